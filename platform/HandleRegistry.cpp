@@ -1,0 +1,70 @@
+#include "platform/HandleRegistry.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace handles {
+namespace {
+
+struct Entry {
+    void* obj;
+    uint32_t kind;
+};
+
+struct Table {
+    std::mutex lock;
+    std::unordered_map<uint32_t, Entry> byHandle;
+    std::unordered_map<const void*, uint32_t> byObject;
+    uint32_t next = kFirstHandle;
+};
+
+Table& TheTable() {
+    static Table* t = new Table;  // lives to the very end of the process
+    return *t;
+}
+
+}  // namespace
+
+uint32_t Register(void* obj, uint32_t kind) {
+    if (!obj) return 0;
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byObject.find(obj);
+    if (it != t.byObject.end()) {
+        t.byHandle[it->second].kind = kind;
+        return it->second;
+    }
+    // Handles are never reused within a run, so a stale one stays dead.
+    uint32_t h = t.next++;
+    if (t.next == 0) t.next = kFirstHandle;
+    t.byHandle[h] = Entry{obj, kind};
+    t.byObject[obj] = h;
+    return h;
+}
+
+void Release(uint32_t handle) {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byHandle.find(handle);
+    if (it == t.byHandle.end()) return;
+    t.byObject.erase(it->second.obj);
+    t.byHandle.erase(it);
+}
+
+void* Resolve(uint32_t handle, uint32_t kind) {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byHandle.find(handle);
+    if (it == t.byHandle.end()) return nullptr;
+    if (kind != 0 && it->second.kind != kind) return nullptr;
+    return it->second.obj;
+}
+
+uint32_t Find(const void* obj) {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byObject.find(obj);
+    return it == t.byObject.end() ? 0 : it->second;
+}
+
+}  // namespace handles

@@ -1,0 +1,54 @@
+#include "platform/CString.h"
+
+#include <gtest/gtest.h>
+
+TEST(CString, SearchStepsOverDoubleByteCharacters) {
+    // "淺" is 9C 5C in GBK: its trail byte equals '\\' and must not match.
+    CString s("\x9C\x5C" "a\\b");
+    EXPECT_EQ(s.Find('\\'), 3);
+    EXPECT_EQ(s.ReverseFind('\\'), 3);
+    EXPECT_EQ(s.Find("\\b"), 3);
+    CString t("\x81\x5C");
+    EXPECT_EQ(t.Replace('\\', '/'), 0);
+    EXPECT_EQ(t.TrimRight('\\').GetLength(), 2);
+}
+
+TEST(CString, CaseChangesTouchAsciiOnly) {
+    CString s("ab\xB1\xED" "cd");
+    s.MakeUpper();
+    EXPECT_STREQ(s, "AB\xB1\xED" "CD");
+    EXPECT_EQ(CString("abc").CompareNoCase("ABC"), 0);
+    EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+}
+
+TEST(CString, SubstringsClampLikeTheClassLibrary) {
+    CString s("hello");
+    EXPECT_STREQ(s.Mid(1, 3), "ell");
+    EXPECT_STREQ(s.Mid(9), "");
+    EXPECT_STREQ(s.Left(99), "hello");
+    EXPECT_STREQ(s.Right(2), "lo");
+    EXPECT_STREQ(s.Right(-1), "");
+}
+
+TEST(CString, TrimReplaceFormat) {
+    CString s("  x y \t");
+    EXPECT_STREQ(s.Trim(), "x y");
+    CString r("a,,b,");
+    EXPECT_EQ(r.Replace(",", ";;"), 3);
+    EXPECT_STREQ(r, "a;;;;b;;");
+    CString f;
+    f.Format("%05.2f|%s|%d", 3.14159, "\xB1\xED", -7);
+    EXPECT_STREQ(f, "03.14|\xB1\xED|-7");
+    CString big;
+    big.Format("%s", std::string(1000, 'x').c_str());
+    EXPECT_EQ(big.GetLength(), 1000);
+}
+
+TEST(CString, TokenizeSkipsEmptyPieces) {
+    CString s("a,,b,");
+    int pos = 0;
+    EXPECT_STREQ(s.Tokenize(",", pos), "a");
+    EXPECT_STREQ(s.Tokenize(",", pos), "b");
+    EXPECT_STREQ(s.Tokenize(",", pos), "");
+    EXPECT_EQ(pos, -1);
+}
