@@ -1,0 +1,42 @@
+// Atomic whole-file replace: the new bytes go to a sibling temp file, are
+// flushed to disk, and the temp file is renamed over the target, so a
+// reader sees the old file or the new one, never a part. Every writer that
+// replaces a whole file uses this.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/File.h"
+
+namespace atomicfile {
+
+// Replaces (or creates) the file at systemPath with bytes. The folder must
+// exist. Returns false, and leaves any old file untouched, on failure.
+bool WriteFile(std::string_view systemPath, std::string_view bytes);
+
+}  // namespace atomicfile
+
+// A CFile that writes to a sibling temp file and replaces the target on
+// Commit (or Close). Without a Commit or Close, for example when an
+// exception unwinds past it, the target is left as it was.
+class CAtomicFile : public CFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile() override;
+
+    // Only write access makes sense; modeCreate is implied.
+    BOOL Open(const char* path, UINT flags = modeCreate | modeWrite) override;
+    BOOL Write(const void* buffer, UINT count) override;
+    // Flushes and renames over the target; FALSE when any write failed.
+    BOOL Commit();
+    // Commits; use Commit to see the result.
+    void Close() override;
+    // Drops the temp file; the target is left alone.
+    void Abort();
+
+private:
+    std::string m_nativeTarget;
+    std::string m_nativeTemp;
+    bool m_failed = false;
+};
