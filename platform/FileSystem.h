@@ -74,8 +74,11 @@ std::vector<Entry> List(std::string_view folder, std::string_view pattern = "*")
 // part + ".tmp") and returns its system path, or empty on failure.
 std::string MakeTempFile(std::string_view folder, std::string_view prefix = "tmp");
 
-// A class-library-style finder over List: FindFile("dir\*.ini") then
-// FindNextFile() until it returns false; each step exposes one entry.
+// A class-library-style finder over List:
+//   bool more = finder.FindFile("dir\\*.ini");
+//   while (more) { more = finder.FindNextFile(); ... finder.GetFileName() ... }
+// FindNextFile moves to the next entry and returns false when that entry is
+// the last one.
 class CFileFind {
 public:
     bool FindFile(std::string_view pattern = "*.*");

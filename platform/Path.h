@@ -32,8 +32,8 @@ std::string FromNative(std::string_view nativePath);
 // The system form of a native path with every separator turned into '\'.
 std::string FromNativeToSystem(std::string_view nativePath);
 
-// Every separator turned into sep (GBK-aware), runs of separators after the
-// first position collapsed into one. A leading "\\" pair is kept as one.
+// Every separator turned into sep (GBK-aware), runs of separators collapsed
+// into one.
 std::string Normalize(std::string_view systemPath, char sep = '\\');
 
 bool EndsWithSeparator(std::string_view p);

@@ -1,0 +1,165 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/Path.h"
+
+namespace {
+
+// The file a replace must land on: a symbolic link is followed so that the
+// link itself stays.
+std::string ReplaceTarget(const std::string& native) {
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char buf[PATH_MAX];
+        if (::realpath(native.c_str(), buf)) return buf;
+    }
+    return native;
+}
+
+std::string NativeFolderOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// A new sibling temp file of target; returns its fd (or -1) and its name.
+int MakeSiblingTemp(const std::string& target, std::string& tempName) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    tempName = folder + "." + name + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Keep the permissions of the file being replaced; new files get 0644.
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    return fd;
+}
+
+bool WriteAllFd(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadNative(const std::string& native, std::string& out) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Flushes and closes fd, then renames temp over target; the temp file is
+// removed on any failure.
+bool FinishReplace(int fd, const std::string& temp, const std::string& target, bool ok) {
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(NativeFolderOf(target));
+    return true;
+}
+
+}  // namespace
+
+namespace atomicfile {
+
+bool WriteFile(std::string_view systemPath, std::string_view bytes) {
+    if (systemPath.empty()) return false;
+    const std::string target = ReplaceTarget(path::ToNative(systemPath));
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    std::string temp;
+    const int fd = MakeSiblingTemp(target, temp);
+    if (fd < 0) return false;
+    return FinishReplace(fd, temp, target, WriteAllFd(fd, bytes.data(), bytes.size()));
+}
+
+}  // namespace atomicfile
+
+CAtomicFile::~CAtomicFile() { Abort(); }
+
+BOOL CAtomicFile::Open(const char* systemPath, UINT flags) {
+    Abort();
+    if (!systemPath || !*systemPath || (flags & 0x3) == modeRead) return FALSE;
+    m_nativeTarget = ReplaceTarget(path::ToNative(systemPath));
+    struct stat st {};
+    if (::stat(m_nativeTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FALSE;
+    const int fd = MakeSiblingTemp(m_nativeTarget, m_nativeTemp);
+    if (fd < 0) return FALSE;
+    m_fd = fd;
+    m_path = systemPath;
+    m_failed = false;
+    if ((flags & modeNoTruncate) || !(flags & modeCreate)) {
+        // Keep the old content as the starting point, position at 0.
+        std::string old;
+        if (ReadNative(m_nativeTarget, old)) {
+            if (!WriteAllFd(m_fd, old.data(), old.size())) m_failed = true;
+            ::lseek(m_fd, 0, SEEK_SET);
+        } else if (!(flags & modeCreate)) {
+            Abort();  // opening an existing file that is not there
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CAtomicFile::Write(const void* buffer, UINT count) {
+    const BOOL ok = CFile::Write(buffer, count);
+    if (!ok) m_failed = true;
+    return ok;
+}
+
+BOOL CAtomicFile::Commit() {
+    if (m_fd < 0) return FALSE;
+    const int fd = m_fd;
+    m_fd = -1;
+    const bool ok = FinishReplace(fd, m_nativeTemp, m_nativeTarget, !m_failed);
+    m_nativeTemp.clear();
+    return ok ? TRUE : FALSE;
+}
+
+void CAtomicFile::Close() { Commit(); }
+
+void CAtomicFile::Abort() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_nativeTemp.empty()) ::unlink(m_nativeTemp.c_str());
+    m_nativeTemp.clear();
+    m_failed = false;
+}

@@ -1,0 +1,287 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/AtomicFile.h"
+#include "platform/GbkText.h"
+#include "platform/Path.h"
+
+namespace files {
+
+namespace {
+
+bool StatNative(const std::string& native, struct stat& st) { return !native.empty() && ::stat(native.c_str(), &st) == 0; }
+
+bool StatSystem(std::string_view systemPath, struct stat& st) { return StatNative(path::ToNative(systemPath), st); }
+
+bool IsReadOnlyMode(const struct stat& st) { return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR); }
+
+// Depth-first removal of native; false when something stayed.
+bool RemoveTreeNative(const std::string& native) {
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) {
+        if (IsReadOnlyMode(st)) return false;
+        return ::unlink(native.c_str()) == 0;
+    }
+    if (DIR* d = ::opendir(native.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string_view n(e->d_name);
+            if (n == "." || n == "..") continue;
+            RemoveTreeNative(native + "/" + std::string(n));
+        }
+        ::closedir(d);
+    }
+    return ::rmdir(native.c_str()) == 0;
+}
+
+// Wildcard match over GBK characters; letters compare without case.
+bool MatchFrom(std::string_view p, size_t pi, std::string_view n, size_t ni) {
+    while (pi < p.size()) {
+        const char pc = p[pi];
+        if (pc == '*') {
+            while (pi < p.size() && p[pi] == '*') ++pi;
+            if (pi == p.size()) return true;
+            for (size_t k = ni; k <= n.size(); k += (k < n.size() ? gbk::CharLength(n, k) : 1))
+                if (MatchFrom(p, pi, n, k)) return true;
+            return false;
+        }
+        if (ni >= n.size()) return false;
+        const size_t nl = gbk::CharLength(n, ni);
+        if (pc == '?') {
+            ++pi;
+            ni += nl;
+            continue;
+        }
+        const size_t pl = gbk::CharLength(p, pi);
+        if (pl != nl || !path::EqualsNoCase(p.substr(pi, pl), n.substr(ni, nl))) return false;
+        pi += pl;
+        ni += nl;
+    }
+    return ni == n.size();
+}
+
+}  // namespace
+
+bool Exists(std::string_view systemPath) {
+    struct stat st {};
+    return StatSystem(systemPath, st);
+}
+
+bool IsFolder(std::string_view systemPath) {
+    struct stat st {};
+    return StatSystem(systemPath, st) && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(std::string_view systemPath) {
+    struct stat st {};
+    return StatSystem(systemPath, st) && S_ISREG(st.st_mode);
+}
+
+std::optional<uint64_t> FileSize(std::string_view systemPath) {
+    struct stat st {};
+    if (!StatSystem(systemPath, st) || S_ISDIR(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+std::optional<int64_t> ModifiedTime(std::string_view systemPath) {
+    struct stat st {};
+    if (!StatSystem(systemPath, st)) return std::nullopt;
+    return static_cast<int64_t>(st.st_mtim.tv_sec);
+}
+
+std::optional<Stamp> GetStamp(std::string_view systemPath) {
+    struct stat st {};
+    if (!StatSystem(systemPath, st)) return std::nullopt;
+    Stamp s;
+    s.size = static_cast<uint64_t>(st.st_size);
+    s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    s.inode = static_cast<uint64_t>(st.st_ino);
+    return s;
+}
+
+bool IsReadOnly(std::string_view systemPath) {
+    struct stat st {};
+    return StatSystem(systemPath, st) && IsReadOnlyMode(st);
+}
+
+bool SetReadOnly(std::string_view systemPath, bool readOnly) {
+    const std::string native = path::ToNative(systemPath);
+    struct stat st {};
+    if (!StatNative(native, st)) return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    return ::chmod(native.c_str(), mode) == 0;
+}
+
+bool CreateFolder(std::string_view systemPath) {
+    const std::string native = path::ToNative(path::WithoutTrailingSeparator(systemPath));
+    return !native.empty() && ::mkdir(native.c_str(), 0755) == 0;
+}
+
+bool CreateFolderTree(std::string_view systemPath) {
+    const std::string norm = path::Normalize(systemPath, '\\');
+    size_t pos = 0;
+    while (pos <= norm.size()) {
+        size_t sep = path::FindFirstSeparator(norm, pos);
+        if (sep == std::string::npos) sep = norm.size();
+        if (sep > 0) {
+            const std::string prefix = norm.substr(0, sep);
+            if (!IsFolder(prefix) && !CreateFolder(prefix) && !IsFolder(prefix)) return false;
+        }
+        pos = sep + 1;
+    }
+    return IsFolder(norm);
+}
+
+bool DeleteFile(std::string_view systemPath) {
+    const std::string native = path::ToNative(systemPath);
+    struct stat st {};
+    if (native.empty() || ::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || IsReadOnlyMode(st)) return false;
+    return ::unlink(native.c_str()) == 0;
+}
+
+bool DeleteFolder(std::string_view systemPath) {
+    const std::string native = path::ToNative(path::WithoutTrailingSeparator(systemPath));
+    return !native.empty() && ::rmdir(native.c_str()) == 0;
+}
+
+bool DeleteTree(std::string_view systemPath) {
+    const std::string native = path::ToNative(path::WithoutTrailingSeparator(systemPath));
+    if (native.empty()) return false;
+    return RemoveTreeNative(native);
+}
+
+bool Rename(std::string_view from, std::string_view to) {
+    const std::string a = path::ToNative(from);
+    const std::string b = path::ToNative(to);
+    return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool Copy(std::string_view from, std::string_view to, bool failIfExists) {
+    std::string bytes;
+    if (!ReadAll(from, bytes)) return false;
+    if (failIfExists && Exists(to)) return false;
+    return atomicfile::WriteFile(to, bytes);
+}
+
+bool ReadAll(std::string_view systemPath, std::string& bytes) {
+    bytes.clear();
+    const std::string native = path::ToNative(systemPath);
+    if (native.empty()) return false;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool MatchWildcard(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    return MatchFrom(pattern, 0, name, 0);
+}
+
+std::vector<Entry> List(std::string_view folder, std::string_view pattern) {
+    std::vector<Entry> out;
+    const std::string native = path::ToNative(folder.empty() ? std::string_view(".") : folder);
+    DIR* d = ::opendir(native.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view n(e->d_name);
+        if (n == "." || n == "..") continue;
+        std::string name = path::FromNative(n);
+        if (!MatchWildcard(pattern, name)) continue;
+        struct stat st {};
+        if (!StatNative(native + "/" + std::string(n), st)) continue;  // a dangling link
+        Entry entry;
+        entry.name = std::move(name);
+        entry.isFolder = S_ISDIR(st.st_mode);
+        entry.size = entry.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
+        entry.mtime = static_cast<int64_t>(st.st_mtim.tv_sec);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        const int c = path::CompareNoCase(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return out;
+}
+
+std::string MakeTempFile(std::string_view folder, std::string_view prefix) {
+    static std::atomic<unsigned> counter{0};
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto seed = static_cast<unsigned>(now.tv_nsec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char part[32];
+        std::snprintf(part, sizeof part, "%x%04x", static_cast<unsigned>(::getpid()) ^ seed,
+                      (counter++ + static_cast<unsigned>(attempt)) & 0xFFFFu);
+        const std::string sys = path::Join(folder, std::string(prefix) + part + ".tmp");
+        const std::string native = path::ToNative(sys);
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return sys;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+bool CFileFind::FindFile(std::string_view pattern) {
+    Close();
+    std::string p(pattern.empty() ? std::string_view("*.*") : pattern);
+    m_folder = path::Folder(p);
+    std::string mask = path::FileName(p);
+    if (mask.empty()) mask = "*";
+    m_entries = List(m_folder, mask);
+    return !m_entries.empty();
+}
+
+bool CFileFind::FindNextFile() {
+    if (m_next >= m_entries.size()) {
+        m_current = nullptr;
+        return false;
+    }
+    m_current = &m_entries[m_next++];
+    return m_next < m_entries.size();
+}
+
+void CFileFind::Close() {
+    m_folder.clear();
+    m_entries.clear();
+    m_next = 0;
+    m_current = nullptr;
+}
+
+std::string CFileFind::GetFileName() const { return m_current ? m_current->name : std::string(); }
+std::string CFileFind::GetFilePath() const { return m_current ? m_folder + m_current->name : std::string(); }
+std::string CFileFind::GetFileTitle() const { return m_current ? path::Title(m_current->name) : std::string(); }
+bool CFileFind::IsDirectory() const { return m_current && m_current->isFolder; }
+uint64_t CFileFind::GetLength() const { return m_current ? m_current->size : 0; }
+
+}  // namespace files
