@@ -1,0 +1,407 @@
+#include "platform/CrashReport.h"
+
+#include <fcntl.h>
+#include <link.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+constexpr size_t kPathCapacity = 4096;
+constexpr int kMaxFrames = 256;
+
+struct ReporterState {
+    bool installed = false;
+    std::array<struct sigaction, kSignalCount> previous{};
+    char reportPath[kPathCapacity] = {};
+    int probePipe[2] = {-1, -1};  // readability probe for the frame walk
+    void* altStack = nullptr;
+};
+ReporterState g_state;
+
+// ---- async-signal-safe output ---------------------------------------------
+
+class SafeWriter {
+public:
+    explicit SafeWriter(int fd) : m_fd(fd) {}
+    ~SafeWriter() { Flush(); }
+
+    void Text(const char* s) {
+        while (s && *s) Put(*s++);
+    }
+    // Upper-case hexadecimal, at least `width` digits (more when needed).
+    void Hex(uint64_t v, int width) {
+        char digits[16];
+        int n = 0;
+        do {
+            digits[n++] = "0123456789ABCDEF"[v & 0xF];
+            v >>= 4;
+        } while (v != 0 && n < 16);
+        for (int i = n; i < width; ++i) Put('0');
+        while (n > 0) Put(digits[--n]);
+    }
+    void Flush() {
+        size_t done = 0;
+        while (done < m_len) {
+            ssize_t w = ::write(m_fd, m_buf + done, m_len - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        m_len = 0;
+    }
+
+private:
+    void Put(char c) {
+        if (m_len == sizeof(m_buf)) Flush();
+        m_buf[m_len++] = c;
+    }
+    int m_fd;
+    char m_buf[512];
+    size_t m_len = 0;
+};
+
+// ---- names ------------------------------------------------------------------
+
+struct CodeName {
+    uint32_t code;
+    const char* name;
+};
+constexpr CodeName kExceptionNames[] = {
+    {0x80000001u, "GUARD_PAGE"},
+    {0x80000002u, "DATATYPE_MISALIGNMENT"},
+    {0x80000003u, "BREAKPOINT"},
+    {0x80000004u, "SINGLE_STEP"},
+    {0xC0000005u, "ACCESS_VIOLATION"},
+    {0xC0000006u, "IN_PAGE_ERROR"},
+    {0xC0000008u, "INVALID_HANDLE"},
+    {0xC000001Du, "ILLEGAL_INSTRUCTION"},
+    {0xC0000025u, "NONCONTINUABLE_EXCEPTION"},
+    {0xC0000026u, "INVALID_DISPOSITION"},
+    {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"},
+    {0xC000008Du, "FLT_DENORMAL_OPERAND"},
+    {0xC000008Eu, "FLT_DIVIDE_BY_ZERO"},
+    {0xC000008Fu, "FLT_INEXACT_RESULT"},
+    {0xC0000090u, "FLT_INVALID_OPERATION"},
+    {0xC0000091u, "FLT_OVERFLOW"},
+    {0xC0000092u, "FLT_STACK_CHECK"},
+    {0xC0000093u, "FLT_UNDERFLOW"},
+    {0xC0000094u, "INT_DIVIDE_BY_ZERO"},
+    {0xC0000095u, "INT_OVERFLOW"},
+    {0xC0000096u, "PRIV_INSTRUCTION"},
+    {0xC00000FDu, "STACK_OVERFLOW"},
+};
+// The system's texts for codes outside the table that this process raises.
+constexpr uint32_t kFatalAppExit = 0x40000015u;  // abort()
+constexpr CodeName kSystemTexts[] = {
+    {kFatalAppExit, "{Fatal Application Exit}"},
+};
+
+// ---- modules ------------------------------------------------------------------
+
+struct ModuleLookup {
+    uintptr_t address = 0;
+    bool found = false;
+    int section = 0;  // loadable segment, counting from 1
+    uintptr_t offset = 0;
+    const char* path = nullptr;
+};
+
+int FindModuleCallback(struct dl_phdr_info* info, size_t, void* data) {
+    auto* lookup = static_cast<ModuleLookup*>(data);
+    int loadIndex = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        ++loadIndex;
+        uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        uintptr_t size = ph.p_memsz > ph.p_filesz ? ph.p_memsz : ph.p_filesz;
+        if (lookup->address >= start && lookup->address <= start + size) {
+            lookup->found = true;
+            lookup->section = loadIndex;
+            lookup->offset = lookup->address - start;
+            lookup->path = info->dlpi_name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The module holding a code address, its loadable segment (from 1) and the
+// offset in it. The main program has an empty name; it is read from /proc.
+bool GetModuleForAddress(uintptr_t address, char* path, size_t pathSize, int& section, uintptr_t& offset) {
+    ModuleLookup lookup;
+    lookup.address = address;
+    dl_iterate_phdr(FindModuleCallback, &lookup);
+    if (!lookup.found) return false;
+    section = lookup.section;
+    offset = lookup.offset;
+    if (lookup.path && lookup.path[0]) {
+        size_t n = strnlen(lookup.path, pathSize - 1);
+        memcpy(path, lookup.path, n);
+        path[n] = '\0';
+    } else {
+        ssize_t n = readlink("/proc/self/exe", path, pathSize - 1);
+        path[n > 0 ? n : 0] = '\0';
+    }
+    return true;
+}
+
+// True when `size` bytes at p can be read: the kernel checks the buffer of
+// write(2) and answers EFAULT instead of faulting.
+bool IsReadable(const void* p, size_t size) {
+    if (g_state.probePipe[1] < 0) return false;
+    ssize_t w = ::write(g_state.probePipe[1], p, size);
+    if (w < 0) return false;
+    char sink[64];
+    while (::read(g_state.probePipe[0], sink, sizeof(sink)) > 0) {
+    }
+    return static_cast<size_t>(w) == size;
+}
+
+struct Registers {
+    uint64_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
+    uint64_t ip = 0, sp = 0, bp = 0, flags = 0;
+    uint16_t cs = 0, ss = 0, ds = 0, es = 0, fs = 0, gs = 0;
+};
+
+Registers ReadRegisters(const void* context) {
+    Registers r;
+    if (!context) return r;
+#if defined(__x86_64__)
+    const auto* uc = static_cast<const ucontext_t*>(context);
+    const greg_t* g = uc->uc_mcontext.gregs;
+    r.ax = static_cast<uint64_t>(g[REG_RAX]);
+    r.bx = static_cast<uint64_t>(g[REG_RBX]);
+    r.cx = static_cast<uint64_t>(g[REG_RCX]);
+    r.dx = static_cast<uint64_t>(g[REG_RDX]);
+    r.si = static_cast<uint64_t>(g[REG_RSI]);
+    r.di = static_cast<uint64_t>(g[REG_RDI]);
+    r.ip = static_cast<uint64_t>(g[REG_RIP]);
+    r.sp = static_cast<uint64_t>(g[REG_RSP]);
+    r.bp = static_cast<uint64_t>(g[REG_RBP]);
+    r.flags = static_cast<uint64_t>(g[REG_EFL]);
+    uint64_t csgsfs = static_cast<uint64_t>(g[REG_CSGSFS]);
+    r.cs = static_cast<uint16_t>(csgsfs & 0xFFFF);
+    r.gs = static_cast<uint16_t>((csgsfs >> 16) & 0xFFFF);
+    r.fs = static_cast<uint16_t>((csgsfs >> 32) & 0xFFFF);
+#elif defined(__aarch64__)
+    const auto* uc = static_cast<const ucontext_t*>(context);
+    r.ip = uc->uc_mcontext.pc;
+    r.sp = uc->uc_mcontext.sp;
+    r.bp = uc->uc_mcontext.regs[29];
+    r.flags = uc->uc_mcontext.pstate;
+#endif
+    return r;
+}
+
+void WriteCallStack(SafeWriter& out, uintptr_t pc, uintptr_t frame) {
+    out.Text("\nCall stack:\n");
+    out.Text("Address   Frame     Logical addr  Module\n");
+    for (int depth = 0; depth < kMaxFrames; ++depth) {
+        char module[kPathCapacity] = {};
+        int section = 0;
+        uintptr_t offset = 0;
+        GetModuleForAddress(pc, module, sizeof(module), section, offset);
+        out.Hex(pc, 8);
+        out.Text("  ");
+        out.Hex(frame, 8);
+        out.Text("  ");
+        out.Hex(static_cast<uint64_t>(section), 4);
+        out.Text(":");
+        out.Hex(offset, 8);
+        out.Text(" ");
+        out.Text(module);
+        out.Text("\n");
+
+        // The frame holds the caller's frame pointer, then the return address.
+        if (frame == 0 || !IsReadable(reinterpret_cast<const void*>(frame), 2 * sizeof(uintptr_t))) break;
+        const auto* words = reinterpret_cast<const uintptr_t*>(frame);
+        uintptr_t nextFrame = words[0];
+        uintptr_t nextPc = words[1];
+        if (nextFrame % sizeof(uintptr_t) != 0 || nextFrame <= frame) break;
+        if (!IsReadable(reinterpret_cast<const void*>(nextFrame), 2 * sizeof(uintptr_t))) break;
+        frame = nextFrame;
+        pc = nextPc;
+    }
+}
+
+void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
+    int saved = errno;
+    int fd = ::open(g_state.reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        WriteCrashReport(fd, sig, info, context);
+        ::close(fd);
+    }
+    // Hand the signal on to the handler that was there before.
+    for (size_t i = 0; i < kSignalCount; ++i) {
+        if (kSignals[i] == sig) sigaction(sig, &g_state.previous[i], nullptr);
+    }
+    errno = saved;
+    raise(sig);
+}
+
+constexpr size_t kAltStackSize = 64 * 1024;
+
+}  // namespace
+
+std::string CrashReportPathFor(const std::string& exePath) {
+    size_t slash = exePath.find_last_of('/');
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = exePath.find_last_of('.');
+    if (dot != std::string::npos && dot >= nameStart && exePath.size() - dot - 1 >= 3) {
+        return exePath.substr(0, dot + 1) + "RPT";
+    }
+    return exePath + ".RPT";
+}
+
+uint32_t ExceptionCodeForSignal(int signalNumber, int signalCode) {
+    switch (signalNumber) {
+        case SIGSEGV:
+            return 0xC0000005u;
+        case SIGBUS:
+            return signalCode == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+        case SIGFPE:
+            switch (signalCode) {
+                case FPE_INTDIV: return 0xC0000094u;
+                case FPE_INTOVF: return 0xC0000095u;
+                case FPE_FLTDIV: return 0xC000008Eu;
+                case FPE_FLTOVF: return 0xC0000091u;
+                case FPE_FLTUND: return 0xC0000093u;
+                case FPE_FLTRES: return 0xC000008Fu;
+                case FPE_FLTSUB: return 0xC000008Cu;
+                default: return 0xC0000090u;
+            }
+        case SIGILL:
+            return (signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG) ? 0xC0000096u : 0xC000001Du;
+        case SIGABRT:
+            return kFatalAppExit;
+        default:
+            return 0;
+    }
+}
+
+const char* GetExceptionName(uint32_t code) {
+    for (const CodeName& entry : kExceptionNames) {
+        if (entry.code == code) return entry.name;
+    }
+    for (const CodeName& entry : kSystemTexts) {
+        if (entry.code == code) return entry.name;
+    }
+    return "";
+}
+
+void WriteCrashReport(int fd, int signalNumber, const void* signalInfo, const void* context) {
+    const auto* info = static_cast<const siginfo_t*>(signalInfo);
+    uint32_t code = ExceptionCodeForSignal(signalNumber, info ? info->si_code : 0);
+    Registers r = ReadRegisters(context);
+    uintptr_t faultAddress = r.ip;
+    if (faultAddress == 0 && info) faultAddress = reinterpret_cast<uintptr_t>(info->si_addr);
+
+    SafeWriter out(fd);
+    out.Text("//=====================================================\n");
+    out.Text("Exception code: ");
+    out.Hex(code, 8);
+    out.Text(" ");
+    out.Text(GetExceptionName(code));
+    out.Text("\n");
+
+    char module[kPathCapacity] = {};
+    int section = 0;
+    uintptr_t offset = 0;
+    GetModuleForAddress(faultAddress, module, sizeof(module), section, offset);
+    out.Text("Fault address:  ");
+    out.Hex(faultAddress, 8);
+    out.Text(" ");
+    out.Hex(static_cast<uint64_t>(section), 2);
+    out.Text(":");
+    out.Hex(offset, 8);
+    out.Text(" ");
+    out.Text(module);
+    out.Text("\n");
+
+    out.Text("\nRegisters:\n");
+    const char* names[] = {"EAX:", "EBX:", "ECX:", "EDX:", "ESI:", "EDI:"};
+    const uint64_t values[] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di};
+    for (int i = 0; i < 6; ++i) {
+        out.Text(names[i]);
+        out.Hex(values[i], 8);
+        out.Text("\n");
+    }
+    out.Text("CS:EIP:");
+    out.Hex(r.cs, 4);
+    out.Text(":");
+    out.Hex(r.ip, 8);
+    out.Text("\nSS:ESP:");
+    out.Hex(r.ss, 4);
+    out.Text(":");
+    out.Hex(r.sp, 8);
+    out.Text("  EBP:");
+    out.Hex(r.bp, 8);
+    out.Text("\nDS:");
+    out.Hex(r.ds, 4);
+    out.Text("  ES:");
+    out.Hex(r.es, 4);
+    out.Text("  FS:");
+    out.Hex(r.fs, 4);
+    out.Text("  GS:");
+    out.Hex(r.gs, 4);
+    out.Text("\nFlags:");
+    out.Hex(r.flags, 8);
+    out.Text("\n");
+
+    WriteCallStack(out, faultAddress, r.bp);
+    out.Text("\n");
+}
+
+bool InstallCrashReporter(const std::string& reportPath) {
+    std::string target = reportPath;
+    if (target.empty()) {
+        char exe[kPathCapacity] = {};
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+        if (n <= 0) return false;
+        target = CrashReportPathFor(std::string(exe, static_cast<size_t>(n)));
+    }
+    if (target.size() >= kPathCapacity) return false;
+    memcpy(g_state.reportPath, target.c_str(), target.size() + 1);
+    if (g_state.installed) return true;
+
+    if (g_state.probePipe[0] < 0 && pipe2(g_state.probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_state.probePipe[0] = g_state.probePipe[1] = -1;
+    }
+    // The handlers run on their own stack so that a stack overflow can still
+    // be reported. The stack is per thread; other threads use their own.
+    if (!g_state.altStack) {
+        g_state.altStack = new char[kAltStackSize];
+        stack_t ss{};
+        ss.ss_sp = g_state.altStack;
+        ss.ss_size = kAltStackSize;
+        ss.ss_flags = 0;
+        sigaltstack(&ss, nullptr);
+    }
+    struct sigaction action {};
+    action.sa_sigaction = CrashSignalHandler;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignalCount; ++i) {
+        if (sigaction(kSignals[i], &action, &g_state.previous[i]) != 0) return false;
+    }
+    g_state.installed = true;
+    return true;
+}
+
+void RestoreCrashReporter() {
+    if (!g_state.installed) return;
+    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_state.previous[i], nullptr);
+    g_state.installed = false;
+}
+
+std::string GetCrashReportPath() { return g_state.reportPath; }

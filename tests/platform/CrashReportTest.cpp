@@ -1,0 +1,109 @@
+#include "platform/CrashReport.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void NullWrite() {
+    volatile int* p = nullptr;
+    *p = 1;
+}
+volatile int g_zero = 0;
+void IntegerDivide() {
+    volatile int x = 7 / g_zero;
+    (void)x;
+}
+void Abort() { abort(); }
+
+// Runs action in a child with the reporter installed; returns the report
+// text and the signal that ended the child.
+std::string CrashInChild(void (*action)(), const std::string& reportPath, int& endSignal) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!InstallCrashReporter(reportPath)) _exit(3);
+        action();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return testsupport::ReadFileBytes(reportPath);
+}
+
+}  // namespace
+
+TEST(CrashReport, CrashingChildWritesReportAndStillDiesBySignal) {
+    struct Case {
+        const char* name;
+        void (*action)();
+        int signal;
+        const char* codeLine;
+    } cases[] = {
+        {"null write", NullWrite, SIGSEGV, "Exception code: C0000005 ACCESS_VIOLATION"},
+        {"integer divide", IntegerDivide, SIGFPE, "Exception code: C0000094 INT_DIVIDE_BY_ZERO"},
+        {"abort", Abort, SIGABRT, "Exception code: 40000015 {Fatal Application Exit}"},
+    };
+    std::string dir = testsupport::MakeScratchDir("crashreport");
+    for (const Case& c : cases) {
+        std::string path = dir + c.name + ".RPT";
+        int endSignal = 0;
+        std::vector<std::string> lines = Lines(CrashInChild(c.action, path, endSignal));
+        EXPECT_EQ(endSignal, c.signal) << c.name;
+        ASSERT_GE(lines.size(), 12u) << c.name;
+        EXPECT_EQ(lines[0], "//=====================================================") << c.name;
+        EXPECT_EQ(lines[1], c.codeLine) << c.name;
+        EXPECT_EQ(lines[2].rfind("Fault address:  ", 0), 0u) << c.name;
+        EXPECT_EQ(lines[4], "Registers:") << c.name;
+        EXPECT_EQ(lines[5].rfind("EAX:", 0), 0u) << c.name;
+        std::string text = testsupport::ReadFileBytes(path);
+        EXPECT_NE(text.find("\nCall stack:\nAddress   Frame     Logical addr  Module\n"), std::string::npos) << c.name;
+    }
+}
+
+TEST(CrashReport, ReportsAccumulateInTheSameFile) {
+    std::string path = testsupport::MakeScratchDir("crashreport-append") + "x.RPT";
+    int endSignal = 0;
+    CrashInChild(NullWrite, path, endSignal);
+    std::string text = CrashInChild(NullWrite, path, endSignal);
+    size_t first = text.find("C0000005");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("C0000005", first + 1), std::string::npos);
+}
+
+TEST(CrashReport, ReportFileIsNamedLikeTheExecutable) {
+    struct Case {
+        const char* exe;
+        const char* report;
+    } cases[] = {
+        {"/opt/cs/corvelstar", "/opt/cs/corvelstar.RPT"},
+        {"/opt/cs/CorvelStar.exe", "/opt/cs/CorvelStar.RPT"},
+        // A dot in a folder name is no extension.
+        {"/opt/v1.2345/corvelstar", "/opt/v1.2345/corvelstar.RPT"},
+        // A short extension is kept; the report never replaces the program.
+        {"/opt/cs/run.sh", "/opt/cs/run.sh.RPT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CrashReportPathFor(c.exe), c.report) << c.exe;
+}
+
+TEST(CrashReport, ExceptionNames) {
+    EXPECT_STREQ(GetExceptionName(0xC0000005u), "ACCESS_VIOLATION");
+    EXPECT_STREQ(GetExceptionName(0xC00000FDu), "STACK_OVERFLOW");
+    EXPECT_STREQ(GetExceptionName(0x80000001u), "GUARD_PAGE");
+    EXPECT_STREQ(GetExceptionName(0x12345678u), "");
+}
