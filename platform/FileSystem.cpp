@@ -214,10 +214,14 @@ std::vector<Entry> List(std::string_view folder, std::string_view pattern) {
         if (n == "." || n == "..") continue;
         std::string name = path::FromNative(n);
         if (!MatchWildcard(pattern, name)) continue;
+        const std::string full = native + "/" + std::string(n);
+        struct stat lst {};
         struct stat st {};
-        if (!StatNative(native + "/" + std::string(n), st)) continue;  // a dangling link
+        if (::lstat(full.c_str(), &lst) != 0) continue;
+        if (!StatNative(full, st)) st = lst;  // a dangling link is listed as what it is
         Entry entry;
         entry.name = std::move(name);
+        entry.isLink = S_ISLNK(lst.st_mode);
         entry.isFolder = S_ISDIR(st.st_mode);
         entry.size = entry.isFolder ? 0 : static_cast<uint64_t>(st.st_size);
         entry.mtime = static_cast<int64_t>(st.st_mtim.tv_sec);

@@ -61,7 +61,8 @@ bool MatchWildcard(std::string_view pattern, std::string_view name);
 
 struct Entry {
     std::string name;  // GBK
-    bool isFolder = false;
+    bool isFolder = false;  // a link to a folder counts as a folder
+    bool isLink = false;    // a symbolic link (never entered by DeleteTree)
     uint64_t size = 0;
     int64_t mtime = 0;  // seconds since 1970
 };

@@ -205,4 +205,11 @@ std::string ExecutablePath() {
 
 std::string ExecutableFolder() { return Folder(ExecutablePath()); }
 
+std::string MakeAbsolute(std::string_view systemPath) {
+    if (!systemPath.empty() && IsSepChar(systemPath[0])) return std::string(systemPath);
+    std::vector<char> buf(4096);
+    if (!::getcwd(buf.data(), buf.size())) return std::string(systemPath);
+    return Join(FromNativeToSystem(buf.data()), systemPath);
+}
+
 }  // namespace path

@@ -64,4 +64,8 @@ int CompareNoCase(std::string_view a, std::string_view b);
 std::string ExecutablePath();
 std::string ExecutableFolder();
 
+// A relative system path made absolute against the working folder (system
+// form, '\'); an absolute one is returned unchanged.
+std::string MakeAbsolute(std::string_view systemPath);
+
 }  // namespace path
