@@ -10,7 +10,7 @@
 // none installed, hand-overs are queued and run by ServePendingGuiTasks().
 #pragma once
 
-#include <chrono>
+#include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
 #include <functional>
 
 namespace guitask {

@@ -1,0 +1,255 @@
+#include "platform/Process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace process {
+namespace {
+
+std::string ReadLink(const std::string& link) {
+    std::string buf(PATH_MAX, '\0');
+    ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
+    if (n <= 0) return {};
+    buf.resize(static_cast<size_t>(n));
+    // A replaced or deleted executable reads "path (deleted)".
+    static const std::string deleted = " (deleted)";
+    if (buf.size() > deleted.size() && buf.compare(buf.size() - deleted.size(), deleted.size(), deleted) == 0)
+        buf.resize(buf.size() - deleted.size());
+    return buf;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 && out.size() < 4096) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+// State letter from /proc/<pid>/stat ("pid (comm) S ..."); comm may hold
+// blanks and parentheses, so the last ')' ends it.
+char ProcessState(int pid) {
+    std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return 0;
+    return stat[close + 2];
+}
+
+bool IsNumber(const char* s) {
+    if (!*s) return false;
+    for (; *s; ++s)
+        if (*s < '0' || *s > '9') return false;
+    return true;
+}
+
+std::string BaseName(const std::string& p) {
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+void WriteAll(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+// Reads exactly n bytes unless the other end closes first.
+size_t ReadAll(int fd, void* data, size_t n) {
+    char* p = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd, p + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+}  // namespace
+
+std::vector<ProcessEntry> ListProcesses() {
+    std::vector<ProcessEntry> out;
+    DIR* dir = ::opendir("/proc");
+    if (!dir) return out;
+    while (dirent* e = ::readdir(dir)) {
+        if (!IsNumber(e->d_name)) continue;
+        ProcessEntry entry;
+        entry.pid = std::atoi(e->d_name);
+        entry.exePath = ExecutablePath(entry.pid);
+        if (!entry.exePath.empty()) {
+            entry.name = BaseName(entry.exePath);
+        } else {
+            std::string comm = ReadSmallFile(std::string("/proc/") + e->d_name + "/comm");
+            while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+            entry.name = comm;
+        }
+        out.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+    return out;
+}
+
+std::string ExecutablePath(int pid) {
+    if (pid <= 0) return {};
+    return ReadLink("/proc/" + std::to_string(pid) + "/exe");
+}
+
+std::string CurrentExecutablePath() { return ReadLink("/proc/self/exe"); }
+
+int CurrentProcessId() { return static_cast<int>(::getpid()); }
+
+bool IsAlive(int pid) {
+    if (pid <= 0) return false;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    char state = ProcessState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+bool Terminate(int pid, std::chrono::milliseconds grace) {
+    if (pid <= 0 || pid == ::getpid()) return false;
+    auto reap = [pid] {
+        int status;
+        ::waitpid(pid, &status, WNOHANG);  // fails harmlessly for others' processes
+    };
+    if (::kill(pid, SIGTERM) != 0) return false;  // no such process, or not ours to end
+    using clock = std::chrono::steady_clock;
+    auto deadline = clock::now() + grace;
+    while (IsAlive(pid) && clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (IsAlive(pid)) {
+        ::kill(pid, SIGKILL);
+        auto killDeadline = clock::now() + std::chrono::seconds(5);
+        while (IsAlive(pid) && clock::now() < killDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reap();
+    return !IsAlive(pid);
+}
+
+void ExitNow(int code) { ::_exit(code); }
+
+int StartDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+    if (program.empty()) return -1;
+    // Everything the children need is built before fork: after it only
+    // async-signal-safe calls are allowed.
+    std::vector<std::string> argvStore;
+    argvStore.push_back(program);
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const char* dirArg = workDir.empty() ? nullptr : workDir.c_str();
+
+    // The pipe carries the grandchild's id (from the middle child) and, when
+    // exec fails, its errno (from the grandchild); a successful exec closes
+    // the grandchild's end through O_CLOEXEC.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return -1;
+    }
+    if (middle == 0) {
+        ::close(fds[0]);
+        ::setsid();
+        pid_t child = ::fork();
+        if (child < 0) ::_exit(127);
+        if (child == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            int err = 0;
+            if (dirArg && ::chdir(dirArg) != 0) err = errno;
+            if (!err) {
+                ::execv(argv[0], argv.data());
+                err = errno;
+            }
+            int32_t code = err ? err : EINVAL;
+            WriteAll(fds[1], &code, sizeof code);
+            ::_exit(127);
+        }
+        int32_t id = static_cast<int32_t>(child);
+        WriteAll(fds[1], &id, sizeof id);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int32_t id = -1;
+    int32_t execError = 0;
+    bool gotId = ReadAll(fds[0], &id, sizeof id) == sizeof id;
+    bool failed = ReadAll(fds[0], &execError, sizeof execError) == sizeof execError;
+    ::close(fds[0]);
+    if (!gotId || failed || id <= 0) return -1;
+    return id;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string arg;
+        bool quoted = false;
+        while (i < n) {
+            char c = line[i];
+            if (!quoted && (c == ' ' || c == '\t')) break;
+            if (c == '\\') {
+                size_t run = 0;
+                while (i < n && line[i] == '\\') {
+                    ++run;
+                    ++i;
+                }
+                if (i < n && line[i] == '"') {
+                    arg.append(run / 2, '\\');
+                    if (run % 2) {
+                        arg += '"';
+                        ++i;
+                    }
+                } else {
+                    arg.append(run, '\\');
+                }
+                continue;
+            }
+            if (c == '"') {
+                if (quoted && i + 1 < n && line[i + 1] == '"') {
+                    arg += '"';
+                    i += 2;
+                    continue;
+                }
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            arg += c;
+            ++i;
+        }
+        out.push_back(std::move(arg));
+    }
+    return out;
+}
+
+}  // namespace process

@@ -1,0 +1,97 @@
+#include "platform/Thread.h"
+
+#include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
+#include <condition_variable>
+#include <mutex>
+#include <sys/syscall.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/GuiTask.h"
+#include "platform/GuiTaskInternal.h"
+
+struct CWorkerThread::State {
+    std::mutex lock;
+    std::condition_variable cv;
+    bool finished = false;
+    DWORD tid = 0;
+    std::thread thread;
+};
+
+CWorkerThread::~CWorkerThread() { Join(INFINITE); }
+
+bool CWorkerThread::Start(std::function<void()> fn) {
+    if (!fn || (m_state && m_state->thread.joinable())) return false;
+    auto state = std::make_shared<State>();
+    try {
+        state->thread = std::thread([state, fn = std::move(fn)] {
+            {
+                std::lock_guard<std::mutex> g(state->lock);
+                state->tid = GetCurrentThreadId();
+            }
+            state->cv.notify_all();
+            fn();
+            {
+                std::lock_guard<std::mutex> g(state->lock);
+                state->finished = true;
+            }
+            state->cv.notify_all();
+            guitask::detail::NotifyWaiters();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_state = std::move(state);
+    return true;
+}
+
+bool CWorkerThread::Join(DWORD timeoutMs) {
+    if (!m_state || !m_state->thread.joinable()) return true;
+    State& s = *m_state;
+    auto finished = [&s] {
+        std::lock_guard<std::mutex> g(s.lock);
+        return s.finished;
+    };
+    bool ended;
+    if (guitask::IsGuiThread()) {
+        auto timeout = timeoutMs == INFINITE ? std::chrono::milliseconds::max() : std::chrono::milliseconds(timeoutMs);
+        ended = guitask::WaitServingGui(finished, timeout);
+    } else {
+        std::unique_lock<std::mutex> g(s.lock);
+        if (timeoutMs == INFINITE) {
+            s.cv.wait(g, [&s] { return s.finished; });
+            ended = true;
+        } else {
+            ended = s.cv.wait_for(g, std::chrono::milliseconds(timeoutMs), [&s] { return s.finished; });
+        }
+    }
+    if (!ended) return false;
+    if (s.thread.get_id() == std::this_thread::get_id()) {
+        s.thread.detach();  // a thread cannot join itself
+    } else {
+        s.thread.join();
+    }
+    return true;
+}
+
+void CWorkerThread::Detach() {
+    if (m_state && m_state->thread.joinable()) m_state->thread.detach();
+    m_state.reset();
+}
+
+bool CWorkerThread::IsRunning() const {
+    if (!m_state || !m_state->thread.joinable()) return false;
+    std::lock_guard<std::mutex> g(m_state->lock);
+    return !m_state->finished;
+}
+
+DWORD CWorkerThread::GetThreadId() const {
+    if (!m_state) return 0;
+    std::lock_guard<std::mutex> g(m_state->lock);
+    return m_state->tid;
+}
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
