@@ -1,0 +1,182 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/AtomicFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using testsupport::MakeScratchDir;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+std::vector<std::string> Names(const std::vector<files::Entry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+TEST(FileSystemTest, WildcardMatching) {
+    struct Case {
+        const char* pattern;
+        std::string name;
+        bool match;
+    } cases[] = {
+        {"*.ini", "CorvelStar.INI", true},
+        {"*.ini", "a.ini.bak", false},
+        {"*.*", "noext", true},
+        {"*", "", true},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"?.txt", "\x9C\x5C.txt", true},  // '?' takes a whole double-byte character
+        {"*blk", "SH.blk", true},
+        {"SH*.blk", "sh600000.BLK", true},
+        {"*a*b", "xxaYYb", true},
+        {"*a*b", "xxaYYbc", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(FileSystemTest, ListingIsInCaseInsensitiveOrderAndFiltered) {
+    const std::string dir = MakeScratchDir("fs-list");
+    for (const char* n : {"b.ini", "A.ini", "c.txt", "B2.ini", "a.INI"}) WriteFileBytes(dir + n, "12345");
+    stdfs::create_directory(dir + "Zsub.ini");
+    EXPECT_EQ(Names(files::List(dir, "*.ini")),
+              (std::vector<std::string>{"A.ini", "a.INI", "b.ini", "B2.ini", "Zsub.ini"}));
+    const auto all = files::List(dir);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[0].size, 5u);
+    EXPECT_TRUE(all.back().isFolder);
+    EXPECT_TRUE(files::List(dir + "missing\\").empty());
+
+    files::CFileFind finder;
+    std::vector<std::string> seen;
+    bool more = finder.FindFile(dir + "*.ini");
+    while (more) {
+        more = finder.FindNextFile();
+        seen.push_back(finder.GetFileName());
+        EXPECT_EQ(finder.GetFilePath(), dir + finder.GetFileName());
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0], "A.ini");
+}
+
+TEST(FileSystemTest, FoldersCreateAndDelete) {
+    const std::string dir = MakeScratchDir("fs-tree");
+    EXPECT_FALSE(files::CreateFolder(dir + "x\\y"));  // parent missing
+    EXPECT_TRUE(files::CreateFolderTree(dir + "x\\y\\z\\"));
+    EXPECT_TRUE(files::IsFolder(dir + "x/y/z"));
+    WriteFileBytes(dir + "x/y/f.dat", "1");
+    WriteFileBytes(dir + "x/y/z/g.dat", "2");
+    EXPECT_FALSE(files::DeleteFolder(dir + "x"));  // not empty
+    EXPECT_TRUE(files::DeleteTree(dir + "x\\"));
+    EXPECT_FALSE(files::Exists(dir + "x"));
+    EXPECT_TRUE(files::DeleteTree(dir + "never"));
+}
+
+TEST(FileSystemTest, ReadOnlyFilesAreNotDeleted) {
+    const std::string dir = MakeScratchDir("fs-ro");
+    WriteFileBytes(dir + "t/keep.dat", "k");
+    WriteFileBytes(dir + "t/other.dat", "o");
+    ASSERT_TRUE(files::SetReadOnly(dir + "t\\keep.dat", true));
+    EXPECT_TRUE(files::IsReadOnly(dir + "t\\keep.dat"));
+    EXPECT_FALSE(files::DeleteFile(dir + "t\\keep.dat"));
+    EXPECT_FALSE(files::DeleteTree(dir + "t"));
+    EXPECT_TRUE(files::Exists(dir + "t/keep.dat"));
+    EXPECT_FALSE(files::Exists(dir + "t/other.dat"));
+    ASSERT_TRUE(files::SetReadOnly(dir + "t\\keep.dat", false));
+    EXPECT_TRUE(files::DeleteTree(dir + "t"));
+}
+
+TEST(FileSystemTest, DeleteTreeDoesNotFollowLinks) {
+    const std::string dir = MakeScratchDir("fs-link");
+    WriteFileBytes(dir + "outside/precious.dat", "p");
+    stdfs::create_directories(dir + "tree");
+    stdfs::create_directory_symlink(dir + "outside", dir + "tree/link");
+    EXPECT_TRUE(files::DeleteTree(dir + "tree"));
+    EXPECT_EQ(ReadFileBytes(dir + "outside/precious.dat"), "p");
+}
+
+TEST(FileSystemTest, SizeTimeRenameCopy) {
+    const std::string dir = MakeScratchDir("fs-ops");
+    WriteFileBytes(dir + "a.dat", "hello");
+    EXPECT_EQ(files::FileSize(dir + "A.DAT"), 5u);
+    EXPECT_FALSE(files::FileSize(dir + "none.dat").has_value());
+    EXPECT_GT(files::ModifiedTime(dir + "a.dat").value_or(0), 1600000000);
+
+    EXPECT_TRUE(files::Copy(dir + "a.dat", dir + "b.dat"));
+    EXPECT_EQ(ReadFileBytes(dir + "b.dat"), "hello");
+    WriteFileBytes(dir + "c.dat", "other");
+    EXPECT_FALSE(files::Copy(dir + "a.dat", dir + "c.dat", true));
+    EXPECT_EQ(ReadFileBytes(dir + "c.dat"), "other");
+    EXPECT_FALSE(files::Copy(dir + "none.dat", dir + "d.dat"));
+
+    EXPECT_TRUE(files::Rename(dir + "b.dat", dir + "c.dat"));  // replaces
+    EXPECT_EQ(ReadFileBytes(dir + "c.dat"), "hello");
+    EXPECT_FALSE(files::Exists(dir + "b.dat"));
+}
+
+TEST(FileSystemTest, TempFilesAreNewAndDistinct) {
+    const std::string dir = MakeScratchDir("fs-temp");
+    std::set<std::string> made;
+    for (int i = 0; i < 20; ++i) {
+        const std::string t = files::MakeTempFile(dir, "dl");
+        ASSERT_FALSE(t.empty());
+        EXPECT_EQ(files::FileSize(t), 0u);
+        EXPECT_EQ(t.rfind(dir + "dl", 0), 0u);
+        made.insert(t);
+    }
+    EXPECT_EQ(made.size(), 20u);
+    EXPECT_TRUE(files::MakeTempFile(dir + "missing\\").empty());
+}
+
+TEST(AtomicFileTest, ReplaceKeepsModeAndLeavesNoTemp) {
+    const std::string dir = MakeScratchDir("atomic");
+    WriteFileBytes(dir + "f.cfg", "old");
+    ::chmod((dir + "f.cfg").c_str(), 0600);
+    EXPECT_TRUE(atomicfile::WriteFile(dir + "f.cfg", "new content"));
+    EXPECT_EQ(ReadFileBytes(dir + "f.cfg"), "new content");
+    struct stat st {};
+    ::stat((dir + "f.cfg").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"f.cfg"});
+    EXPECT_FALSE(atomicfile::WriteFile(dir + "nofolder\\f.cfg", "x"));
+    EXPECT_FALSE(atomicfile::WriteFile(dir, "x"));  // a folder is never replaced
+}
+
+TEST(AtomicFileTest, WriterReplacesOnlyOnCommit) {
+    const std::string dir = MakeScratchDir("atomic-writer");
+    WriteFileBytes(dir + "page.dat", "original");
+    {
+        CAtomicFile f;
+        ASSERT_TRUE(f.Open((dir + "page.dat").c_str()));
+        f.Write("half", 4);
+        EXPECT_EQ(ReadFileBytes(dir + "page.dat"), "original");
+        // Unwinding without Close leaves the old file.
+    }
+    EXPECT_EQ(ReadFileBytes(dir + "page.dat"), "original");
+    {
+        CAtomicFile f;
+        ASSERT_TRUE(f.Open((dir + "page.dat").c_str()));
+        f.Write("whole", 5);
+        EXPECT_TRUE(f.Commit());
+    }
+    EXPECT_EQ(ReadFileBytes(dir + "page.dat"), "whole");
+    {
+        CAtomicFile f;  // keeps the old bytes as the starting point
+        ASSERT_TRUE(f.Open((dir + "page.dat").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
+        f.SeekToEnd();
+        f.Write("+", 1);
+        f.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(dir + "page.dat"), "whole+");
+    EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"page.dat"});
+}
+
+}  // namespace
