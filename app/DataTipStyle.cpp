@@ -1,0 +1,13 @@
+// Stand-in until the control library's data tip takes the style itself.
+#include "app/DataTipStyle.h"
+
+namespace {
+DataTipStyleHandler g_handler = nullptr;
+}
+
+void UpdateDataTip(CFont* textFont, CFont* titleFont, COLORREF& textBack, COLORREF& textFore, COLORREF& titleBack,
+                   COLORREF& titleFore) {
+    if (g_handler) g_handler(textFont, titleFont, textBack, textFore, titleBack, titleFore);
+}
+
+void SetDataTipStyleHandler(DataTipStyleHandler handler) { g_handler = handler; }

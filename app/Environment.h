@@ -1,0 +1,211 @@
+// CEnvironment: the one program-wide object holding the look and settings
+// every window shares: the named colour, font and option items, the font
+// zoom, the 64-bit option mask, the current page style, and the two-level
+// profile access. Reached through GetEnvironment.
+//
+// It has no lock: it is filled by the GUI thread during start-up, before any
+// worker thread exists.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "app/EnvItems.h"
+#include "app/WindowStyle.h"
+#include "platform/CString.h"
+#include "platform/GdiObjects.h"
+#include "platform/WinTypes.h"
+
+class CArchive;
+
+// Where the font zoom lives in the registry store (current user), as a
+// 4-byte float under the value "Font Zoom".
+inline constexpr const char* kFontSettingsKey =
+    "Software\\Larkmoor Corp\\Client Software\\Dovrel股票分析软件\\Font Settings";
+inline constexpr const char* kFontZoomValue = "Font Zoom";
+
+// The steps of ChangeFontZoom and the zoom range it keeps to.
+inline constexpr float kFontZoomStep = 0.1f;
+inline constexpr double kFontZoomMin = 0.7;
+inline constexpr double kFontZoomMax = 1.3;
+
+// Option mask bits of the ex-rights options.
+inline constexpr DWORD kOptionShowExRightsText = 0x20000;
+inline constexpr DWORD kOptionAutoExRights = 0x40000;
+inline constexpr DWORD kOptionBackwardExRights = 0x80000;
+
+class CEnvironment {
+public:
+    CEnvironment();
+    virtual ~CEnvironment();
+    CEnvironment(const CEnvironment&) = delete;
+    CEnvironment& operator=(const CEnvironment&) = delete;
+
+    // Stores and loads nothing.
+    virtual void Serialize(CArchive& ar);
+
+    // ---- Start-up --------------------------------------------------------
+    // The environment's share of the application's start-up, run right after
+    // the main profile path is set: builds the items with their defaults,
+    // reads the window style, lays the current colour and font schemes over
+    // the defaults, and sets the ex-rights option bits from the profile's
+    // "除权设置" (section "system"). Returns that ex-rights mode (-1, 1, or
+    // 0 for any other value) for the formula data sources' option chain.
+    int InitForStartUp();
+    // Gives every item its name, id and default. Runs once; later calls do
+    // nothing and return TRUE.
+    BOOL InitColorsAndFonts();
+    // -1: automatic ex-rights on, backward off; 1: both on; else both off.
+    void ApplyExRightsMode(int mode);
+
+    // ---- Items -----------------------------------------------------------
+    const std::vector<CLineAttr*>& GetColorItemList() const { return m_colorList.items; }
+    const std::vector<CEnvValueItem*>& GetFontItemList() const { return m_fontList.items; }
+    const std::vector<std::unique_ptr<EnvOptionItem>>& GetOptionItemList() const { return m_optionList.items; }
+    const std::vector<std::unique_ptr<CLineAttr>>& GetDefaultColorCopies() const { return m_colorList.defaults; }
+    const std::vector<std::unique_ptr<CEnvValueItem>>& GetDefaultFontCopies() const { return m_fontList.defaults; }
+    const std::vector<std::unique_ptr<EnvOptionItem>>& GetDefaultOptionCopies() const {
+        return m_optionList.defaults;
+    }
+
+    CLineAttr* FindColorItem(SHORT id) const;
+    CEnvValueItem* FindFontItem(SHORT id) const;
+    EnvOptionItem* FindOptionItem(SHORT id) const;
+    EnvOptionItem* FindOptionByKey(DWORD key) const;
+    // The decimal value of the item's value text; 0 when no item has the key.
+    int GetOptionIntByKey(DWORD key) const;
+
+    // Colour and font members by slot (colour slots 0-135, font slots 0-41;
+    // see the item tables); null outside.
+    CLineAttr* GetColorSlot(int slot);
+    CEnvValueItem* GetFontSlot(int slot);
+    // The 23 default indicator line colours, entry n-1 for line n.
+    const std::vector<std::unique_ptr<CLineAttr>>& GetIndicatorLines() const { return m_indicatorLines; }
+
+    // The report dynamic-tip style: background and foreground colour items
+    // and the text font item (a report grid may point the font elsewhere).
+    CLineAttr* m_reportTipBack = nullptr;
+    CLineAttr* m_reportTipFore = nullptr;
+    CEnvValueItem* m_reportTipFont = nullptr;
+
+    // ---- Cursors ---------------------------------------------------------
+    // Cursors 1-17. The environment keeps which cursor each one is (a
+    // resource id, or the system arrow for cursor 1, 0 when not loaded); the
+    // window half loads them from its resource table and parks the handles
+    // here with SetCursorHandle. A cursor that cannot be loaded stays null.
+    static UINT GetCursorResourceId(int n);
+    void* GetCursorHandle(int n) const;
+    void SetCursorHandle(int n, void* handle);
+
+    // ---- Font zoom -------------------------------------------------------
+    // The zoom, or 1.0 when the stored zoom is 0.
+    float GetFontZoom() const { return m_fontZoom == 0.0f ? 1.0f : m_fontZoom; }
+    // steps 0 resets to 1.0; otherwise moves by steps x 0.1 within 0.7..1.3.
+    // TRUE when the zoom changed.
+    BOOL ChangeFontZoom(int steps);
+    // TRUE when one more step in that direction (non-zero: larger) is refused.
+    BOOL IsFontZoomAtLimit(int direction) const;
+    // Writes the zoom to the registry store; only the first call writes.
+    // The destructor calls it.
+    void SaveFontZoom();
+
+    // ---- Option mask -----------------------------------------------------
+    void SetOptionMask(DWORD low, DWORD high);
+    void ClearOptionMask(DWORD low, DWORD high);
+    // TRUE when at least one bit is given and every given bit is set.
+    BOOL TestOptionMask(DWORD low, DWORD high) const;
+    void ReplaceOptionMask(ULONGLONG mask) { m_optionMask = mask; }
+    ULONGLONG GetOptionMask() const { return m_optionMask; }
+
+    // ---- Two-level profile access (a primary file with a second laid over) --
+    // An empty primary means the main profile; a missing primary is never
+    // created: the operation then acts on the second file alone.
+    BOOL ReadProfileString(const char* section, const char* key, CString& value, CString primary = CString(),
+                           CString second = CString());
+    BOOL WriteProfileString(const char* section, const char* key, const char* value, CString primary = CString(),
+                            CString second = CString());
+    BOOL ReadProfileSection(const char* section, std::vector<CString>& lines, CString primary = CString(),
+                            CString second = CString());
+    BOOL ReadProfileInt(const char* section, const char* key, int& value, const char* file = nullptr);
+    BOOL ReadProfileIntList(const char* section, const char* key, std::vector<int>& values,
+                            const char* file = nullptr);
+    BOOL WriteProfileIntList(const char* section, const char* key, const std::vector<int>& values,
+                             const char* file = nullptr);
+    BOOL ReadSectionValues(const char* section, std::vector<CString>& values, CString primary = CString(),
+                           CString second = CString());
+    int ReadSectionLines(const char* section, std::vector<CString>& lines, const char* file);
+    BOOL ReplaceLineInFile(const char* find, const char* replacement, const char* file, int unused = 0);
+
+    // ---- Window styles (windowstyle.ini) ----------------------------------
+    CString GetWindowStyleFile() const;
+    // 1 when a new style was taken over, else 0.
+    int LoadWindowStyle();
+    CString GetStyleName() const { return m_windowStyle.name; }
+    DWORD IsOptionSet(DWORD bits) const { return bits & m_windowStyle.option; }
+    // value, or -1 to toggle; the result of the profile write.
+    BOOL SetShowWindowTab(int value);
+    BYTE GetShowWindowTab() const { return m_windowStyle.showWindowTab; }
+    const WindowStyleRecord& GetWindowStyle() const { return m_windowStyle; }
+    // All style names of windowstyle.ini, built on the first call that finds
+    // the list empty and kept for the run.
+    const std::vector<CString>& GetPageStyleNames();
+    int LoadTemplateNames(CString& colorScheme, CString& fontScheme, CString& hotKeyScheme);
+    int SaveTemplateNames(const char* colorScheme, const char* fontScheme, const char* hotKeyScheme);
+    CString GetResourceDllName();
+
+    // ---- Block lists (owned by the block files code) ----------------------
+    // The start-up merge of the user's block categories into the system list.
+    BOOL MergeBlockDefFiles();
+    CString m_currentBlockName = "自选板块";
+
+    // ---- Values parked here by other code -------------------------------
+    signed char m_barClampCount = 0;
+    std::array<BYTE, 14> m_serverAddress{};
+    CString m_serverName;
+    int m_loginValue1 = -1;
+    int m_loginValue2 = 0;
+    int32_t m_startTime = 0;
+    int m_loginValue3 = 0;
+    CBrush m_sharedBrush;
+    CFont m_linkFont;
+
+private:
+    void ReadFontZoom();
+    void InitColorItems();
+    void InitFontItems();
+    void InitOptionItems();
+    void AddOptionItem(const OptionItemDef& def);
+    void SetReportTipStyle();
+    void HandTipStyleToDataTip();
+
+    std::array<CLineAttr, kColorSlotCount> m_colorSlots{};
+    std::array<CEnvValueItem, kFontSlotCount> m_fontSlots{};
+    std::array<void*, kCursorCount> m_cursors{};
+    float m_fontZoom = 1.0f;
+    bool m_fontZoomStored = false;  // the store held a zoom at construction
+    bool m_fontZoomChanged = false;
+    bool m_fontZoomSaved = false;
+    std::vector<std::unique_ptr<CLineAttr>> m_indicatorLines;
+    ULONGLONG m_optionMask = 0;
+    ColorItemList m_colorList;
+    FontItemList m_fontList;
+    OptionItemList m_optionList;
+    WindowStyleRecord m_windowStyle;
+    std::vector<CString> m_pageStyleNames;
+    bool m_itemsBuilt = false;
+};
+
+// The single program-wide environment; never null.
+CEnvironment* GetEnvironment();
+
+// The program-wide default option mask: zero at program start; the item
+// table ORs its defaults in, and the settings dialogs copy it back into the
+// environment to restore defaults.
+ULONGLONG GetDefaultOptionMask();
+void OrDefaultOptionMask(ULONGLONG bits);
+
+// A blank and a full-width minus (GBK A3 AD): the text shown for a missing
+// value.
+CString GetEmptyValueText();
