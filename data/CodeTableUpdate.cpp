@@ -1,0 +1,135 @@
+#include "data/CodeTableUpdate.h"
+
+#include <thread>  // std::chrono; <chrono> itself does not build with the GBK execution charset
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/InitialsTable.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
+#include "data/StockFilter.h"
+#include "platform/ByteReader.h"
+#include "platform/GbkText.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Category names: at most 19 bytes, surrounding blanks removed, then at most
+// 18 bytes (whole characters); a name of blanks only stays as it was.
+void TidyCategoryNames(MarketHead& head) {
+    for (auto& name : head.m_szCategoryNames) {
+        name[19] = 0;
+        std::string text(name, strnlen(name, 19));
+        size_t begin = 0, end = text.size();
+        while (begin < end && IsBlank(text[begin])) ++begin;
+        while (end > begin && IsBlank(text[end - 1])) --end;
+        if (begin == end) continue;
+        text = text.substr(begin, end - begin);
+        text.resize(gbk::CutLength(text, 18));
+        std::memset(name, 0, sizeof(name));
+        std::memcpy(name, text.data(), text.size());
+    }
+}
+
+// One code record turned into the fields of its stock, ready to be copied.
+struct PreparedStock {
+    StockInfo fields;
+    std::string indexCode;
+    std::string indexName;
+    std::string indexInitials;
+};
+
+}  // namespace
+
+int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, MarketInfo** marketOut,
+                         CodeTableProgressSink* sink, bool keepSecond) {
+    if (!section) return 0;
+    ByteReader reader(section, length);
+    MarketSectionHead head = reader.Read<MarketSectionHead>();
+    if (reader.Failed() || head.m_wMarketType == 0) return 0;
+
+    // Check the section as a whole before anything is touched.
+    if (head.m_lDate <= 0 || head.m_nKindCount < 1 || head.m_nKindCount > 59) return 0;
+    const int kindCount = head.m_nKindCount;
+    std::vector<MarketKindInfo> kinds(static_cast<size_t>(kindCount));
+    for (MarketKindInfo& kind : kinds) kind = reader.Read<MarketKindInfo>();
+    const MarketKindInfo& last = kinds.back();
+    int described = last.m_nFirstIndex + last.m_nStockCount;
+    if (reader.Failed() || described <= 0) return 0;
+    int n = codeCount != described ? std::min(codeCount, described) : described;
+    const size_t codeArea = 36 + 80 * static_cast<size_t>(kindCount);
+    if (n > 0 && codeArea + 32 * static_cast<size_t>(n) > length) return 0;
+
+    // Decode the records and build their fields and index keys outside the
+    // lock; searches go on meanwhile.
+    std::vector<PreparedStock> prepared;
+    std::vector<StockCode> codes;
+    if (n > 0) {
+        reader.Seek(codeArea);
+        prepared.reserve(static_cast<size_t>(n));
+        for (int p = 0; p < n; ++p) {
+            MarketCodeRecord rec = reader.Read<MarketCodeRecord>();
+            PreparedStock ps;
+            StockInfo& s = ps.fields;
+            s.m_code = rec.m_code;
+            std::strncpy(s.m_szName, rec.m_szName, sizeof(s.m_szName));  // zero-padded after the first zero
+            MakeNameAbbreviation(s.m_szName, s.m_szShortCode, 16);
+            s.m_lPrevClose = rec.m_lFirst;
+            s.m_lAvgVolume5 = keepSecond ? rec.m_lSecond : 0;
+            if (IsMarketInRightsMap(s.m_code.m_wMarket)) {
+                std::memset(&s.m_code, 0, sizeof(s.m_code));
+                std::memset(s.m_szName, 0, sizeof(s.m_szName));
+            }
+            ps.indexCode = CodeText(s.m_code);
+            ps.indexName = s.GetName().str();
+            ps.indexInitials = FieldText(s.m_szShortCode, sizeof(s.m_szShortCode));
+            codes.push_back(rec.m_code);
+            prepared.push_back(std::move(ps));
+            if (sink) {
+                if (sink->OnProgress(p, n, p == 0, "") == 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    StockTextIndex codeIndex, nameIndex, initialsIndex;
+    if (!prepared.empty()) {
+        codeIndex.InitIndex(n);
+        nameIndex.InitIndex(n);
+        initialsIndex.InitIndex(n);
+        for (size_t p = 0; p < prepared.size(); ++p)
+            AddToStockIndexes(codeIndex, nameIndex, initialsIndex, prepared[p].indexCode, prepared[p].indexName,
+                              prepared[p].indexInitials, static_cast<int16_t>(p));
+    }
+
+    MarketWriteLock lock;
+    MarketInfo* market = GetMarketInfo(MarketGroupOf(head.m_wMarketType));
+    if (!market) {
+        auto created = std::make_unique<MarketInfo>(head.m_wMarketType);
+        MarketInfo* raw = created.get();
+        if (!RegisterMarket(created)) return 0;
+        // A market registered under the type as sent already stays in use.
+        market = created ? GetMarketInfo(head.m_wMarketType) : raw;
+        if (!market) return 0;
+    }
+    market->ApplyHead(head, kinds.data(), kindCount);
+    TidyCategoryNames(market->Head());
+    if (prepared.empty()) {
+        if (marketOut) *marketOut = market;
+        return 1;
+    }
+    if (!market->ResizeStocks(static_cast<int>(prepared.size()))) return 0;
+    // Codes that stay keep their records; the others are taken from the
+    // empty records the resize made, or created.
+    std::vector<StockInfo*> records = market->TakeStockRecords(codes);
+    for (size_t p = 0; p < prepared.size(); ++p) {
+        if (!records[p]) records[p] = market->NewRecord();
+        records[p]->CopyFrom(prepared[p].fields);
+    }
+    market->SwapIndexes(codeIndex, nameIndex, initialsIndex);
+    if (marketOut) *marketOut = market;
+    market->ReplaceStocks(records);
+    return 1;
+}

@@ -1,0 +1,139 @@
+#include "data/PriceRules.h"
+
+#include <cstring>
+
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
+#include "platform/ByteReader.h"
+
+namespace {
+
+int KindDecimals(const MarketKindInfo* kind) {
+    if (!kind || kind->m_nDecimals == -1) return -1;
+    return kind->m_nDecimals > 0 ? kind->m_nDecimals : 0;
+}
+
+int ForexDecimals(long long quotient) {
+    if (quotient > 9999) return 0;
+    if (quotient >= 1000) return 1;
+    if (quotient >= 100) return 2;
+    if (quotient >= 10) return 3;
+    return 4;
+}
+
+}  // namespace
+
+int GetPriceUnit(MarketType type) {
+    MarketReadLock lock;
+    const MarketKindInfo* kind = GetKindInfo(type);
+    if (!kind) return 1;
+    if (kind->m_nPriceExponent != -1) {
+        int unit = 1;
+        for (int i = 0; i < kind->m_nPriceExponent && i < 9; ++i) unit *= 10;
+        return unit;
+    }
+    return kind->m_nPriceUnit != 0 ? kind->m_nPriceUnit : 1;
+}
+
+int GetPriceUnitOfCode(const StockCode* code) { return code ? GetPriceUnit(code->m_wMarket) : 1; }
+
+int DecimalsByCodePrefix(const StockCode* code) {
+    if (!code || MarketClassOf(code->m_wMarket) != kMarketClassStocks) return -1;
+    for (const char* prefix : {"13", "20", "18", "500", "58", "03"})
+        if (std::strncmp(code->m_szCode, prefix, std::strlen(prefix)) == 0) return 3;
+    return -1;
+}
+
+int GetDefaultDecimals(MarketType type) {
+    int decimals = KindDecimals(GetKindInfo(type));
+    if (decimals != -1) return decimals;
+    switch (MarketClassOf(type)) {
+        case kMarketClassStocks:
+            if (MarketGroupOf(type) == kMarketShenzhen && KindOf(type) == 3) return 3;
+            if (KindOf(type) == 2 || IsStockKind9(type)) return 3;
+            if (KindOf(type) == 4 || KindOf(type) == 8) return 4;
+            return 2;
+        case kMarketClassFutures: return 0;
+        case kMarketClassForeign:
+            if (type == 0x5401 || type == 0x5900 || type == 0x5902) return 3;
+            if (type == 0x5402 || type == 0x5403) return 4;
+            return 2;
+        case kMarketClassForex: return 4;
+        case kMarketClassHongKong: return 3;
+        default: return 2;
+    }
+}
+
+int GetStockDecimals(const StockInfo* stock) {
+    if (!stock) return 2;
+    const StockCode& code = stock->m_code;
+    int decimals = KindDecimals(GetKindInfo(code.m_wMarket));
+    if (decimals != -1) return decimals;
+    if (MarketClassOf(code.m_wMarket) == kMarketClassForex)
+        return ForexDecimals(static_cast<long long>(stock->m_lPrevClose) / GetPriceUnitOfCode(&code));
+    if (MarketClassOf(code.m_wMarket) == kMarketClassStocks) {
+        int byPrefix = DecimalsByCodePrefix(&code);
+        if (byPrefix != -1) return byPrefix;
+    }
+    return GetDefaultDecimals(code.m_wMarket);
+}
+
+int GetPriceDecimals(const StockCode* code) {
+    if (!code) return 2;
+    MarketReadLock lock;
+    int decimals = KindDecimals(GetKindInfo(code->m_wMarket));
+    if (decimals != -1) return decimals;
+    if (MarketClassOf(code->m_wMarket) == kMarketClassForex) {
+        // An unknown code takes the placeholder's, that is the current stock's.
+        StockInfo stock = *FindStock(code, true);
+        return GetStockDecimals(&stock);
+    }
+    if (MarketClassOf(code->m_wMarket) == kMarketClassStocks) {
+        int byPrefix = DecimalsByCodePrefix(code);
+        if (byPrefix != -1) return byPrefix;
+    }
+    return GetDefaultDecimals(code->m_wMarket);
+}
+
+int NormalizeLotSize(MarketType type, int16_t lot) {
+    if (lot > 0) return lot;
+    switch (MarketClassOf(type)) {
+        case kMarketClassFutures:
+        case kMarketClassForeign:
+        case kMarketClassForex: return 1;
+        default: break;
+    }
+    if (MarketClassOf(type) == kMarketClassStocks && KindOf(type) == 3) return 1;
+    if (IsIndexType(type)) return 1;
+    return 100;
+}
+
+int GetLotSizeOfCode(const StockCode* code, int16_t lot) {
+    if (!code) return 1;
+    MarketType type = code->m_wMarket;
+    if ((MarketGroupOf(type) == kMarketShanghai && KindOf(type) == 10) || MarketClassOf(type) == kMarketClassHongKong)
+        return 1;
+    return NormalizeLotSize(type, lot);
+}
+
+int GetStockLotSize(const StockCode* code, const void* body, size_t bodyLength) {
+    if (!code || !body) return GetLotSizeOfCode(code, 0);
+    MarketType type = code->m_wMarket;
+    auto fieldAt = [&](size_t offset) -> int32_t {
+        ByteReader reader(body, bodyLength);
+        return reader.Seek(offset) ? reader.I32() : 0;
+    };
+    int32_t lot = 0;
+    switch (MarketClassOf(type)) {
+        case kMarketClassStocks:
+            if (MarketGroupOf(type) == kMarketShanghai && KindOf(type) == 10) return 1;
+            lot = fieldAt(IsIndexType(type) ? 76 : 104);
+            break;
+        case kMarketClassHongKong:
+        case kMarketClassForex: lot = 1; break;
+        case kMarketClassFutures:
+        case kMarketClassForeign: lot = fieldAt(68); break;
+        default: lot = 0; break;
+    }
+    return NormalizeLotSize(type, static_cast<int16_t>(lot));
+}

@@ -1,0 +1,69 @@
+#include "data/StockInfo.h"
+
+#include <cstring>
+
+std::string FieldText(const char* field, size_t size) {
+    const void* zero = std::memchr(field, 0, size);
+    size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : size;
+    return std::string(field, n);
+}
+
+CString StockInfo::GetName() const {
+    CString name(FieldText(m_szName, sizeof(m_szName)));
+    name.Trim();
+    return name;
+}
+
+CString StockInfo::GetShortCode() const { return CString(FieldText(m_szShortCode, sizeof(m_szShortCode))); }
+
+void StockInfo::CopyFrom(const StockInfo& other) {
+    if (&other != this) static_cast<StockInfo&>(*this) = other;
+}
+
+StockInfoRecord StockInfo::ToRecord() const {
+    StockInfoRecord r{};
+    r.m_code = m_code;
+    std::memcpy(r.m_szName, m_szName, sizeof(m_szName));
+    std::memcpy(r.m_szShortCode, m_szShortCode, sizeof(m_szShortCode));
+    r.m_lPrevClose = m_lPrevClose;
+    r.m_lAvgVolume5 = m_lAvgVolume5;
+    return r;
+}
+
+void StockInfo::FromRecord(const StockInfoRecord& r) {
+    m_code = r.m_code;
+    std::memcpy(m_szName, r.m_szName, sizeof(m_szName));
+    std::memcpy(m_szShortCode, r.m_szShortCode, sizeof(m_szShortCode));
+    m_lPrevClose = r.m_lPrevClose;
+    m_lAvgVolume5 = r.m_lAvgVolume5;
+}
+
+void StockInfo::Encode(ByteWriter& out) const { out.Write(ToRecord()); }
+
+bool StockInfo::Decode(ByteReader& in) {
+    if (!in.CanRead(kStoredSize)) {
+        in.Skip(kStoredSize);  // marks the reader failed
+        return false;
+    }
+    FromRecord(in.Read<StockInfoRecord>());
+    return true;
+}
+
+void StockInfoEx::CopyFrom(const StockInfoEx& other) {
+    if (&other != this) *this = other;
+}
+
+void StockInfoEx::Encode(ByteWriter& out) const {
+    StockInfo::Encode(out);
+    out.Bytes(m_szLongName, sizeof(m_szLongName));
+}
+
+bool StockInfoEx::Decode(ByteReader& in) {
+    if (!in.CanRead(kStoredSize)) {
+        in.Skip(kStoredSize);
+        return false;
+    }
+    StockInfo::Decode(in);
+    in.ReadBytes(m_szLongName, sizeof(m_szLongName));
+    return true;
+}

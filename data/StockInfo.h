@@ -1,0 +1,50 @@
+// StockInfo: one entry of a market's stock table, and StockInfoEx, the entry
+// of the block-index market with a 32-byte long name. Plain values in
+// memory; their stored forms (52 and 84 bytes, a 4-byte object slot first)
+// are written and read only through the encoders below.
+#pragma once
+
+#include <string>
+
+#include "app/StockCode.h"
+#include "platform/ByteReader.h"
+#include "platform/CString.h"
+
+struct StockInfo {
+    static constexpr size_t kStoredSize = 52;
+
+    StockCode m_code{};
+    char m_szName[16]{};
+    char m_szShortCode[16]{};  // name initials, four groups of 4 bytes
+    LONG m_lPrevClose = 0;     // reference price, in price units
+    LONG m_lAvgVolume5 = 0;    // base of the volume ratio
+
+    // The name (at most 16 bytes) without surrounding blanks.
+    CString GetName() const;
+    // The initials field (at most 16 bytes) as a text.
+    CString GetShortCode() const;
+    void CopyFrom(const StockInfo& other);
+    void Clear() { *this = StockInfo{}; }
+
+    // The 52-byte stored form; the object slot is written as zero.
+    void Encode(ByteWriter& out) const;
+    // Reads 52 bytes; false (record unchanged) when they are not all there.
+    bool Decode(ByteReader& in);
+    StockInfoRecord ToRecord() const;
+    void FromRecord(const StockInfoRecord& record);
+};
+
+struct StockInfoEx : StockInfo {
+    static constexpr size_t kStoredSize = 84;
+
+    char m_szLongName[32]{};
+
+    void CopyFrom(const StockInfoEx& other);
+    void Encode(ByteWriter& out) const;
+    bool Decode(ByteReader& in);
+};
+
+// Fixed-field helpers shared by the market code: the text of a field up to
+// its first zero, and the code characters of a StockCode (at most six).
+std::string FieldText(const char* field, size_t size);
+inline std::string CodeText(const StockCode& code) { return FieldText(code.m_szCode, sizeof(code.m_szCode)); }

@@ -1,0 +1,187 @@
+#include <atomic>
+#include <thread>
+
+#include "data/MarketLock.h"
+#include "tests/data/MarketFixtures.h"
+
+using namespace marketfixtures;
+
+namespace {
+
+class MarketSearchTest : public MarketTest {};
+
+TEST_F(MarketSearchTest, RegistryLookupsByTypeGroupAndClass) {
+    EXPECT_EQ(nullptr, GetMarketInfo(0));
+    MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行")});
+    ASSERT_NE(nullptr, sh);
+    EXPECT_EQ(nullptr, GetMarketInfo(0x1101));  // no market under 0x1101 or 0x1000
+    EXPECT_EQ(sh, GetMarketInfoOfType(0x1101));
+
+    std::unique_ptr<MarketInfo> again = std::make_unique<MarketInfo>(0x1100);
+    EXPECT_EQ(1, RegisterMarket(again));
+    EXPECT_NE(nullptr, again);  // refused: the caller keeps its object
+    EXPECT_EQ(sh, GetMarketInfoOfType(0x1100));
+    std::unique_ptr<MarketInfo> none = std::make_unique<MarketInfo>(0);
+    EXPECT_EQ(0, RegisterMarket(none));
+
+    // A kind slot beyond the kind count answers slot 0.
+    ASSERT_NE(nullptr, GetKindInfo(0x1105));
+    EXPECT_EQ(0x1101, GetKindInfo(0x1105)->m_wKindType);
+    EXPECT_EQ(1, UnregisterMarket(0x1101));
+    EXPECT_EQ(nullptr, GetMarketInfoOfType(0x1100));
+}
+
+TEST_F(MarketSearchTest, CodeSearchRules) {
+    AddMarket(0x1100, {MakeCode(0x1101, "AB1234", "Alpha"), MakeCode(0x1101, "600000", "浦发银行")});
+    struct Case {
+        const char* text;
+        uint32_t flags;
+        int expected;
+    } cases[] = {
+        {"ab1234", SEARCH_CODE, 0},         // case-insensitive
+        {"Ab1234", SEARCH_CODE, 0},
+        {"600000  ", SEARCH_CODE, 1},       // cut to 6 characters
+        {" 600000", SEARCH_CODE, -1},       // leading blanks count
+        {"alpha ", SEARCH_NAME, 0},         // trailing blanks ignored
+        {"浦发银行", SEARCH_NAME, 1},
+        {"", SEARCH_CODE, -1},
+        {"600001", SEARCH_CODE, -1},
+    };
+    MarketInfo* market = GetMarketInfoOfType(0x1100);
+    for (const Case& c : cases) {
+        MarketReadLock lock;
+        EXPECT_EQ(c.expected, market->FindStockIndex(c.text, 0, c.flags)) << c.text;
+    }
+    // A duplicate index key keeps its first stock.
+    MarketWriteLock lock;
+    market->AddToIndexes("ab1234", "other", "", 1);
+    EXPECT_EQ(0, market->FindStockIndex("AB1234", 0, SEARCH_CODE));
+    EXPECT_EQ(-1, market->FindStockIndex("other", 0, SEARCH_NAME));
+}
+
+TEST_F(MarketSearchTest, FormerNamesMarketIsNeverSearched) {
+    CreateLocalMarkets();
+    MarketInfo* former = GetMarketInfo(kMarketFormerNames);
+    ASSERT_NE(nullptr, former);
+    MarketWriteLock lock;
+    EXPECT_EQ(-1, former->FindStockIndex("600000", 0, SEARCH_CODE));  // no table yet
+    former->ResizeStocks(1);
+    former->GetStock(0)->m_code = Code(0xF000, "600000");
+    former->AddToIndexes("600000", "", "", 0);
+    EXPECT_EQ(-1, former->FindStockIndex("600000", 0, SEARCH_CODE));
+}
+
+TEST_F(MarketSearchTest, TypeZeroFindsFirstMarketInRegistryOrder) {
+    // 0x1200 lies in a later bucket than 0x1100 whatever the insertion order.
+    MarketInfo* sz = AddMarket(0x1200, {MakeCode(0x1201, "000001", "SZ")});
+    MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "000001", "SH")});
+    StockCode any = Code(0, "000001");
+    EXPECT_EQ(sh->GetStock(0), FindStock(&any, false));
+    StockCode shenzhen = Code(0x1201, "000001");
+    EXPECT_EQ(sz->GetStock(0), FindStock(&shenzhen, false));
+}
+
+TEST_F(MarketSearchTest, ClassOnlyTypeNeedsWholeClassFlag) {
+    MarketInfo* sz = AddMarket(0x1200, {MakeCode(0x1201, "000002", "SZ")});
+    EXPECT_EQ(nullptr, FindStockEx("000002", 0x1000, SEARCH_CODE, false));
+    EXPECT_EQ(sz->GetStock(0), FindStockEx("000002", 0x1000, SEARCH_CODE | SEARCH_WHOLE_CLASS, false));
+    EXPECT_EQ(nullptr, FindStockEx("000002", 0x4000, SEARCH_CODE | SEARCH_WHOLE_CLASS, false));
+}
+
+TEST_F(MarketSearchTest, StockFilterBlocksTypedSearches) {
+    MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "600000", "A"), MakeCode(0x1101, "600001", "B")});
+    StockCode typed = Code(0x1101, "600000");
+    StockCode other = Code(0x1101, "600001");
+    StockCode untyped = Code(0, "600000");
+
+    SetErrorCodeFilterText("|1101-600000|");
+    EXPECT_EQ(nullptr, FindStock(&typed, false));
+    EXPECT_EQ(sh->GetStock(1), FindStock(&other, false));
+    SetErrorCodeFilterText("x|1101|");
+    EXPECT_EQ(nullptr, FindStock(&other, false));
+    SetErrorCodeFilterText("ERRORFILTER");
+    EXPECT_EQ(nullptr, FindStock(&typed, false));
+    EXPECT_EQ(nullptr, FindStockInOrdinaryMarkets("600000", 0x1101, SEARCH_CODE));
+    EXPECT_EQ(sh->GetStock(0), FindStock(&untyped, false));  // type 0 is never filtered
+}
+
+TEST_F(MarketSearchTest, PlaceholderStock) {
+    StockCode unknown = Code(0x1101, "999999");
+    StockInfo* p = FindStock(&unknown, true);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0x1101, p->m_code.m_wMarket);
+    EXPECT_EQ("600000", CodeText(p->m_code));
+    EXPECT_EQ(p, FindStock(nullptr, true));
+    EXPECT_EQ(nullptr, FindStock(&unknown, false));
+    EXPECT_EQ(nullptr, FindStockEx("999999", 0x1101, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, true));
+    EXPECT_EQ(p, FindStockEx("999999", 0x1101, SEARCH_CODE, true));
+
+    InstallCurrentStockProvider([](StockInfo& s) { s.m_code = Code(0x1201, "000001"); });
+    EXPECT_FALSE(InstallCurrentStockProvider([](StockInfo&) {}));  // the first provider stays
+    EXPECT_EQ("000001", CodeText(FindStock(&unknown, true)->m_code));
+
+    // Each thread has its own placeholder.
+    StockInfo* other = nullptr;
+    std::thread([&] { other = GetPlaceholderStock(); }).join();
+    EXPECT_NE(p, other);
+}
+
+TEST_F(MarketSearchTest, BlockIndexAndOrdinaryMarketSearches) {
+    CreateLocalMarkets();
+    MarketInfo* blocks = GetMarketInfo(kMarketBlockIndex);
+    {
+        MarketWriteLock lock;
+        blocks->ResizeStocks(1);
+        StockInfoEx* b = blocks->GetStockEx(0);
+        ASSERT_NE(nullptr, b);
+        b->m_code = Code(0x1400, "BK0001");
+        std::strcpy(b->m_szLongName, "long name");
+        blocks->AddToIndexes("BK0001", "Blocks", "", 0);
+    }
+    MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "BK0001", "Same code")});
+    EXPECT_EQ(blocks->GetStock(0), FindBlockIndexStock("bk0001", SEARCH_CODE));
+    EXPECT_EQ(sh->GetStock(0), FindStockInOrdinaryMarkets("bk0001", 0x1400, SEARCH_CODE));
+    EXPECT_EQ(84, blocks->GetRecordSize());
+    EXPECT_EQ(52, sh->GetRecordSize());
+}
+
+TEST_F(MarketSearchTest, NameOverrides) {
+    AddMarket(0x1100, {MakeCode(0x1101, "600000", "A")});
+    StockNameOverride o;
+    o.m_text = "New";
+    o.m_data[0] = 7;
+    EXPECT_EQ(1, SetStockNameOverride("600000", 0x1101, o));
+    o.m_text = "Newer";
+    EXPECT_EQ(0, SetStockNameOverride("600000", 0x1101, o));
+    ASSERT_NE(nullptr, GetStockNameOverride("600000", 0x1101));
+    EXPECT_EQ("Newer", GetStockNameOverride("600000", 0x1101)->m_text);
+    EXPECT_EQ(0, SetStockNameOverride("600000", 0x4101, o));
+}
+
+// Readers search while a writer replaces the table: records found are
+// always whole, and a kept code's record never moves.
+TEST_F(MarketSearchTest, SearchesDuringUpdatesSeeConsistentTables) {
+    MarketInfo* sh = AddMarket(0x1100, NumberedCodes(0x1101, 500));
+    StockCode code = Code(0x1101, "000250");
+    StockInfo* kept = FindStock(&code, false);
+    ASSERT_NE(nullptr, kept);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!stop) {
+            StockInfo* s = FindStock(&code, false);
+            if (s != kept) ++bad;
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        auto codes = NumberedCodes(0x1101, 500, round % 2 ? 100 : 0);  // 100..599 or 0..499
+        std::string s = BuildSection(0x1100, 20240105, {MakeKind("A", 0x1101, 0, 500)}, codes);
+        ASSERT_EQ(1, Apply(s, 500));
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(0, bad.load());
+    EXPECT_EQ(500, sh->GetStockCount());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "data/PriceRules.h"
+#include "data/TradingSessions.h"
+#include "platform/Time.h"
+#include "tests/data/MarketFixtures.h"
+
+using namespace marketfixtures;
+
+namespace {
+
+class PriceRulesTest : public MarketTest {
+protected:
+    // One market of the given kinds; each kind holds one stock.
+    MarketInfo* AddKinds(uint16_t type, std::vector<MarketKindInfo> kinds, std::vector<MarketCodeRecord> codes,
+                         int32_t date = 20240105) {
+        std::string s = BuildSection(type, date, kinds, codes);
+        MarketInfo* market = nullptr;
+        EXPECT_EQ(1, Apply(s, static_cast<int>(codes.size()), &market));
+        return market;
+    }
+    static MarketKindInfo Kind(uint16_t type, int16_t first, int16_t exponent, int16_t unit, int16_t decimals) {
+        MarketKindInfo k = MakeKind("K", type, first, 1);
+        k.m_nPriceExponent = exponent;
+        k.m_nPriceUnit = unit;
+        k.m_nDecimals = decimals;
+        return k;
+    }
+};
+
+TEST_F(PriceRulesTest, PriceUnits) {
+    AddKinds(0x1100, {Kind(0x1100, 0, 3, 0, -1), Kind(0x1101, 1, -1, 0, -1), Kind(0x1102, 2, 0, 100, -1),
+                      Kind(0x1103, 3, -1, 100, -1)},
+             NumberedCodes(0x1101, 4));
+    EXPECT_EQ(1000, GetPriceUnit(0x1100));
+    EXPECT_EQ(1, GetPriceUnit(0x1101));
+    EXPECT_EQ(1, GetPriceUnit(0x1102));
+    EXPECT_EQ(100, GetPriceUnit(0x1103));
+    EXPECT_EQ(1, GetPriceUnit(0x4100));  // no market
+    EXPECT_EQ(1, GetPriceUnitOfCode(nullptr));
+}
+
+TEST_F(PriceRulesTest, Decimals) {
+    AddKinds(0x1100, {Kind(0x1100, 0, -1, 0, 0), Kind(0x1101, 1, -1, 0, -1)},
+             {MakeCode(0x1100, "000001", "I"), MakeCode(0x1101, "600000", "A")});
+    AddKinds(0x8100, {Kind(0x8101, 0, -1, 10, -1)}, {MakeCode(0x8101, "USDJPY", "FX", 12345)});
+    StockCode index = Code(0x1100, "000001"), a = Code(0x1101, "600000"), fund = Code(0x1101, "500001");
+    StockCode fx = Code(0x8101, "USDJPY");
+    EXPECT_EQ(0, GetPriceDecimals(&index));  // the kind forces 0
+    EXPECT_EQ(2, GetPriceDecimals(&a));
+    EXPECT_EQ(3, GetPriceDecimals(&fund));
+    EXPECT_EQ(1, GetPriceDecimals(&fx));     // 12345 / 10 = 1234
+    EXPECT_EQ(2, GetPriceDecimals(nullptr));
+    StockInfo big;
+    big.m_code = fx;
+    big.m_lPrevClose = 500000;
+    EXPECT_EQ(0, GetStockDecimals(&big));   // 50000
+    EXPECT_EQ(2, GetStockDecimals(nullptr));
+}
+
+TEST_F(PriceRulesTest, DefaultDecimalsWithoutKinds) {
+    struct Case {
+        uint16_t type;
+        int decimals;
+    } defaults[] = {{0x1203, 3}, {0x1102, 3}, {0x1109, 3}, {0x1104, 4}, {0x1108, 4}, {0x1101, 2},
+                    {0x4101, 0}, {0x5401, 3}, {0x5402, 4}, {0x5100, 2}, {0x8100, 4}, {0x2100, 3}, {0x3000, 2}};
+    for (const Case& c : defaults) EXPECT_EQ(c.decimals, GetDefaultDecimals(c.type)) << std::hex << c.type;
+}
+
+TEST_F(PriceRulesTest, LotSizes) {
+    StockCode stock = Code(0x1201, "000001"), index = Code(0x1200, "399001"), futures = Code(0x4101, "A0");
+    StockCode shKind10 = Code(0x110A, "900901"), hk = Code(0x2101, "00001");
+    std::vector<uint8_t> body(112, 0);
+    auto setLot = [&](size_t offset, int32_t lot) { std::memcpy(body.data() + offset, &lot, 4); };
+    setLot(104, 70000);
+    EXPECT_EQ(4464, GetStockLotSize(&stock, body.data(), body.size()));  // cut to 16 bits
+    setLot(104, 0);
+    EXPECT_EQ(100, GetStockLotSize(&stock, body.data(), body.size()));
+    setLot(76, 10);
+    EXPECT_EQ(10, GetStockLotSize(&index, body.data(), 80));
+    setLot(68, 5);
+    EXPECT_EQ(5, GetStockLotSize(&futures, body.data(), 96));
+    EXPECT_EQ(1, GetStockLotSize(&futures, body.data(), 60));  // field not within the body
+    EXPECT_EQ(1, GetStockLotSize(&shKind10, body.data(), body.size()));
+    EXPECT_EQ(1, GetLotSizeOfCode(&hk, 500));
+    EXPECT_EQ(100, GetStockLotSize(&stock, nullptr, 0));
+    EXPECT_EQ(1, NormalizeLotSize(0x4101, 0));
+    EXPECT_EQ(100, NormalizeLotSize(0x1101, 0));
+    EXPECT_EQ(1, NormalizeLotSize(0x1103, 0));
+}
+
+TEST_F(PriceRulesTest, ClockAndMinuteIndexes) {
+    MarketKindInfo day = MakeKind("A", 0x1101, 0, 1);
+    day.m_sessions[0][0] = 570, day.m_sessions[0][1] = 690;
+    day.m_sessions[1][0] = 780, day.m_sessions[1][1] = 900;
+    day.m_nCloseIndex = 240;
+    AddKinds(0x1100, {day}, {MakeCode(0x1101, "600000", "A")});
+    struct Case {
+        int hhmm, index;
+    } clocks[] = {{930, 0}, {1030, 60}, {1301, 121}, {1200, 0}, {1500, 240}, {2459 + 1030, 60}};
+    for (const Case& c : clocks) EXPECT_EQ(c.index, ClockToMinuteIndex(0x1101, c.hhmm)) << c.hhmm;
+    EXPECT_EQ(241, GetMinuteSlotCount(0x1101));
+    EXPECT_EQ(0, GetMinuteSlotCount(0x4101));
+
+    MarketKindInfo night = MakeKind("N", 0x4101, 0, 1);
+    night.m_sessions[0][0] = 1260, night.m_sessions[0][1] = 1440;
+    night.m_sessions[1][0] = 0, night.m_sessions[1][1] = 150;
+    AddKinds(0x4100, {night}, {MakeCode(0x4101, "AU0001", "G")});
+    int nextDay = 0;
+    EXPECT_EQ(20, MinuteIndexToClock(0x4101, 200, &nextDay));
+    EXPECT_EQ(1, nextDay);
+    EXPECT_EQ(1300, MinuteIndexToClock(0x4101, 40));
+    EXPECT_EQ(150, MinuteIndexToClock(0x4101, 400));  // capped at the second close
+}
+
+TEST_F(PriceRulesTest, MinuteIndexToDateTime) {
+    MarketKindInfo day = MakeKind("A", 0x1101, 0, 1);
+    day.m_sessions[0][0] = 570, day.m_sessions[0][1] = 690;
+    day.m_sessions[1][0] = 780, day.m_sessions[1][1] = 900;
+    day.m_nCloseIndex = 240;
+    AddKinds(0x1100, {day}, {MakeCode(0x1101, "600000", "A")});
+    int64_t t = 0;
+    ASSERT_EQ(1, MinuteIndexToDateTime(t, 0x1101, 121, false, 0));
+    EXPECT_EQ(CTime(2024, 1, 5, 13, 1, 0).GetTime(), t);
+    ASSERT_EQ(1, MinuteIndexToDateTime(t, 0x1101, 235, true, 0));
+    EXPECT_EQ(CTime(2024, 1, 5, 15, 0, 0).GetTime(), t);  // the last ten minutes show as the close
+    ASSERT_EQ(1, MinuteIndexToDateTime(t, 0x1101, 230, true, 0));
+    EXPECT_EQ(CTime(2024, 1, 5, 14, 50, 0).GetTime(), t);
+    EXPECT_EQ(0, MinuteIndexToDateTime(t, 0x1101, 500, false, 0));
+    EXPECT_EQ(0, MinuteIndexToDateTime(t, 0x4101, 0, false, 0));
+
+    timeutil::ScopedTestClock clock(CTime(2031, 6, 1, 12, 0, 0).GetTime() * 1000);
+    EXPECT_EQ(CTime(2031, 1, 1, 0, 0, 0).GetTime(), MakeMarketTime(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(CTime(2024, 1, 6, 0, 10, 0).GetTime(), MakeMarketTime(2024, 1, 5, 0, 1450, 0));
+}
+
+}  // namespace
