@@ -1,0 +1,169 @@
+// Stock search over 12 markets and 30,000 stocks (by code, name and
+// initials; hits and misses; every search takes the market read lock), and
+// applying a package of 5 sections x 6,000 codes while a reader searches.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/CodeTableUpdate.h"
+#include "data/InitialsTable.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
+#include "platform/ByteReader.h"
+
+namespace {
+
+constexpr int kMarkets = 12;
+constexpr int kStocksPerMarket = 2500;
+constexpr MarketType kMarketTypes[kMarkets] = {0x1100, 0x1200, 0x1300, 0x2100, 0x2200, 0x4100,
+                                               0x4200, 0x4300, 0x5100, 0x5200, 0x5300, 0x8100};
+// Twenty characters with one initial each (in GBK at run time).
+const char* const kChars[20] = {"安", "白", "长", "大", "恩", "发", "国", "海", "金", "开",
+                                "龙", "明", "南", "鹏", "青", "人", "深", "天", "文", "新"};
+const char kLetters[] = "ABCDEFGHJKLMNPQRSTWX";
+
+std::string NameOf(int market, int i) {
+    int n = market * kStocksPerMarket + i;
+    std::string name;
+    for (int k = 0; k < 4; ++k, n /= 20) name += kChars[n % 20];
+    return name;  // 8 bytes; distinct for all 30,000 stocks
+}
+
+std::string CodeOf(int market, int i, int base = 0) {
+    char code[8];
+    std::snprintf(code, sizeof(code), "%02d%04d", market, base + i);
+    return code;
+}
+
+std::string BuildSection(MarketType type, int marketNo, int count, int codeBase) {
+    ByteWriter w;
+    MarketSectionHead head{};
+    std::memcpy(head.m_szName, "Bench", 5);
+    head.m_wMarketType = type;
+    head.m_nKindCount = 1;
+    head.m_lDate = 20240105;
+    w.Write(head);
+    MarketKindInfo kind{};
+    kind.m_wKindType = static_cast<uint16_t>(type | 1);
+    kind.m_nStockCount = static_cast<int16_t>(count);
+    kind.m_nPriceExponent = kind.m_nDecimals = -1;
+    w.Write(kind);
+    w.Write(static_cast<int16_t>(count));
+    w.Write(static_cast<int16_t>(0));
+    for (int i = 0; i < count; ++i) {
+        MarketCodeRecord r{};
+        std::string name = NameOf(marketNo, i % kStocksPerMarket);
+        std::memcpy(r.m_szName, name.data(), name.size());
+        r.m_code.m_wMarket = static_cast<uint16_t>(type | 1);
+        r.m_code.SetCodeText(CodeOf(marketNo, i, codeBase));
+        w.Write(r);
+    }
+    return w.bytes();
+}
+
+void Apply(const std::string& s, int count) {
+    ApplyMarketCodeTable(s.data(), s.size(), count, nullptr, nullptr, true);
+}
+
+void SetUpMarkets() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (int c = 0; c < 20; ++c) GetInitialsTable().AddReading(kChars[c], kLetters[c]);
+    for (int m = 0; m < kMarkets; ++m) Apply(BuildSection(kMarketTypes[m], m, kStocksPerMarket, 0), kStocksPerMarket);
+}
+
+// Probes spread over every market.
+struct Probe {
+    StockCode code;
+    std::string name;
+    std::string initials;
+};
+std::vector<Probe> Probes(bool hits) {
+    std::vector<Probe> probes;
+    for (int k = 0; k < 1024; ++k) {
+        int m = k % kMarkets, i = (k * 37) % kStocksPerMarket;
+        Probe p{};
+        p.code.m_wMarket = static_cast<uint16_t>(kMarketTypes[m] | 1);
+        p.code.SetCodeText(hits ? CodeOf(m, i) : CodeOf(m, i, 5000));
+        p.name = hits ? NameOf(m, i) : NameOf(m, i) + "X";
+        char initials[16] = {};
+        MakeNameAbbreviation(NameOf(m, i).c_str(), initials, 8);
+        p.initials = hits ? std::string(initials, 4) : "ZZZZ";
+        probes.push_back(p);
+    }
+    return probes;
+}
+
+void BM_FindStockByCode(benchmark::State& state) {
+    SetUpMarkets();
+    auto probes = Probes(state.range(0) != 0);
+    size_t k = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(FindStock(&probes[k++ & 1023].code, false));
+}
+BENCHMARK(BM_FindStockByCode)->Arg(1)->Arg(0)->ArgName("hit");
+
+void BM_FindStockByName(benchmark::State& state) {
+    SetUpMarkets();
+    auto probes = Probes(state.range(0) != 0);
+    size_t k = 0;
+    for (auto _ : state) {
+        const Probe& p = probes[k++ & 1023];
+        benchmark::DoNotOptimize(FindStockEx(p.name.c_str(), 0, SEARCH_NAME, false));
+    }
+}
+BENCHMARK(BM_FindStockByName)->Arg(1)->Arg(0)->ArgName("hit");
+
+// Initials are shared by many names: a hit is the first holder.
+void BM_FindStockByInitials(benchmark::State& state) {
+    SetUpMarkets();
+    auto probes = Probes(state.range(0) != 0);
+    size_t k = 0;
+    for (auto _ : state) {
+        const Probe& p = probes[k++ & 1023];
+        benchmark::DoNotOptimize(FindStockEx(p.initials.c_str(), p.code.m_wMarket, SEARCH_INITIALS, false));
+    }
+}
+BENCHMARK(BM_FindStockByInitials)->Arg(1)->Arg(0)->ArgName("hit");
+
+// One package: 5 sections of 6,000 codes, alternating between two code sets
+// that share half their codes, while another thread searches.
+void BM_ApplyPackageWhileSearching(benchmark::State& state) {
+    SetUpMarkets();
+    constexpr int kSections = 5, kCodes = 6000;
+    std::vector<std::string> packages[2];
+    for (int v = 0; v < 2; ++v)
+        for (int s = 0; s < kSections; ++s)
+            packages[v].push_back(BuildSection(static_cast<MarketType>(0x4400 + 0x100 * s), 20 + s, kCodes, v * 3000));
+    auto probes = Probes(true);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> searches{0};
+    std::thread reader([&] {
+        size_t k = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            benchmark::DoNotOptimize(FindStock(&probes[k++ & 1023].code, false));
+            searches.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    ResetMarketWriteLockStats();
+    int v = 0;
+    for (auto _ : state) {
+        for (const std::string& s : packages[v]) Apply(s, kCodes);
+        v ^= 1;
+    }
+    stop = true;
+    reader.join();
+    MarketWriteLockStats stats = GetMarketWriteLockStats();
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["lock_hold_ms_per_package"] = stats.totalNs / 1e6 / iterations;
+    state.counters["lock_hold_max_ms"] = stats.maxNs / 1e6;
+    state.counters["reader_searches"] = benchmark::Counter(static_cast<double>(searches.load()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ApplyPackageWhileSearching)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
