@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "data/CodeTableCache.h"
 #include "data/MarketCategories.h"
 #include "data/MarketLock.h"
@@ -190,6 +192,43 @@ TEST_F(CodeTableUpdateTest, DerivedCategoriesAndCategoryIds) {
     EXPECT_EQ(26637, FindCategoryId(0x1100, 1));
     EXPECT_EQ(-1, FindCategoryIdInMarket(GetMarketInfo(0x1200), 0x1141));
     EXPECT_EQ(-1, CategoryIdBase(0x3000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CodeTableUpdateTest, ApplyHeadCapsKindsButAnswersThePackageLength) {
+    MarketInfo market(0x1100);
+    MarketSectionHead head{};
+    head.m_wMarketType = 0x1100;
+    head.m_nKindCount = 75;
+    head.m_lDate = 20240105;
+    std::vector<MarketKindInfo> kinds(75, MakeKind("K", 0x1101, 0, 1));
+    EXPECT_EQ(32 + 80 * 75, market.ApplyHead(head, kinds.data(), 75));
+    EXPECT_EQ(60, market.Head().m_nKindCount);
+    EXPECT_STREQ("K", market.Head().m_szCategoryNames[59]);
+}
+
+TEST_F(CodeTableUpdateTest, StaleSnapshotFileIsDiscarded) {
+    MarketInfo* market = AddMarket(0x1100, NumberedCodes(0x1101, 1));
+    std::string path = home + "FenshiDat/4352.fen";
+    ByteWriter current;
+    current.I32(0);
+    current.I32(20240105);
+    current.Bytes(std::string(8, '\0').data(), 8);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    } cases[] = {{"same date", current.bytes(), true},
+                 {"shorter than its head", std::string(15, '\0'), false},
+                 {"other date", std::string(4, '\0') + std::string("\x01\x02\x03\x04", 4) + std::string(8, '\0'), false}};
+    for (const Case& c : cases) {
+        testsupport::WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(1, market->DiscardStaleFenFile());
+        EXPECT_EQ(c.kept, std::filesystem::exists(path)) << c.what;
+    }
 }
 
 }  // namespace
