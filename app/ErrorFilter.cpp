@@ -1,0 +1,49 @@
+#include "app/ErrorFilter.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+CString g_filter;           // guarded by g_lock
+std::set<WORD> g_markets;   // guarded by g_lock
+
+}  // namespace
+
+void SetErrorFilter(const char* filter) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_filter = filter ? filter : "";
+}
+
+CString GetErrorFilter() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_filter;
+}
+
+BOOL IsErrorCodeFiltered(WORD code, const char* text) {
+    if (code == 0) return FALSE;
+    CString filter = GetErrorFilter();
+    if (filter.Find("ERRORFILTER") >= 0) return TRUE;
+    CString c;
+    c.Format("%X", static_cast<unsigned>(code));
+    if (filter.Find("|" + c + "|") >= 0) return TRUE;
+    if (text && *text) {
+        CString upper(text);
+        upper.MakeUpper();
+        if (filter.Find("|" + c + "-" + upper + "|") >= 0) return TRUE;
+    }
+    return FALSE;
+}
+
+void SetRightsMarkets(const std::set<WORD>& markets) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_markets = markets;
+}
+
+BOOL IsMarketInRightsMap(WORD marketType) {
+    if (marketType == 0) return FALSE;
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_markets.count(marketType) ? TRUE : FALSE;
+}
+
+int GetRightsRequestOption(const RightsTable* table) { return table && table->IsAllowed(20) ? 48 : 53; }

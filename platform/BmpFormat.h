@@ -1,0 +1,82 @@
+// The BMP file layout: file header, information header and colour entries,
+// a writer of 32-bit device-independent bitmaps and a reader that checks
+// every size and offset against the file before anything is used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+#pragma pack(push, 1)
+struct BITMAPFILEHEADER {
+    WORD bfType;  // "BM"
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
+};
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // > 0 bottom-up, < 0 top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+static_assert(sizeof(RGBQUAD) == 4);
+
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+
+namespace bmp {
+
+constexpr WORD kBmSignature = 0x4D42;  // "BM"
+
+// Colour entries the system's bitmap writer puts after the information
+// header: 1 << (bits % 32), none when that is above 256 (so one zero entry
+// for 32 bits per pixel).
+int WriterColorEntries(int bitCount);
+// Bytes of one pixel row, padded to 4 bytes.
+uint64_t RowBytes(int64_t width, int bitCount);
+
+// A 32-bit uncompressed bottom-up DIB block (information header, one zero
+// colour entry, pixels) from top-down rows of 0xAARRGGBB pixels.
+std::string MakeDib32(int width, int height, const uint32_t* topDownPixels);
+
+// The 14-byte file header for a DIB block: size = block + 14, pixel offset
+// = 14 + header size + 4 x WriterColorEntries. Empty when the block is too
+// short to hold its header.
+std::string FileHeaderFor(std::string_view dib);
+
+// A BMP file checked against its length.
+struct Image {
+    BITMAPINFOHEADER info{};
+    std::vector<RGBQUAD> colors;  // the colour table (masks for bit fields)
+    size_t pixelOffset = 0;       // from the start of the file
+    size_t pixelBytes = 0;
+};
+// False, with a reason, when the header, the colour table or the pixels do
+// not fit the file. The colour count is the used-colour count, or 1 << bits
+// for up to 8 bits per pixel when that is 0.
+bool Parse(std::string_view file, Image& out, std::string* error = nullptr);
+
+}  // namespace bmp
