@@ -10,4 +10,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja ${CORVEL_CMAKE_FLAGS:-}
 fi
 jobs="${CORVEL_JOBS:-$(nproc)}"
-cmake --build "$build" -j "$jobs" "$@"
+if [[ $# -gt 0 ]]; then
+  cmake --build "$build" -j "$jobs" --target "$@"
+else
+  cmake --build "$build" -j "$jobs"
+fi
