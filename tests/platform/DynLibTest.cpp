@@ -29,7 +29,7 @@ TEST(DynLib, DllNamesAreFoundAsSharedObjectsInTheFolder) {
     ASSERT_FALSE(zlib.empty());
     std::string dir = testsupport::MakeScratchDir("dynlib");
     namespace fs = std::filesystem;
-    fs::copy_file(zlib, dir + "libComp.so");
+    fs::copy_file(zlib, dir + "libZcopy.so");
     fs::create_directories(dir + "plugins");
     fs::copy_file(zlib, dir + "plugins/Download.so");
 
@@ -38,8 +38,8 @@ TEST(DynLib, DllNamesAreFoundAsSharedObjectsInTheFolder) {
         const char* name;
         bool found;
     } cases[] = {
-        {"Comp.dll", true},
-        {"COMP.DLL", true},             // letter case as on Windows
+        {"Zcopy.dll", true},
+        {"ZCOPY.DLL", true},             // letter case as on Windows
         {"plugins\\download.dll", true},  // X.so form, folder part kept
         {"Missing.dll", false},
         {"PSAPI.DLL", false},
@@ -57,9 +57,9 @@ TEST(DynLib, DllNamesAreFoundAsSharedObjectsInTheFolder) {
     EXPECT_FALSE(dynlib::LastError().empty());  // from the last failed load
     EXPECT_EQ(GetProcAddress(nullptr, "crc32"), nullptr);
     dynlib::SetLibraryFolder("");
-    EXPECT_EQ(LoadLibrary("Comp.dll"), nullptr);  // not beside the executable
+    EXPECT_EQ(LoadLibrary("Zcopy.dll"), nullptr);  // not beside the executable
 
-    CDynLib lib("Comp.dll", dir);
+    CDynLib lib("Zcopy.dll", dir);
     ASSERT_TRUE(lib.IsLoaded());
     using Crc = unsigned long (*)(unsigned long, const unsigned char*, unsigned);
     auto crc = lib.Function<Crc>("crc32");
