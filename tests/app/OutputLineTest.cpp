@@ -1,0 +1,188 @@
+#include "app/OutputLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/NumericUtil.h"
+
+namespace {
+
+class OutputLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetValueAllocators(FormulaValueAlloc, FormulaValueFree); }
+    void TearDown() override { SetValueAllocators(FormulaValueAlloc, FormulaValueFree); }
+};
+
+TEST_F(OutputLineTest, ReserveGrowsByAThousandAndKeepsTheArray) {
+    COutputLine line;
+    line.Reserve(500, 0);
+    EXPECT_EQ(line.GetCapacity(), 1500);
+    EXPECT_EQ(line.GetCount(), 500);
+    for (int i = 0; i < 1500; ++i) ASSERT_EQ(line.GetValues()[i].m_dValue, InvalidFormulaValue);
+    FormulaNumber* array = line.GetValues();
+    line.Reserve(900, 500);
+    EXPECT_EQ(line.GetValues(), array);
+    EXPECT_EQ(line.GetCount(), 900);
+    line.Reserve(0, 900);
+    EXPECT_TRUE(line.HasNoValues());
+    EXPECT_EQ(line.GetCapacity(), 0);
+}
+
+TEST_F(OutputLineTest, ReserveWithoutStorageLeavesAnEmptyLine) {
+    COutputLine line;
+    SetValueAllocators(nullptr, FormulaValueFree);
+    line.Reserve(500, 0);
+    EXPECT_TRUE(line.HasNoValues());
+    EXPECT_EQ(line.GetCount(), 0);
+    EXPECT_EQ(line.GetCapacity(), 0);
+}
+
+TEST_F(OutputLineTest, FormatValueAcceptsOneNumericConversion) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
+        {nullptr, 12.7, "12.700"},
+        {"%d", 12.7, "12"},
+        {"%.2f", 12.7, "12.70"},
+        {"%5.1f%%", 12.7, " 12.7%"},
+        {"Mid %.2f", 12.7, "Mid 12.70"},      // a "d" in the text is no conversion
+        {"%i", 3e9, "3000000000"},            // 64-bit integer
+        {"%+08.1e", 12.7, "+1.3e+01"},
+        {"%d", -12.7, "-12"},
+        {"%s", 12.7, "12.700"},               // refused: not a number conversion
+        {"%d %d", 12.7, "12.700"},            // refused: two conversions
+        {"%n", 12.7, "12.700"},
+        {"%*d", 12.7, "12.700"},
+        {"%ld", 12.7, "12.700"},
+        {"plain", 12.7, "12.700"},
+        {"%d", InvalidFormulaValue, ""},
+    };
+    for (const Case& c : cases) {
+        COutputLine line;
+        if (c.format) line.SetFormat(c.format);
+        EXPECT_EQ(line.FormatValue(FormulaNumber(c.value)), c.text) << (c.format ? c.format : "(none)");
+    }
+}
+
+TEST_F(OutputLineTest, FormatValueShowsAnAttachedText) {
+    COutputLine line;
+    FormulaNumber n(1.0);
+    n.Attach(nullptr)->SetText("买入");
+    EXPECT_EQ(line.FormatValue(n), "买入");
+}
+
+TEST_F(OutputLineTest, IntegerReadsAndRanges) {
+    COutputLine line;
+    line.Reserve(4, 0);
+    line.GetValues()[1] = 12.7;
+    line.GetValues()[2] = std::numeric_limits<double>::quiet_NaN();
+    line.GetValues()[3] = -3.9;
+    EXPECT_EQ(line.GetIntAt(0), 0);  // invalid value
+    EXPECT_EQ(line.GetIntAt(1), 12);
+    EXPECT_EQ(line.GetIntAt(2), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(line.GetIntAt(3), -3);
+
+    line.ResetRange();
+    EXPECT_EQ(line.m_Upper.m_dValue, InvalidFormulaValue);
+    EXPECT_EQ(line.m_Lower.m_dValue, UnsetFormulaValue);
+}
+
+TEST_F(OutputLineTest, ChangePercentSkipsBothMarkers) {
+    COutputLine line;
+    line.Reserve(6, 0);
+    const double values[] = {InvalidFormulaValue, 10.0, UnsetFormulaValue, 12.0, 9.0, InvalidFormulaValue};
+    for (int i = 0; i < 6; ++i) line.GetValues()[i] = values[i];
+    double high = 0, low = 0;
+    ASSERT_TRUE(line.GetChangePercent(0, 6, &high, &low));
+    EXPECT_DOUBLE_EQ(high, 20.0);
+    EXPECT_DOUBLE_EQ(low, -10.0);
+    EXPECT_FALSE(line.GetChangePercent(5, 6, &high, &low));
+    line.GetValues()[1] = 0.0005;
+    EXPECT_FALSE(line.GetChangePercent(0, 3, &high, &low));
+}
+
+TEST_F(OutputLineTest, ExtrasAreKeptPerCode) {
+    COutputLine line;
+    EXPECT_EQ(line.FindExtra(32), nullptr);
+    line.SetExtraValue(32, 1.0);
+    line.SetExtraValue(32, 2.0);
+    line.SetExtraValue(64, 3.0);
+    ASSERT_NE(line.FindExtra(32), nullptr);
+    EXPECT_EQ(line.FindExtra(32)->m_dValue, 2.0);
+    EXPECT_EQ(line.FindExtra(64)->m_nCode, 64);
+    line.FreeExtras();
+    EXPECT_EQ(line.FindExtra(64), nullptr);
+}
+
+TEST(ValueBufferTest, CreateAndResize) {
+    CValueBuffer buffer;
+    FormulaNumber* values = buffer.Create(10, 0, 5);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(buffer.GetCapacity(), 15);
+    EXPECT_EQ(buffer.GetCount(), 10);
+    values[3] = 4.0;
+    // Kept values survive a growth beyond the capacity.
+    values = buffer.Resize(20, 10, TRUE);
+    EXPECT_EQ(buffer.GetCapacity(), 1820);
+    EXPECT_EQ(values[3].m_dValue, 4.0);
+    EXPECT_EQ(values[10].m_dValue, InvalidFormulaValue);
+    // Not kept: every slot in use reads invalid.
+    values = buffer.Resize(30, 20, FALSE);
+    EXPECT_EQ(values[3].m_dValue, InvalidFormulaValue);
+    EXPECT_EQ(buffer.Resize(0, 30, FALSE), nullptr);
+    buffer.Free();
+    EXPECT_TRUE(buffer.IsEmpty());
+    EXPECT_EQ(buffer.GetCapacity(), 1820);
+}
+
+TEST(IdNumberTest, UsableOnlyForItsIdAndARealValue) {
+    CIdNumber n;
+    EXPECT_FALSE(n.HasValueFor(-1));
+    n.m_nId = 5;
+    n.m_Value = 2.0;
+    EXPECT_TRUE(n.HasValueFor(5));
+    EXPECT_FALSE(n.HasValueFor(6));
+    n.m_Value = UnsetFormulaValue;
+    EXPECT_FALSE(n.HasValueFor(5));
+    n.m_Value = InvalidFormulaValue;
+    EXPECT_FALSE(n.HasValueFor(5));
+}
+
+TEST(NumericUtilTest, TruncationHasDefinedResults) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double in;
+        int32_t out;
+    } cases[] = {
+        {12.9, 12}, {-12.9, -12}, {2147483647.0, 2147483647}, {2147483647.9, 2147483647},
+        {-2147483648.0, INT32_MIN}, {-2147483648.9, INT32_MIN}, {2147483648.0, INT32_MIN},
+        {-2147483649.0, INT32_MIN}, {inf, INT32_MIN}, {-inf, INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateToInt32(c.in), c.out) << c.in;
+    EXPECT_EQ(TruncateToInt64(3e9), 3000000000LL);
+    EXPECT_EQ(TruncateToInt64(1e19), INT64_MIN);
+    EXPECT_EQ(TruncateToInt64(std::nan("")), INT64_MIN);
+}
+
+TEST(FormulaNumberTest, CopiesShareNoAttachment) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    FormulaNumber source(2.0);
+    source.Attach(nullptr)->SetText("a");
+    FormulaNumber deep;
+    deep.CopyFrom(&source);
+    deep.GetAttached()->SetText("b");
+    EXPECT_EQ(source.GetText(), "a");
+    FormulaNumber shallow(source);
+    EXPECT_EQ(shallow.GetAttached(), nullptr);
+    EXPECT_EQ(shallow.m_dValue, 2.0);
+    EXPECT_FALSE(FormulaNumber(2147483647.5).IsValid());
+    EXPECT_TRUE(FormulaNumber(-2147483648.0).IsValid());
+    EXPECT_TRUE(FormulaNumber(2147483646.0).IsValid());
+}
+
+}  // namespace
