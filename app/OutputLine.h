@@ -8,7 +8,7 @@
 #include <map>
 
 #include "app/FormulaNumber.h"
-#include "app/LineAttr.h"
+#include "app/EnvItems.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
