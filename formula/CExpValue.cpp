@@ -1,0 +1,188 @@
+#include "formula/CExpValue.h"
+
+#include "app/OutputLine.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "platform/Thread.h"
+
+IMPLEMENT_DYNCREATE(CExpValue, CValue)
+
+namespace {
+CExpValue::ExternalFactory g_externalFactory = nullptr;
+CExpValue::ExternalNamer g_externalNamer = nullptr;
+
+enum : BYTE { kRecordNone = 0, kRecordFormula = 1, kRecordExternal = 2 };
+}  // namespace
+
+void CExpValue::SetExternalHandlers(ExternalFactory factory, ExternalNamer namer) {
+    g_externalFactory = factory;
+    g_externalNamer = namer;
+}
+
+CExpValue::~CExpValue() {
+    DeleteHeld();
+    m_Range = ExpValueRange();
+    DeleteArguments();
+}
+
+void CExpValue::DeleteHeld() {
+    if (IsExternal())
+        delete static_cast<CObject*>(m_pValue);
+    else
+        delete static_cast<CExpression*>(m_pValue);
+    m_pValue = nullptr;
+}
+
+void CExpValue::DeleteArguments() { m_pArgMap = DestroyMap(m_pArgMap, TRUE); }
+
+void CExpValue::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        if (IsExternal()) {
+            auto* definition = static_cast<CObject*>(m_pValue);
+            ar << static_cast<BYTE>(definition ? kRecordExternal : kRecordNone);
+            if (definition) definition->Serialize(ar);
+            return;
+        }
+        CExpression* formula = GetFormula();
+        if (!formula || formula->TestFlags(CExpression::kNoCopyInValue)) {
+            ar << static_cast<BYTE>(kRecordNone);
+            return;
+        }
+        ar << static_cast<BYTE>(kRecordFormula);
+        formula->Serialize(ar);
+        return;
+    }
+
+    BYTE tag = 0;
+    ar >> tag;
+    switch (tag) {
+    case kRecordNone:
+        return;
+    case kRecordFormula: {
+        if (IsExternal()) throw CArchiveException(CArchiveException::badClass, "formula record in an external value");
+        CExpression* formula = GetFormula();
+        const bool created = formula == nullptr;
+        if (created) formula = new CExpression;
+        try {
+            formula->Serialize(ar);
+        } catch (...) {
+            if (created) delete formula;
+            throw;
+        }
+        m_pValue = formula;
+        return;
+    }
+    case kRecordExternal: {
+        if (!IsExternal() && m_pValue) throw CArchiveException(CArchiveException::badClass, "external record in a formula value");
+        auto* definition = static_cast<CObject*>(m_pValue);
+        const bool created = definition == nullptr;
+        if (created) {
+            if (!g_externalFactory) throw CArchiveException(CArchiveException::badClass, "no external definition type");
+            definition = g_externalFactory();
+            if (!definition) throw CArchiveException(CArchiveException::badClass, "no external definition");
+        }
+        try {
+            definition->Serialize(ar);
+        } catch (...) {
+            if (created) delete definition;
+            throw;
+        }
+        m_pValue = definition;
+        AddValueFlags(kExternal);
+        return;
+    }
+    default:
+        throw CArchiveException(CArchiveException::badSchema, "unknown formula value record");
+    }
+}
+
+double CExpValue::GetValue(FormulaSeries* context) {
+    if (IsExternal()) return -1.0;
+    CExpression* formula = GetCompiledExpression();
+    return formula ? formula->EvaluateRoot(context) : InvalidFormulaValue;
+}
+
+int CExpValue::Calc(COutputLine** output, int first, int last, FormulaSeries* copyTarget, void* extra) {
+    m_dwCalcThread = GetCurrentThreadId();
+    CExpression* formula = GetFormula();
+    if (IsExternal() || !formula) return 0;
+    if (formula->GetOuter() && formula->GetOuter()->TestFlags(CExpression::kNoCalcInside)) return 0;
+    m_Range.m_nFirst = first;
+    m_Range.m_nEnd = last;
+    const int result = formula->CalcRange(output, first, last, copyTarget, &m_Range, extra);
+    m_Range.m_pValues = (output && *output) ? (*output)->m_pValues : nullptr;
+    return result;
+}
+
+void CExpValue::Compile() {
+    if (CExpression* formula = GetFormula()) formula->CompileText();
+}
+
+CExpression* CExpValue::GetExpression() {
+    // An external value holds a definition, never a formula.
+    if (IsExternal()) return nullptr;
+    return GetFormula();
+}
+
+CExpression* CExpValue::GetCompiledExpression() {
+    CExpression* formula = GetFormula();
+    if (!formula) return nullptr;
+    if (formula->IsCompiled() || formula->CompileText() == 0) return formula;
+    return nullptr;
+}
+
+void CExpValue::Reset() {
+    if (IsExternal()) return;
+    if (CExpression* formula = GetFormula()) formula->ResetCompiled();
+    m_Range = ExpValueRange();
+    DeleteArguments();
+}
+
+void CExpValue::Clear() {
+    if (IsExternal()) {
+        DeleteHeld();
+        m_dwValueFlags = kExternal;
+        return;
+    }
+    DeleteHeld();
+    m_Range = ExpValueRange();
+    DeleteArguments();
+    m_dwValueFlags = kIsExpValue;
+}
+
+CString CExpValue::GetName() const {
+    if (IsExternal()) {
+        const auto* definition = static_cast<const CObject*>(m_pValue);
+        if (!definition) return CString();
+        return CString("5") + (g_externalNamer ? g_externalNamer(definition) : CString());
+    }
+    const CExpression* formula = GetFormula();
+    return formula ? formula->GetFullName() : CString();
+}
+
+int CExpValue::FindText(const char* text, CString& result, DWORD fields) {
+    CExpression* formula = GetFormula();
+    if (IsExternal() || !formula) return 0;
+    return formula->FindText(text, result, fields);
+}
+
+void CExpValue::CopyExpressionFrom(CExpression* source) {
+    if (IsExternal() || !source) return;
+    if (!m_pValue) m_pValue = new CExpression;
+    GetFormula()->CopyFrom(source);
+}
+
+void CExpValue::SetFromDescription(const FormulaDescription* description) {
+    if (IsExternal() || !description) return;
+    if (!m_pValue) m_pValue = new CExpression;
+    GetFormula()->CopyFromDescription(description);
+}
+
+void CExpValue::AddArgument(CValue* value) {
+    if (IsExternal() || !value) return;
+    if (!m_pArgMap) m_pArgMap = new CExpressionMap;
+    CString key;
+    key.Format("Param%i", m_pArgMap->GetCount());
+    key.MakeUpper();
+    m_pArgMap->SetAtOrderedFirst(key, value, 0);
+}
