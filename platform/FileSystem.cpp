@@ -106,6 +106,7 @@ std::optional<Stamp> GetStamp(std::string_view systemPath) {
     s.size = static_cast<uint64_t>(st.st_size);
     s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     s.inode = static_cast<uint64_t>(st.st_ino);
+    s.isFolder = S_ISDIR(st.st_mode);
     return s;
 }
 

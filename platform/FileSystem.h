@@ -23,6 +23,7 @@ struct Stamp {
     uint64_t size = 0;
     int64_t mtimeNs = 0;
     uint64_t inode = 0;
+    bool isFolder = false;
     bool operator==(const Stamp&) const = default;
 };
 std::optional<Stamp> GetStamp(std::string_view systemPath);

@@ -189,7 +189,19 @@ std::string FoldCase(std::string_view s) {
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && FoldCase(a) == FoldCase(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size();) {
+        const size_t n = gbk::CharLength(a, i);
+        if (n == 1) {
+            if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        } else if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+            return false;  // double-byte characters compare byte for byte
+        }
+        i += n;
+    }
+    return true;
+}
 
 int CompareNoCase(std::string_view a, std::string_view b) {
     const int c = FoldCase(a).compare(FoldCase(b));
