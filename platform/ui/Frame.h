@@ -12,6 +12,15 @@ class CDocument;
 class CMDIFrameWnd;
 class CMDIChildWnd;
 
+// WM_SIZEPARENT record: a frame's RecalcLayout sends it to each child but
+// its pane; a control bar takes its space from rect (and moves itself).
+struct AFX_SIZEPARENTPARAMS {
+    void* hDWP;
+    RECT rect;
+    SIZE sizeTotal;
+    BOOL bStretch;
+};
+
 // The position the class library picks for a new frame.
 extern const CRect rectDefault;
 

@@ -129,7 +129,7 @@ protected:
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                       \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
-        using ThisClass = theClass;                                                   \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
         using TheBaseClass = baseClass;                                               \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 #define END_MESSAGE_MAP()                                                            \
@@ -319,11 +319,29 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
+    // Z-order places for SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return GetSafeHwnd(); }
     // The live window of a handle; null for 0 or a handle whose window is gone.
     static CWnd* FromHandle(HWND hWnd);
-    static CWnd* FromHandlePermanent(HWND hWnd) { return FromHandle(hWnd); }
+    // The object bound to the handle by the system's code (created by it or
+    // attached by subclassing); null for controls the dialog runtime made
+    // itself from a template (platform/ui/Controls.cpp).
+    static CWnd* FromHandlePermanent(HWND hWnd);
+
+    // --- subclassing (platform/ui/Controls.cpp) ---
+    // This object takes over an existing window: it receives the window's
+    // messages first, and the default handling of the window's class (the
+    // wrapped Qt widget) stays underneath. FALSE when this object already has
+    // a window or the handle is unknown.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    // Gives the window back to the object that had it; returns the handle.
+    HWND UnsubclassWindow();
 
     // --- creation and destruction ---
     // Class name null means the default class ("AfxWnd"); child windows give
@@ -505,6 +523,31 @@ protected:
     friend struct uidetail::WndImpl;
     std::unique_ptr<uidetail::WndImpl> m_impl;
 };
+
+#define CW_USEDEFAULT (static_cast<int>(0x80000000))
+// RunModalLoop flags.
+#define MLF_NOIDLEMSG 0x0001
+#define MLF_NOKICKIDLE 0x0002
+#define MLF_SHOWONIDLE 0x0004
+// WM_MOUSEACTIVATE results and WM_NCHITTEST's client code.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+#define HTCLIENT 1
+
+// Asks for WM_MOUSELEAVE (TME_LEAVE) when the mouse leaves the window.
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_CANCEL 0x80000000
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme) { return TrackMouseEvent(tme); }
 
 // CTL colour kinds of OnCtlColor.
 #define CTLCOLOR_MSGBOX 0

@@ -1,0 +1,586 @@
+// Frame windows and our own MDI host.
+#include <algorithm>
+
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+const CRect rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+namespace {
+
+CString FirstField(UINT id) {
+    const CString full = LoadStringResource(id);
+    const int nl = full.Find('\n');
+    return nl < 0 ? full : full.Left(nl);
+}
+
+void UpdateTitle(CWnd* w, const CString& title) {
+    CString cur;
+    w->GetWindowText(cur);
+    if (cur != title) w->SetWindowText(title);
+}
+
+}  // namespace
+
+// The window inside an MDI frame that hosts the child frames.
+class CMDIClientWnd : public CWnd {
+public:
+    std::vector<HWND> order;  // activation order, active first
+    bool maximized = false;
+    int cascade = 0;
+
+    CMDIChildWnd* Active() const {
+        for (HWND h : order)
+            if (CWnd* w = FromHandle(h)) return static_cast<CMDIChildWnd*>(w);
+        return nullptr;
+    }
+    void Forget(HWND h) {
+        order.erase(std::remove(order.begin(), order.end(), h), order.end());
+    }
+    void Fill(CWnd* child) {
+        CRect rc;
+        GetClientRect(&rc);
+        child->ModifyStyle(WS_MINIMIZE, WS_MAXIMIZE);
+        child->MoveWindow(&rc);
+    }
+    void Activate(HWND h) {
+        CWnd* next = FromHandle(h);
+        if (!next) return;
+        HWND old = order.empty() ? nullptr : order.front();
+        if (std::find(order.begin(), order.end(), h) == order.end()) order.push_back(h);
+        if (old == h) {
+            next->BringWindowToTop();
+            return;
+        }
+        Forget(h);
+        order.insert(order.begin(), h);
+        if (maximized) Fill(next);
+        next->BringWindowToTop();
+        if (CWnd* o = FromHandle(old))
+            o->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
+        if (IsWindow(h)) {
+            next->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
+            if (IsWindow(h)) next->SetFocus();
+        }
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+            case WM_MDIACTIVATE: Activate(reinterpret_cast<HWND>(wParam)); return 0;
+            case WM_MDIGETACTIVE: {
+                CMDIChildWnd* a = Active();
+                if (lParam) *reinterpret_cast<BOOL*>(lParam) = (a && maximized) ? TRUE : FALSE;
+                return a ? reinterpret_cast<LRESULT>(a->m_hWnd) : 0;
+            }
+            case WM_MDIMAXIMIZE:
+                if (CWnd* c = FromHandle(reinterpret_cast<HWND>(wParam))) {
+                    maximized = true;
+                    Fill(c);
+                }
+                return 0;
+            case WM_MDIRESTORE:
+                if (CWnd* c = FromHandle(reinterpret_cast<HWND>(wParam))) {
+                    maximized = false;
+                    c->ModifyStyle(WS_MAXIMIZE | WS_MINIMIZE, 0);
+                    CRect rc;
+                    GetClientRect(&rc);
+                    c->MoveWindow(rc.Width() / 8, rc.Height() / 8, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
+                }
+                return 0;
+            case WM_MDIDESTROY:
+                if (CWnd* c = FromHandle(reinterpret_cast<HWND>(wParam))) c->CWnd::DestroyWindow();
+                return 0;
+            case WM_MDINEXT: {
+                if (order.size() < 2) return 0;
+                HWND target = lParam ? order.back() : order[1];
+                Activate(target);
+                return 0;
+            }
+            case WM_MDICASCADE:
+            case WM_MDITILE: {
+                maximized = false;
+                CRect rc;
+                GetClientRect(&rc);
+                int i = 0;
+                const int n = static_cast<int>(order.size());
+                for (auto it = order.rbegin(); it != order.rend(); ++it, ++i) {
+                    CWnd* c = FromHandle(*it);
+                    if (!c) continue;
+                    c->ModifyStyle(WS_MAXIMIZE, 0);
+                    if (message == WM_MDICASCADE)
+                        c->MoveWindow(i * 24, i * 24, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
+                    else
+                        c->MoveWindow(0, rc.Height() * i / n, rc.Width(), rc.Height() / n);
+                }
+                return 0;
+            }
+            case WM_SIZE:
+                if (maximized)
+                    for (HWND h : order)
+                        if (CWnd* c = FromHandle(h)) Fill(c);
+                return 0;
+            case WM_ERASEBKGND: {
+                CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+                CRect rc;
+                GetClientRect(&rc);
+                if (dc) dc->FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
+                return 1;
+            }
+            default: return CWnd::WindowProc(message, wParam, lParam);
+        }
+    }
+    void PostNcDestroy() override { delete this; }
+};
+
+// ===========================================================================
+// CFrameWnd
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_nIDHelp = nIDResource;
+    m_nIDResource = nIDResource;
+    const CString title = FirstField(nIDResource);
+    if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext)) return FALSE;
+    m_hAccelTable = LoadAccelerators(nullptr, nIDResource);
+    if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, CCreateContext* pContext) {
+    m_strTitle = lpszWindowName ? lpszWindowName : "";
+    const bool def = rect.left == CW_USEDEFAULT;
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, def ? CW_USEDEFAULT : rect.left,
+                    def ? CW_USEDEFAULT : rect.top, def ? CW_USEDEFAULT : rect.right - rect.left,
+                    def ? CW_USEDEFAULT : rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr,
+                    pContext);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass) cs.lpszClass = "AfxFrameOrView";
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CWnd::OnCreate(lpcs) == -1) return -1;
+    auto* ctx = static_cast<CCreateContext*>(lpcs->lpCreateParams);
+    m_pCreateContext = ctx;
+    const BOOL ok = OnCreateClient(lpcs, ctx);
+    m_pCreateContext = nullptr;
+    if (!ok) return -1;
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass) return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+    if (!pContext || !pContext->m_pNewViewClass) return nullptr;
+    CObject* obj = pContext->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CWnd*>(obj);
+    if (!view) {
+        delete obj;
+        return nullptr;
+    }
+    // A view that fails to create deletes itself (PostNcDestroy).
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID, pContext)) return nullptr;
+    return view;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    AFX_SIZEPARENTPARAMS layout{nullptr, client, SIZE{0, 0}, TRUE};
+    CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
+    std::vector<HWND> kids;
+    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (c != pane) kids.push_back(c->m_hWnd);
+    for (HWND k : kids)
+        if (CWnd* c = FromHandle(k); c && (c->GetStyle() & WS_VISIBLE))
+            c->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    if (pane && (pane = GetDlgItem(AFX_IDW_PANE_FIRST))) {
+        CRect r(layout.rect);
+        CRect cur;
+        pane->GetWindowRect(&cur);
+        ScreenToClient(&cur);
+        if (cur != r) pane->MoveWindow(&r);
+    }
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible())
+            nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic())
+            nCmdShow = SW_RESTORE;
+    }
+    if (nCmdShow != -1) {
+        ShowWindow(nCmdShow);
+        BringWindowToTop();
+    }
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    CView* view = nullptr;
+    if (!GetActiveView()) {
+        CWnd* w = GetDescendantWindow(AFX_IDW_PANE_FIRST);
+        if (w && w->IsKindOf(RUNTIME_CLASS(CView))) {
+            view = static_cast<CView*>(w);
+            SetActiveView(view, FALSE);
+        }
+    }
+    if (bMakeVisible) {
+        SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+        if (view) view->OnActivateFrame(WA_INACTIVE, this);
+        int nCmdShow = -1;
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd == this) {
+            nCmdShow = app->m_nCmdShow;
+            app->m_nCmdShow = -1;
+        }
+        ActivateFrame(nCmdShow);
+        if (view && IsWindow(view->m_hWnd)) view->OnActivateView(TRUE, view, view);
+    }
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+    CDocument* doc = GetActiveDocument();
+    if (bAddToTitle && doc) {
+        CString t = (GetStyle() & FWS_PREFIXTITLE) ? doc->GetTitle() + " - " + m_strTitle
+                                                  : m_strTitle + " - " + doc->GetTitle();
+        UpdateTitle(this, t);
+    } else {
+        UpdateTitle(this, m_strTitle);
+    }
+}
+
+CFrameWnd* CFrameWnd::GetActiveFrame() { return this; }
+CDocument* CFrameWnd::GetActiveDocument() {
+    CView* v = GetActiveView();
+    return v ? v->GetDocument() : nullptr;
+}
+CView* CFrameWnd::GetActiveView() const { return m_pViewActive; }
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
+    CView* old = m_pViewActive;
+    if (pViewNew == old) return;
+    m_pViewActive = nullptr;
+    if (bNotify && old) old->OnActivateView(FALSE, pViewNew, old);
+    m_pViewActive = pViewNew;
+    if (bNotify && pViewNew) pViewNew->OnActivateView(TRUE, pViewNew, old);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CView* v = GetActiveView(); v && v->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
+        return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+void CFrameWnd::PostNcDestroy() { delete this; }
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+
+BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_SETMESSAGESTRING || message == WM_IDLEUPDATECMDUI) {
+        *pResult = 0;
+        return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
+
+void CFrameWnd::OnClose() {
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        if (!doc && !app->SaveAllModified()) return;
+        app->CloseAllDocuments(FALSE);
+        if (!app->m_pMainWnd) {
+            PostQuitMessage(0);
+            return;
+        }
+    }
+    if (doc && doc->m_bAutoDelete) {
+        bool other = false;
+        for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+            if (CView* v = doc->GetNextView(pos); v && v->GetParentFrame() != this) other = true;
+        if (!other) {
+            doc->OnCloseDocument();
+            return;
+        }
+        doc->PreCloseFrame(this);
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+    if (m_pViewActive && m_pViewActive->m_hWnd)
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(pOldWnd);
+}
+
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
+    if (m_pViewActive) return TRUE;  // the view covers the client
+    return CWnd::OnEraseBkgnd(pDC);
+}
+
+// ===========================================================================
+// CMDIFrameWnd
+
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd() = default;
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) { return CreateClient(lpcs, nullptr); }
+
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, void*) {
+    auto* client = new CMDIClientWnd;
+    CRect rc;
+    GetClientRect(&rc);
+    if (!client->CreateEx(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, this,
+                          AFX_IDW_PANE_FIRST))
+        return FALSE;
+    m_hWndMDIClient = client->m_hWnd;
+    return TRUE;
+}
+
+CWnd* CMDIFrameWnd::GetMDIClient() const { return FromHandle(m_hWndMDIClient); }
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
+    CWnd* client = GetMDIClient();
+    BOOL dummy = FALSE;
+    if (!client) {
+        if (pbMaximized) *pbMaximized = FALSE;
+        return nullptr;
+    }
+    HWND h = reinterpret_cast<HWND>(
+        client->SendMessage(WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(pbMaximized ? pbMaximized : &dummy)));
+    return static_cast<CMDIChildWnd*>(FromHandle(h));
+}
+void CMDIFrameWnd::MDIActivate(CWnd* w) {
+    if (CWnd* c = GetMDIClient(); c && w) c->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->m_hWnd));
+}
+void CMDIFrameWnd::MDIMaximize(CWnd* w) {
+    if (CWnd* c = GetMDIClient(); c && w) c->SendMessage(WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(w->m_hWnd));
+}
+void CMDIFrameWnd::MDIRestore(CWnd* w) {
+    if (CWnd* c = GetMDIClient(); c && w) c->SendMessage(WM_MDIRESTORE, reinterpret_cast<WPARAM>(w->m_hWnd));
+}
+void CMDIFrameWnd::MDINext() {
+    if (CWnd* c = GetMDIClient()) c->SendMessage(WM_MDINEXT, 0, 0);
+}
+void CMDIFrameWnd::MDIPrev() {
+    if (CWnd* c = GetMDIClient()) c->SendMessage(WM_MDINEXT, 0, 1);
+}
+void CMDIFrameWnd::MDICascade() {
+    if (CWnd* c = GetMDIClient()) c->SendMessage(WM_MDICASCADE, 0, 0);
+}
+void CMDIFrameWnd::MDITile(int nType) {
+    if (CWnd* c = GetMDIClient()) c->SendMessage(WM_MDITILE, static_cast<WPARAM>(nType), 0);
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+    CMDIChildWnd* a = MDIGetActive();
+    return a ? static_cast<CFrameWnd*>(a) : this;
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL bNotify) { CFrameWnd::RecalcLayout(bNotify); }
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CMDIChildWnd* a = MDIGetActive(); a && a->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        CMDIChildWnd* a = MDIGetActive();
+        if (a && a->m_hAccelTable && TranslateAccelerator(m_hWnd, a->m_hAccelTable, pMsg)) return TRUE;
+        if (m_hAccelTable && TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg)) return TRUE;
+    }
+    return FALSE;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+    BOOL maximized = FALSE;
+    CMDIChildWnd* a = MDIGetActive(&maximized);
+    CString title = m_strTitle;
+    if (bAddToTitle && a) {
+        CString child;
+        a->GetWindowText(child);
+        if (!child.IsEmpty()) title += maximized ? " - [" + child + "]" : " - " + child;
+    }
+    UpdateTitle(this, title);
+}
+
+// ===========================================================================
+// CMDIChildWnd
+
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+CMDIChildWnd::CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd() = default;
+
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    const CString title = FirstField(nIDResource);
+    auto* parent = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
+    if (!Create(nullptr, title, dwDefaultStyle, rectDefault, parent, pContext)) return FALSE;
+    m_nIDHelp = nIDResource;
+    m_nIDResource = nIDResource;
+    m_hAccelTable = LoadAccelerators(nullptr, nIDResource);
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
+    if (!pParentWnd) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    if (!pParentWnd || !pParentWnd->GetMDIClient()) return FALSE;
+    auto* client = static_cast<CMDIClientWnd*>(pParentWnd->GetMDIClient());
+    m_strTitle = lpszWindowName ? lpszWindowName : "";
+    BOOL maximized = FALSE;
+    pParentWnd->MDIGetActive(&maximized);
+    if (maximized) dwStyle |= WS_MAXIMIZE;
+    CRect rc(rect);
+    if (rect.left == CW_USEDEFAULT) {
+        CRect area;
+        client->GetClientRect(&area);
+        const int step = (client->cascade++ % 8) * 24;
+        rc = CRect(step, step, step + std::max(200, area.Width() * 3 / 4), step + std::max(150, area.Height() * 3 / 4));
+    }
+    const DWORD visible = dwStyle & WS_VISIBLE;
+    if (!CreateEx(WS_EX_MDICHILD, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(WS_VISIBLE | WS_POPUP), rc,
+                  client, 0, pContext))
+        return FALSE;
+    client->order.push_back(m_hWnd);
+    if (visible) ActivateFrame((dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.style |= WS_CHILD;
+    return CFrameWnd::PreCreateWindow(cs);
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+    CWnd* client = GetParent();
+    return client ? dynamic_cast<CMDIFrameWnd*>(client->GetParent()) : nullptr;
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIActivate(this);
+}
+void CMDIChildWnd::MDIDestroy() {
+    if (CWnd* c = GetParent()) c->SendMessage(WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd));
+}
+void CMDIChildWnd::MDIMaximize() {
+    if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIMaximize(this);
+}
+void CMDIChildWnd::MDIRestore() {
+    if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIRestore(this);
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow) {
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (nCmdShow == -1 && frame) {
+        BOOL maximized = FALSE;
+        frame->MDIGetActive(&maximized);
+        if (maximized || (GetStyle() & WS_MAXIMIZE))
+            nCmdShow = SW_SHOWMAXIMIZED;
+        else if (GetStyle() & WS_MINIMIZE)
+            nCmdShow = SW_SHOWMINIMIZED;
+    }
+    HWND self = m_hWnd;
+    CFrameWnd::ActivateFrame(nCmdShow);
+    if (IsWindow(self)) MDIActivate();
+    if (IsWindow(self) && frame) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    if (GetStyle() & FWS_ADDTOTITLE) {
+        CDocument* doc = GetActiveDocument();
+        UpdateTitle(this, (bAddToTitle && doc) ? doc->GetTitle() : m_strTitle);
+    }
+    if (CMDIFrameWnd* f = GetMDIFrame()) f->OnUpdateFrameTitle(bAddToTitle);
+}
+
+BOOL CMDIChildWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    CMDIFrameWnd* frame = GetMDIFrame();
+    HWND hFrame = frame ? frame->m_hWnd : nullptr;
+    MDIDestroy();
+    if (IsWindow(hFrame)) frame->OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
+    // Accelerators of MDI children are translated by the MDI frame.
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*) {
+    CView* view = GetActiveView();
+    if (!bActivate && view) view->OnActivateView(FALSE, view, view);
+    if (bActivate) {
+        OnUpdateFrameTitle(TRUE);
+        if (view && IsWindow(view->m_hWnd)) view->OnActivateView(TRUE, view, view);
+    }
+}
+
+BOOL CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_MDIACTIVATE) {
+        HWND activated = reinterpret_cast<HWND>(lParam);
+        OnMDIActivate(activated == m_hWnd, FromHandle(activated), FromHandle(reinterpret_cast<HWND>(wParam)));
+        *pResult = 0;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        // Leave the host's activation order; the next child becomes active.
+        if (auto* client = dynamic_cast<CMDIClientWnd*>(GetParent())) {
+            const bool wasActive = !client->order.empty() && client->order.front() == m_hWnd;
+            client->Forget(m_hWnd);
+            if (wasActive)
+                for (HWND h : client->order)
+                    if (CWnd* next = FromHandle(h); next && next->IsWindowVisible()) {
+                        client->order.erase(std::find(client->order.begin(), client->order.end(), h));
+                        client->Activate(h);
+                        break;
+                    }
+        }
+    }
+    return CFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
+}

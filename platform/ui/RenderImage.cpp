@@ -1,0 +1,29 @@
+// Off-screen pictures of windows.
+#include <QImage>
+#include <QWidget>
+
+#include "platform/Path.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+using namespace uidetail;
+
+ImageData RenderWindowToImage(CWnd* pWnd) {
+    if (!pWnd || !pWnd->m_hWnd || !pWnd->Impl()->widget) return ImageData{};
+    // Pending paints of the window and its children run first.
+    pWnd->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    QWidget* w = pWnd->Impl()->widget;
+    QImage img(w->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return ToImageData(img);
+}
+
+BOOL SaveImageDataToPng(const ImageData& image, LPCTSTR path) {
+    if (!path || image.IsNull()) return FALSE;
+    const QImage img = FromImageData(image);
+    return img.save(QString::fromStdString(path::ToNative(path)), "PNG");
+}
+
+BOOL RenderWindowToPng(CWnd* pWnd, LPCTSTR path) { return SaveImageDataToPng(RenderWindowToImage(pWnd), path); }

@@ -1,0 +1,184 @@
+// Qt events of a window's widget become the system's messages; the widget
+// shows the window's backing image.
+#include "platform/ui/detail/WndWidget.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "platform/GbkText.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+namespace uidetail {
+
+namespace {
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    WPARAM k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+UINT ButtonMessage(Qt::MouseButton b, int kind) {  // kind 0 down, 1 up, 2 double
+    const UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    return base + static_cast<UINT>(kind);
+}
+
+}  // namespace
+
+WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_owner(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+WndWidget::~WndWidget() {
+    if (m_owner) {
+        m_owner->Impl()->widget = nullptr;
+        m_owner->Impl()->ownWidget = nullptr;
+    }
+}
+
+bool WndWidget::SendMouse(CWnd* w, UINT message, QMouseEvent* e) {
+    if (!w || !w->m_hWnd) return false;
+    NoteActivity();
+    const QPoint p = e->position().toPoint();
+    const QPoint g = e->globalPosition().toPoint();
+    SetMessageTimeAndPos(UiTickCount(), POINT{g.x(), g.y()});
+    MSG msg{w->m_hWnd, message, MouseKeys(e->buttons(), e->modifiers()),
+            MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())), UiTickCount(), POINT{g.x(), g.y()}};
+    PreTranslateAndDispatch(msg);
+    return true;
+}
+
+bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
+    if (!w || !w->m_hWnd) return false;
+    NoteActivity();
+    HWND target = w->m_hWnd;
+    if (HWND f = TrackedFocus()) {
+        CWnd* fw = CWnd::FromHandle(f);
+        if (fw && (fw == w || w->IsChild(fw))) target = f;
+    }
+    const int vk = VkFromQtKey(e->key(), e->modifiers());
+    const bool alt = (e->modifiers() & Qt::AltModifier) && vk != VK_MENU;
+    const UINT scan = e->nativeScanCode() & 0xFF;
+    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
+    if (alt) lp |= (1 << 29);
+    if (down && e->isAutoRepeat()) lp |= (1 << 30);
+    if (!down) lp |= static_cast<LPARAM>(0xC0000000u);
+    SetKeyDown(vk, down);
+    bool swallowed = false;
+    if (vk) {
+        MSG msg{target, static_cast<UINT>(down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP)),
+                static_cast<WPARAM>(vk), lp, UiTickCount(), {0, 0}};
+        swallowed = PreTranslateAndDispatch(msg) != 0;
+    }
+    if (!down || swallowed || e->text().isEmpty()) return true;
+    // Characters arrive as GBK bytes, a double-byte character as two messages.
+    const std::string bytes = FromQt(e->text()).str();
+    for (unsigned char c : bytes) {
+        if (!CWnd::FromHandle(target)) break;
+        MSG msg{target, static_cast<UINT>(alt ? WM_SYSCHAR : WM_CHAR), c, lp, UiTickCount(), {0, 0}};
+        PreTranslateAndDispatch(msg);
+    }
+    return true;
+}
+
+void WndWidget::paintEvent(QPaintEvent* e) {
+    if (!m_owner) return;
+    CWnd* w = m_owner;
+    WndImpl* im = w->Impl();
+    HWND h = w->m_hWnd;
+    im->EnsureBacking();
+    if (!im->invalid.isEmpty() && !im->inPaint) {
+        CallWndProc(w, WM_PAINT, 0, 0);
+        if (!IsWindow(h) || !m_owner) return;
+        im->invalid = QRegion();
+    }
+    FlushPaintersOn(&im->backing);
+    QPainter p(this);
+    p.drawImage(e->rect(), im->backing, e->rect());
+}
+
+void WndWidget::resizeEvent(QResizeEvent*) {
+    if (m_owner) m_owner->Impl()->NotifyGeometry();
+}
+void WndWidget::moveEvent(QMoveEvent*) {
+    if (m_owner) m_owner->Impl()->NotifyGeometry();
+}
+void WndWidget::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (m_owner) CallWndProc(m_owner, WM_CLOSE, 0, 0);
+}
+
+void WndWidget::mousePressEvent(QMouseEvent* e) { SendMouse(m_owner, ButtonMessage(e->button(), 0), e); }
+void WndWidget::mouseReleaseEvent(QMouseEvent* e) { SendMouse(m_owner, ButtonMessage(e->button(), 1), e); }
+void WndWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!m_owner) return;
+    const bool dbl = (m_owner->Impl()->classStyle & CS_DBLCLKS) != 0;
+    SendMouse(m_owner, ButtonMessage(e->button(), dbl ? 2 : 0), e);
+}
+void WndWidget::mouseMoveEvent(QMouseEvent* e) { SendMouse(m_owner, WM_MOUSEMOVE, e); }
+
+void WndWidget::wheelEvent(QWheelEvent* e) {
+    if (!m_owner || !m_owner->m_hWnd) return;
+    NoteActivity();
+    const QPoint g = e->globalPosition().toPoint();
+    const int delta = e->angleDelta().y();
+    MSG msg{m_owner->m_hWnd, WM_MOUSEWHEEL,
+            MAKEWPARAM(static_cast<WORD>(MouseKeys(e->buttons(), e->modifiers())), static_cast<WORD>(static_cast<SHORT>(delta))),
+            MAKELPARAM(static_cast<WORD>(g.x()), static_cast<WORD>(g.y())), UiTickCount(), POINT{g.x(), g.y()}};
+    PreTranslateAndDispatch(msg);
+}
+
+void WndWidget::keyPressEvent(QKeyEvent* e) { SendKey(m_owner, e, true); }
+void WndWidget::keyReleaseEvent(QKeyEvent* e) { SendKey(m_owner, e, false); }
+
+void WndWidget::focusInEvent(QFocusEvent*) {
+    if (!m_owner || !m_owner->m_hWnd) return;
+    HWND self = m_owner->m_hWnd;
+    HWND old = TrackedFocus();
+    if (old == self) return;
+    if (CWnd* o = CWnd::FromHandle(old)) CallWndProc(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(self), 0);
+    if (!m_owner || !IsWindow(self)) return;
+    SetTrackedFocus(self);
+    CallWndProc(m_owner, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+void WndWidget::focusOutEvent(QFocusEvent* e) {
+    if (!m_owner || !m_owner->m_hWnd) return;
+    if (TrackedFocus() != m_owner->m_hWnd) return;
+    // Focus moving to another window of ours is reported by its focus-in.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
+        SetTrackedFocus(nullptr);
+        CallWndProc(m_owner, WM_KILLFOCUS, 0, 0);
+    }
+}
+
+void WndWidget::leaveEvent(QEvent*) {
+    if (!m_owner || !m_owner->Impl()->trackLeave) return;
+    m_owner->Impl()->trackLeave = false;
+    CallWndProc(m_owner, WM_MOUSELEAVE, 0, 0);
+}
+
+void WndWidget::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && m_owner && isWindow() && isActiveWindow()) m_owner->SetActiveWindow();
+    QWidget::changeEvent(e);
+}
+
+void WndWidget::contextMenuEvent(QContextMenuEvent* e) {
+    // WM_CONTEXTMENU comes from the right-button release, as on the system.
+    e->accept();
+}
+
+}  // namespace uidetail

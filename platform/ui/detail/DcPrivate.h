@@ -1,0 +1,77 @@
+// Private state of CDC, CBitmap and CRgn.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Dc.h"
+
+namespace uidetail {
+
+struct BitmapData {
+    QImage image;  // Format_RGB32 always
+    bool mono = false;
+};
+
+struct RgnData {
+    QRegion region;
+};
+
+struct DcState {
+    LOGPEN pen{PS_SOLID, {1, 0}, 0};
+    LOGBRUSH brush{BS_SOLID, RGB(255, 255, 255), 0};
+    LOGFONT font{};
+    CPen* penObj = nullptr;
+    CBrush* brushObj = nullptr;
+    CFont* fontObj = nullptr;
+    CBitmap* bitmapObj = nullptr;
+    COLORREF textColor = 0;
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT textAlign = 0;
+    int stretchMode = BLACKONWHITE;
+    int charExtra = 0;
+    QPoint vpOrg{0, 0};
+    QPoint winOrg{0, 0};
+    bool hasClip = false;
+    QRegion clip;  // device units
+    QPoint curPos{0, 0};
+};
+
+struct DcImpl {
+    enum Kind { Memory, Window, Recording };
+    explicit DcImpl(CDC* o);
+    ~DcImpl();
+
+    CDC* owner;
+    Kind kind = Memory;
+    HWND hwnd = nullptr;                   // window DCs
+    std::shared_ptr<BitmapData> bitmap;    // memory DCs: selected bitmap
+    QImage ownImage;                       // recording DCs
+    bool hasBaseClip = false;              // paint DCs: the invalid area
+    QRegion baseClip;
+    DcState st;
+    std::vector<DcState> saved;
+    std::unique_ptr<QPainter> painter;
+    bool dirty = false;
+    bool recording = false;
+    std::vector<DcRecord> records;
+    int styleStep = 0;                     // position in the pen's dash pattern
+
+    QImage* Target() const;
+    bool IsMonoTarget() const { return kind == Memory && bitmap && bitmap->mono; }
+    QPainter* P();
+    void Flush();
+    QPoint Off() const { return st.vpOrg - st.winOrg; }
+    QRegion DeviceClip() const;  // full clip in device units, within the image
+    void Record(const char* op, std::initializer_list<LONG> args, const CString& text = CString(), UINT flags = 0,
+                COLORREF color = 0);
+    void Touched();
+};
+
+}  // namespace uidetail

@@ -1,0 +1,147 @@
+// Private to the window half: the state behind CWnd and CDC, and the Qt
+// helpers shared by the .cpp files of platform/ui. System code never
+// includes this header.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Wnd.h"
+
+class QEventLoop;
+class QTimer;
+class QPainter;
+
+namespace uidetail {
+
+constexpr uint32_t kWindowKind = 0x574E4401u;
+constexpr uint32_t kDcKind = 0x44430001u;
+constexpr uint32_t kAccelKind = 0x41434301u;
+constexpr uint32_t kIconKind = 0x49434F01u;
+
+// GBK <-> Qt text.
+QString ToQt(const char* gbk);
+QString ToQt(const char* gbk, int length);
+CString FromQt(const QString& s);
+
+// RECT <-> QRect (right/bottom exclusive on our side).
+inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+inline RECT FromQRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline uint32_t ToArgb(COLORREF c) {
+    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+inline COLORREF FromArgb(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+ImageData ToImageData(const QImage& img);
+QImage FromImageData(const ImageData& data);
+
+// The font the system's LOGFONT describes.
+QFont MakeQFont(const LOGFONT& lf);
+
+class WndWidget;
+
+struct ModalFrame;
+
+struct TimerEntry {
+    QTimer* timer = nullptr;
+    TIMERPROC proc = nullptr;
+};
+
+// What a CWnd holds beside its handle.
+struct WndImpl {
+    explicit WndImpl(CWnd* w) : self(w) {}
+    CWnd* self;
+    QPointer<QWidget> widget;   // the Qt widget (a WndWidget or a wrapped control)
+    WndWidget* ownWidget = nullptr;
+    CString className;
+    CString text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT classStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    COLORREF background = 0xFFFFFFFF;  // class background (0xFFFFFFFF: none)
+    int id = 0;
+    LONG userData = 0;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::vector<CWnd*> children;        // z-order: first is top
+    CFont* font = nullptr;
+    QImage backing;                     // the window's picture
+    QRegion invalid;                    // area waiting for WM_PAINT
+    bool eraseNeeded = false;
+    bool inPaint = false;
+    bool redrawOff = false;
+    QRect lastGeometry{0, 0, -1, -1};   // what WM_MOVE/WM_SIZE last reported
+    std::map<UINT_PTR, TimerEntry> timers;
+    ModalFrame* modal = nullptr;        // the running modal loop of this window
+    bool trackLeave = false;
+    ~WndImpl();
+
+    void EnsureBacking();
+    void Detach();                      // releases handle, widget and timers
+    void NotifyGeometry(bool forceSize = false);
+    void ScheduleScreenUpdate(const QRect& r);
+};
+
+// The window of a handle (GUI thread).
+inline CWnd* WndFromHandle(HWND h) { return CWnd::FromHandle(h); }
+
+// Calls w->WindowProc with the message recorded as the current one.
+LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Input and posted messages pass the application's PreTranslateMessage and
+// then reach their window. Returns TRUE when something swallowed it.
+BOOL PreTranslateAndDispatch(MSG& msg, LRESULT* result = nullptr);
+// Something happened that restarts the idle count.
+void NoteActivity();
+// Focus and capture as this layer tracks them.
+HWND TrackedFocus();
+void SetTrackedFocus(HWND h);
+HWND TrackedCapture();
+void SetTrackedCapture(HWND h);
+// Key state kept from input events.
+void SetKeyDown(int vk, bool down);
+void SetMessageTimeAndPos(DWORD time, POINT pt);
+// Modal loops stack (innermost last).
+void PushModal(CWnd* w);
+void PopModal(CWnd* w);
+
+// Painting support.
+void FlushPaintersOn(const QImage* target);
+int VkFromQtKey(int qtKey, Qt::KeyboardModifiers mods);
+
+// Window class table (AfxRegisterWndClass and the default classes).
+struct WndClassInfo {
+    UINT style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    COLORREF background = 0xFFFFFFFF;
+};
+WndClassInfo FindWndClass(const char* name);
+
+// Creates the Qt widget for a new window; the dialog and control layer can
+// register factories for class names ("Button", "Edit" ...). The default is
+// a WndWidget. A factory returns null to fall back to the default.
+using WidgetFactory = QWidget* (*)(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs);
+void RegisterWidgetFactory(const char* className, WidgetFactory factory);
+QWidget* CreateWidgetFor(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs);
+WidgetFactory FindWidgetFactory(const char* className);
+
+// PostQuitMessage state, read by the message loops.
+bool QuitRequested();
+int QuitCode();
+void ClearQuit();
+// Milliseconds since the runtime started (message and timer times).
+}  // namespace uidetail
+DWORD UiTickCount();
+namespace uidetail {
+
+}  // namespace uidetail

@@ -1,0 +1,46 @@
+// The Qt widget behind a window of this layer: turns Qt events into the
+// system's messages and shows the window's backing image.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/ui/Wnd.h"
+
+namespace uidetail {
+
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags);
+    ~WndWidget() override;
+    CWnd* Owner() const { return m_owner; }
+    void DetachOwner() { m_owner = nullptr; }
+    void SetOwner(CWnd* owner) { m_owner = owner; }  // window subclassing
+
+    // Mouse and key translation shared with wrapped controls.
+    static bool SendMouse(CWnd* w, UINT message, QMouseEvent* e);
+    static bool SendKey(CWnd* w, QKeyEvent* e, bool down);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    CWnd* m_owner;
+};
+
+}  // namespace uidetail
