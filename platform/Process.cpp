@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -81,6 +82,22 @@ size_t ReadAll(int fd, void* data, size_t n) {
         got += static_cast<size_t>(r);
     }
     return got;
+}
+
+int MaxDescriptor() {
+    long n = ::sysconf(_SC_OPEN_MAX);
+    return n > 0 && n < 65536 ? static_cast<int>(n) : 65536;
+}
+
+// Closes every descriptor from first on except keep; async-signal-safe.
+void CloseDescriptorsFrom(int first, int keep, int maxFd) {
+#ifdef SYS_close_range
+    if (keep > first && ::syscall(SYS_close_range, first, keep - 1, 0) == 0 &&
+        ::syscall(SYS_close_range, keep + 1, ~0U, 0) == 0)
+        return;
+#endif
+    for (int fd = first; fd < maxFd; ++fd)
+        if (fd != keep) ::close(fd);
 }
 
 }  // namespace
@@ -157,16 +174,26 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
     for (auto& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
     const char* dirArg = workDir.empty() ? nullptr : workDir.c_str();
+    // The program gets no share of our standard streams: a pipe it held open
+    // would keep whoever reads our output (a terminal session, a test
+    // runner) waiting for it.
+    const int maxFd = MaxDescriptor();
+    int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) return -1;
 
     // The pipe carries the grandchild's id (from the middle child) and, when
     // exec fails, its errno (from the grandchild); a successful exec closes
     // the grandchild's end through O_CLOEXEC.
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        ::close(devNull);
+        return -1;
+    }
     pid_t middle = ::fork();
     if (middle < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
+        ::close(devNull);
         return -1;
     }
     if (middle == 0) {
@@ -178,6 +205,10 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int fd = 0; fd <= 2; ++fd) ::dup2(devNull, fd);  // dup2 clears close-on-exec
+            // Nothing else of ours (sockets, files) goes along; only the
+            // close-on-exec error pipe stays until the exec.
+            CloseDescriptorsFrom(3, fds[1], maxFd);
             int err = 0;
             if (dirArg && ::chdir(dirArg) != 0) err = errno;
             if (!err) {
@@ -193,6 +224,7 @@ int StartDetached(const std::string& program, const std::vector<std::string>& ar
         ::_exit(0);
     }
     ::close(fds[1]);
+    ::close(devNull);
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }

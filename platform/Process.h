@@ -40,7 +40,8 @@ bool Terminate(int pid, std::chrono::milliseconds grace = std::chrono::milliseco
 
 // Starts program (a native path) with the given arguments (argv[1..]) in its
 // own session, detached from this process: it is not our child, so it
-// outlives us and never remains a zombie. workDir may be empty. Returns the
+// outlives us and never remains a zombie; its standard streams are
+// /dev/null and it inherits no other descriptor. workDir may be empty. Returns the
 // new process id, or -1 when the program cannot be started (also when the
 // exec fails).
 int StartDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = {});
