@@ -37,14 +37,26 @@ int CString::Compare(const char* s) const {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+// Only ASCII letters fold; the second byte of a double-byte character is
+// compared as it is, so two different Chinese texts never compare equal.
 int CString::CompareNoCase(const char* s) const {
-    const char* a = m_s.c_str();
-    const char* b = s ? s : "";
-    for (;; ++a, ++b) {
-        char ca = AsciiLower(*a);
-        char cb = AsciiLower(*b);
+    const std::string_view a = m_s;
+    const std::string_view b = s ? s : "";
+    size_t i = 0;
+    for (;; ++i) {
+        if (i >= a.size() || i >= b.size()) {
+            if (a.size() == b.size()) return 0;
+            return a.size() < b.size() ? -1 : 1;
+        }
+        const bool dbcs = gbk::IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size();
+        char ca = AsciiLower(a[i]);
+        char cb = AsciiLower(b[i]);
         if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
-        if (ca == '\0') return 0;
+        if (dbcs) {
+            ++i;
+            if (i >= b.size()) return 1;
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+        }
     }
 }
 

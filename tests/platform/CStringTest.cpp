@@ -19,6 +19,9 @@ TEST(CString, CaseChangesTouchAsciiOnly) {
     EXPECT_STREQ(s, "AB\xB1\xED" "CD");
     EXPECT_EQ(CString("abc").CompareNoCase("ABC"), 0);
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+    // Trail bytes 0x41 and 0x61 are different characters, never folded.
+    EXPECT_NE(CString("\x81\x41").CompareNoCase("\x81\x61"), 0);
+    EXPECT_EQ(CString("x\x81\x41Y").CompareNoCase("X\x81\x41y"), 0);
 }
 
 TEST(CString, SubstringsClampLikeTheClassLibrary) {
