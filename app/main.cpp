@@ -1,0 +1,34 @@
+// The program's entry: the crash reporter, the program folder, the
+// application object and, with --screenshot FILE, the off-screen run that
+// saves a picture of the main window and exits.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/ui/CommandLine.h"
+#include "app/ui/VqApp.h"
+#include "platform/CrashReport.h"
+#include "platform/DynLib.h"
+
+// The one application object, constructed before main runs.
+static CVqApp theApp;
+
+int main(int argc, char** argv) {
+    InstallCrashReporter();
+    LauncherOptions options = SplitLauncherOptions(argc, argv);
+    SetProgramFolder(ResolveProgramFolder(argc, argv));
+    dynlib::SetLibraryFolder(GetProgramFolder().view());
+
+    std::vector<char*> appArgv;
+    for (std::string& arg : options.appArgs) appArgv.push_back(arg.data());
+    appArgv.push_back(nullptr);
+    int appArgc = static_cast<int>(appArgv.size()) - 1;
+
+    if (!options.screenshot.empty()) {
+        // The picture is drawn off-screen whether or not a display exists.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        theApp.m_screenshotPath = options.screenshot;
+    }
+    return AfxWinMain(appArgc, appArgv.data());
+}

@@ -1,0 +1,25 @@
+// The program's command line: the options of the launcher ("--home DIR",
+// "--screenshot FILE") and the application's switches (arguments that begin
+// with "-" or "/").
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LauncherOptions {
+    std::string home;        // "--home DIR" or "--home=DIR"; empty when not given
+    std::string screenshot;  // "--screenshot FILE" or "--screenshot=FILE"
+    // argv[0] and every argument that is not a launcher option, in order.
+    std::vector<std::string> appArgs;
+};
+
+// Takes the launcher options out of the command line, so that the
+// application's switch rules see only its own arguments.
+LauncherOptions SplitLauncherOptions(int argc, const char* const* argv);
+
+// The switches among the arguments after the program name, in order, each
+// without its leading "-" or "/".
+std::vector<std::string> GetCommandLineSwitches(const std::vector<std::string>& args);
+
+// True when the first switch is "StartAutoConnect" in any letter case.
+bool IsAutoConnectSwitch(const std::vector<std::string>& args);

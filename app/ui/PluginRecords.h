@@ -1,0 +1,75 @@
+// Records and export signatures shared by the program and the plug-in
+// libraries it loads by name ("Comp.dll", "Download.dll", "vqjy.dll",
+// "ResourceDll.dll"). Records are packed with their fixed sizes; a 32-bit
+// slot that would hold an address holds a handle of platform/HandleRegistry
+// (texts are handles of CString objects) or zero. Window handles cross the
+// boundary as pointer-sized values.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/WinTypes.h"
+
+using PluginWindow = uintptr_t;
+
+#pragma pack(push, 1)
+// Handed to NuvOpenExpress inside an ExpressParam.
+struct ExpressRequest {
+    uint32_t input;      // handle of the operation's input (a text, a stock name ...)
+    uint32_t output;     // handle written by the plug-in for look-ups, else 0
+    uint32_t operation;  // low 16 bits significant
+    uint8_t data[28];    // zero, or operation data written by the caller
+};
+static_assert(sizeof(ExpressRequest) == 40);
+
+struct ExpressParam {
+    uint32_t size;     // 15
+    uint32_t request;  // handle of the caller's ExpressRequest
+    uint8_t zero[7];
+};
+static_assert(sizeof(ExpressParam) == 15);
+
+// Handed to OperatorA. Texts are CString handles; unset texts are 0.
+struct DownloadOperation {
+    uint32_t target;          // profile path (initialisation) or address / file to fetch
+    uint32_t downloadFolder;  // text
+    int32_t fetch;            // 1 for a fetch
+    uint32_t notifyWindow;    // handle of the window to notify
+    uint32_t nameBlock;       // handle of a DownloadNameBlock (initialisation only)
+    int32_t fetchAgain;       // 1 for a fetch
+    uint32_t programFolder;   // text
+    uint32_t downloadFolder2; // text
+    uint32_t operation;       // kDownloadInit, kDownloadCommand30055, 0 for a fetch
+};
+static_assert(sizeof(DownloadOperation) == 36);
+
+struct DownloadNameBlock {
+    char site[128];  // "资讯站点"
+    char name[64];   // "资讯"
+};
+static_assert(sizeof(DownloadNameBlock) == 192);
+#pragma pack(pop)
+
+constexpr uint32_t kDownloadInit = 0xA0000;
+constexpr uint32_t kDownloadCommand30055 = 0x800000;
+
+// Export signatures, by export name.
+extern "C" {
+using NuvCloseCompileFn = void (*)(int);
+using NuvOpenExpressFn = void* (*)(int, ExpressParam*);
+using NuvOpenCompileFn = int (*)(PluginWindow, int, int);
+using NuvOnMessageFn = int (*)(intptr_t, int, void*);
+using NuvSetControlColorFn = void (*)(int, void*);
+using NuvShowExpressionFn = int (*)(void*);
+using NuvFindExpressionFn = void* (*)(const void*);
+
+using NuvStartFn = int (*)();
+using NuvEndFn = int (*)();
+using OperatorAFn = int (*)(DownloadOperation*);
+using NuvSetOptionFn = int (*)(int, intptr_t);
+
+// The two-value shape shared by CreateJyWindow, NuvLoad and the archive
+// plug-in's entry: (value, value) -> value.
+using TwoValueExportFn = intptr_t (*)(intptr_t, intptr_t);
+using NuvGetFileFn = int (*)(const char*, char*, int);
+}

@@ -1,0 +1,219 @@
+#include "app/ui/VqApp.h"
+
+#include "app/DirectoryTable.h"
+#include "app/ForceExit.h"
+#include "app/ProfileHelpers.h"
+#include "app/ui/CommandLine.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/ProcessExit.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/MainFrame.h"
+#include "app/ui/standin/Services.h"
+#include "platform/DynLib.h"
+#include "platform/FileSystem.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/SingleInstance.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderImage.h"
+
+BEGIN_MESSAGE_MAP(CVqApp, CVqWinApp)
+    ON_COMMAND(ID_APP_ABOUT_COMMAND, OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW_COMMAND, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN_COMMAND, OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP_COMMAND, OnFilePrintSetup)
+    ON_COMMAND(ID_WINDOW_NEW_COMMAND, OnWindowNew)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const char* kInstallPathKey = "software\\Trevane\\VqNewQuote\\FilePath";
+
+void LogProcessLine(const CString& line) {
+    CString file = GetProcessLogFile();
+    AppendProcessLog(line, line.GetLength(), file);
+}
+
+std::vector<std::string> ArgsOf(const std::vector<CString>& args) {
+    std::vector<std::string> out;
+    for (const CString& a : args) out.push_back(a.str());
+    return out;
+}
+
+}  // namespace
+
+CVqApp::CVqApp() = default;
+CVqApp::~CVqApp() = default;
+
+CVqApp& GetVqApp() { return *dynamic_cast<CVqApp*>(AfxGetApp()); }
+
+CString CVqApp::GetProfileFileName() {
+    static CString name;
+    if (name.IsEmpty()) name = GetDirectory(DIR_SETTING) + "Communication.ini";
+    return name;
+}
+
+BOOL CVqApp::InitInstance() {
+    // 1. The skin, read before the profile moves to the Setting folder.
+    SetCurrentSkin(GetProfileString("当前皮肤", "当前皮肤", "3.14经典皮肤"));
+    // 2-3. Picture decoding, the control container, sockets and the rich
+    // edit need no start-up step here.
+    // 4. The first switch may ask to connect at once.
+    g_autoConnectFlag = IsAutoConnectSwitch(ArgsOf(m_args)) ? 1 : 0;
+    // 5. The newest start wins: the running copy is asked to close.
+    AskOtherCopyToClose();
+    // 6. The program folder.
+    InitAppDirectory();
+    // 7. The base start-up.
+    if (!CVqWinApp::InitInstance()) return FALSE;
+    // 8.
+    RegisterInstallPath();
+    // 9. The main frame, before any template exists.
+    auto* mainFrame = new CMainFrame;
+    if (!mainFrame->LoadFrame(IDR_MAINFRAME, kMainFrameStyle)) {
+        if (!mainFrame->GetSafeHwnd()) delete mainFrame;
+        return FALSE;
+    }
+    m_pMainWnd = mainFrame;
+    // 10. The page templates.
+    for (const PageTemplateRow& row : kPageTemplateRows) {
+        auto* pageTemplate =
+            new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CNewQuoteDoc), row.frameClass, row.viewClass);
+        AddDocTemplate(pageTemplate);
+        CVqDocManager::RegisterTemplateId(row.commandId, pageTemplate);
+        if (row.commandId == kPageDefault) m_pDefaultTemplate = pageTemplate;
+    }
+    // 11. The shell command: a plain start opens the first page.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) return FALSE;
+    // 12. Deactivating the main window leaves tool tips alone from now on.
+    g_toolTipStatus |= kToolTipStatusBit;
+    // 13. Shown maximised unless the login settings hide it.
+    CString loginFile = GetDirectory(DIR_SETTING) + "userCheckAddr.cfg";
+    if (GetIniInt("登录框", "是否隐藏主窗口", 0, loginFile) == 0) m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainWnd->UpdateWindow();
+    // 14. Other programs find the window through the registry store.
+    CString title;
+    m_pMainWnd->GetWindowText(title);
+    PublishMainWindowInRegistry(m_pMainWnd, title);
+    StartListening();
+    // 15.
+    ShowTipOfTheDay();
+    return TRUE;
+}
+
+void CVqApp::AskOtherCopyToClose() {
+    std::string folder = path::ToNative(GetProgramFolder().view());
+    if (folder.empty()) return;
+    auto result = singleinstance::AskOtherCopyToClose(folder, std::chrono::milliseconds(m_singleInstanceWaitMs));
+    switch (result.outcome) {
+        case singleinstance::ClaimOutcome::NoOtherCopy:
+            break;
+        case singleinstance::ClaimOutcome::OtherClosed:
+        case singleinstance::ClaimOutcome::OtherKilled:
+            LogProcessLine(CString::Formatted("成功关闭 nProcess:%i", result.otherPid));
+            break;
+        case singleinstance::ClaimOutcome::KillFailed:
+            LogProcessLine(CString::Formatted("ForceExit错误号:%i,nProcess:%i", result.error, result.otherPid));
+            break;
+    }
+}
+
+void CVqApp::StartListening() {
+    std::string folder = path::ToNative(GetProgramFolder().view());
+    if (folder.empty()) return;
+    HWND mainWindow = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    // A newer copy asks this one to close: the main frame closes as if the
+    // user had closed it, so the exit steps save the settings.
+    m_instanceListener = singleinstance::Listener::Start(folder, [mainWindow] {
+        guitask::Post([mainWindow] {
+            if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(mainWindow))) frame->CloseWithoutAsking();
+        });
+    });
+}
+
+int CVqApp::ExitInstance() {
+    m_instanceListener.reset();
+    // The exit steps run and the process then ends normally; only when they
+    // hang does the watchdog end it by force (ForceExit logs that).
+    ArmShutdownWatchdog(m_shutdownWatchdogMs);
+    return CVqWinApp::ExitInstance();
+}
+
+BOOL CVqApp::OnIdle(LONG lCount) {
+    if (!m_screenshotPath.empty() && !m_screenshotTaken) SaveScreenshotAndQuit();
+    return CVqWinApp::OnIdle(lCount);
+}
+
+void CVqApp::SaveScreenshotAndQuit() {
+    m_screenshotTaken = true;
+    std::string systemPath = path::FromNative(m_screenshotPath);
+    BOOL saved = m_pMainWnd && RenderWindowToPng(m_pMainWnd, systemPath.c_str());
+    PostQuitMessage(saved ? 0 : 1);
+}
+
+void CVqApp::RegisterInstallPath() {
+    std::string exe = process::CurrentExecutablePath();
+    if (!exe.empty()) {
+        std::string systemPath = path::FromNative(exe);
+        if (systemPath.size() < MAX_PATH) {
+            registry::SetString(registry::Root::LocalMachine, kInstallPathKey, "FileFullPath", systemPath.c_str());
+        }
+    }
+    CString control = GetAppDirectory() + "VODazoded.ocx";
+    if (!files::Exists(control.view())) return;
+    HMODULE module = dynlib::Load(control.view());
+    if (!module) return;
+    using RegisterServerFn = HRESULT (*)();
+    if (auto fn = reinterpret_cast<RegisterServerFn>(dynlib::Symbol(module, "DllRegisterServer"))) fn();
+    dynlib::Free(module);
+}
+
+UINT CVqApp::ChooseAboutTemplate() {
+    CString picture = GetDirectory(DIR_SETTING) + "about.bmp";
+    return files::Exists(picture.view()) ? IDD_ABOUT_WITH_PICTURE : IDD_ABOUT_PLAIN;
+}
+
+void CVqApp::OnAppAbout() {
+    CVerInfoDlg dialog(ChooseAboutTemplate());
+    dialog.DoModal();
+}
+
+void CVqApp::OnFileNew() { CVqWinApp::OnFileNew(); }
+void CVqApp::OnFileOpen() { CVqWinApp::OnFileOpen(); }
+void CVqApp::OnFilePrintSetup() { CVqWinApp::OnFilePrintSetup(); }
+
+void CVqApp::OnWindowNew() {
+    CMultiDocTemplate* pageTemplate = m_pDefaultTemplate;
+    if (!pageTemplate) return;
+    CDocument* doc = pageTemplate->CreateNewDocument();
+    CFrameWnd* frame = nullptr;
+    bool made = false;
+    if (doc) {
+        BOOL autoDelete = doc->m_bAutoDelete;
+        doc->m_bAutoDelete = FALSE;
+        frame = pageTemplate->CreateNewFrame(doc, nullptr);
+        doc->m_bAutoDelete = autoDelete;
+        if (frame) {
+            pageTemplate->SetDefaultTitle(doc);
+            made = doc->OnNewDocument() != FALSE;
+        }
+    }
+    if (!made) {
+        if (frame) {
+            if (doc) doc->m_bAutoDelete = FALSE;
+            frame->DestroyWindow();
+        }
+        if (doc) {
+            pageTemplate->RemoveDocument(doc);
+            delete doc;
+        }
+        AfxMessageBox(IDS_FAILED_TO_CREATE_DOC);
+        return;
+    }
+    pageTemplate->InitialUpdateFrame(frame, doc, TRUE);
+}

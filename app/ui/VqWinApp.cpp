@@ -1,0 +1,180 @@
+#include "app/ui/VqWinApp.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/FormulaDataSourceBase.h"
+#include "app/MainProfile.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/Services.h"
+#include "app/ui/standin/VqDoc.h"
+#include "platform/ui/Frame.h"
+
+BEGIN_MESSAGE_MAP(CVqWinApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW_COMMAND, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN_COMMAND, OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP_COMMAND, OnFilePrintSetup)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
+    ON_COMMAND(ID_APP_EXIT_COMMAND, OnAppExit)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr const char* kExRightsSection = "system";
+constexpr const char* kExRightsKey = "除权设置";
+}  // namespace
+
+CVqWinApp::CVqWinApp() = default;
+CVqWinApp::~CVqWinApp() = default;
+
+CFormulaDataSourceBase* CVqWinApp::GetExRightsChain() {
+    if (CFormulaDataSourceBase* source = GetDefaultDataSource()) return source;
+    // Until the formula engine sets its default source, the application
+    // keeps the chain itself.
+    static CFormulaDataSourceBase fallback(CFormulaDataSourceBase::kDefaultOptions);
+    return &fallback;
+}
+
+int CVqWinApp::ExRightsModeFromChain() {
+    CFormulaDataSourceBase* chain = GetExRightsChain();
+    if (chain->HasFlag(CFormulaDataSourceBase::kForwardAdjust)) return -1;
+    if (chain->HasFlag(CFormulaDataSourceBase::kBackwardAdjust)) return 1;
+    return 0;
+}
+
+void CVqWinApp::ApplyExRightsModeToChain(int mode) {
+    CFormulaDataSourceBase* chain = GetExRightsChain();
+    constexpr DWORD forward = CFormulaDataSourceBase::kForwardAdjust;
+    constexpr DWORD backward = CFormulaDataSourceBase::kBackwardAdjust;
+    if (mode == -1) {
+        chain->RemoveFlags(backward);
+        chain->AddFlags(forward);
+    } else if (mode == 1) {
+        chain->RemoveFlags(forward);
+        chain->AddFlags(backward);
+    } else {
+        chain->RemoveFlags(forward | backward);
+    }
+}
+
+BOOL CVqWinApp::InitInstance() {
+    // 1. The profile: Setting\ + "CorvelStar.ini".
+    CString setting = GetDirectory(DIR_SETTING);
+    CString profile = GetMainProfilePath();
+    int separator = std::max(profile.ReverseFind('\\'), profile.ReverseFind('/'));
+    profile = setting + profile.Mid(separator + 1);
+    SetMainProfilePath(profile);
+    free(const_cast<char*>(m_pszProfileName));
+    m_pszProfileName = strdup(profile);
+    // 2. Where the main frame keeps its bars.
+    m_strUIStateFile = setting + "Corvel.UIstate";
+    m_strCommandProfile = "CorvelStar";
+    // 3. The resource plug-in, once.
+    RunResourcePlugin(GetAppDirectory());
+    // 4-6. Items, window style, schemes and the ex-rights options; the
+    // environment returns the stored ex-rights mode.
+    int mode = GetEnvironment()->InitForStartUp();
+    LoadHotKeyTable("");
+    ApplyExRightsModeToChain(mode);
+    return TRUE;
+}
+
+int CVqWinApp::ExitInstance() {
+    int mode = ExRightsModeFromChain();
+    WriteProfileInt(kExRightsSection, kExRightsKey, mode);
+    return CWinApp::ExitInstance();
+}
+
+BOOL CVqWinApp::PreTranslateMessage(MSG* pMsg) {
+    // F12's key-up goes to no window.
+    if (pMsg && pMsg->message == WM_KEYUP && pMsg->wParam == VK_F12) return TRUE;
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+BOOL CVqWinApp::OnIdle(LONG lCount) { return CWinApp::OnIdle(lCount) ? TRUE : FALSE; }
+
+void CVqWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    if (!m_pDocManager) m_pDocManager = new CVqDocManager;
+    m_pDocManager->AddDocTemplate(pTemplate);
+}
+
+BOOL CVqWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    if (rCmdInfo.m_nShellCommand == CCommandLineInfo::FileNew) {
+        OnCmdMsg(ID_FILE_NEW_COMMAND, CN_COMMAND, nullptr, nullptr);
+        return m_pMainWnd != nullptr;
+    }
+    return CWinApp::ProcessShellCommand(rCmdInfo);
+}
+
+void CVqWinApp::OnFileNew() {
+    WriteProfileString("System", "LastOpenDoc", nullptr);
+    if (m_pDocManager) m_pDocManager->OnFileNew();
+}
+
+void CVqWinApp::OnFileOpen() { CWinApp::OnFileOpen(); }
+
+void CVqWinApp::OnFilePrintSetup() { CWinApp::OnFilePrintSetup(); }
+
+void CVqWinApp::OnAppExit() {
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+BOOL CVqWinApp::OnOpenRecentFile(UINT nID) {
+    size_t index = nID - ID_FILE_MRU_FIRST;
+    if (index >= m_recentFiles.size()) return FALSE;
+    CString path = m_recentFiles[index];
+    if (!OpenDocumentFile(path)) {
+        // The file is gone or unreadable: it leaves the list.
+        for (auto it = m_recentFiles.begin(); it != m_recentFiles.end(); ++it) {
+            if (*it == path) {
+                m_recentFiles.erase(it);
+                break;
+            }
+        }
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CVqWinApp::ForwardToHtmlPage(UINT id, HtmlForwardRecord* record) {
+    if (!record) {
+        if (CFrameWnd* frame = OpenOrActivatePage(kPageHtml)) frame->SendMessage(WM_COMMAND, id, 0);
+        return FALSE;
+    }
+    if (id == g_uMsgGetNuvMain) {
+        CString text(record->text);
+        if (text.Find('.') < 0) return TRUE;
+        if (text.Find('?') >= 0) {
+            OpenOrActivatePage(kPageHtml);  // the page takes the text after "?" as a URL command
+            return TRUE;
+        }
+        return FALSE;
+    }
+    CFrameWnd* frame = OpenOrActivatePage(kPageHtml);
+    if (!frame || !frame->GetActiveView()) return FALSE;
+    if (record->message >= 256 && record->message <= 265) {
+        WPARAM ch = record->wParam;
+        if (record->message == WM_CHAR && ch != 13 && ch != 27 && (ch < 37 || ch > 40)) {
+            frame->SendMessage(WM_CHAR, record->wParam, record->lParam);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+CFrameWnd* OpenOrActivatePage(int templateId, CPageRecord* record, int a, int b, int c) {
+    try {
+        CWinApp* app = AfxGetApp();
+        auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
+        if (!manager) return nullptr;
+        CFrameWnd* frame = manager->OpenOrActivatePageById(templateId, record, a, b, c);
+        return (frame && ::IsWindow(frame->GetSafeHwnd())) ? frame : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}

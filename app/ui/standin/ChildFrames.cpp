@@ -1,0 +1,56 @@
+#include "app/ui/standin/ChildFrames.h"
+
+#include "app/ui/PluginLibraries.h"
+#include "platform/ui/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CChildFrame, CVqChildFrame)
+IMPLEMENT_DYNCREATE(CChildFrameSplit, CVqChildFrame)
+IMPLEMENT_DYNCREATE(CChildFrameSuperStock, CVqChildFrame)
+
+void CVqChildFrame::GetPageRecord(const CPageRecord* record) {
+    if (!record) return;
+    m_pageRecord = *record;
+    m_hasPageRecord = TRUE;
+}
+
+int CVqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    OnGetMainWindow();
+    return 0;
+}
+
+void CVqChildFrame::ActivateFrame(int nCmdShow) {
+    CMDIChildWnd::ActivateFrame(nCmdShow == -1 ? SW_SHOWMAXIMIZED : nCmdShow);
+}
+
+void CVqChildFrame::OnGetMainWindow() {
+    if (g_pCompDll && g_pCompDll->Load()) {
+        g_pCompDll->OpenCompile(reinterpret_cast<PluginWindow>(GetSafeHwnd()), 0, 2);
+    }
+}
+
+CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
+    CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
+    auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);
+    if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return nullptr;
+    auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->MDIGetActive());
+    return (child && ::IsWindow(child->GetSafeHwnd())) ? child : nullptr;
+}
+
+CVqChildFrame* FindFrameByPageName(const char* pageName) {
+    CWinApp* app = AfxGetApp();
+    if (!app || !pageName || !*pageName) return nullptr;
+    for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
+        for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
+            CDocument* doc = docTemplate->GetNextDoc(dp);
+            for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
+                CView* view = doc->GetNextView(vp);
+                auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+                if (frame && frame->HasPageRecord() && frame->PageRecord().name == pageName) return frame;
+            }
+        }
+    }
+    return nullptr;
+}

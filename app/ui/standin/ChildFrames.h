@@ -1,0 +1,46 @@
+// Stand-ins for the page frames: the page frame base and the three frame
+// classes of the page templates.
+#pragma once
+
+#include "app/ui/standin/PageRecord.h"
+#include "platform/ui/Frame.h"
+
+class CVqChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CVqChildFrame)
+public:
+    // The page record in its filling form: the frame keeps a copy.
+    void GetPageRecord(const CPageRecord* record);
+    const CPageRecord& PageRecord() const { return m_pageRecord; }
+    BOOL HasPageRecord() const { return m_hasPageRecord; }
+
+    // State flags; bit 1 is set while a page switch activates another frame.
+    DWORD m_dwStateFlags = 0;
+
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    // Pages fill the main frame's client area.
+    void ActivateFrame(int nCmdShow = -1) override;
+    // The frame's start-up work: loads the formula plug-in and opens its
+    // compiler link with this window (mode 2).
+    void OnGetMainWindow();
+
+private:
+    CPageRecord m_pageRecord;
+    BOOL m_hasPageRecord = FALSE;
+};
+
+class CChildFrame : public CVqChildFrame {
+    DECLARE_DYNCREATE(CChildFrame)
+};
+
+class CChildFrameSplit : public CVqChildFrame {
+    DECLARE_DYNCREATE(CChildFrameSplit)
+};
+
+class CChildFrameSuperStock : public CVqChildFrame {
+    DECLARE_DYNCREATE(CChildFrameSuperStock)
+};
+
+// The active page frame of a frame window (null: the main window), or null.
+CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow = nullptr);
+// The open page frame that shows the page of that name, or null.
+CVqChildFrame* FindFrameByPageName(const char* pageName);

@@ -1,0 +1,39 @@
+// Stand-ins for the twenty page views: one drawing class, and one class per
+// view name of the page templates so that a page is known by its class.
+#pragma once
+
+#include "platform/ui/DocView.h"
+
+class CStandInPageView : public CView {
+    DECLARE_DYNCREATE(CStandInPageView)
+public:
+    void OnDraw(CDC* pDC) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override { return TRUE; }
+};
+
+#define STANDIN_PAGE_VIEW(name)                \
+    class name : public CStandInPageView {     \
+        DECLARE_DYNCREATE(name)                \
+    };
+
+STANDIN_PAGE_VIEW(CVqSplitViewBase)
+STANDIN_PAGE_VIEW(CViewNewSplit)
+STANDIN_PAGE_VIEW(CViewSuperStock)
+STANDIN_PAGE_VIEW(CViewQuote)
+STANDIN_PAGE_VIEW(CViewMulti)
+STANDIN_PAGE_VIEW(CViewReport)
+STANDIN_PAGE_VIEW(CVqHtmlView)
+STANDIN_PAGE_VIEW(CViewInfo)
+STANDIN_PAGE_VIEW(CViewSpecial)
+STANDIN_PAGE_VIEW(CViewDetail)
+STANDIN_PAGE_VIEW(CViewReportAnalysis)
+STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
+STANDIN_PAGE_VIEW(CViewSearch)
+STANDIN_PAGE_VIEW(CFLHomeView)
+STANDIN_PAGE_VIEW(CInfoTreeDisp)
+STANDIN_PAGE_VIEW(CVqGraphicFinanceView)
+STANDIN_PAGE_VIEW(CViewCompare)
+STANDIN_PAGE_VIEW(CViewTLFX)
+STANDIN_PAGE_VIEW(CViewLevel2Quote)
+
+#undef STANDIN_PAGE_VIEW

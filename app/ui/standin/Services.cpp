@@ -1,0 +1,39 @@
+#include "app/ui/standin/Services.h"
+
+#include "app/DirectoryTable.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+CString g_skinName;
+}
+
+void SetCurrentSkin(const char* skinName) { g_skinName = skinName ? skinName : ""; }
+CString GetCurrentSkinName() { return g_skinName; }
+CString GetCurrentSkinFolder() { return GetDirectory(DIR_SETTING) + "Skin\\" + g_skinName + "\\"; }
+CString GetCurrentSkinIniPath() { return GetCurrentSkinFolder() + g_skinName + ".ini"; }
+
+int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title) {
+    using registry::Root;
+    HWND hwnd = mainWindow ? mainWindow->GetSafeHwnd() : nullptr;
+    CString handle = CString::Formatted("%u", HandleFromHwnd(hwnd));
+    registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Handle", handle);
+    registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Name",
+                        process::CurrentExecutablePath().c_str());
+    if (!title || !*title) return 0;
+    registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Title", title);
+    return 1;
+}
+
+void LoadHotKeyTable(const char*) {}
+
+UINT CVerInfoDlg::s_lastTemplateId = 0;
+
+int CVerInfoDlg::DoModal() {
+    s_lastTemplateId = m_templateId;
+    return AfxMessageBox("CorvelStar", MB_OK | MB_ICONINFORMATION);
+}
+
+void ShowTipOfTheDay() {}

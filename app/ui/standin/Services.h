@@ -1,0 +1,41 @@
+// Stand-ins for the services that start-up calls in the frame bars, the
+// settings dialogs and the analysis dialogs: the skin name, the published
+// main window, the hot-key table, the about box and the tip of the day.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CWnd;
+
+// The current skin: its name, folder and settings file (folder + name + ".ini").
+void SetCurrentSkin(const char* skinName);
+CString GetCurrentSkinName();
+CString GetCurrentSkinFolder();
+CString GetCurrentSkinIniPath();
+
+// Where other programs find the main window (registry store, current user).
+inline constexpr const char* kPublishedWindowKey = "Software\\ZiDuro\\RedUvIzodoz\\DeZoveda";
+// Writes "Handle" (decimal), "Name" (the executable's path) and, for a
+// non-empty title, "Title"; 1, or 0 when the title is empty.
+int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title);
+
+// Loads the shortcut-key table (empty: the profile's choice).
+void LoadHotKeyTable(const char* tableName);
+
+// The about box, built from a dialog template id (7108 or 26106).
+class CVerInfoDlg {
+public:
+    explicit CVerInfoDlg(UINT templateId, CWnd* parent = nullptr) : m_templateId(templateId) {}
+    int DoModal();
+    UINT GetTemplateId() const { return m_templateId; }
+
+    // The template id of the last about box shown (tests).
+    static UINT s_lastTemplateId;
+
+private:
+    UINT m_templateId;
+};
+
+// The tip of the day at the end of start-up.
+void ShowTipOfTheDay();

@@ -1,0 +1,8 @@
+// Stand-in for the trading-window plug-in: CreateJyWindow with its argument
+// shape (parent window, 0). No trading program is attached, so no window is
+// made and the caller sees nothing opened.
+#include "app/ui/PluginRecords.h"
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+PLUGIN_EXPORT intptr_t CreateJyWindow(intptr_t, intptr_t) { return 0; }

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/ProfileHelpers.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/VqApp.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/MainFrame.h"
+#include "app/ui/standin/PageViews.h"
+#include "app/ui/standin/Services.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// One start-up of the application object in a fresh program folder, with
+// the registry store in that folder. The window is closed and the exit
+// steps run at the end of each test.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        home = testsupport::MakeScratchDir("startup");
+        registry::SetStoreFolderForTesting(home + "registry");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        SetMainProfilePath("CorvelStar.ini");
+        CVqDocManager::ClearTemplateIds();
+        CMainFrame::ResetConnectOnceForTesting();
+        g_autoConnectFlag = 0;
+        app = std::make_unique<CVqApp>();
+        app->m_shutdownWatchdogMs = 0;
+        app->m_singleInstanceWaitMs = 500;
+        app->m_args = {CString("corvelstar")};
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+        app.reset();
+        registry::SetStoreFolderForTesting("");
+    }
+    std::string Setting() const { return home + "Setting/"; }
+    CString Profile() const { return GetDirectory(DIR_SETTING) + "CorvelStar.ini"; }
+
+    CView* ActiveView() {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        return frame ? frame->GetActiveView() : nullptr;
+    }
+
+    std::string home;
+    std::unique_ptr<CVqApp> app;
+    MessageBoxRecorder boxes;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstQuotePageAndPublishesIt) {
+    ASSERT_TRUE(app->InitInstance());
+    CWnd* main = app->m_pMainWnd;
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsKindOf(RUNTIME_CLASS(CMainFrame)));
+    EXPECT_TRUE(main->IsWindowVisible());
+    EXPECT_TRUE(main->IsZoomed());
+    EXPECT_EQ(g_autoConnectFlag, 0);
+    EXPECT_TRUE(g_toolTipStatus & kToolTipStatusBit);
+
+    // Twenty templates, the default one under -1; the first page is a quote page.
+    int templates = 0;
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos; app->GetNextDocTemplate(pos)) ++templates;
+    EXPECT_EQ(templates, 20);
+    EXPECT_EQ(app->m_pDefaultTemplate, CVqDocManager::FindTemplateById(-1));
+    ASSERT_NE(ActiveView(), nullptr);
+    EXPECT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+
+    // The profile moved to the Setting folder; the install path and the
+    // window are in the registry store.
+    EXPECT_EQ(CString(app->m_pszProfileName), Profile());
+    EXPECT_EQ(app->m_strUIStateFile, GetDirectory(DIR_SETTING) + "Corvel.UIstate");
+    auto installPath = registry::GetString(registry::Root::LocalMachine, "software\\Trevane\\VqNewQuote\\FilePath",
+                                           "FileFullPath");
+    ASSERT_TRUE(installPath);
+    EXPECT_NE(installPath->Find("app_ui_tests"), -1);
+    auto handle = registry::GetString(registry::Root::CurrentUser, kPublishedWindowKey, "Handle");
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(*handle, CString::Formatted("%u", HandleFromHwnd(main->GetSafeHwnd())));
+    EXPECT_TRUE(registry::GetString(registry::Root::CurrentUser, kPublishedWindowKey, "Title"));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(StartupTest, FirstSwitchStartAutoConnectSetsTheFlag) {
+    app->m_args = {CString("corvelstar"), CString("-STARTautoconnect"), CString("-SUPPER")};
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(g_autoConnectFlag, 1);
+}
+
+TEST_F(StartupTest, LoginSettingCanKeepTheMainWindowHidden) {
+    testsupport::WriteFileBytes(Setting() + "userCheckAddr.cfg", "[登录框]\r\n是否隐藏主窗口=1\r\n");
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(::IsWindow(app->m_pMainWnd->GetSafeHwnd()));
+    EXPECT_FALSE(app->m_pMainWnd->IsWindowVisible());
+}
+
+TEST_F(StartupTest, AboutTemplateDependsOnThePicture) {
+    ASSERT_TRUE(app->InitInstance());
+    app->OnCmdMsg(ID_APP_ABOUT_COMMAND, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(CVerInfoDlg::s_lastTemplateId, IDD_ABOUT_PLAIN);
+    testsupport::WriteFileBytes(Setting() + "about.bmp", "BM");
+    app->OnCmdMsg(ID_APP_ABOUT_COMMAND, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(CVerInfoDlg::s_lastTemplateId, IDD_ABOUT_WITH_PICTURE);
+}
+
+TEST_F(StartupTest, PagesOpenedByIdMinusOneAndNewWindowAreQuotePages) {
+    ASSERT_TRUE(app->InitInstance());
+    CVqChildFrame* first = GetActiveChildFrame(nullptr);
+
+    CFrameWnd* byId = OpenOrActivatePage(-1);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_NE(byId, first);
+    EXPECT_TRUE(byId->GetActiveView()->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+
+    app->OnCmdMsg(ID_WINDOW_NEW_COMMAND, CN_COMMAND, nullptr, nullptr);
+    CVqChildFrame* fromCommand = GetActiveChildFrame(nullptr);
+    ASSERT_NE(fromCommand, nullptr);
+    EXPECT_NE(fromCommand, byId);
+    EXPECT_TRUE(fromCommand->GetActiveView()->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+
+    // An id without a template opens through the first template.
+    CFrameWnd* unknown = OpenOrActivatePage(12345);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(unknown->GetActiveView()->IsKindOf(RUNTIME_CLASS(CVqSplitViewBase)));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(StartupTest, PageFilesThatCannotBeReadOpenNothingAndOpenPagesAreActivated) {
+    ASSERT_TRUE(app->InitInstance());
+    auto* quoteTemplate = dynamic_cast<CVqMultiDocTemplate*>(app->m_pDefaultTemplate);
+    ASSERT_NE(quoteTemplate, nullptr);
+    size_t docsBefore = quoteTemplate->m_docList.size();
+    CPageRecord missing{"没有这页", 5};
+    EXPECT_EQ(quoteTemplate->OpenPage(&missing), nullptr);
+    EXPECT_EQ(quoteTemplate->m_docList.size(), docsBefore);
+
+    CPageRecord page{"自选页", 7};
+    testsupport::WriteFileBytes(path::ToNative(GetPageFilePath(&page, ".qte").view()), "page");
+    CFrameWnd* opened = quoteTemplate->OpenPage(&page);
+    ASSERT_NE(opened, nullptr);
+    size_t docsAfterOpen = quoteTemplate->m_docList.size();
+    EXPECT_EQ(docsAfterOpen, docsBefore + 1);
+    OpenOrActivatePage(-1);  // another page becomes active
+    EXPECT_EQ(quoteTemplate->OpenPage(&page), opened);
+    EXPECT_EQ(GetActiveChildFrame(nullptr), opened);
+    EXPECT_EQ(quoteTemplate->m_docList.size(), docsAfterOpen + 1);  // only the page opened by id
+}
+
+TEST_F(StartupTest, ExRightsModeIsAppliedAtStartAndSavedAtExit) {
+    struct Case {
+        const char* stored;  // null: no key
+        int written;
+    } cases[] = {{"-1", -1}, {"1", 1}, {nullptr, 0}, {"7", 0}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        CString profile = Profile();
+        if (c.stored) WriteIniString("system", "除权设置", c.stored, profile);
+        ASSERT_TRUE(app->InitInstance());
+        EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), c.written) << (c.stored ? c.stored : "none");
+        WriteIniString("system", "除权设置", "99", profile);  // exit must write the mode back
+        app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+        EXPECT_EQ(GetIniInt("system", "除权设置", 12345, profile), c.written) << (c.stored ? c.stored : "none");
+    }
+}
+
+TEST_F(StartupTest, F12KeyUpIsSwallowed) {
+    ASSERT_TRUE(app->InitInstance());
+    MSG up{app->m_pMainWnd->GetSafeHwnd(), WM_KEYUP, VK_F12, 0, 0, {0, 0}};
+    EXPECT_TRUE(app->PreTranslateMessage(&up));
+    MSG other{app->m_pMainWnd->GetSafeHwnd(), WM_KEYUP, VK_F12 - 1, 0, 0, {0, 0}};
+    EXPECT_FALSE(app->PreTranslateMessage(&other));
+}
