@@ -67,4 +67,16 @@ uint32_t Find(const void* obj) {
     return it == t.byObject.end() ? 0 : it->second;
 }
 
+bool Rebind(uint32_t handle, void* obj) {
+    if (!obj) return false;
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byHandle.find(handle);
+    if (it == t.byHandle.end() || t.byObject.count(obj)) return false;
+    t.byObject.erase(it->second.obj);
+    it->second.obj = obj;
+    t.byObject[obj] = handle;
+    return true;
+}
+
 }  // namespace handles

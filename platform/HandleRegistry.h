@@ -19,6 +19,9 @@ void Release(uint32_t handle);
 void* Resolve(uint32_t handle, uint32_t kind = 0);
 // The handle of a registered object, or 0.
 uint32_t Find(const void* obj);
+// Points a live handle at another object (window subclassing); FALSE when
+// the handle is unknown or the object already has a handle.
+bool Rebind(uint32_t handle, void* obj);
 
 template <typename T>
 T* ResolveAs(uint32_t handle, uint32_t kind = 0) {

@@ -1,0 +1,792 @@
+// Standard controls over Qt widgets, window subclassing and the template
+// controls of the dialog runtime.
+//
+// Input reaches a control as the system's messages first (WndWidget's
+// translation); only when the message comes through to the control class's
+// default handling does the Qt widget get the event. That is how a system
+// class attached to a control sees its messages first.
+#include "platform/ui/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/GbkText.h"
+#include "platform/HandleRegistry.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/detail/UiPrivate.h"
+#include "platform/ui/detail/WndWidget.h"
+
+using namespace uidetail;
+
+namespace {
+
+// --- "did the message reach the default handling?" ---------------------------
+
+struct DefaultSlot {
+    HWND hwnd;
+    UINT message;
+    bool reached;
+};
+DefaultSlot* g_slot = nullptr;
+
+void NoteDefaultReached(HWND h, UINT message) {
+    if (g_slot && g_slot->hwnd == h && g_slot->message == message) g_slot->reached = true;
+}
+
+bool SendMouseReachesDefault(HWND h, UINT message, QMouseEvent* e) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w) return false;
+    DefaultSlot slot{h, message, false};
+    DefaultSlot* prev = g_slot;
+    g_slot = &slot;
+    WndWidget::SendMouse(w, message, e);
+    g_slot = prev;
+    return slot.reached && IsWindow(h);
+}
+
+bool SendKeyReachesDefault(HWND h, QKeyEvent* e, bool down) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w) return false;
+    HWND target = TrackedFocus() ? TrackedFocus() : h;
+    DefaultSlot slot{target, down ? static_cast<UINT>(WM_KEYDOWN) : static_cast<UINT>(WM_KEYUP), false};
+    DefaultSlot* prev = g_slot;
+    g_slot = &slot;
+    WndWidget::SendKey(w, e, down);
+    g_slot = prev;
+    return slot.reached && target == h && IsWindow(h);
+}
+
+// --- template controls and subclassing ---------------------------------------
+
+std::set<const CWnd*>& RuntimeObjects() {
+    static auto* s = new std::set<const CWnd*>;
+    return *s;
+}
+// Subclassing object -> the object that had the window before.
+std::map<CWnd*, CWnd*>& Supers() {
+    static auto* m = new std::map<CWnd*, CWnd*>;
+    return *m;
+}
+
+void Notify(HWND h, WORD code) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w) return;
+    CWnd* parent = w->GetParent();
+    if (!parent) return;
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->GetDlgCtrlID()), code),
+                        reinterpret_cast<LPARAM>(h));
+}
+
+DWORD StyleOf(HWND h) {
+    CWnd* w = CWnd::FromHandle(h);
+    return w ? w->GetStyle() : 0;
+}
+
+// Mouse and key bridging shared by every control widget.
+template <class Base>
+class Bridged : public Base {
+public:
+    template <class... A>
+    explicit Bridged(HWND h, A&&... a) : Base(std::forward<A>(a)...), m_hwnd(h) {
+        this->setMouseTracking(true);
+    }
+    HWND Hwnd() const { return m_hwnd; }
+
+protected:
+    static UINT ButtonMsg(Qt::MouseButton b, int kind) {
+        const UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        return base + static_cast<UINT>(kind);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 0), e)) Base::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 1), e)) Base::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 2), e)) Base::mouseDoubleClickEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (SendMouseReachesDefault(m_hwnd, WM_MOUSEMOVE, e)) Base::mouseMoveEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (SendKeyReachesDefault(m_hwnd, e, true)) Base::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (SendKeyReachesDefault(m_hwnd, e, false)) Base::keyReleaseEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        if (CWnd* w = CWnd::FromHandle(m_hwnd); w && TrackedFocus() != m_hwnd) w->SetFocus();
+        Base::focusInEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        if (CWnd* w = CWnd::FromHandle(m_hwnd); w && w->Impl()->trackLeave) {
+            w->Impl()->trackLeave = false;
+            w->SendMessage(WM_MOUSELEAVE);
+        }
+        Base::leaveEvent(e);
+    }
+    bool focusNextPrevChild(bool) override { return false; }
+
+    HWND m_hwnd;
+};
+
+// Push buttons, default push buttons and owner-drawn buttons.
+class PushWidget : public Bridged<QPushButton> {
+public:
+    PushWidget(HWND h, QWidget* parent) : Bridged<QPushButton>(h, parent) {
+        connect(this, &QPushButton::clicked, this, [this] { Notify(m_hwnd, BN_CLICKED); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if ((StyleOf(m_hwnd) & BS_TYPEMASK) != BS_OWNERDRAW) {
+            setDefault((StyleOf(m_hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+            QPushButton::paintEvent(e);
+            return;
+        }
+        CWnd* w = CWnd::FromHandle(m_hwnd);
+        if (!w) return;
+        const QSize sz = size().expandedTo(QSize(1, 1));
+        CDC mem;
+        mem.CreateCompatibleDC(nullptr);
+        CBitmap bmp;
+        bmp.CreateBitmap(sz.width(), sz.height(), 1, 32, nullptr);
+        CBitmap* old = mem.SelectObject(&bmp);
+        mem.FillSolidRect(0, 0, sz.width(), sz.height(), GetSysColor(COLOR_BTNFACE));
+        UINT state = 0;
+        if (isDown()) state |= ODS_SELECTED;
+        if (!w->IsWindowEnabled()) state |= ODS_DISABLED;
+        if (TrackedFocus() == m_hwnd) state |= ODS_FOCUS;
+        CWnd* parent = w->GetParent();
+        if (parent) {
+            const LRESULT def = parent->SendMessage(DM_GETDEFID);
+            if (HIWORD(def) == DC_HASDEFID && LOWORD(def) == w->GetDlgCtrlID()) state |= ODS_DEFAULT;
+        }
+        DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(w->GetDlgCtrlID()), 0, ODA_DRAWENTIRE, state, m_hwnd,
+                           mem.GetSafeHdc(), RECT{0, 0, sz.width(), sz.height()}, 0};
+        const LRESULT handled = parent ? parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID),
+                                                            reinterpret_cast<LPARAM>(&dis))
+                                       : 0;
+        // Unhandled by the parent: the button's own object draws.
+        if (!handled)
+            if (CWnd* self = CWnd::FromHandle(m_hwnd); self && self->IsKindOf(RUNTIME_CLASS(CButton)))
+                static_cast<CButton*>(self)->DrawItem(&dis);
+        const QImage img = FromImageData(mem.GetImageData());
+        mem.SelectObject(old);
+        QPainter p(this);
+        p.drawImage(0, 0, img);
+    }
+};
+
+class CheckWidget : public Bridged<QCheckBox> {
+public:
+    CheckWidget(HWND h, QWidget* parent, bool tristate) : Bridged<QCheckBox>(h, parent) {
+        setTristate(tristate);
+        connect(this, &QCheckBox::clicked, this, [this] { Notify(m_hwnd, BN_CLICKED); });
+    }
+};
+class RadioWidget : public Bridged<QRadioButton> {
+public:
+    RadioWidget(HWND h, QWidget* parent) : Bridged<QRadioButton>(h, parent) {
+        setAutoExclusive(false);  // the dialog decides, as the system does
+        connect(this, &QRadioButton::clicked, this, [this] { Notify(m_hwnd, BN_CLICKED); });
+    }
+};
+class GroupWidget : public Bridged<QGroupBox> {
+public:
+    GroupWidget(HWND h, QWidget* parent) : Bridged<QGroupBox>(h, parent) {}
+};
+
+class EditWidget : public Bridged<QLineEdit> {
+public:
+    EditWidget(HWND h, QWidget* parent) : Bridged<QLineEdit>(h, parent) {
+        connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+            CWnd* w = CWnd::FromHandle(m_hwnd);
+            if (!w || m_syncing) return;
+            w->Impl()->text = FromQt(t);
+            Notify(m_hwnd, EN_CHANGE);
+        });
+    }
+    bool m_syncing = false;
+};
+
+class StaticWidget : public Bridged<QLabel> {
+public:
+    StaticWidget(HWND h, QWidget* parent) : Bridged<QLabel>(h, parent) {}
+};
+
+class ComboWidget : public Bridged<QComboBox> {
+public:
+    ComboWidget(HWND h, QWidget* parent) : Bridged<QComboBox>(h, parent) {
+        connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { Notify(m_hwnd, CBN_SELCHANGE); });
+    }
+};
+
+class ListWidget : public Bridged<QListWidget> {
+public:
+    ListWidget(HWND h, QWidget* parent) : Bridged<QListWidget>(h, parent) {
+        connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+            if (StyleOf(m_hwnd) & LBS_NOTIFY) Notify(m_hwnd, LBN_SELCHANGE);
+        });
+        connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+            if (StyleOf(m_hwnd) & LBS_NOTIFY) Notify(m_hwnd, LBN_DBLCLK);
+        });
+    }
+};
+
+QWidget* MakeButton(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    HWND h = wnd->m_hWnd;
+    QAbstractButton* b = nullptr;
+    QWidget* result = nullptr;
+    switch (static_cast<DWORD>(cs.style) & BS_TYPEMASK) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX: result = b = new CheckWidget(h, parent, false); break;
+        case BS_3STATE:
+        case BS_AUTO3STATE: result = b = new CheckWidget(h, parent, true); break;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: result = b = new RadioWidget(h, parent); break;
+        case BS_GROUPBOX: {
+            auto* g = new GroupWidget(h, parent);
+            g->setTitle(ToQt(cs.lpszName));
+            return g;
+        }
+        default: result = b = new PushWidget(h, parent); break;
+    }
+    b->setText(ToQt(cs.lpszName));
+    b->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    return result;
+}
+QWidget* MakeEdit(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    auto* e = new EditWidget(wnd->m_hWnd, parent);
+    e->m_syncing = true;
+    e->setText(ToQt(cs.lpszName));
+    e->m_syncing = false;
+    if (cs.style & ES_READONLY) e->setReadOnly(true);
+    if (cs.style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+    if (cs.style & ES_RIGHT) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+QWidget* MakeStatic(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    auto* l = new StaticWidget(wnd->m_hWnd, parent);
+    l->setText(ToQt(cs.lpszName));
+    const DWORD align = static_cast<DWORD>(cs.style) & 0x3;
+    l->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                    ((cs.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    return l;
+}
+QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    auto* c = new ComboWidget(wnd->m_hWnd, parent);
+    c->setEditable((cs.style & 0x3) == CBS_DROPDOWN || (cs.style & 0x3) == CBS_SIMPLE);
+    return c;
+}
+QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT&) {
+    return new ListWidget(wnd->m_hWnd, parent);
+}
+
+struct FactoryRegistrar {
+    FactoryRegistrar() {
+        RegisterWidgetFactory("Button", &MakeButton);
+        RegisterWidgetFactory("Edit", &MakeEdit);
+        RegisterWidgetFactory("Static", &MakeStatic);
+        RegisterWidgetFactory("ComboBox", &MakeCombo);
+        RegisterWidgetFactory("ListBox", &MakeList);
+    }
+} s_factories;
+
+QWidget* WidgetOf(CWnd* w) { return w ? w->Impl()->widget.data() : nullptr; }
+
+// --- the default handling of each class -----------------------------------------
+
+bool InputMessage(UINT m) {
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_KEYDOWN || m == WM_KEYUP;
+}
+
+bool ButtonDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
+    QWidget* qw = WidgetOf(w);
+    auto* ab = dynamic_cast<QAbstractButton*>(qw);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // The press takes the focus and the capture, as the system's button does.
+            if (w->GetSafeHwnd() != TrackedFocus()) w->SetFocus();
+            if (w->GetSafeHwnd()) w->SetCapture();
+            if (ab && !g_slot) ab->setDown(true);
+            return false;
+        case WM_LBUTTONUP:
+            if (GetCapture() == w->GetSafeHwnd()) ReleaseCapture();
+            return false;
+        case WM_KILLFOCUS:
+            if (ab) ab->setDown(false);
+            return false;
+        case BM_GETCHECK:
+            *r = ab && ab->isCheckable() ? (ab->isChecked() ? BST_CHECKED : BST_UNCHECKED) : 0;
+            if (auto* cb = dynamic_cast<QCheckBox*>(qw); cb && cb->checkState() == Qt::PartiallyChecked)
+                *r = BST_INDETERMINATE;
+            return true;
+        case BM_SETCHECK:
+            if (auto* cb = dynamic_cast<QCheckBox*>(qw))
+                cb->setCheckState(wParam == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                  : wParam ? Qt::Checked : Qt::Unchecked);
+            else if (ab && ab->isCheckable())
+                ab->setChecked(wParam != 0);
+            *r = 0;
+            return true;
+        case BM_GETSTATE: {
+            LRESULT s = 0;
+            if (ab) {
+                if (ab->isDown()) s |= BST_PUSHED;
+                if (ab->isCheckable() && ab->isChecked()) s |= BST_CHECKED;
+            }
+            if (TrackedFocus() == w->GetSafeHwnd()) s |= BST_FOCUS;
+            *r = s;
+            return true;
+        }
+        case BM_SETSTATE:
+            if (ab) ab->setDown(wParam != 0);
+            *r = 0;
+            return true;
+        case BM_SETSTYLE:
+            w->ModifyStyle(BS_TYPEMASK, static_cast<DWORD>(wParam) & BS_TYPEMASK);
+            if (qw) qw->update();
+            *r = 0;
+            return true;
+        case BM_CLICK:
+            Notify(w->GetSafeHwnd(), BN_CLICKED);
+            *r = 0;
+            return true;
+        case WM_GETDLGCODE: {
+            const DWORD type = w->GetStyle() & BS_TYPEMASK;
+            *r = DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                : type == BS_PUSHBUTTON ? DLGC_UNDEFPUSHBUTTON : 0);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool EditDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    auto* e = dynamic_cast<EditWidget*>(WidgetOf(w));
+    if (!e) return false;
+    switch (msg) {
+        case EM_GETSEL: {
+            const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+            const int end = e->hasSelectedText() ? e->selectionEnd() : start;
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+            *r = MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+            return true;
+        }
+        case EM_SETSEL: {
+            const int len = static_cast<int>(e->text().size());
+            int s = static_cast<int>(wParam), t = static_cast<int>(lParam);
+            if (s < 0) { e->deselect(); *r = 0; return true; }
+            if (t < 0 || t > len) t = len;
+            if (s > len) s = len;
+            e->setSelection(s, t - s);
+            *r = 0;
+            return true;
+        }
+        case EM_REPLACESEL:
+            e->insert(ToQt(reinterpret_cast<const char*>(lParam)));
+            *r = 0;
+            return true;
+        case EM_SETREADONLY:
+            e->setReadOnly(wParam != 0);
+            w->ModifyStyle(ES_READONLY, wParam ? ES_READONLY : 0);
+            *r = TRUE;
+            return true;
+        case EM_LIMITTEXT:
+            e->setMaxLength(wParam ? static_cast<int>(wParam) : 32767);
+            *r = 0;
+            return true;
+        case WM_GETDLGCODE:
+            *r = DLGC_HASSETSEL | DLGC_WANTARROWS;
+            return true;
+        default: return false;
+    }
+}
+
+bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    auto* c = dynamic_cast<QComboBox*>(WidgetOf(w));
+    if (!c) return false;
+    const int n = c->count();
+    const int i = static_cast<int>(wParam);
+    switch (msg) {
+        case CB_ADDSTRING: c->addItem(ToQt(reinterpret_cast<const char*>(lParam))); *r = n; return true;
+        case CB_INSERTSTRING: {
+            const int at = (i < 0 || i > n) ? n : i;
+            c->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));
+            *r = at;
+            return true;
+        }
+        case CB_DELETESTRING:
+            if (i < 0 || i >= n) { *r = CB_ERR; return true; }
+            c->removeItem(i);
+            *r = n - 1;
+            return true;
+        case CB_RESETCONTENT: c->clear(); *r = 0; return true;
+        case CB_GETCOUNT: *r = n; return true;
+        case CB_GETCURSEL: *r = c->currentIndex() < 0 ? CB_ERR : c->currentIndex(); return true;
+        case CB_SETCURSEL:
+            if (i < 0 || i >= n) { c->setCurrentIndex(-1); *r = CB_ERR; return true; }
+            c->setCurrentIndex(i);
+            *r = i;
+            return true;
+        case CB_GETLBTEXTLEN:
+            *r = (i < 0 || i >= n) ? CB_ERR : FromQt(c->itemText(i)).GetLength();
+            return true;
+        case CB_GETLBTEXT: {
+            if (i < 0 || i >= n) { *r = CB_ERR; return true; }
+            const CString s = FromQt(c->itemText(i));
+            if (lParam) std::memcpy(reinterpret_cast<char*>(lParam), s.GetString(), static_cast<size_t>(s.GetLength()) + 1);
+            *r = s.GetLength();
+            return true;
+        }
+        case CB_GETITEMDATA:
+            *r = (i < 0 || i >= n) ? CB_ERR : static_cast<LRESULT>(c->itemData(i).toULongLong());
+            return true;
+        case CB_SETITEMDATA:
+            if (i < 0 || i >= n) { *r = CB_ERR; return true; }
+            c->setItemData(i, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
+            *r = 0;
+            return true;
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+            w->Impl()->text = FromQt(c->currentText());
+            return false;
+        case WM_SETTEXT:
+            if (c->isEditable()) c->setEditText(ToQt(reinterpret_cast<const char*>(lParam)));
+            return false;
+        default: return false;
+    }
+}
+
+bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    auto* l = dynamic_cast<QListWidget*>(WidgetOf(w));
+    if (!l) return false;
+    const int n = l->count();
+    const int i = static_cast<int>(wParam);
+    switch (msg) {
+        case LB_ADDSTRING: l->addItem(ToQt(reinterpret_cast<const char*>(lParam))); *r = n; return true;
+        case LB_INSERTSTRING: {
+            const int at = (i < 0 || i > n) ? n : i;
+            l->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));
+            *r = at;
+            return true;
+        }
+        case LB_DELETESTRING:
+            if (i < 0 || i >= n) { *r = LB_ERR; return true; }
+            delete l->takeItem(i);
+            *r = n - 1;
+            return true;
+        case LB_RESETCONTENT: l->clear(); *r = 0; return true;
+        case LB_GETCOUNT: *r = n; return true;
+        case LB_GETCURSEL: *r = l->currentRow() < 0 ? LB_ERR : l->currentRow(); return true;
+        case LB_SETCURSEL:
+            if (i < 0 || i >= n) { l->setCurrentRow(-1); *r = LB_ERR; return true; }
+            l->setCurrentRow(i);
+            *r = i;
+            return true;
+        case LB_GETTEXTLEN:
+            *r = (i < 0 || i >= n) ? LB_ERR : FromQt(l->item(i)->text()).GetLength();
+            return true;
+        case LB_GETTEXT: {
+            if (i < 0 || i >= n) { *r = LB_ERR; return true; }
+            const CString s = FromQt(l->item(i)->text());
+            if (lParam) std::memcpy(reinterpret_cast<char*>(lParam), s.GetString(), static_cast<size_t>(s.GetLength()) + 1);
+            *r = s.GetLength();
+            return true;
+        }
+        case LB_GETITEMDATA:
+            *r = (i < 0 || i >= n) ? LB_ERR : static_cast<LRESULT>(l->item(i)->data(Qt::UserRole).toULongLong());
+            return true;
+        case LB_SETITEMDATA:
+            if (i < 0 || i >= n) { *r = LB_ERR; return true; }
+            l->item(i)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
+            *r = 0;
+            return true;
+        default: return false;
+    }
+}
+
+// Text changes reach the widget after the common handling stored them.
+void AfterSetText(CWnd* w) {
+    QWidget* qw = WidgetOf(w);
+    const QString t = ToQt(w->Impl()->text.GetString());
+    if (auto* e = dynamic_cast<EditWidget*>(qw)) {
+        if (e->text() != t) e->setText(t);  // EN_CHANGE follows, as on the system
+    } else if (auto* g = dynamic_cast<QGroupBox*>(qw)) {
+        g->setTitle(t);
+    } else if (auto* b = dynamic_cast<QAbstractButton*>(qw)) {
+        b->setText(t);
+    } else if (auto* l = dynamic_cast<QLabel*>(qw)) {
+        l->setText(t);
+    }
+}
+
+// The control classes' default handling, then the common window handling.
+LRESULT ControlDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (InputMessage(msg)) NoteDefaultReached(w->GetSafeHwnd(), msg);
+    if (msg == WM_NCDESTROY) {
+        auto& supers = Supers();
+        if (auto it = supers.find(w); it != supers.end()) {
+            CWnd* old = it->second;
+            supers.erase(it);
+            const bool runtime = RuntimeObjects().erase(old) > 0;
+            if (runtime) delete old;
+        }
+    }
+    LRESULT r = 0;
+    const CString cls = w->GetClassNameText();
+    bool done = false;
+    if (cls.CompareNoCase("Button") == 0) done = ButtonDefault(w, msg, wParam, lParam, &r);
+    else if (cls.CompareNoCase("Edit") == 0) done = EditDefault(w, msg, wParam, lParam, &r);
+    else if (cls.CompareNoCase("ComboBox") == 0) done = ComboDefault(w, msg, wParam, lParam, &r);
+    else if (cls.CompareNoCase("ListBox") == 0) done = ListDefault(w, msg, wParam, lParam, &r);
+    if (done) return r;
+    r = w->CWnd::DefWindowProc(msg, wParam, lParam);
+    if (msg == WM_SETTEXT) AfterSetText(w);
+    return r;
+}
+
+// Objects the dialog runtime creates for template controls: deleted with
+// their window.
+template <class Base>
+class RuntimeControl : public Base {
+public:
+    RuntimeControl() { RuntimeObjects().insert(this); }
+    ~RuntimeControl() override { RuntimeObjects().erase(this); }
+    void PostNcDestroy() override { delete this; }
+};
+
+}  // namespace
+
+// --- the control classes -------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+
+CButton::CButton() = default;
+CButton::~CButton() = default;
+BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create("Button", lpszCaption, dwStyle, rect, pParentWnd, nID);
+}
+UINT CButton::GetState() const { return static_cast<UINT>(::SendMessage(m_hWnd, BM_GETSTATE)); }
+void CButton::SetState(BOOL bHighlight) { ::SendMessage(m_hWnd, BM_SETSTATE, bHighlight ? 1 : 0); }
+int CButton::GetCheck() const { return static_cast<int>(::SendMessage(m_hWnd, BM_GETCHECK)); }
+void CButton::SetCheck(int nCheck) { ::SendMessage(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
+UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFF; }
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) {
+    ::SendMessage(m_hWnd, BM_SETSTYLE, nStyle, bRedraw);
+}
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
+}
+
+CEdit::CEdit() = default;
+CEdit::~CEdit() = default;
+BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create("Edit", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {
+    ::SendMessage(m_hWnd, EM_SETSEL, static_cast<WPARAM>(nStartChar), nEndChar);
+}
+void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
+    DWORD s = 0, e = 0;
+    ::SendMessage(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    nStartChar = static_cast<int>(s);
+    nEndChar = static_cast<int>(e);
+}
+void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo) {
+    ::SendMessage(m_hWnd, EM_REPLACESEL, bCanUndo, reinterpret_cast<LPARAM>(lpszNewText));
+}
+BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(::SendMessage(m_hWnd, EM_SETREADONLY, bReadOnly)); }
+void CEdit::LimitText(int nChars) { ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
+LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
+}
+
+CStatic::CStatic() = default;
+CStatic::~CStatic() = default;
+BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create("Static", lpszText, dwStyle, rect, pParentWnd, nID);
+}
+LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
+}
+
+CComboBox::CComboBox() = default;
+CComboBox::~CComboBox() = default;
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create("ComboBox", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+int CComboBox::AddString(LPCTSTR s) { return static_cast<int>(::SendMessage(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
+int CComboBox::InsertString(int i, LPCTSTR s) {
+    return static_cast<int>(::SendMessage(m_hWnd, CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s)));
+}
+int CComboBox::DeleteString(UINT i) { return static_cast<int>(::SendMessage(m_hWnd, CB_DELETESTRING, i)); }
+void CComboBox::ResetContent() { ::SendMessage(m_hWnd, CB_RESETCONTENT); }
+int CComboBox::GetCount() const { return static_cast<int>(::SendMessage(m_hWnd, CB_GETCOUNT)); }
+int CComboBox::GetCurSel() const { return static_cast<int>(::SendMessage(m_hWnd, CB_GETCURSEL)); }
+int CComboBox::SetCurSel(int i) { return static_cast<int>(::SendMessage(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(i))); }
+void CComboBox::GetLBText(int i, CString& s) const {
+    const int n = static_cast<int>(::SendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i)));
+    if (n < 0) { s.Empty(); return; }
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    ::SendMessage(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.data()));
+    s = buf.c_str();
+}
+DWORD_PTR CComboBox::GetItemData(int i) const {
+    return static_cast<DWORD_PTR>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(i)));
+}
+int CComboBox::SetItemData(int i, DWORD_PTR d) {
+    return static_cast<int>(::SendMessage(m_hWnd, CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
+}
+LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
+}
+
+CListBox::CListBox() = default;
+CListBox::~CListBox() = default;
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create("ListBox", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+int CListBox::AddString(LPCTSTR s) { return static_cast<int>(::SendMessage(m_hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
+int CListBox::InsertString(int i, LPCTSTR s) {
+    return static_cast<int>(::SendMessage(m_hWnd, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s)));
+}
+int CListBox::DeleteString(UINT i) { return static_cast<int>(::SendMessage(m_hWnd, LB_DELETESTRING, i)); }
+void CListBox::ResetContent() { ::SendMessage(m_hWnd, LB_RESETCONTENT); }
+int CListBox::GetCount() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCOUNT)); }
+int CListBox::GetCurSel() const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETCURSEL)); }
+int CListBox::SetCurSel(int i) { return static_cast<int>(::SendMessage(m_hWnd, LB_SETCURSEL, static_cast<WPARAM>(i))); }
+void CListBox::GetText(int i, CString& s) const {
+    const int n = static_cast<int>(::SendMessage(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(i)));
+    if (n < 0) { s.Empty(); return; }
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    ::SendMessage(m_hWnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.data()));
+    s = buf.c_str();
+}
+DWORD_PTR CListBox::GetItemData(int i) const {
+    return static_cast<DWORD_PTR>(::SendMessage(m_hWnd, LB_GETITEMDATA, static_cast<WPARAM>(i)));
+}
+int CListBox::SetItemData(int i, DWORD_PTR d) {
+    return static_cast<int>(::SendMessage(m_hWnd, LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
+}
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
+}
+
+CWnd* CreateTemplateControl(LPCTSTR className, LPCTSTR text, DWORD style, DWORD exStyle, const RECT& rect,
+                            CWnd* parent, UINT id) {
+    const CString cls(className ? className : "");
+    CWnd* w = nullptr;
+    if (cls.CompareNoCase("Button") == 0) w = new RuntimeControl<CButton>;
+    else if (cls.CompareNoCase("Edit") == 0) w = new RuntimeControl<CEdit>;
+    else if (cls.CompareNoCase("Static") == 0) w = new RuntimeControl<CStatic>;
+    else if (cls.CompareNoCase("ComboBox") == 0) w = new RuntimeControl<CComboBox>;
+    else if (cls.CompareNoCase("ListBox") == 0) w = new RuntimeControl<CListBox>;
+    else w = new RuntimeControl<CWnd>;
+    if (!w->CreateEx(exStyle, className, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                     rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,
+                     reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)))) {
+        // A failed creation has run PostNcDestroy only when a window existed.
+        if (RuntimeObjects().count(w)) delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+// --- subclassing ----------------------------------------------------------------------
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+    CWnd* w = FromHandle(hWnd);
+    return (w && RuntimeObjects().count(w)) ? nullptr : w;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+    CWnd* old = FromHandle(hWnd);
+    if (!old || old == this || m_hWnd) return FALSE;
+    if (!handles::Rebind(HandleFromHwnd(hWnd), this)) return FALSE;
+    std::swap(m_impl, old->m_impl);
+    m_impl->self = this;
+    old->m_impl->self = old;
+    m_hWnd = hWnd;
+    old->m_hWnd = nullptr;
+    if (CWnd* parent = CWnd::FromHandle(m_impl->parent)) {
+        for (CWnd*& c : parent->m_impl->children)
+            if (c == old) c = this;
+    }
+    if (m_impl->ownWidget) m_impl->ownWidget->SetOwner(this);
+    Supers()[this] = old;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    CWnd* item = pParent ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+    return item ? SubclassWindow(item->GetSafeHwnd()) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+    auto& supers = Supers();
+    auto it = supers.find(this);
+    if (it == supers.end() || !m_hWnd) return nullptr;
+    CWnd* old = it->second;
+    HWND h = m_hWnd;
+    if (!handles::Rebind(HandleFromHwnd(h), old)) return nullptr;
+    supers.erase(it);
+    std::swap(m_impl, old->m_impl);
+    m_impl->self = this;
+    old->m_impl->self = old;
+    old->m_hWnd = h;
+    m_hWnd = nullptr;
+    if (CWnd* parent = CWnd::FromHandle(old->m_impl->parent)) {
+        for (CWnd*& c : parent->m_impl->children)
+            if (c == this) c = old;
+    }
+    if (old->m_impl->ownWidget) old->m_impl->ownWidget->SetOwner(old);
+    return h;
+}
+
+// --- DrawEdge ------------------------------------------------------------------------------
+
+BOOL DrawEdge(CDC* pDC, LPRECT rect, UINT edge, UINT flags) {
+    if (!pDC || !rect) return FALSE;
+    CRect r(*rect);
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT), hilight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+    auto frame = [&](COLORREF tl, COLORREF br) {
+        if (flags & BF_TOP) pDC->FillSolidRect(r.left, r.top, r.Width(), 1, tl);
+        if (flags & BF_LEFT) pDC->FillSolidRect(r.left, r.top, 1, r.Height(), tl);
+        if (flags & BF_BOTTOM) pDC->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, br);
+        if (flags & BF_RIGHT) pDC->FillSolidRect(r.right - 1, r.top, 1, r.Height(), br);
+        r.DeflateRect((flags & BF_LEFT) ? 1 : 0, (flags & BF_TOP) ? 1 : 0, (flags & BF_RIGHT) ? 1 : 0,
+                      (flags & BF_BOTTOM) ? 1 : 0);
+    };
+    if (edge & BDR_RAISEDOUTER) frame(light, dark);
+    else if (edge & BDR_SUNKENOUTER) frame(shadow, hilight);
+    if (edge & BDR_RAISEDINNER) frame(hilight, shadow);
+    else if (edge & BDR_SUNKENINNER) frame(dark, light);
+    if (flags & BF_ADJUST) *rect = r;
+    return TRUE;
+}

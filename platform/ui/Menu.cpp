@@ -1,0 +1,563 @@
+#include "platform/ui/Menu.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidgetAction>
+
+#include <cstring>
+
+#include "platform/GbkText.h"
+#include "platform/HandleRegistry.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+namespace {
+
+constexpr uint32_t kMenuKind = 0x4D4E5501u;
+
+uint32_t HandleFromHmenu(HMENU h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
+
+struct MenuData {
+    std::vector<MenuItemInfo> items;
+    bool popup = false;
+    CMenu* permanent = nullptr;
+    std::unique_ptr<CMenu> temporary;
+};
+
+MenuData* Data(HMENU h) {
+    return h ? handles::ResolveAs<MenuData>(HandleFromHmenu(h), kMenuKind) : nullptr;
+}
+
+HMENU NewMenu(bool popup) {
+    auto* d = new MenuData;
+    d->popup = popup;
+    return reinterpret_cast<HMENU>(static_cast<uintptr_t>(handles::Register(d, kMenuKind)));
+}
+
+void DestroyMenuHandle(HMENU h) {
+    MenuData* d = Data(h);
+    if (!d) return;
+    handles::Release(HandleFromHmenu(h));
+    for (auto& item : d->items)
+        if (item.flags & MF_POPUP) DestroyMenuHandle(item.hSubMenu);
+    if (d->permanent) d->permanent->m_hMenu = nullptr;
+    if (d->temporary) d->temporary->m_hMenu = nullptr;
+    delete d;
+}
+
+// The item of a command (searching popups) or at a position.
+struct Found {
+    MenuData* menu = nullptr;
+    size_t index = 0;
+};
+Found FindByCommand(MenuData* d, UINT id) {
+    if (!d) return {};
+    for (size_t i = 0; i < d->items.size(); ++i) {
+        MenuItemInfo& it = d->items[i];
+        if (it.flags & MF_POPUP) {
+            if (it.id == id && id != 0 && !it.hSubMenu) return {d, i};
+            Found f = FindByCommand(Data(it.hSubMenu), id);
+            if (f.menu) return f;
+        } else if (!(it.flags & MF_SEPARATOR) && it.id == id) {
+            return {d, i};
+        }
+    }
+    return {};
+}
+Found FindItem(HMENU h, UINT nItem, UINT nFlags) {
+    MenuData* d = Data(h);
+    if (!d) return {};
+    if (nFlags & MF_BYPOSITION) {
+        if (nItem >= d->items.size()) return {};
+        return {d, nItem};
+    }
+    // A command id of -1 stands for 0.
+    return FindByCommand(d, nItem == 0xFFFFFFFFu ? 0 : nItem);
+}
+
+constexpr UINT kTypeBits = MF_POPUP | MF_SEPARATOR | MF_OWNERDRAW | MF_BITMAP | MF_MENUBARBREAK | MF_MENUBREAK |
+                           MF_RIGHTJUSTIFY | MFT_RADIOCHECK;
+constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
+
+MenuItemInfo MakeItem(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR text) {
+    MenuItemInfo item;
+    item.flags = nFlags & ~MF_BYPOSITION;
+    if (nFlags & MF_POPUP) {
+        item.hSubMenu = reinterpret_cast<HMENU>(nIDNewItem);
+        if (MenuData* sub = Data(item.hSubMenu)) sub->popup = true;
+    } else {
+        item.id = static_cast<UINT>(nIDNewItem) == 0xFFFFFFFFu ? 0 : static_cast<UINT>(nIDNewItem);
+    }
+    if (nFlags & MF_OWNERDRAW)
+        item.itemData = reinterpret_cast<ULONG_PTR>(text);
+    else if (!(nFlags & (MF_SEPARATOR | MF_BITMAP)) && text)
+        item.text = text;
+    return item;
+}
+
+HMENU BuildFromResource(const std::vector<MenuResourceItem>& items, bool popup) {
+    HMENU h = NewMenu(popup);
+    MenuData* d = Data(h);
+    for (const auto& r : items) {
+        MenuItemInfo item;
+        item.flags = r.flags;
+        item.text = r.text;
+        if (r.flags & MF_POPUP)
+            item.hSubMenu = BuildFromResource(r.children, true);
+        else
+            item.id = r.id;
+        d->items.push_back(std::move(item));
+    }
+    return h;
+}
+
+PopupTracker& Tracker() {
+    static PopupTracker t;
+    return t;
+}
+CWnd* g_trackingWnd = nullptr;
+CMenu* g_trackingMenu = nullptr;
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CMenu, CObject)
+
+CMenu::CMenu() = default;
+
+CMenu::~CMenu() {
+    // The menu outlives its object unless destroyed; the object only lets go.
+    if (MenuData* d = Data(m_hMenu)) {
+        if (d->permanent == this) d->permanent = nullptr;
+    }
+}
+
+CMenu* CMenu::FromHandlePermanent(HMENU hMenu) {
+    MenuData* d = Data(hMenu);
+    return d ? d->permanent : nullptr;
+}
+
+CMenu* CMenu::FromHandle(HMENU hMenu) {
+    MenuData* d = Data(hMenu);
+    if (!d) return nullptr;
+    if (d->permanent) return d->permanent;
+    if (!d->temporary) {
+        d->temporary = std::make_unique<CMenu>();
+        d->temporary->m_hMenu = hMenu;
+    }
+    return d->temporary.get();
+}
+
+BOOL CMenu::Attach(HMENU hMenu) {
+    MenuData* d = Data(hMenu);
+    if (!d || m_hMenu) return FALSE;
+    m_hMenu = hMenu;
+    d->permanent = this;
+    return TRUE;
+}
+
+HMENU CMenu::Detach() {
+    HMENU h = m_hMenu;
+    if (MenuData* d = Data(h))
+        if (d->permanent == this) d->permanent = nullptr;
+    m_hMenu = nullptr;
+    return h;
+}
+
+BOOL CMenu::CreateMenu() { return Attach(NewMenu(false)); }
+BOOL CMenu::CreatePopupMenu() { return Attach(NewMenu(true)); }
+
+BOOL CMenu::LoadMenu(UINT nIDResource) {
+    const std::vector<MenuResourceItem>* res = FindMenuResource(nIDResource);
+    if (!res || m_hMenu) return FALSE;
+    return Attach(BuildFromResource(*res, false));
+}
+
+BOOL CMenu::DestroyMenu() {
+    if (!m_hMenu) return FALSE;
+    HMENU h = Detach();
+    DestroyMenuHandle(h);
+    return TRUE;
+}
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+    MenuData* d = Data(m_hMenu);
+    if (!d) return FALSE;
+    d->items.push_back(MakeItem(nFlags, nIDNewItem, lpszNewItem));
+    return TRUE;
+}
+
+BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+    MenuData* d = Data(m_hMenu);
+    if (!d) return FALSE;
+    if (nFlags & MF_BYPOSITION) {
+        // Positions past the end (and -1) append.
+        const size_t at = nPosition >= d->items.size() ? d->items.size() : nPosition;
+        d->items.insert(d->items.begin() + static_cast<ptrdiff_t>(at), MakeItem(nFlags, nIDNewItem, lpszNewItem));
+        return TRUE;
+    }
+    Found f = FindItem(m_hMenu, nPosition, nFlags);
+    if (!f.menu) return FALSE;
+    f.menu->items.insert(f.menu->items.begin() + static_cast<ptrdiff_t>(f.index),
+                         MakeItem(nFlags, nIDNewItem, lpszNewItem));
+    return TRUE;
+}
+
+BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+    Found f = FindItem(m_hMenu, nPosition, nFlags);
+    if (!f.menu) return FALSE;
+    MenuItemInfo& old = f.menu->items[f.index];
+    MenuItemInfo item = MakeItem(nFlags, nIDNewItem, lpszNewItem);
+    // A popup stays a popup when the item is only changed, not replaced by a command.
+    if ((old.flags & MF_POPUP) && !(nFlags & MF_POPUP) && static_cast<UINT>(nIDNewItem) == 0xFFFFFFFFu) {
+        item.flags |= MF_POPUP;
+        item.hSubMenu = old.hSubMenu;
+    } else if ((old.flags & MF_POPUP) && old.hSubMenu != item.hSubMenu) {
+        DestroyMenuHandle(old.hSubMenu);
+    }
+    if ((item.flags & MF_OWNERDRAW) && !(nFlags & MF_OWNERDRAW)) item.itemData = old.itemData;
+    old = std::move(item);
+    return TRUE;
+}
+
+BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {
+    Found f = FindItem(m_hMenu, nPosition, nFlags);
+    if (!f.menu) return FALSE;
+    f.menu->items.erase(f.menu->items.begin() + static_cast<ptrdiff_t>(f.index));
+    return TRUE;
+}
+
+BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
+    Found f = FindItem(m_hMenu, nPosition, nFlags);
+    if (!f.menu) return FALSE;
+    MenuItemInfo item = f.menu->items[f.index];
+    f.menu->items.erase(f.menu->items.begin() + static_cast<ptrdiff_t>(f.index));
+    if (item.flags & MF_POPUP) DestroyMenuHandle(item.hSubMenu);
+    return TRUE;
+}
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+    Found f = FindItem(m_hMenu, nIDCheckItem, nCheck);
+    if (!f.menu) return 0xFFFFFFFFu;
+    MenuItemInfo& it = f.menu->items[f.index];
+    const UINT old = it.flags & MF_CHECKED;
+    it.flags = (it.flags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
+    return old;
+}
+
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
+    Found f = FindItem(m_hMenu, nIDEnableItem, nEnable);
+    if (!f.menu) return 0xFFFFFFFFu;
+    MenuItemInfo& it = f.menu->items[f.index];
+    const UINT old = it.flags & (MF_GRAYED | MF_DISABLED);
+    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
+    return old;
+}
+
+BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags) {
+    MenuData* d = Data(m_hMenu);
+    if (!d) return FALSE;
+    BOOL found = FALSE;
+    auto mark = [&](MenuItemInfo& it, bool on) {
+        it.flags = (it.flags & ~MF_CHECKED) | (on ? (MF_CHECKED | MFT_RADIOCHECK) : 0);
+        if (on) found = TRUE;
+    };
+    if (nFlags & MF_BYPOSITION) {
+        for (UINT i = nIDFirst; i <= nIDLast && i < d->items.size(); ++i) mark(d->items[i], i == nIDItem);
+    } else {
+        for (UINT id = nIDFirst; id <= nIDLast; ++id) {
+            Found f = FindByCommand(d, id);
+            if (f.menu) mark(f.menu->items[f.index], id == nIDItem);
+            if (id == 0xFFFFFFFFu) break;
+        }
+    }
+    return found;
+}
+
+BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) {
+    MenuData* d = Data(m_hMenu);
+    if (!d) return FALSE;
+    for (auto& it : d->items) it.flags &= ~MF_DEFAULT;
+    if (uItem == 0xFFFFFFFFu) return TRUE;
+    Found f = FindItem(m_hMenu, uItem, fByPos ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!f.menu) return FALSE;
+    f.menu->items[f.index].flags |= MF_DEFAULT;
+    return TRUE;
+}
+
+int CMenu::GetMenuItemCount() const {
+    MenuData* d = Data(m_hMenu);
+    return d ? static_cast<int>(d->items.size()) : -1;
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    MenuData* d = Data(m_hMenu);
+    if (!d || nPos < 0 || static_cast<size_t>(nPos) >= d->items.size()) return 0xFFFFFFFFu;
+    const MenuItemInfo& it = d->items[static_cast<size_t>(nPos)];
+    if (it.flags & MF_POPUP) return 0xFFFFFFFFu;
+    if (it.flags & MF_SEPARATOR) return 0;
+    return it.id;
+}
+
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
+    Found f = FindItem(m_hMenu, nID, nFlags);
+    if (!f.menu) return 0xFFFFFFFFu;
+    const MenuItemInfo& it = f.menu->items[f.index];
+    UINT state = it.flags & (kTypeBits | kStateBits);
+    if (it.flags & MF_POPUP) {
+        MenuData* sub = Data(it.hSubMenu);
+        const UINT n = sub ? static_cast<UINT>(sub->items.size()) : 0;
+        state = (state & 0xFF) | ((n & 0xFF) << 8);
+    }
+    return state;
+}
+
+const MenuItemInfo* CMenu::GetItem(UINT nItem, UINT nFlags) const {
+    Found f = FindItem(m_hMenu, nItem, nFlags);
+    return f.menu ? &f.menu->items[f.index] : nullptr;
+}
+
+BOOL CMenu::SetItemData(UINT nItem, ULONG_PTR data, UINT nFlags) {
+    Found f = FindItem(m_hMenu, nItem, nFlags);
+    if (!f.menu) return FALSE;
+    f.menu->items[f.index].itemData = data;
+    return TRUE;
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    const MenuItemInfo* it = GetItem(nIDItem, nFlags);
+    rString = (it && !(it->flags & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP))) ? it->text : CString();
+    return rString.GetLength();
+}
+
+int CMenu::GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const {
+    CString s;
+    GetMenuString(nIDItem, s, nFlags);
+    if (!lpString || nMaxCount <= 0) return s.GetLength();
+    const size_t n = gbk::CutLength(std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())),
+                                    static_cast<size_t>(nMaxCount - 1));
+    std::memcpy(lpString, s.GetString(), n);
+    lpString[n] = '\0';
+    return static_cast<int>(n);
+}
+
+CMenu* CMenu::GetSubMenu(int nPos) const {
+    MenuData* d = Data(m_hMenu);
+    if (!d || nPos < 0 || static_cast<size_t>(nPos) >= d->items.size()) return nullptr;
+    const MenuItemInfo& it = d->items[static_cast<size_t>(nPos)];
+    if (!(it.flags & MF_POPUP)) return nullptr;
+    return FromHandle(it.hSubMenu);
+}
+
+void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}
+void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+// --- command update -----------------------------------------------------------
+
+void CMenuCmdUI::Enable(BOOL bOn) {
+    CCmdUI::Enable(bOn);
+    m_bEnabled = bOn;
+    m_bEnableChanged = TRUE;
+    if (auto* menu = static_cast<CMenu*>(m_pMenu))
+        menu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+}
+
+void CMenuCmdUI::SetCheck(int nCheck) {
+    CCmdUI::SetCheck(nCheck);
+    m_nCheck = nCheck;
+    if (auto* menu = static_cast<CMenu*>(m_pMenu))
+        menu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CMenuCmdUI::SetRadio(BOOL bOn) {
+    SetCheck(bOn ? 1 : 0);
+}
+
+void CMenuCmdUI::SetText(LPCTSTR text) {
+    CCmdUI::SetText(text);
+    auto* menu = static_cast<CMenu*>(m_pMenu);
+    if (!menu) return;
+    const MenuItemInfo* it = menu->GetItem(m_nIndex, MF_BYPOSITION);
+    if (!it || (it->flags & MF_OWNERDRAW)) return;
+    menu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | (it->flags & kStateBits), it->id, text);
+}
+
+void UpdateMenuCommands(CMenu* pMenu, CCmdTarget* target, BOOL disableIfNoHandler) {
+    if (!pMenu || !target) return;
+    const int count = pMenu->GetMenuItemCount();
+    for (int i = count - 1; i >= 0; --i) {
+        const UINT id = pMenu->GetMenuItemID(i);
+        if (id == 0xFFFFFFFFu) {
+            UpdateMenuCommands(pMenu->GetSubMenu(i), target, disableIfNoHandler);
+            continue;
+        }
+        if (id == 0) continue;
+        CMenuCmdUI ui;
+        ui.m_nID = id;
+        ui.m_nIndex = static_cast<UINT>(i);
+        ui.m_nIndexMax = static_cast<UINT>(count);
+        ui.m_pMenu = pMenu;
+        const UINT state = pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        ui.m_bEnabled = (state & (MF_GRAYED | MF_DISABLED)) ? FALSE : TRUE;
+        ui.m_nCheck = (state & MF_CHECKED) ? 1 : 0;
+        ui.DoUpdate(target, disableIfNoHandler);
+        // Whatever the update step decided reaches the item, whichever way
+        // it was recorded.
+        pMenu->EnableMenuItem(static_cast<UINT>(i),
+                              MF_BYPOSITION | (ui.m_bEnabled ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+        pMenu->CheckMenuItem(static_cast<UINT>(i), MF_BYPOSITION | (ui.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+// --- tracking -------------------------------------------------------------------
+
+CWnd* GetTrackingWindow() { return g_trackingWnd; }
+CMenu* GetTrackingMenu() { return g_trackingMenu; }
+void SetTrackingState(CWnd* pWnd, CMenu* pMenu) {
+    g_trackingWnd = pWnd;
+    g_trackingMenu = pMenu;
+}
+
+void SetPopupTracker(PopupTracker tracker) { Tracker() = std::move(tracker); }
+
+namespace {
+
+// Measures or draws an owner-drawn item through the menu's object (the
+// item's own menu when it has one, else the menu being tracked), or through
+// the owner window's WM_MEASUREITEM / WM_DRAWITEM.
+void MeasureOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, MEASUREITEMSTRUCT& mis) {
+    CMenu* target = CMenu::FromHandlePermanent(hMenu);
+    if (!target) target = CMenu::FromHandlePermanent(root->m_hMenu);
+    if (target)
+        target->MeasureItem(&mis);
+    else if (owner)
+        owner->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+}
+void DrawOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, DRAWITEMSTRUCT& dis) {
+    CMenu* target = CMenu::FromHandlePermanent(hMenu);
+    if (!target) target = CMenu::FromHandlePermanent(root->m_hMenu);
+    if (target)
+        target->DrawItem(&dis);
+    else if (owner)
+        owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+}
+
+class OwnerDrawnItem : public QWidget {
+public:
+    OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action)
+        : m_root(root), m_hMenu(hMenu), m_item(item), m_owner(owner), m_action(action) {
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, 0, item.itemData};
+        MeasureOwnerItem(root, hMenu, owner, mis);
+        m_size = QSize(std::max<int>(1, static_cast<int>(mis.itemWidth)), std::max<int>(1, static_cast<int>(mis.itemHeight)));
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QSize sz = size();
+        CBitmap bmp;
+        CDC mem;
+        mem.CreateCompatibleDC(nullptr);
+        bmp.CreateBitmap(sz.width(), sz.height(), 1, 32, nullptr);
+        CBitmap* old = mem.SelectObject(&bmp);
+        UINT state = 0;
+        if (m_hover) state |= ODS_SELECTED;
+        if (m_item.flags & (MF_GRAYED | MF_DISABLED)) state |= ODS_DISABLED | ODS_GRAYED;
+        if (m_item.flags & MF_CHECKED) state |= ODS_CHECKED;
+        if (m_item.flags & MF_DEFAULT) state |= ODS_DEFAULT;
+        DRAWITEMSTRUCT dis{ODT_MENU, 0, m_item.id, ODA_DRAWENTIRE, state,
+                           reinterpret_cast<HWND>(m_hMenu), mem.GetSafeHdc(),
+                           RECT{0, 0, sz.width(), sz.height()}, m_item.itemData};
+        DrawOwnerItem(m_root, m_hMenu, m_owner, dis);
+        const QImage img = uidetail::FromImageData(mem.GetImageData());
+        mem.SelectObject(old);
+        QPainter p(this);
+        p.drawImage(0, 0, img);
+    }
+    void enterEvent(QEnterEvent*) override { m_hover = true; update(); }
+    void leaveEvent(QEvent*) override { m_hover = false; update(); }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (m_action->isEnabled()) m_action->trigger();
+    }
+
+private:
+    CMenu* m_root;
+    HMENU m_hMenu;
+    MenuItemInfo m_item;
+    CWnd* m_owner;
+    QWidgetAction* m_action;
+    QSize m_size;
+    bool m_hover = false;
+};
+
+void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen) {
+    MenuData* d = Data(hMenu);
+    if (!d) return;
+    for (const MenuItemInfo& item : d->items) {
+        const bool disabled = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+        if (item.flags & MF_OWNERDRAW) {
+            auto* act = new QWidgetAction(q);
+            act->setDefaultWidget(new OwnerDrawnItem(root, hMenu, item, owner, act));
+            act->setEnabled(!disabled && !(item.flags & MF_SEPARATOR));
+            if (item.flags & MF_POPUP) {
+                auto* sub = new QMenu(q);
+                FillQMenu(sub, root, item.hSubMenu, owner, chosen);
+                act->setMenu(sub);
+            } else {
+                const UINT id = item.id;
+                QObject::connect(act, &QAction::triggered, q, [chosen, id] { *chosen = id; });
+            }
+            q->addAction(act);
+            continue;
+        }
+        if (item.flags & MF_SEPARATOR) {
+            q->addSeparator();
+            continue;
+        }
+        if (item.flags & MF_POPUP) {
+            QMenu* sub = q->addMenu(uidetail::ToQt(item.text.GetString()));
+            sub->setEnabled(!disabled);
+            FillQMenu(sub, root, item.hSubMenu, owner, chosen);
+            continue;
+        }
+        QAction* act = q->addAction(uidetail::ToQt(item.text.GetString()));
+        act->setEnabled(!disabled);
+        if (item.flags & MF_CHECKED) {
+            act->setCheckable(true);
+            act->setChecked(true);
+        }
+        const UINT id = item.id;
+        QObject::connect(act, &QAction::triggered, q, [chosen, id] { *chosen = id; });
+    }
+}
+
+UINT TrackWithQt(const PopupRequest& req) {
+    UINT chosen = 0;
+    QMenu q;
+    FillQMenu(&q, req.menu, req.menu->m_hMenu, req.owner, &chosen);
+    q.exec(QPoint(req.pt.x, req.pt.y));
+    return chosen;
+}
+
+}  // namespace
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
+    if (!Data(m_hMenu)) return FALSE;
+    CWnd* const oldWnd = g_trackingWnd;
+    CMenu* const oldMenu = g_trackingMenu;
+    SetTrackingState(pWnd, this);
+    if (pWnd && !(nFlags & TPM_NONOTIFY))
+        pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
+    PopupRequest req{this, nFlags, POINT{x, y}, pWnd};
+    UINT chosen = 0;
+    if (Tracker())
+        chosen = Tracker()(req);
+    else if (AfxEnsureUiRuntime())
+        chosen = TrackWithQt(req);
+    SetTrackingState(oldWnd, oldMenu);
+    if (nFlags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+    if (chosen && pWnd && pWnd->GetSafeHwnd()) ::PostMessage(pWnd->GetSafeHwnd(), WM_COMMAND, chosen, 0);
+    return chosen ? TRUE : FALSE;
+}

@@ -1,0 +1,212 @@
+#include "controls/NuvBaseDialog.h"
+
+#include <functional>
+
+#include "DialogFixture.h"
+#include "app/DirectoryTable.h"
+#include "controls/DataTipStandIn.h"
+#include "platform/ui/TestInput.h"
+#include "tests/support/TestSupport.h"
+
+using namespace dlgtest;
+
+namespace {
+
+// A dialog that runs a step at its first idle moment in a modal loop.
+class ScriptedDialog : public CNuvBaseDialog {
+    DECLARE_MESSAGE_MAP()
+public:
+    explicit ScriptedDialog(UINT id = kPlainDlg) : CNuvBaseDialog(id) {}
+    std::function<void(ScriptedDialog&)> onFirstIdle;
+    int kickIdles = 0;
+    CString edited;
+
+protected:
+    LRESULT OnKickIdle(WPARAM, LPARAM count) {
+        ++kickIdles;
+        if (count == 0 && onFirstIdle) {
+            auto step = std::move(onFirstIdle);
+            onFirstIdle = nullptr;
+            step(*this);
+        }
+        return 0;
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_EDIT, edited); }
+};
+BEGIN_MESSAGE_MAP(ScriptedDialog, CNuvBaseDialog)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+POINT CentreOf(CWnd* w) {
+    RECT r{};
+    w->GetClientRect(&r);
+    return POINT{r.right / 2, r.bottom / 2};
+}
+
+}  // namespace
+
+TEST_F(DialogTest, ShowDialogWithoutWindowRunsModally) {
+    ScriptedDialog dlg;
+    dlg.onFirstIdle = [](ScriptedDialog& d) { d.SendMessage(WM_COMMAND, IDOK); };
+    EXPECT_EQ(dlg.ShowDialog(SW_SHOW), IDOK);
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+
+    ScriptedDialog modal;
+    modal.onFirstIdle = [](ScriptedDialog& d) { d.SendMessage(WM_COMMAND, IDOK); };
+    EXPECT_EQ(modal.DoModal(), IDOK);
+}
+
+TEST_F(DialogTest, MissingTemplateGivesMinusOne) {
+    CNuvBaseDialog dlg(4242);
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST_F(DialogTest, CloseCodeEndsTheOwnLoopWithCancelAndMarksTheDialog) {
+    ScriptedDialog dlg;
+    dlg.onFirstIdle = [](ScriptedDialog& d) { d.ShowDialog(NUVDLG_CLOSE_CANCEL); };
+    EXPECT_EQ(dlg.ShowDialog(SW_SHOW), IDCANCEL);
+    EXPECT_EQ(dlg.m_nCloseMark, 1);
+
+    ScriptedDialog ok;
+    ok.onFirstIdle = [](ScriptedDialog& d) { d.ShowDialog(NUVDLG_CLOSE_OK); };
+    EXPECT_EQ(ok.DoModal(), IDOK);
+}
+
+TEST_F(DialogTest, ClicksAndKeysReachTheDialogThroughTheControls) {
+    // Typing into the edit and pressing Enter ends the dialog with OK and the
+    // typed text exchanged; a click on Cancel ends it with Cancel.
+    ScriptedDialog typed;
+    typed.onFirstIdle = [](ScriptedDialog& d) {
+        CWnd* edit = d.GetDlgItem(IDC_EDIT);
+        edit->SetFocus();
+        SimulateKey(edit, 'A', "a");
+        SimulateKey(edit, 'B', "b");
+        SimulateKey(edit, VK_RETURN, "\r");
+    };
+    EXPECT_EQ(typed.DoModal(), IDOK);
+    EXPECT_EQ(typed.edited, "ab");
+
+    ScriptedDialog clicked;
+    clicked.onFirstIdle = [](ScriptedDialog& d) {
+        CWnd* cancel = d.GetDlgItem(IDCANCEL);
+        SimulateClick(cancel, CentreOf(cancel));
+    };
+    EXPECT_EQ(clicked.DoModal(), IDCANCEL);
+
+    ScriptedDialog escaped;
+    escaped.onFirstIdle = [](ScriptedDialog& d) { SimulateKey(d.GetDlgItem(IDC_EDIT), VK_ESCAPE); };
+    EXPECT_EQ(escaped.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogTest, HideCodeEndsTheModelessLoopAndShowingAgainRestoresAndUnmarks) {
+    ScriptedDialog dlg;
+    ASSERT_TRUE(dlg.Create(kPlainDlg));
+    dlg.ShowDialog(NUVDLG_CLOSE_CANCEL);  // no loop yet: a plain cancel, marks the dialog
+    EXPECT_EQ(dlg.m_nCloseMark, 1);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+
+    // Shown again: the mark is cleared and the own loop starts from the posted
+    // request; the hide code ends it at the next message.
+    dlg.onFirstIdle = [](ScriptedDialog& d) { d.ShowDialog(SW_HIDE); };
+    dlg.ShowDialog(SW_SHOW);
+    EXPECT_EQ(dlg.m_nCloseMark, 0);
+    ProcessPendingEvents();
+    EXPECT_GT(dlg.kickIdles, 0);
+    EXPECT_EQ(dlg.m_nFlags & (WF_CONTINUEMODAL | WF_MODALLOOP), 0u);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    ASSERT_NE(dlg.GetSafeHwnd(), nullptr);
+
+    dlg.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(dlg.IsIconic());
+    dlg.ShowDialogWindow(SW_SHOW);
+    EXPECT_FALSE(dlg.IsIconic());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    dlg.DestroyWindow();
+}
+
+namespace {
+void* g_slot = nullptr;
+int g_singleDeleted = 0;
+class SingleDialog : public CNuvBaseDialog {
+public:
+    SingleDialog() : CNuvBaseDialog(kPlainDlg) { SetInstanceSlot(&g_slot); }
+    ~SingleDialog() override { ++g_singleDeleted; }
+};
+SingleDialog* RequestSingle() {
+    if (g_slot) {
+        static_cast<SingleDialog*>(g_slot)->ShowDialogWindow(SW_SHOWNORMAL);
+        return static_cast<SingleDialog*>(g_slot);
+    }
+    auto* d = new SingleDialog;
+    g_slot = d;
+    d->Create(kPlainDlg);
+    d->ShowDialogWindow(SW_SHOWNORMAL);
+    return d;
+}
+}  // namespace
+
+TEST_F(DialogTest, SingleInstanceClearsTheSlotAndFreesItselfOnEveryClose) {
+    struct Close {
+        const char* name;
+        std::function<void(CWnd*)> close;
+    } closes[] = {
+        {"OK", [](CWnd* w) { w->SendMessage(WM_COMMAND, IDOK); }},
+        {"Cancel", [](CWnd* w) { w->SendMessage(WM_COMMAND, IDCANCEL); }},
+        {"close box", [](CWnd* w) { w->SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    for (const Close& c : closes) {
+        SingleDialog* first = RequestSingle();
+        EXPECT_EQ(RequestSingle(), first) << c.name;  // a second request only shows it
+        const int deleted = g_singleDeleted;
+        c.close(first);
+        EXPECT_EQ(g_slot, nullptr) << c.name;
+        EXPECT_EQ(g_singleDeleted, deleted + 1) << c.name;
+    }
+}
+
+TEST_F(DialogTest, TipKeyIsProgramNameAndHelpId) {
+    CNuvBaseDialog dlg(kHelpDlg);
+    ASSERT_TRUE(dlg.Create(kHelpDlg));
+    EXPECT_EQ(dlg.GetTipKey(), GetProgramFileName() + "-10152");
+    dlg.SetHelpID(0);
+    const CString key = dlg.GetTipKey();
+    EXPECT_EQ(key.Right(2), "-0");
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, HelpButtonShowsTheHelpTextInTheDataTip) {
+    const std::string home = testsupport::MakeScratchDir("nuvhelp");
+    SetProgramFolder(home.c_str());
+    const CString key = GetProgramFileName() + "-10152";
+    testsupport::WriteFileBytes(home + "/Setting/HelpID.cfg", std::string("[") + key.GetString() + "]\r\nHelp for the dialog\r\n");
+
+    CNuvBaseDialog dlg(kHelpDlg);
+    ASSERT_TRUE(dlg.Create(kHelpDlg));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd* help = dlg.GetDlgItem(IDC_DIALOG_HELP_BUTTON);
+    ASSERT_NE(help, nullptr);
+    ClearRecordedDataTipCalls();
+    SimulateClick(help, CentreOf(help));
+    ASSERT_EQ(RecordedDataTipCalls().size(), 1u);
+    const DataTipCall& call = RecordedDataTipCalls()[0];
+    EXPECT_EQ(call.flags, 0x1000000u);
+    EXPECT_TRUE(call.title.IsEmpty());
+    EXPECT_EQ(call.text.Left(19), "Help for the dialog");
+    EXPECT_EQ(call.close, nullptr);
+
+    // Destroying closes the tip.
+    dlg.DestroyWindow();
+    ASSERT_EQ(RecordedDataTipCalls().size(), 2u);
+    EXPECT_NE(RecordedDataTipCalls()[1].close, nullptr);
+}
+
+TEST_F(DialogTest, F1HelpKeyIsSwallowedOtherKeysPass) {
+    CNuvBaseDialog dlg(kPlainDlg);
+    ASSERT_TRUE(dlg.Create(kPlainDlg));
+    MSG f1{dlg.GetSafeHwnd(), 0x004D, 0, 0, 0, {0, 0}};
+    EXPECT_TRUE(dlg.PreTranslateMessage(&f1));
+    // Other keys pass on to the dialog keyboard.
+    MSG other{dlg.GetSafeHwnd(), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    EXPECT_FALSE(dlg.PreTranslateMessage(&other));
+    dlg.DestroyWindow();
+}
