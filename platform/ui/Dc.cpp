@@ -360,7 +360,7 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
     m_impl->kind = DcImpl::Memory;
     m_impl->hwnd = nullptr;
     m_impl->st.bitmapObj = &Stocks().oneByOne;
-    m_impl->bitmap = std::shared_ptr<BitmapData>(Stocks().oneByOne.Data(), [](BitmapData*) {});
+    m_impl->bitmap = Stocks().oneByOne.SharedData();
     return TRUE;
 }
 
@@ -400,7 +400,7 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
     m_impl->Flush();
     CBitmap* old = m_impl->st.bitmapObj;
     m_impl->st.bitmapObj = pBitmap;
-    m_impl->bitmap = std::shared_ptr<BitmapData>(pBitmap->Data(), [](BitmapData*) {});
+    m_impl->bitmap = pBitmap->SharedData();
     return old;
 }
 CGdiObject* CDC::SelectObject(CGdiObject* pObject) {
@@ -1000,7 +1000,7 @@ BOOL CDC::RestoreDC(int n) {
     m_impl->st = saved[static_cast<size_t>(n - 1)];
     saved.resize(static_cast<size_t>(n - 1));
     if (m_impl->kind == DcImpl::Memory && m_impl->st.bitmapObj && m_impl->st.bitmapObj->Data())
-        m_impl->bitmap = std::shared_ptr<BitmapData>(m_impl->st.bitmapObj->Data(), [](BitmapData*) {});
+        m_impl->bitmap = m_impl->st.bitmapObj->SharedData();
     return TRUE;
 }
 

@@ -86,6 +86,9 @@ public:
     DWORD SetBitmapBits(DWORD dwCount, const void* lpBits);
 
     uidetail::BitmapData* Data() const { return m_data.get(); }
+    // DCs share the pixels, so a bitmap destroyed while selected stays valid
+    // for the DC.
+    const std::shared_ptr<uidetail::BitmapData>& SharedData() const { return m_data; }
 
 private:
     std::shared_ptr<uidetail::BitmapData> m_data;

@@ -29,7 +29,7 @@ using namespace uidetail;
 namespace {
 
 struct FaceRule {
-    const char* face;  // UTF-8 here; compared after conversion
+    const char* face;  // GBK, like the names the system gives
     std::vector<const char*> families;
 };
 
@@ -86,7 +86,7 @@ bool FamilyInstalled(const QString& family) {
 QStringList SubstitutesQt(const QString& face) {
     QStringList out;
     for (const FaceRule& r : Rules()) {
-        if (face.compare(QString::fromUtf8(r.face), Qt::CaseInsensitive) == 0) {
+        if (face.compare(ToQt(r.face), Qt::CaseInsensitive) == 0) {
             for (const char* f : r.families) out << QString::fromUtf8(f);
             return out;
         }

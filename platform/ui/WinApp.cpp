@@ -55,7 +55,10 @@ int CWinApp::Run() {
         uidetail::NoteActivity();
         QCoreApplication::exec();
     }
-    return ExitInstance();
+    // The loop has taken the quit request, as taking WM_QUIT would.
+    const int code = ExitInstance();
+    uidetail::ClearQuit();
+    return code;
 }
 
 BOOL CWinApp::OnIdle(LONG lCount) {

@@ -1,0 +1,20 @@
+// Input for tests: mouse and keyboard events delivered to a window through
+// the same path as real input (Qt event -> message -> PreTranslateMessage ->
+// window), off-screen.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+// button: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; pt in client coordinates.
+void SimulateMouseDown(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
+void SimulateMouseUp(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
+void SimulateMouseMove(CWnd* pWnd, POINT pt);
+void SimulateClick(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
+void SimulateDoubleClick(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
+void SimulateWheel(CWnd* pWnd, POINT pt, int delta);
+// A key press and release (vk: VK_... or 'A'..'Z', '0'..'9'); text is the
+// character it types (UTF-8, may be empty). Shift/Ctrl/Alt as modifiers.
+void SimulateKey(CWnd* pWnd, int vk, const char* textUtf8 = "", bool shift = false, bool ctrl = false,
+                 bool alt = false);
+// Runs pending events (posted messages, timers that are due, paints).
+void ProcessPendingEvents(int milliseconds = 0);

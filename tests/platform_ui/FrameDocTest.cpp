@@ -1,0 +1,200 @@
+// Frames, documents and views: creation through templates, MDI activation,
+// command routing and closing.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+int g_docsAlive = 0;
+int g_initialUpdates = 0;
+
+class TestDoc : public CDocument {
+    DECLARE_DYNCREATE(TestDoc)
+public:
+    TestDoc() { ++g_docsAlive; }
+    ~TestDoc() override { --g_docsAlive; }
+    int commands = 0;
+    void OnDocCommand() { ++commands; }
+    void OnUpdateDocCommand(CCmdUI* ui) { ui->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(TestDoc, CDocument)
+BEGIN_MESSAGE_MAP(TestDoc, CDocument)
+    ON_COMMAND(30001, OnDocCommand)
+    ON_UPDATE_COMMAND_UI(30001, OnUpdateDocCommand)
+END_MESSAGE_MAP()
+
+class TestView : public CView {
+    DECLARE_DYNCREATE(TestView)
+public:
+    void OnInitialUpdate() override {
+        ++g_initialUpdates;
+        CView::OnInitialUpdate();
+    }
+    void OnDraw(CDC* dc) override {
+        CRect rc;
+        GetClientRect(&rc);
+        dc->FillSolidRect(&rc, RGB(0, 0, 200));
+    }
+};
+IMPLEMENT_DYNCREATE(TestView, CView)
+
+class TestChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(TestChild)
+};
+IMPLEMENT_DYNCREATE(TestChild, CMDIChildWnd)
+
+class TestMain : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(TestMain)
+};
+IMPLEMENT_DYNCREATE(TestMain, CMDIFrameWnd)
+
+ResourceRegistrar s_res([] {
+    RegisterStringResource(2128, "测试主窗口");
+    RegisterStringResource(2129, "\n页面\n页面\n\n\n");
+});
+
+struct MdiFixture : ::testing::Test {
+    CWinApp app{"测试"};
+    TestMain* main = nullptr;
+    void SetUp() override {
+        main = new TestMain;
+        ASSERT_TRUE(main->LoadFrame(2128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = main;
+        app.AddDocTemplate(new CMultiDocTemplate(2129, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild),
+                                                 RUNTIME_CLASS(TestView)));
+        main->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override {
+        app.m_pMainWnd = nullptr;  // no quit request for the other tests
+        if (IsWindow(main->m_hWnd)) {
+            app.CloseAllDocuments(FALSE);
+            main->DestroyWindow();  // deletes itself
+        }
+    }
+};
+
+}  // namespace
+
+TEST(RuntimeClass, CreationByNameAndKinds) {
+    const CRuntimeClass* cls = CRuntimeClass::FromName("TestView");
+    ASSERT_NE(nullptr, cls);
+    CObject* obj = cls->CreateObject();
+    ASSERT_NE(nullptr, obj);
+    EXPECT_TRUE(obj->IsKindOf(RUNTIME_CLASS(CView)));
+    EXPECT_TRUE(obj->IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_TRUE(obj->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
+    EXPECT_FALSE(obj->IsKindOf(RUNTIME_CLASS(CFrameWnd)));
+    delete obj;
+    EXPECT_NE(nullptr, CRuntimeClass::FromName("CMDIChildWnd"));
+}
+
+TEST_F(MdiFixture, NewDocumentMakesFrameViewAndTitle) {
+    const int before = g_docsAlive;
+    g_initialUpdates = 0;
+    app.OnFileNew();
+    EXPECT_EQ(before + 1, g_docsAlive);
+    EXPECT_EQ(1, g_initialUpdates);
+    BOOL maximized = TRUE;
+    CMDIChildWnd* child = main->MDIGetActive(&maximized);
+    ASSERT_NE(nullptr, child);
+    EXPECT_TRUE(child->IsKindOf(RUNTIME_CLASS(TestChild)));
+    EXPECT_FALSE(maximized);
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(TestView)));
+    EXPECT_EQ(CString("页面1"), view->GetDocument()->GetTitle());
+    CString title;
+    child->GetWindowText(title);
+    EXPECT_EQ(CString("页面1"), title);
+    main->GetWindowText(title);
+    EXPECT_EQ(CString("测试主窗口 - 页面1"), title);
+    // The view fills the child frame's client area.
+    CRect fc, vc;
+    child->GetClientRect(&fc);
+    view->GetClientRect(&vc);
+    EXPECT_EQ(fc, vc);
+}
+
+TEST_F(MdiFixture, ActivationMaximizeAndCommandRouting) {
+    app.OnFileNew();
+    CMDIChildWnd* first = main->MDIGetActive();
+    app.OnFileNew();
+    CMDIChildWnd* second = main->MDIGetActive();
+    ASSERT_NE(first, second);
+    main->MDIActivate(first);
+    EXPECT_EQ(first, main->MDIGetActive());
+    EXPECT_EQ(first, main->GetActiveFrame());
+
+    // A menu command sent to the main frame reaches the active page's document.
+    auto* doc = static_cast<TestDoc*>(first->GetActiveDocument());
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(30001, 0), 0);
+    EXPECT_EQ(1, doc->commands);
+    CCmdUI ui;
+    ui.m_nID = 30001;
+    ui.DoUpdate(main, TRUE);
+    EXPECT_EQ(1, ui.m_nCheck);
+    EXPECT_TRUE(ui.m_bEnabled);
+
+    first->MDIMaximize();
+    BOOL maximized = FALSE;
+    main->MDIGetActive(&maximized);
+    EXPECT_TRUE(maximized);
+    CRect client, child;
+    main->GetMDIClient()->GetClientRect(&client);
+    first->GetClientRect(&child);
+    EXPECT_EQ(client.Size(), child.Size());
+    // Activating another page keeps the maximised state.
+    main->MDIActivate(second);
+    second->GetClientRect(&child);
+    EXPECT_EQ(client.Size(), child.Size());
+}
+
+TEST_F(MdiFixture, ClosingTheLastFrameDeletesTheDocumentAndActivatesTheNext) {
+    app.OnFileNew();
+    CMDIChildWnd* first = main->MDIGetActive();
+    app.OnFileNew();
+    CMDIChildWnd* second = main->MDIGetActive();
+    const int alive = g_docsAlive;
+    second->SendMessage(WM_CLOSE);
+    EXPECT_EQ(alive - 1, g_docsAlive);
+    EXPECT_EQ(first, main->MDIGetActive());
+}
+
+TEST_F(MdiFixture, ModifiedDocumentAsksBeforeClosing) {
+    MessageBoxRecorder boxes;
+    app.OnFileNew();
+    CMDIChildWnd* child = main->MDIGetActive();
+    HWND h = child->m_hWnd;
+    child->GetActiveDocument()->SetModifiedFlag(TRUE);
+    boxes.QueueResult(IDCANCEL);
+    child->SendMessage(WM_CLOSE);
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL), boxes.calls[0].type & MB_TYPEMASK);
+    EXPECT_NE(-1, boxes.calls[0].text.Find("页面1"));
+    EXPECT_TRUE(IsWindow(h));  // cancelled: still open
+    boxes.QueueResult(IDNO);
+    child->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(h));
+}
+
+TEST(Frame, ClosingTheMainWindowEndsTheMessageLoop) {
+    struct QuitApp : CWinApp {
+        BOOL InitInstance() override {
+            auto* f = new CFrameWnd;
+            if (!f->Create(nullptr, "main")) return FALSE;
+            m_pMainWnd = f;
+            f->PostMessage(WM_CLOSE);
+            return TRUE;
+        }
+    } app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(0, app.Run());  // WM_CLOSE destroys the main window, which posts the quit
+    EXPECT_EQ(nullptr, app.m_pMainWnd);
+}

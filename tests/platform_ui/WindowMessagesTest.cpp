@@ -1,0 +1,260 @@
+// Windows, handles and message dispatch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/GuiTask.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+const UINT kTestRegistered = RegisterWindowMessage("h3a test registered");
+
+// Records the messages it sees, in order, as "name:wParam".
+class ProbeWnd : public CWnd {
+public:
+    std::vector<std::string> log;
+    std::string tag;
+    explicit ProbeWnd(std::string t = "w") : tag(std::move(t)) {}
+
+    int OnCreate(LPCREATESTRUCT cs) override {
+        log.push_back(tag + ":create");
+        return CWnd::OnCreate(cs);
+    }
+    void OnDestroy() override { log.push_back(tag + ":destroy"); }
+    void OnNcDestroy() override {
+        log.push_back(tag + ":ncdestroy");
+        CWnd::OnNcDestroy();
+    }
+    void OnSize(UINT, int cx, int cy) override { log.push_back(tag + ":size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+    void OnSetFocus(CWnd*) override { log.push_back(tag + ":setfocus"); }
+    void OnKillFocus(CWnd*) override { log.push_back(tag + ":killfocus"); }
+    void OnLButtonDown(UINT flags, CPoint pt) override {
+        log.push_back(tag + ":lbuttondown " + std::to_string(pt.x) + "," + std::to_string(pt.y) +
+                      ((flags & MK_LBUTTON) ? " L" : ""));
+    }
+    void OnLButtonDblClk(UINT, CPoint) override { log.push_back(tag + ":dblclk"); }
+    void OnKeyDown(UINT ch, UINT, UINT) override { log.push_back(tag + ":keydown " + std::to_string(ch)); }
+    void OnChar(UINT ch, UINT, UINT) override { log.push_back(tag + ":char " + std::to_string(ch)); }
+    void OnContextMenu(CWnd*, CPoint) override { log.push_back(tag + ":contextmenu"); }
+    LRESULT OnUser(WPARAM w, LPARAM l) {
+        log.push_back(tag + ":user " + std::to_string(w));
+        return static_cast<LRESULT>(w + l);
+    }
+    LRESULT OnRegistered(WPARAM w, LPARAM) {
+        log.push_back(tag + ":registered " + std::to_string(w));
+        return 77;
+    }
+    void OnCmd42() { log.push_back(tag + ":cmd42"); }
+    void OnCmdRange(UINT id) { log.push_back(tag + ":range " + std::to_string(id)); }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        // Swallows F12 key-ups, as an application filter would.
+        return msg->message == WM_KEYUP && msg->wParam == VK_F12;
+    }
+    bool Has(const std::string& s) const { return std::find(log.begin(), log.end(), s) != log.end(); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProbeWnd, CWnd)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_USER + 5, OnUser)
+    ON_REGISTERED_MESSAGE(kTestRegistered, OnRegistered)
+    ON_COMMAND(42, OnCmd42)
+    ON_COMMAND_RANGE(100, 110, OnCmdRange)
+END_MESSAGE_MAP()
+
+bool CreateTop(CWnd& w, int cx = 200, int cy = 100) {
+    return w.CreateEx(0, nullptr, "top", WS_OVERLAPPEDWINDOW, 10, 10, cx, cy, nullptr, nullptr) != FALSE;
+}
+
+}  // namespace
+
+TEST(RegisterWindowMessage, OneIdPerNameForTheProcess) {
+    const UINT a = RegisterWindowMessage("NUV_ALL_MENU_MSG");
+    const UINT b = RegisterWindowMessage("NUV_ALL_MENU_MSG");
+    const UINT tab = RegisterWindowMessage("算术\t");
+    const UINT plain = RegisterWindowMessage("算术");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_LE(a, 0xFFFFu);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(tab, plain);  // the tab is part of the name
+    EXPECT_EQ(tab, RegisterWindowMessage("算术\t"));
+    EXPECT_NE(a, RegisterWindowMessage("nuv_all_menu_msg"));
+    EXPECT_EQ(0u, RegisterWindowMessage(""));
+    EXPECT_EQ(0u, RegisterWindowMessage(nullptr));
+}
+
+TEST(Window, HandlesResolveUntilTheWindowIsGone) {
+    ProbeWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND h = w.m_hWnd;
+    EXPECT_GE(HandleFromHwnd(h), 0x40000000u);
+    EXPECT_EQ(&w, CWnd::FromHandle(h));
+    EXPECT_TRUE(IsWindow(h));
+    w.DestroyWindow();
+    EXPECT_EQ(nullptr, w.m_hWnd);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(nullptr, CWnd::FromHandle(h));
+    EXPECT_EQ(0, SendMessage(h, WM_USER + 5, 1, 2));
+    EXPECT_FALSE(PostMessage(h, WM_USER + 5, 1, 2));
+    EXPECT_FALSE(IsWindow(nullptr));
+}
+
+TEST(Window, CreationAndDestructionOrder) {
+    ProbeWnd parent("p");
+    ASSERT_TRUE(CreateTop(parent));
+    ProbeWnd child("c");
+    child.log.clear();
+    ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(5, 6, 55, 36), &parent, 7));
+    EXPECT_EQ((std::vector<std::string>{"c:create", "c:size 50x30"}), child.log);
+    EXPECT_EQ(&child, parent.GetDlgItem(7));
+    EXPECT_EQ(&parent, child.GetParent());
+    EXPECT_EQ(&child, parent.GetWindow(GW_CHILD));
+    EXPECT_TRUE(parent.IsChild(&child));
+
+    std::vector<std::string> order;
+    parent.log.clear();
+    child.log.clear();
+    parent.DestroyWindow();
+    EXPECT_EQ((std::vector<std::string>{"p:destroy"}), std::vector<std::string>(parent.log.begin(), parent.log.begin() + 1));
+    EXPECT_EQ((std::vector<std::string>{"c:destroy", "c:ncdestroy"}), child.log);
+    EXPECT_EQ("p:ncdestroy", parent.log.back());
+    EXPECT_FALSE(IsWindow(child.m_hWnd));
+}
+
+TEST(Window, MapEntriesAndCommands) {
+    ProbeWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    EXPECT_EQ(5, w.SendMessage(WM_USER + 5, 2, 3));
+    EXPECT_EQ(77, w.SendMessage(kTestRegistered, 9, 0));
+    EXPECT_EQ(1, w.SendMessage(WM_COMMAND, MAKEWPARAM(42, 0), 0));
+    EXPECT_EQ(1, w.SendMessage(WM_COMMAND, MAKEWPARAM(105, 0), 0));
+    EXPECT_EQ(0, w.SendMessage(WM_COMMAND, MAKEWPARAM(111, 0), 0));  // outside the range: unhandled
+    EXPECT_TRUE(w.Has("w:user 2"));
+    EXPECT_TRUE(w.Has("w:registered 9"));
+    EXPECT_TRUE(w.Has("w:cmd42"));
+    EXPECT_TRUE(w.Has("w:range 105"));
+    EXPECT_FALSE(w.Has("w:range 111"));
+
+    CCmdUI ui;
+    ui.m_nID = 999;
+    ui.DoUpdate(&w, TRUE);
+    EXPECT_FALSE(ui.m_bEnabled);  // no command and no update handler
+    ui.m_nID = 42;
+    ui.m_bEnabled = FALSE;
+    ui.DoUpdate(&w, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled);  // a command handler enables it
+}
+
+TEST(Window, TextIsGbkAndCutOnWholeCharacters) {
+    ProbeWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    w.SetWindowText("行情分析");
+    CString t;
+    w.GetWindowText(t);
+    EXPECT_EQ(CString("行情分析"), t);
+    EXPECT_EQ(8, w.GetWindowTextLength());
+    char buf[4];
+    EXPECT_EQ(2, w.GetWindowText(buf, sizeof buf));  // 3 bytes would split the second character
+    EXPECT_EQ(std::string("行"), std::string(buf));
+}
+
+TEST(Window, ShowEnableGeometryAndFocus) {
+    ProbeWnd parent("p");
+    ASSERT_TRUE(CreateTop(parent, 300, 200));
+    ProbeWnd a("a"), b("b");
+    ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 1));
+    ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &parent, 2));
+    EXPECT_FALSE(a.IsWindowVisible());  // the parent is still hidden
+    parent.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(a.IsWindowVisible());
+    EXPECT_FALSE(b.IsWindowVisible());
+    EXPECT_FALSE(b.ShowWindow(SW_SHOW));  // was hidden
+    EXPECT_TRUE(b.ShowWindow(SW_HIDE));   // was visible
+
+    EXPECT_FALSE(a.EnableWindow(FALSE));  // was enabled
+    EXPECT_FALSE(a.IsWindowEnabled());
+    EXPECT_TRUE(a.EnableWindow(TRUE));
+
+    b.log.clear();
+    b.MoveWindow(20, 30, 40, 50);
+    CRect rc;
+    b.GetClientRect(&rc);
+    EXPECT_EQ(CRect(0, 0, 40, 50), rc);
+    EXPECT_TRUE(b.Has("b:size 40x50"));
+    CPoint pt(0, 0);
+    b.MapWindowPoints(&parent, &pt, 1);
+    EXPECT_EQ(CPoint(20, 30), pt);
+
+    a.log.clear();
+    b.log.clear();
+    a.SetFocus();
+    EXPECT_EQ(&a, CWnd::GetFocus());
+    b.SetFocus();
+    EXPECT_EQ(&b, CWnd::GetFocus());
+    EXPECT_EQ((std::vector<std::string>{"a:setfocus", "a:killfocus"}), a.log);
+    EXPECT_EQ((std::vector<std::string>{"b:setfocus"}), b.log);
+
+    EXPECT_EQ(nullptr, a.SetCapture());
+    EXPECT_EQ(&a, CWnd::GetCapture());
+    ReleaseCapture();
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
+TEST(Window, InputGoesThroughPreTranslateToTheWindow) {
+    ProbeWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    w.ShowWindow(SW_SHOW);
+    w.SetFocus();
+    w.log.clear();
+    SimulateClick(&w, POINT{12, 34});
+    SimulateDoubleClick(&w, POINT{12, 34});
+    SimulateKey(&w, 'A', "a");
+    SimulateKey(&w, VK_F12);
+    SimulateClick(&w, POINT{3, 3}, VK_RBUTTON);
+    EXPECT_TRUE(w.Has("w:lbuttondown 12,34 L"));
+    EXPECT_TRUE(w.Has("w:dblclk"));           // the default class takes double clicks
+    EXPECT_TRUE(w.Has("w:keydown 65"));
+    EXPECT_TRUE(w.Has("w:char 97"));
+    EXPECT_TRUE(w.Has("w:keydown 123"));      // F12 down passes
+    EXPECT_TRUE(w.Has("w:contextmenu"));      // from the right-button release
+}
+
+TEST(Window, CrossThreadSendRunsOnTheGuiThreadWhileItWaits) {
+    ProbeWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND h = w.m_hWnd;
+    LRESULT sent = 0;
+    bool done = false;
+    std::thread worker([&] {
+        sent = SendMessage(h, WM_USER + 5, 40, 2);
+        PostMessage(h, WM_USER + 5, 1, 0);
+        PostMessage(h, WM_USER + 5, 2, 0);
+        done = true;
+    });
+    // The GUI waits for the worker and serves its hand-over meanwhile.
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return done; }, std::chrono::seconds(10)));
+    worker.join();
+    EXPECT_EQ(42, sent);
+    ProcessPendingEvents(20);
+    // Posted messages arrive later, in order.
+    auto it = std::find(w.log.begin(), w.log.end(), "w:user 1");
+    ASSERT_NE(w.log.end(), it);
+    ASSERT_NE(w.log.end(), it + 1);
+    EXPECT_EQ("w:user 2", *(it + 1));
+}
+
+TEST(Window, PostedMessageToDestroyedWindowIsDropped) {
+    auto* w = new ProbeWnd;
+    ASSERT_TRUE(CreateTop(*w));
+    EXPECT_TRUE(w->PostMessage(WM_USER + 5, 1, 0));
+    w->DestroyWindow();
+    delete w;
+    ProcessPendingEvents(10);  // must not reach the deleted object
+    SUCCEED();
+}
