@@ -36,6 +36,31 @@ public:
     // copied.
     void Set(SHORT id, COLORREF color, const char* name, ColorItemList* list, int style, int width);
 
+    COLORREF GetColor() const { return color; }
+    // All five fields.
+    void CopyFrom(const CLineAttr& source) {
+        if (&source == this) return;
+        id = source.id;
+        color = source.color;
+        style = source.style;
+        width = source.width;
+        name.Format("%s", source.name.GetString());
+    }
+    // A source is copied; null resets to the drawing default (id -1, colour
+    // 0xFFFF00, solid one-pixel pen) and keeps the name.
+    void Assign(const CLineAttr* source) {
+        if (source) {
+            CopyFrom(*source);
+            return;
+        }
+        id = -1;
+        color = 0xFFFF00;
+        style = 1;
+        width = 1;
+    }
+    // Each 8-bit channel replaced by 255 minus itself; the top byte 0.
+    COLORREF GetInverseColor() const { return ~color & 0x00FFFFFF; }
+
     SHORT id = -1;
     COLORREF color = 0xFFFFFF;
     int style = 0;  // pen style; -1 marks a plain colour
@@ -58,6 +83,8 @@ public:
     void Set(SHORT id, std::unique_ptr<CFont> font, const char* name, FontItemList* list);
     // Replaces the font, deleting the old one.
     void ReplaceFont(std::unique_ptr<CFont> newFont) { font = std::move(newFont); }
+    // Deletes the owned font and clears the slot.
+    void ReleaseObject() { font.reset(); }
 
     SHORT id = -1;
     std::unique_ptr<CFont> font;
