@@ -3,7 +3,8 @@
 #pragma once
 
 // Ends this process at once with exit code 0 through the process utilities
-// (ForceExit with the own id), which log the outcome in the process log.
+// (ForceExit with the own id), after writing the forced exit's success line
+// "成功关闭 nProcess:<id>" to the process log.
 void EndOwnProcess();
 
 // Starts a watchdog: when the process is still running timeoutMs after this
