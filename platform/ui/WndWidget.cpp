@@ -121,7 +121,20 @@ void WndWidget::closeEvent(QCloseEvent* e) {
     if (m_owner) CallWndProc(m_owner, WM_CLOSE, 0, 0);
 }
 
-void WndWidget::mousePressEvent(QMouseEvent* e) { SendMouse(m_owner, ButtonMessage(e->button(), 0), e); }
+void WndWidget::mousePressEvent(QMouseEvent* e) {
+    if (!m_owner || !m_owner->m_hWnd) return;
+    const UINT msg = ButtonMessage(e->button(), 0);
+    if (m_owner->GetStyle() & WS_CHILD) {
+        // A press in a child window asks it first whether to activate (views
+        // become the frame's active view here) and whether to eat the click.
+        HWND self = m_owner->m_hWnd;
+        CWnd* top = m_owner->GetTopLevelParent();
+        const LRESULT r = CallWndProc(m_owner, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top ? top->m_hWnd : nullptr),
+                                      MAKELPARAM(HTCLIENT, static_cast<WORD>(msg)));
+        if (!m_owner || !IsWindow(self) || r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
+    }
+    SendMouse(m_owner, msg, e);
+}
 void WndWidget::mouseReleaseEvent(QMouseEvent* e) { SendMouse(m_owner, ButtonMessage(e->button(), 1), e); }
 void WndWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!m_owner) return;

@@ -198,3 +198,16 @@ TEST(Frame, ClosingTheMainWindowEndsTheMessageLoop) {
     EXPECT_EQ(0, app.Run());  // WM_CLOSE destroys the main window, which posts the quit
     EXPECT_EQ(nullptr, app.m_pMainWnd);
 }
+
+TEST(Frame, ClickInAViewMakesItTheActiveView) {
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "split", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100)));
+    auto* left = new TestView;
+    auto* right = new TestView;
+    ASSERT_TRUE(left->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, 1));
+    ASSERT_TRUE(right->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(100, 0, 200, 100), frame, 2));
+    frame->SetActiveView(left);
+    SimulateClick(right, POINT{5, 5});
+    EXPECT_EQ(right, frame->GetActiveView());
+    frame->DestroyWindow();  // frame and views delete themselves
+}
