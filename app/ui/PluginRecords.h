@@ -19,6 +19,14 @@ struct ExpressRequest {
     uint32_t output;     // handle written by the plug-in for look-ups, else 0
     uint32_t operation;  // low 16 bits significant
     uint8_t data[28];    // zero, or operation data written by the caller
+
+    void Clear() { *this = ExpressRequest{}; }
+    // All zero, then the command code (16 bits, zero-extended).
+    void Init(uint16_t command) {
+        Clear();
+        operation = command;
+    }
+    uint16_t TestCommand(uint16_t mask) const { return static_cast<uint16_t>(operation & mask); }
 };
 static_assert(sizeof(ExpressRequest) == 40);
 
