@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "app/DirectoryTable.h"
@@ -189,4 +190,31 @@ TEST_F(StartupTest, F12KeyUpIsSwallowed) {
     EXPECT_TRUE(app->PreTranslateMessage(&up));
     MSG other{app->m_pMainWnd->GetSafeHwnd(), WM_KEYUP, VK_F12 - 1, 0, 0, {0, 0}};
     EXPECT_FALSE(app->PreTranslateMessage(&other));
+}
+
+TEST_F(StartupTest, NoTemplatesNoPage) {
+    EXPECT_EQ(OpenOrActivatePage(-1), nullptr);
+}
+
+TEST_F(StartupTest, ArbitragePageIsNeverSaved) {
+    ASSERT_TRUE(app->InitInstance());
+    CFrameWnd* frame = OpenOrActivatePage(kPageArbitrage);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->GetActiveView()->IsKindOf(RUNTIME_CLASS(CViewTLFX)));
+    CDocument* doc = frame->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    std::string target = home + "arbitrage.qte";
+    EXPECT_FALSE(doc->DoSave(path::FromNative(target).c_str()));
+    EXPECT_FALSE(std::ifstream(target).good());
+    // Another page saves.
+    CFrameWnd* quote = OpenOrActivatePage(-1);
+    ASSERT_NE(quote, nullptr);
+    EXPECT_TRUE(quote->GetActiveDocument()->DoSave(path::FromNative(home + "quote.qte").c_str()));
+}
+
+TEST_F(StartupTest, RecentFileThatCannotBeOpenedLeavesTheList) {
+    ASSERT_TRUE(app->InitInstance());
+    app->m_recentFiles = {CString(path::FromNative(home + "gone.qte"))};
+    app->OnCmdMsg(ID_FILE_MRU_FIRST, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(app->m_recentFiles.empty());
 }
