@@ -124,11 +124,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override {
         if (SendMouseReachesDefault(m_hwnd, WM_MOUSEMOVE, e)) Base::mouseMoveEvent(e);
     }
+    // A key the Qt widget ignores would travel on to the parent widget and
+    // arrive a second time as the focus window's message: keys stop here.
     void keyPressEvent(QKeyEvent* e) override {
         if (SendKeyReachesDefault(m_hwnd, e, true)) Base::keyPressEvent(e);
+        e->accept();
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (SendKeyReachesDefault(m_hwnd, e, false)) Base::keyReleaseEvent(e);
+        e->accept();
     }
     void focusInEvent(QFocusEvent* e) override {
         if (CWnd* w = CWnd::FromHandle(m_hwnd); w && TrackedFocus() != m_hwnd) w->SetFocus();

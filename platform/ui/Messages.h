@@ -86,6 +86,9 @@ UINT RegisterWindowMessage(LPCTSTR name);
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_COPYDATA 0x004A
+// Follows the key-down of F1 (without Ctrl or Alt); its default handling
+// sends WM_HELP.
+#define WM_KEYF1 0x004D
 #define WM_NOTIFY 0x004E
 #define WM_HELP 0x0053
 #define WM_CONTEXTMENU 0x007B
@@ -481,6 +484,19 @@ UINT RegisterWindowMessage(LPCTSTR name);
 #define EN_UPDATE 0x0400
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI (-1)
+
+// lParam of WM_HELP.
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+struct HELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HWND hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
+using LPHELPINFO = HELPINFO*;
 
 // The header of every WM_NOTIFY record.
 struct NMHDR {

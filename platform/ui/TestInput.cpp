@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -15,6 +18,18 @@
 using namespace uidetail;
 
 namespace {
+
+// Modifier keys held down by SimulateKeyDown.
+Qt::KeyboardModifiers g_heldModifiers;
+
+Qt::KeyboardModifier ModifierOf(int vk) {
+    switch (vk) {
+        case VK_SHIFT: return Qt::ShiftModifier;
+        case VK_CONTROL: return Qt::ControlModifier;
+        case VK_MENU: return Qt::AltModifier;
+        default: return Qt::NoModifier;
+    }
+}
 
 Qt::MouseButton ButtonOf(int vk) {
     return vk == VK_RBUTTON ? Qt::RightButton : vk == VK_MBUTTON ? Qt::MiddleButton : Qt::LeftButton;
@@ -27,8 +42,10 @@ void SendMouse(CWnd* w, QEvent::Type type, POINT pt, int vk, Qt::MouseButtons st
     if (!t) return;
     const QPointF local(pt.x, pt.y);
     const QPointF global = t->mapToGlobal(local.toPoint());
+    // The cursor follows simulated input, as GetCursorPos tells handlers.
+    QCursor::setPos(global.toPoint());
     QMouseEvent e(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : ButtonOf(vk), state,
-                  Qt::NoModifier);
+                  g_heldModifiers);
     QApplication::sendEvent(t, &e);
 }
 
@@ -77,23 +94,57 @@ void SimulateWheel(CWnd* w, POINT pt, int delta) {
     QWidget* t = Target(w);
     if (!t) return;
     const QPointF local(pt.x, pt.y);
-    QWheelEvent e(local, t->mapToGlobal(local.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent e(local, t->mapToGlobal(local.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton, g_heldModifiers,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(t, &e);
+}
+
+namespace {
+
+void SendKeyEvent(QWidget* t, QEvent::Type type, int vk, const QString& text) {
+    QKeyEvent e(type, QtKeyOf(vk), g_heldModifiers, text);
+    QApplication::sendEvent(t, &e);
+}
+
+}  // namespace
+
+void SimulateKeyDown(CWnd* w, int vk) {
+    QWidget* t = Target(w);
+    if (!t) return;
+    // Qt reports a modifier's own press with the modifier already set.
+    g_heldModifiers |= ModifierOf(vk);
+    SendKeyEvent(t, QEvent::KeyPress, vk, QString());
+}
+
+void SimulateKeyUp(CWnd* w, int vk) {
+    g_heldModifiers &= ~ModifierOf(vk);
+    QWidget* t = Target(w);
+    if (t) {
+        SendKeyEvent(t, QEvent::KeyRelease, vk, QString());
+    } else {
+        uidetail::SetKeyDown(vk, false);
+    }
+}
+
+void ReleaseSimulatedKeys() {
+    g_heldModifiers = Qt::NoModifier;
+    for (int vk = 1; vk < 256; ++vk) uidetail::SetKeyDown(vk, false);
 }
 
 void SimulateKey(CWnd* w, int vk, const char* textUtf8, bool shift, bool ctrl, bool alt) {
     QWidget* t = Target(w);
     if (!t) return;
-    Qt::KeyboardModifiers mods;
-    if (shift) mods |= Qt::ShiftModifier;
-    if (ctrl) mods |= Qt::ControlModifier;
-    if (alt) mods |= Qt::AltModifier;
+    const std::pair<bool, int> mods[] = {{shift, VK_SHIFT}, {ctrl, VK_CONTROL}, {alt, VK_MENU}};
+    std::vector<int> pressed;
+    for (const auto& [wanted, mvk] : mods) {
+        if (!wanted || (g_heldModifiers & ModifierOf(mvk))) continue;
+        SimulateKeyDown(w, mvk);
+        pressed.push_back(mvk);
+    }
     const QString text = QString::fromUtf8(textUtf8 ? textUtf8 : "");
-    QKeyEvent press(QEvent::KeyPress, QtKeyOf(vk), mods, text);
-    QApplication::sendEvent(t, &press);
-    QKeyEvent release(QEvent::KeyRelease, QtKeyOf(vk), mods, text);
-    QApplication::sendEvent(t, &release);
+    if ((t = Target(w))) SendKeyEvent(t, QEvent::KeyPress, vk, text);
+    if ((t = Target(w))) SendKeyEvent(t, QEvent::KeyRelease, vk, text);
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) SimulateKeyUp(w, *it);
 }
 
 void ProcessPendingEvents(int milliseconds) {

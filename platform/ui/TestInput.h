@@ -13,8 +13,17 @@ void SimulateClick(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
 void SimulateDoubleClick(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
 void SimulateWheel(CWnd* pWnd, POINT pt, int delta);
 // A key press and release (vk: VK_... or 'A'..'Z', '0'..'9'); text is the
-// character it types (UTF-8, may be empty). Shift/Ctrl/Alt as modifiers.
+// character it types (UTF-8, may be empty). shift/ctrl/alt hold that
+// modifier down around the key (pressed before, released after) unless it
+// is already held.
 void SimulateKey(CWnd* pWnd, int vk, const char* textUtf8 = "", bool shift = false, bool ctrl = false,
                  bool alt = false);
+// Holds a key down (a key-down message, GetKeyState reports it down) until
+// SimulateKeyUp. A held VK_SHIFT, VK_CONTROL or VK_MENU is a modifier of
+// every following simulated key and mouse event (MK_SHIFT, MK_CONTROL ...).
+void SimulateKeyDown(CWnd* pWnd, int vk);
+void SimulateKeyUp(CWnd* pWnd, int vk);
+// Releases every key still held (for test clean-up; no messages).
+void ReleaseSimulatedKeys();
 // Runs pending events (posted messages, timers that are due, paints).
 void ProcessPendingEvents(int milliseconds = 0);

@@ -611,9 +611,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                         MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
             return 0;
         }
+        case WM_KEYF1: {
+            HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, m_impl->id, m_hWnd, 0, {0, 0}};
+            ::GetCursorPos(&hi.MousePos);
+            SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+            return 0;
+        }
+        case WM_HELP:
         case WM_MOUSEWHEEL:
         case WM_CONTEXTMENU:
-            // Unhandled wheel and context-menu messages go up to the parent.
+            // Unhandled help, wheel and context-menu messages go up to the parent.
             if ((m_impl->style & WS_CHILD) && GetParent()) return GetParent()->SendMessage(message, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
@@ -1441,6 +1448,18 @@ BOOL KillTimer(HWND h, UINT_PTR id) {
     it->second.timer->stop();
     it->second.timer->deleteLater();
     g_threadTimers.erase(it);
+    return TRUE;
+}
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+    if (!lpEnumFunc) return FALSE;
+    // A copy: the callback may create or destroy windows.
+    const std::vector<HWND> windows = g_allWindows;
+    for (HWND h : windows) {
+        CWnd* w = CWnd::FromHandle(h);
+        if (!w || (w->GetStyle() & WS_CHILD)) continue;
+        if (!lpEnumFunc(h, lParam)) break;
+    }
     return TRUE;
 }
 

@@ -82,6 +82,12 @@ bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
         MSG msg{target, static_cast<UINT>(down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP)),
                 static_cast<WPARAM>(vk), lp, UiTickCount(), {0, 0}};
         swallowed = PreTranslateAndDispatch(msg) != 0;
+        // F1 announces help with WM_KEYF1 right after its key-down, while
+        // the modifiers are still as they were.
+        if (down && vk == VK_F1 && !alt && !(e->modifiers() & Qt::ControlModifier) && CWnd::FromHandle(target)) {
+            MSG f1{target, WM_KEYF1, 0, 0, UiTickCount(), {0, 0}};
+            PreTranslateAndDispatch(f1);
+        }
     }
     if (!down || swallowed || e->text().isEmpty()) return true;
     // Characters arrive as GBK bytes, a double-byte character as two messages.

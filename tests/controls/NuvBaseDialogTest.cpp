@@ -210,3 +210,42 @@ TEST_F(DialogTest, F1HelpKeyIsSwallowedOtherKeysPass) {
     EXPECT_FALSE(dlg.PreTranslateMessage(&other));
     dlg.DestroyWindow();
 }
+
+namespace {
+// Counts the help requests that reach the dialog's OnHelpInfo.
+class HelpCountingDialog : public CNuvBaseDialog {
+public:
+    HelpCountingDialog() : CNuvBaseDialog(kPlainDlg) {}
+    int helpRequests = 0;
+    BOOL OnHelpInfo(HELPINFO* info) override {
+        ++helpRequests;
+        lastHelpCtrl = info ? info->iCtrlId : -1;
+        return TRUE;
+    }
+    int lastHelpCtrl = 0;
+};
+}  // namespace
+
+TEST_F(DialogTest, F1KeyIsSwallowedShiftF1ReachesTheHelpHandling) {
+    HelpCountingDialog dlg;
+    ASSERT_TRUE(dlg.Create(kPlainDlg));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd* edit = dlg.GetDlgItem(IDC_EDIT);
+    edit->SetFocus();
+
+    SimulateKey(edit, VK_F1);
+    EXPECT_EQ(dlg.helpRequests, 0);
+
+    SimulateKey(edit, VK_F1, "", /*shift=*/true);
+    EXPECT_EQ(dlg.helpRequests, 1);
+    EXPECT_EQ(dlg.lastHelpCtrl, static_cast<int>(IDC_EDIT));  // the edit's request, passed up
+
+    // Shift held across several keys; released, F1 is swallowed again.
+    SimulateKeyDown(edit, VK_SHIFT);
+    SimulateKey(edit, VK_F1);
+    SimulateKeyUp(edit, VK_SHIFT);
+    SimulateKey(edit, VK_F1);
+    EXPECT_EQ(dlg.helpRequests, 2);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    dlg.DestroyWindow();
+}

@@ -68,6 +68,10 @@ TEST(Resources, AcceleratorsTurnKeysIntoCommands) {
     EXPECT_EQ(1, w.commands);
     SimulateKey(&w, 'S', "s");  // no Ctrl: not the accelerator
     EXPECT_EQ(1, w.commands);
+    SimulateKey(&w, 'S', "s", /*shift=*/false, /*ctrl=*/true);
+    EXPECT_EQ(2, w.commands);
+    SimulateKey(&w, 'S', "S", /*shift=*/true, /*ctrl=*/true);  // Shift+Ctrl+S is another key
+    EXPECT_EQ(2, w.commands);
     EXPECT_EQ(nullptr, LoadAccelerators(nullptr, 50031));
 }
 
