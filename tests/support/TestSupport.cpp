@@ -1,12 +1,40 @@
 #include "tests/support/TestSupport.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
+namespace {
+
+// Scratch folders are removed when the test process exits; a forked child
+// that exits normally must not remove its parent's folders.
+struct ScratchRegistry {
+    std::mutex lock;
+    std::vector<std::filesystem::path> paths;
+    pid_t owner = ::getpid();
+};
+
+ScratchRegistry& Scratch() {
+    static ScratchRegistry* r = [] {
+        auto* reg = new ScratchRegistry;
+        std::atexit([] {
+            ScratchRegistry& s = Scratch();
+            if (::getpid() != s.owner) return;
+            std::error_code ec;
+            for (const auto& p : s.paths) std::filesystem::remove_all(p, ec);
+        });
+        return reg;
+    }();
+    return *r;
+}
+
+}  // namespace
 
 std::string MakeScratchDir(const std::string& tag) {
     static std::atomic<int> counter{0};
@@ -15,6 +43,11 @@ std::string MakeScratchDir(const std::string& tag) {
                  ("corvel-test-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(counter++));
     fs::remove_all(p);
     fs::create_directories(p);
+    ScratchRegistry& r = Scratch();
+    {
+        std::lock_guard<std::mutex> g(r.lock);
+        r.paths.push_back(p);
+    }
     return p.string() + "/";
 }
 
