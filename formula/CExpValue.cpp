@@ -1,5 +1,7 @@
 #include "formula/CExpValue.h"
 
+#include <algorithm>
+
 #include "app/OutputLine.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -110,8 +112,30 @@ int CExpValue::Calc(COutputLine** output, int first, int last, FormulaSeries* co
     m_Range.m_nFirst = first;
     m_Range.m_nEnd = last;
     const int result = formula->CalcRange(output, first, last, copyTarget, &m_Range, extra);
-    m_Range.m_pValues = (output && *output) ? (*output)->m_pValues : nullptr;
+    const COutputLine* line = (output && *output) ? *output : nullptr;
+    if (line && line->m_pValues) {
+        const int count = std::min(std::max(m_Range.m_nEnd, line->m_nCount), line->m_nCapacity);
+        m_Range.Keep(line->m_pValues, count, first);
+        if (m_Range.m_nEnd > count) m_Range.m_nEnd = count;
+    } else {
+        m_Range.m_Owned.clear();
+        m_Range.m_pValues = nullptr;
+    }
     return result;
+}
+
+void ExpValueRange::Keep(const FormulaNumber* values, int count, int from) {
+    if (count <= 0 || !values) {
+        m_Owned.clear();
+        m_pValues = nullptr;
+        return;
+    }
+    if (static_cast<int>(m_Owned.size()) != count) {
+        m_Owned.resize(static_cast<size_t>(count));
+        from = 0;
+    }
+    for (int i = std::max(from, 0); i < count; ++i) m_Owned[static_cast<size_t>(i)].m_dValue = values[i].m_dValue;
+    m_pValues = m_Owned.data();
 }
 
 void CExpValue::Compile() {

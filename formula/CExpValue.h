@@ -4,18 +4,27 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
+#include "app/FormulaNumber.h"
 #include "formula/CValue.h"
 
 class CExpressionMap;
 struct FormulaDescription;
 
-// The values of the latest Calc: the output line's values, first and end bar.
+// The values of the latest Calc: first and end bar, and the values, which
+// later statements of the formula borrow by name. The values are a copy
+// the record owns: the output line they came from belongs to the caller and
+// may be freed at any time.
 struct ExpValueRange {
     void* m_pValues = nullptr;
     int32_t m_nFirst = 0;
     int32_t m_nEnd = 0;
+    std::vector<FormulaNumber> m_Owned;
     bool HasValues() const { return m_pValues && m_nEnd > 0; }
+    // Takes the line's values [from, count) into the owned copy (all of
+    // them when the copy has another size).
+    void Keep(const FormulaNumber* values, int count, int from);
 };
 
 class CExpValue : public CValue {

@@ -130,6 +130,7 @@ void CExpression::ResetCompiled() {
 }
 
 int CExpression::CompileText() {
+    if (m_bCompiling) return 1;  // asked again while it compiles (a reference to itself)
     ClearCompileMessages();
     FreeScratch();
     Compile();

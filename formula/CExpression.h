@@ -18,9 +18,12 @@ class CExpValue;
 class CExpressionMap;
 class COutputLine;
 class CValue;
+class CNumericValue;
 class CVqDataSource;
+class FormulaNumber;
 class FormulaSeries;
 class StatementHolder;
+struct DataNeed;
 struct ExpValueRange;
 
 // A length-prefixed text of the formula plug-in's records.
@@ -128,12 +131,18 @@ public:
     // Compiling: the compile-message count, 0 on success.
     int CompileText();
     int SetTextAndCompile(const char* text);
+    // The text followed by CR LF and the end mark, then CompileText.
+    int CompileSource(const char* text);
     BOOL IsCompiled() const { return m_pRoot != nullptr || m_nPos == -1; }
     void ResetCompiled();
 
-    // Entry points of the compiler and evaluator.
+    // Entry points of the compiler and evaluator. Compile returns -1 on
+    // success, 0 when the text, its input section or its scripts fail, else
+    // the position where the parse stopped.
     BOOL Compile();
+    // The root's value for the context; InvalidValue without a tree.
     double EvaluateRoot(FormulaSeries* context);
+    double EvaluateLeaf(CExpToken* node, FormulaSeries* context);
     int CalcRange(COutputLine** output, int first, int last, FormulaSeries* copyTarget, ExpValueRange* range,
                   void* extra);
     int FindText(const char* text, CString& result, DWORD fields);
@@ -144,6 +153,56 @@ public:
     static BOOL TreeHasCode(const CExpToken* node, const BYTE* codes, int count);
     static void FlattenArguments(CExpToken* node, CArgumentList* list, int top);
     void WrapArguments(CExpValue* value, CExpToken* node, FormulaSeries* context);
+
+    // Name resolution: the value of a name and its kind (0 not found, 1 a
+    // library formula, 2 second table, 3 built-in function, 4 a statement,
+    // 6 a parameter). Type -1 is the plain lookup; any other type searches
+    // the formula library only.
+    CValue* LookupName(const char* name, int* kind, int type);
+    CExpValue* FindVariable(const char* name);
+    // The named statement at an index of the statement order (-1: the last).
+    CValue* GetStatementAt(int index);
+    static CExpToken* FindNamedNode(CExpToken* node, const char* name);
+    void SetStatementValue(FormulaNumber* result, CExpToken* node, int bar, const FormulaNumber* value);
+
+    // Parameter section and script blocks.
+    int SplitScripts();
+    int ParseInputSection(CString& lower, CString& original);
+    int ParseParameterDecl(int& position, const CString& section, std::vector<CString>& declaration);
+    CNumericValue* MakeParameter(const std::vector<CString>& declaration);
+    CString JoinScripts() const;
+
+    // Data needs of quoted references to other stocks and periods.
+    int GetDataNeedCount() const { return static_cast<int>(m_arScratch.size()); }
+    const DataNeed* GetDataNeedAt(int i) const;
+    void FreeDataNeeds() { FreeScratch(); }
+
+    // Parser levels (one per precedence level; each returns null after the
+    // first compile message).
+    CExpToken* ParseStatements();
+    CExpToken* ParseItemList();
+    CExpToken* ParseDefinition();
+    CExpToken* ParseOr();
+    CExpToken* ParseAnd();
+    CExpToken* ParseRelation();
+    CExpToken* ParseSum();
+    CExpToken* ParseProduct();
+    CExpToken* ParsePower();
+    CExpToken* ParseSubscript();
+    CExpToken* ParseIf(BOOL nested);
+    CExpToken* ParseNot();
+    CExpToken* ParsePrimary();
+    CExpToken* ParseName();
+    CExpToken* ParseCall(CValue* function, const CString& name, int start, CVqDataSource* otherSource,
+                         const CString& sourceText);
+    CExpToken* ParseQuotedReference(int start);
+    int ParseBranch(std::vector<CValue*>* values, CArgumentList* trees, const char* message);
+    CExpToken* MatchIfKeyword(const CString& word, BOOL* reserved);
+    void SkipSemicolon();
+    void AddDefaultDrawLine(CExpToken* statement);
+    CExpToken* LineAttributeToken(const char* name);
+    // Reports a compile message at the scan position (first message only).
+    void ReportAtPos(int code, const char* text);
 
     // Working text and position of the scanner.
     CString& WorkText() { return m_strWork; }
@@ -175,10 +234,12 @@ public:
     BYTE m_byType = 0;
     DWORD m_dwFlags = kOwnFigure;
     CVqDataSource** m_ppCallSlot = nullptr;
+    bool m_bCompiling = false;  // a compile of this formula is running (refuses re-entry)
 
 private:
     void ResetForFill();
     void FreeScratch();
+    void EvaluateAtCompile(CExpToken* statement);
     void DeleteMaps();
     void ApplyTerminatingRule();
 };

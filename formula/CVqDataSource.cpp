@@ -1,15 +1,424 @@
 #include "formula/CVqDataSource.h"
 
+#include <atomic>
+#include <cstring>
+
+#include "app/BarTime.h"
 #include "app/FormulaSeries.h"
+#include "app/NumericUtil.h"
+#include "data/StockInfo.h"
 #include "formula/CExpression.h"
+#include "formula/FormulaDataHost.h"
+#include "formula/FormulaText.h"
 #include "formula/FormulaValues.h"
 #include "formula/RealtimeQuote.h"
+
+namespace {
+std::atomic<IFormulaDataHost*> g_host{nullptr};
+
+constexpr int kKindCapacityReserve = 1800;
+
+// Bar unit and multiple of a period (types 1..8 by table; 9 by its kind).
+void PeriodUnits(int periodType, int second, int first, int* multiple, int* unit) {
+    *multiple = 1;
+    *unit = 16;
+    if (periodType >= 1 && periodType <= 8) {
+        PeriodToCycle(periodType, multiple, unit);
+    } else if (periodType == 9) {
+        *multiple = second > 0 ? second : 1;
+        *unit = first == 2 ? 224 : first == 1 ? 192 : 16;
+    }
+}
+
+int64_t BarTime(uint32_t date, const CVqDataSource* source) {
+    return BarTimeToCTime(date, 0, source->GetPeriodType(), source->GetMultiPeriodKind()).GetTime();
+}
+}  // namespace
+
+void SetFormulaDataHost(IFormulaDataHost* host) { g_host.store(host); }
+IFormulaDataHost* GetFormulaDataHost() { return g_host.load(); }
+
+CVqDataSource::CVqDataSource(const DataRequest* stock, DWORD options) : CFormulaDataSourceBase(0) {
+    m_pStockRequest = std::make_unique<DataRequest>();
+    std::memset(m_pStockRequest.get(), 0, sizeof(DataRequest));
+    if (stock) {
+        *m_pStockRequest = *stock;
+        m_BarRequest.m_wCount = 1;
+        m_BarRequest.m_wBarUnit = 16;
+        m_BarRequest.m_code = stock->m_code;
+    }
+    AddFlags(options);
+}
+
+CVqDataSource::~CVqDataSource() {
+    for (CValueBuffer& buffer : m_KindArrays) buffer.Release();
+}
+
+// --- links ------------------------------------------------------------------------
+
+void CVqDataSource::SetHost(CVqDataSource* host) {
+    m_pHost = host != this ? host : nullptr;
+    SetChained(m_pHost);
+}
+
+CVqDataSource* CVqDataSource::GetHost(int slot) const {
+    switch (slot) {
+    case 0: return m_pContext;
+    case 1: return m_pLinked1;
+    case 2: return m_pLinked2;
+    default: return nullptr;
+    }
+}
+
+CVqDataSource* CVqDataSource::GetLinkedSource(int slot) const { return slot == 1 || slot == 2 ? GetHost(slot) : nullptr; }
+
+void CVqDataSource::SetFlags(DWORD flags) {
+    for (CFormulaDataSourceBase* s = this; s; s = s->GetChained()) static_cast<CVqDataSource*>(s)->m_dwOptions = flags;
+}
+
+CDataSourceLink::CDataSourceLink(CVqDataSource* host, CVqDataSource* source, int mode) {
+    if (!host || !source || host == source) return;
+    source->SetHost(host);
+    source->m_nLinkMode = mode;
+    if (mode == 1) host->m_pLinked1 = source;
+    else if (mode == 0) host->m_pLinked2 = source;
+    m_pHost = host;
+}
+
+void CDataSourceLink::Unlink() {
+    if (!m_pHost) return;
+    m_pHost->m_pLinked1 = nullptr;
+    m_pHost->m_pLinked2 = nullptr;
+    m_pHost = nullptr;
+}
+
+// --- stock and period --------------------------------------------------------------
+
+void CVqDataSource::SetStock(const DataRequest* stock, int periodType, int second, int first) {
+    m_nPeriodType = periodType;
+    m_nMultiParam2 = second;
+    m_nMultiParam1 = first;
+    if (stock) *m_pStockRequest = *stock;
+    else std::memset(m_pStockRequest.get(), 0, sizeof(DataRequest));
+    int multiple = 1, unit = 16;
+    PeriodUnits(periodType, second, first, &multiple, &unit);
+    m_BarRequest.m_wCount = static_cast<WORD>(multiple);
+    m_BarRequest.m_wBarUnit = static_cast<WORD>(unit);
+    m_BarRequest.m_code = m_pStockRequest->m_code;
+    if (m_pHost && m_pHost != this) m_pHost->SetStock(stock, periodType, second, first);
+}
+
+CString CVqDataSource::GetCodeText() const {
+    return m_pStockRequest ? m_pStockRequest->m_code.GetCodeText() : CString();
+}
+
+int CVqDataSource::GetPeriodCode(int* first, int* second, int* periodType) const {
+    if (periodType) *periodType = m_nPeriodType;
+    if (m_nPeriodType >= 1 && m_nPeriodType <= 8) return m_nPeriodType + 2;
+    if (m_nPeriodType == 9) {
+        if (first) *first = m_nMultiParam1;
+        if (second) *second = m_nMultiParam2;
+        return 11;
+    }
+    return -1;
+}
+
+int CVqDataSource::GetMarketKindCode() const {
+    if (!m_pStockRequest || GetCodeText().IsEmpty()) return -1;
+    const WORD type = m_pStockRequest->m_code.m_wMarket;
+    switch (MarketClassOf(type)) {
+    case 0x1000:
+        if (IsIndexMarket(type)) return 0;
+        switch (MarketKindOf(type)) {
+        case 1: return 1;
+        case 2: return 2;
+        case 4: return 3;
+        case 3: return 4;
+        default: return 5;
+        }
+    case 0x2000: return 8;
+    case 0x4000: return 7;
+    case 0x5000: return 9;
+    case 0x8000: return 6;
+    default: return type;
+    }
+}
+
+void CVqDataSource::AttachContext(CVqDataSource* context) {
+    m_pContext = context;
+    if (!context || context == this || GetCodeText().IsEmpty() || context->GetCodeText().IsEmpty()) return;
+    // The composite indices are named differently on the two exchanges.
+    const WORD contextGroup = context->m_pStockRequest->m_code.m_wMarket & 0xFFF0;
+    const CString code = GetCodeText();
+    const char* replacement = nullptr;
+    if (code == "2A01" && contextGroup == 0x1100) replacement = "1A0001";
+    else if (code == "1A0001" && contextGroup == 0x1200) replacement = "2A01";
+    if (!replacement) return;
+    m_pStockRequest->m_code.SetCodeText(replacement);
+    m_BarRequest.m_code.SetCodeText(replacement);
+    m_pStockRequest->m_code.m_wMarket = 0;  // resolved by the next host request
+}
+
+// --- bars and values -------------------------------------------------------------
+
+void CVqDataSource::PrepareKindArray(int kind, int count, BOOL incremental) {
+    CValueBuffer& buffer = m_KindArrays[kind];
+    if (count <= 0) {
+        buffer.Release();
+        return;
+    }
+    if (buffer.IsEmpty()) {
+        buffer.Create(count, 0, kKindCapacityReserve);
+        return;
+    }
+    buffer.Resize(count, m_nBarCount, incremental);
+}
+
+void CVqDataSource::ConvertBars(int first, int count) {
+    FormulaNumber* open = m_KindArrays[kOpen].GetValues();
+    FormulaNumber* high = m_KindArrays[kHigh].GetValues();
+    FormulaNumber* low = m_KindArrays[kLow].GetValues();
+    FormulaNumber* close = m_KindArrays[kClose].GetValues();
+    FormulaNumber* volume = m_KindArrays[kVolume].GetValues();
+    FormulaNumber* amount = m_KindArrays[kAmount].GetValues();
+    FormulaNumber* date = m_KindArrays[kDate].GetValues();
+    FormulaNumber* extra = m_KindArrays[kExtra].GetValues();
+    if (!open || !high || !low || !close || !volume || !amount || !date || !extra) return;
+    // The volume quotient is taken on unsigned 32-bit values; a unit that
+    // truncates to 0 divides by 1 instead of trapping.
+    uint32_t volumeUnit = static_cast<uint32_t>(TruncateToInt64(m_dVolumeUnit));
+    if (volumeUnit == 0) volumeUnit = 1;
+    for (int i = first; i < count; ++i) {
+        const BarRecord& bar = m_pBars[i];
+        if (bar.m_nOpen != kNoBarValue) open[i].m_dValue = bar.m_nOpen / m_dPriceUnit;
+        if (bar.m_nHigh != kNoBarValue) high[i].m_dValue = bar.m_nHigh / m_dPriceUnit;
+        if (bar.m_nLow != kNoBarValue) low[i].m_dValue = bar.m_nLow / m_dPriceUnit;
+        if (bar.m_nClose != kNoBarValue) close[i].m_dValue = bar.m_nClose / m_dPriceUnit;
+        if (bar.m_dwVolume != static_cast<uint32_t>(kNoBarValue)) volume[i].m_dValue = bar.m_dwVolume / volumeUnit;
+        if (bar.m_nAmount != kNoBarValue) amount[i].m_dValue = bar.m_nAmount / m_dAmountUnit;
+        if (bar.m_dwDate != static_cast<uint32_t>(kNoBarValue)) date[i].m_dValue = bar.m_dwDate;
+        extra[i].m_dValue = (bar.m_nExtra == kNoBarValue || bar.m_nExtra <= 0) ? InvalidValue : bar.m_nExtra / m_dExtraUnit;
+    }
+}
+
+int CVqDataSource::SetData(const BarRecord* bars, int count, double volumeUnit, double amountUnit, int amountDecimals,
+                           double priceUnit, int priceDecimals, int /*kind*/, BOOL incremental) {
+    if (volumeUnit != 0) m_dVolumeUnit = volumeUnit;
+    if (amountUnit != 0) m_dAmountUnit = amountUnit;
+    if (amountDecimals >= 0) m_nAmountDecimals = static_cast<int16_t>(amountDecimals);
+    if (priceUnit != 0) m_dPriceUnit = priceUnit;
+    if (priceDecimals >= 0) m_nPriceDecimals = static_cast<int16_t>(priceDecimals);
+    if (!bars || count < 0) count = 0;
+    // Every kind is converted (kind 0 is the only kind callers pass).
+    for (int k = kOpen; k <= kExtra; ++k) PrepareKindArray(k, count, incremental);
+    const StockCode code = m_pStockRequest->m_code;
+    if (HasFlag(kForwardAdjust | kBackwardAdjust)) RefreshExRights(&code);
+    if (HasFlag(kFetchFinance)) RefreshFinance(&code);
+    const int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
+    m_pBars = bars;
+    if (count > 0) ConvertBars(first, count);
+    m_nBarCount = count;
+    if (m_pHost && m_pHost != this) {
+        m_pHost->m_nBarCount = count;
+        m_pHost->m_pBars = bars;
+    }
+    return 1;
+}
+
+int CVqDataSource::ReapplyUnits(const BarRecord* bars, int count) {
+    if (!HasFlag(kForwardAdjust | kBackwardAdjust)) return 0;
+    return SetData(bars, count, m_dVolumeUnit, m_dAmountUnit, m_nAmountDecimals, m_dPriceUnit, m_nPriceDecimals, 0,
+                   FALSE);
+}
+
+FormulaNumber* CVqDataSource::GetKindArray(int kind) {
+    if (kind < kOpen || kind > kExtra || m_nBarCount <= 0) return nullptr;
+    return m_KindArrays[kind].GetValues();
+}
+
+int CVqDataSource::LoadBarsForContext(const char* codeText, int mode, std::vector<BarRecord>* copyOut) {
+    CVqDataSource* context = m_pContext;
+    if (!context || context->m_nBarCount <= 0 || !context->m_pBars) return -1;
+    if (!HasRequestHost()) return -1;
+    if (!m_pStockRequest) return -2;
+    if (codeText && *codeText) {
+        m_pStockRequest->m_code.SetCodeText(CString(codeText).Left(6).view());
+    } else if (mode == 1) {
+        m_pStockRequest->m_code = context->m_pStockRequest->m_code;
+    }
+    const StockCode wanted = m_pStockRequest->m_code;
+    const auto* stock = reinterpret_cast<const StockInfo*>(RequestHostData(&wanted, kRequestFindStock));
+    if (!stock) return 0;
+    m_pStockRequest->m_code.m_wMarket = stock->m_code.m_wMarket;
+    m_BarRequest.m_code = stock->m_code;
+    const BarLoadRequest request{&m_BarRequest, m_pStockRequest.get(), &stock->m_code};
+    const auto* fetched = reinterpret_cast<const BarArray*>(RequestHostData(&request, kRequestBars));
+    const int decimals = static_cast<int>(RequestHostData(&stock->m_code, kRequestPriceDecimals));
+    intptr_t unit = RequestHostData(&stock->m_code, kRequestPriceUnit);
+    if (unit <= 0) unit = 1;
+
+    const int contextCount = context->m_nBarCount;
+    if (copyOut) copyOut->assign(context->m_pBars, context->m_pBars + contextCount);
+    const BarRecord* bars = IsEmptyBarArray(fetched) ? nullptr : fetched->m_pBars;
+    const int count = IsEmptyBarArray(fetched) ? 0 : fetched->m_nCount;
+    if (mode == 1) {
+        SetData(bars, count, 1, 0, -1, static_cast<double>(unit), decimals, 0, FALSE);
+        return 1;
+    }
+
+    // Align: each context bar takes the first fetched bar not earlier than it.
+    BarRecord empty{};
+    empty.m_dwDate = static_cast<uint32_t>(kNoBarValue);
+    empty.m_nOpen = empty.m_nHigh = empty.m_nLow = empty.m_nClose = empty.m_nAmount = kNoBarValue;
+    empty.m_dwVolume = static_cast<uint32_t>(kNoBarValue);
+    m_WorkBars.assign(static_cast<size_t>(contextCount), empty);
+    std::vector<bool> filled(static_cast<size_t>(contextCount), false);
+    int cursor = 0;
+    int lastMatch = -1;
+    for (int i = 0; i < contextCount && bars; ++i) {
+        const int64_t wantedTime = BarTime(context->m_pBars[i].m_dwDate, context);
+        int j = cursor;
+        while (j < count && BarTime(bars[j].m_dwDate, this) < wantedTime) ++j;
+        if (j >= count) continue;
+        cursor = j;
+        m_WorkBars[static_cast<size_t>(i)] = bars[j];
+        filled[static_cast<size_t>(i)] = true;
+        if (lastMatch < 0)
+            for (int k = 0; k < i; ++k) m_WorkBars[static_cast<size_t>(k)] = bars[j], filled[static_cast<size_t>(k)] = true;
+        lastMatch = j;
+    }
+    if (lastMatch >= 0)
+        for (int k = contextCount - 1; k >= 1 && !filled[static_cast<size_t>(k)]; --k)
+            m_WorkBars[static_cast<size_t>(k)] = bars[lastMatch];
+    SetData(m_WorkBars.data(), contextCount, 1, 0, -1, static_cast<double>(unit), decimals, 0, FALSE);
+    return 1;
+}
+
+void CVqDataSource::SetFigureContext(const RECT& rect, int value1, int value2, int value3) {
+    m_rcFigure = rect;
+    m_nFigureValue[0] = value1;
+    m_nFigureValue[1] = value2;
+    m_nFigureValue[2] = value3;
+}
+
+// --- finance, ex-rights, stock information -----------------------------------------
+
+void CVqDataSource::RefreshFinance(const StockCode* code) {
+    const auto* record = reinterpret_cast<const FinanceRecord*>(RequestHostData(code, kRequestFinance));
+    if (record) m_FinanceRecord = *record;
+    else std::memset(&m_FinanceRecord, 0, sizeof m_FinanceRecord);
+}
+
+void CVqDataSource::RefreshExRights(const StockCode* code) {
+    const auto* list = reinterpret_cast<const std::vector<ExRightsRecord>*>(RequestHostData(code, kRequestExRights));
+    if (list) m_arExRights = *list;
+}
+
+int CVqDataSource::IsInBlock(const char* codeText, const char* block) {
+    const BlockQuery query{codeText, block, 1};
+    return static_cast<int>(RequestHostData(&query, kRequestInBlock));
+}
+
+intptr_t CVqDataSource::QueryExternal(BYTE* record) {
+    if (!record) return 0;
+    std::memcpy(record + 4, m_pStockRequest.get(), sizeof(DataRequest));
+    return RequestHostData(record, kRequestExternal);
+}
+
+bool CVqDataSource::GetRealtimeQuote(const char* codeText, RealtimeQuote& quote, double& priceUnit) {
+    const CString code = codeText ? CString(codeText) : GetCodeText();
+    const auto* answer = reinterpret_cast<const RealtimeQuote*>(RequestHostData(code.GetString(), kRequestQuote));
+    if (!answer) return false;
+    quote = *answer;
+    StockCode stock{};
+    if (codeText) stock.SetCodeText(CString(codeText).Left(6).view());
+    else stock = m_pStockRequest->m_code;
+    const intptr_t unit = RequestHostData(&stock, kRequestPriceUnit);
+    priceUnit = unit > 0 ? static_cast<double>(unit) : 1.0;
+    return true;
+}
 
 double CVqDataSource::GetFinanceValue(int code, int /*flag*/, const char* codeText) {
     RealtimeQuote quote;
     double priceUnit = 1.0;
     if (!GetRealtimeQuote(codeText, quote, priceUnit)) return NoValue;
     return QuoteValue(quote, code, priceUnit);
+}
+
+// --- named arrays, data blocks, granted names ----------------------------------------
+
+CString CVqDataSource::BuildArrayKey(int32_t first, int32_t second) const {
+    int multi1 = -1, multi2 = -1, period = 0;
+    GetPeriodCode(&multi1, &multi2, &period);
+    const CString code = GetCodeText();
+    if (!code.IsEmpty()) return CString::Formatted("%s-%i-%i-%i-%i-%i", code.GetString(), multi1, multi2, period, first, second);
+    return CString::Formatted("%i-%i-%i-%i-%i", multi1, multi2, period, first, second);
+}
+
+int CVqDataSource::LookupNamedArray(const int32_t* arrayObject) {
+    if (!arrayObject) return 0;
+    const CString key = BuildArrayKey(arrayObject[0], arrayObject[2]);
+    if (m_mapNamedArrays.count(key)) return 0;
+    m_mapNamedArrays[key] = arrayObject;
+    return 1;
+}
+
+int CVqDataSource::SetDataBlock(WORD key, const void* data, int size) {
+    if (!data) {
+        m_mapDataBlocks.clear();
+        return 1;
+    }
+    if (size <= 0) {
+        m_mapDataBlocks.erase(key);
+        return 0;
+    }
+    std::vector<BYTE>& block = m_mapDataBlocks[key];
+    block.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    return 1;
+}
+
+const std::vector<BYTE>* CVqDataSource::GetDataBlock(WORD key) const {
+    auto it = m_mapDataBlocks.find(key);
+    return (it == m_mapDataBlocks.end() || it->second.empty()) ? nullptr : &it->second;
+}
+
+void CVqDataSource::AddGrantedName(const char* text) {
+    for (CVqDataSource* s = this; s; s = s->m_pHost) {
+        s->m_arGrantedNames.emplace_back(text ? text : "");
+        if (s->m_pHost == s) break;
+    }
+}
+
+void CVqDataSource::ClearGrantedNames() {
+    for (CVqDataSource* s = this; s; s = s->m_pHost) {
+        s->m_arGrantedNames.clear();
+        if (s->m_pHost == s) break;
+    }
+}
+
+BOOL CVqDataSource::HasGrantedName(const char* name) const {
+    const CVqDataSource* s = this;
+    while (s->m_pHost && s->m_pHost != s) s = s->m_pHost;
+    const CString wanted(name ? name : "");
+    const int today = GetCurrentDateNumber();
+    for (const CString& entry : s->m_arGrantedNames) {
+        const int colon = entry.Find(':');
+        if (colon < 0) {
+            if (entry == wanted) return TRUE;
+            continue;
+        }
+        if (entry.Left(colon) == wanted && today <= std::atoi(entry.Mid(colon + 1))) return TRUE;
+    }
+    return FALSE;
+}
+
+// --- host requests -------------------------------------------------------------------
+
+bool CVqDataSource::HasRequestHost() const { return m_pRequestHost || GetFormulaDataHost(); }
+
+intptr_t CVqDataSource::RequestHostData(const void* record, int code) const {
+    IFormulaDataHost* host = m_pRequestHost ? m_pRequestHost : GetFormulaDataHost();
+    return host ? host->RequestData(code, record) : 0;
 }
 
 CVqDataSource* GetCallDataSource(CExpression* formula, CArgumentList*, FormulaSeries* series, int*) {

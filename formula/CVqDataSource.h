@@ -1,18 +1,26 @@
-// CVqDataSource: the data source that gives formulas their bars as arrays
-// of FormulaNumbers by field kind and answers real-time quote values
-// through its host. This class holds what the evaluators rely on; loading
-// bars, the host requests and the rest of the data source fill in its
-// virtual operations.
+// CVqDataSource: what a formula calculates on: one stock, one period and its
+// bars, turned into per-bar values by kind (1 open ... 8 extra value) with
+// the units of the stock's market, plus the finance record, the ex-rights
+// list, named arrays and byte blocks that pages and functions attach. What
+// it lacks it asks of its host (FormulaDataHost.h). Sources are chained: a
+// page's source is linked under the program-wide default data source.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "app/FormulaDataSourceBase.h"
 #include "app/FormulaNumber.h"
+#include "app/OutputLine.h"
+#include "formula/DataSourceRecords.h"
+#include "platform/CString.h"
 
 class CArgumentList;
 class CExpression;
 class FormulaSeries;
+class IFormulaDataHost;
 struct RealtimeQuote;
 
 class CVqDataSource : public CFormulaDataSourceBase {
@@ -20,28 +28,149 @@ public:
     enum FieldKind : uint16_t {
         kOpen = 1, kHigh = 2, kLow = 3, kClose = 4, kVolume = 5, kAmount = 6, kDate = 7, kExtra = 8,
     };
+    enum : DWORD { kFetchFinance = 0x100000 };
 
-    explicit CVqDataSource(DWORD options = kDefaultOptions) : CFormulaDataSourceBase(options) {}
-    ~CVqDataSource() override = default;
+    explicit CVqDataSource(DWORD options = kDefaultOptions) : CVqDataSource(nullptr, options) {}
+    CVqDataSource(const DataRequest* stock, DWORD options);
+    ~CVqDataSource() override;
 
-    // Number of bars held (0 when none).
-    virtual int GetBarCount() const { return 0; }
+    // --- what the evaluators read -------------------------------------------------
+    virtual int GetBarCount() const { return m_nBarCount; }
     // The per-bar array of a field kind, GetBarCount() items, owned by the
     // data source and valid until its bars change; null when not held.
-    virtual FormulaNumber* GetFieldSeries(uint16_t kind) { return nullptr; }
+    virtual FormulaNumber* GetFieldSeries(uint16_t kind) { return GetKindArray(kind); }
     // The current real-time quote of a stock (null code text: the source's
     // own stock) and its market's price unit; false when the host has none.
-    virtual bool GetRealtimeQuote(const char* codeText, RealtimeQuote& quote, double& priceUnit) { return false; }
-    // Data source linked under this one for the time of a calculation
-    // (slot 1: intraday trend link, slot 2: K-line link); null when none.
-    virtual CVqDataSource* GetLinkedSource(int slot) const { return nullptr; }
+    virtual bool GetRealtimeQuote(const char* codeText, RealtimeQuote& quote, double& priceUnit);
+    // Linked source 1 or 2 (slot 0: the context source); null when none.
+    virtual CVqDataSource* GetLinkedSource(int slot) const;
 
     // Quote value of a code (RealtimeQuote.h); -2147483648 when the host
     // has no quote for the stock. The flag does not change these codes.
     double GetFinanceValue(int code, int flag, const char* codeText);
+
+    // --- links ----------------------------------------------------------------------
+    void SetHost(CVqDataSource* host);
+    CVqDataSource* GetHostSource() const { return m_pHost; }
+    void SetLinked1(CVqDataSource* source) { m_pLinked1 = source; }
+    void SetLinked2(CVqDataSource* source) { m_pLinked2 = source; }
+    CVqDataSource* GetHost(int slot) const;  // 0 context, 1 linked 1, 2 linked 2
+    void SetFlags(DWORD flags);
+
+    // --- stock and period ---------------------------------------------------------
+    void SetStock(const DataRequest* stock, int periodType, int second, int first);
+    const DataRequest* GetStockRequest() const { return m_pStockRequest.get(); }
+    DataRequest* GetStockRecord() { return m_pStockRequest.get(); }
+    void SetBarRequest(const BarFileRequest& request) { m_BarRequest = request; }
+    const BarFileRequest& GetBarRequest() const { return m_BarRequest; }
+    CString GetCodeText() const;
+    int GetPeriodCode(int* first, int* second, int* periodType) const;
+    int GetPeriodType() const { return m_nPeriodType; }
+    int GetMultiPeriodKind() const { return m_nMultiParam1; }
+    int GetMarketKindCode() const;
+    void AttachContext(CVqDataSource* context);
+    CVqDataSource* GetContext() const { return m_pContext; }
+
+    // --- bars and values -------------------------------------------------------------
+    // Converts the bars into per-kind values (kind 0: all kinds). A unit of
+    // 0 and decimals below 0 keep the stored ones. Incremental: only the
+    // bars beyond the old count are converted when the count grew.
+    int SetData(const BarRecord* bars, int count, double volumeUnit, double amountUnit, int amountDecimals,
+                double priceUnit, int priceDecimals, int kind, BOOL incremental);
+    int ReapplyUnits(const BarRecord* bars, int count);
+    FormulaNumber* GetKindArray(int kind);
+    const BarRecord* GetBars() const { return m_pBars; }
+    double GetPriceUnit() const { return m_dPriceUnit; }
+    double GetVolumeUnit() const { return m_dVolumeUnit; }
+    // Loads this source's stock for the context's period, aligned to the
+    // context's bars (mode 1: the context's own stock on this period).
+    // -1 without context bars or host, -2 without a stock, 0 for an unknown
+    // stock, 1 when loaded.
+    int LoadBarsForContext(const char* codeText, int mode, std::vector<BarRecord>* copyOut);
+    void SetFigureContext(const RECT& rect, int value1, int value2, int value3);
+
+    // --- finance, ex-rights, stock information ------------------------------------------
+    void RefreshFinance(const StockCode* code);
+    void RefreshExRights(const StockCode* code);
+    const FinanceRecord& GetFinanceRecord() const { return m_FinanceRecord; }
+    const std::vector<ExRightsRecord>& GetExRights() const { return m_arExRights; }
+    int IsInBlock(const char* codeText, const char* block);
+    intptr_t QueryExternal(BYTE* record);
+
+    // --- named arrays, data blocks, granted names --------------------------------------
+    CString BuildArrayKey(int32_t first, int32_t second) const;
+    int LookupNamedArray(const int32_t* arrayObject);
+    int SetDataBlock(WORD key, const void* data, int size);
+    const std::vector<BYTE>* GetDataBlock(WORD key) const;
+    void AddGrantedName(const char* text);
+    void ClearGrantedNames();
+    BOOL HasGrantedName(const char* name) const;
+
+    // --- host requests -------------------------------------------------------------------
+    // The injected host, else the process-wide one; 0 without a host.
+    intptr_t RequestHostData(const void* record, int code) const;
+    void SetRequestHost(IFormulaDataHost* host) { m_pRequestHost = host; }
+    bool HasRequestHost() const;
+
+private:
+    void PrepareKindArray(int kind, int count, BOOL incremental);
+    void ConvertBars(int first, int count);
+
+    std::unique_ptr<DataRequest> m_pStockRequest;
+    BarFileRequest m_BarRequest{};
+    double m_dVolumeUnit = 1;
+    double m_dAmountUnit = 1;
+    int16_t m_nAmountDecimals = 0;
+    double m_dPriceUnit = 1;
+    int16_t m_nPriceDecimals = 0;
+    int32_t m_nPeriodType = 0;
+    int32_t m_nMultiParam2 = -1;
+    int32_t m_nMultiParam1 = -1;
+    double m_dExtraUnit = 1000;
+    std::map<CString, const void*> m_mapNamedArrays;  // not owned
+    CValueBuffer m_KindArrays[9];                     // kinds 1..8
+    int32_t m_nBarCount = 0;
+    const BarRecord* m_pBars = nullptr;               // the caller's bars (not owned)
+    std::vector<BarRecord> m_WorkBars;                // aligned bars of LoadBarsForContext
+    CVqDataSource* m_pContext = nullptr;
+    CVqDataSource* m_pLinked1 = nullptr;
+    CVqDataSource* m_pLinked2 = nullptr;
+    CVqDataSource* m_pHost = nullptr;
+    std::vector<ExRightsRecord> m_arExRights;
+    FinanceRecord m_FinanceRecord{};
+    std::vector<CString> m_arGrantedNames;
+    int32_t m_nFigureValue[3] = {0, 0, 0};
+    RECT m_rcFigure{};
+    std::map<WORD, std::vector<BYTE>> m_mapDataBlocks;
+    int32_t m_nLinkMode = 0;
+    IFormulaDataHost* m_pRequestHost = nullptr;
+
+    friend class CDataSourceLink;
+};
+
+// A scoped link of a source under a host (mode 1: slot 1, mode 0: slot 2).
+class CDataSourceLink {
+public:
+    CDataSourceLink(CVqDataSource* host, CVqDataSource* source, int mode);
+    ~CDataSourceLink() { Unlink(); }
+    CDataSourceLink(const CDataSourceLink&) = delete;
+    CDataSourceLink& operator=(const CDataSourceLink&) = delete;
+    void Unlink();
+
+private:
+    CVqDataSource* m_pHost = nullptr;
 };
 
 // The data source an evaluation reads: the series' own, else the formula's
 // call data source (a call on another stock or period), else a source
 // linked under the program-wide default one, else the default itself.
 CVqDataSource* GetCallDataSource(CExpression* formula, CArgumentList* args, FormulaSeries* series, int* status);
+
+// Market type helpers.
+inline WORD MarketClassOf(WORD type) { return type & 0xF000; }
+inline WORD MarketExchangeOf(WORD type) { return type & 0x0F00; }
+inline WORD MarketKindOf(WORD type) { return type & 0x000F; }
+inline bool IsIndexMarket(WORD type) {
+    return MarketClassOf(type) == 0x1000 && MarketExchangeOf(type) != 0 &&
+           (MarketKindOf(type) == 0 || MarketKindOf(type) == 14);
+}

@@ -21,3 +21,6 @@ void ClearCompileMessages();
 int GetCompileMessageCount();
 bool HasCompileMessages();
 const CompileMessage* GetCompileMessageAt(int i);
+
+// The text of a message code (-1001 ... -1038); empty for other codes.
+CString GetCompileMessageText(int code);

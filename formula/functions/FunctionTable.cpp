@@ -2,9 +2,18 @@
 
 #include "formula/CExpressionMap.h"
 #include "formula/functions/FunctionFrame.h"
+#include "formula/functions/BarCounters.h"
+#include "formula/functions/ConditionFunctions.h"
 #include "formula/functions/MarketDataFunctions.h"
+#include "formula/functions/MathFunctions.h"
+#include "formula/functions/MovingAverages.h"
+#include "formula/functions/ReferenceFunctions.h"
+#include "formula/functions/StyleConstants.h"
+#include "formula/functions/TimeFunctions.h"
 
 namespace {
+
+BuiltinEvaluator StyleConstant(const char* name) { return FindStyleConstant(name); }
 
 struct TableRow {
     uint16_t id;
@@ -43,55 +52,55 @@ const TableRow kTable[] = {
     {217, "SELLVOL", 0, EvalSellVol, -1, false},  // 20 market data
     {218, "VOL", 0, EvalVol, -1, false},  // 21 market data
     {218, "V", 0, EvalVol, -1, false},  // 22 market data
-    {224, "DATE", 0, PlaceholderEvaluator, -1, false},  // 23 time
-    {225, "DAY", 0, PlaceholderEvaluator, -1, false},  // 24 time
-    {226, "HOUR", 0, PlaceholderEvaluator, -1, false},  // 25 time
-    {227, "MINUTE", 0, PlaceholderEvaluator, -1, false},  // 26 time
-    {228, "MONTH", 0, PlaceholderEvaluator, -1, false},  // 27 time
-    {229, "TIME", 0, PlaceholderEvaluator, -1, false},  // 28 time
-    {230, "WEEKDAY", 0, PlaceholderEvaluator, -1, false},  // 29 time
-    {231, "YEAR", 0, PlaceholderEvaluator, -1, false},  // 30 time
-    {0, "SECOND", 0, PlaceholderEvaluator, 4, false},  // 31 time
-    {0, "DATETIME", 0, PlaceholderEvaluator, 4, false},  // 32 time
-    {235, "BACKSET", 2, PlaceholderEvaluator, -1, false},  // 33 reference/window
-    {236, "BARSCOUNT", 1, PlaceholderEvaluator, -1, false},  // 34 bar counters
-    {237, "BARSLAST", 1, PlaceholderEvaluator, -1, false},  // 35 bar counters
-    {238, "BARSSINCE", 1, PlaceholderEvaluator, -1, false},  // 36 bar counters
-    {239, "COUNT", 2, PlaceholderEvaluator, -1, false},  // 37 reference/window
-    {240, "DMA", 2, PlaceholderEvaluator, -1, false},  // 38 moving averages
-    {241, "EMA", 2, PlaceholderEvaluator, -1, false},  // 39 moving averages
-    {242, "HHV", 2, PlaceholderEvaluator, -1, false},  // 40 reference/window
-    {243, "HHVBARS", 2, PlaceholderEvaluator, -1, false},  // 41 reference/window
-    {244, "LLV", 2, PlaceholderEvaluator, -1, false},  // 42 reference/window
-    {245, "LLVBARS", 2, PlaceholderEvaluator, -1, false},  // 43 reference/window
-    {246, "MA", 2, PlaceholderEvaluator, -1, false},  // 44 moving averages
-    {247, "REF", 2, PlaceholderEvaluator, -1, false},  // 45 reference/window
-    {248, "SMA", 3, PlaceholderEvaluator, -1, false},  // 46 bar counters
-    {249, "SUM", 2, PlaceholderEvaluator, -1, false},  // 47 reference/window
-    {250, "SUMBARS", 2, PlaceholderEvaluator, -1, false},  // 48 reference/window
-    {256, "IF", 3, PlaceholderEvaluator, -1, false},  // 49 condition/math
-    {257, "ISDOWN", 0, PlaceholderEvaluator, -1, false},  // 50 condition/math
-    {258, "ISEQUAL", 0, PlaceholderEvaluator, -1, false},  // 51 condition/math
-    {259, "ISUP", 0, PlaceholderEvaluator, -1, false},  // 52 condition/math
-    {267, "ABS", 1, PlaceholderEvaluator, -1, false},  // 53 condition/math
-    {268, "CROSS", 2, PlaceholderEvaluator, -1, false},  // 54 cross/logic/math
-    {269, "MAX", 2, PlaceholderEvaluator, -1, false},  // 55 condition/math
-    {270, "MIN", 2, PlaceholderEvaluator, -1, false},  // 56 condition/math
-    {271, "MOD", 2, PlaceholderEvaluator, -1, false},  // 57 cross/logic/math
-    {272, "NOT", 1, PlaceholderEvaluator, -1, false},  // 58 cross/logic/math
-    {273, "REVERSE", 1, PlaceholderEvaluator, -1, false},  // 59 cross/logic/math
-    {274, "SGN", 1, PlaceholderEvaluator, -1, false},  // 60 cross/logic/math
-    {278, "ACOS", 1, PlaceholderEvaluator, -1, false},  // 61 cross/logic/math
-    {279, "ASIN", 1, PlaceholderEvaluator, -1, false},  // 62 cross/logic/math
-    {280, "ATAN", 1, PlaceholderEvaluator, -1, false},  // 63 cross/logic/math
-    {281, "COS", 1, PlaceholderEvaluator, -1, false},  // 64 cross/logic/math
-    {282, "EXP", 1, PlaceholderEvaluator, -1, false},  // 65 cross/logic/math
-    {283, "LN", 1, PlaceholderEvaluator, -1, false},  // 66 cross/logic/math
-    {284, "LOG", 1, PlaceholderEvaluator, -1, false},  // 67 cross/logic/math
-    {285, "POW", 2, PlaceholderEvaluator, -1, false},  // 68 cross/logic/math
-    {286, "SIN", 1, PlaceholderEvaluator, -1, false},  // 69 cross/logic/math
-    {287, "SQRT", 1, PlaceholderEvaluator, -1, false},  // 70 cross/logic/math
-    {288, "TAN", 1, PlaceholderEvaluator, -1, false},  // 71 cross/logic/math
+    {224, "DATE", 0, EvalDate, -1, false},  // 23 time
+    {225, "DAY", 0, EvalDay, -1, false},  // 24 time
+    {226, "HOUR", 0, EvalHour, -1, false},  // 25 time
+    {227, "MINUTE", 0, EvalMinute, -1, false},  // 26 time
+    {228, "MONTH", 0, EvalMonth, -1, false},  // 27 time
+    {229, "TIME", 0, EvalTime, -1, false},  // 28 time
+    {230, "WEEKDAY", 0, EvalWeekday, -1, false},  // 29 time
+    {231, "YEAR", 0, EvalYear, -1, false},  // 30 time
+    {0, "SECOND", 0, EvalSecond, 4, false},  // 31 time
+    {0, "DATETIME", 0, EvalDateTime, 4, false},  // 32 time
+    {235, "BACKSET", 2, EvalBackSet, -1, false},  // 33 reference/window
+    {236, "BARSCOUNT", 1, EvalBarsCount, -1, false},  // 34 bar counters
+    {237, "BARSLAST", 1, EvalBarsLast, -1, false},  // 35 bar counters
+    {238, "BARSSINCE", 1, EvalBarsSince, -1, false},  // 36 bar counters
+    {239, "COUNT", 2, EvalCount, -1, false},  // 37 reference/window
+    {240, "DMA", 2, EvalDma, -1, false},  // 38 moving averages
+    {241, "EMA", 2, EvalEma, -1, false},  // 39 moving averages
+    {242, "HHV", 2, EvalHhv, -1, false},  // 40 reference/window
+    {243, "HHVBARS", 2, EvalHhvBars, -1, false},  // 41 reference/window
+    {244, "LLV", 2, EvalLlv, -1, false},  // 42 reference/window
+    {245, "LLVBARS", 2, EvalLlvBars, -1, false},  // 43 reference/window
+    {246, "MA", 2, EvalMa, -1, false},  // 44 moving averages
+    {247, "REF", 2, EvalRef, -1, false},  // 45 reference/window
+    {248, "SMA", 3, EvalSma, -1, false},  // 46 bar counters
+    {249, "SUM", 2, EvalSum, -1, false},  // 47 reference/window
+    {250, "SUMBARS", 2, EvalSumBars, -1, false},  // 48 reference/window
+    {256, "IF", 3, EvalIf, -1, false},  // 49 condition/math
+    {257, "ISDOWN", 0, EvalIsDown, -1, false},  // 50 condition/math
+    {258, "ISEQUAL", 0, EvalIsEqual, -1, false},  // 51 condition/math
+    {259, "ISUP", 0, EvalIsUp, -1, false},  // 52 condition/math
+    {267, "ABS", 1, EvalAbs, -1, false},  // 53 condition/math
+    {268, "CROSS", 2, EvalCross, -1, false},  // 54 cross/logic/math
+    {269, "MAX", 2, EvalMax, -1, false},  // 55 condition/math
+    {270, "MIN", 2, EvalMin, -1, false},  // 56 condition/math
+    {271, "MOD", 2, EvalMod, -1, false},  // 57 cross/logic/math
+    {272, "NOT", 1, EvalNot, -1, false},  // 58 cross/logic/math
+    {273, "REVERSE", 1, EvalReverse, -1, false},  // 59 cross/logic/math
+    {274, "SGN", 1, EvalSgn, -1, false},  // 60 cross/logic/math
+    {278, "ACOS", 1, EvalAcos, -1, false},  // 61 cross/logic/math
+    {279, "ASIN", 1, EvalAsin, -1, false},  // 62 cross/logic/math
+    {280, "ATAN", 1, EvalAtan, -1, false},  // 63 cross/logic/math
+    {281, "COS", 1, EvalCos, -1, false},  // 64 cross/logic/math
+    {282, "EXP", 1, EvalExp, -1, false},  // 65 cross/logic/math
+    {283, "LN", 1, EvalLn, -1, false},  // 66 cross/logic/math
+    {284, "LOG", 1, EvalLog, -1, false},  // 67 cross/logic/math
+    {285, "POW", 2, EvalPow, -1, false},  // 68 cross/logic/math
+    {286, "SIN", 1, EvalSin, -1, false},  // 69 cross/logic/math
+    {287, "SQRT", 1, EvalSqrt, -1, false},  // 70 cross/logic/math
+    {288, "TAN", 1, EvalTan, -1, false},  // 71 cross/logic/math
     {294, "AVEDEV", 2, PlaceholderEvaluator, -1, false},  // 72 window statistics
     {295, "DEVSQ", 2, PlaceholderEvaluator, -1, false},  // 73 window statistics
     {296, "FORCAST", 2, PlaceholderEvaluator, -1, false},  // 74 regression
@@ -116,37 +125,37 @@ const TableRow kTable[] = {
     {0, "STROUT", 1, PlaceholderEvaluator, 26, true},  // 93 text output
     {0, "DATETOSTR", 2, PlaceholderEvaluator, 26, true},  // 94 text output
     {65535, "BLOCKCALC", 2, PlaceholderEvaluator, -1, true},  // 95 block statistics
-    {358, "STICK", 0, PlaceholderEvaluator, 17, false},  // 96 style constants
-    {359, "COLORSTICK", 0, PlaceholderEvaluator, 17, false},  // 97 style constants
-    {360, "VOLSTICK", 0, PlaceholderEvaluator, 17, false},  // 98 style constants
-    {361, "LINESTICK", 0, PlaceholderEvaluator, 17, false},  // 99 style constants
-    {362, "CROSSDOT", 0, PlaceholderEvaluator, 17, false},  // 100 style constants
-    {363, "CIRCLEDOT", 0, PlaceholderEvaluator, 17, false},  // 101 style constants
-    {364, "POINTDOT", 0, PlaceholderEvaluator, 17, false},  // 102 style constants
-    {365, "DRAW3D", 0, PlaceholderEvaluator, 17, false},  // 103 style constants
-    {366, "LINEDRAW3D", 0, PlaceholderEvaluator, 17, false},  // 104 style constants
-    {367, "NOTDRAWLINE", 0, PlaceholderEvaluator, 20, false},  // 105 style constants
-    {368, "NOTDRAWTEXT", 0, PlaceholderEvaluator, 20, false},  // 106 style constants
-    {369, "NOTDRAWLINETEXT", 0, PlaceholderEvaluator, 20, false},  // 107 style constants
-    {370, "NOTDRAW", 0, PlaceholderEvaluator, 20, false},  // 108 style constants
-    {65535, "NOTTABLE", 0, PlaceholderEvaluator, -1, false},  // 109 style constants
-    {372, "NOTMAXMIN", 0, PlaceholderEvaluator, -1, false},  // 110 style constants
-    {373, "COLORRED", 0, PlaceholderEvaluator, 20, false},  // 111 style constants
-    {374, "COLORGREEN", 0, PlaceholderEvaluator, 20, false},  // 112 style constants
-    {375, "COLORBLUE", 0, PlaceholderEvaluator, 20, false},  // 113 style constants
-    {376, "COLORBLACK", 0, PlaceholderEvaluator, 20, false},  // 114 style constants
-    {377, "COLORWHITE", 0, PlaceholderEvaluator, 20, false},  // 115 style constants
-    {378, "COLORGRAY", 0, PlaceholderEvaluator, 20, false},  // 116 style constants
-    {379, "COLORYELLOW", 0, PlaceholderEvaluator, 20, false},  // 117 style constants
-    {380, "COLORCYAN", 0, PlaceholderEvaluator, 20, false},  // 118 style constants
-    {381, "COLORMAGENTA", 0, PlaceholderEvaluator, 20, false},  // 119 style constants
-    {382, "COLORBROWN", 0, PlaceholderEvaluator, 20, false},  // 120 style constants
-    {383, "RGB", 3, PlaceholderEvaluator, 20, false},  // 121 style constants
-    {384, "SOLID", 0, PlaceholderEvaluator, 17, false},  // 122 style constants
-    {385, "DASH", 0, PlaceholderEvaluator, 17, false},  // 123 style constants
-    {386, "DOT", 0, PlaceholderEvaluator, 17, false},  // 124 style constants
-    {387, "DASHDOT", 0, PlaceholderEvaluator, 17, false},  // 125 style constants
-    {388, "DASHDOTDOT", 0, PlaceholderEvaluator, -1, false},  // 126 style constants
+    {358, "STICK", 0, StyleConstant("STICK"), 17, false},  // 96 style constants
+    {359, "COLORSTICK", 0, StyleConstant("COLORSTICK"), 17, false},  // 97 style constants
+    {360, "VOLSTICK", 0, StyleConstant("VOLSTICK"), 17, false},  // 98 style constants
+    {361, "LINESTICK", 0, StyleConstant("LINESTICK"), 17, false},  // 99 style constants
+    {362, "CROSSDOT", 0, StyleConstant("CROSSDOT"), 17, false},  // 100 style constants
+    {363, "CIRCLEDOT", 0, StyleConstant("CIRCLEDOT"), 17, false},  // 101 style constants
+    {364, "POINTDOT", 0, StyleConstant("POINTDOT"), 17, false},  // 102 style constants
+    {365, "DRAW3D", 0, StyleConstant("DRAW3D"), 17, false},  // 103 style constants
+    {366, "LINEDRAW3D", 0, StyleConstant("LINEDRAW3D"), 17, false},  // 104 style constants
+    {367, "NOTDRAWLINE", 0, StyleConstant("NOTDRAWLINE"), 20, false},  // 105 style constants
+    {368, "NOTDRAWTEXT", 0, StyleConstant("NOTDRAWTEXT"), 20, false},  // 106 style constants
+    {369, "NOTDRAWLINETEXT", 0, StyleConstant("NOTDRAWLINETEXT"), 20, false},  // 107 style constants
+    {370, "NOTDRAW", 0, StyleConstant("NOTDRAW"), 20, false},  // 108 style constants
+    {65535, "NOTTABLE", 0, StyleConstant("NOTTABLE"), -1, false},  // 109 style constants
+    {372, "NOTMAXMIN", 0, StyleConstant("NOTMAXMIN"), -1, false},  // 110 style constants
+    {373, "COLORRED", 0, StyleConstant("COLORRED"), 20, false},  // 111 style constants
+    {374, "COLORGREEN", 0, StyleConstant("COLORGREEN"), 20, false},  // 112 style constants
+    {375, "COLORBLUE", 0, StyleConstant("COLORBLUE"), 20, false},  // 113 style constants
+    {376, "COLORBLACK", 0, StyleConstant("COLORBLACK"), 20, false},  // 114 style constants
+    {377, "COLORWHITE", 0, StyleConstant("COLORWHITE"), 20, false},  // 115 style constants
+    {378, "COLORGRAY", 0, StyleConstant("COLORGRAY"), 20, false},  // 116 style constants
+    {379, "COLORYELLOW", 0, StyleConstant("COLORYELLOW"), 20, false},  // 117 style constants
+    {380, "COLORCYAN", 0, StyleConstant("COLORCYAN"), 20, false},  // 118 style constants
+    {381, "COLORMAGENTA", 0, StyleConstant("COLORMAGENTA"), 20, false},  // 119 style constants
+    {382, "COLORBROWN", 0, StyleConstant("COLORBROWN"), 20, false},  // 120 style constants
+    {383, "RGB", 3, EvalRgb, 20, false},  // 121 style constants
+    {384, "SOLID", 0, StyleConstant("SOLID"), 17, false},  // 122 style constants
+    {385, "DASH", 0, StyleConstant("DASH"), 17, false},  // 123 style constants
+    {386, "DOT", 0, StyleConstant("DOT"), 17, false},  // 124 style constants
+    {387, "DASHDOT", 0, StyleConstant("DASHDOT"), 17, false},  // 125 style constants
+    {388, "DASHDOTDOT", 0, StyleConstant("DASHDOTDOT"), -1, false},  // 126 style constants
     {394, "DRAWICON", 3, PlaceholderEvaluator, -1, false},  // 127 drawing records
     {395, "DRAWLINE", 5, PlaceholderEvaluator, -1, false},  // 128 line drawings
     {396, "DRAWTEXT", 3, PlaceholderEvaluator, -1, false},  // 129 drawing records
@@ -201,7 +210,7 @@ const TableRow kTable[] = {
     {65535, "BIGORDER", 2, PlaceholderEvaluator, -1, false},  // 178 order statistics
     {65535, "ORDERNUM", 2, PlaceholderEvaluator, -1, false},  // 179 order statistics
     {65535, "ORDERVOL", 2, PlaceholderEvaluator, -1, false},  // 180 order statistics
-    {0, "LAST", 1, PlaceholderEvaluator, 26, false},  // 181 bar counters
+    {0, "LAST", 1, EvalLast, 26, false},  // 181 bar counters
     {65535, "AVGASKPRICE", 0, PlaceholderEvaluator, -1, false},  // 182 order statistics
     {65535, "AVGASKVOL", 0, PlaceholderEvaluator, -1, false},  // 183 order statistics
     {65535, "AVGBIDPRICE", 0, PlaceholderEvaluator, -1, false},  // 184 order statistics
@@ -214,7 +223,7 @@ const TableRow kTable[] = {
     {0, "PXUP", 0, nullptr, 20, false},  // 191 no evaluator
     {0, "PXDN", 0, nullptr, 20, false},  // 192 no evaluator
     {0, "DASHDOTDO", 0, nullptr, 17, false},  // 193 no evaluator
-    {0, "WMA", 2, PlaceholderEvaluator, -1, false},  // 194 moving averages
+    {0, "WMA", 2, EvalWma, -1, false},  // 194 moving averages
     {0, "EXIST", 2, PlaceholderEvaluator, 26, false},  // 195 window tests
     {0, "ANY", 2, PlaceholderEvaluator, 26, false},  // 196 window tests
     {0, "EVERY", 2, PlaceholderEvaluator, 26, false},  // 197 window tests

@@ -1,0 +1,107 @@
+#include "formula/functions/BarCounters.h"
+
+#include "formula/CVqDataSource.h"
+#include "formula/SeriesOutput.h"
+#include "formula/functions/FunctionFrame.h"
+#include "formula/functions/MovingAverages.h"
+
+namespace {
+bool Has(double v) { return v != InvalidValue; }
+
+enum class Counter { kBarsCount, kBarsLast, kBarsSince, kLast };
+
+FormulaNumber* CountBars(Counter fn, FormulaNumber* result, CExpression* formula, CArgumentList* args,
+                         FormulaSeries* series, int* status) {
+    if (!args || args->GetCount() < 1) {
+        *status = CallStatusInvalid;
+        return SetResult(result, InvalidValue);
+    }
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || !formula || !args->GetAt(0) || !series) return SetResult(result, InvalidValue);
+    if (fn != Counter::kLast && source->GetBarCount() <= 0) return SetResult(result, InvalidValue);
+    FormulaSeries copy;
+    const double x = EvaluateArgument(formula, args, 0, series, copy);
+    int count = 0;
+    if (fn == Counter::kLast) {
+        // A constant is counted like a series of that value.
+        if (!copy.GetValues()) copy.Alloc(source->GetBarCount(), x);
+        count = source->GetBarCount();
+    } else {
+        if (x == InvalidValue || !copy.GetValues()) return SetResult(result, InvalidValue);
+        count = copy.GetCount();
+    }
+    const FormulaNumber* X = copy.GetValues();
+    const int available = X ? copy.GetCount() : 0;
+    FormulaNumber* out = AllocInvalid(series, count);
+    if (!out) return SetResult(result, InvalidValue);
+    int k = 0;
+    bool seen = false;
+    for (int i = GetCalcStartIndex(series, 0); i < count && i < available; ++i) {
+        const double v = X[i].m_dValue;
+        if (!Has(v)) continue;
+        switch (fn) {
+        case Counter::kBarsCount:
+            out[i].m_dValue = ++k;
+            break;
+        case Counter::kBarsLast:
+            if (v != 0) k = 0, seen = true;
+            if (seen) ++k;
+            out[i].m_dValue = k;
+            break;
+        case Counter::kBarsSince:
+            if (!seen && v != 0) seen = true;
+            if (seen) out[i].m_dValue = k++;
+            break;
+        case Counter::kLast:
+            k = v == 0 ? 0 : k + 1;
+            out[i].m_dValue = k;
+            break;
+        }
+    }
+    return SetResult(result, SeriesMarker);
+}
+}  // namespace
+
+CORVEL_DECLARE_EVALUATOR(EvalBarsCount) { return CountBars(Counter::kBarsCount, result, formula, args, series, status); }
+CORVEL_DECLARE_EVALUATOR(EvalBarsLast) { return CountBars(Counter::kBarsLast, result, formula, args, series, status); }
+CORVEL_DECLARE_EVALUATOR(EvalBarsSince) { return CountBars(Counter::kBarsSince, result, formula, args, series, status); }
+CORVEL_DECLARE_EVALUATOR(EvalLast) { return CountBars(Counter::kLast, result, formula, args, series, status); }
+
+CORVEL_DECLARE_EVALUATOR(EvalSma) {
+    if (!args || args->GetCount() < 1) {
+        *status = CallStatusInvalid;
+        return SetResult(result, InvalidValue);
+    }
+    if (!args->GetAt(0) || !args->GetAt(1) || !args->GetAt(2) || !series || !formula)
+        return SetResult(result, InvalidValue);
+    // N and M must be single numbers: a per-bar N or M is refused.
+    int n = 0, m = 0;
+    if (!ConstantIntArgument(formula, args, 1, series, &n) || !ConstantIntArgument(formula, args, 2, series, &m))
+        return SetResult(result, InvalidValue);
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || source->GetBarCount() <= 0 || n <= 0 || m <= 0 || n < m) return SetResult(result, InvalidValue);
+    FormulaSeries copy;
+    const double x = EvaluateArgument(formula, args, 0, series, copy);
+    if (x == InvalidValue || !copy.GetValues()) return SetResult(result, InvalidValue);
+    const FormulaNumber* X = copy.GetValues();
+    const int count = copy.GetCount();
+    FormulaNumber* out = AllocInvalid(series, count);
+    if (!out) return SetResult(result, InvalidValue);
+    bool seeded = false;
+    double y = 0;
+    for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
+        if (!Has(X[i].m_dValue)) continue;
+        FormulaNumber fixedValue(X[i].m_dValue);
+        ZeroIfNegativeNonFinite(&fixedValue);
+        const double v = fixedValue.m_dValue;
+        if (!seeded) {
+            y = (v * (n - m) + v * m) / n;  // the seed bar itself keeps no value
+            seeded = true;
+            continue;
+        }
+        y = (y * (n - m) + v * m) / n;
+        out[i].m_dValue = y;
+    }
+    if (seeded) series->m_Scalar = y;
+    return SetResult(result, SeriesMarker);
+}

@@ -1,0 +1,212 @@
+#include "formula/functions/MovingAverages.h"
+
+#include <algorithm>
+
+#include "app/NumericUtil.h"
+#include "formula/CVqDataSource.h"
+#include "formula/SeriesOutput.h"
+#include "formula/functions/FunctionFrame.h"
+#include "formula/functions/ReferenceFunctions.h"
+
+namespace {
+bool Has(double v) { return v != InvalidValue; }
+
+// Negative infinity and a NaN with the sign bit read as 0.
+double Fixed(double v) {
+    FormulaNumber number(v);
+    ZeroIfNegativeNonFinite(&number);
+    return number.m_dValue;
+}
+
+bool Preamble(CExpression* formula, CArgumentList* args, FormulaSeries* series, int* status, FormulaNumber* result) {
+    if (!args || args->GetCount() < 1) {
+        *status = CallStatusInvalid;
+        SetResult(result, InvalidValue);
+        return false;
+    }
+    if (!args->GetAt(0) || !args->GetAt(1) || !series || !formula) {
+        SetResult(result, InvalidValue);
+        return false;
+    }
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || source->GetBarCount() <= 0) {
+        SetResult(result, InvalidValue);
+        return false;
+    }
+    return true;
+}
+
+void WindowMean(const FormulaNumber* D, int from, int i, double* sum, int* k) {
+    *sum = 0;
+    *k = 0;
+    for (int j = from; j <= i; ++j) {
+        if (!Has(D[j].m_dValue)) continue;
+        *sum += D[j].m_dValue;
+        ++*k;
+    }
+}
+}  // namespace
+
+bool ConstantIntArgument(CExpression* formula, CArgumentList* args, int i, FormulaSeries* series, int* value) {
+    FormulaSeries copy;
+    const double v = EvaluateArgument(formula, args, i, series, copy);
+    // A per-bar value has no single number: refused rather than read as the
+    // marker number.
+    if (copy.GetValues() || v == SeriesMarker) return false;
+    *value = TruncateToInt32(v);
+    return true;
+}
+
+CORVEL_DECLARE_EVALUATOR(EvalMa) {
+    if (!Preamble(formula, args, series, status, result)) return result;
+    FormulaSeries xCopy, nCopy;
+    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
+    const double n = EvaluateArgument(formula, args, 1, series, nCopy);
+    const FormulaNumber* X = xCopy.GetValues();
+    const FormulaNumber* N = nCopy.GetValues();
+    if (!X && !N) return SetResult(result, InvalidValue);
+    const int countX = X ? xCopy.GetCount() : 0;
+    const int countN = N ? nCopy.GetCount() : 0;
+    FormulaNumber* out = AllocInvalid(series, std::max(countX, countN));
+    if (!out) return SetResult(result, InvalidValue);
+    if (X && N) {
+        const int end = std::min(countX, countN);
+        for (int i = GetCalcStartIndex(series, LeadingInvalidCount(N, countN)); i < end; ++i) {
+            const int p = Has(N[i].m_dValue) ? TruncateToInt32(N[i].m_dValue) : 0;
+            if (p < 2) {
+                out[i].m_dValue = X[i].m_dValue;
+                continue;
+            }
+            double sum = 0;
+            int k = 0;
+            WindowMean(X, std::max(0, i - p + 1), i, &sum, &k);
+            if (k > 0) out[i].m_dValue = sum / k;
+        }
+        return SetResult(result, SeriesMarker);
+    }
+    const FormulaNumber* D = X ? X : N;
+    const int count = X ? countX : countN;
+    const double truncated = TruncateToInt32(n);
+    double P = 0;
+    if (truncated != SeriesMarker) P = truncated;
+    else if (x != SeriesMarker) P = x;  // MA(5.5, CLOSE): the constant is not truncated
+    else return SetResult(result, SeriesMarker);
+    if (P <= 1) P = 1;
+    const double q = P - 1;
+    for (int i = GetCalcStartIndex(series, LeadingInvalidCount(D, count)); i < count; ++i) {
+        if (q <= 0) {
+            if (Has(D[i].m_dValue)) out[i].m_dValue = D[i].m_dValue;
+            continue;
+        }
+        const int from = i - q > 0 ? TruncateToInt32(i - q) : 0;
+        double sum = 0;
+        int k = 0;
+        WindowMean(D, from, i, &sum, &k);
+        if (k == 0) continue;
+        if (k <= q) out[i].m_dValue = sum / k;
+        else out[i].m_dValue = sum / ((i - q < 0 ? i : q) + 1);
+    }
+    return SetResult(result, SeriesMarker);
+}
+
+CORVEL_DECLARE_EVALUATOR(EvalDma) {
+    if (!Preamble(formula, args, series, status, result)) return result;
+    FormulaSeries xCopy, aCopy;
+    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
+    const double a = EvaluateArgument(formula, args, 1, series, aCopy);
+    const FormulaNumber* X = xCopy.GetValues();
+    const FormulaNumber* A = aCopy.GetValues();
+    if (!X && !A) return SetResult(result, InvalidValue);
+    const int countX = X ? xCopy.GetCount() : 0;
+    const int countA = A ? aCopy.GetCount() : 0;
+    FormulaNumber* out = AllocInvalid(series, std::max(countX, countA));
+    if (!out) return SetResult(result, InvalidValue);
+    bool first = true;
+    double y = 0;
+    auto step = [&](int i, double v, double w) {
+        if (first) y = v, first = false;
+        y = v * w + y * (1 - w);
+        out[i].m_dValue = y;
+    };
+    if (X && A) {
+        const int end = std::min(countX, countA);
+        for (int i = GetCalcStartIndex(series, 0); i < end; ++i)
+            if (Has(X[i].m_dValue) && Has(A[i].m_dValue)) step(i, X[i].m_dValue, A[i].m_dValue);
+    } else {
+        const FormulaNumber* D = X ? X : A;
+        const int count = X ? countX : countA;
+        double w = 0;
+        if (a != SeriesMarker) w = a;
+        else if (x != SeriesMarker) w = x;
+        else return SetResult(result, SeriesMarker);
+        for (int i = GetCalcStartIndex(series, 0); i < count; ++i)
+            if (Has(D[i].m_dValue)) step(i, D[i].m_dValue, w);
+    }
+    if (!first) series->m_Scalar = y;
+    return SetResult(result, SeriesMarker);
+}
+
+namespace {
+// EMA and WMA: N first (one number), then X, which must be per-bar.
+bool SeriesAndConstant(CExpression* formula, CArgumentList* args, FormulaSeries* series, int* status,
+                       FormulaNumber* result, FormulaSeries& xCopy, int* n) {
+    if (!Preamble(formula, args, series, status, result)) return false;
+    if (!ConstantIntArgument(formula, args, 1, series, n) || *n <= 0) {
+        SetResult(result, InvalidValue);
+        return false;
+    }
+    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
+    if (x == InvalidValue || !xCopy.GetValues()) {
+        SetResult(result, InvalidValue);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+CORVEL_DECLARE_EVALUATOR(EvalEma) {
+    FormulaSeries xCopy;
+    int n = 0;
+    if (!SeriesAndConstant(formula, args, series, status, result, xCopy, &n)) return result;
+    const FormulaNumber* X = xCopy.GetValues();
+    const int count = xCopy.GetCount();
+    FormulaNumber* out = AllocInvalid(series, count);
+    if (!out) return SetResult(result, InvalidValue);
+    bool first = true;
+    double y = 0;
+    for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
+        if (!Has(X[i].m_dValue)) continue;
+        const double v = Fixed(X[i].m_dValue);
+        const double previous = first ? v : y;
+        first = false;
+        const double t = previous * (n - 1);
+        y = ((v + v) + t) / (n + 1);
+        out[i].m_dValue = y;
+    }
+    if (!first) series->m_Scalar = y;
+    return SetResult(result, SeriesMarker);
+}
+
+CORVEL_DECLARE_EVALUATOR(EvalWma) {
+    FormulaSeries xCopy;
+    int n = 0;
+    if (!SeriesAndConstant(formula, args, series, status, result, xCopy, &n)) return result;
+    const FormulaNumber* X = xCopy.GetValues();
+    const int count = xCopy.GetCount();
+    FormulaNumber* out = AllocInvalid(series, count);
+    if (!out) return SetResult(result, InvalidValue);
+    for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
+        if (!Has(X[i].m_dValue)) continue;
+        double sum = 0;
+        int weights = 0;
+        // Window bars without a value are left out of the weighted mean.
+        for (int j = 0; j < n && i - j >= 0; ++j) {
+            const double v = X[i - j].m_dValue;
+            if (!Has(v)) continue;
+            sum = (n - j) * Fixed(v) + sum;
+            weights += n - j;
+        }
+        out[i].m_dValue = sum / weights;
+    }
+    return SetResult(result, SeriesMarker);
+}

@@ -1,0 +1,190 @@
+#include "formula/functions/ReferenceFunctions.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/NumericUtil.h"
+#include "formula/CVqDataSource.h"
+#include "formula/SeriesOutput.h"
+#include "formula/functions/FunctionFrame.h"
+
+int LeadingInvalidCount(const FormulaNumber* items, int count) {
+    if (!items || count <= 0) return 0;
+    int i = 0;
+    while (i < count && items[i].m_dValue == InvalidValue) ++i;
+    return i;
+}
+
+namespace {
+
+enum class Window { kRef, kHhv, kLlv, kHhvBars, kLlvBars, kCount, kSum, kSumBars, kBackSet };
+
+bool Has(double v) { return v != InvalidValue; }
+
+// One bar of the window functions. D: the data (count items), p: the period
+// (or SUMBARS' threshold), out: the output (size items).
+void Step(Window fn, const FormulaNumber* D, int count, double p, int i, FormulaNumber* out, int size) {
+    switch (fn) {
+    case Window::kRef: {
+        const int n = TruncateToInt32(p);
+        const int64_t d = static_cast<int64_t>(i) - n;
+        if (d >= 0 && d < size && d < count) out[i].m_dValue = D[d].m_dValue;
+        else out[i].m_dValue = FirstValidValue(D, n, count);
+        return;
+    }
+    case Window::kHhv:
+    case Window::kLlv: {
+        const bool high = fn == Window::kHhv;
+        const int s = (p <= 0 || i < p) ? 0 : TruncateToInt32(i - p + 1);
+        const double startValue = high ? UnsetFormulaValue : InvalidValue;
+        double extreme = startValue;
+        for (int j = std::max(s, 0); j <= i; ++j) {
+            const double v = D[j].m_dValue;
+            if (!Has(v)) continue;
+            if (high) {
+                if (v != UnsetFormulaValue && v > extreme) extreme = v;
+            } else if (v < extreme) {
+                extreme = v;
+            }
+        }
+        if (extreme != startValue) out[i].m_dValue = extreme;
+        return;
+    }
+    case Window::kHhvBars:
+    case Window::kLlvBars: {
+        const bool high = fn == Window::kHhvBars;
+        const int s = p <= 0 ? 0 : std::max(TruncateToInt32(i - p + 1), 0);
+        double extreme = high ? UnsetFormulaValue : InvalidValue;
+        bool found = false;
+        int k = 0;
+        for (int j = s; j <= i; ++j) {
+            const double v = D[j].m_dValue;
+            if (Has(v) && (high ? v > extreme : v < extreme)) {
+                extreme = v;
+                found = true;
+                k = 0;
+            } else if (found) {
+                ++k;
+            }
+        }
+        if (found) out[i].m_dValue = k;
+        return;
+    }
+    case Window::kCount:
+    case Window::kSum: {
+        const double P = p <= 1 ? 1 : p;
+        const double m = P - 1;
+        const int s = m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0);
+        int k = 0;
+        double sum = 0;
+        for (int j = s; j <= i; ++j) {
+            const double v = D[j].m_dValue;
+            if (!Has(v)) continue;
+            if (fn == Window::kSum) {
+                sum += v;
+                ++k;
+            } else if (v != 0) {
+                ++k;
+            }
+        }
+        if (k > 0) out[i].m_dValue = fn == Window::kSum ? sum : k;
+        return;
+    }
+    case Window::kSumBars: {
+        double sum = 0;
+        int k = 0;
+        for (int j = i; j >= 0; --j) {
+            if (Has(D[j].m_dValue)) {
+                sum += D[j].m_dValue;
+                ++k;
+            }
+            if (sum >= p) {
+                out[i].m_dValue = k;
+                return;
+            }
+        }
+        return;
+    }
+    case Window::kBackSet: {
+        if (D[i].m_dValue == 0) {
+            out[i].m_dValue = 0;
+            return;
+        }
+        const int n = TruncateToInt32(p);
+        if (n <= 0 || static_cast<int64_t>(i) - n + 1 < 0) return;
+        for (int j = i - n + 1; j <= i; ++j)
+            if (Has(D[j].m_dValue)) out[j].m_dValue = 1;
+        return;
+    }
+    }
+}
+
+FormulaNumber* WindowFunction(Window fn, FormulaNumber* result, CExpression* formula, CArgumentList* args,
+                              FormulaSeries* series, int* status) {
+    if (!args || args->GetCount() < 1) {
+        *status = CallStatusInvalid;
+        return SetResult(result, InvalidValue);
+    }
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || source->GetBarCount() <= 0 || !formula || !args->GetAt(0) || !args->GetAt(1) || !series)
+        return SetResult(result, InvalidValue);
+    FormulaSeries xCopy, nCopy;
+    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
+    const double n = EvaluateArgument(formula, args, 1, series, nCopy);
+    const FormulaNumber* X = xCopy.GetValues();
+    const FormulaNumber* N = nCopy.GetValues();
+    if (!X && !N) return SetResult(result, InvalidValue);
+    const int countX = X ? xCopy.GetCount() : 0;
+    const int countN = N ? nCopy.GetCount() : 0;
+    const int size = std::max(countX, countN);
+    FormulaNumber* out = AllocInvalid(series, size);
+    if (!out) return SetResult(result, InvalidValue);
+    const bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
+                                  fn == Window::kLlvBars || fn == Window::kSumBars;
+    if (X && N) {
+        int first = 0;
+        if (fn == Window::kCount || fn == Window::kSum) first = LeadingInvalidCount(N, countN);
+        const int end = std::min(countX, countN);
+        for (int i = GetCalcStartIndex(series, first); i < end; ++i) {
+            double p = N[i].m_dValue;
+            if (!Has(p)) {
+                if (fn == Window::kCount || fn == Window::kSum) p = 0;
+                else continue;
+            } else if (fn == Window::kCount || fn == Window::kSum) {
+                p = TruncateToInt32(p);
+            }
+            if (fn == Window::kBackSet && !Has(X[i].m_dValue)) continue;
+            Step(fn, X, countX, p, i, out, size);
+        }
+        return SetResult(result, SeriesMarker);
+    }
+    // One series: it is the data, the other argument the constant period.
+    const FormulaNumber* D = X ? X : N;
+    const int count = X ? countX : countN;
+    double period = 0;
+    if (n != SeriesMarker) period = n;
+    else if (x != SeriesMarker) period = x;
+    else return SetResult(result, SeriesMarker);
+    int first = 0;
+    if (windowFromValues || fn == Window::kCount || fn == Window::kSum) first = LeadingInvalidCount(D, count);
+    for (int i = GetCalcStartIndex(series, first); i < count; ++i) {
+        if (fn == Window::kBackSet && (!Has(D[i].m_dValue) || period == InvalidValue)) continue;
+        Step(fn, D, count, period, i, out, size);
+    }
+    return SetResult(result, SeriesMarker);
+}
+
+}  // namespace
+
+#define CORVEL_WINDOW(name, fn) \
+    CORVEL_DECLARE_EVALUATOR(name) { return WindowFunction(Window::fn, result, formula, args, series, status); }
+
+CORVEL_WINDOW(EvalRef, kRef)
+CORVEL_WINDOW(EvalHhv, kHhv)
+CORVEL_WINDOW(EvalLlv, kLlv)
+CORVEL_WINDOW(EvalHhvBars, kHhvBars)
+CORVEL_WINDOW(EvalLlvBars, kLlvBars)
+CORVEL_WINDOW(EvalCount, kCount)
+CORVEL_WINDOW(EvalSum, kSum)
+CORVEL_WINDOW(EvalSumBars, kSumBars)
+CORVEL_WINDOW(EvalBackSet, kBackSet)
