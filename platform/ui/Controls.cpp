@@ -330,7 +330,10 @@ bool ButtonDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
             // The press takes the focus and the capture, as the system's button does.
             if (w->GetSafeHwnd() != TrackedFocus()) w->SetFocus();
             if (w->GetSafeHwnd()) w->SetCapture();
-            if (ab && !g_slot) ab->setDown(true);
+            // The Qt press that brought this message pushes the button
+            // itself; a press sent in code (a double click turned into a
+            // second press) pushes it here.
+            if (ab && !(g_slot && g_slot->hwnd == w->GetSafeHwnd() && g_slot->message == msg)) ab->setDown(true);
             return false;
         case WM_LBUTTONUP:
             if (GetCapture() == w->GetSafeHwnd()) ReleaseCapture();

@@ -90,6 +90,12 @@ void SimulateDoubleClick(CWnd* w, POINT pt, int button) {
     SendMouse(w, QEvent::MouseButtonDblClick, pt, button, ButtonOf(button));
     SimulateMouseUp(w, pt, button);
 }
+void SimulateMouseLeave(CWnd* w) {
+    QWidget* t = Target(w);
+    if (!t) return;
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(t, &e);
+}
 void SimulateWheel(CWnd* w, POINT pt, int delta) {
     QWidget* t = Target(w);
     if (!t) return;

@@ -12,6 +12,8 @@ void SimulateMouseMove(CWnd* pWnd, POINT pt);
 void SimulateClick(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
 void SimulateDoubleClick(CWnd* pWnd, POINT pt, int button = VK_LBUTTON);
 void SimulateWheel(CWnd* pWnd, POINT pt, int delta);
+// The mouse leaves the window (WM_MOUSELEAVE when leave tracking is armed).
+void SimulateMouseLeave(CWnd* pWnd);
 // A key press and release (vk: VK_... or 'A'..'Z', '0'..'9'); text is the
 // character it types (UTF-8, may be empty). shift/ctrl/alt hold that
 // modifier down around the key (pressed before, released after) unless it
