@@ -605,6 +605,10 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpTimerF
 BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent);
 // Finds a top-level window of this process by class name and/or title.
 HWND FindWindow(LPCSTR className, LPCSTR windowName);
+// Calls the callback for every top-level window of this process (owned
+// pop-ups included), oldest first, until it returns FALSE.
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 BOOL GetCursorPos(LPPOINT pt);
 BOOL SetCursorPos(int x, int y);
 // Key state as the system reports it: high bit set while the key is down.
