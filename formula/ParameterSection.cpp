@@ -94,7 +94,13 @@ int CExpression::ParseInputSection(CString& lower, CString& original) {
             AddCompileMessage(-1013, word, semicolon, "input定义错误");
             return 0;
         }
-        if (CNumericValue* parameter = MakeParameter(declaration)) AddParameter(declaration[0], parameter);
+        // An argument given to this instance of a library formula stays.
+        CObject* current = nullptr;
+        const bool isArgument = m_pParamMap && m_pParamMap->Lookup(NormalizeName(declaration[0]), current) &&
+                                dynamic_cast<CValue*>(current) &&
+                                static_cast<CValue*>(current)->TestValueFlags(CValue::kCallArgument);
+        if (!isArgument)
+            if (CNumericValue* parameter = MakeParameter(declaration)) AddParameter(declaration[0], parameter);
         const int comma = section.Find(',', position);
         if (comma < 0) break;
         position = comma + 1;
