@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <cstring>
 #include <map>
@@ -254,6 +255,43 @@ public:
     }
 };
 
+class TabWidget : public Bridged<QTabBar> {
+public:
+    TabWidget(HWND h, QWidget* parent) : Bridged<QTabBar>(h, parent) {
+        setDrawBase(false);
+        setExpanding(false);
+        connect(this, &QTabBar::currentChanged, this, [this](int) {
+            if (!m_syncing) NotifyTab(TCN_SELCHANGE);
+        });
+    }
+    // Changes the selection without notifications.
+    void SetCurrentQuietly(int index) {
+        m_syncing = true;
+        setCurrentIndex(index);
+        m_syncing = false;
+    }
+    bool m_syncing = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!SendMouseReachesDefault(m_hwnd, WM_LBUTTONDOWN + (e->button() == Qt::RightButton ? 3u : 0u), e)) return;
+        const int hit = tabAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && hit >= 0 && hit != currentIndex() && NotifyTab(TCN_SELCHANGING)) return;
+        QTabBar::mousePressEvent(e);
+    }
+
+private:
+    LRESULT NotifyTab(UINT code) {
+        CWnd* w = CWnd::FromHandle(m_hwnd);
+        CWnd* parent = w ? w->GetParent() : nullptr;
+        if (!parent) return 0;
+        NMHDR nm{m_hwnd, static_cast<UINT_PTR>(w->GetDlgCtrlID()), code};
+        return parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+    }
+};
+
+QWidget* MakeTab(CWnd* wnd, QWidget* parent, const CREATESTRUCT&) { return new TabWidget(wnd->m_hWnd, parent); }
+
 QWidget* MakeButton(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     HWND h = wnd->m_hWnd;
     QAbstractButton* b = nullptr;
@@ -310,6 +348,7 @@ struct FactoryRegistrar {
         RegisterWidgetFactory("Static", &MakeStatic);
         RegisterWidgetFactory("ComboBox", &MakeCombo);
         RegisterWidgetFactory("ListBox", &MakeList);
+        RegisterWidgetFactory(WC_TABCONTROL, &MakeTab);
     }
 } s_factories;
 
@@ -547,6 +586,84 @@ void AfterSetText(CWnd* w) {
     }
 }
 
+bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    auto* t = dynamic_cast<TabWidget*>(WidgetOf(w));
+    if (!t) return false;
+    const int index = static_cast<int>(wParam);
+    switch (msg) {
+        case TCM_GETITEMCOUNT: *r = t->count(); return true;
+        case TCM_GETCURSEL: *r = t->currentIndex(); return true;
+        case TCM_SETCURSEL:
+            *r = -1;
+            if (index < 0 || index >= t->count()) return true;
+            *r = t->currentIndex();
+            t->SetCurrentQuietly(index);
+            return true;
+        case TCM_INSERTITEMA: {
+            const auto* item = reinterpret_cast<const TCITEM*>(lParam);
+            *r = -1;
+            if (!item || index < 0) return true;
+            const QString text = (item->mask & TCIF_TEXT) && item->pszText ? ToQt(item->pszText) : QString();
+            t->m_syncing = true;
+            const int at = t->insertTab(std::min(index, t->count()), text);
+            t->setTabData(at, QVariant::fromValue<qlonglong>((item->mask & TCIF_PARAM) ? item->lParam : 0));
+            t->m_syncing = false;
+            *r = at;
+            return true;
+        }
+        case TCM_GETITEMA: {
+            auto* item = reinterpret_cast<TCITEM*>(lParam);
+            *r = FALSE;
+            if (!item || index < 0 || index >= t->count()) return true;
+            if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+                const CString text = FromQt(t->tabText(index));
+                const size_t n = gbk::CutLength(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())),
+                                                static_cast<size_t>(item->cchTextMax - 1));
+                std::memcpy(item->pszText, text.GetString(), n);
+                item->pszText[n] = '\0';
+            }
+            if (item->mask & TCIF_PARAM) item->lParam = static_cast<LPARAM>(t->tabData(index).toLongLong());
+            *r = TRUE;
+            return true;
+        }
+        case TCM_DELETEITEM:
+            *r = FALSE;
+            if (index < 0 || index >= t->count()) return true;
+            t->m_syncing = true;
+            t->removeTab(index);
+            t->m_syncing = false;
+            *r = TRUE;
+            return true;
+        case TCM_DELETEALLITEMS:
+            t->m_syncing = true;
+            while (t->count() > 0) t->removeTab(0);
+            t->m_syncing = false;
+            *r = TRUE;
+            return true;
+        case TCM_GETITEMRECT: {
+            *r = FALSE;
+            if (!lParam || index < 0 || index >= t->count()) return true;
+            *reinterpret_cast<RECT*>(lParam) = FromQRect(t->tabRect(index));
+            *r = TRUE;
+            return true;
+        }
+        case TCM_ADJUSTRECT: {
+            auto* rc = reinterpret_cast<RECT*>(lParam);
+            *r = 0;
+            if (!rc) return true;
+            // The tabs take a strip at the top; a thin frame goes round the rest.
+            const int strip = std::max(t->sizeHint().height(), 20);
+            const int sign = wParam ? -1 : 1;
+            rc->left += sign * 2;
+            rc->right -= sign * 2;
+            rc->top += sign * (strip + 2);
+            rc->bottom -= sign * 2;
+            return true;
+        }
+        default: return false;
+    }
+}
+
 // The control classes' default handling, then the common window handling.
 LRESULT ControlDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (InputMessage(msg)) NoteDefaultReached(w->GetSafeHwnd(), msg);
@@ -566,6 +683,7 @@ LRESULT ControlDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     else if (cls.CompareNoCase("Edit") == 0) done = EditDefault(w, msg, wParam, lParam, &r);
     else if (cls.CompareNoCase("ComboBox") == 0) done = ComboDefault(w, msg, wParam, lParam, &r);
     else if (cls.CompareNoCase("ListBox") == 0) done = ListDefault(w, msg, wParam, lParam, &r);
+    else if (cls.CompareNoCase(WC_TABCONTROL) == 0) done = TabDefault(w, msg, wParam, lParam, &r);
     if (done) return r;
     r = w->CWnd::DefWindowProc(msg, wParam, lParam);
     if (msg == WM_SETTEXT) AfterSetText(w);
@@ -591,6 +709,7 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 CButton::CButton() = default;
 CButton::~CButton() = default;
@@ -713,6 +832,7 @@ CWnd* CreateTemplateControl(LPCTSTR className, LPCTSTR text, DWORD style, DWORD 
     else if (cls.CompareNoCase("Static") == 0) w = new RuntimeControl<CStatic>;
     else if (cls.CompareNoCase("ComboBox") == 0) w = new RuntimeControl<CComboBox>;
     else if (cls.CompareNoCase("ListBox") == 0) w = new RuntimeControl<CListBox>;
+    else if (cls.CompareNoCase(WC_TABCONTROL) == 0) w = new RuntimeControl<CTabCtrl>;
     else w = new RuntimeControl<CWnd>;
     if (!w->CreateEx(exStyle, className, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                      rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,
@@ -796,4 +916,34 @@ BOOL DrawEdge(CDC* pDC, LPRECT rect, UINT edge, UINT flags) {
     else if (edge & BDR_SUNKENINNER) frame(dark, light);
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;
+}
+
+// --- tab control ----------------------------------------------------------------------
+
+CTabCtrl::CTabCtrl() = default;
+CTabCtrl::~CTabCtrl() = default;
+BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create(WC_TABCONTROL, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+    TCITEM item{TCIF_TEXT, 0, 0, const_cast<LPSTR>(lpszItem ? lpszItem : ""), 0, -1, 0};
+    return static_cast<LONG>(::SendMessage(m_hWnd, TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+BOOL CTabCtrl::DeleteItem(int nItem) {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_DELETEITEM, static_cast<WPARAM>(nItem)));
+}
+BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_DELETEALLITEMS)); }
+int CTabCtrl::GetItemCount() const { return static_cast<int>(::SendMessage(m_hWnd, TCM_GETITEMCOUNT)); }
+int CTabCtrl::GetCurSel() const { return static_cast<int>(::SendMessage(m_hWnd, TCM_GETCURSEL)); }
+int CTabCtrl::SetCurSel(int nItem) {
+    return static_cast<int>(::SendMessage(m_hWnd, TCM_SETCURSEL, static_cast<WPARAM>(nItem)));
+}
+BOOL CTabCtrl::GetItemRect(int nItem, LPRECT lpRect) const {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) {
+    ::SendMessage(m_hWnd, TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));
+}
+LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 // Standard controls over Qt widgets, with the system's class names
-// ("Button", "Edit", "Static", "ComboBox", "ListBox") and style bits.
+// ("Button", "Edit", "Static", "ComboBox", "ListBox", "SysTabControl32") and
+// style bits.
 // A control created with CWnd::Create / CreateEx and one of these class
 // names gets its Qt widget; the classes below add the control's calls.
 // Notifications reach the parent as WM_COMMAND (BN_CLICKED, EN_CHANGE ...).
@@ -226,6 +227,58 @@ public:
     void GetText(int nIndex, CString& rString) const;
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Tab control ("SysTabControl32", a QTabBar). A click on another tab asks
+// the parent with WM_NOTIFY TCN_SELCHANGING (a non-zero answer keeps the
+// current tab) and then reports TCN_SELCHANGE; SetCurSel reports nothing.
+#define WC_TABCONTROL "SysTabControl32"
+#define TCS_MULTILINE 0x0200
+#define TCIF_TEXT 0x0001
+#define TCIF_PARAM 0x0008
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_GETITEMA (TCM_FIRST + 5)
+#define TCM_INSERTITEMA (TCM_FIRST + 7)
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_ADJUSTRECT (TCM_FIRST + 40)
+#define TCN_FIRST (0U - 550U)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2)
+
+struct TCITEM {
+    UINT mask;
+    DWORD dwState;
+    DWORD dwStateMask;
+    LPSTR pszText;  // GBK
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+};
+
+class CTabCtrl : public CWnd {
+    DECLARE_DYNAMIC(CTabCtrl)
+public:
+    CTabCtrl();
+    ~CTabCtrl() override;
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // The new item's index, -1 on failure.
+    LONG InsertItem(int nItem, LPCTSTR lpszItem);
+    BOOL DeleteItem(int nItem);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    int GetCurSel() const;
+    // The previous selection, -1 when nItem is out of range.
+    int SetCurSel(int nItem);
+    BOOL GetItemRect(int nItem, LPRECT lpRect) const;
+    // bLarger FALSE: the display area inside a window rectangle; TRUE: the
+    // window rectangle around a display area.
+    void AdjustRect(BOOL bLarger, LPRECT lpRect);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

@@ -527,6 +527,9 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg || !m_hWnd || pMsg->message != WM_KEYDOWN) return CWnd::PreTranslateMessage(pMsg);
+    // A dialog inside another (a property page, a nested "#32770") leaves the
+    // dialog keys to the outer one.
+    if (GetStyle() & WS_CHILD) return CWnd::PreTranslateMessage(pMsg);
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     if (target != this && !IsChild(target)) return FALSE;
     const bool multiline = target && target->GetClassNameText().CompareNoCase("Edit") == 0 &&
