@@ -5,7 +5,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 #include "app/DirectoryTable.h"
 #include "platform/File.h"
@@ -90,8 +89,7 @@ void AppendProcessLog(const char* text, int length, const char* fileName) {
 }
 
 BOOL CProcessManager::InitPSAPI() {
-    m_ready = ::access("/proc/self/exe", F_OK) == 0;
-    m_lastError = m_ready ? 0 : errno;
+    m_ready = process::CanListProcesses(&m_lastError);
     return m_ready ? TRUE : FALSE;
 }
 

@@ -1,11 +1,9 @@
 #include "app/ProcessTool.h"
 
 #include <atomic>
-#include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "platform/GbkText.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -28,12 +26,7 @@ std::string NativeFolder(const std::string& p) {
 
 // The native path with symbolic links resolved when it exists, since
 // /proc reports the resolved executable.
-std::string CanonicalNative(const char* systemPath) {
-    std::string native = path::ToNative(systemPath);
-    char buf[PATH_MAX];
-    if (::realpath(native.c_str(), buf)) return buf;
-    return native;
-}
+std::string CanonicalNative(const char* systemPath) { return files::CanonicalNative(systemPath); }
 
 bool EndsWithLnk(std::string_view p) {
     return p.size() >= 4 && path::EqualsNoCase(p.substr(p.size() - 4), ".lnk");
@@ -153,9 +146,8 @@ int CProcessTool::Launch(const char* programPath, const char* arguments, const c
     std::string program = programPath;
     const bool relative = !path::IsSeparatorAt(program, 0);
     if (relative && folder && *folder) program = path::Join(folder, program);
-    std::string native = path::ToNative(program);
-    struct stat st;
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(native.c_str(), X_OK) != 0) return -1;
+    if (!files::IsExecutableFile(program)) return -1;
+    const std::string native = path::ToNative(program);
 
     // The command line is split back into arguments as the system would;
     // the first is the program. Arguments go to the program as UTF-8.
@@ -168,13 +160,11 @@ int CProcessTool::Launch(const char* programPath, const char* arguments, const c
 
 BOOL CProcessTool::ResolveShortcut(const char* shortcutPath, CString& target) {
     if (!shortcutPath || !EndsWithLnk(shortcutPath)) return FALSE;
-    std::string native = path::ToNative(shortcutPath);
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink(native.c_str(), buf, sizeof buf - 1);
-    if (n <= 0) return FALSE;
-    std::string link(buf, static_cast<size_t>(n));
-    link = ExpandEnvironment(link);
-    if (link[0] != '/') link = NativeFolder(native) + link;
+    const auto stored = files::LinkTarget(shortcutPath);
+    if (!stored) return FALSE;
+    std::string link = ExpandEnvironment(*stored);
+    if (link.empty()) return FALSE;
+    if (link[0] != '/') link = NativeFolder(path::ToNative(shortcutPath)) + link;
     target = path::FromNativeToSystem(link);
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "platform/AtomicFile.h"
@@ -108,6 +109,28 @@ std::optional<Stamp> GetStamp(std::string_view systemPath) {
     s.inode = static_cast<uint64_t>(st.st_ino);
     s.isFolder = S_ISDIR(st.st_mode);
     return s;
+}
+
+bool IsExecutableFile(std::string_view systemPath) {
+    const std::string native = path::ToNative(systemPath);
+    struct stat st {};
+    return StatNative(native, st) && S_ISREG(st.st_mode) && ::access(native.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> LinkTarget(std::string_view systemPath) {
+    const std::string native = path::ToNative(systemPath);
+    std::string buf(PATH_MAX, '\0');
+    const ssize_t n = native.empty() ? -1 : ::readlink(native.c_str(), buf.data(), buf.size() - 1);
+    if (n <= 0) return std::nullopt;
+    buf.resize(static_cast<size_t>(n));
+    return buf;
+}
+
+std::string CanonicalNative(std::string_view systemPath) {
+    const std::string native = path::ToNative(systemPath);
+    char buf[PATH_MAX];
+    if (!native.empty() && ::realpath(native.c_str(), buf)) return buf;
+    return native;
 }
 
 bool IsReadOnly(std::string_view systemPath) {

@@ -28,6 +28,15 @@ struct Stamp {
 };
 std::optional<Stamp> GetStamp(std::string_view systemPath);
 
+// A regular file that this process may execute.
+bool IsExecutableFile(std::string_view systemPath);
+// The target text of a symbolic link exactly as stored (native, UTF-8; may
+// be relative to the link's folder); nullopt when the path is not a link.
+std::optional<std::string> LinkTarget(std::string_view systemPath);
+// The native path with every symbolic link and "."/".." resolved when the
+// file exists, else the plain native form.
+std::string CanonicalNative(std::string_view systemPath);
+
 // Windows' read-only attribute maps to a file without the owner's write bit.
 bool IsReadOnly(std::string_view systemPath);
 bool SetReadOnly(std::string_view systemPath, bool readOnly);

@@ -1,5 +1,6 @@
 #include "platform/HandleRegistry.h"
 
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -34,9 +35,11 @@ uint32_t Register(void* obj, uint32_t kind) {
         t.byHandle[it->second].kind = kind;
         return it->second;
     }
-    // Handles are never reused within a run, so a stale one stays dead.
-    uint32_t h = t.next++;
-    if (t.next == 0) t.next = kFirstHandle;
+    // Handles are not reused until the 32-bit range has been used up, so a
+    // stale one stays dead; after wrapping, live handles are skipped.
+    uint32_t h = t.next;
+    while (t.byHandle.count(h)) h = h == UINT32_MAX ? kFirstHandle : h + 1;
+    t.next = h == UINT32_MAX ? kFirstHandle : h + 1;
     t.byHandle[h] = Entry{obj, kind};
     t.byObject[obj] = h;
     return h;
@@ -77,6 +80,12 @@ bool Rebind(uint32_t handle, void* obj) {
     it->second.obj = obj;
     t.byObject[obj] = handle;
     return true;
+}
+
+void SetNextHandleForTesting(uint32_t next) {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    t.next = next < kFirstHandle ? kFirstHandle : next;
 }
 
 }  // namespace handles

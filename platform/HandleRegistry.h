@@ -23,6 +23,9 @@ uint32_t Find(const void* obj);
 // the handle is unknown or the object already has a handle.
 bool Rebind(uint32_t handle, void* obj);
 
+// Where the next search for a free handle starts (tests of the wrap-around).
+void SetNextHandleForTesting(uint32_t next);
+
 template <typename T>
 T* ResolveAs(uint32_t handle, uint32_t kind = 0) {
     return static_cast<T*>(Resolve(handle, kind));

@@ -102,6 +102,12 @@ void CloseDescriptorsFrom(int first, int keep, int maxFd) {
 
 }  // namespace
 
+bool CanListProcesses(int* error) {
+    const bool ok = ::access("/proc/self/exe", F_OK) == 0;
+    if (error) *error = ok ? 0 : errno;
+    return ok;
+}
+
 std::vector<ProcessEntry> ListProcesses() {
     std::vector<ProcessEntry> out;
     DIR* dir = ::opendir("/proc");

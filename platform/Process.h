@@ -18,6 +18,10 @@ struct ProcessEntry {
     std::string name;
 };
 
+// True when processes can be listed (the /proc file system is there);
+// otherwise false with the system error in *error when given.
+bool CanListProcesses(int* error = nullptr);
+
 // Every process visible in /proc, in ascending id order.
 std::vector<ProcessEntry> ListProcesses();
 
