@@ -1,6 +1,7 @@
 #include "app/ColorFontScheme.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -62,7 +63,16 @@ void ApplyOptionRecord(CEnvironment& env, const std::vector<CString>& f) {
     }
 }
 
-LONG ScaleByZoom(long v, float zoom) { return static_cast<LONG>(static_cast<double>(v) * zoom); }
+// The product in float, as the scheme writer divides by the same float: a
+// height written at zoom 0.9 as -10 reads back as -9 (in double it would be
+// -8.99999976 and truncate to -8). Truncated toward zero; a stored zoom far
+// out of range cannot push the result outside LONG.
+LONG ScaleByZoom(long v, float zoom) {
+    const float scaled = static_cast<float>(v) * zoom;
+    if (!(scaled > -2147483520.0f)) return std::isnan(scaled) ? 0 : INT_MIN;  // largest floats inside LONG
+    if (!(scaled < 2147483520.0f)) return INT_MAX;
+    return static_cast<LONG>(scaled);
+}
 
 void ApplyFontRecord(CEnvironment& env, const std::vector<CString>& f) {
     if (f.size() < 16) return;

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/GbkText.h"
+#include "app/SystemUtils.h"
 
 void CLineAttr::Set(SHORT newId, COLORREF newColor, const char* newName, ColorItemList* list, int newStyle,
                     int newWidth) {
@@ -34,14 +34,8 @@ std::unique_ptr<CFont> CloneFont(const CFont* font) {
 }
 
 std::unique_ptr<CFont> MakeItemFont(const char* face, int size, bool bold) {
-    LOGFONT lf{};
-    lf.lfHeight = -size;
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    gbk::CopyToField(lf.lfFaceName, LF_FACESIZE, face ? face : "");
-    auto font = std::make_unique<CFont>();
-    if (!font->CreateFontIndirect(&lf)) return nullptr;
-    return font;
+    constexpr int kBold = 2;  // CreateFontObject's flag for weight 700
+    return std::unique_ptr<CFont>(CreateFontObject(face, size, bold ? kBold : 0));
 }
 
 namespace {

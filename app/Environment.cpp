@@ -1,5 +1,6 @@
 #include "app/Environment.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,31 @@ namespace {
 
 ULONGLONG g_defaultOptionMask = 0;
 
-// A stored zoom outside 0.8..1.2 (one step inside the hard limits) came from
-// somewhere else than the zoom commands: steps are refused there, as at the
-// limits. The slack absorbs the float rounding of repeated steps (0.8 is
-// reached as 0.79999995).
-bool IsZoomWithinSteps(float zoom) { return zoom >= 0.8f - 1e-3f && zoom <= 1.2f + 1e-3f; }
+// The zoom commands keep the zoom within 0.8..1.2 (steps of 0.1 from 1.0).
+// The store may hold anything, so a step is taken only when it lands inside
+// that range: from a stored 2.5 neither direction moves, from a stored 1.25
+// the step down does. The slack absorbs the float rounding of repeated steps
+// (0.8 is reached as 0.79999995).
+bool IsZoomWithinSteps(double zoom) { return zoom >= 0.8 - 1e-3 && zoom <= 1.2 + 1e-3; }
+
+// The zoom after `steps` steps, as the zoom commands compute it: the step
+// rounded to a float, the sum in double precision.
+double ZoomCandidate(float zoom, int steps) {
+    const float delta = static_cast<float>(steps * 0.1);
+    return static_cast<double>(zoom) + static_cast<double>(delta);
+}
+
+bool IsZoomStepAllowed(double candidate) {
+    return candidate >= kFontZoomMin && candidate <= kFontZoomMax && IsZoomWithinSteps(candidate);
+}
+
+// The decimal value of a text, clamped to int (values come from scheme files).
+int DecimalValue(const CString& text) {
+    long long v = std::strtoll(text, nullptr, 10);
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    return static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -180,7 +201,7 @@ EnvOptionItem* CEnvironment::FindOptionByKey(DWORD key) const {
 
 int CEnvironment::GetOptionIntByKey(DWORD key) const {
     const EnvOptionItem* item = FindOptionByKey(key);
-    return item ? std::atoi(item->value) : 0;
+    return item ? DecimalValue(item->value) : 0;
 }
 
 CLineAttr* CEnvironment::GetColorSlot(int slot) {
@@ -239,10 +260,9 @@ BOOL CEnvironment::ChangeFontZoom(int steps) {
     const float old = m_fontZoom;
     if (steps == 0) {
         m_fontZoom = 1.0f;
-    } else if (IsZoomWithinSteps(m_fontZoom)) {
-        const float delta = static_cast<float>(steps * 0.1);
-        const double candidate = static_cast<double>(m_fontZoom) + static_cast<double>(delta);
-        if (candidate >= kFontZoomMin && candidate <= kFontZoomMax) m_fontZoom = static_cast<float>(candidate);
+    } else {
+        const double candidate = ZoomCandidate(m_fontZoom, steps);
+        if (IsZoomStepAllowed(candidate)) m_fontZoom = static_cast<float>(candidate);
     }
     if (m_fontZoom == old) return FALSE;
     m_fontZoomChanged = true;
@@ -250,9 +270,7 @@ BOOL CEnvironment::ChangeFontZoom(int steps) {
 }
 
 BOOL CEnvironment::IsFontZoomAtLimit(int direction) const {
-    if (!IsZoomWithinSteps(m_fontZoom)) return TRUE;
-    const double zoom = m_fontZoom;
-    return direction != 0 ? zoom + 0.1 >= kFontZoomMax : zoom - 0.1 <= kFontZoomMin;
+    return IsZoomStepAllowed(ZoomCandidate(m_fontZoom, direction != 0 ? 1 : -1)) ? FALSE : TRUE;
 }
 
 void CEnvironment::SaveFontZoom() {

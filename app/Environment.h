@@ -102,8 +102,9 @@ public:
     // ---- Font zoom -------------------------------------------------------
     // The zoom, or 1.0 when the stored zoom is 0.
     float GetFontZoom() const { return m_fontZoom == 0.0f ? 1.0f : m_fontZoom; }
-    // steps 0 resets to 1.0; otherwise moves by steps x 0.1 within 0.7..1.3.
-    // TRUE when the zoom changed.
+    // steps 0 resets to 1.0; otherwise moves by steps x 0.1 when the result
+    // stays within 0.8..1.2 (a stored zoom may lie outside). TRUE when the
+    // zoom changed.
     BOOL ChangeFontZoom(int steps);
     // TRUE when one more step in that direction (non-zero: larger) is refused.
     BOOL IsFontZoomAtLimit(int direction) const;

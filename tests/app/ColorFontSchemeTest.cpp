@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "app/Environment.h"
 #include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "tests/app/EnvironmentFixture.h"
 
 namespace {
@@ -95,6 +97,27 @@ TEST_F(ColorFontSchemeTest, ZoomTruncatesTowardZero) {
     ApplyCurrent();
     EXPECT_EQ(env->FindFontItem(2001)->font->LogFont().lfHeight, -9);  // -9.9
     EXPECT_EQ(env->FindFontItem(2001)->font->LogFont().lfWidth, 7);    // 7.7
+}
+
+TEST_F(ColorFontSchemeTest, HeightWrittenAtAZoomReadsBackAtThatZoom) {
+    // A scheme writer at zoom 0.9 stores a 9-pixel font as -9 / 0.9 = -10.
+    WriteFontScheme("a-2001=2;2001;-10;10;0;0;400;0;0;0;1;0;0;0;0;宋体\r\n");
+    env->ChangeFontZoom(-1);  // 0.9
+    ApplyCurrent();
+    EXPECT_EQ(env->FindFontItem(2001)->font->LogFont().lfHeight, -9);
+    EXPECT_EQ(env->FindFontItem(2001)->font->LogFont().lfWidth, 9);
+}
+
+TEST_F(ColorFontSchemeTest, GarbageStoredZoomCannotOverflowTheFontSize) {
+    const float huge = 1e30f;
+    registry::SetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue, &huge, sizeof huge);
+    WriteFontScheme("a-2001=2;2001;-12;12;0;0;400;0;0;0;1;0;0;0;0;宋体\r\n");
+    CEnvironment fresh;
+    fresh.InitColorsAndFonts();
+    EXPECT_EQ(ApplyColorFontSchemeTo(fresh, "黑底", "大字", 3), 0);
+    const LOGFONT& lf = fresh.FindFontItem(2001)->font->LogFont();
+    EXPECT_EQ(lf.lfHeight, INT_MIN);
+    EXPECT_EQ(lf.lfWidth, INT_MAX);
 }
 
 TEST_F(ColorFontSchemeTest, LongFaceNameIsCutToTheField) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -208,6 +209,40 @@ TEST_F(EnvironmentTest, StoredZoomOutsideTheStepRangeRefusesSteps) {
     EXPECT_FLOAT_EQ(env.GetFontZoom(), 2.5f);
     EXPECT_TRUE(env.ChangeFontZoom(0));
     EXPECT_FLOAT_EQ(env.GetFontZoom(), 1.0f);
+}
+
+TEST_F(EnvironmentTest, StepsFromAStoredZoomOnlyLandInsideTheStepRange) {
+    struct Case {
+        float stored;
+        float afterUp;    // zoom after one step up
+        float afterDown;  // zoom after one step down from the stored zoom
+    };
+    const Case cases[] = {
+        {1.25f, 1.25f, 1.15f},  // above the range: only the way back in
+        {0.75f, 0.85f, 0.75f},  // below the range: only the way back in
+        {0.8f, 0.9f, 0.8f},     // a stored 0.8 does not step down to 0.7
+        {1.2f, 1.2f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreZoom(c.stored);
+        CEnvironment up;
+        EXPECT_EQ(bool(up.IsFontZoomAtLimit(1)), c.afterUp == c.stored);
+        up.ChangeFontZoom(1);
+        EXPECT_FLOAT_EQ(up.GetFontZoom(), c.afterUp);
+        CEnvironment down;
+        EXPECT_EQ(bool(down.IsFontZoomAtLimit(0)), c.afterDown == c.stored);
+        down.ChangeFontZoom(-1);
+        EXPECT_FLOAT_EQ(down.GetFontZoom(), c.afterDown);
+    }
+}
+
+TEST_F(EnvironmentTest, OptionIntOfAnOutOfRangeValueIsClamped) {
+    auto env = Built();
+    env->FindOptionByKey(26170)->value = "99999999999";
+    EXPECT_EQ(env->GetOptionIntByKey(26170), INT_MAX);
+    env->FindOptionByKey(26170)->value = "-99999999999";
+    EXPECT_EQ(env->GetOptionIntByKey(26170), INT_MIN);
 }
 
 TEST_F(EnvironmentTest, BadStoredZoomReadsAsOne) {
