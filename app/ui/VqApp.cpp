@@ -9,6 +9,7 @@
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/MainFrame.h"
 #include "app/ui/standin/Services.h"
+#include "app/ui/standin/TabManager.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
@@ -69,6 +70,10 @@ BOOL CVqApp::InitInstance() {
     InitAppDirectory();
     // 7. The base start-up.
     if (!CVqWinApp::InitInstance()) return FALSE;
+    // From here every way out clears the page tabs' update lock.
+    struct TabUpdateUnlock {
+        ~TabUpdateUnlock() { CTabManagerWnd::UnlockUpdate(); }
+    } unlockOnReturn;
     // 8.
     RegisterInstallPath();
     // 9. The main frame, before any template exists.

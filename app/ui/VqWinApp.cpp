@@ -10,8 +10,10 @@
 #include "app/MainProfile.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
+#include "app/ui/ProcessWindowDirectory.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/VqDoc.h"
 #include "platform/ui/Frame.h"
@@ -29,7 +31,8 @@ constexpr const char* kExRightsSection = "system";
 constexpr const char* kExRightsKey = "除权设置";
 }  // namespace
 
-CVqWinApp::CVqWinApp() = default;
+// The application holds the owner-drawn menu hook until its exit.
+CVqWinApp::CVqWinApp() { HoldMenuHook(); }
 CVqWinApp::~CVqWinApp() = default;
 
 CFormulaDataSourceBase* CVqWinApp::GetExRightsChain() {
@@ -79,12 +82,14 @@ BOOL CVqWinApp::InitInstance() {
     // 4-6. Items, window style, schemes and the ex-rights options; the
     // environment returns the stored ex-rights mode.
     int mode = GetEnvironment()->InitForStartUp();
+    InstallProcessWindowDirectory();
     LoadHotKeyTable("");
     ApplyExRightsModeToChain(mode);
     return TRUE;
 }
 
 int CVqWinApp::ExitInstance() {
+    ReleaseMenuHook();
     int mode = ExRightsModeFromChain();
     WriteProfileInt(kExRightsSection, kExRightsKey, mode);
     return CWinApp::ExitInstance();
@@ -143,17 +148,19 @@ BOOL CVqWinApp::OnOpenRecentFile(UINT nID) {
 
 BOOL CVqWinApp::ForwardToHtmlPage(UINT id, HtmlForwardRecord* record) {
     if (!record) {
-        if (CFrameWnd* frame = OpenOrActivatePage(kPageHtml)) frame->SendMessage(WM_COMMAND, id, 0);
+        if (auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(kPageHtml))) frame->OnMenuCommandRange(id);
         return FALSE;
     }
     if (id == g_uMsgGetNuvMain) {
-        CString text(record->text);
+        CString text(record->text ? record->text : "");
         if (text.Find('.') < 0) return TRUE;
-        if (text.Find('?') >= 0) {
-            OpenOrActivatePage(kPageHtml);  // the page takes the text after "?" as a URL command
-            return TRUE;
+        int query = text.Find('?');
+        if (query < 0) return FALSE;
+        if (CFrameWnd* frame = OpenOrActivatePage(kPageHtml)) {
+            if (auto* view = dynamic_cast<CVqHtmlView*>(frame->GetActiveView()))
+                view->RunUrlCommand(text.Mid(query + 1));
         }
-        return FALSE;
+        return TRUE;
     }
     CFrameWnd* frame = OpenOrActivatePage(kPageHtml);
     if (!frame || !frame->GetActiveView()) return FALSE;

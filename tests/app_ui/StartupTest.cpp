@@ -4,15 +4,19 @@
 #include <memory>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/MainProfile.h"
+#include "app/ProcessTool.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/PageTemplates.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/MainFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
+#include "app/ui/standin/TabManager.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -38,6 +42,7 @@ protected:
         CVqDocManager::ClearTemplateIds();
         CMainFrame::ResetConnectOnceForTesting();
         g_autoConnectFlag = 0;
+        CMainFrame::s_askBeforeExit = 1;
         app = std::make_unique<CVqApp>();
         app->m_shutdownWatchdogMs = 0;
         app->m_singleInstanceWaitMs = 500;
@@ -217,4 +222,142 @@ TEST_F(StartupTest, RecentFileThatCannotBeOpenedLeavesTheList) {
     app->m_recentFiles = {CString(path::FromNative(home + "gone.qte"))};
     app->OnCmdMsg(ID_FILE_MRU_FIRST, CN_COMMAND, nullptr, nullptr);
     EXPECT_TRUE(app->m_recentFiles.empty());
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowAsksWhetherToExit) {
+    ASSERT_TRUE(app->InitInstance());
+    HWND main = app->m_pMainWnd->GetSafeHwnd();
+    boxes.QueueResult(IDNO);
+    ::SendMessage(main, WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(main)) << "No keeps the program running";
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "是否退出系统？");
+    EXPECT_EQ(boxes.calls[0].caption, "提示");
+    EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(boxes.calls[0].owner, main);
+
+    // Nobody answering gives the default button, No.
+    ::SendMessage(main, WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(main));
+
+    // The exit command reaches the same question; Yes closes.
+    boxes.QueueResult(IDYES);
+    app->OnCmdMsg(ID_APP_EXIT_COMMAND, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(boxes.calls.size(), 3u);
+    EXPECT_FALSE(::IsWindow(main));
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(StartupTest, NoExitQuestionWhenTheOptionIsOffOrAnotherCopyAsks) {
+    EnvOptionItem* option = nullptr;
+    {
+        ASSERT_TRUE(app->InitInstance());
+        option = GetEnvironment()->FindOptionByKey(26211);
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->name, "关闭系统时候显示提示");
+        option->value = "0";
+        HWND main = app->m_pMainWnd->GetSafeHwnd();
+        ::SendMessage(main, WM_CLOSE);
+        EXPECT_FALSE(::IsWindow(main));
+        option->value = "1";
+    }
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(app->InitInstance());
+    HWND main = app->m_pMainWnd->GetSafeHwnd();
+    dynamic_cast<CMainFrame*>(app->m_pMainWnd)->CloseWithoutAsking();
+    EXPECT_FALSE(::IsWindow(main));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(StartupTest, ExitReleasesTheMenuHookAndStartUpClearsTheTabLock) {
+    const int holders = GetMenuHookUserCount();
+    EXPECT_GE(holders, 1) << "the application holds the hook";
+    CTabManagerWnd tabs;
+    CTabManagerWnd::LockUpdate();
+    ASSERT_TRUE(tabs.m_bUpdateLocked);
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_FALSE(tabs.m_bUpdateLocked);
+    app->m_pMainWnd->DestroyWindow();
+    app->ExitInstance();
+    EXPECT_EQ(GetMenuHookUserCount(), holders - 1);
+
+    // A start-up that fails after the base start-up clears the lock too.
+    TearDown();
+    SetUp();
+    app->m_args = {CString("corvelstar"), CString("/Unregister")};  // a shell command that fails
+    CTabManagerWnd::LockUpdate();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_FALSE(tabs.m_bUpdateLocked);
+}
+
+TEST_F(StartupTest, HtmlPageTakesMenuCommandsUrlCommandsAndCharacters) {
+    ASSERT_TRUE(app->InitInstance());
+    auto activeHtmlView = [] {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        return frame ? dynamic_cast<CVqHtmlView*>(frame->GetActiveView()) : nullptr;
+    };
+    // Without a record the id runs as a menu command of the HTML page.
+    EXPECT_FALSE(app->ForwardToHtmlPage(29900, nullptr));
+    ASSERT_NE(activeHtmlView(), nullptr);
+    EXPECT_EQ(GetActiveChildFrame(nullptr)->m_lastMenuCommand, 29900u);
+
+    // The hand-off message: the text after the first "?" is a URL command.
+    struct Case {
+        const char* text;
+        BOOL result;
+        const char* urlCommand;  // null: no page gets one
+    } handOffs[] = {
+        {"http://quote.local/cmd?code=600000&page=2?x", TRUE, "code=600000&page=2?x"},
+        {"no-dot?code=1", TRUE, nullptr},
+        {"http://quote.local/index.html", FALSE, nullptr},
+        {"", TRUE, nullptr},
+    };
+    for (const Case& c : handOffs) {
+        CVqHtmlView* before = activeHtmlView();
+        if (before) before->m_lastUrlCommand = "none";
+        HtmlForwardRecord record{c.text, 0, 0, 0};
+        EXPECT_EQ(app->ForwardToHtmlPage(g_uMsgGetNuvMain, &record), c.result) << c.text;
+        CVqHtmlView* view = activeHtmlView();
+        if (c.urlCommand) {
+            ASSERT_NE(view, nullptr) << c.text;
+            EXPECT_EQ(view->m_lastUrlCommand, c.urlCommand) << c.text;
+        } else {
+            EXPECT_TRUE(view == before && (!view || view->m_lastUrlCommand == "none")) << c.text;
+        }
+    }
+
+    // Typed characters go to the page frame, except Enter, Escape and the
+    // arrow keys; other keyboard and mouse messages are not forwarded.
+    struct Key {
+        UINT message;
+        WPARAM key;
+        BOOL forwarded;
+    } keys[] = {
+        {WM_CHAR, 'a', TRUE}, {WM_CHAR, 13, FALSE}, {WM_CHAR, 27, FALSE}, {WM_CHAR, 37, FALSE},
+        {WM_CHAR, 40, FALSE}, {WM_CHAR, 41, TRUE},  {WM_KEYDOWN, 'b', FALSE}, {WM_LBUTTONDOWN, 1, FALSE},
+    };
+    for (const Key& k : keys) {
+        HtmlForwardRecord record{"", k.message, k.key, 0};
+        EXPECT_EQ(app->ForwardToHtmlPage(0, &record), k.forwarded) << k.message << " " << k.key;
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_lastChar, k.forwarded ? static_cast<UINT>(k.key) : 0u) << k.message << " " << k.key;
+    }
+}
+
+TEST_F(StartupTest, StartUpInstallsTheWindowDirectoryThatFindsTheMainWindow) {
+    SetProcessWindowDirectory(nullptr);
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(GetProcessWindowDirectory(), nullptr);
+    const DWORD self = static_cast<DWORD>(process::CurrentProcessId());
+    CWnd* main = app->m_pMainWnd;
+    CProcessTool tool;
+    EXPECT_EQ(tool.FindProcessWindow(self, CProcessTool::FIND_ANY_ANSWER, main->GetClassNameText()),
+              HandleFromHwnd(main->GetSafeHwnd()));
+    // The published record names this process, so other programs can tell
+    // whose handle it is.
+    EXPECT_EQ(registry::GetDword(registry::Root::CurrentUser, kPublishedWindowKey, "ProcessId"), self);
+    EXPECT_EQ(registry::GetString(registry::Root::CurrentUser, kPublishedWindowKey, "Name"),
+              CString(path::FromNative(process::CurrentExecutablePath()).c_str()));
 }

@@ -30,6 +30,12 @@ void CVqChildFrame::OnGetMainWindow() {
     }
 }
 
+void CVqChildFrame::OnMenuCommandRange(UINT nID) {
+    if (nID >= ID_PAGE_MENU_FIRST && nID <= ID_PAGE_MENU_LAST) m_lastMenuCommand = nID;
+}
+
+void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) { m_lastChar = nChar; }
+
 CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
     CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
     auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);

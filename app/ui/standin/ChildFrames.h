@@ -5,6 +5,9 @@
 #include "app/ui/standin/PageRecord.h"
 #include "platform/ui/Frame.h"
 
+constexpr UINT ID_PAGE_MENU_FIRST = 29794;
+constexpr UINT ID_PAGE_MENU_LAST = 30294;
+
 class CVqChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CVqChildFrame)
 public:
@@ -22,6 +25,13 @@ public:
     // The frame's start-up work: loads the formula plug-in and opens its
     // compiler link with this window (mode 2).
     void OnGetMainWindow();
+
+    // The page's menu commands (29794 to 30294) and typed characters; the
+    // stand-in keeps the last of each (0 when none came).
+    void OnMenuCommandRange(UINT nID);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    UINT m_lastMenuCommand = 0;
+    UINT m_lastChar = 0;
 
 private:
     CPageRecord m_pageRecord;

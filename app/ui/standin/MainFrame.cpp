@@ -1,6 +1,8 @@
 #include "app/ui/standin/MainFrame.h"
 
+#include "app/Environment.h"
 #include "app/ui/PluginLibraries.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 
@@ -9,9 +11,13 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 int g_autoConnectFlag = 0;
 DWORD g_toolTipStatus = 0;
 int CMainFrame::s_connectFlag = 0;
+int CMainFrame::s_askBeforeExit = 1;
 
 namespace {
 bool g_connectDone = false;
+
+// The option item "关闭系统时候显示提示".
+constexpr DWORD kAskOnExitOptionKey = 26211;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
 }  // namespace
@@ -30,8 +36,15 @@ void CMainFrame::ResetConnectOnceForTesting() { g_connectDone = false; }
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) { return CMDIFrameWnd::OnCreate(lpcs); }
 
 void CMainFrame::OnClose() {
+    if (s_askBeforeExit && GetEnvironment()->GetOptionIntByKey(kAskOnExitOptionKey) != 0 &&
+        MessageBox("是否退出系统？", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        return;  // the window stays
+    }
     ReleasePluginObjects();
     CMDIFrameWnd::OnClose();
 }
 
-void CMainFrame::CloseWithoutAsking() { OnClose(); }
+void CMainFrame::CloseWithoutAsking() {
+    s_askBeforeExit = 0;
+    OnClose();
+}

@@ -18,6 +18,10 @@ public:
     // Ends the frame without asking (a newer copy asked this one to close).
     void CloseWithoutAsking();
 
+    // While this switch (1 at start) is set and the option "关闭系统时候显示提示"
+    // is non-zero, closing asks "是否退出系统？" and only Yes closes.
+    static int s_askBeforeExit;
+
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnClose() override;
 };

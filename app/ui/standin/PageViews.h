@@ -22,7 +22,6 @@ STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewQuote)
 STANDIN_PAGE_VIEW(CViewMulti)
 STANDIN_PAGE_VIEW(CViewReport)
-STANDIN_PAGE_VIEW(CVqHtmlView)
 STANDIN_PAGE_VIEW(CViewInfo)
 STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewDetail)
@@ -37,3 +36,12 @@ STANDIN_PAGE_VIEW(CViewTLFX)
 STANDIN_PAGE_VIEW(CViewLevel2Quote)
 
 #undef STANDIN_PAGE_VIEW
+
+// The in-application HTML page. Its URL command parser takes the query text
+// of a hand-off (the text after the first "?"); the stand-in keeps the last.
+class CVqHtmlView : public CStandInPageView {
+    DECLARE_DYNCREATE(CVqHtmlView)
+public:
+    void RunUrlCommand(const char* query) { m_lastUrlCommand = query ? query : ""; }
+    CString m_lastUrlCommand;
+};

@@ -1,6 +1,7 @@
 #include "app/ui/standin/Services.h"
 
 #include "app/DirectoryTable.h"
+#include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/ui/MessageBox.h"
@@ -8,6 +9,7 @@
 
 namespace {
 CString g_skinName;
+int g_menuHookUsers = 0;
 }
 
 void SetCurrentSkin(const char* skinName) { g_skinName = skinName ? skinName : ""; }
@@ -21,11 +23,21 @@ int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title) {
     CString handle = CString::Formatted("%u", HandleFromHwnd(hwnd));
     registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Handle", handle);
     registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Name",
-                        process::CurrentExecutablePath().c_str());
+                        path::FromNative(process::CurrentExecutablePath()).c_str());
+    registry::SetDword(Root::CurrentUser, kPublishedWindowKey, "ProcessId",
+                       static_cast<DWORD>(process::CurrentProcessId()));
     if (!title || !*title) return 0;
     registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Title", title);
     return 1;
 }
+
+void HoldMenuHook() { ++g_menuHookUsers; }
+
+void ReleaseMenuHook() {
+    if (g_menuHookUsers > 0) --g_menuHookUsers;
+}
+
+int GetMenuHookUserCount() { return g_menuHookUsers; }
 
 void LoadHotKeyTable(const char*) {}
 

@@ -16,9 +16,17 @@ CString GetCurrentSkinIniPath();
 
 // Where other programs find the main window (registry store, current user).
 inline constexpr const char* kPublishedWindowKey = "Software\\ZiDuro\\RedUvIzodoz\\DeZoveda";
-// Writes "Handle" (decimal), "Name" (the executable's path) and, for a
-// non-empty title, "Title"; 1, or 0 when the title is empty.
+// Writes "Handle" (decimal), "Name" (the executable's path), "ProcessId"
+// (DWORD; handles are per process, so readers need the process too) and,
+// for a non-empty title, "Title"; 1, or 0 when the title is empty.
 int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title);
+
+// The owner-drawn menu hook: installed while it has users; every holder
+// releases its hold once, and the last release removes the hook and its
+// per-window records. The application holds it from its construction.
+void HoldMenuHook();
+void ReleaseMenuHook();
+int GetMenuHookUserCount();
 
 // Loads the shortcut-key table (empty: the profile's choice).
 void LoadHotKeyTable(const char* tableName);
