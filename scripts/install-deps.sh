@@ -6,7 +6,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  if ! dpkg -s "$pkg" >/dev/null 2>&1; then missing+=("$pkg"); fi
+  # A removed package can still answer dpkg -s (its config files stay), so
+  # only "install ok installed" counts.
+  if ! dpkg -s "$pkg" 2>/dev/null | grep -q '^Status: install ok installed'; then missing+=("$pkg"); fi
 done < "$here/packages.txt"
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"

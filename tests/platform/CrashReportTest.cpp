@@ -13,6 +13,14 @@
 
 namespace {
 
+// AddressSanitizer keeps the fault signals (SIGSEGV, SIGFPE) for its own
+// report; an abort still reaches the reporter.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerOwnsFaults = true;
+#else
+constexpr bool kSanitizerOwnsFaults = false;
+#endif
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -61,6 +69,7 @@ TEST(CrashReport, CrashingChildWritesReportAndStillDiesBySignal) {
     };
     std::string dir = testsupport::MakeScratchDir("crashreport");
     for (const Case& c : cases) {
+        if (kSanitizerOwnsFaults && c.signal != SIGABRT) continue;
         std::string path = dir + c.name + ".RPT";
         int endSignal = 0;
         std::vector<std::string> lines = Lines(CrashInChild(c.action, path, endSignal));
@@ -79,11 +88,13 @@ TEST(CrashReport, CrashingChildWritesReportAndStillDiesBySignal) {
 TEST(CrashReport, ReportsAccumulateInTheSameFile) {
     std::string path = testsupport::MakeScratchDir("crashreport-append") + "x.RPT";
     int endSignal = 0;
-    CrashInChild(NullWrite, path, endSignal);
-    std::string text = CrashInChild(NullWrite, path, endSignal);
-    size_t first = text.find("C0000005");
+    void (*crash)() = kSanitizerOwnsFaults ? Abort : NullWrite;
+    const char* code = kSanitizerOwnsFaults ? "40000015" : "C0000005";
+    CrashInChild(crash, path, endSignal);
+    std::string text = CrashInChild(crash, path, endSignal);
+    size_t first = text.find(code);
     ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(text.find("C0000005", first + 1), std::string::npos);
+    EXPECT_NE(text.find(code, first + 1), std::string::npos);
 }
 
 TEST(CrashReport, ReportFileIsNamedLikeTheExecutable) {
