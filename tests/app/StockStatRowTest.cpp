@@ -12,7 +12,7 @@ TEST_F(StockStatRowTest, NewRowHoldsZeroNotTheInvalidValue) {
     EXPECT_EQ(row.m_number.GetValue(), 0.0);
     EXPECT_EQ(row.m_number.GetAttached(), nullptr);
     EXPECT_EQ(row.m_lStart, 0);
-    EXPECT_EQ(row.m_code.m_wMarket, 0);
+    EXPECT_EQ(WORD{row.m_code.m_wMarket}, 0);  // copied: the packed field is unaligned
     EXPECT_EQ(row.m_dValues[2], 0.0);
 }
 
