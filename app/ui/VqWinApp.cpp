@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "app/FormulaDataSourceBase.h"
 #include "app/MainProfile.h"
+#include "app/ui/EnvironmentCursors.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProcessWindowDirectory.h"
@@ -82,6 +83,7 @@ BOOL CVqWinApp::InitInstance() {
     // 4-6. Items, window style, schemes and the ex-rights options; the
     // environment returns the stored ex-rights mode.
     int mode = GetEnvironment()->InitForStartUp();
+    LoadEnvironmentCursors(GetEnvironment());
     InstallProcessWindowDirectory();
     LoadHotKeyTable("");
     ApplyExRightsModeToChain(mode);

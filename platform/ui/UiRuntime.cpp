@@ -316,14 +316,17 @@ UINT RegisterWindowMessage(LPCTSTR name) {
     return it->second;
 }
 
-LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR, HBRUSH background, HICON) {
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON) {
     ClassTable& t = Classes();
     WndClassInfo info;
     info.style = classStyle;
+    info.registered = true;
+    info.cursor = cursor;
     info.background = background ? background->GetLogBrush().lbColor : 0xFFFFFFFF;
     if (background && background->GetLogBrush().lbStyle == BS_NULL) info.background = 0xFFFFFFFF;
     char name[64];
-    std::snprintf(name, sizeof name, "Afx:%x:%x", classStyle, static_cast<unsigned>(info.background));
+    std::snprintf(name, sizeof name, "Afx:%x:%x:%x", classStyle, static_cast<unsigned>(info.background),
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(cursor)));
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.classes.find(name);
     if (it == t.classes.end()) {

@@ -50,6 +50,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL ProcessMessageFilter(int code, LPMSG lpMsg) { return FALSE; }
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+    // A cursor resource, or a standard cursor (IDC_...) (platform/ui/Cursor.h).
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadStandardCursor(UINT nIDCursor) const;
 
     // --- documents ---
     virtual void AddDocTemplate(CDocTemplate* pTemplate);

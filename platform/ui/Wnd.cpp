@@ -13,6 +13,7 @@
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
@@ -352,6 +353,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     const WndClassInfo info = FindWndClass(im.className);
     im.classStyle = info.style;
     im.background = info.background;
+    im.classCursor = ClassCursorFor(im.className, info.registered, info.cursor);
+    im.shownCursor = im.classCursor;
     im.text = cs.lpszName ? cs.lpszName : "";
     im.style = style;
     im.exStyle = cs.dwExStyle;
@@ -611,6 +614,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                         MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
             return 0;
         }
+        case WM_SETCURSOR:
+            // The parent decides first; then the class cursor in the client area.
+            if ((m_impl->style & WS_CHILD) && GetParent() && GetParent()->SendMessage(WM_SETCURSOR, wParam, lParam))
+                return TRUE;
+            if (LOWORD(lParam) == HTCLIENT && m_impl->classCursor) ::SetCursor(m_impl->classCursor);
+            return FALSE;
         case WM_KEYF1: {
             HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, m_impl->id, m_hWnd, 0, {0, 0}};
             ::GetCursorPos(&hi.MousePos);

@@ -85,6 +85,8 @@ struct WndImpl {
     std::map<UINT_PTR, TimerEntry> timers;
     ModalFrame* modal = nullptr;        // the running modal loop of this window
     bool trackLeave = false;
+    HCURSOR classCursor = nullptr;      // shown by WM_SETCURSOR's default
+    HCURSOR shownCursor = nullptr;      // the cursor over the window now
     ~WndImpl();
 
     void EnsureBacking();
@@ -124,6 +126,8 @@ int VkFromQtKey(int qtKey, Qt::KeyboardModifiers mods);
 struct WndClassInfo {
     UINT style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     COLORREF background = 0xFFFFFFFF;
+    bool registered = false;   // through AfxRegisterWndClass
+    HCURSOR cursor = nullptr;  // its cursor (may be null: none)
 };
 WndClassInfo FindWndClass(const char* name);
 
@@ -134,6 +138,11 @@ using WidgetFactory = QWidget* (*)(CWnd* wnd, QWidget* parent, const CREATESTRUC
 void RegisterWidgetFactory(const char* className, WidgetFactory factory);
 QWidget* CreateWidgetFor(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs);
 WidgetFactory FindWidgetFactory(const char* className);
+
+// Cursors (platform/ui/Cursor.cpp): WM_SETCURSOR before a mouse message,
+// and the class cursor of a new window.
+void SendSetCursor(CWnd* w, UINT mouseMessage);
+HCURSOR ClassCursorFor(const char* className, bool registered, HCURSOR registeredCursor);
 
 // PostQuitMessage state, read by the message loops.
 bool QuitRequested();
