@@ -155,11 +155,9 @@ void FormulaNumber::CopyFrom(const FormulaNumber* source) {
     AttachCopy(source->m_pAttached, false);
 }
 
-void FormulaNumber::ReleaseAttached() {
-    if (m_pAttached) {
-        FreeFormulaValue(m_pAttached, kAllocValueArray);
-        m_pAttached = nullptr;
-    }
+void FormulaNumber::ReleaseAttachedSlow() {
+    FreeFormulaValue(m_pAttached, kAllocValueArray);
+    m_pAttached = nullptr;
 }
 
 FormulaValueArray* FormulaNumber::AttachCopy(const FormulaValueArray* source, bool createEmpty) {
@@ -178,7 +176,10 @@ CString FormulaNumber::GetText() const { return m_pAttached ? m_pAttached->GetTe
 
 void FormulaNumber::Fill(FormulaNumber* values, int count, double value) {
     if (!values) return;
-    for (int i = 0; i < count; ++i) values[i].AssignValue(FormulaNumber(value));
+    for (int i = 0; i < count; ++i) {
+        values[i].ReleaseAttached();
+        values[i].m_dValue = value;
+    }
 }
 
 void FormulaNumber::FillReleasing(FormulaNumber* values, int count, double value) {

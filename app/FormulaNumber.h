@@ -93,7 +93,11 @@ public:
     // Double plus a deep copy of the source's attachment; nothing for null.
     void CopyFrom(const FormulaNumber* source);
 
-    void ReleaseAttached();
+    // Inline: called for every element of value arrays, which rarely carry
+    // an attachment.
+    void ReleaseAttached() {
+        if (m_pAttached) ReleaseAttachedSlow();
+    }
     // Releases the current attachment, then attaches a deep copy of source
     // (or a new empty array when createEmpty), through allocator kind 3.
     FormulaValueArray* AttachCopy(const FormulaValueArray* source, bool createEmpty);
@@ -125,4 +129,7 @@ public:
 
     double m_dValue = InvalidFormulaValue;
     FormulaValueArray* m_pAttached = nullptr;
+
+private:
+    void ReleaseAttachedSlow();
 };

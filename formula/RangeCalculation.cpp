@@ -39,7 +39,15 @@ int CExpression::CalcRange(COutputLine** output, int first, int end, FormulaSeri
         return 1;
     }
     const int n = context.GetCount();
-    auto copyValue = [&](int i) { line->m_pValues[i].CopyFrom(&values[i]); };
+    auto copyValue = [&](int i) {
+        FormulaNumber& target = line->m_pValues[i];
+        if (values[i].m_pAttached) {
+            target.CopyFrom(&values[i]);
+        } else {
+            target.ReleaseAttached();
+            target.m_dValue = values[i].m_dValue;
+        }
+    };
     if (!line->m_pValues && first == 0 && end == 0) {
         if (copyTarget) copyTarget->Alloc(n, InvalidValue);
         if (stored) {
