@@ -42,9 +42,9 @@ TEST(BmpFile, WindowBitmapOfTenByTenIsFiftyEightPlusFourHundredBytes) {
     ASSERT_EQ(file.size(), 58u + 400u);
     BITMAPFILEHEADER fh;
     std::memcpy(&fh, file.data(), 14);
-    EXPECT_EQ(fh.bfType, 0x4D42);
-    EXPECT_EQ(fh.bfSize, 458u);
-    EXPECT_EQ(fh.bfOffBits, 58u);
+    EXPECT_EQ(WORD{fh.bfType}, 0x4D42);  // copies: the packed fields are not aligned
+    EXPECT_EQ(DWORD{fh.bfSize}, 458u);
+    EXPECT_EQ(DWORD{fh.bfOffBits}, 58u);
     EXPECT_EQ(std::string(file.data() + 54, 4), std::string(4, '\0'));  // the zero colour entry
     // Bottom-up: the top-left pixel is the first of the last row.
     EXPECT_EQ(file.substr(58 + 9 * 40, 4), std::string("\xCC\xBB\xAA\x00", 4));
