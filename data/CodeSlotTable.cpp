@@ -40,6 +40,8 @@ int CodeSlotTable::SetAt(const char* text, const int32_t* value) {
     return SetAt(static_cast<int32_t>(HashText(text, static_cast<uint32_t>(m_size))), value);
 }
 
+int CodeSlotTable::SetAt(const CString& text, const int32_t* value) { return SetAt(text.GetString(), value); }
+
 int CodeSlotTable::SetAt(const StockInfo* stock, const int32_t* value) {
     return stock ? SetAt(&stock->m_code, value) : 0;
 }
@@ -63,6 +65,8 @@ int32_t* CodeSlotTable::Get(const char* text) {
     if (!m_cells || !text) return nullptr;
     return Get(static_cast<int32_t>(HashText(text, static_cast<uint32_t>(m_size))));
 }
+
+int32_t* CodeSlotTable::Get(const CString& text) { return Get(text.GetString()); }
 
 int32_t* CodeSlotTable::Get(const StockCode* code) {
     if (!m_cells || !code) return nullptr;

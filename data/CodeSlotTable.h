@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/StockCode.h"
+#include "platform/CString.h"
 
 struct StockInfo;
 
@@ -33,6 +34,7 @@ public:
     // 1 after storing at an empty cell; 0 for no cells, a null value, an
     // index out of range or an occupied cell (which keeps its value).
     virtual int SetAt(int32_t index, const int32_t* value);
+    virtual int SetAt(const CString& text, const int32_t* value);
     virtual int SetAt(const char* text, const int32_t* value);
     virtual int SetAt(const StockInfo* stock, const int32_t* value);
     virtual int SetAt(const StockCode* code, const int32_t* value);
@@ -40,6 +42,7 @@ public:
     // The occupied cell, or null.
     virtual int32_t* Get(int32_t index);
     virtual int32_t* Get(const char* text);
+    virtual int32_t* Get(const CString& text);
     virtual int32_t* Get(const StockCode* code);
     virtual int32_t* Get(const StockInfo* stock);
 

@@ -39,7 +39,7 @@ int LoadCacheBytes(MarketInfo& market, const std::string& bytes) {
         if (StockInfoEx* ex = market.GetStockEx(i)) {
             StockInfoEx record;
             record.Decode(reader);
-            ex->CopyFrom(record);
+            market.CopyStock(ex, &record);
         } else {
             StockInfo record;
             record.Decode(reader);
@@ -55,7 +55,7 @@ int LoadCacheBytes(MarketInfo& market, const std::string& bytes) {
 
 }  // namespace
 
-int SaveCodeTable(const MarketInfo* market) {
+int MarketInfo::SaveCodeTable(const MarketInfo* market) {
     if (!market) return 0;
     ByteWriter out;
     bool hasTable;
@@ -79,9 +79,9 @@ int SaveCodeTable(const MarketInfo* market) {
     return hasTable ? 1 : 0;
 }
 
-int SaveCodeTableOfType(MarketType type) { return SaveCodeTable(GetMarketInfoOfType(type)); }
+int SaveCodeTableOfType(MarketType type) { return MarketInfo::SaveCodeTable(GetMarketInfoOfType(type)); }
 
-int LoadCodeTableCache(MarketInfo* market) {
+int MarketInfo::LoadCodeTableCache(MarketInfo* market) {
     if (!market) return 0;
     CString path = market->GetCachePath("int");
     std::string bytes;
@@ -102,7 +102,7 @@ int LoadCodeTableCaches(const char* folder) {
     for (const files::Entry& entry : files::List(dir.str(), "*.int")) {
         if (entry.isFolder) continue;
         std::string title = entry.name.substr(0, entry.name.rfind('.'));
-        auto type = static_cast<MarketType>(std::atoi(title.c_str()));
+        auto type = static_cast<MarketType>(std::strtol(title.c_str(), nullptr, 10));
         if (type == 0) continue;
         MarketInfo* market = GetMarketInfo(MarketGroupOf(type));
         if (!market) {
@@ -112,7 +112,7 @@ int LoadCodeTableCaches(const char* folder) {
             if (created) market = GetMarketInfo(type);
             if (!market) continue;
         }
-        LoadCodeTableCache(market);
+        MarketInfo::LoadCodeTableCache(market);
         AssignKindCategoryIds(type);
     }
     BuildDerivedCategories(0x1140);

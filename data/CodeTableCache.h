@@ -7,14 +7,11 @@
 
 #include "data/MarketInfo.h"
 
-// 1 written with records; 0 for a null market, a file that cannot be
-// written, or a market without table (a file with count 0 is then written).
-int SaveCodeTable(const MarketInfo* market);
+// MarketInfo::SaveCodeTable and MarketInfo::LoadCodeTableCache (declared
+// in MarketInfo.h) write and read one market's file.
+
+// MarketInfo::SaveCodeTable of the market of the type's group.
 int SaveCodeTableOfType(MarketType type);
-// 1 loaded; 0 for a null market, a missing file, a file of 8 bytes or less
-// or too short for its head, or another version (that file is emptied).
-// Records beyond the last complete one are ignored.
-int LoadCodeTableCache(MarketInfo* market);
 // Loads every "*.int" file of folder (empty: the InitDat folder) into the
 // market of its title's type, creating markets as needed; then numbers the
 // categories. Returns 0.

@@ -1,15 +1,14 @@
 #include "data/CodeTableUpdate.h"
 
-#include <thread>  // std::chrono; <chrono> itself does not build with the GBK execution charset
 #include <cstring>
 #include <string>
-#include <thread>
+#include <thread>  // std::chrono; <chrono> itself does not build with the GBK execution charset
 #include <vector>
 
+#include "app/ErrorFilter.h"
 #include "data/InitialsTable.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
-#include "data/StockFilter.h"
 #include "platform/ByteReader.h"
 #include "platform/GbkText.h"
 
@@ -42,6 +41,52 @@ struct PreparedStock {
     std::string indexInitials;
 };
 
+// Checks the section and decodes its records; false when it is refused.
+// Runs outside the market lock: searches go on meanwhile.
+bool PrepareSection(ByteReader& reader, size_t length, const MarketSectionHead& head, int codeCount,
+                    CodeTableProgressSink* sink, bool keepSecond, std::vector<MarketKindInfo>& kinds, int& n,
+                    std::vector<PreparedStock>& prepared, std::vector<StockCode>& codes) {
+    if (head.m_lDate <= 0 || head.m_nKindCount < 1 || head.m_nKindCount > 59) return false;
+    const int kindCount = head.m_nKindCount;
+    kinds.resize(static_cast<size_t>(kindCount));
+    for (MarketKindInfo& kind : kinds) kind = reader.Read<MarketKindInfo>();
+    const MarketKindInfo& last = kinds.back();
+    const int described = last.m_nFirstIndex + last.m_nStockCount;
+    if (reader.Failed() || described <= 0) return false;
+    n = codeCount != described ? std::min(codeCount, described) : described;
+    if (n <= 0) return true;
+    // The codes the kinds describe must lie within the section.
+    const size_t codeArea = 36 + 80 * static_cast<size_t>(kindCount);
+    if (codeArea + 32 * static_cast<size_t>(n) > length) return false;
+    reader.Seek(codeArea);
+    prepared.reserve(static_cast<size_t>(n));
+    codes.reserve(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+        MarketCodeRecord rec = reader.Read<MarketCodeRecord>();
+        PreparedStock ps;
+        StockInfo& s = ps.fields;
+        s.m_code = rec.m_code;
+        std::strncpy(s.m_szName, rec.m_szName, sizeof(s.m_szName));  // zero-padded after the first zero
+        MakeNameAbbreviation(s.m_szName, s.m_szShortCode, 16);
+        s.m_lPrevClose = rec.m_lFirst;
+        s.m_lAvgVolume5 = keepSecond ? rec.m_lSecond : 0;
+        if (IsMarketInRightsMap(s.m_code.m_wMarket)) {
+            std::memset(&s.m_code, 0, sizeof(s.m_code));
+            std::memset(s.m_szName, 0, sizeof(s.m_szName));
+        }
+        ps.indexCode = CodeText(s.m_code);
+        ps.indexName = s.GetName().str();
+        ps.indexInitials = FieldText(s.m_szShortCode, sizeof(s.m_szShortCode));
+        codes.push_back(rec.m_code);
+        prepared.push_back(std::move(ps));
+        if (sink) {
+            if (sink->OnProgress(p, n, p == 0, "") == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, MarketInfo** marketOut,
@@ -51,49 +96,12 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
     MarketSectionHead head = reader.Read<MarketSectionHead>();
     if (reader.Failed() || head.m_wMarketType == 0) return 0;
 
-    // Check the section as a whole before anything is touched.
-    if (head.m_lDate <= 0 || head.m_nKindCount < 1 || head.m_nKindCount > 59) return 0;
-    const int kindCount = head.m_nKindCount;
-    std::vector<MarketKindInfo> kinds(static_cast<size_t>(kindCount));
-    for (MarketKindInfo& kind : kinds) kind = reader.Read<MarketKindInfo>();
-    const MarketKindInfo& last = kinds.back();
-    int described = last.m_nFirstIndex + last.m_nStockCount;
-    if (reader.Failed() || described <= 0) return 0;
-    int n = codeCount != described ? std::min(codeCount, described) : described;
-    const size_t codeArea = 36 + 80 * static_cast<size_t>(kindCount);
-    if (n > 0 && codeArea + 32 * static_cast<size_t>(n) > length) return 0;
-
-    // Decode the records and build their fields and index keys outside the
-    // lock; searches go on meanwhile.
+    std::vector<MarketKindInfo> kinds;
+    int n = 0;
     std::vector<PreparedStock> prepared;
     std::vector<StockCode> codes;
-    if (n > 0) {
-        reader.Seek(codeArea);
-        prepared.reserve(static_cast<size_t>(n));
-        for (int p = 0; p < n; ++p) {
-            MarketCodeRecord rec = reader.Read<MarketCodeRecord>();
-            PreparedStock ps;
-            StockInfo& s = ps.fields;
-            s.m_code = rec.m_code;
-            std::strncpy(s.m_szName, rec.m_szName, sizeof(s.m_szName));  // zero-padded after the first zero
-            MakeNameAbbreviation(s.m_szName, s.m_szShortCode, 16);
-            s.m_lPrevClose = rec.m_lFirst;
-            s.m_lAvgVolume5 = keepSecond ? rec.m_lSecond : 0;
-            if (IsMarketInRightsMap(s.m_code.m_wMarket)) {
-                std::memset(&s.m_code, 0, sizeof(s.m_code));
-                std::memset(s.m_szName, 0, sizeof(s.m_szName));
-            }
-            ps.indexCode = CodeText(s.m_code);
-            ps.indexName = s.GetName().str();
-            ps.indexInitials = FieldText(s.m_szShortCode, sizeof(s.m_szShortCode));
-            codes.push_back(rec.m_code);
-            prepared.push_back(std::move(ps));
-            if (sink) {
-                if (sink->OnProgress(p, n, p == 0, "") == 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-    }
+    const bool accepted =
+        PrepareSection(reader, length, head, codeCount, sink, keepSecond, kinds, n, prepared, codes);
     StockTextIndex codeIndex, nameIndex, initialsIndex;
     if (!prepared.empty()) {
         codeIndex.InitIndex(n);
@@ -105,6 +113,8 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
     }
 
     MarketWriteLock lock;
+    // The market is created (empty) for its first section even when that
+    // section is refused.
     MarketInfo* market = GetMarketInfo(MarketGroupOf(head.m_wMarketType));
     if (!market) {
         auto created = std::make_unique<MarketInfo>(head.m_wMarketType);
@@ -114,15 +124,16 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
         market = created ? GetMarketInfo(head.m_wMarketType) : raw;
         if (!market) return 0;
     }
-    market->ApplyHead(head, kinds.data(), kindCount);
+    if (!accepted) return 0;
+    market->ApplyHead(head, kinds.data(), static_cast<int>(kinds.size()));
     TidyCategoryNames(market->Head());
-    if (prepared.empty()) {
+    if (n <= 0) {
         if (marketOut) *marketOut = market;
         return 1;
     }
-    if (!market->ResizeStocks(static_cast<int>(prepared.size()))) return 0;
-    // Codes that stay keep their records; the others are taken from the
-    // empty records the resize made, or created.
+    if (!market->ResizeStocks(n)) return 0;
+    // Codes that stay keep their records; the others take the empty records
+    // of the table, or new ones.
     std::vector<StockInfo*> records = market->TakeStockRecords(codes);
     for (size_t p = 0; p < prepared.size(); ++p) {
         if (!records[p]) records[p] = market->NewRecord();

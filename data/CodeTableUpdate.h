@@ -30,7 +30,10 @@ public:
 // apply), 0 refused with the market untouched: a section that is short for
 // its kinds or for the codes to be read, with a date of 0 or less, with
 // fewer than 1 or more than 59 kinds, whose kinds describe no stock, or of
-// market type 0. market receives the market on success. The second integer
-// of each record is kept with keepSecond, else 0.
+// market type 0. A market missing from the registry is created and
+// registered first, also for a section then refused. market receives the
+// market on success. The second integer of each record is kept with
+// keepSecond, else 0. With a sink, each record is reported (0 from the sink
+// stops after that record) and followed by a 5 ms pause.
 int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, MarketInfo** market,
                          CodeTableProgressSink* sink, bool keepSecond);

@@ -89,6 +89,12 @@ bool MarketInfo::CopyStock(StockInfo* dest, const StockInfo* source) const {
     return true;
 }
 
+bool MarketInfo::CopyStock(StockInfoEx* dest, const StockInfoEx* source) const {
+    if (!dest || !source) return false;
+    dest->CopyFrom(*source);
+    return true;
+}
+
 StockInfo* MarketInfo::NewRecord() {
     if (IsBlockIndexMarket()) return &m_exRecords.emplace_back();
     return &m_plainRecords.emplace_back();
@@ -271,6 +277,7 @@ void MarketInfo::Clear() {
     m_plainRecords.clear();
     m_exRecords.clear();
     ClearIndexes();
+    ClearSnapshotIndex();
 }
 
 CString MarketInfo::GetCachePath(const char* extension) const {

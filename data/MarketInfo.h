@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "data/FenSlotHead.h"
 #include "data/MarketHead.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
@@ -49,6 +52,11 @@ struct StockNameOverride {
     std::array<uint8_t, 44> m_data{};
 };
 
+class CFenFile;
+
+// Code characters -> slot head of the market's snapshot file.
+using SnapshotIndexMap = std::unordered_map<std::string, std::unique_ptr<FenSlotHead>>;
+
 class MarketInfo {
 public:
     explicit MarketInfo(MarketType type);
@@ -72,7 +80,10 @@ public:
     // The long-name record of the block-index market, else null.
     StockInfoEx* GetStockEx(int index) const;
     int GetRecordSize() const { return IsBlockIndexMarket() ? 84 : 52; }
+    // False when either is null. The long-name records of the block-index
+    // market copy their long name too.
     bool CopyStock(StockInfo* dest, const StockInfo* source) const;
+    bool CopyStock(StockInfoEx* dest, const StockInfoEx* source) const;
 
     int GrowStocks(int count);
     void SetStockCount(int count);
@@ -101,8 +112,27 @@ public:
     int SetNameOverride(const char* code, const StockNameOverride& value);
     const StockNameOverride* GetNameOverride(const char* code) const;
 
-    // Frees every record and the table, clears the indexes. Overrides stay.
+    // Frees every record and the table, clears the indexes and the snapshot
+    // index map. Overrides stay.
     void Clear();
+
+    // The snapshot-file object, null until the snapshot file is first
+    // opened. The market does not own it: Clear and the destructor leave it.
+    CFenFile* GetFenFile() const { return m_pFenFile; }
+    void SetFenFile(CFenFile* file) { m_pFenFile = file; }
+    // The snapshot index map that the snapshot-file object borrows and fills.
+    SnapshotIndexMap& GetSnapshotIndex() { return m_snapshotIndex; }
+    void ClearSnapshotIndex() { m_snapshotIndex.clear(); }
+
+    // The code-table cache file of the market (CodeTableCache.cpp).
+    // SaveCodeTable: 1 written with records; 0 for a null market, a file that
+    // cannot be written, or a market without table (a file with count 0 is
+    // then written). LoadCodeTableCache: 1 loaded; 0 for a null market, a
+    // missing file, a file of 8 bytes or less or too short for its head, or
+    // another version (that file is emptied). Records beyond the last
+    // complete one are ignored.
+    static int SaveCodeTable(const MarketInfo* market);
+    static int LoadCodeTableCache(MarketInfo* market);
 
     CString GetCachePath(const char* extension) const;
     CString GetFenPath(const char* extension) const;
@@ -121,6 +151,8 @@ private:
     StockTextIndex m_codeIndex;
     StockTextIndex m_nameIndex;
     StockTextIndex m_initialsIndex;
+    CFenFile* m_pFenFile = nullptr;
+    SnapshotIndexMap m_snapshotIndex;
 };
 
 // Adds code, name and initials (lower-cased) at index to three indexes, as a

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ErrorFilter.h"
 #include "data/MarketLock.h"
-#include "data/StockFilter.h"
 
 namespace {
 
@@ -140,9 +140,9 @@ int SearchMarkets(MarketInfo** out, const char* text, MarketType type, uint32_t 
                     continue;
                 }
             }
+            // A filtered hit goes on with the next market, as a miss does.
             int index = e.market->FindStockIndex(text, type, flags);
-            if (IsErrorCodeFiltered(type, searched.text)) continue;
-            if (index >= 0) {
+            if (index >= 0 && !IsErrorCodeFiltered(type, searched.text)) {
                 if (out) *out = e.market.get();
                 return index;
             }
@@ -181,8 +181,7 @@ StockInfo* FindStockInOrdinaryMarkets(const char* text, MarketType type, uint32_
         for (Entry& e : bucket) {
             if (!e.market || e.key == kMarketBlockIndex || e.key == kMarketFormerNames) continue;
             int index = e.market->FindStockIndex(text, type, flags);
-            if (IsErrorCodeFiltered(type, searched.text)) continue;
-            if (index >= 0) return e.market->GetStock(index);
+            if (index >= 0 && !IsErrorCodeFiltered(type, searched.text)) return e.market->GetStock(index);
         }
     }
     return nullptr;

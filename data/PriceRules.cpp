@@ -45,6 +45,7 @@ int DecimalsByCodePrefix(const StockCode* code) {
 }
 
 int GetDefaultDecimals(MarketType type) {
+    MarketReadLock lock;
     int decimals = KindDecimals(GetKindInfo(type));
     if (decimals != -1) return decimals;
     switch (MarketClassOf(type)) {
@@ -66,6 +67,7 @@ int GetDefaultDecimals(MarketType type) {
 
 int GetStockDecimals(const StockInfo* stock) {
     if (!stock) return 2;
+    MarketReadLock lock;
     const StockCode& code = stock->m_code;
     int decimals = KindDecimals(GetKindInfo(code.m_wMarket));
     if (decimals != -1) return decimals;

@@ -8,6 +8,7 @@
 #include "data/MarketInfo.h"
 
 // The kind's 11 (open, close) pairs and their count; null without a kind.
+// The pairs live in the market's head: read them under a MarketReadLock.
 const int16_t (*GetSessionTable(MarketType type, int* count))[2];
 int GetMinuteSlotCount(MarketType type);
 int GetTradingMinutes(MarketType type);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <tuple>
 
 #include "data/CodeTableCache.h"
 #include "data/MarketCategories.h"
@@ -60,6 +61,45 @@ TEST_F(CodeTableUpdateTest, RefusedSectionsLeaveTheMarketUntouched) {
     EXPECT_EQ(0, ApplyMarketCodeTable(nullptr, 0, 0, nullptr, nullptr, true));
     EXPECT_EQ(1, ApplyMarketCodeTable(good.data(), good.size(), 5, nullptr, nullptr, true));
     EXPECT_EQ(5, market->GetStockCount());
+
+    // The first section of a market creates it, empty, even when refused.
+    std::string refused = BuildSection(0x1200, 0, {MakeKind("A", 0x1201, 0, 1)}, NumberedCodes(0x1201, 1));
+    EXPECT_EQ(0, Apply(refused, 1));
+    ASSERT_NE(nullptr, GetMarketInfo(0x1200));
+    EXPECT_EQ(nullptr, GetMarketInfo(0x1200)->GetStocks());
+    EXPECT_EQ(0, GetMarketInfo(0x1200)->Head().m_lDate);
+}
+
+// Reports each record; the first report carries the first flag; a sink
+// answering 0 stops the update after that record.
+TEST_F(CodeTableUpdateTest, ProgressSinkFollowsAndStopsTheUpdate) {
+    struct Sink : CodeTableProgressSink {
+        int stopAt;
+        std::vector<std::tuple<int, int, bool>> calls;
+        explicit Sink(int stop) : stopAt(stop) {}
+        int OnProgress(int position, int total, bool first, const char* text) override {
+            EXPECT_STREQ("", text);
+            calls.emplace_back(position, total, first);
+            return position == stopAt ? 0 : 1;
+        }
+    };
+    std::string s = BuildSection(0x1100, 20240106, {MakeKind("A", 0x1101, 0, 5)}, NumberedCodes(0x1101, 5));
+    Sink all(-1);
+    MarketInfo* market = nullptr;
+    ASSERT_EQ(1, ApplyMarketCodeTable(s.data(), s.size(), 5, &market, &all, true));
+    ASSERT_EQ(5u, all.calls.size());
+    EXPECT_EQ(std::make_tuple(0, 5, true), all.calls[0]);
+    EXPECT_EQ(std::make_tuple(4, 5, false), all.calls[4]);
+    EXPECT_EQ(5, market->GetStockCount());
+
+    ClearMarkets();
+    Sink stop(2);
+    ASSERT_EQ(1, ApplyMarketCodeTable(s.data(), s.size(), 5, &market, &stop, true));
+    EXPECT_EQ(3u, stop.calls.size());
+    EXPECT_EQ(3, market->GetStockCount());
+    StockCode third = Code(0x1101, "000002"), fourth = Code(0x1101, "000003");
+    EXPECT_NE(nullptr, FindStock(&third, false));
+    EXPECT_EQ(nullptr, FindStock(&fourth, false));
 }
 
 TEST_F(CodeTableUpdateTest, UpdateKeepsRecordsOfStayingAndVanishedCodes) {
@@ -88,7 +128,7 @@ TEST_F(CodeTableUpdateTest, UpdateKeepsRecordsOfStayingAndVanishedCodes) {
 }
 
 TEST_F(CodeTableUpdateTest, RestrictedMarketStocksKeepTheirPlaceButLoseCodeAndName) {
-    SetRestrictedMarkets({0x1101});
+    SetRightsMarkets({0x1101});
     MarketInfo* market = nullptr;
     std::string s = BuildSection(0x1100, 20240106, {MakeKind("A", 0x1101, 0, 2)},
                                  {MakeCode(0x1101, "600000", "A"), MakeCode(0x1101, "600001", "B")});
@@ -139,6 +179,33 @@ TEST_F(CodeTableUpdateTest, CacheRoundTripIncludesLeftOverRecords) {
     EXPECT_EQ(26637, loaded->Head().m_categoryIds[0]);
 }
 
+// Block-index records are 84 bytes in the file and keep their long names.
+TEST_F(CodeTableUpdateTest, BlockIndexCacheKeepsLongNames) {
+    CreateLocalMarkets();
+    MarketInfo* blocks = GetMarketInfo(kMarketBlockIndex);
+    {
+        MarketWriteLock lock;
+        blocks->ResizeStocks(2);
+        for (int i = 0; i < 2; ++i) {
+            StockInfoEx* b = blocks->GetStockEx(i);
+            b->m_code = Code(0x1400, i ? "BK0002" : "BK0001");
+            SetField(b->m_szName, i ? "Two" : "One");
+            SetField(b->m_szLongName, i ? "Second long block name" : "First long block name");
+        }
+    }
+    ASSERT_EQ(1, MarketInfo::SaveCodeTable(blocks));
+    EXPECT_EQ(6280u + 2 * 84, testsupport::ReadFileBytes(cacheDir() + "5120.int").size());
+
+    ClearMarkets();
+    CreateLocalMarkets();
+    LoadCodeTableCaches("");
+    StockInfo* second = FindBlockIndexStock("bk0002", SEARCH_CODE);
+    ASSERT_NE(nullptr, second);
+    MarketReadLock lock;
+    EXPECT_EQ("Two", second->GetName());
+    EXPECT_STREQ("Second long block name", GetMarketInfo(kMarketBlockIndex)->GetStockEx(1)->m_szLongName);
+}
+
 TEST_F(CodeTableUpdateTest, CacheFilesThatAreSkippedOrRefused) {
     std::string dir = cacheDir();
     ByteWriter old;
@@ -172,9 +239,9 @@ TEST_F(CodeTableUpdateTest, CacheFilesThatAreSkippedOrRefused) {
     EXPECT_EQ(0, formerNames->Head().m_nKindCount);
 
     MarketInfo empty(0x1200);
-    EXPECT_EQ(0, LoadCodeTableCache(&empty));  // no file
+    EXPECT_EQ(0, MarketInfo::LoadCodeTableCache(&empty));  // no file
     testsupport::WriteFileBytes(dir + "4608.int", std::string(8, '\0'));
-    EXPECT_EQ(0, LoadCodeTableCache(&empty));
+    EXPECT_EQ(0, MarketInfo::LoadCodeTableCache(&empty));
     EXPECT_EQ(8u, testsupport::ReadFileBytes(dir + "4608.int").size());
 }
 

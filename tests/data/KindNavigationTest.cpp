@@ -1,4 +1,5 @@
 #include "data/CodeSlotTable.h"
+#include "data/IFrameDataSink.h"
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
 #include "tests/data/MarketFixtures.h"
@@ -134,6 +135,17 @@ TEST(CodeSlotTableTest, HashesAndSlots) {
     EXPECT_EQ(table.Get(static_cast<int32_t>(slot)), table.Get(&code));
     table.SetSize(999999);  // a new sizing discards the values
     EXPECT_EQ(nullptr, table.Get(&code));
+}
+
+TEST(CodeSlotTableTest, FrameDataSinkOffersTheSlotsAndItself) {
+    IFrameDataSink sink;
+    EXPECT_EQ(&sink, sink.GetSelf());
+    CodeSlotTable& slots = sink;
+    int32_t value = 7;
+    ASSERT_EQ(1, slots.SetSize(100));
+    EXPECT_EQ(1, slots.SetAt(CString("abc"), &value));
+    ASSERT_NE(nullptr, slots.Get("abc"));
+    EXPECT_EQ(7, *slots.Get(CString("abc")));
 }
 
 }  // namespace

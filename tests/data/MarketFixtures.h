@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/ErrorFilter.h"
 #include "data/CodeTableUpdate.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
-#include "data/StockFilter.h"
 #include "platform/ByteReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -105,8 +105,8 @@ class MarketTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearMarkets();
-        SetErrorCodeFilterText("");
-        SetRestrictedMarkets({});
+        SetErrorFilter("");
+        SetRightsMarkets({});
         ClearInitialsTable();
         InstallCurrentStockProvider(nullptr);
         home = testsupport::MakeScratchDir("markets");

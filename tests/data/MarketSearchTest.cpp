@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "data/MarketLock.h"
+#include "data/StandaloneDataSink.h"
 #include "tests/data/MarketFixtures.h"
 
 using namespace marketfixtures;
@@ -94,36 +95,66 @@ TEST_F(MarketSearchTest, StockFilterBlocksTypedSearches) {
     StockCode other = Code(0x1101, "600001");
     StockCode untyped = Code(0, "600000");
 
-    SetErrorCodeFilterText("|1101-600000|");
+    SetErrorFilter("|1101-600000|");
     EXPECT_EQ(nullptr, FindStock(&typed, false));
     EXPECT_EQ(sh->GetStock(1), FindStock(&other, false));
-    SetErrorCodeFilterText("x|1101|");
+    SetErrorFilter("x|1101|");
     EXPECT_EQ(nullptr, FindStock(&other, false));
-    SetErrorCodeFilterText("ERRORFILTER");
+    SetErrorFilter("ERRORFILTER");
     EXPECT_EQ(nullptr, FindStock(&typed, false));
     EXPECT_EQ(nullptr, FindStockInOrdinaryMarkets("600000", 0x1101, SEARCH_CODE));
     EXPECT_EQ(sh->GetStock(0), FindStock(&untyped, false));  // type 0 is never filtered
 }
 
 TEST_F(MarketSearchTest, PlaceholderStock) {
-    StockCode unknown = Code(0x1101, "999999");
-    StockInfo* p = FindStock(&unknown, true);
-    ASSERT_NE(nullptr, p);
-    EXPECT_EQ(0x1101, p->m_code.m_wMarket);
-    EXPECT_EQ("600000", CodeText(p->m_code));
-    EXPECT_EQ(p, FindStock(nullptr, true));
-    EXPECT_EQ(nullptr, FindStock(&unknown, false));
-    EXPECT_EQ(nullptr, FindStockEx("999999", 0x1101, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, true));
-    EXPECT_EQ(p, FindStockEx("999999", 0x1101, SEARCH_CODE, true));
+    // A fresh thread has a fresh placeholder: no provider has filled it.
+    StockInfo* p = nullptr;
+    std::thread([&] {
+        StockCode unknown = Code(0x1101, "999999");
+        p = FindStock(&unknown, true);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0x1101, p->m_code.m_wMarket);
+        EXPECT_EQ("600000", CodeText(p->m_code));
+        EXPECT_EQ(p, FindStock(nullptr, true));
+        EXPECT_EQ(nullptr, FindStock(&unknown, false));
+        EXPECT_EQ(nullptr, FindStockEx("999999", 0x1101, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, true));
+        EXPECT_EQ(p, FindStockEx("999999", 0x1101, SEARCH_CODE, true));
 
-    InstallCurrentStockProvider([](StockInfo& s) { s.m_code = Code(0x1201, "000001"); });
-    EXPECT_FALSE(InstallCurrentStockProvider([](StockInfo&) {}));  // the first provider stays
-    EXPECT_EQ("000001", CodeText(FindStock(&unknown, true)->m_code));
-
+        InstallCurrentStockProvider([](StockInfo& s) { s.m_code = Code(0x1201, "000001"); });
+        EXPECT_FALSE(InstallCurrentStockProvider([](StockInfo&) {}));  // the first provider stays
+        EXPECT_EQ("000001", CodeText(FindStock(&unknown, true)->m_code));
+    }).join();
     // Each thread has its own placeholder.
-    StockInfo* other = nullptr;
-    std::thread([&] { other = GetPlaceholderStock(); }).join();
-    EXPECT_NE(p, other);
+    EXPECT_NE(p, GetPlaceholderStock());
+}
+
+// The standalone sink's provider fills the placeholder with the current
+// stock and leaves it as it is when there is none.
+TEST_F(MarketSearchTest, StandaloneSinkProvidesTheCurrentStock) {
+    CStandaloneDataSink sink;
+    StockCode unknown = Code(0x1101, "999999");
+    StockInfo current;
+    current.m_code = Code(0x1201, "000001");
+    SetField(current.m_szName, "Current");
+    CStandaloneDataSink::SetCurrentStock(&current);
+    EXPECT_EQ("Current", FindStock(&unknown, true)->GetName());
+    CStandaloneDataSink::SetCurrentStock(nullptr);
+    EXPECT_EQ("000001", CodeText(GetPlaceholderStock()->m_code));  // unchanged
+    EXPECT_EQ(nullptr, FindStockEx("999999", 0x1101, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, true));
+}
+
+// Clearing a market frees its snapshot index but leaves the snapshot-file
+// object, which the market does not own.
+TEST_F(MarketSearchTest, ClearEmptiesTheSnapshotIndex) {
+    MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "600000", "A")});
+    MarketWriteLock lock;
+    sh->GetSnapshotIndex()["600000"] = std::make_unique<FenSlotHead>();
+    auto* fen = reinterpret_cast<CFenFile*>(sh);  // any non-null address; never used
+    sh->SetFenFile(fen);
+    sh->Clear();
+    EXPECT_TRUE(sh->GetSnapshotIndex().empty());
+    EXPECT_EQ(fen, sh->GetFenFile());
+    EXPECT_EQ(nullptr, sh->GetStocks());
 }
 
 TEST_F(MarketSearchTest, BlockIndexAndOrdinaryMarketSearches) {
@@ -169,8 +200,10 @@ TEST_F(MarketSearchTest, SearchesDuringUpdatesSeeConsistentTables) {
     std::atomic<int> bad{0};
     std::thread reader([&] {
         while (!stop) {
+            // Record fields are read under the lock: updates rewrite them.
+            MarketReadLock lock;
             StockInfo* s = FindStock(&code, false);
-            if (s != kept) ++bad;
+            if (s != kept || s->GetName() != "N250") ++bad;
         }
     });
     for (int round = 0; round < 50; ++round) {
