@@ -492,10 +492,29 @@ private:
     bool m_hover = false;
 };
 
-void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen) {
+void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify);
+
+// A popup's items are built when it is about to open, after its owner has
+// had WM_INITMENUPOPUP for it (wParam the popup, lParam its position), so
+// the owner can change them first, as for the top-level popup.
+void FillSubMenuOnShow(QMenu* sub, CMenu* root, HMENU hSub, UINT pos, CWnd* owner, UINT* chosen, bool notify) {
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [=] {
+        if (notify && owner && owner->GetSafeHwnd())
+            owner->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(static_cast<WORD>(pos), FALSE));
+        sub->clear();
+        FillQMenu(sub, root, hSub, owner, chosen, notify);
+    });
+}
+
+void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify) {
     MenuData* d = Data(hMenu);
     if (!d) return;
-    for (const MenuItemInfo& item : d->items) {
+    UINT pos = 0;
+    // A copy: an owner's WM_INITMENUPOPUP may change the items while a
+    // popup of this menu opens.
+    const std::vector<MenuItemInfo> items = d->items;
+    for (const MenuItemInfo& item : items) {
+        const UINT itemPos = pos++;
         const bool disabled = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
         if (item.flags & MF_OWNERDRAW) {
             auto* act = new QWidgetAction(q);
@@ -503,7 +522,7 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen) {
             act->setEnabled(!disabled && !(item.flags & MF_SEPARATOR));
             if (item.flags & MF_POPUP) {
                 auto* sub = new QMenu(q);
-                FillQMenu(sub, root, item.hSubMenu, owner, chosen);
+                FillSubMenuOnShow(sub, root, item.hSubMenu, itemPos, owner, chosen, notify);
                 act->setMenu(sub);
             } else {
                 const UINT id = item.id;
@@ -519,7 +538,7 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen) {
         if (item.flags & MF_POPUP) {
             QMenu* sub = q->addMenu(uidetail::ToQt(item.text.GetString()));
             sub->setEnabled(!disabled);
-            FillQMenu(sub, root, item.hSubMenu, owner, chosen);
+            FillSubMenuOnShow(sub, root, item.hSubMenu, itemPos, owner, chosen, notify);
             continue;
         }
         QAction* act = q->addAction(uidetail::ToQt(item.text.GetString()));
@@ -536,7 +555,7 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen) {
 UINT TrackWithQt(const PopupRequest& req) {
     UINT chosen = 0;
     QMenu q;
-    FillQMenu(&q, req.menu, req.menu->m_hMenu, req.owner, &chosen);
+    FillQMenu(&q, req.menu, req.menu->m_hMenu, req.owner, &chosen, !(req.flags & TPM_NONOTIFY));
     q.exec(QPoint(req.pt.x, req.pt.y));
     return chosen;
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <QCursor>
@@ -151,6 +152,31 @@ void SimulateKey(CWnd* w, int vk, const char* textUtf8, bool shift, bool ctrl, b
     if ((t = Target(w))) SendKeyEvent(t, QEvent::KeyPress, vk, text);
     if ((t = Target(w))) SendKeyEvent(t, QEvent::KeyRelease, vk, text);
     for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) SimulateKeyUp(w, *it);
+}
+
+void ScheduleMenuKeys(std::vector<int> vks) {
+    if (!QCoreApplication::instance() || vks.empty()) return;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto keys = std::make_shared<std::vector<int>>(std::move(vks));
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, keys, ticks] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && !keys->empty()) {
+            const int qtKey = QtKeyOf(keys->front());
+            keys->erase(keys->begin());
+            QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+            QApplication::sendEvent(popup, &press);
+            if (QWidget* now = QApplication::activePopupWidget()) {
+                QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+                QApplication::sendEvent(now, &release);
+            }
+        }
+        if (keys->empty() || ++*ticks > 400) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
 }
 
 void ProcessPendingEvents(int milliseconds) {

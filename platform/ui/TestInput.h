@@ -3,6 +3,8 @@
 // window), off-screen.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/Wnd.h"
 
 // button: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; pt in client coordinates.
@@ -27,5 +29,9 @@ void SimulateKeyDown(CWnd* pWnd, int vk);
 void SimulateKeyUp(CWnd* pWnd, int vk);
 // Releases every key still held (for test clean-up; no messages).
 void ReleaseSimulatedKeys();
+// Keys typed into the popup menus of the next TrackPopupMenu, one at a time
+// into whichever popup is open then (a sub-menu once it has opened), e.g.
+// {VK_DOWN, VK_RIGHT, VK_RETURN}. Given up after two seconds without a popup.
+void ScheduleMenuKeys(std::vector<int> vks);
 // Runs pending events (posted messages, timers that are due, paints).
 void ProcessPendingEvents(int milliseconds = 0);

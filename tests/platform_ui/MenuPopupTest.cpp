@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
+
+namespace {
+
+// An owner that records WM_INITMENUPOPUP and adds an item to a sub-menu
+// the moment it opens.
+class MenuOwner : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    std::vector<std::pair<HMENU, UINT>> inits;  // popup, position
+    HMENU addTo = nullptr;
+
+protected:
+    LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
+        HMENU popup = reinterpret_cast<HMENU>(wParam);
+        inits.emplace_back(popup, LOWORD(lParam));
+        if (popup == addTo) CMenu::FromHandle(popup)->InsertMenu(0, MF_BYPOSITION | MF_STRING, 300, "Added");
+        return 0;
+    }
+};
+BEGIN_MESSAGE_MAP(MenuOwner, CWnd)
+    ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
+END_MESSAGE_MAP()
+
+// "A" (100) and the popup "Sub" with "B" (200).
+HMENU BuildMenu(CMenu& menu) {
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 100, "A");
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 200, "B");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.GetSafeHmenu()), "Sub");
+    return sub.Detach();
+}
+
+}  // namespace
+
+TEST(MenuPopup, SubMenusAreAnnouncedToTheOwnerWhenTheyOpen) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    {
+        CMenu menu;
+        HMENU sub = BuildMenu(menu);
+        owner.addTo = sub;
+        ScheduleMenuKeys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 300);  // the item added on opening
+        const std::vector<std::pair<HMENU, UINT>> expected = {{menu.GetSafeHmenu(), 0u}, {sub, 1u}};
+        EXPECT_EQ(owner.inits, expected);
+        menu.DestroyMenu();
+    }
+    {
+        // TPM_NONOTIFY: nobody is told, the sub-menu opens as it stands.
+        owner.inits.clear();
+        CMenu menu;
+        owner.addTo = BuildMenu(menu);
+        ScheduleMenuKeys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, &owner), 200);
+        EXPECT_TRUE(owner.inits.empty());
+        menu.DestroyMenu();
+    }
+    owner.DestroyWindow();
+}
