@@ -19,6 +19,7 @@
 #include "platform/WinTypes.h"
 
 class CArchive;
+class CDC;
 
 // Where the font zoom lives in the registry store (current user), as a
 // 4-byte float under the value "Font Zoom".
@@ -171,6 +172,13 @@ public:
     int m_loginValue3 = 0;
     CBrush m_sharedBrush;
     CFont m_linkFont;
+
+    // ---- Number texts (defined with the window half, app/ui/SplitNumberText)
+    // The extent of length bytes of text in the DC's font.
+    SIZE GetTextSize(CDC* dc, const char* text, int length) const;
+    // A number drawn with its fraction in smallFont (DrawSplitNumberText).
+    int DrawSplitNumberText(CDC* dc, const char* text, int length, const RECT& rect, UINT format, CFont* smallFont,
+                            BOOL textOut) const;
 
 private:
     void ReadFontZoom();

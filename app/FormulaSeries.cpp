@@ -165,7 +165,8 @@ void FormulaSeries::Borrow(FormulaNumber* values, int count) {
 }
 
 void FormulaSeries::CopyFrom(const FormulaSeries* other) {
-    if (!other) return;
+    // A copy onto itself would reset the values before reading them.
+    if (!other || other == this) return;
     const int count = other->m_nCount;
     const FormulaNumber* source = other->m_pValues;
     Alloc(count, InvalidFormulaValue);

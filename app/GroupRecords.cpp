@@ -1,5 +1,8 @@
 #include "app/GroupRecords.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/Archive.h"
 
 namespace {
@@ -77,14 +80,25 @@ void CNamedGroup::Serialize(CArchive& ar) {
         for (const auto& item : m_items) item->Serialize(ar);
         return;
     }
-    ar >> m_strName >> m_nValues[0] >> m_nValues[1] >> m_nValues[2] >> m_lValue >> m_bFlag;
-    LONG count = ReadCount(ar, kMinItemBytes);
-    FreeItems();
+    // Read the whole group first: a short archive leaves it unchanged.
+    CString name;
+    SHORT values[3] = {0, 0, 0};
+    LONG value = 0;
+    BYTE flag = 0;
+    ar >> name >> values[0] >> values[1] >> values[2] >> value >> flag;
+    const LONG count = ReadCount(ar, kMinItemBytes);
+    std::vector<std::unique_ptr<CGroupItem>> items;
+    items.reserve(static_cast<size_t>(count));
     for (LONG i = 0; i < count; ++i) {
         auto item = std::make_unique<CGroupItem>();
         item->Serialize(ar);
-        m_items.push_back(std::move(item));
+        items.push_back(std::move(item));
     }
+    m_strName = name;
+    std::copy(std::begin(values), std::end(values), m_nValues);
+    m_lValue = value;
+    m_bFlag = flag;
+    m_items = std::move(items);
 }
 
 void CGroupList::CopyFrom(const CGroupList& source) {
@@ -115,12 +129,16 @@ void CGroupList::Serialize(CArchive& ar) {
         for (const auto& group : m_groups) group->Serialize(ar);
         return;
     }
-    ar >> m_strName;
-    LONG count = ReadCount(ar, kMinGroupBytes);
-    FreeGroups();
+    CString name;
+    ar >> name;
+    const LONG count = ReadCount(ar, kMinGroupBytes);
+    std::vector<std::unique_ptr<CNamedGroup>> groups;
+    groups.reserve(static_cast<size_t>(count));
     for (LONG i = 0; i < count; ++i) {
         auto group = std::make_unique<CNamedGroup>();
         group->Serialize(ar);
-        m_groups.push_back(std::move(group));
+        groups.push_back(std::move(group));
     }
+    m_strName = name;
+    m_groups = std::move(groups);
 }

@@ -1,5 +1,6 @@
 #include "app/OutputLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,12 +30,17 @@ void COutputLine::Reserve(int count, int previousCount) {
         FreeValues();
         return;
     }
-    if (count == previousCount && m_pValues) return;
+    // The caller's previous count is trusted only while the array holds count.
+    if (count == previousCount && m_pValues && m_nCapacity >= count) return;
     if (m_nCapacity >= count && m_pValues) {
         m_nCount = count;
         return;
     }
     FreeValues();
+    // Without a releaser FreeValues keeps the old pointer: never reuse it for
+    // the larger capacity.
+    m_pValues = nullptr;
+    if (count > INT32_MAX - 1000) return;
     const int capacity = count + 1000;
     if (GetValueAllocator())
         m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(capacity, kAllocNumbers));
@@ -190,7 +196,8 @@ void SetInvalid(FormulaNumber* values, int from, int to) {
 
 FormulaNumber* CValueBuffer::Create(int count, int previousCount, int capacityHint) {
     Free();
-    m_nCapacity = capacityHint < count ? capacityHint + count : capacityHint;
+    m_nCapacity = capacityHint < count ? static_cast<int>(std::min<int64_t>(int64_t{capacityHint} + count, INT32_MAX))
+                                       : capacityHint;
     m_pValues = NewNumbers(m_nCapacity);
     if (!m_pValues) m_nCapacity = 0;
     m_nCount = 0;
@@ -198,8 +205,9 @@ FormulaNumber* CValueBuffer::Create(int count, int previousCount, int capacityHi
 }
 
 FormulaNumber* CValueBuffer::Resize(int count, int previousCount, BOOL keep) {
-    if (count < 1) return nullptr;
-    if (count != previousCount || !m_pValues) {
+    if (count < 1 || count > INT32_MAX - 1800) return nullptr;
+    // The caller's previous count is trusted only while the array holds count.
+    if (count != previousCount || !m_pValues || m_nCapacity < count) {
         if (keep) {
             const int oldCount = m_nCount;
             if (m_nCapacity < count || !m_pValues) {

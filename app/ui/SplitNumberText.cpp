@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/Environment.h"
 #include "platform/CString.h"
 #include "platform/ui/Dc.h"
 
@@ -81,4 +82,13 @@ int DrawSplitNumberText(CDC* dc, const char* text, int length, const RECT& rect,
     dc->SelectObject(previous);
     DrawPiece(dc, percent, x, top, wider, format, textOut);
     return groupLeft;
+}
+
+SIZE CEnvironment::GetTextSize(CDC* dc, const char* text, int length) const {
+    return GetNumberTextSize(dc, text, length);
+}
+
+int CEnvironment::DrawSplitNumberText(CDC* dc, const char* text, int length, const RECT& rect, UINT format,
+                                      CFont* smallFont, BOOL textOut) const {
+    return ::DrawSplitNumberText(dc, text, length, rect, format, smallFont, textOut);
 }

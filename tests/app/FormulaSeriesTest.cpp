@@ -113,6 +113,16 @@ TEST_F(FormulaSeriesTest, TextsOnItems) {
     EXPECT_FALSE(copy.HasTextAt(0));
 }
 
+TEST_F(FormulaSeriesTest, CopyOntoItselfKeepsTheValues) {
+    for (int count : {100, 2000}) {  // pool entry and plain array
+        FormulaSeries s;
+        s.Alloc(count, 5.0);
+        s.CopyFrom(&s);
+        ASSERT_EQ(s.GetCount(), count);
+        EXPECT_TRUE(AllEqual(s, 5.0)) << count;
+    }
+}
+
 TEST_F(FormulaSeriesTest, InitTakesTheContextOnly) {
     FormulaSeries from(FormulaSeries::kOneBarRequest);
     from.m_nFirst = 3;

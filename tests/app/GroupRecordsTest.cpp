@@ -103,11 +103,17 @@ TEST(GroupRecords, LyingCountsAreRejected) {
         CArchive ar(&f, CArchive::load);
         EXPECT_THROW(list.Serialize(ar), CArchiveException) << c.what;
     }
+    // A list cut short inside its last item is refused as a whole.
     std::string truncated = Golden().substr(0, Golden().size() - 2);
     CGroupList list;
+    list.m_strName = "old";
+    list.m_groups.push_back(std::make_unique<CNamedGroup>());
+    list.m_groups.push_back(std::make_unique<CNamedGroup>());
     CMemFile f(truncated);
     CArchive ar(&f, CArchive::load);
     EXPECT_THROW(list.Serialize(ar), CArchiveException);
+    EXPECT_EQ(list.m_strName, CString("old"));
+    EXPECT_EQ(list.m_groups.size(), 2u);
 }
 
 TEST(GroupRecords, CopiesAreDeepAndSkipTheUncopiedFields) {

@@ -39,6 +39,26 @@ TEST_F(OutputLineTest, ReserveWithoutStorageLeavesAnEmptyLine) {
     EXPECT_EQ(line.GetCapacity(), 0);
 }
 
+TEST_F(OutputLineTest, ReserveNeverLeavesACountBeyondTheArray) {
+    COutputLine line;
+    line.Reserve(10, 0);
+    ASSERT_EQ(line.GetCapacity(), 1010);
+    // A previous count that matches but exceeds the array: the array grows.
+    line.Reserve(5000, 5000);
+    ASSERT_GE(line.GetCapacity(), 5000);
+    EXPECT_EQ(line.GetCount(), 5000);
+    for (int i = 0; i < line.GetCapacity(); ++i) line.GetValues()[i] = 1.0;
+
+    // Allocator and releaser gone: the old array is not reused for more slots.
+    FormulaNumber* old = line.GetValues();
+    SetValueAllocators(nullptr, nullptr);
+    line.Reserve(9000, 5000);
+    EXPECT_TRUE(line.HasNoValues());
+    EXPECT_EQ(line.GetCount(), 0);
+    EXPECT_EQ(line.GetCapacity(), 0);
+    FormulaValueFree(old, kAllocNumbers);
+}
+
 TEST_F(OutputLineTest, FormatValueAcceptsOneNumericConversion) {
     struct Case {
         const char* format;
@@ -137,6 +157,22 @@ TEST(ValueBufferTest, CreateAndResize) {
     buffer.Free();
     EXPECT_TRUE(buffer.IsEmpty());
     EXPECT_EQ(buffer.GetCapacity(), 1820);
+}
+
+TEST(ValueBufferTest, ResizeGrowsWhenThePreviousCountExceedsTheArray) {
+    CValueBuffer buffer;
+    buffer.Create(10, 0, 5);
+    ASSERT_EQ(buffer.GetCapacity(), 15);
+    FormulaNumber* values = buffer.Resize(100, 100, FALSE);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(buffer.GetCapacity(), 1900);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(values[i].m_dValue, InvalidFormulaValue);
+    values[3] = 4.0;
+    values = buffer.Resize(2000, 2000, TRUE);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(buffer.GetCapacity(), 3800);
+    EXPECT_EQ(values[3].m_dValue, 4.0);
+    EXPECT_EQ(values[1999].m_dValue, InvalidFormulaValue);
 }
 
 TEST(IdNumberTest, UsableOnlyForItsIdAndARealValue) {

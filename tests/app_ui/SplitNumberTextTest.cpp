@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/Environment.h"
 #include "platform/GdiObjects.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
@@ -56,6 +57,12 @@ TEST(SplitNumberText, FractionInTheSmallFontThenPercent) {
     EXPECT_EQ(calls[1].font.lfHeight, Log(f.small).lfHeight);
     EXPECT_EQ(calls[2].font.lfHeight, Log(f.normal).lfHeight);
     EXPECT_EQ(calls[0].args[1], calls[1].args[1]);  // one top for all pieces
+
+    // The environment's members draw the same.
+    EXPECT_EQ(GetEnvironment()->DrawSplitNumberText(&f.dc, "12.34%", -1, rect, DT_SINGLELINE | DT_RIGHT | DT_VCENTER,
+                                                    &f.small, TRUE),
+              left);
+    EXPECT_EQ(GetEnvironment()->GetTextSize(&f.dc, "12", 2).cx, w12);
 }
 
 TEST(SplitNumberText, DrawnWholeWhenItCannotSplit) {
