@@ -43,6 +43,11 @@ BOOL CNuvBaseDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 
 BOOL CNuvBaseDialog::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (CWinApp* app = AfxGetApp()) {
+        HICON icon = app->LoadIcon(kAppIconId);
+        SetIcon(icon, TRUE);
+        SetIcon(icon, FALSE);
+    }
     m_controlSkinner.SkinChildControls(m_hWnd);
     return TRUE;
 }

@@ -18,6 +18,9 @@ extern const UINT WM_OPEN_DATATIP;
 
 struct HELPINFO;
 
+// The application icon every dialog shows.
+constexpr UINT kAppIconId = 10111;
+
 // ShowDialog codes beyond the show commands.
 #define NUVDLG_CLOSE_CANCEL 18
 #define NUVDLG_CLOSE_OK 273

@@ -10,6 +10,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/DcPrivate.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -161,6 +162,14 @@ HICON LoadIcon(HINSTANCE, UINT id) {
     if (it == T().icons.end()) return nullptr;
     return reinterpret_cast<HICON>(static_cast<uintptr_t>(handles::Register(&it->second, uidetail::kIconKind)));
 }
+
+QImage uidetail::IconImage(HICON hIcon) {
+    std::lock_guard<std::mutex> g(T().lock);
+    const auto* p = handles::ResolveAs<Picture>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hIcon)), uidetail::kIconKind);
+    return p ? ToImage(*p) : QImage();
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIcon(nullptr, nIDResource); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     QImage img;

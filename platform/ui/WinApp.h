@@ -53,6 +53,8 @@ public:
     // A cursor resource, or a standard cursor (IDC_...) (platform/ui/Cursor.h).
     HCURSOR LoadCursor(UINT nIDResource) const;
     HCURSOR LoadStandardCursor(UINT nIDCursor) const;
+    // An icon resource (platform/ui/Resources.h).
+    HICON LoadIcon(UINT nIDResource) const;
 
     // --- documents ---
     virtual void AddDocTemplate(CDocTemplate* pTemplate);

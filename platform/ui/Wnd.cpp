@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -614,6 +616,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                         MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
             return 0;
         }
+        case WM_SETICON: {
+            const int kind = wParam == ICON_BIG ? ICON_BIG : ICON_SMALL;
+            HICON old = m_impl->icons[kind];
+            m_impl->icons[kind] = reinterpret_cast<HICON>(lParam);
+            if (kind == ICON_BIG && m_impl->widget && !(m_impl->style & WS_CHILD)) {
+                const QImage img = IconImage(m_impl->icons[kind]);
+                m_impl->widget->setWindowIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+            }
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case WM_GETICON: return reinterpret_cast<LRESULT>(m_impl->icons[wParam == ICON_BIG ? ICON_BIG : ICON_SMALL]);
         case WM_SETCURSOR:
             // The parent decides first; then the class cursor in the client area.
             if ((m_impl->style & WS_CHILD) && GetParent() && GetParent()->SendMessage(WM_SETCURSOR, wParam, lParam))
@@ -669,6 +682,13 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
         CallWndProc(c, message, wParam, lParam);
         if (bDeep && (c = FromHandle(k))) c->SendMessageToDescendants(message, wParam, lParam, TRUE);
     }
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL));
 }
 
 // --- base handlers -----------------------------------------------------------

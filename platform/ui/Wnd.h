@@ -465,6 +465,11 @@ public:
 
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0);
 
+    // The window's big or small icon (WM_SETICON / WM_GETICON); a top-level
+    // window shows the big one as its Qt window icon. Returns the previous one.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+
     // The layer's own window state (not for system code).
     uidetail::WndImpl* Impl() const { return m_impl.get(); }
 
@@ -548,6 +553,10 @@ struct TRACKMOUSEEVENT {
 };
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme) { return TrackMouseEvent(tme); }
+
+// WM_SETICON / WM_GETICON kinds.
+#define ICON_SMALL 0
+#define ICON_BIG 1
 
 // CTL colour kinds of OnCtlColor.
 #define CTLCOLOR_MSGBOX 0

@@ -249,3 +249,19 @@ TEST_F(DialogTest, F1KeyIsSwallowedShiftF1ReachesTheHelpHandling) {
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
     dlg.DestroyWindow();
 }
+
+TEST_F(DialogTest, DialogsShowTheApplicationIcon) {
+    RegisterIconResource(kAppIconId, std::string("\x89PNG-not-a-real-picture", 23));
+    {
+        CNuvBaseDialog dlg(kPlainDlg);
+        ASSERT_TRUE(dlg.Create(kPlainDlg));
+        EXPECT_EQ(dlg.GetIcon(TRUE), nullptr);  // no application object
+        dlg.DestroyWindow();
+    }
+    CWinApp app("icon test");
+    CNuvBaseDialog dlg(kPlainDlg);
+    ASSERT_TRUE(dlg.Create(kPlainDlg));
+    ASSERT_NE(dlg.GetIcon(TRUE), nullptr);
+    EXPECT_EQ(dlg.GetIcon(FALSE), dlg.GetIcon(TRUE));
+    dlg.DestroyWindow();
+}

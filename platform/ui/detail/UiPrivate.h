@@ -87,6 +87,7 @@ struct WndImpl {
     bool trackLeave = false;
     HCURSOR classCursor = nullptr;      // shown by WM_SETCURSOR's default
     HCURSOR shownCursor = nullptr;      // the cursor over the window now
+    HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
     ~WndImpl();
 
     void EnsureBacking();
@@ -143,6 +144,9 @@ WidgetFactory FindWidgetFactory(const char* className);
 // and the class cursor of a new window.
 void SendSetCursor(CWnd* w, UINT mouseMessage);
 HCURSOR ClassCursorFor(const char* className, bool registered, HCURSOR registeredCursor);
+
+// The picture of an icon handle (platform/ui/Resources.cpp); null when unknown.
+QImage IconImage(HICON hIcon);
 
 // PostQuitMessage state, read by the message loops.
 bool QuitRequested();
