@@ -78,6 +78,63 @@ SeriesPool& Pool() {
 // Alloc must neither re-enter the pool nor borrow.
 thread_local bool t_fillingPool = false;
 
+// Arrays above the pool's slot size that series of this thread gave back,
+// kept for the next series of the same count. An evaluation makes and frees
+// arrays of the bar count at every node: reusing them saves the allocator
+// (and, for large counts, fresh pages from the kernel), and being per
+// thread it needs no lock. Each array remembers the allocator pair it came
+// from and is reused only while that pair is installed.
+class ArrayCache {
+public:
+    static constexpr size_t kMaxArrays = 24;
+
+    ~ArrayCache() {
+        for (const Item& item : m_items) item.releaser(item.values, kAllocNumbers);
+    }
+
+    FormulaNumber* Take(int count) {
+        const ValueAllocator allocator = GetValueAllocator();
+        for (size_t i = m_items.size(); i-- > 0;) {
+            const Item& item = m_items[i];
+            if (item.count != count || item.allocator != allocator) continue;
+            FormulaNumber* values = item.values;
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+            return values;
+        }
+        return nullptr;
+    }
+
+    // Keeps the array, or frees it when it cannot be kept.
+    void Give(FormulaNumber* values, int count) {
+        const ValueAllocator allocator = GetValueAllocator();
+        const ValueReleaser releaser = GetValueReleaser();
+        if (!allocator || !releaser) {
+            FreeFormulaValue(values, kAllocNumbers);
+            return;
+        }
+        if (m_items.size() >= kMaxArrays) {
+            const Item oldest = m_items.front();
+            m_items.erase(m_items.begin());
+            oldest.releaser(oldest.values, kAllocNumbers);
+        }
+        m_items.push_back({values, count, allocator, releaser});
+    }
+
+private:
+    struct Item {
+        FormulaNumber* values;
+        int count;
+        ValueAllocator allocator;
+        ValueReleaser releaser;
+    };
+    std::vector<Item> m_items;
+};
+
+ArrayCache& Cache() {
+    static thread_local ArrayCache cache;
+    return cache;
+}
+
 }  // namespace
 
 FormulaSeries::FormulaSeries(DWORD flags) : m_dwFlags(flags) {}
@@ -132,10 +189,17 @@ void FormulaSeries::AllocPlain(int count, double startValue) {
     // Borrowed items are never resized or written: let them go first.
     if (count != m_nCount || m_pPartner || TestFlags(kBorrowedItems)) {
         Free();
-        if (GetValueAllocator()) {
-            m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(count, kAllocNumbers));
-            if (m_pValues) m_nCount = count;
+        if (!GetValueAllocator()) return;
+        if (count > kPoolSlots) {
+            if (FormulaNumber* reused = Cache().Take(count)) {
+                m_pValues = reused;
+                m_nCount = count;
+                FormulaNumber::FillReleasing(m_pValues, count, startValue);
+                return;
+            }
         }
+        m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(count, kAllocNumbers));
+        if (m_pValues) m_nCount = count;
     }
     if (m_pValues && startValue != InvalidFormulaValue) FormulaNumber::Fill(m_pValues, m_nCount, startValue);
 }
@@ -150,7 +214,10 @@ void FormulaSeries::Free() {
     if (m_pValues) {
         FormulaNumber* values = m_pValues;
         m_pValues = nullptr;
-        if (!TestFlags(kBorrowedItems)) FreeFormulaValue(values, kAllocNumbers);
+        if (!TestFlags(kBorrowedItems)) {
+            if (m_nCount > kPoolSlots) Cache().Give(values, m_nCount);
+            else FreeFormulaValue(values, kAllocNumbers);
+        }
         m_nCount = 0;
     }
     // The borrowed items are gone; storage made later is the series' own.

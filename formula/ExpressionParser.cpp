@@ -94,6 +94,30 @@ bool IsNegationAt(const char* text, int pos) {
 
 CString OneChar(int code) { return CString(static_cast<char>(code)); }
 
+// A symbol of the language in its full-width spelling stands at pos.
+bool FullWidthSymbolAt(const char* text, int pos) {
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    if (FindInTable(FullWidthSymbols(), u + pos) >= 0) return true;
+    return MatchLeftBracket(text, pos) == 2 || MatchRightBracket(text, pos) == 2 || MatchSingleQuote(text, pos) == 2;
+}
+
+// Length of the name at pos. A name neither starts with nor runs over a
+// full-width symbol, just as with its ASCII form: a Chinese input method types "MA（C，5）" and
+// "DIF：EMA(C,12)", which read as the call and the definition they look like.
+int NameLength(const char* text, int pos) {
+    const int length = ScanNameLength(text, pos);
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    for (int i = pos; i < pos + length;) {
+        if (!IsLead(u[i])) {
+            ++i;
+            continue;
+        }
+        if (FullWidthSymbolAt(text, i)) return i - pos;
+        i += 2;
+    }
+    return length;
+}
+
 }  // namespace
 
 void CExpression::ReportAtPos(int code, const char* text) {
@@ -188,7 +212,7 @@ int MatchOrOperator(const char* text, int pos) {
         const int second = MatchBar(text, pos + first);
         return second ? first + second : 0;
     }
-    const int length = ScanNameLength(text, pos);
+    const int length = NameLength(text, pos);
     if (!length) return 0;
     const CString word = NormalizeName(CString(text + pos, length));
     return (word == "OR" || word == "或") ? length : 0;
@@ -197,7 +221,7 @@ int MatchOrOperator(const char* text, int pos) {
 // Width of the and-operator at pos: "&&", or the word AND / 并且.
 int MatchAndOperator(const char* text, int pos) {
     if (text[pos] == '&' && text[pos + 1] == '&') return 2;
-    const int length = ScanNameLength(text, pos);
+    const int length = NameLength(text, pos);
     if (!length) return 0;
     const CString word = NormalizeName(CString(text + pos, length));
     return (word == "AND" || word == "并且") ? length : 0;
@@ -492,7 +516,7 @@ CExpToken* CExpression::ParseName() {
     }
 
     // A name.
-    if (const int length = ScanNameLength(text, start)) {
+    if (const int length = NameLength(text, start)) {
         const CString written(text + start, length);
         const CString name = NormalizeName(written);
         m_nPos = start + length;

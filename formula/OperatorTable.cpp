@@ -7,6 +7,7 @@
 #include "formula/CExpToken.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
 #include "formula/CompileMessage.h"
 #include "formula/FormulaValues.h"
 #include "formula/Statements.h"
@@ -73,6 +74,42 @@ double CExpression::EvaluateRoot(FormulaSeries* context) {
     return Evaluate(m_pRoot, context);
 }
 
+namespace {
+// Position of a value in the statement order of a variable map; -1 when absent.
+int StatementOrder(const CExpressionMap* map, const CValue* value) {
+    for (int i = map->GetOrderedCount(); i-- > 0;)
+        if (map->GetOrderedAt(i) == value) return i;
+    return -1;
+}
+
+// The definition of a name that a statement reads: the latest one made
+// before that statement. A later redefinition must not change what an
+// earlier statement computes (it is not even calculated yet when the
+// earlier statement is), and a statement that uses its own name reads the
+// definition before it.
+CValue* DefinitionInForce(CValue* latest, const CExpression* formula) {
+    const CExpression* outer = formula->GetOuter();
+    const CExpressionMap* map = outer ? outer->m_pVarMap : nullptr;
+    int self = -1;
+    if (map)
+        for (int i = map->GetOrderedCount(); i-- > 0 && self < 0;) {
+            const auto* statement = dynamic_cast<const CValue*>(map->GetOrderedAt(i));
+            if (statement && statement->IsValuePtr(formula)) self = i;
+        }
+    if (self < 0) {
+        CValue* earlier = latest->FindEarlierOf(formula);
+        return earlier ? earlier : latest;
+    }
+    for (CValue* value = latest; value; value = value->GetLatestEarlier()) {
+        const int at = StatementOrder(map, value);
+        if (at < 0) break;
+        if (at < self) return value;
+    }
+    CValue* earlier = latest->FindEarlierOf(formula);
+    return earlier ? earlier : latest;
+}
+}  // namespace
+
 double CExpression::EvaluateLeaf(CExpToken* node, FormulaSeries* context) {
     const CString* name = node ? node->GetTextPtr() : nullptr;
     if (!name) {
@@ -83,8 +120,7 @@ double CExpression::EvaluateLeaf(CExpToken* node, FormulaSeries* context) {
     CValue* value = LookupName(*name, &kind, -1);
     if (kind == 4) {
         if (!value->TestValueFlags(CValue::kIsExpValue)) return InvalidValue;
-        // A statement that uses its own name reads the earlier definition.
-        if (CValue* earlier = value->FindEarlierOf(this)) value = earlier;
+        value = DefinitionInForce(value, this);
         auto* statement = dynamic_cast<CExpValue*>(value);
         if (!statement) return InvalidValue;
         const ExpValueRange& range = statement->GetRange();

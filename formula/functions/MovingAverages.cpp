@@ -1,6 +1,8 @@
 #include "formula/functions/MovingAverages.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "app/NumericUtil.h"
 #include "formula/CVqDataSource.h"
@@ -11,11 +13,11 @@
 namespace {
 bool Has(double v) { return v != InvalidValue; }
 
-// Negative infinity and a NaN with the sign bit read as 0.
-double Fixed(double v) {
-    FormulaNumber number(v);
-    ZeroIfNegativeNonFinite(&number);
-    return number.m_dValue;
+// Negative infinity and a NaN with the sign bit read as 0 (the rule of
+// ZeroIfNegativeNonFinite, inline for the per-bar loops).
+inline double Fixed(double v) {
+    if (std::isnan(v) ? std::signbit(v) : v == -std::numeric_limits<double>::infinity()) return 0;
+    return v;
 }
 
 bool Preamble(CExpression* formula, CArgumentList* args, FormulaSeries* series, int* status, FormulaNumber* result) {
@@ -36,14 +38,17 @@ bool Preamble(CExpression* formula, CArgumentList* args, FormulaSeries* series, 
     return true;
 }
 
-void WindowMean(const FormulaNumber* D, int from, int i, double* sum, int* k) {
-    *sum = 0;
-    *k = 0;
+inline void WindowMean(const FormulaNumber* D, int from, int i, double* sum, int* k) {
+    double s = 0;
+    int n = 0;
     for (int j = from; j <= i; ++j) {
-        if (!Has(D[j].m_dValue)) continue;
-        *sum += D[j].m_dValue;
-        ++*k;
+        const double v = D[j].m_dValue;
+        if (!Has(v)) continue;
+        s += v;
+        ++n;
     }
+    *sum = s;
+    *k = n;
 }
 }  // namespace
 
@@ -93,7 +98,20 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
     else return SetResult(result, SeriesMarker);
     if (P <= 1) P = 1;
     const double q = P - 1;
-    for (int i = GetCalcStartIndex(series, LeadingInvalidCount(D, count)); i < count; ++i) {
+    const int start = GetCalcStartIndex(series, LeadingInvalidCount(D, count));
+    if (q > 0 && q < count && q == std::floor(q)) {
+        // An integral period: a full window holds q + 1 values, so both
+        // divisions below come to the mean of the values present.
+        const int whole = static_cast<int>(q);
+        for (int i = start; i < count; ++i) {
+            double sum = 0;
+            int k = 0;
+            WindowMean(D, i > whole ? i - whole : 0, i, &sum, &k);
+            if (k > 0) out[i].m_dValue = sum / k;
+        }
+        return SetResult(result, SeriesMarker);
+    }
+    for (int i = start; i < count; ++i) {
         if (q <= 0) {
             if (Has(D[i].m_dValue)) out[i].m_dValue = D[i].m_dValue;
             continue;

@@ -22,8 +22,10 @@ enum class Window { kRef, kHhv, kLlv, kHhvBars, kLlvBars, kCount, kSum, kSumBars
 bool Has(double v) { return v != InvalidValue; }
 
 // One bar of the window functions. D: the data (count items), p: the period
-// (or SUMBARS' threshold), out: the output (size items).
-void Step(Window fn, const FormulaNumber* D, int count, double p, int i, FormulaNumber* out, int size) {
+// (or SUMBARS' threshold), out: the output (size items). A template, so that
+// each function's bar loop is compiled without the switch.
+template <Window fn>
+inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumber* out, int size) {
     switch (fn) {
     case Window::kRef: {
         const int n = TruncateToInt32(p);
@@ -119,7 +121,8 @@ void Step(Window fn, const FormulaNumber* D, int count, double p, int i, Formula
     }
 }
 
-FormulaNumber* WindowFunction(Window fn, FormulaNumber* result, CExpression* formula, CArgumentList* args,
+template <Window fn>
+FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgumentList* args,
                               FormulaSeries* series, int* status) {
     if (!args || args->GetCount() < 1) {
         *status = CallStatusInvalid;
@@ -139,7 +142,7 @@ FormulaNumber* WindowFunction(Window fn, FormulaNumber* result, CExpression* for
     const int size = std::max(countX, countN);
     FormulaNumber* out = AllocInvalid(series, size);
     if (!out) return SetResult(result, InvalidValue);
-    const bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
+    constexpr bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
                                   fn == Window::kLlvBars || fn == Window::kSumBars;
     if (X && N) {
         int first = 0;
@@ -154,7 +157,7 @@ FormulaNumber* WindowFunction(Window fn, FormulaNumber* result, CExpression* for
                 p = TruncateToInt32(p);
             }
             if (fn == Window::kBackSet && !Has(X[i].m_dValue)) continue;
-            Step(fn, X, countX, p, i, out, size);
+            Step<fn>(X, countX, p, i, out, size);
         }
         return SetResult(result, SeriesMarker);
     }
@@ -169,7 +172,7 @@ FormulaNumber* WindowFunction(Window fn, FormulaNumber* result, CExpression* for
     if (windowFromValues || fn == Window::kCount || fn == Window::kSum) first = LeadingInvalidCount(D, count);
     for (int i = GetCalcStartIndex(series, first); i < count; ++i) {
         if (fn == Window::kBackSet && (!Has(D[i].m_dValue) || period == InvalidValue)) continue;
-        Step(fn, D, count, period, i, out, size);
+        Step<fn>(D, count, period, i, out, size);
     }
     return SetResult(result, SeriesMarker);
 }
@@ -177,7 +180,7 @@ FormulaNumber* WindowFunction(Window fn, FormulaNumber* result, CExpression* for
 }  // namespace
 
 #define CORVEL_WINDOW(name, fn) \
-    CORVEL_DECLARE_EVALUATOR(name) { return WindowFunction(Window::fn, result, formula, args, series, status); }
+    CORVEL_DECLARE_EVALUATOR(name) { return WindowFunction<Window::fn>(result, formula, args, series, status); }
 
 CORVEL_WINDOW(EvalRef, kRef)
 CORVEL_WINDOW(EvalHhv, kHhv)

@@ -97,6 +97,11 @@ TEST_F(EvaluationTest, StatementsShareEarlierResults) {
     ExpectSeries(lines["Y"], {3, 5, 7}, "Y");
     lines = Lines("X:=C*2;X:=X+10;Z:X;");
     ExpectSeries(lines["Z"], {12, 14, 16}, "a redefinition reads the earlier X");
+    // A statement reads the definition made before it, not a later one,
+    // on the first calculation as on every later one.
+    lines = Lines("X:=C;Y:X+1;X:=C*10;Z:X;");
+    ExpectSeries(lines["Y"], {2, 3, 4}, "Y before the redefinition");
+    ExpectSeries(lines["Z"], {10, 20, 30}, "Z after it");
     // A one-bar request reads the stored value of the bar.
     auto f = Compile("X:C*2;Y:X;");
     auto* x = dynamic_cast<CExpValue*>(f->GetStatementAt(0));

@@ -100,12 +100,17 @@ TEST_F(ExpressionParserTest, FunctionArgumentsAndNames) {
     // A one-parameter function takes a parenthesised pair as its one argument.
     auto abs = Compile("ABS((1,2))");
     EXPECT_EQ(GetCompileMessageCount(), 0);
-    // A full-width parenthesis right after a name belongs to the name.
-    Compile("ABS（C）");
+    // Full-width symbols end a name as their ASCII forms do; other Chinese
+    // characters continue it.
+    for (const char* text : {"ABS（C）", "ABS （C ）", "MAX（C，O）", "X：C；Y：＝X＋1；Y", "REF（C，1）＞＝C",
+                             "C【1】", "C＞O OR（C＜1）"}) {
+        Compile(text);
+        EXPECT_EQ(GetCompileMessageCount(), 0) << text;
+    }
+    Compile("均线甲＋1");
     ASSERT_GE(GetCompileMessageCount(), 1);
     EXPECT_EQ(GetCompileMessageAt(0)->m_nCode, -1010);
-    Compile("ABS （C ）");  // "C）" would be one name too
-    EXPECT_EQ(GetCompileMessageCount(), 0);
+    EXPECT_STREQ(GetCompileMessageAt(0)->m_strText1, "均线甲");
     // A definition may take a function's name; defining it is refused.
     Compile("MA:C;");
     ASSERT_GE(GetCompileMessageCount(), 1);

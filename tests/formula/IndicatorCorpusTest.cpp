@@ -161,8 +161,7 @@ TEST_F(IndicatorCorpusTest, Macd) {
         "{ 平滑异同移动平均 }\r\n"
         "input: SHORT(12,2,200), LONG(26,10,200), M(9,2,200);\r\n"
         "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); // fast minus slow\r\n"
-        "DEA ：EMA （DIF ，M ）；\r\n"  // full-width symbols after a name need a blank
-        
+        "DEA：EMA（DIF，M）；\r\n"  // typed with a Chinese input method
         "MACD:(DIF-DEA)*2,COLORSTICK;");
     const V dif = Op(Ema(c, 12), Ema(c, 26), Minus);
     const V dea = Ema(dif, 9);
