@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "app/NumericUtil.h"
 #include "formula/CVqDataSource.h"
@@ -121,6 +122,61 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
     }
 }
 
+// First bar of the window of HHV and LLV at bar i; never decreases with i
+// for one period.
+inline int ExtremeWindowStart(double p, int i) {
+    const int s = (p <= 0 || i < p) ? 0 : TruncateToInt32(i - p + 1);
+    return std::max(s, 0);
+}
+
+// HHV and LLV over a constant period with a queue of candidates instead of a
+// fresh scan per bar: the queue holds, in bar order, the bars that no later
+// bar of the window beats, so its head is the extreme. Equal values keep the
+// earlier bar, as the scan does (0 and -0 stay apart as in the scan).
+template <bool kHigh>
+void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, FormulaNumber* out) {
+    auto eligible = [](double v) {
+        // The scan's start values and the no-value mark never win; neither
+        // does a NaN, whose comparisons all fail.
+        return kHigh ? (v > UnsetFormulaValue && Has(v)) : v < InvalidValue;
+    };
+    auto beats = [](double a, double b) { return kHigh ? a > b : a < b; };
+    static thread_local std::vector<int> queue;
+    queue.resize(static_cast<size_t>(std::max(count, 0)));
+    size_t head = 0, tail = 0;
+    int next = ExtremeWindowStart(p, start);
+    for (int i = start; i < count; ++i) {
+        for (; next <= i; ++next) {
+            const double v = D[next].m_dValue;
+            if (!eligible(v)) continue;
+            while (tail > head && beats(v, D[queue[tail - 1]].m_dValue)) --tail;
+            queue[tail++] = next;
+        }
+        const int s = ExtremeWindowStart(p, i);
+        while (head < tail && queue[head] < s) ++head;
+        if (head < tail) out[i].m_dValue = D[queue[head]].m_dValue;
+    }
+}
+
+// COUNT over a constant period with a running count of the window.
+void SlidingCount(const FormulaNumber* D, int count, double p, int start, FormulaNumber* out) {
+    const double P = p <= 1 ? 1 : p;
+    const double m = P - 1;
+    auto windowStart = [m](int i) { return m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0); };
+    auto counts = [D](int j) {
+        const double v = D[j].m_dValue;
+        return Has(v) && v != 0;
+    };
+    int k = 0;
+    int from = windowStart(start);
+    for (int j = from; j < start; ++j) k += counts(j);
+    for (int i = start; i < count; ++i) {
+        k += counts(i);
+        for (const int s = windowStart(i); from < s; ++from) k -= counts(from);
+        if (k > 0) out[i].m_dValue = k;
+    }
+}
+
 template <Window fn>
 FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgumentList* args,
                               FormulaSeries* series, int* status) {
@@ -170,7 +226,16 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     else return SetResult(result, SeriesMarker);
     int first = 0;
     if (windowFromValues || fn == Window::kCount || fn == Window::kSum) first = LeadingInvalidCount(D, count);
-    for (int i = GetCalcStartIndex(series, first); i < count; ++i) {
+    const int start = GetCalcStartIndex(series, first);
+    if constexpr (fn == Window::kHhv || fn == Window::kLlv) {
+        SlidingExtreme<fn == Window::kHhv>(D, count, period, std::max(start, 0), out);
+        return SetResult(result, SeriesMarker);
+    }
+    if constexpr (fn == Window::kCount) {
+        SlidingCount(D, count, period, std::max(start, 0), out);
+        return SetResult(result, SeriesMarker);
+    }
+    for (int i = start; i < count; ++i) {
         if (fn == Window::kBackSet && (!Has(D[i].m_dValue) || period == InvalidValue)) continue;
         Step<fn>(D, count, period, i, out, size);
     }

@@ -1,4 +1,5 @@
 #include <climits>
+#include <string>
 
 #include "formula/CExpToken.h"
 #include "platform/Time.h"
@@ -74,6 +75,57 @@ TEST_F(SeriesFunctionsTest, EdgeCases) {
         UseCloses(c.closes);
         ExpectSeries(Eval(c.text), c.expected, c.text);
     }
+}
+
+// HHV, LLV and COUNT with a constant period against a fresh scan of every
+// window, over closes with gaps, repeated values and zeros, on full and
+// partial ranges.
+TEST_F(SeriesFunctionsTest, WindowExtremesAndCountsMatchAFreshScan) {
+    std::vector<double> closes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 420; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int r = static_cast<int>((seed >> 16) % 40);
+        closes.push_back(r < 3 ? kNone : 8 + (r % 5));  // few distinct values: many ties
+    }
+    UseCloses(closes);
+    const int n = static_cast<int>(closes.size());
+    // operatorStart: C-10 is computed from there on (0 before it) on a partial range.
+    auto scan = [&](const char* kind, double p, int start, int operatorStart) {
+        std::vector<double> out(static_cast<size_t>(n), kNone);
+        for (int i = std::max(start, 0); i < n; ++i) {
+            if (std::string(kind) == "COUNT") {
+                const double m = (p <= 1 ? 1 : p) - 1;
+                int k = 0;
+                for (int j = m <= 0 ? 0 : std::max(static_cast<int>(i - m), 0); j <= i; ++j)
+                    k += j >= operatorStart && closes[j] != kNone && closes[j] - 10 != 0;
+                if (k > 0) out[i] = k;
+                continue;
+            }
+            const bool high = std::string(kind) == "HHV";
+            const int s = (p <= 0 || i < p) ? 0 : static_cast<int>(i - p + 1);
+            double e = high ? -2147483648.0 : kNone;
+            for (int j = s; j <= i; ++j) {
+                if (closes[j] == kNone) continue;
+                const double v = high ? closes[j] + 1 : closes[j] - 1;
+                if (high ? v > e : v < e) e = v;
+            }
+            if (e != (high ? -2147483648.0 : kNone)) out[i] = e;
+        }
+        return out;
+    };
+    int leading = 0;
+    while (closes[leading] == kNone) ++leading;
+    for (const char* kind : {"HHV", "LLV", "COUNT"})
+        for (double p : {0.0, 1.0, 3.0, 7.5, 20.0, 1000.0})
+            for (int first : {0, 60}) {
+                const CString text = std::string(kind) == "HHV"   ? CString::Formatted("HHV(H,%g)", p)
+                                     : std::string(kind) == "LLV" ? CString::Formatted("LLV(L,%g)", p)
+                                                                  : CString::Formatted("COUNT(C-10,%g)", p);
+                const int end = first ? n : 0;
+                const int start = first ? n - 300 : (std::string(kind) == "COUNT" ? 0 : leading);
+                ExpectSeries(Eval(text, first, end), scan(kind, p, start, first ? start : 0), text);
+            }
 }
 
 TEST_F(SeriesFunctionsTest, CallsWithoutAResult) {
