@@ -30,6 +30,9 @@ public:
     CLineAttr() = default;
     CLineAttr(SHORT id, COLORREF color, const char* name, int style = 0, int width = 0)
         : id(id), color(color), style(style), width(width), name(name) {}
+    // A line attribute of colour, thickness and style with an empty name;
+    // the id keeps its default.
+    CLineAttr(COLORREF color, int thickness, int style) : color(color), style(style), width(thickness) {}
 
     // Sets the item; with a list, appends it there and a copy of it as now
     // set to the list's defaults. Without one the item is neither listed nor

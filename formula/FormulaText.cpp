@@ -108,7 +108,7 @@ void SkipComments(CExpression* formula) {
         }
         if (!closeLength) {
             pos = p;
-            AddCompileMessage(-1033, start, p, "注释错误/**/ //");
+            AddCompileMessage(-1033, start, p);  // the code names the fault; no texts
             return;
         }
         pos = p + closeLength;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/EnvItems.h"
 #include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
+#include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CFunExpresion.h"
+#include "formula/CVqDataSource.h"
 #include "formula/ExpHolders.h"
 
 namespace {
@@ -57,6 +60,46 @@ TEST(ExpTreeTest, CopiedCallNodesShareTheirHolder) {
     odd->m_pObject = &keep;
     delete odd;
     EXPECT_EQ(deaths, 1);
+}
+
+struct CountedValue : CExpValue {
+    explicit CountedValue(int* deaths) : deaths(deaths) {}
+    ~CountedValue() override { ++*deaths; }
+    int* deaths;
+};
+
+struct CountedSource : CVqDataSource {
+    explicit CountedSource(int* deaths) : deaths(deaths) {}
+    ~CountedSource() override { ++*deaths; }
+    int* deaths;
+};
+
+TEST(ExpTreeTest, CopiedReferenceAndSourceNodesShareTheirHolders) {
+    int valueDeaths = 0;
+    int sourceDeaths = 0;
+    auto* refHolder = new FormulaRefHolder;
+    refHolder->m_pValue = new CountedValue(&valueDeaths);
+    CExpToken* reference = Node(CExpToken::kReference, Name("C"), nullptr);
+    reference->SetText("MACD");
+    reference->m_byFlags |= CExpToken::kOwnsRefHolder;
+    reference->m_pObject = refHolder;
+    auto* sourceHolder = new DataSourceHolder;
+    sourceHolder->m_pSource = new CountedSource(&sourceDeaths);
+    CExpToken* other = Node(CExpToken::kOtherSource, nullptr, nullptr);
+    other->SetText("SH600000$DAY");
+    other->m_byFlags |= CExpToken::kOwnsSourceHolder;
+    other->m_pObject = sourceHolder;
+    reference->m_pRight = other;
+
+    CExpToken* copy = CExpression::CopyTree(reference);
+    EXPECT_EQ(copy->m_pObject, refHolder);
+    EXPECT_EQ(copy->m_pRight->m_pObject, sourceHolder);
+    EXPECT_EQ(copy->m_pRight->m_byFlags & CExpToken::kOwnsSourceHolder, 0);
+    CExpression::FreeTree(copy);
+    EXPECT_EQ(valueDeaths + sourceDeaths, 0);
+    CExpression::FreeTree(reference);
+    EXPECT_EQ(valueDeaths, 1);
+    EXPECT_EQ(sourceDeaths, 1);
 }
 
 TEST(ExpTreeTest, NumberAndTextNodes) {
@@ -142,6 +185,31 @@ TEST(ExpTreeTest, DefinitionCodesAreFound) {
     EXPECT_TRUE(CExpression::TreeHasCode(tree, codes, count));
     EXPECT_FALSE(CExpression::TreeHasCode(tree->m_pLeft, codes, count));
     CExpression::FreeTree(tree);
+}
+
+TEST(ExpTreeTest, SmallRecords) {
+    const CLineAttr plain;
+    EXPECT_EQ(plain.id, -1);
+    EXPECT_EQ(plain.color, 0xFFFFFFu);
+    EXPECT_EQ(plain.width, 0);
+    EXPECT_EQ(plain.style, 0);
+    EXPECT_TRUE(plain.name.IsEmpty());
+    const CLineAttr pen(0x0000FFu, 2, 3);
+    EXPECT_EQ(pen.id, -1);
+    EXPECT_EQ(pen.color, 0x0000FFu);
+    EXPECT_EQ(pen.width, 2);
+    EXPECT_EQ(pen.style, 3);
+    EXPECT_TRUE(pen.name.IsEmpty());
+
+    const ReferencePiece piece("MACD", '.');
+    EXPECT_TRUE(piece.IsSeparator('.'));
+    EXPECT_FALSE(piece.IsSeparator('$'));
+    EXPECT_TRUE(ReferencePiece("DAY", -1).IsSeparator(-1));
+
+    const int32_t mode = 1;
+    EXPECT_TRUE(WordEquals(&mode, 1));
+    EXPECT_FALSE(WordEquals(&mode, 0));
+    EXPECT_FALSE(WordEquals(nullptr, 0));
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ TEST(ExpressionMapTest, AnyTypeTriesTheTypesInOrder) {
     map.AddFormulaValue("X", indicator);
     ASSERT_TRUE(map.LookupAnyType("X", found));
     EXPECT_EQ(found, indicator);  // "1X" is tried before "3X"
+    map.RemoveFormula("X", 1);
+    CExpValue* trading = FormulaValue("X", 4);
+    map.AddFormulaValue("X", trading);
+    ASSERT_TRUE(map.LookupAnyType("X", found));
+    EXPECT_EQ(found, trading);  // then "2X", still before "3X"
+    delete indicator;  // left the map by a removal that keeps the value
     DestroyMap(&map, FALSE);
 }
 

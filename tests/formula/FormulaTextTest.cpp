@@ -26,6 +26,9 @@ TEST(FormulaTextTest, CommentsCloseWithEitherCloser) {
     EXPECT_EQ(SkipFrom("{a}{b} \r\n X"), 10);
     EXPECT_EQ(SkipFrom("// note\r\nX"), 9);
     EXPECT_EQ(SkipFrom("　 X"), 3);  // full-width space
+    // The trail byte of "亇" is the byte of "}"; it does not close the comment.
+    EXPECT_EQ(SkipFrom("{亇}X"), 4);
+    EXPECT_EQ(SkipFrom("/*亇*/X"), 6);
     EXPECT_FALSE(HasCompileMessages());
 
     SkipFrom("X:C; // last line");
@@ -34,6 +37,7 @@ TEST(FormulaTextTest, CommentsCloseWithEitherCloser) {
     ASSERT_EQ(GetCompileMessageCount(), 1);
     EXPECT_EQ(GetCompileMessageAt(0)->m_nCode, -1033);
     EXPECT_EQ(GetCompileMessageAt(0)->m_nStart, 0);
+    EXPECT_TRUE(GetCompileMessageAt(0)->m_strText1.IsEmpty());
     ClearCompileMessages();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
 
 #include "app/FormulaSeries.h"
 #include "formula/CArgumentList.h"
@@ -73,6 +75,34 @@ TEST_F(FunctionTableTest, ArgumentCountsOfCalls) {
         for (int i = 0; i < count; ++i) list.Add(nodes[i]);
         EXPECT_EQ(CheckArgumentCount(Find("MA"), "MA", &list), count == 2) << count;
         EXPECT_EQ(CheckArgumentCount(Find("DLLINPUT"), "DLLINPUT", &list), count >= 1) << count;
+    }
+}
+
+TEST_F(FunctionTableTest, AtLeastFlagMarksExactlyTheOpenEntries) {
+    const std::set<std::string> expected = {
+        "PROFFIN", "PROFFINON", "STROUT", "DATETOSTR", "BLOCKCALC", "PKLINE", "DRAWGBK", "DATATYPE",
+        "DLLINPUT", "SCRIPT", "OKLINE", "TBUYHOLD", "TBUYK", "TBUYP", "TBUYPRICE", "TCANCEL",
+        "TMPL", "TOPENPROFIT", "TSELLHOLD", "TSELLK", "TSELLP", "TSELLPRICE"};
+    std::set<std::string> flagged;
+    for (int i = 0; i < map->GetOrderedCount(); ++i) {
+        auto* f = static_cast<CFunExpresion*>(map->GetOrderedAt(i));
+        EXPECT_TRUE(f->TestValueFlags(CValue::kIsFunction));
+        if (f->TestValueFlags(CValue::kAtLeastArguments)) flagged.insert(f->GetName().GetString());
+    }
+    EXPECT_EQ(flagged, expected);
+    // A few rows in full: id, parameter count and category.
+    const struct {
+        const char* name;
+        int id, params, group;
+    } rows[] = {{"NETVALUE", 65535, 0, 0}, {"SECOND", 0, 0, 4},  {"SMA", 248, 3, 5},   {"NOTMAXMIN", 372, 0, 25},
+                {"DRAWLINE", 395, 5, 17},  {"CM", 65535, 6, 0},  {"REFX", 65535, 2, 26}, {"SETLBOUND", 0, 2, 21},
+                {"ZIGA", 65535, 2, 11},    {"COST", 305, 1, 11}, {"TDVOL", 0, 3, 23}};
+    for (const auto& r : rows) {
+        CFunExpresion* f = Find(r.name);
+        ASSERT_NE(f, nullptr) << r.name;
+        EXPECT_EQ(f->m_wFuncId, r.id) << r.name;
+        EXPECT_EQ(f->m_wParamCount, r.params) << r.name;
+        EXPECT_EQ(f->m_nGroup, r.group) << r.name;
     }
 }
 
