@@ -60,6 +60,10 @@ TEST(FormulaTextTest, FullWidthSymbolsStandForAscii) {
     // "＾" is no symbol of the language and cannot start a name either.
     EXPECT_EQ(IsNameDoubleByte("＾", 0), 0);
     EXPECT_EQ(ScanNameLength("＾", 0), 0);
+    CExpression power;
+    EXPECT_EQ(power.CompileSource("2^3"), 0);
+    EXPECT_GT(power.CompileSource("2＾3"), 0);
+    ClearCompileMessages();
 }
 
 TEST(FormulaTextTest, NamesAndNumbers) {
