@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 
 namespace {
@@ -53,22 +54,6 @@ bool WriteAllFd(int fd, const char* data, size_t size) {
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-bool ReadNative(const std::string& native, std::string& out) {
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -126,7 +111,7 @@ BOOL CAtomicFile::Open(const char* systemPath, UINT flags) {
     if ((flags & modeNoTruncate) || !(flags & modeCreate)) {
         // Keep the old content as the starting point, position at 0.
         std::string old;
-        if (ReadNative(m_nativeTarget, old)) {
+        if (files::ReadAllNative(m_nativeTarget, old)) {
             if (!WriteAllFd(m_fd, old.data(), old.size())) m_failed = true;
             ::lseek(m_fd, 0, SEEK_SET);
         } else if (!(flags & modeCreate)) {

@@ -198,9 +198,8 @@ bool Copy(std::string_view from, std::string_view to, bool failIfExists) {
     return atomicfile::WriteFile(to, bytes);
 }
 
-bool ReadAll(std::string_view systemPath, std::string& bytes) {
+bool ReadAllNative(const std::string& native, std::string& bytes) {
     bytes.clear();
-    const std::string native = path::ToNative(systemPath);
     if (native.empty()) return false;
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -221,6 +220,11 @@ bool ReadAll(std::string_view systemPath, std::string& bytes) {
     }
     ::close(fd);
     return ok;
+}
+
+bool ReadAll(std::string_view systemPath, std::string& bytes) {
+    bytes.clear();
+    return ReadAllNative(path::ToNative(systemPath), bytes);
 }
 
 bool MatchWildcard(std::string_view pattern, std::string_view name) {

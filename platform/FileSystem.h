@@ -63,6 +63,8 @@ bool Copy(std::string_view from, std::string_view to, bool failIfExists = false)
 
 // Whole-file read; false when the file cannot be read.
 bool ReadAll(std::string_view systemPath, std::string& bytes);
+// The same for a native (UTF-8) path.
+bool ReadAllNative(const std::string& nativePath, std::string& bytes);
 
 // Windows-style wildcard match of a file name: '*' and '?' (one character,
 // double-byte characters whole), ASCII letters without regard to case;
