@@ -11,6 +11,14 @@
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The font library keeps its caches until the process ends; the leak checker
+// is told so, so that a sanitizer run reports only the program's own leaks.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 // The one application object, constructed before main runs.
 static CVqApp theApp;
 

@@ -1,5 +1,7 @@
 #include "app/ui/VqApp.h"
 
+#include <cstring>
+
 #include "app/DirectoryTable.h"
 #include "app/ForceExit.h"
 #include "app/ProfileHelpers.h"
@@ -17,6 +19,8 @@
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
@@ -42,6 +46,48 @@ std::vector<std::string> ArgsOf(const std::vector<CString>& args) {
     std::vector<std::string> out;
     for (const CString& a : args) out.push_back(a.str());
     return out;
+}
+
+// The window as it shows on a screen: its client area below a caption bar
+// with its title, in the caption colours (the window manager draws that bar
+// on a display).
+ImageData PictureWithCaption(CWnd* window) {
+    ImageData client = RenderWindowToImage(window);
+    if (client.IsNull()) return client;
+    const int width = client.width;
+    const int captionHeight = GetSystemMetrics(SM_CYCAPTION) + 3;
+    CDC dc;
+    CBitmap picture;
+    dc.CreateCompatibleDC(nullptr);
+    picture.CreateBitmap(width, client.height + captionHeight, 1, 32, nullptr);
+    CBitmap* oldBitmap = dc.SelectObject(&picture);
+    CRect caption(0, 0, width, captionHeight);
+    dc.FillSolidRect(&caption, GetSysColor(COLOR_ACTIVECAPTION));
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = GB2312_CHARSET;
+    strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* oldFont = dc.SelectObject(&font);
+    CString title;
+    window->GetWindowText(title);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
+    CRect textRect(6, 0, width - 6, captionHeight);
+    dc.DrawText(title, -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    CDC clientDc;
+    CBitmap clientBitmap;
+    clientDc.CreateCompatibleDC(nullptr);
+    clientBitmap.FromImageData(client);
+    CBitmap* oldClient = clientDc.SelectObject(&clientBitmap);
+    dc.BitBlt(0, captionHeight, width, client.height, &clientDc, 0, 0, SRCCOPY);
+    clientDc.SelectObject(oldClient);
+    dc.SelectObject(oldFont);
+    ImageData result = dc.GetImageData();
+    dc.SelectObject(oldBitmap);
+    return result;
 }
 
 }  // namespace
@@ -157,7 +203,7 @@ BOOL CVqApp::OnIdle(LONG lCount) {
 void CVqApp::SaveScreenshotAndQuit() {
     m_screenshotTaken = true;
     std::string systemPath = path::FromNative(m_screenshotPath);
-    BOOL saved = m_pMainWnd && RenderWindowToPng(m_pMainWnd, systemPath.c_str());
+    BOOL saved = m_pMainWnd && SaveImageDataToPng(PictureWithCaption(m_pMainWnd), systemPath.c_str());
     PostQuitMessage(saved ? 0 : 1);
 }
 

@@ -3,6 +3,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/MainFrame.h"
+#include "app/ui/standin/PageViews.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Frame.h"
@@ -133,6 +134,11 @@ BOOL CNewQuoteDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
         auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
         if (!frame) continue;
         if (GetDocTemplate() && GetDocTemplate() == CVqDocManager::FindTemplateById(kPageArbitrage)) return FALSE;
+        // A page without a page id is saved only when its hosted object
+        // agrees, directly or after asking the user.
+        auto* page = dynamic_cast<CStandInPageView*>(view);
+        if (page && frame->PageRecord().pageId == -1 && !page->QueryHostedObject(4) && !page->QueryHostedObject(5))
+            return FALSE;
         break;
     }
     return CVqDoc::DoSave(lpszPathName, bReplace);

@@ -311,9 +311,12 @@ UINT RegisterWindowMessage(LPCTSTR name) {
     if (!name || !*name) return 0;
     RegisteredMessages& r = Registered();
     std::lock_guard<std::mutex> g(r.lock);
-    auto [it, added] = r.ids.try_emplace(name, r.next);
-    if (added) ++r.next;
-    return it->second;
+    auto found = r.ids.find(name);
+    if (found != r.ids.end()) return found->second;
+    // Registered ids end at 0xFFFF; a name beyond them is not registered.
+    if (r.next > 0xFFFF) return 0;
+    r.ids.emplace(name, r.next);
+    return r.next++;
 }
 
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -215,6 +216,32 @@ TEST_F(StartupTest, ArbitragePageIsNeverSaved) {
     CFrameWnd* quote = OpenOrActivatePage(-1);
     ASSERT_NE(quote, nullptr);
     EXPECT_TRUE(quote->GetActiveDocument()->DoSave(path::FromNative(home + "quote.qte").c_str()));
+}
+
+TEST_F(StartupTest, PageWithoutIdIsSavedOnlyWhenItsHostedObjectAgrees) {
+    ASSERT_TRUE(app->InitInstance());
+    struct Case {
+        int pageId;
+        std::set<int> refused;
+        BOOL saved;
+    } cases[] = {
+        {-1, {}, TRUE},      // the object agrees at once
+        {-1, {4}, TRUE},     // asked again (query 5), it agrees
+        {-1, {4, 5}, FALSE}, // it refuses both: no save
+        {7, {4, 5}, TRUE},   // a page with an id is not asked
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1));
+        ASSERT_NE(frame, nullptr);
+        CPageRecord record{"page", c.pageId};
+        frame->GetPageRecord(&record);
+        auto* view = dynamic_cast<CStandInPageView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        view->m_refusedQueries = c.refused;
+        std::string target = home + "page" + std::to_string(n++) + ".qte";
+        EXPECT_EQ(frame->GetActiveDocument()->DoSave(path::FromNative(target).c_str()), c.saved) << n;
+    }
 }
 
 TEST_F(StartupTest, RecentFileThatCannotBeOpenedLeavesTheList) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -118,3 +119,46 @@ TEST(CrashReport, ExceptionNames) {
     EXPECT_STREQ(GetExceptionName(0x80000001u), "GUARD_PAGE");
     EXPECT_STREQ(GetExceptionName(0x12345678u), "");
 }
+
+#if defined(__x86_64__)
+#include <ucontext.h>
+
+// The call stack follows the frame-pointer chain while each next frame is
+// aligned and above the current one.
+TEST(CrashReport, FrameChainEndsAtADownwardOrMisalignedFrame) {
+    std::string dir = testsupport::MakeScratchDir("crashreport-stack");
+    ASSERT_TRUE(InstallCrashReporter(dir + "unused.RPT"));  // the walk's readability probe
+    RestoreCrashReporter();
+    alignas(16) uintptr_t stack[8] = {};
+    const uintptr_t pc = reinterpret_cast<uintptr_t>(&NullWrite);
+    struct Case {
+        const char* name;
+        uintptr_t nextOfFirst;
+        size_t lines;
+    } cases[] = {
+        {"upwards then downwards", reinterpret_cast<uintptr_t>(&stack[4]), 2},
+        {"misaligned", reinterpret_cast<uintptr_t>(&stack[4]) + 1, 1},
+        {"downwards at once", reinterpret_cast<uintptr_t>(&stack[0]) - 64, 1},
+    };
+    for (const Case& c : cases) {
+        stack[0] = c.nextOfFirst;
+        stack[1] = pc;
+        stack[4] = reinterpret_cast<uintptr_t>(&stack[0]);  // points back down
+        stack[5] = pc;
+        ucontext_t uc{};
+        uc.uc_mcontext.gregs[REG_RIP] = static_cast<greg_t>(pc);
+        uc.uc_mcontext.gregs[REG_RBP] = static_cast<greg_t>(reinterpret_cast<uintptr_t>(&stack[0]));
+        std::string path = dir + "stack.txt";
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        WriteCrashReport(fileno(f), SIGSEGV, nullptr, &uc);
+        fclose(f);
+        std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(path));
+        auto header = std::find(lines.begin(), lines.end(), "Address   Frame     Logical addr  Module");
+        ASSERT_NE(header, lines.end()) << c.name;
+        size_t frames = 0;
+        for (auto it = header + 1; it != lines.end() && !it->empty(); ++it) ++frames;
+        EXPECT_EQ(frames, c.lines) << c.name;
+    }
+}
+#endif

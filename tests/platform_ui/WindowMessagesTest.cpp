@@ -1,6 +1,7 @@
 // Windows, handles and message dispatch.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,14 @@ TEST(RegisterWindowMessage, OneIdPerNameForTheProcess) {
     EXPECT_NE(a, RegisterWindowMessage("nuv_all_menu_msg"));
     EXPECT_EQ(0u, RegisterWindowMessage(""));
     EXPECT_EQ(0u, RegisterWindowMessage(nullptr));
+
+    // Threads registering the same new name at once get one id.
+    std::vector<UINT> ids(8);
+    std::vector<std::thread> threads;
+    for (UINT& id : ids) threads.emplace_back([&id] { id = RegisterWindowMessage("registered from threads"); });
+    for (std::thread& t : threads) t.join();
+    for (UINT id : ids) EXPECT_EQ(ids[0], id);
+    EXPECT_GE(ids[0], 0xC000u);
 }
 
 TEST(Window, HandlesResolveUntilTheWindowIsGone) {
@@ -230,7 +239,7 @@ TEST(Window, CrossThreadSendRunsOnTheGuiThreadWhileItWaits) {
     ASSERT_TRUE(CreateTop(w));
     HWND h = w.m_hWnd;
     LRESULT sent = 0;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         sent = SendMessage(h, WM_USER + 5, 40, 2);
         PostMessage(h, WM_USER + 5, 1, 0);
@@ -238,7 +247,7 @@ TEST(Window, CrossThreadSendRunsOnTheGuiThreadWhileItWaits) {
         done = true;
     });
     // The GUI waits for the worker and serves its hand-over meanwhile.
-    EXPECT_TRUE(guitask::WaitServingGui([&] { return done; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return done.load(); }, std::chrono::seconds(10)));
     worker.join();
     EXPECT_EQ(42, sent);
     ProcessPendingEvents(20);

@@ -2,6 +2,8 @@
 // view name of the page templates so that a page is known by its class.
 #pragma once
 
+#include <set>
+
 #include "platform/ui/DocView.h"
 
 class CStandInPageView : public CView {
@@ -9,6 +11,12 @@ class CStandInPageView : public CView {
 public:
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override { return TRUE; }
+
+    // The object the page hosts answers the page's queries (4: the page may
+    // be saved as it is, 5: the user agreed to save it). The stand-in hosts
+    // nothing and agrees to every query not listed in m_refusedQueries.
+    virtual BOOL QueryHostedObject(int query) { return m_refusedQueries.count(query) ? FALSE : TRUE; }
+    std::set<int> m_refusedQueries;
 };
 
 #define STANDIN_PAGE_VIEW(name)                \
