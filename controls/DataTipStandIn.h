@@ -1,6 +1,7 @@
 // The data-tip popup as the dialogs and buttons here call it. The popup
 // itself belongs to a later part of the control library; until it exists
-// this stand-in records every call (tests read the record) and shows nothing.
+// this stand-in records the latest calls (tests read the record) and shows
+// nothing.
 #pragma once
 
 #include <vector>

@@ -105,15 +105,18 @@ INT_PTR CNuvBaseDialog::DoModal() {
         owner->EnableWindow(FALSE);
         disabled = true;
     }
+    // A single-instance dialog closed inside the loop has deleted itself.
+    const std::weak_ptr<char> life = LifeToken();
     try {
         if (CreateFromTemplate(tmpl, owner) && (m_nFlags & WF_CONTINUEMODAL))
             RunModalLoop(MLF_SHOWONIDLE | ((tmpl->style & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
-        if (m_hWnd)
+        if (!life.expired() && m_hWnd)
             SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     } catch (...) {
-        m_nModalResult = -1;
+        if (!life.expired()) m_nModalResult = -1;
     }
     if (disabled && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
+    if (life.expired()) return -1;
     if (::IsWindow(hOwner) && CWnd::GetActiveWindow() == this) CWnd::FromHandle(hOwner)->SetActiveWindow();
     const int result = m_nModalResult;
     DestroyWindow();  // may delete this in single-instance mode

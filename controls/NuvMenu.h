@@ -54,7 +54,8 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 
-    // Nothing in the program sets these; they exist for completeness.
+    // Nothing in the program sets the custom font. The check list holds a
+    // plain check mark from construction; an owner may replace image 0.
     void SetCustomFont(const LOGFONT& lf);
     CImageList& CheckImageList() { return m_checkImageList; }
 
@@ -66,6 +67,7 @@ public:
         m_crGrayText, m_crBtnFace, m_crBtnHilight, m_crBtnShadow;
 
 private:
+    void BuildCheckImage();
     Item* AddItem(const CString& text, int code);
     void ConvertLevel(CMenu* pMenu, int& depth);
     const LOGFONT& FontInUse() const { return m_hasCustomFont ? m_customFont : m_menuFont; }

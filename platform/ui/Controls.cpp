@@ -17,10 +17,12 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -241,7 +243,41 @@ public:
     ComboWidget(HWND h, QWidget* parent) : Bridged<QComboBox>(h, parent) {
         connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { Notify(m_hwnd, CBN_SELCHANGE); });
     }
+
+protected:
+    // The height a template or Create gives a drop-down combo box includes
+    // its dropped list; the box itself is one field high.
+    void resizeEvent(QResizeEvent* e) override {
+        Bridged<QComboBox>::resizeEvent(e);
+        if (!m_fitting) m_requested = e->size().height();
+        FitHeight();
+    }
+    void changeEvent(QEvent* e) override {
+        Bridged<QComboBox>::changeEvent(e);
+        if (e->type() == QEvent::FontChange) FitHeight();
+    }
+
+public:
+    // One field high (for the current font), never more than was asked for.
+    void FitHeight() {
+        if ((StyleOf(m_hwnd) & 3) == CBS_SIMPLE) return;
+        if (m_requested <= 0) m_requested = height();
+        const int target = std::min(m_requested, sizeHint().height());
+        if (target <= 0 || target == height()) return;
+        m_fitting = true;
+        resize(width(), target);
+        m_fitting = false;
+    }
+
+private:
+    int m_requested = 0;
+    bool m_fitting = false;
 };
+
+// Before its first showing a widget has had no resize event: fit at once.
+void FitComboField(CWnd* w) {
+    if (auto* c = dynamic_cast<ComboWidget*>(w ? w->Impl()->widget.data() : nullptr)) c->FitHeight();
+}
 
 class ListWidget : public Bridged<QListWidget> {
 public:
@@ -764,7 +800,9 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 CComboBox::CComboBox() = default;
 CComboBox::~CComboBox() = default;
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    return CWnd::Create("ComboBox", nullptr, dwStyle, rect, pParentWnd, nID);
+    if (!CWnd::Create("ComboBox", nullptr, dwStyle, rect, pParentWnd, nID)) return FALSE;
+    FitComboField(this);
+    return TRUE;
 }
 int CComboBox::AddString(LPCTSTR s) { return static_cast<int>(::SendMessage(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
 int CComboBox::InsertString(int i, LPCTSTR s) {
@@ -841,6 +879,7 @@ CWnd* CreateTemplateControl(LPCTSTR className, LPCTSTR text, DWORD style, DWORD 
         if (RuntimeObjects().count(w)) delete w;
         return nullptr;
     }
+    FitComboField(w);
     return w;
 }
 

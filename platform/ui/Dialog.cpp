@@ -329,14 +329,17 @@ INT_PTR CDialog::DoModal() {
         owner->EnableWindow(FALSE);
         disabled = true;
     }
+    const std::weak_ptr<char> life = m_lifeToken;
     try {
         if (CreateFromTemplate(tmpl, owner) && (m_nFlags & WF_CONTINUEMODAL))
             RunModalLoop(MLF_SHOWONIDLE | ((tmpl->style & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
-        if (m_hWnd) SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (!life.expired() && m_hWnd)
+            SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     } catch (...) {
-        m_nModalResult = -1;
+        if (!life.expired()) m_nModalResult = -1;
     }
     if (disabled && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
+    if (life.expired()) return -1;
     if (::IsWindow(hOwner) && CWnd::GetActiveWindow() == this) CWnd::FromHandle(hOwner)->SetActiveWindow();
     DestroyWindow();
     return m_nModalResult;
@@ -349,6 +352,7 @@ int CDialog::RunModalLoop(DWORD dwFlags) {
     bool showIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
     HWND parent = ::GetParent(m_hWnd);
     HWND self = m_hWnd;
+    const std::weak_ptr<char> life = m_lifeToken;
     m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
     MSG msg{};
     for (;;) {
@@ -364,6 +368,8 @@ int CDialog::RunModalLoop(DWORD dwFlags) {
             if (!::IsWindow(self) || !ContinueModal()) break;
         }
         do {
+            // The dialog may have deleted itself with its window.
+            if (life.expired()) return -1;
             if (!::IsWindow(self) || !ContinueModal()) {
                 m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
                 return m_nModalResult;

@@ -9,6 +9,7 @@
 // screen point, as a click on a caption help button would.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/CString.h"
@@ -160,8 +161,13 @@ protected:
     // The owner of a modal dialog (the parent's top-level window or the
     // active window).
     CWnd* FindModalOwner() const;
+    // Expires when the object is deleted: a loop or DoModal whose dialog
+    // deleted itself on the way (a self-owning modeless dialog closed from
+    // inside its loop) must not touch it again.
+    std::weak_ptr<char> LifeToken() const { return m_lifeToken; }
 
 private:
     CFont m_font;
     UINT m_nDefId = IDOK;
+    std::shared_ptr<char> m_lifeToken = std::make_shared<char>(0);
 };

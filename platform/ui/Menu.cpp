@@ -9,6 +9,7 @@
 
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
+#include "platform/SysColors.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -462,8 +463,14 @@ protected:
         mem.CreateCompatibleDC(nullptr);
         bmp.CreateBitmap(sz.width(), sz.height(), 1, 32, nullptr);
         CBitmap* old = mem.SelectObject(&bmp);
+        // The menu's own background under whatever the item leaves unpainted.
+        mem.FillSolidRect(0, 0, sz.width(), sz.height(), GetSysColor(COLOR_MENU));
         UINT state = 0;
-        if (m_hover) state |= ODS_SELECTED;
+        // Selected is the menu's current item, whether the mouse or the
+        // keyboard made it so; a disabled item cannot be current and shows
+        // selected while the mouse is over it.
+        auto* menu = qobject_cast<QMenu*>(parentWidget());
+        if ((menu && menu->activeAction() == m_action) || (m_hover && !m_action->isEnabled())) state |= ODS_SELECTED;
         if (m_item.flags & (MF_GRAYED | MF_DISABLED)) state |= ODS_DISABLED | ODS_GRAYED;
         if (m_item.flags & MF_CHECKED) state |= ODS_CHECKED;
         if (m_item.flags & MF_DEFAULT) state |= ODS_DEFAULT;
@@ -476,10 +483,22 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, img);
     }
-    void enterEvent(QEnterEvent*) override { m_hover = true; update(); }
+    void enterEvent(QEnterEvent*) override {
+        m_hover = true;
+        // The menu does not see mouse moves over item widgets: make the item
+        // current (this also opens its sub-menu).
+        if (auto* menu = qobject_cast<QMenu*>(parentWidget()); menu && m_action->isEnabled())
+            menu->setActiveAction(m_action);
+        update();
+    }
     void leaveEvent(QEvent*) override { m_hover = false; update(); }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (m_action->isEnabled()) m_action->trigger();
+        if (!m_action->isEnabled()) return;
+        if (m_action->menu()) {
+            if (auto* menu = qobject_cast<QMenu*>(parentWidget())) menu->setActiveAction(m_action);
+            return;
+        }
+        m_action->trigger();
     }
 
 private:
@@ -518,7 +537,10 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bo
         const bool disabled = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
         if (item.flags & MF_OWNERDRAW) {
             auto* act = new QWidgetAction(q);
-            act->setDefaultWidget(new OwnerDrawnItem(root, hMenu, item, owner, act));
+            auto* widget = new OwnerDrawnItem(root, hMenu, item, owner, act);
+            act->setDefaultWidget(widget);
+            // Repaint when the current item changes (mouse or keys).
+            QObject::connect(q, &QMenu::hovered, widget, [widget] { widget->update(); });
             act->setEnabled(!disabled && !(item.flags & MF_SEPARATOR));
             if (item.flags & MF_POPUP) {
                 auto* sub = new QMenu(q);
@@ -561,6 +583,18 @@ UINT TrackWithQt(const PopupRequest& req) {
 }
 
 }  // namespace
+
+ImageData RenderPopupMenuToImage(CMenu* pMenu, CWnd* pOwner, int nActivePos) {
+    if (!pMenu || !Data(pMenu->m_hMenu) || !AfxEnsureUiRuntime()) return {};
+    UINT chosen = 0;
+    QMenu q;
+    FillQMenu(&q, pMenu, pMenu->m_hMenu, pOwner, &chosen, false);
+    q.ensurePolished();
+    q.adjustSize();
+    const QList<QAction*> actions = q.actions();
+    if (nActivePos >= 0 && nActivePos < actions.size()) q.setActiveAction(actions[nActivePos]);
+    return uidetail::ToImageData(q.grab().toImage());
+}
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
     if (!Data(m_hMenu)) return FALSE;

@@ -134,6 +134,13 @@ using PopupTracker = std::function<UINT(const PopupRequest&)>;
 // Installs a tracker (tests); an empty one restores the Qt popup.
 void SetPopupTracker(PopupTracker tracker);
 
+// The popup as TrackPopupMenu would show it (owner-drawn items measured and
+// drawn through the menu object), painted off-screen without being opened;
+// nActivePos is the position of the item shown as current (-1: none). For
+// tests and pictures of menus.
+struct ImageData;
+ImageData RenderPopupMenuToImage(CMenu* pMenu, CWnd* pOwner = nullptr, int nActivePos = -1);
+
 // The thread's tracking window and menu while a popup is shown.
 CWnd* GetTrackingWindow();
 CMenu* GetTrackingMenu();

@@ -164,6 +164,33 @@ TEST_F(DialogTest, SingleInstanceClearsTheSlotAndFreesItselfOnEveryClose) {
     }
 }
 
+TEST_F(DialogTest, SingleInstanceClosedInsideItsOwnLoopFreesItself) {
+    // Shown again with a show command, the dialog runs its own loop from the
+    // posted request; OK clicked inside that loop destroys and deletes it
+    // while the loop is still on the stack.
+    for (const UINT button : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)}) {
+        void* slot = nullptr;
+        bool deleted = false;
+        struct Tracked : ScriptedDialog {
+            bool* flag = nullptr;
+            ~Tracked() override { *flag = true; }
+        };
+        auto* d = new Tracked;
+        d->flag = &deleted;
+        d->SetInstanceSlot(&slot);
+        slot = d;
+        ASSERT_TRUE(d->Create(kPlainDlg));
+        d->onFirstIdle = [button](ScriptedDialog& dlg) {
+            CWnd* b = dlg.GetDlgItem(static_cast<int>(button));
+            SimulateClick(b, CentreOf(b));
+        };
+        d->ShowDialog(SW_SHOW);
+        ProcessPendingEvents();
+        EXPECT_TRUE(deleted) << button;
+        EXPECT_EQ(slot, nullptr) << button;
+    }
+}
+
 TEST_F(DialogTest, TipKeyIsProgramNameAndHelpId) {
     CNuvBaseDialog dlg(kHelpDlg);
     ASSERT_TRUE(dlg.Create(kHelpDlg));
@@ -198,6 +225,30 @@ TEST_F(DialogTest, HelpButtonShowsTheHelpTextInTheDataTip) {
     dlg.DestroyWindow();
     ASSERT_EQ(RecordedDataTipCalls().size(), 2u);
     EXPECT_NE(RecordedDataTipCalls()[1].close, nullptr);
+}
+
+TEST_F(DialogTest, NonClientClickInTheHelpStripCountsAsAHelpClick) {
+    // The strip 58 to 74 pixels left of the window's right edge, full height,
+    // of any dialog with the context-help style.
+    SetProgramFolder(testsupport::MakeScratchDir("nuvhelpstrip").c_str());
+    struct Case {
+        UINT id;
+        int fromRight;
+        bool help;
+    } cases[] = {{kHelpDlg, 60, true}, {kHelpDlg, 74, true}, {kHelpDlg, 58, false},
+                 {kHelpDlg, 80, false}, {kPlainDlg, 60, false}};
+    for (const Case& c : cases) {
+        CNuvBaseDialog dlg(c.id);
+        ASSERT_TRUE(dlg.Create(c.id));
+        RECT r{};
+        dlg.GetWindowRect(&r);
+        ClearRecordedDataTipCalls();
+        dlg.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION,
+                        MAKELPARAM(static_cast<WORD>(r.right - c.fromRight), static_cast<WORD>(r.top + 3)));
+        const bool shown = !RecordedDataTipCalls().empty() && RecordedDataTipCalls()[0].close == nullptr;
+        EXPECT_EQ(shown, c.help) << c.id << " " << c.fromRight;
+        dlg.DestroyWindow();
+    }
 }
 
 TEST_F(DialogTest, F1HelpKeyIsSwallowedOtherKeysPass) {

@@ -6,6 +6,7 @@
 #include "platform/ui/CustomResources.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -133,6 +134,50 @@ TEST_F(NuvMenuTest, DrawingSplitsAcceleratorAndEmbossesDisabledItems) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].pen.lopnColor, GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(lines[1].pen.lopnColor, GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
+TEST_F(NuvMenuTest, CheckedItemWithoutImageShowsTheCheckMarkAndNoFrame) {
+    menu.LoadToolBar(241);
+    menu.ConvertMenu(&menu);
+    CRecordingDC dc(200, 30);
+    DRAWITEMSTRUCT dis{ODT_MENU, 0, ID_NOIMAGE, ODA_DRAWENTIRE, ODS_CHECKED, nullptr, dc.GetSafeHdc(),
+                       RECT{0, 0, 200, 22}, menu.GetItem(4, MF_BYPOSITION)->itemData};
+    menu.DrawItem(&dis);
+    EXPECT_TRUE(dc.CallsOf("Draw3dRect").empty());
+    const auto images = dc.CallsOf("TransparentBlt");
+    ASSERT_EQ(images.size(), 1u);
+    // Inside the 22-pixel image square at the left.
+    EXPECT_LT(images[0].args[0], 22);
+    // Unchecked: nothing in the square.
+    dc.ClearRecords();
+    dis.itemState = 0;
+    menu.DrawItem(&dis);
+    EXPECT_TRUE(dc.CallsOf("TransparentBlt").empty());
+}
+
+TEST_F(NuvMenuTest, RealPopupPaintsTheCurrentItemAndChoosesWithKeys) {
+    menu.LoadToolBar(241);
+    menu.ConvertMenu(&menu);
+    // The item under the keyboard is painted selected, like one under the mouse.
+    auto countOf = [](const ImageData& img, COLORREF c) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += img.ColorAt(x, y) == c;
+        return n;
+    };
+    const ImageData idle = RenderPopupMenuToImage(&menu);
+    const ImageData current = RenderPopupMenuToImage(&menu, nullptr, 0);
+    ASSERT_FALSE(idle.IsNull());
+    EXPECT_EQ(countOf(idle, menu.m_crHighlight), 0);
+    EXPECT_GT(countOf(current, menu.m_crHighlight), 100);
+
+    // Down, Down (the separator is skipped), Enter: the second command. The
+    // popup opens away from the cursor, so no item starts out current.
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    const int x = cursor.x > 300 ? 10 : 400, y = cursor.y > 250 ? 10 : 300;
+    ScheduleMenuKeys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, x, y, nullptr), static_cast<BOOL>(ID_TWO));
 }
 
 TEST(NuvMenuText, LongTextsAreCutAtAWholeCharacter) {

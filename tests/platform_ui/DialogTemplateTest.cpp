@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+DialogItemTemplate ComboItem(UINT id, DWORD kind, RECT r) {
+    DialogItemTemplate it;
+    it.className = "ComboBox";
+    it.id = id;
+    it.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind;
+    it.rect = r;
+    return it;
+}
+
+}  // namespace
+
+TEST(DialogTemplate, DropDownComboIsOneFieldHighWhateverTheTemplateGivesItsList) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9301;
+    t.caption = "Combos";
+    t.rect = RECT{0, 0, 200, 120};
+    // Templates give drop-down combo boxes the height of the dropped list.
+    t.items = {ComboItem(1, CBS_DROPDOWNLIST, {5, 5, 80, 80}), ComboItem(2, CBS_DROPDOWN, {5, 25, 80, 80}),
+               ComboItem(3, CBS_SIMPLE, {100, 5, 80, 80})};
+    RegisterDialogTemplate(t);
+    CDialog dlg(9301);
+    ASSERT_TRUE(dlg.Create(9301));
+    auto heightOf = [&](int id) {
+        RECT r{};
+        dlg.GetDlgItem(id)->GetWindowRect(&r);
+        return r.bottom - r.top;
+    };
+    RECT list{0, 0, 0, 80};
+    MapDialogRect(DialogTemplateFont(t), &list);
+    for (int id : {1, 2}) {
+        EXPECT_GT(heightOf(id), 10) << id;
+        EXPECT_LT(heightOf(id), 40) << id;
+    }
+    EXPECT_EQ(heightOf(3), list.bottom);  // a simple combo shows its list
+    dlg.DestroyWindow();
+}
