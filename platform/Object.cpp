@@ -151,6 +151,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
     }
     if (expected && !cls->IsDerivedFrom(expected)) throw CArchiveException(CArchiveException::badClass, "object of another class");
     CObject* obj = cls->CreateObject();
+    const size_t index = maps.loaded.size();
     maps.loaded.push_back(obj);
     maps.loadedIsClass.push_back(false);
     UINT saved = m_schema;
@@ -159,7 +160,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
         obj->Serialize(*this);
     } catch (...) {
         m_schema = saved;
-        maps.loaded.back() = nullptr;
+        // The object and whatever it read after itself are gone: a later
+        // reference to any of them must fail, not reach freed memory.
+        maps.loaded.resize(index);
+        maps.loadedIsClass.resize(index);
         delete obj;
         throw;
     }

@@ -1,0 +1,97 @@
+// Damaged formula records: loading throws CArchiveException and leaves the
+// formula or value as it was, or loads a record that stores and loads again
+// to the same bytes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CValue.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "tests/support/DamagedInputs.h"
+
+namespace {
+
+std::string Store(CObject& object) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+    }
+    return file.bytes();
+}
+
+void Load(CObject& object, const std::string& bytes) {
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    object.Serialize(ar);
+}
+
+CExpression* MakeFormula() {
+    auto* f = new CExpression;
+    f->SetName("KDJ");
+    f->m_byType = CExpression::kIndicator;
+    f->SetTextWithEndMark("RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100;K:SMA(RSV,M1,1);");
+    f->m_strDescribe = "随机指标";
+    for (const char* name : {"N", "M1"}) {
+        auto* p = new CNumericValue;
+        p->SetValue(9);
+        p->SetMin(1);
+        p->SetMax(100);
+        p->SetParamDescription("周期");
+        f->AddParameter(name, p);
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(FormulaArchiveRobustness, DamagedFormulaRecordsLoadWholeOrNotAtAll) {
+    std::unique_ptr<CExpression> source(MakeFormula());
+    const std::string valid = Store(*source);
+    int refused = 0, index = 0;
+    for (const std::string& input : testsupport::DamagedVariants(valid, 61, 100)) {
+        SCOPED_TRACE(index++);
+        CExpression target;
+        target.SetName("KEPT");
+        try {
+            Load(target, input);
+        } catch (const CArchiveException&) {
+            EXPECT_EQ("KEPT", target.GetName());
+            EXPECT_EQ(0, target.GetParamCount());
+            ++refused;
+            continue;
+        }
+        const std::string stored = Store(target);
+        CExpression again;
+        ASSERT_NO_THROW(Load(again, stored));
+        EXPECT_EQ(stored, Store(again));
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST(FormulaArchiveRobustness, DamagedValueRecordsLoadWholeOrNotAtAll) {
+    CExpValue source;
+    source.SetValuePtr(MakeFormula());
+    const std::string valid = Store(source);
+    int refused = 0, index = 0;
+    for (const std::string& input : testsupport::DamagedVariants(valid, 62, 100)) {
+        SCOPED_TRACE(index++);
+        CExpValue target;
+        try {
+            Load(target, input);
+        } catch (const CArchiveException&) {
+            EXPECT_EQ(nullptr, target.GetFormula());
+            ++refused;
+            continue;
+        }
+        const std::string stored = Store(target);
+        CExpValue again;
+        ASSERT_NO_THROW(Load(again, stored));
+        EXPECT_EQ(stored, Store(again));
+    }
+    EXPECT_GT(refused, 0);
+}
