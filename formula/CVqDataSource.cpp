@@ -1,16 +1,21 @@
 #include "formula/CVqDataSource.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <new>
 
 #include "app/BarTime.h"
 #include "app/FormulaSeries.h"
 #include "app/NumericUtil.h"
 #include "data/StockInfo.h"
+#include "formula/BlockMemberFile.h"
 #include "formula/CExpression.h"
 #include "formula/FormulaDataHost.h"
 #include "formula/FormulaText.h"
 #include "formula/FormulaValues.h"
+#include "formula/MonitorRecordLookup.h"
 #include "formula/RealtimeQuote.h"
 
 namespace {
@@ -33,7 +38,28 @@ void PeriodUnits(int periodType, int second, int first, int* multiple, int* unit
 int64_t BarTime(uint32_t date, const CVqDataSource* source) {
     return BarTimeToCTime(date, 0, source->GetPeriodType(), source->GetMultiPeriodKind()).GetTime();
 }
+
+// The calendar day (yyyymmdd) of a bar date: day bars carry it; minute bars
+// pack the year from 1990 before month, day, hour and minute.
+uint32_t BarDay(uint32_t date) {
+    if (date <= 99999999u) return date;
+    const uint32_t q = date / 10000;
+    return (q / 10000 + 1990) * 10000 + q % 10000;
+}
+
+bool IsMinuteDate(uint32_t date) { return date > 99999999u; }
+
+// A price through one event: forward (p / unit + addend) / multiplier,
+// backward (p / unit) * multiplier - addend, back in price units.
+int32_t AdjustPrice(int32_t price, double unit, const ExRightsRecord& r, bool forward) {
+    if (price == kNoBarValue) return price;
+    const double value = forward ? (price / unit + r.m_fAddend) / r.m_fMultiplier
+                                 : (price / unit) * r.m_fMultiplier - r.m_fAddend;
+    return TruncateToInt32(value * unit);
+}
 }  // namespace
+
+IMPLEMENT_DYNCREATE(CVqDataSource, CObject)
 
 void SetFormulaDataHost(IFormulaDataHost* host) { g_host.store(host); }
 IFormulaDataHost* GetFormulaDataHost() { return g_host.load(); }
@@ -50,8 +76,10 @@ CVqDataSource::CVqDataSource(const DataRequest* stock, DWORD options) : CFormula
     AddFlags(options);
 }
 
-CVqDataSource::~CVqDataSource() {
-    for (CValueBuffer& buffer : m_KindArrays) buffer.Release();
+CVqDataSource::~CVqDataSource() { ClearKindArrays(); }
+
+void CVqDataSource::ClearKindArrays() {
+    for (CValueBuffer& buffer : m_mapKindArrays) buffer.Release();
 }
 
 // --- links ------------------------------------------------------------------------
@@ -162,7 +190,7 @@ void CVqDataSource::AttachContext(CVqDataSource* context) {
 // --- bars and values -------------------------------------------------------------
 
 void CVqDataSource::PrepareKindArray(int kind, int count, BOOL incremental) {
-    CValueBuffer& buffer = m_KindArrays[kind];
+    CValueBuffer& buffer = m_mapKindArrays[kind];
     if (count <= 0) {
         buffer.Release();
         return;
@@ -174,39 +202,103 @@ void CVqDataSource::PrepareKindArray(int kind, int count, BOOL incremental) {
     buffer.Resize(count, m_nBarCount, incremental);
 }
 
+bool CVqDataSource::Adjustment::operator==(const Adjustment& other) const {
+    if (m_nDirection != other.m_nDirection || m_records.size() != other.m_records.size()) return false;
+    return m_records.empty() ||
+           std::memcmp(m_records.data(), other.m_records.data(), m_records.size() * sizeof(ExRightsRecord)) == 0;
+}
+
+// The events that adjust the bars now: forward wins over backward; only
+// records in use (mark 1) with a usable factor count.
+CVqDataSource::Adjustment CVqDataSource::CurrentAdjustment() const {
+    Adjustment adjustment;
+    if (HasFlag(kForwardAdjust)) adjustment.m_nDirection = 1;
+    else if (HasFlag(kBackwardAdjust)) adjustment.m_nDirection = 2;
+    else return adjustment;
+    for (const ExRightsRecord& r : m_arExRights) {
+        const float multiplier = r.m_fMultiplier, addend = r.m_fAddend;  // packed fields: read by copy
+        if (r.m_byKind == 1 && multiplier > 0 && multiplier < 1e30f && addend > -1e30f && addend < 1e30f)
+            adjustment.m_records.push_back(r);
+    }
+    if (adjustment.m_records.empty()) adjustment.m_nDirection = 0;
+    return adjustment;
+}
+
+namespace {
+// Applies every event of the list, in list order, to a copy of a bar:
+// forward moves bars dated before an event to its level, backward moves
+// bars on or after it back; volume and amount scale by the factor.
+BarRecord AdjustBar(const BarRecord& bar, const std::vector<ExRightsRecord>& events, bool forward, double unit) {
+    BarRecord b = bar;
+    if (b.m_dwDate == static_cast<uint32_t>(kNoBarValue)) return b;
+    const uint32_t day = BarDay(b.m_dwDate);
+    const bool minute = IsMinuteDate(b.m_dwDate);
+    for (const ExRightsRecord& r : events) {
+        const uint32_t eventDate = static_cast<uint32_t>(r.m_nDate);
+        const bool applies = forward ? (minute ? day > 0 && day < eventDate : b.m_dwDate < eventDate) : day >= eventDate;
+        if (!applies) continue;
+        b.m_nOpen = AdjustPrice(b.m_nOpen, unit, r, forward);
+        b.m_nHigh = AdjustPrice(b.m_nHigh, unit, r, forward);
+        b.m_nLow = AdjustPrice(b.m_nLow, unit, r, forward);
+        b.m_nClose = AdjustPrice(b.m_nClose, unit, r, forward);
+        const double multiplier = r.m_fMultiplier;
+        if (b.m_dwVolume != static_cast<uint32_t>(kNoBarValue)) {
+            const int64_t volume = TruncateToInt64(b.m_dwVolume * multiplier);
+            b.m_dwVolume = static_cast<uint32_t>(std::clamp<int64_t>(volume, 0, UINT32_MAX));
+        }
+        if (b.m_nAmount != kNoBarValue) b.m_nAmount = TruncateToInt32(b.m_nAmount * multiplier);
+    }
+    return b;
+}
+}  // namespace
+
 void CVqDataSource::ConvertBars(int first, int count) {
-    FormulaNumber* open = m_KindArrays[kOpen].GetValues();
-    FormulaNumber* high = m_KindArrays[kHigh].GetValues();
-    FormulaNumber* low = m_KindArrays[kLow].GetValues();
-    FormulaNumber* close = m_KindArrays[kClose].GetValues();
-    FormulaNumber* volume = m_KindArrays[kVolume].GetValues();
-    FormulaNumber* amount = m_KindArrays[kAmount].GetValues();
-    FormulaNumber* date = m_KindArrays[kDate].GetValues();
-    FormulaNumber* extra = m_KindArrays[kExtra].GetValues();
+    FormulaNumber* open = m_mapKindArrays[kOpen].GetValues();
+    FormulaNumber* high = m_mapKindArrays[kHigh].GetValues();
+    FormulaNumber* low = m_mapKindArrays[kLow].GetValues();
+    FormulaNumber* close = m_mapKindArrays[kClose].GetValues();
+    FormulaNumber* volume = m_mapKindArrays[kVolume].GetValues();
+    FormulaNumber* amount = m_mapKindArrays[kAmount].GetValues();
+    FormulaNumber* date = m_mapKindArrays[kDate].GetValues();
+    FormulaNumber* extra = m_mapKindArrays[kExtra].GetValues();
     if (!open || !high || !low || !close || !volume || !amount || !date || !extra) return;
     // The volume quotient is taken on unsigned 32-bit values; a unit that
     // truncates to 0 divides by 1 instead of trapping.
-    uint32_t volumeUnit = static_cast<uint32_t>(TruncateToInt64(m_dVolumeUnit));
+    uint32_t volumeUnit = static_cast<uint32_t>(TruncateToInt64(m_VolumeUnit.m_dValue));
     if (volumeUnit == 0) volumeUnit = 1;
+    const double priceUnit = m_PriceUnit.m_dValue;
+    const double amountUnit = m_AmountUnit.m_dValue;
+    const double extraUnit = m_ExtraUnit.m_dValue;
+    const bool adjust = m_Applied.m_nDirection != 0;
+    const bool forward = m_Applied.m_nDirection == 1;
+    constexpr uint32_t kNoBarWord = static_cast<uint32_t>(kNoBarValue);
+    // A field without a value gives a slot without a value (also when the
+    // same slots held another stock's values before).
     for (int i = first; i < count; ++i) {
-        const BarRecord& bar = m_pBars[i];
-        if (bar.m_nOpen != kNoBarValue) open[i].m_dValue = bar.m_nOpen / m_dPriceUnit;
-        if (bar.m_nHigh != kNoBarValue) high[i].m_dValue = bar.m_nHigh / m_dPriceUnit;
-        if (bar.m_nLow != kNoBarValue) low[i].m_dValue = bar.m_nLow / m_dPriceUnit;
-        if (bar.m_nClose != kNoBarValue) close[i].m_dValue = bar.m_nClose / m_dPriceUnit;
-        if (bar.m_dwVolume != static_cast<uint32_t>(kNoBarValue)) volume[i].m_dValue = bar.m_dwVolume / volumeUnit;
-        if (bar.m_nAmount != kNoBarValue) amount[i].m_dValue = bar.m_nAmount / m_dAmountUnit;
-        if (bar.m_dwDate != static_cast<uint32_t>(kNoBarValue)) date[i].m_dValue = bar.m_dwDate;
-        extra[i].m_dValue = (bar.m_nExtra == kNoBarValue || bar.m_nExtra <= 0) ? InvalidValue : bar.m_nExtra / m_dExtraUnit;
+        BarRecord adjusted;
+        const BarRecord* b = &m_pBars[i];
+        if (adjust) {
+            adjusted = AdjustBar(*b, m_Applied.m_records, forward, priceUnit);
+            b = &adjusted;
+        }
+        const BarRecord& bar = *b;
+        open[i].m_dValue = bar.m_nOpen != kNoBarValue ? bar.m_nOpen / priceUnit : InvalidValue;
+        high[i].m_dValue = bar.m_nHigh != kNoBarValue ? bar.m_nHigh / priceUnit : InvalidValue;
+        low[i].m_dValue = bar.m_nLow != kNoBarValue ? bar.m_nLow / priceUnit : InvalidValue;
+        close[i].m_dValue = bar.m_nClose != kNoBarValue ? bar.m_nClose / priceUnit : InvalidValue;
+        volume[i].m_dValue = bar.m_dwVolume != kNoBarWord ? static_cast<double>(bar.m_dwVolume / volumeUnit) : InvalidValue;
+        amount[i].m_dValue = bar.m_nAmount != kNoBarValue ? bar.m_nAmount / amountUnit : InvalidValue;
+        date[i].m_dValue = bar.m_dwDate != kNoBarWord ? static_cast<double>(bar.m_dwDate) : InvalidValue;
+        extra[i].m_dValue = (bar.m_nExtra == kNoBarValue || bar.m_nExtra <= 0) ? InvalidValue : bar.m_nExtra / extraUnit;
     }
 }
 
 int CVqDataSource::SetData(const BarRecord* bars, int count, double volumeUnit, double amountUnit, int amountDecimals,
                            double priceUnit, int priceDecimals, int /*kind*/, BOOL incremental) {
-    if (volumeUnit != 0) m_dVolumeUnit = volumeUnit;
-    if (amountUnit != 0) m_dAmountUnit = amountUnit;
+    if (volumeUnit != 0) m_VolumeUnit = volumeUnit;
+    if (amountUnit != 0) m_AmountUnit = amountUnit;
     if (amountDecimals >= 0) m_nAmountDecimals = static_cast<int16_t>(amountDecimals);
-    if (priceUnit != 0) m_dPriceUnit = priceUnit;
+    if (priceUnit != 0) m_PriceUnit = priceUnit;
     if (priceDecimals >= 0) m_nPriceDecimals = static_cast<int16_t>(priceDecimals);
     if (!bars || count < 0) count = 0;
     // Every kind is converted (kind 0 is the only kind callers pass).
@@ -214,7 +306,14 @@ int CVqDataSource::SetData(const BarRecord* bars, int count, double volumeUnit, 
     const StockCode code = m_pStockRequest->m_code;
     if (HasFlag(kForwardAdjust | kBackwardAdjust)) RefreshExRights(&code);
     if (HasFlag(kFetchFinance)) RefreshFinance(&code);
-    const int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
+    int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
+    // Events or a direction that changed since the last conversion change
+    // the old bars too: convert everything again.
+    Adjustment adjustment = CurrentAdjustment();
+    if (!(adjustment == m_Applied)) {
+        m_Applied = std::move(adjustment);
+        first = 0;
+    }
     m_pBars = bars;
     if (count > 0) ConvertBars(first, count);
     m_nBarCount = count;
@@ -227,13 +326,13 @@ int CVqDataSource::SetData(const BarRecord* bars, int count, double volumeUnit, 
 
 int CVqDataSource::ReapplyUnits(const BarRecord* bars, int count) {
     if (!HasFlag(kForwardAdjust | kBackwardAdjust)) return 0;
-    return SetData(bars, count, m_dVolumeUnit, m_dAmountUnit, m_nAmountDecimals, m_dPriceUnit, m_nPriceDecimals, 0,
-                   FALSE);
+    return SetData(bars, count, m_VolumeUnit.m_dValue, m_AmountUnit.m_dValue, m_nAmountDecimals,
+                   m_PriceUnit.m_dValue, m_nPriceDecimals, 0, FALSE);
 }
 
 FormulaNumber* CVqDataSource::GetKindArray(int kind) {
     if (kind < kOpen || kind > kExtra || m_nBarCount <= 0) return nullptr;
-    return m_KindArrays[kind].GetValues();
+    return m_mapKindArrays[kind].GetValues();
 }
 
 int CVqDataSource::LoadBarsForContext(const char* codeText, int mode, std::vector<BarRecord>* copyOut) {
@@ -296,9 +395,9 @@ int CVqDataSource::LoadBarsForContext(const char* codeText, int mode, std::vecto
 
 void CVqDataSource::SetFigureContext(const RECT& rect, int value1, int value2, int value3) {
     m_rcFigure = rect;
-    m_nFigureValue[0] = value1;
-    m_nFigureValue[1] = value2;
-    m_nFigureValue[2] = value3;
+    m_nFigureValue1 = value1;
+    m_nFigureValue2 = value2;
+    m_nFigureValue3 = value3;
 }
 
 // --- finance, ex-rights, stock information -----------------------------------------
@@ -310,13 +409,167 @@ void CVqDataSource::RefreshFinance(const StockCode* code) {
 }
 
 void CVqDataSource::RefreshExRights(const StockCode* code) {
-    const auto* list = reinterpret_cast<const std::vector<ExRightsRecord>*>(RequestHostData(code, kRequestExRights));
-    if (list) m_arExRights = *list;
+    const auto* list = reinterpret_cast<const ExRightsList*>(RequestHostData(code, kRequestExRights));
+    // Without a list the stock has no events: keeping the previous stock's
+    // would adjust these bars by another stock's events.
+    m_arExRights.clear();
+    if (!list) return;
+    for (const ExRightsRecord* record : *list)
+        if (record) m_arExRights.push_back(*record);
+}
+
+FormulaNumber CVqDataSource::GetStockInfoValue(int fieldId) {
+    if (m_FinanceRecord.m_nFlag == 0) {
+        const StockCode code = m_pStockRequest->m_code;
+        RefreshFinance(&code);
+    }
+    if (m_FinanceRecord.m_nFlag == 0) return FormulaNumber(NoValue);
+    return FormulaNumber(GetFinanceFieldValue(&m_FinanceRecord, fieldId));
+}
+
+FormulaNumber CVqDataSource::GetFinanceField(int position) {
+    if (m_FinanceRecord.m_nFlag == 0) {
+        const StockCode code = m_pStockRequest->m_code;
+        RefreshFinance(&code);
+    }
+    if (m_FinanceRecord.m_nFlag == 0) return FormulaNumber(NoValue);
+    return FormulaNumber(GetFinanceFloatAt(&m_FinanceRecord, position));
+}
+
+FormulaNumber CVqDataSource::GetCapital() {
+    if (GetCodeText().IsEmpty()) return FormulaNumber(0.0);
+    const WORD type = m_pStockRequest->m_code.m_wMarket;
+    double capital = NoValue;
+    if (MarketKindOf(type) == 2) capital = GetStockInfoValue(11155);       // B shares
+    else if (IsIndexMarket(type)) capital = 0;
+    else capital = GetStockInfoValue(11157);                                // tradable A shares
+    if (capital != NoValue) capital *= 100;
+    return FormulaNumber(capital);
+}
+
+bool CVqDataSource::LoadFinanceStore(const char* codeText, FinanceStore* store) {
+    const CString code = (codeText && *codeText) ? CString(codeText) : GetCodeText();
+    return (store ? store : &m_FinanceStore)->Load(code);
+}
+
+// Fills the series with one item of the store's records: with a date list,
+// entry i takes the record of the entry's date (its value + 10000 * base);
+// without, the records of the range fill consecutive slots. Slots without
+// a record hold the invalid value.
+FormulaNumber* CVqDataSource::FillFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart,
+                                                int rangeEnd, const FormulaSeries* dates, int base,
+                                                const FinanceStore& store, FormulaSeries* series) {
+    const int id = FinanceStore::FindItemId(itemName);
+    if (id == -1) {
+        itemName += ":Cann't know ID!";
+        return result;
+    }
+    if (dates && dates->GetValues() && dates->GetCount() > 0) {
+        const int n = dates->GetCount();
+        series->Alloc(n, InvalidValue);
+        FormulaNumber* out = series->GetValues();
+        if (!out) return result;
+        const FormulaNumber* wanted = dates->GetValues();
+        for (int i = 0; i < n; ++i) {
+            const int64_t date = TruncateToInt64(wanted[i].m_dValue) + int64_t{10000} * base;
+            if (date < INT32_MIN || date > INT32_MAX) continue;
+            const int index = store.FindDate(static_cast<int32_t>(date), -1, -1, false, true);
+            if (const FinanceHistoryRecord* record = store.GetRecord(index))
+                out[i].m_dValue = FinanceStore::GetItemValue(record, id);
+        }
+        return result;
+    }
+    int first = 0, end = 0;
+    store.FindRange(rangeStart, rangeEnd, &first, &end);
+    if (end - first <= 0) return result;
+    series->Alloc(end - first, InvalidValue);
+    FormulaNumber* out = series->GetValues();
+    if (!out) return result;
+    for (int i = first; i < end; ++i)
+        if (const FinanceHistoryRecord* record = store.GetRecord(i))
+            out[i - first].m_dValue = FinanceStore::GetItemValue(record, id);
+    return result;
+}
+
+namespace {
+// Empties a series for a new result; values it only borrowed stay with
+// their owner.
+void ResetSeries(FormulaSeries* series) {
+    series->Free();
+    series->m_dwFlags &= ~FormulaSeries::kBorrowedItems;
+}
+}  // namespace
+
+FormulaNumber* CVqDataSource::GetFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart, int rangeEnd,
+                                               const FormulaSeries* dates, int base, const char* codeText,
+                                               FormulaSeries* series) {
+    if (result) result->SetValue(SeriesMarker);
+    if (!series) return result;
+    ResetSeries(series);
+    const CString code = (codeText && *codeText) ? CString(codeText) : GetCodeText();
+    if (m_FinanceStore.IsEmpty() || m_FinanceStore.GetCode() != code) {
+        if (!LoadFinanceStore(code, &m_FinanceStore)) return result;
+    }
+    return FillFinanceSeries(result, itemName, rangeStart, rangeEnd, dates, base, m_FinanceStore, series);
+}
+
+FormulaNumber* CVqDataSource::GetBlockFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart,
+                                                    int rangeEnd, const FormulaSeries* dates, int base,
+                                                    const char* /*codeText*/, FormulaSeries* series,
+                                                    const char* blockName) {
+    if (result) result->SetValue(SeriesMarker);
+    if (!series) return result;
+    ResetSeries(series);
+    try {
+        FinanceStore block;
+        if (!BuildBlockFinanceStore(blockName, rangeStart, rangeEnd, &block)) return result;
+        return FillFinanceSeries(result, itemName, rangeStart, rangeEnd, dates, base, block, series);
+    } catch (const std::bad_alloc&) {
+        return result;
+    }
+}
+
+bool CVqDataSource::BuildBlockFinanceStore(const char* blockName, int rangeStart, int rangeEnd, FinanceStore* store) {
+    if (!store) return false;
+    store->Clear();
+    std::vector<StockCode> members;
+    if (LoadBlockFile(blockName, &members, nullptr) <= 0) return false;
+    // Report date -> summed record and the number of members that had it.
+    std::map<int32_t, std::pair<FinanceHistoryRecord, int>> sums;
+    FinanceStore member;
+    for (const StockCode& code : members) {
+        if (!member.Load(code.GetCodeText())) continue;
+        int first = 0, end = 0;
+        member.FindRange(rangeStart, rangeEnd, &first, &end);
+        for (int i = std::max(first, 0); i < end; ++i) {
+            const FinanceHistoryRecord* record = member.GetRecord(i);
+            if (!record) break;
+            auto [slot, fresh] = sums.try_emplace(record->m_nReportDate, *record, 1);
+            if (fresh) continue;
+            FinanceHistoryRecord& sum = slot->second.first;
+            for (int v = 0; v < kFinanceHistoryValueCount; ++v) sum.m_fValues[v] += record->m_fValues[v];
+            ++slot->second.second;
+        }
+    }
+    if (sums.empty()) return false;
+    std::vector<FinanceHistoryRecord> records;
+    records.reserve(sums.size());
+    for (auto& [date, entry] : sums) {
+        FinanceHistoryRecord& record = entry.first;
+        for (float& value : record.m_fValues) value /= static_cast<float>(entry.second);
+        records.push_back(record);
+    }
+    store->Assign(CString(blockName ? blockName : ""), std::move(records));
+    return true;
 }
 
 int CVqDataSource::IsInBlock(const char* codeText, const char* block) {
     const BlockQuery query{codeText, block, 1};
     return static_cast<int>(RequestHostData(&query, kRequestInBlock));
+}
+
+void CVqDataSource::SetMonitorRecord(const StockCode* code) {
+    m_pMonitorRecord = FindMonitorRecord(code ? *code : m_pStockRequest->m_code);
 }
 
 intptr_t CVqDataSource::QueryExternal(BYTE* record) {
@@ -330,9 +583,14 @@ bool CVqDataSource::GetRealtimeQuote(const char* codeText, RealtimeQuote& quote,
     const auto* answer = reinterpret_cast<const RealtimeQuote*>(RequestHostData(code.GetString(), kRequestQuote));
     if (!answer) return false;
     quote = *answer;
-    StockCode stock{};
-    if (codeText) stock.SetCodeText(CString(codeText).Left(6).view());
-    else stock = m_pStockRequest->m_code;
+    // The price unit is that of the record's stock; a record without its
+    // code falls back on the code asked for.
+    StockCode stock = answer->m_code;
+    if (stock.GetCodeText().IsEmpty()) {
+        stock.Clear();
+        if (codeText) stock.SetCodeText(CString(codeText).Left(6).view());
+        else stock = m_pStockRequest->m_code;
+    }
     const intptr_t unit = RequestHostData(&stock, kRequestPriceUnit);
     priceUnit = unit > 0 ? static_cast<double>(unit) : 1.0;
     return true;
@@ -431,4 +689,10 @@ CVqDataSource* GetCallDataSource(CExpression* formula, CArgumentList*, FormulaSe
     if (CVqDataSource* linked = fallback->GetLinkedSource(1)) return linked;
     if (CVqDataSource* linked = fallback->GetLinkedSource(2)) return linked;
     return fallback;
+}
+
+CVqDataSource* SwapDefaultDataSource(CVqDataSource* source) {
+    auto* previous = dynamic_cast<CVqDataSource*>(GetDefaultDataSource());
+    SetDefaultDataSource(source);
+    return previous;
 }

@@ -14,8 +14,11 @@
 #include "app/FormulaDataSourceBase.h"
 #include "app/FormulaNumber.h"
 #include "app/OutputLine.h"
+#include "data/FinanceHistory.h"
+#include "data/MarketType.h"
 #include "formula/DataSourceRecords.h"
 #include "platform/CString.h"
+#include "platform/Object.h"
 
 class CArgumentList;
 class CExpression;
@@ -23,7 +26,9 @@ class FormulaSeries;
 class IFormulaDataHost;
 struct RealtimeQuote;
 
-class CVqDataSource : public CFormulaDataSourceBase {
+class CVqDataSource : public CFormulaDataSourceBase, public CObject {
+    DECLARE_DYNCREATE(CVqDataSource)
+
 public:
     enum FieldKind : uint16_t {
         kOpen = 1, kHigh = 2, kLow = 3, kClose = 4, kVolume = 5, kAmount = 6, kDate = 7, kExtra = 8,
@@ -33,6 +38,8 @@ public:
     explicit CVqDataSource(DWORD options = kDefaultOptions) : CVqDataSource(nullptr, options) {}
     CVqDataSource(const DataRequest* stock, DWORD options);
     ~CVqDataSource() override;
+    // Deletes the per-kind value arrays.
+    virtual void ClearKindArrays();
 
     // --- what the evaluators read -------------------------------------------------
     virtual int GetBarCount() const { return m_nBarCount; }
@@ -45,8 +52,9 @@ public:
     // Linked source 1 or 2 (slot 0: the context source); null when none.
     virtual CVqDataSource* GetLinkedSource(int slot) const;
 
-    // Quote value of a code (RealtimeQuote.h); -2147483648 when the host
-    // has no quote for the stock. The flag does not change these codes.
+    // Quote value of a code of the stock's real-time record (RealtimeQuote.h;
+    // null code text: the source's own stock); -2147483648 when the host has
+    // no record for the stock. The flag does not change these codes.
     double GetFinanceValue(int code, int flag, const char* codeText);
 
     // --- links ----------------------------------------------------------------------
@@ -80,8 +88,8 @@ public:
     int ReapplyUnits(const BarRecord* bars, int count);
     FormulaNumber* GetKindArray(int kind);
     const BarRecord* GetBars() const { return m_pBars; }
-    double GetPriceUnit() const { return m_dPriceUnit; }
-    double GetVolumeUnit() const { return m_dVolumeUnit; }
+    double GetPriceUnit() const { return m_PriceUnit.m_dValue; }
+    double GetVolumeUnit() const { return m_VolumeUnit.m_dValue; }
     // Loads this source's stock for the context's period, aligned to the
     // context's bars (mode 1: the context's own stock on this period).
     // -1 without context bars or host, -2 without a stock, 0 for an unknown
@@ -91,10 +99,41 @@ public:
 
     // --- finance, ex-rights, stock information ------------------------------------------
     void RefreshFinance(const StockCode* code);
+    // Copies the records of the host's list (a copy, so that a reload of the
+    // host's ex-rights map cannot leave this source pointing at freed
+    // records); no list from the host empties it.
     void RefreshExRights(const StockCode* code);
     const FinanceRecord& GetFinanceRecord() const { return m_FinanceRecord; }
     const std::vector<ExRightsRecord>& GetExRights() const { return m_arExRights; }
+    // A field of the current finance record by id (fetched first when
+    // empty); -2147483648 when the stock has no record.
+    FormulaNumber GetStockInfoValue(int fieldId);
+    // The same by finance position (-1 to 37, value position + 1).
+    FormulaNumber GetFinanceField(int position);
+    // Tradable capital in hundreds of shares; 0 without a stock or for an
+    // index; -2147483648 when the stock has no finance record.
+    FormulaNumber GetCapital();
+    // Loads a stock's finance history (empty text: this source's stock)
+    // into a store (null: this source's own).
+    bool LoadFinanceStore(const char* codeText, FinanceStore* store);
+    // One finance history item as a series (see the .cpp); the result is
+    // always the series marker. An unknown item gets ":Cann't know ID!"
+    // appended to itemName.
+    FormulaNumber* GetFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart, int rangeEnd,
+                                    const FormulaSeries* dates, int base, const char* codeText, FormulaSeries* series);
+    // The same averaged over the members of a block.
+    FormulaNumber* GetBlockFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart, int rangeEnd,
+                                         const FormulaSeries* dates, int base, const char* codeText,
+                                         FormulaSeries* series, const char* blockName);
+    // Sums the members' records in the range per report date and divides
+    // each by the number of members that had that date. False when the block
+    // has no readable member history.
+    static bool BuildBlockFinanceStore(const char* blockName, int rangeStart, int rangeEnd, FinanceStore* store);
+    const FinanceStore& GetFinanceStore() const { return m_FinanceStore; }
     int IsInBlock(const char* codeText, const char* block);
+    // The formula monitors' record for a stock (null: this source's).
+    void SetMonitorRecord(const StockCode* code);
+    void* GetMonitorRecord() const { return m_pMonitorRecord; }
     intptr_t QueryExternal(BYTE* record);
 
     // --- named arrays, data blocks, granted names --------------------------------------
@@ -113,22 +152,34 @@ public:
     bool HasRequestHost() const;
 
 private:
+    // Ex-rights adjustment in force for the converted values.
+    struct Adjustment {
+        int m_nDirection = 0;  // 0 none, 1 forward (0x20000), 2 backward (0x40000)
+        std::vector<ExRightsRecord> m_records;
+        bool operator==(const Adjustment& other) const;
+    };
+
     void PrepareKindArray(int kind, int count, BOOL incremental);
     void ConvertBars(int first, int count);
+    void ConvertAdjustedBar(int i, const BarRecord& bar, double volumeUnit);
+    Adjustment CurrentAdjustment() const;
+    FormulaNumber* FillFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart, int rangeEnd,
+                                     const FormulaSeries* dates, int base, const FinanceStore& store,
+                                     FormulaSeries* series);
 
     std::unique_ptr<DataRequest> m_pStockRequest;
     BarFileRequest m_BarRequest{};
-    double m_dVolumeUnit = 1;
-    double m_dAmountUnit = 1;
+    FormulaNumber m_VolumeUnit{1.0};
+    FormulaNumber m_AmountUnit{1.0};
     int16_t m_nAmountDecimals = 0;
-    double m_dPriceUnit = 1;
+    FormulaNumber m_PriceUnit{1.0};
     int16_t m_nPriceDecimals = 0;
     int32_t m_nPeriodType = 0;
     int32_t m_nMultiParam2 = -1;
     int32_t m_nMultiParam1 = -1;
-    double m_dExtraUnit = 1000;
+    FormulaNumber m_ExtraUnit{1000.0};
     std::map<CString, const void*> m_mapNamedArrays;  // not owned
-    CValueBuffer m_KindArrays[9];                     // kinds 1..8
+    CValueBuffer m_mapKindArrays[9];                  // indexed by kind 1..8 (slot 0 unused)
     int32_t m_nBarCount = 0;
     const BarRecord* m_pBars = nullptr;               // the caller's bars (not owned)
     std::vector<BarRecord> m_WorkBars;                // aligned bars of LoadBarsForContext
@@ -138,12 +189,17 @@ private:
     CVqDataSource* m_pHost = nullptr;
     std::vector<ExRightsRecord> m_arExRights;
     FinanceRecord m_FinanceRecord{};
+    void* m_pMonitorRecord = nullptr;  // the monitors' record (not owned)
+    FinanceStore m_FinanceStore;
     std::vector<CString> m_arGrantedNames;
-    int32_t m_nFigureValue[3] = {0, 0, 0};
+    int32_t m_nFigureValue1 = 0;
+    int32_t m_nFigureValue2 = 0;
+    int32_t m_nFigureValue3 = 0;
     RECT m_rcFigure{};
     std::map<WORD, std::vector<BYTE>> m_mapDataBlocks;
     int32_t m_nLinkMode = 0;
     IFormulaDataHost* m_pRequestHost = nullptr;
+    Adjustment m_Applied;  // the adjustment the converted values carry
 
     friend class CDataSourceLink;
 };
@@ -166,11 +222,17 @@ private:
 // linked under the program-wide default one, else the default itself.
 CVqDataSource* GetCallDataSource(CExpression* formula, CArgumentList* args, FormulaSeries* series, int* status);
 
-// Market type helpers.
-inline WORD MarketClassOf(WORD type) { return type & 0xF000; }
+// The program-wide default data source: SwapDefaultDataSource sets it and
+// returns the previous one; a holder made with a source sets it.
+CVqDataSource* SwapDefaultDataSource(CVqDataSource* source);
+class CDefaultSourceHolder {
+public:
+    CDefaultSourceHolder() = default;
+    explicit CDefaultSourceHolder(CVqDataSource* source) { SetDefaultDataSource(source); }
+};
+
+// Market type helpers (class, group and the shared ones: data/MarketType.h).
 inline WORD MarketExchangeOf(WORD type) { return type & 0x0F00; }
 inline WORD MarketKindOf(WORD type) { return type & 0x000F; }
-inline bool IsIndexMarket(WORD type) {
-    return MarketClassOf(type) == 0x1000 && MarketExchangeOf(type) != 0 &&
-           (MarketKindOf(type) == 0 || MarketKindOf(type) == 14);
-}
+inline bool SameMarketClass(WORD a, WORD b) { return IsSameMarketClass(a, b); }
+inline bool IsIndexMarket(WORD type) { return IsIndexType(type); }

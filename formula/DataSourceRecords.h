@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/StockCode.h"
+#include "data/ExRightsRecord.h"
+#include "data/FinanceRecord.h"
 #include "platform/WinTypes.h"
 
 #pragma pack(push, 1)
@@ -46,30 +49,39 @@ struct BarFileRequest {
     StockCode m_code;
 };
 static_assert(sizeof(BarFileRequest) == 20);
-
-// The stock's finance record (its first 32-bit word is 0 when empty).
-struct FinanceRecord {
-    BYTE m_bytes[160];
-};
-static_assert(sizeof(FinanceRecord) == 160);
 #pragma pack(pop)
 
 constexpr int32_t kNoBarValue = 0x7FFFFFFF;
 
-// A bar array {records, count} as the host hands it over (not owned).
+// A bar array {records, count} as the host hands it over (not owned), or
+// records of its own after Resize.
 struct BarArray {
     const BarRecord* m_pBars = nullptr;
     int m_nCount = 0;
+
+    BarArray(const BarRecord* bars = nullptr, int count = 0) : m_pBars(bars), m_nCount(count) {}
+    BarArray(const BarArray& other) { *this = other; }
+    BarArray& operator=(const BarArray& other) {
+        if (this == &other) return *this;
+        m_owned = other.m_owned;
+        m_pBars = other.OwnsBars() ? m_owned.data() : other.m_pBars;
+        m_nCount = other.m_nCount;
+        return *this;
+    }
+
+    // A count of 0 or less frees; another count gives that many zeroed records.
+    void Resize(int count) {
+        m_owned.assign(count > 0 ? static_cast<size_t>(count) : 0, BarRecord{});
+        m_pBars = count > 0 ? m_owned.data() : nullptr;
+        m_nCount = count > 0 ? count : 0;
+    }
+    bool OwnsBars() const { return !m_owned.empty() && m_pBars == m_owned.data(); }
+    BarRecord* GetOwned() { return OwnsBars() ? m_owned.data() : nullptr; }
+
+private:
+    std::vector<BarRecord> m_owned;
 };
 inline bool IsEmptyBarArray(const BarArray* bars) { return !bars || !bars->m_pBars || bars->m_nCount <= 0; }
-
-// An ex-rights record as the host keeps it.
-struct ExRightsRecord {
-    BYTE m_byKind;  // only kind 1 adjusts prices
-    uint32_t m_dwDate;
-    float m_fMultiplier;
-    float m_fAddend;
-};
 
 // Request 0x10004: the bars of a stock.
 struct BarLoadRequest {

@@ -18,8 +18,8 @@ enum FormulaDataRequest : int {
     kRequestPriceDecimals = 0x10003,  // const StockCode* -> decimals
     kRequestBars = 0x10004,           // const BarLoadRequest* -> const BarArray* or 0
     kRequestFinance = 0x10005,        // const StockCode* -> const FinanceRecord* or 0
-    kRequestExRights = 0x10006,       // const StockCode* -> const std::vector<ExRightsRecord>* or 0
-    kRequestQuote = 0x10007,          // code text -> const RealtimeQuote* or 0
+    kRequestExRights = 0x10006,       // const StockCode* -> const ExRightsList* (pointer array) or 0
+    kRequestQuote = 0x10007,          // code text -> const RealtimeQuote* (the real-time record) or 0
     kRequestFindStock = 0x10008,      // const StockCode* -> const StockInfo* or 0
     kRequestInBlock = 0x10009,        // const BlockQuery* -> 1 when the stock is in the block
     kRequestExternal = 0x1000A,       // record with the stock request from byte 4 -> 0

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/StockCode.h"
+
 struct RealtimeQuote {
     // Prices are integers in price units of the stock's market.
     int32_t m_nPrevClose = 0;
@@ -28,6 +30,9 @@ struct RealtimeQuote {
     int32_t m_nMinutesPerDay = 0;
     double m_dCapital = 0;
     double m_dEarningsPerShare = 0;
+    // The stock the record belongs to (its code-table entry's code); the
+    // price unit is that of its market.
+    StockCode m_code{};
 };
 
 // Quote value `code` of the quote: prices divided by the price unit (0 or

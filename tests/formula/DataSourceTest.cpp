@@ -1,10 +1,13 @@
 #include <cstring>
 #include <map>
 
+#include "app/DirectoryTable.h"
 #include "data/StockInfo.h"
 #include "formula/FormulaDataHost.h"
+#include "formula/MonitorRecordLookup.h"
 #include "formula/RealtimeQuote.h"
 #include "tests/formula/EngineFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -21,7 +24,9 @@ public:
             return knows ? reinterpret_cast<intptr_t>(&stock) : 0;
         }
         case kRequestBars: return reinterpret_cast<intptr_t>(&barArray);
-        case kRequestPriceUnit: return 1000;
+        case kRequestPriceUnit: return static_cast<const StockCode*>(record)->m_wMarket ? 1000 : 1;
+        case kRequestFinance: return hasFinance ? reinterpret_cast<intptr_t>(&finance) : 0;
+        case kRequestExRights: return hasExRights ? reinterpret_cast<intptr_t>(&exRightsList) : 0;
         case kRequestPriceDecimals: return 2;
         case kRequestQuote: return hasQuote ? reinterpret_cast<intptr_t>(&quote) : 0;
         case kRequestInBlock: {
@@ -39,7 +44,28 @@ public:
     BarArray barArray;
     RealtimeQuote quote;
     bool hasQuote = false;
+    FinanceRecord finance{};
+    bool hasFinance = false;
+    std::vector<ExRightsRecord> exRights;
+    ExRightsList exRightsList;
+    bool hasExRights = false;
+
+    void SetEvents(std::vector<ExRightsRecord> events) {
+        exRights = std::move(events);
+        exRightsList.clear();
+        for (ExRightsRecord& r : exRights) exRightsList.push_back(&r);
+        hasExRights = true;
+    }
 };
+
+ExRightsRecord Event(int32_t date, float multiplier, float addend, uint8_t kind = 1) {
+    ExRightsRecord r{};
+    r.m_byKind = kind;
+    r.m_nDate = date;
+    r.m_fMultiplier = multiplier;
+    r.m_fAddend = addend;
+    return r;
+}
 
 BarRecord Bar(uint32_t date, int32_t close, uint32_t volume = 100) {
     BarRecord b{};
@@ -144,6 +170,10 @@ TEST(DataSourceTest, HostRequests) {
     host.hasQuote = true;
     host.quote.m_nBuyPrice[0] = 12340;
     EXPECT_EQ(source.GetFinanceValue(20, 0, nullptr), 12.34);
+    // A code text: the price unit is that of the record's stock, not of a
+    // code without market.
+    host.quote.m_code = stock.m_code;
+    EXPECT_EQ(source.GetFinanceValue(20, 0, "600000"), 12.34);
     EXPECT_EQ(source.IsInBlock("600000", "BANKS"), 1);
     EXPECT_EQ(source.IsInBlock("600000", "OTHER"), 0);
 }
@@ -175,6 +205,283 @@ TEST(DataSourceTest, LoadBarsAlignsToTheContext) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(close[i].m_dValue, expected[static_cast<size_t>(i)]) << i;
     host.knows = false;
     EXPECT_EQ(other.LoadBarsForContext("", 0, nullptr), 0);
+}
+
+TEST(DataSourceTest, ExRightsAdjustment) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    FakeHost host;
+    DataRequest stock = StockRequest("600000", 0x1101);
+    // A day bar before the event, one on it, one after; a minute bar of the
+    // day before the event.
+    std::vector<BarRecord> bars = {Bar(20050101, 10000, 1000), Bar(20050601, 5000, 1000), Bar(20050602, 5000, 1000),
+                                   Bar(1505311030, 10000, 1000)};
+    struct Case {
+        const char* name;
+        DWORD flags;
+        std::vector<ExRightsRecord> events;
+        std::vector<double> closes;
+        double firstVolume;
+        double firstAmount;
+    };
+    const Case cases[] = {
+        {"forward halves bars before a 2:1 event", 0x20000, {Event(20050601, 2, 0)}, {5, 5, 5, 5}, 2000, 20},
+        {"forward wins over backward", 0x60000, {Event(20050601, 2, 0)}, {5, 5, 5, 5}, 2000, 20},
+        {"backward doubles bars on or after it", 0x40000, {Event(20050601, 2, 0)}, {10, 10, 10, 10}, 1000, 10},
+        {"a cash dividend moves prices by the offset", 0x20000, {Event(20050601, 1, -0.5f)}, {9.5, 5, 5, 9.5}, 1000, 10},
+        {"two events compose in list order", 0x20000, {Event(20050601, 2, 0), Event(20050701, 2, 0)},
+         {2.5, 2.5, 2.5, 2.5}, 4000, 40},
+        {"records not in use and bad factors are skipped", 0x20000, {Event(20050601, 2, 0, 0), Event(20050601, 0, 0)},
+         {10, 5, 5, 10}, 1000, 10},
+        {"no adjustment flag", 0, {Event(20050601, 2, 0)}, {10, 5, 5, 10}, 1000, 10},
+    };
+    for (const Case& c : cases) {
+        CVqDataSource source(&stock, c.flags);
+        source.SetRequestHost(&host);
+        host.SetEvents(c.events);
+        host.calls.clear();
+        source.SetData(bars.data(), 4, 1, 1, 2, 1000, 2, 0, FALSE);
+        EXPECT_EQ(host.calls[kRequestExRights], c.flags ? 1 : 0) << c.name;
+        const FormulaNumber* close = source.GetKindArray(CVqDataSource::kClose);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(close[i].m_dValue, c.closes[static_cast<size_t>(i)]) << c.name << " " << i;
+        EXPECT_EQ(source.GetKindArray(CVqDataSource::kVolume)[0].m_dValue, c.firstVolume) << c.name;
+        EXPECT_EQ(source.GetKindArray(CVqDataSource::kAmount)[0].m_dValue, c.firstAmount) << c.name;
+        EXPECT_EQ(bars[0].m_nClose, 10000);  // the caller's bars stay as they were
+    }
+}
+
+TEST(DataSourceTest, ExRightsChangesReconvertOldBars) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    FakeHost host;
+    DataRequest stock = StockRequest("600000", 0x1101);
+    std::vector<BarRecord> bars = {Bar(20050101, 10000), Bar(20050102, 10000), Bar(20050603, 10000)};
+    CVqDataSource source(&stock, 0x20000);
+    source.SetRequestHost(&host);
+    host.SetEvents({});
+    source.SetData(bars.data(), 2, 1, 1, 0, 1000, 2, 0, FALSE);
+    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 10);
+    // A new event arrives with the next bar: the old bars are adjusted too.
+    host.SetEvents({Event(20050601, 2, 0)});
+    source.SetData(bars.data(), 3, 0, 0, -1, 0, -1, 0, TRUE);
+    const FormulaNumber* close = source.GetKindArray(CVqDataSource::kClose);
+    EXPECT_EQ(close[0].m_dValue, 5);
+    EXPECT_EQ(close[1].m_dValue, 5);
+    EXPECT_EQ(close[2].m_dValue, 10);
+    // Another stock without a list from the host is not adjusted by the
+    // first stock's events.
+    host.hasExRights = false;
+    source.SetData(bars.data(), 3, 0, 0, -1, 0, -1, 0, FALSE);
+    EXPECT_TRUE(source.GetExRights().empty());
+    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 10);
+}
+
+TEST(DataSourceTest, SameCountDataLeavesNoStaleValues) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    std::vector<BarRecord> first = {Bar(20050301, 1000), Bar(20050302, 2000)};
+    std::vector<BarRecord> second = {Bar(20050301, 3000), Bar(20050302, kNoBarValue)};
+    second[1].m_dwVolume = static_cast<uint32_t>(kNoBarValue);
+    CVqDataSource source(nullptr, 0);
+    source.SetData(first.data(), 2, 1, 1, 0, 1000, 2, 0, FALSE);
+    source.SetData(second.data(), 2, 1, 1, 0, 1000, 2, 0, FALSE);
+    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 3);
+    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[1].m_dValue, kNone);
+    EXPECT_EQ(source.GetKindArray(CVqDataSource::kVolume)[1].m_dValue, kNone);
+}
+
+TEST(DataSourceTest, FinanceRecordValues) {
+    FakeHost host;
+    host.finance.m_nFlag = 1;
+    for (int i = 0; i < kFinanceRecordValueCount; ++i) host.finance.m_fValues[i] = static_cast<float>(i + 1);
+    const struct {
+        const char* name;
+        WORD market;
+        const char* code;
+        bool hasFinance;
+        double capital;
+    } cases[] = {
+        {"A share: tradable A shares x 100", 0x1101, "600000", true, 900},
+        {"B share: B shares x 100", 0x1102, "900901", true, 700},
+        {"index", 0x1100, "1A0001", true, 0},
+        {"no stock", 0x1101, "", true, 0},
+        {"no finance record", 0x1101, "600000", false, NoValue},
+    };
+    for (const auto& c : cases) {
+        host.hasFinance = c.hasFinance;
+        DataRequest stock = StockRequest(c.code, c.market);
+        CVqDataSource source(&stock, 0);
+        source.SetRequestHost(&host);
+        EXPECT_EQ(source.GetCapital().m_dValue, c.capital) << c.name;
+    }
+    host.hasFinance = true;
+    host.calls.clear();
+    DataRequest stock = StockRequest("600000", 0x1101);
+    CVqDataSource source(&stock, 0);
+    source.SetRequestHost(&host);
+    EXPECT_EQ(source.GetStockInfoValue(11151).m_dValue, 3);
+    EXPECT_EQ(source.GetStockInfoValue(11199).m_dValue, 39);
+    EXPECT_EQ(source.GetStockInfoValue(11160).m_dValue, kNone);
+    EXPECT_EQ(source.GetFinanceField(1).m_dValue, 3);
+    EXPECT_EQ(host.calls[kRequestFinance], 1);  // fetched once, while empty
+}
+
+// A program folder with the finance history of two stocks and a block of both.
+class DataSourceFinanceTest : public ::testing::Test {
+protected:
+    static std::string Record(const char* code, int32_t date, float first) {
+        FinanceHistoryRecord r{};
+        std::memcpy(r.m_szCode, code, 6);
+        r.m_nReportDate = date;
+        for (int i = 0; i < kFinanceHistoryValueCount; ++i) r.m_fValues[i] = first + static_cast<float>(i);
+        return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    void SetUp() override {
+        SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+        m_dir = testsupport::MakeScratchDir("dsfinance");
+        SetProgramFolder(m_dir.c_str());
+        testsupport::WriteFileBytes(m_dir + "FinancialData/600000.dat", Record("600000", 20040930, 20) +
+                                                                            Record("600000", 20040331, 0) +
+                                                                            Record("600000", 20040630, 10));
+        testsupport::WriteFileBytes(m_dir + "FinancialData/600001.dat", Record("600001", 20040630, 110));
+        std::string block("\x78\x03\0\0", 4);  // marker 888
+        for (const char* code : {"600000", "600001", "600002"}) {
+            StockCode c{};
+            c.m_wMarket = 0x1101;
+            c.SetCodeText(code);
+            block.append(reinterpret_cast<const char*>(&c), sizeof c);
+        }
+        CString blockDir = GetDirectory(DIR_BLOCK);
+        std::string native = blockDir.GetString();
+        for (char& ch : native)
+            if (ch == '\\') ch = '/';
+        testsupport::WriteFileBytes(native + "BANKS.blk", block);
+    }
+    std::string m_dir;
+};
+
+TEST_F(DataSourceFinanceTest, FinanceSeries) {
+    DataRequest stock = StockRequest("600000", 0x1101);
+    CVqDataSource source(&stock, 0);
+    FormulaNumber result;
+    FormulaSeries series;
+    CString item = "ZGB";
+    source.GetFinanceSeries(&result, item, 0, 0, nullptr, 0, "", &series);
+    EXPECT_EQ(result.m_dValue, SeriesMarker);
+    ASSERT_EQ(series.GetCount(), 3);
+    EXPECT_EQ(series.GetValues()[0].m_dValue, 0);  // sorted by report date
+    EXPECT_EQ(series.GetValues()[2].m_dValue, 20);
+    EXPECT_EQ(source.GetFinanceStore().GetCode(), "600000");
+
+    // A date list: entry value + 10000 * base; a date without a report has no value.
+    FormulaSeries dates;
+    dates.Alloc(3, 0);
+    dates.GetValues()[0].m_dValue = 40630;
+    dates.GetValues()[1].m_dValue = 40815;
+    dates.GetValues()[2].m_dValue = 40331;
+    item = "RQ";
+    source.GetFinanceSeries(&result, item, 0, 0, &dates, 2000, nullptr, &series);
+    ASSERT_EQ(series.GetCount(), 3);
+    EXPECT_EQ(series.GetValues()[0].m_dValue, 20040630);
+    EXPECT_EQ(series.GetValues()[1].m_dValue, kNone);
+    EXPECT_EQ(series.GetValues()[2].m_dValue, 20040331);
+
+    // Another stock's file through the code text.
+    item = "1";
+    source.GetFinanceSeries(&result, item, -1, -1, nullptr, 0, "600001", &series);
+    ASSERT_EQ(series.GetCount(), 1);
+    EXPECT_EQ(series.GetValues()[0].m_dValue, 111);
+
+    // Unknown items and stocks without history: the marker and no values.
+    item = "NOSUCH";
+    source.GetFinanceSeries(&result, item, 0, 0, nullptr, 0, "600000", &series);
+    EXPECT_EQ(item, "NOSUCH:Cann't know ID!");
+    EXPECT_EQ(series.GetCount(), 0);
+    EXPECT_EQ(result.m_dValue, SeriesMarker);
+    item = "ZGB";
+    source.GetFinanceSeries(&result, item, 0, 0, nullptr, 0, "600999", &series);
+    EXPECT_EQ(series.GetCount(), 0);
+    EXPECT_EQ(item, "ZGB");
+}
+
+TEST_F(DataSourceFinanceTest, BlockFinanceSeriesAveragesPerReportDate) {
+    CVqDataSource source(nullptr, 0);
+    FormulaNumber result;
+    FormulaSeries series;
+    CString item = "ZGB";
+    source.GetBlockFinanceSeries(&result, item, 0, 0, nullptr, 0, nullptr, &series, "BANKS");
+    EXPECT_EQ(result.m_dValue, SeriesMarker);
+    ASSERT_EQ(series.GetCount(), 3);
+    EXPECT_EQ(series.GetValues()[0].m_dValue, 0);   // 20040331: one member
+    EXPECT_EQ(series.GetValues()[1].m_dValue, 60);  // 20040630: (10 + 110) / 2
+    EXPECT_EQ(series.GetValues()[2].m_dValue, 20);
+    source.GetBlockFinanceSeries(&result, item, 0, 0, nullptr, 0, nullptr, &series, "NOBLOCK");
+    EXPECT_EQ(series.GetCount(), 0);
+}
+
+TEST(DataSourceTest, BarArrays) {
+    BarArray bars;
+    EXPECT_TRUE(IsEmptyBarArray(&bars));
+    bars.Resize(2);
+    ASSERT_FALSE(IsEmptyBarArray(&bars));
+    EXPECT_EQ(bars.m_pBars[1].m_nClose, 0);  // zeroed records
+    bars.GetOwned()[0].m_nClose = 5;
+    BarArray copy = bars;  // a copy owns its own records
+    bars.Resize(0);
+    EXPECT_TRUE(IsEmptyBarArray(&bars));
+    ASSERT_EQ(copy.m_nCount, 2);
+    EXPECT_EQ(copy.m_pBars[0].m_nClose, 5);
+    const BarRecord outside[1] = {};
+    BarArray view(outside, 1);  // a view of the host's records
+    EXPECT_EQ(BarArray(view).m_pBars, outside);
+}
+
+TEST(DataSourceTest, CreatableByClassName) {
+    const CRuntimeClass* cls = CRuntimeClass::FromName("CVqDataSource");
+    ASSERT_NE(cls, nullptr);
+    std::unique_ptr<CObject> object(cls->CreateObject());
+    auto* source = dynamic_cast<CVqDataSource*>(object.get());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->HasFlag(0xFFFFFFFF), 0x120000u);
+    EXPECT_TRUE(source->GetCodeText().IsEmpty());
+    EXPECT_EQ(source->GetMarketKindCode(), -1);
+}
+
+void* FindTestMonitorRecord(const StockCode& code) {
+    static int record = 0;
+    return code.GetCodeText() == "600000" ? &record : nullptr;
+}
+
+TEST(DataSourceTest, GrantedNamesDataBlocksAndMonitorRecords) {
+    CVqDataSource host(nullptr, 0);
+    CVqDataSource page(nullptr, 0);
+    page.SetHost(&host);
+    page.AddGrantedName("LEVEL2");
+    page.AddGrantedName("OLD:19990101");
+    page.AddGrantedName("NEW:29991231");
+    EXPECT_TRUE(host.HasGrantedName("LEVEL2"));  // added up the chain
+    EXPECT_TRUE(page.HasGrantedName("NEW"));
+    EXPECT_FALSE(page.HasGrantedName("OLD"));  // past its date
+    EXPECT_FALSE(page.HasGrantedName("LEVEL"));
+    page.ClearGrantedNames();
+    EXPECT_FALSE(host.HasGrantedName("LEVEL2"));
+
+    const char data[] = "abc";
+    EXPECT_EQ(page.SetDataBlock(7, data, 3), 1);
+    ASSERT_NE(page.GetDataBlock(7), nullptr);
+    EXPECT_EQ(page.GetDataBlock(7)->size(), 3u);
+    EXPECT_EQ(page.SetDataBlock(7, data, 0), 0);  // sizing to nothing fails
+    EXPECT_EQ(page.GetDataBlock(7), nullptr);
+    page.SetDataBlock(8, data, 3);
+    EXPECT_EQ(page.SetDataBlock(0, nullptr, 0), 1);  // no data: every block goes
+    EXPECT_EQ(page.GetDataBlock(8), nullptr);
+
+    SetMonitorRecordFinder(FindTestMonitorRecord);
+    DataRequest stock = StockRequest("600000", 0x1101);
+    CVqDataSource source(&stock, 0);
+    source.SetMonitorRecord(nullptr);
+    EXPECT_NE(source.GetMonitorRecord(), nullptr);
+    const StockCode other = StockRequest("600001", 0x1101).m_code;
+    source.SetMonitorRecord(&other);
+    EXPECT_EQ(source.GetMonitorRecord(), nullptr);
+    SetMonitorRecordFinder(nullptr);
 }
 
 }  // namespace

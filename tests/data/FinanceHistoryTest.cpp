@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/FormulaNumber.h"
+#include "data/FinanceHistory.h"
+#include "data/FinanceRecord.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The file bytes of one history record: value i = first + i.
+std::string RecordBytes(const char* code, int32_t date, float first) {
+    FinanceHistoryRecord r{};
+    std::memcpy(r.m_szCode, code, std::min<size_t>(6, std::strlen(code)));
+    r.m_nReportDate = date;
+    r.m_nStamp = 1;
+    for (int i = 0; i < kFinanceHistoryValueCount; ++i) r.m_fValues[i] = first + static_cast<float>(i);
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+FinanceStore StoreOf(const std::vector<int32_t>& dates) {
+    std::string bytes;
+    for (int32_t d : dates) bytes += RecordBytes("600000", d, 0);
+    std::vector<FinanceHistoryRecord> records;
+    EXPECT_TRUE(DecodeFinanceHistory(bytes.data(), bytes.size(), records));
+    FinanceStore store;
+    store.Assign("600000", std::move(records));
+    return store;
+}
+
+TEST(FinanceHistoryTest, FieldCodes) {
+    const struct {
+        const char* text;
+        int id;
+    } cases[] = {
+        {"ZGB", 50000},  {"ltag", 50005}, {" MGSY ", 50081}, {"JZCSYL", 50092}, {"ZZCZZHANGL", 50112},
+        {"YLZD3", 50117}, {"RQ", 50118},  {" 12 ", 50012},   {"7abc", 50007},   {"999", 50999},
+        {"1000", -1},     {"-5", -1},     {"", -1},          {"NOSUCH", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ResolveFinanceFieldCode(c.text), c.id) << c.text;
+}
+
+TEST(FinanceHistoryTest, ItemValues) {
+    const std::string bytes = RecordBytes("600000", 20040630, 10);
+    std::vector<FinanceHistoryRecord> records;
+    ASSERT_TRUE(DecodeFinanceHistory(bytes.data(), bytes.size(), records));
+    EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50000), 10.0);
+    EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50117), 127.0);
+    EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50118), 20040630.0);
+    EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50119), UnsetFormulaValue);
+    EXPECT_EQ(GetFinanceHistoryValue(nullptr, 50000), UnsetFormulaValue);
+    // Only whole records.
+    EXPECT_FALSE(DecodeFinanceHistory(bytes.data(), 485, records));
+    EXPECT_FALSE(DecodeFinanceHistory(bytes.data(), 0, records));
+}
+
+TEST(FinanceHistoryTest, DateSearches) {
+    const FinanceStore store = StoreOf({20040331, 20040630, 20040930});
+    // Binary: exact, else the first record after the date.
+    EXPECT_EQ(store.FindDate(20040815, -1, -1, true, false), 2);
+    EXPECT_EQ(store.FindDate(20040630, -1, -1, true, false), 1);
+    // Sorted and linear: exact only.
+    EXPECT_EQ(store.FindDate(20040815, -1, -1, false, true), -1);
+    EXPECT_EQ(store.FindDate(20040930, -1, -1, false, true), 2);
+    EXPECT_EQ(store.FindDate(20040331, -1, -1, false, false), 0);
+    EXPECT_EQ(FinanceStore().FindDate(20040331, -1, -1, true, false), -1);
+
+    int first = 0, end = 0;
+    store.FindRange(-1, -1, &first, &end);  // the newest record
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(end, 3);
+    store.FindRange(20040630, 20040630, &first, &end);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(end, 2);
+    store.FindRange(0, 0, &first, &end);  // everything
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, 3);
+    // From the report in force at the start (the last one probed) up to
+    // the end date's record, which the range leaves out.
+    store.FindRange(20040401, 20040930, &first, &end);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, 2);
+}
+
+TEST(FinanceHistoryTest, ReadsTheStockFileSorted) {
+    const std::string dir = testsupport::MakeScratchDir("finhistory");
+    SetProgramFolder(dir.c_str());
+    testsupport::WriteFileBytes(dir + "FinancialData/600456.dat",
+                                RecordBytes("600456", 20050630, 2) + RecordBytes("600456", 20041231, 1));
+    testsupport::WriteFileBytes(dir + "FinancialData/600457.dat", RecordBytes("600457", 20050630, 2).substr(1));
+    FinanceStore store;
+    ASSERT_TRUE(store.Load("003456"));  // 003xxx reads the file of 600xxx
+    EXPECT_EQ(store.GetCode(), "003456");
+    ASSERT_EQ(store.GetCount(), 2);
+    EXPECT_EQ(store.GetRecord(0)->m_nReportDate, 20041231);
+    EXPECT_EQ(store.GetRecord(2), nullptr);
+    EXPECT_FALSE(store.Load("600457"));  // 485 bytes
+    EXPECT_TRUE(store.IsEmpty());
+    EXPECT_FALSE(store.Load("600999"));
+}
+
+TEST(FinanceHistoryTest, CurrentFinanceRecordAccessors) {
+    FinanceRecord record{};
+    record.m_nFlag = 1;
+    for (int i = 0; i < kFinanceRecordValueCount; ++i) record.m_fValues[i] = static_cast<float>(i);
+    const struct {
+        int id;
+        double value;
+    } ids[] = {{11151, 2}, {11157, 8}, {11159, 10}, {11160, InvalidFormulaValue}, {11171, InvalidFormulaValue},
+               {11172, 11}, {11199, 38}, {11200, InvalidFormulaValue}};
+    for (const auto& c : ids) EXPECT_EQ(GetFinanceFieldValue(&record, c.id), c.value) << c.id;
+    EXPECT_EQ(GetFinanceFloatAt(&record, -1), 0);
+    EXPECT_EQ(GetFinanceFloatAt(&record, 1), 2);  // FINANCE(1): total capital
+    EXPECT_EQ(GetFinanceFloatAt(&record, 37), 38);
+    EXPECT_EQ(GetFinanceFloatAt(&record, 38), InvalidFormulaValue);
+    EXPECT_EQ(GetFinanceFloatAt(&record, -2), InvalidFormulaValue);
+}
+
+}  // namespace
