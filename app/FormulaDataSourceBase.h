@@ -11,22 +11,22 @@ class CFormulaDataSourceBase {
 public:
     enum : DWORD { kForwardAdjust = 0x20000, kBackwardAdjust = 0x40000, kDefaultOptions = 0x120000 };
 
-    explicit CFormulaDataSourceBase(DWORD options = 0) : m_dwOptions(options) {}
+    explicit CFormulaDataSourceBase(DWORD options = 0) : m_dwSourceFlags(options) {}
     virtual ~CFormulaDataSourceBase() = default;
     CFormulaDataSourceBase(const CFormulaDataSourceBase&) = delete;
     CFormulaDataSourceBase& operator=(const CFormulaDataSourceBase&) = delete;
 
     // Set / clear bits on this source and every source chained below it.
     void AddFlags(DWORD bits) {
-        for (CFormulaDataSourceBase* s = this; s; s = s->m_pChained) s->m_dwOptions |= bits;
+        for (CFormulaDataSourceBase* s = this; s; s = s->m_pChained) s->m_dwSourceFlags |= bits;
     }
     void RemoveFlags(DWORD bits) {
-        for (CFormulaDataSourceBase* s = this; s; s = s->m_pChained) s->m_dwOptions &= ~bits;
+        for (CFormulaDataSourceBase* s = this; s; s = s->m_pChained) s->m_dwSourceFlags &= ~bits;
     }
     // The bits of mask set in the innermost chained source.
-    DWORD HasFlag(DWORD mask) const { return Innermost()->m_dwOptions & mask; }
+    DWORD HasFlag(DWORD mask) const { return Innermost()->m_dwSourceFlags & mask; }
 
-    DWORD GetOptions() const { return m_dwOptions; }
+    DWORD GetOptions() const { return m_dwSourceFlags; }
     void SetChained(CFormulaDataSourceBase* chained) { m_pChained = chained != this ? chained : nullptr; }
     CFormulaDataSourceBase* GetChained() const { return m_pChained; }
     const CFormulaDataSourceBase* Innermost() const {
@@ -36,7 +36,7 @@ public:
     }
 
 protected:
-    DWORD m_dwOptions;
+    DWORD m_dwSourceFlags;
     CFormulaDataSourceBase* m_pChained = nullptr;  // not owned
 };
 

@@ -101,7 +101,7 @@ CVqDataSource* CVqDataSource::GetHost(int slot) const {
 CVqDataSource* CVqDataSource::GetLinkedSource(int slot) const { return slot == 1 || slot == 2 ? GetHost(slot) : nullptr; }
 
 void CVqDataSource::SetFlags(DWORD flags) {
-    for (CFormulaDataSourceBase* s = this; s; s = s->GetChained()) static_cast<CVqDataSource*>(s)->m_dwOptions = flags;
+    for (CFormulaDataSourceBase* s = this; s; s = s->GetChained()) static_cast<CVqDataSource*>(s)->m_dwSourceFlags = flags;
 }
 
 CDataSourceLink::CDataSourceLink(CVqDataSource* host, CVqDataSource* source, int mode) {
