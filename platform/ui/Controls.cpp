@@ -31,6 +31,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/detail/ControlWidget.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/detail/WndWidget.h"
 
@@ -49,29 +50,6 @@ DefaultSlot* g_slot = nullptr;
 
 void NoteDefaultReached(HWND h, UINT message) {
     if (g_slot && g_slot->hwnd == h && g_slot->message == message) g_slot->reached = true;
-}
-
-bool SendMouseReachesDefault(HWND h, UINT message, QMouseEvent* e) {
-    CWnd* w = CWnd::FromHandle(h);
-    if (!w) return false;
-    DefaultSlot slot{h, message, false};
-    DefaultSlot* prev = g_slot;
-    g_slot = &slot;
-    WndWidget::SendMouse(w, message, e);
-    g_slot = prev;
-    return slot.reached && IsWindow(h);
-}
-
-bool SendKeyReachesDefault(HWND h, QKeyEvent* e, bool down) {
-    CWnd* w = CWnd::FromHandle(h);
-    if (!w) return false;
-    HWND target = TrackedFocus() ? TrackedFocus() : h;
-    DefaultSlot slot{target, down ? static_cast<UINT>(WM_KEYDOWN) : static_cast<UINT>(WM_KEYUP), false};
-    DefaultSlot* prev = g_slot;
-    g_slot = &slot;
-    WndWidget::SendKey(w, e, down);
-    g_slot = prev;
-    return slot.reached && target == h && IsWindow(h);
 }
 
 // --- template controls and subclassing ---------------------------------------
@@ -99,59 +77,6 @@ DWORD StyleOf(HWND h) {
     CWnd* w = CWnd::FromHandle(h);
     return w ? w->GetStyle() : 0;
 }
-
-// Mouse and key bridging shared by every control widget.
-template <class Base>
-class Bridged : public Base {
-public:
-    template <class... A>
-    explicit Bridged(HWND h, A&&... a) : Base(std::forward<A>(a)...), m_hwnd(h) {
-        this->setMouseTracking(true);
-    }
-    HWND Hwnd() const { return m_hwnd; }
-
-protected:
-    static UINT ButtonMsg(Qt::MouseButton b, int kind) {
-        const UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-        return base + static_cast<UINT>(kind);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 0), e)) Base::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 1), e)) Base::mouseReleaseEvent(e);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 2), e)) Base::mouseDoubleClickEvent(e);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, WM_MOUSEMOVE, e)) Base::mouseMoveEvent(e);
-    }
-    // A key the Qt widget ignores would travel on to the parent widget and
-    // arrive a second time as the focus window's message: keys stop here.
-    void keyPressEvent(QKeyEvent* e) override {
-        if (SendKeyReachesDefault(m_hwnd, e, true)) Base::keyPressEvent(e);
-        e->accept();
-    }
-    void keyReleaseEvent(QKeyEvent* e) override {
-        if (SendKeyReachesDefault(m_hwnd, e, false)) Base::keyReleaseEvent(e);
-        e->accept();
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        if (CWnd* w = CWnd::FromHandle(m_hwnd); w && TrackedFocus() != m_hwnd) w->SetFocus();
-        Base::focusInEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        if (CWnd* w = CWnd::FromHandle(m_hwnd); w && w->Impl()->trackLeave) {
-            w->Impl()->trackLeave = false;
-            w->SendMessage(WM_MOUSELEAVE);
-        }
-        Base::leaveEvent(e);
-    }
-    bool focusNextPrevChild(bool) override { return false; }
-
-    HWND m_hwnd;
-};
 
 // Push buttons, default push buttons and owner-drawn buttons.
 class PushWidget : public Bridged<QPushButton> {
@@ -700,6 +625,62 @@ bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     }
 }
 
+std::map<CString, ControlDefaultHandler>& ExtraDefaults() {
+    static auto* m = new std::map<CString, ControlDefaultHandler>;
+    return *m;
+}
+std::map<CString, TemplateControlMaker>& ExtraMakers() {
+    static auto* m = new std::map<CString, TemplateControlMaker>;
+    return *m;
+}
+CString UpperName(const char* name) {
+    CString n(name ? name : "");
+    n.MakeUpper();
+    return n;
+}
+
+}  // namespace
+
+namespace uidetail {
+
+bool SendMouseReachesDefault(HWND h, UINT message, QMouseEvent* e) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w) return false;
+    DefaultSlot slot{h, message, false};
+    DefaultSlot* prev = g_slot;
+    g_slot = &slot;
+    WndWidget::SendMouse(w, message, e);
+    g_slot = prev;
+    return slot.reached && IsWindow(h);
+}
+
+bool SendKeyReachesDefault(HWND h, QKeyEvent* e, bool down) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w) return false;
+    HWND target = TrackedFocus() ? TrackedFocus() : h;
+    DefaultSlot slot{target, down ? static_cast<UINT>(WM_KEYDOWN) : static_cast<UINT>(WM_KEYUP), false};
+    DefaultSlot* prev = g_slot;
+    g_slot = &slot;
+    WndWidget::SendKey(w, e, down);
+    g_slot = prev;
+    return slot.reached && target == h && IsWindow(h);
+}
+
+void NoteRuntimeObject(const CWnd* w, bool own) {
+    if (own)
+        RuntimeObjects().insert(w);
+    else
+        RuntimeObjects().erase(w);
+}
+
+void RegisterControlDefault(const char* className, ControlDefaultHandler handler) {
+    ExtraDefaults()[UpperName(className)] = handler;
+}
+
+void RegisterTemplateControl(const char* className, TemplateControlMaker maker) {
+    ExtraMakers()[UpperName(className)] = maker;
+}
+
 // The control classes' default handling, then the common window handling.
 LRESULT ControlDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (InputMessage(msg)) NoteDefaultReached(w->GetSafeHwnd(), msg);
@@ -720,23 +701,15 @@ LRESULT ControlDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     else if (cls.CompareNoCase("ComboBox") == 0) done = ComboDefault(w, msg, wParam, lParam, &r);
     else if (cls.CompareNoCase("ListBox") == 0) done = ListDefault(w, msg, wParam, lParam, &r);
     else if (cls.CompareNoCase(WC_TABCONTROL) == 0) done = TabDefault(w, msg, wParam, lParam, &r);
+    else if (auto it = ExtraDefaults().find(UpperName(cls)); it != ExtraDefaults().end())
+        done = it->second(w, msg, wParam, lParam, &r);
     if (done) return r;
     r = w->CWnd::DefWindowProc(msg, wParam, lParam);
     if (msg == WM_SETTEXT) AfterSetText(w);
     return r;
 }
 
-// Objects the dialog runtime creates for template controls: deleted with
-// their window.
-template <class Base>
-class RuntimeControl : public Base {
-public:
-    RuntimeControl() { RuntimeObjects().insert(this); }
-    ~RuntimeControl() override { RuntimeObjects().erase(this); }
-    void PostNcDestroy() override { delete this; }
-};
-
-}  // namespace
+}  // namespace uidetail
 
 // --- the control classes -------------------------------------------------------------
 
@@ -871,6 +844,7 @@ CWnd* CreateTemplateControl(LPCTSTR className, LPCTSTR text, DWORD style, DWORD 
     else if (cls.CompareNoCase("ComboBox") == 0) w = new RuntimeControl<CComboBox>;
     else if (cls.CompareNoCase("ListBox") == 0) w = new RuntimeControl<CListBox>;
     else if (cls.CompareNoCase(WC_TABCONTROL) == 0) w = new RuntimeControl<CTabCtrl>;
+    else if (auto it = ExtraMakers().find(UpperName(cls)); it != ExtraMakers().end()) w = it->second();
     else w = new RuntimeControl<CWnd>;
     if (!w->CreateEx(exStyle, className, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                      rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,

@@ -381,6 +381,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     im.ownWidget = dynamic_cast<WndWidget*>(im.widget.data());
     if (child) parent->m_impl->children.push_back(this);
     im.widget->setGeometry(cx, cy, std::max(0, cw), std::max(0, ch));
+    // Qt shows every child with its parent unless it was hidden on purpose.
+    if (child && !(style & WS_VISIBLE)) im.widget->hide();
     if (!child) im.widget->setWindowTitle(ToQt(im.text));
     if (style & WS_DISABLED) im.widget->setEnabled(false);
     im.lastGeometry = im.widget->geometry();

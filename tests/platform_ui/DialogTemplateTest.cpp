@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/ui/Dialog.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -40,5 +43,39 @@ TEST(DialogTemplate, DropDownComboIsOneFieldHighWhateverTheTemplateGivesItsList)
         EXPECT_LT(heightOf(id), 40) << id;
     }
     EXPECT_EQ(heightOf(3), list.bottom);  // a simple combo shows its list
+    dlg.DestroyWindow();
+}
+
+TEST(DialogTemplate, ControlWithoutVisibleStyleStaysHiddenWhenTheDialogShows) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9302;
+    t.caption = "Hidden";
+    t.rect = RECT{0, 0, 120, 40};
+    DialogItemTemplate hidden;
+    hidden.className = "Static";
+    hidden.id = 7;
+    hidden.text = "XXXXXXXX";
+    hidden.style = WS_CHILD | SS_BLACKRECT;  // no WS_VISIBLE
+    hidden.rect = RECT{5, 5, 100, 20};
+    t.items = {hidden};
+    RegisterDialogTemplate(t);
+    CDialog dlg(9302);
+    ASSERT_TRUE(dlg.Create(9302));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(dlg.GetDlgItem(7)->IsWindowVisible());
+    const ImageData before = RenderWindowToImage(&dlg);
+    RECT r{};
+    dlg.GetDlgItem(7)->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    auto inkIn = [&](const ImageData& img) {
+        std::set<uint32_t> colours;
+        for (int y = r.top; y < r.bottom && y < img.height; ++y)
+            for (int x = r.left; x < r.right && x < img.width; ++x) colours.insert(img.Pixel(x, y));
+        return colours.size();
+    };
+    EXPECT_EQ(inkIn(before), 1u);  // only the dialog's background
+    dlg.GetDlgItem(7)->ShowWindow(SW_SHOW);
+    EXPECT_GT(inkIn(RenderWindowToImage(&dlg)), 1u);
     dlg.DestroyWindow();
 }
