@@ -222,7 +222,9 @@ void CExpression::Serialize(CArchive& ar) {
     m_dwFlags = flags;
     ResetForFill();
     for (auto& [name, value] : params) {
-        if (name.IsEmpty()) continue;  // not added: dropped with its record
+        // Not added, dropped with its record: a name that keys nothing in
+        // the parameter table (empty, blank, or ended by a zero byte at once).
+        if (NormalizeName(name).IsEmpty()) continue;
         AddParameter(name, value.release());
     }
     AppendEndMark(m_strText);

@@ -8,6 +8,7 @@
 
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
 #include "formula/CValue.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -94,4 +95,30 @@ TEST(FormulaArchiveRobustness, DamagedValueRecordsLoadWholeOrNotAtAll) {
         EXPECT_EQ(stored, Store(again));
     }
     EXPECT_GT(refused, 0);
+}
+
+// A parameter whose name keys nothing (blank, or starting with a zero byte)
+// is dropped with its record; the others load, and storing again gives
+// bytes that load to the same formula.
+TEST(FormulaArchiveRobustness, ParametersWithoutAUsableNameAreDropped) {
+    std::unique_ptr<CExpression> source(MakeFormula());
+    const std::string valid = Store(*source);
+    const std::string nameN("\x01N", 2);
+    const size_t at = valid.find(nameN);
+    ASSERT_NE(std::string::npos, at);
+    const std::string names[] = {std::string("\x02\0N", 3), std::string("\x01 ", 2), std::string("\x02\t ", 3),
+                                 "\x02\xA1\xA1" /* a full-width blank */};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string bytes = valid;
+        bytes.replace(at, nameN.size(), name);
+        CExpression loaded;
+        Load(loaded, bytes);
+        ASSERT_EQ(1, loaded.GetParamCount());
+        EXPECT_EQ("M1", loaded.GetParamMap()->FindFormulaKeyByValue(loaded.GetParamMap()->GetOrderedAt(0)));
+        const std::string stored = Store(loaded);
+        CExpression again;
+        Load(again, stored);
+        EXPECT_EQ(stored, Store(again));
+    }
 }
