@@ -75,7 +75,8 @@ bool DecodeFinanceHistory(const void* data, size_t length, std::vector<FinanceHi
         reader.ReadBytes(record.m_szCode, sizeof record.m_szCode);
         record.m_nReportDate = reader.I32();
         record.m_nStamp = reader.I32();
-        for (float& value : record.m_fValues) value = reader.F32();
+        // By index: the record is packed, a reference to a value would be misaligned.
+        for (int v = 0; v < kFinanceHistoryValueCount; ++v) record.m_fValues[v] = reader.F32();
     }
     if (reader.Failed()) records.clear();
     return !records.empty();

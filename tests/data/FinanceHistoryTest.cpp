@@ -96,7 +96,7 @@ TEST(FinanceHistoryTest, ReadsTheStockFileSorted) {
     ASSERT_TRUE(store.Load("003456"));  // 003xxx reads the file of 600xxx
     EXPECT_EQ(store.GetCode(), "003456");
     ASSERT_EQ(store.GetCount(), 2);
-    EXPECT_EQ(store.GetRecord(0)->m_nReportDate, 20041231);
+    EXPECT_EQ(int32_t{store.GetRecord(0)->m_nReportDate}, 20041231);  // a copy: the record is packed
     EXPECT_EQ(store.GetRecord(2), nullptr);
     EXPECT_FALSE(store.Load("600457"));  // 485 bytes
     EXPECT_TRUE(store.IsEmpty());
