@@ -544,7 +544,8 @@ bool CVqDataSource::BuildBlockFinanceStore(const char* blockName, int rangeStart
         for (int i = std::max(first, 0); i < end; ++i) {
             const FinanceHistoryRecord* record = member.GetRecord(i);
             if (!record) break;
-            auto [slot, fresh] = sums.try_emplace(record->m_nReportDate, *record, 1);
+            // Packed record: the date is copied, never bound by reference.
+            auto [slot, fresh] = sums.try_emplace(int32_t{record->m_nReportDate}, *record, 1);
             if (fresh) continue;
             FinanceHistoryRecord& sum = slot->second.first;
             for (int v = 0; v < kFinanceHistoryValueCount; ++v) sum.m_fValues[v] += record->m_fValues[v];
@@ -556,7 +557,7 @@ bool CVqDataSource::BuildBlockFinanceStore(const char* blockName, int rangeStart
     records.reserve(sums.size());
     for (auto& [date, entry] : sums) {
         FinanceHistoryRecord& record = entry.first;
-        for (float& value : record.m_fValues) value /= static_cast<float>(entry.second);
+        for (int v = 0; v < kFinanceHistoryValueCount; ++v) record.m_fValues[v] /= static_cast<float>(entry.second);
         records.push_back(record);
     }
     store->Assign(CString(blockName ? blockName : ""), std::move(records));
