@@ -95,34 +95,6 @@ BOOL CNuvBaseDialog::PreTranslateMessage(MSG* pMsg) {
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-INT_PTR CNuvBaseDialog::DoModal() {
-    const DialogTemplate* tmpl = FindTemplate();
-    if (!tmpl) return -1;
-    CWnd* owner = FindModalOwner();
-    HWND hOwner = owner ? owner->GetSafeHwnd() : nullptr;
-    bool disabled = false;
-    if (owner && owner->IsWindowEnabled()) {
-        owner->EnableWindow(FALSE);
-        disabled = true;
-    }
-    // A single-instance dialog closed inside the loop has deleted itself.
-    const std::weak_ptr<char> life = LifeToken();
-    try {
-        if (CreateFromTemplate(tmpl, owner) && (m_nFlags & WF_CONTINUEMODAL))
-            RunModalLoop(MLF_SHOWONIDLE | ((tmpl->style & DS_NOIDLEMSG) ? MLF_NOIDLEMSG : 0));
-        if (!life.expired() && m_hWnd)
-            SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    } catch (...) {
-        if (!life.expired()) m_nModalResult = -1;
-    }
-    if (disabled && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
-    if (life.expired()) return -1;
-    if (::IsWindow(hOwner) && CWnd::GetActiveWindow() == this) CWnd::FromHandle(hOwner)->SetActiveWindow();
-    const int result = m_nModalResult;
-    DestroyWindow();  // may delete this in single-instance mode
-    return result;
-}
-
 int CNuvBaseDialog::RunModalLoop(DWORD dwFlags) {
     if (!m_hWnd) return 0;
     return CDialog::RunModalLoop(dwFlags);

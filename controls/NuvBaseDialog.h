@@ -34,7 +34,6 @@ public:
     ~CNuvBaseDialog() override;
 
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr) override;
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

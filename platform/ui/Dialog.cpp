@@ -341,8 +341,10 @@ INT_PTR CDialog::DoModal() {
     if (disabled && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
     if (life.expired()) return -1;
     if (::IsWindow(hOwner) && CWnd::GetActiveWindow() == this) CWnd::FromHandle(hOwner)->SetActiveWindow();
+    // Read before the window goes: a dialog may delete itself when destroyed.
+    const int result = m_nModalResult;
     DestroyWindow();
-    return m_nModalResult;
+    return result;
 }
 
 int CDialog::RunModalLoop(DWORD dwFlags) {
