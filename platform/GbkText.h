@@ -30,6 +30,7 @@ void CopyToField(char* field, size_t fieldSize, std::string_view s, bool termina
 bool IsTrailPosition(std::string_view s, size_t i);
 
 // Conversions; undecodable input becomes '?' (GBK) or U+FFFD (Unicode).
+// Pure ASCII text is returned as it is, without a call into iconv.
 std::string ToUtf8(std::string_view gbkText);
 std::string FromUtf8(std::string_view utf8Text);
 std::u16string ToUtf16(std::string_view gbkText);

@@ -12,12 +12,6 @@ namespace path {
 
 namespace {
 
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 bool IsSepChar(char c) { return c == '\\' || c == '/'; }
 
 bool EntryExists(const std::string& native) {
@@ -96,7 +90,7 @@ std::string Normalize(std::string_view systemPath, char sep) {
 
 std::string ToNative(std::string_view systemPath) {
     std::string slashed = Normalize(systemPath, '/');
-    const std::string native = IsAscii(slashed) ? slashed : gbk::ToUtf8(slashed);
+    const std::string native = gbk::ToUtf8(slashed);
     if (native.empty() || EntryExists(native)) return native;
 
     // Walk the components, replacing any that exists only in another case.
@@ -124,7 +118,7 @@ std::string ToNative(std::string_view systemPath) {
 }
 
 std::string FromNative(std::string_view nativePath) {
-    return IsAscii(nativePath) ? std::string(nativePath) : gbk::FromUtf8(nativePath);
+    return gbk::FromUtf8(nativePath);
 }
 
 std::string FromNativeToSystem(std::string_view nativePath) {
