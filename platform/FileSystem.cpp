@@ -100,9 +100,11 @@ std::optional<int64_t> ModifiedTime(std::string_view systemPath) {
     return static_cast<int64_t>(st.st_mtim.tv_sec);
 }
 
-std::optional<Stamp> GetStamp(std::string_view systemPath) {
+std::optional<Stamp> GetStamp(std::string_view systemPath) { return GetStampNative(path::ToNative(systemPath)); }
+
+std::optional<Stamp> GetStampNative(const std::string& native) {
     struct stat st {};
-    if (!StatSystem(systemPath, st)) return std::nullopt;
+    if (!StatNative(native, st)) return std::nullopt;
     Stamp s;
     s.size = static_cast<uint64_t>(st.st_size);
     s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;

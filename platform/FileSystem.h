@@ -27,6 +27,8 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 std::optional<Stamp> GetStamp(std::string_view systemPath);
+// The same for a native (UTF-8) path.
+std::optional<Stamp> GetStampNative(const std::string& nativePath);
 
 // A regular file that this process may execute.
 bool IsExecutableFile(std::string_view systemPath);

@@ -1,7 +1,5 @@
 #include "platform/IniFile.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 
@@ -289,27 +287,16 @@ void Remember(const std::string& native, const files::Stamp& stamp, std::shared_
 // Reads and parses the file; the caller holds the file's lock. nullptr with
 // exists = false for a missing file, nullptr with exists = true when it
 // cannot be read.
-std::optional<files::Stamp> NativeStamp(const std::string& native) {
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
-    files::Stamp s;
-    s.size = static_cast<uint64_t>(st.st_size);
-    s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    s.inode = static_cast<uint64_t>(st.st_ino);
-    s.isFolder = S_ISDIR(st.st_mode);
-    return s;
-}
-
 std::shared_ptr<const IniDocument> LoadLocked(const std::string& native, bool& exists) {
-    const auto stamp = NativeStamp(native);
+    const auto stamp = files::GetStampNative(native);
     exists = stamp.has_value();
     if (!stamp || stamp->isFolder) return nullptr;
     if (auto doc = Cached(native, *stamp)) return doc;
     std::string bytes;
-    if (!files::ReadAll(path::FromNative(native), bytes)) return nullptr;
+    if (!files::ReadAllNative(native, bytes)) return nullptr;
     auto doc = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
     // Stamp again: a change while reading must not be cached as current.
-    if (const auto after = NativeStamp(native); after && *after == *stamp) Remember(native, *stamp, doc);
+    if (const auto after = files::GetStampNative(native); after && *after == *stamp) Remember(native, *stamp, doc);
     return doc;
 }
 
@@ -339,7 +326,7 @@ bool Update(std::string_view systemPath, const std::function<bool(IniDocument&)>
     if (after == before && (exists || after.empty())) return true;  // nothing to write; never create on a delete
     const std::string sys = path::FromNative(native);
     if (!atomicfile::WriteFile(sys, after)) return false;
-    if (const auto stamp = NativeStamp(native))
+    if (const auto stamp = files::GetStampNative(native))
         Remember(native, *stamp, std::make_shared<const IniDocument>(std::move(doc)));
     return true;
 }
