@@ -23,6 +23,16 @@ struct Answer {
     bool isList = false;
 };
 
+// Each name followed by a zero byte: the list form of the profile calls.
+std::string JoinList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& s : items) {
+        out += s;
+        out += '\0';
+    }
+    return out;
+}
+
 Answer Ask(const char* section, const char* key, const char* defaultValue, const char* file) {
     Answer a;
     auto doc = NoFile(file) ? nullptr : ini::Load(file);
@@ -39,10 +49,7 @@ Answer Ask(const char* section, const char* key, const char* defaultValue, const
         a.text = v ? *v : DefaultText(defaultValue);
         return a;
     }
-    for (const std::string& n : names) {
-        a.text += n;
-        a.text += '\0';
-    }
+    a.text = JoinList(names);
     return a;
 }
 
@@ -74,15 +81,6 @@ DWORD CopyList(const std::string& list, char* buffer, DWORD size) {
     buffer[size - 2] = '\0';
     buffer[size - 1] = '\0';
     return size - 2;
-}
-
-std::string JoinList(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& s : items) {
-        out += s;
-        out += '\0';
-    }
-    return out;
 }
 
 // Decimal with an optional sign; digits stop at the first other character;
