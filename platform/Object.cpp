@@ -130,9 +130,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
         ReadExact(name.data(), nameLen);
         cls = CRuntimeClass::FromName(name.c_str());
         if (!cls || !cls->m_pfnCreateObject) throw CArchiveException(CArchiveException::badClass, "unknown class in archive");
-        if (cls->m_wSchema != wSchema && cls->m_wSchema != 0xFFFF) {
-            // Versionable classes accept older schemas through GetObjectSchema.
-        }
+        // The stored schema is handed on as it is, even when it differs from
+        // the class's own: Serialize reads it through GetObjectSchema.
         schema = wSchema;
         if (maps.loaded.size() >= kMaxMapCount) throw CArchiveException(CArchiveException::badIndex, "too many archive objects");
         maps.loaded.push_back(cls);
