@@ -142,9 +142,12 @@ int CurrentProcessId() { return static_cast<int>(::getpid()); }
 
 bool IsAlive(int pid) {
     if (pid <= 0) return false;
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-    char state = ProcessState(pid);
-    return state != 0 && state != 'Z' && state != 'X';
+    // EPERM: it exists but is not ours to signal.
+    if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+    // A zombie has ended; only its parent has not collected it yet. When
+    // the state cannot be read (it belongs to another user), it exists.
+    const char state = ProcessState(pid);
+    return state != 'Z' && state != 'X';
 }
 
 bool Terminate(int pid, std::chrono::milliseconds grace) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/Process.h"
+
 namespace singleinstance {
 
 namespace {
@@ -42,26 +44,9 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr, socklen_t& length) 
 
 bool IsAbstract(const std::string& path) { return path.size() >= sizeof(sockaddr_un{}.sun_path); }
 
-bool ProcessAlive(int pid) {
-    if (pid <= 0) return false;
-    if (kill(pid, 0) != 0) return errno == EPERM;
-    // A zombie has ended; only its parent has not collected it yet.
-    char statPath[64];
-    snprintf(statPath, sizeof(statPath), "/proc/%d/stat", pid);
-    int fd = open(statPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[512];
-    ssize_t n = read(fd, buf, sizeof(buf) - 1);
-    close(fd);
-    if (n <= 0) return false;
-    buf[n] = '\0';
-    const char* paren = strrchr(buf, ')');
-    return !(paren && paren[1] == ' ' && paren[2] == 'Z');
-}
-
 bool WaitForExit(int pid, std::chrono::milliseconds wait) {
     auto deadline = std::chrono::steady_clock::now() + wait;
-    while (ProcessAlive(pid)) {
+    while (process::IsAlive(pid)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
