@@ -1,6 +1,6 @@
 #include "app/ui/CommandLine.h"
 
-#include <strings.h>
+#include "platform/Path.h"
 
 namespace {
 
@@ -44,5 +44,5 @@ std::vector<std::string> GetCommandLineSwitches(const std::vector<std::string>& 
 
 bool IsAutoConnectSwitch(const std::vector<std::string>& args) {
     std::vector<std::string> switches = GetCommandLineSwitches(args);
-    return !switches.empty() && strcasecmp(switches.front().c_str(), "StartAutoConnect") == 0;
+    return !switches.empty() && path::EqualsNoCase(switches.front(), "StartAutoConnect");
 }
