@@ -1,7 +1,6 @@
 // The program's entry: the crash reporter, the program folder, the
 // application object and, with --screenshot FILE, the off-screen run that
 // saves a picture of the main window and exits.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "app/ui/VqApp.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
+#include "platform/EnvVars.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The font library keeps its caches until the process ends; the leak checker
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        envvars::Set("QT_QPA_PLATFORM", "offscreen");
         theApp.m_screenshotPath = options.screenshot;
     }
     return AfxWinMain(appArgc, appArgv.data());
