@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Process.h"
+
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -365,10 +367,9 @@ void WriteCrashReport(int fd, int signalNumber, const void* signalInfo, const vo
 bool InstallCrashReporter(const std::string& reportPath) {
     std::string target = reportPath;
     if (target.empty()) {
-        char exe[kPathCapacity] = {};
-        ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-        if (n <= 0) return false;
-        target = CrashReportPathFor(std::string(exe, static_cast<size_t>(n)));
+        const std::string exe = process::CurrentExecutablePath();
+        if (exe.empty()) return false;
+        target = CrashReportPathFor(exe);
     }
     if (target.size() >= kPathCapacity) return false;
     memcpy(g_state.reportPath, target.c_str(), target.size() + 1);

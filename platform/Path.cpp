@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/GbkText.h"
+#include "platform/Process.h"
 
 namespace path {
 
@@ -202,12 +203,7 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-std::string ExecutablePath() {
-    std::vector<char> buf(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return {};
-    return FromNativeToSystem(std::string_view(buf.data(), static_cast<size_t>(n)));
-}
+std::string ExecutablePath() { return FromNativeToSystem(process::CurrentExecutablePath()); }
 
 std::string ExecutableFolder() { return Folder(ExecutablePath()); }
 
