@@ -104,14 +104,8 @@ int LoadCodeTableCaches(const char* folder) {
         std::string title = entry.name.substr(0, entry.name.rfind('.'));
         auto type = static_cast<MarketType>(std::strtol(title.c_str(), nullptr, 10));
         if (type == 0) continue;
-        MarketInfo* market = GetMarketInfo(MarketGroupOf(type));
-        if (!market) {
-            auto created = std::make_unique<MarketInfo>(type);
-            market = created.get();
-            RegisterMarket(created);
-            if (created) market = GetMarketInfo(type);
-            if (!market) continue;
-        }
+        MarketInfo* market = GetOrCreateMarket(type);
+        if (!market) continue;
         MarketInfo::LoadCodeTableCache(market);
         AssignKindCategoryIds(type);
     }

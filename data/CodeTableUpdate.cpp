@@ -115,15 +115,8 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
     MarketWriteLock lock;
     // The market is created (empty) for its first section even when that
     // section is refused.
-    MarketInfo* market = GetMarketInfo(MarketGroupOf(head.m_wMarketType));
-    if (!market) {
-        auto created = std::make_unique<MarketInfo>(head.m_wMarketType);
-        MarketInfo* raw = created.get();
-        if (!RegisterMarket(created)) return 0;
-        // A market registered under the type as sent already stays in use.
-        market = created ? GetMarketInfo(head.m_wMarketType) : raw;
-        if (!market) return 0;
-    }
+    MarketInfo* market = GetOrCreateMarket(head.m_wMarketType);
+    if (!market) return 0;
     if (!accepted) return 0;
     market->ApplyHead(head, kinds.data(), static_cast<int>(kinds.size()));
     TidyCategoryNames(market->Head());

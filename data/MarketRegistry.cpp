@@ -79,6 +79,16 @@ int RegisterMarket(std::unique_ptr<MarketInfo>& market) {
     return 1;
 }
 
+MarketInfo* GetOrCreateMarket(MarketType type) {
+    MarketWriteLock lock;
+    if (MarketInfo* market = LookupWithClass(MarketGroupOf(type))) return market;
+    auto created = std::make_unique<MarketInfo>(type);
+    MarketInfo* raw = created.get();
+    if (!RegisterMarket(created)) return nullptr;
+    // A market registered under the type as given already stays in use.
+    return created ? LookupWithClass(type) : raw;
+}
+
 int UnregisterMarket(MarketType type) {
     MarketWriteLock lock;
     MarketType key = MarketGroupOf(type);

@@ -24,6 +24,9 @@ const MarketKindInfo* GetKindInfo(MarketType type);
 // 0 for null or type 0. Otherwise 1; the registry takes the market unless
 // its type is registered already, in which case market stays with the caller.
 int RegisterMarket(std::unique_ptr<MarketInfo>& market);
+// The market of the type's group (or class); when there is none, a new
+// empty market of the type, registered. Null for type 0.
+MarketInfo* GetOrCreateMarket(MarketType type);
 int UnregisterMarket(MarketType type);
 void ClearMarkets();
 // Registers the empty block-index (0x1400) and former-names (0xF000) markets.
