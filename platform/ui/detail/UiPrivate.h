@@ -96,9 +96,6 @@ struct WndImpl {
     void ScheduleScreenUpdate(const QRect& r);
 };
 
-// The window of a handle (GUI thread).
-inline CWnd* WndFromHandle(HWND h) { return CWnd::FromHandle(h); }
-
 // Calls w->WindowProc with the message recorded as the current one.
 LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -152,9 +149,8 @@ QImage IconImage(HICON hIcon);
 bool QuitRequested();
 int QuitCode();
 void ClearQuit();
-// Milliseconds since the runtime started (message and timer times).
-}  // namespace uidetail
-DWORD UiTickCount();
-namespace uidetail {
 
 }  // namespace uidetail
+
+// Milliseconds since the runtime started (message and timer times).
+DWORD UiTickCount();
