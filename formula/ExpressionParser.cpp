@@ -3,7 +3,6 @@
 // compile message; the first one ends the parse.
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
@@ -19,6 +18,7 @@
 #include "formula/ScriptHost.h"
 #include "formula/CVqDataSource.h"
 #include "formula/functions/StatementBlock.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -593,7 +593,7 @@ CExpToken* CExpression::ParseCall(CValue* function, const CString& name, int sta
     auto* holder = new CallHolder;
     holder->m_pFunction = function;
     holder->m_pArgs = new CArgumentList;
-    if (strcasecmp(name, "SCRIPT") == 0) holder->m_pArgs->GetText() = JoinScripts();
+    if (path::EqualsNoCase(name.GetString(), "SCRIPT")) holder->m_pArgs->GetText() = JoinScripts();
     const auto* entry = dynamic_cast<const CFunExpresion*>(function);
     const int paramCount = entry ? entry->m_wParamCount : 0;
     if (function && function->TestValueFlags(CValue::kAtLeastArguments))

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <strings.h>
+#include <string_view>
 
 #include "formula/CExpression.h"
 #include "formula/CompileMessage.h"
+#include "platform/Path.h"
 
 namespace {
 bool IsLead(unsigned char c) { return c >= 0x80; }
@@ -186,8 +187,15 @@ int ScanNumberLength(const char* text, int pos) {
 
 BOOL IsOperatorWord(const char* name) {
     if (!name) return FALSE;
-    return strcasecmp(name, "AND") == 0 || strcasecmp(name, "OR") == 0 || std::strcmp(name, "并且") == 0 ||
+    return path::EqualsNoCase(name, "AND") || path::EqualsNoCase(name, "OR") || std::strcmp(name, "并且") == 0 ||
            std::strcmp(name, "或") == 0;
+}
+
+bool StartsWithNoCase(const char* text, const char* word) {
+    const std::string_view w(word);
+    size_t n = 0;  // the text may end before the word's length
+    while (n < w.size() && text[n]) ++n;
+    return path::EqualsNoCase(std::string_view(text, n), w);
 }
 
 // --- conversions ----------------------------------------------------------------
@@ -274,7 +282,7 @@ int PeriodKeywordIndex(const char* text) {
     static const char* const keywords[] = {"MIN1", "MIN5", "MIN15", "MIN30", "MIN60", "DAY", "WEEK", "MONTH"};
     if (!text) return 0;
     for (int i = 0; i < 8; ++i)
-        if (strcasecmp(text, keywords[i]) == 0) return i + 1;
+        if (path::EqualsNoCase(text, keywords[i])) return i + 1;
     return 0;
 }
 
@@ -306,9 +314,9 @@ int ParseCustomPeriod(const char* text, int* multiple, int* barUnit, int* custom
     std::string unit(text, length > 3 ? 3 : length);
     if (multiple) *multiple = length > 3 ? std::atoi(text + 3) : 0;
     int kind = -1, units = 0;
-    if (strcasecmp(unit.c_str(), "SEC") == 0) kind = 2, units = 224;
-    else if (strcasecmp(unit.c_str(), "MIN") == 0) kind = 1, units = 192;
-    else if (strcasecmp(unit.c_str(), "DAY") == 0) kind = 0, units = 16;
+    if (path::EqualsNoCase(unit, "SEC")) kind = 2, units = 224;
+    else if (path::EqualsNoCase(unit, "MIN")) kind = 1, units = 192;
+    else if (path::EqualsNoCase(unit, "DAY")) kind = 0, units = 16;
     else return 0;
     if (customKind) *customKind = kind;
     if (barUnit) *barUnit = units;

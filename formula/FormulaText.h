@@ -68,6 +68,9 @@ int ScanNameLength(const char* text, int pos);
 int ScanNumberLength(const char* text, int pos);
 // TRUE for AND, OR (any case), "并且" and "或": operators, never names.
 BOOL IsOperatorWord(const char* name);
+// TRUE when text begins with word, ASCII letters in any case (double-byte
+// characters compare whole, as in path::EqualsNoCase).
+bool StartsWithNoCase(const char* text, const char* word);
 
 // Conversions.
 BOOL ToAsciiLetter(CString& character);

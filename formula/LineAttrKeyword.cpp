@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+
+#include "formula/FormulaText.h"
+#include "platform/Path.h"
 
 namespace {
 struct NumberKeyword {
@@ -14,8 +16,6 @@ constexpr NumberKeyword kNumberKeywords[] = {
     {"ALIGN", 512},         {"PXDN", 1024},    {"PXUP", 2048},       {"PXLEFT", 0x20000}, {"PXRIGHT", 0x40000},
     {"SHIFT", 4096},        {"TFILTER", 8192}, {"DEC", 0x100000},
 };
-
-bool StartsWith(const char* name, const char* word) { return strncasecmp(name, word, std::strlen(word)) == 0; }
 
 int HexPair(const char* p) {
     auto digit = [](char c) -> int {
@@ -37,7 +37,7 @@ int EvaluateLineAttrKeyword(double* value, const char* name, int* kind) {
     if (name) {
         const size_t length = std::strlen(name);
         for (const NumberKeyword& keyword : kNumberKeywords) {
-            if (!StartsWith(name, keyword.word)) continue;
+            if (!StartsWithNoCase(name, keyword.word)) continue;
             const size_t wordLength = std::strlen(keyword.word);
             if (length > wordLength) {
                 v = static_cast<double>(std::atol(name + wordLength));
@@ -47,15 +47,15 @@ int EvaluateLineAttrKeyword(double* value, const char* name, int* kind) {
             goto done;
         }
         // Each keyword is compared over its own length, in this order.
-        if (StartsWith(name, "DASHLINE") || StartsWith(name, "LINEDASH")) {
+        if (StartsWithNoCase(name, "DASHLINE") || StartsWithNoCase(name, "LINEDASH")) {
             v = 1, k = 2, found = 1;
-        } else if (StartsWith(name, "DOTLINE") || StartsWith(name, "LINEDOT")) {
+        } else if (StartsWithNoCase(name, "DOTLINE") || StartsWithNoCase(name, "LINEDOT")) {
             v = 2, k = 2, found = 1;
-        } else if (StartsWith(name, "DASHDOTDOT")) {
+        } else if (StartsWithNoCase(name, "DASHDOTDOT")) {
             v = 4, k = 2, found = 1;
-        } else if (strcasecmp(name, "DASHDOT") == 0 || StartsWith(name, "LINEDASHDOT")) {
+        } else if (path::EqualsNoCase(name, "DASHDOT") || StartsWithNoCase(name, "LINEDASHDOT")) {
             v = 3, k = 2, found = 1;
-        } else if (StartsWith(name, "COLOR")) {
+        } else if (StartsWithNoCase(name, "COLOR")) {
             // One to three hex pairs: blue, green, red.
             const char* p = name + 5;
             int pairs[3] = {0, 0, 0};

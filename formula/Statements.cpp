@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "app/FormulaSeries.h"
 #include "formula/CArgumentList.h"
@@ -22,7 +21,7 @@ bool KeywordAt(const CString& text, int pos, const char* keyword) {
     const int length = static_cast<int>(std::strlen(keyword));
     const int textLength = static_cast<int>(std::strlen(text.GetString()));
     if (pos < 0 || pos + length >= textLength) return false;
-    return strncasecmp(text.GetString() + pos, keyword, static_cast<size_t>(length)) == 0;
+    return StartsWithNoCase(text.GetString() + pos, keyword);
 }
 
 // "then" before the end of the statement that starts at pos.
@@ -35,10 +34,10 @@ bool ThenFollows(const CString& text, int pos) {
 
 // Width of "else", spaces and "if" at pos; 0 when not there.
 int ElseIfWidth(const CString& text, int pos) {
-    if (strncasecmp(text.GetString() + pos, "else", 4) != 0) return 0;
+    if (!StartsWithNoCase(text.GetString() + pos, "else")) return 0;
     int p = pos + 4;
     while (text[p] == ' ') ++p;
-    return strncasecmp(text.GetString() + p, "if", 2) == 0 ? p + 2 - pos : 0;
+    return StartsWithNoCase(text.GetString() + p, "if") ? p + 2 - pos : 0;
 }
 
 int HexDigit(char c) {
@@ -198,7 +197,7 @@ CExpToken* CExpression::ParseIf(BOOL nested) {
             return fail(nullptr);
     }
     SkipBlanks(this);
-    if (strncasecmp(m_strWork.GetString() + m_nPos, "else", 4) == 0) {
+    if (StartsWithNoCase(m_strWork.GetString() + m_nPos, "else")) {
         m_nPos += 4;
         if (!ParseBranch(&block->m_Else.m_Values, &block->m_Else.m_Nodes, "if expr1 then expr2 else expr3 中 expr3 错误"))
             return fail(nullptr);
@@ -238,7 +237,7 @@ int CExpression::ParseBranch(std::vector<CValue*>* values, CArgumentList* trees,
         trees->Add(tree);
         SkipSemicolon();
         if (!block) break;
-        if (strncasecmp(m_strWork.GetString() + m_nPos, "else", 4) == 0) {
+        if (StartsWithNoCase(m_strWork.GetString() + m_nPos, "else")) {
             ReportAtPos(-1018, "begin...end 中缺少 end 错误");
             return 0;
         }

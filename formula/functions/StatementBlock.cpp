@@ -1,12 +1,12 @@
 #include "formula/functions/StatementBlock.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "app/OutputLine.h"
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
 #include "formula/CValue.h"
+#include "formula/FormulaText.h"
 
 namespace {
 int TextLength(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
@@ -15,7 +15,7 @@ int TextLength(const char* text) { return text ? static_cast<int>(std::strlen(te
 bool KeywordAt(const char* text, int position, const char* keyword) {
     const int length = static_cast<int>(std::strlen(keyword));
     if (!text || position < 0 || position + length >= TextLength(text)) return false;
-    return strncasecmp(text + position, keyword, static_cast<size_t>(length)) == 0;
+    return StartsWithNoCase(text + position, keyword);
 }
 }  // namespace
 

@@ -90,6 +90,17 @@ TEST(FormulaTextTest, TableCharactersMatchOnlyWhole) {
     EXPECT_EQ(std::strlen(FullWidthSymbols()), 66u);  // 33 characters
 }
 
+TEST(FormulaTextTest, KeywordsMatchInAnyCaseButDoubleByteWhole) {
+    EXPECT_TRUE(StartsWithNoCase("ElSe x", "else"));
+    EXPECT_TRUE(StartsWithNoCase("if", "IF"));
+    EXPECT_FALSE(StartsWithNoCase("el", "else"));  // text ends inside the word
+    EXPECT_FALSE(StartsWithNoCase("", "if"));
+    // "\xB0\x41" and "\xB0\x61" are two characters: their trail bytes are
+    // never folded as letters.
+    EXPECT_TRUE(StartsWithNoCase("\xB0\x41x", "\xB0\x41"));
+    EXPECT_FALSE(StartsWithNoCase("\xB0\x61x", "\xB0\x41"));
+}
+
 TEST(FormulaTextTest, TrimTrailingZeros) {
     const struct {
         const char* in;
