@@ -6,7 +6,11 @@
 #include "platform/ui/Controls.h"
 
 CControlSkinner::CControlSkinner() = default;
-CControlSkinner::~CControlSkinner() = default;
+// Buttons still held here (their window destroyed on its own, or never
+// restored) are put back where the window lives, and freed.
+CControlSkinner::~CControlSkinner() {
+    while (!m_skinnedControls.empty()) RestoreControl(m_skinnedControls.begin()->first);
+}
 
 bool CControlSkinner::IsSkinnableButtonStyle(DWORD style) {
     // Owner-drawn, group boxes and flat buttons, check boxes, radio buttons

@@ -1,7 +1,8 @@
 // Gives a window's plain push buttons the skinned look: SkinChildControls
 // replaces them by CSkinButton objects through subclassing, and
 // RestoreChildControls puts the original controls back and frees the
-// replacements. Controls already bound to a member object are left alone.
+// replacements; the skinner's destructor does the same for whatever it still
+// holds. Controls already bound to a member object are left alone.
 #pragma once
 
 #include <map>

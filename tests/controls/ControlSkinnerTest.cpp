@@ -88,3 +88,26 @@ TEST_F(DialogTest, RestoreGivesTheControlBackToItsFormerObject) {
     EXPECT_EQ(CWnd::FromHandlePermanent(push), nullptr);
     dlg.DestroyWindow();
 }
+
+TEST_F(DialogTest, SkinnerThatGoesFreesEveryButtonItStillHolds) {
+    const int liveBefore = CSkinButton::LiveCount();
+    CDialog dlg(kButtonsDlg);
+    ASSERT_TRUE(dlg.Create(kButtonsDlg));
+    HWND push = dlg.GetDlgItem(IDC_PUSH)->GetSafeHwnd();
+    {
+        CControlSkinner skinner;
+        ASSERT_EQ(skinner.SkinControl(push, nullptr), 1);
+        // A skinned button destroyed on its own is no longer among the
+        // parent's children, so restoring the parent cannot reach it.
+        HWND def = dlg.GetDlgItem(IDC_DEFPUSH)->GetSafeHwnd();
+        ASSERT_EQ(skinner.SkinControl(def, nullptr), 1);
+        ::DestroyWindow(def);
+        EXPECT_EQ(CSkinButton::LiveCount(), liveBefore + 2);
+    }
+    EXPECT_EQ(CSkinButton::LiveCount(), liveBefore);
+    // The live control went back to its former object.
+    CWnd* w = CWnd::FromHandle(push);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->IsKindOf(RUNTIME_CLASS(CSkinButton)));
+    dlg.DestroyWindow();
+}
