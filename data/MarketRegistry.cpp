@@ -173,15 +173,8 @@ StockInfo* FindStockEx(const char* text, MarketType type, uint32_t flags, bool p
 }
 
 StockInfo* FindStock(const StockCode* code, bool placeholder) {
-    if (code) {
-        char text[7] = {};
-        std::memcpy(text, code->m_szCode, 6);
-        MarketReadLock lock;
-        MarketInfo* market = nullptr;
-        int index = SearchMarkets(&market, text, code->m_wMarket, SEARCH_CODE);
-        if (index >= 0 && market) return market->GetStock(index);
-    }
-    return placeholder ? GetPlaceholderStock() : nullptr;
+    if (!code) return placeholder ? GetPlaceholderStock() : nullptr;
+    return FindStockEx(CodeText(*code).c_str(), code->m_wMarket, SEARCH_CODE, placeholder);
 }
 
 StockInfo* FindStockInOrdinaryMarkets(const char* text, MarketType type, uint32_t flags) {
