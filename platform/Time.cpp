@@ -8,19 +8,45 @@
 
 namespace timeutil {
 
-std::shared_ptr<std::function<int64_t()>> TestClock();
-
 namespace {
 
 std::mutex g_clockLock;
 std::shared_ptr<std::function<int64_t()>> g_testClock;  // guarded by g_clockLock
 
-}  // namespace
-
 std::shared_ptr<std::function<int64_t()>> TestClock() {
     std::lock_guard<std::mutex> g(g_clockLock);
     return g_testClock;
 }
+
+// Whole seconds of a millisecond time, rounded down (also before 1970).
+int64_t FloorSeconds(int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+
+// mktime over local fields with the daylight-saving flag given (-1: the
+// zone decides); ok = false when the time cannot be represented.
+int64_t MakeLocal(int year, int month, int day, int hour, int minute, int second, int isDst, bool& ok) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = isDst;
+    const std::tm want = tm;
+    const time_t t = mktime(&tm);
+    ok = true;
+    if (t == static_cast<time_t>(-1)) {
+        // -1 is also the valid time 1969-12-31 23:59:59 UTC: check it.
+        std::tm back{};
+        time_t minusOne = -1;
+        ok = localtime_r(&minusOne, &back) && back.tm_year == want.tm_year && back.tm_mon == want.tm_mon &&
+             back.tm_mday == want.tm_mday && back.tm_hour == want.tm_hour && back.tm_min == want.tm_min &&
+             back.tm_sec == want.tm_sec;
+    }
+    return ok ? static_cast<int64_t>(t) : -1;
+}
+
+}  // namespace
 
 int64_t NowMilliseconds() {
     if (auto clock = TestClock()) return (*clock)();
@@ -42,27 +68,10 @@ bool ToLocal(int64_t t, std::tm& out) {
 }
 
 int64_t FromLocal(int year, int month, int day, int hour, int minute, int second, bool* ok) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    std::tm want = tm;
-    time_t t = mktime(&tm);
-    bool good = true;
-    if (t == static_cast<time_t>(-1)) {
-        // -1 is also the valid time 1969-12-31 23:59:59 UTC: check it.
-        std::tm back{};
-        time_t minusOne = -1;
-        good = localtime_r(&minusOne, &back) && back.tm_year == want.tm_year && back.tm_mon == want.tm_mon &&
-               back.tm_mday == want.tm_mday && back.tm_hour == want.tm_hour && back.tm_min == want.tm_min &&
-               back.tm_sec == want.tm_sec;
-    }
+    bool good = false;
+    const int64_t t = MakeLocal(year, month, day, hour, minute, second, -1, good);
     if (ok) *ok = good;
-    return good ? static_cast<int64_t>(t) : -1;
+    return t;
 }
 
 int LocalDateNumber(int64_t t) {
@@ -130,22 +139,9 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)
         return;
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = dst < 0 ? -1 : (dst > 0 ? 1 : 0);
-    time_t t = mktime(&tm);
-    if (t != static_cast<time_t>(-1)) {
-        m_time = t;
-    } else {
-        bool ok = false;
-        m_time = timeutil::FromLocal(year, month, day, hour, minute, second, &ok);
-        if (!ok) m_time = 0;
-    }
+    bool ok = false;
+    const int64_t t = timeutil::MakeLocal(year, month, day, hour, minute, second, dst < 0 ? -1 : (dst > 0 ? 1 : 0), ok);
+    if (ok) m_time = t;
 }
 
 CTime CTime::GetCurrentTime() { return CTime(timeutil::NowSeconds()); }
@@ -187,14 +183,14 @@ void GetLocalTime(SYSTEMTIME* out) {
     if (!out) return;
     int64_t ms = timeutil::NowMilliseconds();
     std::tm tm{};
-    timeutil::ToLocal(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000), tm);
+    timeutil::ToLocal(timeutil::FloorSeconds(ms), tm);
     FillSystemTime(tm, ms, out);
 }
 
 void GetSystemTime(SYSTEMTIME* out) {
     if (!out) return;
     int64_t ms = timeutil::NowMilliseconds();
-    time_t t = static_cast<time_t>(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
+    time_t t = static_cast<time_t>(timeutil::FloorSeconds(ms));
     std::tm tm{};
     gmtime_r(&t, &tm);
     FillSystemTime(tm, ms, out);
