@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -31,12 +30,7 @@ std::vector<CString> SplitFields(const CString& text) {
 }
 
 // A decimal field as the C library reads it: leading digits, 0 when none.
-long FieldNumber(const CString& field) {
-    long v = std::strtol(field, nullptr, 10);
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return v;
-}
+int FieldNumber(const CString& field) { return ParseClampedInt(field); }
 
 CString SchemeFilePath(const char* fileName) { return GetDirectory(DIR_SETTING) + fileName; }
 
@@ -67,7 +61,7 @@ void ApplyOptionRecord(CEnvironment& env, const std::vector<CString>& f) {
 // height written at zoom 0.9 as -10 reads back as -9 (in double it would be
 // -8.99999976 and truncate to -8). Truncated toward zero; a stored zoom far
 // out of range cannot push the result outside LONG.
-LONG ScaleByZoom(long v, float zoom) {
+LONG ScaleByZoom(int v, float zoom) {
     const float scaled = static_cast<float>(v) * zoom;
     if (!(scaled > -2147483520.0f)) return std::isnan(scaled) ? 0 : INT_MIN;  // largest floats inside LONG
     if (!(scaled < 2147483520.0f)) return INT_MAX;
@@ -104,7 +98,7 @@ void ApplySchemeSection(CEnvironment& env, const CString& file, const char* sche
     if (!GetIniSectionValues(scheme, records, file)) return;
     for (const CString& record : records) {
         const std::vector<CString> f = SplitFields(record);
-        const long recordKind = FieldNumber(f[0]);
+        const int recordKind = FieldNumber(f[0]);
         if (kind == kSchemeColors && recordKind == 1)
             ApplyColorRecord(env, f);
         else if (kind == kSchemeColors && recordKind == 8)

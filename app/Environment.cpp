@@ -1,12 +1,11 @@
 #include "app/Environment.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/ColorFontScheme.h"
 #include "app/DataTipStyle.h"
+#include "app/ProfileHelpers.h"
 #include "app/SharedNameMap.h"
 #include "app/TwoLevelProfile.h"
 #include "platform/Profile.h"
@@ -33,14 +32,6 @@ double ZoomCandidate(float zoom, int steps) {
 
 bool IsZoomStepAllowed(double candidate) {
     return candidate >= kFontZoomMin && candidate <= kFontZoomMax && IsZoomWithinSteps(candidate);
-}
-
-// The decimal value of a text, clamped to int (values come from scheme files).
-int DecimalValue(const CString& text) {
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -201,7 +192,7 @@ EnvOptionItem* CEnvironment::FindOptionByKey(DWORD key) const {
 
 int CEnvironment::GetOptionIntByKey(DWORD key) const {
     const EnvOptionItem* item = FindOptionByKey(key);
-    return item ? DecimalValue(item->value) : 0;
+    return item ? ParseClampedInt(item->value) : 0;
 }
 
 CLineAttr* CEnvironment::GetColorSlot(int slot) {

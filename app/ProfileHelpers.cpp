@@ -203,6 +203,14 @@ CString GetAdvanceFileCfgPath() {
     return cfgPath;
 }
 
+int ParseClampedInt(const char* text) {
+    if (!text) return 0;
+    const long long v = std::strtoll(text, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
 COLORREF ParseRGBText(const char* text, COLORREF defaultColor) {
     if (!text || !*text) return defaultColor;
     int parts[3] = {0, 0, 0};

@@ -50,6 +50,9 @@ CString GetHelpText(const char* file, const char* key);
 
 // Setting\AdvanceFile.cfg below the program folder (built once).
 CString GetAdvanceFileCfgPath();
+// The leading decimal number of a text as the C library reads it (0 when
+// there is none), clamped to the int range.
+int ParseClampedInt(const char* text);
 // "r,g,b" (decimal, each cut to 8 bits, missing pieces 0) as a colour;
 // defaultColor for an empty text.
 COLORREF ParseRGBText(const char* text, COLORREF defaultColor);

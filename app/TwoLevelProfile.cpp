@@ -2,11 +2,10 @@
 // profile when none is given) with an optional second file laid over it.
 #include "app/TwoLevelProfile.h"
 
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "app/Environment.h"
+#include "app/ProfileHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -74,13 +73,6 @@ std::vector<CString> KeyEntries(const std::string& buffer, size_t limit, bool st
         pos = stop + 1;
     }
     return keys;
-}
-
-int ParseLeadingInt(const CString& piece) {
-    long v = std::strtol(piece, nullptr, 10);
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -168,7 +160,7 @@ BOOL CEnvironment::ReadProfileIntList(const char* section, const char* key, std:
     while (start <= s.size()) {
         size_t end = s.find(';', start);
         if (end == std::string::npos) end = s.size();
-        if (end > start) values.push_back(ParseLeadingInt(CString(s.substr(start, end - start))));
+        if (end > start) values.push_back(ParseClampedInt(s.substr(start, end - start).c_str()));
         start = end + 1;
     }
     return TRUE;

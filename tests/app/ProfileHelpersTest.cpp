@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "app/DirectoryTable.h"
@@ -143,6 +144,18 @@ TEST_F(ProfileHelpersTest, HelpTexts) {
     EXPECT_EQ(GetHelpText((m_dir + "none.cfg").c_str(), "[x-1]"), "这是什么?");
     EXPECT_FALSE(std::filesystem::exists(m_dir + "none.cfg"));
     EXPECT_EQ(GetHelpText(f.c_str(), ""), "这是什么?");
+}
+
+TEST(ProfileNumberTest, ParseClampedIntReadsLeadingDigitsWithinInt) {
+    struct Case {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"12abc", 12},         {" -7", -7},           {"abc", 0},
+        {"", 0},               {nullptr, 0},          {"2147483647", INT_MAX},
+        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseClampedInt(c.text), c.expected) << (c.text ? c.text : "null");
 }
 
 TEST(ProfileColourTest, ParseRGBText) {
