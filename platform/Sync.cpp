@@ -1,16 +1,11 @@
 #include "platform/Sync.h"
 
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
-#include <thread>
 
 #include "platform/GuiTask.h"
 #include "platform/GuiTaskInternal.h"
 
 namespace {
-
-std::chrono::milliseconds ToDuration(DWORD timeoutMs) {
-    return timeoutMs == INFINITE ? std::chrono::milliseconds::max() : std::chrono::milliseconds(timeoutMs);
-}
 
 // Takes a recursive timed mutex; on the GUI thread a contended wait keeps
 // serving hand-overs.
@@ -18,7 +13,9 @@ BOOL LockMutex(std::recursive_timed_mutex& m, DWORD timeoutMs) {
     if (m.try_lock()) return TRUE;
     if (timeoutMs == 0) return FALSE;
     if (guitask::IsGuiThread())
-        return guitask::WaitServingGui([&m] { return m.try_lock(); }, ToDuration(timeoutMs)) ? TRUE : FALSE;
+        return guitask::WaitServingGui([&m] { return m.try_lock(); }, guitask::detail::WaitDuration(timeoutMs))
+                   ? TRUE
+                   : FALSE;
     if (timeoutMs == INFINITE) {
         m.lock();
         return TRUE;
@@ -86,7 +83,7 @@ BOOL CEvent::Lock(DWORD timeoutMs) {
         };
         if (take()) return TRUE;
         if (timeoutMs == 0) return FALSE;
-        return guitask::WaitServingGui(take, ToDuration(timeoutMs)) ? TRUE : FALSE;
+        return guitask::WaitServingGui(take, guitask::detail::WaitDuration(timeoutMs)) ? TRUE : FALSE;
     }
     std::unique_lock<std::mutex> g(m_lock);
     if (timeoutMs == INFINITE) {

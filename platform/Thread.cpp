@@ -1,12 +1,12 @@
 #include "platform/Thread.h"
 
-#include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
-#include <sys/syscall.h>
 #include <system_error>
-#include <thread>
-#include <unistd.h>
+#include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
 
 #include "platform/GuiTask.h"
 #include "platform/GuiTaskInternal.h"
@@ -55,8 +55,7 @@ bool CWorkerThread::Join(DWORD timeoutMs) {
     };
     bool ended;
     if (guitask::IsGuiThread()) {
-        auto timeout = timeoutMs == INFINITE ? std::chrono::milliseconds::max() : std::chrono::milliseconds(timeoutMs);
-        ended = guitask::WaitServingGui(finished, timeout);
+        ended = guitask::WaitServingGui(finished, guitask::detail::WaitDuration(timeoutMs));
     } else {
         std::unique_lock<std::mutex> g(s.lock);
         if (timeoutMs == INFINITE) {
