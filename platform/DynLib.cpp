@@ -1,8 +1,10 @@
 #include "platform/DynLib.h"
 
 #include <dlfcn.h>
-#include <mutex>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
 
 #include "platform/Path.h"
 
@@ -48,7 +50,7 @@ std::vector<std::string> CandidatePaths(std::string_view name, std::string_view 
     if (EndsWithNoCase(file, ".so")) {
         files.push_back(file);
     } else {
-        std::string title = path::Extension(file).empty() ? file : path::Title(file);
+        const std::string title = path::Title(file);  // the whole name when it has no extension
         files.push_back("lib" + title + ".so");
         files.push_back(title + ".so");
     }
@@ -62,9 +64,7 @@ std::vector<std::string> CandidatePaths(std::string_view name, std::string_view 
     for (const auto& folder : folders)
         for (const auto& f : files) {
             std::string native = path::ToNative(path::Join(folder, f));
-            bool seen = false;
-            for (const auto& o : out) seen = seen || o == native;
-            if (!seen) out.push_back(native);
+            if (std::find(out.begin(), out.end(), native) == out.end()) out.push_back(std::move(native));
         }
     return out;
 }
