@@ -213,22 +213,13 @@ void MarketInfo::AddToIndexes(std::string_view code, std::string_view name, std:
 
 int MarketInfo::FindStockIndex(const char* text, MarketType, uint32_t flags) const {
     if (!m_hasTable || m_type == kMarketFormerNames || !text || !*text) return -1;
-    size_t limit;
-    const StockTextIndex* index;
-    if (flags & SEARCH_CODE) {
-        limit = 6;
-        index = &m_codeIndex;
-    } else if (flags & SEARCH_NAME) {
-        limit = 32;
-        index = &m_nameIndex;
-    } else if (flags & SEARCH_INITIALS) {
-        limit = 4;
-        index = &m_initialsIndex;
-    } else {
-        return -1;
-    }
+    const StockTextIndex* index = (flags & SEARCH_CODE)       ? &m_codeIndex
+                                  : (flags & SEARCH_NAME)     ? &m_nameIndex
+                                  : (flags & SEARCH_INITIALS) ? &m_initialsIndex
+                                                              : nullptr;
+    if (!index) return -1;
     char key[33] = {};
-    size_t n = strnlen(text, limit);
+    size_t n = strnlen(text, SearchTextLimit(flags));
     std::memcpy(key, text, n);
     while (n > 0 && IsBlank(key[n - 1])) --n;
     ChangeCase(key, n, false);

@@ -35,6 +35,12 @@ enum StockSearchFlags : uint32_t {
     SEARCH_WHOLE_CLASS = 0x20,  // a class-only type searches every market of the class
 };
 
+// How many characters of a search text the flags' index compares: 6 for
+// codes, 32 for names, 4 for initials; 0 without an index flag.
+constexpr size_t SearchTextLimit(uint32_t flags) {
+    return (flags & SEARCH_CODE) ? 6 : (flags & SEARCH_NAME) ? 32 : (flags & SEARCH_INITIALS) ? 4 : 0;
+}
+
 // The package's 32-byte market section head.
 struct MarketSectionHead {
     char m_szName[20];

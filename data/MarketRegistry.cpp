@@ -44,8 +44,7 @@ MarketInfo* LookupWithClass(MarketType type) {
 struct SearchedText {
     char text[33] = {};
     SearchedText(const char* source, uint32_t flags) {
-        size_t limit = (flags & SEARCH_CODE) ? 6 : (flags & SEARCH_NAME) ? 32 : (flags & SEARCH_INITIALS) ? 4 : 0;
-        if (source) std::memcpy(text, source, strnlen(source, limit));
+        if (source) std::memcpy(text, source, strnlen(source, SearchTextLimit(flags)));
     }
 };
 
