@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/GbkText.h"
 #include "platform/WinTypes.h"
 
 #define BS_SOLID 0
@@ -99,7 +100,7 @@ public:
         lf.lfHeight = -((tenthsOfPoint * 96 / 72 + 5) / 10);
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = DEFAULT_CHARSET;
-        if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        if (face) gbk::CopyToField(lf.lfFaceName, LF_FACESIZE, face);
         return CreateFontIndirect(&lf);
     }
     int GetLogFont(LOGFONT* lf) const {
