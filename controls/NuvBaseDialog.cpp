@@ -31,9 +31,8 @@ CString GetProgramFileName() {
 CNuvBaseDialog::CNuvBaseDialog() = default;
 CNuvBaseDialog::CNuvBaseDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
 
-CNuvBaseDialog::~CNuvBaseDialog() {
-    m_controlSkinner.RestoreChildControls(m_hWnd);
-}
+// The skinner member puts back whatever buttons it still holds.
+CNuvBaseDialog::~CNuvBaseDialog() = default;
 
 BOOL CNuvBaseDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     // A dialog shown again after a close through ShowDialog starts unmarked.
