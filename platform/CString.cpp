@@ -287,12 +287,11 @@ CString& CString::MakeLower() {
 
 // Reverses characters, keeping each double-byte character's bytes in order.
 CString& CString::MakeReverse() {
-    std::string out;
-    out.reserve(m_s.size());
+    std::string out(m_s.size(), '\0');
     size_t i = 0;
     while (i < m_s.size()) {
-        size_t n = gbk::CharLength(m_s, i);
-        out.insert(0, m_s, i, n);
+        const size_t n = gbk::CharLength(m_s, i);
+        m_s.copy(out.data() + (m_s.size() - i - n), n, i);
         i += n;
     }
     m_s.swap(out);

@@ -13,6 +13,15 @@ TEST(CString, SearchStepsOverDoubleByteCharacters) {
     EXPECT_EQ(t.TrimRight('\\').GetLength(), 2);
 }
 
+TEST(CString, ReverseKeepsDoubleByteCharactersWhole) {
+    CString s("ab\xB1\xED" "c\x9C\x5C");
+    EXPECT_STREQ(s.MakeReverse(), "\x9C\x5C" "c\xB1\xED" "ba");
+    CString lone("a\x81");  // a lead byte at the very end is one byte
+    EXPECT_STREQ(lone.MakeReverse(), "\x81" "a");
+    CString empty;
+    EXPECT_STREQ(empty.MakeReverse(), "");
+}
+
 TEST(CString, CaseChangesTouchAsciiOnly) {
     CString s("ab\xB1\xED" "cd");
     s.MakeUpper();
