@@ -88,6 +88,8 @@ void AppendProcessLog(const char* text, int length, const char* fileName) {
     }
 }
 
+void LogProcessLine(const CString& line) { AppendProcessLog(line, line.GetLength(), GetProcessLogFile()); }
+
 BOOL CProcessManager::InitPSAPI() {
     m_ready = process::CanListProcesses(&m_lastError);
     return m_ready ? TRUE : FALSE;
@@ -134,12 +136,9 @@ BOOL CProcessManager::KillProcess(DWORD processId) {
 }
 
 BOOL ForceExit(DWORD processId) {
-    CString logFile = GetProcessLogFile();
-    auto log = [&logFile](const CString& line) { AppendProcessLog(line, line.GetLength(), logFile); };
-
     CProcessManager manager;
     if (!manager.InitPSAPI()) {
-        log(CString::Formatted("manager.InitPSAPI()错误号:%i,nProcess:%i", manager.GetLastError(),
+        LogProcessLine(CString::Formatted("manager.InitPSAPI()错误号:%i,nProcess:%i", manager.GetLastError(),
                                static_cast<int>(processId)));
         return FALSE;
     }
@@ -148,9 +147,10 @@ BOOL ForceExit(DWORD processId) {
     // Ending this process does not return, so it logs nothing.
     if (manager.KillProcess(processId)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        log(CString::Formatted("成功关闭 nProcess:%i", static_cast<int>(processId)));
+        LogProcessLine(CString::Formatted("成功关闭 nProcess:%i", static_cast<int>(processId)));
         return TRUE;
     }
-    log(CString::Formatted("ForceExit错误号:%i,nProcess:%i", manager.GetLastError(), static_cast<int>(processId)));
+    LogProcessLine(
+        CString::Formatted("ForceExit错误号:%i,nProcess:%i", manager.GetLastError(), static_cast<int>(processId)));
     return FALSE;
 }

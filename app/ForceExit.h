@@ -47,6 +47,8 @@ private:
 // to fileName (created when missing); a file over 3,145,728 bytes is emptied
 // first. Nothing happens for a null text, a length below 1 or a null name.
 void AppendProcessLog(const char* text, int length, const char* fileName);
+// Appends one line to the process log file (GetProcessLogFile).
+void LogProcessLine(const CString& line);
 
 // The file ForceExit writes to: the name set here, or by default
 // "process.log" in the log folder ("HqLog\"). An empty name (not null)

@@ -9,9 +9,7 @@ void EndOwnProcess() {
     // Ending the own process does not return, so the success line of the
     // forced exit is written before it.
     int pid = process::CurrentProcessId();
-    CString line = CString::Formatted("成功关闭 nProcess:%i", pid);
-    CString logFile = GetProcessLogFile();
-    AppendProcessLog(line, line.GetLength(), logFile);
+    LogProcessLine(CString::Formatted("成功关闭 nProcess:%i", pid));
     ForceExit(static_cast<DWORD>(pid));
     // ForceExit logged why the process could not end itself; end it anyway.
     process::ExitNow(0);

@@ -37,11 +37,6 @@ namespace {
 
 constexpr const char* kInstallPathKey = "software\\Trevane\\VqNewQuote\\FilePath";
 
-void LogProcessLine(const CString& line) {
-    CString file = GetProcessLogFile();
-    AppendProcessLog(line, line.GetLength(), file);
-}
-
 std::vector<std::string> ArgsOf(const std::vector<CString>& args) {
     std::vector<std::string> out;
     for (const CString& a : args) out.push_back(a.str());
