@@ -78,17 +78,24 @@ bool FinishReplace(int fd, const std::string& temp, const std::string& target, b
     return true;
 }
 
+// Starts replacing the file at systemPath: the native target (a link
+// followed) and a new sibling temp file; returns the temp file's fd, or -1
+// when the target is a folder or no temp file can be made.
+int BeginReplace(std::string_view systemPath, std::string& target, std::string& temp) {
+    target = ReplaceTarget(path::ToNative(systemPath));
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -1;
+    return MakeSiblingTemp(target, temp);
+}
+
 }  // namespace
 
 namespace atomicfile {
 
 bool WriteFile(std::string_view systemPath, std::string_view bytes) {
     if (systemPath.empty()) return false;
-    const std::string target = ReplaceTarget(path::ToNative(systemPath));
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
-    std::string temp;
-    const int fd = MakeSiblingTemp(target, temp);
+    std::string target, temp;
+    const int fd = BeginReplace(systemPath, target, temp);
     if (fd < 0) return false;
     return FinishReplace(fd, temp, target, WriteAllFd(fd, bytes.data(), bytes.size()));
 }
@@ -100,10 +107,7 @@ CAtomicFile::~CAtomicFile() { Abort(); }
 BOOL CAtomicFile::Open(const char* systemPath, UINT flags) {
     Abort();
     if (!systemPath || !*systemPath || (flags & 0x3) == modeRead) return FALSE;
-    m_nativeTarget = ReplaceTarget(path::ToNative(systemPath));
-    struct stat st {};
-    if (::stat(m_nativeTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FALSE;
-    const int fd = MakeSiblingTemp(m_nativeTarget, m_nativeTemp);
+    const int fd = BeginReplace(systemPath, m_nativeTarget, m_nativeTemp);
     if (fd < 0) return FALSE;
     m_fd = fd;
     m_path = systemPath;
