@@ -37,7 +37,10 @@ int MakeSiblingTemp(const std::string& target, std::string& tempName) {
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     tempName = folder + "." + name + ".tmp-XXXXXX";
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        tempName.clear();  // nothing was made, so nothing may be removed later
+        return -1;
+    }
     // Keep the permissions of the file being replaced; new files get 0644.
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
