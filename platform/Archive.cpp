@@ -78,25 +78,3 @@ CString CArchive::ReadCString() {
         u[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) | (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
     return CString(gbk::FromUtf16(u));
 }
-
-BOOL CArchive::ReadString(CString& line) {
-    line.Empty();
-    char ch = 0;
-    bool any = false;
-    while (Read(&ch, 1) == 1) {
-        any = true;
-        if (ch == '\n') break;
-        if (ch == '\r') {
-            char next = 0;
-            if (Read(&next, 1) == 1 && next != '\n') m_file->Seek(-1, CFile::current);
-            break;
-        }
-        line += ch;
-    }
-    return any ? TRUE : FALSE;
-}
-
-void CArchive::WriteLine(const char* text) {
-    CString s(text);
-    Write(s.GetString(), static_cast<UINT>(s.GetLength()));
-}

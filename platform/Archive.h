@@ -53,10 +53,6 @@ public:
     // Strings with the length prefix; a length beyond the bytes left throws.
     void WriteString(const CString& s);  // the prefixed form (operator<<)
     CString ReadCString();
-    // Text lines (class library's ReadString/WriteString): no prefix,
-    // line-oriented. ReadString drops the CR LF and returns FALSE at the end.
-    BOOL ReadString(CString& line);
-    void WriteLine(const char* text);
 
     template <typename T>
     CArchive& Put(const T& v) {
