@@ -1,6 +1,6 @@
 #include "platform/Archive.h"
 
-#include <vector>
+#include <cstdint>
 
 #include "platform/GbkText.h"
 
@@ -69,7 +69,10 @@ CString CArchive::ReadCString() {
         }
     }
     const ULONGLONG bytes = wide ? n * 2 : n;
-    if (bytes > BytesLeft()) throw CArchiveException(CArchiveException::endOfFile, "string longer than the archive");
+    // A read takes a 32-bit count: a longer string (only possible in a file
+    // above 4 GB) is refused rather than read short.
+    if (bytes > BytesLeft() || bytes > UINT32_MAX)
+        throw CArchiveException(CArchiveException::endOfFile, "string longer than the archive");
     std::string raw(static_cast<size_t>(bytes), '\0');
     ReadExact(raw.data(), static_cast<UINT>(bytes));
     if (!wide) return CString(std::move(raw));
