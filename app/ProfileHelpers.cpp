@@ -191,17 +191,7 @@ CString GetHelpText(const char* file, const char* key) {
     return found;
 }
 
-CString GetAdvanceFileCfgPath() {
-    static std::mutex lock;
-    static CString folder, cfgPath;
-    const CString setting = GetDirectory(DIR_SETTING);
-    std::lock_guard<std::mutex> g(lock);
-    if (cfgPath.IsEmpty() || folder != setting) {  // rebuilt only when the program folder moves
-        folder = setting;
-        cfgPath = setting + "AdvanceFile.cfg";
-    }
-    return cfgPath;
-}
+CString GetAdvanceFileCfgPath() { return GetDirectory(DIR_SETTING) + "AdvanceFile.cfg"; }
 
 int ParseClampedInt(const char* text) {
     if (!text) return 0;

@@ -48,7 +48,7 @@ BOOL ParseIniText(const char* section, const char* key, CString* value, std::vec
 // text is found.
 CString GetHelpText(const char* file, const char* key);
 
-// Setting\AdvanceFile.cfg below the program folder (built once).
+// Setting\AdvanceFile.cfg below the program folder.
 CString GetAdvanceFileCfgPath();
 // The leading decimal number of a text as the C library reads it (0 when
 // there is none), clamped to the int range.
