@@ -16,11 +16,13 @@ bool CControlSkinner::IsSkinnableButtonStyle(DWORD style) {
     // Owner-drawn, group boxes and flat buttons, check boxes, radio buttons
     // and three-state buttons keep their own look; push, default push and
     // user buttons are replaced.
-    if ((style & 0xB) == 0xB) return false;
-    if ((style & 7) == 7 || (style & BS_FLAT)) return false;
-    if ((style & 3) == 3 || (style & 2) || (style & 5) == 5) return false;
-    if ((style & 9) == 9 || (style & 4)) return false;
-    return true;
+    if (style & BS_FLAT) return false;
+    switch (style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON:
+        case BS_USERBUTTON: return true;
+        default: return false;
+    }
 }
 
 void CControlSkinner::SkinChildControls(HWND hParent) {
