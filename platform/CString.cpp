@@ -10,7 +10,8 @@ namespace {
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// What the argument-less trims remove.
+constexpr const char* kBlanks = " \t\r\n\v\f";
 
 }  // namespace
 
@@ -213,18 +214,11 @@ CString& CString::Trim() { return TrimRight().TrimLeft(); }
 CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
 CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
 
-CString& CString::TrimLeft() {
-    size_t i = 0;
-    while (i < m_s.size() && IsBlank(m_s[i])) ++i;
-    m_s.erase(0, i);
-    return *this;
-}
+CString& CString::TrimLeft() { return TrimLeft(kBlanks); }
 
 CString& CString::TrimLeft(char ch) {
-    size_t i = 0;
-    while (i < m_s.size() && m_s[i] == ch) ++i;
-    m_s.erase(0, i);
-    return *this;
+    const char set[2] = {ch, '\0'};
+    return TrimLeft(set);
 }
 
 CString& CString::TrimLeft(const char* set) {
@@ -235,24 +229,15 @@ CString& CString::TrimLeft(const char* set) {
     return *this;
 }
 
-// Trimming from the right walks forward so that a trail byte equal to a
-// trimmed character is never taken for one.
-CString& CString::TrimRight() {
-    size_t keep = 0, i = 0;
-    while (i < m_s.size()) {
-        size_t n = gbk::CharLength(m_s, i);
-        if (n == 2 || !IsBlank(m_s[i])) keep = i + n;
-        i += n;
-    }
-    m_s.resize(keep);
-    return *this;
-}
+CString& CString::TrimRight() { return TrimRight(kBlanks); }
 
 CString& CString::TrimRight(char ch) {
-    char set[2] = {ch, '\0'};
+    const char set[2] = {ch, '\0'};
     return TrimRight(set);
 }
 
+// Trimming from the right walks forward so that a trail byte equal to a
+// trimmed character is never taken for one.
 CString& CString::TrimRight(const char* set) {
     if (!set) return *this;
     size_t keep = 0, i = 0;

@@ -11,6 +11,8 @@ TEST(CString, SearchStepsOverDoubleByteCharacters) {
     CString t("\x81\x5C");
     EXPECT_EQ(t.Replace('\\', '/'), 0);
     EXPECT_EQ(t.TrimRight('\\').GetLength(), 2);
+    // A character whose bytes both equal the trimmed byte stays whole.
+    EXPECT_STREQ(CString("\x81\x81" "a").TrimLeft('\x81'), "\x81\x81" "a");
 }
 
 TEST(CString, ReverseKeepsDoubleByteCharactersWhole) {
