@@ -14,8 +14,6 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // Category names: at most 19 bytes, surrounding blanks removed, then at most
 // 18 bytes (whole characters); a name of blanks only stays as it was.
 void TidyCategoryNames(MarketHead& head) {
@@ -23,8 +21,8 @@ void TidyCategoryNames(MarketHead& head) {
         name[19] = 0;
         std::string text(name, strnlen(name, 19));
         size_t begin = 0, end = text.size();
-        while (begin < end && IsBlank(text[begin])) ++begin;
-        while (end > begin && IsBlank(text[end - 1])) --end;
+        while (begin < end && IsBlankByte(text[begin])) ++begin;
+        while (end > begin && IsBlankByte(text[end - 1])) --end;
         if (begin == end) continue;
         text = text.substr(begin, end - begin);
         text.resize(gbk::CutLength(text, 18));

@@ -27,8 +27,6 @@ void ChangeCase(char* s, size_t n, bool upper) {
     }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 uint64_t CodeKey(const StockCode& code) {
     uint64_t key = 0;
     std::memcpy(&key, &code, sizeof(code));
@@ -221,7 +219,7 @@ int MarketInfo::FindStockIndex(const char* text, MarketType, uint32_t flags) con
     char key[33] = {};
     size_t n = strnlen(text, SearchTextLimit(flags));
     std::memcpy(key, text, n);
-    while (n > 0 && IsBlank(key[n - 1])) --n;
+    while (n > 0 && IsBlankByte(key[n - 1])) --n;
     ChangeCase(key, n, false);
     const int32_t* cell = index->Lookup(std::string_view(key, n));
     if (!cell) {

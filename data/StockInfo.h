@@ -45,6 +45,11 @@ struct StockInfoEx : StockInfo {
 };
 
 // Fixed-field helpers shared by the market code: the text of a field up to
-// its first zero, and the code characters of a StockCode (at most six).
+// its first zero, the code characters of a StockCode (at most six), and the
+// blank bytes.
 std::string FieldText(const char* field, size_t size);
 inline std::string CodeText(const StockCode& code) { return FieldText(code.m_szCode, sizeof(code.m_szCode)); }
+// The blanks cut from the ends of names and search texts.
+constexpr bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
