@@ -15,6 +15,9 @@ inline constexpr double InvalidValue = InvalidFormulaValue;  // 0x7FFFFFFF
 inline constexpr double SeriesMarker = SeriesResultMarker;   // 0x5FFFFFFF
 inline constexpr double NoValue = UnsetFormulaValue;          // 0x80000000 as i32
 
+// Any number but the no-value mark (a NaN counts as a value).
+inline bool HasValue(double v) { return v != InvalidValue; }
+
 inline double GetInvalidValue() { return InvalidValue; }
 inline double GetSeriesMarker() { return SeriesMarker; }
 inline double GetNoValue() { return NoValue; }

@@ -6,8 +6,6 @@
 #include "formula/functions/MovingAverages.h"
 
 namespace {
-bool Has(double v) { return v != InvalidValue; }
-
 enum class Counter { kBarsCount, kBarsLast, kBarsSince, kLast };
 
 FormulaNumber* CountBars(Counter fn, FormulaNumber* result, CExpression* formula, CArgumentList* args,
@@ -38,7 +36,7 @@ FormulaNumber* CountBars(Counter fn, FormulaNumber* result, CExpression* formula
     bool seen = false;
     for (int i = GetCalcStartIndex(series, 0); i < count && i < available; ++i) {
         const double v = X[i].m_dValue;
-        if (!Has(v)) continue;
+        if (!HasValue(v)) continue;
         switch (fn) {
         case Counter::kBarsCount:
             out[i].m_dValue = ++k;
@@ -90,7 +88,7 @@ CORVEL_DECLARE_EVALUATOR(EvalSma) {
     bool seeded = false;
     double y = 0;
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
-        if (!Has(X[i].m_dValue)) continue;
+        if (!HasValue(X[i].m_dValue)) continue;
         FormulaNumber fixedValue(X[i].m_dValue);
         ZeroIfNegativeNonFinite(&fixedValue);
         const double v = fixedValue.m_dValue;

@@ -8,10 +8,6 @@
 #include "formula/SeriesOutput.h"
 #include "formula/functions/FunctionFrame.h"
 
-namespace {
-bool Has(double v) { return v != InvalidValue; }
-}  // namespace
-
 double OneBarValue(CExpression* formula, CExpToken* node, FormulaSeries* series) {
     const double v = formula->Evaluate(node, series);
     if (v != SeriesMarker || !series->GetValues()) return v;
@@ -43,7 +39,7 @@ CORVEL_DECLARE_EVALUATOR(EvalIf) {
     const int end = std::min({bars, copies[0].GetCount(), copies[1].GetCount(), copies[2].GetCount()});
     for (int i = GetCalcStartIndex(series, 0); i < end; ++i) {
         const double c = C[i].m_dValue;
-        if (!Has(c)) continue;
+        if (!HasValue(c)) continue;
         out[i].m_dValue = c == 0 ? B[i].m_dValue : A[i].m_dValue;
     }
     return SetResult(result, SeriesMarker);
@@ -68,14 +64,14 @@ FormulaNumber* BarDirection(Direction d, FormulaNumber* result, CExpression* for
     };
     if (series->TestFlags(FormulaSeries::kOneBarRequest)) {
         const int i = series->m_nIndex;
-        if (i < 0 || i >= bars || !Has(close[i].m_dValue) || !Has(open[i].m_dValue))
+        if (i < 0 || i >= bars || !HasValue(close[i].m_dValue) || !HasValue(open[i].m_dValue))
             return SetResult(result, InvalidValue);
         return SetResult(result, test(close[i].m_dValue, open[i].m_dValue));
     }
     FormulaNumber* out = AllocInvalid(series, bars);
     if (!out) return SetResult(result, InvalidValue);
     for (int i = 0; i < bars; ++i)
-        if (Has(close[i].m_dValue) && Has(open[i].m_dValue)) out[i].m_dValue = test(close[i].m_dValue, open[i].m_dValue);
+        if (HasValue(close[i].m_dValue) && HasValue(open[i].m_dValue)) out[i].m_dValue = test(close[i].m_dValue, open[i].m_dValue);
     return SetResult(result, SeriesMarker);
 }
 }  // namespace
@@ -93,7 +89,7 @@ CORVEL_DECLARE_EVALUATOR(EvalAbs) {
     if (!source || !args->GetAt(0) || !formula || !series) return SetResult(result, InvalidValue);
     if (series->TestFlags(FormulaSeries::kOneBarRequest)) {
         const double v = OneBarValue(formula, args->GetAt(0), series);
-        return SetResult(result, Has(v) ? std::fabs(v) : InvalidValue);
+        return SetResult(result, HasValue(v) ? std::fabs(v) : InvalidValue);
     }
     FormulaSeries copy;
     const double x = EvaluateArgument(formula, args, 0, series, copy);
@@ -104,7 +100,7 @@ CORVEL_DECLARE_EVALUATOR(EvalAbs) {
     FormulaNumber* out = AllocInvalid(series, count);
     if (!out) return SetResult(result, InvalidValue);
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i)
-        if (Has(X[i].m_dValue)) out[i].m_dValue = std::fabs(X[i].m_dValue);
+        if (HasValue(X[i].m_dValue)) out[i].m_dValue = std::fabs(X[i].m_dValue);
     return SetResult(result, SeriesMarker);
 }
 
@@ -122,14 +118,14 @@ FormulaNumber* Choose(bool maximum, FormulaNumber* result, CExpression* formula,
     if (series->TestFlags(FormulaSeries::kOneBarRequest)) {
         const double a = OneBarValue(formula, args->GetAt(0), series);
         const double b = OneBarValue(formula, args->GetAt(1), series);
-        return SetResult(result, Has(a) && Has(b) ? choose(a, b) : InvalidValue);
+        return SetResult(result, HasValue(a) && HasValue(b) ? choose(a, b) : InvalidValue);
     }
     FormulaSeries aCopy, bCopy;
     const double a = EvaluateArgument(formula, args, 0, series, aCopy);
     const double b = EvaluateArgument(formula, args, 1, series, bCopy);
     const FormulaNumber* A = aCopy.GetValues();
     const FormulaNumber* B = bCopy.GetValues();
-    if (!A && !B) return SetResult(result, Has(a) && Has(b) ? choose(a, b) : InvalidValue);
+    if (!A && !B) return SetResult(result, HasValue(a) && HasValue(b) ? choose(a, b) : InvalidValue);
     const int countA = A ? aCopy.GetCount() : 0;
     const int countB = B ? bCopy.GetCount() : 0;
     FormulaNumber* out = AllocInvalid(series, std::max(countA, countB));
@@ -137,13 +133,13 @@ FormulaNumber* Choose(bool maximum, FormulaNumber* result, CExpression* formula,
     const int start = GetCalcStartIndex(series, 0);
     if (A && B) {
         for (int i = start; i < std::min(countA, countB); ++i)
-            if (Has(A[i].m_dValue) && Has(B[i].m_dValue)) out[i].m_dValue = choose(A[i].m_dValue, B[i].m_dValue);
+            if (HasValue(A[i].m_dValue) && HasValue(B[i].m_dValue)) out[i].m_dValue = choose(A[i].m_dValue, B[i].m_dValue);
     } else if (A && b != SeriesMarker) {
         for (int i = start; i < countA; ++i)
-            if (Has(A[i].m_dValue)) out[i].m_dValue = choose(A[i].m_dValue, b);
+            if (HasValue(A[i].m_dValue)) out[i].m_dValue = choose(A[i].m_dValue, b);
     } else if (B && a != SeriesMarker) {
         for (int i = start; i < countB; ++i)
-            if (Has(B[i].m_dValue)) out[i].m_dValue = choose(a, B[i].m_dValue);
+            if (HasValue(B[i].m_dValue)) out[i].m_dValue = choose(a, B[i].m_dValue);
     }
     return SetResult(result, SeriesMarker);
 }

@@ -9,22 +9,15 @@
 #include "formula/SeriesOutput.h"
 #include "formula/functions/ConditionFunctions.h"
 #include "formula/functions/FunctionFrame.h"
+#include "formula/functions/ReferenceFunctions.h"
 
 namespace {
-bool Has(double v) { return v != InvalidValue; }
-
 bool MissingList(CArgumentList* args, int needed, int* status) {
     if (!args || args->GetCount() < needed) {
         *status = CallStatusInvalid;
         return true;
     }
     return false;
-}
-
-int FirstWithValue(const FormulaNumber* values, int count) {
-    int i = 0;
-    while (i < count && !Has(values[i].m_dValue)) ++i;
-    return i;
 }
 
 // Element-wise function of one argument; a constant is spread over the bars.
@@ -43,7 +36,7 @@ FormulaNumber* PerBar(FormulaNumber* result, CExpression* formula, CArgumentList
     if (!out || !X) return SetResult(result, SeriesMarker);
     const int end = std::min(bars, copy.GetCount());
     for (int i = GetCalcStartIndex(series, 0); i < end; ++i)
-        if (Has(X[i].m_dValue)) out[i].m_dValue = F(X[i].m_dValue);
+        if (HasValue(X[i].m_dValue)) out[i].m_dValue = F(X[i].m_dValue);
     return SetResult(result, SeriesMarker);
 }
 
@@ -86,23 +79,23 @@ CORVEL_DECLARE_EVALUATOR(EvalCross) {
     FormulaNumber* out = AllocInvalid(series, std::max(countA, countB));
     if (!out) return SetResult(result, InvalidValue);
     if (A && B) {
-        const int first = 1 + std::max(FirstWithValue(A, countA), FirstWithValue(B, countB));
+        const int first = 1 + std::max(LeadingInvalidCount(A, countA), LeadingInvalidCount(B, countB));
         const int end = std::min(countA, countB);
         for (int i = std::max(GetCalcStartIndex(series, first), 1); i < end; ++i) {
             const double a0 = A[i - 1].m_dValue, b0 = B[i - 1].m_dValue, a1 = A[i].m_dValue, b1 = B[i].m_dValue;
-            if (!Has(a0) || !Has(b0) || !Has(a1) || !Has(b1)) continue;
+            if (!HasValue(a0) || !HasValue(b0) || !HasValue(a1) || !HasValue(b1)) continue;
             out[i].m_dValue = (a0 <= b0 && a1 > b1) ? 1 : 0;
         }
     } else if (A) {
-        for (int i = std::max(GetCalcStartIndex(series, 1 + FirstWithValue(A, countA)), 1); i < countA; ++i) {
+        for (int i = std::max(GetCalcStartIndex(series, 1 + LeadingInvalidCount(A, countA)), 1); i < countA; ++i) {
             const double a0 = A[i - 1].m_dValue, a1 = A[i].m_dValue;
-            if (!Has(a0) || !Has(a1)) continue;
+            if (!HasValue(a0) || !HasValue(a1)) continue;
             out[i].m_dValue = (a0 <= b && a1 > b) ? 1 : 0;
         }
     } else {
-        for (int i = std::max(GetCalcStartIndex(series, 1 + FirstWithValue(B, countB)), 1); i < countB; ++i) {
+        for (int i = std::max(GetCalcStartIndex(series, 1 + LeadingInvalidCount(B, countB)), 1); i < countB; ++i) {
             const double b0 = B[i - 1].m_dValue, b1 = B[i].m_dValue;
-            if (!Has(b0) || !Has(b1)) continue;
+            if (!HasValue(b0) || !HasValue(b1)) continue;
             out[i].m_dValue = (b0 >= a && b1 < a) ? 1 : 0;
         }
     }
@@ -115,7 +108,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMod) {
     if (!source || !formula || !args->GetAt(0) || !args->GetAt(1)) return SetResult(result, InvalidValue);
     auto single = [&](double a, double b) {
         double r = 0;
-        if (!Has(a) || !Has(b) || !IntegerRemainder(a, b, &r)) return SetResult(result, InvalidValue);
+        if (!HasValue(a) || !HasValue(b) || !IntegerRemainder(a, b, &r)) return SetResult(result, InvalidValue);
         return SetResult(result, r);
     };
     if (series && series->TestFlags(FormulaSeries::kOneBarRequest)) {
@@ -140,7 +133,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMod) {
         const double x = A ? A[i].m_dValue : a;
         const double y = B ? B[i].m_dValue : b;
         double r = 0;
-        if (Has(x) && Has(y) && IntegerRemainder(x, y, &r)) out[i].m_dValue = r;
+        if (HasValue(x) && HasValue(y) && IntegerRemainder(x, y, &r)) out[i].m_dValue = r;
     }
     return SetResult(result, SeriesMarker);
 }
@@ -158,7 +151,7 @@ CORVEL_DECLARE_EVALUATOR(EvalNot) {
     FormulaNumber* out = AllocInvalid(series, count);
     if (!out) return SetResult(result, InvalidValue);
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i)
-        if (Has(X[i].m_dValue)) out[i].m_dValue = X[i].m_dValue == 0 ? 1 : 0;
+        if (HasValue(X[i].m_dValue)) out[i].m_dValue = X[i].m_dValue == 0 ? 1 : 0;
     return SetResult(result, SeriesMarker);
 }
 
@@ -178,7 +171,7 @@ CORVEL_DECLARE_EVALUATOR(EvalPow) {
     if (!out || !X || !Y) return SetResult(result, SeriesMarker);
     const int end = std::min({bars, xCopy.GetCount(), yCopy.GetCount()});
     for (int i = GetCalcStartIndex(series, 0); i < end; ++i)
-        if (Has(X[i].m_dValue) && Has(Y[i].m_dValue)) out[i].m_dValue = std::pow(X[i].m_dValue, Y[i].m_dValue);
+        if (HasValue(X[i].m_dValue) && HasValue(Y[i].m_dValue)) out[i].m_dValue = std::pow(X[i].m_dValue, Y[i].m_dValue);
     return SetResult(result, SeriesMarker);
 }
 

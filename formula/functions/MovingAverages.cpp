@@ -11,8 +11,6 @@
 #include "formula/functions/ReferenceFunctions.h"
 
 namespace {
-bool Has(double v) { return v != InvalidValue; }
-
 // Negative infinity and a NaN with the sign bit read as 0 (the rule of
 // ZeroIfNegativeNonFinite, inline for the per-bar loops).
 inline double Fixed(double v) {
@@ -43,7 +41,7 @@ inline void WindowMean(const FormulaNumber* D, int from, int i, double* sum, int
     int n = 0;
     for (int j = from; j <= i; ++j) {
         const double v = D[j].m_dValue;
-        if (!Has(v)) continue;
+        if (!HasValue(v)) continue;
         s += v;
         ++n;
     }
@@ -77,7 +75,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
     if (X && N) {
         const int end = std::min(countX, countN);
         for (int i = GetCalcStartIndex(series, LeadingInvalidCount(N, countN)); i < end; ++i) {
-            const int p = Has(N[i].m_dValue) ? TruncateToInt32(N[i].m_dValue) : 0;
+            const int p = HasValue(N[i].m_dValue) ? TruncateToInt32(N[i].m_dValue) : 0;
             if (p < 2) {
                 out[i].m_dValue = X[i].m_dValue;
                 continue;
@@ -113,7 +111,7 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
     }
     for (int i = start; i < count; ++i) {
         if (q <= 0) {
-            if (Has(D[i].m_dValue)) out[i].m_dValue = D[i].m_dValue;
+            if (HasValue(D[i].m_dValue)) out[i].m_dValue = D[i].m_dValue;
             continue;
         }
         const int from = i - q > 0 ? TruncateToInt32(i - q) : 0;
@@ -149,7 +147,7 @@ CORVEL_DECLARE_EVALUATOR(EvalDma) {
     if (X && A) {
         const int end = std::min(countX, countA);
         for (int i = GetCalcStartIndex(series, 0); i < end; ++i)
-            if (Has(X[i].m_dValue) && Has(A[i].m_dValue)) step(i, X[i].m_dValue, A[i].m_dValue);
+            if (HasValue(X[i].m_dValue) && HasValue(A[i].m_dValue)) step(i, X[i].m_dValue, A[i].m_dValue);
     } else {
         const FormulaNumber* D = X ? X : A;
         const int count = X ? countX : countA;
@@ -158,7 +156,7 @@ CORVEL_DECLARE_EVALUATOR(EvalDma) {
         else if (x != SeriesMarker) w = x;
         else return SetResult(result, SeriesMarker);
         for (int i = GetCalcStartIndex(series, 0); i < count; ++i)
-            if (Has(D[i].m_dValue)) step(i, D[i].m_dValue, w);
+            if (HasValue(D[i].m_dValue)) step(i, D[i].m_dValue, w);
     }
     if (!first) series->m_Scalar = y;
     return SetResult(result, SeriesMarker);
@@ -193,7 +191,7 @@ CORVEL_DECLARE_EVALUATOR(EvalEma) {
     bool first = true;
     double y = 0;
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
-        if (!Has(X[i].m_dValue)) continue;
+        if (!HasValue(X[i].m_dValue)) continue;
         const double v = Fixed(X[i].m_dValue);
         const double previous = first ? v : y;
         first = false;
@@ -214,13 +212,13 @@ CORVEL_DECLARE_EVALUATOR(EvalWma) {
     FormulaNumber* out = AllocInvalid(series, count);
     if (!out) return SetResult(result, InvalidValue);
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
-        if (!Has(X[i].m_dValue)) continue;
+        if (!HasValue(X[i].m_dValue)) continue;
         double sum = 0;
         int weights = 0;
         // Window bars without a value are left out of the weighted mean.
         for (int j = 0; j < n && i - j >= 0; ++j) {
             const double v = X[i - j].m_dValue;
-            if (!Has(v)) continue;
+            if (!HasValue(v)) continue;
             sum = (n - j) * Fixed(v) + sum;
             weights += n - j;
         }

@@ -20,8 +20,6 @@ namespace {
 
 enum class Window { kRef, kHhv, kLlv, kHhvBars, kLlvBars, kCount, kSum, kSumBars, kBackSet };
 
-bool Has(double v) { return v != InvalidValue; }
-
 // One bar of the window functions. D: the data (count items), p: the period
 // (or SUMBARS' threshold), out: the output (size items). A template, so that
 // each function's bar loop is compiled without the switch.
@@ -43,7 +41,7 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
         double extreme = startValue;
         for (int j = std::max(s, 0); j <= i; ++j) {
             const double v = D[j].m_dValue;
-            if (!Has(v)) continue;
+            if (!HasValue(v)) continue;
             if (high) {
                 if (v != UnsetFormulaValue && v > extreme) extreme = v;
             } else if (v < extreme) {
@@ -62,7 +60,7 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
         int k = 0;
         for (int j = s; j <= i; ++j) {
             const double v = D[j].m_dValue;
-            if (Has(v) && (high ? v > extreme : v < extreme)) {
+            if (HasValue(v) && (high ? v > extreme : v < extreme)) {
                 extreme = v;
                 found = true;
                 k = 0;
@@ -82,7 +80,7 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
         double sum = 0;
         for (int j = s; j <= i; ++j) {
             const double v = D[j].m_dValue;
-            if (!Has(v)) continue;
+            if (!HasValue(v)) continue;
             if (fn == Window::kSum) {
                 sum += v;
                 ++k;
@@ -97,7 +95,7 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
         double sum = 0;
         int k = 0;
         for (int j = i; j >= 0; --j) {
-            if (Has(D[j].m_dValue)) {
+            if (HasValue(D[j].m_dValue)) {
                 sum += D[j].m_dValue;
                 ++k;
             }
@@ -116,7 +114,7 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
         const int n = TruncateToInt32(p);
         if (n <= 0 || static_cast<int64_t>(i) - n + 1 < 0) return;
         for (int j = i - n + 1; j <= i; ++j)
-            if (Has(D[j].m_dValue)) out[j].m_dValue = 1;
+            if (HasValue(D[j].m_dValue)) out[j].m_dValue = 1;
         return;
     }
     }
@@ -138,7 +136,7 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
     auto eligible = [](double v) {
         // The scan's start values and the no-value mark never win; neither
         // does a NaN, whose comparisons all fail.
-        return kHigh ? (v > UnsetFormulaValue && Has(v)) : v < InvalidValue;
+        return kHigh ? (v > UnsetFormulaValue && HasValue(v)) : v < InvalidValue;
     };
     auto beats = [](double a, double b) { return kHigh ? a > b : a < b; };
     static thread_local std::vector<int> queue;
@@ -165,7 +163,7 @@ void SlidingCount(const FormulaNumber* D, int count, double p, int start, Formul
     auto windowStart = [m](int i) { return m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0); };
     auto counts = [D](int j) {
         const double v = D[j].m_dValue;
-        return Has(v) && v != 0;
+        return HasValue(v) && v != 0;
     };
     int k = 0;
     int from = windowStart(start);
@@ -206,13 +204,13 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
         const int end = std::min(countX, countN);
         for (int i = GetCalcStartIndex(series, first); i < end; ++i) {
             double p = N[i].m_dValue;
-            if (!Has(p)) {
+            if (!HasValue(p)) {
                 if (fn == Window::kCount || fn == Window::kSum) p = 0;
                 else continue;
             } else if (fn == Window::kCount || fn == Window::kSum) {
                 p = TruncateToInt32(p);
             }
-            if (fn == Window::kBackSet && !Has(X[i].m_dValue)) continue;
+            if (fn == Window::kBackSet && !HasValue(X[i].m_dValue)) continue;
             Step<fn>(X, countX, p, i, out, size);
         }
         return SetResult(result, SeriesMarker);
@@ -236,7 +234,7 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
         return SetResult(result, SeriesMarker);
     }
     for (int i = start; i < count; ++i) {
-        if (fn == Window::kBackSet && (!Has(D[i].m_dValue) || period == InvalidValue)) continue;
+        if (fn == Window::kBackSet && (!HasValue(D[i].m_dValue) || period == InvalidValue)) continue;
         Step<fn>(D, count, period, i, out, size);
     }
     return SetResult(result, SeriesMarker);
