@@ -16,6 +16,8 @@
 
 class CEnvironment;
 
+// The file names are also the keys under which the main profile's section
+// "system" keeps the current scheme names.
 inline constexpr const char* kColorSchemeFileName = "ColorTempl.cfg";
 inline constexpr const char* kFontSchemeFileName = "FontTempl.cfg";
 

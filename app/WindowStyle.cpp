@@ -1,6 +1,7 @@
 // The environment's page styles: windowstyle.ini in the Setting folder.
 #include "app/WindowStyle.h"
 
+#include "app/ColorFontScheme.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
@@ -68,13 +69,13 @@ int CEnvironment::SaveTemplateNames(const char* colorScheme, const char* fontSch
     const CString profile = GetMainProfilePath();
     if (colorScheme && *colorScheme) {
         WriteIniString(kPageStyleSection, kColorSchemeKey, colorScheme, file);
-        WritePrivateProfileString("system", "ColorTempl.cfg", colorScheme, profile);
+        WritePrivateProfileString("system", kColorSchemeFileName, colorScheme, profile);
     }
     if (hotKeyScheme && *hotKeyScheme && !m_windowStyle.name.IsEmpty())
         WriteIniString(m_windowStyle.name, kHotKeySchemeKey, hotKeyScheme, file);
     if (fontScheme && *fontScheme) {
         WriteIniString(kPageStyleSection, kFontSchemeKey, fontScheme, file);
-        WritePrivateProfileString("system", "FontTempl.cfg", fontScheme, profile);
+        WritePrivateProfileString("system", kFontSchemeFileName, fontScheme, profile);
     }
     return 1;
 }
