@@ -72,14 +72,18 @@ std::string StoreFile(const Store& st, Root root) {
     return path::FromNative(Folder(st) + (root == Root::CurrentUser ? "CurrentUser.reg" : "LocalMachine.reg"));
 }
 
-std::string Escape(std::string_view s) {
+void AppendHexByte(std::string& out, unsigned char c) {
     static const char hex[] = "0123456789abcdef";
+    out += hex[c >> 4];
+    out += hex[c & 0xF];
+}
+
+std::string Escape(std::string_view s) {
     std::string out;
     for (unsigned char c : s) {
         if (c < 0x20 || c >= 0x7F || c == '\\' || c == '=' || c == '[' || c == ']') {
             out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
+            AppendHexByte(out, c);
         } else {
             out += static_cast<char>(c);
         }
@@ -108,12 +112,8 @@ std::string Unescape(std::string_view s) {
 }
 
 std::string ToHex(std::string_view bytes) {
-    static const char hex[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : bytes) {
-        out += hex[c >> 4];
-        out += hex[c & 0xF];
-    }
+    for (unsigned char c : bytes) AppendHexByte(out, c);
     return out;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/SysColors.h"
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
