@@ -20,11 +20,7 @@ BEGIN_MESSAGE_MAP(CNuvBaseDialog, CDialog)
 END_MESSAGE_MAP()
 
 CString GetProgramFileName() {
-    static const CString name = [] {
-        const std::string path = path::ExecutablePath();
-        const size_t cut = path.find_last_of("\\/");
-        return CString(cut == std::string::npos ? path : path.substr(cut + 1));
-    }();
+    static const CString name(path::FileName(path::ExecutablePath()));
     return name;
 }
 

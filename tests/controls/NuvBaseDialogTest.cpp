@@ -194,6 +194,8 @@ TEST_F(DialogTest, SingleInstanceClosedInsideItsOwnLoopFreesItself) {
 TEST_F(DialogTest, TipKeyIsProgramNameAndHelpId) {
     CNuvBaseDialog dlg(kHelpDlg);
     ASSERT_TRUE(dlg.Create(kHelpDlg));
+    // The executable's name without its folder.
+    EXPECT_EQ(GetProgramFileName(), "controls_tests");
     EXPECT_EQ(dlg.GetTipKey(), GetProgramFileName() + "-10152");
     dlg.SetHelpID(0);
     const CString key = dlg.GetTipKey();
