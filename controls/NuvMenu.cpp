@@ -55,18 +55,19 @@ void CNuvOwnerDrawMenu::BuildCheckImage() {
     // list starts with a plain check mark in the menu text colour.
     constexpr int kSize = 12;
     constexpr COLORREF kMask = RGB(192, 192, 192);
+    if ((m_crMenuText & 0x00FFFFFFu) == kMask) return;  // a text colour equal to the mask shows nothing
+    const auto opaque = [](COLORREF c) {
+        return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    };
     ImageData img;
     img.width = kSize;
     img.height = kSize;
-    const uint32_t maskArgb = 0xFF000000u | (GetRValue(kMask) << 16) | (GetGValue(kMask) << 8) | GetBValue(kMask);
-    img.argb.assign(static_cast<size_t>(kSize) * kSize, maskArgb);
-    const uint32_t ink = 0xFF000000u | (GetRValue(m_crMenuText) << 16) | (GetGValue(m_crMenuText) << 8) |
-                         GetBValue(m_crMenuText);
+    img.argb.assign(static_cast<size_t>(kSize) * kSize, opaque(kMask));
+    const uint32_t ink = opaque(m_crMenuText);
     // The short stroke down to (4, 7), then the long one up to (9, 2), three pixels thick.
     const POINT stroke[] = {{2, 5}, {3, 6}, {4, 7}, {5, 6}, {6, 5}, {7, 4}, {8, 3}, {9, 2}};
     for (const POINT& p : stroke)
         for (int dy = 0; dy < 3; ++dy) img.argb[static_cast<size_t>(p.y + dy) * kSize + static_cast<size_t>(p.x)] = ink;
-    if ((ink & 0x00FFFFFFu) == (maskArgb & 0x00FFFFFFu)) return;  // a text colour equal to the mask shows nothing
     if (m_checkImageList.Create(kSize, kSize, ILC_COLOR4 | ILC_MASK, 1, 0)) m_checkImageList.Add(img, kMask);
 }
 
