@@ -132,14 +132,11 @@ CNuvOwnerDrawMenu::Item* CNuvOwnerDrawMenu::AddItem(const CString& text, int cod
     return item;
 }
 
-void CNuvOwnerDrawMenu::ConvertMenu(CMenu* pMenu) {
-    int depth = 0;
-    ConvertLevel(pMenu, depth);
-}
+void CNuvOwnerDrawMenu::ConvertMenu(CMenu* pMenu) { ConvertLevel(pMenu, 1); }
 
-void CNuvOwnerDrawMenu::ConvertLevel(CMenu* pMenu, int& depth) {
+// depth 1 is the menu handed to ConvertMenu: its popups' titles are the top ones.
+void CNuvOwnerDrawMenu::ConvertLevel(CMenu* pMenu, int depth) {
     if (!pMenu) return;
-    ++depth;
     for (int pos = pMenu->GetMenuItemCount() - 1; pos >= 0; --pos) {
         const UINT upos = static_cast<UINT>(pos);
         const UINT id = pMenu->GetMenuItemID(pos);
@@ -147,7 +144,7 @@ void CNuvOwnerDrawMenu::ConvertLevel(CMenu* pMenu, int& depth) {
         const UINT keep = state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT);
         if (id == 0xFFFFFFFFu) {
             CMenu* sub = pMenu->GetSubMenu(pos);
-            ConvertLevel(sub, depth);
+            ConvertLevel(sub, depth + 1);
             CString text;
             pMenu->GetMenuString(upos, text, MF_BYPOSITION);
             if (!text.IsEmpty()) {
@@ -170,7 +167,6 @@ void CNuvOwnerDrawMenu::ConvertLevel(CMenu* pMenu, int& depth) {
         Item* item = AddItem(text, static_cast<int>(id));
         pMenu->ModifyMenu(upos, MF_BYPOSITION | MF_OWNERDRAW | keep, id, reinterpret_cast<LPCTSTR>(item));
     }
-    --depth;
 }
 
 void CNuvOwnerDrawMenu::UpdateMenuItems(CMenu* pMenu, CWnd* pTarget) {

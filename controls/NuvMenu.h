@@ -69,7 +69,7 @@ public:
 private:
     void BuildCheckImage();
     Item* AddItem(const CString& text, int code);
-    void ConvertLevel(CMenu* pMenu, int& depth);
+    void ConvertLevel(CMenu* pMenu, int depth);
     const LOGFONT& FontInUse() const { return m_hasCustomFont ? m_customFont : m_menuFont; }
 
     LOGFONT m_boldFont{};
