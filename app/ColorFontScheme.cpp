@@ -6,8 +6,8 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
-#include "app/TwoLevelProfile.h"
 #include "platform/GbkText.h"
 #include "platform/Profile.h"
 

@@ -5,9 +5,9 @@
 
 #include "app/ColorFontScheme.h"
 #include "app/DataTipStyle.h"
+#include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/SharedNameMap.h"
-#include "app/TwoLevelProfile.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/SysColors.h"

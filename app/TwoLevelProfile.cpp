@@ -1,6 +1,6 @@
 // The environment's two-level profile access: a primary file (the main
 // profile when none is given) with an optional second file laid over it.
-#include "app/TwoLevelProfile.h"
+#include "app/MainProfile.h"
 
 #include <string>
 

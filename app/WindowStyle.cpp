@@ -4,8 +4,8 @@
 #include "app/ColorFontScheme.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
-#include "app/TwoLevelProfile.h"
 #include "platform/Profile.h"
 
 namespace {
