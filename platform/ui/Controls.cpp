@@ -235,7 +235,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
-        if (!SendMouseReachesDefault(m_hwnd, WM_LBUTTONDOWN + (e->button() == Qt::RightButton ? 3u : 0u), e)) return;
+        if (!SendMouseReachesDefault(m_hwnd, ButtonMessage(e->button(), 0), e)) return;
         const int hit = tabAt(e->position().toPoint());
         if (e->button() == Qt::LeftButton && hit >= 0 && hit != currentIndex() && NotifyTab(TCN_SELCHANGING)) return;
         QTabBar::mousePressEvent(e);

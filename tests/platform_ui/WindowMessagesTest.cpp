@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/GuiTask.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
@@ -266,4 +267,30 @@ TEST(Window, PostedMessageToDestroyedWindowIsDropped) {
     delete w;
     ProcessPendingEvents(10);  // must not reach the deleted object
     SUCCEED();
+}
+
+// A tab control reports the button that was pressed: a middle press is no
+// left press (which would also pick a tab).
+TEST(Window, TabControlPressReportsItsButton) {
+    struct Tabs : CTabCtrl {
+        std::vector<UINT> presses;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+                presses.push_back(message);
+            return CTabCtrl::WindowProc(message, wParam, lParam);
+        }
+    };
+    CWnd top;
+    ASSERT_TRUE(CreateTop(top, 300, 100));
+    top.ShowWindow(SW_SHOW);
+    Tabs tabs;
+    ASSERT_TRUE(tabs.Create(WS_VISIBLE, RECT{0, 0, 280, 30}, &top, 7));
+    tabs.InsertItem(0, "a");
+    tabs.InsertItem(1, "b");
+    RECT second{};
+    ASSERT_TRUE(tabs.GetItemRect(1, &second));
+    const POINT at{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    for (int button : {VK_MBUTTON, VK_RBUTTON, VK_LBUTTON}) SimulateClick(&tabs, at, button);
+    EXPECT_EQ(tabs.presses, (std::vector<UINT>{WM_MBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDOWN}));
+    EXPECT_EQ(tabs.GetCurSel(), 1);
 }

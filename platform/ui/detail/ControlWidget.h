@@ -39,18 +39,14 @@ public:
     HWND Hwnd() const { return m_hwnd; }
 
 protected:
-    static UINT ButtonMsg(Qt::MouseButton b, int kind) {
-        const UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-        return base + static_cast<UINT>(kind);
-    }
     void mousePressEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 0), e)) Base::mousePressEvent(e);
+        if (SendMouseReachesDefault(m_hwnd, ButtonMessage(e->button(), 0), e)) Base::mousePressEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 1), e)) Base::mouseReleaseEvent(e);
+        if (SendMouseReachesDefault(m_hwnd, ButtonMessage(e->button(), 1), e)) Base::mouseReleaseEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (SendMouseReachesDefault(m_hwnd, ButtonMsg(e->button(), 2), e)) Base::mouseDoubleClickEvent(e);
+        if (SendMouseReachesDefault(m_hwnd, ButtonMessage(e->button(), 2), e)) Base::mouseDoubleClickEvent(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (SendMouseReachesDefault(m_hwnd, WM_MOUSEMOVE, e)) Base::mouseMoveEvent(e);

@@ -46,6 +46,12 @@ inline COLORREF FromArgb(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0
 ImageData ToImageData(const QImage& img);
 QImage FromImageData(const ImageData& data);
 
+// The button message of a mouse button; kind 0 down, 1 up, 2 double click.
+inline UINT ButtonMessage(Qt::MouseButton b, int kind) {
+    const UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    return base + static_cast<UINT>(kind);
+}
+
 // The font the system's LOGFONT describes.
 QFont MakeQFont(const LOGFONT& lf);
 
