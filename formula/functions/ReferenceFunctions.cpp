@@ -20,6 +20,20 @@ namespace {
 
 enum class Window { kRef, kHhv, kLlv, kHhvBars, kLlvBars, kCount, kSum, kSumBars, kBackSet };
 
+// First bar of the window of HHV and LLV at bar i; never decreases with i
+// for one period.
+inline int ExtremeWindowStart(double p, int i) {
+    const int s = (p <= 0 || i < p) ? 0 : TruncateToInt32(i - p + 1);
+    return std::max(s, 0);
+}
+
+// First bar of the window of COUNT and SUM at bar i (a period below 1
+// counts as 1).
+inline int SumWindowStart(double p, int i) {
+    const double m = (p <= 1 ? 1 : p) - 1;
+    return m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0);
+}
+
 // One bar of the window functions. D: the data (count items), p: the period
 // (or SUMBARS' threshold), out: the output (size items). A template, so that
 // each function's bar loop is compiled without the switch.
@@ -36,10 +50,9 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
     case Window::kHhv:
     case Window::kLlv: {
         const bool high = fn == Window::kHhv;
-        const int s = (p <= 0 || i < p) ? 0 : TruncateToInt32(i - p + 1);
         const double startValue = high ? UnsetFormulaValue : InvalidValue;
         double extreme = startValue;
-        for (int j = std::max(s, 0); j <= i; ++j) {
+        for (int j = ExtremeWindowStart(p, i); j <= i; ++j) {
             const double v = D[j].m_dValue;
             if (!HasValue(v)) continue;
             if (high) {
@@ -73,12 +86,9 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
     }
     case Window::kCount:
     case Window::kSum: {
-        const double P = p <= 1 ? 1 : p;
-        const double m = P - 1;
-        const int s = m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0);
         int k = 0;
         double sum = 0;
-        for (int j = s; j <= i; ++j) {
+        for (int j = SumWindowStart(p, i); j <= i; ++j) {
             const double v = D[j].m_dValue;
             if (!HasValue(v)) continue;
             if (fn == Window::kSum) {
@@ -120,13 +130,6 @@ inline void Step(const FormulaNumber* D, int count, double p, int i, FormulaNumb
     }
 }
 
-// First bar of the window of HHV and LLV at bar i; never decreases with i
-// for one period.
-inline int ExtremeWindowStart(double p, int i) {
-    const int s = (p <= 0 || i < p) ? 0 : TruncateToInt32(i - p + 1);
-    return std::max(s, 0);
-}
-
 // HHV and LLV over a constant period with a queue of candidates instead of a
 // fresh scan per bar: the queue holds, in bar order, the bars that no later
 // bar of the window beats, so its head is the extreme. Equal values keep the
@@ -158,19 +161,16 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
 
 // COUNT over a constant period with a running count of the window.
 void SlidingCount(const FormulaNumber* D, int count, double p, int start, FormulaNumber* out) {
-    const double P = p <= 1 ? 1 : p;
-    const double m = P - 1;
-    auto windowStart = [m](int i) { return m <= 0 ? 0 : (i - m > 0 ? TruncateToInt32(i - m) : 0); };
     auto counts = [D](int j) {
         const double v = D[j].m_dValue;
         return HasValue(v) && v != 0;
     };
     int k = 0;
-    int from = windowStart(start);
+    int from = SumWindowStart(p, start);
     for (int j = from; j < start; ++j) k += counts(j);
     for (int i = start; i < count; ++i) {
         k += counts(i);
-        for (const int s = windowStart(i); from < s; ++from) k -= counts(from);
+        for (const int s = SumWindowStart(p, i); from < s; ++from) k -= counts(from);
         if (k > 0) out[i].m_dValue = k;
     }
 }
