@@ -75,6 +75,11 @@ std::vector<char> InitialsTable::LettersOf(uint16_t key) const {
 }
 
 std::vector<char> InitialsTable::NextCharInitials(const char* name, int& pos, int length) const {
+    std::shared_lock lock(m_mutex);
+    return ReadCharInitials(name, pos, length);
+}
+
+std::vector<char> InitialsTable::ReadCharInitials(const char* name, int& pos, int length) const {
     auto b0 = static_cast<uint8_t>(name[pos]);
     uint16_t key = b0;
     // A lead byte at the end of the scanned range stands alone.
@@ -99,7 +104,7 @@ void InitialsTable::MakeAbbreviation(const char* name, char* out, int32_t length
         std::shared_lock lock(m_mutex);
         int pos = 0;
         while (pos < scan) {
-            std::vector<char> letters = NextCharInitials(name, pos, scan);
+            std::vector<char> letters = ReadCharInitials(name, pos, scan);
             if (!letters.empty()) chars.push_back(std::move(letters));
         }
     }

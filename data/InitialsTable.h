@@ -34,6 +34,8 @@ public:
     void MakeAbbreviation(const char* name, char* out, int32_t length) const;
 
 private:
+    // NextCharInitials and LettersOf for a caller holding the lock.
+    std::vector<char> ReadCharInitials(const char* name, int& pos, int length) const;
     std::vector<char> LettersOf(uint16_t key) const;
     static bool KeyOf(std::string_view character, uint16_t& key);
 
