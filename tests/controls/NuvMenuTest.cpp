@@ -180,6 +180,27 @@ TEST_F(NuvMenuTest, RealPopupPaintsTheCurrentItemAndChoosesWithKeys) {
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, x, y, nullptr), static_cast<BOOL>(ID_TWO));
 }
 
+TEST(NuvMenuText, PopupTitlesOfTheConvertedMenuAreTopTitlesAndDeeperOnesSubTitles) {
+    CNuvOwnerDrawMenu menu;
+    ASSERT_TRUE(menu.CreateMenu());
+    CMenu file, recent;
+    ASSERT_TRUE(file.CreatePopupMenu());
+    ASSERT_TRUE(recent.CreatePopupMenu());
+    recent.AppendMenu(MF_STRING, 1, "First");
+    file.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(recent.Detach()), "Recent");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "File");
+    menu.ConvertMenu(&menu);
+    auto codeOf = [&](const char* text) {
+        for (const auto* item : menu.Items())
+            if (std::string(item->text) == text) return item->code;
+        return 0;
+    };
+    EXPECT_EQ(codeOf("File"), CNuvOwnerDrawMenu::kTopPopupTitle);
+    EXPECT_EQ(codeOf("Recent"), CNuvOwnerDrawMenu::kSubPopupTitle);
+    EXPECT_EQ(codeOf("First"), 1);
+    menu.DestroyMenu();
+}
+
 TEST(NuvMenuText, LongTextsAreCutAtAWholeCharacter) {
     CNuvOwnerDrawMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
