@@ -208,16 +208,16 @@ void CNuvOwnerDrawMenu::MeasureItem(LPMEASUREITEMSTRUCT mis) {
     font.CreateFontIndirect(&FontInUse());
     CFont* old = dc->SelectObject(&font);
     RECT r{0, 0, 0, 0};
+    dc->DrawText(item->text, -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
+    const int textWidth = r.right - r.left;
+    const int textHeight = r.bottom - r.top;
     if (item->code == kTopPopupTitle) {
-        dc->DrawText(item->text, -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
-        mis->itemWidth = static_cast<UINT>(r.right - r.left);
-        mis->itemHeight = static_cast<UINT>(r.bottom - r.top);
+        mis->itemWidth = static_cast<UINT>(textWidth);
+        mis->itemHeight = static_cast<UINT>(textHeight);
     } else {
-        dc->DrawText(item->text, -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
-        const int textHeight = r.bottom - r.top;
         const int height = std::max<int>(m_sizeImage.cy + 5, textHeight);
         mis->itemHeight = static_cast<UINT>(height);
-        mis->itemWidth = static_cast<UINT>((r.right - r.left) + 17 + std::max(static_cast<int>(m_sizeImage.cx), height));
+        mis->itemWidth = static_cast<UINT>(textWidth + 17 + std::max(static_cast<int>(m_sizeImage.cx), height));
     }
     dc->SelectObject(old);
 }
