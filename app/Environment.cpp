@@ -21,17 +21,13 @@ ULONGLONG g_defaultOptionMask = 0;
 // that range: from a stored 2.5 neither direction moves, from a stored 1.25
 // the step down does. The slack absorbs the float rounding of repeated steps
 // (0.8 is reached as 0.79999995).
-bool IsZoomWithinSteps(double zoom) { return zoom >= 0.8 - 1e-3 && zoom <= 1.2 + 1e-3; }
+bool IsZoomStepAllowed(double candidate) { return candidate >= 0.8 - 1e-3 && candidate <= 1.2 + 1e-3; }
 
 // The zoom after `steps` steps, as the zoom commands compute it: the step
 // rounded to a float, the sum in double precision.
 double ZoomCandidate(float zoom, int steps) {
     const float delta = static_cast<float>(steps * 0.1);
     return static_cast<double>(zoom) + static_cast<double>(delta);
-}
-
-bool IsZoomStepAllowed(double candidate) {
-    return candidate >= kFontZoomMin && candidate <= kFontZoomMax && IsZoomWithinSteps(candidate);
 }
 
 }  // namespace

@@ -27,11 +27,6 @@ inline constexpr const char* kFontSettingsKey =
     "Software\\Larkmoor Corp\\Client Software\\Dovrel股票分析软件\\Font Settings";
 inline constexpr const char* kFontZoomValue = "Font Zoom";
 
-// The steps of ChangeFontZoom and the zoom range it keeps to.
-inline constexpr float kFontZoomStep = 0.1f;
-inline constexpr double kFontZoomMin = 0.7;
-inline constexpr double kFontZoomMax = 1.3;
-
 // Option mask bits of the ex-rights options.
 inline constexpr DWORD kOptionShowExRightsText = 0x20000;
 inline constexpr DWORD kOptionAutoExRights = 0x40000;
