@@ -37,22 +37,19 @@ bool CNuvShadeButton::CursorOverButton() const {
     return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
 }
 
+bool CNuvShadeButton::HeldWithCapture() const { return m_bHeld && CWnd::GetCapture() == this; }
+
+bool CNuvShadeButton::PushedFollowsCursor() {
+    const bool over = CursorOverButton();
+    if (over == ((GetState() & BST_PUSHED) != 0)) return false;
+    SetState(over ? TRUE : FALSE);
+    return true;
+}
+
 void CNuvShadeButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     if (!dis) return;
-    // While held with the capture the pushed state follows the cursor; the
-    // change itself brings the next drawing.
-    if (m_bHeld && CWnd::GetCapture() == this) {
-        const bool over = CursorOverButton();
-        const bool pushed = (GetState() & BST_PUSHED) != 0;
-        if (over && !pushed) {
-            SendMessage(BM_SETSTATE, 1);
-            return;
-        }
-        if (!over && pushed) {
-            SendMessage(BM_SETSTATE, 0);
-            return;
-        }
-    }
+    // A change of the pushed state brings the next drawing itself.
+    if (HeldWithCapture() && PushedFollowsCursor()) return;
     CDC* pDC = CDC::FromHandle(dis->hDC);
     if (!pDC) return;
     CString caption;
@@ -120,13 +117,8 @@ void CNuvShadeButton::OnMouseMove(UINT, CPoint point) {
     POINT screen = point;
     ClientToScreen(&screen);
     ShowDataTip(screen.x, screen.y, "", m_tipText, DATATIP_LOOKUP_DIALOGTIP, this, nullptr);
-    if (m_bHeld && CWnd::GetCapture() == this) {
-        const bool over = CursorOverButton();
-        const bool pushed = (GetState() & BST_PUSHED) != 0;
-        if (over != pushed) {
-            SetState(over ? TRUE : FALSE);
-            Invalidate();
-        }
+    if (HeldWithCapture()) {
+        if (PushedFollowsCursor()) Invalidate();
     } else if (!m_bHover) {
         TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
         if (::TrackMouseEvent(&tme)) {

@@ -41,5 +41,9 @@ protected:
 
 private:
     bool CursorOverButton() const;
+    bool HeldWithCapture() const;
+    // While held with the capture the pushed state follows the cursor: true
+    // when it changed.
+    bool PushedFollowsCursor();
 };
 
