@@ -736,34 +736,33 @@ int AngleOf(const QRectF& r, int x, int y) {
     if (a < 0) a += 360.0;
     return static_cast<int>(std::lround(a * 16));
 }
+
+// Records and draws a shape bounded by the arc of the rectangle's ellipse
+// from the radial through (x3, y3) counter-clockwise to the one through (x4, y4).
+template <class Fn>
+BOOL DrawArcShape(DcImpl* d, const char* op, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                  const Fn& draw) {
+    d->Record(op, {x1, y1, x2, y2, x3, y3, x4, y4});
+    const QRectF r(ShapeRect(x1, y1, x2, y2, d->st.pen).adjusted(0, 0, -1, -1));
+    const int a0 = AngleOf(r, x3, y3);
+    int span = AngleOf(r, x4, y4) - a0;
+    if (span <= 0) span += 360 * 16;
+    DrawShape(d, [&](QPainter& p) { draw(p, r, a0, span); });
+    return TRUE;
+}
 }  // namespace
 
 BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    m_impl->Record("Arc", {x1, y1, x2, y2, x3, y3, x4, y4});
-    const QRectF r(ShapeRect(x1, y1, x2, y2, m_impl->st.pen).adjusted(0, 0, -1, -1));
-    const int a0 = AngleOf(r, x3, y3);
-    int span = AngleOf(r, x4, y4) - a0;
-    if (span <= 0) span += 360 * 16;
-    DrawShape(m_impl.get(), [&](QPainter& p) { p.drawArc(r, a0, span); });
-    return TRUE;
+    return DrawArcShape(m_impl.get(), "Arc", x1, y1, x2, y2, x3, y3, x4, y4,
+                        [](QPainter& p, const QRectF& r, int a0, int span) { p.drawArc(r, a0, span); });
 }
 BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    m_impl->Record("Pie", {x1, y1, x2, y2, x3, y3, x4, y4});
-    const QRectF r(ShapeRect(x1, y1, x2, y2, m_impl->st.pen).adjusted(0, 0, -1, -1));
-    const int a0 = AngleOf(r, x3, y3);
-    int span = AngleOf(r, x4, y4) - a0;
-    if (span <= 0) span += 360 * 16;
-    DrawShape(m_impl.get(), [&](QPainter& p) { p.drawPie(r, a0, span); });
-    return TRUE;
+    return DrawArcShape(m_impl.get(), "Pie", x1, y1, x2, y2, x3, y3, x4, y4,
+                        [](QPainter& p, const QRectF& r, int a0, int span) { p.drawPie(r, a0, span); });
 }
 BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    m_impl->Record("Chord", {x1, y1, x2, y2, x3, y3, x4, y4});
-    const QRectF r(ShapeRect(x1, y1, x2, y2, m_impl->st.pen).adjusted(0, 0, -1, -1));
-    const int a0 = AngleOf(r, x3, y3);
-    int span = AngleOf(r, x4, y4) - a0;
-    if (span <= 0) span += 360 * 16;
-    DrawShape(m_impl.get(), [&](QPainter& p) { p.drawChord(r, a0, span); });
-    return TRUE;
+    return DrawArcShape(m_impl.get(), "Chord", x1, y1, x2, y2, x3, y3, x4, y4,
+                        [](QPainter& p, const QRectF& r, int a0, int span) { p.drawChord(r, a0, span); });
 }
 
 // --- fills -------------------------------------------------------------------------

@@ -113,6 +113,27 @@ TEST(DcShapes, Draw3dRectEdgesAndCorners) {
     EXPECT_EQ(kWhite, c.At(6, 2));
 }
 
+// The arc runs counter-clockwise from the radial through the first point to
+// the one through the second: a pie from 3 to 12 o'clock fills the upper
+// right quarter, the swapped pie the other three.
+TEST(DcShapes, PieAndChordRunCounterClockwiseBetweenTheRadials) {
+    Canvas c(40, 40);
+    CPen pen(PS_SOLID, 1, kBlack);
+    CBrush red(kRed);
+    c.dc.SelectObject(&pen);
+    c.dc.SelectObject(&red);
+    c.dc.Pie(0, 0, 40, 40, 40, 20, 20, 0);
+    EXPECT_EQ(kRed, c.At(28, 12));
+    for (POINT p : {POINT{12, 12}, POINT{12, 28}, POINT{28, 28}}) EXPECT_EQ(kWhite, c.At(p.x, p.y));
+
+    Canvas s(40, 40);
+    s.dc.SelectObject(&pen);
+    s.dc.SelectObject(&red);
+    s.dc.Chord(0, 0, 40, 40, 20, 0, 40, 20);
+    EXPECT_EQ(kWhite, s.At(30, 10));  // cut off by the chord
+    for (POINT p : {POINT{12, 12}, POINT{12, 28}, POINT{28, 28}}) EXPECT_EQ(kRed, s.At(p.x, p.y));
+}
+
 TEST(DcClip, IntersectClipRectSaveAndRestore) {
     Canvas c(10, 10);
     const int saved = c.dc.SaveDC();
