@@ -24,10 +24,6 @@ std::string NativeFolder(const std::string& p) {
     return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
-// The native path with symbolic links resolved when it exists, since
-// /proc reports the resolved executable.
-std::string CanonicalNative(const char* systemPath) { return files::CanonicalNative(systemPath); }
-
 bool EndsWithLnk(std::string_view p) {
     return p.size() >= 4 && path::EqualsNoCase(p.substr(p.size() - 4), ".lnk");
 }
@@ -80,8 +76,9 @@ CProcessList::CProcessList() {
 DWORD CProcessTool::FindProcessByPath(const char* programPath, BOOL exactLongPath) {
     if (!programPath || !*programPath) return 0;
     CString target;
-    std::string wanted = ResolveShortcut(programPath, target) ? CanonicalNative(target) : CanonicalNative(programPath);
-    wanted = FoldAscii(wanted);
+    // Links resolved, since /proc reports the resolved executable.
+    const char* program = ResolveShortcut(programPath, target) ? target.GetString() : programPath;
+    const std::string wanted = FoldAscii(files::CanonicalNative(program));
     const std::string wantedFolder = NativeFolder(wanted);
     for (const auto& p : process::ListProcesses()) {
         if (p.exePath.empty()) continue;
