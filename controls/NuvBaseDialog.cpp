@@ -83,7 +83,7 @@ void CNuvBaseDialog::PostNcDestroy() {
 BOOL CNuvBaseDialog::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg) return FALSE;
     // The key message that announces F1 help is swallowed unless Shift is down.
-    if (pMsg->message == 0x004D && GetKeyState(VK_SHIFT) >= 0) return TRUE;
+    if (pMsg->message == WM_KEYF1 && GetKeyState(VK_SHIFT) >= 0) return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable &&
         TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg))
         return TRUE;
