@@ -179,6 +179,8 @@ LRESULT CNuvBaseDialog::OnNcHitTest(CPoint) { return Default(); }
 
 void CNuvBaseDialog::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     if ((GetExStyle() & WS_EX_CONTEXTHELP) && nHitTest != HTHELP) {
+        // The caption's "?" button answers in a fixed 16-pixel strip, 74 to
+        // 58 pixels left of the window's right edge, over the full height.
         RECT r{};
         GetWindowRect(&r);
         if (point.x >= r.right - 74 && point.x < r.right - 58 && point.y >= r.top && point.y < r.bottom)
