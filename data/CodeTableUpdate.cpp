@@ -39,26 +39,34 @@ struct PreparedStock {
     std::string indexInitials;
 };
 
-// Checks the section and decodes its records; false when it is refused.
-// Runs outside the market lock: searches go on meanwhile.
+// A section checked and decoded outside the market lock, so that searches
+// go on meanwhile.
+struct PreparedSection {
+    std::vector<MarketKindInfo> kinds;
+    int tableSize = 0;                   // the records the table is sized for
+    std::vector<PreparedStock> stocks;   // fewer when the sink stopped
+    std::vector<StockCode> codes;        // each record's code as sent
+};
+
+// False when the section is refused.
 bool PrepareSection(ByteReader& reader, size_t length, const MarketSectionHead& head, int codeCount,
-                    CodeTableProgressSink* sink, bool keepSecond, std::vector<MarketKindInfo>& kinds, int& n,
-                    std::vector<PreparedStock>& prepared, std::vector<StockCode>& codes) {
+                    CodeTableProgressSink* sink, bool keepSecond, PreparedSection& out) {
     if (head.m_lDate <= 0 || head.m_nKindCount < 1 || head.m_nKindCount > 59) return false;
     const int kindCount = head.m_nKindCount;
-    kinds.resize(static_cast<size_t>(kindCount));
-    for (MarketKindInfo& kind : kinds) kind = reader.Read<MarketKindInfo>();
-    const MarketKindInfo& last = kinds.back();
+    out.kinds.resize(static_cast<size_t>(kindCount));
+    for (MarketKindInfo& kind : out.kinds) kind = reader.Read<MarketKindInfo>();
+    const MarketKindInfo& last = out.kinds.back();
     const int described = last.m_nFirstIndex + last.m_nStockCount;
     if (reader.Failed() || described <= 0) return false;
-    n = codeCount != described ? std::min(codeCount, described) : described;
+    const int n = std::min(codeCount, described);
+    out.tableSize = n;
     if (n <= 0) return true;
     // The codes the kinds describe must lie within the section.
     const size_t codeArea = 36 + 80 * static_cast<size_t>(kindCount);
     if (codeArea + 32 * static_cast<size_t>(n) > length) return false;
     reader.Seek(codeArea);
-    prepared.reserve(static_cast<size_t>(n));
-    codes.reserve(static_cast<size_t>(n));
+    out.stocks.reserve(static_cast<size_t>(n));
+    out.codes.reserve(static_cast<size_t>(n));
     for (int p = 0; p < n; ++p) {
         MarketCodeRecord rec = reader.Read<MarketCodeRecord>();
         PreparedStock ps;
@@ -75,8 +83,8 @@ bool PrepareSection(ByteReader& reader, size_t length, const MarketSectionHead& 
         ps.indexCode = CodeText(s.m_code);
         ps.indexName = s.GetName().str();
         ps.indexInitials = FieldText(s.m_szShortCode, sizeof(s.m_szShortCode));
-        codes.push_back(rec.m_code);
-        prepared.push_back(std::move(ps));
+        out.codes.push_back(rec.m_code);
+        out.stocks.push_back(std::move(ps));
         if (sink) {
             if (sink->OnProgress(p, n, p == 0, "") == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -94,17 +102,14 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
     MarketSectionHead head = reader.Read<MarketSectionHead>();
     if (reader.Failed() || head.m_wMarketType == 0) return 0;
 
-    std::vector<MarketKindInfo> kinds;
-    int n = 0;
-    std::vector<PreparedStock> prepared;
-    std::vector<StockCode> codes;
-    const bool accepted =
-        PrepareSection(reader, length, head, codeCount, sink, keepSecond, kinds, n, prepared, codes);
+    PreparedSection decoded;
+    const bool accepted = PrepareSection(reader, length, head, codeCount, sink, keepSecond, decoded);
+    const std::vector<PreparedStock>& prepared = decoded.stocks;
     StockTextIndex codeIndex, nameIndex, initialsIndex;
     if (!prepared.empty()) {
-        codeIndex.InitIndex(n);
-        nameIndex.InitIndex(n);
-        initialsIndex.InitIndex(n);
+        codeIndex.InitIndex(decoded.tableSize);
+        nameIndex.InitIndex(decoded.tableSize);
+        initialsIndex.InitIndex(decoded.tableSize);
         for (size_t p = 0; p < prepared.size(); ++p)
             AddToStockIndexes(codeIndex, nameIndex, initialsIndex, prepared[p].indexCode, prepared[p].indexName,
                               prepared[p].indexInitials, static_cast<int16_t>(p));
@@ -116,16 +121,16 @@ int ApplyMarketCodeTable(const void* section, size_t length, int codeCount, Mark
     MarketInfo* market = GetOrCreateMarket(head.m_wMarketType);
     if (!market) return 0;
     if (!accepted) return 0;
-    market->ApplyHead(head, kinds.data(), static_cast<int>(kinds.size()));
+    market->ApplyHead(head, decoded.kinds.data(), static_cast<int>(decoded.kinds.size()));
     TidyCategoryNames(market->Head());
-    if (n <= 0) {
+    if (decoded.tableSize <= 0) {
         if (marketOut) *marketOut = market;
         return 1;
     }
-    if (!market->ResizeStocks(n)) return 0;
+    if (!market->ResizeStocks(decoded.tableSize)) return 0;
     // Codes that stay keep their records; the others take the empty records
     // of the table, or new ones.
-    std::vector<StockInfo*> records = market->TakeStockRecords(codes);
+    std::vector<StockInfo*> records = market->TakeStockRecords(decoded.codes);
     for (size_t p = 0; p < prepared.size(); ++p) {
         if (!records[p]) records[p] = market->NewRecord();
         records[p]->CopyFrom(prepared[p].fields);
