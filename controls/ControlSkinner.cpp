@@ -43,8 +43,8 @@ void CControlSkinner::SkinChildControls(HWND hParent) {
 }
 
 int CControlSkinner::SkinControl(HWND hWnd, LPCTSTR className) {
-    if (CWnd::FromHandlePermanent(hWnd)) return 0;
-    if (!hWnd || !CWnd::FromHandle(hWnd) || m_skinnedControls.count(hWnd)) return 0;
+    // A control bound to an object (a member, or one skinned already) stays as it is.
+    if (!hWnd || CWnd::FromHandlePermanent(hWnd) || !CWnd::FromHandle(hWnd) || m_skinnedControls.count(hWnd)) return 0;
     char buffer[64] = {};
     if (!className) {
         ::GetClassName(hWnd, buffer, sizeof buffer);
