@@ -181,11 +181,3 @@ void FormulaNumber::Fill(FormulaNumber* values, int count, double value) {
         values[i].m_dValue = value;
     }
 }
-
-void FormulaNumber::FillReleasing(FormulaNumber* values, int count, double value) {
-    if (!values) return;
-    for (int i = 0; i < count; ++i) {
-        values[i].ReleaseAttached();
-        values[i].m_dValue = value;
-    }
-}

@@ -123,9 +123,9 @@ public:
     int64_t ToInt64() const;
     CString GetText() const;
 
-    // Array helpers: store a value into the first count slots.
+    // Stores a value into the first count slots; each slot's attachment is
+    // released first (a plain store would leak it).
     static void Fill(FormulaNumber* values, int count, double value);
-    static void FillReleasing(FormulaNumber* values, int count, double value);
 
     double m_dValue = InvalidFormulaValue;
     FormulaValueArray* m_pAttached = nullptr;

@@ -174,7 +174,7 @@ void FormulaSeries::Alloc(int count, double startValue) {
             m_nCount = count;
             // Attachments left by the previous borrower go first.
             for (int i = 0; i < entry->m_nCount; ++i) m_pValues[i].ReleaseAttached();
-            FormulaNumber::FillReleasing(m_pValues, count, startValue);
+            FormulaNumber::Fill(m_pValues, count, startValue);
             return;
         }
     }
@@ -194,7 +194,7 @@ void FormulaSeries::AllocPlain(int count, double startValue) {
             if (FormulaNumber* reused = Cache().Take(count)) {
                 m_pValues = reused;
                 m_nCount = count;
-                FormulaNumber::FillReleasing(m_pValues, count, startValue);
+                FormulaNumber::Fill(m_pValues, count, startValue);
                 return;
             }
         }

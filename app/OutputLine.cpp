@@ -52,7 +52,7 @@ void COutputLine::Reserve(int count, int previousCount) {
     }
     m_nCapacity = capacity;
     m_nCount = count;
-    FormulaNumber::FillReleasing(m_pValues, capacity, InvalidFormulaValue);
+    FormulaNumber::Fill(m_pValues, capacity, InvalidFormulaValue);
 }
 
 int COutputLine::GetIntAt(int i) const {

@@ -33,16 +33,11 @@ double FirstValidValue(const FormulaNumber* values, int limit, int count) {
 }
 
 void FillScalar(FormulaNumber* values, int count, const FormulaNumber& number) {
-    if (!values) return;
-    for (int i = 0; i < count; ++i) {
-        // An attachment left in the slot is released, never leaked.
-        values[i].ReleaseAttached();
-        values[i].m_dValue = number.m_dValue;
-    }
+    FormulaNumber::Fill(values, count, number.m_dValue);
 }
 
 void ReleaseAndFill(FormulaNumber* values, int count, const FormulaNumber& number) {
-    FormulaNumber::FillReleasing(values, count, number.m_dValue);
+    FormulaNumber::Fill(values, count, number.m_dValue);
 }
 
 void FillInvalidInts(int32_t* values, int count) {

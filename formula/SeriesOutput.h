@@ -11,6 +11,6 @@ inline FormulaNumber* AllocInvalid(FormulaSeries* series, int count) {
                         !series->TestFlags(FormulaSeries::kBorrowedItems);
     series->Alloc(count, InvalidFormulaValue);
     FormulaNumber* values = series->GetValues();
-    if (reused && values) FormulaNumber::FillReleasing(values, count, InvalidFormulaValue);
+    if (reused && values) FormulaNumber::Fill(values, count, InvalidFormulaValue);
     return values;
 }
