@@ -26,11 +26,6 @@ private:
     uint32_t m_handle;
 };
 
-template <class Fn>
-void LookUp(HMODULE module, Fn& slot, const char* name) {
-    slot = reinterpret_cast<Fn>(dynlib::Symbol(module, name));
-}
-
 }  // namespace
 
 CCompDll* g_pCompDll = new CCompDll;
@@ -41,28 +36,23 @@ intptr_t CallWrapperExport(TwoValueExportFn function, intptr_t a, intptr_t b) { 
 
 // ---- CCompDll -----------------------------------------------------------------
 
-CCompDll::CCompDll(const char* libraryName) : m_libraryName(libraryName) {}
-
-CCompDll::~CCompDll() {
-    if (m_module) dynlib::Free(m_module);
-}
+CCompDll::CCompDll(const char* libraryName) : m_library(libraryName) {}
 
 void CCompDll::SetMissingLibraryAction(std::function<void()> action) { MissingCompAction() = std::move(action); }
 
 BOOL CCompDll::Load() {
-    if (m_module) return TRUE;
-    m_module = dynlib::Load(m_libraryName.view());
-    if (!m_module) {
+    if (m_library.IsLoaded()) return TRUE;
+    if (!m_library.Load()) {
         if (MissingCompAction()) MissingCompAction()();
         return FALSE;
     }
-    LookUp(m_module, m_pNuvCloseCompile, "NuvCloseCompile");
-    LookUp(m_module, m_pNuvOpenExpress, "NuvOpenExpress");
-    LookUp(m_module, m_pNuvOpenCompile, "NuvOpenCompile");
-    LookUp(m_module, m_pNuvOnMessage, "NuvOnMessage");
-    LookUp(m_module, m_pNuvSetControlColor, "NuvSetControlColor");
-    LookUp(m_module, m_pNuvShowExpression, "NuvShowExpression");
-    LookUp(m_module, m_pNuvFindExpression, "NuvFindExpression");
+    m_library.LookUp(m_pNuvCloseCompile, "NuvCloseCompile");
+    m_library.LookUp(m_pNuvOpenExpress, "NuvOpenExpress");
+    m_library.LookUp(m_pNuvOpenCompile, "NuvOpenCompile");
+    m_library.LookUp(m_pNuvOnMessage, "NuvOnMessage");
+    m_library.LookUp(m_pNuvSetControlColor, "NuvSetControlColor");
+    m_library.LookUp(m_pNuvShowExpression, "NuvShowExpression");
+    m_library.LookUp(m_pNuvFindExpression, "NuvFindExpression");
     return TRUE;
 }
 
@@ -96,20 +86,15 @@ void* CCompDll::FindExpression(const CString* name) {
 
 // ---- CDownloadDll -------------------------------------------------------------
 
-CDownloadDll::CDownloadDll(const char* libraryName) : m_libraryName(libraryName) {}
-
-CDownloadDll::~CDownloadDll() {
-    if (m_module) dynlib::Free(m_module);
-}
+CDownloadDll::CDownloadDll(const char* libraryName) : m_library(libraryName) {}
 
 BOOL CDownloadDll::Load() {
-    if (m_module) return TRUE;
-    m_module = dynlib::Load(m_libraryName.view());
-    if (!m_module) return FALSE;
-    LookUp(m_module, m_pNuvStart, "NuvStart");
-    LookUp(m_module, m_pNuvEnd, "NuvEnd");
-    LookUp(m_module, m_pOperatorA, "OperatorA");
-    LookUp(m_module, m_pNuvSetOption, "NuvSetOption");
+    if (m_library.IsLoaded()) return TRUE;
+    if (!m_library.Load()) return FALSE;
+    m_library.LookUp(m_pNuvStart, "NuvStart");
+    m_library.LookUp(m_pNuvEnd, "NuvEnd");
+    m_library.LookUp(m_pOperatorA, "OperatorA");
+    m_library.LookUp(m_pNuvSetOption, "NuvSetOption");
     return TRUE;
 }
 
@@ -136,17 +121,12 @@ CDownloadDll* GetDownloadDll(const char* profilePath) {
 
 // ---- CTradeDll ----------------------------------------------------------------
 
-CTradeDll::CTradeDll(const char* libraryName) : m_libraryName(libraryName) {}
-
-CTradeDll::~CTradeDll() {
-    if (m_module) dynlib::Free(m_module);
-}
+CTradeDll::CTradeDll(const char* libraryName) : m_library(libraryName) {}
 
 BOOL CTradeDll::Load() {
-    if (m_module) return TRUE;
-    m_module = dynlib::Load(m_libraryName.view());
-    if (!m_module) return FALSE;
-    LookUp(m_module, m_pCreateJyWindow, "CreateJyWindow");
+    if (m_library.IsLoaded()) return TRUE;
+    if (!m_library.Load()) return FALSE;
+    m_library.LookUp(m_pCreateJyWindow, "CreateJyWindow");
     return TRUE;
 }
 
@@ -157,18 +137,13 @@ intptr_t CTradeDll::CreateJyWindow(PluginWindow parent) {
 
 // ---- CResourceDll -------------------------------------------------------------
 
-CResourceDll::CResourceDll(const char* libraryName) : m_libraryName(libraryName) {}
-
-CResourceDll::~CResourceDll() {
-    if (m_module) dynlib::Free(m_module);
-}
+CResourceDll::CResourceDll(const char* libraryName) : m_library(libraryName) {}
 
 BOOL CResourceDll::Load() {
-    if (m_module) return TRUE;
-    m_module = dynlib::Load(m_libraryName.view());
-    if (!m_module) return FALSE;
-    LookUp(m_module, m_pNuvGetFile, "NuvGetFile");
-    LookUp(m_module, m_pNuvLoad, "NuvLoad");
+    if (m_library.IsLoaded()) return TRUE;
+    if (!m_library.Load()) return FALSE;
+    m_library.LookUp(m_pNuvGetFile, "NuvGetFile");
+    m_library.LookUp(m_pNuvLoad, "NuvLoad");
     return TRUE;
 }
 

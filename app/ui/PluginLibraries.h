@@ -13,10 +13,37 @@
 #include "platform/DynLib.h"
 #include "platform/WinTypes.h"
 
+// A plug-in library loaded by name on demand and freed with its holder.
+class PluginModule {
+public:
+    explicit PluginModule(const char* libraryName) : m_libraryName(libraryName) {}
+    ~PluginModule() {
+        if (m_module) dynlib::Free(m_module);
+    }
+    PluginModule(const PluginModule&) = delete;
+    PluginModule& operator=(const PluginModule&) = delete;
+
+    // Loads the library unless it is loaded; false when it cannot be.
+    bool Load() {
+        if (!m_module) m_module = dynlib::Load(m_libraryName.view());
+        return m_module != nullptr;
+    }
+    bool IsLoaded() const { return m_module != nullptr; }
+    // The export's address, or null.
+    template <class Fn>
+    void LookUp(Fn& slot, const char* exportName) const {
+        slot = reinterpret_cast<Fn>(dynlib::Symbol(m_module, exportName));
+    }
+
+private:
+    CString m_libraryName;
+    HMODULE m_module = nullptr;
+};
+
 class CCompDll {
 public:
     explicit CCompDll(const char* libraryName = "Comp.dll");
-    virtual ~CCompDll();
+    virtual ~CCompDll() = default;
     CCompDll(const CCompDll&) = delete;
     CCompDll& operator=(const CCompDll&) = delete;
 
@@ -24,7 +51,7 @@ public:
     // seven exports. When the library cannot be loaded the process ends
     // itself (the missing-library action); FALSE only if that returns.
     BOOL Load();
-    BOOL IsLoaded() const { return m_module != nullptr; }
+    BOOL IsLoaded() const { return m_library.IsLoaded(); }
     void CloseCompile(int value);
     // Loads on demand; wraps the request in an ExpressParam. The plug-in's
     // window, or null.
@@ -48,19 +75,18 @@ public:
     NuvFindExpressionFn m_pNuvFindExpression = nullptr;
 
 private:
-    CString m_libraryName;
-    HMODULE m_module = nullptr;
+    PluginModule m_library;
 };
 
 class CDownloadDll {
 public:
     explicit CDownloadDll(const char* libraryName = "Download.dll");
-    virtual ~CDownloadDll();
+    virtual ~CDownloadDll() = default;
     CDownloadDll(const CDownloadDll&) = delete;
     CDownloadDll& operator=(const CDownloadDll&) = delete;
 
     BOOL Load();
-    BOOL IsLoaded() const { return m_module != nullptr; }
+    BOOL IsLoaded() const { return m_library.IsLoaded(); }
     // OperatorA(record) when found; 0 otherwise.
     int Operate(DownloadOperation* operation);
 
@@ -70,14 +96,13 @@ public:
     NuvSetOptionFn m_pNuvSetOption = nullptr;
 
 private:
-    CString m_libraryName;
-    HMODULE m_module = nullptr;
+    PluginModule m_library;
 };
 
 class CTradeDll {
 public:
     explicit CTradeDll(const char* libraryName = "vqjy.dll");
-    virtual ~CTradeDll();
+    virtual ~CTradeDll() = default;
     CTradeDll(const CTradeDll&) = delete;
     CTradeDll& operator=(const CTradeDll&) = delete;
 
@@ -90,15 +115,14 @@ public:
     TwoValueExportFn m_pCreateJyWindow = nullptr;
 
 private:
-    CString m_libraryName;
-    HMODULE m_module = nullptr;
+    PluginModule m_library;
     intptr_t m_window = 0;
 };
 
 class CResourceDll {
 public:
     explicit CResourceDll(const char* libraryName = "ResourceDll.dll");
-    virtual ~CResourceDll();
+    virtual ~CResourceDll() = default;
     CResourceDll(const CResourceDll&) = delete;
     CResourceDll& operator=(const CResourceDll&) = delete;
 
@@ -110,8 +134,7 @@ public:
     TwoValueExportFn m_pNuvLoad = nullptr;
 
 private:
-    CString m_libraryName;
-    HMODULE m_module = nullptr;
+    PluginModule m_library;
 };
 
 // The call shared by the two-value exports: the export's result, or 0 when
