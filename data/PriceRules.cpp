@@ -67,17 +67,13 @@ int GetDefaultDecimals(MarketType type) {
 
 int GetStockDecimals(const StockInfo* stock) {
     if (!stock) return 2;
-    MarketReadLock lock;
     const StockCode& code = stock->m_code;
+    // Only a forex stock's decimals depend on the stock itself: its price level.
+    if (MarketClassOf(code.m_wMarket) != kMarketClassForex) return GetPriceDecimals(&code);
+    MarketReadLock lock;
     int decimals = KindDecimals(GetKindInfo(code.m_wMarket));
     if (decimals != -1) return decimals;
-    if (MarketClassOf(code.m_wMarket) == kMarketClassForex)
-        return ForexDecimals(static_cast<long long>(stock->m_lPrevClose) / GetPriceUnitOfCode(&code));
-    if (MarketClassOf(code.m_wMarket) == kMarketClassStocks) {
-        int byPrefix = DecimalsByCodePrefix(&code);
-        if (byPrefix != -1) return byPrefix;
-    }
-    return GetDefaultDecimals(code.m_wMarket);
+    return ForexDecimals(static_cast<long long>(stock->m_lPrevClose) / GetPriceUnitOfCode(&code));
 }
 
 int GetPriceDecimals(const StockCode* code) {
@@ -90,10 +86,8 @@ int GetPriceDecimals(const StockCode* code) {
         StockInfo stock = *FindStock(code, true);
         return GetStockDecimals(&stock);
     }
-    if (MarketClassOf(code->m_wMarket) == kMarketClassStocks) {
-        int byPrefix = DecimalsByCodePrefix(code);
-        if (byPrefix != -1) return byPrefix;
-    }
+    int byPrefix = DecimalsByCodePrefix(code);
+    if (byPrefix != -1) return byPrefix;
     return GetDefaultDecimals(code->m_wMarket);
 }
 

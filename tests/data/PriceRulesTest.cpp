@@ -53,6 +53,12 @@ TEST_F(PriceRulesTest, Decimals) {
     big.m_code = fx;
     big.m_lPrevClose = 500000;
     EXPECT_EQ(0, GetStockDecimals(&big));   // 50000
+    // Other stocks follow their code's rules.
+    StockInfo plain, byPrefix;
+    plain.m_code = a;
+    byPrefix.m_code = fund;
+    EXPECT_EQ(2, GetStockDecimals(&plain));
+    EXPECT_EQ(3, GetStockDecimals(&byPrefix));
     EXPECT_EQ(2, GetStockDecimals(nullptr));
 }
 
