@@ -1,5 +1,6 @@
 #include "data/MarketCategories.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/MarketLock.h"
@@ -8,6 +9,10 @@
 namespace {
 
 bool IsShanghai(const MarketInfo* market) { return MarketGroupOf(market->GetType()) == kMarketShanghai; }
+
+// The slots the market's kinds fill; the Shanghai market's derived
+// categories lie beyond them.
+int FilledKindSlots(const MarketHead& head) { return std::min<int>(head.m_nKindCount, MarketHead::kMaxKinds); }
 
 }  // namespace
 
@@ -63,7 +68,7 @@ int FindCategoryIdInMarket(const MarketInfo* market, MarketType kindType) {
     if (!market) return -1;
     MarketReadLock lock;
     const MarketHead& head = market->Head();
-    int count = head.m_nKindCount < MarketHead::kMaxKinds ? head.m_nKindCount : MarketHead::kMaxKinds;
+    const int count = FilledKindSlots(head);
     int slot = 0;
     for (; slot < count; ++slot) {
         const MarketKindInfo& kind = head.m_kinds[slot];
@@ -71,7 +76,7 @@ int FindCategoryIdInMarket(const MarketInfo* market, MarketType kindType) {
             return head.m_categoryIds[slot];
     }
     if (!IsShanghai(market)) return -1;
-    for (slot = slot < 0 ? 0 : slot; slot < MarketHead::kMaxKinds; ++slot)
+    for (; slot < MarketHead::kMaxKinds; ++slot)
         if (head.m_kinds[slot].m_wKindType == kindType) return head.m_categoryIds[slot];
     return -1;
 }
@@ -92,12 +97,12 @@ int KindTypeOfCategoryIdInMarket(int id, const MarketInfo* market) {
     if (!market) return -1;
     MarketReadLock lock;
     const MarketHead& head = market->Head();
-    int count = head.m_nKindCount < MarketHead::kMaxKinds ? head.m_nKindCount : MarketHead::kMaxKinds;
+    const int count = FilledKindSlots(head);
     int slot = 0;
     for (; slot < count; ++slot)
         if (head.m_kinds[slot].m_nStockCount > 0 && head.m_categoryIds[slot] == id) return head.m_kinds[slot].m_wKindType;
     if (!IsShanghai(market)) return -1;
-    for (slot = slot < 0 ? 0 : slot; slot < MarketHead::kMaxKinds; ++slot)
+    for (; slot < MarketHead::kMaxKinds; ++slot)
         if (head.m_categoryIds[slot] == id) return head.m_kinds[slot].m_wKindType;
     return -1;
 }
