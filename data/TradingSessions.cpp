@@ -39,7 +39,6 @@ int ClockToMinuteIndex(MarketType type, int hhmm) {
 
 int MinuteIndexToClock(MarketType type, int index, int* nextDay) {
     MarketReadLock lock;
-    if (!GetMarketInfoOfType(type)) return 0;
     const MarketKindInfo* kind = GetKindInfo(type);
     if (!kind) return 0;
     const auto& first = kind->m_sessions[0];
