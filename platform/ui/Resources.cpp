@@ -27,6 +27,8 @@ struct Table {
     std::map<UINT, CString> strings;
     std::map<UINT, std::shared_ptr<std::vector<MenuResourceItem>>> menus;
     std::map<UINT, std::shared_ptr<std::vector<ACCEL>>> accels;
+    // Replaced accelerator tables: handles loaded from them stay valid.
+    std::vector<std::shared_ptr<std::vector<ACCEL>>> retiredAccels;
     std::map<UINT, Picture> bitmaps;
     std::map<UINT, Picture> icons;
 };
@@ -95,14 +97,17 @@ const std::vector<MenuResourceItem>* FindMenuResource(UINT id) {
 
 void RegisterAcceleratorResource(UINT id, std::vector<ACCEL> table) {
     std::lock_guard<std::mutex> g(T().lock);
-    T().accels[id] = std::make_shared<std::vector<ACCEL>>(std::move(table));
+    auto& slot = T().accels[id];
+    if (slot && handles::Find(slot.get())) T().retiredAccels.push_back(std::move(slot));
+    slot = std::make_shared<std::vector<ACCEL>>(std::move(table));
 }
 
 HACCEL LoadAccelerators(HINSTANCE, UINT id) {
     std::lock_guard<std::mutex> g(T().lock);
     auto it = T().accels.find(id);
     if (it == T().accels.end()) return nullptr;
-    // The table stays alive while registered; its handle names it.
+    // One handle per table (the registry hands out an object's handle
+    // again), shared by every frame that loads it.
     return reinterpret_cast<HACCEL>(
         static_cast<uintptr_t>(handles::Register(it->second.get(), uidetail::kAccelKind)));
 }

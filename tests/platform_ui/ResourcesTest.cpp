@@ -75,6 +75,24 @@ TEST(Resources, AcceleratorsTurnKeysIntoCommands) {
     EXPECT_EQ(nullptr, LoadAccelerators(nullptr, 50031));
 }
 
+// A frame keeps the table it loaded when the id is registered again, and
+// frames loading the same table share one handle.
+TEST(Resources, LoadedAcceleratorsOutliveTheirReplacement) {
+    RegisterAcceleratorResource(50032, {{FVIRTKEY, VK_F6, 40001}});
+    AccelWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "a", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
+    w.accel = LoadAccelerators(nullptr, 50032);
+    EXPECT_EQ(w.accel, LoadAccelerators(nullptr, 50032));
+    RegisterAcceleratorResource(50032, {{FVIRTKEY, VK_F7, 40001}});
+    w.SetFocus();
+    SimulateKey(&w, VK_F6);
+    SimulateKey(&w, VK_F7);
+    EXPECT_EQ(1, w.commands);
+    w.accel = LoadAccelerators(nullptr, 50032);
+    SimulateKey(&w, VK_F7);
+    EXPECT_EQ(2, w.commands);
+}
+
 TEST(MessageBoxService, RecorderSeesTextCaptionAndType) {
     MessageBoxRecorder boxes;
     RegisterStringResource(50040, "是否退出系统？");
