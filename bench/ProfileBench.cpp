@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 
@@ -15,9 +17,10 @@ std::string MakeIni(int keys) {
     std::snprintf(name, sizeof name, "/tmp/corvel-bench-%d.ini", keys);
     std::string text = "[colors]\r\n";
     for (int i = 0; i < keys; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
-    FILE* f = std::fopen(name, "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    if (!atomicfile::WriteFile(name, text)) {
+        std::fprintf(stderr, "cannot write %s\n", name);
+        std::exit(1);
+    }
     return name;
 }
 
