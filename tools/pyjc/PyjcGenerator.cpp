@@ -5,6 +5,7 @@
 //
 //   bzcat Unihan_Readings.txt.bz2 | pyjcgen > pyjc.dat
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
@@ -94,7 +95,12 @@ int main() {
         if (tab2 == std::string::npos) continue;
         std::string field = line.substr(tab1 + 1, tab2 - tab1 - 1);
         if (field != "kMandarin" && field != "kHanyuPinyin") continue;
-        char32_t cp = static_cast<char32_t>(std::stoul(line.substr(2, tab1 - 2), nullptr, 16));
+        // A malformed code point skips its line.
+        const std::string hex = line.substr(2, tab1 - 2);
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(hex.c_str(), &end, 16);
+        if (hex.empty() || *end != 0 || number > 0x10FFFF) continue;
+        const auto cp = static_cast<char32_t>(number);
         std::string gbkChar = gbk::FromUtf8(Utf8Of(cp));
         // Only characters that GBK holds, as one double-byte character.
         if (gbkChar.size() != 2 || !gbk::IsLeadByte(static_cast<unsigned char>(gbkChar[0]))) continue;
