@@ -172,9 +172,10 @@ void FormulaSeries::Alloc(int count, double startValue) {
             FormulaSeries* entry = m_pPartner;
             m_pValues = entry->m_pValues;
             m_nCount = count;
-            // Attachments left by the previous borrower go first.
-            for (int i = 0; i < entry->m_nCount; ++i) m_pValues[i].ReleaseAttached();
+            // Attachments left by the previous borrower go: Fill releases
+            // those of the first count slots, the loop those past them.
             FormulaNumber::Fill(m_pValues, count, startValue);
+            for (int i = count; i < entry->m_nCount; ++i) m_pValues[i].ReleaseAttached();
             return;
         }
     }

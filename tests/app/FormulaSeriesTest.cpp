@@ -81,6 +81,19 @@ TEST_F(FormulaSeriesTest, PoolPathDropsTheAttachmentsOfThePreviousBorrower) {
     }
 }
 
+TEST_F(FormulaSeriesTest, PoolPathDropsAttachmentsPastTheNewCountToo) {
+    FormulaNumber* array = nullptr;
+    {
+        FormulaSeries first;
+        first.AllocText(20, "abc", false);
+        array = first.GetValues();
+    }
+    FormulaSeries second;
+    second.Alloc(10, 1.0);
+    ASSERT_EQ(second.GetValues(), array);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(array[i].m_pAttached, nullptr) << i;
+}
+
 TEST_F(FormulaSeriesTest, BorrowedItemsAreNeverFreedNorOverwritten) {
     std::vector<FormulaNumber> external(2000, FormulaNumber(1.5));
     {
