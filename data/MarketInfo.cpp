@@ -39,13 +39,14 @@ CString MarketFilePath(int directoryId, MarketType type, const char* extension) 
     return GetDirectory(directoryId) + name + extension;
 }
 
-}  // namespace
-
+// ASCII letters to lower case; bytes of double-byte characters stay.
 std::string GbkLower(std::string_view text) {
     std::string s(text);
     ChangeCase(s.data(), s.size(), false);
     return s;
 }
+
+}  // namespace
 
 void AddToStockIndexes(StockTextIndex& codeIndex, StockTextIndex& nameIndex, StockTextIndex& initialsIndex,
                        std::string_view code, std::string_view name, std::string_view initials, int16_t index) {

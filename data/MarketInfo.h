@@ -166,6 +166,3 @@ private:
 // already present keep their first stock.
 void AddToStockIndexes(StockTextIndex& codeIndex, StockTextIndex& nameIndex, StockTextIndex& initialsIndex,
                        std::string_view code, std::string_view name, std::string_view initials, int16_t index);
-
-// ASCII letters to lower (upper) case; bytes of double-byte characters stay.
-std::string GbkLower(std::string_view text);
