@@ -69,13 +69,10 @@ void CNuvShadeButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     } else {
         DrawBackground(pDC, rc, m_bHover ? 1 : 0);
         if (m_bBordered) {
-            RECT edge = rc;
+            CRect edge(rc);
             if (state & ODS_DEFAULT) {
                 DrawEdge(pDC, &edge, EDGE_SUNKEN, BF_RECT);
-                edge.left += 1;
-                edge.top += 1;
-                edge.right -= 1;
-                edge.bottom -= 1;
+                edge.DeflateRect(1, 1);
             }
             DrawEdge(pDC, &edge, EDGE_RAISED, BF_RECT);
         }
