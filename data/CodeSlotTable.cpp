@@ -1,5 +1,8 @@
 #include "data/CodeSlotTable.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "data/StockInfo.h"
 
 uint32_t HashBytes(const void* bytes, size_t count, uint32_t m) {
@@ -10,10 +13,7 @@ uint32_t HashBytes(const void* bytes, size_t count, uint32_t m) {
 }
 
 uint32_t HashText(const char* text, uint32_t m) {
-    if (!text) return 0;
-    size_t n = 0;
-    while (text[n]) ++n;
-    return HashBytes(text, n, m);
+    return text ? HashBytes(text, std::strlen(text), m) : 0;
 }
 
 uint32_t HashStockCode(const StockCode& code, uint32_t m) {
@@ -24,7 +24,7 @@ int CodeSlotTable::SetSize(int32_t count) {
     Free();
     if (count <= 0) return 0;
     m_cells = std::make_unique<int32_t[]>(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) m_cells[i] = -1;
+    std::fill_n(m_cells.get(), count, -1);
     m_size = count;
     return 1;
 }
