@@ -16,14 +16,6 @@
 #include "formula/functions/StatementBlock.h"
 
 namespace {
-// The keyword stands at pos (any case) and at least one byte follows it.
-bool KeywordAt(const CString& text, int pos, const char* keyword) {
-    const int length = static_cast<int>(std::strlen(keyword));
-    const int textLength = static_cast<int>(std::strlen(text.GetString()));
-    if (pos < 0 || pos + length >= textLength) return false;
-    return StartsWithNoCase(text.GetString() + pos, keyword);
-}
-
 // "then" before the end of the statement that starts at pos.
 bool ThenFollows(const CString& text, int pos) {
     const int then = FindNoCase(text, pos, "then");

@@ -10,14 +10,13 @@
 
 namespace {
 int TextLength(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+}  // namespace
 
-// TRUE when the keyword stands at the position and at least one byte follows it.
 bool KeywordAt(const char* text, int position, const char* keyword) {
     const int length = static_cast<int>(std::strlen(keyword));
     if (!text || position < 0 || position + length >= TextLength(text)) return false;
     return StartsWithNoCase(text + position, keyword);
 }
-}  // namespace
 
 int FindNoCase(const char* text, int position, const char* word) {
     if (!text || !word) return -1;

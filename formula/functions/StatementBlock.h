@@ -25,6 +25,9 @@ int MatchElse(void*, const char* text, const int* position);
 int MatchBegin(void*, const char* text, const int* position);
 int MatchEnd(void*, const char* text, const int* position);
 
+// TRUE when the keyword stands at the position (any case) and at least one
+// byte follows it.
+bool KeywordAt(const char* text, int position, const char* keyword);
 int FindNoCase(const char* text, int position, const char* word);
 int FindStatementEnd(const char* text, int position);
 
