@@ -24,6 +24,14 @@ protected:
         k.m_nDecimals = decimals;
         return k;
     }
+    // Kind 0x1101 trading 9:30-11:30 and 13:00-15:00: 240 minutes.
+    static MarketKindInfo DayKind() {
+        MarketKindInfo day = MakeKind("A", 0x1101, 0, 1);
+        day.m_sessions[0][0] = 570, day.m_sessions[0][1] = 690;
+        day.m_sessions[1][0] = 780, day.m_sessions[1][1] = 900;
+        day.m_nCloseIndex = 240;
+        return day;
+    }
 };
 
 TEST_F(PriceRulesTest, PriceUnits) {
@@ -94,11 +102,7 @@ TEST_F(PriceRulesTest, LotSizes) {
 }
 
 TEST_F(PriceRulesTest, ClockAndMinuteIndexes) {
-    MarketKindInfo day = MakeKind("A", 0x1101, 0, 1);
-    day.m_sessions[0][0] = 570, day.m_sessions[0][1] = 690;
-    day.m_sessions[1][0] = 780, day.m_sessions[1][1] = 900;
-    day.m_nCloseIndex = 240;
-    AddKinds(0x1100, {day}, {MakeCode(0x1101, "600000", "A")});
+    AddKinds(0x1100, {DayKind()}, {MakeCode(0x1101, "600000", "A")});
     struct Case {
         int hhmm, index;
     } clocks[] = {{930, 0}, {1030, 60}, {1301, 121}, {1200, 0}, {1500, 240}, {2459 + 1030, 60}};
@@ -118,11 +122,7 @@ TEST_F(PriceRulesTest, ClockAndMinuteIndexes) {
 }
 
 TEST_F(PriceRulesTest, MinuteIndexToDateTime) {
-    MarketKindInfo day = MakeKind("A", 0x1101, 0, 1);
-    day.m_sessions[0][0] = 570, day.m_sessions[0][1] = 690;
-    day.m_sessions[1][0] = 780, day.m_sessions[1][1] = 900;
-    day.m_nCloseIndex = 240;
-    AddKinds(0x1100, {day}, {MakeCode(0x1101, "600000", "A")});
+    AddKinds(0x1100, {DayKind()}, {MakeCode(0x1101, "600000", "A")});
     int64_t t = 0;
     ASSERT_EQ(1, MinuteIndexToDateTime(t, 0x1101, 121, false, 0));
     EXPECT_EQ(CTime(2024, 1, 5, 13, 1, 0).GetTime(), t);
