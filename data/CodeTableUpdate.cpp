@@ -21,8 +21,8 @@ void TidyCategoryNames(MarketHead& head) {
         name[19] = 0;
         std::string text(name, strnlen(name, 19));
         size_t begin = 0, end = text.size();
-        while (begin < end && IsBlankByte(text[begin])) ++begin;
-        while (end > begin && IsBlankByte(text[end - 1])) --end;
+        while (begin < end && IsFieldBlank(text[begin])) ++begin;
+        while (end > begin && IsFieldBlank(text[end - 1])) --end;
         if (begin == end) continue;
         text = text.substr(begin, end - begin);
         text.resize(gbk::CutLength(text, 18));

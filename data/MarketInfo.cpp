@@ -220,7 +220,7 @@ int MarketInfo::FindStockIndex(const char* text, MarketType, uint32_t flags) con
     char key[33] = {};
     size_t n = strnlen(text, SearchTextLimit(flags));
     std::memcpy(key, text, n);
-    while (n > 0 && IsBlankByte(key[n - 1])) --n;
+    while (n > 0 && IsFieldBlank(key[n - 1])) --n;
     ChangeCase(key, n, false);
     const int32_t* cell = index->Lookup(std::string_view(key, n));
     if (!cell) {

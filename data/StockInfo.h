@@ -50,6 +50,6 @@ struct StockInfoEx : StockInfo {
 std::string FieldText(const char* field, size_t size);
 inline std::string CodeText(const StockCode& code) { return FieldText(code.m_szCode, sizeof(code.m_szCode)); }
 // The blanks cut from the ends of names and search texts.
-constexpr bool IsBlankByte(char c) {
+constexpr bool IsFieldBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
