@@ -21,20 +21,26 @@ bool InitialsTable::KeyOf(std::string_view ch, uint16_t& key) {
 }
 
 size_t InitialsTable::LoadFromFile(const char* path) {
-    Clear();
-    if (!path || !files::IsFile(path)) return 0;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const char name[2] = {letter, 0};
-        CString value = GetPrivateProfileCString(name, name, "", path);
-        std::string_view rest(value.str());
-        while (!rest.empty()) {
-            size_t comma = rest.find(',');
-            AddReading(rest.substr(0, comma), letter);
-            if (comma == std::string_view::npos) break;
-            rest.remove_prefix(comma + 1);
+    // Built aside and swapped in whole: a lookup meanwhile sees the old
+    // table or the new one, never a part.
+    std::unordered_map<uint16_t, std::string> letters;
+    if (path && files::IsFile(path)) {
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            const char name[2] = {letter, 0};
+            CString value = GetPrivateProfileCString(name, name, "", path);
+            std::string_view rest(value.str());
+            while (!rest.empty()) {
+                size_t comma = rest.find(',');
+                uint16_t key;
+                if (KeyOf(rest.substr(0, comma), key)) AddLetter(letters[key], letter);
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
         }
     }
-    return Size();
+    std::unique_lock lock(m_mutex);
+    m_letters.swap(letters);
+    return m_letters.size();
 }
 
 void InitialsTable::Clear() {
@@ -51,10 +57,13 @@ void InitialsTable::AddReading(std::string_view character, char letter) {
     uint16_t key;
     if (!KeyOf(character, key)) return;  // only one- and two-byte characters can match a name
     std::unique_lock lock(m_mutex);
-    std::string& value = m_letters[key];
-    if (value.find(letter) != std::string::npos) return;
-    if (!value.empty()) value += ',';
-    value += letter;
+    AddLetter(m_letters[key], letter);
+}
+
+void InitialsTable::AddLetter(std::string& letters, char letter) {
+    if (letters.find(letter) != std::string::npos) return;
+    if (!letters.empty()) letters += ',';
+    letters += letter;
 }
 
 std::string InitialsTable::Lookup(std::string_view character) const {

@@ -38,6 +38,8 @@ private:
     std::vector<char> ReadCharInitials(const char* name, int& pos, int length) const;
     std::vector<char> LettersOf(uint16_t key) const;
     static bool KeyOf(std::string_view character, uint16_t& key);
+    // Appends letter to a "C,Z" list unless present.
+    static void AddLetter(std::string& letters, char letter);
 
     mutable std::shared_mutex m_mutex;
     std::unordered_map<uint16_t, std::string> m_letters;  // "C,Z"
