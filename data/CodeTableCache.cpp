@@ -15,13 +15,10 @@
 namespace {
 
 constexpr int32_t kCacheVersion = 1000;
-constexpr size_t kRecordsOffset = 4 + MarketHead::kStoredSize + 4;
 
-// Loads the bytes of one cache file into market; the caller holds the
-// write lock.
-int LoadCacheBytes(MarketInfo& market, const std::string& bytes) {
-    ByteReader reader(bytes);
-    reader.I32();  // version, checked by the caller
+// Loads the rest of a cache file, after its version, into market; the
+// caller holds the write lock.
+int LoadCacheBytes(MarketInfo& market, ByteReader& reader) {
     MarketHead head{};
     if (!head.Decode(reader)) return 0;
     if (head.m_nKindCount < 0 || head.m_nKindCount > MarketHead::kMaxKinds) head.m_nKindCount = 0;
@@ -94,7 +91,7 @@ int MarketInfo::LoadCodeTableCache(MarketInfo* market) {
         return 0;
     }
     MarketWriteLock lock;
-    return LoadCacheBytes(*market, bytes);
+    return LoadCacheBytes(*market, reader);
 }
 
 int LoadCodeTableCaches(const char* folder) {
