@@ -120,15 +120,12 @@ FormulaNumber* Choose(bool maximum, FormulaNumber* result, CExpression* formula,
         const double b = OneBarValue(formula, args->GetAt(1), series);
         return SetResult(result, HasValue(a) && HasValue(b) ? choose(a, b) : InvalidValue);
     }
-    FormulaSeries aCopy, bCopy;
-    const double a = EvaluateArgument(formula, args, 0, series, aCopy);
-    const double b = EvaluateArgument(formula, args, 1, series, bCopy);
-    const FormulaNumber* A = aCopy.GetValues();
-    const FormulaNumber* B = bCopy.GetValues();
-    if (!A && !B) return SetResult(result, HasValue(a) && HasValue(b) ? choose(a, b) : InvalidValue);
-    const int countA = A ? aCopy.GetCount() : 0;
-    const int countB = B ? bCopy.GetCount() : 0;
-    FormulaNumber* out = AllocInvalid(series, std::max(countA, countB));
+    const SeriesOperands ops(formula, args, series);
+    const double a = ops.a, b = ops.b;
+    const FormulaNumber *A = ops.A, *B = ops.B;
+    if (!ops.AnySeries()) return SetResult(result, HasValue(a) && HasValue(b) ? choose(a, b) : InvalidValue);
+    const int countA = ops.countA, countB = ops.countB;
+    FormulaNumber* out = AllocInvalid(series, ops.LongerCount());
     if (!out) return SetResult(result, InvalidValue);
     const int start = GetCalcStartIndex(series, 0);
     if (A && B) {

@@ -28,6 +28,27 @@ enum CallStatus : int {
 double EvaluateArgument(CExpression* formula, CArgumentList* args, int i, FormulaSeries* series,
                         FormulaSeries& copy);
 
+// The two operands of a binary series function, each evaluated into its own
+// copy: the scalar (SeriesMarker when per-bar), the per-bar values (null for
+// a scalar) and their count (0 for a scalar).
+struct SeriesOperands {
+    FormulaSeries aCopy, bCopy;
+    double a, b;
+    const FormulaNumber* A;
+    const FormulaNumber* B;
+    int countA, countB;
+
+    SeriesOperands(CExpression* formula, CArgumentList* args, FormulaSeries* series)
+        : a(EvaluateArgument(formula, args, 0, series, aCopy)),
+          b(EvaluateArgument(formula, args, 1, series, bCopy)),
+          A(aCopy.GetValues()),
+          B(bCopy.GetValues()),
+          countA(A ? aCopy.GetCount() : 0),
+          countB(B ? bCopy.GetCount() : 0) {}
+    bool AnySeries() const { return A || B; }
+    int LongerCount() const { return countA > countB ? countA : countB; }
+};
+
 // Sets the result and returns it (evaluators end with `return SetResult(...)`).
 inline FormulaNumber* SetResult(FormulaNumber* result, double value) {
     result->AssignValue(FormulaNumber(value));

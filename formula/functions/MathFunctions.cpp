@@ -68,15 +68,12 @@ CORVEL_DECLARE_EVALUATOR(EvalCross) {
     CVqDataSource* source = GetCallDataSource(formula, args, series, status);
     if (!source || !formula || !args->GetAt(0) || !args->GetAt(1) || !series || source->GetBarCount() <= 0)
         return SetResult(result, InvalidValue);
-    FormulaSeries aCopy, bCopy;
-    const double a = EvaluateArgument(formula, args, 0, series, aCopy);
-    const double b = EvaluateArgument(formula, args, 1, series, bCopy);
-    const FormulaNumber* A = aCopy.GetValues();
-    const FormulaNumber* B = bCopy.GetValues();
-    if (!A && !B) return SetResult(result, InvalidValue);
-    const int countA = A ? aCopy.GetCount() : 0;
-    const int countB = B ? bCopy.GetCount() : 0;
-    FormulaNumber* out = AllocInvalid(series, std::max(countA, countB));
+    const SeriesOperands ops(formula, args, series);
+    const double a = ops.a, b = ops.b;
+    const FormulaNumber *A = ops.A, *B = ops.B;
+    if (!ops.AnySeries()) return SetResult(result, InvalidValue);
+    const int countA = ops.countA, countB = ops.countB;
+    FormulaNumber* out = AllocInvalid(series, ops.LongerCount());
     if (!out) return SetResult(result, InvalidValue);
     if (A && B) {
         const int first = 1 + std::max(LeadingInvalidCount(A, countA), LeadingInvalidCount(B, countB));
@@ -116,16 +113,13 @@ CORVEL_DECLARE_EVALUATOR(EvalMod) {
         const double b = OneBarValue(formula, args->GetAt(1), series);
         return single(a, b);
     }
-    FormulaSeries aCopy, bCopy;
-    const double a = EvaluateArgument(formula, args, 0, series, aCopy);
-    const double b = EvaluateArgument(formula, args, 1, series, bCopy);
-    const FormulaNumber* A = aCopy.GetValues();
-    const FormulaNumber* B = bCopy.GetValues();
-    if (!A && !B) return single(a, b);
+    const SeriesOperands ops(formula, args, series);
+    const double a = ops.a, b = ops.b;
+    const FormulaNumber *A = ops.A, *B = ops.B;
+    if (!ops.AnySeries()) return single(a, b);
     if (!series) return SetResult(result, InvalidValue);
-    const int countA = A ? aCopy.GetCount() : 0;
-    const int countB = B ? bCopy.GetCount() : 0;
-    const int count = std::max(countA, countB);
+    const int countA = ops.countA, countB = ops.countB;
+    const int count = ops.LongerCount();
     FormulaNumber* out = AllocInvalid(series, count);
     if (!out) return SetResult(result, InvalidValue);
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {

@@ -62,15 +62,12 @@ bool ConstantIntArgument(CExpression* formula, CArgumentList* args, int i, Formu
 
 CORVEL_DECLARE_EVALUATOR(EvalMa) {
     if (!Preamble(formula, args, series, status, result)) return result;
-    FormulaSeries xCopy, nCopy;
-    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
-    const double n = EvaluateArgument(formula, args, 1, series, nCopy);
-    const FormulaNumber* X = xCopy.GetValues();
-    const FormulaNumber* N = nCopy.GetValues();
-    if (!X && !N) return SetResult(result, InvalidValue);
-    const int countX = X ? xCopy.GetCount() : 0;
-    const int countN = N ? nCopy.GetCount() : 0;
-    FormulaNumber* out = AllocInvalid(series, std::max(countX, countN));
+    const SeriesOperands ops(formula, args, series);
+    const double x = ops.a, n = ops.b;
+    const FormulaNumber *X = ops.A, *N = ops.B;
+    if (!ops.AnySeries()) return SetResult(result, InvalidValue);
+    const int countX = ops.countA, countN = ops.countB;
+    FormulaNumber* out = AllocInvalid(series, ops.LongerCount());
     if (!out) return SetResult(result, InvalidValue);
     if (X && N) {
         const int end = std::min(countX, countN);
@@ -127,15 +124,12 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
 
 CORVEL_DECLARE_EVALUATOR(EvalDma) {
     if (!Preamble(formula, args, series, status, result)) return result;
-    FormulaSeries xCopy, aCopy;
-    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
-    const double a = EvaluateArgument(formula, args, 1, series, aCopy);
-    const FormulaNumber* X = xCopy.GetValues();
-    const FormulaNumber* A = aCopy.GetValues();
-    if (!X && !A) return SetResult(result, InvalidValue);
-    const int countX = X ? xCopy.GetCount() : 0;
-    const int countA = A ? aCopy.GetCount() : 0;
-    FormulaNumber* out = AllocInvalid(series, std::max(countX, countA));
+    const SeriesOperands ops(formula, args, series);
+    const double x = ops.a, a = ops.b;
+    const FormulaNumber *X = ops.A, *A = ops.B;
+    if (!ops.AnySeries()) return SetResult(result, InvalidValue);
+    const int countX = ops.countA, countA = ops.countB;
+    FormulaNumber* out = AllocInvalid(series, ops.LongerCount());
     if (!out) return SetResult(result, InvalidValue);
     bool first = true;
     double y = 0;

@@ -185,15 +185,12 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     CVqDataSource* source = GetCallDataSource(formula, args, series, status);
     if (!source || source->GetBarCount() <= 0 || !formula || !args->GetAt(0) || !args->GetAt(1) || !series)
         return SetResult(result, InvalidValue);
-    FormulaSeries xCopy, nCopy;
-    const double x = EvaluateArgument(formula, args, 0, series, xCopy);
-    const double n = EvaluateArgument(formula, args, 1, series, nCopy);
-    const FormulaNumber* X = xCopy.GetValues();
-    const FormulaNumber* N = nCopy.GetValues();
-    if (!X && !N) return SetResult(result, InvalidValue);
-    const int countX = X ? xCopy.GetCount() : 0;
-    const int countN = N ? nCopy.GetCount() : 0;
-    const int size = std::max(countX, countN);
+    const SeriesOperands ops(formula, args, series);
+    const double x = ops.a, n = ops.b;
+    const FormulaNumber *X = ops.A, *N = ops.B;
+    if (!ops.AnySeries()) return SetResult(result, InvalidValue);
+    const int countX = ops.countA, countN = ops.countB;
+    const int size = ops.LongerCount();
     FormulaNumber* out = AllocInvalid(series, size);
     if (!out) return SetResult(result, InvalidValue);
     constexpr bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
