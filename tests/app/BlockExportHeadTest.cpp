@@ -6,22 +6,12 @@
 
 #include "platform/Archive.h"
 #include "platform/File.h"
-
-namespace {
-
-std::string Store(CBlockExportHead& head) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    head.Serialize(ar);
-    return f.bytes();
-}
-
-}  // namespace
+#include "tests/support/ArchiveBytes.h"
 
 TEST(BlockExportHead, InitialisedWithSecondValueOne) {
     CBlockExportHead head;
     EXPECT_EQ(head.m_lValues[1], 1);
-    const std::string bytes = Store(head);
+    const std::string bytes = testsupport::StoreBytes(head);
     std::string golden(307, '\0');
     golden[32 + 4] = 1;
     EXPECT_EQ(bytes, golden);
@@ -33,7 +23,7 @@ TEST(BlockExportHead, ArchiveIsTheRawLayoutAndRoundTrips) {
     std::memset(head.m_szText, 'x', sizeof(head.m_szText));  // full, unterminated
     head.m_lValues[0] = -2;
     head.m_lValues[4] = 0x01020304;
-    const std::string bytes = Store(head);
+    const std::string bytes = testsupport::StoreBytes(head);
     ASSERT_EQ(bytes.size(), 307u);
     EXPECT_EQ(0, std::memcmp(bytes.data(), &head, 307));  // fields in layout order
 
@@ -47,7 +37,7 @@ TEST(BlockExportHead, ArchiveIsTheRawLayoutAndRoundTrips) {
 TEST(BlockExportHead, ShortArchiveThrowsAndLeavesTheHeader) {
     CBlockExportHead head;
     std::memcpy(head.m_szName, "ABC", 3);
-    std::string bytes = Store(head);
+    std::string bytes = testsupport::StoreBytes(head);
     bytes.resize(306);
     CBlockExportHead target;
     target.m_lValues[0] = 77;

@@ -4,6 +4,7 @@
 
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
 
@@ -42,14 +43,6 @@ const std::string& Golden() {
     return bytes;
 }
 
-template <typename T>
-std::string Store(T& record) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    record.Serialize(ar);
-    return f.bytes();
-}
-
 }  // namespace
 
 TEST(GroupRecords, ItemDefaults) {
@@ -67,7 +60,7 @@ TEST(GroupRecords, ItemDefaults) {
 TEST(GroupRecords, ListArchiveIsByteExactAndRoundTrips) {
     CGroupList list;
     BuildList(list);
-    EXPECT_EQ(Store(list), Golden());
+    EXPECT_EQ(testsupport::StoreBytes(list), Golden());
 
     CGroupList back;
     back.m_groups.push_back(std::make_unique<CNamedGroup>());  // replaced by the load
@@ -82,7 +75,7 @@ TEST(GroupRecords, ListArchiveIsByteExactAndRoundTrips) {
     ASSERT_EQ(g.m_items.size(), 1u);
     EXPECT_EQ(g.m_items[0]->m_wMarker, 5);
     EXPECT_EQ(g.m_items[0]->m_extra.m_strFirst, CString("x"));
-    EXPECT_EQ(Store(back), Golden());
+    EXPECT_EQ(testsupport::StoreBytes(back), Golden());
 }
 
 TEST(GroupRecords, LyingCountsAreRejected) {

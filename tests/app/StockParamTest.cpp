@@ -6,6 +6,7 @@
 #include "app/StockLabel.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
 
@@ -34,18 +35,9 @@ std::string GoldenBytes() {
     return b + markets;
 }
 
-std::string Store(CStockParam& p) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    p.Serialize(ar);
-    return f.bytes();
-}
-
 void Load(CStockParam& p, const std::string& bytes, WORD version) {
     SetPageFileVersion(version);
-    CMemFile f(bytes);
-    CArchive ar(&f, CArchive::load);
-    p.Serialize(ar);
+    testsupport::LoadBytes(p, bytes);
     SetPageFileVersion(0);
 }
 
@@ -54,7 +46,7 @@ void Load(CStockParam& p, const std::string& bytes, WORD version) {
 TEST(StockParam, ArchiveFormIsByteExact) {
     CStockParam p = MarketList();
     SetPageFileVersion(7);
-    EXPECT_EQ(Store(p), GoldenBytes());
+    EXPECT_EQ(testsupport::StoreBytes(p), GoldenBytes());
 
     CStockParam back;
     Load(back, GoldenBytes(), 7);

@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ StockInfoRecord Stock(WORD market, const char* code, const char* name) {
     std::memcpy(r.m_szName, name, std::strlen(name) < 16 ? std::strlen(name) : 16);
     r.m_lPrevClose = 1234;
     return r;
-}
-
-std::string Store(CTaskStockSet& set) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    set.Serialize(ar);
-    return f.bytes();
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ TEST(TaskStockSet, ArchiveIsByteExact) {
     w.U16(0x1201);
     w.Bytes("000001", 6);
     w.FixedText("平安银行", 16);
-    EXPECT_EQ(Store(set), w.bytes());
+    EXPECT_EQ(testsupport::StoreBytes(set), w.bytes());
 
     CTaskStockSet back;
     CMemFile f(w.bytes());
@@ -79,7 +73,7 @@ TEST(TaskStockSet, ArchiveIsByteExact) {
     EXPECT_EQ(s.m_dwClassSlot, 0u);  // loaded records start zeroed
     EXPECT_EQ(s.m_lPrevClose, 0);
     EXPECT_EQ(s.m_code.GetCodeText(), CString("000001"));
-    EXPECT_EQ(Store(back), w.bytes());
+    EXPECT_EQ(testsupport::StoreBytes(back), w.bytes());
 }
 
 TEST(TaskStockSet, LoadAppendsAndRejectsLyingCounts) {
@@ -87,7 +81,7 @@ TEST(TaskStockSet, LoadAppendsAndRejectsLyingCounts) {
     std::map<CString, int> index;
     const StockInfoRecord a = Stock(0x1101, "600000", "A");
     source.AddStock(&a, index);
-    const std::string bytes = Store(source);
+    const std::string bytes = testsupport::StoreBytes(source);
 
     CTaskStockSet target;
     std::map<CString, int> other;

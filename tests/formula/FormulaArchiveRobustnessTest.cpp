@@ -13,23 +13,9 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "tests/support/DamagedInputs.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
-
-std::string Store(CObject& object) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    return file.bytes();
-}
-
-void Load(CObject& object, const std::string& bytes) {
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    object.Serialize(ar);
-}
 
 CExpression* MakeFormula() {
     auto* f = new CExpression;
@@ -52,24 +38,24 @@ CExpression* MakeFormula() {
 
 TEST(FormulaArchiveRobustness, DamagedFormulaRecordsLoadWholeOrNotAtAll) {
     std::unique_ptr<CExpression> source(MakeFormula());
-    const std::string valid = Store(*source);
+    const std::string valid = testsupport::StoreBytes(*source);
     int refused = 0, index = 0;
     for (const std::string& input : testsupport::DamagedVariants(valid, 61, 100)) {
         SCOPED_TRACE(index++);
         CExpression target;
         target.SetName("KEPT");
         try {
-            Load(target, input);
+            testsupport::LoadBytes(target, input);
         } catch (const CArchiveException&) {
             EXPECT_EQ("KEPT", target.GetName());
             EXPECT_EQ(0, target.GetParamCount());
             ++refused;
             continue;
         }
-        const std::string stored = Store(target);
+        const std::string stored = testsupport::StoreBytes(target);
         CExpression again;
-        ASSERT_NO_THROW(Load(again, stored));
-        EXPECT_EQ(stored, Store(again));
+        ASSERT_NO_THROW(testsupport::LoadBytes(again, stored));
+        EXPECT_EQ(stored, testsupport::StoreBytes(again));
     }
     EXPECT_GT(refused, 0);
 }
@@ -77,22 +63,22 @@ TEST(FormulaArchiveRobustness, DamagedFormulaRecordsLoadWholeOrNotAtAll) {
 TEST(FormulaArchiveRobustness, DamagedValueRecordsLoadWholeOrNotAtAll) {
     CExpValue source;
     source.SetValuePtr(MakeFormula());
-    const std::string valid = Store(source);
+    const std::string valid = testsupport::StoreBytes(source);
     int refused = 0, index = 0;
     for (const std::string& input : testsupport::DamagedVariants(valid, 62, 100)) {
         SCOPED_TRACE(index++);
         CExpValue target;
         try {
-            Load(target, input);
+            testsupport::LoadBytes(target, input);
         } catch (const CArchiveException&) {
             EXPECT_EQ(nullptr, target.GetFormula());
             ++refused;
             continue;
         }
-        const std::string stored = Store(target);
+        const std::string stored = testsupport::StoreBytes(target);
         CExpValue again;
-        ASSERT_NO_THROW(Load(again, stored));
-        EXPECT_EQ(stored, Store(again));
+        ASSERT_NO_THROW(testsupport::LoadBytes(again, stored));
+        EXPECT_EQ(stored, testsupport::StoreBytes(again));
     }
     EXPECT_GT(refused, 0);
 }
@@ -102,7 +88,7 @@ TEST(FormulaArchiveRobustness, DamagedValueRecordsLoadWholeOrNotAtAll) {
 // bytes that load to the same formula.
 TEST(FormulaArchiveRobustness, ParametersWithoutAUsableNameAreDropped) {
     std::unique_ptr<CExpression> source(MakeFormula());
-    const std::string valid = Store(*source);
+    const std::string valid = testsupport::StoreBytes(*source);
     const std::string nameN("\x01N", 2);
     const size_t at = valid.find(nameN);
     ASSERT_NE(std::string::npos, at);
@@ -113,12 +99,12 @@ TEST(FormulaArchiveRobustness, ParametersWithoutAUsableNameAreDropped) {
         std::string bytes = valid;
         bytes.replace(at, nameN.size(), name);
         CExpression loaded;
-        Load(loaded, bytes);
+        testsupport::LoadBytes(loaded, bytes);
         ASSERT_EQ(1, loaded.GetParamCount());
         EXPECT_EQ("M1", loaded.GetParamMap()->FindFormulaKeyByValue(loaded.GetParamMap()->GetOrderedAt(0)));
-        const std::string stored = Store(loaded);
+        const std::string stored = testsupport::StoreBytes(loaded);
         CExpression again;
-        Load(again, stored);
-        EXPECT_EQ(stored, Store(again));
+        testsupport::LoadBytes(again, stored);
+        EXPECT_EQ(stored, testsupport::StoreBytes(again));
     }
 }

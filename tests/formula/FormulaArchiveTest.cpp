@@ -9,26 +9,9 @@
 #include "formula/CValue.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
-
-std::string Store(CObject& object) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
-void Load(CObject& object, const std::string& bytes) {
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    object.Serialize(ar);
-}
 
 CExpression* MakeFormula() {
     auto* f = new CExpression;
@@ -53,18 +36,18 @@ TEST(FormulaArchiveTest, NewFormulaRecordBytes) {
     CExpression f;
     const std::string expected = std::string("\x02\0\0\0", 4) + '\0' + std::string(7, '\0') +
                                  std::string("\0\0\x40\0\x10\0\0\0\0\0\0\0", 12);
-    EXPECT_EQ(Store(f), expected);
+    EXPECT_EQ(testsupport::StoreBytes(f), expected);
 }
 
 TEST(FormulaArchiveTest, StoreLoadStoreGivesIdenticalBytes) {
     std::unique_ptr<CExpression> f(MakeFormula());
-    const std::string first = Store(*f);
+    const std::string first = testsupport::StoreBytes(*f);
     CExpression loaded;
-    Load(loaded, first);
+    testsupport::LoadBytes(loaded, first);
     EXPECT_EQ(loaded.GetName(), "MACD");
     EXPECT_EQ(loaded.GetParamCount(), 2);
     EXPECT_EQ(loaded.GetText().GetLength(), f->GetText().GetLength());  // stored length + 2
-    EXPECT_EQ(Store(loaded), first);
+    EXPECT_EQ(testsupport::StoreBytes(loaded), first);
     // Parameters keep their keys, order and numbers.
     auto* shortParam = dynamic_cast<CNumericValue*>(loaded.GetParamMap()->GetOrderedAt(0));
     ASSERT_NE(shortParam, nullptr);
@@ -75,10 +58,10 @@ TEST(FormulaArchiveTest, StoreLoadStoreGivesIdenticalBytes) {
 TEST(FormulaArchiveTest, VersionOneResetsMaskAndSecondAttribute) {
     std::unique_ptr<CExpression> f(MakeFormula());
     f->m_wValue2 = 7;
-    std::string bytes = Store(*f);
+    std::string bytes = testsupport::StoreBytes(*f);
     bytes[0] = 1;
     CExpression loaded;
-    Load(loaded, bytes);
+    testsupport::LoadBytes(loaded, bytes);
     EXPECT_EQ(loaded.m_wPeriodMask, 0);
     EXPECT_EQ(loaded.m_wValue2, 64);
 }
@@ -91,47 +74,47 @@ TEST(FormulaArchiveTest, TerminatingSemicolon) {
     for (const auto& c : cases) {
         CExpression f;
         f.SetTextWithEndMark(c.text);
-        Store(f);
+        testsupport::StoreBytes(f);
         EXPECT_EQ(CString(f.GetText().GetString()), c.stored) << c.text;  // kept in memory
         CExpression loaded;
-        Load(loaded, Store(f));
+        testsupport::LoadBytes(loaded, testsupport::StoreBytes(f));
         EXPECT_EQ(loaded.GetText().GetLength(), static_cast<int>(strlen(c.stored)) + 2);
     }
 }
 
 TEST(FormulaArchiveTest, DamagedRecordsFailAndLeaveTheFormulaAlone) {
     std::unique_ptr<CExpression> source(MakeFormula());
-    const std::string bytes = Store(*source);
+    const std::string bytes = testsupport::StoreBytes(*source);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         CExpression target;
         target.SetName("KEEP");
-        EXPECT_THROW(Load(target, bytes.substr(0, cut)), CArchiveException) << cut;
+        EXPECT_THROW(testsupport::LoadBytes(target, bytes.substr(0, cut)), CArchiveException) << cut;
         EXPECT_EQ(target.GetName(), "KEEP");
         EXPECT_EQ(target.GetParamMap(), nullptr);
     }
     // A lying parameter count is refused before any parameter is read.
     CExpression empty;
-    std::string header = Store(empty);
+    std::string header = testsupport::StoreBytes(empty);
     header.replace(header.size() - 4, 4, std::string("\xFF\xFF\xFF\x7F", 4));
     CExpression target;
-    EXPECT_THROW(Load(target, header), CArchiveException);
+    EXPECT_THROW(testsupport::LoadBytes(target, header), CArchiveException);
 }
 
 TEST(FormulaArchiveTest, ValueRecordRoundTripsThroughItsOwnLoader) {
     CExpValue value;
     value.SetValuePtr(MakeFormula());
-    const std::string bytes = Store(value);
+    const std::string bytes = testsupport::StoreBytes(value);
     ASSERT_EQ(bytes[0], 1);
     CExpValue loaded;
-    Load(loaded, bytes);
+    testsupport::LoadBytes(loaded, bytes);
     ASSERT_NE(loaded.GetFormula(), nullptr);
     EXPECT_EQ(loaded.GetName(), "1MACD");
-    EXPECT_EQ(Store(loaded), bytes);
+    EXPECT_EQ(testsupport::StoreBytes(loaded), bytes);
 
     CExpValue empty;
-    EXPECT_EQ(Store(empty), std::string(1, '\0'));
+    EXPECT_EQ(testsupport::StoreBytes(empty), std::string(1, '\0'));
     value.GetFormula()->AddFlags(CExpression::kNoCopyInValue);
-    EXPECT_EQ(Store(value), std::string(1, '\0'));
+    EXPECT_EQ(testsupport::StoreBytes(value), std::string(1, '\0'));
 }
 
 TEST(FormulaArchiveTest, CallInstanceParametersAreStoredAsNumericRecords) {
@@ -154,7 +137,7 @@ TEST(FormulaArchiveTest, CallInstanceParametersAreStoredAsNumericRecords) {
     EXPECT_EQ(missing->GetValue(nullptr), 26);  // the library default
 
     CExpression reloaded;
-    Load(reloaded, Store(instance));
+    testsupport::LoadBytes(reloaded, testsupport::StoreBytes(instance));
     EXPECT_EQ(reloaded.GetParamCount(), 2);
 }
 
