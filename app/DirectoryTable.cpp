@@ -79,7 +79,7 @@ std::string ToFolderForm(std::string_view systemFolder) {
 bool EndsWithBackslash(const std::string& s) { return !s.empty() && s.back() == '\\' && path::EndsWithSeparator(s); }
 
 std::string ProgramFolderLocked() {
-    if (g_programFolder.empty()) g_programFolder = ResolveProgramFolder(0, nullptr).str();
+    if (g_programFolder.empty()) g_programFolder = ResolveProgramFolder(std::string()).str();
     return g_programFolder;
 }
 
@@ -167,19 +167,8 @@ void SetProgramFolder(const char* folder) {
 
 CString GetProgramFolder() { return GetAppDirectory(); }
 
-CString ResolveProgramFolder(int argc, const char* const* argv) {
-    std::string native;
-    for (int i = 1; argv && i < argc; ++i) {
-        if (!argv[i]) continue;
-        if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc && argv[i + 1]) {
-            native = argv[i + 1];
-            break;
-        }
-        if (std::strncmp(argv[i], "--home=", 7) == 0) {
-            native = argv[i] + 7;
-            break;
-        }
-    }
+CString ResolveProgramFolder(const std::string& homeOption) {
+    std::string native = homeOption;
     if (native.empty())
         if (const char* env = std::getenv("CORVELSTAR_HOME")) native = env;
     if (!native.empty()) return CString(ToFolderForm(path::FromNative(native)));

@@ -5,6 +5,8 @@
 // ends with it, e.g. "\home\u\corvel\"; on disk that is /home/u/corvel/.
 #pragma once
 
+#include <string>
+
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -79,11 +81,11 @@ BOOL InitAppDirectory();
 // cached information data folder.
 void SetProgramFolder(const char* folder);
 CString GetProgramFolder();
-// The program folder chosen for a command line: "--home DIR" (or
-// "--home=DIR"), else the environment variable CORVELSTAR_HOME, else the
-// executable's folder. Arguments are native (UTF-8) text. Returned in the
-// '\' form with a trailing separator.
-CString ResolveProgramFolder(int argc, const char* const* argv);
+// The program folder: the launcher's "--home" value (native UTF-8 text,
+// empty when not given), else the environment variable CORVELSTAR_HOME,
+// else the executable's folder. Returned in the '\' form with a trailing
+// separator.
+CString ResolveProgramFolder(const std::string& homeOption);
 // Forgets both cached folders (tests).
 void ResetDirectoryCachesForTesting();
 

@@ -25,7 +25,7 @@ static CVqApp theApp;
 int main(int argc, char** argv) {
     InstallCrashReporter();
     LauncherOptions options = SplitLauncherOptions(argc, argv);
-    SetProgramFolder(ResolveProgramFolder(argc, argv));
+    SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());
 
     std::vector<char*> appArgv;

@@ -81,21 +81,18 @@ TEST_F(DirectoryTableTest, InformationFolderIsNotCreatedAndStaysForTheRun) {
 }
 
 TEST_F(DirectoryTableTest, ProgramFolderFromCommandLineEnvironmentOrExecutable) {
-    const char* argv1[] = {"corvelstar", "--home", "/opt/corvel home"};
-    EXPECT_EQ(ResolveProgramFolder(3, argv1), "\\opt\\corvel home\\");
-    const char* argv2[] = {"corvelstar", "--screenshot", "x.png", "--home=/srv/c/"};
-    EXPECT_EQ(ResolveProgramFolder(4, argv2), "\\srv\\c\\");
-    const char* argv3[] = {"corvelstar", "--home", "rel"};
-    const CString rel = ResolveProgramFolder(3, argv3);
+    EXPECT_EQ(ResolveProgramFolder("/opt/corvel home"), "\\opt\\corvel home\\");
+    EXPECT_EQ(ResolveProgramFolder("/srv/c/"), "\\srv\\c\\");
+    const CString rel = ResolveProgramFolder("rel");
     EXPECT_EQ(rel[0], '\\');
     EXPECT_EQ(rel.Right(5), "\\rel\\");
 
     const char* old = std::getenv("CORVELSTAR_HOME");
     const std::string saved = old ? old : "";
     ::setenv("CORVELSTAR_HOME", "/env/home", 1);
-    EXPECT_EQ(ResolveProgramFolder(1, argv1), "\\env\\home\\");
+    EXPECT_EQ(ResolveProgramFolder(""), "\\env\\home\\");
     ::unsetenv("CORVELSTAR_HOME");
-    EXPECT_EQ(ResolveProgramFolder(1, argv1), CString(path::ExecutableFolder()));
+    EXPECT_EQ(ResolveProgramFolder(""), CString(path::ExecutableFolder()));
     if (old) ::setenv("CORVELSTAR_HOME", saved.c_str(), 1);
 }
 
