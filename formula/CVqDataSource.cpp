@@ -69,8 +69,8 @@ CVqDataSource::CVqDataSource(const DataRequest* stock, DWORD options) : CFormula
     std::memset(m_pStockRequest.get(), 0, sizeof(DataRequest));
     if (stock) {
         *m_pStockRequest = *stock;
-        m_BarRequest.m_wCount = 1;
-        m_BarRequest.m_wBarUnit = 16;
+        m_BarRequest.m_nPeriod = 1;
+        m_BarRequest.m_nKind = 0x10;
         m_BarRequest.m_code = stock->m_code;
     }
     AddFlags(options);
@@ -130,8 +130,8 @@ void CVqDataSource::SetStock(const DataRequest* stock, int periodType, int secon
     else std::memset(m_pStockRequest.get(), 0, sizeof(DataRequest));
     int multiple = 1, unit = 16;
     PeriodUnits(periodType, second, first, &multiple, &unit);
-    m_BarRequest.m_wCount = static_cast<WORD>(multiple);
-    m_BarRequest.m_wBarUnit = static_cast<WORD>(unit);
+    m_BarRequest.m_nPeriod = static_cast<int16_t>(multiple);
+    m_BarRequest.m_nKind = static_cast<int16_t>(unit);
     m_BarRequest.m_code = m_pStockRequest->m_code;
     if (m_pHost && m_pHost != this) m_pHost->SetStock(stock, periodType, second, first);
 }

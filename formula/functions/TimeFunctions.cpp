@@ -34,35 +34,6 @@ FormulaNumber* ConvertBarDatesToTimes(const CVqDataSource* source, CValueBuffer&
     return out;
 }
 
-int64_t PackedDateToTime(int32_t packed) {
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, "%ld", static_cast<long>(packed));
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    if (length <= 8) {
-        if (packed / 10000 >= 1900) {
-            year = packed / 10000;
-            month = packed / 100 % 100;
-            day = packed % 100;
-        } else {
-            year = CTime::GetCurrentTime().GetYear();
-            month = packed / 1000000;
-            day = packed / 10000 % 100;
-            hour = packed / 100 % 100;
-            minute = packed % 100;
-        }
-    } else {
-        year = packed / 100000000 + 1990;
-        const int mmdd = packed % 100000000 / 10000;
-        month = mmdd / 100;
-        day = mmdd % 100;
-        hour = packed % 10000 / 100;
-        minute = packed % 100;
-    }
-    if (day < 1 || day > 31 || month < 1 || month > 12 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return -1;
-    return CTime(year, month, day, hour, minute, 0, 0).GetTime();
-}
-
 namespace {
 enum class Part { kDate, kYear, kMonth, kDay, kTime, kHour, kMinute, kSecond, kWeekday, kDateTime };
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "data/PackedDate.h"
 #include "formula/functions/MarketDataFunctions.h"
 
 class CValueBuffer;
@@ -13,10 +14,6 @@ class CVqDataSource;
 // bars without a date stay without value. Returns the array's items.
 FormulaNumber* ConvertBarDatesToTimes(const CVqDataSource* source, CValueBuffer& times, const FormulaNumber* dates,
                                       int count);
-// A packed date number (yyyymmdd, MMDDhhmm of this year, or the minute
-// packing) as a time value; -1 for fields out of range.
-int64_t PackedDateToTime(int32_t packed);
-
 CORVEL_DECLARE_EVALUATOR(EvalDate);
 CORVEL_DECLARE_EVALUATOR(EvalYear);
 CORVEL_DECLARE_EVALUATOR(EvalMonth);
