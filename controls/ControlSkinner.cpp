@@ -60,7 +60,7 @@ int CControlSkinner::SkinControl(HWND hWnd, LPCTSTR className) {
         return 0;
     }
     m_skinnedControls[hWnd] = button;
-    button->SetShade(6, 8, 10, 0, 0);
+    button->BuildFaces(6, 8, 10, 0, 0);
     return 1;
 }
 

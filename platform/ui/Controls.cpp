@@ -879,6 +879,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     }
     if (m_impl->ownWidget) m_impl->ownWidget->SetOwner(this);
     Supers()[this] = old;
+    PreSubclassWindow();
     return TRUE;
 }
 

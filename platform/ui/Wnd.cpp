@@ -320,6 +320,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) { return TRUE; }
 void CWnd::PostNcDestroy() {}
+void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                   UINT nID, CCreateContext* pContext) {
@@ -391,6 +392,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     im.eraseNeeded = true;
 
     HWND self = m_hWnd;
+    // As when a class object hooks the creation: the object sees its window
+    // before WM_CREATE.
+    PreSubclassWindow();
+    if (!IsWndHandle(self)) return FALSE;
     if (CallWndProc(this, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         if (IsWndHandle(self)) DestroyWindow();
         return FALSE;

@@ -356,6 +356,8 @@ public:
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PostNcDestroy();
+    // Called by SubclassWindow once this object holds the window.
+    virtual void PreSubclassWindow();
 
     // --- messages ---
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

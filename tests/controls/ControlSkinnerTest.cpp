@@ -55,7 +55,12 @@ TEST_F(DialogTest, SkinnerReplacesPlainButtonsAndRestoresThemOnDestroy) {
     // Children of the nested dialog are the nested dialog's business.
     EXPECT_FALSE(IsSkinned(&dlg.m_nested, IDC_NESTED_PUSH));
     EXPECT_EQ(dlg.m_controlSkinner.SkinnedCount(), 2u);
-    EXPECT_EQ(static_cast<CSkinButton*>(dlg.GetDlgItem(IDC_PUSH))->m_shadeId, 6u);
+    // Skinning builds the faces for the button's size and makes it owner-drawn.
+    auto* skinned = static_cast<CSkinButton*>(dlg.GetDlgItem(IDC_PUSH));
+    CRect rc;
+    skinned->GetClientRect(&rc);
+    EXPECT_EQ(skinned->NormalFace().Width(), rc.Width());
+    EXPECT_EQ(skinned->GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
 
     // A second pass replaces nothing.
     dlg.m_controlSkinner.SkinChildControls(dlg.GetSafeHwnd());
