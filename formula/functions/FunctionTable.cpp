@@ -8,8 +8,14 @@
 #include "formula/functions/MathFunctions.h"
 #include "formula/functions/MovingAverages.h"
 #include "formula/functions/ReferenceFunctions.h"
+#include "formula/functions/RegressionFunctions.h"
+#include "formula/functions/RoundingFunctions.h"
+#include "formula/functions/SignalConditions.h"
 #include "formula/functions/StyleConstants.h"
 #include "formula/functions/TimeFunctions.h"
+#include "formula/functions/WindowRanks.h"
+#include "formula/functions/WindowStatistics.h"
+#include "formula/functions/WindowTests.h"
 
 namespace {
 
@@ -101,14 +107,14 @@ const TableRow kTable[] = {
     {286, "SIN", 1, EvalSin, -1, false},  // 69 cross/logic/math
     {287, "SQRT", 1, EvalSqrt, -1, false},  // 70 cross/logic/math
     {288, "TAN", 1, EvalTan, -1, false},  // 71 cross/logic/math
-    {294, "AVEDEV", 2, PlaceholderEvaluator, -1, false},  // 72 window statistics
-    {295, "DEVSQ", 2, PlaceholderEvaluator, -1, false},  // 73 window statistics
-    {296, "FORCAST", 2, PlaceholderEvaluator, -1, false},  // 74 regression
-    {297, "SLOPE", 2, PlaceholderEvaluator, -1, false},  // 75 regression
-    {298, "STD", 2, PlaceholderEvaluator, -1, false},  // 76 window statistics
-    {299, "STDP", 2, PlaceholderEvaluator, -1, false},  // 77 window statistics
-    {300, "VAR", 2, PlaceholderEvaluator, -1, false},  // 78 window statistics
-    {301, "VARP", 2, PlaceholderEvaluator, -1, false},  // 79 window statistics
+    {294, "AVEDEV", 2, EvalAveDev, -1, false},  // 72 window statistics
+    {295, "DEVSQ", 2, EvalDevSq, -1, false},  // 73 window statistics
+    {296, "FORCAST", 2, EvalForcast, -1, false},  // 74 regression
+    {297, "SLOPE", 2, EvalSlope, -1, false},  // 75 regression
+    {298, "STD", 2, EvalStd, -1, false},  // 76 window statistics
+    {299, "STDP", 2, EvalStdP, -1, false},  // 77 window statistics
+    {300, "VAR", 2, EvalVar, -1, false},  // 78 window statistics
+    {301, "VARP", 2, EvalVarP, -1, false},  // 79 window statistics
     {316, "INDEXA", 0, PlaceholderEvaluator, -1, false},  // 80 index/quote/finance
     {317, "INDEXADV", 0, PlaceholderEvaluator, -1, false},  // 81 index/quote/finance
     {318, "INDEXC", 0, PlaceholderEvaluator, -1, false},  // 82 index/quote/finance
@@ -224,19 +230,19 @@ const TableRow kTable[] = {
     {0, "PXDN", 0, nullptr, 20, false},  // 192 no evaluator
     {0, "DASHDOTDO", 0, nullptr, 17, false},  // 193 no evaluator
     {0, "WMA", 2, EvalWma, -1, false},  // 194 moving averages
-    {0, "EXIST", 2, PlaceholderEvaluator, 26, false},  // 195 window tests
-    {0, "ANY", 2, PlaceholderEvaluator, 26, false},  // 196 window tests
-    {0, "EVERY", 2, PlaceholderEvaluator, 26, false},  // 197 window tests
-    {0, "ALL", 2, PlaceholderEvaluator, 26, false},  // 198 window tests
+    {0, "EXIST", 2, EvalExist, 26, false},  // 195 window tests
+    {0, "ANY", 2, EvalExist, 26, false},  // 196 window tests
+    {0, "EVERY", 2, EvalEvery, 26, false},  // 197 window tests
+    {0, "ALL", 2, EvalEvery, 26, false},  // 198 window tests
     {0, "CATEGORY", 0, PlaceholderEvaluator, 26, false},  // 199 stock identity
     {0, "STKTYPE", 0, PlaceholderEvaluator, 26, false},  // 200 stock identity
     {0, "STKLABEL", 0, PlaceholderEvaluator, 14, false},  // 201 stock identity
     {0, "STKINBLOCK", 2, PlaceholderEvaluator, 14, false},  // 202 stock identity
-    {0, "ISLASTBAR", 0, PlaceholderEvaluator, 26, false},  // 203 window tests
+    {0, "ISLASTBAR", 0, EvalIsLastBar, 26, false},  // 203 window tests
     {0, "NUMTOSTR", 2, PlaceholderEvaluator, 14, false},  // 204 stock identity
     {0, "ARRAYNUMTOSTR", 2, PlaceholderEvaluator, 26, false},  // 205 stock identity
-    {0, "BARPOS", 0, PlaceholderEvaluator, 26, false},  // 206 window tests
-    {0, "DATACOUNT", 0, PlaceholderEvaluator, 26, false},  // 207 window tests
+    {0, "BARPOS", 0, EvalBarPos, 26, false},  // 206 window tests
+    {0, "DATACOUNT", 0, EvalDataCount, 26, false},  // 207 window tests
     {0, "ARRAY", 2, PlaceholderEvaluator, 26, false},  // 208 array reference
     {0, "DLLINPUT", 1, PlaceholderEvaluator, 26, true},  // 209 user library
     {0, "SCRIPT", 1, PlaceholderEvaluator, 26, true},  // 210 script
@@ -259,30 +265,30 @@ const TableRow kTable[] = {
     {65535, "FLATZIG", 2, PlaceholderEvaluator, 11, false},  // 227 turning points
     {0, "DRAWICONEX", 4, PlaceholderEvaluator, 17, false},  // 228 icon/sound files
     {0, "PLAYSOUNDEX", 4, PlaceholderEvaluator, 26, false},  // 229 icon/sound files
-    {0, "ISNULL", 1, PlaceholderEvaluator, 26, false},  // 230 window tests
-    {0, "NULL", 0, PlaceholderEvaluator, 26, false},  // 231 window tests
+    {0, "ISNULL", 1, EvalIsNull, 26, false},  // 230 window tests
+    {0, "NULL", 0, EvalNull, 26, false},  // 231 window tests
     {0, "DATEDIFF", 2, PlaceholderEvaluator, 4, false},  // 232 date/time data
     {0, "TIMEDIFF", 3, PlaceholderEvaluator, 4, false},  // 233 date/time data
     {0, "CURRENTDATE", 0, PlaceholderEvaluator, 4, false},  // 234 date/time data
     {0, "CURRENTTIME", 0, PlaceholderEvaluator, 4, false},  // 235 date/time data
-    {0, "ALTFILTER", 2, PlaceholderEvaluator, 23, false},  // 236 signal conditions
-    {0, "FILTERX", 2, PlaceholderEvaluator, 23, false},  // 237 signal conditions
-    {0, "HOD", 2, PlaceholderEvaluator, 5, false},  // 238 window ranks
-    {0, "LOD", 2, PlaceholderEvaluator, 5, false},  // 239 window ranks
-    {0, "MD", 2, PlaceholderEvaluator, 5, false},  // 240 window ranks
-    {0, "SETVAL", 4, PlaceholderEvaluator, 5, false},  // 241 window ranks
-    {0, "TMA", 3, PlaceholderEvaluator, 5, false},  // 242 window ranks
-    {0, "TR", 0, PlaceholderEvaluator, 5, false},  // 243 window ranks
-    {0, "BETWEEN", 3, PlaceholderEvaluator, 6, false},  // 244 signal conditions
-    {0, "LONGCROSS", 3, PlaceholderEvaluator, 6, false},  // 245 signal conditions
-    {0, "RANGE", 3, PlaceholderEvaluator, 6, false},  // 246 signal conditions
-    {0, "VALUEWHEN", 2, PlaceholderEvaluator, 6, false},  // 247 signal conditions
-    {0, "CEILING", 1, PlaceholderEvaluator, 7, false},  // 248 rounding
-    {0, "FLOOR", 1, PlaceholderEvaluator, 7, false},  // 249 rounding
-    {0, "FRACPART", 1, PlaceholderEvaluator, 7, false},  // 250 rounding
-    {0, "INTPART", 1, PlaceholderEvaluator, 7, false},  // 251 rounding
-    {0, "RAND", 1, PlaceholderEvaluator, 7, false},  // 252 rounding
-    {0, "ROUND", 1, PlaceholderEvaluator, 7, false},  // 253 rounding
+    {0, "ALTFILTER", 2, EvalAltFilter, 23, false},  // 236 signal conditions
+    {0, "FILTERX", 2, EvalFilterX, 23, false},  // 237 signal conditions
+    {0, "HOD", 2, EvalHod, 5, false},  // 238 window ranks
+    {0, "LOD", 2, EvalLod, 5, false},  // 239 window ranks
+    {0, "MD", 2, EvalMd, 5, false},  // 240 window ranks
+    {0, "SETVAL", 4, EvalSetVal, 5, false},  // 241 window ranks
+    {0, "TMA", 3, EvalTma, 5, false},  // 242 window ranks
+    {0, "TR", 0, EvalTr, 5, false},  // 243 window ranks
+    {0, "BETWEEN", 3, EvalBetween, 6, false},  // 244 signal conditions
+    {0, "LONGCROSS", 3, EvalLongCross, 6, false},  // 245 signal conditions
+    {0, "RANGE", 3, EvalBetween, 6, false},  // 246 signal conditions
+    {0, "VALUEWHEN", 2, EvalValueWhen, 6, false},  // 247 signal conditions
+    {0, "CEILING", 1, EvalCeiling, 7, false},  // 248 rounding
+    {0, "FLOOR", 1, EvalFloor, 7, false},  // 249 rounding
+    {0, "FRACPART", 1, EvalFracPart, 7, false},  // 250 rounding
+    {0, "INTPART", 1, EvalIntPart, 7, false},  // 251 rounding
+    {0, "RAND", 1, EvalRand, 7, false},  // 252 rounding
+    {0, "ROUND", 1, EvalRound, 7, false},  // 253 rounding
     {0, "FLATZIGA", 2, PlaceholderEvaluator, 11, false},  // 254 turning points
     {0, "LWINNER", 2, PlaceholderEvaluator, 11, false},  // 255 chip distribution
     {0, "PEAKA", 3, PlaceholderEvaluator, 11, false},  // 256 turning points

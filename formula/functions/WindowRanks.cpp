@@ -1,0 +1,142 @@
+#include "formula/functions/WindowRanks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/NumericUtil.h"
+#include "formula/functions/BarArguments.h"
+
+namespace {
+
+// Rank of X[i] among its window, 1 being the highest (HOD) or lowest (LOD);
+// tied bars count against the current one.
+template <bool kHigh>
+FormulaNumber* Rank(FormulaNumber* result, CExpression* formula, CArgumentList* args, FormulaSeries* series,
+                    int* status) {
+    BarCall<2> c;
+    if (!PrepareBarCall(c, true, result, formula, args, series, status)) return result;
+    const BarArgument &X = c.arg[0], &N = c.arg[1];
+    auto beaten = [&X](int from, int i) {
+        int count = 0;
+        for (int j = from; j <= i; ++j) count += kHigh ? X[j] < X[i] : X[j] > X[i];
+        return count;
+    };
+    for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
+        const double n = N[i];
+        if (!HasValue(X[i]) || !HasValue(n)) continue;
+        if (n - 1 > i || n == 0) {
+            c.out[i].m_dValue = i == 0 ? 1 : i - beaten(0, i) + 1;
+            continue;
+        }
+        // A negative N leaves the window empty: the rank is N itself.
+        const double from = i - n + 1;
+        const int s = from > 0 ? (from > i ? i + 1 : TruncateToInt32(from)) : 0;
+        c.out[i].m_dValue = n - beaten(s, i);
+    }
+    return result;
+}
+
+}  // namespace
+
+CORVEL_DECLARE_EVALUATOR(EvalHod) { return Rank<true>(result, formula, args, series, status); }
+CORVEL_DECLARE_EVALUATOR(EvalLod) { return Rank<false>(result, formula, args, series, status); }
+
+// Adaptive average: the smoothing moves between 2/31 and 2/3 with the
+// efficiency of the last N bars (net move over the sum of the bar moves).
+// A negative N would look at bars after the current one: no value.
+CORVEL_DECLARE_EVALUATOR(EvalMd) {
+    BarCall<2> c;
+    if (!PrepareBarCall(c, false, result, formula, args, series, status)) return result;
+    const BarArgument &X = c.arg[0], &N = c.arg[1];
+    constexpr double kFast = 2.0 / 3, kSlow = 2.0 / 31;
+    bool started = false;
+    double y = 0;
+    for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
+        if (!HasValue(X[i]) || !HasValue(N[i])) continue;
+        const int n = TruncateToInt32(N[i]);
+        if (n < 0) continue;
+        const double direction = std::fabs(X[i] - X[i - n >= 0 ? i - n : 0]);
+        const int s = (n > 0 && i - n + 1 > 0) ? i - n + 1 : 0;
+        double volatility = 0;
+        for (int j = std::max(s, 1); j <= i; ++j) volatility += std::fabs(X[j] - X[j - 1]);
+        const double efficiency = volatility == 0 ? 1 : direction / volatility;
+        const double sc = kSlow + (kFast - kSlow) * efficiency;
+        if (!started) y = X[i], started = true;
+        y = y + sc * sc * (X[i] - y);
+        c.out[i].m_dValue = y;
+    }
+    if (started) series->m_Scalar = y;
+    return result;
+}
+
+// X, with Y put on the signal bar (N = 0), on the N bars after a signal
+// (N > 0, the signal bar keeps X) or on the |N| bars before it (N < 0).
+CORVEL_DECLARE_EVALUATOR(EvalSetVal) {
+    BarCall<4> c;
+    if (!PrepareBarCall(c, false, result, formula, args, series, status)) return result;
+    const BarArgument &cond = c.arg[0], &X = c.arg[1], &N = c.arg[2], &Y = c.arg[3];
+    int last = -1;  // the latest signal bar
+    for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
+        const double n = N[i];
+        if (!HasValue(cond[i]) || !HasValue(n) || std::isnan(n)) continue;
+        double value = X[i];
+        if (n == 0) {
+            if (cond[i] != 0) value = Y[i];
+        } else if (n > 0) {
+            if (last == -1) {
+                if (cond[i] != 0) last = i;
+            } else if (i - last > n) {
+                last = -1;
+            } else if (cond[i] != 0) {
+                last = i;
+            } else if (cond[last] != 0) {
+                value = Y[i];
+            }
+        } else if (cond[i] != 0) {
+            const double from = i + n;  // i - |N|
+            for (int j = from > 0 ? TruncateToInt32(from) : 0; j < i; ++j) c.out[j].m_dValue = Y[j];
+        }
+        c.out[i].m_dValue = value;
+    }
+    return result;
+}
+
+CORVEL_DECLARE_EVALUATOR(EvalTma) {
+    BarCall<3> c;
+    if (!PrepareBarCall(c, false, result, formula, args, series, status)) return result;
+    const BarArgument &X = c.arg[0], &A = c.arg[1], &B = c.arg[2];
+    bool started = false;
+    double y = 0;
+    for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {
+        if (!HasValue(X[i]) || !HasValue(A[i]) || !HasValue(B[i])) continue;
+        y = started ? y * A[i] + X[i] * B[i] : X[i] * B[i];
+        started = true;
+        c.out[i].m_dValue = y;
+    }
+    if (started) series->m_Scalar = y;
+    return result;
+}
+
+// Without the high, low or close array there is no range to give.
+CORVEL_DECLARE_EVALUATOR(EvalTr) {
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || !series) return SetResult(result, InvalidValue);
+    const FormulaNumber* H = source->GetFieldSeries(CVqDataSource::kHigh);
+    const FormulaNumber* L = source->GetFieldSeries(CVqDataSource::kLow);
+    const FormulaNumber* C = source->GetFieldSeries(CVqDataSource::kClose);
+    const int bars = std::max(source->GetBarCount(), 0);
+    if (bars > 0 && (!H || !L || !C)) return SetResult(result, InvalidValue);
+    FormulaNumber* out = AllocInvalid(series, bars);
+    for (int i = GetCalcStartIndex(series, 0); out && i < bars; ++i) {
+        const double h = H[i].m_dValue, l = L[i].m_dValue;
+        if (!HasValue(h) || !HasValue(l) || !HasValue(C[i].m_dValue)) continue;
+        double range = h - l;
+        if (i > 0) {
+            const double previous = C[i - 1].m_dValue;
+            range = std::max({range, std::fabs(h - previous), std::fabs(l - previous)});
+        }
+        out[i].m_dValue = range;
+    }
+    return SetResult(result, SeriesMarker);
+}

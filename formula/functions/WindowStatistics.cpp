@@ -1,0 +1,106 @@
+#include "formula/functions/WindowStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/NumericUtil.h"
+#include "formula/CVqDataSource.h"
+#include "formula/SeriesOutput.h"
+#include "formula/functions/BarArguments.h"
+#include "formula/functions/ReferenceFunctions.h"
+
+namespace {
+
+enum class Stat { kAveDev, kDevSq, kStd, kStdP, kVar, kVarP };
+
+// Sum and sum of squares of the values of bars lo..i, oldest first.
+inline void WindowSums(const FormulaNumber* X, int lo, int i, double& s, double& q) {
+    s = 0;
+    q = 0;
+    for (int j = lo; j <= i; ++j) {
+        const double v = X[j].m_dValue;
+        if (!HasValue(v)) continue;
+        s += v;
+        q += v * v;
+    }
+}
+
+// N·Q − S² of a constant window rounds to a tiny negative number; a spread
+// is never below 0.
+inline double Spread(double n, double s, double q) { return std::max(n * q - s * s, 0.0); }
+
+template <Stat stat>
+void Compute(const FormulaNumber* X, int count, int period, int start, FormulaNumber* out) {
+    const double n = period;
+    for (int i = start; i < count; ++i) {
+        const int lo = std::max(i - period + 1, 0);
+        double s = 0, q = 0;
+        WindowSums(X, lo, i, s, q);
+        if constexpr (stat == Stat::kAveDev) {
+            if (!HasValue(X[i].m_dValue) || s == 0) continue;
+            const double k = i - lo + 1;
+            const double m = s / k;
+            double d = 0;
+            for (int j = lo; j <= i; ++j)
+                if (HasValue(X[j].m_dValue)) d += std::fabs(X[j].m_dValue - m);
+            if (d != 0) out[i].m_dValue = d / k;
+        } else if constexpr (stat == Stat::kDevSq) {
+            const double m = s / n;
+            if (m == 0) continue;
+            double d = 0;
+            for (int j = lo; j <= i; ++j)
+                if (HasValue(X[j].m_dValue)) d += (X[j].m_dValue - m) * (X[j].m_dValue - m);
+            out[i].m_dValue = d;
+        } else {
+            if (q == 0 || s == 0) continue;
+            const double t = Spread(n, s, q);
+            if constexpr (stat == Stat::kStdP) out[i].m_dValue = std::sqrt(t / (n * n));
+            if constexpr (stat == Stat::kVarP) out[i].m_dValue = t / (n * n);
+            if constexpr (stat == Stat::kVar || stat == Stat::kStd) {
+                if (n * (n - 1) == 0) continue;
+                out[i].m_dValue = stat == Stat::kVar ? t / (n * (n - 1)) : std::sqrt(t / (n * (n - 1)));
+            }
+        }
+    }
+}
+
+template <Stat stat>
+FormulaNumber* Statistic(FormulaNumber* result, CExpression* formula, CArgumentList* args, FormulaSeries* series,
+                         int* status) {
+    if (TooFewArguments(args, 1, status)) return SetResult(result, InvalidValue);
+    if (MissingNode(args, 2) || !series) return SetResult(result, InvalidValue);
+    FormulaSeries periodCopy;
+    const int period = TruncateToInt32(EvaluateArgument(formula, args, 1, series, periodCopy));
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || source->GetBarCount() <= 0 || !formula || period <= 0) return SetResult(result, InvalidValue);
+    FormulaSeries copy;
+    const double x = EvaluateArgument(formula, args, 0, series, copy);
+    const FormulaNumber* X = copy.GetValues();
+    if (x == InvalidValue || !X) return SetResult(result, InvalidValue);
+    const int count = copy.GetCount();
+    FormulaNumber* out = AllocInvalid(series, count);
+    if (!out) return SetResult(result, InvalidValue);
+    int start = 0;
+    if constexpr (stat == Stat::kStd) {
+        // From the first full window after X's first value, on every call.
+        const long long first = static_cast<long long>(LeadingInvalidCount(X, count)) + period - 1;
+        if (first >= count) return SetResult(result, SeriesMarker);
+        start = static_cast<int>(first);
+    } else {
+        start = std::max(GetCalcStartIndex(series, period - 1), 0);
+    }
+    Compute<stat>(X, count, period, start, out);
+    return SetResult(result, SeriesMarker);
+}
+
+}  // namespace
+
+#define CORVEL_STATISTIC(name, stat) \
+    CORVEL_DECLARE_EVALUATOR(name) { return Statistic<Stat::stat>(result, formula, args, series, status); }
+
+CORVEL_STATISTIC(EvalAveDev, kAveDev)
+CORVEL_STATISTIC(EvalDevSq, kDevSq)
+CORVEL_STATISTIC(EvalStd, kStd)
+CORVEL_STATISTIC(EvalStdP, kStdP)
+CORVEL_STATISTIC(EvalVar, kVar)
+CORVEL_STATISTIC(EvalVarP, kVarP)
