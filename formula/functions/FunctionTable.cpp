@@ -3,16 +3,23 @@
 #include "formula/CExpressionMap.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/BarCounters.h"
+#include "formula/functions/ArrayReference.h"
+#include "formula/functions/ChipDistribution.h"
 #include "formula/functions/ConditionFunctions.h"
+#include "formula/functions/DateDataFunctions.h"
 #include "formula/functions/MarketDataFunctions.h"
 #include "formula/functions/MathFunctions.h"
 #include "formula/functions/MovingAverages.h"
+#include "formula/functions/ParabolicStop.h"
 #include "formula/functions/ReferenceFunctions.h"
 #include "formula/functions/RegressionFunctions.h"
 #include "formula/functions/RoundingFunctions.h"
 #include "formula/functions/SignalConditions.h"
 #include "formula/functions/StyleConstants.h"
+#include "formula/functions/SysSetFunction.h"
+#include "formula/functions/TextOutputFunctions.h"
 #include "formula/functions/TimeFunctions.h"
+#include "formula/functions/TurningPoints.h"
 #include "formula/functions/WindowRanks.h"
 #include "formula/functions/WindowStatistics.h"
 #include "formula/functions/WindowTests.h"
@@ -128,8 +135,8 @@ const TableRow kTable[] = {
     {330, "FINANCE", 1, PlaceholderEvaluator, -1, false},  // 90 index/quote/finance
     {65535, "PROFFIN", 2, PlaceholderEvaluator, -1, true},  // 91 index/quote/finance
     {65535, "PROFFINON", 1, PlaceholderEvaluator, -1, true},  // 92 index/quote/finance
-    {0, "STROUT", 1, PlaceholderEvaluator, 26, true},  // 93 text output
-    {0, "DATETOSTR", 2, PlaceholderEvaluator, 26, true},  // 94 text output
+    {0, "STROUT", 1, EvalStrOut, 26, true},  // 93 text output
+    {0, "DATETOSTR", 2, EvalDateToStr, 26, true},  // 94 text output
     {65535, "BLOCKCALC", 2, PlaceholderEvaluator, -1, true},  // 95 block statistics
     {358, "STICK", 0, StyleConstant("STICK"), 17, false},  // 96 style constants
     {359, "COLORSTICK", 0, StyleConstant("COLORSTICK"), 17, false},  // 97 style constants
@@ -198,7 +205,7 @@ const TableRow kTable[] = {
     {0, "FILTER", 2, PlaceholderEvaluator, 23, false},  // 160 signal filters
     {0, "DRAWSL", 5, PlaceholderEvaluator, 17, false},  // 161 line drawings
     {0, "PARTLINE", 2, PlaceholderEvaluator, 17, false},  // 162 line drawings
-    {0, "REFX", 2, PlaceholderEvaluator, 26, false},  // 163 text output
+    {0, "REFX", 2, EvalRefX, 26, false},  // 163 text output
     {65535, "CM", 6, PlaceholderEvaluator, -1, false},  // 164 line drawings
     {65535, "ANGLELINE", 4, PlaceholderEvaluator, -1, false},  // 165 line drawings
     {0, "PKLINE", 4, PlaceholderEvaluator, 17, true},  // 166 line drawings
@@ -243,34 +250,34 @@ const TableRow kTable[] = {
     {0, "ARRAYNUMTOSTR", 2, PlaceholderEvaluator, 26, false},  // 205 stock identity
     {0, "BARPOS", 0, EvalBarPos, 26, false},  // 206 window tests
     {0, "DATACOUNT", 0, EvalDataCount, 26, false},  // 207 window tests
-    {0, "ARRAY", 2, PlaceholderEvaluator, 26, false},  // 208 array reference
+    {0, "ARRAY", 2, EvalArray, 26, false},  // 208 array reference
     {0, "DLLINPUT", 1, PlaceholderEvaluator, 26, true},  // 209 user library
     {0, "SCRIPT", 1, PlaceholderEvaluator, 26, true},  // 210 script
     {0, "OKLine", 1, PlaceholderEvaluator, 26, true},  // 211 explanations
     {0, "EXPLAINICON", 2, PlaceholderEvaluator, 17, false},  // 212 explanations
     {65535, "EXPLAIN", 2, PlaceholderEvaluator, -1, false},  // 213 explanations
     {65535, "EXPLAINEX", 5, PlaceholderEvaluator, -1, false},  // 214 explanations
-    {0, "SYSSET", 2, PlaceholderEvaluator, 5, false},  // 215 SYSSET
+    {0, "SYSSET", 2, EvalSysSet, 5, false},  // 215 SYSSET
     {65535, "SYSPARAM", 1, PlaceholderEvaluator, -1, false},  // 216 icon/sound files
-    {305, "COST", 1, PlaceholderEvaluator, -1, false},  // 217 chip distribution
-    {306, "PEAK", 3, PlaceholderEvaluator, -1, false},  // 218 turning points
-    {307, "PEAKBARS", 3, PlaceholderEvaluator, -1, false},  // 219 turning points
-    {308, "SAR", 3, PlaceholderEvaluator, -1, false},  // 220 parabolic stop
-    {309, "SARTURN", 3, PlaceholderEvaluator, -1, false},  // 221 parabolic stop
-    {310, "TROUGH", 3, PlaceholderEvaluator, -1, false},  // 222 turning points
-    {311, "TROUGHBARS", 3, PlaceholderEvaluator, -1, false},  // 223 turning points
-    {312, "WINNER", 1, PlaceholderEvaluator, -1, false},  // 224 chip distribution
-    {313, "ZIG", 2, PlaceholderEvaluator, -1, false},  // 225 turning points
-    {65535, "ZIGA", 2, PlaceholderEvaluator, 11, false},  // 226 turning points
-    {65535, "FLATZIG", 2, PlaceholderEvaluator, 11, false},  // 227 turning points
+    {305, "COST", 1, EvalCost, -1, false},  // 217 chip distribution
+    {306, "PEAK", 3, EvalPeak, -1, false},  // 218 turning points
+    {307, "PEAKBARS", 3, EvalPeakBars, -1, false},  // 219 turning points
+    {308, "SAR", 3, EvalSar, -1, false},  // 220 parabolic stop
+    {309, "SARTURN", 3, EvalSarTurn, -1, false},  // 221 parabolic stop
+    {310, "TROUGH", 3, EvalTrough, -1, false},  // 222 turning points
+    {311, "TROUGHBARS", 3, EvalTroughBars, -1, false},  // 223 turning points
+    {312, "WINNER", 1, EvalWinner, -1, false},  // 224 chip distribution
+    {313, "ZIG", 2, EvalZig, -1, false},  // 225 turning points
+    {65535, "ZIGA", 2, EvalZigA, 11, false},  // 226 turning points
+    {65535, "FLATZIG", 2, EvalFlatZig, 11, false},  // 227 turning points
     {0, "DRAWICONEX", 4, PlaceholderEvaluator, 17, false},  // 228 icon/sound files
     {0, "PLAYSOUNDEX", 4, PlaceholderEvaluator, 26, false},  // 229 icon/sound files
     {0, "ISNULL", 1, EvalIsNull, 26, false},  // 230 window tests
     {0, "NULL", 0, EvalNull, 26, false},  // 231 window tests
-    {0, "DATEDIFF", 2, PlaceholderEvaluator, 4, false},  // 232 date/time data
-    {0, "TIMEDIFF", 3, PlaceholderEvaluator, 4, false},  // 233 date/time data
-    {0, "CURRENTDATE", 0, PlaceholderEvaluator, 4, false},  // 234 date/time data
-    {0, "CURRENTTIME", 0, PlaceholderEvaluator, 4, false},  // 235 date/time data
+    {0, "DATEDIFF", 2, EvalDateDiff, 4, false},  // 232 date/time data
+    {0, "TIMEDIFF", 3, EvalTimeDiff, 4, false},  // 233 date/time data
+    {0, "CURRENTDATE", 0, EvalCurrentDate, 4, false},  // 234 date/time data
+    {0, "CURRENTTIME", 0, EvalCurrentTime, 4, false},  // 235 date/time data
     {0, "ALTFILTER", 2, EvalAltFilter, 23, false},  // 236 signal conditions
     {0, "FILTERX", 2, EvalFilterX, 23, false},  // 237 signal conditions
     {0, "HOD", 2, EvalHod, 5, false},  // 238 window ranks
@@ -289,18 +296,18 @@ const TableRow kTable[] = {
     {0, "INTPART", 1, EvalIntPart, 7, false},  // 251 rounding
     {0, "RAND", 1, EvalRand, 7, false},  // 252 rounding
     {0, "ROUND", 1, EvalRound, 7, false},  // 253 rounding
-    {0, "FLATZIGA", 2, PlaceholderEvaluator, 11, false},  // 254 turning points
-    {0, "LWINNER", 2, PlaceholderEvaluator, 11, false},  // 255 chip distribution
-    {0, "PEAKA", 3, PlaceholderEvaluator, 11, false},  // 256 turning points
-    {0, "PEAKBARSA", 3, PlaceholderEvaluator, 11, false},  // 257 turning points
-    {0, "PPART", 1, PlaceholderEvaluator, 11, false},  // 258 chip distribution
-    {0, "PWINNER", 2, PlaceholderEvaluator, 11, false},  // 259 chip distribution
-    {0, "TROUGHA", 3, PlaceholderEvaluator, 11, false},  // 260 turning points
-    {0, "TROUGHBARSA", 3, PlaceholderEvaluator, 11, false},  // 261 turning points
-    {0, "FINDINDEXBYTIME", 1, PlaceholderEvaluator, 25, false},  // 262 date/time data
-    {0, "ISSPLIT", 0, PlaceholderEvaluator, 25, false},  // 263 date/time data
-    {0, "VOLUNIT", 0, PlaceholderEvaluator, 25, false},  // 264 date/time data
-    {0, "MINDIFF", 0, PlaceholderEvaluator, 25, false},  // 265 date/time data
+    {0, "FLATZIGA", 2, EvalFlatZigA, 11, false},  // 254 turning points
+    {0, "LWINNER", 2, EvalLWinner, 11, false},  // 255 chip distribution
+    {0, "PEAKA", 3, EvalPeakA, 11, false},  // 256 turning points
+    {0, "PEAKBARSA", 3, EvalPeakBarsA, 11, false},  // 257 turning points
+    {0, "PPART", 1, EvalPPart, 11, false},  // 258 chip distribution
+    {0, "PWINNER", 2, EvalPWinner, 11, false},  // 259 chip distribution
+    {0, "TROUGHA", 3, EvalTroughA, 11, false},  // 260 turning points
+    {0, "TROUGHBARSA", 3, EvalTroughBarsA, 11, false},  // 261 turning points
+    {0, "FINDINDEXBYTIME", 1, EvalFindIndexByTime, 25, false},  // 262 date/time data
+    {0, "ISSPLIT", 0, EvalIsSplit, 25, false},  // 263 date/time data
+    {0, "VOLUNIT", 0, EvalVolUnit, 25, false},  // 264 date/time data
+    {0, "MINDIFF", 0, EvalMinDiff, 25, false},  // 265 date/time data
     {0, "BLKNAME", 0, PlaceholderEvaluator, 14, false},  // 266 stock/block texts
     {0, "INBLOCK", 1, PlaceholderEvaluator, 14, false},  // 267 stock/block texts
     {0, "LOWERSTR", 1, PlaceholderEvaluator, 14, false},  // 268 strings

@@ -30,7 +30,7 @@ TEST_F(SignalFunctionsTest, PerBarCases) {
         {"VALUEWHEN(C>4,C)", {4, 5, 3, kNone, 7}, {4, 5, 5, kNone, 7}},
         {"FILTERX(C,2)", {1, 1, 1, 0}, {0, 0, 1, 0}},
         {"FILTERX(C,0)", {1, 1}, {1, 1}},
-        {"FILTERX(C,SQRT(0-1))", {1, 1}, {1, 1}},
+        {"FILTERX(C,POW(0-1,0.5))", {1, 1}, {1, 1}},
         {"ALTFILTER(C,IF(BARPOS=2,1,0))", {1, 1, 0, 1}, {1, 0, 0, 1}},
         {"HOD(C,3)", {4, 5, 5}, {1, 1, 2}},
         {"LOD(C,3)", {4, 5, 3}, {1, 2, 1}},

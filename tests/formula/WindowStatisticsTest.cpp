@@ -215,7 +215,7 @@ TEST_F(WindowStatisticsTest, WorkedValues) {
     EXPECT_EQ(Eval("STD(C,11)").back(), 0);
     EXPECT_EQ(Eval("VAR(C,11)").back(), 0);
 
-    for (const char* text : {"STD(5,3)", "VAR(C,0)", "AVEDEV(C,0-3)", "STDP(C,SQRT(0-1))", "VARP(3,C)"})
+    for (const char* text : {"STD(5,3)", "VAR(C,0)", "AVEDEV(C,0-3)", "STDP(C,EXP(1000)*0)", "VARP(3,C)"})
         EXPECT_EQ(Eval(text), std::vector<double>{kNone}) << text;
 }
 
@@ -255,7 +255,7 @@ TEST_F(WindowStatisticsTest, WindowTests) {
         {"EXIST(C,0-4)", {5, 0}, {1, 0}},
         {"EXIST(C,3)", {5, 5, kNone}, {1, 1, 0}},     // no value on the bar itself
         {"EVERY(C,3)", {5, kNone, 5}, {1, 0, 1}},     // a gap inside counts as non-zero
-        {"EXIST(C,SQRT(0-1))", {5, 0}, {1, 0}},       // NaN: the bar alone
+        {"EXIST(C,POW(0-1,0.5))", {5, 0}, {1, 0}},       // NaN: the bar alone
         {"ISNULL(C)", {1, kNone}, {0, 1}},
         {"ISNULL(NULL)", {1, 2}, {1, 1}},
         {"ISLASTBAR", {1, 2, 3, 4, 5}, {0, 0, 0, 0, 1}},
