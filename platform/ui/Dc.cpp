@@ -137,7 +137,16 @@ const std::vector<int>* DashPattern(UINT style) {
 
 bool IsCosmetic(const LOGPEN& p) { return p.lopnWidth.x <= 1; }
 
-QPen MakeQPen(const LOGPEN& lp) {
+// A style word outside the system's table (a negative sentinel, say) draws
+// as a solid pen.
+bool IsKnownPenStyle(UINT style) {
+    if (style & ~(PS_STYLE_MASK | 0xF00u | 0xF000u | PS_GEOMETRIC)) return false;
+    return (style & PS_STYLE_MASK) <= PS_ALTERNATE;
+}
+
+QPen MakeQPen(const LOGPEN& given) {
+    LOGPEN lp = given;
+    if (!IsKnownPenStyle(lp.lopnStyle)) lp.lopnStyle = PS_SOLID;
     const UINT style = lp.lopnStyle & PS_STYLE_MASK;
     if (style == PS_NULL) return QPen(Qt::NoPen);
     QPen pen(ToQColor(lp.lopnColor));
@@ -266,6 +275,17 @@ void DcImpl::Record(const char* op, std::initializer_list<LONG> args, const CStr
     r.bkMode = st.bkMode;
     r.rop2 = st.rop2;
     records.push_back(std::move(r));
+}
+
+void DcImpl::RecordPoints(const char* op, const POINT* pts, int n) {
+    if (!recording) return;
+    Record(op, {});
+    std::vector<LONG>& args = records.back().args;
+    args.reserve(static_cast<size_t>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        args.push_back(pts[i].x);
+        args.push_back(pts[i].y);
+    }
 }
 
 void FlushPaintersOn(const QImage* target) {
@@ -431,6 +451,10 @@ int CDC::SetBkMode(int m) { return (m == TRANSPARENT || m == OPAQUE) ? std::exch
 int CDC::GetBkMode() const { return m_impl->st.bkMode; }
 int CDC::SetROP2(int m) { return (m >= R2_BLACK && m <= R2_WHITE) ? std::exchange(m_impl->st.rop2, m) : 0; }
 int CDC::GetROP2() const { return m_impl->st.rop2; }
+int CDC::SetPolyFillMode(int m) {
+    return (m == ALTERNATE || m == WINDING) ? std::exchange(m_impl->st.polyFillMode, m) : 0;
+}
+int CDC::GetPolyFillMode() const { return m_impl->st.polyFillMode; }
 UINT CDC::SetTextAlign(UINT f) { return std::exchange(m_impl->st.textAlign, f); }
 UINT CDC::GetTextAlign() const { return m_impl->st.textAlign; }
 int CDC::SetStretchBltMode(int m) { return std::exchange(m_impl->st.stretchMode, m); }
@@ -527,7 +551,8 @@ CPoint CDC::GetCurrentPosition() const { return CPoint(m_impl->st.curPos.x(), m_
 // Draws the segment a->b without its end pixel, with the pen (cosmetic pens
 // by our rasteriser, wide ones through the painter).
 static void DrawSegment(DcImpl* d, QPoint a, QPoint b) {
-    const LOGPEN& lp = d->st.pen;
+    LOGPEN lp = d->st.pen;
+    if (!IsKnownPenStyle(lp.lopnStyle)) lp.lopnStyle = PS_SOLID;
     if ((lp.lopnStyle & PS_STYLE_MASK) == PS_NULL || a == b) return;
     if (!IsCosmetic(lp)) {
         QPainter* p = d->P();
@@ -610,7 +635,7 @@ BOOL CDC::LineTo(int x, int y) {
 
 BOOL CDC::Polyline(const POINT* pts, int n) {
     if (!pts || n < 2) return FALSE;
-    m_impl->Record("Polyline", {pts[0].x, pts[0].y, pts[n - 1].x, pts[n - 1].y, n});
+    m_impl->RecordPoints("Polyline", pts, n);
     const bool rec = m_impl->recording;
     m_impl->recording = false;
     m_impl->styleStep = 0;
@@ -681,10 +706,11 @@ QRect ShapeRect(int x1, int y1, int x2, int y2, const LOGPEN& pen) {
 
 BOOL CDC::Polygon(const POINT* pts, int n) {
     if (!pts || n < 2) return FALSE;
-    m_impl->Record("Polygon", {pts[0].x, pts[0].y, n});
+    m_impl->RecordPoints("Polygon", pts, n);
     QPolygon poly;
     for (int i = 0; i < n; ++i) poly << QPoint(pts[i].x, pts[i].y);
-    DrawShape(m_impl.get(), [&](QPainter& p) { p.drawPolygon(poly); });
+    const Qt::FillRule rule = m_impl->st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    DrawShape(m_impl.get(), [&](QPainter& p) { p.drawPolygon(poly, rule); });
     return TRUE;
 }
 

@@ -310,7 +310,7 @@ BOOL CreateHatchBrush(CBrush& brush, int nIndex, COLORREF crColor);
 // One drawing call as a recording DC saw it, with the state it drew with.
 struct DcRecord {
     std::string op;           // "LineTo", "DrawText", "FillSolidRect" ...
-    std::vector<LONG> args;   // coordinates in logical units, as given
+    std::vector<LONG> args;   // coordinates in logical units, as given (point lists: x, y pairs)
     CString text;             // text calls: the GBK text
     UINT flags = 0;           // DrawText flags, ExtTextOut options, ROP code
     COLORREF color = 0;       // the colour argument of FillSolidRect, SetPixel ...
@@ -361,6 +361,9 @@ public:
     int GetBkMode() const;
     int SetROP2(int nDrawMode);
     int GetROP2() const;
+    // ALTERNATE (odd-even) or WINDING; polygons fill by it.
+    int SetPolyFillMode(int nPolyFillMode);
+    int GetPolyFillMode() const;
     UINT SetTextAlign(UINT nFlags);
     UINT GetTextAlign() const;
     int SetStretchBltMode(int nStretchMode);

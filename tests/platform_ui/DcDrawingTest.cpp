@@ -269,3 +269,40 @@ TEST(DcRecording, RecordsCallsWithTheStateTheyUsed) {
     EXPECT_EQ(RGB(0, 0, 255), texts[0].textColor);
     EXPECT_EQ(TRANSPARENT, texts[0].bkMode);
 }
+
+TEST(DcShapes, WindingFillsTheInnerLoopThatOddEvenLeavesEmpty) {
+    // A five-pointed star drawn as one crossing polygon: its centre pentagon is
+    // enclosed twice, so odd-even leaves it empty and winding fills it.
+    const POINT star[] = {{20, 2}, {32, 38}, {2, 15}, {38, 15}, {8, 38}};
+    CBrush red(kRed);
+    CPen none(PS_NULL, 1, 0);
+    for (int mode : {ALTERNATE, WINDING}) {
+        Canvas c(40, 40);
+        c.dc.SelectObject(&red);
+        c.dc.SelectObject(&none);
+        EXPECT_EQ(ALTERNATE, c.dc.GetPolyFillMode());
+        c.dc.SetPolyFillMode(mode);
+        EXPECT_EQ(mode, c.dc.GetPolyFillMode());
+        c.dc.Polygon(star, 5);
+        EXPECT_EQ(mode == WINDING ? kRed : kWhite, c.At(20, 22)) << mode;
+        EXPECT_EQ(kRed, c.At(20, 8)) << mode;  // a point of the star
+    }
+}
+
+TEST(DcShapes, PenStylesOutsideTheTableDrawSolid) {
+    Canvas c(20, 4);
+    CPen odd(-100, 1, kBlack);
+    c.dc.SelectObject(&odd);
+    c.dc.MoveTo(0, 1);
+    c.dc.LineTo(12, 1);
+    EXPECT_EQ(std::string(12, '#'), c.Row(1, 0, 12, kBlack));
+}
+
+TEST(DcRecording, PointListsKeepEveryPoint) {
+    CRecordingDC dc(40, 40);
+    const POINT pts[] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    dc.Polyline(pts, 4);
+    dc.Polygon(pts, 3);
+    EXPECT_EQ((std::vector<LONG>{1, 2, 3, 4, 5, 6, 7, 8}), dc.CallsOf("Polyline").at(0).args);
+    EXPECT_EQ((std::vector<LONG>{1, 2, 3, 4, 5, 6}), dc.CallsOf("Polygon").at(0).args);
+}

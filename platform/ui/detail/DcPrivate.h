@@ -33,6 +33,7 @@ struct DcState {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
     UINT textAlign = 0;
     int stretchMode = BLACKONWHITE;
     int charExtra = 0;
@@ -71,6 +72,8 @@ struct DcImpl {
     QRegion DeviceClip() const;  // full clip in device units, within the image
     void Record(const char* op, std::initializer_list<LONG> args, const CString& text = CString(), UINT flags = 0,
                 COLORREF color = 0);
+    // A point-list call with every point as x, y pairs.
+    void RecordPoints(const char* op, const POINT* pts, int n);
     void Touched();
 };
 
