@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/EnvItems.h"
+#include "app/DrawingRecord.h"
 #include "app/FormulaNumber.h"
 #include "app/OutputLine.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -92,8 +93,7 @@ void CChartPainterEx::DrawOutputLine(const OutputLineBlock& block) {
                 switch (kind) {
                     case 2:
                     case 8: {
-                        const int offset = static_cast<int16_t>(record->m_byOption[0] | (record->m_byOption[1] << 8));
-                        const int other = bar + offset;
+                        const int other = bar + drawing::BarOffset(*record);
                         const float ox = BarX(block, other);
                         const int ry = kind == 2 ? yOf(record->m_dNumber) : F;
                         if (other >= end || other < 0 || std::isnan(ox) || ry == INT_MIN) draw = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/DrawingRecord.h"
 #include "app/EnvItems.h"
 #include "app/FormulaNumber.h"
 #include "app/OutputLine.h"
@@ -42,7 +43,7 @@ std::vector<CString> SplitLines(const CString& text) {
     const char* s = text.GetString();
     const char* start = s;
     for (const char* q = s; *q; ++q) {
-        if (q[0] == '\\' && q[1] == 'n') {
+        if (q[0] == drawing::kLineBreak[0] && q[1] == drawing::kLineBreak[1]) {
             lines.emplace_back(start, static_cast<int>(q - start));
             start = q + 2;
             ++q;
@@ -98,7 +99,7 @@ void CChartPainterEx::DrawFormulaRecord(const OutputLineBlock& block, POINT& a, 
                 else if (place->m_dValue == 2) p.y -= 8;
                 else if (place->m_dValue == 5) p.y -= 16;
             }
-            const int n = static_cast<int8_t>(record.m_byOption[0]);
+            const int n = drawing::IconNumber(record);
             const int k = std::min(n - 1, 15);
             const int image = k < 0 ? 105 - k : 133 - k;
             p.x -= 5;
@@ -249,6 +250,11 @@ void CChartPainterEx::DrawRecordLine(POINT& a, POINT& p, const FormulaValueArray
         return pt;
     };
     switch (mode) {
+        case drawing::kExpandNone:
+            // No extension asked: the segment and its end squares.
+            Line(dc, a0, p0);
+            squares();
+            return;
         case 2:
         case 6:
             a = p;

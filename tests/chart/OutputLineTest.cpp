@@ -228,6 +228,9 @@ TEST_F(LineTest, DrawLineExtensions) {
     EXPECT_EQ(2u, dc->CallsOf("Rectangle").size());
     EXPECT_GE(lines[1].args[1], 0);
     EXPECT_EQ(150, lines[1].args[0]);  // y = 0 is reached at x = 150
+    draw(0, POINT{50, 100}, POINT{100, 50});  // no extension asked
+    EXPECT_EQ(1u, dc->CallsOf("LineTo").size());
+    EXPECT_EQ(2u, dc->CallsOf("Rectangle").size());
     draw(3, POINT{50, 100}, POINT{50, 40});  // vertical: segment and squares only
     EXPECT_EQ(1u, dc->CallsOf("LineTo").size());
     EXPECT_EQ(2u, dc->CallsOf("Rectangle").size());
