@@ -214,14 +214,14 @@ BOOL CreateDirectoryForFile(const char* filePath, BOOL allLevels) {
 
 BOOL DeleteDirectoryTree(const char* dirPath) {
     if (!dirPath || !*dirPath) return FALSE;
-    if (!files::Exists(dirPath)) return TRUE;
-    const std::string folder = path::WithTrailingSeparator(path::WithoutTrailingSeparator(path::Normalize(dirPath, '\\')));
-    for (const files::Entry& e : files::List(folder, "*.*")) {
-        const std::string child = folder + e.name;
-        if (e.isFolder && !e.isLink) DeleteDirectoryTree(child.c_str());
-        else files::DeleteFile(child);  // a link is removed, never followed
-    }
-    return files::DeleteFolder(folder) ? TRUE : FALSE;
+    const std::string folder = path::WithoutTrailingSeparator(path::Normalize(dirPath, '\\'));
+    const bool isLink = files::LinkTarget(folder).has_value();
+    if (!isLink && !files::Exists(folder)) return TRUE;
+    if (!isLink && !files::IsFolder(folder)) return FALSE;  // a file is no folder to remove
+    // The platform walks the names as stored, so files whose names have no
+    // GBK form go too; a link (this path itself or one inside) is removed as
+    // a link, never followed.
+    return files::DeleteTree(folder) ? TRUE : FALSE;
 }
 
 int DeleteMatchingFiles(const char* folderPath, const char* ending) {
@@ -229,12 +229,7 @@ int DeleteMatchingFiles(const char* folderPath, const char* ending) {
     if (!files::Exists(folderPath)) return 1;
     const std::string folder =
         path::WithTrailingSeparator(path::WithoutTrailingSeparator(path::Normalize(folderPath, '\\')));
-    int count = 0;
-    for (const files::Entry& e : files::List(folder, std::string("*") + (ending ? ending : ""))) {
-        if (e.isFolder) continue;
-        if (files::DeleteFile(folder + e.name)) ++count;
-    }
-    return count;
+    return files::DeleteMatching(folder, std::string("*") + (ending ? ending : ""));
 }
 
 CString GetBackupZipName(int id) {

@@ -83,11 +83,12 @@ bool FinishReplace(int fd, const std::string& temp, const std::string& target, b
 
 // Starts replacing the file at systemPath: the native target (a link
 // followed) and a new sibling temp file; returns the temp file's fd, or -1
-// when the target is a folder or no temp file can be made.
+// when the target is a folder, a file without any write bit (read-only: the
+// mode decides, so a run as root keeps it too), or no temp file can be made.
 int BeginReplace(std::string_view systemPath, std::string& target, std::string& temp) {
     target = ReplaceTarget(path::ToNative(systemPath));
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -1;
+    if (::stat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0)) return -1;
     return MakeSiblingTemp(target, temp);
 }
 

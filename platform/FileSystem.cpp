@@ -45,25 +45,39 @@ bool RemoveTreeNative(const std::string& native) {
     return ::rmdir(native.c_str()) == 0;
 }
 
-// Wildcard match over GBK characters; letters compare without case.
-bool MatchFrom(std::string_view p, size_t pi, std::string_view n, size_t ni) {
+// Byte length of the UTF-8 character at s[i]; a byte that does not start a
+// well-formed character counts alone.
+size_t Utf8CharLength(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? (c <= 0xEF ? 3 : 1) : c >= 0xC2 && c <= 0xDF ? 2 : 1;
+    if (n == 1 || i + n > s.size()) return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+// Wildcard match stepping over whole characters (GBK, or UTF-8 for names
+// without a GBK form); letters compare without case.
+using CharLengthFn = size_t (*)(std::string_view, size_t);
+
+bool MatchFrom(std::string_view p, size_t pi, std::string_view n, size_t ni, CharLengthFn len) {
     while (pi < p.size()) {
         const char pc = p[pi];
         if (pc == '*') {
             while (pi < p.size() && p[pi] == '*') ++pi;
             if (pi == p.size()) return true;
-            for (size_t k = ni; k <= n.size(); k += (k < n.size() ? gbk::CharLength(n, k) : 1))
-                if (MatchFrom(p, pi, n, k)) return true;
+            for (size_t k = ni; k <= n.size(); k += (k < n.size() ? len(n, k) : 1))
+                if (MatchFrom(p, pi, n, k, len)) return true;
             return false;
         }
         if (ni >= n.size()) return false;
-        const size_t nl = gbk::CharLength(n, ni);
+        const size_t nl = len(n, ni);
         if (pc == '?') {
             ++pi;
             ni += nl;
             continue;
         }
-        const size_t pl = gbk::CharLength(p, pi);
+        const size_t pl = len(p, pi);
         if (pl != nl || !path::EqualsNoCase(p.substr(pi, pl), n.substr(ni, nl))) return false;
         pi += pl;
         ni += nl;
@@ -187,6 +201,32 @@ bool DeleteTree(std::string_view systemPath) {
     return RemoveTreeNative(native);
 }
 
+int DeleteMatching(std::string_view folder, std::string_view pattern) {
+    const std::string native = path::ToNative(folder.empty() ? std::string_view(".") : folder);
+    const std::string nativePattern = gbk::ToUtf8(pattern);
+    const bool everything = pattern == "*.*" || pattern == "*";
+    DIR* d = ::opendir(native.c_str());
+    if (!d) return 0;
+    int count = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string_view n(e->d_name);
+        if (n == "." || n == "..") continue;
+        std::string name;
+        const bool matches = gbk::FromUtf8Exact(n, name)
+                                 ? MatchWildcard(pattern, name)
+                                 : everything || MatchFrom(nativePattern, 0, n, 0, Utf8CharLength);
+        if (!matches) continue;
+        const std::string full = native + "/" + std::string(n);
+        struct stat st {};
+        if (StatNative(full, st) && S_ISDIR(st.st_mode)) continue;  // a folder, or a link to one
+        struct stat lst {};
+        if (::lstat(full.c_str(), &lst) != 0 || IsReadOnlyMode(lst)) continue;
+        if (::unlink(full.c_str()) == 0) ++count;
+    }
+    ::closedir(d);
+    return count;
+}
+
 bool Rename(std::string_view from, std::string_view to) {
     const std::string a = path::ToNative(from);
     const std::string b = path::ToNative(to);
@@ -231,7 +271,7 @@ bool ReadAll(std::string_view systemPath, std::string& bytes) {
 
 bool MatchWildcard(std::string_view pattern, std::string_view name) {
     if (pattern == "*.*" || pattern == "*") return true;
-    return MatchFrom(pattern, 0, name, 0);
+    return MatchFrom(pattern, 0, name, 0, gbk::CharLength);
 }
 
 std::vector<Entry> List(std::string_view folder, std::string_view pattern) {
@@ -242,8 +282,8 @@ std::vector<Entry> List(std::string_view folder, std::string_view pattern) {
     while (dirent* e = ::readdir(d)) {
         std::string_view n(e->d_name);
         if (n == "." || n == "..") continue;
-        std::string name = path::FromNative(n);
-        if (!MatchWildcard(pattern, name)) continue;
+        std::string name;
+        if (!gbk::FromUtf8Exact(n, name) || !MatchWildcard(pattern, name)) continue;
         const std::string full = native + "/" + std::string(n);
         struct stat lst {};
         struct stat st {};

@@ -52,10 +52,17 @@ bool CreateFolderTree(std::string_view systemPath);
 bool DeleteFile(std::string_view systemPath);
 // Removes an empty folder.
 bool DeleteFolder(std::string_view systemPath);
-// Removes a folder with everything in it; a read-only file stays, and then
-// the folders above it stay too and the result is false. A missing path
-// gives true.
+// Removes a folder with everything in it, working on the names as stored
+// (any bytes); a read-only file stays, and then the folders above it stay
+// too and the result is false. A symbolic link, at the top or inside, is
+// removed as a link and never followed. A missing path gives true.
 bool DeleteTree(std::string_view systemPath);
+
+// Deletes the files of a folder whose names match pattern (as
+// MatchWildcard) and returns how many were deleted. Folders, and links to
+// folders, are left alone; a read-only file stays. Names that have no GBK
+// form count like any other.
+int DeleteMatching(std::string_view folder, std::string_view pattern);
 
 // Renames or moves; an existing file target is replaced.
 bool Rename(std::string_view from, std::string_view to);
@@ -82,7 +89,8 @@ struct Entry {
 };
 // The entries of a folder matching pattern, "." and ".." left out, in
 // case-insensitive name order (ties in byte order), so listings are the
-// same on every run.
+// same on every run. A name that has no GBK form is left out (it could not
+// be named back); deletions of whole folders still remove such files.
 std::vector<Entry> List(std::string_view folder, std::string_view pattern = "*");
 
 // Creates a new empty file with a unique name in folder ("prefix" + random

@@ -111,6 +111,11 @@ std::string FromUtf8(std::string_view s) {
     return Convert(Utf8ToGbkConv(), s.data(), s.size(), 1, "?");
 }
 
+bool FromUtf8Exact(std::string_view s, std::string& out) {
+    out = FromUtf8(s);
+    return IsAscii(s) || ToUtf8(out) == s;
+}
+
 std::u16string ToUtf16(std::string_view s) {
     std::u16string out;
     if (IsAscii(s)) {

@@ -33,6 +33,9 @@ bool IsTrailPosition(std::string_view s, size_t i);
 // Pure ASCII text is returned as it is, without a call into iconv.
 std::string ToUtf8(std::string_view gbkText);
 std::string FromUtf8(std::string_view utf8Text);
+// The GBK form of UTF-8 text only when it converts back to the same bytes;
+// false for text with characters GBK lacks or bytes that are not UTF-8.
+bool FromUtf8Exact(std::string_view utf8Text, std::string& gbkText);
 std::u16string ToUtf16(std::string_view gbkText);
 std::string FromUtf16(std::u16string_view text);
 

@@ -30,6 +30,8 @@ size_t FindChar(std::string_view s, char ch) {
     return npos;
 }
 
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
 }  // namespace
 
 std::string StripQuotes(std::string_view value) {
@@ -133,7 +135,8 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     if (s == npos) return names;
     const size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Key && !m_lines[i].name.empty()) names.push_back(m_lines[i].name);
+        if (m_lines[i].kind == Kind::Key && m_lines[i].hasValue && !m_lines[i].name.empty())
+            names.push_back(m_lines[i].name);
     return names;
 }
 
@@ -157,7 +160,7 @@ std::vector<std::pair<std::string, std::string>> IniDocument::Pairs(std::string_
     if (s == npos) return pairs;
     const size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Key && !m_lines[i].name.empty())
+        if (m_lines[i].kind == Kind::Key && m_lines[i].hasValue && !m_lines[i].name.empty())
             pairs.emplace_back(m_lines[i].name, m_lines[i].value);
     return pairs;
 }
@@ -181,26 +184,28 @@ void IniDocument::InsertLine(size_t at, std::string text) {
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(std::move(text), NewLine()));
 }
 
-void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     const std::string text = std::string(key) + "=" + std::string(value);
     size_t s = FindSection(section);
     if (s == npos) {
         InsertLine(m_lines.size(), "[" + std::string(section) + "]");
         InsertLine(m_lines.size(), text);
-        return;
+        return true;
     }
     const size_t k = FindKey(s, key);
     if (k != npos) {
         // Keep the key's spelling and the line end; the value is new.
         const std::string eol = m_lines[k].eol;
         m_lines[k] = ParseLine(m_lines[k].name + "=" + std::string(value), eol);
-        return;
+        return true;
     }
     size_t at = s + 1;
     const size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
         if (m_lines[i].kind == Kind::Key) at = i + 1;
     InsertLine(at, text);
+    return true;
 }
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
@@ -222,7 +227,10 @@ bool IniDocument::DeleteSection(std::string_view section) {
     return any;
 }
 
-void IniDocument::ReplaceSection(std::string_view section, const std::vector<std::string>& lines) {
+bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std::string>& lines) {
+    if (HasLineBreak(section)) return false;
+    for (const std::string& l : lines)
+        if (HasLineBreak(l)) return false;
     size_t s = FindSection(section);
     if (s == npos) {
         InsertLine(m_lines.size(), "[" + std::string(section) + "]");
@@ -237,6 +245,7 @@ void IniDocument::ReplaceSection(std::string_view section, const std::vector<std
     }
     size_t at = s + 1;
     for (const std::string& l : lines) InsertLine(at++, l);
+    return true;
 }
 
 // ---- files: cache and locks ----
@@ -326,8 +335,10 @@ bool Update(std::string_view systemPath, const std::function<bool(IniDocument&)>
     if (after == before && (exists || after.empty())) return true;  // nothing to write; never create on a delete
     const std::string sys = path::FromNative(native);
     if (!atomicfile::WriteFile(sys, after)) return false;
+    // The cache holds what a fresh read of the file would give, never the
+    // edited document itself.
     if (const auto stamp = files::GetStampNative(native))
-        Remember(native, *stamp, std::make_shared<const IniDocument>(std::move(doc)));
+        Remember(native, *stamp, std::make_shared<const IniDocument>(IniDocument::Parse(after)));
     return true;
 }
 

@@ -6,7 +6,10 @@
 // - Section and key names match without regard to ASCII letter case; the
 //   first matching section, and in it the first matching key, wins.
 // - Lines whose first non-blank character is ';' are comments. A line
-//   without '=' is a key without a value: it is listed, but reads as absent.
+//   without '=' is not a key: it is kept in the file and in a whole-section
+//   read, but never listed among the keys and reads as absent.
+// - No name, value or written line may hold CR or LF: such an edit is
+//   refused whole, so a value can never forge a line or a section.
 // - A value enclosed in matching single or double quotes is read without
 //   them (the raw text is kept in the file).
 // - Edits change only the lines concerned; every other byte of the file,
@@ -31,28 +34,31 @@ public:
     // Names in file order (every section line, as written but trimmed).
     std::vector<std::string> SectionNames() const;
     bool HasSection(std::string_view section) const;
-    // Key names of the first matching section, in file order.
+    // Key names ("key=value" lines) of the first matching section, in file
+    // order.
     std::vector<std::string> KeyNames(std::string_view section) const;
     // The trimmed raw value of the first matching key; nullopt when the
     // section or key is absent or the key line has no '='.
     std::optional<std::string> GetRawValue(std::string_view section, std::string_view key) const;
     // The value as the profile functions return it (quotes removed).
     std::optional<std::string> GetValue(std::string_view section, std::string_view key) const;
-    // (key, raw value) of every key line of the first matching section.
+    // (key, raw value) of every "key=value" line of the first matching section.
     std::vector<std::pair<std::string, std::string>> Pairs(std::string_view section) const;
     // "key=value" text of every key line ("key" for lines without '=').
     std::vector<std::string> SectionLines(std::string_view section) const;
 
     // Updates the first matching key in place, or adds "key=value" after the
     // section's last key, or appends the section at the end of the file.
-    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // False, and nothing changed, when any of the texts holds CR or LF.
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
     // Removes the first matching key line; false when there was none.
     bool DeleteKey(std::string_view section, std::string_view key);
     // Removes every section of that name with all its lines.
     bool DeleteSection(std::string_view section);
     // Replaces the body of the first matching section (or a new one) with
-    // the given lines, written as they stand.
-    void ReplaceSection(std::string_view section, const std::vector<std::string>& lines);
+    // the given lines, written as they stand. False, and nothing changed,
+    // when the name or a line holds CR or LF.
+    bool ReplaceSection(std::string_view section, const std::vector<std::string>& lines);
 
 private:
     enum class Kind { Blank, Comment, Section, Key };

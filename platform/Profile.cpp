@@ -64,14 +64,16 @@ DWORD CopyValue(const std::string& v, char* buffer, DWORD size) {
 
 // Copies a list of zero-terminated names plus the closing zero. When it does
 // not fit, the last name is cut and followed by two zeros, and the result is
-// size - 2.
-DWORD CopyList(const std::string& list, char* buffer, DWORD size) {
+// size - 2. A section-name list (sectionNames) that exactly fills the buffer
+// counts as cut too, as Windows counts it.
+DWORD CopyList(const std::string& list, char* buffer, DWORD size, bool sectionNames = false) {
     if (!buffer || size == 0) return 0;
     if (list.size() + 1 <= size) {
+        const bool exactFill = sectionNames && !list.empty() && list.size() + 1 == size;
         std::memcpy(buffer, list.data(), list.size());
         buffer[list.size()] = '\0';
         if (list.empty() && size >= 2) buffer[1] = '\0';
-        return static_cast<DWORD>(list.size());
+        return static_cast<DWORD>(exactFill ? size - 2 : list.size());
     }
     if (size < 2) {
         buffer[0] = '\0';
@@ -100,7 +102,7 @@ UINT ParseProfileInt(const std::string& s) {
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                               DWORD size, const char* file) {
     const Answer a = Ask(section, key, defaultValue, file);
-    return a.isList ? CopyList(a.text, buffer, size) : CopyValue(a.text, buffer, size);
+    return a.isList ? CopyList(a.text, buffer, size, !section) : CopyValue(a.text, buffer, size);
 }
 
 CString GetPrivateProfileCString(const char* section, const char* key, const char* defaultValue, const char* file) {
@@ -122,7 +124,7 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
 
 DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* file) {
     auto doc = NoFile(file) ? nullptr : ini::Load(file);
-    return CopyList(doc ? JoinList(doc->SectionNames()) : std::string(), buffer, size);
+    return CopyList(doc ? JoinList(doc->SectionNames()) : std::string(), buffer, size, true);
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
@@ -131,7 +133,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     const bool ok = ini::Update(file, [&](ini::IniDocument& doc) {
         if (!key) doc.DeleteSection(section);
         else if (!value) doc.DeleteKey(section, key);
-        else doc.SetValue(section, key, value);
+        else return doc.SetValue(section, key, value);
         return true;
     });
     return ok ? TRUE : FALSE;
@@ -145,7 +147,7 @@ BOOL WritePrivateProfileSection(const char* section, const char* keyValueLines, 
     }
     const bool ok = ini::Update(file, [&](ini::IniDocument& doc) {
         if (!keyValueLines) doc.DeleteSection(section);
-        else doc.ReplaceSection(section, lines);
+        else return doc.ReplaceSection(section, lines);
         return true;
     });
     return ok ? TRUE : FALSE;

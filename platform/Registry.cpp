@@ -17,8 +17,10 @@
 //   FileFullPath=s:\home\u\corvel\corvelstar
 //   Font Zoom=d:00000064
 //   Blob=b:0102ff
-// Bytes outside printable ASCII, and '\', '=', '[', ']', are written as \xHH,
-// so any GBK text or binary value survives. Key paths and value names match
+// Bytes outside printable ASCII, and '\', '=', '[', ']', ';', '#', are
+// written as \xHH, so any GBK text or binary value survives and no value name
+// can read back as a comment or a key line. Value names holding CR or LF are
+// refused, as profile names are. Key paths and value names match
 // without regard to ASCII letter case, as in the registry.
 
 namespace registry {
@@ -81,7 +83,7 @@ void AppendHexByte(std::string& out, unsigned char c) {
 std::string Escape(std::string_view s) {
     std::string out;
     for (unsigned char c : s) {
-        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '=' || c == '[' || c == ']') {
+        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '=' || c == '[' || c == ']' || c == ';' || c == '#') {
             out += "\\x";
             AppendHexByte(out, c);
         } else {
@@ -226,7 +228,7 @@ bool Save(Store& st, Root root, RootStore& rs) {
 
 bool Set(Root root, const char* key, const char* name, Type type, std::string data) {
     const std::string k = CleanKey(key);
-    if (k.empty()) return false;
+    if (k.empty() || (name && std::strpbrk(name, "\r\n"))) return false;
     Store& st = TheStore();
     std::lock_guard<std::mutex> g(st.lock);
     RootStore& rs = Current(st, root);

@@ -128,6 +128,35 @@ TEST_F(DirectoryTableTest, DeleteDirectoryTree) {
     EXPECT_TRUE(stdfs::exists(m_dir + "ro/sub/locked.dat"));
 }
 
+TEST_F(DirectoryTableTest, LinksToFoldersAreRemovedNeverFollowed) {
+    testsupport::WriteFileBytes(m_dir + "target/keep.tmp", "k");
+    stdfs::create_directories(m_dir + "d");
+    stdfs::create_directory_symlink(m_dir + "target", m_dir + "d/link");
+    stdfs::create_directory_symlink(m_dir + "target", m_dir + "d/dir.tmp");
+    EXPECT_EQ(DeleteMatchingFiles((m_home + "d").c_str(), ".tmp"), 0);
+    EXPECT_TRUE(stdfs::is_symlink(m_dir + "d/dir.tmp"));
+    for (const char* given : {"d/link", "d/dir.tmp/"}) {
+        EXPECT_TRUE(DeleteDirectoryTree((m_dir + given).c_str())) << given;
+        EXPECT_EQ(testsupport::ReadFileBytes(m_dir + "target/keep.tmp"), "k") << given;
+    }
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(m_dir + "d/link")));
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(m_dir + "d/dir.tmp")));
+    EXPECT_TRUE(stdfs::is_directory(m_dir + "d"));
+}
+
+TEST_F(DirectoryTableTest, NamesWithoutAGbkFormAreDeletedToo) {
+    // A UTF-8 name GBK cannot hold, and bytes that are not UTF-8.
+    const std::string emoji = "\xF0\x9F\x98\x80.txt", raw = "\xFF\xFE.txt";
+    for (const std::string& name : {emoji, raw, std::string("plain.txt"), std::string("other.dat")})
+        testsupport::WriteFileBytes(m_dir + "u/" + name, "x");
+    EXPECT_EQ(DeleteMatchingFiles((m_home + "u").c_str(), ".txt"), 3);
+    EXPECT_TRUE(stdfs::exists(m_dir + "u/other.dat"));
+    testsupport::WriteFileBytes(m_dir + "u/sub/" + emoji, "x");
+    testsupport::WriteFileBytes(m_dir + "u/" + raw, "x");
+    EXPECT_TRUE(DeleteDirectoryTree((m_home + "u").c_str()));
+    EXPECT_FALSE(stdfs::exists(m_dir + "u"));
+}
+
 TEST_F(DirectoryTableTest, DeleteMatchingFilesCountsDeletions) {
     for (const char* n : {"a.tmp", "B.TMP", "c.dat", "sub/d.tmp"}) testsupport::WriteFileBytes(m_dir + "m/" + n, "x");
     stdfs::create_directories(m_dir + "m/folder.tmp");

@@ -115,6 +115,14 @@ TEST_F(TwoLevelProfileTest, SectionKeysOrRawLinesAreAppended) {
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(TwoLevelProfileTest, SectionOfBareLinesIsReadAsWritten) {
+    // Lines without "=" are no keys, so the line scan takes the section.
+    WriteSetting("primary.ini", "[raw]\r\nline one\r\n\r\n  line three \r\n[next]\r\nx=1\r\n");
+    std::vector<CString> lines;
+    EXPECT_TRUE(env.ReadProfileSection("raw", lines, Primary()));
+    EXPECT_EQ(Strings(lines), (std::vector<std::string>{"line one", "", "  line three "}));
+}
+
 TEST_F(TwoLevelProfileTest, EmptyPrimarySectionReadHandsOverToTheSecondAndFails) {
     WriteSetting("primary.ini", "");
     WriteSetting("second.ini", "[s]\nk=1\n");

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "platform/AtomicFile.h"
+#include "platform/GbkText.h"
+#include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -65,6 +67,13 @@ TEST(FileSystemTest, ListingIsInCaseInsensitiveOrderAndFiltered) {
     }
     EXPECT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[0], "A.ini");
+}
+
+TEST(FileSystemTest, NamesWithoutAGbkFormAreLeftOutOfListings) {
+    const std::string dir = MakeScratchDir("fs-nogbk");
+    for (const char* name : {"\xF0\x9F\x98\x80.txt", "\xFF.txt", "ok.txt"}) WriteFileBytes(dir + name, "x");
+    WriteFileBytes(dir + gbk::ToUtf8("中文.txt"), "x");
+    EXPECT_EQ(Names(files::List(dir)), (std::vector<std::string>{"ok.txt", "中文.txt"}));
 }
 
 TEST(FileSystemTest, FoldersCreateAndDelete) {
@@ -148,6 +157,28 @@ TEST(AtomicFileTest, ReplaceKeepsModeAndLeavesNoTemp) {
     EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"f.cfg"});
     EXPECT_FALSE(atomicfile::WriteFile(dir + "nofolder\\f.cfg", "x"));
     EXPECT_FALSE(atomicfile::WriteFile(dir, "x"));  // a folder is never replaced
+}
+
+// The mode decides, not access(): a root run may write anywhere.
+TEST(AtomicFileTest, FilesWithoutAnyWriteBitAreNotReplaced) {
+    const std::string dir = MakeScratchDir("atomic-ro");
+    const std::string f = dir + "locked.ini";
+    WriteFileBytes(f, "[s]\nk=old\n");
+    ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+    EXPECT_FALSE(atomicfile::WriteFile(f, "new"));
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "new", f.c_str()));
+    {
+        CAtomicFile writer;
+        EXPECT_FALSE(writer.Open(f.c_str()));
+    }
+    EXPECT_EQ(ReadFileBytes(f), "[s]\nk=old\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(Names(files::List(dir)), std::vector<std::string>{"locked.ini"});  // no temp file left
+    // One write bit for anyone is enough, as before.
+    ASSERT_EQ(::chmod(f.c_str(), 0464), 0);
+    EXPECT_TRUE(atomicfile::WriteFile(f, "new"));
 }
 
 TEST(AtomicFileTest, WriterReplacesOnlyOnCommit) {

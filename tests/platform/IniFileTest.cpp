@@ -63,7 +63,7 @@ TEST(IniFileTest, ReadsAsWindowsDoes) {
     for (const Case& c : cases) EXPECT_EQ(Read(c.section, c.key, f), c.expected) << c.section << "/" << c.key;
 
     EXPECT_EQ(GetProfileKeyNames("main", f.c_str()),
-              (std::vector<CString>{"Name", "name", "Empty", "Quoted", "Single", "Half", "NoEquals"}));
+              (std::vector<CString>{"Name", "name", "Empty", "Quoted", "Single", "Half"}));
     EXPECT_EQ(GetProfileSectionNames(f.c_str()), (std::vector<CString>{"Main", "选项", "main", "Last"}));
     EXPECT_EQ(GetPrivateProfileInt("选项", "自动启动预警", 7, f.c_str()), 1u);
 }
@@ -104,8 +104,61 @@ TEST(IniFileTest, IntegersAndBufferLimits) {
     EXPECT_EQ(GetPrivateProfileString("m", nullptr, "", buf, 6, f.c_str()), 4u);
     EXPECT_EQ(std::string(buf, 6), std::string("k1\0k\0\0", 6));
     EXPECT_EQ(GetPrivateProfileSectionNames(buf, 16, f.c_str()), 4u);
+    // A section-name list that exactly fills the buffer counts as cut.
+    EXPECT_EQ(GetPrivateProfileSectionNames(buf, 5, f.c_str()), 3u);
+    EXPECT_EQ(std::string(buf, 5), std::string("n\0m\0\0", 5));
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buf, 5, f.c_str()), 3u);
+    EXPECT_EQ(GetPrivateProfileSectionNames(buf, 6, f.c_str()), 4u);
     EXPECT_EQ(GetPrivateProfileSection("m", buf, 16, f.c_str()), 10u);
     EXPECT_EQ(std::string(buf, 11), std::string("k1=1\0k2=2\0\0", 11));
+}
+
+TEST(IniFileTest, LinesWithoutEqualsAreNotKeys) {
+    const std::string dir = MakeScratchDir("ini-bare");
+    const std::string f = dir + "bare.ini";
+    WriteFileBytes(f, "[s]\r\nname1=a\r\nname3\r\nname2=b\r\n");
+    EXPECT_EQ(GetProfileKeyNames("s", f.c_str()), (std::vector<CString>{"name1", "name2"}));
+    char buf[64];
+    EXPECT_EQ(GetPrivateProfileString("s", nullptr, "", buf, sizeof buf, f.c_str()), 12u);
+    EXPECT_EQ(std::string(buf, 13), std::string("name1\0name2\0\0", 13));
+    EXPECT_EQ(GetProfileSectionPairs("s", f.c_str()).size(), 2u);
+    // The whole-section read and the file keep the line.
+    EXPECT_EQ(GetPrivateProfileSection("s", buf, sizeof buf, f.c_str()), 22u);
+    EXPECT_EQ(std::string(buf, 23), std::string("name1=a\0name3\0name2=b\0\0", 23));
+    ASSERT_TRUE(WritePrivateProfileString("s", "name4", "d", f.c_str()));
+    EXPECT_EQ(ReadFileBytes(f), "[s]\r\nname1=a\r\nname3\r\nname2=b\r\nname4=d\r\n");
+}
+
+TEST(IniFileTest, LineBreaksInNamesAndValuesAreRefused) {
+    const std::string dir = MakeScratchDir("ini-breaks");
+    const std::string f = dir + "b.ini";
+    const std::string before = "[s]\r\nk=1\r\n";
+    WriteFileBytes(f, before);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"s", "k", "x\r\n[t]\r\nk2=y"},  // a value that would forge a section
+        {"s", "k", "x\ny"},
+        {"s", "k", "x\r"},
+        {"s", "k\nz", "v"},
+        {"s\r\n[u]", "k", "v"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, f.c_str())) << c.value;
+        EXPECT_EQ(ReadFileBytes(f), before);
+        EXPECT_EQ(Read("s", "k", f), "1");
+        EXPECT_EQ(GetProfileSectionNames(f.c_str()), (std::vector<CString>{"s"}));
+    }
+    EXPECT_FALSE(WritePrivateProfileSection("s", "a=1\0b=2\nc=3\0", f.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSection("s\n", "a=1\0", f.c_str()));
+    EXPECT_EQ(ReadFileBytes(f), before);
+    // What the cache answers after a write is what the file says.
+    ASSERT_TRUE(WritePrivateProfileString("s", "q", "\"quoted\"", f.c_str()));
+    const std::string cached = Read("s", "q", f);
+    ini::ClearCache();
+    EXPECT_EQ(Read("s", "q", f), cached);
 }
 
 TEST(IniFileTest, WritesKeepTheRestOfTheFile) {

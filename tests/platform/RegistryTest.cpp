@@ -38,6 +38,20 @@ TEST_F(RegistryTest, ValuesOfEachTypeSurviveAReload) {
     EXPECT_EQ(registry::GetBinary(Root::CurrentUser, kKey, "Blob").value_or(""), blob);
 }
 
+TEST_F(RegistryTest, AnyValueNameReadsBack) {
+    const char* const names[] = {";note", "[section]", "#hash", "a=b", "=lead", "x]", " blank ", "名字\\"};
+    for (const char* name : names) ASSERT_TRUE(registry::SetString(Root::CurrentUser, kKey, name, name)) << name;
+    registry::SetStoreFolderForTesting(m_dir);  // forget what is in memory
+    for (const char* name : names)
+        EXPECT_EQ(registry::GetString(Root::CurrentUser, kKey, name).value_or("?"), name) << name;
+    // Names with line breaks are refused and leave nothing behind.
+    for (const char* name : {"a\nb", "a\r", "\r\n[x]"}) {
+        EXPECT_FALSE(registry::SetString(Root::CurrentUser, kKey, name, "v"));
+        EXPECT_FALSE(registry::SetDword(Root::CurrentUser, kKey, name, 1));
+        EXPECT_FALSE(registry::GetString(Root::CurrentUser, kKey, name));
+    }
+}
+
 TEST_F(RegistryTest, NamesIgnoreCaseRootsAndTypesAreKeptApart) {
     ASSERT_TRUE(registry::SetString(Root::CurrentUser, kKey, "Title", "main"));
     EXPECT_EQ(registry::GetString(Root::CurrentUser, "software/trevane\\vqnewquote\\", "TITLE").value_or("?"), "main");
