@@ -45,11 +45,14 @@ struct DefaultSlot {
     HWND hwnd;
     UINT message;
     bool reached;
+    bool charReached = false;  // a key-down's character reached it too
 };
 DefaultSlot* g_slot = nullptr;
 
 void NoteDefaultReached(HWND h, UINT message) {
-    if (g_slot && g_slot->hwnd == h && g_slot->message == message) g_slot->reached = true;
+    if (!g_slot || g_slot->hwnd != h) return;
+    if (g_slot->message == message) g_slot->reached = true;
+    if (message == WM_CHAR && g_slot->message == WM_KEYDOWN) g_slot->charReached = true;
 }
 
 // --- template controls and subclassing ---------------------------------------
@@ -145,6 +148,34 @@ public:
     GroupWidget(HWND h, QWidget* parent) : Bridged<QGroupBox>(h, parent) {}
 };
 
+// Asks the parent for the control's colours (WM_CTLCOLOREDIT /
+// WM_CTLCOLORSTATIC, answered by the parent or by the control's reflected
+// handler) and paints with them: the brush's colour behind, the DC's text
+// colour for the text. Without an answer the widget keeps its own look.
+void ApplyCtlColor(QWidget* widget, HWND h, UINT message) {
+    CWnd* w = CWnd::FromHandle(h);
+    CWnd* parent = w ? w->GetParent() : nullptr;
+    if (!parent) return;
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return;
+    const COLORREF defaultText = GetSysColor(COLOR_WINDOWTEXT);
+    dc.SetTextColor(defaultText);
+    const LRESULT r = parent->SendMessage(message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(h));
+    auto* brush = reinterpret_cast<CBrush*>(r);
+    if (!brush || !IsWindow(h)) return;
+    QPalette pal = widget->palette();
+    const COLORREF back = brush->GetLogBrush().lbColor;
+    const QColor backColour(GetRValue(back), GetGValue(back), GetBValue(back));
+    const COLORREF text = dc.GetTextColor();
+    const QColor textColour(GetRValue(text), GetGValue(text), GetBValue(text));
+    pal.setColor(QPalette::Base, backColour);
+    pal.setColor(QPalette::Window, backColour);
+    pal.setColor(QPalette::Text, textColour);
+    pal.setColor(QPalette::WindowText, textColour);
+    if (pal != widget->palette()) widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
 class EditWidget : public Bridged<QLineEdit> {
 public:
     EditWidget(HWND h, QWidget* parent) : Bridged<QLineEdit>(h, parent) {
@@ -156,11 +187,23 @@ public:
         });
     }
     bool m_syncing = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        ApplyCtlColor(this, m_hwnd, WM_CTLCOLOREDIT);
+        Bridged<QLineEdit>::paintEvent(e);
+    }
 };
 
 class StaticWidget : public Bridged<QLabel> {
 public:
     StaticWidget(HWND h, QWidget* parent) : Bridged<QLabel>(h, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        ApplyCtlColor(this, m_hwnd, WM_CTLCOLORSTATIC);
+        Bridged<QLabel>::paintEvent(e);
+    }
 };
 
 class ComboWidget : public Bridged<QComboBox> {
@@ -318,7 +361,7 @@ QWidget* WidgetOf(CWnd* w) { return w ? w->Impl()->widget.data() : nullptr; }
 // --- the default handling of each class -----------------------------------------
 
 bool InputMessage(UINT m) {
-    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_KEYDOWN || m == WM_KEYUP;
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR;
 }
 
 bool ButtonDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
@@ -663,7 +706,10 @@ bool SendKeyReachesDefault(HWND h, QKeyEvent* e, bool down) {
     g_slot = &slot;
     WndWidget::SendKey(w, e, down);
     g_slot = prev;
-    return slot.reached && target == h && IsWindow(h);
+    // A key that types a character reaches the widget only when the
+    // character did too (a filter may drop it).
+    const bool typed = down && !e->text().isEmpty();
+    return slot.reached && (!typed || slot.charReached) && target == h && IsWindow(h);
 }
 
 void NoteRuntimeObject(const CWnd* w, bool own) {

@@ -79,9 +79,19 @@ int QtKeyOf(int vk) {
 
 }  // namespace
 
-void SimulateMouseDown(CWnd* w, POINT pt, int button) { SendMouse(w, QEvent::MouseButtonPress, pt, button, ButtonOf(button)); }
-void SimulateMouseUp(CWnd* w, POINT pt, int button) { SendMouse(w, QEvent::MouseButtonRelease, pt, button, Qt::NoButton); }
-void SimulateMouseMove(CWnd* w, POINT pt) { SendMouse(w, QEvent::MouseMove, pt, 0, Qt::NoButton); }
+// Buttons held down between a simulated press and its release: moves carry
+// them, as real moves do.
+Qt::MouseButtons g_heldButtons = Qt::NoButton;
+
+void SimulateMouseDown(CWnd* w, POINT pt, int button) {
+    g_heldButtons |= ButtonOf(button);
+    SendMouse(w, QEvent::MouseButtonPress, pt, button, g_heldButtons);
+}
+void SimulateMouseUp(CWnd* w, POINT pt, int button) {
+    g_heldButtons &= ~Qt::MouseButtons(ButtonOf(button));
+    SendMouse(w, QEvent::MouseButtonRelease, pt, button, g_heldButtons);
+}
+void SimulateMouseMove(CWnd* w, POINT pt) { SendMouse(w, QEvent::MouseMove, pt, 0, g_heldButtons); }
 void SimulateClick(CWnd* w, POINT pt, int button) {
     SimulateMouseDown(w, pt, button);
     SimulateMouseUp(w, pt, button);

@@ -431,7 +431,12 @@ LRESULT DispatchMessage(const MSG* lpMsg) {
     return uidetail::CallWndProc(w, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+// A key-down that a filter takes but translates still types its characters.
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    uidetail::NoteKeyTranslated();
+    return TRUE;
+}
 
 void AfxPumpPendingMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -99,7 +99,9 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(const AFX_MSGMAP* map, UINT messag
                 continue;
             }
             if (e->nMessage != message) continue;
-            if (message == WM_COMMAND || message == WM_NOTIFY) {
+            if (message == WM_REFLECT_BASE + WM_COMMAND || message == WM_REFLECT_BASE + WM_NOTIFY) {
+                if (e->nCode == code) return e;
+            } else if (message == WM_COMMAND || message == WM_NOTIFY) {
                 if (e->nCode == code && id >= e->nID && id <= e->nLastID) return e;
             } else {
                 return e;
@@ -454,9 +456,47 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    LRESULT dummy = 0;
+    if (!pResult) pResult = &dummy;
+    if (message == WM_NOTIFY) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        const AFX_MSGMAP_ENTRY* e = hdr ? FindEntry(GetMessageMap(), WM_REFLECT_BASE + WM_NOTIFY, hdr->code, 0) : nullptr;
+        if (!e) return FALSE;
+        AFX_NOTIFY notify{pResult, hdr};
+        return e->pfn(this, AfxMsgArgs{WM_REFLECT_BASE + WM_NOTIFY, wParam, lParam, 0, &notify}) != 0;
+    }
+    if (message == WM_COMMAND) {
+        const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
+        if (!e) return FALSE;
+        *pResult = 0;
+        return e->pfn(this, AfxMsgArgs{WM_REFLECT_BASE + WM_COMMAND, wParam, lParam, 0, nullptr}) != 0;
+    }
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+        if (!e) return FALSE;
+        const LRESULT brush = e->pfn(this, AfxMsgArgs{WM_REFLECT_BASE + WM_CTLCOLOR,
+                                                      reinterpret_cast<WPARAM>(CDC::FromHandle(reinterpret_cast<HDC>(wParam))),
+                                                      static_cast<LPARAM>(message - WM_CTLCOLORMSGBOX), 0, nullptr});
+        *pResult = brush;
+        return brush != 0;
+    }
+    return FALSE;
+}
+
+namespace {
+// Offers the message to the control that sent it; TRUE when it handled it.
+BOOL ReflectToChild(const CWnd* parent, HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    CWnd* c = CWnd::FromHandle(child);
+    if (!c || c == parent) return FALSE;
+    return c->OnChildNotify(message, wParam, lParam, pResult);
+}
+}  // namespace
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     const int code = HIWORD(wParam);
+    if (lParam && ReflectToChild(this, reinterpret_cast<HWND>(lParam), WM_COMMAND, wParam, lParam, nullptr)) return TRUE;
     // Accelerator (1) and menu (0) commands route as plain commands.
     return OnCmdMsg(id, (code == 1 && lParam == 0) ? CN_COMMAND : code, nullptr, nullptr);
 }
@@ -465,6 +505,7 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     if (!hdr) return FALSE;
     LRESULT dummy = 0;
+    if (ReflectToChild(this, hdr->hwndFrom, WM_NOTIFY, wParam, lParam, pResult ? pResult : &dummy)) return TRUE;
     AFX_NOTIFY notify{pResult ? pResult : &dummy, hdr};
     return OnCmdMsg(static_cast<UINT>(hdr->idFrom), static_cast<int>(CN_NOTIFY_CODE(hdr->code)), &notify, nullptr);
 }
@@ -751,7 +792,14 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
+    // The control's own colours first (its reflected request).
+    if (const MSG* m = GetCurrentMessage(); m && pWnd && pWnd != this) {
+        LRESULT brush = 0;
+        if (pWnd->OnChildNotify(m->message, m->wParam, m->lParam, &brush)) return reinterpret_cast<HBRUSH>(brush);
+    }
+    return reinterpret_cast<HBRUSH>(Default());
+}
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnCancelMode() { Default(); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }

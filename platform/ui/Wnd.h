@@ -115,6 +115,33 @@ template <auto F>
 LRESULT Message(CCmdTarget* t, const AfxMsgArgs& a) {
     return (static_cast<ClassOf<F>*>(t)->*F)(a.wParam, a.lParam);
 }
+// Reflected messages: the control's own answer to what it told its parent.
+template <auto F>
+LRESULT NotifyReflect(CCmdTarget* t, const AfxMsgArgs& a) {
+    auto* n = static_cast<AFX_NOTIFY*>(a.extra);
+    (static_cast<ClassOf<F>*>(t)->*F)(n->pNMHDR, n->pResult);
+    return TRUE;
+}
+template <auto F>
+LRESULT NotifyReflectEx(CCmdTarget* t, const AfxMsgArgs& a) {
+    auto* n = static_cast<AFX_NOTIFY*>(a.extra);
+    return (static_cast<ClassOf<F>*>(t)->*F)(n->pNMHDR, n->pResult);
+}
+template <auto F>
+LRESULT ControlReflect(CCmdTarget* t, const AfxMsgArgs&) {
+    (static_cast<ClassOf<F>*>(t)->*F)();
+    return TRUE;
+}
+template <auto F>
+LRESULT ControlReflectEx(CCmdTarget* t, const AfxMsgArgs&) {
+    return (static_cast<ClassOf<F>*>(t)->*F)();
+}
+// wParam the DC, lParam the CTLCOLOR_... kind; the result is the brush.
+template <auto F>
+LRESULT CtlColorReflect(CCmdTarget* t, const AfxMsgArgs& a) {
+    return reinterpret_cast<LRESULT>((static_cast<ClassOf<F>*>(t)->*F)(reinterpret_cast<CDC*>(a.wParam),
+                                                                      static_cast<UINT>(a.lParam)));
+}
 }  // namespace msgmap
 
 #define CN_NOTIFY_CODE(code) static_cast<UINT>(MAKELONG(static_cast<WORD>(code), WM_NOTIFY))
@@ -160,6 +187,23 @@ protected:
     {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), nullptr, &msgmap::Notify<&ThisClass::fn>},
 #define ON_NOTIFY_RANGE(code, first, last, fn) \
     {WM_NOTIFY, (UINT)(code), (UINT)(first), (UINT)(last), nullptr, &msgmap::NotifyRange<&ThisClass::fn>},
+// Reflection: WM_NOTIFY, WM_COMMAND and the WM_CTLCOLOR... requests a
+// control sends its parent come back to the control first as
+// WM_REFLECT_BASE + message. A handled reflection ends there, except that an
+// _EX handler returning FALSE, and a colour handler returning no brush, let
+// the parent handle the message as well.
+#define WM_REFLECT_BASE 0xBC00
+#define WM_CTLCOLOR 0x0019
+#define ON_NOTIFY_REFLECT(code, fn) \
+    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0, nullptr, &msgmap::NotifyReflect<&ThisClass::fn>},
+#define ON_NOTIFY_REFLECT_EX(code, fn) \
+    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0, nullptr, &msgmap::NotifyReflectEx<&ThisClass::fn>},
+#define ON_CONTROL_REFLECT(code, fn) \
+    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, nullptr, &msgmap::ControlReflect<&ThisClass::fn>},
+#define ON_CONTROL_REFLECT_EX(code, fn) \
+    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, nullptr, &msgmap::ControlReflectEx<&ThisClass::fn>},
+#define ON_WM_CTLCOLOR_REFLECT() \
+    {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, nullptr, &msgmap::CtlColorReflect<&ThisClass::CtlColor>},
 #define ON_MESSAGE(msg, fn) {(UINT)(msg), 0, 0, 0, nullptr, &msgmap::Message<&ThisClass::fn>},
 #define ON_REGISTERED_MESSAGE(var, fn) {0xC000u, 0, 0, 0, &(var), &msgmap::Message<&ThisClass::fn>},
 
@@ -369,6 +413,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A message this control sent its parent, offered back to the control
+    // (reflection); TRUE when the control handled it (*pResult its answer).
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // The default handling of the message being dispatched now.
     LRESULT Default();
     // The message being dispatched on this thread (null outside a dispatch).

@@ -59,6 +59,16 @@ bool WndWidget::SendMouse(CWnd* w, UINT message, QMouseEvent* e) {
     return true;
 }
 
+namespace {
+bool g_keyTranslated = false;
+}
+void NoteKeyTranslated() { g_keyTranslated = true; }
+bool TakeKeyTranslated() {
+    const bool was = g_keyTranslated;
+    g_keyTranslated = false;
+    return was;
+}
+
 bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
     if (!w || !w->m_hWnd) return false;
     NoteActivity();
@@ -75,6 +85,7 @@ bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
     if (down && e->isAutoRepeat()) lp |= (1 << 30);
     if (!down) lp |= static_cast<LPARAM>(0xC0000000u);
     SetKeyDown(vk, down);
+    TakeKeyTranslated();
     bool swallowed = false;
     if (vk) {
         MSG msg{target, static_cast<UINT>(down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP)),
@@ -87,7 +98,8 @@ bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
             PreTranslateAndDispatch(f1);
         }
     }
-    if (!down || swallowed || e->text().isEmpty()) return true;
+    const bool translated = TakeKeyTranslated();
+    if (!down || (swallowed && !translated) || e->text().isEmpty()) return true;
     // Characters arrive as GBK bytes, a double-byte character as two messages.
     const std::string bytes = FromQt(e->text()).str();
     for (unsigned char c : bytes) {

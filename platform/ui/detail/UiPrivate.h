@@ -135,6 +135,11 @@ struct WndClassInfo {
 };
 WndClassInfo FindWndClass(const char* name);
 
+// TranslateMessage of the key-down being delivered: its characters follow
+// even when a PreTranslateMessage took the key-down.
+void NoteKeyTranslated();
+bool TakeKeyTranslated();
+
 // Creates the Qt widget for a new window; the dialog and control layer can
 // register factories for class names ("Button", "Edit" ...). The default is
 // a WndWidget. A factory returns null to fall back to the default.

@@ -1,0 +1,36 @@
+// Stand-in for the grid's item record until the grid control exists: the
+// cell record (row, column, mask, state, format, text, colours, parameter)
+// and the notification that carries one after its header.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/ui/Messages.h"
+
+// Mask bits of GridItem.
+#define GVIF_TEXT 0x01
+#define GVIF_PARAM 0x04
+#define GVIF_STATE 0x08
+#define GVIF_BKCLR 0x10
+#define GVIF_FGCLR 0x20
+#define GVIF_FORMAT 0x40
+
+struct GridItem {
+    int row = 0;
+    int column = 0;
+    UINT* mask = nullptr;  // null: the default mask
+    UINT state = 0;
+    void* format = nullptr;
+    CString text;
+    COLORREF* backColor = nullptr;
+    COLORREF* textColor = nullptr;
+    LPARAM param = 0;
+};
+
+// WM_NOTIFY record: the header, then the item.
+struct GridItemNotify {
+    NMHDR hdr;
+    GridItem item;
+};
+
+// The in-place editor's end-of-edit code.
+#define GVN_ENDLABELEDIT (0U - 106U)

@@ -1,0 +1,196 @@
+#include "platform/ui/CommonDialogs.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/SysColors.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+using namespace uidetail;
+
+namespace {
+
+QWidget* OwnerWidget(HWND owner) {
+    CWnd* w = CWnd::FromHandle(owner);
+    return w ? w->Impl()->widget.data() : nullptr;
+}
+
+// "text|pattern;pattern|text|pattern||" -> Qt's "text (pattern pattern);;..."
+QString QtFilter(const char* filter) {
+    if (!filter) return {};
+    QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) break;
+        out << parts[i] + QStringLiteral(" (") + parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' ')) +
+                   QStringLiteral(")");
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+class QtDialogs : public ICommonDialogService {
+public:
+    BOOL ChooseColor(CHOOSECOLOR& cc) override {
+        const QColor initial = (cc.Flags & CC_RGBINIT) ? QColor(GetRValue(cc.rgbResult), GetGValue(cc.rgbResult),
+                                                                GetBValue(cc.rgbResult))
+                                                       : QColor(Qt::white);
+        const QColor c = QColorDialog::getColor(initial, OwnerWidget(cc.hwndOwner));
+        if (!c.isValid()) return FALSE;
+        cc.rgbResult = RGB(c.red(), c.green(), c.blue());
+        return TRUE;
+    }
+    BOOL ChooseFont(CHOOSEFONT& cf) override {
+        bool ok = false;
+        const QFont initial = cf.lpLogFont ? MakeQFont(*cf.lpLogFont) : QFont();
+        const QFont f = QFontDialog::getFont(&ok, initial, OwnerWidget(cf.hwndOwner));
+        if (!ok || !cf.lpLogFont) return FALSE;
+        LOGFONT& lf = *cf.lpLogFont;
+        const CString face = FromQt(f.family());
+        std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        std::strncpy(lf.lfFaceName, face.GetString(), sizeof lf.lfFaceName - 1);
+        lf.lfHeight = -QFontInfo(f).pixelSize();
+        lf.lfWeight = f.bold() ? 700 : 400;
+        lf.lfItalic = f.italic() ? 1 : 0;
+        lf.lfUnderline = f.underline() ? 1 : 0;
+        lf.lfStrikeOut = f.strikeOut() ? 1 : 0;
+        cf.iPointSize = static_cast<INT>(f.pointSizeF() * 10);
+        return TRUE;
+    }
+    BOOL GetFileName(BOOL open, OPENFILENAME& ofn) override {
+        const QString dir = ofn.lpstrInitialDir ? ToQt(ofn.lpstrInitialDir) : QString();
+        const QString start = ofn.lpstrFile && *ofn.lpstrFile ? ToQt(ofn.lpstrFile) : dir;
+        const QString title = ofn.lpstrTitle ? ToQt(ofn.lpstrTitle) : QString();
+        const QString chosen = open ? QFileDialog::getOpenFileName(OwnerWidget(ofn.hwndOwner), title, start,
+                                                                   QtFilter(ofn.lpstrFilter))
+                                    : QFileDialog::getSaveFileName(OwnerWidget(ofn.hwndOwner), title, start,
+                                                                   QtFilter(ofn.lpstrFilter));
+        if (chosen.isEmpty() || !ofn.lpstrFile || ofn.nMaxFile == 0) return FALSE;
+        const CString path = FromQt(chosen);
+        if (static_cast<DWORD>(path.GetLength()) >= ofn.nMaxFile) return FALSE;
+        std::memcpy(ofn.lpstrFile, path.GetString(), static_cast<size_t>(path.GetLength()) + 1);
+        return TRUE;
+    }
+};
+
+QtDialogs g_qtDialogs;
+ICommonDialogService* g_service = nullptr;
+ICommonDialogService& Service() { return g_service ? *g_service : g_qtDialogs; }
+
+AddressOpener& Opener() {
+    static AddressOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+ICommonDialogService* SetCommonDialogService(ICommonDialogService* service) {
+    ICommonDialogService* old = g_service;
+    g_service = service;
+    return old;
+}
+
+BOOL ChooseColor(CHOOSECOLOR* cc) { return cc ? Service().ChooseColor(*cc) : FALSE; }
+BOOL ChooseFont(CHOOSEFONT* cf) { return cf ? Service().ChooseFont(*cf) : FALSE; }
+BOOL GetOpenFileName(OPENFILENAME* ofn) { return ofn ? Service().GetFileName(TRUE, *ofn) : FALSE; }
+BOOL GetSaveFileName(OPENFILENAME* ofn) { return ofn ? Service().GetFileName(FALSE, *ofn) : FALSE; }
+
+CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
+    : m_cc{sizeof(CHOOSECOLOR), pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, clrInit, m_custom,
+           dwFlags | (clrInit ? CC_RGBINIT : 0u)} {}
+
+INT_PTR CColorDialog::DoModal() { return ::ChooseColor(&m_cc) ? IDOK : IDCANCEL; }
+
+CFontDialog::CFontDialog(LPLOGFONT lplfInitial, DWORD dwFlags, CWnd* pParentWnd) : m_lf{} {
+    if (lplfInitial) {
+        m_lf = *lplfInitial;
+        dwFlags |= CF_INITTOLOGFONTSTRUCT;
+    }
+    m_cf = CHOOSEFONT{sizeof(CHOOSEFONT), pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, &m_lf, 0, dwFlags, 0};
+}
+
+INT_PTR CFontDialog::DoModal() {
+    m_cf.lpLogFont = &m_lf;
+    return ::ChooseFont(&m_cf) ? IDOK : IDCANCEL;
+}
+
+void CFontDialog::GetCurrentFont(LPLOGFONT lplf) const {
+    if (lplf) *lplf = m_lf;
+}
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize)
+    : m_ofn{}, m_bOpenFileDialog(bOpenFileDialog), m_strFilter(lpszFilter ? lpszFilter : ""),
+      m_strDefExt(lpszDefExt ? lpszDefExt : ""), m_fileBuffer(MAX_PATH * 2, '\0') {
+    if (lpszFileName) std::strncpy(m_fileBuffer.data(), lpszFileName, m_fileBuffer.size() - 1);
+    m_ofn.lStructSize = dwSize ? dwSize : static_cast<DWORD>(sizeof(OPENFILENAME));
+    m_ofn.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+    m_ofn.lpstrFilter = m_strFilter.IsEmpty() ? nullptr : m_strFilter.GetString();
+    m_ofn.nFilterIndex = 1;
+    m_ofn.lpstrFile = m_fileBuffer.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_fileBuffer.size());
+    m_ofn.Flags = dwFlags;
+    m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : m_strDefExt.GetString();
+}
+
+INT_PTR CFileDialog::DoModal() {
+    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
+    if (ok && !m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) {
+        // The default extension joins a name typed without one.
+        const CString withExt = GetPathName() + "." + m_strDefExt;
+        if (static_cast<DWORD>(withExt.GetLength()) < m_ofn.nMaxFile)
+            std::memcpy(m_ofn.lpstrFile, withExt.GetString(), static_cast<size_t>(withExt.GetLength()) + 1);
+    }
+    return ok ? IDOK : IDCANCEL;
+}
+
+CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""); }
+
+CString CFileDialog::GetFileName() const {
+    const CString path = GetPathName();
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+    const CString name = GetFileName();
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const {
+    const CString name = GetFileName();
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+AddressOpener SetAddressOpener(AddressOpener opener) {
+    AddressOpener old = std::move(Opener());
+    Opener() = std::move(opener);
+    return old;
+}
+
+BOOL OpenAddress(const CString& address) {
+    if (Opener()) return Opener()(address);
+    return QDesktopServices::openUrl(QUrl(ToQt(address.GetString()))) ? TRUE : FALSE;
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT, LPVOID pvParam, UINT) {
+    if (uiAction != SPI_GETWORKAREA || !pvParam) return FALSE;
+    RECT& r = *static_cast<RECT*>(pvParam);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect a = screen->availableGeometry();
+        r = RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+    } else {
+        r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    return TRUE;
+}
