@@ -31,6 +31,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/detail/ControlWidget.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/detail/WndWidget.h"
@@ -274,14 +275,76 @@ public:
         setCurrentIndex(index);
         m_syncing = false;
     }
+    bool OwnerDrawn() const { return (StyleOf(m_hwnd) & TCS_OWNERDRAWFIXED) != 0; }
+    // A tab's rectangle as the control reports it: scrolled by the arrows.
+    QRect ItemRect(int index) const {
+        QRect r = tabRect(index);
+        if (OwnerDrawn() && m_first > 0 && m_first < count()) r.translate(-tabRect(m_first).left(), 0);
+        return r;
+    }
+    int HitTab(QPoint pt) const {
+        for (int i = 0; i < count(); ++i)
+            if (ItemRect(i).contains(pt)) return i;
+        return -1;
+    }
+    // Shows the arrow child while owner-drawn tabs are wider than the control.
+    void UpdateArrows() {
+        CWnd* self = CWnd::FromHandle(m_hwnd);
+        if (!self) return;
+        const bool overflow = OwnerDrawn() && count() > 0 && tabRect(count() - 1).right() >= width();
+        CWnd* arrows = CWnd::FromHandle(m_arrows);
+        if (!overflow) {
+            if (arrows) arrows->ShowWindow(SW_HIDE);
+            m_first = 0;
+            return;
+        }
+        const int rowHeight = std::max(tabRect(0).height(), 20);
+        const RECT r{width() - 2 * rowHeight, 0, width(), rowHeight};
+        if (!arrows) {
+            arrows = CreateTemplateControl(UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_HORZ, 0, r, self, 1);
+            m_arrows = arrows ? arrows->GetSafeHwnd() : nullptr;
+        } else {
+            arrows->MoveWindow(&r);
+            arrows->ShowWindow(SW_SHOW);
+        }
+        ::SendMessage(m_arrows, UDM_SETRANGE32, 0, count() - 1);
+        ::SendMessage(m_arrows, UDM_SETPOS32, 0, m_first);
+    }
     bool m_syncing = false;
+    int m_first = 0;          // first visible owner-drawn tab
+    HWND m_arrows = nullptr;  // the arrow child
+    CImageList* m_images = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (!SendMouseReachesDefault(m_hwnd, ButtonMessage(e->button(), 0), e)) return;
-        const int hit = tabAt(e->position().toPoint());
+        const int hit = OwnerDrawn() ? HitTab(e->position().toPoint()) : tabAt(e->position().toPoint());
         if (e->button() == Qt::LeftButton && hit >= 0 && hit != currentIndex() && NotifyTab(TCN_SELCHANGING)) return;
+        if (OwnerDrawn()) {
+            if (e->button() == Qt::LeftButton && hit >= 0) setCurrentIndex(hit);
+            return;
+        }
         QTabBar::mousePressEvent(e);
+    }
+    // Owner-drawn: the window's WM_PAINT draws into its picture.
+    void paintEvent(QPaintEvent* e) override {
+        if (!OwnerDrawn()) {
+            Bridged<QTabBar>::paintEvent(e);
+            return;
+        }
+        CWnd* w = CWnd::FromHandle(m_hwnd);
+        if (!w) return;
+        WndImpl* im = w->Impl();
+        im->EnsureBacking();
+        if (!im->inPaint) {
+            im->invalid = QRegion(rect());
+            CallWndProc(w, WM_PAINT, 0, 0);
+            if (!IsWindow(m_hwnd)) return;
+            im->invalid = QRegion();
+        }
+        FlushPaintersOn(&im->backing);
+        QPainter p(this);
+        p.drawImage(e->rect(), im->backing, e->rect());
     }
 
 private:
@@ -590,6 +653,54 @@ void AfterSetText(CWnd* w) {
     }
 }
 
+// A tab's parameter, image and state travel in its Qt data.
+struct TabExtra {
+    qlonglong param = 0;
+    qlonglong image = -1;
+    qlonglong state = 0;
+};
+TabExtra ExtraOf(const QTabBar* t, int index) {
+    const QVariantList v = t->tabData(index).toList();
+    TabExtra e;
+    if (v.size() == 3) e = TabExtra{v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong()};
+    return e;
+}
+void SetExtra(QTabBar* t, int index, const TabExtra& e) {
+    t->setTabData(index, QVariantList{e.param, e.image, e.state});
+}
+void ApplyItem(TabWidget* t, int index, const TCITEM& item) {
+    TabExtra e = ExtraOf(t, index);
+    if (item.mask & TCIF_TEXT) t->setTabText(index, item.pszText ? ToQt(item.pszText) : QString());
+    if (item.mask & TCIF_PARAM) e.param = item.lParam;
+    if (item.mask & TCIF_IMAGE) e.image = item.iImage;
+    if (item.mask & TCIF_STATE)
+        e.state = (e.state & ~static_cast<qlonglong>(item.dwStateMask)) | (item.dwState & item.dwStateMask);
+    SetExtra(t, index, e);
+}
+
+// Owner-drawn tabs without a painting class: each tab asks the parent
+// (WM_DRAWITEM), unanswered ones get their text on the face colour.
+void PaintOwnerDrawnTabs(CWnd* w, TabWidget* t) {
+    CPaintDC dc(w);
+    CRect client;
+    w->GetClientRect(&client);
+    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    CWnd* parent = w->GetParent();
+    for (int i = 0; i < t->count(); ++i) {
+        const RECT r = FromQRect(t->ItemRect(i));
+        DRAWITEMSTRUCT dis{ODT_TAB, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(i), ODA_DRAWENTIRE,
+                           i == t->currentIndex() ? static_cast<UINT>(ODS_SELECTED) : 0u, w->GetSafeHwnd(),
+                           dc.GetSafeHdc(), r, static_cast<ULONG_PTR>(ExtraOf(t, i).param)};
+        if (parent && parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis))) continue;
+        CRect box(r);
+        dc.Draw3dRect(&box, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        const CString text = FromQt(t->tabText(i));
+        dc.DrawText(text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
 bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     auto* t = dynamic_cast<TabWidget*>(WidgetOf(w));
     if (!t) return false;
@@ -607,12 +718,22 @@ bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             const auto* item = reinterpret_cast<const TCITEM*>(lParam);
             *r = -1;
             if (!item || index < 0) return true;
-            const QString text = (item->mask & TCIF_TEXT) && item->pszText ? ToQt(item->pszText) : QString();
             t->m_syncing = true;
-            const int at = t->insertTab(std::min(index, t->count()), text);
-            t->setTabData(at, QVariant::fromValue<qlonglong>((item->mask & TCIF_PARAM) ? item->lParam : 0));
+            const int at = t->insertTab(std::min(index, t->count()), QString());
+            SetExtra(t, at, TabExtra{});
+            ApplyItem(t, at, *item);
             t->m_syncing = false;
+            t->UpdateArrows();
             *r = at;
+            return true;
+        }
+        case TCM_SETITEMA: {
+            const auto* item = reinterpret_cast<const TCITEM*>(lParam);
+            *r = FALSE;
+            if (!item || index < 0 || index >= t->count()) return true;
+            ApplyItem(t, index, *item);
+            t->update();
+            *r = TRUE;
             return true;
         }
         case TCM_GETITEMA: {
@@ -626,7 +747,14 @@ bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
                 std::memcpy(item->pszText, text.GetString(), n);
                 item->pszText[n] = '\0';
             }
-            if (item->mask & TCIF_PARAM) item->lParam = static_cast<LPARAM>(t->tabData(index).toLongLong());
+            const TabExtra e = ExtraOf(t, index);
+            if (item->mask & TCIF_PARAM) item->lParam = static_cast<LPARAM>(e.param);
+            if (item->mask & TCIF_IMAGE) item->iImage = static_cast<int>(e.image);
+            if (item->mask & TCIF_STATE) {
+                DWORD state = static_cast<DWORD>(e.state);
+                if (index == t->currentIndex()) state |= TCIS_BUTTONPRESSED;
+                item->dwState = state & item->dwStateMask;
+            }
             *r = TRUE;
             return true;
         }
@@ -636,18 +764,45 @@ bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             t->m_syncing = true;
             t->removeTab(index);
             t->m_syncing = false;
+            t->UpdateArrows();
             *r = TRUE;
             return true;
         case TCM_DELETEALLITEMS:
             t->m_syncing = true;
             while (t->count() > 0) t->removeTab(0);
             t->m_syncing = false;
+            t->UpdateArrows();
             *r = TRUE;
             return true;
         case TCM_GETITEMRECT: {
             *r = FALSE;
             if (!lParam || index < 0 || index >= t->count()) return true;
-            *reinterpret_cast<RECT*>(lParam) = FromQRect(t->tabRect(index));
+            *reinterpret_cast<RECT*>(lParam) = FromQRect(t->ItemRect(index));
+            *r = TRUE;
+            return true;
+        }
+        case TCM_SETIMAGELIST:
+            *r = reinterpret_cast<LRESULT>(t->m_images);
+            t->m_images = reinterpret_cast<CImageList*>(lParam);
+            t->update();
+            return true;
+        case TCM_GETIMAGELIST: *r = reinterpret_cast<LRESULT>(t->m_images); return true;
+        case TCM_HITTEST: {
+            auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
+            *r = -1;
+            if (!info) return true;
+            const int hit = t->HitTab(QPoint(info->pt.x, info->pt.y));
+            info->flags = hit < 0 ? TCHT_NOWHERE : TCHT_ONITEM;
+            *r = hit;
+            return true;
+        }
+        case TCM_HIGHLIGHTITEM: {
+            *r = FALSE;
+            if (index < 0 || index >= t->count()) return true;
+            TabExtra e = ExtraOf(t, index);
+            e.state = LOWORD(lParam) ? (e.state | TCIS_HIGHLIGHTED) : (e.state & ~static_cast<qlonglong>(TCIS_HIGHLIGHTED));
+            SetExtra(t, index, e);
+            t->update();
             *r = TRUE;
             return true;
         }
@@ -664,6 +819,20 @@ bool TabDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             rc->bottom -= sign * 2;
             return true;
         }
+        case WM_HSCROLL:
+            // The arrow child scrolled the owner-drawn tabs.
+            if (lParam && reinterpret_cast<HWND>(lParam) == t->m_arrows && LOWORD(wParam) == SB_THUMBPOSITION) {
+                t->m_first = std::clamp(static_cast<int>(static_cast<SHORT>(HIWORD(wParam))), 0, std::max(0, t->count() - 1));
+                t->update();
+            }
+            *r = 0;
+            return true;
+        case WM_SIZE: t->UpdateArrows(); return false;
+        case WM_PAINT:
+            if (!t->OwnerDrawn()) return false;
+            PaintOwnerDrawnTabs(w, t);
+            *r = 0;
+            return true;
         default: return false;
     }
 }
@@ -1000,6 +1169,24 @@ int CTabCtrl::SetCurSel(int nItem) {
 }
 BOOL CTabCtrl::GetItemRect(int nItem, LPRECT lpRect) const {
     return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+BOOL CTabCtrl::GetItem(int nItem, TCITEM* pTabCtrlItem) const {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem)));
+}
+BOOL CTabCtrl::SetItem(int nItem, TCITEM* pTabCtrlItem) {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_SETITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem)));
+}
+CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
+    return reinterpret_cast<CImageList*>(::SendMessage(m_hWnd, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList)));
+}
+CImageList* CTabCtrl::GetImageList() const {
+    return reinterpret_cast<CImageList*>(::SendMessage(m_hWnd, TCM_GETIMAGELIST));
+}
+int CTabCtrl::HitTest(TCHITTESTINFO* pHitTestInfo) const {
+    return static_cast<int>(::SendMessage(m_hWnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+}
+BOOL CTabCtrl::HighlightItem(int idItem, BOOL fHighlight) {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_HIGHLIGHTITEM, static_cast<WPARAM>(idItem), MAKELPARAM(fHighlight ? 1 : 0, 0)));
 }
 void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) {
     ::SendMessage(m_hWnd, TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));

@@ -233,10 +233,44 @@ public:
 // Tab control ("SysTabControl32", a QTabBar). A click on another tab asks
 // the parent with WM_NOTIFY TCN_SELCHANGING (a non-zero answer keeps the
 // current tab) and then reports TCN_SELCHANGE; SetCurSel reports nothing.
+//
+// With TCS_OWNERDRAWFIXED the control paints itself through WM_PAINT (the
+// default painting asks the parent with WM_DRAWITEM per tab), and when the
+// tabs are wider than the control an arrow child ("msctls_updown32") at the
+// right end of the tab row scrolls them: it sends the control WM_HSCROLL
+// (SB_THUMBPOSITION, first visible tab), and the item rectangles move with
+// it. The selected tab reports TCIS_BUTTONPRESSED in its state.
 #define WC_TABCONTROL "SysTabControl32"
+#define TCS_BUTTONS 0x0100
 #define TCS_MULTILINE 0x0200
+#define TCS_OWNERDRAWFIXED 0x2000
 #define TCIF_TEXT 0x0001
+#define TCIF_IMAGE 0x0002
 #define TCIF_PARAM 0x0008
+#define TCIF_STATE 0x0010
+#define TCIS_BUTTONPRESSED 0x0001
+#define TCIS_HIGHLIGHTED 0x0002
+#define TCM_GETIMAGELIST (TCM_FIRST + 2)
+#define TCM_SETIMAGELIST (TCM_FIRST + 3)
+#define TCM_SETITEMA (TCM_FIRST + 6)
+#define TCM_HITTEST (TCM_FIRST + 13)
+#define TCM_HIGHLIGHTITEM (TCM_FIRST + 51)
+#define TCHT_NOWHERE 0x0001
+#define TCHT_ONITEMICON 0x0002
+#define TCHT_ONITEMLABEL 0x0004
+#define TCHT_ONITEM (TCHT_ONITEMICON | TCHT_ONITEMLABEL)
+#define ODT_TAB 101
+#define UPDOWN_CLASS "msctls_updown32"
+#define UDM_SETRANGE32 (WM_USER + 111)
+#define UDM_GETRANGE32 (WM_USER + 112)
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+
+struct TCHITTESTINFO {
+    POINT pt;
+    UINT flags;
+};
+class CImageList;
 #define TCM_FIRST 0x1300
 #define TCM_GETITEMCOUNT (TCM_FIRST + 4)
 #define TCM_GETITEMA (TCM_FIRST + 5)
@@ -276,6 +310,13 @@ public:
     // The previous selection, -1 when nItem is out of range.
     int SetCurSel(int nItem);
     BOOL GetItemRect(int nItem, LPRECT lpRect) const;
+    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const;
+    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem);
+    CImageList* SetImageList(CImageList* pImageList);
+    CImageList* GetImageList() const;
+    // The tab under pHitTestInfo->pt (client coordinates), or -1.
+    int HitTest(TCHITTESTINFO* pHitTestInfo) const;
+    BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE);
     // bLarger FALSE: the display area inside a window rectangle; TRUE: the
     // window rectangle around a display area.
     void AdjustRect(BOOL bLarger, LPRECT lpRect);

@@ -27,6 +27,14 @@ public:
     }
 };
 
+// Runs posted messages until none is left (the palette posts to its window,
+// which posts on to the owner).
+void Settle() {
+    MSG m{};
+    for (int i = 0; i < 100 && ::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE); ++i) ProcessPendingEvents();
+    ProcessPendingEvents();
+}
+
 class PaletteTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(AfxEnsureUiRuntime()); }
@@ -45,7 +53,7 @@ protected:
     void Click(CPoint pt) {
         SimulateMouseDown(palette.get(), pt);
         SimulateMouseUp(palette.get(), pt);
-        ProcessPendingEvents(20);
+        Settle();
     }
     PaletteOwner owner;
     std::unique_ptr<CFODropColorPaletteWnd> palette;
@@ -110,7 +118,7 @@ TEST_F(PaletteTest, ButtonHalvesRequestLineStyleOrMoreColours) {
     EXPECT_TRUE(c.IsLineStyleHot()) << "kept until the next move";
     palette->ShowWindow(SW_SHOW);
     palette->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
-    ProcessPendingEvents(20);
+    Settle();
     ASSERT_EQ(owner.got.size(), 1u) << "the deactivation after a line-style request picks nothing";
     EXPECT_EQ(owner.got[0].message, static_cast<UINT>(WM_PALETTE_LINE_STYLE));
 
@@ -126,7 +134,7 @@ TEST_F(PaletteTest, ButtonHalvesRequestLineStyleOrMoreColours) {
     SimulateMouseMove(palette.get(), c.CellRect(5).CenterPoint());
     SimulateMouseDown(palette.get(), c.CellRect(5).CenterPoint());
     palette->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
-    ProcessPendingEvents(20);
+    Settle();
     ASSERT_EQ(owner.got.size(), 1u);
     EXPECT_EQ(owner.got[0].message, static_cast<UINT>(WM_PALETTE_PICKED));
     EXPECT_EQ(owner.got[0].color, c.CellColor(5));
@@ -136,7 +144,7 @@ TEST_F(PaletteTest, ButtonHalvesRequestLineStyleOrMoreColours) {
 TEST_F(PaletteTest, EscapeCancelsAndPlacementAvoidsTheWorkAreaEdges) {
     CFODropColorPaletteControl& c = Open(RGB(0, 0, 255));
     SimulateKey(palette.get(), VK_ESCAPE);
-    ProcessPendingEvents(20);
+    Settle();
     ASSERT_EQ(owner.got.size(), 1u);
     EXPECT_EQ(owner.got[0].message, static_cast<UINT>(WM_PALETTE_CANCELLED));
     EXPECT_EQ(owner.got[0].color, c.GetCurrentColor());

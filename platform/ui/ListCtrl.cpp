@@ -1,0 +1,766 @@
+#include "platform/ui/ListCtrl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/GbkText.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/detail/ControlWidget.h"
+
+using namespace uidetail;
+
+namespace {
+
+struct Row {
+    std::vector<CString> texts;
+    int image = -1;
+    UINT state = 0;
+    LPARAM param = 0;
+};
+
+struct ListState {
+    std::vector<Row> rows;
+    HWND header = nullptr;
+    CImageList* small = nullptr;
+    CImageList* normal = nullptr;
+    DWORD exStyle = 0;
+    COLORREF bk = GetSysColor(COLOR_WINDOW);
+    COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF textBk = GetSysColor(COLOR_WINDOW);
+    int mark = -1;
+    int top = 0;
+};
+
+std::map<HWND, ListState>& States() {
+    static std::map<HWND, ListState> states;
+    return states;
+}
+
+int ColumnCount(const ListState& s) { return s.header ? static_cast<int>(::SendMessage(s.header, HDM_GETITEMCOUNT)) : 0; }
+
+int HeaderHeight(const ListState& s) {
+    if (!s.header || !IsWindowVisible(s.header)) return 0;
+    RECT r{};
+    ::GetClientRect(s.header, &r);
+    return r.bottom - r.top;
+}
+
+int RowHeight(CWnd* w, const ListState& s) {
+    CClientDC dc(w);
+    CFont* old = dc.SelectObject(w->GetFont());
+    int h = dc.GetTextExtent("A", 1).cy + 4;
+    if (old) dc.SelectObject(old);
+    if (s.small) h = std::max<int>(h, s.small->GetImageSize().cy + 2);
+    return h;
+}
+
+RECT ColumnSpan(const ListState& s, int column) {
+    RECT r{0, 0, 0, 0};
+    if (s.header) ::SendMessage(s.header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+    return r;
+}
+
+int TotalWidth(const ListState& s) {
+    int right = 0;
+    for (int c = 0; c < ColumnCount(s); ++c) right = std::max<int>(right, ColumnSpan(s, c).right);
+    return right;
+}
+
+CRect RowBounds(CWnd* w, const ListState& s, int row) {
+    const int rh = RowHeight(w, s);
+    const int y = HeaderHeight(s) + (row - s.top) * rh;
+    return CRect(0, y, TotalWidth(s), y + rh);
+}
+
+int IconWidth(const ListState& s) { return s.small ? s.small->GetImageSize().cx : 0; }
+
+CRect PartRect(CWnd* w, const ListState& s, int row, int sub, int area) {
+    const CRect bounds = RowBounds(w, s, row);
+    const RECT col0 = ColumnSpan(s, 0);
+    if (sub == 0) {
+        if (area == LVIR_ICON) return CRect(col0.left, bounds.top, col0.left + IconWidth(s), bounds.bottom);
+        if (area == LVIR_LABEL) return CRect(col0.left + IconWidth(s), bounds.top, col0.right, bounds.bottom);
+        return bounds;
+    }
+    const RECT span = ColumnSpan(s, sub);
+    return CRect(span.left, bounds.top, span.right, bounds.bottom);
+}
+
+LRESULT SendNotify(CWnd* w, NMHDR* hdr) {
+    CWnd* parent = w->GetParent();
+    return parent ? parent->SendMessage(WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
+}
+
+NMHDR Header(CWnd* w, UINT code) { return NMHDR{w->GetSafeHwnd(), static_cast<UINT_PTR>(w->GetDlgCtrlID()), code}; }
+
+// Sets a row's state bits under mask, telling the parent when they change.
+void ChangeState(CWnd* w, ListState& s, int row, UINT state, UINT mask) {
+    if (row < 0 || row >= static_cast<int>(s.rows.size())) return;
+    Row& r = s.rows[static_cast<size_t>(row)];
+    const UINT old = r.state;
+    const UINT next = (old & ~mask) | (state & mask);
+    if (next == old) return;
+    r.state = next;
+    w->InvalidateRect(RowBounds(w, s, row), FALSE);
+    NMLISTVIEW nm{Header(w, LVN_ITEMCHANGED), row, 0, next, old, LVIF_STATE, POINT{0, 0}, r.param};
+    SendNotify(w, &nm.hdr);
+}
+
+void SetState(CWnd* w, ListState& s, int row, UINT state, UINT mask) {
+    HWND h = w->GetSafeHwnd();
+    // One selection in a single-selection list, one focus in any list.
+    if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (w->GetStyle() & LVS_SINGLESEL))
+        for (int i = 0; i < static_cast<int>(s.rows.size()) && IsWindow(h); ++i)
+            if (i != row) ChangeState(w, s, i, 0, LVIS_SELECTED);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+        for (int i = 0; i < static_cast<int>(s.rows.size()) && IsWindow(h); ++i)
+            if (i != row) ChangeState(w, s, i, 0, LVIS_FOCUSED);
+    if (IsWindow(h)) ChangeState(w, s, row, state, mask);
+}
+
+int HitRow(CWnd* w, const ListState& s, POINT pt, UINT* flags, int* sub) {
+    if (flags) *flags = LVHT_NOWHERE;
+    if (sub) *sub = -1;
+    const int hh = HeaderHeight(s), rh = RowHeight(w, s);
+    if (pt.y < hh || rh <= 0) return -1;
+    const int row = (pt.y - hh) / rh + s.top;
+    if (row < 0 || row >= static_cast<int>(s.rows.size()) || pt.x >= TotalWidth(s) || pt.x < 0) return -1;
+    for (int c = 0; c < ColumnCount(s); ++c) {
+        const RECT span = ColumnSpan(s, c);
+        if (pt.x >= span.left && pt.x < span.right && sub) *sub = c;
+    }
+    if (flags) *flags = PartRect(w, s, row, 0, LVIR_ICON).PtInRect(pt) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    return row;
+}
+
+void CopyText(const CString& text, LPSTR out, int size) {
+    if (!out || size <= 0) return;
+    const size_t n = gbk::CutLength(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())),
+                                    static_cast<size_t>(size - 1));
+    std::memcpy(out, text.GetString(), n);
+    out[n] = '\0';
+}
+
+CString TextOf(const Row& r, int sub) {
+    return sub >= 0 && sub < static_cast<int>(r.texts.size()) ? r.texts[static_cast<size_t>(sub)] : CString();
+}
+
+void SetText(Row& r, int sub, LPCSTR text) {
+    if (sub < 0) return;
+    if (static_cast<int>(r.texts.size()) <= sub) r.texts.resize(static_cast<size_t>(sub) + 1);
+    r.texts[static_cast<size_t>(sub)] = text ? text : "";
+}
+
+void LayoutHeader(CWnd* w, ListState& s) {
+    if (!s.header) return;
+    CRect client;
+    w->GetClientRect(&client);
+    RECT rc = client;
+    WINDOWPOS pos{};
+    HDLAYOUT layout{&rc, &pos};
+    if (::SendMessage(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout)))
+        ::MoveWindow(s.header, pos.x, pos.y, pos.cx, pos.cy, TRUE);
+}
+
+void DrawCell(CDC& dc, const ListState& s, const Row& r, int sub, CRect rect, COLORREF text, COLORREF back) {
+    dc.FillSolidRect(&rect, back);
+    if (sub == 0 && s.small && r.image >= 0) {
+        const SIZE is = s.small->GetImageSize();
+        s.small->Draw(&dc, r.image, POINT{rect.left, rect.top + (rect.Height() - is.cy) / 2}, ILD_TRANSPARENT);
+        rect.left += is.cx;
+    }
+    rect.DeflateRect(sub == 0 ? 2 : 6, 0);
+    const RECT span = ColumnSpan(s, sub);
+    (void)span;
+    HDITEM hdi{HDI_FORMAT, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
+    if (s.header) ::SendMessage(s.header, HDM_GETITEMA, static_cast<WPARAM>(sub), reinterpret_cast<LPARAM>(&hdi));
+    const UINT align = (hdi.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT
+                       : (hdi.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
+                                                                   : DT_LEFT;
+    dc.SetTextColor(text);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(TextOf(r, sub), &rect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void Paint(CWnd* w, ListState& s) {
+    HWND h = w->GetSafeHwnd();
+    CPaintDC dc(w);
+    CRect client;
+    w->GetClientRect(&client);
+    dc.FillSolidRect(&client, s.bk);
+    CFont* oldFont = dc.SelectObject(w->GetFont());
+    const int hh = HeaderHeight(s), rh = RowHeight(w, s);
+    const int rows = static_cast<int>(s.rows.size());
+    const bool focused = GetFocus() == h;
+    const bool showSel = focused || (w->GetStyle() & LVS_SHOWSELALWAYS);
+    const bool ownerDrawn = (w->GetStyle() & LVS_OWNERDRAWFIXED) != 0;
+    CWnd* parent = w->GetParent();
+    NMLVCUSTOMDRAW cd{};
+    cd.nmcd.hdr = Header(w, NM_CUSTOMDRAW);
+    cd.nmcd.hdc = dc.GetSafeHdc();
+    LRESULT first = CDRF_DODEFAULT;
+    if (!ownerDrawn) {
+        cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+        cd.nmcd.rc = client;
+        first = SendNotify(w, &cd.nmcd.hdr);
+    }
+    for (int row = s.top; row < rows && hh + (row - s.top) * rh < client.bottom && IsWindow(h); ++row) {
+        const CRect bounds = RowBounds(w, s, row);
+        const Row& r = s.rows[static_cast<size_t>(row)];
+        const bool selected = (r.state & LVIS_SELECTED) && showSel;
+        if (ownerDrawn) {
+            UINT state = 0;
+            if (r.state & LVIS_SELECTED) state |= ODS_SELECTED;
+            if ((r.state & LVIS_FOCUSED) && focused) state |= ODS_FOCUS;
+            DRAWITEMSTRUCT dis{ODT_LISTVIEW, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(row), ODA_DRAWENTIRE,
+                               state, h, dc.GetSafeHdc(), bounds, static_cast<ULONG_PTR>(r.param)};
+            if (!(parent && parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis))) && IsWindow(h))
+                if (w->IsKindOf(RUNTIME_CLASS(CListCtrl))) static_cast<CListCtrl*>(w)->DrawItem(&dis);
+            continue;
+        }
+        const COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : s.text;
+        const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : s.textBk;
+        const bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) != 0;
+        cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+        cd.nmcd.uItemState = ((r.state & LVIS_SELECTED) ? CDIS_SELECTED : 0u) | ((r.state & LVIS_FOCUSED) ? CDIS_FOCUS : 0u);
+        cd.nmcd.lItemlParam = r.param;
+        cd.nmcd.rc = bounds;
+        cd.clrText = text;
+        cd.clrTextBk = back;
+        cd.iSubItem = 0;
+        LRESULT item = CDRF_DODEFAULT;
+        if (first & CDRF_NOTIFYITEMDRAW) {
+            cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+            item = SendNotify(w, &cd.nmcd.hdr);
+            if (!IsWindow(h)) return;
+            if (item & CDRF_SKIPDEFAULT) continue;
+        }
+        const COLORREF itemText = cd.clrText, itemBack = cd.clrTextBk;
+        for (int sub = 0; sub < ColumnCount(s); ++sub) {
+            COLORREF t = itemText, b = itemBack;
+            if (!fullRow && sub > 0 && selected) t = s.text, b = s.textBk;
+            if (item & CDRF_NOTIFYSUBITEMDRAW) {
+                cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+                cd.iSubItem = sub;
+                cd.clrText = t;
+                cd.clrTextBk = b;
+                cd.nmcd.rc = PartRect(w, s, row, sub, LVIR_BOUNDS);
+                const LRESULT cell = SendNotify(w, &cd.nmcd.hdr);
+                if (!IsWindow(h)) return;
+                if (cell & CDRF_SKIPDEFAULT) continue;
+                t = cd.clrText, b = cd.clrTextBk;
+            }
+            CRect cellRect = sub == 0 ? CRect(ColumnSpan(s, 0).left, bounds.top, ColumnSpan(s, 0).right, bounds.bottom)
+                                      : PartRect(w, s, row, sub, LVIR_BOUNDS);
+            DrawCell(dc, s, r, sub, cellRect, t, b);
+        }
+    }
+    if (IsWindow(h) && oldFont) dc.SelectObject(oldFont);
+}
+
+void Click(CWnd* w, ListState& s, POINT pt, UINT code) {
+    HWND h = w->GetSafeHwnd();
+    UINT flags = 0;
+    int sub = -1;
+    const int row = HitRow(w, s, pt, &flags, &sub);
+    if (row >= 0) {
+        if (w->GetStyle() & LVS_SINGLESEL || !(GetKeyState(VK_CONTROL) & 0x8000))
+            for (int i = 0; i < static_cast<int>(s.rows.size()) && IsWindow(h); ++i)
+                if (i != row) ChangeState(w, s, i, 0, LVIS_SELECTED);
+        if (!IsWindow(h)) return;
+        SetState(w, s, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        s.mark = row;
+    } else {
+        for (int i = 0; i < static_cast<int>(s.rows.size()) && IsWindow(h); ++i) ChangeState(w, s, i, 0, LVIS_SELECTED);
+    }
+    if (!IsWindow(h)) return;
+    NMLISTVIEW nm{Header(w, code), row, sub, 0, 0, 0, pt, 0};
+    SendNotify(w, &nm.hdr);
+}
+
+void MoveFocus(CWnd* w, ListState& s, int row) {
+    const int count = static_cast<int>(s.rows.size());
+    if (count == 0) return;
+    row = std::clamp(row, 0, count - 1);
+    HWND h = w->GetSafeHwnd();
+    for (int i = 0; i < count && IsWindow(h); ++i)
+        if (i != row) ChangeState(w, s, i, 0, LVIS_SELECTED);
+    if (!IsWindow(h)) return;
+    SetState(w, s, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    s.mark = row;
+    ::SendMessage(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    HWND h = w->GetSafeHwnd();
+    ListState& s = States()[h];
+    const int count = static_cast<int>(s.rows.size());
+    const int index = static_cast<int>(wParam);
+    switch (msg) {
+        case WM_CREATE: {
+            const DWORD style = WS_CHILD | HDS_BUTTONS | ((w->GetStyle() & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
+            if (CWnd* header = CreateTemplateControl(WC_HEADER, "", style, 0, RECT{0, 0, 0, 0}, w, 0)) {
+                s.header = header->GetSafeHwnd();
+                header->SetFont(w->GetFont(), FALSE);
+                LayoutHeader(w, s);
+            }
+            return false;
+        }
+        case WM_SIZE: LayoutHeader(w, s); return false;
+        case WM_SETFONT:
+            if (s.header) ::SendMessage(s.header, WM_SETFONT, wParam, lParam);
+            LayoutHeader(w, s);
+            return false;
+        case LVM_GETBKCOLOR: *r = s.bk; return true;
+        case LVM_SETBKCOLOR: s.bk = static_cast<COLORREF>(lParam); w->Invalidate(); *r = TRUE; return true;
+        case LVM_GETTEXTCOLOR: *r = s.text; return true;
+        case LVM_SETTEXTCOLOR: s.text = static_cast<COLORREF>(lParam); w->Invalidate(); *r = TRUE; return true;
+        case LVM_GETTEXTBKCOLOR: *r = s.textBk; return true;
+        case LVM_SETTEXTBKCOLOR: s.textBk = static_cast<COLORREF>(lParam); w->Invalidate(); *r = TRUE; return true;
+        case LVM_GETIMAGELIST: *r = reinterpret_cast<LRESULT>(index == LVSIL_SMALL ? s.small : s.normal); return true;
+        case LVM_SETIMAGELIST: {
+            CImageList*& slot = index == LVSIL_SMALL ? s.small : s.normal;
+            *r = reinterpret_cast<LRESULT>(slot);
+            slot = reinterpret_cast<CImageList*>(lParam);
+            w->Invalidate();
+            return true;
+        }
+        case LVM_GETITEMCOUNT: *r = count; return true;
+        case LVM_INSERTITEMA: {
+            const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+            *r = -1;
+            if (!item || item->iItem < 0 || item->iSubItem != 0) return true;
+            const int at = std::min(item->iItem, count);
+            Row row;
+            row.texts.resize(static_cast<size_t>(std::max(1, ColumnCount(s))));
+            if (item->mask & LVIF_TEXT) SetText(row, 0, item->pszText);
+            if (item->mask & LVIF_IMAGE) row.image = item->iImage;
+            if (item->mask & LVIF_PARAM) row.param = item->lParam;
+            if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
+            s.rows.insert(s.rows.begin() + at, row);
+            if (s.mark >= at) ++s.mark;
+            w->Invalidate();
+            *r = at;
+            return true;
+        }
+        case LVM_DELETEITEM:
+            *r = FALSE;
+            if (index < 0 || index >= count) return true;
+            s.rows.erase(s.rows.begin() + index);
+            if (s.mark == index) s.mark = -1;
+            else if (s.mark > index) --s.mark;
+            s.top = std::clamp(s.top, 0, std::max(0, count - 2));
+            w->Invalidate();
+            *r = TRUE;
+            return true;
+        case LVM_DELETEALLITEMS:
+            s.rows.clear();
+            s.mark = -1;
+            s.top = 0;
+            w->Invalidate();
+            *r = TRUE;
+            return true;
+        case LVM_GETITEMA: {
+            auto* item = reinterpret_cast<LVITEM*>(lParam);
+            *r = FALSE;
+            if (!item || item->iItem < 0 || item->iItem >= count) return true;
+            const Row& row = s.rows[static_cast<size_t>(item->iItem)];
+            if (item->mask & LVIF_TEXT) CopyText(TextOf(row, item->iSubItem), item->pszText, item->cchTextMax);
+            if (item->mask & LVIF_IMAGE) item->iImage = row.image;
+            if (item->mask & LVIF_PARAM) item->lParam = row.param;
+            if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
+            *r = TRUE;
+            return true;
+        }
+        case LVM_SETITEMA: {
+            const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+            *r = FALSE;
+            if (!item || item->iItem < 0 || item->iItem >= count || item->iSubItem < 0) return true;
+            Row& row = s.rows[static_cast<size_t>(item->iItem)];
+            if (item->mask & LVIF_TEXT) SetText(row, item->iSubItem, item->pszText);
+            if (item->mask & LVIF_IMAGE) row.image = item->iImage;
+            if (item->mask & LVIF_PARAM) row.param = item->lParam;
+            w->InvalidateRect(RowBounds(w, s, item->iItem), FALSE);
+            if (item->mask & LVIF_STATE) SetState(w, s, item->iItem, item->state, item->stateMask);
+            *r = TRUE;
+            return true;
+        }
+        case LVM_SETITEMSTATE: {
+            const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+            *r = FALSE;
+            if (!item) return true;
+            if (index == -1) {
+                for (int i = 0; i < count && IsWindow(h); ++i) ChangeState(w, s, i, item->state, item->stateMask);
+            } else {
+                if (index < 0 || index >= count) return true;
+                SetState(w, s, index, item->state, item->stateMask);
+            }
+            *r = TRUE;
+            return true;
+        }
+        case LVM_GETITEMSTATE:
+            *r = index >= 0 && index < count ? (s.rows[static_cast<size_t>(index)].state & static_cast<UINT>(lParam)) : 0;
+            return true;
+        case LVM_GETITEMTEXTA: {
+            auto* item = reinterpret_cast<LVITEM*>(lParam);
+            *r = 0;
+            if (!item || index < 0 || index >= count || !item->pszText || item->cchTextMax <= 0) return true;
+            CopyText(TextOf(s.rows[static_cast<size_t>(index)], item->iSubItem), item->pszText, item->cchTextMax);
+            *r = static_cast<LRESULT>(std::strlen(item->pszText));
+            return true;
+        }
+        case LVM_SETITEMTEXTA: {
+            const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+            *r = FALSE;
+            if (!item || index < 0 || index >= count || item->iSubItem < 0) return true;
+            SetText(s.rows[static_cast<size_t>(index)], item->iSubItem, item->pszText);
+            w->InvalidateRect(RowBounds(w, s, index), FALSE);
+            *r = TRUE;
+            return true;
+        }
+        case LVM_GETNEXTITEM: {
+            const UINT flags = static_cast<UINT>(LOWORD(lParam));
+            *r = -1;
+            for (int i = std::max(0, index + 1); i < count; ++i) {
+                const UINT st = s.rows[static_cast<size_t>(i)].state;
+                if ((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) continue;
+                if ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)) continue;
+                *r = i;
+                break;
+            }
+            return true;
+        }
+        case LVM_GETSELECTEDCOUNT:
+            *r = std::count_if(s.rows.begin(), s.rows.end(), [](const Row& row) { return (row.state & LVIS_SELECTED) != 0; });
+            return true;
+        case LVM_GETSELECTIONMARK: *r = s.mark; return true;
+        case LVM_SETSELECTIONMARK: *r = s.mark; s.mark = static_cast<int>(lParam); return true;
+        case LVM_GETITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            *r = FALSE;
+            if (!rect || index < 0 || index >= count) return true;
+            *rect = PartRect(w, s, index, 0, rect->left);
+            *r = TRUE;
+            return true;
+        }
+        case LVM_GETSUBITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            *r = FALSE;
+            if (!rect || index < 0 || index >= count || rect->top < 0 || rect->top >= std::max(1, ColumnCount(s))) return true;
+            *rect = PartRect(w, s, index, rect->top, rect->left);
+            *r = TRUE;
+            return true;
+        }
+        case LVM_HITTEST:
+        case LVM_SUBITEMHITTEST: {
+            auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+            *r = -1;
+            if (!info) return true;
+            int sub = -1;
+            info->iItem = HitRow(w, s, info->pt, &info->flags, &sub);
+            if (msg == LVM_SUBITEMHITTEST) info->iSubItem = info->iItem >= 0 ? sub : -1;
+            *r = info->iItem;
+            return true;
+        }
+        case LVM_ENSUREVISIBLE: {
+            *r = FALSE;
+            if (index < 0 || index >= count) return true;
+            const int perPage = static_cast<int>(::SendMessage(h, LVM_GETCOUNTPERPAGE));
+            if (index < s.top) s.top = index;
+            else if (perPage > 0 && index >= s.top + perPage) s.top = index - perPage + 1;
+            w->Invalidate();
+            *r = TRUE;
+            return true;
+        }
+        case LVM_GETTOPINDEX: *r = s.top; return true;
+        case LVM_GETCOUNTPERPAGE: {
+            CRect client;
+            w->GetClientRect(&client);
+            const int rh = RowHeight(w, s);
+            *r = rh > 0 ? std::max(0, (client.Height() - HeaderHeight(s)) / rh) : 0;
+            return true;
+        }
+        case LVM_REDRAWITEMS: w->Invalidate(FALSE); *r = TRUE; return true;
+        case LVM_GETHEADER: *r = reinterpret_cast<LRESULT>(s.header); return true;
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+            const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+            *r = s.exStyle;
+            s.exStyle = (s.exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+            w->Invalidate();
+            return true;
+        }
+        case LVM_GETEXTENDEDLISTVIEWSTYLE: *r = s.exStyle; return true;
+        case LVM_INSERTCOLUMNA: {
+            const auto* col = reinterpret_cast<const LVCOLUMN*>(lParam);
+            *r = -1;
+            if (!col || index < 0 || !s.header) return true;
+            const int at = std::min(index, ColumnCount(s));
+            HDITEM hdi{HDI_FORMAT | HDI_WIDTH | HDI_TEXT, (col->mask & LVCF_WIDTH) ? col->cx : 60,
+                       (col->mask & LVCF_TEXT) ? col->pszText : nullptr, nullptr, 0,
+                       HDF_STRING | ((col->mask & LVCF_FMT) ? (col->fmt & LVCFMT_JUSTIFYMASK) : 0), 0, -1, 0};
+            const int inserted = static_cast<int>(::SendMessage(s.header, HDM_INSERTITEMA, static_cast<WPARAM>(at),
+                                                                reinterpret_cast<LPARAM>(&hdi)));
+            if (inserted >= 0)
+                for (Row& row : s.rows)
+                    if (static_cast<int>(row.texts.size()) > inserted && inserted > 0)
+                        row.texts.insert(row.texts.begin() + inserted, CString());
+            w->Invalidate();
+            *r = inserted;
+            return true;
+        }
+        case LVM_DELETECOLUMN:
+            *r = s.header ? ::SendMessage(s.header, HDM_DELETEITEM, wParam, 0) : FALSE;
+            if (*r)
+                for (Row& row : s.rows)
+                    if (index < static_cast<int>(row.texts.size())) row.texts.erase(row.texts.begin() + index);
+            w->Invalidate();
+            return true;
+        case LVM_GETCOLUMNA:
+        case LVM_SETCOLUMNA: {
+            auto* col = reinterpret_cast<LVCOLUMN*>(lParam);
+            *r = FALSE;
+            if (!col || !s.header || index < 0 || index >= ColumnCount(s)) return true;
+            HDITEM hdi{0, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
+            if (col->mask & LVCF_WIDTH) hdi.mask |= HDI_WIDTH, hdi.cxy = col->cx;
+            if (col->mask & LVCF_FMT) hdi.mask |= HDI_FORMAT, hdi.fmt = HDF_STRING | (col->fmt & LVCFMT_JUSTIFYMASK);
+            if (col->mask & LVCF_TEXT) hdi.mask |= HDI_TEXT, hdi.pszText = col->pszText, hdi.cchTextMax = col->cchTextMax;
+            if (msg == LVM_SETCOLUMNA) {
+                *r = ::SendMessage(s.header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi));
+                w->Invalidate();
+                return true;
+            }
+            *r = ::SendMessage(s.header, HDM_GETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi));
+            if (col->mask & LVCF_WIDTH) col->cx = hdi.cxy;
+            if (col->mask & LVCF_FMT) col->fmt = hdi.fmt & HDF_JUSTIFYMASK;
+            if (col->mask & LVCF_SUBITEM) col->iSubItem = index;
+            return true;
+        }
+        case LVM_GETCOLUMNWIDTH: {
+            HDITEM hdi{HDI_WIDTH, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
+            *r = s.header && ::SendMessage(s.header, HDM_GETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi)) ? hdi.cxy : 0;
+            return true;
+        }
+        case LVM_SETCOLUMNWIDTH: {
+            HDITEM hdi{HDI_WIDTH, static_cast<int>(static_cast<SHORT>(LOWORD(lParam))), nullptr, nullptr, 0, 0, 0, -1, 0};
+            *r = s.header ? ::SendMessage(s.header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi)) : FALSE;
+            w->Invalidate();
+            return true;
+        }
+        case WM_NOTIFY: {
+            // The header's notifications go on to the list's parent.
+            auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+            *r = 0;
+            if (!hdr || hdr->hwndFrom != s.header) return true;
+            if (hdr->code == HDN_ITEMCLICKA) {
+                NMLISTVIEW nm{Header(w, LVN_COLUMNCLICK), -1, reinterpret_cast<NMHEADER*>(lParam)->iItem, 0, 0, 0, POINT{0, 0}, 0};
+                SendNotify(w, &nm.hdr);
+                return true;
+            }
+            if (hdr->code == HDN_TRACKA || hdr->code == HDN_ITEMCHANGEDA) w->Invalidate(FALSE);
+            if (CWnd* parent = w->GetParent()) *r = parent->SendMessage(WM_NOTIFY, wParam, lParam);
+            return true;
+        }
+        case WM_LBUTTONDOWN:
+            w->SetFocus();
+            Click(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}, NM_CLICK);
+            *r = 0;
+            return true;
+        case WM_LBUTTONDBLCLK:
+            Click(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}, NM_DBLCLK);
+            *r = 0;
+            return true;
+        case WM_RBUTTONDOWN:
+            w->SetFocus();
+            Click(w, s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}, NM_RCLICK);
+            *r = 0;
+            return true;
+        case WM_KEYDOWN: {
+            const int focus = static_cast<int>(::SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+            switch (wParam) {
+                case VK_UP: MoveFocus(w, s, focus < 0 ? 0 : focus - 1); break;
+                case VK_DOWN: MoveFocus(w, s, focus + 1); break;
+                case VK_HOME: MoveFocus(w, s, 0); break;
+                case VK_END: MoveFocus(w, s, count - 1); break;
+                case VK_PRIOR:
+                case VK_NEXT: {
+                    const int page = std::max(1, static_cast<int>(::SendMessage(h, LVM_GETCOUNTPERPAGE)));
+                    MoveFocus(w, s, focus + (wParam == VK_NEXT ? page : -page));
+                    break;
+                }
+                default: return false;
+            }
+            *r = 0;
+            return true;
+        }
+        case WM_MOUSEWHEEL: {
+            const int delta = static_cast<SHORT>(HIWORD(wParam));
+            s.top = std::clamp(s.top - delta / WHEEL_DELTA * 3, 0, std::max(0, count - 1));
+            w->Invalidate();
+            *r = 0;
+            return true;
+        }
+        case WM_VSCROLL: {
+            const int page = std::max(1, static_cast<int>(::SendMessage(h, LVM_GETCOUNTPERPAGE)));
+            switch (LOWORD(wParam)) {
+                case SB_LINEUP: --s.top; break;
+                case SB_LINEDOWN: ++s.top; break;
+                case SB_PAGEUP: s.top -= page; break;
+                case SB_PAGEDOWN: s.top += page; break;
+                case SB_THUMBPOSITION:
+                case SB_THUMBTRACK: s.top = static_cast<SHORT>(HIWORD(wParam)); break;
+                default: break;
+            }
+            s.top = std::clamp(s.top, 0, std::max(0, count - 1));
+            w->Invalidate();
+            *r = 0;
+            return true;
+        }
+        case WM_GETDLGCODE: *r = DLGC_WANTARROWS; return true;
+        case WM_PAINT: Paint(w, s); *r = 0; return true;
+        case WM_ERASEBKGND: *r = TRUE; return true;
+        case WM_NCDESTROY: States().erase(h); return false;
+        default: return false;
+    }
+}
+
+struct Registrar {
+    Registrar() {
+        RegisterControlDefault(WC_LISTVIEW, &ListDefault);
+        RegisterTemplateControl(WC_LISTVIEW, []() -> CWnd* { return new RuntimeControl<CListCtrl>; });
+    }
+} s_registrar;
+
+LRESULT Send(const CListCtrl* l, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::SendMessage(l->GetSafeHwnd(), msg, wParam, lParam);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+CListCtrl::CListCtrl() = default;
+CListCtrl::~CListCtrl() = default;
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create(WC_LISTVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlDefault(this, message, wParam, lParam);
+}
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+
+int CListCtrl::InsertColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth, int nSubItem) {
+    LVCOLUMN col{LVCF_TEXT | LVCF_FMT, nFormat, nWidth, const_cast<LPSTR>(heading), 0, nSubItem};
+    if (nWidth != -1) col.mask |= LVCF_WIDTH;
+    if (nSubItem != -1) col.mask |= LVCF_SUBITEM;
+    return static_cast<int>(Send(this, LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(&col)));
+}
+BOOL CListCtrl::DeleteColumn(int nCol) { return static_cast<BOOL>(Send(this, LVM_DELETECOLUMN, static_cast<WPARAM>(nCol))); }
+int CListCtrl::GetColumnWidth(int nCol) const { return static_cast<int>(Send(this, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol))); }
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
+    return static_cast<BOOL>(Send(this, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(static_cast<WORD>(cx), 0)));
+}
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
+    CWnd* w = CWnd::FromHandle(reinterpret_cast<HWND>(Send(this, LVM_GETHEADER)));
+    return w && w->IsKindOf(RUNTIME_CLASS(CHeaderCtrl)) ? static_cast<CHeaderCtrl*>(w) : nullptr;
+}
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+    LVITEM item{LVIF_TEXT, nItem, 0, 0, 0, const_cast<LPSTR>(lpszItem), 0, -1, 0, 0};
+    return InsertItem(&item);
+}
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage) {
+    LVITEM item{LVIF_TEXT | LVIF_IMAGE, nItem, 0, 0, 0, const_cast<LPSTR>(lpszItem), 0, nImage, 0, 0};
+    return InsertItem(&item);
+}
+int CListCtrl::InsertItem(const LVITEM* pItem) {
+    return static_cast<int>(Send(this, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+BOOL CListCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(Send(this, LVM_DELETEITEM, static_cast<WPARAM>(nItem))); }
+BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(Send(this, LVM_DELETEALLITEMS)); }
+int CListCtrl::GetItemCount() const { return static_cast<int>(Send(this, LVM_GETITEMCOUNT)); }
+BOOL CListCtrl::GetItem(LVITEM* pItem) const { return static_cast<BOOL>(Send(this, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(pItem))); }
+BOOL CListCtrl::SetItem(const LVITEM* pItem) { return static_cast<BOOL>(Send(this, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(pItem))); }
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+    char buffer[1024] = {};
+    GetItemText(nItem, nSubItem, buffer, sizeof buffer);
+    return CString(buffer);
+}
+int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const {
+    LVITEM item{LVIF_TEXT, nItem, nSubItem, 0, 0, lpszText, nLen, -1, 0, 0};
+    return static_cast<int>(Send(this, LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
+    LVITEM item{LVIF_TEXT, nItem, nSubItem, 0, 0, const_cast<LPSTR>(lpszText), 0, -1, 0, 0};
+    return static_cast<BOOL>(Send(this, LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+DWORD_PTR CListCtrl::GetItemData(int nItem) const {
+    LVITEM item{LVIF_PARAM, nItem, 0, 0, 0, nullptr, 0, -1, 0, 0};
+    return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
+    LVITEM item{LVIF_PARAM, nItem, 0, 0, 0, nullptr, 0, -1, static_cast<LPARAM>(dwData), 0};
+    return SetItem(&item);
+}
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+    return static_cast<UINT>(Send(this, LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nMask)));
+}
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+    LVITEM item{LVIF_STATE, nItem, 0, nState, nMask, nullptr, 0, -1, 0, 0};
+    return static_cast<BOOL>(Send(this, LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+int CListCtrl::GetNextItem(int nItem, int nFlags) const {
+    return static_cast<int>(Send(this, LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(static_cast<WORD>(nFlags), 0)));
+}
+int CListCtrl::GetSelectedCount() const { return static_cast<int>(Send(this, LVM_GETSELECTEDCOUNT)); }
+int CListCtrl::GetSelectionMark() const { return static_cast<int>(Send(this, LVM_GETSELECTIONMARK)); }
+int CListCtrl::SetSelectionMark(int iIndex) { return static_cast<int>(Send(this, LVM_SETSELECTIONMARK, 0, iIndex)); }
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+    if (!lpRect) return FALSE;
+    lpRect->left = static_cast<LONG>(nCode);
+    return static_cast<BOOL>(Send(this, LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) const {
+    RECT r{nArea, iSubItem, 0, 0};
+    const BOOL ok = static_cast<BOOL>(Send(this, LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&r)));
+    if (ok) ref = r;
+    return ok;
+}
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+    LVHITTESTINFO info{pt, 0, -1, 0};
+    const int row = HitTest(&info);
+    if (pFlags) *pFlags = info.flags;
+    return row;
+}
+int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const {
+    return static_cast<int>(Send(this, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+}
+int CListCtrl::SubItemHitTest(LVHITTESTINFO* pInfo) {
+    return static_cast<int>(Send(this, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(pInfo)));
+}
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
+    return static_cast<BOOL>(Send(this, LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
+}
+int CListCtrl::GetTopIndex() const { return static_cast<int>(Send(this, LVM_GETTOPINDEX)); }
+int CListCtrl::GetCountPerPage() const { return static_cast<int>(Send(this, LVM_GETCOUNTPERPAGE)); }
+CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+    return reinterpret_cast<CImageList*>(Send(this, LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), reinterpret_cast<LPARAM>(pImageList)));
+}
+CImageList* CListCtrl::GetImageList(int nImageList) const {
+    return reinterpret_cast<CImageList*>(Send(this, LVM_GETIMAGELIST, static_cast<WPARAM>(nImageList)));
+}
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+    return static_cast<DWORD>(Send(this, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+}
+DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(Send(this, LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+COLORREF CListCtrl::GetBkColor() const { return static_cast<COLORREF>(Send(this, LVM_GETBKCOLOR)); }
+BOOL CListCtrl::SetBkColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
+COLORREF CListCtrl::GetTextColor() const { return static_cast<COLORREF>(Send(this, LVM_GETTEXTCOLOR)); }
+BOOL CListCtrl::SetTextColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
+COLORREF CListCtrl::GetTextBkColor() const { return static_cast<COLORREF>(Send(this, LVM_GETTEXTBKCOLOR)); }
+BOOL CListCtrl::SetTextBkColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr))); }
+BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
+    return static_cast<BOOL>(Send(this, LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), nLast));
+}
