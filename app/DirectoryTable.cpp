@@ -98,7 +98,7 @@ std::string InfoDataFolderLocked() {
 
 // Creates one folder level when the path is missing; the result is not
 // needed by any caller.
-void EnsureFolder(const std::string& folder) {
+void EnsureTableFolder(const std::string& folder) {
     if (!files::Exists(folder)) files::CreateFolder(folder);
 }
 
@@ -145,7 +145,7 @@ CString GetDirectory(int id, unsigned short marketType) {
             break;
     }
     const std::string full = base + folder;
-    EnsureFolder(full);
+    EnsureTableFolder(full);
     return CString(file ? full + file : full);
 }
 
@@ -183,11 +183,8 @@ void ResetDirectoryCachesForTesting() {
 
 BOOL CreateDirectoryPath(const char* dirPath, BOOL allLevels) {
     if (!dirPath || !*dirPath) return FALSE;
-    if (files::Exists(dirPath)) return TRUE;
-    if (!allLevels) {
-        files::CreateFolder(dirPath);
-        return TRUE;
-    }
+    if (files::Exists(dirPath)) return files::IsFolder(dirPath) ? TRUE : FALSE;
+    if (!allLevels) return files::CreateFolder(dirPath) ? TRUE : FALSE;
     const std::string p = path::Normalize(dirPath, '\\');
     std::string running = p[0] == '\\' ? "\\" : "";
     size_t pos = running.size();
@@ -198,7 +195,7 @@ BOOL CreateDirectoryPath(const char* dirPath, BOOL allLevels) {
         pos = sep + 1;
         if (piece.empty()) continue;
         running += piece;
-        if (!files::Exists(running) && !files::CreateFolder(running)) return FALSE;
+        if (files::Exists(running) ? !files::IsFolder(running) : !files::CreateFolder(running)) return FALSE;
         running += '\\';
     }
     return TRUE;

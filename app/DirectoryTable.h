@@ -89,8 +89,11 @@ CString ResolveProgramFolder(const std::string& homeOption);
 // Forgets both cached folders (tests).
 void ResetDirectoryCachesForTesting();
 
-// Creates the folder; with allLevels every missing level from the first.
+// Creates the folder; with allLevels every missing level from the first,
+// else only the last. TRUE when the folder exists afterwards; FALSE when a
+// level cannot be created (a file stands in the way, for instance).
 BOOL CreateDirectoryPath(const char* path, BOOL allLevels);
+inline BOOL EnsureFolder(const char* path, BOOL recursive) { return CreateDirectoryPath(path, recursive); }
 // As CreateDirectoryPath for the folder part of a file path.
 BOOL CreateDirectoryForFile(const char* path, BOOL allLevels);
 // Deletes a folder with all its content; TRUE for a missing path, FALSE for

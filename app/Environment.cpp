@@ -7,7 +7,7 @@
 #include "app/DataTipStyle.h"
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
-#include "app/SharedNameMap.h"
+#include "app/FormulaLibraryHooks.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
 #include "platform/SysColors.h"
@@ -63,6 +63,39 @@ CEnvironment::~CEnvironment() {
 }
 
 void CEnvironment::Serialize(CArchive&) {}
+
+// ---- Formula library --------------------------------------------------------
+
+CExpValue* CEnvironment::FindFormulaValue(const char* name, int type) const {
+    const FormulaLibraryHooks* hooks = GetFormulaLibraryHooks();
+    if (!hooks || !hooks->findValue || !m_pFormulaMap1) return nullptr;
+    CString upper(name ? name : "");
+    upper.MakeUpper();
+    return hooks->findValue(m_pFormulaMap1, upper, type);
+}
+
+CExpression* CEnvironment::FindFormulaExpression(const char* name, int type) const {
+    CExpValue* value = FindFormulaValue(name, type);
+    const FormulaLibraryHooks* hooks = GetFormulaLibraryHooks();
+    return value && hooks->expressionOf ? hooks->expressionOf(value) : nullptr;
+}
+
+CString& CEnvironment::GetSharedFormulaNameAt(CString& name, int index) const {
+    const FormulaLibraryHooks* hooks = GetFormulaLibraryHooks();
+    name = hooks && hooks->sharedNameAt ? hooks->sharedNameAt(index) : CString();
+    return name;
+}
+
+CString& CEnvironment::GetAdjacentSharedFormulaName(CString& name, const char* current, BOOL next) const {
+    const FormulaLibraryHooks* hooks = GetFormulaLibraryHooks();
+    name = hooks && hooks->adjacentSharedName ? hooks->adjacentSharedName(current ? current : "", next) : CString();
+    return name;
+}
+
+CLineAttr* CEnvironment::GetLineColorItem(SHORT index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_indicatorLines.size()) return nullptr;
+    return m_indicatorLines[static_cast<size_t>(index)].get();
+}
 
 // ---- Start-up -------------------------------------------------------------
 

@@ -20,6 +20,9 @@
 
 class CArchive;
 class CDC;
+class CExpValue;
+class CExpression;
+class CExpressionMap;
 
 // Where the font zoom lives in the registry store (current user), as a
 // 4-byte float under the value "Font Zoom".
@@ -85,6 +88,29 @@ public:
     CLineAttr* m_reportTipBack = nullptr;
     CLineAttr* m_reportTipFore = nullptr;
     CEnvValueItem* m_reportTipFont = nullptr;
+
+    // ---- Formula library ---------------------------------------------------
+    // Made once by the formula code's CreateFormulaLibrary: map 1 is the
+    // library that formulas are looked up in; the shared-object array is
+    // what the formula plug-in receives; the image list is the window
+    // half's (null when it could not be made). They live as long as the
+    // environment.
+    CExpressionMap* m_pFormulaMap1 = nullptr;
+    CExpressionMap* m_pFormulaMap2 = nullptr;
+    CExpressionMap* m_pFormulaMap3 = nullptr;
+    std::vector<void*> m_sharedObjects;
+    void* m_pFormulaImageList = nullptr;
+
+    // The formula of that name (upper-cased) and type code in map 1, or null.
+    CExpression* FindFormulaExpression(const char* name, int type) const;
+    CExpValue* FindFormulaValue(const char* name, int type) const;
+    // The shared name map's name at a position (empty outside), and the
+    // neighbour of a name when stepping through the indicators (next or
+    // previous, wrapping round; empty without entries).
+    CString& GetSharedFormulaNameAt(CString& name, int index) const;
+    CString& GetAdjacentSharedFormulaName(CString& name, const char* current, BOOL next) const;
+    // The indicator-line colour item at index, or null.
+    CLineAttr* GetLineColorItem(SHORT index) const;
 
     // ---- Cursors ---------------------------------------------------------
     // Cursors 1-17. The environment keeps which cursor each one is (a

@@ -17,7 +17,7 @@ struct StockCode {
 
     void Clear() { std::memset(this, 0, sizeof(*this)); }
     // The code characters up to the first zero (at most six).
-    CString GetCodeText() const {
+    CString GetCode() const {
         const void* zero = std::memchr(m_szCode, 0, sizeof(m_szCode));
         size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_szCode) : sizeof(m_szCode);
         return CString(std::string_view(m_szCode, n));

@@ -43,7 +43,7 @@ void CStockLabel::SetParam(const CStockParam* param) {
 
 CString CStockLabel::GetText() const {
     if (HasText()) return CString(m_szLabel);
-    return m_code.GetCodeText();
+    return m_code.GetCode();
 }
 
 BOOL CStockLabel::IsCodeOnly() const {

@@ -31,7 +31,7 @@ public:
     void Init();
     // All 72 bytes zero.
     void Zero() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
-    CString GetCodeText() const { return m_code.GetCodeText(); }
+    CString GetCodeText() const { return m_code.GetCode(); }
     void CopyFrom(const CStockParam* source) {
         if (source) std::memcpy(this, source, sizeof(*this));
     }

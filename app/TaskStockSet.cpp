@@ -16,7 +16,7 @@ void CTaskStockSet::Init() {
 int CTaskStockSet::AddStock(const StockInfoRecord* record, std::map<CString, int>& codeIndex) {
     if (!record) return GetStockCount();
     if (!m_stocks) m_stocks = std::make_unique<std::vector<StockInfoRecord>>();
-    CString code = record->m_code.GetCodeText();
+    CString code = record->m_code.GetCode();
     if (codeIndex.find(code) == codeIndex.end()) {
         m_stocks->push_back(*record);
         codeIndex[code] = static_cast<int>(m_stocks->size()) - 1;

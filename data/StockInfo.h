@@ -23,6 +23,8 @@ struct StockInfo {
     CString GetName() const;
     // The initials field (at most 16 bytes) as a text.
     CString GetShortCode() const;
+    // The code characters of the entry's StockCode.
+    CString GetCode() const { return m_code.GetCode(); }
     void CopyFrom(const StockInfo& other);
     void Clear() { *this = StockInfo{}; }
 

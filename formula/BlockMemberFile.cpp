@@ -24,7 +24,7 @@ int LoadBlockFile(const char* blockName, std::vector<StockCode>* codes, const St
         StockCode code = reader.Read<StockCode>();
         if (test) {
             const bool match = test->m_wMarket == 0
-                                   ? code.GetCodeText().CompareNoCase(test->GetCodeText()) == 0
+                                   ? code.GetCode().CompareNoCase(test->GetCode()) == 0
                                    : std::memcmp(&code, test, sizeof code) == 0;
             if (match) return TRUE;
             continue;

@@ -137,7 +137,7 @@ void CVqDataSource::SetStock(const DataRequest* stock, int periodType, int secon
 }
 
 CString CVqDataSource::GetCodeText() const {
-    return m_pStockRequest ? m_pStockRequest->m_code.GetCodeText() : CString();
+    return m_pStockRequest ? m_pStockRequest->m_code.GetCode() : CString();
 }
 
 int CVqDataSource::GetPeriodCode(int* first, int* second, int* periodType) const {
@@ -538,7 +538,7 @@ bool CVqDataSource::BuildBlockFinanceStore(const char* blockName, int rangeStart
     std::map<int32_t, std::pair<FinanceHistoryRecord, int>> sums;
     FinanceStore member;
     for (const StockCode& code : members) {
-        if (!member.Load(code.GetCodeText())) continue;
+        if (!member.Load(code.GetCode())) continue;
         int first = 0, end = 0;
         member.FindRange(rangeStart, rangeEnd, &first, &end);
         for (int i = std::max(first, 0); i < end; ++i) {
@@ -587,7 +587,7 @@ bool CVqDataSource::GetRealtimeQuote(const char* codeText, RealtimeQuote& quote,
     // The price unit is that of the record's stock; a record without its
     // code falls back on the code asked for.
     StockCode stock = answer->m_code;
-    if (stock.GetCodeText().IsEmpty()) {
+    if (stock.GetCode().IsEmpty()) {
         stock.Clear();
         if (codeText) stock.SetCodeText(CString(codeText).Left(6).view());
         else stock = m_pStockRequest->m_code;

@@ -7,6 +7,11 @@ const UINT g_uMsgAllMenu = RegisterWindowMessage("NUV_ALL_MENU_MSG");
 const UINT g_uMsgDllNotify = RegisterWindowMessage("DLL MSG NOTIFY");
 const UINT g_uMsgAllProgramShare = RegisterWindowMessage("AllProgramShareMsg");
 const UINT g_uMsgGetNuvMain = RegisterWindowMessage("NUV_GET_NUVMAIN");
+const UINT g_uMsgDownloadVq = RegisterWindowMessage("DOWNLOAD_VQ_MESSAGE");
+const UINT g_uMsgCompileUpdateData = RegisterWindowMessage("Compile Update Data");
+const UINT g_uMsgTabActivated = RegisterWindowMessage("BCGM_ONCHANGE_ACTIVE_TAB");
+const UINT g_uMsgTabRightButtonUp = RegisterWindowMessage("BCGM_ONRBUP_ACTIVE_TAB");
+const UINT g_uMsgTabHScroll = RegisterWindowMessage("BCGM_ON_HSCROLL");
 
 const std::array<FunctionCategory, kFunctionCategoryCount> g_functionCategories = {{
     {"所有", 0},

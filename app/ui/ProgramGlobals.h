@@ -16,6 +16,11 @@ extern const UINT g_uMsgAllMenu;            // "NUV_ALL_MENU_MSG"
 extern const UINT g_uMsgDllNotify;          // "DLL MSG NOTIFY"
 extern const UINT g_uMsgAllProgramShare;    // "AllProgramShareMsg"
 extern const UINT g_uMsgGetNuvMain;         // "NUV_GET_NUVMAIN"
+extern const UINT g_uMsgDownloadVq;         // "DOWNLOAD_VQ_MESSAGE"
+extern const UINT g_uMsgCompileUpdateData;  // "Compile Update Data"
+extern const UINT g_uMsgTabActivated;       // "BCGM_ONCHANGE_ACTIVE_TAB"
+extern const UINT g_uMsgTabRightButtonUp;   // "BCGM_ONRBUP_ACTIVE_TAB"
+extern const UINT g_uMsgTabHScroll;         // "BCGM_ON_HSCROLL"
 
 // ---- Formula function categories ---------------------------------------------
 struct FunctionCategory {

@@ -6,10 +6,12 @@
 #include "app/ForceExit.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/CommandLine.h"
+#include "app/ui/FormulaLibraryStartup.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/ProcessExit.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/MainFrame.h"
+#include "bars/SkinFolder.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"
 #include "platform/DynLib.h"
@@ -124,6 +126,8 @@ BOOL CVqApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = mainFrame;
+    // The formula library, until the first page frame wires it.
+    WireFormulaLibrary();
     // 10. The page templates.
     for (const PageTemplateRow& row : kPageTemplateRows) {
         auto* pageTemplate =
@@ -187,7 +191,9 @@ int CVqApp::ExitInstance() {
     // The exit steps run and the process then ends normally; only when they
     // hang does the watchdog end it by force (ForceExit logs that).
     ArmShutdownWatchdog(m_shutdownWatchdogMs);
-    return CVqWinApp::ExitInstance();
+    const int result = CVqWinApp::ExitInstance();
+    UnwireFormulaLibrary();
+    return result;
 }
 
 BOOL CVqApp::OnIdle(LONG lCount) {

@@ -1158,6 +1158,10 @@ LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
     TCITEM item{TCIF_TEXT, 0, 0, const_cast<LPSTR>(lpszItem ? lpszItem : ""), 0, -1, 0};
     return static_cast<LONG>(::SendMessage(m_hWnd, TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
 }
+LONG CTabCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, int nImage, LPARAM lParam) {
+    TCITEM item{nMask, 0, 0, const_cast<LPSTR>(lpszItem ? lpszItem : ""), 0, nImage, lParam};
+    return static_cast<LONG>(::SendMessage(m_hWnd, TCM_INSERTITEMA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
 BOOL CTabCtrl::DeleteItem(int nItem) {
     return static_cast<BOOL>(::SendMessage(m_hWnd, TCM_DELETEITEM, static_cast<WPARAM>(nItem)));
 }

@@ -303,6 +303,8 @@ public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // The new item's index, -1 on failure.
     LONG InsertItem(int nItem, LPCTSTR lpszItem);
+    // The fields named by nMask (TCIF_TEXT, TCIF_IMAGE, TCIF_PARAM).
+    LONG InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, int nImage, LPARAM lParam);
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     int GetItemCount() const;

@@ -100,12 +100,17 @@ TEST_F(DirectoryTableTest, CreateDirectoryPathWalksEveryLevel) {
     EXPECT_TRUE(CreateDirectoryPath((m_home + "a\\b\\c").c_str(), TRUE));
     EXPECT_TRUE(stdfs::is_directory(m_dir + "a/b/c"));
     EXPECT_TRUE(CreateDirectoryPath((m_home + "a\\b\\c").c_str(), TRUE));  // exists: untouched
-    // One level only: a missing parent leaves it undone but still TRUE.
-    EXPECT_TRUE(CreateDirectoryPath((m_home + "p\\q").c_str(), FALSE));
+    // One level only: the result says whether the folder was made.
+    EXPECT_FALSE(CreateDirectoryPath((m_home + "p\\q").c_str(), FALSE));
     EXPECT_FALSE(stdfs::exists(m_dir + "p"));
-    // A file in the way stops the walk with FALSE after the levels before it.
+    EXPECT_TRUE(EnsureFolder((m_home + "p").c_str(), FALSE));
+    EXPECT_TRUE(stdfs::is_directory(m_dir + "p"));
+    // A file in the way stops the walk with FALSE after the levels before
+    // it, also when it stands at the last level.
     testsupport::WriteFileBytes(m_dir + "x/blocker", "");
     EXPECT_FALSE(CreateDirectoryPath((m_home + "x\\blocker\\deeper\\more").c_str(), TRUE));
+    EXPECT_FALSE(EnsureFolder((m_home + "x\\blocker").c_str(), TRUE));
+    EXPECT_FALSE(EnsureFolder((m_home + "x\\blocker").c_str(), FALSE));
     EXPECT_TRUE(CreateDirectoryPath((m_home + "y\\\\z").c_str(), TRUE));  // doubled separators skipped
     EXPECT_TRUE(stdfs::is_directory(m_dir + "y/z"));
 

@@ -32,7 +32,7 @@ TEST_F(StockStatRowTest, CopyTakesEveryFieldAndOnlyTheDoubleOfTheFormulaValue) {
     EXPECT_EQ(copy.m_lStart, -1);
     EXPECT_EQ(copy.m_lEnd2, 20);
     EXPECT_EQ(copy.m_bFlag, 1);
-    EXPECT_EQ(copy.m_code.GetCodeText(), "600000");
+    EXPECT_EQ(copy.m_code.GetCode(), "600000");
     EXPECT_EQ(copy.m_lValues[9], 9);
     EXPECT_EQ(copy.m_dValues[1], 2.5);
     EXPECT_EQ(copy.m_number.GetValue(), 12.25);

@@ -72,7 +72,7 @@ TEST(TaskStockSet, ArchiveIsByteExact) {
     const StockInfoRecord& s = (*back.GetStocks())[1];
     EXPECT_EQ(s.m_dwClassSlot, 0u);  // loaded records start zeroed
     EXPECT_EQ(s.m_lPrevClose, 0);
-    EXPECT_EQ(s.m_code.GetCodeText(), CString("000001"));
+    EXPECT_EQ(s.m_code.GetCode(), CString("000001"));
     EXPECT_EQ(testsupport::StoreBytes(back), w.bytes());
 }
 

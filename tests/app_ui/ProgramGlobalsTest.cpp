@@ -10,7 +10,12 @@ TEST(ProgramGlobals, RegisteredMessagesAreOneIdPerName) {
     // Another module registering the same name gets the same id.
     EXPECT_EQ(RegisterWindowMessage("NUV_ALL_MENU_MSG"), g_uMsgAllMenu);
     EXPECT_GE(g_uMsgAllMenu, 0xC000u);
-    const UINT ids[] = {g_uMsgZolpetr, g_uMsgAllMenu, g_uMsgDllNotify, g_uMsgAllProgramShare, g_uMsgGetNuvMain};
+    EXPECT_EQ(RegisterWindowMessage("DOWNLOAD_VQ_MESSAGE"), g_uMsgDownloadVq);
+    // Registered during static construction, before any start-up code runs.
+    const UINT ids[] = {g_uMsgZolpetr,          g_uMsgAllMenu,       g_uMsgDllNotify,
+                        g_uMsgAllProgramShare,  g_uMsgGetNuvMain,    g_uMsgDownloadVq,
+                        g_uMsgCompileUpdateData, g_uMsgTabActivated, g_uMsgTabRightButtonUp,
+                        g_uMsgTabHScroll};
     for (size_t i = 0; i < std::size(ids); ++i) {
         EXPECT_GE(ids[i], 0xC000u);
         for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_NE(ids[i], ids[j]);

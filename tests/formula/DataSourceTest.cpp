@@ -129,7 +129,7 @@ TEST(DataSourceTest, ContextSwitchesCompositeIndexNames) {
     index.AttachContext(&context);
     EXPECT_EQ(index.GetCodeText(), "1A0001");
     EXPECT_EQ(index.GetStockRequest()->m_code.m_wMarket, 0);
-    EXPECT_EQ(index.GetBarRequest().m_code.GetCodeText(), "1A0001");
+    EXPECT_EQ(index.GetBarRequest().m_code.GetCode(), "1A0001");
     DataRequest shenzhen = StockRequest("000001", 0x1201);
     CVqDataSource other(&shenzhen, 0);
     index.AttachContext(&other);
@@ -446,7 +446,7 @@ TEST(DataSourceTest, CreatableByClassName) {
 
 void* FindTestMonitorRecord(const StockCode& code) {
     static int record = 0;
-    return code.GetCodeText() == "600000" ? &record : nullptr;
+    return code.GetCode() == "600000" ? &record : nullptr;
 }
 
 TEST(DataSourceTest, GrantedNamesDataBlocksAndMonitorRecords) {

@@ -223,7 +223,7 @@ TEST_F(QuotedReferenceTest, OtherPeriodsAndStocksAddDataNeeds) {
     ASSERT_EQ(stock->GetDataNeedCount(), 1);
     const DataNeed* need = stock->GetDataNeedAt(0);
     EXPECT_EQ(need->m_nKind, 1);
-    EXPECT_EQ(need->m_code.GetCodeText(), "600000");
+    EXPECT_EQ(need->m_code.GetCode(), "600000");
     EXPECT_EQ(need->m_code.m_wMarket, 0x1100);
     EXPECT_EQ(need->m_nMultiple, 1);
     EXPECT_EQ(need->m_nBarUnit, 16);

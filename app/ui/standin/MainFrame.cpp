@@ -1,6 +1,7 @@
 #include "app/ui/standin/MainFrame.h"
 
 #include "app/Environment.h"
+#include "app/MainFrameAccess.h"
 #include "app/ui/PluginLibraries.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -33,7 +34,20 @@ int CMainFrame::ConnectOnce() {
 
 void CMainFrame::ResetConnectOnceForTesting() { g_connectDone = false; }
 
-int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) { return CMDIFrameWnd::OnCreate(lpcs); }
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    const int result = CMDIFrameWnd::OnCreate(lpcs);
+    if (result != -1) SetMainFrameWnd(this);
+    return result;
+}
+
+void CMainFrame::OnDestroy() {
+    if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
+    CMDIFrameWnd::OnDestroy();
+}
+
+CMainFrame::~CMainFrame() {
+    if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
+}
 
 void CMainFrame::OnClose() {
     if (s_askBeforeExit && GetEnvironment()->GetOptionIntByKey(kAskOnExitOptionKey) != 0 &&

@@ -22,7 +22,12 @@ public:
     // is non-zero, closing asks "是否退出系统？" and only Yes closes.
     static int s_askBeforeExit;
 
+    ~CMainFrame() override;
+
+    // Publishes the frame as GetMainFrameWnd after the base creation, and
+    // withdraws it when the window is destroyed.
     int OnCreate(LPCREATESTRUCT lpcs) override;
+    void OnDestroy() override;
     void OnClose() override;
 };
 

@@ -8,14 +8,8 @@
 #include "platform/ui/Wnd.h"
 
 namespace {
-CString g_skinName;
 int g_menuHookUsers = 0;
 }
-
-void SetCurrentSkin(const char* skinName) { g_skinName = skinName ? skinName : ""; }
-CString GetCurrentSkinName() { return g_skinName; }
-CString GetCurrentSkinFolder() { return GetDirectory(DIR_SETTING) + "Skin\\" + g_skinName + "\\"; }
-CString GetCurrentSkinIniPath() { return GetCurrentSkinFolder() + g_skinName + ".ini"; }
 
 int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title) {
     using registry::Root;

@@ -1,5 +1,5 @@
 // Stand-ins for the services that start-up calls in the frame bars, the
-// settings dialogs and the analysis dialogs: the skin name, the published
+// settings dialogs and the analysis dialogs: the published
 // main window, the hot-key table, the about box and the tip of the day.
 #pragma once
 
@@ -7,12 +7,6 @@
 #include "platform/WinTypes.h"
 
 class CWnd;
-
-// The current skin: its name, folder and settings file (folder + name + ".ini").
-void SetCurrentSkin(const char* skinName);
-CString GetCurrentSkinName();
-CString GetCurrentSkinFolder();
-CString GetCurrentSkinIniPath();
 
 // Where other programs find the main window (registry store, current user).
 inline constexpr const char* kPublishedWindowKey = "Software\\ZiDuro\\RedUvIzodoz\\DeZoveda";

@@ -1,0 +1,89 @@
+#include "app/ui/FormulaLibraryStartup.h"
+
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/FormulaLibraryHooks.h"
+#include "app/FormulaNumber.h"
+#include "app/MainFrameAccess.h"
+#include "app/ui/standin/FormulaLibraryStandIns.h"
+#include "formula/CExpressionMap.h"
+#include "formula/CFunExpresion.h"
+#include "formula/FormulaLibrary.h"
+#include "formula/FormulaLibraryAccess.h"
+#include "formula/functions/FunctionTable.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr COLORREF kImageMask = 0x808000;  // red 0, green 128, blue 128
+constexpr int kImageSize = 16;
+
+// The library's images: four 16-pixel cells, each a small framed square
+// on the mask colour (the plug-in draws them beside formula names).
+ResourceRegistrar s_images([] {
+    constexpr int cells = 4;
+    constexpr uint32_t mask = 0xFF008080;  // ARGB of the mask colour
+    constexpr uint32_t colours[cells] = {0xFFC00000, 0xFF0000C0, 0xFF008000, 0xFF800080};
+    std::vector<uint32_t> pixels(static_cast<size_t>(cells * kImageSize * kImageSize), mask);
+    for (int cell = 0; cell < cells; ++cell)
+        for (int y = 3; y < 13; ++y)
+            for (int x = 3; x < 13; ++x)
+                if (y == 3 || y == 12 || x == 3 || x == 12)
+                    pixels[static_cast<size_t>(y * cells * kImageSize + cell * kImageSize + x)] = colours[cell];
+    RegisterBitmapPixels(IDB_FORMULA_IMAGES, cells * kImageSize, kImageSize, std::move(pixels));
+});
+
+void* AsObject(auto function) { return reinterpret_cast<void*>(function); }
+
+}  // namespace
+
+void* MakeFormulaLibraryImageList() {
+    auto* list = new CImageList;
+    CBitmap bitmap;
+    if (bitmap.LoadBitmap(IDB_FORMULA_IMAGES) && list->Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 0, 0) &&
+        list->Add(&bitmap, kImageMask) >= 0) {
+        return list;
+    }
+    delete list;
+    AfxMessageBox("图片装入不成功,和图片相关的显示将无法进行!");
+    return nullptr;
+}
+
+extern "C" LRESULT ForwardCompileData(WPARAM wParam, LPARAM lParam) {
+    static const UINT compileData = RegisterWindowMessage("Compile Data");
+    CWnd* frame = GetMainFrameWnd();
+    HWND window = frame ? frame->GetSafeHwnd() : nullptr;
+    return window ? SendMessage(window, compileData, wParam, lParam) : 0;
+}
+
+void WireFormulaLibrary() {
+    CEnvironment* environment = GetEnvironment();
+    if (!environment->m_sharedObjects.empty()) return;
+    InstallFormulaLibraryHooks();
+    SetFormulaImageListMaker(MakeFormulaLibraryImageList);
+    CreateFormulaLibrary(environment, {GetColumnCatalogueStandIn(), AsObject(&FormulaValueAlloc),
+                                       AsObject(&FormulaValueFree), GetFinanceFieldTableAddressStandIn(),
+                                       AsObject(&ForwardCompileData), nullptr});
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    RegisterBuiltinFunctions(&environment->m_pFormulaMap3);
+    CExpressionMap* maps[3] = {environment->m_pFormulaMap1, environment->m_pFormulaMap2,
+                               environment->m_pFormulaMap3};
+    SetSharedObjects(maps, 3);
+    CFunExpresion::SetHelpFile(GetDirectory(DIR_SETTING) + "FunctionHelp.cfg");
+    LoadCompiledFormulaFile(environment->m_pFormulaMap1, GetDirectory(DIR_SETTING) + "CompileFile.exp");
+}
+
+void UnwireFormulaLibrary() {
+    CExpressionMap* none[3] = {nullptr, nullptr, nullptr};
+    SetSharedObjects(none, 3);
+    auto* images = static_cast<CImageList*>(GetEnvironment()->m_pFormulaImageList);
+    DestroyFormulaLibrary(GetEnvironment());
+    delete images;
+}

@@ -1,0 +1,61 @@
+// One start-up of the application object in a fresh program folder, with
+// the registry store in that folder, for the start-up tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/ui/VqApp.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/MainFrame.h"
+#include "platform/Registry.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
+
+// One start-up of the application object in a fresh program folder, with
+// the registry store in that folder. The window is closed and the exit
+// steps run at the end of each test.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        home = testsupport::MakeScratchDir("startup");
+        registry::SetStoreFolderForTesting(home + "registry");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        SetMainProfilePath("CorvelStar.ini");
+        CVqDocManager::ClearTemplateIds();
+        CMainFrame::ResetConnectOnceForTesting();
+        g_autoConnectFlag = 0;
+        CMainFrame::s_askBeforeExit = 1;
+        app = std::make_unique<CVqApp>();
+        app->m_shutdownWatchdogMs = 0;
+        app->m_singleInstanceWaitMs = 500;
+        app->m_args = {CString("corvelstar")};
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+        app.reset();
+        registry::SetStoreFolderForTesting("");
+    }
+    std::string Setting() const { return home + "Setting/"; }
+    CString Profile() const { return GetDirectory(DIR_SETTING) + "CorvelStar.ini"; }
+
+    CView* ActiveView() {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        return frame ? frame->GetActiveView() : nullptr;
+    }
+
+    std::string home;
+    std::unique_ptr<CVqApp> app;
+    MessageBoxRecorder boxes;
+};
+
