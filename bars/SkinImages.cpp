@@ -4,6 +4,7 @@
 
 #include "app/BmpFile.h"
 #include "app/DirectoryTable.h"
+#include "bars/SkinBitmapCache.h"
 #include "platform/ui/Dc.h"
 
 namespace {
@@ -54,17 +55,18 @@ BOOL LoadBmpFile(CBitmap* bitmap, const char* path) {
 
 BOOL StretchSkinBitmap(CDC* dc, int x, int y, int width, int height, const char* fileName, int face) {
     if (!dc) return FALSE;
-    CBitmap bitmap;
-    if (!LoadBmpFile(&bitmap, ResolvePath(fileName, face, face < 0))) return FALSE;
+    const std::shared_ptr<CBitmap> bitmap = GetCachedSkinBitmap(ResolvePath(fileName, face, face < 0));
+    if (!bitmap) return FALSE;
     BITMAP info{};
-    bitmap.GetBitmap(&info);
-    return CopyBitmap(dc, bitmap, x, y, width, height, 0, 0, info.bmWidth, info.bmHeight, true);
+    bitmap->GetBitmap(&info);
+    return CopyBitmap(dc, *bitmap, x, y, width, height, 0, 0, info.bmWidth, info.bmHeight, true);
 }
 
 BOOL DrawSkinBitmap(CDC* dc, int x, int y, const char* fileName, int face, DWORD mode) {
     if (!dc) return FALSE;
-    CBitmap bitmap;
-    if (!LoadBmpFile(&bitmap, ResolvePath(fileName, face, face <= 0))) return FALSE;
+    const std::shared_ptr<CBitmap> cached = GetCachedSkinBitmap(ResolvePath(fileName, face, face <= 0));
+    if (!cached) return FALSE;
+    CBitmap& bitmap = *cached;
     BITMAP info{};
     bitmap.GetBitmap(&info);
     const int w = info.bmWidth;
@@ -90,7 +92,6 @@ BOOL DrawSkinBitmap(CDC* dc, int x, int y, const char* fileName, int face, DWORD
 
 int GetSkinBitmapSize(BITMAP* size, const char* fileName, int face) {
     if (!size) return 0;
-    CBitmap bitmap;
-    if (!LoadBmpFile(&bitmap, ResolvePath(fileName, face, face <= 0))) return 0;
-    return bitmap.GetBitmap(size);
+    const std::shared_ptr<CBitmap> bitmap = GetCachedSkinBitmap(ResolvePath(fileName, face, face <= 0));
+    return bitmap ? bitmap->GetBitmap(size) : 0;
 }

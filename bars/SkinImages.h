@@ -4,8 +4,9 @@
 // error: the helpers give FALSE and the caller paints its plain face.
 //
 // Faces lie below the program folder: "Face\<n>\" (or "Face\<n>\<m>\" for
-// a sub-face), their bitmaps in its "images\" folder. Every draw reads the
-// file again, so a replaced file shows at the next paint.
+// a sub-face), their bitmaps in its "images\" folder. The draw helpers take
+// decoded bitmaps from SkinBitmapCache.h, which checks the file at every
+// draw, so a replaced file shows at the next paint.
 #pragma once
 
 #include "platform/CString.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "bars/SkinBitmapCache.h"
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"
 #include "tests/bars/SkinBitmapFiles.h"
@@ -153,4 +154,25 @@ TEST_F(SkinImagesTest, FilesThatAreNotBitmapsAreNotDrawn) {
     EXPECT_EQ(canvas.Painted(10, 10), CRect(10, 10, -1, -1));
     CBitmap bitmap;
     EXPECT_FALSE(LoadBmpFile(&bitmap, png.c_str()));
+}
+
+TEST_F(SkinImagesTest, AReplacedFileShowsAtTheNextPaint) {
+    ClearSkinBitmapCache();
+    WriteFaceFile(2, "hover.bmp", SolidBmp(4, 4, kRed));
+    Canvas canvas(10, 10);
+    ASSERT_TRUE(DrawSkinBitmap(&canvas.dc, 0, 0, "hover.bmp", 2, 0));
+    EXPECT_EQ(canvas.At(1, 1), kRed);
+    ASSERT_TRUE(DrawSkinBitmap(&canvas.dc, 0, 0, "hover.bmp", 2, 0));
+    EXPECT_EQ(GetSkinBitmapCacheCount(), 1u);
+    // Same size, written in place at once, then replaced by renaming.
+    const std::string native = home + "Face/2/images/hover.bmp";
+    testsupport::WriteFileBytes(native, SolidBmp(4, 4, kBlue));
+    ASSERT_TRUE(DrawSkinBitmap(&canvas.dc, 0, 0, "hover.bmp", 2, 0));
+    EXPECT_EQ(canvas.At(1, 1), kBlue);
+    testsupport::WriteFileBytes(native + ".new", SolidBmp(4, 4, kRed));
+    std::filesystem::rename(native + ".new", native);
+    ASSERT_TRUE(StretchSkinBitmap(&canvas.dc, 0, 0, 4, 4, "hover.bmp", 2));
+    EXPECT_EQ(canvas.At(1, 1), kRed);
+    std::filesystem::remove(native);
+    EXPECT_FALSE(DrawSkinBitmap(&canvas.dc, 0, 0, "hover.bmp", 2, 0));
 }
