@@ -105,8 +105,8 @@ const char* RootFileOfKind(uint16_t kind) {
 CString FileCodeOf(const StockCode& code, int mode) {
     if (mode == kPathShortCode) return MakeShortFileCode(&code);
     StockCode month{};
-    if (MapFuturesMonthCode(&code, &month)) return month.GetCodeText();
-    return code.GetCodeText();
+    if (MapFuturesMonthCode(&code, &month)) return month.GetCode();
+    return code.GetCode();
 }
 }  // namespace
 
@@ -276,7 +276,7 @@ int MapFuturesMonthCode(const StockCode* code, StockCode* out) {
 
 CString MakeShortFileCode(const StockCode* code) {
     if (!code) return CString();
-    const CString text = code->GetCodeText();
+    const CString text = code->GetCode();
     if (MarketGroupOf(code->m_wMarket) == kMarketShenzhen) return text.Mid(2, 4);
     return text;
 }

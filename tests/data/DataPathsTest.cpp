@@ -118,7 +118,7 @@ TEST(FuturesCodeTest, MonthCodesByExchange) {
         const int mapped = MapFuturesMonthCode(&code, &out);
         EXPECT_EQ(mapped, c.expected ? 1 : 0) << c.code << " " << std::hex << c.type;
         if (c.expected && mapped) {
-            EXPECT_EQ(out.GetCodeText(), CString(c.expected)) << c.code;
+            EXPECT_EQ(out.GetCode(), CString(c.expected)) << c.code;
             EXPECT_EQ(out.m_wMarket, c.type);
         }
     }
@@ -127,7 +127,7 @@ TEST(FuturesCodeTest, MonthCodesByExchange) {
     EXPECT_EQ(StripContractDigits(&one, &out, 0), 0);
     const StockCode mixed = Code(0x4611, "1A2345");
     ASSERT_EQ(StripContractDigits(&mixed, &out, 1), 1);
-    EXPECT_EQ(out.GetCodeText(), CString("1A45"));
+    EXPECT_EQ(out.GetCode(), CString("1A45"));
 }
 
 TEST(PackedDateTest, FormsAndInvalidFields) {
