@@ -66,6 +66,11 @@ public:
     void SetText(const char* text);
     const CString* GetTextPtr() const { return (m_byFlags & kOwnsText) ? m_pText : nullptr; }
     CString GetName() const { return GetTextPtr() ? *GetTextPtr() : CString(); }
+    // A name followed by ":" or ":=" (code 169 or 168 without children): it
+    // opens a definition and is no operand.
+    bool IsNameMarker() const {
+        return (m_byCode == kAssign || m_byCode == kOutput) && !m_pLeft && !m_pRight && GetTextPtr();
+    }
     double GetNumber() const { return m_dNumber; }
     void SetNumber(double value) { m_dNumber = value; }
 

@@ -17,6 +17,7 @@
 #include "formula/OperatorTable.h"
 #include "formula/ScriptHost.h"
 #include "formula/CVqDataSource.h"
+#include "formula/functions/FunctionFrame.h"
 #include "formula/functions/StatementBlock.h"
 #include "platform/Path.h"
 
@@ -116,6 +117,17 @@ int NameLength(const char* text, int pos) {
         i += 2;
     }
     return length;
+}
+
+// An operator found after a definition's name marker ("X:-1", "X:=*2") has
+// no left operand: the statement fails with -1011 instead of building an
+// operation on the marker, which would compile to nothing at all.
+bool RefusedAsLeftOperand(CExpression* formula, CExpToken*& tree, const char* op) {
+    if (!tree->IsNameMarker()) return false;
+    formula->ReportAtPos(-1011, op);
+    CExpression::FreeTree(tree);
+    tree = nullptr;
+    return true;
 }
 
 }  // namespace
@@ -236,6 +248,7 @@ CExpToken* CExpression::ParseOr() {
         SkipBlanks(this);
         const int width = MatchOrOperator(m_strWork.GetString(), m_nPos);
         if (!width) break;
+        if (RefusedAsLeftOperand(this, tree, "||")) return nullptr;
         m_nPos += width;
         CExpToken* right = ParseAnd();
         if (!right) {
@@ -256,6 +269,7 @@ CExpToken* CExpression::ParseAnd() {
         SkipBlanks(this);
         const int width = MatchAndOperator(m_strWork.GetString(), m_nPos);
         if (!width) break;
+        if (RefusedAsLeftOperand(this, tree, "&&")) return nullptr;
         m_nPos += width;
         CExpToken* right = ParseRelation();
         if (!right) {
@@ -306,6 +320,7 @@ CExpToken* CExpression::ParseRelation() {
         BYTE code = 0;
         const int width = MatchRelation(m_strWork.GetString(), m_nPos, &code);
         if (!width) break;
+        if (RefusedAsLeftOperand(this, tree, OneChar(code))) return nullptr;
         m_nPos += width;
         CExpToken* right = ParseSum();
         if (!right) {
@@ -329,6 +344,7 @@ CExpToken* CExpression::ParseSum() {
         int width = MatchPlus(text, m_nPos);
         if (!width && (width = MatchMinus(text, m_nPos))) code = CExpToken::kMinus;
         if (!width) break;
+        if (RefusedAsLeftOperand(this, tree, code == CExpToken::kPlus ? "+" : "-")) return nullptr;
         m_nPos += width;
         CExpToken* right = ParseProduct();
         if (!right) {
@@ -352,6 +368,7 @@ CExpToken* CExpression::ParseProduct() {
         int width = MatchStar(text, m_nPos);
         if (!width && (width = MatchSlash(text, m_nPos))) code = CExpToken::kDivide;
         if (!width) break;
+        if (RefusedAsLeftOperand(this, tree, code == CExpToken::kMultiply ? "*" : "/")) return nullptr;
         m_nPos += width;
         CExpToken* right = ParsePower();
         if (!right) {
@@ -371,6 +388,7 @@ CExpToken* CExpression::ParsePower() {
     for (;;) {
         SkipBlanks(this);
         if (m_strWork.GetString()[m_nPos] != '^') break;
+        if (RefusedAsLeftOperand(this, tree, "^")) return nullptr;
         ++m_nPos;
         CExpToken* right = ParseSubscript();
         if (!right) {
@@ -391,6 +409,7 @@ CExpToken* CExpression::ParseSubscript() {
         SkipBlanks(this);
         const int open = MatchLeftBracket(m_strWork.GetString(), m_nPos);
         if (!open) break;
+        if (RefusedAsLeftOperand(this, tree, "[")) return nullptr;
         m_nPos += open;
         CExpToken* index = ParseItemList();
         if (!index) {
@@ -584,6 +603,15 @@ CExpToken* CExpression::ParseName() {
 
 CExpToken* CExpression::ParseCall(CValue* function, const CString& name, int start, CVqDataSource* otherSource,
                                   const CString& sourceText) {
+    // A function registered before its evaluator exists would evaluate to
+    // nothing without a word: the call is refused until it is built.
+    if (const auto* entry = dynamic_cast<const CFunExpresion*>(function);
+        entry && entry->m_pfnEvaluate == PlaceholderEvaluator) {
+        AddCompileMessage(-1009, start, m_nPos,
+                          CString::Formatted("\" %s \" function not available", name.GetString()));
+        delete otherSource;
+        return nullptr;
+    }
     CExpToken* argument = ParsePrimary();
     if (HasCompileMessages()) {
         FreeTree(argument);

@@ -48,7 +48,12 @@ int CExpression::CalcRange(COutputLine** output, int first, int end, FormulaSeri
             target.m_dValue = values[i].m_dValue;
         }
     };
-    if (!line->m_pValues && first == 0 && end == 0) {
+    // First = end = 0 asks for every bar: the line is sized to the result
+    // and takes all of it, whether it is empty or holds an earlier
+    // calculation (a chart recalculates this way on each new bar; copying
+    // nothing into a filled line would leave its range empty and later
+    // statements that refer to it without values).
+    if (first == 0 && end == 0) {
         if (copyTarget) copyTarget->Alloc(n, InvalidValue);
         if (stored) {
             stored->m_nFirst = 0;

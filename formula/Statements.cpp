@@ -77,9 +77,7 @@ CExpToken* CExpression::ParseDefinition() {
     CExpToken* marker = ParseOr();
     if (!marker) return nullptr;
     const BYTE code = marker->m_byCode;
-    const bool isMarker = (code == CExpToken::kAssign || code == CExpToken::kOutput) && !marker->m_pLeft &&
-                          !marker->m_pRight && marker->GetTextPtr();
-    if (!isMarker) return marker;
+    if (!marker->IsNameMarker()) return marker;
     auto* node = new CExpToken;
     node->m_byCode = code;
     node->m_pLeft = marker;

@@ -132,6 +132,22 @@ V SqrtOp(const V& x) {
     return out;
 }
 
+const char kMacd[] =
+    "{ 平滑异同移动平均 }\r\n"
+    "input: SHORT(12,2,200), LONG(26,10,200), M(9,2,200);\r\n"
+    "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); // fast minus slow\r\n"
+    "DEA：EMA（DIF，M）；\r\n"  // typed with a Chinese input method
+    "MACD:(DIF-DEA)*2,COLORSTICK;";
+const char kKdj[] =
+    "input: N(9,1,100), M1(3,2,40), M2(3,2,40);\r\n"
+    "/* stochastics */ RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100;\r\n"
+    "K:SMA(RSV,M1,1);\r\nD:SMA(K,M2,1);\r\nJ:3*K-2*D;";
+const char kBoll[] =
+    "input: N(20,5,300), P(2,1,10);\r\n"
+    "MID:MA(CLOSE,N);\r\n"
+    "UPPER:MID+P*SQRT(MA(C*C,N)-MID*MID),COLORRED;\r\n"
+    "LOWER:MID-P*SQRT(MA(C*C,N)-MID*MID),COLORGREEN;";
+
 class IndicatorCorpusTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -157,12 +173,7 @@ protected:
 };
 
 TEST_F(IndicatorCorpusTest, Macd) {
-    auto lines = Lines(
-        "{ 平滑异同移动平均 }\r\n"
-        "input: SHORT(12,2,200), LONG(26,10,200), M(9,2,200);\r\n"
-        "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); // fast minus slow\r\n"
-        "DEA：EMA（DIF，M）；\r\n"  // typed with a Chinese input method
-        "MACD:(DIF-DEA)*2,COLORSTICK;");
+    auto lines = Lines(kMacd);
     const V dif = Op(Ema(c, 12), Ema(c, 26), Minus);
     const V dea = Ema(dif, 9);
     ExpectSeries(lines["DIF"], dif, "DIF");
@@ -171,10 +182,7 @@ TEST_F(IndicatorCorpusTest, Macd) {
 }
 
 TEST_F(IndicatorCorpusTest, Kdj) {
-    auto lines = Lines(
-        "input: N(9,1,100), M1(3,2,40), M2(3,2,40);\r\n"
-        "/* stochastics */ RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100;\r\n"
-        "K:SMA(RSV,M1,1);\r\nD:SMA(K,M2,1);\r\nJ:3*K-2*D;");
+    auto lines = Lines(kKdj);
     const V llv = Extreme(l, 9, false), hhv = Extreme(h, 9, true);
     const V rsv = Op(Op(Op(c, llv, Minus), Op(hhv, llv, Minus), Over, true), Const(c.size(), 100), Times);
     const V k = Sma(rsv, 3, 1), d = Sma(k, 3, 1);
@@ -199,11 +207,7 @@ TEST_F(IndicatorCorpusTest, Rsi) {
 }
 
 TEST_F(IndicatorCorpusTest, Boll) {
-    auto lines = Lines(
-        "input: N(20,5,300), P(2,1,10);\r\n"
-        "MID:MA(CLOSE,N);\r\n"
-        "UPPER:MID+P*SQRT(MA(C*C,N)-MID*MID),COLORRED;\r\n"
-        "LOWER:MID-P*SQRT(MA(C*C,N)-MID*MID),COLORGREEN;");
+    auto lines = Lines(kBoll);
     const V mid = Ma(c, 20);
     const V width = Op(Const(c.size(), 2), SqrtOp(Op(Ma(Op(c, c, Times), 20), Op(mid, mid, Times), Minus)), Times);
     ExpectSeries(lines["MID"], mid, "MID");
@@ -233,6 +237,46 @@ TEST_F(IndicatorCorpusTest, Dmi) {
     ExpectSeries(lines["MDI"], mdi, "MDI");
     const V adx = Ma(Op(Op(Abs(Op(mdi, pdi, Minus)), Op(mdi, pdi, Plus), Over, true), Const(n, 100), Times), 6);
     ExpectSeries(lines["ADX"], adx, "ADX");
+}
+
+// A chart keeps its output lines and calculates every statement again into
+// them, from the first bar to the last, on each new bar: the values must be
+// those of a first calculation, bit for bit.
+TEST_F(IndicatorCorpusTest, RecalculationIntoTheSameLinesGivesTheFirstValues) {
+    const std::vector<double> closes = c;
+    for (const char* text : {kMacd, kKdj, kBoll}) {
+        const auto expected = Lines(text);
+        // One bar fewer at first, then the new bar arrives.
+        UseCloses(std::vector<double>(closes.begin(), closes.end() - 1));
+        auto formula = Compile(text);
+        ASSERT_EQ(GetCompileMessageCount(), 0);
+        std::vector<std::pair<CExpValue*, std::unique_ptr<COutputLine>>> lines;
+        for (int i = 0; i < formula->m_pVarMap->GetOrderedCount(); ++i) {
+            auto* value = dynamic_cast<CExpValue*>(formula->m_pVarMap->GetOrderedAt(i));
+            if (!value) continue;
+            lines.emplace_back(value, std::make_unique<COutputLine>());
+            lines.back().second->m_pDataSource = &source;
+        }
+        auto calcAll = [&] {
+            std::map<std::string, V> result;
+            for (auto& [value, line] : lines) {
+                COutputLine* out = line.get();
+                value->Calc(&out, 0, 0, nullptr, nullptr);
+                V& v = result[formula->m_pVarMap->FindFormulaKeyByValue(value).str()];
+                for (int k = 0; k < out->m_nCount; ++k) v.push_back(out->m_pValues[k].m_dValue);
+            }
+            return result;
+        };
+        calcAll();
+        UseCloses(closes);
+        const auto second = calcAll();
+        const auto third = calcAll();
+        ASSERT_EQ(second.size(), expected.size());
+        for (const auto& [name, values] : expected) {
+            ExpectSeries(second.at(name), values, name.c_str());
+            ExpectSeries(third.at(name), values, name.c_str());
+        }
+    }
 }
 
 }  // namespace
