@@ -95,7 +95,14 @@ public:
     // -1 without context bars or host, -2 without a stock, 0 for an unknown
     // stock, 1 when loaded.
     int LoadBarsForContext(const char* codeText, int mode, std::vector<BarRecord>* copyOut);
+    // The chart figure that calculates: its rectangle, the first displayed
+    // bar, the end of the displayed range (exclusive) and the reference
+    // (newest displayed) bar.
     void SetFigureContext(const RECT& rect, int value1, int value2, int value3);
+    const RECT& GetFigureRect() const { return m_rcFigure; }
+    int GetFigureFirstBar() const { return m_nFigureValue1; }
+    int GetFigureEndBar() const { return m_nFigureValue2; }
+    int GetFigureReferenceBar() const { return m_nFigureValue3; }
 
     // --- finance, ex-rights, stock information ------------------------------------------
     void RefreshFinance(const StockCode* code);

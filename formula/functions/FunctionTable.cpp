@@ -8,18 +8,22 @@
 #include "formula/functions/ConditionFunctions.h"
 #include "formula/functions/DateDataFunctions.h"
 #include "formula/functions/MarketDataFunctions.h"
+#include "formula/functions/LineDrawings.h"
 #include "formula/functions/MathFunctions.h"
 #include "formula/functions/MovingAverages.h"
 #include "formula/functions/ParabolicStop.h"
+#include "formula/functions/PointDrawings.h"
 #include "formula/functions/ReferenceFunctions.h"
 #include "formula/functions/RegressionFunctions.h"
 #include "formula/functions/RoundingFunctions.h"
 #include "formula/functions/SignalConditions.h"
+#include "formula/functions/SignalMarkers.h"
 #include "formula/functions/StyleConstants.h"
 #include "formula/functions/SysSetFunction.h"
 #include "formula/functions/TextOutputFunctions.h"
 #include "formula/functions/TimeFunctions.h"
 #include "formula/functions/TurningPoints.h"
+#include "formula/functions/WeightedStopLines.h"
 #include "formula/functions/WindowRanks.h"
 #include "formula/functions/WindowStatistics.h"
 #include "formula/functions/WindowTests.h"
@@ -169,11 +173,11 @@ const TableRow kTable[] = {
     {386, "DOT", 0, StyleConstant("DOT"), 17, false},  // 124 style constants
     {387, "DASHDOT", 0, StyleConstant("DASHDOT"), 17, false},  // 125 style constants
     {388, "DASHDOTDOT", 0, StyleConstant("DASHDOTDOT"), -1, false},  // 126 style constants
-    {394, "DRAWICON", 3, PlaceholderEvaluator, -1, false},  // 127 drawing records
-    {395, "DRAWLINE", 5, PlaceholderEvaluator, -1, false},  // 128 line drawings
-    {396, "DRAWTEXT", 3, PlaceholderEvaluator, -1, false},  // 129 drawing records
-    {397, "POLYLINE", 2, PlaceholderEvaluator, -1, false},  // 130 drawing records
-    {398, "STICKLINE", 5, PlaceholderEvaluator, -1, false},  // 131 line drawings
+    {394, "DRAWICON", 3, EvalDrawIcon, -1, false},  // 127 drawing records
+    {395, "DRAWLINE", 5, EvalDrawLine, -1, false},  // 128 line drawings
+    {396, "DRAWTEXT", 3, EvalDrawText, -1, false},  // 129 drawing records
+    {397, "POLYLINE", 2, EvalPolyline, -1, false},  // 130 drawing records
+    {398, "STICKLINE", 5, EvalStickLine, -1, false},  // 131 line drawings
     {65535, "QIANGDU", 3, PlaceholderEvaluator, -1, false},  // 132 interval statistics
     {65535, "ZHANGDIEFUDU", 2, PlaceholderEvaluator, -1, false},  // 133 interval statistics
     {65535, "HUANSHOULV", 2, PlaceholderEvaluator, -1, false},  // 134 interval statistics
@@ -199,23 +203,23 @@ const TableRow kTable[] = {
     {65535, "BK_LINGZHANG", 0, PlaceholderEvaluator, -1, false},  // 154 block statistics
     {65535, "BK_LINGDIE", 0, PlaceholderEvaluator, -1, false},  // 155 block statistics
     {65535, "BK_NUM", 0, PlaceholderEvaluator, -1, false},  // 156 block statistics
-    {65535, "HLTCH", 4, PlaceholderEvaluator, -1, false},  // 157 weighted stop lines
-    {65535, "HLTHBQ", 4, PlaceholderEvaluator, -1, false},  // 158 weighted stop lines
-    {65535, "BUYSELL", 4, PlaceholderEvaluator, -1, false},  // 159 signal filters
-    {0, "FILTER", 2, PlaceholderEvaluator, 23, false},  // 160 signal filters
-    {0, "DRAWSL", 5, PlaceholderEvaluator, 17, false},  // 161 line drawings
-    {0, "PARTLINE", 2, PlaceholderEvaluator, 17, false},  // 162 line drawings
+    {65535, "HLTCH", 4, EvalWeightedAverage, -1, false},  // 157 weighted stop lines
+    {65535, "HLTHBQ", 4, EvalStopLine, -1, false},  // 158 weighted stop lines
+    {65535, "BUYSELL", 4, EvalBuySell, -1, false},  // 159 signal filters
+    {0, "FILTER", 2, EvalFilter, 23, false},  // 160 signal filters
+    {0, "DRAWSL", 5, EvalDrawSlopeLine, 17, false},  // 161 line drawings
+    {0, "PARTLINE", 2, EvalPartLine, 17, false},  // 162 line drawings
     {0, "REFX", 2, EvalRefX, 26, false},  // 163 text output
-    {65535, "CM", 6, PlaceholderEvaluator, -1, false},  // 164 line drawings
-    {65535, "ANGLELINE", 4, PlaceholderEvaluator, -1, false},  // 165 line drawings
-    {0, "PKLINE", 4, PlaceholderEvaluator, 17, true},  // 166 line drawings
+    {65535, "CM", 6, EvalVolumeProfile, -1, false},  // 164 line drawings
+    {65535, "ANGLELINE", 4, EvalAngleLine, -1, false},  // 165 line drawings
+    {0, "PKLINE", 4, EvalPriceBar, 17, true},  // 166 line drawings
     {0, "PLAYSOUND", 3, PlaceholderEvaluator, 26, false},  // 167 backgrounds/sound
     {65535, "DRAWBKBMP", 2, PlaceholderEvaluator, -1, false},  // 168 backgrounds/sound
     {0, "DRAWGBKFOX", 4, PlaceholderEvaluator, 17, false},  // 169 backgrounds/sound
     {0, "DRAWGBK", 1, PlaceholderEvaluator, 17, true},  // 170 backgrounds/sound
-    {0, "DRAWNUMBER", 4, PlaceholderEvaluator, 26, false},  // 171 drawing records
+    {0, "DRAWNUMBER", 4, EvalDrawNumber, 26, false},  // 171 drawing records
     {0, "FILLRGN", 3, PlaceholderEvaluator, 17, false},  // 172 backgrounds/sound
-    {0, "VERTLINE", 1, PlaceholderEvaluator, 17, false},  // 173 drawing records
+    {0, "VERTLINE", 1, EvalVertLine, 17, false},  // 173 drawing records
     {65535, "DISPSRVDATA", 6, PlaceholderEvaluator, -1, false},  // 174 server data
     {65535, "ALLASKVOL", 0, PlaceholderEvaluator, -1, false},  // 175 order statistics
     {65535, "ALLBIDVOL", 0, PlaceholderEvaluator, -1, false},  // 176 order statistics
@@ -228,10 +232,10 @@ const TableRow kTable[] = {
     {65535, "AVGASKVOL", 0, PlaceholderEvaluator, -1, false},  // 183 order statistics
     {65535, "AVGBIDPRICE", 0, PlaceholderEvaluator, -1, false},  // 184 order statistics
     {65535, "AVGBIDVOL", 0, PlaceholderEvaluator, -1, false},  // 185 order statistics
-    {0, "DATATYPE", 0, PlaceholderEvaluator, 26, true},  // 186 signal filters
-    {0, "DRAWTEXTEX", 5, PlaceholderEvaluator, 17, false},  // 187 drawing records
-    {0, "COUNTEX", 2, PlaceholderEvaluator, 26, false},  // 188 signal filters
-    {0, "BARSTATUS", 0, PlaceholderEvaluator, 26, false},  // 189 signal filters
+    {0, "DATATYPE", 0, EvalDataType, 26, true},  // 186 signal filters
+    {0, "DRAWTEXTEX", 5, EvalDrawTextEx, 17, false},  // 187 drawing records
+    {0, "COUNTEX", 2, EvalCountEx, 26, false},  // 188 signal filters
+    {0, "BARSTATUS", 0, EvalBarStatus, 26, false},  // 189 signal filters
     {0, "ALIGN", 0, nullptr, 20, false},  // 190 no evaluator
     {0, "PXUP", 0, nullptr, 20, false},  // 191 no evaluator
     {0, "PXDN", 0, nullptr, 20, false},  // 192 no evaluator
