@@ -1,5 +1,7 @@
 #include "app/FormulaSeries.h"
 
+#include "app/NumberArrayCache.h"
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -23,17 +25,23 @@ public:
         for (int i = 0; i < FormulaSeries::kPoolEntries; ++i) {
             auto* entry = new FormulaSeries(0);
             entry->Alloc(FormulaSeries::kPoolSlots, InvalidFormulaValue);
+            entry->m_nIndex = i;  // its busy flag
             m_entries.push_back(entry);
         }
         m_filled.store(true, std::memory_order_release);
     }
 
     // Links the first free entry to the borrower when it is large enough.
+    // Threads claim entries with an atomic flag each: nothing serialises
+    // evaluations on different threads.
     FormulaSeries* Borrow(FormulaSeries* borrower, int count) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (FormulaSeries* entry : m_entries) {
-            if (entry->m_pPartner) continue;
+        if (!m_filled.load(std::memory_order_acquire)) return nullptr;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_busy[i].load(std::memory_order_relaxed)) continue;
+            FormulaSeries* entry = m_entries[i];
             if (entry->m_nCount < count || !entry->m_pValues) return nullptr;
+            bool expected = false;
+            if (!m_busy[i].compare_exchange_strong(expected, true, std::memory_order_acquire)) continue;
             entry->m_pPartner = borrower;
             borrower->m_pPartner = entry;
             return entry;
@@ -42,17 +50,17 @@ public:
     }
 
     void Return(FormulaSeries* borrower) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (FormulaSeries* entry = borrower->m_pPartner) {
-            if (entry->m_pPartner == borrower) entry->m_pPartner = nullptr;
-        }
+        FormulaSeries* entry = borrower->m_pPartner;
         borrower->m_pPartner = nullptr;
+        if (!entry || entry->m_pPartner != borrower) return;
+        entry->m_pPartner = nullptr;
+        m_busy[static_cast<size_t>(entry->m_nIndex)].store(false, std::memory_order_release);
     }
 
     int BusyCount() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_filled.load(std::memory_order_acquire)) return 0;
         int busy = 0;
-        for (FormulaSeries* entry : m_entries) busy += entry->m_pPartner ? 1 : 0;
+        for (size_t i = 0; i < m_entries.size(); ++i) busy += m_busy[i].load() ? 1 : 0;
         return busy;
     }
 
@@ -65,7 +73,8 @@ private:
     std::mutex m_mutex;
     std::atomic<bool> m_filled{false};
     int m_slotSize = 0;
-    std::vector<FormulaSeries*> m_entries;  // kept for the whole process
+    std::vector<FormulaSeries*> m_entries;  // kept for the whole process; fixed once filled
+    std::atomic<bool> m_busy[FormulaSeries::kPoolEntries] = {};
 };
 
 // Never destroyed: series in other static objects may return entries late.
@@ -77,63 +86,6 @@ SeriesPool& Pool() {
 // Entries are built inside EnsureFilled (under the pool lock); their own
 // Alloc must neither re-enter the pool nor borrow.
 thread_local bool t_fillingPool = false;
-
-// Arrays above the pool's slot size that series of this thread gave back,
-// kept for the next series of the same count. An evaluation makes and frees
-// arrays of the bar count at every node: reusing them saves the allocator
-// (and, for large counts, fresh pages from the kernel), and being per
-// thread it needs no lock. Each array remembers the allocator pair it came
-// from and is reused only while that pair is installed.
-class ArrayCache {
-public:
-    static constexpr size_t kMaxArrays = 24;
-
-    ~ArrayCache() {
-        for (const Item& item : m_items) item.releaser(item.values, kAllocNumbers);
-    }
-
-    FormulaNumber* Take(int count) {
-        const ValueAllocator allocator = GetValueAllocator();
-        for (size_t i = m_items.size(); i-- > 0;) {
-            const Item& item = m_items[i];
-            if (item.count != count || item.allocator != allocator) continue;
-            FormulaNumber* values = item.values;
-            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
-            return values;
-        }
-        return nullptr;
-    }
-
-    // Keeps the array, or frees it when it cannot be kept.
-    void Give(FormulaNumber* values, int count) {
-        const ValueAllocator allocator = GetValueAllocator();
-        const ValueReleaser releaser = GetValueReleaser();
-        if (!allocator || !releaser) {
-            FreeFormulaValue(values, kAllocNumbers);
-            return;
-        }
-        if (m_items.size() >= kMaxArrays) {
-            const Item oldest = m_items.front();
-            m_items.erase(m_items.begin());
-            oldest.releaser(oldest.values, kAllocNumbers);
-        }
-        m_items.push_back({values, count, allocator, releaser});
-    }
-
-private:
-    struct Item {
-        FormulaNumber* values;
-        int count;
-        ValueAllocator allocator;
-        ValueReleaser releaser;
-    };
-    std::vector<Item> m_items;
-};
-
-ArrayCache& Cache() {
-    static thread_local ArrayCache cache;
-    return cache;
-}
 
 }  // namespace
 
@@ -182,6 +134,37 @@ void FormulaSeries::Alloc(int count, double startValue) {
     AllocPlain(count, startValue);
 }
 
+FormulaNumber* FormulaSeries::AllocForOverwrite(int count) {
+    if (!t_fillingPool) {
+        t_fillingPool = true;
+        Pool().EnsureFilled();
+        t_fillingPool = false;
+    }
+    if (count > 0 && count <= kPoolSlots && !t_fillingPool) {
+        Free();
+        if (BorrowPoolEntry(count)) {
+            FormulaSeries* entry = m_pPartner;
+            m_pValues = entry->m_pValues;
+            m_nCount = count;
+            for (int i = 0; i < entry->m_nCount; ++i) m_pValues[i].ReleaseAttached();
+            return m_pValues;
+        }
+    }
+    if (count > 0 && count == m_nCount && !m_pPartner && !TestFlags(kBorrowedItems) && m_pValues) {
+        for (int i = 0; i < count; ++i) m_pValues[i].ReleaseAttached();
+        return m_pValues;
+    }
+    Free();
+    if (count <= 0 || !GetValueAllocator()) return nullptr;
+    if (FormulaNumber* reused = TakeCachedNumbers(count)) {
+        m_pValues = reused;
+    } else {
+        m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(count, kAllocNumbers));
+    }
+    m_nCount = m_pValues ? count : 0;
+    return m_pValues;
+}
+
 void FormulaSeries::AllocPlain(int count, double startValue) {
     if (count <= 0) {
         Free();
@@ -192,7 +175,7 @@ void FormulaSeries::AllocPlain(int count, double startValue) {
         Free();
         if (!GetValueAllocator()) return;
         if (count > kPoolSlots) {
-            if (FormulaNumber* reused = Cache().Take(count)) {
+            if (FormulaNumber* reused = TakeCachedNumbers(count)) {
                 m_pValues = reused;
                 m_nCount = count;
                 FormulaNumber::Fill(m_pValues, count, startValue);
@@ -216,13 +199,21 @@ void FormulaSeries::Free() {
         FormulaNumber* values = m_pValues;
         m_pValues = nullptr;
         if (!TestFlags(kBorrowedItems)) {
-            if (m_nCount > kPoolSlots) Cache().Give(values, m_nCount);
-            else FreeFormulaValue(values, kAllocNumbers);
+            GiveCachedNumbers(values, m_nCount);
         }
         m_nCount = 0;
     }
     // The borrowed items are gone; storage made later is the series' own.
     m_dwFlags &= ~kBorrowedItems;
+}
+
+FormulaNumber* FormulaSeries::DetachValues(int* count) {
+    if (!m_pValues || m_pPartner || TestFlags(kBorrowedItems)) return nullptr;
+    FormulaNumber* values = m_pValues;
+    *count = m_nCount;
+    m_pValues = nullptr;
+    m_nCount = 0;
+    return values;
 }
 
 void FormulaSeries::Borrow(FormulaNumber* values, int count) {

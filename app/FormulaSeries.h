@@ -3,7 +3,8 @@
 // up to 1800 values is borrowed from a process-wide pool of 300 prepared
 // arrays; larger requests (or requests while every entry is busy) go
 // through the host value allocator. The pool is shared by the GUI thread
-// and the formula worker threads, so borrowing and returning take its lock.
+// and the formula worker threads; each entry is claimed with an atomic
+// flag, so borrowing never waits on another thread.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +43,19 @@ public:
     }
 
     void Alloc(int count, double startValue);
+    // Sizes the series as Alloc does but stores no start value: the items
+    // keep whatever values they held (their attachments are released), for
+    // a caller that writes every item itself.
+    FormulaNumber* AllocForOverwrite(int count);
     void Free();
     void CopyFrom(const FormulaSeries* other);
 
     // Points the series at an array it does not own (flag 0x10000).
     void Borrow(FormulaNumber* values, int count);
+    // Hands the series' own array (allocator kind 4) to the caller and
+    // leaves the series empty; null, and nothing changes, when the series
+    // holds a pool entry, borrowed items or nothing.
+    FormulaNumber* DetachValues(int* count);
 
     void AllocText(int count, const char* text, bool firstOnly);
     void FillText(const char* text, bool firstOnly);

@@ -1,5 +1,7 @@
 #include "app/OutputLine.h"
 
+#include "app/NumberArrayCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +20,17 @@ COutputLine::~COutputLine() {
 
 void COutputLine::FreeValues() {
     if (m_pValues && GetValueReleaser()) {
-        FreeFormulaValue(m_pValues, kAllocNumbers);
+        GiveCachedNumbers(m_pValues, m_nCapacity);
         m_pValues = nullptr;
     }
     m_nCount = 0;
     m_nCapacity = 0;
+}
+
+void COutputLine::Adopt(FormulaNumber* values, int count) {
+    FreeValues();
+    m_pValues = count > 0 ? values : nullptr;
+    m_nCount = m_nCapacity = m_pValues ? count : 0;
 }
 
 void COutputLine::Reserve(int count, int previousCount) {
@@ -42,8 +50,10 @@ void COutputLine::Reserve(int count, int previousCount) {
     m_pValues = nullptr;
     if (count > INT32_MAX - 1000) return;
     const int capacity = count + 1000;
-    if (GetValueAllocator())
-        m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(capacity, kAllocNumbers));
+    if (GetValueAllocator()) {
+        m_pValues = TakeCachedNumbers(capacity);
+        if (!m_pValues) m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(capacity, kAllocNumbers));
+    }
     if (!m_pValues) {
         // No allocator or no memory: an empty line, never a count over null.
         m_nCount = 0;

@@ -30,6 +30,9 @@ public:
     COutputLine& operator=(const COutputLine&) = delete;
 
     void Reserve(int count, int previousCount);
+    // Takes over an array of count items made by the installed allocator
+    // (kind 4) as the line's values, capacity count; the old ones go.
+    void Adopt(FormulaNumber* values, int count);
     void FreeValues();
     BOOL HasNoValues() const { return m_pValues == nullptr; }
     int GetIntAt(int i) const;

@@ -1,8 +1,9 @@
 // Formula engine: compile throughput, evaluation of the usual chart
-// indicators against hand-written loops over the same arrays, a whole-market
-// selection pass on one thread and on all cores, and the recalculation after
-// one new bar. Data are synthetic and deterministic (a fixed seed per stock,
-// about 1.5 % of the bars without a close).
+// indicators against hand-written loops that give the same values (checked
+// value by value before timing), a whole-market selection pass against a
+// hand loop answering the same question on one thread and on all cores, and
+// the recalculation after one new bar. Data are synthetic and deterministic
+// (a fixed seed per stock, about 1.5 % of the bars without a close).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,13 +24,12 @@
 #include "formula/CompileMessage.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/functions/FunctionTable.h"
+#include "tests/formula/IndicatorReference.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-constexpr double kNone = InvalidFormulaValue;
 
 // --- synthetic data ----------------------------------------------------------------
 
@@ -141,6 +142,7 @@ public:
             auto* value = dynamic_cast<CExpValue*>(m_formula->m_pVarMap->GetOrderedAt(i));
             if (!value) continue;
             m_values.push_back(value);
+            m_names.push_back(m_formula->m_pVarMap->FindFormulaKeyByValue(value).str());
             m_lines.push_back(std::make_unique<COutputLine>());
             m_lines.back()->m_pDataSource = source;
         }
@@ -155,129 +157,15 @@ public:
         for (auto& line : m_lines) line->FreeValues();
     }
     size_t LineCount() const { return m_lines.size(); }
+    const std::string& LineName(size_t i) const { return m_names[i]; }
+    const COutputLine& Line(size_t i) const { return *m_lines[i]; }
 
 private:
     std::unique_ptr<CExpression> m_formula;
     std::vector<CExpValue*> m_values;
     std::vector<std::unique_ptr<COutputLine>> m_lines;
+    std::vector<std::string> m_names;
 };
-
-// --- hand-written loops over the same arrays -------------------------------------------
-
-using V = std::vector<double>;
-bool Has(double v) { return v != kNone; }
-
-void Ma(const double* x, int n, int period, double* out) {
-    int first = 0;
-    while (first < n && !Has(x[first])) ++first;
-    for (int i = 0; i < n; ++i) out[i] = kNone;
-    for (int i = first; i < n; ++i) {
-        double s = 0;
-        int k = 0;
-        for (int j = std::max(0, i - period + 1); j <= i; ++j)
-            if (Has(x[j])) s += x[j], ++k;
-        if (k) out[i] = s / k;
-    }
-}
-void Ema(const double* x, int n, int period, double* out) {
-    bool first = true;
-    double y = 0;
-    for (int i = 0; i < n; ++i) {
-        out[i] = kNone;
-        if (!Has(x[i])) continue;
-        const double prev = first ? x[i] : y;
-        first = false;
-        y = ((x[i] + x[i]) + prev * (period - 1)) / (period + 1);
-        out[i] = y;
-    }
-}
-void Sma(const double* x, int n, int period, int m, double* out) {
-    bool seeded = false;
-    double y = 0;
-    for (int i = 0; i < n; ++i) {
-        out[i] = kNone;
-        if (!Has(x[i])) continue;
-        if (!seeded) {
-            y = (x[i] * (period - m) + x[i] * m) / period;
-            seeded = true;
-            continue;
-        }
-        y = (y * (period - m) + x[i] * m) / period;
-        out[i] = y;
-    }
-}
-void Extreme(const double* x, int n, int period, bool high, double* out) {
-    for (int i = 0; i < n; ++i) {
-        double e = high ? -2147483648.0 : kNone;
-        for (int j = std::max(0, i - period + 1); j <= i; ++j)
-            if (Has(x[j]) && (high ? x[j] > e : x[j] < e)) e = x[j];
-        out[i] = e != (high ? -2147483648.0 : kNone) ? e : kNone;
-    }
-}
-double Sub(double a, double b) { return Has(a) && Has(b) ? a - b : 0; }
-
-// The chart set by hand; returns a checksum so nothing is optimised away.
-double HandChartSet(const double* c, const double* h, const double* l, const double* v, int n) {
-    static thread_local V a, b, d, e, f, g;
-    for (V* x : {&a, &b, &d, &e, &f, &g}) x->resize(static_cast<size_t>(n));
-    double sum = 0;
-    for (int p : {5, 10, 20, 60}) {
-        Ma(c, n, p, a.data());
-        sum += a[static_cast<size_t>(n - 1)];
-    }
-    Ema(c, n, 12, a.data());
-    Ema(c, n, 26, b.data());
-    for (int i = 0; i < n; ++i) d[i] = Sub(a[i], b[i]);
-    Ema(d.data(), n, 9, e.data());
-    for (int i = 0; i < n; ++i) f[i] = Sub(d[i], e[i]) * 2;
-    sum += f[static_cast<size_t>(n - 1)];
-    Extreme(l, n, 9, false, a.data());
-    Extreme(h, n, 9, true, b.data());
-    for (int i = 0; i < n; ++i) {
-        const double num = Sub(c[i], a[i]), den = Sub(b[i], a[i]);
-        d[i] = den != 0 ? num / den * 100 : 0;
-    }
-    Sma(d.data(), n, 3, 1, e.data());
-    Sma(e.data(), n, 3, 1, f.data());
-    for (int i = 0; i < n; ++i)
-        g[i] = (Has(e[i]) ? 3 * e[i] : 0) - (Has(f[i]) ? 2 * f[i] : 0);
-    sum += g[static_cast<size_t>(n - 1)];
-    for (int i = 0; i < n; ++i) {
-        const double diff = Sub(c[i], c[i > 0 ? i - 1 : 0]);
-        a[i] = diff > 0 ? diff : 0;
-        b[i] = std::fabs(diff);
-    }
-    Sma(a.data(), n, 6, 1, d.data());
-    Sma(b.data(), n, 6, 1, e.data());
-    for (int i = 0; i < n; ++i) f[i] = Has(d[i]) && Has(e[i]) && e[i] != 0 ? d[i] / e[i] * 100 : 0;
-    sum += f[static_cast<size_t>(n - 1)];
-    Ma(c, n, 20, a.data());
-    for (int i = 0; i < n; ++i) d[i] = Has(c[i]) ? c[i] * c[i] : 0;
-    Ma(d.data(), n, 20, b.data());
-    for (int i = 0; i < n; ++i) {
-        const double var = Sub(b[i], Has(a[i]) ? a[i] * a[i] : 0);
-        const double w = 2 * (var >= 0 ? std::sqrt(var) : 0);
-        e[i] = Has(a[i]) ? a[i] + w : 0;
-        f[i] = Has(a[i]) ? a[i] - w : 0;
-    }
-    sum += e[static_cast<size_t>(n - 1)] + f[static_cast<size_t>(n - 1)];
-    Ma(v, n, 5, a.data());
-    Ma(v, n, 10, b.data());
-    sum += a[static_cast<size_t>(n - 1)] + b[static_cast<size_t>(n - 1)];
-    return sum;
-}
-
-struct Dataset {
-    const char* name;
-    int bars;
-    bool minutes;
-};
-const Dataset kDatasets[] = {{"day2500", 2500, false}, {"day8000", 8000, false}, {"minute4800", 4800, true}};
-
-void LoadSource(CVqDataSource& source, const std::vector<BarRecord>& bars, bool minutes) {
-    source.SetStock(nullptr, minutes ? 1 : 6, -1, -1);
-    source.SetData(bars.data(), static_cast<int>(bars.size()), 1, 1, 2, 1000, 2, 0, FALSE);
-}
 
 // --- benchmarks ---------------------------------------------------------------------------
 
@@ -299,24 +187,92 @@ void BM_Compile(benchmark::State& state) {
 }
 BENCHMARK(BM_Compile)->Unit(benchmark::kMicrosecond);
 
-void BM_ChartSet(benchmark::State& state) {
+// --- the chart set against the reference loops ----------------------------------------------
+
+struct Dataset {
+    const char* name;
+    int bars;
+    bool minutes;
+};
+const Dataset kDatasets[] = {{"day2500", 2500, false}, {"day8000", 8000, false}, {"minute4800", 4800, true}};
+
+void LoadSource(CVqDataSource& source, const std::vector<BarRecord>& bars, bool minutes) {
+    source.SetStock(nullptr, minutes ? 1 : 6, -1, -1);
+    source.SetData(bars.data(), static_cast<int>(bars.size()), 1, 1, 2, 1000, 2, 0, FALSE);
+}
+
+// The parts of the chart set: each the formulas it calculates and the hand
+// loop that gives the same lines.
+struct ChartPart {
+    const char* name;
+    std::vector<const char*> formulas;
+    void (*hand)(const reference::Fields&, int, reference::Lines&);
+};
+const ChartPart kParts[] = {
+    {"MA", {kChartSet[0]}, reference::MaLines},
+    {"MACD", {kChartSet[1]}, reference::MacdLines},
+    {"KDJ", {kChartSet[2]}, reference::KdjLines},
+};
+void HandChartSet(const reference::Fields& f, int n, reference::Lines& lines) {
+    reference::MaLines(f, n, lines);
+    reference::MacdLines(f, n, lines);
+    reference::KdjLines(f, n, lines);
+    reference::RsiLines(f, n, lines);
+    reference::BollLines(f, n, lines);
+    reference::VolumeLines(f, n, lines);
+}
+
+// Runs one chart set (or part) against its hand loop: the values of every
+// line are compared with the hand loop's first, then both are timed.
+void RunChartComparison(benchmark::State& state, const Dataset& data, const std::vector<const char*>& formulas,
+                        void (*hand)(const reference::Fields&, int, reference::Lines&), const char* label) {
     TheEngine();
-    const Dataset& data = kDatasets[state.range(0)];
     std::vector<BarRecord> bars;
     MakeBars(7, data.bars, data.minutes, bars);
     CVqDataSource source(nullptr, 0);
     LoadSource(source, bars, data.minutes);
     std::vector<std::unique_ptr<Chart>> charts;
-    for (const char* text : kChartSet) charts.push_back(std::make_unique<Chart>(text, &source));
+    for (const char* text : formulas) charts.push_back(std::make_unique<Chart>(text, &source));
     const int n = source.GetBarCount();
-    std::vector<double> c(static_cast<size_t>(n)), h(c), l(c), v(c);
-    for (int i = 0; i < n; ++i) {
-        c[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kClose)[i].m_dValue;
-        h[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kHigh)[i].m_dValue;
-        l[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kLow)[i].m_dValue;
-        v[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kVolume)[i].m_dValue;
+    reference::Fields fields;
+    auto field = [&](int kind, std::vector<double>& out) {
+        out.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = source.GetKindArray(kind)[i].m_dValue;
+    };
+    field(CVqDataSource::kOpen, fields.open);
+    field(CVqDataSource::kHigh, fields.high);
+    field(CVqDataSource::kLow, fields.low);
+    field(CVqDataSource::kClose, fields.close);
+    field(CVqDataSource::kVolume, fields.volume);
+
+    reference::Lines expected;
+    hand(fields, n, expected);
+    for (auto& chart : charts) chart->Calc(0, 0);
+    size_t compared = 0;
+    for (auto& chart : charts) {
+        for (size_t k = 0; k < chart->LineCount(); ++k) {
+            auto it = expected.find(chart->LineName(k));
+            if (it == expected.end()) continue;
+            const COutputLine& line = chart->Line(k);
+            for (int i = 0; i < n; ++i) {
+                const double engine = i < line.m_nCount ? line.m_pValues[i].m_dValue : -1;
+                if (engine == it->second[static_cast<size_t>(i)]) continue;
+                char message[200];
+                std::snprintf(message, sizeof message, "%s bar %d: engine %.17g, hand loop %.17g", it->first.c_str(),
+                              i, engine, it->second[static_cast<size_t>(i)]);
+                state.SkipWithError(message);
+                return;
+            }
+            ++compared;
+        }
     }
+    if (compared != expected.size()) {
+        state.SkipWithError("a hand-loop line has no engine line");
+        return;
+    }
+
     double engineSeconds = 0, handSeconds = 0;
+    reference::Lines scratch;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (auto& chart : charts) {
@@ -324,63 +280,142 @@ void BM_ChartSet(benchmark::State& state) {
             chart->Calc(0, 0);
         }
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(HandChartSet(c.data(), h.data(), l.data(), v.data(), n));
+        hand(fields, n, scratch);
+        benchmark::DoNotOptimize(scratch.begin()->second.data());
         const auto t2 = Clock::now();
         engineSeconds += Seconds(t0, t1);
         handSeconds += Seconds(t1, t2);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.SetLabel(data.name);
+    state.SetLabel(std::string(label) + " " + data.name);
     state.counters["engine_ns_per_bar"] = engineSeconds / iterations / n * 1e9;
     state.counters["hand_ns_per_bar"] = handSeconds / iterations / n * 1e9;
     state.counters["ratio"] = engineSeconds / handSeconds;
+    state.counters["lines_compared"] = static_cast<double>(compared);
+}
+
+void BM_ChartSet(benchmark::State& state) {
+    const std::vector<const char*> formulas(std::begin(kChartSet), std::end(kChartSet));
+    RunChartComparison(state, kDatasets[state.range(0)], formulas, HandChartSet, "chart set");
 }
 BENCHMARK(BM_ChartSet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// One selection pass over the whole market: per stock, load its bars into the
-// thread's data source and evaluate the condition on the last bar.
+void BM_ChartPart(benchmark::State& state) {
+    const ChartPart& part = kParts[state.range(0)];
+    RunChartComparison(state, kDatasets[state.range(1)], part.formulas, part.hand, part.name);
+}
+BENCHMARK(BM_ChartPart)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// --- whole-market selection -----------------------------------------------------------------
+
+constexpr int kStocks = 5000;
+constexpr int kSelectionBars = 2500;
+constexpr int kDistinctStocks = 250;
+const char* const kCondition = "CROSS(MA(C,5),MA(C,10)) AND COUNT(C>O,10)>=7 AND C>HHV(REF(H,1),20)";
+
+// The distinct stocks: the first seeds whose last bar the condition selects
+// (so that the comparison of the selected sets means something) and
+// unselected ones up to kDistinctStocks.
+const std::vector<std::vector<BarRecord>>& SelectionBars() {
+    static const std::vector<std::vector<BarRecord>> bars = [] {
+        constexpr int kWanted = 12;
+        std::vector<std::vector<BarRecord>> hits, misses;
+        reference::Fields fields;
+        reference::SelectionScratch scratch;
+        std::vector<BarRecord> stock;
+        for (uint32_t seed = 0; seed < 20000 && (hits.size() < kWanted || hits.size() + misses.size() < kDistinctStocks);
+             ++seed) {
+            MakeBars(seed, kSelectionBars, false, stock);
+            reference::Convert(stock.data(), kSelectionBars, 1000, fields, false);
+            const bool hit = reference::Selected(fields, kSelectionBars, scratch);
+            if (hit && hits.size() < kWanted) hits.push_back(stock);
+            else if (!hit && misses.size() + kWanted < kDistinctStocks) misses.push_back(stock);
+        }
+        // Hits spread among the misses.
+        std::vector<std::vector<BarRecord>> all;
+        for (size_t i = 0; i < misses.size() || i < hits.size(); ++i) {
+            if (i < hits.size()) all.push_back(hits[i]);
+            if (i < misses.size()) all.push_back(misses[i]);
+        }
+        return all;
+    }();
+    return bars;
+}
+
+// One pass over the market on `threads` threads, stocks handed out one by
+// one; selected[s] is 1 for a selected stock.
+template <typename PerThread>
+double RunSelection(int threads, std::vector<char>& selected) {
+    selected.assign(kStocks, 0);
+    const std::vector<std::vector<BarRecord>>& stocks = SelectionBars();
+    std::atomic<int> nextStock{0};
+    const auto t0 = Clock::now();
+    auto work = [&] {
+        PerThread worker;
+        for (int s; (s = nextStock.fetch_add(1)) < kStocks;)
+            selected[static_cast<size_t>(s)] = worker.Select(stocks[static_cast<size_t>(s) % stocks.size()]);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& thread : pool) thread.join();
+    return Seconds(t0, Clock::now());
+}
+
+// The engine: the thread's own compiled condition and data source; per
+// stock SetData, then the condition calculated for the last bar.
+struct EngineSelector {
+    EngineSelector() { formula.CompileSource(kCondition); }
+    char Select(const std::vector<BarRecord>& bars) {
+        const int n = static_cast<int>(bars.size());
+        LoadSource(source, bars, false);
+        FormulaSeries context;
+        context.m_pDataSource = &source;
+        context.m_nFirst = n - 1;
+        context.m_nEnd = n;
+        formula.EvaluateRoot(&context);
+        return context.GetValues() && context.GetCount() == n && context.GetValues()[n - 1].m_dValue == 1;
+    }
+    CExpression formula;
+    CVqDataSource source{nullptr, 0};
+};
+
+// The hand loop: the same bar records, the fields it uses converted with
+// the same units, the same question.
+struct HandSelector {
+    char Select(const std::vector<BarRecord>& bars) {
+        const int n = static_cast<int>(bars.size());
+        reference::Convert(bars.data(), n, 1000, fields, false);
+        return reference::Selected(fields, n, scratch);
+    }
+    reference::Fields fields;
+    reference::SelectionScratch scratch;
+};
+
 void BM_MarketSelection(benchmark::State& state) {
     TheEngine();
-    const int stocks = 5000, barsPerStock = 2500;
+    SelectionBars();  // generated before timing
     const int threads = state.range(0) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
-    const char* condition = "CROSS(MA(C,5),MA(C,10)) AND COUNT(C>O,10)>=7 AND C>HHV(REF(H,1),20)";
-    std::atomic<int> hits{0};
-    double generateSeconds = 0;
+    std::vector<char> engine, hand, reference;
+    double engineSeconds = 0, handSeconds = 0;
+    RunSelection<HandSelector>(1, reference);
     for (auto _ : state) {
-        hits = 0;
-        std::atomic<int> nextStock{0};
-        std::vector<double> generation(static_cast<size_t>(threads), 0);
-        auto work = [&](int t) {
-            CExpression formula;
-            formula.CompileSource(condition);
-            CVqDataSource source(nullptr, 0);
-            std::vector<BarRecord> bars;
-            for (int s; (s = nextStock.fetch_add(1)) < stocks;) {
-                const auto g0 = Clock::now();
-                MakeBars(static_cast<uint32_t>(s), barsPerStock, false, bars);
-                generation[static_cast<size_t>(t)] += Seconds(g0, Clock::now());
-                LoadSource(source, bars, false);
-                FormulaSeries context;
-                context.m_pDataSource = &source;
-                formula.EvaluateRoot(&context);
-                if (context.GetValues() && context.GetValues()[barsPerStock - 1].m_dValue == 1) ++hits;
-            }
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-        work(0);
-        for (auto& thread : pool) thread.join();
-        generateSeconds += *std::max_element(generation.begin(), generation.end());
+        engineSeconds += RunSelection<EngineSelector>(threads, engine);
+        handSeconds += RunSelection<HandSelector>(threads, hand);
+        if (engine != reference || hand != reference) {
+            state.SkipWithError("the selected sets differ");
+            return;
+        }
     }
+    const double iterations = static_cast<double>(state.iterations());
     state.SetLabel(threads == 1 ? "one thread" : "all cores");
     state.counters["threads"] = threads;
-    state.counters["hits"] = hits.load();
-    state.counters["ns_per_bar"] = benchmark::Counter(
-        static_cast<double>(stocks) * barsPerStock * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["bar_generation_s"] = generateSeconds / static_cast<double>(state.iterations());
+    state.counters["selected"] = static_cast<double>(std::count(engine.begin(), engine.end(), 1));
+    state.counters["engine_s"] = engineSeconds / iterations;
+    state.counters["hand_s"] = handSeconds / iterations;
+    state.counters["ratio"] = engineSeconds / handSeconds;
 }
-BENCHMARK(BM_MarketSelection)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MarketSelection)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // A new bar arrives: convert it alone and recalculate the chart set over the
 // last 300 bars, against a full recalculation.

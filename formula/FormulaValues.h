@@ -4,7 +4,9 @@
 // filling of value arrays, plain FormulaNumber arithmetic and comparisons.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "app/FormulaNumber.h"
 #include "platform/WinTypes.h"
@@ -30,6 +32,10 @@ int GetCalcStartIndex(const FormulaSeries* series, int defaultIndex);
 // NaN with the sign bit or -inf becomes 0 (result 1); anything else stays (0).
 int FixNotANumber(FormulaNumber* number);
 int ZeroIfNegativeNonFinite(FormulaNumber* number);
+// The same rule on a plain double, inline for per-bar loops.
+inline double ZeroedIfNegativeNonFinite(double v) {
+    return ((v != v && std::signbit(v)) || v == -std::numeric_limits<double>::infinity()) ? 0.0 : v;
+}
 
 double FirstValidValue(const FormulaNumber* values, int limit, int count);
 void FillScalar(FormulaNumber* values, int count, const FormulaNumber& number);

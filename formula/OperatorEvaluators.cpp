@@ -50,6 +50,19 @@ CORVEL_COMPARISON(Or, a != 0 || b != 0)
 CORVEL_COMPARISON(And, a != 0 && b != 0)
 #undef CORVEL_COMPARISON
 
+// One bar of a binary operator: the operation where both operands have a
+// value and it is allowed, else the fill value. Written as one store per
+// bar (the result array holds the fill value already) so that the loops
+// need no branch.
+template <typename Op>
+inline double Result(bool valid, double x, double y) {
+    return valid && Op::Allowed(x, y) ? Op::Apply(x, y) : kFill;
+}
+
+inline void FillValue(FormulaNumber* out, int from, int to) {
+    for (int i = from; i < to; ++i) out[i].m_dValue = kFill;
+}
+
 template <typename Op>
 double BinaryOperator(CExpToken* node, FormulaSeries* context, CExpression* formula, double* left, double* right,
                       FormulaSeries* leftContext, FormulaSeries* rightContext) {
@@ -66,35 +79,42 @@ double BinaryOperator(CExpToken* node, FormulaSeries* context, CExpression* form
     const int countA = a ? leftContext->GetCount() : 0;
     const int countB = b ? rightContext->GetCount() : 0;
     const int count = std::max(countA, countB);
-    context->Alloc(count, kFill);
-    FormulaNumber* out = context->GetValues();
+    // Every item is written below: the result array is not filled first.
+    FormulaNumber* out = context->AllocForOverwrite(count);
     if (!out) return InvalidValue;
-    const int start = StartIndex(context, 0);
+    const int start = std::min(std::max(StartIndex(context, 0), 0), count);
+    int from = start, to = start;  // the bars computed; the rest hold the fill value
     if (a && b) {
         // Bars beyond the shorter operand have no value of it.
-        const int end = std::min(countA, countB);
-        for (int i = start; i < end; ++i) {
+        to = std::max(start, std::min(countA, countB));
+        for (int i = start; i < to; ++i) {
             const double x = a[i].m_dValue, y = b[i].m_dValue;
-            if (x != InvalidValue && y != InvalidValue && Op::Allowed(x, y)) out[i].m_dValue = Op::Apply(x, y);
+            out[i].m_dValue = Result<Op>(x != InvalidValue && y != InvalidValue, x, y);
         }
-        return SeriesMarker;
+    } else {
+        const FormulaNumber* values = a ? a : b;
+        if (*right != SeriesMarker) {
+            const double y = *right;
+            if (y != InvalidValue) {
+                to = count;
+                for (int i = start; i < count; ++i) {
+                    const double x = values[i].m_dValue;
+                    out[i].m_dValue = Result<Op>(x != InvalidValue, x, y);
+                }
+            }
+        } else if (*left != SeriesMarker) {
+            const double x = *left;
+            if (x != InvalidValue) {
+                to = count;
+                for (int i = start; i < count; ++i) {
+                    const double y = values[i].m_dValue;
+                    out[i].m_dValue = Result<Op>(y != InvalidValue, x, y);
+                }
+            }
+        }
     }
-    const FormulaNumber* values = a ? a : b;
-    if (*right != SeriesMarker) {
-        const double y = *right;
-        if (y == InvalidValue) return SeriesMarker;
-        for (int i = start; i < count; ++i) {
-            const double x = values[i].m_dValue;
-            if (x != InvalidValue && Op::Allowed(x, y)) out[i].m_dValue = Op::Apply(x, y);
-        }
-    } else if (*left != SeriesMarker) {
-        const double x = *left;
-        if (x == InvalidValue) return SeriesMarker;
-        for (int i = start; i < count; ++i) {
-            const double y = values[i].m_dValue;
-            if (y != InvalidValue && Op::Allowed(x, y)) out[i].m_dValue = Op::Apply(x, y);
-        }
-    }
+    FillValue(out, 0, from);
+    FillValue(out, to, count);
     return SeriesMarker;
 }
 
@@ -139,12 +159,13 @@ double UnaryOperator(CExpToken* node, FormulaSeries* context, CExpression* formu
     }
     if (!context) return InvalidValue;
     const int count = leftContext->GetCount();
-    context->Alloc(count, kFill);
-    FormulaNumber* out = context->GetValues();
+    FormulaNumber* out = context->AllocForOverwrite(count);
     if (!out) return InvalidValue;
-    for (int i = StartIndex(context, 0); i < count; ++i) {
+    const int start = std::min(std::max(StartIndex(context, 0), 0), count);
+    FillValue(out, 0, start);
+    for (int i = start; i < count; ++i) {
         const double x = a[i].m_dValue;
-        if (x != InvalidValue && Op::Allowed(x)) out[i].m_dValue = Op::Apply(x);
+        out[i].m_dValue = x != InvalidValue && Op::Allowed(x) ? Op::Apply(x) : kFill;
     }
     return SeriesMarker;
 }

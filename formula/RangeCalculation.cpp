@@ -59,14 +59,19 @@ int CExpression::CalcRange(COutputLine** output, int first, int end, FormulaSeri
             stored->m_nFirst = 0;
             stored->m_nEnd = n;
         }
-        line->Reserve(n, 0);
-        const int lineStop = line->m_pValues ? std::min(n, line->m_nCapacity) : 0;
         FormulaNumber* target = copyTarget ? copyTarget->GetValues() : nullptr;
         const int targetStop = target ? std::min(n, copyTarget->GetCount()) : 0;
-        for (int i = 0; i < n; ++i) {
-            if (i < targetStop) target[i].m_dValue = values[i].m_dValue;
-            if (i < lineStop) copyValue(i);
+        for (int i = 0; i < targetStop; ++i) target[i].m_dValue = values[i].m_dValue;
+        // A first calculation takes the evaluation's own array whole, its
+        // attachments with it; a pool entry or borrowed items are copied.
+        int owned = 0;
+        if (FormulaNumber* array = context.DetachValues(&owned)) {
+            line->Adopt(array, owned);
+            return 1;
         }
+        line->Reserve(n, 0);
+        const int lineStop = line->m_pValues ? std::min(n, line->m_nCapacity) : 0;
+        for (int i = 0; i < lineStop; ++i) copyValue(i);
         return 1;
     }
     if (!line->m_pValues) return 1;

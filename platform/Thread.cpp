@@ -1,5 +1,6 @@
 #include "platform/Thread.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -91,6 +92,19 @@ DWORD CWorkerThread::GetThreadId() const {
     return m_state->tid;
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+namespace {
+// A thread's id never changes, so it is asked of the kernel once per
+// thread. A forked child's only thread has a new id: the child handler
+// clears the copy it inherited.
+thread_local DWORD t_threadId = 0;
+void ForgetThreadId() { t_threadId = 0; }
+const int g_forkHandler = ::pthread_atfork(nullptr, nullptr, ForgetThreadId);
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+    (void)g_forkHandler;
+    if (t_threadId == 0) t_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
+    return t_threadId;
+}
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }

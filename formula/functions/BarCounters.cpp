@@ -89,9 +89,7 @@ CORVEL_DECLARE_EVALUATOR(EvalSma) {
     double y = 0;
     for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
         if (!HasValue(X[i].m_dValue)) continue;
-        FormulaNumber fixedValue(X[i].m_dValue);
-        ZeroIfNegativeNonFinite(&fixedValue);
-        const double v = fixedValue.m_dValue;
+        const double v = ZeroedIfNegativeNonFinite(X[i].m_dValue);
         if (!seeded) {
             y = (v * (n - m) + v * m) / n;  // the seed bar itself keeps no value
             seeded = true;

@@ -1,5 +1,7 @@
 #include "app/FormulaSeries.h"
 
+#include "app/OutputLine.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -92,6 +94,51 @@ TEST_F(FormulaSeriesTest, PoolPathDropsAttachmentsPastTheNewCountToo) {
     second.Alloc(10, 1.0);
     ASSERT_EQ(second.GetValues(), array);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(array[i].m_pAttached, nullptr) << i;
+}
+
+TEST_F(FormulaSeriesTest, ReusedLargeArraysComeBackWithoutAttachments) {
+    // An array given back by a series or an output line is the next one of
+    // its size on this thread; a drawing or text on it must not come along.
+    FormulaNumber* first = nullptr;
+    {
+        FormulaSeries drawn;
+        drawn.Alloc(2000, 1.0);
+        first = drawn.GetValues();
+        drawn.SetTextAt("old", 1999);
+        ASSERT_TRUE(drawn.HasTextAt(1999));
+    }
+    FormulaSeries overwritten;
+    ASSERT_EQ(overwritten.AllocForOverwrite(2000), first);
+    EXPECT_EQ(overwritten.GetValues()[1999].m_pAttached, nullptr);
+
+    COutputLine line;
+    int count = 0;
+    FormulaNumber* owned = overwritten.DetachValues(&count);
+    ASSERT_EQ(owned, first);
+    EXPECT_EQ(overwritten.GetValues(), nullptr);
+    line.Adopt(owned, count);
+    EXPECT_EQ(line.GetCapacity(), 2000);
+    line.GetValues()[5].Attach(nullptr);
+    line.FreeValues();
+    FormulaSeries again;
+    again.Alloc(2000, InvalidFormulaValue);
+    EXPECT_EQ(again.GetValues(), first);
+    EXPECT_EQ(again.GetValues()[5].m_pAttached, nullptr);
+    EXPECT_TRUE(AllEqual(again, InvalidFormulaValue));
+}
+
+TEST_F(FormulaSeriesTest, OnlyOwnArraysAreDetached) {
+    int count = -1;
+    FormulaSeries pooled;
+    pooled.Alloc(100, 0.0);
+    ASSERT_TRUE(pooled.IsPoolBacked());
+    EXPECT_EQ(pooled.DetachValues(&count), nullptr);
+    FormulaNumber outside[3];
+    FormulaSeries borrowed;
+    borrowed.Borrow(outside, 3);
+    EXPECT_EQ(borrowed.DetachValues(&count), nullptr);
+    EXPECT_EQ(borrowed.GetValues(), outside);
+    EXPECT_EQ(count, -1);
 }
 
 TEST_F(FormulaSeriesTest, BorrowedItemsAreNeverFreedNorOverwritten) {
