@@ -27,7 +27,7 @@ void CChartPainterEx::DrawVolumeSticksFrom(const VolumeSticksBlock& block, bool 
     CPen* old = m_pDC->SelectObject(&rise);
     CPen* current = &rise;
     auto price = [&](int i) -> const int32_t* {
-        if (slots) return block.slots ? &block.slots[i].price : nullptr;
+        if (slots) return block.priceSlots ? &block.priceSlots[i].price : nullptr;
         return block.prices ? &block.prices[i] : nullptr;
     };
     for (int i = 0; i < block.count; ++i) {
@@ -78,11 +78,11 @@ void CChartPainterEx::DrawValueLine(const ValueLineBlock& block) { DrawValueLine
 // values only.
 void CChartPainterEx::DrawValueLineFrom(const ValueLineBlock& block, bool slots) {
     const int32_t* plain = block.values;
-    if (!m_pDC || !block.positions || (slots ? !block.slots : !plain) || block.count <= 0) return;
+    if (!m_pDC || !block.positions || (slots ? !block.priceSlots : !plain) || block.count <= 0) return;
     CPen pen;
     MakePen(pen, block.pen);
     CPen* old = m_pDC->SelectObject(&pen);
-    auto value = [&](int i) { return slots ? block.slots[i].price : plain[i]; };
+    auto value = [&](int i) { return slots ? block.priceSlots[i].price : plain[i]; };
     bool havePrevious = false;
     double lastMark = 0.0;
     POINT last{};
@@ -104,7 +104,7 @@ void CChartPainterEx::DrawValueLineFrom(const ValueLineBlock& block, bool slots)
         const double x = fx - m_nLeft;
         if (havePrevious) {
             LineToData(x, y);
-            if (slots && (block.slots[i - 1].flags & 1)) DrawShape(DataToPixel(x, y).x, m_nTop, 8192, 10);
+            if (slots && (block.priceSlots[i - 1].flags & 1)) DrawShape(DataToPixel(x, y).x, m_nTop, 8192, 10);
             if (slots && block.selectionMarks) DrawMarkIfSpaced(x, y, lastMark, m_nWidth / 10);
             m_pDC->MoveTo(DataToPixel(x, y));
         } else {

@@ -92,7 +92,7 @@ struct VolumeSticksBlock {
     const BarPosition* positions = nullptr;
     const int32_t* volumes = nullptr;
     const int32_t* prices = nullptr;
-    const PriceSlot* slots = nullptr;
+    const PriceSlot* priceSlots = nullptr;
     int count = 0;
     double maximum = 0.0;
     double minimum = 0.0;
@@ -114,7 +114,7 @@ struct CentredSticksBlock {
 struct ValueLineBlock {
     const BarPosition* positions = nullptr;
     const int32_t* values = nullptr;
-    const PriceSlot* slots = nullptr;
+    const PriceSlot* priceSlots = nullptr;
     int count = 0;
     double maximum = 0.0;
     double minimum = 0.0;

@@ -200,7 +200,7 @@ TEST_F(KLineTest, TickLineFinalSegmentStopsAtThePlotsRightEdge) {
     Place(2);
     ValueLineBlock b;
     b.positions = positions.data();
-    b.slots = slots;
+    b.priceSlots = slots;
     b.count = 2;
     b.minimum = 0;
     b.maximum = 200;
