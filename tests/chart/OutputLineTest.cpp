@@ -414,3 +414,61 @@ TEST_F(LineTest, TitleOfAnIndicatorOutsideItsPeriods) {
     ASSERT_EQ(2u, texts.size());
     EXPECT_EQ(CString("K:"), texts[0].text);
 }
+
+TEST_F(LineTest, RecordsMissingWhatTheyNeedDrawNothing) {
+    Values({100, 110});
+    struct Case {
+        const char* name;
+        int bar;
+        BYTE kind;
+        std::initializer_list<double> items;
+        const char* text;
+    } cases[] = {
+        {"candle with two items", 1, 11, {1, 2}, nullptr},
+        {"part line with one item", 1, 22, {5}, nullptr},
+        {"part line at the first bar", 0, 22, {5, 6}, nullptr},
+        {"part line with an invalid value", 1, 22, {5, kNone}, nullptr},
+        {"placed text without items", 1, 23, {}, "X"},
+        {"text without a text", 1, 3, {}, nullptr},
+        {"explain icon", 1, 20, {}, "a.bmp"},
+        {"text value", 1, 24, {}, "abc"},
+        {"buy/sell of another phase", 1, 7, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Begin();
+        FormulaValueArray& r = Record(c.bar, c.kind, 0, 0, 0, 0, c.items, c.text);
+        POINT a{100, 100}, p{120, 80};
+        owner.painter.DrawFormulaRecord(Block(linestyle::kDrawings), a, p, line.GetValues()[c.bar], r, c.bar, 8, 20,
+                                        POINT{}, POINT{}, RECT{});
+        for (const DcRecord& call : dc->Calls())
+            EXPECT_TRUE(call.op == "SelectObject" || call.op.rfind("Set", 0) == 0) << c.name << ": " << call.op;
+    }
+}
+
+TEST_F(LineTest, SlopeLinesBothWays) {
+    Values({100});
+    Begin();
+    FormulaValueArray& r = Record(0, 8, 0, 0, 2, 0.5);
+    POINT a{100, 100}, p{140, 100};
+    owner.painter.DrawFormulaRecord(Block(linestyle::kDrawings), a, p, line.GetValues()[0], r, 0, 8, 20, POINT{},
+                                    POINT{}, RECT{});
+    const auto lines = dc->CallsOf("LineTo");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(60, lines[0].args[0]);  // mirrored to the left
+    EXPECT_EQ(80, lines[0].args[1]);
+    EXPECT_EQ(140, lines[1].args[0]);
+    EXPECT_EQ(120, lines[1].args[1]);
+    EXPECT_EQ(4u, dc->CallsOf("Rectangle").size());
+}
+
+TEST_F(LineTest, CandleRecordRisesWhenOpenIsAtMostClose) {
+    Values({120});
+    Begin();
+    FormulaValueArray& r = Record(0, 11, 2, 0, 0, 0, {80, 150, 50});
+    POINT a{}, p{};
+    owner.painter.DrawFormulaRecord(Block(linestyle::kDrawings), a, p, line.GetValues()[0], r, 0, 8, 20, POINT{},
+                                    POINT{}, RECT{});
+    EXPECT_EQ(Row(150), a.y);
+    EXPECT_EQ(Row(50), p.y);
+    EXPECT_EQ(EnvColor(chartenv::kRiseLine), Image().ColorAt(22, Row(100)));  // byte 1 = 2: the items' colours
+}
