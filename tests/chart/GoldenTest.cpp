@@ -12,10 +12,7 @@ using namespace charttest;
 
 namespace {
 
-std::string GoldenPath(const std::string& name) {
-    const char* data = std::getenv("CORVEL_TEST_DATA");
-    return std::string(data ? data : "tests/data") + "/../chart/golden/" + name;
-}
+std::string GoldenPath(const std::string& name) { return std::string(CHART_GOLDEN_DIR) + name; }
 
 // The text calls' boxes, in the fonts they were drawn with.
 std::vector<RECT> TextBoxes(CRecordingDC& dc) {
