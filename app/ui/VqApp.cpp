@@ -20,6 +20,7 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
@@ -174,16 +175,20 @@ void CVqApp::AskOtherCopyToClose() {
 }
 
 void CVqApp::StartListening() {
-    std::string folder = path::ToNative(GetProgramFolder().view());
-    if (folder.empty()) return;
     HWND mainWindow = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    // A newer copy asks this one to close: the main frame closes as if the
+    // A newer copy asks this one to close, or the session ends (logout,
+    // shutdown, Ctrl+C): the main frame closes without asking, as if the
     // user had closed it, so the exit steps save the settings.
-    m_instanceListener = singleinstance::Listener::Start(folder, [mainWindow] {
+    auto closeOnGuiThread = [mainWindow] {
         guitask::Post([mainWindow] {
             if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(mainWindow))) frame->CloseWithoutAsking();
+            else PostQuitMessage(0);
         });
-    });
+    };
+    sessionend::Install(closeOnGuiThread);
+    std::string folder = path::ToNative(GetProgramFolder().view());
+    if (folder.empty()) return;
+    m_instanceListener = singleinstance::Listener::Start(folder, closeOnGuiThread);
 }
 
 int CVqApp::ExitInstance() {

@@ -62,31 +62,39 @@ bool IsPng(const std::string& file) {
 
 std::string Program() { return BinFolder() + "/corvelstar"; }
 
+// A stored zoom that cannot be used reads as 1.0; the environment's
+// destructor writes the zoom back as a 4-byte float, so the value's size
+// shows whether the destructor ran.
+void StoreUnusableFontZoom(const std::string& home) {
+    registry::SetStoreFolderForTesting(home + "config/CorvelStar");
+    const char unusable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    registry::SetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue, unusable, sizeof unusable);
+    registry::SetStoreFolderForTesting("");
+}
+
+// The exit steps ran: the ex-rights mode is in the profile, and the
+// environment's destructor stored the font zoom.
+void ExpectExitStepsRan(const std::string& home) {
+    std::string profile = testsupport::ReadFileBytes(home + "Setting/CorvelStar.ini");
+    EXPECT_NE(profile.find("除权设置=0"), std::string::npos) << profile;
+    registry::SetStoreFolderForTesting(home + "config/CorvelStar");
+    auto zoom = registry::GetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue);
+    registry::SetStoreFolderForTesting("");
+    ASSERT_TRUE(zoom);
+    float one = 1.0f;
+    EXPECT_EQ(*zoom, std::string(reinterpret_cast<const char*>(&one), sizeof one));
+}
+
 }  // namespace
 
 TEST(ProgramRun, ScreenshotRunEndsNormallyAndSavesTheSettings) {
     std::string home = testsupport::MakeScratchDir("run-shot");
     std::string shot = home + "shot.png";
-    // A stored zoom that cannot be used reads as 1.0; the environment's
-    // destructor writes the zoom back as a 4-byte float, so the value's
-    // size shows whether the destructor ran.
-    registry::SetStoreFolderForTesting(home + "config/CorvelStar");
-    const char unusable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    registry::SetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue, unusable, sizeof unusable);
-    registry::SetStoreFolderForTesting("");
+    StoreUnusableFontZoom(home);
     int code = Wait(Start(Program(), {"--home", home, "--screenshot", shot}, home), 120s);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(IsPng(shot));
-    // The exit steps ran: the ex-rights mode is in the profile, and the
-    // environment's destructor stored the font zoom.
-    std::string profile = testsupport::ReadFileBytes(home + "Setting/CorvelStar.ini");
-    EXPECT_NE(profile.find("除权设置=0"), std::string::npos) << profile;
-    registry::SetStoreFolderForTesting(home + "config/CorvelStar");
-    auto zoom = registry::GetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue);
-    ASSERT_TRUE(zoom);
-    float one = 1.0f;
-    EXPECT_EQ(*zoom, std::string(reinterpret_cast<const char*>(&one), sizeof one));
-    registry::SetStoreFolderForTesting("");
+    ExpectExitStepsRan(home);
 }
 
 TEST(ProgramRun, NewestStartAsksTheRunningCopyToClose) {
@@ -103,6 +111,20 @@ TEST(ProgramRun, NewestStartAsksTheRunningCopyToClose) {
     EXPECT_TRUE(IsPng(shot));
     std::string log = testsupport::ReadFileBytes(home + "HqLog/process.log");
     EXPECT_NE(log.find("成功关闭 nProcess:" + std::to_string(first)), std::string::npos) << log;
+}
+
+// Logout, shutdown or Ctrl+C: the program closes as after the end-of-session
+// message, saving its settings and removing its socket, and exits with 0.
+TEST(ProgramRun, SessionEndSignalRunsTheExitSteps) {
+    std::string home = testsupport::MakeScratchDir("run-sigterm");
+    StoreUnusableFontZoom(home);
+    pid_t pid = Start(Program(), {"--home", home}, home);
+    for (int i = 0; i < 600 && !fs::exists(home + ".corvelstar.sock"); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(home + ".corvelstar.sock"));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid, 60s), 0);
+    EXPECT_FALSE(fs::exists(home + ".corvelstar.sock"));
+    ExpectExitStepsRan(home);
 }
 
 TEST(ProgramRun, StartsWithoutTheOptionalPlugins) {
