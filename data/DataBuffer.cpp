@@ -1,6 +1,5 @@
 #include "data/DataBuffer.h"
 
-#include <cstring>
 #include <new>
 
 uint8_t* DataBuffer::Alloc(int32_t length) {
@@ -22,9 +21,4 @@ char* DataBuffer::AllocText(int32_t length) {
 void DataBuffer::Free() {
     m_pData.reset();
     m_nLength = 0;
-}
-
-StockCode* CopyStockCode(StockCode* dest, const StockCode* source) {
-    if (dest && source) std::memcpy(dest, source, sizeof(StockCode));
-    return dest;
 }

@@ -1,12 +1,10 @@
 // DataBuffer: an owned byte block with a 32-bit length, in which answers,
-// file images and packets travel through the store; and the store's small
-// helpers around snapshot blocks and stock codes.
+// file images and packets travel through the store.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "app/StockCode.h"
 
 class DataBuffer {
 public:
@@ -33,8 +31,3 @@ private:
     std::unique_ptr<uint8_t[]> m_pData;
     int32_t m_nLength = 0;
 };
-
-// 432 + 36 x index: minute record index in a snapshot data block.
-constexpr int MinuteRecordOffset(int index) { return 432 + 36 * index; }
-// Copies the 8-byte code; returns dest.
-StockCode* CopyStockCode(StockCode* dest, const StockCode* source);

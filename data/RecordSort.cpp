@@ -1,6 +1,5 @@
 #include "data/RecordSort.h"
 
-#include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -149,26 +148,31 @@ void SortRecordsDescending(const RecordSortSpec* spec) { SortWithStack(spec, -1,
 void QuickSortRecords(RecordSortSpec* spec) {
     if (!spec || !spec->m_pBase || spec->m_nRecordSize <= 0 || spec->m_lFirst >= spec->m_lLast) return;
     Table t(*spec);
-    const int first = spec->m_lFirst, last = spec->m_lLast;
-    if (last - first == 1) {
-        if (t.Compare(first, last) > 0) t.Swap(first, last);
-        return;
-    }
-    int i = first, j = last;
-    for (;;) {
-        i = first;
-        while (i < last && t.Compare(i, last) <= 0) ++i;
-        j = last;
-        while (j > i && t.Compare(j, last) >= 0) --j;
-        if (i >= j) break;
-        t.Swap(i, j);
-    }
-    t.Swap(i, last);
-    const bool leftSmaller = (i - 1 - first) <= (last - i - 1);
-    const std::pair<int, int> left{first, i - 1}, right{i + 1, last};
-    for (const auto& part : leftSmaller ? std::array{left, right} : std::array{right, left}) {
-        spec->m_lFirst = part.first;
-        spec->m_lLast = part.second;
+    int first = spec->m_lFirst, last = spec->m_lLast;
+    // The smaller part is sorted by a nested call, the larger one by this
+    // loop, so the nesting stays logarithmic even on sorted input.
+    while (first < last) {
+        if (last - first == 1) {
+            if (t.Compare(first, last) > 0) t.Swap(first, last);
+            break;
+        }
+        int i = first, j = last;
+        for (;;) {
+            while (i < last && t.Compare(i, last) <= 0) ++i;
+            while (j > i && t.Compare(j, last) >= 0) --j;
+            if (i >= j) break;
+            t.Swap(i, j);
+        }
+        t.Swap(i, last);
+        const bool leftSmaller = (i - first) <= (last - i);
+        spec->m_lFirst = leftSmaller ? first : i + 1;
+        spec->m_lLast = leftSmaller ? i - 1 : last;
         QuickSortRecords(spec);
+        if (leftSmaller)
+            first = i + 1;
+        else
+            last = i - 1;
     }
+    spec->m_lFirst = first;
+    spec->m_lLast = last;
 }

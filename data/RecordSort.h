@@ -38,6 +38,6 @@ int BinarySearchRecords(const RecordSortSpec* spec, const void* key, bool ascend
 // descending), parts below 10 records left to a final insertion pass.
 void SortRecordsAscending(const RecordSortSpec* spec);
 void SortRecordsDescending(const RecordSortSpec* spec);
-// Recursive ascending sort; the spec's first and last are changed by the
-// call (callers rely on nothing else). Quadratic within a partition.
+// Ascending quicksort with the last record as pivot; the spec's first and
+// last are changed by the call (callers rely on nothing else).
 void QuickSortRecords(RecordSortSpec* spec);

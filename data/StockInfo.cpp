@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "data/MarketRegistry.h"
+#include "platform/Archive.h"
+#include "platform/GbkText.h"
+
 std::string FieldText(const char* field, size_t size) {
     const void* zero = std::memchr(field, 0, size);
     size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : size;
@@ -67,3 +71,38 @@ bool StockInfoEx::Decode(ByteReader& in) {
     in.ReadBytes(m_szLongName, sizeof(m_szLongName));
     return true;
 }
+
+void StockInfo::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << static_cast<WORD>(m_code.m_wMarket) << m_code.GetCodeText() << GetName() << GetShortCode()
+           << static_cast<LONG>(m_lPrevClose) << static_cast<LONG>(m_lAvgVolume5);
+        return;
+    }
+    WORD market = 0;
+    CString code, name, shortCode;
+    LONG prevClose = 0, avgVolume = 0;
+    ar >> market >> code >> name >> shortCode >> prevClose >> avgVolume;
+    m_code.m_wMarket = market;
+    gbk::CopyToField(m_code.m_szCode, sizeof(m_code.m_szCode), code.view(), false);
+    gbk::CopyToField(m_szName, sizeof(m_szName), name.view(), false);
+    gbk::CopyToField(m_szShortCode, sizeof(m_szShortCode), shortCode.view(), false);
+    m_lPrevClose = prevClose;
+    m_lAvgVolume5 = avgVolume;
+}
+
+int CompareStockCode(const StockCode* code, const StockInfo* stock) {
+    if (!stock || !code) return 0;
+    return std::memcmp(code, &stock->m_code, sizeof(StockCode));
+}
+
+void CopyStockCodeOf(StockCode* out, StockInfo* const* stock) {
+    if (!out) return;
+    if (stock && *stock)
+        *out = (*stock)->m_code;
+    else
+        out->Clear();
+}
+
+StockInfo* FindStockOfCode(const StockCode* code) { return FindStock(code, true); }
+
+CString GetStockCodeText(const StockInfo* stock) { return stock ? stock->m_code.GetCodeText() : CString(); }

@@ -10,6 +10,8 @@
 #include "platform/ByteReader.h"
 #include "platform/CString.h"
 
+class CArchive;
+
 struct StockInfo {
     static constexpr size_t kStoredSize = 52;
 
@@ -34,6 +36,12 @@ struct StockInfo {
     bool Decode(ByteReader& in);
     StockInfoRecord ToRecord() const;
     void FromRecord(const StockInfoRecord& record);
+
+    // The archive form: market type (16-bit), code, name and short code as
+    // strings, the two integers. Loading copies the strings into the fixed
+    // fields (6, 16, 16 bytes, unterminated when full), never cutting a
+    // double-byte character in half.
+    void Serialize(CArchive& ar);
 };
 
 struct StockInfoEx : StockInfo {
@@ -45,6 +53,15 @@ struct StockInfoEx : StockInfo {
     void Encode(ByteWriter& out) const;
     bool Decode(ByteReader& in);
 };
+
+// Byte comparison of the 8-byte codes (0 when equal); 0 for a null record.
+int CompareStockCode(const StockCode* code, const StockInfo* stock);
+// The record's code, or 8 zero bytes when *stock is null.
+void CopyStockCodeOf(StockCode* out, StockInfo* const* stock);
+// FindStock with the placeholder: an unknown code yields the shared record.
+StockInfo* FindStockOfCode(const StockCode* code);
+// The record's six code characters.
+CString GetStockCodeText(const StockInfo* stock);
 
 // Fixed-field helpers shared by the market code: the text of a field up to
 // its first zero, the code characters of a StockCode (at most six), and the

@@ -1,0 +1,247 @@
+#include "data/CAutoSaveMemFile.h"
+
+#include <algorithm>
+#include <atomic>
+// std::chrono comes with <thread>: <chrono> does not build with the GBK execution charset
+#include <condition_variable>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/AtomicFile.h"
+#include "platform/Zlib.h"
+
+namespace {
+// Serialises the disk writes, so an older image never lands after a newer one.
+std::mutex g_writeLock;
+std::atomic<int64_t> g_lastLockHoldNs{0};
+}  // namespace
+
+// The saver's list and thread. The list outlives every file (it is never
+// freed); a guard object stops the thread and makes the final pass at exit.
+struct AutoSaveList {
+    std::mutex lock;  // the list; held by a pass for its whole walk
+    std::vector<CAutoSaveMemFile*> files;
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool started = false;
+    std::thread thread;
+
+    static AutoSaveList& Get() {
+        static AutoSaveList* list = new AutoSaveList;
+        return *list;
+    }
+
+    int Pass() {
+        std::lock_guard<std::mutex> guard(lock);
+        int written = 0;
+        for (CAutoSaveMemFile* file : files) written += file->SaveChanged(true) ? 1 : 0;
+        return written;
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> guard(wakeLock);
+        while (!stopping) {
+            wake.wait_for(guard, std::chrono::milliseconds(CAutoSaveMemFile::kSaveIntervalMs),
+                          [this] { return stopping; });
+            if (stopping) break;
+            guard.unlock();
+            Pass();
+            guard.lock();
+        }
+    }
+
+    void Start();
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> guard(wakeLock);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+        Pass();
+    }
+};
+
+namespace {
+// Destroyed at exit, after the files made before it: stops the saver and
+// saves what is still open.
+struct SaverExitGuard {
+    ~SaverExitGuard() { AutoSaveList::Get().Stop(); }
+};
+}  // namespace
+
+void AutoSaveList::Start() {
+    std::lock_guard<std::mutex> guard(wakeLock);
+    if (started || stopping) return;
+    static SaverExitGuard exitGuard;
+    started = true;
+    thread = std::thread([this] { Run(); });
+}
+
+CAutoSaveMemFile::CAutoSaveMemFile(std::recursive_mutex* sharedLock)
+    : m_pLock(sharedLock ? sharedLock : &m_ownLock) {}
+
+CAutoSaveMemFile::~CAutoSaveMemFile() { Close(); }
+
+void CAutoSaveMemFile::Unregister() {
+    AutoSaveList& list = AutoSaveList::Get();
+    std::lock_guard<std::mutex> guard(list.lock);
+    list.files.erase(std::remove(list.files.begin(), list.files.end(), this), list.files.end());
+    m_registered = false;
+}
+
+BOOL CAutoSaveMemFile::Open(const char* path, UINT flags) {
+    if (m_registered) SaveIfChanged();  // the old image first; the list entry stays
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    m_path = path ? path : "";
+    m_buffer.clear();
+    m_length = m_position = 0;
+    m_savedCrc = 0;
+    CFile disk;
+    m_diskOpen = path && disk.Open(path, flags);
+    BOOL result = m_diskOpen;
+    const bool created = (flags & modeCreate) && !(flags & modeNoTruncate);
+    if (created) {
+        result = TRUE;
+    } else if (m_diskOpen && disk.GetLength() > 0) {
+        const size_t size = static_cast<size_t>(disk.GetLength());
+        std::vector<uint8_t> bytes(size);
+        if (disk.Read(bytes.data(), static_cast<UINT>(size)) == size) {
+            m_buffer = std::move(bytes);
+            m_length = size;
+            m_savedCrc = zlib::Crc32(std::string_view(reinterpret_cast<const char*>(m_buffer.data()), m_length));
+        }
+    }
+    disk.Close();
+    AutoSaveList& list = AutoSaveList::Get();
+    {
+        std::lock_guard<std::mutex> listGuard(list.lock);
+        if (!m_registered) list.files.push_back(this);
+        m_registered = true;
+    }
+    list.Start();
+    return result;
+}
+
+void CAutoSaveMemFile::Close() {
+    if (m_registered) {
+        Unregister();
+        SaveIfChanged();
+    }
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    m_diskOpen = false;
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_length = m_position = 0;
+}
+
+bool CAutoSaveMemFile::IsOpen() const {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    return m_diskOpen;
+}
+
+bool CAutoSaveMemFile::SaveChanged(bool fromSaver) {
+    std::lock_guard<std::mutex> writeGuard(g_writeLock);
+    std::string image;
+    CString path;
+    uint32_t crc = 0;
+    {
+        // The saver never waits for an owner: a file in use is saved at the
+        // next pass (or by its own close).
+        std::unique_lock<std::recursive_mutex> guard(*m_pLock, std::defer_lock);
+        if (fromSaver) {
+            for (int attempt = 0; !guard.try_lock(); ++attempt) {
+                if (attempt == 20) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else {
+            guard.lock();
+        }
+        if (!m_diskOpen || m_length == 0) return false;
+        const auto heldSince = std::chrono::steady_clock::now();
+        const std::string_view bytes(reinterpret_cast<const char*>(m_buffer.data()), m_length);
+        crc = zlib::Crc32(bytes);
+        if (crc == m_savedCrc.load()) return false;
+        image.assign(bytes);
+        path = m_path;
+        g_lastLockHoldNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldSince).count();
+    }
+    if (!atomicfile::WriteFile(path.view(), image)) return false;
+    m_savedCrc = crc;
+    return true;
+}
+
+BOOL CAutoSaveMemFile::SaveIfChanged() { return SaveChanged(false) ? TRUE : FALSE; }
+
+int CAutoSaveMemFile::RunSaverPass() { return AutoSaveList::Get().Pass(); }
+
+int64_t CAutoSaveMemFile::GetLastLockHoldNs() { return g_lastLockHoldNs.load(); }
+
+void CAutoSaveMemFile::GrowTo(size_t length) {
+    if (length <= m_buffer.size()) return;
+    m_buffer.resize((length + kGrowBy - 1) / kGrowBy * kGrowBy);
+}
+
+UINT CAutoSaveMemFile::Read(void* buffer, UINT count) {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    if (!buffer || m_position >= m_length) return 0;
+    const size_t n = std::min<size_t>(count, m_length - m_position);
+    std::memcpy(buffer, m_buffer.data() + m_position, n);
+    m_position += n;
+    return static_cast<UINT>(n);
+}
+
+BOOL CAutoSaveMemFile::Write(const void* buffer, UINT count) {
+    if (count == 0) return TRUE;
+    if (!buffer) return FALSE;
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    const size_t end = m_position + count;
+    GrowTo(end);
+    std::memcpy(m_buffer.data() + m_position, buffer, count);
+    m_position = end;
+    m_length = std::max(m_length, end);
+    return TRUE;
+}
+
+ULONGLONG CAutoSaveMemFile::Seek(LONGLONG offset, UINT from) {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    const LONGLONG base = from == begin ? 0 : from == current ? static_cast<LONGLONG>(m_position)
+                                                               : static_cast<LONGLONG>(m_length);
+    const LONGLONG target = base + offset;
+    if (target >= 0) m_position = static_cast<size_t>(target);
+    return m_position;
+}
+
+ULONGLONG CAutoSaveMemFile::GetPosition() const {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    return m_position;
+}
+
+ULONGLONG CAutoSaveMemFile::GetLength() const {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    return m_length;
+}
+
+BOOL CAutoSaveMemFile::SetLength(ULONGLONG length) {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    GrowTo(static_cast<size_t>(length));
+    if (length > m_length) std::memset(m_buffer.data() + m_length, 0, static_cast<size_t>(length) - m_length);
+    m_length = static_cast<size_t>(length);
+    return TRUE;
+}
+
+BOOL CAutoSaveMemFile::Reserve(int64_t size) {
+    if (size <= 0) return FALSE;
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    if (m_buffer.size() < static_cast<size_t>(size)) m_buffer.assign(static_cast<size_t>(size), 0);
+    m_length = m_position = 0;
+    m_savedCrc = 0;  // the CRC of the empty content
+    return TRUE;
+}
+
+size_t CAutoSaveMemFile::GetBufferSize() const {
+    std::lock_guard<std::recursive_mutex> guard(*m_pLock);
+    return m_buffer.size();
+}
