@@ -50,12 +50,18 @@ bool CKeyedRecordFile::HeadMatches(const KeyedFileHead& stored) const {
 }
 
 bool CKeyedRecordFile::IndexIsSound(int64_t fileLength) {
+    // Every block in use lies in the data area, inside the file, and clear
+    // of the next block.
+    std::vector<std::pair<int64_t, int64_t>> blocks;  // offset, room in bytes
     for (int i = 0; i < m_head.m_lCount; ++i) {
         const KeyedIndexEntry& e = Entry(i);
-        if (!e.IsValid()) continue;
-        if (e.m_lBlockOffset < DataStart() ||
-            e.m_lBlockOffset + int64_t{e.m_wRecordCount} * m_head.m_wRecordSize > fileLength)
-            return false;
+        if (e.IsValid()) blocks.emplace_back(e.m_lBlockOffset, int64_t{e.m_wRoom} * m_head.m_wRecordSize);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const int64_t end = blocks[i].first + blocks[i].second;
+        if (blocks[i].first < DataStart() || end > fileLength) return false;
+        if (i + 1 < blocks.size() && end > blocks[i + 1].first) return false;
     }
     return true;
 }

@@ -92,8 +92,9 @@ int CLineEquation::ClipToRect(const RECT& r, RECT& segment) const {
         segment = RECT{m_x0, r.top, m_x0, r.bottom};
         return 2;
     }
-    const int minY = std::min(r.top, r.bottom), maxY = std::max(r.top, r.bottom);
-    const int minX = std::min(r.left, r.right), maxX = std::max(r.left, r.right);
+    const int left = r.left, top = r.top, right = r.right, bottom = r.bottom;  // RECT is packed
+    const int minY = std::min(top, bottom), maxY = std::max(top, bottom);
+    const int minX = std::min(left, right), maxX = std::max(left, right);
     POINT points[2] = {};
     int hits = 0;
     auto store = [&](POINT p) {
@@ -115,7 +116,8 @@ CLineSegment::CLineSegment(int x1, int y1, int x2, int y2)
     : CLineEquation(x1, y1, x2, y2), m_ends{x1, y1, x2, y2} {}
 
 bool CLineSegment::LineHitTest(POINT point) const {
-    const bool inX = std::min(m_ends.left, m_ends.right) <= point.x && point.x <= std::max(m_ends.left, m_ends.right);
-    const bool inY = std::min(m_ends.top, m_ends.bottom) <= point.y && point.y <= std::max(m_ends.top, m_ends.bottom);
+    const int x1 = m_ends.left, y1 = m_ends.top, x2 = m_ends.right, y2 = m_ends.bottom;  // RECT is packed
+    const bool inX = std::min(x1, x2) <= point.x && point.x <= std::max(x1, x2);
+    const bool inY = std::min(y1, y2) <= point.y && point.y <= std::max(y1, y2);
     return (inX || inY) && IsNear(point);
 }
