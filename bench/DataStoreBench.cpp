@@ -176,7 +176,8 @@ void LoadBesideRaw(benchmark::State& state, int mode, bool longSet, uint16_t win
     state.counters["raw_bars_per_s"] = benchmark::Counter(static_cast<double>(bars) / (rawNs * 1e-9));
     state.counters["load_MB_per_s"] = benchmark::Counter(bars * 40.0 / (loadNs * 1e-3));
     state.counters["raw_MB_per_s"] = benchmark::Counter(bars * 40.0 / (rawNs * 1e-3));
-    state.counters["load_over_raw"] = benchmark::Counter(static_cast<double>(loadNs) / static_cast<double>(rawNs));
+    state.counters["load_over_raw"] = benchmark::Counter(static_cast<double>(loadNs) / static_cast<double>(rawNs),
+                                                         benchmark::Counter::kAvgThreads);
 }
 
 void BM_LoadWholeDayFile(benchmark::State& state) { LoadBesideRaw(state, CVqDisk::kLoadConverted, false, 0); }

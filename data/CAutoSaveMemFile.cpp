@@ -99,6 +99,7 @@ BOOL CAutoSaveMemFile::Open(const char* path, UINT flags) {
     m_buffer.clear();
     m_length = m_position = 0;
     m_savedCrc = 0;
+    m_dirty = false;
     CFile disk;
     m_diskOpen = path && disk.Open(path, flags);
     BOOL result = m_diskOpen;
@@ -146,7 +147,6 @@ bool CAutoSaveMemFile::SaveChanged(bool fromSaver) {
     std::lock_guard<std::mutex> writeGuard(g_writeLock);
     std::string image;
     CString path;
-    uint32_t crc = 0;
     {
         // The saver never waits for an owner: a file in use is saved at the
         // next pass (or by its own close).
@@ -159,16 +159,20 @@ bool CAutoSaveMemFile::SaveChanged(bool fromSaver) {
         } else {
             guard.lock();
         }
-        if (!m_diskOpen || m_length == 0) return false;
+        if (!m_diskOpen || m_length == 0 || !m_dirty) return false;
         const auto heldSince = std::chrono::steady_clock::now();
-        const std::string_view bytes(reinterpret_cast<const char*>(m_buffer.data()), m_length);
-        crc = zlib::Crc32(bytes);
-        if (crc == m_savedCrc.load()) return false;
-        image.assign(bytes);
+        image.assign(reinterpret_cast<const char*>(m_buffer.data()), m_length);
         path = m_path;
+        m_dirty = false;
         g_lastLockHoldNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldSince).count();
     }
-    if (!atomicfile::WriteFile(path.view(), image)) return false;
+    // The CRC is taken outside the lock, on the copy.
+    const uint32_t crc = zlib::Crc32(image);
+    if (crc == m_savedCrc.load()) return false;
+    if (!atomicfile::WriteFile(path.view(), image)) {
+        m_dirty = true;  // the old CRC stays; the next pass tries again
+        return false;
+    }
     m_savedCrc = crc;
     return true;
 }
@@ -200,6 +204,7 @@ BOOL CAutoSaveMemFile::Write(const void* buffer, UINT count) {
     const size_t end = m_position + count;
     GrowTo(end);
     std::memcpy(m_buffer.data() + m_position, buffer, count);
+    m_dirty = true;
     m_position = end;
     m_length = std::max(m_length, end);
     return TRUE;
@@ -229,6 +234,7 @@ BOOL CAutoSaveMemFile::SetLength(ULONGLONG length) {
     GrowTo(static_cast<size_t>(length));
     if (length > m_length) std::memset(m_buffer.data() + m_length, 0, static_cast<size_t>(length) - m_length);
     m_length = static_cast<size_t>(length);
+    m_dirty = true;
     return TRUE;
 }
 
@@ -238,6 +244,7 @@ BOOL CAutoSaveMemFile::Reserve(int64_t size) {
     if (m_buffer.size() < static_cast<size_t>(size)) m_buffer.assign(static_cast<size_t>(size), 0);
     m_length = m_position = 0;
     m_savedCrc = 0;  // the CRC of the empty content
+    m_dirty = true;
     return TRUE;
 }
 

@@ -3,11 +3,13 @@
 // has changed, judged by a CRC-32 of the logical content.
 //
 // Rules kept here:
-// - Every operation, and the saver's check and copy, holds the file's lock
-//   (its own, or one shared with the owner so that the owner can cover
-//   several steps and its own data with it). The disk write happens outside
-//   the lock, through the atomic replace, and writes exactly the logical
-//   length: the file on disk is the memory image, never a longer leftover.
+// - Every operation, and the saver's copy of a changed image, holds the
+//   file's lock (its own, or one shared with the owner so that the owner can
+//   cover several steps and its own data with it). The CRC and the disk
+//   write happen outside the lock; the write goes through the atomic replace
+//   and writes exactly the logical length: the file on disk is the memory
+//   image, never a longer leftover. A file not written since its last copy
+//   is skipped without a CRC.
 // - A failed write keeps the old saved CRC, so the next pass tries again.
 // - Close (and destruction) saves what changed; at process exit the saver
 //   makes a final pass over the files still open and stops.
@@ -63,7 +65,7 @@ public:
     // One saver pass over every open file (what the thread does each
     // minute), for tests and benchmarks; returns the number written.
     static int RunSaverPass();
-    // How long the last save held its file's lock (CRC and copy), for
+    // How long the last save held its file's lock (the copy), for
     // measurements.
     static int64_t GetLastLockHoldNs();
 
@@ -83,4 +85,5 @@ private:
     bool m_diskOpen = false;
     bool m_registered = false;
     std::atomic<uint32_t> m_savedCrc{0};
+    std::atomic<bool> m_dirty{false};  // written since the last copy for a save
 };

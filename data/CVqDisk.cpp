@@ -3,6 +3,7 @@
 #include "app/DirectoryTable.h"
 #include "data/BarWorker.h"
 #include "data/DataPaths.h"
+#include "data/ExRightsAdjust.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
@@ -68,21 +69,38 @@ const BarArray* CVqDisk::LoadBarFile(const RequestHeader* request, const BarRequ
         }
     }
     if (count == 0) return nullptr;
-    BarWorker& worker = GetThreadBarWorker();
-    std::vector<BarRecord>& records = worker.ReadBuffer();
-    records.resize(count);
-    const UINT bytes = static_cast<UINT>(count * kBarSize);
-    if (file->Seek(static_cast<LONGLONG>(first * kBarSize), CFile::begin) != first * kBarSize ||
-        file->Read(records.data(), bytes) != bytes)
-        return nullptr;
-    file.reset();
-    // The slot is another process's handle (or pointer): meaningless here.
-    for (BarRecord& bar : records) bar.m_dwExtraHandle = 0;
-
     BarRequestHead request1 = *body;
     if (mode != kLoadConverted) request1.m_nPeriod = 1;
-    const BarArray* result =
-        worker.Convert(records.data(), static_cast<int>(count), &request1, mode, exRights, 1);
+    BarWorker& worker = GetThreadBarWorker();
+    // A stored period needs no merge: the records go straight into the
+    // result array, as the converter's copy would give them.
+    const bool direct = BarConverter::IsStoredPeriod(request1);
+    BarRecord* records = nullptr;
+    std::vector<BarRecord>& scratch = worker.ReadBuffer();
+    if (direct) {
+        BarArray* result = worker.GetResult(mode);
+        result->Resize(static_cast<int>(count));
+        records = result->GetOwned();
+    } else {
+        scratch.resize(count);
+        records = scratch.data();
+    }
+    const UINT bytes = static_cast<UINT>(count * kBarSize);
+    if (!records || file->Seek(static_cast<LONGLONG>(first * kBarSize), CFile::begin) != first * kBarSize ||
+        file->Read(records, bytes) != bytes) {
+        if (direct) worker.GetResult(mode)->Resize(0);
+        return nullptr;
+    }
+    file.reset();
+    // The slot is another process's handle (or pointer): meaningless here.
+    for (uint64_t i = 0; i < count; ++i) records[i].m_dwExtraHandle = 0;
+
+    if (direct) {
+        if (exRights && request1.m_nKind == kDataDayBars)
+            AdjustBarsForExRights(records, static_cast<int>(count), &request1.m_code, exRights);
+        return worker.GetResult(mode);
+    }
+    const BarArray* result = worker.Convert(records, static_cast<int>(count), &request1, mode, exRights, 1);
     return IsEmptyBarArray(result) ? nullptr : result;
 }
 
