@@ -100,7 +100,7 @@ int QueryBlockFile(std::vector<StockInfo*>* list, const char* blockName, bool me
             if (list) list->push_back(stock);
             if (names) names->push_back(stock->GetName());
         }
-        if (codeTexts) codeTexts->push_back(stock ? stock->m_code.GetCodeText() : c.GetCodeText());
+        if (codeTexts) codeTexts->push_back(stock ? stock->m_code.GetCode() : c.GetCode());
         ++count;
     }
     return count;

@@ -13,7 +13,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 constexpr int64_t EntryAreaEnd(int count) { return 16 + int64_t{CFenFileBase::kEntrySize} * count; }
 
-std::string KeyOf(const StockCode& code) { return code.GetCodeText().str(); }
+std::string KeyOf(const StockCode& code) { return code.GetCode().str(); }
 }  // namespace
 
 CFenFileBase::~CFenFileBase() { CFenFileBase::Close(); }

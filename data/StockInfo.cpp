@@ -74,7 +74,7 @@ bool StockInfoEx::Decode(ByteReader& in) {
 
 void StockInfo::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << static_cast<WORD>(m_code.m_wMarket) << m_code.GetCodeText() << GetName() << GetShortCode()
+        ar << static_cast<WORD>(m_code.m_wMarket) << m_code.GetCode() << GetName() << GetShortCode()
            << static_cast<LONG>(m_lPrevClose) << static_cast<LONG>(m_lAvgVolume5);
         return;
     }
@@ -105,4 +105,4 @@ void CopyStockCodeOf(StockCode* out, StockInfo* const* stock) {
 
 StockInfo* FindStockOfCode(const StockCode* code) { return FindStock(code, true); }
 
-CString GetStockCodeText(const StockInfo* stock) { return stock ? stock->m_code.GetCodeText() : CString(); }
+CString GetStockCodeText(const StockInfo* stock) { return stock ? stock->m_code.GetCode() : CString(); }
