@@ -1,7 +1,7 @@
 // Reading the arguments of per-bar functions: each argument is evaluated
 // into its own copy of the output series and then read as exactly one value
-// per bar, a constant spread over the bars and a shorter series padded with
-// "no value", so that the bar loops never read outside an argument.
+// per bar, a constant the same on every bar and a shorter series padded
+// with "no value", so that the bar loops never read outside an argument.
 #pragma once
 
 #include <algorithm>
@@ -33,19 +33,26 @@ public:
     BarArgument(const BarArgument&) = delete;
     BarArgument& operator=(const BarArgument&) = delete;
 
-    // Evaluates argument i and spreads it over `bars` values.
+    // Evaluates argument i and reads it as `bars` values.
     void Load(CExpression* formula, CArgumentList* args, int i, FormulaSeries* series, int bars);
 
-    double operator[](int bar) const { return m_values[bar].m_dValue; }
+    // A constant is one item read for every bar (the mask is 0), so it is
+    // never copied out over the bars.
+    double operator[](int bar) const { return m_values[bar & m_mask].m_dValue; }
+    // The per-bar items of a series argument (IsSeries()).
     const FormulaNumber* Values() const { return m_values; }
+    // The first bar with a value; `bars` when there is none.
+    int FirstValueBar(int bars) const;
     // The evaluation's own result: SeriesMarker for a per-bar argument.
     double Scalar() const { return m_scalar; }
     bool IsSeries() const { return m_series; }
 
 private:
     FormulaSeries m_copy;
-    std::vector<FormulaNumber> m_spread;
-    const FormulaNumber* m_values = nullptr;
+    std::vector<FormulaNumber> m_padded;
+    FormulaNumber m_constant;
+    const FormulaNumber* m_values = &m_constant;
+    int m_mask = 0;
     double m_scalar = InvalidValue;
     bool m_series = false;
 };

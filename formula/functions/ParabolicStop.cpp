@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/NumericUtil.h"
 #include "formula/functions/BarArguments.h"
@@ -15,9 +16,7 @@ enum State { kRising, kFalling, kRisingStarts, kFallingStarts };
 }  // namespace
 
 void ComputeParabolicStop(const FormulaNumber* high, const FormulaNumber* low, const FormulaNumber* close, int bars,
-                          int n, float step, float limit, std::vector<double>& stop, std::vector<double>& turn) {
-    stop.assign(static_cast<size_t>(bars), InvalidValue);
-    turn.assign(static_cast<size_t>(bars), InvalidValue);
+                          int n, float step, float limit, FormulaNumber* stop, FormulaNumber* turn) {
     int state = close[n - 1].m_dValue > close[0].m_dValue ? kRisingStarts : kFallingStarts;
     float af = 0;
     for (int i = n - 1; i < bars; ++i) {
@@ -27,20 +26,20 @@ void ComputeParabolicStop(const FormulaNumber* high, const FormulaNumber* low, c
             double extreme = rising ? low[i - n + 1].m_dValue : high[i - n + 1].m_dValue;
             for (int j = i - n + 2; j <= i; ++j)
                 extreme = rising ? std::min(extreme, low[j].m_dValue) : std::max(extreme, high[j].m_dValue);
-            stop[i] = static_cast<float>(extreme);
+            stop[i].m_dValue = static_cast<float>(extreme);
             af = 0;
             state = rising ? kRising : kFalling;
-            turn[i] = rising ? 1 : -1;
+            if (turn) turn[i].m_dValue = rising ? 1 : -1;
             continue;
         }
         af = static_cast<float>(static_cast<double>(af) + step);
         if (af > limit) af = limit;
         const bool rising = state == kRising;
-        const double previous = stop[i - 1];
+        const double previous = stop[i - 1].m_dValue;
         const double extreme = rising ? high[i - 1].m_dValue : low[i - 1].m_dValue;
         const bool moves = rising ? high[i].m_dValue > high[i - 1].m_dValue : low[i].m_dValue < low[i - 1].m_dValue;
-        stop[i] = moves ? previous + af * (extreme - previous) : previous;
-        turn[i] = moves ? 0 : turn[i - 1];
+        stop[i].m_dValue = moves ? previous + af * (extreme - previous) : previous;
+        if (turn) turn[i].m_dValue = moves ? 0 : turn[i - 1].m_dValue;
         // A close through the previous stop reverses the run on the next bar.
         if (rising && close[i].m_dValue <= previous) state = kFallingStarts;
         if (!rising && close[i].m_dValue >= previous) state = kRisingStarts;
@@ -73,10 +72,12 @@ FormulaNumber* Parabolic(bool turns, FormulaNumber* result, CExpression* formula
     const FormulaNumber* low = source->GetFieldSeries(CVqDataSource::kLow);
     const FormulaNumber* close = source->GetFieldSeries(CVqDataSource::kClose);
     if (!out || !high || !low || !close) return SetResult(result, InvalidValue);
-    std::vector<double> stop, turn;
-    ComputeParabolicStop(high, low, close, bars, n, step, limit, stop, turn);
-    const std::vector<double>& values = turns ? turn : stop;
-    for (int i = 0; i < bars; ++i) out[i].m_dValue = values[static_cast<size_t>(i)];
+    if (turns) {
+        std::vector<FormulaNumber> stop(static_cast<size_t>(bars));
+        ComputeParabolicStop(high, low, close, bars, n, step, limit, stop.data(), out);
+    } else {
+        ComputeParabolicStop(high, low, close, bars, n, step, limit, out, nullptr);
+    }
     return SetResult(result, SeriesMarker);
 }
 

@@ -5,7 +5,6 @@
 
 #include "app/NumericUtil.h"
 #include "formula/functions/BarArguments.h"
-#include "formula/functions/ReferenceFunctions.h"
 
 CORVEL_DECLARE_EVALUATOR(EvalBetween) {
     BarCall<3> c;
@@ -20,7 +19,7 @@ CORVEL_DECLARE_EVALUATOR(EvalLongCross) {
     BarCall<3> c;
     if (!PrepareBarCall(c, false, result, formula, args, series, status)) return result;
     const BarArgument &A = c.arg[0], &B = c.arg[1], &N = c.arg[2];
-    const int first = std::max(LeadingInvalidCount(A.Values(), c.bars), LeadingInvalidCount(B.Values(), c.bars)) + 1;
+    const int first = std::max(A.FirstValueBar(c.bars), B.FirstValueBar(c.bars)) + 1;
     int below = 0;  // consecutive bars, up to the previous one, with A below B
     for (int i = std::max(GetCalcStartIndex(series, first), 1); i < c.bars; ++i) {
         if (!HasValue(A[i - 1]) || !HasValue(B[i - 1]) || !HasValue(A[i]) || !HasValue(B[i]) || !HasValue(N[i]))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "app/NumericUtil.h"
 #include "formula/functions/BarArguments.h"
@@ -17,9 +18,14 @@ FormulaNumber* Rank(FormulaNumber* result, CExpression* formula, CArgumentList* 
     BarCall<2> c;
     if (!PrepareBarCall(c, true, result, formula, args, series, status)) return result;
     const BarArgument &X = c.arg[0], &N = c.arg[1];
-    auto beaten = [&X](int from, int i) {
+    // The windows are recounted for every bar: over a plain array of
+    // doubles the count runs several values at a time.
+    std::vector<double> x(static_cast<size_t>(c.bars));
+    for (int i = 0; i < c.bars; ++i) x[static_cast<size_t>(i)] = X[i];
+    auto beaten = [&x](int from, int i) {
+        const double v = x[static_cast<size_t>(i)];
         int count = 0;
-        for (int j = from; j <= i; ++j) count += kHigh ? X[j] < X[i] : X[j] > X[i];
+        for (int j = from; j <= i; ++j) count += kHigh ? x[static_cast<size_t>(j)] < v : x[static_cast<size_t>(j)] > v;
         return count;
     };
     for (int i = GetCalcStartIndex(series, 0); i < c.bars; ++i) {

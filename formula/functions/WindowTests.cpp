@@ -9,10 +9,13 @@
 
 namespace {
 
-// First bar of the window of bar i for the length p: a length below 1
-// counts as 1 (the bar alone); a window reaching before bar 0 starts there.
-inline int WindowStart(double p, int i) {
-    const double q = (p > 1 ? p : 1) - 1;
+// The bars a window reaches back from its last bar for the length p: a
+// length below 1 counts as 1 (the bar alone).
+inline double Reach(double p) { return (p > 1 ? p : 1) - 1; }
+
+// First bar of the window of bar i; a window reaching before bar 0 starts
+// there.
+inline int WindowStart(double q, int i) {
     if (q <= 0) return i;
     return i - q > 0 ? TruncateToInt32(i - q) : 0;
 }
@@ -33,14 +36,20 @@ FormulaNumber* WindowTest(bool every, FormulaNumber* result, CExpression* formul
     FormulaNumber* out = AllocInvalid(series, bars);
     if (!out) return SetResult(result, SeriesMarker);
     const int start = GetCalcStartIndex(series, 0);
+    // A constant whole length: the window starts a fixed number of bars back.
+    const double fixedReach = N.IsSeries() || bars == 0 ? -1 : Reach(N[0]);
+    const int wholeReach = fixedReach >= 0 && fixedReach < bars && fixedReach == static_cast<int>(fixedReach)
+                               ? static_cast<int>(fixedReach)
+                               : -1;
     int latest = -1;  // the latest non-zero bar (EXIST) or zero bar (EVERY)
     for (int i = 0; i < bars; ++i) {
-        const bool zero = X[i] == 0;
-        if (zero == every) latest = i;
+        const double x = X[i];
+        if ((x == 0) == every) latest = i;
         if (i < start) continue;
         out[i].m_dValue = 0;
-        if (!HasValue(X[i])) continue;
-        const bool inWindow = latest >= WindowStart(N[i], i);
+        if (!HasValue(x)) continue;
+        const int from = wholeReach >= 0 ? std::max(i - wholeReach, 0) : WindowStart(Reach(N[i]), i);
+        const bool inWindow = latest >= from;
         out[i].m_dValue = (every ? !inWindow : inWindow) ? 1 : 0;
     }
     return SetResult(result, SeriesMarker);

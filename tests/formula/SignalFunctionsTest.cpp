@@ -117,4 +117,29 @@ TEST_F(SignalFunctionsTest, RefusedCalls) {
     EXPECT_EQ(empty.GetCount(), 0);
 }
 
+// Periods, indexes and texts from formula files: NaN, infinities, huge and
+// negative values never read outside a series (run under the sanitizers).
+TEST_F(SignalFunctionsTest, HostileArgumentsStayInsideTheSeries) {
+    UseCloses({kNone, 3, 0, 5, kNone, 2, 8, 8, 1, 4, 6, kNone});
+    const char* const texts[] = {
+        "HOD(C,EXP(1000))", "LOD(C,0-EXP(1000))", "HOD(C,EXP(1000)*0)", "HOD(C,C*0+2147483647)",
+        "FILTERX(C,0-EXP(1000))", "FILTERX(C,EXP(1000))", "SETVAL(C>3,C,0-EXP(1000),1)",
+        "SETVAL(C>3,C,EXP(1000)*0,1)", "SETVAL(C>3,C,EXP(1000),1)", "MD(C,EXP(1000))", "MD(C,0-2147483648)",
+        "REFX(C,EXP(1000))", "REFX(C,0-EXP(1000))", "REFX(C,EXP(1000)*0)", "ARRAY(C,EXP(1000))",
+        "ARRAY(C,0-EXP(1000))", "EXIST(C,0-EXP(1000))", "EVERY(C,EXP(1000))", "FORCAST(C,EXP(1000))",
+        "SLOPE(C,EXP(1000)*0)", "FORCAST(C,C*0+2147483647)", "STD(C,2147483647)", "AVEDEV(C,2000000000)",
+        "DEVSQ(EXP(1000)*C,3)", "ZIG(3,EXP(1000)*0)", "PEAK(3,0-EXP(1000),1)", "TROUGHBARS(C,1,EXP(1000))",
+        "SAR(2147483647,2,20)", "SAR(3,2,EXP(1000)*0)", "TIMEDIFF(EXP(1000),1,'GetDays')",
+        "TIMEDIFF(C,0-EXP(1000),'GetSeconds')", "DATEDIFF(EXP(1000),20070101)", "DATEDIFF(2147483646,20070101)",
+        "LONGCROSS(C,5,EXP(1000)*0)", "WINNER(EXP(1000))", "COST(0-EXP(1000))", "TMA(C,EXP(1000),EXP(1000))",
+        "RAND(EXP(1000)*0)", "RAND(C*0-2147483648)", "ROUND(EXP(1000))", "INTPART(EXP(1000)*0)",
+        "VALUEWHEN(C,EXP(1000)*0)", "SYSSET(C,EXP(1000)*0)", "FINDINDEXBYTIME('99999999999999999999 -5')",
+        "TIMEDIFF(C,1,'')",
+    };
+    for (const char* text : texts) {
+        const std::vector<double> v = Eval(text);
+        EXPECT_TRUE(v.size() == 1 || v.size() == 12) << text;
+    }
+}
+
 }  // namespace
