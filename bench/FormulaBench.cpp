@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -452,5 +453,304 @@ void BM_NewBar(benchmark::State& state) {
     state.SetLabel(incremental ? "last 300 bars" : "full recalculation");
 }
 BENCHMARK(BM_NewBar)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// --- built-in functions against hand loops -------------------------------------------------
+
+// Plain loops written from the functions' definitions over double arrays;
+// each computes every bar's window afresh, oldest bar first, as the
+// functions do, so that both give the same bits.
+void HandStd(const double* x, int n, int p, double* out) {
+    int f = 0;
+    while (f < n && !Has(x[f])) ++f;
+    for (int i = 0; i < n; ++i) out[i] = kNone;
+    const double N = p;
+    for (int i = f + p - 1; i < n; ++i) {
+        double s = 0, q = 0;
+        for (int j = i - p + 1; j <= i; ++j)
+            if (Has(x[j])) s += x[j], q += x[j] * x[j];
+        if (s == 0 || q == 0 || N * (N - 1) == 0) continue;
+        out[i] = std::sqrt(std::max(N * q - s * s, 0.0) / (N * (N - 1)));
+    }
+}
+void HandAveDev(const double* x, int n, int p, double* out) {
+    for (int i = 0; i < n; ++i) out[i] = kNone;
+    for (int i = p - 1; i < n; ++i) {
+        if (!Has(x[i])) continue;
+        const int lo = std::max(i - p + 1, 0);
+        double s = 0;
+        for (int j = lo; j <= i; ++j)
+            if (Has(x[j])) s += x[j];
+        if (s == 0) continue;
+        const double k = i - lo + 1, m = s / k;
+        double d = 0;
+        for (int j = lo; j <= i; ++j)
+            if (Has(x[j])) d += std::fabs(x[j] - m);
+        if (d != 0) out[i] = d / k;
+    }
+}
+void HandForcast(const double* x, int n, int p, double* out) {
+    int f = 0;
+    while (f < n && !Has(x[f])) ++f;
+    for (int i = 0; i < n; ++i) out[i] = kNone;
+    const double m = p - 1;
+    double b = 0;
+    bool haveSlope = false;
+    for (int i = f; i < n && p > 1; ++i) {
+        const int lo = i - m > 0 ? static_cast<int>(i - m) : 0;
+        double sy = 0, sx = 0, sxy = 0, sxx = 0;
+        bool any = false;
+        for (int j = lo; j <= i; ++j) {
+            if (!Has(x[j])) continue;
+            const double xj = j;
+            sy += x[j], sx += xj, sxy += xj * x[j], sxx += xj * xj, any = true;
+        }
+        if (!any) continue;
+        const double k = i - m >= 0 ? m + 1 : i + 1.0;
+        const double d = k * sxx - sx * sx;
+        if (d != 0) b = (k * sxy - sy * sx) / d, haveSlope = true;
+        else if (!haveSlope && i > 0) continue;
+        const double slope = haveSlope ? b : kNone;
+        out[i] = i * slope + (sy / k - slope * (sx / k));
+    }
+}
+void HandHod(const double* x, int n, int p, double* out) {
+    for (int i = 0; i < n; ++i) {
+        out[i] = kNone;
+        if (!Has(x[i])) continue;
+        const bool whole = p - 1 > i || p == 0;
+        int beaten = 0;
+        for (int j = whole ? 0 : std::max(i - p + 1, 0); j <= i; ++j) beaten += x[j] < x[i];
+        out[i] = whole ? (i == 0 ? 1 : i - beaten + 1) : p - beaten;
+    }
+}
+void HandExist(const double* x, int n, int p, double* out) {
+    for (int i = 0; i < n; ++i) {
+        out[i] = 0;
+        if (!Has(x[i])) continue;
+        for (int j = std::max(i - std::max(p, 1) + 1, 0); j <= i; ++j)
+            if (x[j] != 0) {
+                out[i] = 1;
+                break;
+            }
+    }
+}
+
+// The capital the chip model counts for the benchmark's contract, set from
+// the data source at run time so that the loop divides by it as the
+// function does instead of folding a constant 1.
+float g_contractCapital = 0;
+
+// The chip model with that capital.
+void HandChips(bool cost, const double* h, const double* l, const double* v, const double* c, int n, double* out) {
+    float maxP = 0, minP = 90000000;
+    for (int i = 0; i < n; ++i) {
+        if (h[i] > maxP) maxP = static_cast<float>(h[i]);
+        if (l[i] < minP) minP = static_cast<float>(l[i]);
+    }
+    maxP = std::min(maxP, 200000.0f);
+    minP = std::max(minP, 0.001f);
+    const float d = static_cast<float>(static_cast<double>(maxP) - minP);
+    const float scale = d < 10 ? 100 : d < 20 ? 50 : d < 40 ? 20 : d < 100 ? 10 : d < 1000 ? 1 : 0.01f;
+    const int buckets = static_cast<int>(static_cast<double>(d) * scale + 10);
+    const int minIdx = static_cast<int>(static_cast<double>(minP) * scale);
+    std::vector<float> b(static_cast<size_t>(buckets), 0.0f);
+    const float capital = g_contractCapital;
+    for (int i = 0; i < n; ++i) {
+        const int width = static_cast<int>((h[i] - l[i]) * scale + 0.5);
+        if (v[i] > 0 && maxP >= h[i] && width > 0) {
+            const int low = std::max(static_cast<int>(scale * l[i] + 0.5), minIdx) - minIdx;
+            const float add = static_cast<float>(i == 0 ? static_cast<double>(capital) / width : v[i] / width);
+            float keep = static_cast<float>(1 - v[i] / capital);
+            if (keep < 0) keep = 0;
+            if (keep < 1) {
+                for (float& x : b) x = static_cast<float>(static_cast<double>(x) * keep);
+                for (int j = low; j < std::min(low + width, buckets); ++j)
+                    b[j] = static_cast<float>(static_cast<double>(b[j]) + add);
+                float total = 0;
+                for (float x : b) total = static_cast<float>(static_cast<double>(total) + x);
+                if (total > 0)
+                    for (float& x : b) x = static_cast<float>(x * (static_cast<double>(capital) / total));
+            }
+        }
+        float sum = 0;
+        if (cost) {
+            float result = 0;
+            for (int j = 0; j < buckets; ++j) {
+                sum = static_cast<float>(static_cast<double>(sum) + b[j]);
+                if (static_cast<double>(sum) / capital >= 0.5f) {
+                    result = static_cast<float>(minP + static_cast<double>(j) / scale);
+                    break;
+                }
+            }
+            out[i] = result;
+            continue;
+        }
+        const float p = static_cast<float>(c[i]);
+        if (p > maxP || p < minP) {
+            out[i] = p > maxP ? 1 : 0;
+            continue;
+        }
+        const int k = static_cast<int>(static_cast<double>(p) * scale) - minIdx;
+        for (int j = 0; j <= k && j < buckets; ++j) sum = static_cast<float>(static_cast<double>(sum) + b[j]);
+        const float w = std::max(static_cast<float>(1 - static_cast<double>(sum) / capital), 0.0f);
+        out[i] = 1 - static_cast<double>(w);
+    }
+}
+
+// ZIG(3,5) on the closes: the percent search and the single-precision line.
+void HandZig(const double* x, int n, double* out) {
+    struct Point {
+        int bar;
+        float value;
+    };
+    std::vector<Point> points{{0, static_cast<float>(x[0])}};
+    const float t = static_cast<float>(5 / 100.0);
+    float hi = static_cast<float>(x[0]), lo = hi;
+    int hiBar = 0, loBar = 0, state = 0;
+    const bool search = hi != 0;  // a series starting at 0 has no turns
+    for (int i = 1; i < n && search; ++i) {
+        const double p = x[i];
+        if (p != 0 && (hi - p) / p > t && hi > p && state != 1) {
+            points.push_back({hiBar, hi});
+            hi = lo = static_cast<float>(p), hiBar = loBar = i, state = 1;
+        }
+        if (p != 0 && (p - lo) / p > t && lo < p && state != 2) {
+            points.push_back({loBar, lo});
+            hi = lo = static_cast<float>(p), hiBar = loBar = i, state = 2;
+        }
+        if (hi < p) hi = static_cast<float>(p), hiBar = i;
+        if (lo > p) lo = static_cast<float>(p), loBar = i;
+    }
+    if (points.back().bar < n - 1) points.push_back({n - 1, static_cast<float>(x[n - 1])});
+    for (int i = 0; i < n; ++i) out[i] = kNone;
+    for (size_t k = 1; k < points.size(); ++k) {
+        const Point a = points[k - 1], b = points[k];
+        if (a.bar == b.bar) out[a.bar] = b.value;
+        for (int j = a.bar; a.bar != b.bar && j <= b.bar; ++j)
+            out[j] = a.value + static_cast<double>(static_cast<float>(
+                                   (static_cast<double>(b.value) - a.value) * (j - a.bar) / (b.bar - a.bar)));
+    }
+}
+
+// SAR(10,2,20).
+void HandSar(const double* h, const double* l, const double* c, int n, double* out) {
+    const int w = 10;
+    const float step = static_cast<float>(2 / 100.0), limit = static_cast<float>(20 / 100.0);
+    for (int i = 0; i < n; ++i) out[i] = kNone;
+    int state = c[w - 1] > c[0] ? 2 : 3;
+    float af = 0;
+    for (int i = w - 1; i < n; ++i) {
+        if (state >= 2) {
+            double e = state == 2 ? l[i - w + 1] : h[i - w + 1];
+            for (int j = i - w + 2; j <= i; ++j) e = state == 2 ? std::min(e, l[j]) : std::max(e, h[j]);
+            out[i] = static_cast<float>(e);
+            af = 0;
+            state -= 2;
+            continue;
+        }
+        af = std::min(static_cast<float>(static_cast<double>(af) + step), limit);
+        const double prev = out[i - 1];
+        if (state == 0) {
+            out[i] = h[i] > h[i - 1] ? prev + af * (h[i - 1] - prev) : prev;
+            if (c[i] <= prev) state = 3;
+        } else {
+            out[i] = l[i] < l[i - 1] ? prev + af * (l[i - 1] - prev) : prev;
+            if (c[i] >= prev) state = 2;
+        }
+    }
+}
+
+struct FunctionCase {
+    const char* text;
+    void (*hand)(const double* c, const double* h, const double* l, const double* v, int n, double* out);
+};
+
+template <void (*F)(const double*, int, int, double*), int kPeriod>
+void OnClose(const double* c, const double*, const double*, const double*, int n, double* out) {
+    F(c, n, kPeriod, out);
+}
+#define CORVEL_WINDOW_CASES(name, hand)                                                                     \
+    {#name "(C,5)", OnClose<hand, 5>}, {#name "(C,20)", OnClose<hand, 20>}, {#name "(C,60)", OnClose<hand, 60>}, \
+        {#name "(C,250)", OnClose<hand, 250>}
+
+const FunctionCase kFunctionCases[] = {
+    CORVEL_WINDOW_CASES(STD, HandStd),
+    CORVEL_WINDOW_CASES(AVEDEV, HandAveDev),
+    CORVEL_WINDOW_CASES(FORCAST, HandForcast),
+    CORVEL_WINDOW_CASES(HOD, HandHod),
+    CORVEL_WINDOW_CASES(EXIST, HandExist),
+    {"COST(50)", [](const double* c, const double* h, const double* l, const double* v, int n,
+                    double* out) { HandChips(true, h, l, v, c, n, out); }},
+    {"WINNER(C)", [](const double* c, const double* h, const double* l, const double* v, int n,
+                     double* out) { HandChips(false, h, l, v, c, n, out); }},
+    {"ZIG(3,5)", [](const double* c, const double*, const double*, const double*, int n,
+                    double* out) { HandZig(c, n, out); }},
+    {"SAR(10,2,20)", [](const double* c, const double* h, const double* l, const double*, int n,
+                        double* out) { HandSar(h, l, c, n, out); }},
+};
+constexpr int kFunctionCaseCount = static_cast<int>(sizeof kFunctionCases / sizeof kFunctionCases[0]);
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// ns per bar of one function through the function table and of its hand
+// loop on the same arrays; the two must agree bit for bit first.
+void BM_Function(benchmark::State& state) {
+    TheEngine();
+    const Dataset& data = kDatasets[state.range(0)];
+    const FunctionCase& fc = kFunctionCases[state.range(1)];
+    std::vector<BarRecord> bars;
+    MakeBars(7, data.bars, false, bars);
+    CVqDataSource source(nullptr, 0);
+    DataRequest contract{};
+    contract.m_code.m_wMarket = 0x4101;  // a contract: the chip model counts its capital as 1
+    std::memcpy(contract.m_code.m_szCode, "IF0701", 6);
+    source.SetStock(&contract, 6, -1, -1);
+    source.SetData(bars.data(), static_cast<int>(bars.size()), 1, 1, 2, 1000, 2, 0, FALSE);
+    g_contractCapital = source.GetCapital().m_dValue == UnsetFormulaValue ? 1.0f : 0.0f;
+    const int n = source.GetBarCount();
+    std::vector<double> c(static_cast<size_t>(n)), h(c), l(c), v(c), hand(c);
+    for (int i = 0; i < n; ++i) {
+        c[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kClose)[i].m_dValue;
+        h[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kHigh)[i].m_dValue;
+        l[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kLow)[i].m_dValue;
+        v[static_cast<size_t>(i)] = source.GetKindArray(CVqDataSource::kVolume)[i].m_dValue;
+    }
+    CExpression formula;
+    formula.CompileSource(fc.text);
+    auto evaluate = [&](FormulaSeries& out) {
+        out.m_pDataSource = &source;
+        return formula.EvaluateRoot(&out);
+    };
+    {
+        FormulaSeries out;
+        evaluate(out);
+        fc.hand(c.data(), h.data(), l.data(), v.data(), n, hand.data());
+        int differ = out.GetCount() == n ? 0 : n;
+        for (int i = 0; differ == 0 && i < n; ++i) differ += !SameBits(out.GetValues()[i].m_dValue, hand[i]);
+        if (differ) {
+            state.SkipWithError("the function and its hand loop disagree");
+            return;
+        }
+    }
+    double engineSeconds = 0, handSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        FormulaSeries out;
+        benchmark::DoNotOptimize(evaluate(out));
+        const auto t1 = Clock::now();
+        fc.hand(c.data(), h.data(), l.data(), v.data(), n, hand.data());
+        benchmark::DoNotOptimize(hand.data());
+        const auto t2 = Clock::now();
+        engineSeconds += Seconds(t0, t1);
+        handSeconds += Seconds(t1, t2);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.SetLabel(std::string(fc.text) + " " + data.name);
+    state.counters["engine_ns_per_bar"] = engineSeconds / iterations / n * 1e9;
+    state.counters["hand_ns_per_bar"] = handSeconds / iterations / n * 1e9;
+    state.counters["ratio"] = engineSeconds / handSeconds;
+}
+BENCHMARK(BM_Function)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kFunctionCaseCount - 1, 1)})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
