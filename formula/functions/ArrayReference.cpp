@@ -64,10 +64,7 @@ CORVEL_DECLARE_EVALUATOR(EvalArray) {
 }
 
 CORVEL_DECLARE_EVALUATOR(WindowAverageEvaluator) {
-    if (TooFewArguments(args, 1, status)) return SetResult(result, InvalidValue);
-    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
-    if (!source || source->GetBarCount() <= 0 || !formula || MissingNode(args, 2) || !series)
-        return SetResult(result, InvalidValue);
+    if (!TwoOperandCallReady(result, formula, args, series, status)) return result;
     const SeriesOperands ops(formula, args, series);
     if (!ops.AnySeries()) return SetResult(result, InvalidValue);
     const int m = ops.LongerCount();

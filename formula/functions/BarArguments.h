@@ -27,6 +27,18 @@ inline bool MissingNode(CArgumentList* args, int count) {
     return false;
 }
 
+// The checks before a function of two operands (SeriesOperands): too few
+// arguments store the refusal; no data source or bars, no formula, a
+// missing node or no output series give no value. False (and *result set)
+// when the call ends here.
+inline bool TwoOperandCallReady(FormulaNumber* result, CExpression* formula, CArgumentList* args,
+                                FormulaSeries* series, int* status) {
+    SetResult(result, InvalidValue);
+    if (TooFewArguments(args, 1, status)) return false;
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    return source && source->GetBarCount() > 0 && formula && !MissingNode(args, 2) && series;
+}
+
 class BarArgument {
 public:
     BarArgument() = default;

@@ -58,10 +58,7 @@ private:
 
 FormulaNumber* Regression(bool forecast, FormulaNumber* result, CExpression* formula, CArgumentList* args,
                           FormulaSeries* series, int* status) {
-    if (TooFewArguments(args, 1, status)) return SetResult(result, InvalidValue);
-    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
-    if (!source || source->GetBarCount() <= 0 || !formula || MissingNode(args, 2) || !series)
-        return SetResult(result, InvalidValue);
+    if (!TwoOperandCallReady(result, formula, args, series, status)) return result;
     const SeriesOperands ops(formula, args, series);
     if (!ops.AnySeries()) return SetResult(result, InvalidValue);
     FormulaNumber* out = AllocInvalid(series, ops.LongerCount());

@@ -65,10 +65,7 @@ CORVEL_DECLARE_EVALUATOR(EvalDateToStr) {
 // X of the bar N bars later (N may be fractional: it is added before the
 // truncation).
 CORVEL_DECLARE_EVALUATOR(EvalRefX) {
-    if (TooFewArguments(args, 1, status)) return SetResult(result, InvalidValue);
-    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
-    if (!source || source->GetBarCount() <= 0 || !formula || MissingNode(args, 2) || !series)
-        return SetResult(result, InvalidValue);
+    if (!TwoOperandCallReady(result, formula, args, series, status)) return result;
     const SeriesOperands ops(formula, args, series);
     if (!ops.A) return SetResult(result, InvalidValue);
     const int n = ops.LongerCount();
