@@ -456,6 +456,9 @@ BENCHMARK(BM_NewBar)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // --- built-in functions against hand loops -------------------------------------------------
 
+using reference::Has;
+using reference::kNone;
+
 // Plain loops written from the functions' definitions over double arrays;
 // each computes every bar's window afresh, oldest bar first, as the
 // functions do, so that both give the same bits.
