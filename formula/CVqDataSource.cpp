@@ -66,7 +66,6 @@ IFormulaDataHost* GetFormulaDataHost() { return g_host.load(); }
 
 CVqDataSource::CVqDataSource(const DataRequest* stock, DWORD options) : CFormulaDataSourceBase(0) {
     m_pStockRequest = std::make_unique<DataRequest>();
-    std::memset(m_pStockRequest.get(), 0, sizeof(DataRequest));
     if (stock) {
         *m_pStockRequest = *stock;
         m_BarRequest.m_nPeriod = 1;
@@ -127,7 +126,7 @@ void CVqDataSource::SetStock(const DataRequest* stock, int periodType, int secon
     m_nMultiParam2 = second;
     m_nMultiParam1 = first;
     if (stock) *m_pStockRequest = *stock;
-    else std::memset(m_pStockRequest.get(), 0, sizeof(DataRequest));
+    else *m_pStockRequest = DataRequest();
     int multiple = 1, unit = 16;
     PeriodUnits(periodType, second, first, &multiple, &unit);
     m_BarRequest.m_nPeriod = static_cast<int16_t>(multiple);

@@ -6,26 +6,12 @@
 
 #include <cstdint>
 
+#include "app/DataRequest.h"
 #include "app/StockCode.h"
 #include "data/BarRecord.h"
 #include "data/ExRightsRecord.h"
 #include "data/FinanceRecord.h"
 #include "platform/WinTypes.h"
-
-#pragma pack(push, 1)
-// The 28-byte stock request: a request header followed by the stock code.
-struct DataRequest {
-    WORD m_wType;
-    BYTE m_byIndex;
-    BYTE m_byOperator;
-    DWORD m_dwKey;
-    StockCode m_headerCode;
-    WORD m_wCount;
-    WORD m_wOption;
-    StockCode m_code;  // bytes 20 to 27
-};
-static_assert(sizeof(DataRequest) == 28);
-#pragma pack(pop)
 
 // What the data source keeps of a bar request: its first 20 bytes.
 using BarFileRequest = BarRequestHead;

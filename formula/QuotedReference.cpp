@@ -31,8 +31,7 @@ void AddDataNeed(std::vector<void*>& needs, int kind, const StockCode* code, int
 
 // The request of the program's default data source (it carries the stock).
 DataRequest DefaultStockRequest() {
-    DataRequest request{};
-    std::memset(&request, 0, sizeof request);
+    DataRequest request;
     if (auto* source = dynamic_cast<CVqDataSource*>(GetDefaultDataSource()))
         if (const DataRequest* stock = source->GetStockRequest()) request = *stock;
     return request;
@@ -125,8 +124,7 @@ CExpToken* CExpression::ParseQuotedReference(int start) {
         const CString stockPart = amp >= 0 ? sourceText.Left(amp) : sourceText;
         const CString periodPart = amp >= 0 ? sourceText.Mid(amp + 1) : CString();
         const int tick = stockPart.Find('`');
-        DataRequest request{};
-        std::memset(&request, 0, sizeof request);
+        DataRequest request;
         request.m_code.SetCodeText((tick >= 0 ? stockPart.Left(tick) : stockPart).Left(6).view());
         if (tick >= 0) request.m_code.m_wMarket = static_cast<WORD>(std::strtoul(stockPart.Mid(tick + 1), nullptr, 16));
         int period = 6, multiple = 1, unit = 16, custom = -1;

@@ -12,6 +12,8 @@ const UINT g_uMsgCompileUpdateData = RegisterWindowMessage("Compile Update Data"
 const UINT g_uMsgTabActivated = RegisterWindowMessage("BCGM_ONCHANGE_ACTIVE_TAB");
 const UINT g_uMsgTabRightButtonUp = RegisterWindowMessage("BCGM_ONRBUP_ACTIVE_TAB");
 const UINT g_uMsgTabHScroll = RegisterWindowMessage("BCGM_ON_HSCROLL");
+const UINT g_uMsgCommData = RegisterWindowMessage("NUV Comm Data");
+const UINT g_uMsgPimHqjyData = RegisterWindowMessage("NUV PIM HqjyData");
 
 const std::array<FunctionCategory, kFunctionCategoryCount> g_functionCategories = {{
     {"所有", 0},

@@ -21,6 +21,8 @@ extern const UINT g_uMsgCompileUpdateData;  // "Compile Update Data"
 extern const UINT g_uMsgTabActivated;       // "BCGM_ONCHANGE_ACTIVE_TAB"
 extern const UINT g_uMsgTabRightButtonUp;   // "BCGM_ONRBUP_ACTIVE_TAB"
 extern const UINT g_uMsgTabHScroll;         // "BCGM_ON_HSCROLL"
+extern const UINT g_uMsgCommData;           // "NUV Comm Data": connection events and answers
+extern const UINT g_uMsgPimHqjyData;        // "NUV PIM HqjyData"
 
 // ---- Formula function categories ---------------------------------------------
 struct FunctionCategory {

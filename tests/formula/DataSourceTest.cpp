@@ -79,7 +79,6 @@ BarRecord Bar(uint32_t date, int32_t close, uint32_t volume = 100) {
 
 DataRequest StockRequest(const char* code, WORD market) {
     DataRequest r;
-    std::memset(&r, 0, sizeof r);
     r.m_code.m_wMarket = market;
     r.m_code.SetCodeText(code);
     return r;
