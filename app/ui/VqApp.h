@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ProfileIni.h"
+#include "app/ProfileIni.h"
 
 class CMultiDocTemplate;
 
@@ -32,7 +32,7 @@ public:
 
     // Setting\Communication.ini, built on first call.
     static CString GetProfileFileName();
-    CString GetFilePath() override { return GetProfileFileName(); }
+    CString GetFileName() override { return GetProfileFileName(); }
 
     afx_msg void OnAppAbout();
     afx_msg void OnFileNew();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/GbkText.h"
@@ -1346,6 +1347,18 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     return CallWndProc(CWnd::FromHandle(hWnd), message, wParam, lParam);
+}
+
+BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block) {
+    if (!IsWndHandle(hWnd)) {
+        std::free(block);
+        return FALSE;
+    }
+    guitask::Post([hWnd, message, wParam, block] {
+        if (CWnd* w = CWnd::FromHandle(hWnd)) CallWndProc(w, message, wParam, reinterpret_cast<LPARAM>(block));
+        std::free(block);
+    });
+    return TRUE;
 }
 
 BOOL IsWindow(HWND hWnd) { return IsWndHandle(hWnd); }

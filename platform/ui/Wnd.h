@@ -622,6 +622,11 @@ inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* tme) { return TrackMouseEvent(tme)
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Posts message with lParam pointing at block (from std::malloc, owned from
+// here on): on the GUI thread the window's handler runs with it, then the
+// block is freed; a window gone by then only frees it. Safe from any thread,
+// and nothing of the caller's code runs later (a plug-in may unload).
+BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block);
 // Ends the running message loop (and every nested one) with exitCode.
 void PostQuitMessage(int exitCode);
 BOOL IsWindow(HWND hWnd);

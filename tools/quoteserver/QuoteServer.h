@@ -1,0 +1,113 @@
+// The loopback quote server: listens on 127.0.0.1 (any free port), speaks
+// the framing of comm/WireFrame.h, answers logins and requests from its
+// market table, and records every request. Tests start and stop it in the
+// same process; switches make it misbehave in the ways a real link can.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Socket.h"
+#include "tools/quoteserver/ServerAnswers.h"
+
+struct RecordedRequest {
+    uint16_t type = 0;
+    uint8_t index = 0;
+    uint32_t key = 0;
+    std::string bytes;
+};
+
+// A fault applied once, to the next answer or push.
+enum class NextFault {
+    None,
+    BadMagic,          // the frame's magic is wrong
+    OverCapLength,     // a header claiming 0xFFFFFFF0 bytes, then nothing
+    UnknownKind,       // a frame of an unknown kind goes first
+    TruncateAndClose,  // half the frame, then the link closes
+    CorruptZlib,       // the answer goes wrapped, its stream damaged
+    LyingUnpacked,     // the answer goes wrapped, claiming U = 0x7FFFFFFF
+    CountBeyondRecords,  // a real-time answer claims 30000 records
+};
+
+struct QuoteServerOptions {
+    std::vector<ServerMarket> markets = DemoMarkets();
+    LoginAnswerFields login;
+    std::string accountUser = "demo";
+    int32_t accountDays = 30;
+    // Every n-th answer goes zlib-wrapped (0: none).
+    int compressEvery = 0;
+};
+
+class QuoteServer {
+public:
+    explicit QuoteServer(QuoteServerOptions options = {});
+    ~QuoteServer();
+    QuoteServer(const QuoteServer&) = delete;
+    QuoteServer& operator=(const QuoteServer&) = delete;
+
+    // Listens on 127.0.0.1; the port, or 0 when listening failed.
+    uint16_t Start(uint16_t port = 0);
+    void Stop();
+    uint16_t Port() const { return m_port; }
+
+    // ---- Switches (any thread) ----
+    void DropNow();                         // closes every client link
+    void DropAfterFrames(int frames);       // a client's link closes after it sent this many more frames
+    void SetDelayMs(int ms) { m_delayMs = ms; }  // before each answer (order kept)
+    void SetIgnorePing(bool on) { m_ignorePing = on; }
+    void SetIgnoreLogin(bool on) { m_ignoreLogin = on; }
+    // Refuses logins with the text (final: the client must not retry);
+    // an empty text accepts them again.
+    void SetRefusal(const std::string& text, bool final);
+    void SetNextFault(NextFault fault) { m_fault = fault; }
+
+    // Sends a packet to every logged-in client; the number reached.
+    int Push(const std::string& packet);
+
+    // ---- What happened ----
+    std::vector<RecordedRequest> Requests() const;
+    int PingCount() const { return m_pings; }
+    int LoginCount() const { return m_logins; }
+    int ClientCount() const;
+    // Waits (up to timeoutMs) until pred holds; the server's state is read
+    // under its lock.
+    bool WaitFor(const std::function<bool()>& pred, int timeoutMs) const;
+
+private:
+    struct Client;
+    void AcceptLoop();
+    void ClientLoop(const std::shared_ptr<Client>& client);
+    bool HandleFrame(Client& client, uint16_t kind, const std::string& payload);
+    bool SendAnswer(Client& client, std::string answer);
+    bool SendFrame(Client& client, uint16_t kind, uint16_t flags, const std::string& payload);
+    std::string Answer(const std::string& request);
+    void Notify();
+
+    QuoteServerOptions m_options;
+    net::TcpListener m_listener;
+    uint16_t m_port = 0;
+    std::thread m_acceptThread;
+    std::atomic<bool> m_stop{false};
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::vector<std::shared_ptr<Client>> m_clients;
+    std::vector<RecordedRequest> m_requests;
+    std::string m_refusal;
+    bool m_refusalFinal = false;
+    int m_answers = 0;
+
+    std::atomic<int> m_delayMs{0};
+    std::atomic<bool> m_ignorePing{false};
+    std::atomic<bool> m_ignoreLogin{false};
+    std::atomic<NextFault> m_fault{NextFault::None};
+    std::atomic<int> m_pings{0};
+    std::atomic<int> m_logins{0};
+};

@@ -1,0 +1,48 @@
+// Answer packets of the loopback quote server, built from a small market
+// table: the login answer, the market initialisation package (257), the
+// account answer (259), real-time records (0x0A10) and the zlib wrapper.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/RequestHeader.h"
+
+struct ServerMarket {
+    std::string name;
+    uint16_t type = 0;
+    std::vector<std::string> kindNames;
+    std::vector<std::pair<std::string, std::string>> codes;  // code, name
+    uint32_t date = 20260102;
+};
+
+// The default table: Shanghai (0x1100) and Shenzhen (0x1200), two kinds and
+// three codes each.
+std::vector<ServerMarket> DemoMarkets();
+
+struct LoginAnswerFields {
+    uint16_t serverType = 258;
+    int32_t serverId = 1;
+    uint16_t loginKind = 258;
+    uint16_t flags = 0x0009;  // also the served-market mask: stocks and futures
+    int16_t result = 0;
+    std::string text;         // the system configuration text
+};
+std::string BuildLoginAnswer(const LoginAnswerFields& fields);
+
+// The answer head of a request: type, index and key echoed, count 0.
+RequestHeader AnswerHeadFor(const RequestHeader& request, uint16_t type);
+
+std::string BuildMarketPackage(const RequestHeader& request, const std::vector<ServerMarket>& markets);
+std::string BuildAccountAnswer(const RequestHeader& request, std::string_view user, int32_t days);
+// One record per requested code: a 32-byte head (the code, then the
+// record's index as a 32-bit value, then zeros) and a body of the code's
+// real-time body size whose bytes are 0xA0 + (index & 15). countOverride,
+// when not 0, is written as the count instead of the real number.
+std::string BuildRealtimeAnswer(const RequestHeader& request, const std::vector<StockCode>& codes,
+                                int16_t countOverride = 0);
+// The 0x8001 wrapper: head, the zlib stream, and one trailing byte (the
+// total is P + 13). claimedU, when not 0, replaces the true size.
+std::string WrapCompressed(std::string_view answer, int32_t claimedU = 0);
