@@ -41,8 +41,8 @@ RequestHeader AnswerHeadFor(const RequestHeader& request, uint16_t type) {
     head.m_wType = type;
     head.m_byIndex = request.m_byIndex;
     head.m_byOperator = request.m_byOperator;
-    head.m_dwKey = request.m_dwKey;
-    head.m_privateCode = request.m_privateCode;
+    head.m_lKey = request.m_lKey;
+    head.m_code = request.m_code;
     return head;
 }
 
