@@ -9,12 +9,9 @@
 #include "platform/Profile.h"
 
 namespace {
-constexpr const char* kCurrentStyleKey = "当前风格";
-constexpr const char* kColorSchemeKey = "配色模板";
 constexpr const char* kFontSchemeKey = "字体模板";
 constexpr const char* kStyleIdKey = "风格ID";
 constexpr const char* kShowWindowTabKey = "是否显示窗口tab";
-constexpr const char* kHotKeySchemeKey = "快键模板";
 constexpr const char* kResourceDllKey = "资源DLL名称";
 }  // namespace
 

@@ -1,0 +1,104 @@
+#include "platform/ZipArchive.h"
+
+#include <minizip/unzip.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+
+namespace ziparchive {
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::string bytes;
+    bool folder = false;
+};
+
+struct Closer {
+    void operator()(void* z) const { unzClose(z); }
+};
+
+}  // namespace
+
+bool IsSafeEntryName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+            if (name.compare(start, i - start, "..") == 0) return false;
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
+bool ExtractZip(const std::string& archive, const std::string& folder, std::string& error) {
+    std::unique_ptr<void, Closer> zip(unzOpen64(archive.c_str()));
+    if (!zip) {
+        error = "not a zip archive: " + archive;
+        return false;
+    }
+    std::vector<Entry> entries;
+    size_t total = 0;
+    for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info{};
+        char name[1024] = {};
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            error = "unreadable entry";
+            return false;
+        }
+        Entry e;
+        e.name = name;
+        if (!IsSafeEntryName(e.name)) {
+            error = "entry leaves the folder: " + e.name;
+            return false;
+        }
+        e.folder = e.name.back() == '/' || e.name.back() == '\\';
+        if (!e.folder) {
+            if (info.uncompressed_size > kMaxZipEntry || total + info.uncompressed_size > kMaxZipTotal) {
+                error = "entry too large: " + e.name;
+                return false;
+            }
+            e.bytes.resize(static_cast<size_t>(info.uncompressed_size));
+            if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
+                error = "cannot open entry: " + e.name;
+                return false;
+            }
+            const int got = e.bytes.empty() ? 0 : unzReadCurrentFile(zip.get(), e.bytes.data(), static_cast<unsigned>(e.bytes.size()));
+            char extra;
+            const int more = unzReadCurrentFile(zip.get(), &extra, 1);
+            const int closed = unzCloseCurrentFile(zip.get());  // checks the CRC
+            if (got != static_cast<int>(e.bytes.size()) || more != 0 || closed != UNZ_OK) {
+                error = "damaged entry: " + e.name;
+                return false;
+            }
+            total += e.bytes.size();
+        }
+        entries.push_back(std::move(e));
+    }
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    for (const Entry& e : entries) {
+        std::string path = base + e.name;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        if (e.folder) {
+            files::CreateFolderTree(path);
+            continue;
+        }
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos) files::CreateFolderTree(path.substr(0, slash));
+        if (!atomicfile::WriteFile(path, e.bytes)) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace ziparchive
