@@ -27,9 +27,10 @@ CCommChannel::~CCommChannel() {
     handles::Release(m_hSelf);
 }
 
-void CCommChannel::StopTimerAndThread() {
+int CCommChannel::StopTimerAndThread() {
     if (m_nTimerId) GetReconnectTimerSource().Stop(m_hNotifyWindow, m_nTimerId);
     m_nTimerId = 0;
+    return CSimpleWorkerThread::Stop();
 }
 
 bool CCommChannel::IsOpen() { return m_pConnection && m_pConnection->m_hHandle && m_pConnection->IsConnected(); }

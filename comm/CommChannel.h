@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/PacketRecords.h"
+#include "app/SimpleWorkerThread.h"
 #include "comm/CommConnection.h"
 #include "platform/CString.h"
 
@@ -16,15 +17,18 @@ class CCommManager;
 
 constexpr uint32_t kChannelHandleKind = 0x43484E31;  // registry kind of channels
 
-class CCommChannel {
+// The worker-thread base is never started: the channel only shares its
+// stop operation.
+class CCommChannel : public CSimpleWorkerThread {
 public:
     CCommChannel(CCommManager* manager, int serverClass, DWORD notifyWindow, int serverType);
     ~CCommChannel();
     CCommChannel(const CCommChannel&) = delete;
     CCommChannel& operator=(const CCommChannel&) = delete;
 
-    // Kills the reconnect timer.
-    void StopTimerAndThread();
+    // Kills the reconnect timer, then stops the base.
+    int StopTimerAndThread();
+    int Stop() override { return StopTimerAndThread(); }
     // on: restarts the 1000 ms timer; off: kills it. A channel of the
     // process-wide manager then stores its class's connected flag.
     void SetReconnectTimer(bool on);

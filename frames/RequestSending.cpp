@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/RequestSwitch.h"
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketInfo.h"
@@ -45,7 +46,7 @@ int LocalDataOption() { return g_localDataOption; }
 
 int SendServerRequest(const void* data, int length, int flags, int serverClass) {
     if (!guitask::IsGuiThread()) return 0;
-    if (!standin::ArePageRequestsEnabled()) return 0;
+    if (!ArePageRequestsEnabled()) return 0;
     CCommConnection* connection = nullptr;
     int sent = 0;
     if (!(flags & kSendNotToServer)) {
@@ -66,7 +67,7 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass) 
 }
 
 int SendRequestAuto(const void* data, int length, int flags, int serverClass) {
-    if (!standin::ArePageRequestsEnabled()) return 0;
+    if (!ArePageRequestsEnabled()) return 0;
     if (serverClass == kNoServerClass) {
         serverClass = GetRequestServerClass(data, length);
         if (serverClass == kNoServerClass) return -1;

@@ -7,7 +7,6 @@ DWORD g_handle = 0;
 int g_result = 1;
 std::vector<LocalChannelCall> g_calls;
 std::vector<int> g_tray;
-bool g_pageRequests = true;
 }  // namespace
 
 DWORD LocalChannelHandle() { return g_handle; }
@@ -35,8 +34,5 @@ std::vector<LocalChannelCall>& LocalChannelCalls() { return g_calls; }
 
 void SetTrayActivity(int activity) { g_tray.push_back(activity); }
 std::vector<int>& TrayActivities() { return g_tray; }
-
-bool ArePageRequestsEnabled() { return g_pageRequests; }
-void SetPageRequestsEnabled(bool on) { g_pageRequests = on; }
 
 }  // namespace standin

@@ -31,9 +31,4 @@ std::vector<LocalChannelCall>& LocalChannelCalls();
 void SetTrayActivity(int activity);
 std::vector<int>& TrayActivities();
 
-// The page-request switch: 1 at start; the layout code turns it off while
-// it rebuilds pages.
-bool ArePageRequestsEnabled();
-void SetPageRequestsEnabled(bool on);
-
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/DirectoryTable.h"
+#include "app/RequestSwitch.h"
 #include "comm/CommManager.h"
 #include "frames/standin/LocalChannel.h"
 #include "platform/GuiTask.h"
@@ -47,7 +48,7 @@ protected:
         SetServedMarketMask(-1, 0);
         standin::SetLocalChannel(0, 1);
         standin::LocalChannelCalls().clear();
-        standin::SetPageRequestsEnabled(true);
+        SetPageRequestsEnabled(1);
         SetLocalDataOption(1);
         g_received.clear();
         m_manager = GetCommManager();
@@ -110,9 +111,10 @@ TEST_F(RequestSendingTest, LocalChannelTakesWhatNoConnectionCarries) {
     EXPECT_EQ(m_fake.plugin.sends, 2);
     EXPECT_EQ(standin::TrayActivities().back(), 0);
 
-    standin::SetPageRequestsEnabled(false);
+    SetPageRequestsEnabled(0);
     EXPECT_EQ(SendServerRequest(&r, sizeof r, 0, 1), 0);
     EXPECT_EQ(SendRequestAuto(&r, sizeof r, 0, 1), 0);
+    SetPageRequestsEnabled(1);
 }
 
 TEST_F(RequestSendingTest, OwnClassOnlyRefusesAServingConnection) {
