@@ -48,6 +48,22 @@ TEST_F(EnvironmentTest, ColourLookupProbesThePositionThenScans) {
     EXPECT_EQ(env->FindColorItem(4)->color, RGB(0, 0, 0));
 }
 
+TEST_F(EnvironmentTest, IndicatorLineItemsByIndexAndFormulaLookUpsWithoutALibrary) {
+    auto env = Built();
+    const auto& lines = env->GetIndicatorLines();
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(env->GetLineColorItem(0), lines[0].get());
+    EXPECT_EQ(env->GetLineColorItem(22), lines[22].get());
+    EXPECT_EQ(env->GetLineColorItem(23), nullptr);
+    EXPECT_EQ(env->GetLineColorItem(-1), nullptr);
+    // No formula library (and no formula code here): nulls and empty texts.
+    EXPECT_EQ(env->FindFormulaExpression("MA", 1), nullptr);
+    CString name = "kept";
+    EXPECT_EQ(env->GetSharedFormulaNameAt(name, 0), "");
+    name = "kept";
+    EXPECT_EQ(env->GetAdjacentSharedFormulaName(name, "MA", TRUE), "");
+}
+
 TEST_F(EnvironmentTest, LookupsBeforeTheItemsAreBuiltFindNothing) {
     CEnvironment env;
     EXPECT_EQ(env.FindColorItem(4), nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ArchiveHeader.h"
+#include "app/ChartPaintRecords.h"
 #include "app/ColumnGroup.h"
 #include "app/MapObjects.h"
 #include "app/StockCode.h"
@@ -56,4 +57,16 @@ TEST(SharedAccessors, CodeTextStopsAtTheFirstZeroOrSixCharacters) {
     EXPECT_EQ(code.GetCode(), "1A01");
     code.SetCodeText("12345678");
     EXPECT_EQ(code.GetCode(), "123456");
+}
+
+TEST(SharedRecords, KLinePaintParamsStartValuesAndBarPositions) {
+    const KLinePaintParams params;
+    EXPECT_EQ(params.flags, 0);
+    EXPECT_EQ(params.index, -1);
+    EXPECT_EQ(params.sum, 0.0);
+    EXPECT_EQ(params.rect.left, -1);
+    EXPECT_EQ(params.rect.bottom, 0);
+    EXPECT_EQ(params.factor, 0.05f);
+    const BarPositionEntry entry{12.75f, 3};
+    EXPECT_EQ(GetBarPosValue(entry), 12.75);
 }

@@ -16,6 +16,7 @@
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "tests/formula/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,6 +40,8 @@ protected:
         InstallFormulaLibraryHooks();
         home = testsupport::MakeScratchDir("formula-library");
         SetProgramFolder(home.c_str());
+        registry::SetStoreFolderForTesting(home + "registry");
+        env = std::make_unique<CEnvironment>();
         profile = path::FromNativeToSystem(home + "CorvelStar.ini");
         SetMainProfilePath(profile.c_str());
         OnFormulaLibraryEvent(nullptr, nullptr, nullptr, kLibraryEventCleared);
@@ -46,7 +49,9 @@ protected:
     void TearDown() override {
         OnFormulaLibraryEvent(nullptr, nullptr, nullptr, kLibraryEventCleared);
         for (CExpValue* value : owned) delete value;
-        DestroyFormulaLibrary(&environment);
+        DestroyFormulaLibrary(env.get());
+        env.reset();
+        registry::SetStoreFolderForTesting("");
         SetMainProfilePath("CorvelStar.ini");
         ResetDirectoryCachesForTesting();
         EngineTest::TearDown();
@@ -57,7 +62,7 @@ protected:
     }
     CString Adjacent(const char* name, BOOL next) {
         CString result;
-        return environment.GetAdjacentSharedFormulaName(result, name, next);
+        return env->GetAdjacentSharedFormulaName(result, name, next);
     }
     // A compiled formula file of the values (count, then key and record).
     std::string FormulaFile(const std::vector<std::pair<const char*, CExpValue*>>& entries) {
@@ -72,7 +77,7 @@ protected:
         return file.bytes();
     }
 
-    CEnvironment environment;
+    std::unique_ptr<CEnvironment> env;
     std::vector<CExpValue*> owned;
     std::string home;
     std::string profile;
@@ -82,33 +87,33 @@ protected:
 
 TEST_F(FormulaLibraryAccessTest, TheArrayIsFilledOnceInItsOrder) {
     int catalogue = 0, finance = 0;
-    EXPECT_EQ(CreateFormulaLibrary(&environment, {&catalogue, nullptr, &finance}), 8);
-    const std::vector<void*>& objects = environment.m_sharedObjects;
+    EXPECT_EQ(CreateFormulaLibrary(env.get(), {&catalogue, nullptr, &finance}), 8);
+    const std::vector<void*>& objects = env->m_sharedObjects;
     ASSERT_EQ(objects.size(), 8u);
-    EXPECT_EQ(objects[kSharedFormulaMap1], environment.m_pFormulaMap1);
-    EXPECT_EQ(objects[kSharedFormulaMap2], environment.m_pFormulaMap2);
-    EXPECT_EQ(objects[kSharedFormulaMap3], environment.m_pFormulaMap3);
-    EXPECT_NE(environment.m_pFormulaMap1, nullptr);
+    EXPECT_EQ(objects[kSharedFormulaMap1], env->m_pFormulaMap1);
+    EXPECT_EQ(objects[kSharedFormulaMap2], env->m_pFormulaMap2);
+    EXPECT_EQ(objects[kSharedFormulaMap3], env->m_pFormulaMap3);
+    EXPECT_NE(env->m_pFormulaMap1, nullptr);
     EXPECT_EQ(objects[kSharedLibraryEvent], reinterpret_cast<void*>(&OnFormulaLibraryEvent));
     EXPECT_EQ(objects[kSharedDataSource], GetDefaultDataSource());
-    EXPECT_EQ(objects[kSharedLineColors], &environment.GetIndicatorLines());
+    EXPECT_EQ(objects[kSharedLineColors], &env->GetIndicatorLines());
     EXPECT_EQ(objects[kSharedImageList], nullptr);  // no window half here
     EXPECT_EQ(objects[kSharedColumnCatalogue], &catalogue);  // the null ended the list
-    CExpressionMap* map1 = environment.m_pFormulaMap1;
-    EXPECT_EQ(CreateFormulaLibrary(&environment, {&finance, nullptr}), 8);
-    EXPECT_EQ(environment.m_sharedObjects.size(), 8u);
-    EXPECT_EQ(environment.m_pFormulaMap1, map1);
+    CExpressionMap* map1 = env->m_pFormulaMap1;
+    EXPECT_EQ(CreateFormulaLibrary(env.get(), {&finance, nullptr}), 8);
+    EXPECT_EQ(env->m_sharedObjects.size(), 8u);
+    EXPECT_EQ(env->m_pFormulaMap1, map1);
 }
 
 TEST_F(FormulaLibraryAccessTest, LookUpsUpperCaseTheNameAndAnswerNullOutsideTheLibrary) {
-    EXPECT_EQ(environment.FindFormulaValue("MA2", 1), nullptr);  // no library yet
-    CreateFormulaLibrary(&environment, {});
+    EXPECT_EQ(env->FindFormulaValue("MA2", 1), nullptr);  // no library yet
+    CreateFormulaLibrary(env.get(), {});
     CExpValue* value = MakeFormulaValue("MA2", CExpression::kIndicator);
-    environment.m_pFormulaMap1->AddFormulaValue("1MA2", value);
-    EXPECT_EQ(environment.FindFormulaValue("ma2", CExpression::kIndicator), value);
-    EXPECT_EQ(environment.FindFormulaExpression("Ma2", CExpression::kIndicator), value->GetFormula());
-    EXPECT_EQ(environment.FindFormulaExpression("MA2", CExpression::kCondition), nullptr);
-    EXPECT_EQ(environment.FindFormulaExpression("XYZ", CExpression::kIndicator), nullptr);
+    env->m_pFormulaMap1->AddFormulaValue("1MA2", value);
+    EXPECT_EQ(env->FindFormulaValue("ma2", CExpression::kIndicator), value);
+    EXPECT_EQ(env->FindFormulaExpression("Ma2", CExpression::kIndicator), value->GetFormula());
+    EXPECT_EQ(env->FindFormulaExpression("MA2", CExpression::kCondition), nullptr);
+    EXPECT_EQ(env->FindFormulaExpression("XYZ", CExpression::kIndicator), nullptr);
 }
 
 TEST_F(FormulaLibraryAccessTest, EventsKeepTheSharedNameMapInStepWithTheLibrary) {
@@ -125,14 +130,14 @@ TEST_F(FormulaLibraryAccessTest, EventsKeepTheSharedNameMapInStepWithTheLibrary)
     EXPECT_TRUE(ma->GetFormula()->TestFlags(0x2));
     EXPECT_FALSE(pick->GetFormula()->TestFlags(0x2));
     CString name;
-    EXPECT_EQ(environment.GetSharedFormulaNameAt(name, 1), "KDJ");
-    EXPECT_EQ(environment.GetSharedFormulaNameAt(name, 2), "");
-    EXPECT_EQ(environment.GetSharedFormulaNameAt(name, -1), "");
+    EXPECT_EQ(env->GetSharedFormulaNameAt(name, 1), "KDJ");
+    EXPECT_EQ(env->GetSharedFormulaNameAt(name, 2), "");
+    EXPECT_EQ(env->GetSharedFormulaNameAt(name, -1), "");
 
     EXPECT_EQ(OnFormulaLibraryEvent(ma, nullptr, nullptr, '-'), 1);
     EXPECT_FALSE(ma->GetFormula()->TestFlags(0x2));
     EXPECT_EQ(shared->GetOrderedCount(), 1);
-    EXPECT_EQ(environment.GetSharedFormulaNameAt(name, 0), "KDJ");
+    EXPECT_EQ(env->GetSharedFormulaNameAt(name, 0), "KDJ");
     EXPECT_EQ(OnFormulaLibraryEvent(kdj, nullptr, nullptr, 'd'), 1);
     EXPECT_EQ(shared->GetOrderedCount(), 0);
     EXPECT_EQ(shared->GetCount(), 0);
@@ -180,8 +185,8 @@ TEST_F(FormulaLibraryAccessTest, CompiledFormulaFileLoadsWholeOrNotAtAll) {
     const std::string bytes = FormulaFile({{"1MA2", first.get()}, {"3UP", second.get()}});
     const std::string file = home + "CompileFile.exp";
     const CString path(path::FromNativeToSystem(file));
-    CreateFormulaLibrary(&environment, {});
-    CExpressionMap* library = environment.m_pFormulaMap1;
+    CreateFormulaLibrary(env.get(), {});
+    CExpressionMap* library = env->m_pFormulaMap1;
     EXPECT_EQ(LoadCompiledFormulaFile(library, path), 0);  // missing
 
     testsupport::WriteFileBytes(file, bytes.substr(0, bytes.size() - 3));
@@ -193,10 +198,10 @@ TEST_F(FormulaLibraryAccessTest, CompiledFormulaFileLoadsWholeOrNotAtAll) {
 
     testsupport::WriteFileBytes(file, bytes);
     EXPECT_EQ(LoadCompiledFormulaFile(library, path), 2);
-    CExpression* ma2 = environment.FindFormulaExpression("ma2", CExpression::kIndicator);
+    CExpression* ma2 = env->FindFormulaExpression("ma2", CExpression::kIndicator);
     ASSERT_NE(ma2, nullptr);
     EXPECT_TRUE(ma2->IsCompiled());
-    ASSERT_NE(environment.FindFormulaExpression("UP", CExpression::kCondition), nullptr);
+    ASSERT_NE(env->FindFormulaExpression("UP", CExpression::kCondition), nullptr);
     // Loading again replaces the entries.
     EXPECT_EQ(LoadCompiledFormulaFile(library, path), 2);
     EXPECT_EQ(library->GetCount(), 2);
