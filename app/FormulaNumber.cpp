@@ -11,6 +11,9 @@ namespace {
 // reads of worker threads well defined.
 std::atomic<ValueAllocator> g_allocator{nullptr};
 std::atomic<ValueReleaser> g_releaser{nullptr};
+// Attachments made so far, on any thread (AttachCopy is the only way an
+// item gets one).
+std::atomic<uint64_t> g_attachments{0};
 }  // namespace
 
 void SetValueAllocators(ValueAllocator allocator, ValueReleaser releaser) {
@@ -162,11 +165,15 @@ void FormulaNumber::ReleaseAttachedSlow() {
 
 FormulaValueArray* FormulaNumber::AttachCopy(const FormulaValueArray* source, bool createEmpty) {
     ReleaseAttached();
-    if (GetValueAllocator() && (source || createEmpty))
+    if (GetValueAllocator() && (source || createEmpty)) {
+        g_attachments.fetch_add(1, std::memory_order_relaxed);
         m_pAttached = static_cast<FormulaValueArray*>(
             AllocFormulaValue(reinterpret_cast<intptr_t>(source), kAllocValueArray));
+    }
     return m_pAttached;
 }
+
+uint64_t AttachmentCount() { return g_attachments.load(std::memory_order_relaxed); }
 
 bool FormulaNumber::IsValid() const { return TruncateToInt32(m_dValue) != 2147483647; }
 

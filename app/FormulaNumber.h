@@ -44,6 +44,11 @@ void FreeFormulaValue(void* pointer, int kind);
 
 class FormulaNumber;
 
+// How many attachments items have been given so far, process-wide. An array
+// known to have had none when the count was c has none while the count is
+// still c.
+uint64_t AttachmentCount();
+
 // The attachment a FormulaNumber may own.
 struct FormulaValueArray {
     BYTE m_byKind = 0;  // 24 = text; drawing kinds 1..23

@@ -160,6 +160,7 @@ FormulaNumber* FormulaSeries::AllocForOverwrite(int count) {
         m_pValues = reused;
     } else {
         m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(count, kAllocNumbers));
+        NoteCleanNumbers(m_pValues, count);
     }
     m_nCount = m_pValues ? count : 0;
     return m_pValues;
@@ -183,6 +184,7 @@ void FormulaSeries::AllocPlain(int count, double startValue) {
             }
         }
         m_pValues = static_cast<FormulaNumber*>(AllocFormulaValue(count, kAllocNumbers));
+        NoteCleanNumbers(m_pValues, count);
         if (m_pValues) m_nCount = count;
     }
     if (m_pValues && startValue != InvalidFormulaValue) FormulaNumber::Fill(m_pValues, m_nCount, startValue);

@@ -19,6 +19,10 @@ inline constexpr int kCachedNumbersMinimum = 1800;
 // caller fills them.
 FormulaNumber* TakeCachedNumbers(int count);
 
+// Notes a fresh array of count items (made by the allocator, constructed
+// without attachments), so that giving it back needs no pass over it.
+void NoteCleanNumbers(const FormulaNumber* values, int count);
+
 // Keeps an array of count items made by the installed allocator (kind 4),
 // or frees it when it is small or cannot be kept.
 void GiveCachedNumbers(FormulaNumber* values, int count);

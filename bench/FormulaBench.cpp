@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -272,20 +273,22 @@ void RunChartComparison(benchmark::State& state, const Dataset& data, const std:
         return;
     }
 
+    // Processor time of this (single-threaded) process: a loaded machine
+    // stretches wall time, not the work done.
     double engineSeconds = 0, handSeconds = 0;
     reference::Lines scratch;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const std::clock_t t0 = std::clock();
         for (auto& chart : charts) {
             chart->Reset();
             chart->Calc(0, 0);
         }
-        const auto t1 = Clock::now();
+        const std::clock_t t1 = std::clock();
         hand(fields, n, scratch);
         benchmark::DoNotOptimize(scratch.begin()->second.data());
-        const auto t2 = Clock::now();
-        engineSeconds += Seconds(t0, t1);
-        handSeconds += Seconds(t1, t2);
+        const std::clock_t t2 = std::clock();
+        engineSeconds += static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
+        handSeconds += static_cast<double>(t2 - t1) / CLOCKS_PER_SEC;
     }
     const double iterations = static_cast<double>(state.iterations());
     state.SetLabel(std::string(label) + " " + data.name);

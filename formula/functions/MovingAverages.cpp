@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/NumericUtil.h"
 #include "formula/CVqDataSource.h"
@@ -36,11 +37,26 @@ bool Preamble(CExpression* formula, CArgumentList* args, FormulaSeries* series, 
     return true;
 }
 
-inline void WindowMean(const FormulaNumber* D, int from, int i, double* sum, int* k) {
+// The values of a series as plain doubles. A window sum reads each value
+// as many times as the period; at half the bytes of the series items a
+// chart's arrays stay in the processor's first-level cache. Per thread,
+// reused; the argument is evaluated before it is taken.
+const double* PlainValues(const FormulaNumber* D, int count) {
+    static thread_local std::vector<double> plain;
+    plain.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) plain[static_cast<size_t>(i)] = D[i].m_dValue;
+    return plain.data();
+}
+
+inline double ValueOf(const FormulaNumber& v) { return v.m_dValue; }
+inline double ValueOf(double v) { return v; }
+
+template <typename Item>
+inline void WindowMean(const Item* D, int from, int i, double* sum, int* k) {
     double s = 0;
     int n = 0;
     for (int j = from; j <= i; ++j) {
-        const double v = D[j].m_dValue;
+        const double v = ValueOf(D[j]);
         if (!HasValue(v)) continue;
         s += v;
         ++n;
@@ -98,10 +114,11 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
         // An integral period: a full window holds q + 1 values, so both
         // divisions below come to the mean of the values present.
         const int whole = static_cast<int>(q);
+        const double* plain = PlainValues(D, count);
         for (int i = start; i < count; ++i) {
             double sum = 0;
             int k = 0;
-            WindowMean(D, i > whole ? i - whole : 0, i, &sum, &k);
+            WindowMean(plain, i > whole ? i - whole : 0, i, &sum, &k);
             if (k > 0) out[i].m_dValue = sum / k;
         }
         return SetResult(result, SeriesMarker);

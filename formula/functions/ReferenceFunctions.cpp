@@ -142,7 +142,13 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
         return kHigh ? (v > UnsetFormulaValue && HasValue(v)) : v < InvalidValue;
     };
     auto beats = [](double a, double b) { return kHigh ? a > b : a < b; };
-    static thread_local std::vector<int> queue;
+    // Each candidate keeps its value beside its bar: the comparisons read
+    // the queue only.
+    struct Candidate {
+        int bar;
+        double value;
+    };
+    static thread_local std::vector<Candidate> queue;
     queue.resize(static_cast<size_t>(std::max(count, 0)));
     size_t head = 0, tail = 0;
     int next = ExtremeWindowStart(p, start);
@@ -150,12 +156,12 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
         for (; next <= i; ++next) {
             const double v = D[next].m_dValue;
             if (!eligible(v)) continue;
-            while (tail > head && beats(v, D[queue[tail - 1]].m_dValue)) --tail;
-            queue[tail++] = next;
+            while (tail > head && beats(v, queue[tail - 1].value)) --tail;
+            queue[tail++] = {next, v};
         }
         const int s = ExtremeWindowStart(p, i);
-        while (head < tail && queue[head] < s) ++head;
-        if (head < tail) out[i].m_dValue = D[queue[head]].m_dValue;
+        while (head < tail && queue[head].bar < s) ++head;
+        if (head < tail) out[i].m_dValue = queue[head].value;
     }
 }
 
