@@ -1,5 +1,7 @@
 #include "formula/functions/BarCounters.h"
 
+#include <algorithm>
+
 #include "formula/CVqDataSource.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/FunctionFrame.h"
@@ -83,11 +85,15 @@ CORVEL_DECLARE_EVALUATOR(EvalSma) {
     if (x == InvalidValue || !copy.GetValues()) return SetResult(result, InvalidValue);
     const FormulaNumber* X = copy.GetValues();
     const int count = copy.GetCount();
-    FormulaNumber* out = AllocInvalid(series, count);
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(count);
     if (!out) return SetResult(result, InvalidValue);
+    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
     bool seeded = false;
     double y = 0;
-    for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
+    for (int i = start; i < count; ++i) {
+        out[i].m_dValue = InvalidValue;
         if (!HasValue(X[i].m_dValue)) continue;
         const double v = ZeroedIfNegativeNonFinite(X[i].m_dValue);
         if (!seeded) {

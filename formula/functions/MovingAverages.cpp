@@ -83,9 +83,12 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
     const FormulaNumber *X = ops.A, *N = ops.B;
     if (!ops.AnySeries()) return SetResult(result, InvalidValue);
     const int countX = ops.countA, countN = ops.countB;
-    FormulaNumber* out = AllocInvalid(series, ops.LongerCount());
-    if (!out) return SetResult(result, InvalidValue);
+    // The output is sized once the path is known: the integral-period path
+    // writes every item itself, the others start from items without value.
+    FormulaNumber* out = nullptr;
+    auto allocInvalid = [&] { return out = AllocInvalid(series, ops.LongerCount()); };
     if (X && N) {
+        if (!allocInvalid()) return SetResult(result, InvalidValue);
         const int end = std::min(countX, countN);
         for (int i = GetCalcStartIndex(series, LeadingInvalidCount(N, countN)); i < end; ++i) {
             const int p = HasValue(N[i].m_dValue) ? TruncateToInt32(N[i].m_dValue) : 0;
@@ -104,25 +107,35 @@ CORVEL_DECLARE_EVALUATOR(EvalMa) {
     const int count = X ? countX : countN;
     const double truncated = TruncateToInt32(n);
     double P = 0;
-    if (truncated != SeriesMarker) P = truncated;
-    else if (x != SeriesMarker) P = x;  // MA(5.5, CLOSE): the constant is not truncated
-    else return SetResult(result, SeriesMarker);
+    if (truncated != SeriesMarker) {
+        P = truncated;
+    } else if (x != SeriesMarker) {
+        P = x;  // MA(5.5, CLOSE): the constant is not truncated
+    } else {
+        if (!allocInvalid()) return SetResult(result, InvalidValue);
+        return SetResult(result, SeriesMarker);
+    }
     if (P <= 1) P = 1;
     const double q = P - 1;
     const int start = GetCalcStartIndex(series, LeadingInvalidCount(D, count));
     if (q > 0 && q < count && q == std::floor(q)) {
         // An integral period: a full window holds q + 1 values, so both
         // divisions below come to the mean of the values present.
+        out = series->AllocForOverwrite(count);
+        if (!out) return SetResult(result, InvalidValue);
         const int whole = static_cast<int>(q);
         const double* plain = PlainValues(D, count);
-        for (int i = start; i < count; ++i) {
+        const int from = std::clamp(start, 0, count);
+        for (int i = 0; i < from; ++i) out[i].m_dValue = InvalidValue;
+        for (int i = from; i < count; ++i) {
             double sum = 0;
             int k = 0;
             WindowMean(plain, i > whole ? i - whole : 0, i, &sum, &k);
-            if (k > 0) out[i].m_dValue = sum / k;
+            out[i].m_dValue = k > 0 ? sum / k : InvalidValue;
         }
         return SetResult(result, SeriesMarker);
     }
+    if (!allocInvalid()) return SetResult(result, InvalidValue);
     for (int i = start; i < count; ++i) {
         if (q <= 0) {
             if (HasValue(D[i].m_dValue)) out[i].m_dValue = D[i].m_dValue;
@@ -197,12 +210,18 @@ CORVEL_DECLARE_EVALUATOR(EvalEma) {
     if (!SeriesAndConstant(formula, args, series, status, result, xCopy, &n)) return result;
     const FormulaNumber* X = xCopy.GetValues();
     const int count = xCopy.GetCount();
-    FormulaNumber* out = AllocInvalid(series, count);
+    // Every item is written below: no fill first.
+    FormulaNumber* out = series->AllocForOverwrite(count);
     if (!out) return SetResult(result, InvalidValue);
+    const int start = std::clamp(GetCalcStartIndex(series, 0), 0, count);
+    for (int i = 0; i < start; ++i) out[i].m_dValue = InvalidValue;
     bool first = true;
     double y = 0;
-    for (int i = GetCalcStartIndex(series, 0); i < count; ++i) {
-        if (!HasValue(X[i].m_dValue)) continue;
+    for (int i = start; i < count; ++i) {
+        if (!HasValue(X[i].m_dValue)) {
+            out[i].m_dValue = InvalidValue;
+            continue;
+        }
         const double v = Fixed(X[i].m_dValue);
         const double previous = first ? v : y;
         first = false;

@@ -161,7 +161,7 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
         }
         const int s = ExtremeWindowStart(p, i);
         while (head < tail && queue[head].bar < s) ++head;
-        if (head < tail) out[i].m_dValue = queue[head].value;
+        out[i].m_dValue = head < tail ? queue[head].value : InvalidValue;
     }
 }
 
@@ -197,7 +197,11 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     if (!ops.AnySeries()) return SetResult(result, InvalidValue);
     const int countX = ops.countA, countN = ops.countB;
     const int size = ops.LongerCount();
-    FormulaNumber* out = AllocInvalid(series, size);
+    constexpr bool extremeByQueue = fn == Window::kHhv || fn == Window::kLlv;
+    const bool queued = extremeByQueue && !(X && N) && (n != SeriesMarker || x != SeriesMarker);
+    // HHV and LLV over a constant period write every item themselves: no
+    // fill first.
+    FormulaNumber* out = queued ? series->AllocForOverwrite(size) : AllocInvalid(series, size);
     if (!out) return SetResult(result, InvalidValue);
     constexpr bool windowFromValues = fn == Window::kHhv || fn == Window::kLlv || fn == Window::kHhvBars ||
                                   fn == Window::kLlvBars || fn == Window::kSumBars;
@@ -228,8 +232,10 @@ FormulaNumber* WindowFunction(FormulaNumber* result, CExpression* formula, CArgu
     int first = 0;
     if (windowFromValues || fn == Window::kCount || fn == Window::kSum) first = LeadingInvalidCount(D, count);
     const int start = GetCalcStartIndex(series, first);
-    if constexpr (fn == Window::kHhv || fn == Window::kLlv) {
-        SlidingExtreme<fn == Window::kHhv>(D, count, period, std::max(start, 0), out);
+    if constexpr (extremeByQueue) {
+        const int from = std::clamp(start, 0, count);
+        for (int i = 0; i < from; ++i) out[i].m_dValue = InvalidValue;
+        SlidingExtreme<fn == Window::kHhv>(D, count, period, from, out);
         return SetResult(result, SeriesMarker);
     }
     if constexpr (fn == Window::kCount) {
