@@ -26,8 +26,8 @@ struct IndicatorTitleRecord {
     CString parameterText;
     WORD flags = 0;  // low byte: formula type; 0x100, 0x200, 0x800, 0x2000 below
     COLORREF titleColor = 0;
-    // The formula's parameters in library order (empty when the formula is
-    // not found).
+    // The formula's parameters in library order; when empty the title line
+    // looks the formula up in the library by name and type.
     std::vector<TitleParameter> parameters;
 };
 

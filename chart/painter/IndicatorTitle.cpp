@@ -8,6 +8,7 @@
 #include "app/ui/ImageListItem.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "chart/painter/TitleParameters.h"
 #include "formula/FormulaText.h"
 #include "platform/ui/Dc.h"
 
@@ -86,6 +87,10 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
                 x += w + 4;
             }
         }
+        // The formula's parameters from the library, unless the caller gave them.
+        const std::vector<TitleParameter> parameters =
+            !record.parameters.empty() || !lines ? record.parameters
+                                                  : FindTitleParameters(record.name.GetString(), record.flags & 0xFF);
         if (lines) {
             const int count = static_cast<int>(lines->size());
             for (int i = 0; i < count; ++i) {
@@ -97,7 +102,7 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
                 CString label;
                 if (!line->m_strName.IsEmpty()) {
                     label.Format("%s:", line->m_strName.GetString());
-                    for (const TitleParameter& parameter : record.parameters) {
+                    for (const TitleParameter& parameter : parameters) {
                         if (!(parameter.flags & kReplacesName) || !EndsWith(line->m_strName, parameter.name)) continue;
                         CString number;
                         number.Format("%f", parameter.value);

@@ -2,6 +2,12 @@
 // title chain, margins and the cursor value.
 #include "app/FormulaNumber.h"
 #include "chart/painter/ChartImageList.h"
+#include "chart/painter/TitleParameters.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/CValue.h"
+#include "formula/FormulaLibraryAccess.h"
 #include "tests/chart/PainterFixture.h"
 
 using namespace charttest;
@@ -173,4 +179,31 @@ TEST_F(MarksTest, PositionsShorterThanTheValuesAreNeverReadPast) {
     dc->ClearRecords();
     owner.painter.DrawOutputLine(b);
     EXPECT_TRUE(dc->CallsOf("LineTo").empty());
+}
+
+TEST(TitleParameters, ComeFromTheLibraryInDeclarationOrder) {
+    InstallFormulaLibraryHooks();
+    auto* formula = new CExpression;
+    formula->SetName("MAX2");
+    formula->m_byType = 1;
+    auto* n = new CNumericValue;
+    n->SetValue(10.5);
+    auto* m = new CNumericValue;
+    m->SetValue(3);
+    formula->AddParameter("N", n);
+    formula->AddParameter("M", m);
+    auto* value = new CExpValue;
+    value->SetValuePtr(formula);
+    CExpressionMap library;
+    library["1MAX2"] = value;
+    GetEnvironment()->m_pFormulaMap1 = &library;
+    const std::vector<TitleParameter> parameters = FindTitleParameters("max2", 1);
+    GetEnvironment()->m_pFormulaMap1 = nullptr;
+    ASSERT_EQ(2u, parameters.size());
+    EXPECT_EQ(CString("N"), parameters[0].name);
+    EXPECT_EQ(10.5, parameters[0].value);
+    EXPECT_TRUE(parameters[0].flags & 0x1000000);
+    EXPECT_EQ(CString("M"), parameters[1].name);
+    EXPECT_TRUE(FindTitleParameters("none", 1).empty());
+    DestroyMap(&library, FALSE);
 }
