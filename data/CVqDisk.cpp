@@ -49,10 +49,10 @@ const BarArray* CVqDisk::LoadBarFile(const RequestHeader* request, const BarRequ
 
     const CString path = BuildDataFilePath(&body->m_code, static_cast<uint16_t>(body->m_nKind), 0, "",
                                            &body->m_nPeriod);
-    // Only an existing file is read: opening would create it.
-    if (path.IsEmpty() || !files::IsFile(path.view())) return nullptr;
-    std::unique_ptr<CFile> file = OpenDataFile(path, 1);
-    if (!file) return nullptr;
+    // Opened for reading only: a load never creates or changes a file.
+    if (path.IsEmpty()) return nullptr;
+    auto file = std::make_unique<CFile>();
+    if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone)) return nullptr;
     const uint64_t size = file->GetLength();
     if (size < kBarSize || size % kBarSize != 0 || size > 0x7FFFFFF0u) return nullptr;
     const uint64_t total = size / kBarSize, skip = body->m_wSkip;

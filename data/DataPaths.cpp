@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
@@ -102,6 +104,21 @@ const char* RootFileOfKind(uint16_t kind) {
     }
 }
 
+// Creates a data sub-folder once per process: paths are built for every
+// load, and the folders, once made, stay. (Writers create the folder of a
+// file again when they open it.)
+void EnsureFolder(const CString& folder) {
+    static std::mutex lock;
+    static std::unordered_set<std::string> made;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (made.count(folder.str())) return;
+    }
+    if (!CreateDirectoryPath(folder, TRUE)) return;
+    std::lock_guard<std::mutex> guard(lock);
+    made.insert(folder.str());
+}
+
 CString FileCodeOf(const StockCode& code, int mode) {
     if (mode == kPathShortCode) return MakeShortFileCode(&code);
     StockCode month{};
@@ -190,13 +207,13 @@ CString BuildDataFilePath(const StockCode* code, uint16_t kind, int mode, const 
     const bool addFolder = mode == kPathWithSubFolder || !ownRoot;
     if (kind == kDataStatistics || kind == kDataOther) {
         path += "OTHER\\";
-        if (addFolder) CreateDirectoryPath(path, TRUE);
+        if (addFolder) EnsureFolder(path);
         return path;
     }
     const KindFile file = FileOfKind(kind, period);
     if (file.folder && addFolder) {
         path += file.folder;
-        CreateDirectoryPath(path, TRUE);
+        EnsureFolder(path);
     }
     if (code) {
         CString fileCode = FileCodeOf(*code, mode);
