@@ -909,16 +909,20 @@ LRESULT ControlDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     LRESULT r = 0;
-    const CString cls = w->GetClassNameText();
-    bool done = false;
-    if (cls.CompareNoCase("Button") == 0) done = ButtonDefault(w, msg, wParam, lParam, &r);
-    else if (cls.CompareNoCase("Edit") == 0) done = EditDefault(w, msg, wParam, lParam, &r);
-    else if (cls.CompareNoCase("ComboBox") == 0) done = ComboDefault(w, msg, wParam, lParam, &r);
-    else if (cls.CompareNoCase("ListBox") == 0) done = ListDefault(w, msg, wParam, lParam, &r);
-    else if (cls.CompareNoCase(WC_TABCONTROL) == 0) done = TabDefault(w, msg, wParam, lParam, &r);
-    else if (auto it = ExtraDefaults().find(UpperName(cls)); it != ExtraDefaults().end())
-        done = it->second(w, msg, wParam, lParam, &r);
-    if (done) return r;
+    WndImpl* im = w->Impl();
+    if (!im->controlDefaultFound) {
+        const CString cls = w->GetClassNameText();
+        ControlDefaultHandler handler = nullptr;
+        if (cls.CompareNoCase("Button") == 0) handler = &ButtonDefault;
+        else if (cls.CompareNoCase("Edit") == 0) handler = &EditDefault;
+        else if (cls.CompareNoCase("ComboBox") == 0) handler = &ComboDefault;
+        else if (cls.CompareNoCase("ListBox") == 0) handler = &ListDefault;
+        else if (cls.CompareNoCase(WC_TABCONTROL) == 0) handler = &TabDefault;
+        else if (auto it = ExtraDefaults().find(UpperName(cls)); it != ExtraDefaults().end()) handler = it->second;
+        im->controlDefault = handler;
+        im->controlDefaultFound = true;
+    }
+    if (im->controlDefault && im->controlDefault(w, msg, wParam, lParam, &r)) return r;
     r = w->CWnd::DefWindowProc(msg, wParam, lParam);
     if (msg == WM_SETTEXT) AfterSetText(w);
     return r;

@@ -33,6 +33,7 @@ struct ListState {
     COLORREF textBk = GetSysColor(COLOR_WINDOW);
     int mark = -1;
     int top = 0;
+    int rowHeight = 0;  // measured once per font and image list
 };
 
 std::map<HWND, ListState>& States() {
@@ -50,11 +51,13 @@ int HeaderHeight(const ListState& s) {
 }
 
 int RowHeight(CWnd* w, const ListState& s) {
+    if (s.rowHeight > 0) return s.rowHeight;
     CClientDC dc(w);
     CFont* old = dc.SelectObject(w->GetFont());
     int h = dc.GetTextExtent("A", 1).cy + 4;
     if (old) dc.SelectObject(old);
     if (s.small) h = std::max<int>(h, s.small->GetImageSize().cy + 2);
+    const_cast<ListState&>(s).rowHeight = h;
     return h;
 }
 
@@ -70,18 +73,19 @@ int TotalWidth(const ListState& s) {
     return right;
 }
 
-CRect RowBounds(CWnd* w, const ListState& s, int row) {
+// The row's band: its top and bottom; the right edge only when asked.
+CRect RowBounds(CWnd* w, const ListState& s, int row, bool withWidth = true) {
     const int rh = RowHeight(w, s);
     const int y = HeaderHeight(s) + (row - s.top) * rh;
-    return CRect(0, y, TotalWidth(s), y + rh);
+    return CRect(0, y, withWidth ? TotalWidth(s) : 0, y + rh);
 }
 
 int IconWidth(const ListState& s) { return s.small ? s.small->GetImageSize().cx : 0; }
 
 CRect PartRect(CWnd* w, const ListState& s, int row, int sub, int area) {
-    const CRect bounds = RowBounds(w, s, row);
-    const RECT col0 = ColumnSpan(s, 0);
+    const CRect bounds = RowBounds(w, s, row, sub == 0 && area == LVIR_BOUNDS);
     if (sub == 0) {
+        const RECT col0 = ColumnSpan(s, 0);
         if (area == LVIR_ICON) return CRect(col0.left, bounds.top, col0.left + IconWidth(s), bounds.bottom);
         if (area == LVIR_LABEL) return CRect(col0.left + IconWidth(s), bounds.top, col0.right, bounds.bottom);
         return bounds;
@@ -312,6 +316,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         }
         case WM_SIZE: LayoutHeader(w, s); return false;
         case WM_SETFONT:
+            s.rowHeight = 0;
             if (s.header) ::SendMessage(s.header, WM_SETFONT, wParam, lParam);
             LayoutHeader(w, s);
             return false;
@@ -326,6 +331,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             CImageList*& slot = index == LVSIL_SMALL ? s.small : s.normal;
             *r = reinterpret_cast<LRESULT>(slot);
             slot = reinterpret_cast<CImageList*>(lParam);
+            s.rowHeight = 0;
             w->Invalidate();
             return true;
         }

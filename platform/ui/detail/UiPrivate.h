@@ -71,6 +71,9 @@ struct WndImpl {
     QPointer<QWidget> widget;   // the Qt widget (a WndWidget or a wrapped control)
     WndWidget* ownWidget = nullptr;
     CString className;
+    // The control class's default handling, found once from the class name.
+    bool (*controlDefault)(CWnd*, UINT, WPARAM, LPARAM, LRESULT*) = nullptr;
+    bool controlDefaultFound = false;
     CString text;
     DWORD style = 0;
     DWORD exStyle = 0;
