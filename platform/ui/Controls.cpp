@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -248,8 +249,69 @@ void FitComboField(CWnd* w) {
     if (auto* c = dynamic_cast<ComboWidget*>(w ? w->Impl()->widget.data() : nullptr)) c->FitHeight();
 }
 
+bool OwnerDrawnList(HWND h) { return (StyleOf(h) & LBS_OWNERDRAWFIXED) != 0; }
+bool DataOnlyList(HWND h) { return OwnerDrawnList(h) && !(StyleOf(h) & LBS_HASSTRINGS); }
+
+// Paints the rows of an owner-drawn list box through WM_DRAWITEM.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(HWND h, QObject* parent) : QStyledItemDelegate(parent), m_hwnd(h) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        CWnd* w = CWnd::FromHandle(m_hwnd);
+        if (!w || opt.rect.isEmpty()) return;
+        const QRect r = opt.rect;
+        CDC mem;
+        CBitmap bitmap;
+        if (!mem.CreateCompatibleDC(nullptr) || !bitmap.CreateBitmap(r.width(), r.height(), 1, 32, nullptr)) return;
+        CBitmap* old = mem.SelectObject(&bitmap);
+        mem.FillSolidRect(0, 0, r.width(), r.height(), GetSysColor(COLOR_WINDOW));
+        mem.SelectObject(w->GetFont());
+        // The row's rectangle is in the list's client coordinates.
+        mem.SetViewportOrg(-r.left(), -r.top());
+        UINT state = 0;
+        if (opt.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if ((opt.state & QStyle::State_HasFocus) && TrackedFocus() == m_hwnd) state |= ODS_FOCUS;
+        const ULONG_PTR data = static_cast<ULONG_PTR>(index.data(Qt::UserRole).toULongLong());
+        DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(index.row()),
+                           ODA_DRAWENTIRE, state, m_hwnd, mem.GetSafeHdc(), FromQRect(r), data};
+        CWnd* parent = w->GetParent();
+        const LRESULT handled = parent ? parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis)) : 0;
+        if (!handled)
+            if (CWnd* self = CWnd::FromHandle(m_hwnd); self && self->IsKindOf(RUNTIME_CLASS(CListBox)))
+                static_cast<CListBox*>(self)->DrawItem(&dis);
+        mem.SetViewportOrg(0, 0);
+        const QImage img = FromImageData(mem.GetImageData());
+        mem.SelectObject(old);
+        p->drawImage(r.topLeft(), img);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex&) const override {
+        return QSize(opt.rect.width(), ItemHeight());
+    }
+    // The row height: set, or measured once by the parent or the object.
+    int ItemHeight() const {
+        if (m_height > 0) return m_height;
+        CWnd* w = CWnd::FromHandle(m_hwnd);
+        if (!w) return 16;
+        CClientDC dc(w);
+        CFont* old = dc.SelectObject(w->GetFont());
+        MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(w->GetDlgCtrlID()), 0, 0,
+                              static_cast<UINT>(dc.GetTextExtent("A", 1).cy), 0};
+        if (old) dc.SelectObject(old);
+        CWnd* parent = w->GetParent();
+        if (!(parent && parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis))))
+            if (w->IsKindOf(RUNTIME_CLASS(CListBox))) static_cast<CListBox*>(w)->MeasureItem(&mis);
+        m_height = std::max(1, static_cast<int>(mis.itemHeight));
+        return m_height;
+    }
+    mutable int m_height = 0;
+
+private:
+    HWND m_hwnd;
+};
+
 class ListWidget : public Bridged<QListWidget> {
 public:
+    OwnerDrawDelegate* m_ownerDraw = nullptr;
     ListWidget(HWND h, QWidget* parent) : Bridged<QListWidget>(h, parent) {
         connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
             if (StyleOf(m_hwnd) & LBS_NOTIFY) Notify(m_hwnd, LBN_SELCHANGE);
@@ -404,8 +466,30 @@ QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     c->setEditable((cs.style & 0x3) == CBS_DROPDOWN || (cs.style & 0x3) == CBS_SIMPLE);
     return c;
 }
-QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT&) {
-    return new ListWidget(wnd->m_hWnd, parent);
+QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    auto* l = new ListWidget(wnd->m_hWnd, parent);
+    if (cs.style & LBS_OWNERDRAWFIXED) {
+        l->m_ownerDraw = new OwnerDrawDelegate(wnd->m_hWnd, l);
+        l->setItemDelegate(l->m_ownerDraw);
+        l->setFrameShape(QFrame::NoFrame);
+        l->setUniformItemSizes(true);
+    }
+    return l;
+}
+
+// Where a new row goes in a sorted data-only list: before the first row the
+// parent (or the object) says is greater.
+int SortedPosition(CWnd* w, QListWidget* l, ULONG_PTR data) {
+    CWnd* parent = w->GetParent();
+    for (int i = 0; i < l->count(); ++i) {
+        COMPAREITEMSTRUCT cis{ODT_LISTBOX, static_cast<UINT>(w->GetDlgCtrlID()), w->GetSafeHwnd(),
+                              static_cast<UINT>(-1), data, static_cast<UINT>(i),
+                              static_cast<ULONG_PTR>(l->item(i)->data(Qt::UserRole).toULongLong()), 0};
+        LRESULT order = parent ? parent->SendMessage(WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)) : 0;
+        if (!order && w->IsKindOf(RUNTIME_CLASS(CListBox))) order = static_cast<CListBox*>(w)->CompareItem(&cis);
+        if (order < 0) return i;
+    }
+    return l->count();
 }
 
 struct FactoryRegistrar {
@@ -596,13 +680,41 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     const int n = l->count();
     const int i = static_cast<int>(wParam);
     switch (msg) {
-        case LB_ADDSTRING: l->addItem(ToQt(reinterpret_cast<const char*>(lParam))); *r = n; return true;
+        case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            const int at = (i < 0 || i > n) ? n : i;
-            l->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));
+            int at = (msg == LB_ADDSTRING || i < 0 || i > n) ? n : i;
+            if (DataOnlyList(w->GetSafeHwnd())) {
+                // The argument is the row's data, not a text.
+                if (msg == LB_ADDSTRING && (w->GetStyle() & LBS_SORT))
+                    at = SortedPosition(w, l, static_cast<ULONG_PTR>(lParam));
+                auto* item = new QListWidgetItem();
+                item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
+                l->insertItem(at, item);
+            } else {
+                l->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));
+            }
             *r = at;
             return true;
         }
+        case LB_GETITEMRECT: {
+            if (i < 0 || i >= n || !lParam) { *r = LB_ERR; return true; }
+            QRect vr = l->visualItemRect(l->item(i));
+            vr.translate(l->viewport()->pos());
+            *reinterpret_cast<RECT*>(lParam) = FromQRect(vr);
+            *r = 0;
+            return true;
+        }
+        case LB_SETITEMHEIGHT:
+            if (auto* d = static_cast<ListWidget*>(l)->m_ownerDraw) d->m_height = std::max(1, static_cast<int>(LOWORD(lParam)));
+            l->doItemsLayout();
+            *r = 0;
+            return true;
+        case LB_GETITEMHEIGHT: {
+            auto* d = static_cast<ListWidget*>(l)->m_ownerDraw;
+            *r = d ? d->ItemHeight() : l->sizeHintForRow(0);
+            return true;
+        }
+        case LB_SETTABSTOPS: *r = TRUE; return true;
         case LB_DELETESTRING:
             if (i < 0 || i >= n) { *r = LB_ERR; return true; }
             delete l->takeItem(i);
@@ -1049,6 +1161,16 @@ DWORD_PTR CListBox::GetItemData(int i) const {
 int CListBox::SetItemData(int i, DWORD_PTR d) {
     return static_cast<int>(::SendMessage(m_hWnd, LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
 }
+int CListBox::GetItemRect(int i, LPRECT lpRect) const {
+    return static_cast<int>(::SendMessage(m_hWnd, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(lpRect)));
+}
+int CListBox::SetItemHeight(int i, UINT cy) {
+    return static_cast<int>(::SendMessage(m_hWnd, LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MAKELPARAM(static_cast<WORD>(cy), 0)));
+}
+int CListBox::GetItemHeight(int i) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETITEMHEIGHT, static_cast<WPARAM>(i))); }
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
 LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ControlDefault(this, message, wParam, lParam);
 }

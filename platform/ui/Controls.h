@@ -103,8 +103,21 @@
 #define CB_SETITEMDATA 0x0151
 #define CBN_SELCHANGE 1
 #define CBN_EDITCHANGE 5
+// An owner-drawn list box (LBS_OWNERDRAWFIXED) asks its parent to draw
+// each row (WM_DRAWITEM; unanswered, the list box object's DrawItem) and,
+// once, to measure one (WM_MEASUREITEM; else MeasureItem). Without
+// LBS_HASSTRINGS its rows hold only data: the string argument of
+// LB_ADDSTRING / LB_INSERTSTRING is the row's item data.
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
+#define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_USETABSTOPS 0x0080L
+#define LB_SETTABSTOPS 0x0192
+#define LB_GETITEMRECT 0x0198
+#define LB_SETITEMHEIGHT 0x01A0
+#define LB_GETITEMHEIGHT 0x01A1
+#define WM_COMPAREITEM 0x0039
 #define LB_ERR (-1)
 #define LB_ADDSTRING 0x0180
 #define LB_INSERTSTRING 0x0181
@@ -227,6 +240,13 @@ public:
     void GetText(int nIndex, CString& rString) const;
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int GetItemRect(int nIndex, LPRECT lpRect) const;
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    int GetItemHeight(int nIndex) const;
+    // Owner-drawn rows, when the parent leaves them alone.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

@@ -1,6 +1,7 @@
 // Test input through Qt events.
 #include "platform/ui/TestInput.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -41,6 +42,14 @@ QWidget* Target(CWnd* w) { return (w && w->m_hWnd) ? w->Impl()->widget.data() : 
 void SendMouse(CWnd* w, QEvent::Type type, POINT pt, int vk, Qt::MouseButtons state) {
     QWidget* t = Target(w);
     if (!t) return;
+    // A scroll area (list box ...) takes the mouse on its viewport, as real
+    // input reaches it.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(t); area && area->viewport()) {
+        const QPoint offset = area->viewport()->pos();
+        t = area->viewport();
+        pt.x -= offset.x();
+        pt.y -= offset.y();
+    }
     const QPointF local(pt.x, pt.y);
     const QPointF global = t->mapToGlobal(local.toPoint());
     // The cursor follows simulated input, as GetCursorPos tells handlers.

@@ -36,6 +36,22 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
 
 void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) { m_lastChar = nChar; }
 
+void CVqChildFrame::RefreshAllViews() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
+        for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
+            CDocument* doc = docTemplate->GetNextDoc(dp);
+            for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
+                CView* view = doc->GetNextView(vp);
+                if (view && dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) && ::IsWindow(view->GetSafeHwnd()))
+                    view->Invalidate();
+            }
+        }
+    }
+}
+
 CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
     CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
     auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);

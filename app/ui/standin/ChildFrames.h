@@ -25,6 +25,8 @@ public:
     // The frame's start-up work: loads the formula plug-in and opens its
     // compiler link with this window (mode 2).
     void OnGetMainWindow();
+    // Repaints every view of every page frame (settings changed).
+    void RefreshAllViews();
 
     // The page's menu commands (29794 to 30294) and typed characters; the
     // stand-in keeps the last of each (0 when none came).
