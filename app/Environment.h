@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/EnvItems.h"
+#include "app/NameMap.h"
 #include "app/WindowStyle.h"
 #include "platform/CString.h"
 #include "platform/GdiObjects.h"
@@ -193,6 +194,8 @@ public:
     int m_loginValue3 = 0;
     CBrush m_sharedBrush;
     CFont m_linkFont;
+    // Pop-up records and times by name.
+    CNameMap m_nameMap;
 
     // ---- Number texts (defined with the window half, app/ui/SplitNumberText)
     // The extent of length bytes of text in the DC's font.

@@ -118,7 +118,7 @@ public:
     void Bytes(const void* p, size_t n) { m_bytes.append(static_cast<const char*>(p), n); }
     void FixedText(std::string_view s, size_t fieldSize) {
         std::string field(fieldSize, '\0');
-        std::memcpy(field.data(), s.data(), s.size() < fieldSize ? s.size() : fieldSize);
+        if (!s.empty()) std::memcpy(field.data(), s.data(), s.size() < fieldSize ? s.size() : fieldSize);
         m_bytes += field;
     }
     const std::string& bytes() const { return m_bytes; }

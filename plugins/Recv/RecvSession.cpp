@@ -97,7 +97,7 @@ void RecvSession::Deliver(DWORD event, uintptr_t state, std::string_view text, s
     if (!block) return;
     auto* record = new (block) CommNotify();
     char* textCopy = reinterpret_cast<char*>(block + sizeof(CommNotify));
-    std::memcpy(textCopy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(textCopy, text.data(), text.size());
     textCopy[text.size()] = '\0';
     BYTE* dataCopy = block + sizeof(CommNotify) + text.size() + 1;
     if (!data.empty()) std::memcpy(dataCopy, data.data(), data.size());

@@ -82,7 +82,7 @@ TEST(PacketRecordsTest, RecordsConstructZeroed) {
     request.m_header.m_wType = 0x0A10;
     request.Reset();
     EXPECT_EQ(request.m_header.m_byIndex, 9);
-    EXPECT_EQ(request.m_header.m_wType, 0);
+    EXPECT_EQ(+request.m_header.m_wType, 0);
 
     ServerEntry entry;
     entry.m_dwValue = 5;
@@ -97,8 +97,8 @@ TEST(PacketRecordsTest, RecordsConstructZeroed) {
     settings.m_hLoginData = 0x40000003;
     settings.m_wPort = 7709;
     const CommSettings stored = StorableSettings(settings);
-    EXPECT_EQ(stored.m_hNotifyWindow | stored.m_hConnection | stored.m_hLoginData, 0u);
-    EXPECT_EQ(stored.m_wPort, 7709);
+    EXPECT_EQ(+(stored.m_hNotifyWindow | stored.m_hConnection | stored.m_hLoginData), 0u);
+    EXPECT_EQ(+stored.m_wPort, 7709);
 }
 
 // A compressed answer of U bytes whose fields can be made to lie.

@@ -43,7 +43,7 @@ TEST_F(ProfileIniTest, RecordsHoldingEveryByteValueRoundTrip) {
     m_ini.LoadServerRecord("行情1", loaded, kAnyServerClass);
     const CommSettings expected = StorableSettings(record);
     EXPECT_EQ(std::memcmp(&loaded, &expected, sizeof loaded), 0);
-    EXPECT_EQ(loaded.m_hNotifyWindow | loaded.m_hConnection | loaded.m_hLoginData, 0u);
+    EXPECT_EQ(+(loaded.m_hNotifyWindow | loaded.m_hConnection | loaded.m_hLoginData), 0u);
 
     SiteBlock site;
     auto* siteBytes = reinterpret_cast<BYTE*>(&site);
@@ -65,7 +65,7 @@ TEST_F(ProfileIniTest, OddStoredTextsLoadHarmlessly) {
         CommSettings r{};
         std::memset(&r, 0x5A, sizeof r);
         m_ini.LoadServerRecord("行情9", r, kAnyServerClass);  // reads at most 962 bytes
-        EXPECT_EQ(r.m_hConnection, 0u) << c.name;
+        EXPECT_EQ(+r.m_hConnection, 0u) << c.name;
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(ProfileIniTest, OlderRecordsMoveTheirAddress) {
     CommSettings r{};
     ASSERT_TRUE(m_ini.LoadServerRecord("行情1", r, 1));
     EXPECT_STREQ(r.m_szAddress, "10.1.1.1");
-    EXPECT_EQ(r.m_dwAddressMoved, 1u);
+    EXPECT_EQ(+r.m_dwAddressMoved, 1u);
 }
 
 TEST_F(ProfileIniTest, SiteBlockRepairsItsMainClassAndLayout) {
@@ -111,9 +111,9 @@ TEST_F(ProfileIniTest, SiteBlockRepairsItsMainClassAndLayout) {
     ASSERT_TRUE(m_ini.LoadSiteInfo(loaded));
     EXPECT_EQ(loaded.m_byMainClass[0], 1);
     EXPECT_EQ(loaded.MainClass(), 1);
-    EXPECT_EQ(loaded.m_dwLayout, 1u);
+    EXPECT_EQ(+loaded.m_dwLayout, 1u);
     EXPECT_STREQ(loaded.m_szPluginUser, "olduser");
-    EXPECT_EQ(loaded.m_dwPluginValue2, 42u);
+    EXPECT_EQ(+loaded.m_dwPluginValue2, 42u);
 
     CProfileIni missing;
     missing.SetFileName((m_path + ".none").c_str());
@@ -139,7 +139,7 @@ TEST_F(ProfileIniTest, CurrentServerSlotsAndApplying) {
     ASSERT_TRUE(m_ini.LoadCurrentServer(settings, 2, &site));
     EXPECT_STREQ(settings.m_szAddress, "10.0.1.1");
     EXPECT_STREQ(settings.m_szUser, "siteuser");
-    EXPECT_EQ(settings.m_wPort, 7709);
+    EXPECT_EQ(+settings.m_wPort, 7709);
 }
 
 TEST(NibbleLettersTest, SignedAndUnsignedFormsDecodeAlike) {

@@ -50,7 +50,7 @@ TEST_F(SettingsWrappersTest, ReadStyleFillsDefaultsAndRefusesAnEmptyPage) {
     WindowStyleSettings s6;
     s6.defaultStock.m_wMarket = 0x7777;
     EXPECT_TRUE(ini.ReadStyle("经典", s6));
-    EXPECT_EQ(s6.defaultStock.m_wMarket, 0x7777);
+    EXPECT_EQ(+s6.defaultStock.m_wMarket, 0x7777);
     StockCode code{};
     code.m_wMarket = 0x1101;
     code.SetCodeText("600000");

@@ -225,20 +225,20 @@ TEST_F(CommManagerTest, SaveMarkerStoresTheRecordOnTheFirstEventOnly) {
     CProfileIni ini;
     CommSettings stored{};
     ASSERT_TRUE(ini.LoadServerRecord("行情1", stored, 1));
-    EXPECT_EQ(stored.m_wPort, 7001);  // event 256 does not store
+    EXPECT_EQ(+stored.m_wPort, 7001);  // event 256 does not store
 
     r.m_dwEvent = kCommEventData;
     m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r));
     ASSERT_TRUE(ini.LoadServerRecord("行情1", stored, 1));
-    EXPECT_EQ(stored.m_wPort, 9999);
-    EXPECT_EQ(stored.m_hConnection, 0u);  // handle slots are not stored
-    EXPECT_EQ(c->Settings().m_nSaveMarker, 0);
+    EXPECT_EQ(+stored.m_wPort, 9999);
+    EXPECT_EQ(+stored.m_hConnection, 0u);  // handle slots are not stored
+    EXPECT_EQ(+c->Settings().m_nSaveMarker, 0);
 
     c->Settings().m_wPort = 8888;
     r.m_dwEvent = kCommEventConnected;
     m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r));
     ASSERT_TRUE(ini.LoadServerRecord("行情1", stored, 1));
-    EXPECT_EQ(stored.m_wPort, 9999);
+    EXPECT_EQ(+stored.m_wPort, 9999);
     EXPECT_EQ(IsClassConnected(1), 0);  // only the process-wide manager marks classes
 }
 

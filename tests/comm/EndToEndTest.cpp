@@ -201,8 +201,8 @@ TEST_F(EndToEndTest, LogsInAndAnswersRequests) {
     ASSERT_EQ(answer.total, answer.data.size());
     RequestHeader head;
     std::memcpy(&head, answer.data.data(), sizeof head);
-    EXPECT_EQ(head.m_wType, 0x0A10);
-    EXPECT_EQ(head.m_lKey, 0x1234);
+    EXPECT_EQ(+head.m_wType, 0x0A10);
+    EXPECT_EQ(+head.m_lKey, 0x1234);
     const BYTE* pos = reinterpret_cast<const BYTE*>(answer.data.data()) + sizeof head;
     const BYTE* end = reinterpret_cast<const BYTE*>(answer.data.data()) + answer.data.size();
     int walked = 0;
@@ -360,7 +360,7 @@ TEST_F(EndToEndTest, BadAnswersAreRejectedAndTheLinkStays) {
     const std::string& data = m_sink.Last(kCommEventData)->data;
     RequestHeader head;
     std::memcpy(&head, data.data(), sizeof head);
-    EXPECT_EQ(head.m_nCount, 30000);
+    EXPECT_EQ(+head.m_nCount, 30000);
     const BYTE* pos = reinterpret_cast<const BYTE*>(data.data()) + sizeof head;
     const BYTE* end = reinterpret_cast<const BYTE*>(data.data()) + data.size();
     int walked = 0;
