@@ -58,6 +58,14 @@ protected:
     std::unique_ptr<CCommManager> m_manager;
 };
 
+CommNotify Event(DWORD handle, DWORD code, uintptr_t state = 0) {
+    CommNotify r;
+    r.m_hConnection = handle;
+    r.m_dwEvent = code;
+    r.m_state = state;
+    return r;
+}
+
 std::vector<CommSettings> ThreeQuoteServers() {
     return {ServerRecord("行情1", "10.0.0.1", 7001), ServerRecord("行情2", "10.0.0.2", 7002),
             ServerRecord("行情3", "10.0.0.3", 7003)};
@@ -200,10 +208,7 @@ TEST_F(CommManagerTest, ReleaseEventReleasesOnceAndClearsTheHandle) {
     CCommManager& m = Make(ThreeQuoteServers(), SiteWithCurrent(1, "行情1"), false);
     m.GetConnection(1)->m_hHandle = 0x31;
     RecordingSink sink;
-    CommNotify r;
-    r.m_hConnection = 0x31;
-    r.m_dwEvent = kCommEventDisconnected;
-    r.m_state = 1;
+    CommNotify r = Event(0x31, kCommEventDisconnected, 1);
     EXPECT_EQ(m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r)), 7);
     EXPECT_EQ(m_fake.plugin.releasedHandles, (std::vector<DWORD>{0x31}));
     EXPECT_EQ(m.GetConnection(1)->m_hHandle, 0u);
@@ -218,9 +223,7 @@ TEST_F(CommManagerTest, SaveMarkerStoresTheRecordOnTheFirstEventOnly) {
     c->Settings().m_nSaveMarker = 100;
     c->Settings().m_wPort = 9999;
     RecordingSink sink;
-    CommNotify r;
-    r.m_hConnection = 0x31;
-    r.m_dwEvent = kCommEventConnecting;
+    CommNotify r = Event(0x31, kCommEventConnecting);
     m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r));
     CProfileIni ini;
     CommSettings stored{};
@@ -246,10 +249,7 @@ TEST_F(CommManagerTest, EventsFromAWorkerAreRefused) {
     CCommManager& m = Make(ThreeQuoteServers(), SiteWithCurrent(1, "行情1"), false);
     m.GetConnection(1)->m_hHandle = 0x31;
     RecordingSink sink;
-    CommNotify r;
-    r.m_hConnection = 0x31;
-    r.m_dwEvent = kCommEventDisconnected;
-    r.m_state = 1;
+    CommNotify r = Event(0x31, kCommEventDisconnected, 1);
     LRESULT result = -1;
     std::thread worker([&] { result = m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r)); });
     worker.join();
@@ -261,10 +261,7 @@ TEST_F(CommManagerTest, EventsFromAWorkerAreRefused) {
 TEST_F(CommManagerTest, UnknownHandleReachesBothSlots) {
     CCommManager& m = Make(ThreeQuoteServers(), SiteWithCurrent(1, "行情1"), false);
     RecordingSink sink;
-    CommNotify r;
-    r.m_hConnection = 0x999;
-    r.m_dwEvent = kCommEventDisconnected;
-    r.m_state = 1;
+    CommNotify r = Event(0x999, kCommEventDisconnected, 1);
     EXPECT_EQ(m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r)), 0);
     ASSERT_EQ(sink.seen.size(), 2u);
     EXPECT_EQ(sink.seen[0].slot, 1);
@@ -278,10 +275,8 @@ TEST_F(CommManagerTest, SecondaryThreadManagerAdoptsTheHandleByClass) {
     CCommManager m;
     m.CreateChannels(kWindow, 0, 1, 0, 0, 0, 0, 0, /*relay*/ 1, nullptr, 0);
     RecordingSink sink;
-    CommNotify r;
-    r.m_hConnection = 0x42;
-    r.m_dwEvent = kCommEventConnected;
-    r.m_dwServerType = 1;
+    CommNotify r = Event(0x42, kCommEventConnected);
+    r.m_dwServerType = 1;  // the class, on side connections
     LRESULT result = -1;
     std::thread worker([&] { result = m.OnCommData(&sink, 0, reinterpret_cast<LPARAM>(&r)); });
     worker.join();

@@ -34,6 +34,23 @@ struct Event {
     DWORD ownHandleAtDelivery = 0;  // the connection's handle when the event came
 };
 
+// Walks an answer's real-time records as far as its count and its bytes
+// allow: the number walked, and whether the walk ended at the last byte.
+std::pair<int, bool> WalkRecords(const std::string& answer) {
+    RequestHeader head;
+    std::memcpy(&head, answer.data(), sizeof head);
+    const BYTE* pos = reinterpret_cast<const BYTE*>(answer.data()) + sizeof head;
+    const BYTE* end = reinterpret_cast<const BYTE*>(answer.data()) + answer.size();
+    int walked = 0;
+    for (int i = 0; i < head.m_nCount; ++i) {
+        const BYTE* next = NextAnswerRecord(pos, end, nullptr, nullptr);
+        if (next == pos) break;
+        pos = next;
+        ++walked;
+    }
+    return {walked, pos == end};
+}
+
 class CopyingSink : public IConnectionEvents {
 public:
     std::vector<Event> events;
@@ -203,17 +220,7 @@ TEST_F(EndToEndTest, LogsInAndAnswersRequests) {
     std::memcpy(&head, answer.data.data(), sizeof head);
     EXPECT_EQ(+head.m_wType, 0x0A10);
     EXPECT_EQ(+head.m_lKey, 0x1234);
-    const BYTE* pos = reinterpret_cast<const BYTE*>(answer.data.data()) + sizeof head;
-    const BYTE* end = reinterpret_cast<const BYTE*>(answer.data.data()) + answer.data.size();
-    int walked = 0;
-    for (int i = 0; i < head.m_nCount; ++i) {
-        const BYTE* next = NextAnswerRecord(pos, end, nullptr, nullptr);
-        if (next == pos) break;
-        pos = next;
-        ++walked;
-    }
-    EXPECT_EQ(walked, 3);
-    EXPECT_EQ(pos, end);
+    EXPECT_EQ(WalkRecords(answer.data), std::make_pair(3, true));
     EXPECT_EQ(m_a.Requests().size(), 1u);
 
     ASSERT_TRUE(Quotes().Send(nullptr, kProbeLength));
@@ -361,16 +368,7 @@ TEST_F(EndToEndTest, BadAnswersAreRejectedAndTheLinkStays) {
     RequestHeader head;
     std::memcpy(&head, data.data(), sizeof head);
     EXPECT_EQ(+head.m_nCount, 30000);
-    const BYTE* pos = reinterpret_cast<const BYTE*>(data.data()) + sizeof head;
-    const BYTE* end = reinterpret_cast<const BYTE*>(data.data()) + data.size();
-    int walked = 0;
-    for (int i = 0; i < head.m_nCount; ++i) {
-        const BYTE* next = NextAnswerRecord(pos, end, nullptr, nullptr);
-        if (next == pos) break;
-        pos = next;
-        ++walked;
-    }
-    EXPECT_EQ(walked, 3);
+    EXPECT_EQ(WalkRecords(data), std::make_pair(3, true));
     EXPECT_TRUE(Quotes().IsConnected());
     EXPECT_EQ(m_sink.Count(kCommEventDisconnected), 0);
 }
