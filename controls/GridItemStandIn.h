@@ -24,6 +24,13 @@ struct GridItem {
     COLORREF* backColor = nullptr;
     COLORREF* textColor = nullptr;
     LPARAM param = 0;
+
+    // Values behind the pointers; a null pointer reads as the default
+    // (mask 0x75, format 0x26, colour 0xFF000000).
+    UINT GetMask() const { return mask ? *mask : 0x75; }
+    UINT GetFormat() const { return format ? *static_cast<const UINT*>(format) : 0x26; }
+    COLORREF GetBackColor() const { return backColor ? *backColor : 0xFF000000; }
+    COLORREF GetTextColor() const { return textColor ? *textColor : 0xFF000000; }
 };
 
 // WM_NOTIFY record: the header, then the item.

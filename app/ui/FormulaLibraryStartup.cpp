@@ -1,3 +1,4 @@
+#include "app/ColumnGroup.h"
 #include "app/ui/FormulaLibraryStartup.h"
 
 #include <vector>
@@ -68,7 +69,7 @@ void WireFormulaLibrary() {
     if (!environment->m_sharedObjects.empty()) return;
     InstallFormulaLibraryHooks();
     SetFormulaImageListMaker(MakeFormulaLibraryImageList);
-    CreateFormulaLibrary(environment, {GetColumnCatalogueStandIn(), AsObject(&FormulaValueAlloc),
+    CreateFormulaLibrary(environment, {static_cast<void*>(&GetColumnCatalogue()), AsObject(&FormulaValueAlloc),
                                        AsObject(&FormulaValueFree), GetFinanceFieldTableAddressStandIn(),
                                        AsObject(&ForwardCompileData), nullptr});
     SetValueAllocators(FormulaValueAlloc, FormulaValueFree);

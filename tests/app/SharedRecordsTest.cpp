@@ -27,7 +27,7 @@ TEST(ArchiveHeader, NewHeaderBytesAndAShortFile) {
 }
 
 TEST(SharedAccessors, ColumnGroupKindIsTheSecondByteOfTheAttributes) {
-    ColumnGroup group;
+    CColumnGroup group;
     for (auto [attributes, kind] : {std::pair{0x0200u, 2}, {0xFF0200u, 2}, {0x01FFu, 1}, {0u, 0}, {0xFFFFFFFFu, 255}}) {
         group.attributes = attributes;
         EXPECT_EQ(GetColumnGroupKind(group), kind) << attributes;

@@ -1,3 +1,4 @@
+#include "app/ColumnGroup.h"
 #include "app/ui/FormulaLibraryStartup.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST_F(StartupTest, TheRunningProgramCompilesAndEvaluatesFormulas) {
         environment->m_pFormulaMap1,   environment->m_pFormulaMap2,
         environment->m_pFormulaMap3,   AsObject(&OnFormulaLibraryEvent),
         GetDefaultDataSource(),        const_cast<void*>(static_cast<const void*>(&environment->GetIndicatorLines())),
-        environment->m_pFormulaImageList, GetColumnCatalogueStandIn(),
+        environment->m_pFormulaImageList, static_cast<void*>(&GetColumnCatalogue()),
         AsObject(&FormulaValueAlloc),  AsObject(&FormulaValueFree),
         GetFinanceFieldTableAddressStandIn(), AsObject(&ForwardCompileData),
     };

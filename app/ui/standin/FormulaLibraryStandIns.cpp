@@ -4,10 +4,8 @@
 #include <string>
 
 namespace {
-std::map<std::string, void*> g_columnCatalogue;
 std::map<std::string, int> g_financeFields;
 std::map<std::string, int>* g_financeFieldTable = &g_financeFields;
 }  // namespace
 
-void* GetColumnCatalogueStandIn() { return &g_columnCatalogue; }
 void* GetFinanceFieldTableAddressStandIn() { return &g_financeFieldTable; }

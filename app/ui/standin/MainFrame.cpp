@@ -1,5 +1,6 @@
 #include "app/ui/standin/MainFrame.h"
 
+#include "app/ColumnGroup.h"
 #include "app/Environment.h"
 #include "app/MainFrameAccess.h"
 #include "app/ui/PluginLibraries.h"
@@ -55,6 +56,7 @@ void CMainFrame::OnClose() {
         return;  // the window stays
     }
     ReleasePluginObjects();
+    ReleaseColumnCatalogue();
     CMDIFrameWnd::OnClose();
 }
 

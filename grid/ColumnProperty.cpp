@@ -1,0 +1,140 @@
+#include "grid/ColumnProperty.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/ProfileHelpers.h"
+#include "grid/ColumnCatalogue.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+constexpr int kNumberFields = 6;
+
+// A C decimal integer: leading blanks, optional sign, digits; anything else
+// reads as 0. Out-of-range values keep their low 32 bits.
+int32_t ParseDecimal(const CString& field) {
+    const char* text = field;
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 10);
+    if (end == text) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
+
+struct PropertyLine {
+    CString caption;
+    int32_t numbers[kNumberFields] = {};
+};
+
+// Splits from the right: the last six fields are numbers, the rest (';'
+// included) is the caption. FALSE for fewer than seven fields.
+bool ParsePropertyLine(const CString& value, PropertyLine& line) {
+    int end = value.GetLength();
+    for (int field = kNumberFields - 1; field >= 0; --field) {
+        int separator = end - 1;
+        while (separator >= 0 && value[separator] != ';') --separator;
+        if (separator < 0) return false;
+        line.numbers[field] = ParseDecimal(value.Mid(separator + 1, end - separator - 1));
+        end = separator;
+    }
+    line.caption = value.Left(end);
+    return true;
+}
+
+int8_t ClampWidth(int32_t width) {
+    const auto low = static_cast<int8_t>(static_cast<uint8_t>(width & 0xFF));
+    return low < 0 ? 0 : low;
+}
+
+// The definition's line; the configured width follows the width written.
+CString FormatColumnProperty(CColumnDef* def) {
+    def->m_configuredWidth = def->m_width;
+    return CString::Formatted("%s;%i;%i;%i;%i;%i;%i", def->m_caption.GetString(), def->m_cellMask, def->m_cellFormat,
+                              def->m_columnMask, def->m_headerFormat, def->m_colorId, static_cast<int>(def->m_width));
+}
+
+// All lines of a group in one replace of the file rather than one per id.
+void WriteColumnGroup(CColumnGroup* group, const char* groupName) {
+    std::vector<std::pair<CString, CString>> lines;
+    for (uint16_t id : group->order) {
+        auto found = group->columns.find(id);
+        if (found == group->columns.end() || !found->second) continue;
+        lines.emplace_back(CString::Formatted("%d", id), FormatColumnProperty(found->second));
+    }
+    if (lines.empty()) return;
+    ini::Update(GetColumnPropertyFile().view(), [&](ini::IniDocument& document) {
+        for (const auto& [key, value] : lines) document.SetValue(groupName, key.view(), value.view());
+        return true;
+    });
+}
+
+}  // namespace
+
+CString GetColumnPropertyFile() { return GetDirectory(DIR_SETTING) + "ColProperty.cfg"; }
+
+BOOL ReadColumnProperty(const char* section, int id, CString& value) {
+    const CString file = GetColumnPropertyFile();
+    value.Empty();
+    if (!files::IsFile(file.view())) return FALSE;
+    value = ReadIniStringAnyLength(section, CString::Formatted("%i", id), "", file);
+    return value.IsEmpty() ? FALSE : TRUE;
+}
+
+void RegisterColumnDef(CColumnGroup* group, int id, CColumnDef* def, const char* groupName) {
+    if (!group) return;
+    if (def) {
+        CString value;
+        PropertyLine line;
+        if (group->TestFlags(kColumnGroupPersist) && ReadColumnProperty(groupName, id, value) &&
+            ParsePropertyLine(value, line)) {
+            if (!group->TestFlags(kColumnGroupKeepCaptions)) def->m_caption = line.caption;
+            def->m_cellMask = line.numbers[0];
+            def->m_cellFormat = line.numbers[1];
+            def->m_columnMask = line.numbers[2];
+            def->m_headerFormat = line.numbers[3];
+            def->m_colorId = line.numbers[4];
+            def->m_width = ClampWidth(line.numbers[5]);
+            def->m_configuredWidth = def->m_width;
+        } else {
+            CString text;
+            if (AfxLoadString(static_cast<UINT>(id), text)) def->m_caption = text;
+        }
+    }
+    const auto key = static_cast<uint16_t>(id);
+    group->order.push_back(key);
+    group->columns[key] = def;
+}
+
+void WriteColumnProperty(int id, CColumnDef* def, const char* section, const char* file) {
+    if (!def) return;
+    const CString sectionName = section ? CString(section) : GetColumnGroupName(id);
+    const CString fileName = file ? CString(file) : GetColumnPropertyFile();
+    WriteIniString(sectionName, CString::Formatted("%d", id), FormatColumnProperty(def), fileName);
+}
+
+void FreeColumnGroup(const char* groupName) {
+    CColumnGroup* group = LookupColumnGroup(groupName);
+    if (!group) return;
+    if (group->TestFlags(kColumnGroupPersist)) WriteColumnGroup(group, groupName);
+    for (auto& entry : group->columns) delete entry.second;
+    group->columns.clear();
+    GetColumnCatalogue().erase(CString(groupName));
+    delete group;
+}
+
+void DeleteColumnDef(int id) {
+    CColumnGroup* group = GetColumnGroup(id);
+    if (!group || group->columns.empty() || !group->TestFlags(kColumnGroupPersist)) return;
+    const auto key = static_cast<uint16_t>(id);
+    auto found = group->columns.find(key);
+    if (found == group->columns.end()) return;
+    WriteIniString(GetColumnGroupName(id), CString::Formatted("%d", id), nullptr, GetMainProfilePath());
+    delete found->second;
+    group->columns.erase(found);
+}
