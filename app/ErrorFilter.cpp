@@ -1,5 +1,6 @@
 #include "app/ErrorFilter.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -7,12 +8,16 @@ namespace {
 std::mutex g_lock;
 CString g_filter;           // guarded by g_lock
 std::set<WORD> g_markets;   // guarded by g_lock
+// Whether g_filter is empty, readable without the lock: every stock search
+// asks the filter, and it is empty unless a server sends one.
+std::atomic<bool> g_filterEmpty{true};
 
 }  // namespace
 
 void SetErrorFilter(const char* filter) {
     std::lock_guard<std::mutex> g(g_lock);
     g_filter = filter ? filter : "";
+    g_filterEmpty.store(g_filter.IsEmpty(), std::memory_order_release);
 }
 
 CString GetErrorFilter() {
@@ -21,7 +26,7 @@ CString GetErrorFilter() {
 }
 
 BOOL IsErrorCodeFiltered(WORD code, const char* text) {
-    if (code == 0) return FALSE;
+    if (code == 0 || g_filterEmpty.load(std::memory_order_acquire)) return FALSE;
     CString filter = GetErrorFilter();
     if (filter.Find("ERRORFILTER") >= 0) return TRUE;
     CString c;

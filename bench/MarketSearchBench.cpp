@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
+#include <unordered_map>
 #include <vector>
 
 #include "data/CodeTableUpdate.h"
 #include "data/InitialsTable.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/StockInfo.h"
 #include "platform/ByteReader.h"
 
 namespace {
@@ -130,6 +132,92 @@ void BM_FindStockByInitials(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindStockByInitials)->Arg(1)->Arg(0)->ArgName("hit");
+
+// The same look-ups in a plain std::unordered_map, as the floor to compare
+// with: the key is the market group and the index text (lower case) packed
+// into one word, the value the first stock of the table with that text.
+uint64_t PlainKey(MarketType type, std::string_view text) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < text.size() && i < 6; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        key |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
+    }
+    return key | static_cast<uint64_t>(MarketGroupOf(type)) << 48;
+}
+
+using PlainMap = std::unordered_map<uint64_t, StockInfo*>;
+
+const PlainMap& PlainIndex(bool byCode) {
+    static PlainMap maps[2];
+    PlainMap& map = maps[byCode ? 1 : 0];
+    if (!map.empty()) return map;
+    ForEachMarket([&](MarketType, MarketInfo& market) {
+        const std::vector<StockInfo*>* stocks = market.GetStocks();
+        if (!stocks) return;
+        for (int i = 0; i < market.GetStockCount(); ++i) {
+            StockInfo* s = (*stocks)[static_cast<size_t>(i)];
+            const std::string text =
+                byCode ? CodeText(s->m_code) : FieldText(s->m_szShortCode, sizeof(s->m_szShortCode));
+            if (text.size() <= (byCode ? 6u : 4u)) map.emplace(PlainKey(s->m_code.m_wMarket, text), s);
+        }
+    });
+    return map;
+}
+
+StockInfo* SearchedStock(const Probe& p, bool byCode) {
+    return byCode ? FindStock(&p.code, false) : FindStockEx(p.initials.c_str(), p.code.m_wMarket, SEARCH_INITIALS, false);
+}
+
+StockInfo* PlainStock(const PlainMap& map, const Probe& p, bool byCode) {
+    const std::string_view text = byCode ? std::string_view(p.code.m_szCode, strnlen(p.code.m_szCode, 6))
+                                         : std::string_view(p.initials);
+    const auto it = map.find(PlainKey(p.code.m_wMarket, text));
+    return it == map.end() ? nullptr : it->second;
+}
+
+// Nanoseconds per look-up of fn over the 1024 probes.
+template <class Fn>
+double NsPerLookup(const std::vector<Probe>& probes, Fn&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const Probe& p : probes) benchmark::DoNotOptimize(fn(p));
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    return static_cast<double>(ns.count()) / static_cast<double>(probes.size());
+}
+
+// The market search and the plain map, timed in turn in the same run after
+// checking that both find the same stock for every probe.
+void CompareWithPlainMap(benchmark::State& state, bool byCode) {
+    SetUpMarkets();
+    const bool hits = state.range(0) != 0;
+    auto probes = Probes(hits);
+    const PlainMap& map = PlainIndex(byCode);
+    for (const Probe& p : probes) {
+        if (SearchedStock(p, byCode) != PlainStock(map, p, byCode)) {
+            state.SkipWithError("the search and the plain map disagree");
+            return;
+        }
+        if (hits && !SearchedStock(p, byCode)) {
+            state.SkipWithError("a probe meant to hit found nothing");
+            return;
+        }
+    }
+    double searchNs = 0, mapNs = 0;
+    for (auto _ : state) {
+        searchNs += NsPerLookup(probes, [&](const Probe& p) { return SearchedStock(p, byCode); });
+        mapNs += NsPerLookup(probes, [&](const Probe& p) { return PlainStock(map, p, byCode); });
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["search_ns"] = searchNs / n;
+    state.counters["plain_map_ns"] = mapNs / n;
+    state.counters["ratio"] = searchNs / mapNs;
+}
+
+void BM_CodeLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, true); }
+BENCHMARK(BM_CodeLookupAgainstPlainMap)->Arg(1)->Arg(0)->ArgName("hit");
+
+void BM_InitialsLookupAgainstPlainMap(benchmark::State& state) { CompareWithPlainMap(state, false); }
+BENCHMARK(BM_InitialsLookupAgainstPlainMap)->Arg(1)->Arg(0)->ArgName("hit");
 
 // One package: 5 sections of 6,000 codes, alternating between two code sets
 // that share half their codes, while another thread searches.

@@ -12,8 +12,10 @@
 
 namespace {
 
-// Case change of ASCII letters in place, skipping double-byte characters.
-void ChangeCase(char* s, size_t n, bool upper) {
+// Case change of ASCII letters in place, skipping double-byte characters;
+// true when a letter changed.
+bool ChangeCase(char* s, size_t n, bool upper) {
+    bool changed = false;
     size_t i = 0;
     while (i < n) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -21,10 +23,11 @@ void ChangeCase(char* s, size_t n, bool upper) {
             i += 2;
             continue;
         }
-        if (upper && c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 32);
-        if (!upper && c >= 'A' && c <= 'Z') s[i] = static_cast<char>(c + 32);
+        if (upper && c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 32), changed = true;
+        if (!upper && c >= 'A' && c <= 'Z') s[i] = static_cast<char>(c + 32), changed = true;
         ++i;
     }
+    return changed;
 }
 
 uint64_t CodeKey(const StockCode& code) {
@@ -223,11 +226,9 @@ int MarketInfo::FindStockIndex(const char* text, MarketType, uint32_t flags) con
     while (n > 0 && IsFieldBlank(key[n - 1])) --n;
     ChangeCase(key, n, false);
     const int32_t* cell = index->Lookup(std::string_view(key, n));
-    if (!cell) {
-        // Keys added directly in upper case.
-        ChangeCase(key, n, true);
-        cell = index->Lookup(std::string_view(key, n));
-    }
+    // Keys added directly in upper case; a key without letters (every code
+    // of digits) has no other form to try.
+    if (!cell && ChangeCase(key, n, true)) cell = index->Lookup(std::string_view(key, n));
     return cell ? static_cast<int16_t>(*cell) : -1;
 }
 

@@ -138,7 +138,13 @@ int SearchMarkets(MarketInfo** out, const char* text, MarketType type, uint32_t 
     MarketReadLock lock;
     if (out) *out = nullptr;
     const SearchedText searched(text, flags);
-    for (auto& bucket : Buckets()) {
+    // Markets of one group share a bucket (the bucket ignores the kind
+    // nibble), so a type naming a group looks in that bucket alone.
+    const bool oneGroup = type != 0 && (type & 0x0FF0) != 0;
+    auto& buckets = Buckets();
+    const size_t only = BucketOf(MarketGroupOf(type));
+    for (size_t b = oneGroup ? only : 0; b < (oneGroup ? only + 1 : buckets.size()); ++b) {
+        auto& bucket = buckets[b];
         for (Entry& e : bucket) {
             if (!e.market) continue;
             if (type != 0) {
@@ -173,7 +179,10 @@ StockInfo* FindStockEx(const char* text, MarketType type, uint32_t flags, bool p
 
 StockInfo* FindStock(const StockCode* code, bool placeholder) {
     if (!code) return placeholder ? GetPlaceholderStock() : nullptr;
-    return FindStockEx(CodeText(*code).c_str(), code->m_wMarket, SEARCH_CODE, placeholder);
+    // The code's text on the stack: a look-up allocates nothing.
+    char text[sizeof code->m_szCode + 1] = {};
+    std::memcpy(text, code->m_szCode, sizeof code->m_szCode);
+    return FindStockEx(text, code->m_wMarket, SEARCH_CODE, placeholder);
 }
 
 StockInfo* FindStockInOrdinaryMarkets(const char* text, MarketType type, uint32_t flags) {

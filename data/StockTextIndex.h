@@ -1,5 +1,10 @@
 // StockTextIndex: a text-to-position index of a market's stock table (one
 // each for codes, names and initials). The first entry for a key wins.
+//
+// Keys of up to 8 bytes (every code, every initials text, short names) are
+// packed into a 64-bit integer and kept in a flat table of their own, so a
+// look-up builds its key on the stack, hashes one word and reads one array;
+// longer keys (and any key holding a zero byte) go to a map of strings.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +13,7 @@
 #include <unordered_map>
 
 #include "app/StockCode.h"
+#include "data/ShortKeyTable.h"
 
 struct StockInfo;
 
@@ -25,12 +31,25 @@ public:
     const int32_t* Lookup(std::string_view text) const;
     const int32_t* Lookup(const StockCode& code) const;
     const int32_t* Lookup(const StockInfo* stock) const;
-    size_t Size() const { return m_map.size(); }
+    size_t Size() const { return m_short.Size() + m_map.size(); }
+
+    // The packed form of a short key: its bytes in order, zero-filled; false
+    // for a key that must stay a string.
+    static bool PackShortKey(std::string_view text, uint64_t& key) {
+        if (text.size() > sizeof key) return false;
+        key = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == 0) return false;
+            key |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        }
+        return true;
+    }
 
 private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
+    ShortKeyTable m_short;
     std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> m_map;
 };
