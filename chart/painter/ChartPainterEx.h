@@ -82,6 +82,9 @@ public:
     BOOL DrawFormulaPlotRecord(const OutputLineBlock& block, int bar);
 
     // ---- title line -----------------------------------------------------------------
+    // markerFlags bit 1 (0x2): a rising or falling triangle before each value;
+    // iconFlags 0x800: the parameter icon; kindFlags: the indicator's kind
+    // word with its mark bits. Returns the x after the last entry (0 on failure).
     int DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTitleRecord& record,
                            const std::vector<COutputLine*>* lines, int bar, SHORT defaultDecimals,
                            DWORD markerFlags, DWORD iconFlags, DWORD kindFlags, int xOffset);

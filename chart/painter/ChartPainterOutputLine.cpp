@@ -53,7 +53,7 @@ void CChartPainterEx::DrawOutputLine(const OutputLineBlock& block) {
     int previousY = -1;
     int previousBar = -1;
     bool havePoint = false;  // the previous bar's point for the drawing records
-    POINT previousPoint{};
+    POINT previousPoint{}, previousSecond{};
     double lastMark = 0.0;
     bool polylineStarted = false;
     int zeroY = 0;
@@ -90,6 +90,7 @@ void CChartPainterEx::DrawOutputLine(const OutputLineBlock& block) {
                 const POINT here = DataToPixel(x, F);
                 POINT a = here, p = here, c = here, d = here;
                 bool draw = true, chained = false;
+                POINT second = here;  // the point of the record's second series
                 switch (kind) {
                     case 2:
                     case 8: {
@@ -153,7 +154,8 @@ void CChartPainterEx::DrawOutputLine(const OutputLineBlock& block) {
                         p = here;
                         d = ry == INT_MIN ? here : DataToPixel(x, ry);
                         a = havePoint ? previousPoint : p;
-                        c = havePoint ? previousPoint : d;
+                        c = havePoint ? previousSecond : d;
+                        second = d;
                         break;
                     }
                     case 22: {
@@ -176,6 +178,7 @@ void CChartPainterEx::DrawOutputLine(const OutputLineBlock& block) {
                 }
                 havePoint = chained;
                 previousPoint = here;
+                previousSecond = second;
             }
         } else if (sticks) {
             const bool rising = ((f & kColorStick) && value >= 0) ||

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kDecimalsAttribute = 0x100000;
 constexpr DWORD kReplacesName = 0x1000000;
+constexpr DWORD kMarkerArrows = 0x2;  // bit 1: a triangle before each value
 
 bool EndsWith(const CString& text, const CString& tail) {
     return !tail.IsEmpty() && text.GetLength() >= tail.GetLength() &&
@@ -123,7 +124,7 @@ int CChartPainterEx::DrawIndicatorTitle(IPainterOwner* figure, const IndicatorTi
                     CString text;
                     FormatValue(decimals ? static_cast<int>(decimals->m_dValue) : defaultDecimals, text,
                                 values[bar].GetValue());
-                    if (markerFlags & 1) {
+                    if (markerFlags & kMarkerArrows) {
                         if (x + 4 > R) break;
                         x += 4;
                         CBrush brush(line->m_LineAttr.color);

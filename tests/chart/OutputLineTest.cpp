@@ -472,3 +472,32 @@ TEST_F(LineTest, CandleRecordRisesWhenOpenIsAtMostClose) {
     EXPECT_EQ(Row(50), p.y);
     EXPECT_EQ(EnvColor(chartenv::kRiseLine), Image().ColorAt(22, Row(100)));  // byte 1 = 2: the items' colours
 }
+
+TEST_F(LineTest, ServerDataBandJoinsBothSeriesOfTwoBars) {
+    Values({50, 60});
+    Record(0, 18, 0, 0, 3, 100);
+    Record(1, 18, 0, 0, 3, 110);
+    Begin();
+    owner.painter.DrawOutputLine(Block(linestyle::kDrawings));
+    const auto polygons = dc->CallsOf("Polygon");
+    ASSERT_EQ(2u, polygons.size());
+    const std::vector<LONG> band{20, Row(50), 40, Row(60), 40, Row(110), 20, Row(100)};
+    EXPECT_EQ(band, polygons[1].args);
+}
+
+TEST_F(LineTest, TitleArrowsBeforeValues) {
+    Layout(RECT{0, 0, 300, 200}, 0x20000);
+    Values({-1.5});
+    line.SetFlags(linestyle::kShown);
+    line.m_strName = "D";
+    std::vector<COutputLine*> lines{&line};
+    IndicatorTitleRecord record;
+    record.name = "DMA";
+    record.parameters = {{"X", 1, 0}};
+    Begin();
+    owner.painter.DrawIndicatorTitle(&owner, record, &lines, 0, 2, 0x2, 0, 0, 0);
+    const auto arrows = dc->CallsOf("Polygon");
+    ASSERT_EQ(1u, arrows.size());
+    EXPECT_GT(arrows[0].args[1], arrows[0].args[3]);  // pointing down: the tip (first) lies below the base
+    EXPECT_EQ(line.m_LineAttr.color, arrows[0].brush.lbColor);
+}
