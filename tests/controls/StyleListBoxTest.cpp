@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/DropColorPalette.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 
@@ -144,4 +146,40 @@ TEST_F(StyleListTest, IndexListShowsEntryCaptionsAndTellsTheTabStrip) {
     EXPECT_EQ(index.GetCount(), 1);
     index.ClearEntries();
     EXPECT_EQ(index.GetCount(), 0);
+}
+
+namespace {
+// Answers the font dialog with a face (empty: a font that cannot be made).
+class FontChoice : public ICommonDialogService {
+public:
+    const char* face = "";
+    BOOL ChooseColor(CHOOSECOLOR&) override { return FALSE; }
+    BOOL ChooseFont(CHOOSEFONT& cf) override {
+        std::memset(cf.lpLogFont->lfFaceName, 0, sizeof cf.lpLogFont->lfFaceName);
+        std::strcpy(cf.lpLogFont->lfFaceName, face);
+        cf.lpLogFont->lfHeight = -14;
+        return TRUE;
+    }
+    BOOL GetFileName(BOOL, OPENFILENAME&) override { return FALSE; }
+};
+}  // namespace
+
+TEST_F(StyleListTest, FontRowKeepsItsFontWhenTheChosenOneCannotBeMade) {
+    CEnvValueItem* fontItem = nullptr;
+    for (CEnvValueItem* f : GetEnvironment()->GetFontItemList())
+        if (f->font) fontItem = f;
+    ASSERT_NE(fontItem, nullptr);
+    FontChoice choice;
+    ICommonDialogService* old = SetCommonDialogService(&choice);
+    Add(2, static_cast<DWORD>(fontItem->id), 0, "字体");
+    const CFont* before = fontItem->font.get();
+    SimulateClick(&box, At(0, 5));
+    EXPECT_EQ(fontItem->font.get(), before) << "kept";
+    EXPECT_EQ(reinterpret_cast<ColorFontItem*>(box.GetItemData(0))->caption.Right(9), CString(" ,-14. ) "));
+    choice.face = "宋体";
+    box.SetCurSel(-1);
+    SimulateClick(&box, At(0, 5));
+    EXPECT_NE(fontItem->font.get(), before) << "replaced";
+    EXPECT_EQ(CString(fontItem->font->LogFont().lfFaceName), CString("宋体"));
+    SetCommonDialogService(old);
 }
