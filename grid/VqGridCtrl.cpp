@@ -1,0 +1,601 @@
+#include "grid/VqGridCtrl.h"
+
+#include <algorithm>
+
+#include "app/EnvItems.h"
+#include "app/Environment.h"
+#include "app/MainProfile.h"
+#include "app/ProfileHelpers.h"
+#include "grid/ColumnCatalogue.h"
+#include "grid/GridColumn.h"
+#include "grid/GridRowSort.h"
+#include "platform/ui/Dc.h"
+
+namespace {
+
+UINT g_lastControlId = 1001;
+int32_t g_bigFontOption = -1;
+UINT g_scratchFormat = kDefaultCellFormat;
+COLORREF g_defaultColour = 0xFF000000;
+constexpr const char* kBigFontKey = "报价表大字体";
+constexpr DWORD kKeepCurrentPage = 0x1000000;
+
+// Ids never sorted by a header click.
+bool IsUnsortableId(int id) {
+    return id == 10073 || (id >= 10075 && id <= 10076) || (id >= 10078 && id <= 10082);
+}
+
+}  // namespace
+
+CVqGridCtrl::CVqGridCtrl(int rows, int columns, int fixedRows, int fixedColumns) {
+    BuildColumnCatalogue();
+    m_style = GVS_DEFAULT | BigFontOption(0);
+    SetRowCount(rows);
+    SetColumnCount(columns);
+    SetFixedRowCount(fixedRows);
+    SetFixedColumnCount(fixedColumns);
+    m_pages.m_fixedRows = m_fixedRows;
+}
+
+CVqGridCtrl::~CVqGridCtrl() {
+    m_autoDelete = 0;
+    DeleteAllItems(FALSE);
+    if (GetSafeHwnd()) DestroyWindow();
+    m_pendingRows.Free();
+}
+
+UINT CVqGridCtrl::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
+    ++g_lastControlId;
+    if (id == 0) id = g_lastControlId;
+    if (!CWnd::Create("NuvGridCtrl", "", style, rect, parent, id)) return 0;
+    try {
+        m_rowHeights.assign(static_cast<size_t>(m_rowCount), static_cast<UINT>(m_defaultRowHeight));
+        m_columnWidths.resize(static_cast<size_t>(m_columnCount));
+    } catch (const std::bad_alloc&) {
+        // A window without sized arrays would be used by nobody: take it down.
+        const BYTE autoDelete = m_autoDelete;
+        m_autoDelete = 0;
+        DestroyWindow();
+        m_autoDelete = autoDelete;
+        return 0;
+    }
+    for (int column = 0; column < m_columnCount; ++column)
+        m_columnWidths[static_cast<size_t>(column)] = static_cast<UINT>(GetDefaultColumnWidth(column));
+    return id;
+}
+
+int CVqGridCtrl::OnCreate(LPCREATESTRUCT createStruct) {
+    if (CWnd::OnCreate(createStruct) == -1) return -1;
+    ReadProfileDefaults();
+    RefreshLayout(TRUE);
+    return 0;
+}
+
+void CVqGridCtrl::ReadProfileDefaults() {
+    CEnvironment* environment = GetEnvironment();
+    int value = 0;
+    // Heights and widths end in unsigned arrays: a value that is not
+    // positive keeps the default.
+    m_defaultRowHeight = environment->ReadProfileInt("system", "表格行高度", value) && value > 0 ? value : 20;
+    m_defaultColumnWidth = environment->ReadProfileInt("system", "表格列宽度", value) && value > 0 ? value : 49;
+    m_headerHeight = (environment->ReadProfileInt("system", "表格头高度", value) && value > 0 ? value : 23) + 4;
+}
+
+void CVqGridCtrl::RefreshLayout(BOOL flag) {
+    if (!flag) return;
+    m_style = (m_style & ~GVS_LINE_BITS) | GetGridLineStyle();
+}
+
+UINT CVqGridCtrl::GetGridLineStyle() {
+    if (m_pages.m_blockCount > 1) return GVS_NO_LINES;
+    EnvOptionItem* option = GetEnvironment()->FindOptionByKey(static_cast<DWORD>(GetGridLineOptionId()));
+    if (!option) return GVS_NO_LINES;
+    switch (option->value.GetAt(0)) {
+    case '1':
+        return 0x2;
+    case '2':
+        return 0x4;
+    case '3':
+        return 0x8;
+    default:
+        return GVS_NO_LINES;
+    }
+}
+
+UINT CVqGridCtrl::BigFontOption(UINT value) {
+    const CString profile = GetMainProfilePath();
+    if (g_bigFontOption == -1) {
+        g_bigFontOption = GetIniInt(kBigFontKey, kBigFontKey, 0, profile);
+        if (g_bigFontOption == -1) g_bigFontOption = 0;
+    } else if (value != 0) {
+        g_bigFontOption = static_cast<int32_t>(value);
+        WriteIniInt(kBigFontKey, kBigFontKey, g_bigFontOption, profile);
+    }
+    return static_cast<UINT>(g_bigFontOption) & GVS_BIG_FONT;
+}
+
+void CVqGridCtrl::OnDestroy() {
+    DeleteAllItems(FALSE);
+    CWnd::OnDestroy();
+}
+
+void CVqGridCtrl::PostNcDestroy() {
+    if (m_autoDelete == 1) delete this;
+}
+
+BOOL CVqGridCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CVqGridCtrl::OnTimer(UINT_PTR id) {
+    if (id == kRowRemovalTimerId) {
+        KillTimer(id);
+        m_rowRemovalTimer = 0;
+        m_pendingRows.Free();
+        return;
+    }
+    CWnd::OnTimer(id);
+}
+
+// ---- counts -----------------------------------------------------------------
+
+CGridRow* CVqGridCtrl::MakeRow(int row) {
+    auto* made = new CGridRow;
+    made->cells.reserve(static_cast<size_t>(m_columnCount));
+    for (int column = 0; column < m_columnCount; ++column) made->cells.push_back(CreateCell(row, column));
+    return made;
+}
+
+BOOL CVqGridCtrl::SetRowCount(int count) {
+    count = std::max(0, count);
+    if (count == m_rowCount) return TRUE;
+    if (count < m_fixedRows) m_fixedRows = count;
+    if (m_focusCell.row >= count) m_focusCell = CellId{};
+    if (count < m_rowCount && KeepsCells()) {
+        m_pendingRows.Set(m_rows, count, m_rowCount);
+        if (GetSafeHwnd()) {
+            if (m_rowRemovalTimer) KillTimer(m_rowRemovalTimer);
+            m_rowRemovalTimer = SetTimer(kRowRemovalTimerId, kRowRemovalDelayMs);
+        } else {
+            m_pendingRows.Free();  // no window, no timer: nothing can hold them
+        }
+    }
+    const int old = m_rowCount;
+    m_rowHeights.resize(static_cast<size_t>(count));
+    m_rowCount = count;
+    if (KeepsCells()) m_rows.resize(static_cast<size_t>(count), nullptr);
+    for (int row = old; row < count; ++row) {
+        m_rowHeights[static_cast<size_t>(row)] =
+            static_cast<UINT>(row < m_fixedRows ? GetHeaderHeight(row) : m_defaultRowHeight);
+        if (KeepsCells()) m_rows[static_cast<size_t>(row)] = MakeRow(row);
+    }
+    if (CanRedraw()) ResetScrollBars();
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetColumnCount(int count) {
+    count = std::max(0, count);
+    if (count == m_columnCount) return TRUE;
+    if (count < m_fixedColumns) m_fixedColumns = count;
+    if (m_focusCell.col >= count) m_focusCell = CellId{};
+    if (KeepsCells() && count < m_columnCount) {
+        for (int row = 0; row < m_rowCount; ++row) {
+            CGridRow* gridRow = m_rows[static_cast<size_t>(row)];
+            for (int column = count; column < m_columnCount; ++column) {
+                CGridCell*& cell = gridRow->cells[static_cast<size_t>(column)];
+                ClearCell(cell, row, column);
+                delete cell;
+                cell = nullptr;
+            }
+        }
+    }
+    const int old = m_columnCount;
+    m_columnCount = count;
+    m_columnWidths.resize(static_cast<size_t>(count));
+    for (CGridRow* gridRow : m_rows) gridRow->cells.resize(static_cast<size_t>(count), nullptr);
+    for (int column = old; column < count; ++column) {
+        m_columnWidths[static_cast<size_t>(column)] = static_cast<UINT>(GetDefaultColumnWidth(column));
+        if (KeepsCells())
+            for (int row = 0; row < m_rowCount; ++row)
+                m_rows[static_cast<size_t>(row)]->cells[static_cast<size_t>(column)] = CreateCell(row, column);
+    }
+    if (CanRedraw()) {
+        ResetScrollBars();
+        Invalidate();
+    }
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetFixedRowCount(int count) {
+    if (m_rowCount < count) SetRowCount(count);
+    if (m_focusCell.row < count) m_focusCell = CellId{};
+    m_fixedRows = std::max(0, count);
+    m_pages.m_fixedRows = m_fixedRows;
+    if (CanRedraw()) Invalidate();
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetFixedColumnCount(int count) {
+    if (m_columnCount < count) SetColumnCount(count);
+    if (m_focusCell.col < count) m_focusCell = CellId{};
+    m_fixedColumns = std::max(0, count);
+    if (CanRedraw()) Invalidate();
+    return TRUE;
+}
+
+// ---- rows and columns -------------------------------------------------------
+
+int CVqGridCtrl::InsertRow(const char* heading, int index) {
+    if (index >= 0 && index >= m_rowCount) return -1;
+    if (m_columnCount == 0) SetColumnCount(1);
+    const int row = index < 0 ? m_rowCount : index;
+    m_rowHeights.insert(m_rowHeights.begin() + row, 0);
+    if (KeepsCells()) m_rows.insert(m_rows.begin() + row, MakeRow(row));
+    ++m_rowCount;
+    SetItemText(row, 0, heading);
+    m_rowHeights[static_cast<size_t>(row)] = static_cast<UINT>(m_defaultRowHeight);
+    ResetScrollBars();
+    return row;
+}
+
+int CVqGridCtrl::InsertColumnById(int columnId, int index, BOOL reset) {
+    if (index >= 0 && index >= m_columnCount) return -1;
+    if (GetColumnById(columnId)) return -2;
+    if (m_rowCount == 0) SetRowCount(1);
+    const int column = index < 0 ? m_columnCount : index;
+    m_columnWidths.insert(m_columnWidths.begin() + column, static_cast<UINT>(MeasureColumnWidth(columnId)));
+    if (KeepsCells()) {
+        for (int row = 0; row < m_rowCount; ++row) {
+            CGridRow* gridRow = m_rows[static_cast<size_t>(row)];
+            if (!gridRow) return -1;
+            gridRow->cells.insert(gridRow->cells.begin() + column, CreateCell(row, column));
+        }
+    }
+    ++m_columnCount;
+    OnColumnInserted(columnId, column);
+    if (reset) ResetScrollBars();
+    return column;
+}
+
+BOOL CVqGridCtrl::DeleteRow(int row) {
+    if (row < 0 || row >= m_rowCount || !KeepsCells()) return FALSE;
+    m_focusCell = CellId{};
+    delete m_rows[static_cast<size_t>(row)];
+    m_rows.erase(m_rows.begin() + row);
+    m_rowHeights.erase(m_rowHeights.begin() + row);
+    --m_rowCount;
+    if (row < m_fixedRows) --m_fixedRows;
+    ResetScrollBars();
+    return TRUE;
+}
+
+void CVqGridCtrl::DeleteColumn(int column, BOOL reset) {
+    if (column < 0 || column >= m_columnCount) return;
+    if (KeepsCells()) {
+        for (int row = 0; row < m_rowCount; ++row) {
+            CGridRow* gridRow = m_rows[static_cast<size_t>(row)];
+            CGridCell* cell = gridRow->cells[static_cast<size_t>(column)];
+            ClearCell(cell, row, column);
+            delete cell;
+            gridRow->cells.erase(gridRow->cells.begin() + column);
+        }
+    }
+    m_columnWidths.erase(m_columnWidths.begin() + column);
+    --m_columnCount;
+    if (column < m_fixedColumns) --m_fixedColumns;
+    OnColumnDeleted(column);
+    if (reset) ResetScrollBars();
+}
+
+BOOL CVqGridCtrl::DeleteNonFixedRows() {
+    for (int row = m_rowCount - 1; row >= m_fixedRows; --row) DeleteRow(row);
+    m_sortColumn = -1;
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::DeleteAllItems(BOOL notify) {
+    m_pages.Clear();
+    m_columnWidths.clear();
+    m_rowHeights.clear();
+    for (CGridRow* row : m_rows) delete row;
+    m_rows.clear();
+    m_focusCell = CellId{};
+    m_fixedColumns = m_columnCount = m_fixedRows = m_rowCount = 0;
+    if (notify) ResetScrollBars();
+    return TRUE;
+}
+
+// ---- cells and items --------------------------------------------------------
+
+CGridRow* CVqGridCtrl::GetRow(int row) const {
+    if (row < 0 || row >= m_rowCount || !KeepsCells()) return nullptr;
+    return m_rows[static_cast<size_t>(row)];
+}
+
+CGridCell* CVqGridCtrl::GetCell(int row, int column) const {
+    CGridRow* gridRow = GetRow(row);
+    if (!gridRow || column < 0 || column >= static_cast<int>(gridRow->cells.size())) return nullptr;
+    return gridRow->cells[static_cast<size_t>(column)];
+}
+
+BOOL CVqGridCtrl::SetCell(int row, int column, CGridCell* cell) {
+    if (!GetRow(row) || column < 0 || column >= m_columnCount) return FALSE;
+    m_rows[static_cast<size_t>(row)]->cells[static_cast<size_t>(column)] = cell;
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::IsValidCell(int row, int column) const {
+    return row >= 0 && row < m_rowCount && column >= 0 && column < m_columnCount;
+}
+
+BOOL CVqGridCtrl::IsValidRange(const CellRange& range) const {
+    return range.minRow >= 0 && range.minCol >= 0 && range.maxRow >= 0 && range.maxCol >= 0 &&
+           range.maxRow < m_rowCount && range.maxCol < m_columnCount && range.minRow <= range.maxRow &&
+           range.minCol <= range.maxCol;
+}
+
+BOOL CVqGridCtrl::GetItem(GridItem& item) {
+    CGridCell* cell = GetCell(item.row, item.column);
+    if (!cell) return FALSE;
+    const UINT mask = item.GetMask();
+    if (mask & GVIF_TEXT) item.text = GetItemText(item.row, item.column);
+    if (mask & GVIF_PARAM) item.param = cell->param;
+    if (mask & GVIF_STATE) item.state = cell->state;
+    if (mask & GVIF_FORMAT) item.format = GetItemFormat(item.row, item.column);
+    if (mask & GVIF_BKCLR) item.backColor = const_cast<COLORREF*>(GetItemBkColour(item.row, item.column));
+    if (mask & GVIF_FGCLR) item.textColor = const_cast<COLORREF*>(GetItemTextColour(item.row, item.column));
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetItem(const GridItem& item) {
+    CGridCell* cell = GetCell(item.row, item.column);
+    if (!cell) return FALSE;
+    const UINT mask = item.GetMask();
+    if (mask & GVIF_TEXT) cell->text = item.text;
+    if (mask & GVIF_PARAM) cell->param = item.param;
+    if (mask & GVIF_STATE) cell->state = item.state;
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetItemText(int row, int column, const char* text, UINT flags, BOOL) {
+    CGridCell* cell = GetCell(row, column);
+    if (!cell) return FALSE;
+    cell->text = text;
+    cell->secondText = text;
+    if ((flags & 0x4) && CanRedraw()) Invalidate();
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetItemParam(int row, int column, LPARAM value) {
+    CGridCell* cell = GetCell(row, column);
+    if (!cell) return FALSE;
+    cell->param = value;
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SetItemState(int row, int column, UINT state) {
+    CGridCell* cell = GetCell(row, column);
+    if (!cell) return FALSE;
+    cell->state = state;
+    return TRUE;
+}
+
+UINT CVqGridCtrl::GetItemState(int row, int column) const {
+    CGridCell* cell = GetCell(row, column);
+    return cell ? cell->state : 0;
+}
+
+void* CVqGridCtrl::GetItemFormat(int row, int column) {
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    if (columnObject) {
+        if (row >= m_fixedRows) return columnObject->GetCellFormatPtr();
+        if (columnObject->format) return columnObject->format;
+    }
+    g_scratchFormat = kDefaultCellFormat;
+    return &g_scratchFormat;
+}
+
+const COLORREF* CVqGridCtrl::GetItemBkColour(int row, int column) {
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    const bool fixed = row < m_fixedRows || column < m_fixedColumns;
+    if (columnObject && fixed && columnObject->backColor) return columnObject->backColor;
+    g_defaultColour = 0xFF000000;
+    return &g_defaultColour;
+}
+
+const COLORREF* CVqGridCtrl::GetItemTextColour(int row, int column) {
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    const bool fixed = row < m_fixedRows || column < m_fixedColumns;
+    if (columnObject && fixed && columnObject->textColor) return columnObject->textColor;
+    g_defaultColour = 0xFF000000;
+    return &g_defaultColour;
+}
+
+LRESULT CVqGridCtrl::SendNotifyToOwner(int row, int column, UINT code) {
+    if (!(m_style & GVS_NOTIFY_OWNER) || !GetSafeHwnd()) return 0;
+    GridNotify notify{};
+    notify.hdr.hwndFrom = GetSafeHwnd();
+    notify.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    notify.hdr.code = code;
+    notify.row = row;
+    notify.column = column;
+    CWnd* owner = GetOwner();
+    if (!owner || !owner->GetSafeHwnd()) return 0;
+    return owner->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&notify));
+}
+
+// ---- hooks and defaults -----------------------------------------------------
+
+int CVqGridCtrl::GetColumnIndexById(int) { return -1; }
+CWnd* CVqGridCtrl::GetColumnById(int) { return nullptr; }
+
+CString CVqGridCtrl::GetItemText(int row, int column) {
+    if (row < m_fixedRows) {
+        auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+        if (columnObject) return columnObject->GetCaption();
+    }
+    CGridCell* cell = GetCell(row, column);
+    return cell ? cell->text : CString();
+}
+
+CString CVqGridCtrl::GetCellText(int row, int column) {
+    if (row < m_fixedRows) {
+        auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+        if (columnObject) return columnObject->GetCaption();
+    }
+    CGridCell* cell = GetCell(row, column);
+    return cell ? cell->secondText : CString();
+}
+
+LPARAM CVqGridCtrl::GetCellParam(int row, int column) {
+    CGridCell* cell = GetCell(row, column);
+    return cell ? cell->param : 0;
+}
+
+void CVqGridCtrl::OnColumnInserted(int, int) {}
+void CVqGridCtrl::OnColumnDeleted(int) {}
+void CVqGridCtrl::OnAfterHeaderSort() {}
+void CVqGridCtrl::ShowRowRange(const GridPageEntry*) {}
+void CVqGridCtrl::OnVisibleRowsChanged(int, int) {}
+CGridCell* CVqGridCtrl::CreateCell(int, int) { return new CGridCell; }
+
+CGridCell* CVqGridCtrl::SetCellFromItem(int, int, const GridItem& item) {
+    CGridCell* cell = CreateCell(item.row, item.column);
+    if (!cell) return nullptr;
+    const UINT mask = item.GetMask();
+    if (mask & GVIF_TEXT) cell->text = item.text;
+    if (mask & GVIF_PARAM) cell->param = item.param;
+    if (mask & GVIF_STATE) cell->state = item.state;
+    return cell;
+}
+
+void CVqGridCtrl::ClearCell(CGridCell* cell, int, int) {
+    if (!cell) return;
+    cell->state = 0;
+    cell->text.Empty();
+}
+
+void CVqGridCtrl::ClearAllCellTexts() {
+    for (int row = m_fixedRows; row < m_rowCount; ++row)
+        for (int column = m_fixedColumns; column < m_columnCount; ++column)
+            if (CGridCell* cell = GetCell(row, column)) {
+                cell->state = 0;
+                cell->text.Empty();
+                cell->secondText.Empty();
+            }
+}
+
+int CVqGridCtrl::GetGridLineOptionId() { return 0; }
+int CVqGridCtrl::GetHeaderHeight(int) { return m_headerHeight; }
+int CVqGridCtrl::GetDefaultColumnWidth(int) { return m_defaultColumnWidth; }
+int CVqGridCtrl::GetDefaultRowHeight() { return m_defaultRowHeight; }
+void CVqGridCtrl::ResetScrollBars() {}
+
+int CVqGridCtrl::MeasureColumnWidth(int columnId) {
+    CGridColumn column(columnId);
+    int digitWidth = 7;
+    if (GetSafeHwnd()) {
+        CClientDC dc(this);
+        digitWidth = std::max(1, static_cast<int>(dc.GetTextExtent(CString("0")).cx));
+    }
+    return column.GetWidth() * digitWidth;
+}
+
+// ---- sorting ----------------------------------------------------------------
+
+BOOL CVqGridCtrl::IsColumnSortable(int, int column) {
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    return columnObject && IsUnsortableId(columnObject->m_id) ? FALSE : TRUE;
+}
+
+int CVqGridCtrl::ClearSort(BOOL) {
+    if (m_sortColumn == -1) return 0;
+    m_sortColumn = -1;
+    if (CanRedraw()) Invalidate();
+    return 1;
+}
+
+BOOL CVqGridCtrl::SortColumn(int column, BOOL ascending, BOOL keepFocus) {
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    if (!columnObject || !GetSafeHwnd() || !IsWindowVisible()) return FALSE;
+    m_sortColumnMask = columnObject->GetMask();
+    if (m_sortColumnMask & COLMASK_NO_SORT) return FALSE;
+    if (column >= m_columnCount || m_rowCount - m_fixedRows < 2 || !KeepsCells()) return FALSE;
+
+    const CGridCell* focusObject = GetCell(m_focusCell.row, m_focusCell.col);
+
+    std::vector<CString> texts;
+    texts.reserve(static_cast<size_t>(m_rowCount - m_fixedRows));
+    for (int row = m_fixedRows; row < m_rowCount; ++row) texts.push_back(GetItemText(row, column));
+    const std::vector<int> order = OrderRowsByTexts(texts, m_sortColumnMask, ascending != 0);
+
+    std::vector<CGridRow*> rows(m_rows.begin() + m_fixedRows, m_rows.end());
+    std::vector<UINT> heights(m_rowHeights.begin() + m_fixedRows, m_rowHeights.end());
+    ApplyRowOrder(rows, order);
+    ApplyRowOrder(heights, order);
+    std::copy(rows.begin(), rows.end(), m_rows.begin() + m_fixedRows);
+    std::copy(heights.begin(), heights.end(), m_rowHeights.begin() + m_fixedRows);
+
+    if (focusObject && keepFocus && !m_pagedRows) {
+        const std::vector<int> where = InvertOrder(order);
+        const int newRow = where[static_cast<size_t>(m_focusCell.row - m_fixedRows)] + m_fixedRows;
+        m_focusCell.row = newRow;
+        m_buttonDownCell.row = newRow;
+    } else if (m_focusCell.row >= 0) {
+        m_focusCell.row = std::max(m_fixedRows, m_focusCell.row);
+    }
+    return TRUE;
+}
+
+void CVqGridCtrl::OnFixedRowClick(const CellId& cell, int direction) {
+    if (!(m_style & GVS_LIST_MODE) || !(m_style & GVS_HEADER_SORT)) return;
+    if (direction == -1) {
+        if (cell.col == m_sortColumn) {
+            m_sortAscending = m_sortAscending ? 0 : 1;
+        } else {
+            m_sortColumn = static_cast<int16_t>(cell.col);
+            m_sortAscending = 1;
+        }
+    } else {
+        m_sortAscending = static_cast<BYTE>(direction);
+    }
+    SortColumn(m_sortColumn, m_sortAscending, TRUE);
+    OnAfterHeaderSort();
+    if (CanRedraw()) Invalidate();
+}
+
+BOOL CVqGridCtrl::SortByColumnId(int columnId, BOOL ascending) {
+    const int column = GetColumnIndexById(columnId);
+    if (column == -1) return FALSE;
+    m_sortColumn = static_cast<int16_t>(column);
+    m_sortAscending = static_cast<BYTE>(ascending);
+    OnFixedRowClick(CellId{0, 0}, ascending);
+    return TRUE;
+}
+
+// ---- paging -----------------------------------------------------------------
+
+BOOL CVqGridCtrl::BuildPageTable(int total, int absoluteFocusRow, DWORD flags) {
+    m_pages.m_fixedRows = m_fixedRows;
+    if (!m_pages.Build(total, m_pageAreaHeight, m_defaultRowHeight)) return FALSE;
+    if (!(flags & kKeepCurrentPage)) SetCurrentPage(absoluteFocusRow, TRUE);
+    return TRUE;
+}
+
+void CVqGridCtrl::SetCurrentPage(int absoluteRow, BOOL find) {
+    if (m_savedRow != -1 && absoluteRow == -1) {
+        absoluteRow = m_savedRow;
+        m_savedRow = -1;
+    }
+    if (find) {
+        if (absoluteRow != -1) {
+            m_pages.FindPageOfRow(absoluteRow);
+        } else {
+            m_pages.m_currentPage = 0;
+        }
+    }
+    const GridPageEntry* page = m_pages.GetCurrentPage();
+    if (!page) return;
+    if (absoluteRow != -1) m_focusCell = CellId{absoluteRow - page->firstRow + 1, m_fixedColumns};
+    ShowRowRange(page);
+}
+
+int CVqGridCtrl::GetAbsoluteFocusRow() const { return m_pages.GetAbsoluteRow(m_focusCell.row); }
