@@ -20,12 +20,54 @@
 #include "data/BarRecord.h"
 #include "platform/CString.h"
 #include "platform/File.h"
+#include "platform/WinTypes.h"
+
+struct CommNotify;
+
+// How a data-disk object delivers an answer event to its notify window:
+// false when the window is not a window. The GUI installs the real sender;
+// without one nothing is delivered.
+using AnswerNotifySender = bool (*)(DWORD window, UINT message, CommNotify* event);
+void SetAnswerNotifySender(AnswerNotifySender sender);
 
 class CVqDisk {
 public:
     enum BarLoadMode : int { kLoadWindow = 0, kLoadConverted = 1, kLoadWhole = 2 };
 
     CVqDisk();
+    // A handle of the local data channel: answers go to window with message.
+    CVqDisk(DWORD notifyWindow, UINT notifyMessage);
+    virtual ~CVqDisk() = default;
+
+    // ---- Requests (local data channel) ----
+    // 1 after serving; 0 when a multi-packet does not fit its length.
+    int HandleRequests(const uint8_t* packet, int length, int force);
+    // 0 refused or dispatched, -2 for a packet shorter than its count says.
+    int HandleRequest(const uint8_t* packet, int length, int force);
+    static void MakeAnswerHead(uint8_t* answer, const RequestHeader* request);
+    // Delivers the answer as a part event, then as a complete event.
+    void SendAnswer(const uint8_t* answer, int length);
+    DWORD GetNotifyWindow() const { return m_hNotifyWindow; }
+    // The channel handle that answer events carry.
+    void SetHandle(DWORD handle) { m_dwHandle = handle; }
+
+    // ---- Answers from the bar and data files ----
+    void AnswerBars(const RequestHeader* request, int length);
+    void AnswerFinanceFile(const RequestHeader* request, int length);
+
+    // ---- Answers from the snapshot files ----
+    void AnswerMajorIndexes(const RequestHeader* request);
+    void HandleSnapshotRequest(const RequestHeader* request, int length);
+    void AnswerQuotes(const RequestHeader* request, int length);
+    void AnswerReport(const RequestHeader* request, int length);
+    void AnswerRanking(const RequestHeader* request, int length);
+    void AnswerTrendGroup(const RequestHeader* request, int length);
+    void AnswerMinuteTrend(const RequestHeader* request, int length);
+    void AnswerMinutePairs(const RequestHeader* request, int length);
+    void AnswerMinutePrices(const RequestHeader* request, int length);
+    void AnswerMinuteDetail(const RequestHeader* request, int length);
+    // Clears the 310-byte buffer; 1 when the stock's slot was read.
+    static int ReadFenRecord(const StockCode* code, uint8_t* slot);
 
     // True when the header's type matches (expected 0 matches any) and the
     // body it announces is at least minimum bytes (count 0: type only).
@@ -35,6 +77,11 @@ public:
                                        int exRights);
     // The whole day file of the stock (mode 1, period 1, no ex-rights).
     static const BarArray* LoadDayBars(const StockCode& code);
+
+private:
+    DWORD m_hNotifyWindow = 0;
+    UINT m_uNotifyMessage = 0;
+    DWORD m_dwHandle = 0;
 };
 
 // A file object for the store's data files, owned by the caller; null for

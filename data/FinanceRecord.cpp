@@ -1,6 +1,10 @@
 #include "data/FinanceRecord.h"
 
+#include <atomic>
+
 #include "app/FormulaNumber.h"
+#include "app/StockCode.h"
+#include "data/MarketType.h"
 
 double GetFinanceFieldValue(const FinanceRecord* record, int fieldId) {
     if (!record) return InvalidFormulaValue;
@@ -12,4 +16,23 @@ double GetFinanceFieldValue(const FinanceRecord* record, int fieldId) {
 double GetFinanceFloatAt(const FinanceRecord* record, int position) {
     if (!record || position < -1 || position > kFinanceRecordValueCount - 2) return InvalidFormulaValue;
     return record->m_fValues[position + 1];
+}
+
+double GetFinanceRatioValue(const FinanceRecord* record, const StockCode* code) {
+    if (!code || !record) return InvalidFormulaValue;
+    const MarketType type = code->m_wMarket;
+    if (IsIndexType(type)) return 0;
+    const double value = GetFinanceFieldValue(record, KindOf(type) == 2 ? 11155 : 11157);
+    return value == InvalidFormulaValue ? value : value * 100;
+}
+
+namespace {
+std::atomic<FinanceRecordLookup> g_financeLookup{nullptr};
+}
+
+void SetFinanceRecordLookup(FinanceRecordLookup lookup) { g_financeLookup = lookup; }
+
+const FinanceRecord* LookupFinanceRecord(const StockCode& code) {
+    const FinanceRecordLookup lookup = g_financeLookup.load();
+    return lookup ? lookup(code) : nullptr;
 }

@@ -25,3 +25,15 @@ double GetFinanceFieldValue(const FinanceRecord* record, int fieldId);
 // n reads value n + 1, so -1 to 37 cover the 39 values; the invalid value
 // outside or for a null record.
 double GetFinanceFloatAt(const FinanceRecord* record, int position);
+
+struct StockCode;
+// The stock's tradable share count: field 11155 for kind 2, 0 for indexes,
+// field 11157 for other stocks, times 100; the invalid value for a null
+// record or code (or an invalid field).
+double GetFinanceRatioValue(const FinanceRecord* record, const StockCode* code);
+
+// The current finance record of a stock, null when none is loaded. The
+// finance map installs its lookup; until then every stock has none.
+using FinanceRecordLookup = const FinanceRecord* (*)(const StockCode& code);
+void SetFinanceRecordLookup(FinanceRecordLookup lookup);
+const FinanceRecord* LookupFinanceRecord(const StockCode& code);

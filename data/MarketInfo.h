@@ -140,6 +140,11 @@ public:
     static int SaveCodeTable(const MarketInfo* market);
     static int LoadCodeTableCache(MarketInfo* market);
 
+    // Opens the market's snapshot file with its index built (rebuild: the
+    // file of another date goes first and the index starts over); 1 when
+    // open. The snapshot object is owned by SnapshotFiles.
+    static int OpenFenFile(MarketInfo* market, bool rebuild);
+
     CString GetCachePath(const char* extension) const;
     CString GetFenPath(const char* extension) const;
     // Deletes the market's snapshot file when it belongs to another date.
