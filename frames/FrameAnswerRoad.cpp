@@ -1,0 +1,204 @@
+#include "frames/FrameAnswerRoad.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "app/MainProfile.h"
+#include "app/ProfileIni.h"
+#include "app/StockCode.h"
+#include "comm/CommManager.h"
+#include "data/MarketRegistry.h"
+#include "data/StockInfo.h"
+#include "frames/FrameHelpers.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/ByteReader.h"
+#include "platform/Profile.h"
+#include "platform/Time.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr DWORD kCompletePacket = 4;
+constexpr int kBodyOffset = 20;
+constexpr int kStockUpdateEntry = 32;
+constexpr int kMarketAlertEntry = 24;
+constexpr const char* kReminderSection = "LastUpdated";
+constexpr const char* kReminderKey = "账户到期提醒";
+constexpr int64_t kSecondsPerDay = 86400;
+
+UINT GetNuvMainMessage() {
+    static const UINT id = RegisterWindowMessage("NUV_GET_NUVMAIN");
+    return id;
+}
+
+template <typename T>
+T ReadAt(const BYTE* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// The i16 entry count at byte 16 limited to the entries that fit.
+int EntryCount(const BYTE* answer, int length, int entrySize) {
+    if (length < kBodyOffset) return 0;
+    const int count = ReadAt<int16_t>(answer + 16);
+    const int fit = (length - kBodyOffset) / entrySize;
+    return count < 0 ? 0 : (count < fit ? count : fit);
+}
+
+}  // namespace
+
+void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int received, DWORD handle) {
+    if (!record || record->m_state != kCompletePacket || !record->m_pData) return;
+    const BYTE* answer = record->m_pData;
+    const int length = received < static_cast<int>(record->m_dwReceived) ? received
+                                                                         : static_cast<int>(record->m_dwReceived);
+    if (length < 2) return;
+    switch (ReadAt<WORD>(answer)) {
+    case 2060: OnServerDisconnects(answer, length); break;
+    case 257: OnMarketInitPackage(record, length, handle); break;
+    case 261: UpdateStockInfoFromAnswer(answer, length); break;
+    case 2572: OnMarketAlerts(answer, length); break;
+    default: break;  // the other program-wide answers belong to their windows
+    }
+}
+
+void CFrameAnswerRoad::OnServerDisconnects(const BYTE* answer, int length) {
+    if (length < 24) return;
+    const int32_t textLength = ReadAt<int32_t>(answer + 20);
+    const int usable = textLength < 0 ? 0 : (textLength < length - 24 ? textLength : length - 24);
+    const CString text(reinterpret_cast<const char*>(answer + 24), usable);
+    if (answer[2] == 0) standin::ShowOpenPrompt(text.GetString(), 0);
+    CCommManager* manager = GetCommManager();
+    manager->EnableReconnectTimers(false, -1);
+    manager->ToggleConnection(-1);
+    if (ReadAt<int32_t>(answer + 4) == 1) PostToFrame(WM_COMMAND, kConnectCommand, 0);
+}
+
+void CFrameAnswerRoad::OnMarketInitPackage(const CommNotify* record, int received, DWORD handle) {
+    if (received <= 0) return;
+    auto* package = new RelayRecord;
+    RelayRecordInit(*package);
+    package->m_hConnection = handle;
+    package->m_dwValue = record->m_dwServerType;
+    package->m_state = 1;
+    package->m_dwTotal = static_cast<DWORD>(received);
+    auto* copy = new BYTE[static_cast<size_t>(received)];
+    std::memcpy(copy, record->m_pData, static_cast<size_t>(received));
+    package->m_pData = copy;
+    QueueInitPackage(package);
+}
+
+int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) {
+    if (!answer) return 0;
+    bool changed = false;
+    const int count = EntryCount(answer, length, kStockUpdateEntry);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = answer + kBodyOffset + i * kStockUpdateEntry;
+        const StockCode code = ReadAt<StockCode>(entry + 16);
+        StockInfo* stock = FindStock(&code, false);
+        if (!stock) continue;
+        const LONG first = ReadAt<LONG>(entry + 24), second = ReadAt<LONG>(entry + 28);
+        if (stock->m_lPrevClose == first || stock->m_lAvgVolume5 == second) continue;
+        stock->m_lPrevClose = first;
+        stock->m_lAvgVolume5 = second;
+        NotifyPageObjectsOfStock(stock);
+        changed = true;
+    }
+    if (changed) RequestPageData();
+    return 1;
+}
+
+void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {
+    const int count = EntryCount(answer, length, kMarketAlertEntry);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = answer + kBodyOffset + i * kMarketAlertEntry;
+        const StockCode code = ReadAt<StockCode>(entry);
+        StockInfo* stock = FindStock(&code, false);
+        if (!stock) continue;
+        standin::MarketAlertEntry alert;
+        alert.stock.CopyFrom(*stock);
+        alert.text = MarketAlertText(ReadAt<uint32_t>(entry + 8), ReadAt<float>(entry + 20)).GetString();
+        std::tm local{};
+        if (timeutil::ToLocal(ReadAt<int32_t>(entry + 12), local)) {
+            CString time;
+            time.Format("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+            alert.time = time.GetString();
+        }
+        const int32_t price = ReadAt<int32_t>(entry + 16);
+        CString priceText;
+        priceText.Format("%.3f", price / 1000.0);
+        alert.price = priceText.GetString();
+        alert.aboveReference = price > stock->m_lPrevClose;
+        standin::AddToMarketAlertLists(alert);
+    }
+}
+
+int CFrameAnswerRoad::OnServerNotice(const BYTE* answer, int length, const CommNotify* record) {
+    if (!answer || length < 2) return 0;
+    const WORD type = ReadAt<WORD>(answer);
+    if (type == 260) {
+        if (length < kBodyOffset) return type;
+        const int32_t textLength = ReadAt<int32_t>(answer + 16);
+        if (textLength < 1) return type;
+        const int usable = textLength < length - kBodyOffset ? textLength : length - kBodyOffset;
+        const CString text(reinterpret_cast<const char*>(answer + kBodyOffset), usable);
+        if (ReadAt<int32_t>(answer + 8) == 0x0F01 && ReadAt<int32_t>(answer + 4) == 14)
+            standin::ShowPopupMessage(text.GetString());
+        else
+            standin::ShowOpenPrompt(text.GetString(), 0);
+    } else if (type == 270) {
+        if (length < kServerRedirectSize) return type;
+        auto* copy = new BYTE[kServerRedirectSize];
+        std::memcpy(copy, answer, kServerRedirectSize);
+        const DWORD handle = record ? record->m_hConnection : 0;
+        std::memcpy(copy + 44, &handle, sizeof handle);
+        if (!PostToFrame(GetNuvMainMessage(), GetNuvMainMessage() + kSubCodeServerRedirect, reinterpret_cast<LPARAM>(copy)))
+            delete[] copy;
+    } else if (type == 259) {
+        RemindAccountExpiry(answer, length, record);
+        PostToFrame(GetNuvMainMessage(), GetNuvMainMessage() + kSubCodeAccountAnswer, 0);
+    }
+    return type;
+}
+
+void CFrameAnswerRoad::RemindAccountExpiry(const BYTE* answer, int length, const CommNotify* record) {
+    if (length < 72 || !record || !IsMainClassConnection(record->m_hConnection)) return;
+    const int32_t days = ReadAt<int32_t>(answer + 68);
+    if (days < 1 || days > 30) return;
+    const CString profile = GetMainProfilePath();
+    const int64_t now = timeutil::NowSeconds();
+    const int64_t last = static_cast<int32_t>(GetPrivateProfileInt(kReminderSection, kReminderKey, 0, profile));
+    if (last != 0 && now - last < kSecondsPerDay) return;
+    CString stamp;
+    stamp.Format("%lld", static_cast<long long>(now));
+    WritePrivateProfileString(kReminderSection, kReminderKey, stamp, profile);
+    const char* user = reinterpret_cast<const char*>(answer + 48);
+    CString text;
+    text.Format("%s您好,您的帐户还有 %i 天将要到期，请关注，谢谢！", CString(user, static_cast<int>(strnlen(user, 20))).GetString(),
+                days);
+    standin::ShowReminderPrompt(text.GetString());
+}
+
+void CFrameAnswerRoad::QueueInitPackage(RelayRecord* package) {
+    if (!package) return;
+    delete[] package->m_pData;
+    delete package;
+}
+
+void CFrameAnswerRoad::NotifyPageObjectsOfStock(StockInfo*) {}
+
+void CFrameAnswerRoad::RequestPageData() {}
+
+bool CFrameAnswerRoad::IsMainClassConnection(DWORD handle) {
+    int serverClass = -1;
+    if (!GetCommManager()->FindConnectionByHandle(handle, &serverClass)) return false;
+    return IsMainServerType(0, serverClass) != FALSE;
+}
+
+BOOL CFrameAnswerRoad::PostToFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_frame ? ::PostMessage(m_frame, message, wParam, lParam) : FALSE;
+}
+
+void FreeServerRedirect(LPARAM record) { delete[] reinterpret_cast<BYTE*>(record); }

@@ -1,0 +1,74 @@
+#include "frames/standin/FrameNeighbours.h"
+
+#include <memory>
+
+namespace standin {
+
+namespace {
+std::unique_ptr<WaitDialog>& WaitSlot() {
+    static std::unique_ptr<WaitDialog> dialog;
+    return dialog;
+}
+}  // namespace
+
+WaitDialog* CurrentWaitDialog() { return WaitSlot().get(); }
+
+WaitDialog* OpenWaitDialog() {
+    if (!WaitSlot()) WaitSlot() = std::make_unique<WaitDialog>();
+    return WaitSlot().get();
+}
+
+void CloseWaitDialog() { WaitSlot().reset(); }
+
+std::vector<PromptCall>& OpenPrompts() {
+    static std::vector<PromptCall> calls;
+    return calls;
+}
+void ShowOpenPrompt(const char* text, int mode) { OpenPrompts().push_back({text ? text : "", mode}); }
+
+std::vector<DialogTip>& DialogTips() {
+    static std::vector<DialogTip> tips;
+    return tips;
+}
+void ShowDialogTip(int x, int y, const char* title, const char* text) {
+    DialogTips().push_back({x, y, title ? title : "", text ? text : ""});
+}
+
+std::vector<std::string>& PopupMessages() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+void ShowPopupMessage(const char* text) { PopupMessages().emplace_back(text ? text : ""); }
+
+std::vector<MarketAlertEntry>& MarketAlertEntries() {
+    static std::vector<MarketAlertEntry> entries;
+    return entries;
+}
+void AddToMarketAlertLists(const MarketAlertEntry& entry) { MarketAlertEntries().push_back(entry); }
+
+void ResetFrameNeighbours() {
+    CloseWaitDialog();
+    OpenPrompts().clear();
+    DialogTips().clear();
+    PopupMessages().clear();
+    MarketAlertEntries().clear();
+}
+
+}  // namespace standin
+
+namespace standin {
+namespace {
+std::string g_reminderText;
+int g_reminderShows = 0;
+}  // namespace
+void ShowReminderPrompt(const char* text) {
+    if (g_reminderShows == 0) g_reminderText = text ? text : "";
+    ++g_reminderShows;
+}
+const std::string& ReminderPromptText() { return g_reminderText; }
+int ReminderPromptShows() { return g_reminderShows; }
+void ResetReminderPrompt() {
+    g_reminderText.clear();
+    g_reminderShows = 0;
+}
+}  // namespace standin

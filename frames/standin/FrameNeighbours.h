@@ -1,0 +1,68 @@
+// Stand-ins for the windows the frame's answer road talks to that are not
+// built yet: the shared wait dialog, the prompt window, the dialog tip, the
+// HTML pop-up and the alarm list windows. Each records what it is given so
+// that the road can be checked; the windows' own code replaces them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/StockInfo.h"
+
+namespace standin {
+
+// The process-wide wait dialog: null while none is open.
+struct WaitDialog {
+    std::string caption;
+    std::vector<std::string> lines;
+    std::vector<float> progress;  // every value ShowProgressBar was given
+    int state = 0;                // 2 while the initial transfer runs; 999 keeps it open
+};
+WaitDialog* CurrentWaitDialog();
+// Opens the dialog when none is open; the open one.
+WaitDialog* OpenWaitDialog();
+void CloseWaitDialog();
+
+// ShowOpenPrompt (text, mode).
+struct PromptCall {
+    std::string text;
+    int mode = 0;
+};
+void ShowOpenPrompt(const char* text, int mode);
+std::vector<PromptCall>& OpenPrompts();
+
+// ShowDialogTip at a screen point.
+struct DialogTip {
+    int x = 0, y = 0;
+    std::string title, text;
+};
+void ShowDialogTip(int x, int y, const char* title, const char* text);
+std::vector<DialogTip>& DialogTips();
+
+// The single HTML pop-up page.
+void ShowPopupMessage(const char* text);
+std::vector<std::string>& PopupMessages();
+
+// One entry of the market-alert lists.
+struct MarketAlertEntry {
+    StockInfo stock;
+    std::string text, time, price;
+    bool aboveReference = false;
+    unsigned short extra1 = 0xFFFF, extra2 = 0xFFFF;
+};
+void AddToMarketAlertLists(const MarketAlertEntry& entry);
+std::vector<MarketAlertEntry>& MarketAlertEntries();
+
+// Empties every record and closes the wait dialog.
+void ResetFrameNeighbours();
+
+}  // namespace standin
+
+namespace standin {
+// The single reminder prompt: created with the first text, kept after.
+void ShowReminderPrompt(const char* text);
+// The text it was created with and how often it was shown.
+const std::string& ReminderPromptText();
+int ReminderPromptShows();
+void ResetReminderPrompt();
+}  // namespace standin

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frames/AnswerIntake.h"
+#include "frames/FrameAnswerRoad.h"
+#include "frames/FrameHelpers.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "app/MainProfile.h"
+#include "platform/Time.h"
+#include "platform/Zlib.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace marketfixtures;
+
+namespace {
+
+using Bytes = std::string;
+
+template <typename T>
+void Put(Bytes& b, size_t at, T value) {
+    if (b.size() < at + sizeof value) b.resize(at + sizeof value);
+    std::memcpy(b.data() + at, &value, sizeof value);
+}
+
+// An answer of type with a header, count at 16 and body bytes from 20.
+Bytes Answer(uint16_t type, int16_t count = 0, const Bytes& body = {}, uint8_t index = 0, int32_t key = 0) {
+    Bytes b(20, '\0');
+    Put<uint16_t>(b, 0, type);
+    b[2] = static_cast<char>(index);
+    Put<int32_t>(b, 4, key);
+    Put<int16_t>(b, 16, count);
+    return b + body;
+}
+
+Bytes MultiAnswer(const std::vector<Bytes>& parts) {
+    Bytes b(18, '\0');
+    Put<uint16_t>(b, 0, kMultiAnswerType);
+    Put<int16_t>(b, 16, static_cast<int16_t>(parts.size()));
+    for (const Bytes& part : parts) b += Bytes(2, '\0'), Put<int16_t>(b, b.size() - 2, static_cast<int16_t>(part.size()));
+    for (const Bytes& part : parts) b += part;
+    return b;
+}
+
+Bytes Compressed(const Bytes& answer) {
+    Bytes packed;
+    EXPECT_TRUE(zlib::Deflate(answer, packed));
+    Bytes b(12, '\0');
+    Put<uint16_t>(b, 0, 0x8001);
+    Put<int32_t>(b, 4, static_cast<int32_t>(packed.size()));
+    Put<int32_t>(b, 8, static_cast<int32_t>(answer.size()));
+    return b + packed + Bytes(1, '\0');  // the wrapper's length counts one byte past the stream
+}
+
+CommNotify Event(const Bytes& data, DWORD handle = 7) {
+    CommNotify record{};
+    record.m_hConnection = handle;
+    record.m_dwEvent = 32;
+    record.m_state = 4;
+    record.m_dwTotal = record.m_dwReceived = static_cast<DWORD>(data.size());
+    record.m_pData = reinterpret_cast<const BYTE*>(data.data());
+    return record;
+}
+
+WORD TypeOf(const BYTE* p) {
+    WORD t;
+    std::memcpy(&t, p, 2);
+    return t;
+}
+
+// Records every route the intake takes.
+class RecordingIntake : public CFrameAnswerRoad {
+public:
+    std::vector<WORD> dispatched, forwarded, local, notices, logins;
+    std::vector<int> reconnectTimers;
+    std::vector<int> pending;  // classes TakePendingClass hands out, in order
+    std::vector<std::pair<UINT, WPARAM>> posts;
+    std::vector<RelayRecord*> packages;
+    int pageRequests = 0;
+    bool mainClass = true;
+    ~RecordingIntake() override {
+        for (RelayRecord* p : packages) CFrameAnswerRoad::QueueInitPackage(p);
+    }
+
+protected:
+    bool ConnectionName(DWORD handle, CString& name) override {
+        name = "行情1";
+        return handle == 7;
+    }
+    int TakePendingClass() override {
+        if (pending.empty()) return -1;
+        const int c = pending.front();
+        pending.erase(pending.begin());
+        return c;
+    }
+    void StartReconnectTimer(int type) override { reconnectTimers.push_back(type); }
+    bool IsLocalChannel(const CommNotify* r) override { return r->m_hConnection == 99; }
+    int OnServerNotice(const BYTE* a, int n, const CommNotify* r) override {
+        notices.push_back(TypeOf(a));
+        return CFrameAnswerRoad::OnServerNotice(a, n, r);
+    }
+    int OnLoginAnswer(CommNotify* r) override { return logins.push_back(TypeOf(r->m_pData)), 0; }
+    void DispatchServerAnswer(const CommNotify* r, int n, DWORD h) override {
+        dispatched.push_back(TypeOf(r->m_pData));
+        CFrameAnswerRoad::DispatchServerAnswer(r, n, h);
+    }
+    void ForwardToLocalChannel(const BYTE* a, int) override { local.push_back(TypeOf(a)); }
+    void ForwardAnswer(const CommNotify* r) override { forwarded.push_back(TypeOf(r->m_pData)); }
+    void QueueInitPackage(RelayRecord* p) override { packages.push_back(p); }
+    void RequestPageData() override { ++pageRequests; }
+    bool IsMainClassConnection(DWORD) override { return mainClass; }
+    BOOL PostToFrame(UINT m, WPARAM w, LPARAM l) override {
+        posts.emplace_back(m, w);
+        if (w == RegisterWindowMessage("NUV_GET_NUVMAIN") + kSubCodeServerRedirect) FreeServerRedirect(l);
+        return TRUE;
+    }
+};
+
+class AnswerRoadTest : public MarketTest {
+protected:
+    void SetUp() override {
+        MarketTest::SetUp();
+        standin::ResetFrameNeighbours();
+        standin::ResetReminderPrompt();
+    }
+    void TearDown() override {
+        standin::ResetFrameNeighbours();
+        MarketTest::TearDown();
+    }
+    RecordingIntake road;
+};
+
+TEST_F(AnswerRoadTest, CompressedMultiAnswerIsInflatedOnceAndSplit) {
+    const Bytes inner = MultiAnswer({Answer(261), Answer(0x00FF), Answer(2572)});
+    const Bytes wire = Compressed(inner);
+    CommNotify record = Event(wire);
+    road.OnDataEvent(&record);
+    EXPECT_EQ((std::vector<WORD>{261, 2572}), road.dispatched);
+    EXPECT_EQ((std::vector<WORD>{261, 2572}), road.forwarded);
+    EXPECT_EQ((std::vector<WORD>{261, 2572}), road.local);
+    // The record comes back as it was given.
+    EXPECT_EQ(reinterpret_cast<const BYTE*>(wire.data()), record.m_pData);
+    EXPECT_EQ(wire.size(), record.m_dwTotal);
+    EXPECT_EQ(wire.size(), record.m_dwReceived);
+}
+
+TEST_F(AnswerRoadTest, BrokenMultiAnswersEndTheSplit) {
+    const Bytes a = Answer(261), b = Answer(2572);
+    // A part that runs past the data ends the split after the parts before.
+    Bytes longPart = MultiAnswer({a, b});
+    Put<int16_t>(longPart, 20, 400);
+    // A part length of 0 or less.
+    Bytes zero = MultiAnswer({a, b});
+    Put<int16_t>(zero, 20, 0);
+    Bytes negative = MultiAnswer({a, b});
+    Put<int16_t>(negative, 18, -20);
+    // A length table that does not fit.
+    Bytes table = MultiAnswer({a});
+    Put<int16_t>(table, 16, 200);
+    struct Case {
+        const char* name;
+        Bytes data;
+        size_t handled;
+    } cases[] = {{"past the data", longPart, 1}, {"zero", zero, 1}, {"negative", negative, 0}, {"table", table, 0}};
+    for (const Case& c : cases) {
+        road.dispatched.clear();
+        CommNotify record = Event(c.data);
+        road.OnDataEvent(&record);
+        EXPECT_EQ(c.handled, road.dispatched.size()) << c.name;
+    }
+
+    // Nesting beyond eight levels is dropped; eight levels pass.
+    auto nested = [](int levels) {
+        Bytes data = Answer(261);
+        for (int i = 0; i < levels; ++i) data = MultiAnswer({data});
+        return data;
+    };
+    road.dispatched.clear();
+    const Bytes eight = nested(8), nine = nested(9);
+    CommNotify ok = Event(eight), deep = Event(nine);
+    road.OnDataEvent(&ok);
+    road.OnDataEvent(&deep);
+    EXPECT_EQ(1u, road.dispatched.size());
+}
+
+TEST_F(AnswerRoadTest, RoutesByType) {
+    Bytes reconnect = Answer(518);
+    Put<int16_t>(reconnect, 16, 264);
+    Bytes notReconnect = Answer(518, 7);
+    const Bytes ticker = Answer(2562), info = Answer(3082), notice = Answer(260), login = Answer(258),
+                incomplete = Answer(261), low = Answer(255);
+    for (const Bytes* data : std::initializer_list<const Bytes*>{&reconnect, &notReconnect, &ticker, &info, &notice, &login, &low}) {
+        CommNotify record = Event(*data);
+        road.OnDataEvent(&record);
+    }
+    CommNotify partial = Event(incomplete);
+    partial.m_state = 0;
+    road.OnDataEvent(&partial);
+    const Bytes fromLocal = Answer(261);
+    CommNotify local = Event(fromLocal, 99);
+    road.OnDataEvent(&local);
+
+    EXPECT_EQ((std::vector<int>{264}), road.reconnectTimers);
+    EXPECT_EQ((std::vector<WORD>{518, 2562, 3082, 261}), road.dispatched);
+    EXPECT_EQ((std::vector<WORD>{518}), road.local);  // 2562, 3082 and the local channel's own never
+    EXPECT_EQ((std::vector<WORD>{518, 2562, 3082, 260, 261}), road.forwarded);
+    EXPECT_EQ((std::vector<WORD>{260}), road.notices);
+    EXPECT_EQ((std::vector<WORD>{258}), road.logins);
+}
+
+TEST_F(AnswerRoadTest, WaitDialogClosesWhenNoChannelIsPending) {
+    standin::OpenWaitDialog();
+    road.pending = {1, 2};
+    const Bytes ticker = Answer(2562), quote = Answer(261);
+    CommNotify tickerEvent = Event(ticker), quoteEvent = Event(quote);
+    road.OnDataEvent(&tickerEvent);  // adds its line, never closes
+    ASSERT_NE(nullptr, standin::CurrentWaitDialog());
+    EXPECT_EQ(std::vector<std::string>{"行情1:初始化传输完成"}, standin::CurrentWaitDialog()->lines);
+    road.OnDataEvent(&quoteEvent);
+    road.OnDataEvent(&quoteEvent);
+    EXPECT_NE(nullptr, standin::CurrentWaitDialog());
+    road.OnDataEvent(&quoteEvent);
+    EXPECT_EQ(nullptr, standin::CurrentWaitDialog());
+}
+
+TEST_F(AnswerRoadTest, ServerDisconnectOrder) {
+    const Bytes text = "bye";
+    Bytes body(4, '\0');
+    Put<int32_t>(body, 0, 3);
+    const Bytes shown = Answer(2060, 0, body + text, 0, 1);
+    Bytes lying = Answer(2060, 0, body + text, 1, 0);
+    Put<int32_t>(lying, 20, 100000);  // a length past the data reads only what is there
+    CommNotify a = Event(shown), b = Event(lying);
+    road.OnDataEvent(&a);
+    road.OnDataEvent(&b);
+    ASSERT_EQ(1u, standin::OpenPrompts().size());
+    EXPECT_EQ("bye", standin::OpenPrompts()[0].text);
+    ASSERT_EQ(1u, road.posts.size());
+    EXPECT_EQ(static_cast<UINT>(WM_COMMAND), road.posts[0].first);
+    EXPECT_EQ(kConnectCommand, road.posts[0].second);
+}
+
+TEST_F(AnswerRoadTest, MarketPackageIsCopiedForTheQueue) {
+    const Bytes package = Answer(257, 0, "codes");
+    CommNotify record = Event(package, 5);
+    record.m_dwServerType = 258;
+    road.OnDataEvent(&record);
+    ASSERT_EQ(1u, road.packages.size());
+    const RelayRecord* queued = road.packages[0];
+    EXPECT_EQ(5u, queued->m_hConnection);
+    EXPECT_EQ(258u, queued->m_dwValue);
+    EXPECT_EQ(package.size(), queued->m_dwTotal);
+    EXPECT_NE(reinterpret_cast<const BYTE*>(package.data()), queued->m_pData);
+    EXPECT_EQ(0, std::memcmp(package.data(), queued->m_pData, package.size()));
+}
+
+Bytes StockUpdate(const char* code, int32_t first, int32_t second) {
+    Bytes entry(32, '\0');
+    StockCode sc{};
+    sc.m_wMarket = 0x1101;
+    sc.SetCodeText(code);
+    Put(entry, 16, sc);
+    Put<int32_t>(entry, 24, first);
+    Put<int32_t>(entry, 28, second);
+    return entry;
+}
+
+TEST_F(AnswerRoadTest, StockTableUpdateNeedsBothValuesToDiffer) {
+    AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行", 10, 20), MakeCode(0x1101, "600001", "A", 10, 20),
+                       MakeCode(0x1101, "600002", "B", 10, 20)});
+    const Bytes body = StockUpdate("600000", 11, 21) + StockUpdate("600001", 10, 25) + StockUpdate("600002", 10, 20) +
+                       StockUpdate("699999", 1, 2);
+    Bytes answer = Answer(261, 5, body);  // one entry more than the data holds
+    EXPECT_EQ(1, road.UpdateStockInfoFromAnswer(reinterpret_cast<const BYTE*>(answer.data()),
+                                                static_cast<int>(answer.size())));
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    code.SetCodeText("600000");
+    EXPECT_EQ(11, FindStock(&code, false)->m_lPrevClose);
+    EXPECT_EQ(21, FindStock(&code, false)->m_lAvgVolume5);
+    code.SetCodeText("600001");
+    EXPECT_EQ(20, FindStock(&code, false)->m_lAvgVolume5);  // only one differed
+    EXPECT_EQ(1, road.pageRequests);
+}
+
+TEST_F(AnswerRoadTest, MarketAlertEntries) {
+    AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行", 12000, 0)});
+    auto alert = [](const char* code, uint32_t kind, int32_t price, float value) {
+        Bytes entry(24, '\0');
+        StockCode sc{};
+        sc.m_wMarket = 0x1101;
+        sc.SetCodeText(code);
+        Put(entry, 0, sc);
+        Put<uint32_t>(entry, 8, kind);
+        Put<int32_t>(entry, 12, 1700000000);  // 06:13:20 in Shanghai
+        Put<int32_t>(entry, 16, price);
+        Put<float>(entry, 20, value);
+        return entry;
+    };
+    const Bytes answer = Answer(2572, 2, alert("600000", 0x81, 12345, 2.5f) + alert("600009", 1, 1, 0));
+    CommNotify record = Event(answer);
+    road.OnDataEvent(&record);
+    ASSERT_EQ(1u, standin::MarketAlertEntries().size());
+    const auto& entry = standin::MarketAlertEntries()[0];
+    EXPECT_EQ("大幅放量:2.500", entry.text);
+    EXPECT_EQ("12.345", entry.price);
+    EXPECT_EQ("06:13:20", entry.time);
+    EXPECT_TRUE(entry.aboveReference);
+    EXPECT_EQ(0xFFFF, entry.extra1);
+}
+
+TEST(FrameHelpersTest, AlertTexts) {
+    struct Case {
+        uint32_t kind;
+        float value;
+        const char* text;
+    } cases[] = {
+        {0x81, 2.5f, "大幅放量:2.500"}, {0x2, 1234.0f, "巨额买入:1234 万"}, {0x40, 300.0f, "大单成交:300 手"},
+        {0, 5.0f, ""},                 {0x2000, 1.0f, ":1.000"},            {0x20000, 0.0f, "尾盘攻击"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.text, MarketAlertText(c.kind, c.value).GetString()) << c.kind;
+}
+
+TEST(FrameHelpersTest, MonthDayTimeAndTickerCopy) {
+    EXPECT_STREQ("01-03 19:05", FormatMonthDayTime(1031905).GetString());
+    EXPECT_STREQ("12-31 15:30", FormatMonthDayTime(12311530).GetString());
+    EXPECT_STREQ("未知", ServerTypeName(300).GetString());
+
+    Bytes entry(32, '\0');
+    StockCode sc{};
+    sc.m_wMarket = 0x1100;
+    sc.SetCodeText("000001");
+    Put(entry, 0, sc);
+    Put<int32_t>(entry, 8, 111);
+    Put<int16_t>(entry, 30, 7);
+    const Bytes answer = Answer(2562, 1, entry);
+    BYTE record[60] = {};
+    const auto* p = reinterpret_cast<const BYTE*>(answer.data());
+    EXPECT_EQ(1, CopyIndexTickerEntry(" 000001 ", record, 60, p, static_cast<int>(answer.size())));
+    int32_t copied;
+    std::memcpy(&copied, record + 12, 4);
+    EXPECT_EQ(111, copied);
+    EXPECT_EQ(7, record[58]);
+    // The count says one but the entry is cut: nothing is read past the data.
+    EXPECT_EQ(0, CopyIndexTickerEntry("000001", record, 60, p, static_cast<int>(answer.size()) - 1));
+}
+
+class ServerNoticeTest : public AnswerRoadTest {
+protected:
+    void SetUp() override {
+        AnswerRoadTest::SetUp();
+        SetMainProfilePath((testsupport::MakeScratchDir("notice") + "CorvelStar.ini").c_str());
+    }
+    void TearDown() override {
+        SetMainProfilePath("CorvelStar.ini");
+        AnswerRoadTest::TearDown();
+    }
+    Bytes Account(const char* user, int32_t days) {
+        Bytes b = Answer(259);
+        b.resize(72, '\0');
+        std::memcpy(b.data() + 48, user, std::strlen(user));
+        Put<int32_t>(b, 68, days);
+        return b;
+    }
+    void Deliver(const Bytes& data) {
+        CommNotify record = Event(data);
+        road.OnDataEvent(&record);
+    }
+};
+
+TEST_F(ServerNoticeTest, AccountReminderOnceADay) {
+    timeutil::ScopedTestClock clock(1700000000000);
+    Deliver(Account("trader", 31));
+    EXPECT_EQ(0, standin::ReminderPromptShows());
+    Deliver(Account("trader", 30));
+    Deliver(Account("trader", 30));
+    EXPECT_EQ(1, standin::ReminderPromptShows());
+    EXPECT_EQ("trader您好,您的帐户还有 30 天将要到期，请关注，谢谢！", standin::ReminderPromptText());
+    clock.Advance(86400 * 1000LL);
+    Deliver(Account("trader", 29));
+    EXPECT_EQ(2, standin::ReminderPromptShows());
+    road.mainClass = false;
+    clock.Advance(86400 * 1000LL);
+    Deliver(Account("trader", 29));
+    EXPECT_EQ(2, standin::ReminderPromptShows());
+    // Every account answer posts the start-up sub-code.
+    const UINT nuvMain = RegisterWindowMessage("NUV_GET_NUVMAIN");
+    EXPECT_EQ(5u, road.posts.size());
+    for (const auto& post : road.posts) EXPECT_EQ(nuvMain + kSubCodeAccountAnswer, post.second);
+}
+
+TEST_F(ServerNoticeTest, TextNoticesAndRedirects) {
+    const Bytes empty = Answer(260);
+    Bytes popup = Answer(260, 0, "hello");
+    Put<int32_t>(popup, 16, 5);
+    Put<int32_t>(popup, 4, 14);
+    Put<int32_t>(popup, 8, 0x0F01);
+    Bytes prompt = Answer(260, 0, "hi");
+    Put<int32_t>(prompt, 16, 1000);  // a length past the data is cut to it
+    Bytes redirect = Answer(270);
+    redirect.resize(kServerRedirectSize, '\0');
+    for (const Bytes* data : std::initializer_list<const Bytes*>{&empty, &popup, &prompt, &redirect}) Deliver(*data);
+    EXPECT_EQ(std::vector<std::string>{"hello"}, standin::PopupMessages());
+    ASSERT_EQ(1u, standin::OpenPrompts().size());
+    EXPECT_EQ("hi", standin::OpenPrompts()[0].text);
+    ASSERT_EQ(1u, road.posts.size());
+    EXPECT_EQ(RegisterWindowMessage("NUV_GET_NUVMAIN") + kSubCodeServerRedirect, road.posts[0].second);
+}
+
+}  // namespace
