@@ -118,10 +118,7 @@ TEST_F(PainterTest, KLineFigureMatchesItsPicture) {
     k.barCount = 30;
     k.count = 30;
     k.barWidth = 5;
-    k.risePen = chartenv::Color(chartenv::kRiseLine);
-    k.fallPen = chartenv::Color(chartenv::kFallLine);
-    k.riseFill = chartenv::Color(chartenv::kRiseFill);
-    k.fallFill = chartenv::Color(chartenv::kFallFill);
+    UseBarColours(k);
     p.DrawKLineBars(k);
     OutputLineBlock b;
     b.positions = positions.data();

@@ -44,10 +44,7 @@ protected:
         b.barCount = 2;
         b.count = 2;
         b.barWidth = 10;
-        b.risePen = chartenv::Color(chartenv::kRiseLine);
-        b.fallPen = chartenv::Color(chartenv::kFallLine);
-        b.riseFill = chartenv::Color(chartenv::kRiseFill);
-        b.fallFill = chartenv::Color(chartenv::kFallFill);
+        UseBarColours(b);
         return b;
     }
 

@@ -8,6 +8,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/Path.h"
 #include "tests/chart/PainterFixture.h"
+#include "tests/support/BmpBytes.h"
 #include "tests/support/TestSupport.h"
 
 using namespace charttest;
@@ -37,10 +38,7 @@ protected:
         b.first = 0;
         b.count = b.barCount;
         b.barWidth = 10;
-        b.risePen = chartenv::Color(chartenv::kRiseLine);
-        b.fallPen = chartenv::Color(chartenv::kFallLine);
-        b.riseFill = chartenv::Color(chartenv::kRiseFill);
-        b.fallFill = chartenv::Color(chartenv::kFallFill);
+        UseBarColours(b);
         return b;
     }
     // The pixel row of a value.
@@ -232,26 +230,7 @@ TEST_F(KLineTest, CentredSticksGoUpAndDownFromTheMiddle) {
 namespace {
 
 std::string Bmp(int w, int h, COLORREF c) {
-    const int row = (w * 3 + 3) & ~3;
-    const int size = 54 + row * h;
-    std::string b(static_cast<size_t>(size), '\0');
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, static_cast<uint32_t>(size));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    b[26] = 1, b[28] = 24;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t at = static_cast<size_t>(54 + y * row + x * 3);
-            b[at] = static_cast<char>(GetBValue(c)), b[at + 1] = static_cast<char>(GetGValue(c));
-            b[at + 2] = static_cast<char>(GetRValue(c));
-        }
-    return b;
+    return testsupport::Bmp24Bytes(w, h, [c](int, int) { return c; });
 }
 
 class SignalTest : public KLineTest {

@@ -103,6 +103,14 @@ inline BarRecord Bar(int open, int high, int low, int close, uint32_t volume = 1
 
 inline COLORREF EnvColor(SHORT id) { return chartenv::ColorValue(id); }
 
+// The environment's rising and falling bar pens and fills, as figures pass them.
+inline void UseBarColours(KLineBlock& block) {
+    block.risePen = chartenv::Color(chartenv::kRiseLine);
+    block.fallPen = chartenv::Color(chartenv::kFallLine);
+    block.riseFill = chartenv::Color(chartenv::kRiseFill);
+    block.fallFill = chartenv::Color(chartenv::kFallFill);
+}
+
 // A painter owned by a fake figure, laid out over a w x h recording DC whose
 // image starts black; the plot fills the rectangle unless margins are asked.
 class PainterTest : public ::testing::Test {

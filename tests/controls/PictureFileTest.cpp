@@ -7,6 +7,7 @@
 #include "platform/Path.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/RenderImage.h"
+#include "tests/support/BmpBytes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -21,26 +22,7 @@ ImageData TwoTone() {
 }
 
 std::string Bmp24(const ImageData& img) {
-    const int row = (img.width * 3 + 3) & ~3, size = 54 + row * img.height;
-    std::string b(static_cast<size_t>(size), '\0');
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, static_cast<uint32_t>(size));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(img.width));
-    put32(22, static_cast<uint32_t>(img.height));
-    b[26] = 1, b[28] = 24;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const uint32_t p = img.Pixel(x, img.height - 1 - y);
-            const size_t at = static_cast<size_t>(54 + y * row + x * 3);
-            b[at] = static_cast<char>(p & 0xFF), b[at + 1] = static_cast<char>((p >> 8) & 0xFF);
-            b[at + 2] = static_cast<char>((p >> 16) & 0xFF);
-        }
-    return b;
+    return testsupport::Bmp24Bytes(img.width, img.height, [&img](int x, int y) { return img.ColorAt(x, y); });
 }
 
 }  // namespace
