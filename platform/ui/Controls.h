@@ -285,6 +285,16 @@ public:
 #define UDM_GETRANGE32 (WM_USER + 112)
 #define UDM_SETPOS32 (WM_USER + 113)
 #define UDM_GETPOS32 (WM_USER + 114)
+#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_GETBUDDY (WM_USER + 106)
+// Sent (WM_NOTIFY) before an arrow moves the position; a non-zero answer
+// keeps the position where it is.
+#define UDN_DELTAPOS (0U - 722U)
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
 
 struct TCHITTESTINFO {
     POINT pt;

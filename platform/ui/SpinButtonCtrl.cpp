@@ -15,6 +15,7 @@ struct SpinState {
     int low = 0;
     int high = 100;
     int pos = 0;
+    HWND buddy = nullptr;
 };
 
 std::map<HWND, SpinState>& States() {
@@ -68,9 +69,15 @@ bool SpinDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             return true;
         }
         case UDM_GETPOS32: *r = States()[h].pos; return true;
+        case UDM_SETBUDDY: {
+            SpinState& s = States()[h];
+            *r = reinterpret_cast<LRESULT>(s.buddy);
+            s.buddy = reinterpret_cast<HWND>(wParam);
+            return true;
+        }
+        case UDM_GETBUDDY: *r = reinterpret_cast<LRESULT>(States()[h].buddy); return true;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
-            SpinState& s = States()[h];
             CRect rc;
             w->GetClientRect(&rc);
             const bool horizontal = (w->GetStyle() & UDS_HORZ) != 0;
@@ -78,13 +85,22 @@ bool SpinDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             // Left or top arrow: down; right or bottom arrow: up (as the tab
             // strip scrolls: the right arrow shows later tabs).
             const bool second = horizontal ? x >= rc.Width() / 2 : y >= rc.Height() / 2;
-            const int lo = std::min(s.low, s.high), hi = std::max(s.low, s.high);
-            int next = s.pos + (second ? 1 : -1);
-            if (next < lo || next > hi) next = (w->GetStyle() & UDS_WRAP) ? (next < lo ? hi : lo) : s.pos;
-            s.pos = next;
+            const int delta = second ? 1 : -1;
+            if (CWnd* parent = w->GetParent()) {
+                NMUPDOWN nm{{h, static_cast<UINT_PTR>(w->GetDlgCtrlID()), UDN_DELTAPOS}, States()[h].pos, delta};
+                if (parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) != 0) {
+                    *r = 0;
+                    return true;
+                }
+            }
+            SpinState& now = States()[h];  // the notification may have changed the state
+            const int lo = std::min(now.low, now.high), hi = std::max(now.low, now.high);
+            int next = now.pos + delta;
+            if (next < lo || next > hi) next = (w->GetStyle() & UDS_WRAP) ? (next < lo ? hi : lo) : now.pos;
+            now.pos = next;
             if (CWnd* parent = w->GetParent())
                 parent->SendMessage(horizontal ? WM_HSCROLL : WM_VSCROLL,
-                                    MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
+                                    MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(now.pos)), reinterpret_cast<LPARAM>(h));
             *r = 0;
             return true;
         }
@@ -116,6 +132,13 @@ void CSpinButtonCtrl::GetRange32(int& nLower, int& nUpper) const {
 }
 int CSpinButtonCtrl::SetPos32(int nPos) { return static_cast<int>(::SendMessage(m_hWnd, UDM_SETPOS32, 0, nPos)); }
 int CSpinButtonCtrl::GetPos32() const { return static_cast<int>(::SendMessage(m_hWnd, UDM_GETPOS32)); }
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy) {
+    return CWnd::FromHandle(reinterpret_cast<HWND>(
+        ::SendMessage(m_hWnd, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy ? pWndBuddy->GetSafeHwnd() : nullptr))));
+}
+CWnd* CSpinButtonCtrl::GetBuddy() const {
+    return CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(m_hWnd, UDM_GETBUDDY)));
+}
 LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ControlDefault(this, message, wParam, lParam);
 }
