@@ -121,6 +121,9 @@ public:
         m_dValue *= d;
         return *this;
     }
+    // Scales the scalar in place (a fraction to a percentage, say); an
+    // attached per-bar array is left as it is.
+    FormulaNumber& ScaleBy(double d) { return MultiplyBy(d); }
     bool IsNonZero() const { return m_dValue != 0.0; }
     // Valid unless the value truncated to 32 bits is 0x7FFFFFFF.
     bool IsValid() const;

@@ -8,7 +8,7 @@
 #include "app/FormulaLibraryHooks.h"
 #include "app/FormulaNumber.h"
 #include "app/MainFrameAccess.h"
-#include "app/ui/standin/FormulaLibraryStandIns.h"
+#include "data/FinanceFieldTable.h"
 #include "formula/CExpressionMap.h"
 #include "formula/CFunExpresion.h"
 #include "formula/FormulaLibrary.h"
@@ -68,9 +68,10 @@ void WireFormulaLibrary() {
     CEnvironment* environment = GetEnvironment();
     if (!environment->m_sharedObjects.empty()) return;
     InstallFormulaLibraryHooks();
+    BuildFinanceFieldTable();
     SetFormulaImageListMaker(MakeFormulaLibraryImageList);
     CreateFormulaLibrary(environment, {static_cast<void*>(&GetColumnCatalogue()), AsObject(&FormulaValueAlloc),
-                                       AsObject(&FormulaValueFree), GetFinanceFieldTableAddressStandIn(),
+                                       AsObject(&FormulaValueFree), static_cast<void*>(GetFinanceFieldTableAddress()),
                                        AsObject(&ForwardCompileData), nullptr});
     SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
     RegisterBuiltinFunctions(&environment->m_pFormulaMap3);

@@ -8,6 +8,7 @@
 #include "app/ui/CommandLine.h"
 #include "app/ui/FormulaLibraryStartup.h"
 #include "app/ui/PageTemplates.h"
+#include "data/ReferenceTables.h"
 #include "app/ui/ProcessExit.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/MainFrame.h"
@@ -127,7 +128,9 @@ BOOL CVqApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = mainFrame;
-    // The formula library, until the first page frame wires it.
+    // The reference tables, then the formula library (until the first page
+    // frame wires it).
+    LoadReferenceTables();
     WireFormulaLibrary();
     // 10. The page templates.
     for (const PageTemplateRow& row : kPageTemplateRows) {

@@ -6,7 +6,7 @@
 #include "app/Environment.h"
 #include "app/FormulaDataSourceBase.h"
 #include "app/MainFrameAccess.h"
-#include "app/ui/standin/FormulaLibraryStandIns.h"
+#include "data/FinanceFieldTable.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/FormulaLibraryAccess.h"
@@ -29,7 +29,7 @@ TEST_F(StartupTest, TheRunningProgramCompilesAndEvaluatesFormulas) {
         GetDefaultDataSource(),        const_cast<void*>(static_cast<const void*>(&environment->GetIndicatorLines())),
         environment->m_pFormulaImageList, static_cast<void*>(&GetColumnCatalogue()),
         AsObject(&FormulaValueAlloc),  AsObject(&FormulaValueFree),
-        GetFinanceFieldTableAddressStandIn(), AsObject(&ForwardCompileData),
+        static_cast<void*>(GetFinanceFieldTableAddress()), AsObject(&ForwardCompileData),
     };
     EXPECT_EQ(environment->m_sharedObjects, expected);
     auto* images = static_cast<CImageList*>(environment->m_pFormulaImageList);

@@ -22,17 +22,23 @@ std::string RecordBytes(const char* code, int32_t date, float first) {
     return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
+std::vector<FinanceHistoryRecord> RecordsOf(const std::string& bytes) {
+    std::vector<FinanceHistoryRecord> records(bytes.size() / sizeof(FinanceHistoryRecord));
+    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(FinanceHistoryRecord));
+    return records;
+}
+
 FinanceStore StoreOf(const std::vector<int32_t>& dates) {
     std::string bytes;
     for (int32_t d : dates) bytes += RecordBytes("600000", d, 0);
-    std::vector<FinanceHistoryRecord> records;
-    EXPECT_TRUE(DecodeFinanceHistory(bytes.data(), bytes.size(), records));
+    std::vector<FinanceHistoryRecord> records = RecordsOf(bytes);
     FinanceStore store;
     store.Assign("600000", std::move(records));
     return store;
 }
 
 TEST(FinanceHistoryTest, FieldCodes) {
+    BuildFinanceFieldTable();
     const struct {
         const char* text;
         int id;
@@ -46,16 +52,12 @@ TEST(FinanceHistoryTest, FieldCodes) {
 
 TEST(FinanceHistoryTest, ItemValues) {
     const std::string bytes = RecordBytes("600000", 20040630, 10);
-    std::vector<FinanceHistoryRecord> records;
-    ASSERT_TRUE(DecodeFinanceHistory(bytes.data(), bytes.size(), records));
+    std::vector<FinanceHistoryRecord> records = RecordsOf(bytes);
     EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50000), 10.0);
     EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50117), 127.0);
     EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50118), 20040630.0);
     EXPECT_EQ(GetFinanceHistoryValue(&records[0], 50119), UnsetFormulaValue);
     EXPECT_EQ(GetFinanceHistoryValue(nullptr, 50000), UnsetFormulaValue);
-    // Only whole records.
-    EXPECT_FALSE(DecodeFinanceHistory(bytes.data(), 485, records));
-    EXPECT_FALSE(DecodeFinanceHistory(bytes.data(), 0, records));
 }
 
 TEST(FinanceHistoryTest, DateSearches) {
@@ -101,6 +103,29 @@ TEST(FinanceHistoryTest, ReadsTheStockFileSorted) {
     EXPECT_FALSE(store.Load("600457"));  // 485 bytes
     EXPECT_TRUE(store.IsEmpty());
     EXPECT_FALSE(store.Load("600999"));
+}
+
+TEST(FinanceHistoryTest, BufferOperations) {
+    const std::string bytes = RecordBytes("600000", 20050630, 0) + RecordBytes("600000", 19701231, 0) +
+                              RecordBytes("600000", 20041231, 0);
+    ByteBuffer buffer;
+    buffer.Append(bytes.data(), static_cast<int>(bytes.size()) - 1);  // a partial record is not counted
+    EXPECT_EQ(CountFinanceHistory(buffer), 2);
+    EXPECT_EQ(GetFinanceHistoryRecord(buffer, 2), nullptr);
+    EXPECT_EQ(GetFinanceHistoryRecord(buffer, -1), nullptr);
+    // The first record decides: its code and a date from 19710101 on.
+    EXPECT_FALSE(LacksFinanceHistory(buffer, "600000"));
+    EXPECT_FALSE(LacksFinanceHistory(buffer, ""));
+    EXPECT_TRUE(LacksFinanceHistory(buffer, "600001"));
+    EXPECT_TRUE(LacksFinanceHistory(ByteBuffer(), ""));
+    buffer.Free();
+    buffer.Append(bytes.data(), static_cast<int>(bytes.size()));
+    SortFinanceHistory(buffer);
+    EXPECT_EQ(int32_t{GetFinanceHistoryRecord(buffer, 0)->m_nReportDate}, 19701231);
+    EXPECT_EQ(int32_t{GetFinanceHistoryRecord(buffer, 2)->m_nReportDate}, 20050630);
+    EXPECT_TRUE(LacksFinanceHistory(buffer, "600000"));  // 19701231 is too early
+    EXPECT_EQ(FindFinanceHistoryDate(buffer, 20041231, -1, -1, false, true), 1);
+    EXPECT_EQ(FindFinanceHistoryDate(buffer, 20041231, 2, -1, false, true), -1);
 }
 
 TEST(FinanceHistoryTest, CurrentFinanceRecordAccessors) {

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "app/DirectoryTable.h"
+#include "data/FinanceFieldTable.h"
 #include "data/StockInfo.h"
 #include "formula/FormulaDataHost.h"
 #include "formula/MonitorRecordLookup.h"
@@ -334,6 +335,7 @@ protected:
     }
     void SetUp() override {
         SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+        BuildFinanceFieldTable();  // as start-up does: field codes resolve through it
         m_dir = testsupport::MakeScratchDir("dsfinance");
         SetProgramFolder(m_dir.c_str());
         testsupport::WriteFileBytes(m_dir + "FinancialData/600000.dat", Record("600000", 20040930, 20) +

@@ -1,0 +1,125 @@
+#include "data/FinanceMap.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "data/FinanceRecords216.h"
+#include "data/KindNavigation.h"
+#include "data/MarketType.h"
+#include "data/ReferenceFileImage.h"
+#include "platform/AtomicFile.h"
+
+namespace {
+
+constexpr size_t kHeadSize = 8;
+constexpr size_t kRecordSize = 166;
+constexpr size_t kValueBytes = sizeof(float) * kFinanceRecordValueCount;
+
+std::string Trimmed(std::string_view text) {
+    const size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
+}
+
+// Owns its records; keeps them in load order, which is also save order.
+class FinanceTable : public FinanceRecordSink {
+public:
+    bool Add(const std::string& code, const FinanceRecord& record) override {
+        const std::string key = Trimmed(code);
+        if (key.empty() || byCode.count(key)) return false;
+        auto owned = std::make_unique<FinanceRecord>(record);
+        byCode.emplace(key, owned.get());
+        records.emplace_back(key, std::move(owned));
+        return true;
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<FinanceRecord>>> records;
+    std::unordered_map<std::string, const FinanceRecord*> byCode;
+};
+
+std::shared_mutex g_lock;
+std::unique_ptr<FinanceTable> g_map;
+// Replaced tables live until exit: workers may still hold their records.
+std::vector<std::unique_ptr<FinanceTable>> g_retired;
+
+std::unique_ptr<FinanceTable> NewTable() {
+    auto table = std::make_unique<FinanceTable>();
+    const int stocks = CountOrCollectStocks(nullptr, 0);
+    if (stocks > 0) table->byCode.reserve(static_cast<size_t>(stocks));
+    return table;
+}
+
+CString DefaultPath() { return GetDirectory(DIR_SETTING) + "curfinance.fin"; }
+
+std::unique_ptr<FinanceTable> Parse(const std::string& bytes) {
+    auto table = NewTable();
+    if (bytes.size() < kHeadSize) return table;
+    const std::string_view body(bytes.data() + kHeadSize, bytes.size() - kHeadSize);
+    if (body.size() % kRecordSize == 0) {
+        for (size_t pos = 0; pos < body.size(); pos += kRecordSize) {
+            const char* code = body.data() + pos + 4;
+            FinanceRecord record{};
+            record.m_nFlag = 1;
+            std::memcpy(record.m_fValues, body.data() + pos + 10, kValueBytes);
+            table->Add(std::string(code, strnlen(code, 6)), record);
+        }
+    } else if (body.size() % kFinanceRecord216Size == 0) {
+        ConvertFinanceRecords216(body.data(), static_cast<int>(body.size()), *table);
+    }
+    return table;
+}
+
+std::string Serialize(const FinanceTable& table) {
+    std::string out(kHeadSize, '\0');
+    for (const auto& [key, record] : table.records) {
+        char lead[10] = {};
+        std::memcpy(lead + 4, key.data(), std::min<size_t>(key.size(), 6));
+        out.append(lead, sizeof lead);
+        out.append(reinterpret_cast<const char*>(record->m_fValues), kValueBytes);
+    }
+    return out;
+}
+
+}  // namespace
+
+int LoadFinanceFile(const char* path) {
+    const CString defaultPath = DefaultPath();
+    const CString given(path ? path : "");
+    if (!given.IsEmpty() && given.CompareNoCase(defaultPath) == 0) {
+        std::unique_lock lock(g_lock);
+        if (g_map && !g_map->records.empty()) atomicfile::WriteFile(defaultPath.str(), Serialize(*g_map));
+        return 0;
+    }
+    std::string bytes;
+    if (!ReadReferenceFile(given.IsEmpty() ? defaultPath : given, &bytes)) return 0;
+    std::unique_ptr<FinanceTable> table = Parse(bytes);
+    if (table->records.empty()) return 0;
+    if (!given.IsEmpty() && !atomicfile::WriteFile(defaultPath.str(), bytes)) return 0;
+    std::unique_lock lock(g_lock);
+    if (g_map) g_retired.push_back(std::move(g_map));
+    g_map = std::move(table);
+    return static_cast<int>(g_map->records.size());
+}
+
+const FinanceRecord* GetFinanceRecord(const StockCode* code) {
+    if (!code || MarketClassOf(code->m_wMarket) != kMarketClassStocks) return nullptr;
+    const std::string key = Trimmed(code->GetCode().str());
+    std::shared_lock lock(g_lock);
+    if (!g_map) return nullptr;
+    const auto it = g_map->byCode.find(key);
+    return it == g_map->byCode.end() ? nullptr : it->second;
+}
+
+int ClearFinanceMap(bool deleteMap) {
+    std::unique_lock lock(g_lock);
+    if (!g_map) return 0;
+    g_retired.push_back(std::move(g_map));
+    if (!deleteMap) g_map = NewTable();
+    return 0;
+}
+
+std::shared_mutex& GetFinanceMapLock() { return g_lock; }
