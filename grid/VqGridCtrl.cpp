@@ -1,10 +1,14 @@
 #include "grid/VqGridCtrl.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "app/MainProfile.h"
+#include "app/NameTables.h"
+#include "app/StockCode.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "app/ProfileHelpers.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
@@ -126,6 +130,12 @@ void CVqGridCtrl::PostNcDestroy() {
 BOOL CVqGridCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CVqGridCtrl::OnTimer(UINT_PTR id) {
+    if (id == kPageKeyTimerId) {
+        KillTimer(id);
+        m_pageKeyTimer = 0;
+        OnVisibleRowsChanged(0, 0);
+        return;
+    }
     if (id == kRowRemovalTimerId) {
         KillTimer(id);
         m_rowRemovalTimer = 0;
@@ -599,3 +609,152 @@ void CVqGridCtrl::SetCurrentPage(int absoluteRow, BOOL find) {
 }
 
 int CVqGridCtrl::GetAbsoluteFocusRow() const { return m_pages.GetAbsoluteRow(m_focusCell.row); }
+
+// ---- keys -------------------------------------------------------------------
+
+const void* CVqGridCtrl::GetCurrentStock() { return nullptr; }
+CString CVqGridCtrl::GetColumnSetName() { return CString(); }
+int CVqGridCtrl::SetColumnSetName(const char*) { return 0; }
+BOOL CVqGridCtrl::CanSwitchColumnSet() { return TRUE; }
+int CVqGridCtrl::OnFocusRowChanged(int) { return 0; }
+
+CVqChildFrame* CVqGridCtrl::GetParentChildFrame() {
+    for (CWnd* window = GetParent(); window; window = window->GetParent())
+        if (auto* frame = dynamic_cast<CVqChildFrame*>(window)) return frame;
+    return nullptr;
+}
+
+int CVqGridCtrl::CountVisibleDataRows() {
+    CRect client;
+    GetClientRect(&client);
+    int fixedHeight = 0;
+    for (int row = 0; row < m_fixedRows; ++row) fixedHeight += static_cast<int>(m_rowHeights[static_cast<size_t>(row)]);
+    const int rowHeight = m_defaultRowHeight > 0 ? m_defaultRowHeight : 10;
+    return std::max(1, (client.Height() - fixedHeight) / rowHeight);
+}
+
+void CVqGridCtrl::ScrollToRow(int top) {
+    const int lastTop = std::max(m_fixedRows, m_rowCount - CountVisibleDataRows());
+    m_topRow = std::clamp(top, m_fixedRows, lastTop);
+    if (CanRedraw()) Invalidate();
+}
+
+void CVqGridCtrl::MoveFocusRow(int row) {
+    if (row == m_focusCell.row) return;
+    m_focusCell.row = row;
+    const int visible = CountVisibleDataRows();
+    if (row >= m_fixedRows && (row < m_topRow || row >= m_topRow + visible))
+        ScrollToRow(row < m_topRow ? row : row - visible + 1);
+    if (CanRedraw()) Invalidate();
+}
+
+bool CVqGridCtrl::OnEscapeKey() {
+    if (ClearSort(TRUE)) return true;
+    if (CVqChildFrame* frame = GetParentChildFrame()) frame->SendMessage(WM_COMMAND, kCloseTableCommand, 0);
+    return true;
+}
+
+void CVqGridCtrl::OnDeleteKey() {
+    CGridCell* cell = GetCell(m_focusCell.row, m_focusCell.col);
+    if (!cell || !(m_style & 0x10) || (cell->state & GVIS_READONLY)) return;
+    SetItemText(m_focusCell.row, m_focusCell.col, "", 0x4);
+    m_style |= 0x20;
+}
+
+void CVqGridCtrl::OnTabKey() {
+    if (!CanSwitchColumnSet()) return;
+    const auto* record = static_cast<const BYTE*>(GetCurrentStock());
+    if (record) {
+        StockCode code;
+        std::memcpy(&code, record + 4, sizeof(code));
+        if (GetMarketClass(code.m_wMarket) != 0x1000) return;
+    }
+    SetColumnSetName(GetColumnSetName().CompareNoCase("股票") == 0 ? "财务" : "股票");
+    m_focusCell.col = m_fixedColumns;
+}
+
+UINT_PTR CVqGridCtrl::OnPageKey(UINT key, UINT, UINT) {
+    m_vertScrollPos = m_pages.MovePageByKey(key);
+    if (m_pages.m_currentPage == 0 && m_pages.GetPageCount() > 1) {
+        const int current = m_pages.m_currentPage;
+        m_pages.Build(m_pages.m_pagedTotal, m_pageAreaHeight, m_defaultRowHeight);
+        m_pages.m_currentPage = current;
+    }
+    if (const GridPageEntry* page = m_pages.GetCurrentPage()) ShowRowRange(page);
+    if (m_pageKeyTimer) KillTimer(m_pageKeyTimer);
+    m_pageKeyTimer = SetTimer(kPageKeyTimerId, kPageKeyDelayMs);
+    return m_pageKeyTimer;
+}
+
+void CVqGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (!IsValidCell(m_focusCell.row, m_focusCell.col)) m_focusCell = CellId{m_topRow - 1, m_fixedColumns};
+    if (m_topRow < m_fixedRows) m_topRow = m_fixedRows;
+    const int lastRow = m_rowCount - 1;
+    const int firstRow = m_fixedRows;
+    switch (key) {
+    case VK_ESCAPE:
+        OnEscapeKey();
+        return;
+    case VK_DELETE:
+        OnDeleteKey();
+        return;
+    case VK_TAB:
+        OnTabKey();
+        return;
+    case VK_DOWN:
+        if (m_pagedRows && (repeat == VK_DOWN || m_focusCell.row == m_pages.RowsPerScreen())) {
+            OnPageKey(VK_NEXT, repeat, flags);
+            return;
+        }
+        if (m_focusCell.row < lastRow) MoveFocusRow(m_focusCell.row + 1);
+        break;
+    case VK_UP:
+        if (m_pagedRows && (repeat == VK_UP || m_focusCell.row == firstRow)) {
+            OnPageKey(VK_PRIOR, repeat, flags);
+            return;
+        }
+        if (m_focusCell.row > firstRow) MoveFocusRow(m_focusCell.row - 1);
+        break;
+    case VK_NEXT:
+    case VK_PRIOR:
+    case VK_HOME:
+    case VK_END: {
+        if (m_pagedRows) {
+            OnPageKey(key, repeat, flags);
+            return;
+        }
+        const int before = m_topRow;
+        const int visible = CountVisibleDataRows();
+        if (key == VK_NEXT && m_focusCell.row >= lastRow) key = VK_HOME;
+        if (key == VK_PRIOR && m_focusCell.row <= 0) return;
+        if (key == VK_NEXT) {
+            ScrollToRow(m_topRow + visible);
+            if (m_topRow == before) {
+                key = VK_HOME;
+            } else {
+                MoveFocusRow(std::min(lastRow, m_focusCell.row + m_topRow - before));
+            }
+        } else if (key == VK_PRIOR) {
+            ScrollToRow(m_topRow - visible);
+            if (m_topRow == before) {
+                key = VK_END;
+            } else {
+                MoveFocusRow(std::max(firstRow, m_focusCell.row - (before - m_topRow)));
+            }
+        }
+        if (key == VK_HOME) {
+            ScrollToRow(firstRow);
+            MoveFocusRow(firstRow);
+        } else if (key == VK_END) {
+            ScrollToRow(lastRow);
+            MoveFocusRow(lastRow);
+        }
+        return;
+    }
+    default:
+        CWnd::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    OnFocusRowChanged(0);
+    if (!m_pagedRows) OnVisibleRowsChanged(0, 0);
+}

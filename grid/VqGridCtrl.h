@@ -34,6 +34,14 @@
 
 constexpr UINT_PTR kRowRemovalTimerId = 4112;
 constexpr UINT kRowRemovalDelayMs = 2000;
+// The page-key timer: the report refreshes once, 50 ms after the last page key.
+constexpr UINT_PTR kPageKeyTimerId = 4113;
+constexpr UINT kPageKeyDelayMs = 50;
+// The child frame's command for closing the table (Esc without a sort).
+constexpr UINT kCloseTableCommand = 30009;
+
+struct StockCode;
+class CVqChildFrame;
 
 // The owner notification record.
 struct GridNotify {
@@ -112,6 +120,21 @@ public:
     virtual void OnFixedRowClick(const CellId& cell, int direction);
     // Pixel width of a column id: its width in characters × the digit width.
     virtual int MeasureColumnWidth(int columnId);
+    // The current stock: a record whose StockCode follows its first 32-bit
+    // word; null here.
+    virtual const void* GetCurrentStock();
+    virtual CString GetColumnSetName();
+    virtual int SetColumnSetName(const char* name);
+    virtual BOOL CanSwitchColumnSet();
+    virtual int OnFocusRowChanged(int flag);
+    virtual CVqChildFrame* GetParentChildFrame();
+    // Page Up, Page Down, End, Home in paged mode; returns the timer id.
+    virtual UINT_PTR OnPageKey(UINT key, UINT repeat, UINT flags);
+
+    // Rows of one screen below the fixed rows (at least 1), and the first
+    // scrollable row shown.
+    int CountVisibleDataRows();
+    int m_topRow = 0;
 
     // ---- sorting ------------------------------------------------------------
     // Sorts the scrollable rows by a column's texts; with keepFocus the
@@ -143,6 +166,8 @@ public:
     CellId m_selectionAnchor;
     CellId m_focusCell;
     UINT_PTR m_rowRemovalTimer = 0;
+    UINT_PTR m_pageKeyTimer = 0;
+    int m_vertScrollPos = 0;
     BYTE m_sortAscending = 0;
     int16_t m_sortColumn = -1;
     uint32_t m_sortColumnMask = 0;
@@ -158,6 +183,7 @@ protected:
     int OnCreate(LPCREATESTRUCT createStruct) override;
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void PostNcDestroy() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
 
@@ -166,6 +192,12 @@ private:
     bool CanRedraw() const { return GetSafeHwnd() && (m_style & GVS_REDRAW); }
     CGridRow* MakeRow(int row);
     void ReadProfileDefaults();
+    // Key handlers; each returns true when the key is done with.
+    bool OnEscapeKey();
+    void OnDeleteKey();
+    void OnTabKey();
+    void MoveFocusRow(int row);
+    void ScrollToRow(int top);
 
     int m_rowCount = 0;
     int m_fixedRows = 0;

@@ -36,6 +36,15 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
 
 void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) { m_lastChar = nChar; }
 
+BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (lParam == 0 && id >= ID_PAGE_MENU_FIRST && id <= ID_PAGE_MENU_LAST) {
+        OnMenuCommandRange(id);
+        return TRUE;
+    }
+    return CMDIChildWnd::OnCommand(wParam, lParam);
+}
+
 void CVqChildFrame::RefreshAllViews() {
     CWinApp* app = AfxGetApp();
     if (!app) return;

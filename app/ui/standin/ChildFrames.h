@@ -31,6 +31,8 @@ public:
     // The page's menu commands (29794 to 30294) and typed characters; the
     // stand-in keeps the last of each (0 when none came).
     void OnMenuCommandRange(UINT nID);
+    // Page menu commands sent to the frame (WM_COMMAND) are kept the same way.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     UINT m_lastMenuCommand = 0;
     UINT m_lastChar = 0;

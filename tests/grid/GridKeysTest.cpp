@@ -1,0 +1,156 @@
+#include <memory>
+
+#include "app/StockCode.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "grid/VqGridCtrl.h"
+#include "platform/ui/TestInput.h"
+#include "tests/grid/CatalogueFixture.h"
+
+namespace {
+
+// A grid inside a page frame, with a current stock and column sets as a
+// report grid keeps them.
+class KeyGrid : public CVqGridCtrl {
+public:
+    KeyGrid() : CVqGridCtrl(1, 2, 1, 0) { m_autoDelete = 0; }
+    const void* GetCurrentStock() override { return hasStock ? stock : nullptr; }
+    CString GetColumnSetName() override { return columnSet; }
+    int SetColumnSetName(const char* name) override {
+        columnSet = name;
+        return 1;
+    }
+    void OnVisibleRowsChanged(int, int) override { ++refreshes; }
+    void ShowRowRange(const GridPageEntry* page) override { shown = *page; }
+    void SetStock(WORD market) {
+        StockCode code{};
+        code.m_wMarket = market;
+        code.SetCodeText("600000");
+        std::memcpy(stock + 4, &code, sizeof(code));
+        hasStock = true;
+    }
+
+    BYTE stock[12] = {};
+    bool hasStock = false;
+    CString columnSet = "股票";
+    int refreshes = 0;
+    GridPageEntry shown;
+};
+
+class GridKeysTest : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        // Frames delete themselves when their window goes.
+        m_main = new CMDIFrameWnd;
+        ASSERT_TRUE(m_main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}));
+        m_frame = new CVqChildFrame;
+        ASSERT_TRUE(m_frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 500}, m_main));
+        m_grid = std::make_unique<KeyGrid>();
+        // 200 px below the 27 px header: 10 rows of 20 px on a screen.
+        ASSERT_NE(m_grid->Create(RECT{0, 0, 500, 227}, m_frame, 0), 0u);
+    }
+    void TearDown() override {
+        m_grid.reset();
+        if (m_main) m_main->DestroyWindow();
+        CatalogueFixture::TearDown();
+    }
+    void Key(UINT key) { m_grid->SendMessage(WM_KEYDOWN, key, 1); }
+    void Fill(int dataRows) {
+        m_grid->SetRowCount(dataRows + 1);
+        for (int row = 1; row <= dataRows; ++row) m_grid->SetItemText(row, 0, CString::Formatted("%d", row));
+    }
+
+    CMDIFrameWnd* m_main = nullptr;
+    CVqChildFrame* m_frame = nullptr;
+    std::unique_ptr<KeyGrid> m_grid;
+};
+
+TEST_F(GridKeysTest, PageKeysWrapAtTheEndsOfTheRows) {
+    Fill(25);
+    ASSERT_EQ(m_grid->CountVisibleDataRows(), 10);
+    m_grid->m_focusCell = CellId{1, 0};
+    Key(VK_NEXT);
+    EXPECT_EQ(m_grid->m_focusCell.row, 11);
+    EXPECT_EQ(m_grid->m_topRow, 11);
+    Key(VK_NEXT);  // the view can move only 5 more rows
+    EXPECT_EQ(m_grid->m_focusCell.row, 16);
+    Key(VK_END);
+    EXPECT_EQ(m_grid->m_focusCell.row, 25);
+    Key(VK_NEXT);  // on the last row: Home
+    EXPECT_EQ(m_grid->m_focusCell.row, 1);
+    EXPECT_EQ(m_grid->m_topRow, 1);
+    Key(VK_PRIOR);  // the view cannot move: End
+    EXPECT_EQ(m_grid->m_focusCell.row, 25);
+    Key(VK_DOWN);  // Down on the last row stays
+    EXPECT_EQ(m_grid->m_focusCell.row, 25);
+    Key(VK_UP);
+    EXPECT_EQ(m_grid->m_focusCell.row, 24);
+}
+
+TEST_F(GridKeysTest, EscapeClearsASortOrClosesTheTable) {
+    Fill(3);
+    m_grid->m_sortColumn = 1;
+    Key(VK_ESCAPE);
+    EXPECT_EQ(m_grid->m_sortColumn, -1);
+    EXPECT_EQ(m_frame->m_lastMenuCommand, 0u);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(m_frame->m_lastMenuCommand, kCloseTableCommand);
+}
+
+TEST_F(GridKeysTest, TabSwitchesColumnSetsForStocksOnly) {
+    Fill(3);
+    const struct {
+        bool stock;
+        WORD market;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {true, 0x1101, "股票", "财务"}, {true, 0x1101, "财务", "股票"}, {false, 0, "财务", "股票"},
+        {true, 0x4101, "股票", "股票"}, {true, 0x1101, "SomeSet", "股票"},
+    };
+    for (const auto& c : cases) {
+        m_grid->hasStock = false;
+        if (c.stock) m_grid->SetStock(c.market);
+        m_grid->columnSet = c.before;
+        Key(VK_TAB);
+        EXPECT_EQ(m_grid->columnSet, c.after) << c.before << " " << c.market;
+    }
+}
+
+TEST_F(GridKeysTest, DeleteClearsOnlyEditableCells) {
+    Fill(3);
+    m_grid->m_focusCell = CellId{2, 0};
+    Key(VK_DELETE);  // not editable
+    EXPECT_EQ(m_grid->GetItemText(2, 0), "2");
+    m_grid->m_style |= 0x10;
+    m_grid->SetItemState(2, 0, GVIS_READONLY);
+    Key(VK_DELETE);
+    EXPECT_EQ(m_grid->GetItemText(2, 0), "2");
+    EXPECT_EQ(m_grid->m_style & 0x20, 0u);
+    m_grid->SetItemState(2, 0, 0);
+    Key(VK_DELETE);
+    EXPECT_EQ(m_grid->GetItemText(2, 0), "");
+    EXPECT_EQ(m_grid->m_style & 0x20, 0x20u);
+}
+
+TEST_F(GridKeysTest, PageKeysInPagedModeRefreshOnceAfterTheLast) {
+    m_grid->m_pagedRows = TRUE;
+    m_grid->m_pageAreaHeight = 200;
+    ASSERT_TRUE(m_grid->BuildPageTable(45, 1, 0));
+    m_grid->m_pages.m_currentPage = 3;
+    Key(VK_NEXT);
+    EXPECT_EQ(m_grid->m_vertScrollPos, 5);  // the last page: the page count
+    EXPECT_EQ(m_grid->shown, (GridPageEntry{41, 44}));
+    Key(VK_NEXT);
+    EXPECT_EQ(m_grid->m_vertScrollPos, 0);
+    Key(VK_PRIOR);
+    EXPECT_EQ(m_grid->m_pageKeyTimer, kPageKeyTimerId);
+    EXPECT_EQ(m_grid->refreshes, 0);
+    for (int i = 0; i < 100 && m_grid->refreshes == 0; ++i) ProcessPendingEvents(10);
+    EXPECT_EQ(m_grid->refreshes, 1);
+    ProcessPendingEvents(120);
+    EXPECT_EQ(m_grid->refreshes, 1);
+    EXPECT_EQ(m_grid->m_pageKeyTimer, 0u);
+}
+
+}  // namespace
