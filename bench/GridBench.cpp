@@ -1,0 +1,150 @@
+// Header re-sorts of the grid against the least work that gives the same
+// order: CVqGridCtrl::SortColumn over a seeded table (numbers with signs and
+// placeholders, absolute values, GBK names) against std::stable_sort of keys
+// read beforehand. Both sides first prove they give the same order; each
+// benchmark times both in the same run and reports the ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "grid/ColumnCatalogue.h"
+#include "grid/GridColumn.h"
+#include "grid/GridRowSort.h"
+#include "grid/VqGridCtrl.h"
+#include "platform/Random.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+struct Offscreen {
+    Offscreen() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+} s_offscreen;
+
+constexpr int kColumns = 3;
+const int kIds[kColumns] = {10049, 10050, 10047};
+
+// A report-like grid: column objects as header params.
+class BenchGrid : public CVqGridCtrl {
+public:
+    BenchGrid() : CVqGridCtrl(1, kColumns, 1, 0) {
+        m_autoDelete = 0;
+        for (int id : kIds) m_columns.push_back(std::make_unique<CGridColumn>(id));
+        // 涨跌 sorts by absolute value.
+        *reinterpret_cast<int32_t*>(m_columns[1]->mask) |= COLMASK_SORT_ABS;
+    }
+    LPARAM GetCellParam(int row, int column) override {
+        if (row == 0 && column >= 0 && column < kColumns) return reinterpret_cast<LPARAM>(m_columns[static_cast<size_t>(column)].get());
+        return CVqGridCtrl::GetCellParam(row, column);
+    }
+    std::vector<std::unique_ptr<CGridColumn>> m_columns;
+};
+
+CString CellText(int column) {
+    const int value = NextRandom() - 16384;
+    if (value % 17 == 0) return " —";  // the missing-value placeholder
+    if (column == 2) {
+        static const char* names[] = {"浦发银行", "中国石化", "万科Ａ", "平安银行", "长江电力", "ST东方"};
+        return CString::Formatted("%s%d", names[NextRandom() % 6], NextRandom() % 100);
+    }
+    return CString::Formatted("%+.2f", value / 100.0);
+}
+
+std::vector<CString> ColumnTexts(CVqGridCtrl& grid, int column) {
+    std::vector<CString> texts;
+    for (int row = 1; row < grid.GetRowCount(); ++row) texts.push_back(grid.GetItemText(row, column));
+    return texts;
+}
+
+// The plain side: keys read once, then one stable sort of an index.
+std::vector<CString> PlainSort(const std::vector<CString>& texts, uint32_t mask, bool ascending) {
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (mask & (COLMASK_SORT_INT | COLMASK_SORT_FLOAT)) {
+        std::vector<double> keys;
+        for (const CString& text : texts) {
+            const double value = ReadLeadingNumber(text.view());
+            keys.push_back(mask & COLMASK_SORT_ABS ? std::fabs(value) : value);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]
+                             : keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)];
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? texts[static_cast<size_t>(a)].view() > texts[static_cast<size_t>(b)].view()
+                             : texts[static_cast<size_t>(a)].view() < texts[static_cast<size_t>(b)].view();
+        });
+    }
+    std::vector<CString> sorted;
+    for (int index : order) sorted.push_back(texts[static_cast<size_t>(index)]);
+    return sorted;
+}
+
+void HeaderResort(benchmark::State& state) {
+    if (!AfxEnsureUiRuntime()) {
+        state.SkipWithError("no display platform");
+        return;
+    }
+    const auto home = std::filesystem::temp_directory_path() / "corvel-gridbench";
+    std::filesystem::create_directories(home / "Setting");
+    SetProgramFolder((home.string() + "/").c_str());
+    GetEnvironment()->InitColorsAndFonts();
+    BuildColumnCatalogue();
+
+    const int rows = static_cast<int>(state.range(0));
+    const int column = static_cast<int>(state.range(1));
+    CWnd host;
+    host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
+    BenchGrid grid;
+    grid.Create(RECT{0, 0, 1280, 800}, &host, 1);
+    grid.SetRowCount(rows + 1);
+    SeedRandom(24);
+    for (int row = 1; row <= rows; ++row)
+        for (int c = 0; c < kColumns; ++c) grid.SetItemText(row, c, CellText(c));
+    const uint32_t mask = grid.m_columns[static_cast<size_t>(column)]->GetMask();
+
+    // Both sides give the same order, both ways.
+    for (bool ascending : {true, false}) {
+        const std::vector<CString> expected = PlainSort(ColumnTexts(grid, column), mask, ascending);
+        grid.SortColumn(column, ascending, TRUE);
+        if (ColumnTexts(grid, column) != expected) {
+            state.SkipWithError("the grid's order differs from the plain sort");
+            return;
+        }
+    }
+    double gridSeconds = 0;
+    double plainSeconds = 0;
+    bool ascending = true;
+    for (auto _ : state) {
+        const std::vector<CString> texts = ColumnTexts(grid, column);
+        const auto t0 = Clock::now();
+        grid.SortColumn(column, ascending, TRUE);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(PlainSort(texts, mask, ascending));
+        const auto t2 = Clock::now();
+        gridSeconds += Seconds(t0, t1);
+        plainSeconds += Seconds(t1, t2);
+        ascending = !ascending;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["grid_ms"] = gridSeconds / n * 1e3;
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["ratio"] = plainSeconds > 0 ? gridSeconds / plainSeconds : 0;
+}
+
+// Rows; column 0 numbers, 1 absolute numbers, 2 GBK names.
+BENCHMARK(HeaderResort)->ArgsProduct({{100, 5000, 10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
