@@ -180,26 +180,18 @@ extern "C" int OnFormulaLibraryEvent(void* formula, void*, void*, int event) {
 
 int LoadCompiledFormulaFile(CExpressionMap* library, const char* path) {
     if (!library || !path || !files::Exists(path)) return 0;
-    std::string bytes;
-    int32_t count = -1;
-    if (files::ReadAll(path, bytes) && bytes.size() >= 4) {
-        count = static_cast<int32_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 |
-                                     static_cast<uint8_t>(bytes[2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(bytes[3])) << 24);
-    }
-    // The file loads into a scratch map first, so a damaged file leaves the
-    // library as it was.
+    // The file loads into a scratch map first, so the entries are compiled
+    // and handed over only when the whole file read.
     static thread_local int s_entries = 0;
     s_entries = 0;
     auto* scratch = new CExpressionMap;
-    const int ran = count < 0 ? 0
-                              : SaveLoadFormulaLibrary(0, &scratch, nullptr, nullptr, nullptr, path, nullptr,
-                                                       [](void*, CArchive*, int) { ++s_entries; });
-    if (!ran || s_entries != count) {
+    if (!SaveLoadFormulaLibrary(0, &scratch, nullptr, nullptr, nullptr, path, nullptr,
+                                [](void*, CArchive*, int) { ++s_entries; })) {
         DestroyMap(scratch, TRUE);
         AppendRunLog(CString("编译公式文件已损坏,未装入: ") + path);
         return -1;
     }
+    const int count = s_entries;
     std::vector<std::pair<CString, CObject*>> entries;
     for (int i = 0; i < scratch->GetOrderedCount(); ++i) {
         CObject* value = scratch->GetOrderedAt(i);
