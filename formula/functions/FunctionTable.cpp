@@ -18,6 +18,7 @@
 #include "formula/functions/RoundingFunctions.h"
 #include "formula/functions/SignalConditions.h"
 #include "formula/functions/SignalMarkers.h"
+#include "formula/functions/StringFunctions.h"
 #include "formula/functions/StyleConstants.h"
 #include "formula/functions/SysSetFunction.h"
 #include "formula/functions/TextOutputFunctions.h"
@@ -314,26 +315,26 @@ const TableRow kTable[] = {
     {0, "MINDIFF", 0, EvalMinDiff, 25, false},  // 265 date/time data
     {0, "BLKNAME", 0, PlaceholderEvaluator, 14, false},  // 266 stock/block texts
     {0, "INBLOCK", 1, PlaceholderEvaluator, 14, false},  // 267 stock/block texts
-    {0, "LOWERSTR", 1, PlaceholderEvaluator, 14, false},  // 268 strings
-    {0, "LTRIM", 1, PlaceholderEvaluator, 14, false},  // 269 strings
+    {0, "LOWERSTR", 1, EvalLowerStr, 14, false},  // 268 strings
+    {0, "LTRIM", 1, EvalLTrim, 14, false},  // 269 strings
     {0, "MARKETLABEL", 0, PlaceholderEvaluator, 14, false},  // 270 stock/block texts
     {0, "MARKETNAME", 0, PlaceholderEvaluator, 14, false},  // 271 stock/block texts
-    {0, "RTRIM", 1, PlaceholderEvaluator, 14, false},  // 272 strings
+    {0, "RTRIM", 1, EvalRTrim, 14, false},  // 272 strings
     {0, "STKCOUNT", 1, PlaceholderEvaluator, 14, false},  // 273 stock/block texts
     {0, "STKFROMBLK", 2, PlaceholderEvaluator, 14, false},  // 274 stock/block texts
     {0, "STKINBLOCK", 2, PlaceholderEvaluator, 14, false},  // 275 stock identity
     {0, "STKLABELN", 1, PlaceholderEvaluator, 14, false},  // 276 stock/block texts
     {0, "STKNAME", 0, PlaceholderEvaluator, 14, false},  // 277 stock/block texts
     {0, "STKNAMEEX", 1, PlaceholderEvaluator, 14, false},  // 278 stock/block texts
-    {0, "STRCMP", 2, PlaceholderEvaluator, 14, false},  // 279 strings
-    {0, "STRFIND", 3, PlaceholderEvaluator, 14, false},  // 280 strings
-    {0, "STRLEFT", 2, PlaceholderEvaluator, 14, false},  // 281 strings
-    {0, "STRLEN", 1, PlaceholderEvaluator, 14, false},  // 282 strings
-    {0, "STRMID", 3, PlaceholderEvaluator, 14, false},  // 283 strings
-    {0, "STRNCMP", 3, PlaceholderEvaluator, 14, false},  // 284 strings
-    {0, "STRRIGHT", 2, PlaceholderEvaluator, 14, false},  // 285 strings
-    {0, "STRTONUM", 1, PlaceholderEvaluator, 14, false},  // 286 strings
-    {0, "UPPERSTR", 1, PlaceholderEvaluator, 14, false},  // 287 strings
+    {0, "STRCMP", 2, EvalStrCmp, 14, false},  // 279 strings
+    {0, "STRFIND", 3, EvalStrFind, 14, false},  // 280 strings
+    {0, "STRLEFT", 2, EvalStrLeft, 14, false},  // 281 strings
+    {0, "STRLEN", 1, EvalStrLen, 14, false},  // 282 strings
+    {0, "STRMID", 3, EvalStrMid, 14, false},  // 283 strings
+    {0, "STRNCMP", 3, EvalStrNCmp, 14, false},  // 284 strings
+    {0, "STRRIGHT", 2, EvalStrRight, 14, false},  // 285 strings
+    {0, "STRTONUM", 1, EvalStrToNum, 14, false},  // 286 strings
+    {0, "UPPERSTR", 1, EvalUpperStr, 14, false},  // 287 strings
     {0, "SETLBOUND", 2, PlaceholderEvaluator, 21, false},  // 288 stock/block texts
     {0, "LBOUND", 1, PlaceholderEvaluator, 21, false},  // 289 stock/block texts
     {0, "UBOUND", 1, PlaceholderEvaluator, 21, false},  // 290 stock/block texts
