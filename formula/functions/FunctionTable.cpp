@@ -19,6 +19,12 @@
 #include "formula/functions/SignalConditions.h"
 #include "formula/functions/SignalMarkers.h"
 #include "formula/functions/StringFunctions.h"
+#include "formula/functions/IndexQuoteFinance.h"
+#include "formula/functions/IntervalStatistics.h"
+#include "formula/functions/StockIdentity.h"
+#include "formula/functions/MarketTextsAndBounds.h"
+#include "formula/functions/Explanations.h"
+#include "formula/functions/StopEvaluators.h"
 #include "formula/functions/StyleConstants.h"
 #include "formula/functions/SysSetFunction.h"
 #include "formula/functions/TextOutputFunctions.h"
@@ -127,18 +133,18 @@ const TableRow kTable[] = {
     {299, "STDP", 2, EvalStdP, -1, false},  // 77 window statistics
     {300, "VAR", 2, EvalVar, -1, false},  // 78 window statistics
     {301, "VARP", 2, EvalVarP, -1, false},  // 79 window statistics
-    {316, "INDEXA", 0, PlaceholderEvaluator, -1, false},  // 80 index/quote/finance
-    {317, "INDEXADV", 0, PlaceholderEvaluator, -1, false},  // 81 index/quote/finance
-    {318, "INDEXC", 0, PlaceholderEvaluator, -1, false},  // 82 index/quote/finance
-    {319, "INDEXDEC", 0, PlaceholderEvaluator, -1, false},  // 83 index/quote/finance
-    {320, "INDEXH", 0, PlaceholderEvaluator, -1, false},  // 84 index/quote/finance
-    {321, "INDEXL", 0, PlaceholderEvaluator, -1, false},  // 85 index/quote/finance
-    {322, "INDEXO", 0, PlaceholderEvaluator, -1, false},  // 86 index/quote/finance
-    {323, "INDEXV", 0, PlaceholderEvaluator, -1, false},  // 87 index/quote/finance
-    {327, "CAPITAL", 0, PlaceholderEvaluator, -1, false},  // 88 index/quote/finance
-    {329, "DYNAINFO", 1, PlaceholderEvaluator, -1, false},  // 89 index/quote/finance
-    {330, "FINANCE", 1, PlaceholderEvaluator, -1, false},  // 90 index/quote/finance
-    {65535, "PROFFIN", 2, PlaceholderEvaluator, -1, true},  // 91 index/quote/finance
+    {316, "INDEXA", 0, EvalIndexAmount, -1, false},  // 80 index/quote/finance
+    {317, "INDEXADV", 0, EvalIndexAdvDec, -1, false},  // 81 index/quote/finance
+    {318, "INDEXC", 0, EvalIndexClose, -1, false},  // 82 index/quote/finance
+    {319, "INDEXDEC", 0, EvalIndexAdvDec, -1, false},  // 83 index/quote/finance
+    {320, "INDEXH", 0, EvalIndexHigh, -1, false},  // 84 index/quote/finance
+    {321, "INDEXL", 0, EvalIndexLow, -1, false},  // 85 index/quote/finance
+    {322, "INDEXO", 0, EvalIndexOpen, -1, false},  // 86 index/quote/finance
+    {323, "INDEXV", 0, EvalIndexVol, -1, false},  // 87 index/quote/finance
+    {327, "CAPITAL", 0, EvalCapital, -1, false},  // 88 index/quote/finance
+    {329, "DYNAINFO", 1, EvalDynaInfo, -1, false},  // 89 index/quote/finance
+    {330, "FINANCE", 1, EvalFinance, -1, false},  // 90 index/quote/finance
+    {65535, "PROFFIN", 2, EvalProfFin, -1, true},  // 91 index/quote/finance
     {65535, "PROFFINON", 1, PlaceholderEvaluator, -1, true},  // 92 index/quote/finance
     {0, "STROUT", 1, EvalStrOut, 26, true},  // 93 text output
     {0, "DATETOSTR", 2, EvalDateToStr, 26, true},  // 94 text output
@@ -179,21 +185,21 @@ const TableRow kTable[] = {
     {396, "DRAWTEXT", 3, EvalDrawText, -1, false},  // 129 drawing records
     {397, "POLYLINE", 2, EvalPolyline, -1, false},  // 130 drawing records
     {398, "STICKLINE", 5, EvalStickLine, -1, false},  // 131 line drawings
-    {65535, "QIANGDU", 3, PlaceholderEvaluator, -1, false},  // 132 interval statistics
-    {65535, "ZHANGDIEFUDU", 2, PlaceholderEvaluator, -1, false},  // 133 interval statistics
-    {65535, "HUANSHOULV", 2, PlaceholderEvaluator, -1, false},  // 134 interval statistics
-    {65535, "LIANGBIFUDU", 2, PlaceholderEvaluator, -1, false},  // 135 interval statistics
-    {65535, "ZHENGDANGFUDU", 2, PlaceholderEvaluator, -1, false},  // 136 interval statistics
-    {65535, "BETWEENSHICHANGBILI", 0, PlaceholderEvaluator, -1, false},  // 137 interval statistics
-    {65535, "BETWEENOPEN", 0, PlaceholderEvaluator, -1, false},  // 138 interval statistics
-    {65535, "BETWEENCLOSE", 0, PlaceholderEvaluator, -1, false},  // 139 interval statistics
-    {65535, "BETWEENHIGH", 0, PlaceholderEvaluator, -1, false},  // 140 interval statistics
-    {65535, "BETWEENLOW", 0, PlaceholderEvaluator, -1, false},  // 141 interval statistics
-    {65535, "BETWEENVOL", 0, PlaceholderEvaluator, -1, false},  // 142 interval statistics
-    {65535, "BETWEENAMOUNT", 0, PlaceholderEvaluator, -1, false},  // 143 interval statistics
-    {65535, "CENTERPRICE", 0, PlaceholderEvaluator, -1, false},  // 144 interval statistics
-    {65535, "BETWEENBEGINDATE", 0, PlaceholderEvaluator, -1, false},  // 145 interval statistics
-    {65535, "BETWEENENDDATE", 0, PlaceholderEvaluator, -1, false},  // 146 interval statistics
+    {65535, "QIANGDU", 3, EvalQiangDu, -1, false},  // 132 interval statistics
+    {65535, "ZHANGDIEFUDU", 2, EvalZhangDieFuDu, -1, false},  // 133 interval statistics
+    {65535, "HUANSHOULV", 2, EvalHuanShouLv, -1, false},  // 134 interval statistics
+    {65535, "LIANGBIFUDU", 2, EvalLiangBiFuDu, -1, false},  // 135 interval statistics
+    {65535, "ZHENGDANGFUDU", 2, EvalZhengDangFuDu, -1, false},  // 136 interval statistics
+    {65535, "BETWEENSHICHANGBILI", 0, EvalBetweenShiChangBiLi, -1, false},  // 137 interval statistics
+    {65535, "BETWEENOPEN", 0, EvalBetweenOpen, -1, false},  // 138 interval statistics
+    {65535, "BETWEENCLOSE", 0, EvalBetweenClose, -1, false},  // 139 interval statistics
+    {65535, "BETWEENHIGH", 0, EvalBetweenHigh, -1, false},  // 140 interval statistics
+    {65535, "BETWEENLOW", 0, EvalBetweenLow, -1, false},  // 141 interval statistics
+    {65535, "BETWEENVOL", 0, EvalBetweenVol, -1, false},  // 142 interval statistics
+    {65535, "BETWEENAMOUNT", 0, EvalBetweenAmount, -1, false},  // 143 interval statistics
+    {65535, "CENTERPRICE", 0, EvalCenterPrice, -1, false},  // 144 interval statistics
+    {65535, "BETWEENBEGINDATE", 0, EvalBetweenBeginDate, -1, false},  // 145 interval statistics
+    {65535, "BETWEENENDDATE", 0, EvalBetweenEndDate, -1, false},  // 146 interval statistics
     {65535, "BK_ZHANGDIEFUDU", 0, PlaceholderEvaluator, -1, false},  // 147 block statistics
     {65535, "BK_Q_ZHANGDIEFUDU", 0, PlaceholderEvaluator, -1, false},  // 148 block statistics
     {65535, "BK_VOL", 0, PlaceholderEvaluator, -1, false},  // 149 block statistics
@@ -246,22 +252,22 @@ const TableRow kTable[] = {
     {0, "ANY", 2, EvalExist, 26, false},  // 196 window tests
     {0, "EVERY", 2, EvalEvery, 26, false},  // 197 window tests
     {0, "ALL", 2, EvalEvery, 26, false},  // 198 window tests
-    {0, "CATEGORY", 0, PlaceholderEvaluator, 26, false},  // 199 stock identity
-    {0, "STKTYPE", 0, PlaceholderEvaluator, 26, false},  // 200 stock identity
-    {0, "STKLABEL", 0, PlaceholderEvaluator, 14, false},  // 201 stock identity
-    {0, "STKINBLOCK", 2, PlaceholderEvaluator, 14, false},  // 202 stock identity
+    {0, "CATEGORY", 0, EvalCategory, 26, false},  // 199 stock identity
+    {0, "STKTYPE", 0, EvalCategory, 26, false},  // 200 stock identity
+    {0, "STKLABEL", 0, EvalStkLabel, 14, false},  // 201 stock identity
+    {0, "STKINBLOCK", 2, EvalStkInBlock, 14, false},  // 202 stock identity
     {0, "ISLASTBAR", 0, EvalIsLastBar, 26, false},  // 203 window tests
-    {0, "NUMTOSTR", 2, PlaceholderEvaluator, 14, false},  // 204 stock identity
-    {0, "ARRAYNUMTOSTR", 2, PlaceholderEvaluator, 26, false},  // 205 stock identity
+    {0, "NUMTOSTR", 2, EvalNumToStr, 14, false},  // 204 stock identity
+    {0, "ARRAYNUMTOSTR", 2, EvalArrayNumToStr, 26, false},  // 205 stock identity
     {0, "BARPOS", 0, EvalBarPos, 26, false},  // 206 window tests
     {0, "DATACOUNT", 0, EvalDataCount, 26, false},  // 207 window tests
     {0, "ARRAY", 2, EvalArray, 26, false},  // 208 array reference
     {0, "DLLINPUT", 1, PlaceholderEvaluator, 26, true},  // 209 user library
     {0, "SCRIPT", 1, PlaceholderEvaluator, 26, true},  // 210 script
-    {0, "OKLine", 1, PlaceholderEvaluator, 26, true},  // 211 explanations
-    {0, "EXPLAINICON", 2, PlaceholderEvaluator, 17, false},  // 212 explanations
-    {65535, "EXPLAIN", 2, PlaceholderEvaluator, -1, false},  // 213 explanations
-    {65535, "EXPLAINEX", 5, PlaceholderEvaluator, -1, false},  // 214 explanations
+    {0, "OKLine", 1, EvalOKLine, 26, true},  // 211 explanations
+    {0, "EXPLAINICON", 2, EvalExplainIcon, 17, false},  // 212 explanations
+    {65535, "EXPLAIN", 2, EvalExplain, -1, false},  // 213 explanations
+    {65535, "EXPLAINEX", 5, EvalExplainEx, -1, false},  // 214 explanations
     {0, "SYSSET", 2, EvalSysSet, 5, false},  // 215 SYSSET
     {65535, "SYSPARAM", 1, PlaceholderEvaluator, -1, false},  // 216 icon/sound files
     {305, "COST", 1, EvalCost, -1, false},  // 217 chip distribution
@@ -313,19 +319,19 @@ const TableRow kTable[] = {
     {0, "ISSPLIT", 0, EvalIsSplit, 25, false},  // 263 date/time data
     {0, "VOLUNIT", 0, EvalVolUnit, 25, false},  // 264 date/time data
     {0, "MINDIFF", 0, EvalMinDiff, 25, false},  // 265 date/time data
-    {0, "BLKNAME", 0, PlaceholderEvaluator, 14, false},  // 266 stock/block texts
-    {0, "INBLOCK", 1, PlaceholderEvaluator, 14, false},  // 267 stock/block texts
+    {0, "BLKNAME", 0, EvalUnansweredText, 14, false},  // 266 stock/block texts
+    {0, "INBLOCK", 1, EvalUnansweredText, 14, false},  // 267 stock/block texts
     {0, "LOWERSTR", 1, EvalLowerStr, 14, false},  // 268 strings
     {0, "LTRIM", 1, EvalLTrim, 14, false},  // 269 strings
-    {0, "MARKETLABEL", 0, PlaceholderEvaluator, 14, false},  // 270 stock/block texts
-    {0, "MARKETNAME", 0, PlaceholderEvaluator, 14, false},  // 271 stock/block texts
+    {0, "MARKETLABEL", 0, EvalMarketLabel, 14, false},  // 270 stock/block texts
+    {0, "MARKETNAME", 0, EvalMarketName, 14, false},  // 271 stock/block texts
     {0, "RTRIM", 1, EvalRTrim, 14, false},  // 272 strings
-    {0, "STKCOUNT", 1, PlaceholderEvaluator, 14, false},  // 273 stock/block texts
-    {0, "STKFROMBLK", 2, PlaceholderEvaluator, 14, false},  // 274 stock/block texts
-    {0, "STKINBLOCK", 2, PlaceholderEvaluator, 14, false},  // 275 stock identity
-    {0, "STKLABELN", 1, PlaceholderEvaluator, 14, false},  // 276 stock/block texts
-    {0, "STKNAME", 0, PlaceholderEvaluator, 14, false},  // 277 stock/block texts
-    {0, "STKNAMEEX", 1, PlaceholderEvaluator, 14, false},  // 278 stock/block texts
+    {0, "STKCOUNT", 1, EvalUnansweredText, 14, false},  // 273 stock/block texts
+    {0, "STKFROMBLK", 2, EvalUnansweredText, 14, false},  // 274 stock/block texts
+    {0, "STKINBLOCK", 2, EvalStkInBlock, 14, false},  // 275 stock identity
+    {0, "STKLABELN", 1, EvalUnansweredText, 14, false},  // 276 stock/block texts
+    {0, "STKNAME", 0, EvalUnansweredText, 14, false},  // 277 stock/block texts
+    {0, "STKNAMEEX", 1, EvalUnansweredText, 14, false},  // 278 stock/block texts
     {0, "STRCMP", 2, EvalStrCmp, 14, false},  // 279 strings
     {0, "STRFIND", 3, EvalStrFind, 14, false},  // 280 strings
     {0, "STRLEFT", 2, EvalStrLeft, 14, false},  // 281 strings
@@ -335,9 +341,9 @@ const TableRow kTable[] = {
     {0, "STRRIGHT", 2, EvalStrRight, 14, false},  // 285 strings
     {0, "STRTONUM", 1, EvalStrToNum, 14, false},  // 286 strings
     {0, "UPPERSTR", 1, EvalUpperStr, 14, false},  // 287 strings
-    {0, "SETLBOUND", 2, PlaceholderEvaluator, 21, false},  // 288 stock/block texts
-    {0, "LBOUND", 1, PlaceholderEvaluator, 21, false},  // 289 stock/block texts
-    {0, "UBOUND", 1, PlaceholderEvaluator, 21, false},  // 290 stock/block texts
+    {0, "SETLBOUND", 2, EvalSetLBound, 21, false},  // 288 stock/block texts
+    {0, "LBOUND", 1, EvalLBound, 21, false},  // 289 stock/block texts
+    {0, "UBOUND", 1, EvalUBound, 21, false},  // 290 stock/block texts
     {0, "TBUYHOLD", 0, PlaceholderEvaluator, 23, true},  // 291 trading account
     {0, "TBUYK", 3, PlaceholderEvaluator, 23, true},  // 292 trading requests
     {0, "TBUYP", 3, PlaceholderEvaluator, 23, true},  // 293 trading requests
