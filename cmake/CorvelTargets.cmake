@@ -32,6 +32,8 @@ function(corvel_test_folder name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;CORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    # One variable only: discovery splits a list into property names. The
+    # rest of the test environment is set by tests/support/TestEnvironment.cpp.
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai"
     DISCOVERY_TIMEOUT 60)
 endfunction()

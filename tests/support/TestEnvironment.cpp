@@ -1,0 +1,26 @@
+// Settings every test program runs with, however it is started (ctest,
+// ./test, or a test binary run by hand).
+//
+// CTest's test environment takes only one variable through the discovery
+// of GoogleTest cases, so the rest are set here before any test code runs.
+// The member is kept in the link by the anchor below, named as undefined by
+// the test link (tests/CMakeLists.txt).
+
+#include <cstdlib>
+
+extern "C" __attribute__((used, visibility("default"))) int corvel_test_environment_anchor() { return 0; }
+
+// Priority 101 runs before ordinary static constructors, so nothing has read
+// the time zone or started Qt yet.
+__attribute__((constructor(101))) static void SetTestEnvironment() {
+    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)  // the sanitizer build turns on both checkers
+// The undefined-behaviour checker reads its options at start, before any
+// constructor; a fault stops the test so that it cannot pass unnoticed.
+extern "C" __attribute__((used, visibility("default"))) const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
+#endif
