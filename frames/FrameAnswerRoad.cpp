@@ -6,6 +6,8 @@
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
 #include "app/StockCode.h"
+#include "comm/CommChannel.h"
+#include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -15,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/Time.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -47,7 +50,137 @@ int EntryCount(const BYTE* answer, int length, int entrySize) {
     return count < 0 ? 0 : (count < fit ? count : fit);
 }
 
+int g_idleCount = 0;
+
+UINT CommDataMessage() {
+    static const UINT id = RegisterWindowMessage("NUV Comm Data");
+    return id;
+}
+
 }  // namespace
+
+HWND& SelectionWindowSlot() {
+    static HWND window = nullptr;
+    return window;
+}
+
+int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
+    if (wParam != 0 || !record) return 0;
+    CString name;
+    CCommManager* manager = GetCommManager();
+    if (CCommConnection* connection = manager->FindConnectionByHandle(record->m_hConnection))
+        name = connection->Settings().m_szName;
+    switch (record->m_dwEvent) {
+    case 1:
+        if (manager->IsFirstAttemptPendingByHandle(record->m_hConnection)) {
+            CString line;
+            line.Format("%s:正在尝试连接...", name.GetString());
+            standin::OpenWaitDialog()->lines.emplace_back(line.GetString());
+        }
+        return 0;
+    case 2: OnConnectFailed(record, name); return 0;
+    case 4: {
+        RelayRecord answer;
+        RelayRecordInit(answer);
+        answer.m_dwSize = record->m_dwSize;
+        answer.m_hConnection = record->m_hConnection;
+        answer.m_dwCode = record->m_dwEvent;
+        answer.m_dwValue = record->m_dwServerType;
+        answer.m_dwTotal = static_cast<DWORD>(record->m_text);
+        answer.m_dwReceived = static_cast<DWORD>(record->m_text);
+        answer.m_pData = record->m_pLogin;
+        const DWORD pair[2] = {record->m_dwReceived, 0};
+        return OnConnectedLoginAnswer(answer, pair);
+    }
+    case 8: standin::SetConnectionLamp(-1.0f); return 0;
+    case 16:
+        // The manager's call is still on the stack: the frame closes later.
+        PostToFrame(WM_CLOSE, 0, 0);
+        return 0;
+    case 32:
+        OnDataProgress(record);
+        OnDataEvent(record);
+        return 0;
+    case 256:
+        if (manager->IsFirstAttemptPendingByHandle(record->m_hConnection) && standin::CurrentWaitDialog() &&
+            record->StatusText())
+            standin::CurrentWaitDialog()->caption = record->StatusText();
+        return 0;
+    case 512: return PumpWhileWaiting();
+    default: return 0;
+    }
+}
+
+void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& name) {
+    const char* reason = record->FailureText();
+    if (standin::WaitDialog* dialog = standin::CurrentWaitDialog()) {
+        dialog->progress.push_back(1.0f);
+        CString line;
+        if (reason)
+            line.Format("登陆失败,服务器%s:%s", name.GetString(), reason);
+        else
+            line.Format("登陆失败,服务器%s:请查看网络", name.GetString());
+        dialog->lines.emplace_back(line.GetString());
+        dialog->progress.push_back(0.0f);
+    }
+    standin::SetConnectionLamp(-1.0f);
+    CCommManager* manager = GetCommManager();
+    CCommChannel* channel = nullptr;
+    manager->FindConnectionByHandle(record->m_hConnection, nullptr, &channel);
+    if (!channel) return;
+    if (!reason) {
+        if (!channel->m_statusText.IsEmpty()) channel->m_statusText.Empty();
+        return;
+    }
+    channel->m_statusText = reason;
+    if (record->m_state != 0) {
+        standin::ShowOpenPrompt(channel->m_statusText.GetString(), 0);
+        if (record->m_dwServerType & 0x102) PostToFrame(WM_COMMAND, kConnectCommand, 0);
+        manager->EnableReconnectTimers(false, static_cast<int>(record->m_dwServerType), true);
+    }
+    if (manager->m_bShowSummary) {
+        RECT rect{};
+        if (m_frame) {
+            ::GetClientRect(m_frame, &rect);
+            POINT corner{rect.right, rect.bottom};
+            ::ClientToScreen(m_frame, &corner);
+            rect.right = corner.x;
+            rect.bottom = corner.y;
+        }
+        standin::ShowDialogTip(rect.right - 5, rect.bottom - 18, "连接/断开", manager->BuildStatusText().GetString());
+        manager->m_bShowSummary = 0;
+    }
+}
+
+void CFrameAnswerRoad::OnDataProgress(const CommNotify* record) {
+    const bool local = IsLocalChannel(record);
+    const WORD type = record->m_pData && record->m_dwReceived >= 2 ? ReadAt<WORD>(record->m_pData) : 0;
+    if (local || type < 256 || type > 0x8FFF || record->m_dwTotal == 0) return;
+    HWND selection = SelectionWindowSlot();
+    if (selection && ::IsWindow(selection))
+        ::SendMessage(selection, CommDataMessage(), 0, reinterpret_cast<LPARAM>(record));
+    const float fraction = static_cast<float>(record->m_dwReceived) / static_cast<float>(record->m_dwTotal);
+    if (standin::CurrentWaitDialog() && type != kStatusTickerAnswerType)
+        standin::CurrentWaitDialog()->progress.push_back(fraction);
+    else
+        standin::SetConnectionLamp(fraction);
+}
+
+int CFrameAnswerRoad::OnConnectedLoginAnswer(const RelayRecord&, const DWORD*) { return 0; }
+
+int CFrameAnswerRoad::PumpWhileWaiting() {
+    MSG message{};
+    CWinApp* app = AfxGetApp();
+    while (!::PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        const bool more = app && app->OnIdle(g_idleCount);
+        ++g_idleCount;
+        if (!more) break;
+    }
+    if (!::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) return 0;
+    ::DispatchMessage(&message);
+    g_idleCount = 0;
+    return 1;
+}
 
 void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int received, DWORD handle) {
     if (!record || record->m_state != kCompletePacket || !record->m_pData) return;

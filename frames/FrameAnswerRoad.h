@@ -5,6 +5,7 @@
 // page-facing steps are virtual for the frame to supply.
 #pragma once
 
+#include "comm/IConnectionEvents.h"
 #include "frames/AnswerIntake.h"
 #include "platform/ui/Messages.h"
 
@@ -18,8 +19,15 @@ constexpr int kSubCodeServerRedirect = 105;
 // The frame record of answer 270 as posted with sub-code 105 (new[]-owned).
 constexpr int kServerRedirectSize = 52;
 
-class CFrameAnswerRoad : public CAnswerIntake {
+class CFrameAnswerRoad : public CAnswerIntake, public IConnectionEvents {
 public:
+    // Connection progress, failures, the login answer, close requests,
+    // message pumping and data; wParam other than 0 or a null record: 0.
+    int OnConnectionEvent(WPARAM wParam, CommNotify* record);
+    LRESULT OnConnectionEvent(CommNotify* record) override { return OnConnectionEvent(0, record); }
+    // The frame takes no action on information-server events.
+    LRESULT OnInfoConnectionEvent(CommNotify*) override { return 1; }
+
     explicit CFrameAnswerRoad(HWND frame = nullptr) : m_frame(frame) {}
     void SetFrameWindow(HWND frame) { m_frame = frame; }
     HWND FrameWindow() const { return m_frame; }
@@ -28,6 +36,12 @@ public:
     int UpdateStockInfoFromAnswer(const BYTE* answer, int length);
 
 protected:
+    // The login answer of a new connection (the first 16 bytes of the event,
+    // its length and data) with the event's pair at offset 28.
+    virtual int OnConnectedLoginAnswer(const RelayRecord& answer, const DWORD* pair);
+    // Runs idle processing while no message waits, then one waiting message:
+    // 1 when a message was pumped.
+    virtual int PumpWhileWaiting();
     void DispatchServerAnswer(const CommNotify* record, int received, DWORD handle) override;
     int OnServerNotice(const BYTE* answer, int length, const CommNotify* record) override;
 
@@ -40,6 +54,8 @@ protected:
     virtual BOOL PostToFrame(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    void OnConnectFailed(const CommNotify* record, const CString& name);
+    void OnDataProgress(const CommNotify* record);
     void OnServerDisconnects(const BYTE* answer, int length);
     void OnMarketInitPackage(const CommNotify* record, int received, DWORD handle);
     void OnMarketAlerts(const BYTE* answer, int length);
@@ -47,6 +63,10 @@ private:
 
     HWND m_frame = nullptr;
 };
+
+// The window the formula plug-in keeps its selection window in; it also
+// receives every data event while it is a live window.
+HWND& SelectionWindowSlot();
 
 // Frees a record posted with sub-code 105.
 void FreeServerRedirect(LPARAM record);

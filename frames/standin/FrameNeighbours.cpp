@@ -46,7 +46,14 @@ std::vector<MarketAlertEntry>& MarketAlertEntries() {
 }
 void AddToMarketAlertLists(const MarketAlertEntry& entry) { MarketAlertEntries().push_back(entry); }
 
+std::vector<float>& ConnectionLamp() {
+    static std::vector<float> levels;
+    return levels;
+}
+void SetConnectionLamp(float level) { ConnectionLamp().push_back(level); }
+
 void ResetFrameNeighbours() {
+    ConnectionLamp().clear();
     CloseWaitDialog();
     OpenPrompts().clear();
     DialogTips().clear();

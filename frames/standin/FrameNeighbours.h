@@ -53,6 +53,10 @@ struct MarketAlertEntry {
 void AddToMarketAlertLists(const MarketAlertEntry& entry);
 std::vector<MarketAlertEntry>& MarketAlertEntries();
 
+// SetTrayActivity's level: -1.0 no transfer, 0.0 to 1.0 the received part.
+void SetConnectionLamp(float level);
+std::vector<float>& ConnectionLamp();
+
 // Empties every record and closes the wait dialog.
 void ResetFrameNeighbours();
 
