@@ -111,7 +111,9 @@ TEST_F(ConnectionEventsTest, FinalFailureWithText) {
         road.OnConnectionEvent(0, &record);
         EXPECT_EQ("密码错误", m_quotes->m_statusText) << c.type;
         ASSERT_EQ(c.connectPosts, road.posts.size()) << c.type;
-        if (c.connectPosts) EXPECT_EQ(kConnectCommand, road.posts[0].second);
+        if (c.connectPosts) {
+            EXPECT_EQ(kConnectCommand, road.posts[0].second);
+        }
         EXPECT_FALSE(m_timers.Running(timer)) << c.type;
     }
     ASSERT_EQ(2u, standin::OpenPrompts().size());
