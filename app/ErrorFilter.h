@@ -2,7 +2,9 @@
 // shown, and the user-rights tests on markets and requests.
 #pragma once
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -29,7 +31,26 @@ BOOL IsMarketInRightsMap(WORD marketType);
 struct RightsTable {
     DWORD flags = 0;
     std::set<int> functionIds;
+    int32_t chatNumber = 0;
+    CString techListGroup, moniMoney, jiaoYiParam, extraText;
+    std::vector<CString> jiaoYiList;
+
     bool IsAllowed(int functionId) const { return (flags & 0x1000) != 0 || functionIds.count(functionId) != 0; }
+    void AddFunction(int functionId) { functionIds.insert(functionId); }
+    // The function ids and the chat number (a full login starts from here).
+    void Clear() {
+        functionIds.clear();
+        chatNumber = 0;
+    }
+    // The chat number, the texts and the JiaoYiParam list.
+    void ResetExtras() {
+        chatNumber = 0;
+        techListGroup.Empty();
+        moniMoney.Empty();
+        jiaoYiParam.Empty();
+        extraText.Empty();
+        jiaoYiList.clear();
+    }
 };
 
 // 48 when the table allows function 20, else 53 (also for no table): the
