@@ -54,6 +54,13 @@ public:
     // ---- Answers from the bar and data files ----
     void AnswerBars(const RequestHeader* request, int length);
     void AnswerFinanceFile(const RequestHeader* request, int length);
+    void AnswerTrendFile(const RequestHeader* request, int length);
+    void AnswerStoredGen(const RequestHeader* request, int length);
+    void AnswerOtherData(const RequestHeader* request, int length);
+    void AnswerTickGroup(const RequestHeader* request, int length);
+    void AnswerTicks(const RequestHeader* request, int length);
+    void AnswerTickSummary(const RequestHeader* request, int length);
+    void AnswerBso(const RequestHeader* request, int length);
 
     // ---- Answers from the snapshot files ----
     void AnswerMajorIndexes(const RequestHeader* request);

@@ -82,10 +82,17 @@ int CVqDisk::HandleRequest(const uint8_t* packet, int length, int force) {
     } else {
         switch (group) {
         case 0x0100: AnswerMajorIndexes(request); break;
-        case 0x0200: HandleSnapshotRequest(request, length); break;
-        case 0x0300:
-            if (type != 0x0305) AnswerTrendGroup(request, length);
+        case 0x0200:
+            if (type == 0x0205) AnswerStoredGen(request, length);
+            else HandleSnapshotRequest(request, length);
             break;
+        case 0x0300:
+            if (type == 0x0305) AnswerTickGroup(request, length);
+            else if (type == 0x0304) AnswerTrendFile(request, length);
+            else AnswerTrendGroup(request, length);
+            break;
+        case 0x0600: AnswerTickGroup(request, length); break;
+        case 0x0900: AnswerOtherData(request, length); break;
         case 0x0400: AnswerBars(request, length); break;
         case 0x0700: AnswerMinuteDetail(request, length); break;
         case 0x0800: AnswerFinanceFile(request, length); break;

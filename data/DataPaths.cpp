@@ -84,6 +84,7 @@ KindFile FileOfKind(uint16_t kind, const int16_t* period) {
     case kDataMinuteBars: return {"min1\\", ".nmn"};
     case kDataTrend: return {"tend\\", ".ten3"};
     case kDataTicks: return {"TICK\\", ".tik"};
+    case kDataTickSummary: return {"TICK\\", ".tks"};
     case kDataBso: return {"tend\\", ".bso"};
     case kDataFinance: return {"FINANCE\\", ".fin"};
     case kDataBaseInfo: return {"BASE\\", ".txt"};

@@ -26,6 +26,7 @@ enum DataKind : uint16_t {
     kDataStatistics = 0x0205,
     kDataTrend = 0x0304,
     kDataTicks = 0x0305,
+    kDataTickSummary = 0x0605,  // tick summaries: their own file beside the ticks
     kDataNotice = 0x0505,
     kDataBso = 0x0602,
     kDataFinance = 0x0802,

@@ -5,6 +5,7 @@
 #include "app/ServerCapability.h"
 #include "app/PeriodTable.h"
 #include "data/CVqDisk.h"
+#include "data/CMssFile.h"
 #include "data/DataPaths.h"
 
 namespace {
@@ -53,5 +54,77 @@ void CVqDisk::AnswerFinanceFile(const RequestHeader* request, int) {
     const UINT want = static_cast<UINT>(n * kFinanceRecordSize);
     if (file.Read(answer.data() + 20, want) != want) return;
     PutI16(answer.data() + 16, static_cast<int16_t>(n));
+    SendAnswer(answer.data(), static_cast<int>(answer.size()));
+}
+
+namespace {
+// A whole stored answer file with the answer head over its first 16 bytes;
+// empty when the file cannot be read whole.
+std::vector<uint8_t> ReadWholeFile(const CString& path, bool (*accept)(uint64_t)) {
+    std::vector<uint8_t> bytes;
+    if (path.IsEmpty()) return bytes;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return bytes;
+    const uint64_t size = file.GetLength();
+    if (!accept(size) || size > 0x7FFFFFF0u) return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    if (file.Read(bytes.data(), static_cast<UINT>(size)) != size) bytes.clear();
+    return bytes;
+}
+}  // namespace
+
+void CVqDisk::AnswerTrendFile(const RequestHeader* request, int length) {
+    if (!CheckRequest(request, 12, 0x0304) || length < 20 + 12) return;
+    const uint8_t* body = reinterpret_cast<const uint8_t*>(request) + 20;
+    StockCode code;
+    std::memcpy(&code, body, sizeof code);
+    int32_t day;
+    std::memcpy(&day, body + 8, 4);
+    if (day >= 1) return;
+    // A file shorter than the answer head is not an answer.
+    std::vector<uint8_t> answer = ReadWholeFile(BuildDataFilePath(&code, kDataTrend, 0, "", nullptr),
+                                                [](uint64_t size) { return size >= 16; });
+    if (answer.empty()) return;
+    MakeAnswerHead(answer.data(), request);
+    SendAnswer(answer.data(), static_cast<int>(answer.size()));
+}
+
+void CVqDisk::AnswerStoredGen(const RequestHeader* request, int length) {
+    if (!CheckRequest(request, 8, 0x0205) || length < 20 + 8) return;
+    const uint8_t* body = reinterpret_cast<const uint8_t*>(request) + 20;
+    int16_t fields[4];
+    std::memcpy(fields, body, sizeof fields);
+    if (fields[1] <= 0 || fields[2] == 0) return;
+    const CString path =
+        BuildOtherFilePath(static_cast<uint16_t>(fields[0]), 0x0205) + CString::Formatted("%d", fields[3]);
+    // 8 more than a multiple of 16, and room for the answer head.
+    std::vector<uint8_t> answer = ReadWholeFile(path, [](uint64_t size) { return size >= 24 && size % 16 == 8; });
+    if (answer.empty()) return;
+    MakeAnswerHead(answer.data(), request);
+    SendAnswer(answer.data(), static_cast<int>(answer.size()));
+}
+
+void CVqDisk::AnswerOtherData(const RequestHeader* request, int length) {
+    if (!CheckRequest(request, 138, 0x0901) || length < 20 + 136) return;
+    const uint8_t* body = reinterpret_cast<const uint8_t*>(request) + 20;
+    int32_t markets;
+    std::memcpy(&markets, body + 132, 4);
+    if (markets < 0 || 20 + 136 + 2 * static_cast<int64_t>(markets) > length) return;
+    std::vector<uint8_t> records;
+    for (int i = 0; i < markets; ++i) {
+        uint16_t type;
+        std::memcpy(&type, body + 136 + 2 * i, 2);
+        CMssFile file;
+        ByteBuffer read;
+        if (!file.Read(read, type) || read.GetSize() <= 0) continue;
+        records.insert(records.end(), read.GetData(), read.GetData() + read.GetSize());
+    }
+    const int n = static_cast<int>(records.size() / 24);
+    if (n <= 0) return;
+    std::vector<uint8_t> answer(148 + static_cast<size_t>(n) * 24, 0);
+    MakeAnswerHead(answer.data(), request);
+    std::memcpy(answer.data() + 16, body + 4, 128);
+    PutI32(answer.data() + 144, n);
+    std::memcpy(answer.data() + 148, records.data(), static_cast<size_t>(n) * 24);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
 }
