@@ -1,5 +1,6 @@
 #include "app/ui/standin/ChildFrames.h"
 
+#include "app/ui/LocalStoreStartup.h"
 #include "app/ui/PluginLibraries.h"
 #include "platform/ui/WinApp.h"
 
@@ -16,6 +17,7 @@ void CVqChildFrame::GetPageRecord(const CPageRecord* record) {
 
 int CVqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    if (CWnd* main = AfxGetMainWnd()) StartLocalStoreOnce(HandleFromHwnd(main->GetSafeHwnd()));
     OnGetMainWindow();
     return 0;
 }
