@@ -51,6 +51,10 @@ public:
     // The channel handle that answer events carry.
     void SetHandle(DWORD handle) { m_dwHandle = handle; }
 
+    // Replaces the stock's bar file of the request's kind and period with the
+    // bars (written aside, then put in place): 1 written, else 0.
+    static int SaveBarsAfterHours(const BarRequestHead* request, const BarRecord* bars, int count);
+
     // ---- Answers from the bar and data files ----
     void AnswerBars(const RequestHeader* request, int length);
     void AnswerFinanceFile(const RequestHeader* request, int length);

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "tests/data/LocalChannelFixtures.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+using localfixtures::Answers;
+using localfixtures::Append;
+using localfixtures::At;
+using localfixtures::Events;
+using localfixtures::Packet;
+using marketfixtures::Code;
+
+namespace {
+demodata::DemoOptions SmallOptions() {
+    demodata::DemoOptions o;
+    o.stocksPerMarket = 3;
+    o.dayCount = 60;
+    o.minuteDays = 2;
+    return o;
+}
+
+std::vector<BarRecord> ReadBars(const StockCode& code, uint16_t kind) {
+    std::string bytes;
+    const int16_t period = 1;
+    EXPECT_TRUE(files::ReadAll(BuildDataFilePath(&code, kind, 0, "", &period).view(), bytes));
+    std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
+    std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BarRecord));
+    return bars;
+}
+
+class DemoDataTest : public localfixtures::ChannelTest {};
+const StockCode kStock = Code(0x1101, "600000");
+}  // namespace
+
+TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
+    std::string other = home + "other/";
+    ASSERT_EQ(demodata::MakeDemoFolder(other, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    CloseAllFenFiles();
+    ClearMarkets();
+    ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    for (const char* file : {"InitDat/4352.int", "FenshiDat/4608.fen", "data/DEMO-DATA.txt"}) {
+        std::string a, b;
+        ASSERT_TRUE(files::ReadAll(home + file, a)) << file;
+        ASSERT_TRUE(files::ReadAll(other + file, b)) << file;
+        EXPECT_TRUE(a == b) << file;
+    }
+    EXPECT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
+
+    // Demo data of an older maker version go aside, never deleted.
+    ASSERT_TRUE(atomicfile::WriteFile(other + "data/DEMO-DATA.txt", "version 0\n"));
+    CloseAllFenFiles();
+    ClearMarkets();
+    EXPECT_EQ(demodata::MakeDemoFolder(other, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    EXPECT_TRUE(files::Exists(other + "data.demo-v0/DEMO-DATA.txt"));
+    // A folder with market data of its own is left alone.
+    const std::string user = home + "user/";
+    ASSERT_TRUE(files::CreateFolderTree(user + "InitDat"));
+    ASSERT_TRUE(atomicfile::WriteFile(user + "InitDat/4352.int", "x"));
+    EXPECT_EQ(demodata::MakeDemoFolder(user, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
+}
+
+TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
+    ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    ASSERT_EQ(OpenAllFenFiles(), 2);
+    const auto days = ReadBars(kStock, kDataDayBars);
+    const auto minutes = ReadBars(kStock, kDataMinuteBars);
+    const auto fives = ReadBars(kStock, kDataFiveMinuteBars);
+    ASSERT_EQ(days.size(), 60u);
+    ASSERT_EQ(minutes.size(), 480u);
+    ASSERT_EQ(fives.size(), 96u);
+    const BarRecord& today = days.back();
+    EXPECT_EQ(today.m_dwDate, 20241231u);
+    int32_t high = 0, low = INT32_MAX;
+    uint32_t volume = 0;
+    for (size_t i = 240; i < 480; ++i) {
+        high = std::max(high, minutes[i].m_nHigh);
+        low = std::min(low, minutes[i].m_nLow);
+        volume += minutes[i].m_dwVolume;
+    }
+    EXPECT_EQ(minutes[240].m_nOpen, today.m_nOpen);
+    EXPECT_EQ(minutes.back().m_nClose, today.m_nClose);
+    EXPECT_EQ(high, today.m_nHigh);
+    EXPECT_EQ(low, today.m_nLow);
+    EXPECT_EQ(volume, today.m_dwVolume);
+    EXPECT_EQ(fives.back().m_nClose, today.m_nClose);
+    for (const BarRecord& b : days) {
+        EXPECT_LE(b.m_nLow, std::min(b.m_nOpen, b.m_nClose));
+        EXPECT_GE(b.m_nHigh, std::max(b.m_nOpen, b.m_nClose));
+    }
+
+    // Through the channel: the last bars, the slot and the minute trend.
+    BarRequest r{};
+    r.m_nPeriod = 1;
+    r.m_wCount = 5;
+    r.m_nKind = kDataDayBars;
+    r.m_code = kStock;
+    Send(Packet(0x0402, kStock, std::string(reinterpret_cast<const char*>(&r), sizeof r)));
+    std::string body;
+    Append(body, kStock);
+    Append(body, int64_t{0});
+    Send(Packet(0x0301, kStock, body));
+    const auto answers = Answers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(At<int32_t>(answers[0], 16), 5);
+    EXPECT_EQ(At<uint32_t>(answers[0], 20 + 4 * 32), today.m_dwDate);
+    EXPECT_EQ(At<int32_t>(answers[0], 20 + 4 * 32 + 16), today.m_nClose);
+    ASSERT_EQ(answers[1].size(), 2084u);
+    EXPECT_EQ(At<int32_t>(answers[1], 44 + 12), today.m_nClose);        // slot latest
+    EXPECT_EQ(At<uint32_t>(answers[1], 44 + 16), today.m_dwVolume * 100);  // shares
+    EXPECT_EQ(At<int32_t>(answers[1], 156 + 240 * 8), today.m_nClose);  // last minute
+    const StockInfo* stock = FindStock(&kStock, false);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->m_lPrevClose, days[days.size() - 2].m_nClose);
+}

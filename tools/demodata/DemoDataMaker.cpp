@@ -1,0 +1,476 @@
+#include "tools/demodata/DemoDataMaker.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "data/CFenFile.h"
+#include "data/CVqDisk.h"
+#include "data/CodeTableUpdate.h"
+#include "data/DataPaths.h"
+#include "data/InitialsTable.h"
+#include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+
+namespace demodata {
+namespace {
+
+// An own generator with integer arithmetic: the same seed gives the same
+// numbers on every machine and library.
+class DemoRandom {
+public:
+    explicit DemoRandom(uint64_t seed) : m_state(seed ^ 0x9E3779B97F4A7C15ull) {}
+    uint64_t Next() {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // A number in [low, high].
+    int64_t Range(int64_t low, int64_t high) {
+        return low + static_cast<int64_t>(Next() % static_cast<uint64_t>(high - low + 1));
+    }
+
+private:
+    uint64_t m_state;
+};
+
+constexpr int kPriceUnit = 1000;  // prices in thousandths of a yuan
+constexpr int kTick = 10;         // 0.01 yuan
+constexpr int kMinutesPerDay = 240;
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+int32_t CivilFromDays(int64_t z) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp + (mp < 10 ? 3 : -9);
+    const int64_t y = yoe + era * 400 + (m <= 2);
+    return static_cast<int32_t>(y * 10000 + m * 100 + d);
+}
+int64_t DaysOf(int32_t date) { return DaysFromCivil(date / 10000, date / 100 % 100, date % 100); }
+
+// The weekdays ending on date, oldest first.
+std::vector<int32_t> Weekdays(int32_t date, int count) {
+    std::vector<int32_t> days;
+    for (int64_t d = DaysOf(date); static_cast<int>(days.size()) < count; --d) {
+        const int64_t weekday = (d + 4) % 7;  // 1970-01-01 was a Thursday; 0 Sunday
+        if (weekday != 0 && weekday != 6) days.push_back(CivilFromDays(d));
+    }
+    std::reverse(days.begin(), days.end());
+    return days;
+}
+
+// Clock minute (of the day) of trading minute m (1..240).
+int ClockMinute(int m) { return m <= 120 ? 570 + m : 780 + (m - 120); }
+uint32_t MinuteDate(int32_t date, int clock) {
+    return static_cast<uint32_t>((date / 10000 - 1990) * 100000000 + date % 10000 * 10000 + clock / 60 * 100 +
+                                 clock % 60);
+}
+int32_t RoundTick(int64_t price) { return static_cast<int32_t>(std::max<int64_t>(kTick, (price + kTick / 2) / kTick * kTick)); }
+
+struct Stock {
+    StockCode code{};
+    std::string name;  // GBK
+    bool index = false;
+    std::vector<BarRecord> days;
+    std::vector<std::vector<BarRecord>> minutes;  // the last days, 240 each
+    int32_t avgVolume5 = 0;
+};
+
+const char* const kSyllables[] = {"华", "东", "金", "信", "海", "长", "中", "新", "恒", "宏", "科", "通", "达", "光",
+                                  "明", "瑞", "丰", "盛", "泰", "安", "隆", "远", "天", "成", "兴", "利", "源", "发"};
+
+// String literals are GBK in this program: the names are GBK bytes.
+std::string MakeName(DemoRandom& random) {
+    const int length = static_cast<int>(random.Range(2, 4));
+    std::string name;
+    for (int i = 0; i < length; ++i) name += kSyllables[random.Range(0, std::size(kSyllables) - 1)];
+    return name;
+}
+
+// One-minute bars of a day from open to close inside [low, high], volume
+// spread over the minutes; the day bar is then taken from them.
+std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRecord& day) {
+    std::vector<BarRecord> bars(kMinutesPerDay);
+    int64_t price = day.m_nOpen;
+    const int highAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
+    const int lowAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
+    uint32_t left = day.m_dwVolume;
+    int64_t amountLeft = day.m_nAmount;
+    for (int m = 0; m < kMinutesPerDay; ++m) {
+        BarRecord& b = bars[static_cast<size_t>(m)];
+        b.m_dwDate = MinuteDate(date, ClockMinute(m + 1));
+        b.m_nOpen = static_cast<int32_t>(price);
+        // Drift toward the close, with a visit to the high and the low.
+        const int remaining = kMinutesPerDay - m;
+        int64_t target = price + (day.m_nClose - price) / remaining + random.Range(-2, 2) * kTick;
+        if (m == highAt) target = day.m_nHigh;
+        if (m == lowAt) target = day.m_nLow;
+        if (m == kMinutesPerDay - 1) target = day.m_nClose;
+        target = std::clamp<int64_t>(target, day.m_nLow, day.m_nHigh);
+        b.m_nClose = static_cast<int32_t>(target);
+        b.m_nHigh = std::max(b.m_nOpen, b.m_nClose);
+        b.m_nLow = std::min(b.m_nOpen, b.m_nClose);
+        const uint32_t share = m == kMinutesPerDay - 1 ? left : std::min<uint32_t>(left, day.m_dwVolume / kMinutesPerDay);
+        b.m_dwVolume = share;
+        left -= share;
+        const int64_t amount = m == kMinutesPerDay - 1 ? amountLeft : day.m_nAmount / kMinutesPerDay;
+        b.m_nAmount = static_cast<int32_t>(amount);
+        amountLeft -= amount;
+        price = target;
+    }
+    return bars;
+}
+
+std::vector<BarRecord> FiveMinuteBars(const std::vector<BarRecord>& minutes) {
+    std::vector<BarRecord> bars;
+    for (size_t i = 0; i + 5 <= minutes.size(); i += 5) {
+        BarRecord b = minutes[i];
+        for (size_t k = i + 1; k < i + 5; ++k) {
+            b.m_nHigh = std::max(b.m_nHigh, minutes[k].m_nHigh);
+            b.m_nLow = std::min(b.m_nLow, minutes[k].m_nLow);
+            b.m_nClose = minutes[k].m_nClose;
+            b.m_dwVolume += minutes[k].m_dwVolume;
+            b.m_nAmount += minutes[k].m_nAmount;
+            b.m_dwDate = minutes[k].m_dwDate;
+        }
+        bars.push_back(b);
+    }
+    return bars;
+}
+
+// A day bar after the previous close: a move within ±10 % (indexes are
+// given theirs), volume in lots growing with the move, amount in thousands.
+BarRecord DayBar(DemoRandom& random, int32_t date, int32_t prevClose, int32_t baseLots, int64_t moveBp) {
+    BarRecord b{};
+    b.m_dwDate = static_cast<uint32_t>(date);
+    const int64_t limit = prevClose / 10;
+    const int64_t close = std::clamp<int64_t>(prevClose + prevClose * moveBp / 10000, prevClose - limit, prevClose + limit);
+    const int64_t open = std::clamp<int64_t>(prevClose + prevClose * random.Range(-150, 150) / 10000, prevClose - limit,
+                                             prevClose + limit);
+    b.m_nOpen = RoundTick(open);
+    b.m_nClose = RoundTick(close);
+    const int64_t top = std::max(b.m_nOpen, b.m_nClose), bottom = std::min(b.m_nOpen, b.m_nClose);
+    b.m_nHigh = RoundTick(std::min<int64_t>(top + top * random.Range(0, 200) / 10000, prevClose + limit));
+    b.m_nLow = RoundTick(std::max<int64_t>(bottom - bottom * random.Range(0, 200) / 10000, prevClose - limit));
+    b.m_nHigh = std::max({b.m_nHigh, b.m_nOpen, b.m_nClose});
+    b.m_nLow = std::min({b.m_nLow, b.m_nOpen, b.m_nClose});
+    const int64_t absMove = moveBp < 0 ? -moveBp : moveBp;
+    b.m_dwVolume = static_cast<uint32_t>(baseLots + baseLots * absMove / 400 + random.Range(0, baseLots / 4));
+    b.m_nAmount = static_cast<int32_t>(int64_t{b.m_dwVolume} * 100 * (b.m_nOpen + b.m_nClose) / 2 / kPriceUnit / 1000);
+    return b;
+}
+
+void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& days, int minuteDays) {
+    int32_t close = static_cast<int32_t>(random.Range(500, 5000)) * kTick;
+    const int32_t baseLots = static_cast<int32_t>(random.Range(2000, 60000));
+    const size_t n = days.size();
+    for (size_t i = 0; i < n; ++i) {
+        BarRecord b = DayBar(random, days[i], close, baseLots, random.Range(-400, 420));
+        if (i + static_cast<size_t>(minuteDays) >= n) {
+            s.minutes.push_back(MinuteBars(random, days[i], b));
+        }
+        s.days.push_back(b);
+        close = b.m_nClose;
+    }
+}
+
+// Indexes follow their members' changes weighted by the members' closes.
+void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<Stock*>& members,
+                   const std::vector<int32_t>& days, int minuteDays) {
+    int32_t close = 1000 * kPriceUnit;
+    const size_t n = days.size();
+    for (size_t i = 0; i < n; ++i) {
+        int64_t weighted = 0, weights = 0, lots = 0;
+        for (const Stock* m : members) {
+            const BarRecord& b = m->days[i];
+            const int64_t prev = i ? m->days[i - 1].m_nClose : b.m_nOpen;
+            weighted += (int64_t{b.m_nClose} - prev) * 10000;
+            weights += prev;
+            lots += b.m_dwVolume;
+        }
+        const int64_t moveBp = weights ? weighted / weights : 0;
+        BarRecord b = DayBar(random, days[i], close, 1, moveBp);
+        b.m_dwVolume = static_cast<uint32_t>(std::min<int64_t>(lots, 0x7FFFFFFF));
+        b.m_nAmount = static_cast<int32_t>(std::min<int64_t>(lots * 100 * (b.m_nClose / kPriceUnit) / 1000, 0x7FFFFFFF));
+        if (i + static_cast<size_t>(minuteDays) >= n) index.minutes.push_back(MinuteBars(random, days[i], b));
+        index.days.push_back(b);
+        close = b.m_nClose;
+    }
+}
+
+MarketKindInfo Kind(const char* name, uint16_t type, int first, int count) {
+    MarketKindInfo k{};
+    std::strncpy(k.m_szName, name, sizeof k.m_szName - 1);
+    k.m_wKindType = type;
+    k.m_nFirstIndex = static_cast<int16_t>(first);
+    k.m_nStockCount = static_cast<int16_t>(count);
+    k.m_nPriceUnit = kPriceUnit;
+    k.m_nCloseIndex = kMinutesPerDay;
+    k.m_nTradingMinutes = kMinutesPerDay;
+    for (auto& s : k.m_sessions) s[0] = s[1] = -1;
+    k.m_sessions[0][0] = 570, k.m_sessions[0][1] = 690;
+    k.m_sessions[1][0] = 780, k.m_sessions[1][1] = 900;
+    k.m_nPriceExponent = -1;
+    k.m_nDecimals = -1;
+    return k;
+}
+
+template <typename T>
+void Append(std::string& s, const T& v) {
+    s.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The market's code-table section applied and saved by the store's code.
+MarketInfo* ApplyMarket(uint16_t type, const char* name, int32_t date, const std::vector<Stock>& indexes,
+                        const std::vector<Stock>& stocks) {
+    std::string section;
+    MarketSectionHead head{};
+    const std::string gbkName = std::string(name);
+    std::strncpy(head.m_szName, gbkName.c_str(), sizeof head.m_szName - 1);
+    head.m_wMarketType = type;
+    head.m_nKindCount = 2;
+    head.m_lDate = date;
+    head.m_dwCrc = static_cast<uint32_t>(date);
+    Append(section, head);
+    const std::string indexKind = std::string("指数"), shareKind = std::string("A股");
+    Append(section, Kind(indexKind.c_str(), type, 0, static_cast<int>(indexes.size())));
+    Append(section, Kind(shareKind.c_str(), static_cast<uint16_t>(type | 1), static_cast<int>(indexes.size()),
+                         static_cast<int>(stocks.size())));
+    const int count = static_cast<int>(indexes.size() + stocks.size());
+    Append(section, static_cast<int16_t>(count));
+    Append(section, int16_t{0});
+    for (const auto* list : {&indexes, &stocks}) {
+        for (const Stock& s : *list) {
+            MarketCodeRecord r{};
+            std::memcpy(r.m_szName, s.name.data(), std::min(s.name.size(), sizeof r.m_szName));
+            r.m_code = s.code;
+            r.m_lFirst = s.days.size() >= 2 ? s.days[s.days.size() - 2].m_nClose : 0;
+            r.m_lSecond = s.avgVolume5;
+            Append(section, r);
+        }
+    }
+    MarketInfo* market = nullptr;
+    if (ApplyMarketCodeTable(section.data(), section.size(), count, &market, nullptr, true) != 1 || !market)
+        return nullptr;
+    MarketInfo::SaveCodeTable(market);
+    return market;
+}
+
+void SaveBars(const Stock& s, int16_t kind, const std::vector<BarRecord>& bars) {
+    BarRequestHead request{};
+    request.m_nPeriod = 1;
+    request.m_nKind = kind;
+    request.m_code = s.code;
+    CVqDisk::SaveBarsAfterHours(&request, bars.data(), static_cast<int>(bars.size()));
+}
+
+// Today's slot (common record and body) and data block (ticks and 241
+// minute records) from today's bars.
+void WriteToday(CFenFile& fen, const Stock& s, int32_t date) {
+    const BarRecord& day = s.days.back();
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    const int32_t close15 = static_cast<int32_t>((DaysOf(date) * 86400) + 15 * 3600 - 8 * 3600);
+    uint8_t common[24] = {};
+    const int16_t minute = kMinutesPerDay;
+    std::memcpy(common, &minute, 2);
+    const int32_t last = static_cast<int32_t>(minutes.back().m_dwVolume);
+    const int32_t outer = static_cast<int32_t>(day.m_dwVolume / 2), inner = static_cast<int32_t>(day.m_dwVolume) - outer;
+    std::memcpy(common + 4, &last, 4);
+    std::memcpy(common + 8, &outer, 4);
+    std::memcpy(common + 12, &inner, 4);
+    std::memcpy(common + 20, &close15, 4);
+
+    uint8_t body[112] = {};
+    const int32_t prices[] = {day.m_nOpen, day.m_nHigh, day.m_nLow, day.m_nClose};
+    std::memcpy(body, prices, sizeof prices);
+    const uint32_t shares = day.m_dwVolume * 100;
+    std::memcpy(body + 16, &shares, 4);
+    // Amount in yuan; indexes count it in hundreds.
+    const float amount = static_cast<float>(day.m_nAmount) * 1000.0f / (s.index ? 100.0f : 1.0f);
+    std::memcpy(body + 20, &amount, 4);
+    if (!s.index) {
+        for (int k = 0; k < 5; ++k) {
+            const int32_t bid = day.m_nClose - kTick * (k + 1), ask = day.m_nClose + kTick * k;
+            const int32_t bidLots = 10 * (k + 3), askLots = 10 * (k + 2);
+            std::memcpy(body + 24 + 8 * k, &bid, 4);
+            std::memcpy(body + 28 + 8 * k, &bidLots, 4);
+            std::memcpy(body + 64 + 8 * k, &ask, 4);
+            std::memcpy(body + 68 + 8 * k, &askLots, 4);
+        }
+        const int32_t lot = 100;
+        std::memcpy(body + 104, &lot, 4);
+    } else {
+        const int32_t lot = 100;
+        std::memcpy(body + 76, &lot, 4);
+    }
+    fen.WriteSlotPart(&s.code, common, 0, 24);
+    fen.WriteSlotPart(&s.code, body, 24, s.index ? 80 : 112);
+
+    std::vector<uint8_t> block(432 + 241 * 36, 0);
+    // The 18 latest ticks: time, price, volume of the last minutes.
+    for (int t = 0; t < 18; ++t) {
+        const BarRecord& m = minutes[static_cast<size_t>(kMinutesPerDay - 18 + t)];
+        const int32_t fields[] = {ClockMinute(kMinutesPerDay - 17 + t), m.m_nClose, static_cast<int32_t>(m.m_dwVolume)};
+        std::memcpy(block.data() + 24 * t, fields, sizeof fields);
+    }
+    // Minute 0 is the open; then every minute's close and running volume.
+    uint32_t running = 0;
+    for (int m = 0; m <= kMinutesPerDay; ++m) {
+        int32_t price = day.m_nOpen;
+        if (m > 0) {
+            price = minutes[static_cast<size_t>(m - 1)].m_nClose;
+            running += minutes[static_cast<size_t>(m - 1)].m_dwVolume;
+        }
+        std::memcpy(block.data() + 432 + 36 * m, &price, 4);
+        std::memcpy(block.data() + 432 + 36 * m + 4, &running, 4);
+    }
+    fen.WriteBlock(&s.code, block.data(), static_cast<int>(block.size()), static_cast<int>(block.size()));
+}
+
+// Market data already there: code-table caches or snapshot files.
+bool HasMarketData(const std::string& home) {
+    return !files::List(home + "InitDat", "*.int").empty() || !files::List(home + "FenshiDat", "*.fen").empty();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    files::CreateFolderTree(path.substr(0, path.find_last_of('/')));
+    atomicfile::WriteFile(path, text);
+}
+
+}  // namespace
+
+DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report) {
+    auto say = [&](const std::string& text) {
+        if (report) *report += text + "\n";
+    };
+    const std::string marker = home + "data/DEMO-DATA.txt";
+    const char* const folders[] = {"data", "FenshiDat", "InitDat"};
+    std::string stored;
+    if (files::ReadAll(marker, stored)) {
+        const int version = std::atoi(stored.substr(stored.find("version ") == std::string::npos
+                                                        ? stored.size()
+                                                        : stored.find("version ") + 8)
+                                          .c_str());
+        if (version == kMakerVersion) {
+            say("demo data of this version present: left alone");
+            return DemoResult::LeftAlone;
+        }
+        // Older demo data go aside, never deleted.
+        for (const char* f : folders) {
+            const std::string from = home + f;
+            if (!files::IsFolder(from)) continue;
+            std::string to = from + ".demo-v" + std::to_string(version);
+            for (int i = 2; files::Exists(to); ++i) to = from + ".demo-v" + std::to_string(version) + "-" + std::to_string(i);
+            if (!files::Rename(from, to)) {
+                say("cannot rename " + from);
+                return DemoResult::Failed;
+            }
+            say("older demo data renamed to " + to);
+        }
+    } else if (HasMarketData(home)) {
+        say("market data present: left alone");
+        return DemoResult::LeftAlone;
+    }
+
+    SetProgramFolder(home.c_str());
+    ResetDataRootsForTesting();
+    const std::string compMan = home + "Setting/CompMan.INI";
+    if (!files::Exists(compMan))
+        WriteText(compMan, std::string("[数据读取路径]\r\n盘后数据=\r\n盘中数据=\r\n"));
+    InitDataStore();
+    LoadInitialsTable();
+
+    DemoRandom random(options.seed);
+    const std::vector<int32_t> days = Weekdays(options.date, std::max(options.dayCount, options.minuteDays + 6));
+    struct MarketPlan {
+        uint16_t type;
+        const char* name;
+        int firstCode;
+        const char* indexCodes[3];
+    };
+    const MarketPlan plans[] = {{0x1100, "上证演示", 600000, {"1A0001", "1A0002", "1A0003"}},
+                                {0x1200, "深证演示", 1, {"2A01", "2A02", "2A03"}}};
+    for (const MarketPlan& plan : plans) {
+        std::vector<Stock> stocks(static_cast<size_t>(options.stocksPerMarket));
+        for (int i = 0; i < options.stocksPerMarket; ++i) {
+            Stock& s = stocks[static_cast<size_t>(i)];
+            s.code.m_wMarket = static_cast<uint16_t>(plan.type | 1);
+            char code[16];
+            std::snprintf(code, sizeof code, "%06d", plan.firstCode + i);
+            s.code.SetCodeText(code);
+            s.name = MakeName(random);
+            MakeStockBars(random, s, days, options.minuteDays);
+        }
+        std::vector<Stock> indexes(3);
+        for (int k = 0; k < 3; ++k) {
+            Stock& index = indexes[static_cast<size_t>(k)];
+            index.index = true;
+            index.code.m_wMarket = plan.type;
+            index.code.SetCodeText(plan.indexCodes[k]);
+            index.name = std::string(std::string(k == 0 ? "综合" : k == 1 ? "成份" : "百强") + "演示");
+            std::vector<Stock*> members;
+            for (size_t i = static_cast<size_t>(k); i < stocks.size(); i += static_cast<size_t>(k + 1))
+                members.push_back(&stocks[i]);
+            MakeIndexBars(random, index, members, days, options.minuteDays);
+        }
+        // Five-day average volume before today, in lots.
+        for (auto* list : {&stocks, &indexes}) {
+            for (Stock& s : *list) {
+                int64_t sum = 0;
+                const size_t n = s.days.size();
+                for (size_t i = n - 6; i < n - 1; ++i) sum += s.days[i].m_dwVolume;
+                s.avgVolume5 = static_cast<int32_t>(std::max<int64_t>(1, sum / 5));
+            }
+        }
+        MarketInfo* market = ApplyMarket(plan.type, plan.name, options.date, indexes, stocks);
+        if (!market) {
+            say(std::string("market not applied: ") + plan.name);
+            return DemoResult::Failed;
+        }
+        if (MarketInfo::OpenFenFile(market, true) != 1 || !market->GetFenFile()) {
+            say(std::string("snapshot file not opened: ") + plan.name);
+            return DemoResult::Failed;
+        }
+        for (auto* list : {&indexes, &stocks}) {
+            for (const Stock& s : *list) {
+                SaveBars(s, kDataDayBars, s.days);
+                std::vector<BarRecord> ones, fives;
+                for (const auto& day : s.minutes) {
+                    ones.insert(ones.end(), day.begin(), day.end());
+                    const auto f = FiveMinuteBars(day);
+                    fives.insert(fives.end(), f.begin(), f.end());
+                }
+                SaveBars(s, kDataMinuteBars, ones);
+                SaveBars(s, kDataFiveMinuteBars, fives);
+                WriteToday(*market->GetFenFile(), s, options.date);
+            }
+        }
+        say(std::string(plan.name) + ": " + std::to_string(stocks.size()) + " stocks, 3 indexes, " +
+            std::to_string(days.size()) + " days");
+    }
+    CloseAllFenFiles();
+    WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
+                          "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
+    say("demo data written to " + home);
+    return DemoResult::Made;
+}
+
+}  // namespace demodata

@@ -1,0 +1,29 @@
+// Makes a demo program folder: two markets of made-up stocks with three
+// years of day bars, the last days' minute bars and today's snapshot,
+// written through the store's own code. Deterministic: the same options
+// give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace demodata {
+
+constexpr int kMakerVersion = 1;
+
+struct DemoOptions {
+    uint64_t seed = 20241231;
+    int32_t date = 20241231;  // a Tuesday
+    int stocksPerMarket = 150;
+    int dayCount = 783;       // weekdays of three years
+    int minuteDays = 5;
+};
+
+enum class DemoResult { Made, LeftAlone, Failed };
+
+// Makes the demo data in home (a folder path ending in '/') unless it holds
+// market data already: demo data of this version or the user's own data are
+// left alone, demo data of an older version is renamed aside first.
+DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report);
+
+}  // namespace demodata
