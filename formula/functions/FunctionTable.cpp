@@ -4,6 +4,7 @@
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/BarCounters.h"
 #include "formula/functions/ArrayReference.h"
+#include "formula/functions/Backgrounds.h"
 #include "formula/functions/ChipDistribution.h"
 #include "formula/functions/ConditionFunctions.h"
 #include "formula/functions/DateDataFunctions.h"
@@ -221,11 +222,11 @@ const TableRow kTable[] = {
     {65535, "ANGLELINE", 4, EvalAngleLine, -1, false},  // 165 line drawings
     {0, "PKLINE", 4, EvalPriceBar, 17, true},  // 166 line drawings
     {0, "PLAYSOUND", 3, PlaceholderEvaluator, 26, false},  // 167 backgrounds/sound
-    {65535, "DRAWBKBMP", 2, PlaceholderEvaluator, -1, false},  // 168 backgrounds/sound
-    {0, "DRAWGBKFOX", 4, PlaceholderEvaluator, 17, false},  // 169 backgrounds/sound
-    {0, "DRAWGBK", 1, PlaceholderEvaluator, 17, true},  // 170 backgrounds/sound
+    {65535, "DRAWBKBMP", 2, EvalDrawBackBitmap, -1, false},  // 168 backgrounds/sound
+    {0, "DRAWGBKFOX", 4, EvalDrawGradientBack, 17, false},  // 169 backgrounds/sound
+    {0, "DRAWGBK", 1, EvalDrawBackground, 17, true},  // 170 backgrounds/sound
     {0, "DRAWNUMBER", 4, EvalDrawNumber, 26, false},  // 171 drawing records
-    {0, "FILLRGN", 3, PlaceholderEvaluator, 17, false},  // 172 backgrounds/sound
+    {0, "FILLRGN", 3, EvalFillRegion, 17, false},  // 172 backgrounds/sound
     {0, "VERTLINE", 1, EvalVertLine, 17, false},  // 173 drawing records
     {65535, "DISPSRVDATA", 6, PlaceholderEvaluator, -1, false},  // 174 server data
     {65535, "ALLASKVOL", 0, PlaceholderEvaluator, -1, false},  // 175 order statistics
