@@ -36,6 +36,13 @@ public:
     GridPageEntry shown;
 };
 
+// A page frame without the formula plug-in start-up of a real one (a missing
+// plug-in ends the program).
+class TestPageFrame : public CVqChildFrame {
+public:
+    int OnCreate(LPCREATESTRUCT lpcs) override { return CMDIChildWnd::OnCreate(lpcs); }
+};
+
 class GridKeysTest : public CatalogueFixture {
 protected:
     void SetUp() override {
@@ -43,7 +50,7 @@ protected:
         // Frames delete themselves when their window goes.
         m_main = new CMDIFrameWnd;
         ASSERT_TRUE(m_main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}));
-        m_frame = new CVqChildFrame;
+        m_frame = new TestPageFrame;
         ASSERT_TRUE(m_frame->Create(nullptr, "page", WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 500}, m_main));
         m_grid = std::make_unique<KeyGrid>();
         // 200 px below the 27 px header: 10 rows of 20 px on a screen.
