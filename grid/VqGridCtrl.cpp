@@ -758,3 +758,52 @@ void CVqGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     OnFocusRowChanged(0);
     if (!m_pagedRows) OnVisibleRowsChanged(0, 0);
 }
+
+// ---- clipboard --------------------------------------------------------------
+
+namespace {
+
+std::vector<CString> SplitAt(const CString& text, const char* separators, bool keepEmpty) {
+    std::vector<CString> pieces;
+    CString piece;
+    for (int i = 0; i <= text.GetLength(); ++i) {
+        const char ch = text.GetAt(i);
+        if (i == text.GetLength() || std::strchr(separators, ch)) {
+            if (keepEmpty || !piece.IsEmpty()) pieces.push_back(piece);
+            piece.Empty();
+        } else {
+            piece += ch;
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
+BOOL CVqGridCtrl::PasteClipboardData(int row, int column, const CString& text) {
+    auto editable = [this](int r, int c) {
+        CGridCell* cell = GetCell(r, c);
+        return cell && (m_style & 0x10) && !(cell->state & GVIS_READONLY);
+    };
+    if (!editable(row, column)) return FALSE;
+    const std::vector<CString> lines = SplitAt(text, "\n", true);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int r = row + static_cast<int>(i);
+        if (lines[i].IsEmpty()) {
+            if (i + 1 < lines.size() && editable(r, column)) SetItemText(r, column, "", 0x4);
+            continue;
+        }
+        const std::vector<CString> fields = SplitAt(lines[i], "\t,\n", false);
+        for (size_t j = 0; j < fields.size(); ++j) {
+            const int c = column + static_cast<int>(j);
+            if (!editable(r, c)) continue;
+            CString field = fields[j];
+            field.Trim();
+            SetItemText(r, c, field, 0x4);
+            m_style |= 0x20;
+            GetCell(r, c)->state &= ~static_cast<UINT>(GVIS_SELECTED);
+        }
+    }
+    if (CanRedraw()) Invalidate();
+    return TRUE;
+}

@@ -128,6 +128,11 @@ public:
     virtual BOOL CanSwitchColumnSet();
     virtual int OnFocusRowChanged(int flag);
     virtual CVqChildFrame* GetParentChildFrame();
+    // Pastes text lines into cells from (row, column) down and right: fields
+    // split at tabs and commas (empty ones skipped), trimmed; an empty line
+    // before another empties its cell. Read-only cells are skipped. FALSE
+    // when the start cell is not valid or not editable.
+    virtual BOOL PasteClipboardData(int row, int column, const CString& text);
     // Page Up, Page Down, End, Home in paged mode; returns the timer id.
     virtual UINT_PTR OnPageKey(UINT key, UINT repeat, UINT flags);
 

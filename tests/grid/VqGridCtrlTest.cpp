@@ -202,3 +202,32 @@ TEST_F(VqGridCtrlTest, PagingShowsThePageOfARow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VqGridCtrlTest, PastedTextFillsEditableCellsByLineAndField) {
+    auto grid = MakeGrid(8);
+    grid->SetColumnCount(5);
+    EXPECT_FALSE(grid->PasteClipboardData(5, 2, "a"));  // the grid is not editable
+    grid->m_style |= 0x10;
+    ASSERT_TRUE(grid->PasteClipboardData(5, 2, "a,b\nc\td"));
+    EXPECT_EQ(grid->GetItemText(5, 2), "a");
+    EXPECT_EQ(grid->GetItemText(5, 3), "b");
+    EXPECT_EQ(grid->GetItemText(6, 2), "c");
+    EXPECT_EQ(grid->GetItemText(6, 3), "d");
+    EXPECT_EQ(grid->m_style & 0x20, 0x20u);
+    ASSERT_TRUE(grid->PasteClipboardData(1, 0, "x,,y\n v \r"));
+    EXPECT_EQ(grid->GetItemText(1, 0), "x");
+    EXPECT_EQ(grid->GetItemText(1, 1), "y");
+    EXPECT_EQ(grid->GetItemText(1, 2), "");
+    EXPECT_EQ(grid->GetItemText(2, 0), "v");
+    ASSERT_TRUE(grid->PasteClipboardData(5, 2, "\nz"));  // an empty line empties its cell
+    EXPECT_EQ(grid->GetItemText(5, 2), "");
+    EXPECT_EQ(grid->GetItemText(6, 2), "z");
+    grid->SetItemState(3, 0, GVIS_READONLY);
+    EXPECT_FALSE(grid->PasteClipboardData(3, 0, "w"));
+    EXPECT_EQ(grid->GetItemText(3, 0), "");
+    EXPECT_FALSE(grid->PasteClipboardData(99, 0, "w"));
+}
+
+}  // namespace
