@@ -2,6 +2,7 @@
 
 #include "formula/CExpressionMap.h"
 #include "formula/functions/FunctionFrame.h"
+#include "formula/functions/IconSoundFiles.h"
 #include "formula/functions/BarCounters.h"
 #include "formula/functions/ArrayReference.h"
 #include "formula/functions/Backgrounds.h"
@@ -270,7 +271,7 @@ const TableRow kTable[] = {
     {65535, "EXPLAIN", 2, EvalExplain, -1, false},  // 213 explanations
     {65535, "EXPLAINEX", 5, EvalExplainEx, -1, false},  // 214 explanations
     {0, "SYSSET", 2, EvalSysSet, 5, false},  // 215 SYSSET
-    {65535, "SYSPARAM", 1, PlaceholderEvaluator, -1, false},  // 216 icon/sound files
+    {65535, "SYSPARAM", 1, EvalSysParam, -1, false},  // 216 icon/sound files
     {305, "COST", 1, EvalCost, -1, false},  // 217 chip distribution
     {306, "PEAK", 3, EvalPeak, -1, false},  // 218 turning points
     {307, "PEAKBARS", 3, EvalPeakBars, -1, false},  // 219 turning points
@@ -282,7 +283,7 @@ const TableRow kTable[] = {
     {313, "ZIG", 2, EvalZig, -1, false},  // 225 turning points
     {65535, "ZIGA", 2, EvalZigA, 11, false},  // 226 turning points
     {65535, "FLATZIG", 2, EvalFlatZig, 11, false},  // 227 turning points
-    {0, "DRAWICONEX", 4, PlaceholderEvaluator, 17, false},  // 228 icon/sound files
+    {0, "DRAWICONEX", 4, EvalDrawIconEx, 17, false},  // 228 icon/sound files
     {0, "PLAYSOUNDEX", 4, PlaceholderEvaluator, 26, false},  // 229 icon/sound files
     {0, "ISNULL", 1, EvalIsNull, 26, false},  // 230 window tests
     {0, "NULL", 0, EvalNull, 26, false},  // 231 window tests
