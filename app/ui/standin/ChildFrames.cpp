@@ -1,5 +1,7 @@
 #include "app/ui/standin/ChildFrames.h"
 
+#include <algorithm>
+
 #include "app/ui/LocalStoreStartup.h"
 #include "app/ui/PluginLibraries.h"
 #include "platform/ui/WinApp.h"
@@ -8,6 +10,33 @@ IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CChildFrame, CVqChildFrame)
 IMPLEMENT_DYNCREATE(CChildFrameSplit, CVqChildFrame)
 IMPLEMENT_DYNCREATE(CChildFrameSuperStock, CVqChildFrame)
+
+namespace {
+HWND g_currentChildFrame = nullptr;
+}  // namespace
+
+void SetCurrentChildFrame(CVqChildFrame* frame) { g_currentChildFrame = frame ? frame->GetSafeHwnd() : nullptr; }
+
+CVqChildFrame* GetCurrentChildFrame() {
+    if (!g_currentChildFrame || !::IsWindow(g_currentChildFrame)) return nullptr;
+    return dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(g_currentChildFrame));
+}
+
+void CVqChildFrame::AddPageView(HWND view) {
+    if (view && std::find(m_pageViews.begin(), m_pageViews.end(), view) == m_pageViews.end())
+        m_pageViews.push_back(view);
+}
+
+void CVqChildFrame::RemovePageView(HWND view) {
+    std::erase(m_pageViews, view);
+    if (m_hCurrentPage == view) m_hCurrentPage = nullptr;
+    if (m_hPartnerPage == view) m_hPartnerPage = nullptr;
+}
+
+void CVqChildFrame::OnDestroy() {
+    if (g_currentChildFrame == GetSafeHwnd()) g_currentChildFrame = nullptr;
+    CMDIChildWnd::OnDestroy();
+}
 
 void CVqChildFrame::GetPageRecord(const CPageRecord* record) {
     if (!record) return;
@@ -68,7 +97,8 @@ CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
     auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);
     if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return nullptr;
     auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->MDIGetActive());
-    return (child && ::IsWindow(child->GetSafeHwnd())) ? child : nullptr;
+    if (child && ::IsWindow(child->GetSafeHwnd())) return child;
+    return GetCurrentChildFrame();
 }
 
 CVqChildFrame* FindFrameByPageName(const char* pageName) {

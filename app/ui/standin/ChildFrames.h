@@ -2,6 +2,8 @@
 // classes of the page templates.
 #pragma once
 
+#include <vector>
+
 #include "app/ui/standin/PageRecord.h"
 #include "platform/ui/Frame.h"
 
@@ -37,6 +39,17 @@ public:
     UINT m_lastMenuCommand = 0;
     UINT m_lastChar = 0;
 
+    // The page views of the frame in creation order, its current page and its
+    // partner page, kept as window handles so that a destroyed page is seen
+    // as such. Pages add and remove themselves.
+    std::vector<HWND> m_pageViews;
+    HWND m_hCurrentPage = nullptr;
+    HWND m_hPartnerPage = nullptr;
+    void AddPageView(HWND view);
+    void RemovePageView(HWND view);
+
+    void OnDestroy() override;
+
 private:
     CPageRecord m_pageRecord;
     BOOL m_hasPageRecord = FALSE;
@@ -54,7 +67,13 @@ class CChildFrameSuperStock : public CVqChildFrame {
     DECLARE_DYNCREATE(CChildFrameSuperStock)
 };
 
-// The active page frame of a frame window (null: the main window), or null.
+// The program's current page frame (the last one activated); null once its
+// window is gone.
+void SetCurrentChildFrame(CVqChildFrame* frame);
+CVqChildFrame* GetCurrentChildFrame();
+
+// The active page frame of a frame window (null: the main window), else the
+// current page frame, or null.
 CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow = nullptr);
 // The open page frame that shows the page of that name, or null.
 CVqChildFrame* FindFrameByPageName(const char* pageName);

@@ -1,0 +1,222 @@
+#include "pages/ViewCutPage.h"
+
+#include "app/ui/standin/ChildFrames.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "platform/Thread.h"
+
+IMPLEMENT_DYNCREATE(CViewCutPage, CVqBaseView)
+
+namespace {
+constexpr int kInfoServerClass = 3;
+constexpr UINT_PTR kDeferredShowTimer = 29803;
+
+UINT CompileDragMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Drag Data");
+    return id;
+}
+
+// The 14-byte record in which a drag message hands its data to an object.
+#pragma pack(push, 1)
+struct DragMessageRecord {
+    uint32_t size = 14;
+    uint32_t zero = 0;
+    uint32_t data = 0;
+    uint16_t tail = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(DragMessageRecord) == 14);
+}  // namespace
+
+// The page worker: the thread and its stop request, which the thread
+// shares so that a worker left running after a timed-out stop still has it.
+struct CViewCutPage::Worker {
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    CWorkerThread thread;
+};
+
+CViewCutPage::CViewCutPage() = default;
+
+CViewCutPage::~CViewCutPage() { ReleasePageObjects(); }
+
+CViewCutPage* CViewCutPage::PageOf(HWND hwnd) {
+    if (!hwnd || !::IsWindow(hwnd)) return nullptr;
+    return dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(hwnd));
+}
+
+// ---- relations ---------------------------------------------------------------------
+
+void CViewCutPage::SetPartnerView(CViewCutPage* page) {
+    m_hPartner = page ? page->GetSafeHwnd() : nullptr;
+    if (page) page->m_hPartner = GetSafeHwnd();
+}
+
+void CViewCutPage::AddChildPane(CViewCutPage* page) {
+    if (!page || !page->GetSafeHwnd()) return;
+    m_childPanes.push_back(page->GetSafeHwnd());
+    page->m_hPartner = GetSafeHwnd();
+}
+
+std::vector<CViewCutPage*> CViewCutPage::GetChildPanes() const {
+    std::vector<CViewCutPage*> panes;
+    for (HWND h : m_childPanes) panes.push_back(PageOf(h));
+    return panes;
+}
+
+std::vector<CViewCutPage*> CViewCutPage::GetSiblingViews() const {
+    std::vector<CViewCutPage*> views;
+    if (CVqChildFrame* frame = GetPageFrame()) {
+        for (HWND h : frame->m_pageViews) views.push_back(PageOf(h));
+    }
+    return views;
+}
+
+CViewCutPage* CViewCutPage::GetPartnerView() {
+    if (CViewCutPage* partner = GetPartner()) return partner;
+    if (m_bSideablePanel) return this;
+    CVqChildFrame* frame = GetPageFrame();
+    return frame ? PageOf(frame->m_hPartnerPage) : nullptr;
+}
+
+CVqBaseView* CViewCutPage::GetTopLevelPage() {
+    CWnd* below = this;
+    for (CWnd* w = GetParent(); w; below = w, w = w->GetParent()) {
+        if (dynamic_cast<CVqChildFrame*>(w)) return dynamic_cast<CViewCutPage*>(below);
+    }
+    return nullptr;
+}
+
+// ---- creation and destruction --------------------------------------------------------
+
+int CViewCutPage::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CVqBaseView::OnCreate(lpcs) == -1) return -1;
+    if (CVqChildFrame* frame = GetPageFrame()) {
+        frame->AddPageView(GetSafeHwnd());
+        if (!PageOf(frame->m_hCurrentPage)) frame->m_hCurrentPage = GetSafeHwnd();
+    }
+    return 0;
+}
+
+void CViewCutPage::OnDestroy() {
+    const HWND self = GetSafeHwnd();
+    // Both sides of every link go, so no page keeps a handle to this one.
+    if (CViewCutPage* partner = GetPartner()) {
+        if (partner->m_hPartner == self) partner->m_hPartner = nullptr;
+        std::erase(partner->m_childPanes, self);
+    }
+    for (CViewCutPage* pane : GetChildPanes()) {
+        if (pane && pane->m_hPartner == self) pane->m_hPartner = nullptr;
+    }
+    m_hPartner = nullptr;
+    m_childPanes.clear();
+    ReleasePageObjects();
+    KillTimer(kDeferredShowTimer);
+    KillTimer(reinterpret_cast<UINT_PTR>(this));
+    if (CVqChildFrame* frame = GetPageFrame()) frame->RemovePageView(self);
+    CVqBaseView::OnDestroy();
+}
+
+void CViewCutPage::ReleasePageObjects() {
+    StopWorker();
+    m_pMainCut = nullptr;
+    DestroyObjects();
+}
+
+// ---- mouse --------------------------------------------------------------------------
+
+void CViewCutPage::OnMouseMove(UINT flags, CPoint point) {
+    if (point == m_ptLastPageMove) return;
+    m_ptLastPageMove = point;
+    CVqBaseView::OnMouseMove(flags, point);
+}
+
+void CViewCutPage::OnSize(UINT type, int cx, int cy) { CVqBaseView::OnSize(type, cx, cy); }
+
+void CViewCutPage::OnTimer(UINT_PTR id) { CVqBaseView::OnTimer(id); }
+
+void CViewCutPage::OnRButtonDown(UINT, CPoint) {}
+
+int CViewCutPage::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message) {
+    return CVqBaseView::OnMouseActivate(desktop, hitTest, message);
+}
+
+// ---- answers ---------------------------------------------------------------------------
+
+LRESULT CViewCutPage::OnCommData(WPARAM, LPARAM lParam) {
+    // Receivers are gathered first: a receiver may change the page links.
+    std::vector<HWND> targets{GetSafeHwnd()};
+    for (CViewCutPage* v : GetSiblingViews()) {
+        if (v && v != this) targets.push_back(v->GetSafeHwnd());
+    }
+    if (CViewCutPage* partner = GetPartner()) targets.push_back(partner->GetSafeHwnd());
+    for (HWND h : m_childPanes) targets.push_back(h);
+    for (HWND h : targets) {
+        if (CViewCutPage* page = (h == GetSafeHwnd()) ? this : PageOf(h)) page->DispatchAnswer(0, lParam);
+    }
+    return -2;
+}
+
+LRESULT CViewCutPage::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
+    const auto* notify = reinterpret_cast<const CommNotify*>(lParam);
+    CCommConnection* info = notify ? GetCommManager()->GetConnection(kInfoServerClass) : nullptr;
+    if (info && info->m_hHandle != 0 && notify->m_hConnection == info->m_hHandle) {
+        if (notify->m_state != kCommDataComplete) return 0;
+        if (m_pCurrentObj) {
+            for (const auto& o : m_objects) o->OnInfoAnswer(notify, this);
+        }
+        CViewCutPage* target = GetPartnerView();
+        if (target && target != this && target->m_pPanelObj)
+            target->m_pPanelObj->OnInfoAnswer(notify, static_cast<CVqView*>(target));
+        return 0;
+    }
+    if (IsSingleCut()) return m_pMainCut->OnAnswer(wParam, lParam);
+    if (!m_pCurrentObj) return -2;
+    for (const auto& o : m_objects) {
+        if (o->IsVisible()) o->OnQuoteAnswer(notify, this);
+    }
+    return -2;
+}
+
+LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
+    if (code == 4113) return 0;
+    if (!data) {
+        Invalidate(FALSE);  // the figures are drawn again
+        return 0;
+    }
+    CVqChildFrame* frame = GetPageFrame();
+    if (!frame || frame->m_hCurrentPage != GetSafeHwnd() || !m_pCurrentObj) return 0;
+    if (code == 4105) {
+        m_pCurrentObj->OnMessage(0x1000, data);
+        return 0;
+    }
+    if (code == 4118 || code == 4120) return m_pCurrentObj->OnMessage(code, data);
+    DragMessageRecord record;
+    record.data = static_cast<uint32_t>(data);
+    return m_pCurrentObj->OnMessage(code, reinterpret_cast<LPARAM>(&record));
+}
+
+BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message != 0 && message == CompileDragMessage()) {
+        *pResult = OnCompileDragData(wParam, lParam);
+        return TRUE;
+    }
+    return CVqBaseView::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+// ---- page worker ------------------------------------------------------------------------
+
+void CViewCutPage::StartWorker(std::function<void(const std::atomic<bool>&)> work) {
+    StopWorker();
+    auto worker = std::make_shared<Worker>();
+    worker->thread.Start([stop = worker->stop, work = std::move(work)] { work(*stop); });
+    m_worker = std::move(worker);
+}
+
+bool CViewCutPage::StopWorker(int waitMilliseconds) {
+    if (!m_worker) return true;
+    std::shared_ptr<Worker> worker = std::move(m_worker);
+    *worker->stop = true;
+    if (worker->thread.Join(static_cast<DWORD>(waitMilliseconds))) return true;
+    worker->thread.Detach();  // it keeps its stop flag and ends when it sees it
+    return false;
+}

@@ -1,0 +1,118 @@
+// The view every content view derives from: a window-based chart host that
+// routes mouse, keys and server answers to its chart objects, with
+// selection, rubber-band selection and dragging, and paints them
+// double-buffered. One logical unit is a hundredth of an inch.
+#pragma once
+
+#include "pages/standin/ChartHost.h"
+#include "platform/ui/DocView.h"
+
+class CVqChildFrame;
+
+// Host style bits the base view uses.
+constexpr DWORD kHostCaptionLine = 0x100;
+constexpr DWORD kHostDragMode = 0x100000;
+constexpr DWORD kHostDragging = 0x200000;
+constexpr DWORD kHostSplitPage = 0x1000000;
+constexpr DWORD kHostPickState = 0x10000000;
+
+// Gesture states of the left button.
+enum MouseGesture { kGestureNone = 0, kGestureRubberBand = 1, kGesturePressed = 2, kGestureTracking = 3 };
+
+class CVqBaseView : public CView, public CVqView {
+    DECLARE_DYNCREATE(CVqBaseView)
+public:
+    CVqBaseView();
+    ~CVqBaseView() override;
+
+    // ---- own virtual operations, in slot order ----
+    virtual void DrawUnderlay(CDC*) {}
+    virtual void DrawOverlay(CDC*, const CRect&) {}
+    virtual void DrawTopOverlay(CDC*, const CRect&) {}
+    virtual int DispatchKeyToObjects(UINT key, UINT repeat, UINT flags);
+    virtual int SetToolCursor(UINT flags, int x, int y);
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    virtual void OnKeyHook(UINT, UINT, UINT) {}
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnPrintMessage(WPARAM, LPARAM) { return 0; }  // printing is not built
+    void OnContextMenu(CWnd*, CPoint) override {}
+    virtual int HandleKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual int DrawToolQuery(int) { return 0; }  // drawing tools are not built
+    virtual CView* FindHostSplitView() { return nullptr; }
+    virtual void OnHook3(int, int, int) {}
+    virtual void ExportToFile(const char*) {}
+    virtual int SaveAsBitmap(const char*) { return 0; }
+    virtual int RenderToBitmap(CBitmap*) { return 1; }
+    virtual void OnFilePrint() {}
+    virtual void OnFilePrintPreview() {}
+    virtual void PrintHeader(CDC*, void*) {}
+    virtual void PrintFooter(CDC*, void*) {}
+    virtual int GetPrintTopMargin() { return 0; }
+    virtual CString GetPageTitle();
+    virtual CString GetDocTitle();
+    virtual void OnHook0() {}
+    virtual CVqBaseView* GetTopLevelPage() { return nullptr; }
+    virtual CWnd* GetTabBar() { return nullptr; }
+    virtual CWnd* GetPageTabBar() { return nullptr; }
+    virtual void LayoutTabBars(CRect&) {}
+    virtual void PositionTabBars(int&, const CRect&) {}
+    virtual CWnd* GetBottomTab() { return nullptr; }
+    virtual int RenderToBitmapFile(const char*, CWnd*) { return 0; }
+    virtual BOOL HookTrue() { return TRUE; }
+    virtual void* HookNull(void*, void*) { return nullptr; }
+
+    // ---- host operations ----
+    CPoint ToDevicePoint(CPoint logical) const override;
+    CPoint ToLogicalPoint(CPoint device) const override;
+    CRect ToDeviceRect(const CRect& logical) const override;
+    CRect ToLogicalRect(const CRect& device) const override;
+    void SelectObject(CVqDrawObj* object, BOOL add) override;
+    void SelectInRect(const CRect& device, BOOL add) override;
+    void DeselectObject(CVqDrawObj* object) override;
+    void InvalidateObject(CVqDrawObj* object) override;
+    // Drawing rectangle in logical units; content rectangle in device units.
+    CRect GetDrawRect();
+    CRect GetContentRect();
+    // The topmost visible object under a logical point, or null.
+    CVqDrawObj* HitTest(CPoint logical) const;
+
+    // ---- class-library operations ----
+    void OnDraw(CDC* pDC) override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnChar(UINT key, UINT repeat, UINT flags) override;
+    void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnDestroy() override;
+
+    // The frame of the page, when it is a page frame.
+    CVqChildFrame* GetPageFrame() const;
+
+    BOOL m_bActive = FALSE;
+    CString m_strPageText;
+    int m_nMouseState = kGestureNone;
+    int m_nHitCode = 0;
+    UINT m_nPressFlags = 0;
+    CPoint m_ptPress, m_ptLast, m_ptDragLogical;
+    CPoint m_ptLastMove{-1, -1};
+    BOOL m_bClickArmed = TRUE;
+
+    // The back buffer is only grown, never shrunk.
+    CSize BackBufferSize() const { return m_backSize; }
+
+protected:
+    void DrawObjects(CDC* pDC, const CRect& rect, BOOL printing);
+    void DrawRubberBand(const CPoint& a, const CPoint& b);
+    int Dpi(int index) const;
+
+private:
+    CBitmap m_backBuffer;
+    CSize m_backSize{0, 0};
+    // The last rectangles InvalidateObject was given and invalidated, per view.
+    CRect m_rcLastBound, m_rcLastInvalid;
+};

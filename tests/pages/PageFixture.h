@@ -1,0 +1,100 @@
+// A main window with one page frame in which the tests create page views,
+// and a chart object that records what it is given.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/WinApp.h"
+
+namespace pagetest {
+
+struct FakeObject : CVqDrawObj {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    int hitAnswer = 0;
+    int keyAnswer = 0;
+    int quoteAnswers = 0, infoAnswers = 0;
+    std::vector<WPARAM> answerWParams;
+    std::vector<std::pair<WPARAM, LPARAM>> messages;
+    std::vector<int> tracks;
+    std::vector<UINT> trackFlags;
+    std::vector<UINT> keys;
+
+    int MouseHit(CPoint, CVqView*, int, UINT) override { return hitAnswer; }
+    void TrackRect(int code, CPoint, CVqView*, UINT flags) override {
+        tracks.push_back(code);
+        trackFlags.push_back(flags);
+    }
+    int OnKey(UINT key, UINT, UINT, CVqView*) override {
+        keys.push_back(key);
+        return keyAnswer;
+    }
+    int OnQuoteAnswer(const CommNotify*, CVqView*) override {
+        ++quoteAnswers;
+        return 0;
+    }
+    int OnInfoAnswer(const CommNotify*, CVqView*) override {
+        ++infoAnswers;
+        return 0;
+    }
+    int OnAnswer(WPARAM wParam, LPARAM) override {
+        answerWParams.push_back(wParam);
+        return 7;
+    }
+    int OnMessage(WPARAM code, LPARAM data) override {
+        messages.emplace_back(code, data);
+        return 9;
+    }
+    void DrawContent(CDC*, CVqView*) override {
+        if (log) log->push_back(name);
+    }
+};
+
+inline FakeObject* AddFake(CVqView* host, const CRect& logical, const char* name = "") {
+    auto object = std::make_unique<FakeObject>();
+    object->m_rect = logical;
+    object->name = name;
+    return static_cast<FakeObject*>(host->AddObject(std::move(object)));
+}
+
+struct PageFixture : ::testing::Test {
+    CWinApp app{"页面测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqChildFrame* frame = nullptr;
+    int nextId = 100;
+
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+        app.m_pMainWnd = main;
+        frame = NewFrame();
+    }
+    CVqChildFrame* NewFrame() {
+        auto* f = new CVqChildFrame;
+        EXPECT_TRUE(f->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
+                              main));
+        main->MDIActivate(f);
+        return f;
+    }
+    template <class View = CViewCutPage>
+    View* NewPage(CWnd* parent = nullptr, CRect rect = CRect(0, 0, 300, 200)) {
+        auto* view = new View;
+        EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent ? parent : frame, nextId++));
+        return view;
+    }
+    void TearDown() override {
+        app.m_pMainWnd = nullptr;
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    }
+};
+
+}  // namespace pagetest
