@@ -104,6 +104,7 @@ public:
 
     // The back buffer is only grown, never shrunk.
     CSize BackBufferSize() const { return m_backSize; }
+    CRect LastInvalidRect() const { return m_rcLastInvalid; }
 
 protected:
     void DrawObjects(CDC* pDC, const CRect& rect, BOOL printing);

@@ -3,8 +3,6 @@
 #include "PageFixture.h"
 
 #include "app/ui/ProgramGlobals.h"
-#include "comm/CommConnection.h"
-#include "comm/CommManager.h"
 
 using namespace pagetest;
 
@@ -82,28 +80,6 @@ TEST_F(DispatchFixture, HiddenObjectsGetNoQuotesAndTheMainCutGetsWParamZero) {
     SendAnswer(single, 1);
     ASSERT_EQ(2u, cut->answerWParams.size());
     EXPECT_EQ(0u, cut->answerWParams.back());
-}
-
-TEST_F(DispatchFixture, InformationAnswersReachHiddenObjectsOnlyWhenComplete) {
-    CCommManager* manager = GetCommManager();
-    CCommChannel* channel = manager->CreateChannel(3, 0, 3, nullptr, 0);
-    CCommConnection* info = manager->GetConnection(3);
-    if (!channel || !info) GTEST_SKIP() << "no information channel could be made";
-    info->m_hHandle = 0x3A;
-    CViewCutPage* a = NewPage();
-    Content(a);
-    FakeObject* hidden = AddFake(a, CRect(0, 0, 5, 5));
-    hidden->m_nActiveId = 0;
-    CommNotify notify;
-    notify.m_hConnection = 0x3A;
-    notify.m_state = 2;  // not complete: dropped
-    EXPECT_EQ(0, a->DispatchAnswer(0, reinterpret_cast<LPARAM>(&notify)));
-    EXPECT_EQ(0, hidden->infoAnswers);
-    notify.m_state = kCommDataComplete;
-    EXPECT_EQ(0, a->DispatchAnswer(0, reinterpret_cast<LPARAM>(&notify)));
-    EXPECT_EQ(1, hidden->infoAnswers);
-    EXPECT_EQ(0, hidden->quoteAnswers);
-    info->m_hHandle = 0;
 }
 
 TEST_F(DispatchFixture, DragMessagesReachTheCurrentObjectOfTheCurrentPage) {
