@@ -11,6 +11,7 @@ IMPLEMENT_DYNCREATE(CVqBaseView, CView)
 
 namespace {
 constexpr int kUnitsPerInch = 100;
+constexpr int kTrackerMargin = 6;
 constexpr UINT kCursorDrawTool = 28552;
 constexpr UINT kCursorTextTool = 28557;
 constexpr UINT kCursorPending = 28558;
@@ -142,8 +143,18 @@ void CVqBaseView::InvalidateObject(CVqDrawObj* object) {
 
 // ---- painting -----------------------------------------------------------------------
 
-void CVqBaseView::DrawObjects(CDC* pDC, const CRect&, BOOL printing) {
+// Objects wholly outside the device area are skipped, so a small repaint
+// costs what its box holds.
+void CVqBaseView::DrawObjects(CDC* pDC, const CRect& area, BOOL printing) {
+    m_nObjectsDrawn = 0;
+    auto touches = [&](const CVqDrawObj& o) {
+        CRect hit;
+        const CRect device = ToDeviceRect(o.GetBoundRect());
+        return o.GetBoundRect().IsRectEmpty() || hit.IntersectRect(&device, &area);
+    };
     for (const auto& o : m_objects) {
+        if (!touches(*o)) continue;
+        ++m_nObjectsDrawn;
         if (o->DrawsCustom()) {
             o->DrawCustom(pDC, this);
         } else if (o->IsVisible()) {
@@ -152,7 +163,7 @@ void CVqBaseView::DrawObjects(CDC* pDC, const CRect&, BOOL printing) {
         }
     }
     for (const auto& o : m_objects) {
-        if (!o->DrawsCustom() && o->IsVisible()) o->DrawSecondLayer(pDC, this);
+        if (!o->DrawsCustom() && o->IsVisible() && touches(*o)) o->DrawSecondLayer(pDC, this);
     }
 }
 
@@ -179,7 +190,10 @@ void CVqBaseView::OnDraw(CDC* pDC) {
         const int oldMode = mem.SetBkMode(TRANSPARENT);
         DrawHostBackground(&mem, draw);
         DrawUnderlay(&mem);
-        DrawObjects(&mem, draw, FALSE);
+        // Trackers reach a few pixels beyond their object.
+        CRect area = visible;
+        area.InflateRect(kTrackerMargin, kTrackerMargin);
+        DrawObjects(&mem, area, FALSE);
         DrawOverlay(&mem, draw);
         DrawTopOverlay(&mem, draw);
         mem.SetBkMode(oldMode);

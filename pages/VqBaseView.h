@@ -105,6 +105,8 @@ public:
     // The back buffer is only grown, never shrunk.
     CSize BackBufferSize() const { return m_backSize; }
     CRect LastInvalidRect() const { return m_rcLastInvalid; }
+    // Objects the last paint drew into the back buffer.
+    int ObjectsDrawn() const { return m_nObjectsDrawn; }
 
 protected:
     void DrawObjects(CDC* pDC, const CRect& rect, BOOL printing);
@@ -116,4 +118,5 @@ private:
     CSize m_backSize{0, 0};
     // The last rectangles InvalidateObject was given and invalidated, per view.
     CRect m_rcLastBound, m_rcLastInvalid;
+    int m_nObjectsDrawn = 0;
 };

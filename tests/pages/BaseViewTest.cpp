@@ -112,6 +112,10 @@ TEST_F(ViewFixture, PaintCopiesOnlyTheClipBoxAndKeepsTheBackBuffer) {
     const auto blits = dc.CallsOf("BitBlt");
     ASSERT_EQ(1u, blits.size());
     EXPECT_EQ((std::vector<LONG>{10, 10, 50, 30}), std::vector<LONG>(blits[0].args.begin(), blits[0].args.begin() + 4));
+    EXPECT_EQ((std::vector<std::string>{"left"}), drawn);  // the right one lies outside the box
+    drawn.clear();
+    CRecordingDC whole(400, 300);
+    view->OnDraw(&whole);
     EXPECT_EQ((std::vector<std::string>{"left", "right"}), drawn);
     const CSize grown = view->BackBufferSize();
     EXPECT_GE(grown.cx, 300);
