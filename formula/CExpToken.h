@@ -38,6 +38,7 @@ public:
         kOtherSource = 172,   // evaluation on another data source, DataSourceHolder
         kSubscript = 173,
         kIf = 174,            // IF keyword / IF statement (IfBlock, not owned)
+        kMemberList = 175,    // a block report's member list (BlockMemberList, not owned)
     };
 
     enum Flag : BYTE {

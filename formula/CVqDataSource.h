@@ -78,6 +78,8 @@ public:
     int GetMarketKindCode() const;
     void AttachContext(CVqDataSource* context);
     CVqDataSource* GetContext() const { return m_pContext; }
+    // True when a CDataSourceLink chained this source in that mode.
+    bool IsLinkMode(int mode) const { return m_nLinkMode == mode; }
 
     // --- bars and values -------------------------------------------------------------
     // Converts the bars into per-kind values (kind 0: all kinds). A unit of

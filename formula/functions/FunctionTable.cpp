@@ -21,6 +21,8 @@
 #include "formula/functions/SignalConditions.h"
 #include "formula/functions/SignalMarkers.h"
 #include "formula/functions/StringFunctions.h"
+#include "formula/functions/BlockStatistics.h"
+#include "formula/functions/Level2Statistics.h"
 #include "formula/functions/IndexQuoteFinance.h"
 #include "formula/functions/IntervalStatistics.h"
 #include "formula/functions/StockIdentity.h"
@@ -202,16 +204,16 @@ const TableRow kTable[] = {
     {65535, "CENTERPRICE", 0, EvalCenterPrice, -1, false},  // 144 interval statistics
     {65535, "BETWEENBEGINDATE", 0, EvalBetweenBeginDate, -1, false},  // 145 interval statistics
     {65535, "BETWEENENDDATE", 0, EvalBetweenEndDate, -1, false},  // 146 interval statistics
-    {65535, "BK_ZHANGDIEFUDU", 0, PlaceholderEvaluator, -1, false},  // 147 block statistics
-    {65535, "BK_Q_ZHANGDIEFUDU", 0, PlaceholderEvaluator, -1, false},  // 148 block statistics
-    {65535, "BK_VOL", 0, PlaceholderEvaluator, -1, false},  // 149 block statistics
-    {65535, "BK_AMOUNT", 0, PlaceholderEvaluator, -1, false},  // 150 block statistics
-    {65535, "BK_DEAL", 0, PlaceholderEvaluator, -1, false},  // 151 block statistics
-    {65535, "BK_HUANSHOULV", 0, PlaceholderEvaluator, -1, false},  // 152 block statistics
-    {65535, "BK_SHIYING", 0, PlaceholderEvaluator, -1, false},  // 153 block statistics
-    {65535, "BK_LINGZHANG", 0, PlaceholderEvaluator, -1, false},  // 154 block statistics
-    {65535, "BK_LINGDIE", 0, PlaceholderEvaluator, -1, false},  // 155 block statistics
-    {65535, "BK_NUM", 0, PlaceholderEvaluator, -1, false},  // 156 block statistics
+    {65535, "BK_ZHANGDIEFUDU", 0, EvalBlockChange, -1, false},  // 147 block statistics
+    {65535, "BK_Q_ZHANGDIEFUDU", 0, EvalBlockWeightedChange, -1, false},  // 148 block statistics
+    {65535, "BK_VOL", 0, EvalBlockVolume, -1, false},  // 149 block statistics
+    {65535, "BK_AMOUNT", 0, EvalBlockAmount, -1, false},  // 150 block statistics
+    {65535, "BK_DEAL", 0, EvalBlockDeal, -1, false},  // 151 block statistics
+    {65535, "BK_HUANSHOULV", 0, EvalBlockTurnover, -1, false},  // 152 block statistics
+    {65535, "BK_SHIYING", 0, EvalBlockEarningsRatio, -1, false},  // 153 block statistics
+    {65535, "BK_LINGZHANG", 0, EvalBlockLeadingGainer, -1, false},  // 154 block statistics
+    {65535, "BK_LINGDIE", 0, EvalBlockLeadingLoser, -1, false},  // 155 block statistics
+    {65535, "BK_NUM", 0, EvalBlockCount, -1, false},  // 156 block statistics
     {65535, "HLTCH", 4, EvalWeightedAverage, -1, false},  // 157 weighted stop lines
     {65535, "HLTHBQ", 4, EvalStopLine, -1, false},  // 158 weighted stop lines
     {65535, "BUYSELL", 4, EvalBuySell, -1, false},  // 159 signal filters
@@ -230,17 +232,17 @@ const TableRow kTable[] = {
     {0, "FILLRGN", 3, EvalFillRegion, 17, false},  // 172 backgrounds/sound
     {0, "VERTLINE", 1, EvalVertLine, 17, false},  // 173 drawing records
     {65535, "DISPSRVDATA", 6, PlaceholderEvaluator, -1, false},  // 174 server data
-    {65535, "ALLASKVOL", 0, PlaceholderEvaluator, -1, false},  // 175 order statistics
-    {65535, "ALLBIDVOL", 0, PlaceholderEvaluator, -1, false},  // 176 order statistics
-    {65535, "ORDER", 1, PlaceholderEvaluator, -1, false},  // 177 order statistics
-    {65535, "BIGORDER", 2, PlaceholderEvaluator, -1, false},  // 178 order statistics
-    {65535, "ORDERNUM", 2, PlaceholderEvaluator, -1, false},  // 179 order statistics
-    {65535, "ORDERVOL", 2, PlaceholderEvaluator, -1, false},  // 180 order statistics
+    {65535, "ALLASKVOL", 0, EvalAllAskVol, -1, false},  // 175 order statistics
+    {65535, "ALLBIDVOL", 0, EvalAllBidVol, -1, false},  // 176 order statistics
+    {65535, "ORDER", 1, EvalOrder, -1, false},  // 177 order statistics
+    {65535, "BIGORDER", 2, EvalBigOrder, -1, false},  // 178 order statistics
+    {65535, "ORDERNUM", 2, EvalOrderNum, -1, false},  // 179 order statistics
+    {65535, "ORDERVOL", 2, EvalOrderVol, -1, false},  // 180 order statistics
     {0, "LAST", 1, EvalLast, 26, false},  // 181 bar counters
-    {65535, "AVGASKPRICE", 0, PlaceholderEvaluator, -1, false},  // 182 order statistics
-    {65535, "AVGASKVOL", 0, PlaceholderEvaluator, -1, false},  // 183 order statistics
-    {65535, "AVGBIDPRICE", 0, PlaceholderEvaluator, -1, false},  // 184 order statistics
-    {65535, "AVGBIDVOL", 0, PlaceholderEvaluator, -1, false},  // 185 order statistics
+    {65535, "AVGASKPRICE", 0, EvalAvgAskPrice, -1, false},  // 182 order statistics
+    {65535, "AVGASKVOL", 0, EvalAvgAskVol, -1, false},  // 183 order statistics
+    {65535, "AVGBIDPRICE", 0, EvalAvgBidPrice, -1, false},  // 184 order statistics
+    {65535, "AVGBIDVOL", 0, EvalAvgBidVol, -1, false},  // 185 order statistics
     {0, "DATATYPE", 0, EvalDataType, 26, true},  // 186 signal filters
     {0, "DRAWTEXTEX", 5, EvalDrawTextEx, 17, false},  // 187 drawing records
     {0, "COUNTEX", 2, EvalCountEx, 26, false},  // 188 signal filters
