@@ -23,6 +23,7 @@
 #include "formula/functions/StringFunctions.h"
 #include "formula/functions/BlockStatistics.h"
 #include "formula/functions/Level2Statistics.h"
+#include "formula/functions/ServerData.h"
 #include "formula/functions/IndexQuoteFinance.h"
 #include "formula/functions/IntervalStatistics.h"
 #include "formula/functions/StockIdentity.h"
@@ -231,7 +232,7 @@ const TableRow kTable[] = {
     {0, "DRAWNUMBER", 4, EvalDrawNumber, 26, false},  // 171 drawing records
     {0, "FILLRGN", 3, EvalFillRegion, 17, false},  // 172 backgrounds/sound
     {0, "VERTLINE", 1, EvalVertLine, 17, false},  // 173 drawing records
-    {65535, "DISPSRVDATA", 6, PlaceholderEvaluator, -1, false},  // 174 server data
+    {65535, "DISPSRVDATA", 6, EvalDispSrvData, -1, false},  // 174 server data
     {65535, "ALLASKVOL", 0, EvalAllAskVol, -1, false},  // 175 order statistics
     {65535, "ALLBIDVOL", 0, EvalAllBidVol, -1, false},  // 176 order statistics
     {65535, "ORDER", 1, EvalOrder, -1, false},  // 177 order statistics
