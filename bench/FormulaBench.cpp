@@ -24,6 +24,9 @@
 #include "formula/CExpressionMap.h"
 #include "formula/CVqDataSource.h"
 #include "formula/CompileMessage.h"
+#include "formula/FormulaDataHost.h"
+#include "formula/RealtimeQuote.h"
+#include "data/StockInfo.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/functions/FunctionTable.h"
 #include "tests/formula/IndicatorReference.h"
@@ -758,5 +761,102 @@ void BM_Function(benchmark::State& state) {
 }
 BENCHMARK(BM_Function)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, kFunctionCaseCount - 1, 1)})
     ->Unit(benchmark::kMicrosecond);
+
+// --- data beyond the stock's bars --------------------------------------------------
+
+// Answers the index lookup with synthetic index bars and a fixed quote.
+class IndexHost : public IFormulaDataHost {
+public:
+    intptr_t RequestData(int code, const void* record) override {
+        switch (code) {
+        case kRequestFindStock:
+            stock.m_code = *static_cast<const StockCode*>(record);
+            stock.m_code.m_wMarket = 0x1100;
+            return reinterpret_cast<intptr_t>(&stock);
+        case kRequestBars: return reinterpret_cast<intptr_t>(&array);
+        case kRequestPriceUnit: return 1000;
+        case kRequestQuote: return reinterpret_cast<intptr_t>(&quote);
+        default: return 0;
+        }
+    }
+    StockInfo stock{};
+    BarArray array;
+    RealtimeQuote quote;
+};
+
+// Seconds per evaluation of a compiled formula on a source.
+double TimeFormula(const char* text, CVqDataSource& source, int rounds) {
+    CExpression formula;
+    formula.CompileSource(text);
+    const auto t0 = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        FormulaSeries out;
+        out.m_pDataSource = &source;
+        benchmark::DoNotOptimize(formula.EvaluateRoot(&out));
+    }
+    return Seconds(t0, Clock::now()) / rounds;
+}
+
+std::vector<double> Values(const char* text, CVqDataSource& source) {
+    CExpression formula;
+    formula.CompileSource(text);
+    FormulaSeries out;
+    out.m_pDataSource = &source;
+    formula.EvaluateRoot(&out);
+    std::vector<double> v;
+    for (int i = 0; i < out.GetCount(); ++i) v.push_back(out.GetValues()[i].m_dValue);
+    return v;
+}
+
+// INDEXC (a temporary index source built, loaded and matched per call)
+// beside CLOSE of the index's own source; DYNAINFO(7) beside a constant;
+// ARRAYNUMTOSTR(C,2) beside MA(C,5). Arg 0: 2,500 day bars, 1: 8,000.
+void BM_IndexQuoteText(benchmark::State& state) {
+    TheEngine();
+    const int count = state.range(0) == 0 ? 2500 : 8000;
+    std::vector<BarRecord> bars, indexBars;
+    MakeBars(7, count, false, bars);
+    MakeBars(1, count, false, indexBars);
+    // Calendar dates, so that the index bars match the stock's by time.
+    int year = 1990, month = 1, day = 1;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t date = static_cast<uint32_t>(year * 10000 + month * 100 + day);
+        bars[static_cast<size_t>(i)].m_dwDate = indexBars[static_cast<size_t>(i)].m_dwDate = date;
+        if (++day > 28) day = 1, month = month % 12 + 1, year += month == 1;
+    }
+    IndexHost host;
+    host.array = BarArray(indexBars.data(), count);
+    host.quote.m_nLast = 10200;
+    SetFormulaDataHost(&host);
+    DataRequest stock{};
+    stock.m_code.m_wMarket = 0x1101;
+    std::memcpy(stock.m_code.m_szCode, "600000", 6);
+    CVqDataSource source(nullptr, 0), index(nullptr, 0);
+    source.SetStock(&stock, 6, -1, -1);
+    source.SetData(bars.data(), count, 1, 1, 2, 1000, 2, 0, FALSE);
+    index.SetData(indexBars.data(), count, 1, 1, 2, 1000, 2, 0, FALSE);
+    if (Values("INDEXC", source) != Values("CLOSE", index)) {
+        SetFormulaDataHost(nullptr);
+        state.SkipWithError("INDEXC and the index's CLOSE disagree");
+        return;
+    }
+    double indexSeconds = 0, closeSeconds = 0, dynaSeconds = 0, constSeconds = 0, textSeconds = 0, maSeconds = 0;
+    for (auto _ : state) {
+        indexSeconds += TimeFormula("INDEXC", source, 5);
+        closeSeconds += TimeFormula("CLOSE", index, 5);
+        dynaSeconds += TimeFormula("DYNAINFO(7)", source, 200);
+        constSeconds += TimeFormula("7", source, 200);
+        textSeconds += TimeFormula("ARRAYNUMTOSTR(C,2)", source, 2);
+        maSeconds += TimeFormula("MA(C,5)", source, 2);
+    }
+    SetFormulaDataHost(nullptr);
+    state.counters["indexc_over_close"] = indexSeconds / closeSeconds;
+    state.counters["dynainfo_over_constant"] = dynaSeconds / constSeconds;
+    state.counters["arraynumtostr_over_ma"] = textSeconds / maSeconds;
+    state.counters["indexc_us"] = indexSeconds / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["dynainfo_ns"] = dynaSeconds / static_cast<double>(state.iterations()) * 1e9;
+    state.counters["arraynumtostr_us"] = textSeconds / static_cast<double>(state.iterations()) * 1e6;
+}
+BENCHMARK(BM_IndexQuoteText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
