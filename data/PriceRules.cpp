@@ -1,6 +1,7 @@
 #include "data/PriceRules.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
@@ -74,6 +75,15 @@ int GetStockDecimals(const StockInfo* stock) {
     int decimals = KindDecimals(GetKindInfo(code.m_wMarket));
     if (decimals != -1) return decimals;
     return ForexDecimals(static_cast<long long>(stock->m_lPrevClose) / GetPriceUnitOfCode(&code));
+}
+
+int GetPriceDecimalsEx(const StockCode* code) {
+    if (!code) return GetPriceDecimals(code);
+    const std::string_view text(code->m_szCode, strnlen(code->m_szCode, sizeof code->m_szCode));
+    if (text.starts_with("AGT+D") || text == "XAGUSD" || text == "AG1" || text == "AG15") return 0;
+    if ((code->m_wMarket & 0xF000) == 0x8000 && (text == "USD" || text.find("JPY") != std::string_view::npos))
+        return 2;
+    return GetPriceDecimals(code);
 }
 
 int GetPriceDecimals(const StockCode* code) {

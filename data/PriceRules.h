@@ -11,6 +11,10 @@ int GetPriceUnit(MarketType type);
 int GetPriceUnitOfCode(const StockCode* code);
 int GetPriceDecimals(const StockCode* code);
 int GetStockDecimals(const StockInfo* stock);
+// The frame's price decimals: 0 for the silver codes ("AGT+D" prefix,
+// "XAGUSD", "AG1", "AG15"); 2 for foreign-exchange codes "USD" and any
+// holding "JPY"; else GetPriceDecimals.
+int GetPriceDecimalsEx(const StockCode* code);
 int GetDefaultDecimals(MarketType type);
 // 3 for stocks-class codes beginning "13", "20", "18", "500", "58" or "03";
 // else -1.

@@ -70,6 +70,23 @@ TEST_F(PriceRulesTest, Decimals) {
     EXPECT_EQ(2, GetStockDecimals(nullptr));
 }
 
+TEST_F(PriceRulesTest, FrameDecimalsOfSilverAndDollarCodes) {
+    AddKinds(0x8100, {Kind(0x8101, 0, -1, 10, -1)}, {MakeCode(0x8101, "USDJPY", "FX", 12345)});
+    struct Case {
+        uint16_t type;
+        const char* code;
+        int decimals;
+    } cases[] = {{0x8101, "AG1", 0}, {0x8101, "AG15", 0}, {0x8101, "AGT+D1", 0},
+                 {0x8101, "XAGUSD", 0}, {0x8101, "USD", 2}, {0x8101, "USDJPY", 2}};
+    for (const Case& c : cases) {
+        const StockCode code = Code(c.type, c.code);
+        EXPECT_EQ(c.decimals, GetPriceDecimalsEx(&code)) << c.code;
+    }
+    // Another forex code follows the market's rule.
+    const StockCode eur = Code(0x8101, "EURUSD");
+    EXPECT_EQ(GetPriceDecimals(&eur), GetPriceDecimalsEx(&eur));
+}
+
 TEST_F(PriceRulesTest, DefaultDecimalsWithoutKinds) {
     struct Case {
         uint16_t type;
