@@ -54,10 +54,13 @@ int CBrokerTable::Load(const char* path) {
     };
     for (long j = 0; j < count; ++j) {
         const std::vector<std::string> others = SplitItems(value("CO", j));
-        // A range in 64 bits: a hostile CS or CE cannot overflow the count.
+        // The range is measured without overflow, whatever CS and CE hold.
         const long long first = std::strtoll(value("CS", j).c_str(), nullptr, 10);
         const long long last = std::strtoll(value("CE", j).c_str(), nullptr, 10);
-        const long long range = last >= first ? last - first + 1 : 0;
+        const unsigned long long span =
+            last >= first ? static_cast<unsigned long long>(last) - static_cast<unsigned long long>(first) : 0;
+        if (last >= first && span >= kMaxSeats) continue;
+        const long long range = last >= first ? static_cast<long long>(span) + 1 : 0;
         const long long seats = range + static_cast<long long>(others.size());
         if (seats < 1 || seats > kMaxSeats) continue;
         auto record = std::make_unique<BrokerRecord>();
@@ -65,9 +68,9 @@ int CBrokerTable::Load(const char* path) {
         CopyField(record->m_szNameEn, value("NE", j));
         CopyField(record->m_szTel, value("TEL", j));
         record->m_nSeatCount = static_cast<int32_t>(seats);
-        for (long long n = first; n < first + range; ++n) {
+        for (long long i = 0; i < range; ++i) {
             char text[24];
-            std::snprintf(text, sizeof text, "%04lld", n);
+            std::snprintf(text, sizeof text, "%04lld", first + i);
             std::array<char, 4> seat{};
             std::memcpy(seat.data(), text, std::min<size_t>(4, std::strlen(text)));
             record->m_seats.push_back(seat);

@@ -23,6 +23,14 @@ constexpr uint32_t kEndMark = 0xFFFFFFFFu;
 
 // Owns its lists and their records; lists are kept in load order.
 struct ExRightsTable {
+    ExRightsTable() = default;
+    ExRightsTable(const ExRightsTable&) = delete;
+    ExRightsTable& operator=(const ExRightsTable&) = delete;
+    ~ExRightsTable() {
+        for (auto& entry : lists)
+            for (ExRightsRecord* record : *entry.second) delete record;
+    }
+
     std::vector<std::pair<std::string, std::unique_ptr<ExRightsList>>> lists;
     std::unordered_map<std::string, ExRightsList*> byCode;
 
@@ -35,27 +43,13 @@ struct ExRightsTable {
     }
 };
 
-void FreeLists(ExRightsTable& table) {
-    for (auto& entry : table.lists)
-        for (ExRightsRecord* record : *entry.second) delete record;
-    table.lists.clear();
-    table.byCode.clear();
-}
-
-// Replaced tables live until exit: workers may still hold their pointers.
-struct Retired {
-    std::vector<std::unique_ptr<ExRightsTable>> tables;
-    ~Retired() {
-        for (auto& table : tables) FreeLists(*table);
-    }
-};
-
 std::shared_mutex g_lock;
 std::unique_ptr<ExRightsTable> g_map;
-Retired g_retired;
+// Replaced tables live until exit: workers may still hold their pointers.
+std::vector<std::unique_ptr<ExRightsTable>> g_retired;
 
 void Retire(std::unique_ptr<ExRightsTable> table) {
-    if (table) g_retired.tables.push_back(std::move(table));
+    if (table) g_retired.push_back(std::move(table));
 }
 
 std::unique_ptr<ExRightsTable> NewTable() {
@@ -158,14 +152,8 @@ int LoadExRightsFile(const char* path) {
     if (!ReadReferenceFile(source, &bytes)) return 0;
     int closed = 0;
     std::unique_ptr<ExRightsTable> table = Parse(bytes, &closed);
-    if (closed == 0) {
-        FreeLists(*table);
-        return 0;
-    }
-    if (!given.IsEmpty() && !atomicfile::WriteFile(defaultPath.str(), bytes)) {
-        FreeLists(*table);
-        return 0;
-    }
+    if (closed == 0) return 0;
+    if (!given.IsEmpty() && !atomicfile::WriteFile(defaultPath.str(), bytes)) return 0;
     std::unique_lock lock(g_lock);
     Retire(std::move(g_map));
     g_map = std::move(table);

@@ -184,16 +184,16 @@ TEST_F(ReferenceMapsTest, ExRightsFileLoadsDatesAndDerivedFactors) {
     ExRightsList records;
     const StockCode code = Code(0x1101, "600001");
     ASSERT_EQ(GetExRightsRecords(&code, records), 3);  // the first block of the code wins
-    EXPECT_EQ(records[0]->m_byKind, 1);
-    EXPECT_EQ(records[0]->m_nDate, 20050601);
-    EXPECT_EQ(records[0]->m_fMultiplier, 2.0f);
-    EXPECT_EQ(records[1]->m_fAddend, static_cast<float>(double{0.3f} * 5.0 - double{0.2f}));
-    EXPECT_EQ(records[2]->m_fMultiplier, 1.0f);  // 1 + bonus + rights is 0
+    EXPECT_EQ(int{records[0]->m_byKind}, 1);
+    EXPECT_EQ(int32_t{records[0]->m_nDate}, 20050601);
+    EXPECT_EQ(float{records[0]->m_fMultiplier}, 2.0f);
+    EXPECT_EQ(float{records[1]->m_fAddend}, static_cast<float>(double{0.3f} * 5.0 - double{0.2f}));
+    EXPECT_EQ(float{records[2]->m_fMultiplier}, 1.0f);  // 1 + bonus + rights is 0
     const StockCode empty = Code(0x1201, "600002");
     EXPECT_EQ(GetExRightsRecords(&empty, records), 0);
     const StockCode untrimmed = Code(0x1101, "60000 ");
     ASSERT_EQ(GetExRightsRecords(&untrimmed, records), 1);
-    EXPECT_EQ(records[0]->m_nDate, 19700101);  // seconds 0 at UTC+8
+    EXPECT_EQ(int32_t{records[0]->m_nDate}, 19700101);  // seconds 0 at UTC+8
     const StockCode futures = Code(0x4101, "600001");
     EXPECT_EQ(GetExRightsRecords(&futures, records), 0);
     EXPECT_TRUE(records.empty());
@@ -229,7 +229,7 @@ TEST_F(ReferenceMapsTest, ExRightsSaveSkipsDatesOutsideTheFileRange) {
     ExRightsList records;
     const StockCode second = Code(0x1101, "600002");
     ASSERT_EQ(GetExRightsRecords(&second, records), 1);  // the later stock is intact
-    EXPECT_EQ(records[0]->m_nDate, 20060601);
+    EXPECT_EQ(int32_t{records[0]->m_nDate}, 20060601);
 }
 
 TEST_F(ReferenceMapsTest, ExRightsImportNeedsAClosedBlock) {
