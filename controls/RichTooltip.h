@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "controls/PaletteDib.h"
 #include "platform/ui/Dc.h"
 
 class CImageList;
@@ -48,6 +49,15 @@ public:
     void DrawRule(CDC* pDC, int x1, int x2, int y);
     int FindNamedImage(const CString& name) const;
 
+    // Backgrounds: 0 (and above 15) solid, 1-6 gradients of 64 bands, 7-15
+    // textures built by BuildTexture beforehand.
+    void DrawGradient(CDC* pDC, const CRect& rect, COLORREF from, COLORREF to, bool horizontal);
+    // The texture of an effect 7-15 over the rectangle's size; its palette
+    // runs from the end colour through the middle one to the background.
+    void BuildTexture(const CRect& rect, int effect, int granularity, int blendPercent, COLORREF back, COLORREF middle,
+                      COLORREF end);
+    void DrawBackground(CDC* pDC, const CRect& rect);
+
     LOGFONT m_lfBase{};
     COLORREF m_colors[kColorCount] = {};
     std::vector<uint32_t> m_lineWidths;
@@ -56,6 +66,8 @@ public:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     std::vector<NamedImage> m_namedImages;
+    int m_nEffect = 0;
+    CPaletteDib m_texture;
 
 protected:
     // Text measuring, replaceable where fixed metrics are wanted.
