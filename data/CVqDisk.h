@@ -23,6 +23,8 @@
 #include "platform/WinTypes.h"
 
 struct CommNotify;
+struct LocalChannelRecord;
+struct StockInfo;
 
 // How a data-disk object delivers an answer event to its notify window:
 // false when the window is not a window. The GUI installs the real sender;
@@ -54,6 +56,24 @@ public:
     // Replaces the stock's bar file of the request's kind and period with the
     // bars (written aside, then put in place): 1 written, else 0.
     static int SaveBarsAfterHours(const BarRequestHead* request, const BarRecord* bars, int count);
+
+    // ---- The answer store ----
+    // Files the answer of a 0x0C11 record whose two lengths agree.
+    void SaveAnswerRecord(const LocalChannelRecord* record);
+    // Dispatches on the answer type; reads stay inside length and a bad
+    // answer is dropped whole with one run-log line.
+    void StoreAnswer(const uint8_t* answer, int length);
+    // The answer's stock as the market tables hold it; null when unknown.
+    static const StockInfo* GetAnswerStock(const uint8_t* answer, int length);
+    static int WriteFenSlotPart(const StockCode* code, const void* data, int offset, int length);
+    static int WriteFenBlock(const StockCode* code, const void* block, int length, int capacity);
+    // Trend and history-trend answers into the stock's data block.
+    static void StoreTrendAnswer(const uint8_t* answer, int length);
+    static int WriteFenTrend(const StockCode* code, const uint8_t* body, const uint8_t* common, const uint8_t* ticks,
+                             int tickCount, const uint8_t* minutes, int minuteCount);
+    // Hooks for the downloaded-file and commentary answers.
+    virtual void StoreDownloadedFile(const uint8_t* answer, int length);
+    virtual void StoreCommentary(const uint8_t* answer, int length);
 
     // ---- Answers from the bar and data files ----
     void AnswerBars(const RequestHeader* request, int length);

@@ -90,7 +90,10 @@ int LocalDataChannel::SendData(DWORD handle, const LocalChannelRecord* block) {
         const auto* packet = static_cast<const uint8_t*>(block->m_pData);
         const int length = static_cast<int>(block->m_dwLength);
         switch (block->m_wCode) {
-        case kLocalStoreAnswer: result = 0; break;  // answers are filed by the answer store
+        case kLocalStoreAnswer:
+            disk->SaveAnswerRecord(block);
+            result = 0;
+            break;
         case 0x0C13: result = 0; break;
         case kLocalAnswerRequest: result = disk->HandleRequests(packet, length, static_cast<int>(block->m_dwExtra)); break;
         default: result = disk->HandleRequests(packet, length, 1); break;

@@ -1,0 +1,243 @@
+// CVqDisk's answer store: every server answer handed to the local channel
+// is filed into the snapshot files, the data files and the quote caches.
+// Answers come from the network: every read is bounded by the answer's
+// length, and a bad answer is dropped whole with one run-log line.
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PacketRecords.h"
+#include "app/RunLog.h"
+#include "data/CFenFile.h"
+#include "data/CKeyedRecordFile.h"
+#include "data/CMssFile.h"
+#include "data/CVqDisk.h"
+#include "data/DataPaths.h"
+#include "data/FormulaMonitorHook.h"
+#include "data/MarketRegistry.h"
+#include "data/QuoteCache.h"
+#include "data/SnapshotFiles.h"
+
+namespace {
+template <typename T>
+T Get(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// A view of one answer: reads past its length fail.
+struct Answer {
+    const uint8_t* data;
+    int64_t length;
+    bool Has(int64_t offset, int64_t bytes) const { return offset >= 0 && bytes >= 0 && offset + bytes <= length; }
+};
+
+void Drop(const char* what) { AppendRunLog((std::string("实时数据保存:") + what).c_str()); }
+
+// Writes the bytes as the whole file (written aside, then put in place).
+bool ReplaceFile(const CString& path, const uint8_t* head, int headLength, const uint8_t* data, int64_t length) {
+    if (path.IsEmpty()) return false;
+    std::unique_ptr<CFile> file = OpenDataFile(path, 0);
+    if (!file) return false;
+    if (head && headLength > 0) file->Write(head, static_cast<UINT>(headLength));
+    if (data && length > 0) file->Write(data, static_cast<UINT>(length));
+    file->Close();
+    return true;
+}
+
+int32_t MarketDate(const StockCode& code) {
+    const MarketInfo* market = GetMarketInfoOfType(code.m_wMarket);
+    return market ? market->Head().m_lDate : 0;
+}
+}  // namespace
+
+void CVqDisk::SaveAnswerRecord(const LocalChannelRecord* record) {
+    if (!record || record->m_wCode != kLocalStoreAnswer || !record->m_pData || record->m_dwLength == 0 ||
+        record->m_dwLength != record->m_dwExtra)
+        return;
+    try {
+        StoreAnswer(static_cast<const uint8_t*>(record->m_pData), static_cast<int>(record->m_dwLength));
+    } catch (...) {
+        // What was written before stays; the answer is not retried.
+    }
+}
+
+const StockInfo* CVqDisk::GetAnswerStock(const uint8_t* answer, int length) {
+    if (!answer || length < 16) {
+        Drop("数据头错误");
+        return nullptr;
+    }
+    const StockCode code = Get<StockCode>(answer + 8);
+    if (code.m_wMarket == 0) return nullptr;
+    return FindStock(&code, false);
+}
+
+int CVqDisk::WriteFenSlotPart(const StockCode* code, const void* data, int offset, int length) {
+    if (!code || !data) return 0;
+    CFenFile* file = GetFenFileOfStock(code);
+    return file && file->WriteSlotPart(code, data, offset, length) ? 1 : 0;
+}
+
+int CVqDisk::WriteFenBlock(const StockCode* code, const void* block, int length, int capacity) {
+    CFenFile* file = GetFenFileOfStock(code);
+    return file && file->WriteBlock(code, block, length, capacity) ? 1 : 0;
+}
+
+void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
+    if (!data || length < 20) return;
+    const Answer a{data, length};
+    const uint16_t type = Get<uint16_t>(data);
+    switch (type) {
+    case 0x0201: case 0x0203: case 0x0A01: {
+        const int64_t count = type == 0x0A01 ? Get<int32_t>(data + 16) : Get<int16_t>(data + 16);
+        // The whole walk is checked before anything is written.
+        std::vector<std::pair<const uint8_t*, int>> records;
+        const uint8_t* position = data + 20;
+        for (int64_t i = 0; i < count; ++i) {
+            if (!a.Has(position - data, kRealtimeRecordHead)) return Drop("记录超出应答");
+            const int body = RealtimeBodySize(Get<StockCode>(position));
+            if (body <= 0 || !a.Has(position - data, kRealtimeRecordHead + body)) return Drop("记录超出应答");
+            records.emplace_back(position, body);
+            position += kRealtimeRecordHead + body;
+        }
+        for (const auto& [record, body] : records) {
+            const StockCode code = Get<StockCode>(record);
+            WriteFenSlotPart(&code, record + kRealtimeRecordHead, 24, std::min(body, 270));
+            WriteFenSlotPart(&code, record + 8, 0, 24);
+        }
+        return;
+    }
+    case 0x0205: {
+        if (!a.Has(16, 8)) return;
+        const int16_t mask = Get<int16_t>(data + 16), count = Get<int16_t>(data + 18);
+        if (count < 1 || mask < 1) return;
+        const int64_t bytes = int64_t{std::popcount(static_cast<uint16_t>(mask))} * count * 16;
+        if (!a.Has(24, bytes)) return Drop("统计数据超出应答");
+        const StockCode code = Get<StockCode>(data + 8);
+        const CString path =
+            BuildOtherFilePath(code.m_wMarket, 0x0205) + CString::Formatted("%d", Get<int16_t>(data + 22));
+        ReplaceFile(path, data, 24, data + 24, bytes);
+        return;
+    }
+    case 0x0301: case 0x0302: case 0x0303: case 0x0603: case 0x060B: case 0x0702: case 0x0703: case 0x0704:
+    case 0x0705: case 0x0706: case 0x0E06: case 0x0F06:
+        StoreTrendAnswer(data, length);
+        return;
+    case 0x0304: {
+        const StockInfo* stock = GetAnswerStock(data, length);
+        if (!stock || !a.Has(136, 2)) return;
+        const int64_t records = Get<int16_t>(data + 136);
+        if (records < 0 || !a.Has(140, records * 20) || !a.Has(0, 160)) return Drop("分时数据超出应答");
+        // The whole file is the answer: no older, longer tail stays behind.
+        ReplaceFile(BuildDataFilePath(&stock->m_code, kDataTrend, 0, "", nullptr), data, 160, data + 140,
+                    records * 20);
+        return;
+    }
+    case 0x0305: case 0x0601: case 0x0605: {
+        const StockInfo* stock = GetAnswerStock(data, length);
+        if (!stock) return;
+        int64_t count, start;
+        if (type == 0x0305) {
+            if (!a.Has(16, 140)) return;
+            count = Get<int16_t>(data + 152);
+            start = 156;
+            const int body = RealtimeBodySize(stock->m_code);
+            if (!a.Has(40, body)) return;
+            if (count < 0 || !a.Has(start, count * 24)) return Drop("成交明细超出应答");
+            WriteFenSlotPart(&stock->m_code, data + 40, 24, std::min(body, 270));
+            WriteFenSlotPart(&stock->m_code, data + 16, 0, 24);
+        } else {
+            count = Get<int16_t>(data + 16);
+            start = 20;
+        }
+        const int size = type == 0x0605 ? 16 : 24;
+        if (count < 1) return;
+        if (!a.Has(start, count * size)) return Drop("成交明细超出应答");
+        const int32_t date = MarketDate(stock->m_code);
+        if (!date) return;
+        CKeyedRecordFile file(BuildDataFilePath(&stock->m_code, type == 0x0605 ? kDataTickSummary : kDataTicks, 0,
+                                                "", nullptr),
+                              type == 0x0605 ? 20031004 : 20031003);
+        if (file.Load()) file.Write(data + start, static_cast<int>(count), nullptr, date);
+        return;
+    }
+    case 0x0602: {
+        const StockInfo* stock = GetAnswerStock(data, length);
+        if (!stock || !a.Has(20, 8)) return;
+        const int32_t today = MarketDate(stock->m_code);
+        int32_t date = Get<int32_t>(data + 20);
+        if (date == 0) date = today;
+        const int64_t count = Get<int32_t>(data + 24);
+        if (count < 0 || count > 0xFFFF || !a.Has(28, count * 96)) return Drop("买卖队列超出应答");
+        CKeyedRecordFile file(BuildDataFilePath(&stock->m_code, kDataBso, 0, "", nullptr), 20031001);
+        if (!file.Load()) return;
+        if (date == today) {
+            ByteBuffer stored;
+            if (file.Read(&stored, nullptr, date, -1, 0, today) && stored.GetSize() / 96 > count) return;
+        }
+        file.Write(data + 28, static_cast<int>(count), nullptr, date);
+        return;
+    }
+    case 0x040C: case 0x040F: {
+        if (!a.Has(16, 24)) return;
+        const int64_t count = Get<int32_t>(data + 36);
+        if (count <= 0) return;
+        if (!a.Has(40, count * 40)) return Drop("K线超出应答");
+        const BarRequestHead request = Get<BarRequestHead>(data + 16);
+        std::vector<BarRecord> bars(static_cast<size_t>(count));
+        std::memcpy(bars.data(), data + 40, bars.size() * sizeof(BarRecord));
+        const StockCode code = Get<StockCode>(data + 28);
+        GetQuoteCache(Get<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
+        NotifyFormulaMonitors(1, data);
+        return;
+    }
+    case 0x0802: {
+        const StockInfo* stock = GetAnswerStock(data, length);
+        if (!stock) return;
+        const int64_t count = Get<int16_t>(data + 16);
+        if (count < 0 || !a.Has(20, count * 160)) return Drop("财务数据超出应答");
+        ReplaceFile(BuildDataFilePath(&stock->m_code, kDataFinance, 0, "", nullptr), nullptr, 0, data + 20,
+                    count * 160);
+        return;
+    }
+    case 0x0901: {
+        if (!a.Has(144, 2)) return;
+        const int64_t count = Get<uint16_t>(data + 144);
+        if (!a.Has(148, count * 24)) return Drop("市场统计超出应答");
+        if (count > 0) CMssFile().Write(data + 148, static_cast<int16_t>(std::min<int64_t>(count, 32767)));
+        return;
+    }
+    case 0x0501: case 0x0502: case 0x0503: case 0x0504: case 0x0505:
+        StoreDownloadedFile(data, length);
+        return;
+    case 0x0A08:
+        StoreCommentary(data, length);
+        return;
+    case 0x0D07:
+        if (a.Has(16, 2) && (Get<uint16_t>(data + 16) == 0x1400 || Get<uint16_t>(data + 16) == 0x1401))
+            NotifyFormulaMonitors(3, data);
+        return;
+    case 0x1400: case 0x1401: {
+        if (!a.Has(16, 28)) return;
+        const int64_t count = Get<int32_t>(data + 40);
+        if (count < 1) return;
+        if (!a.Has(44, count * 40)) return Drop("K线超出应答");
+        const BarRequestHead request = Get<BarRequestHead>(data + 16);
+        std::vector<BarRecord> bars(static_cast<size_t>(count));
+        std::memcpy(bars.data(), data + 44, bars.size() * sizeof(BarRecord));
+        const StockCode code = Get<StockCode>(data + 28);
+        GetQuoteCache(Get<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
+        NotifyFormulaMonitors(2, data);
+        return;
+    }
+    default: return;
+    }
+}
+
+// Downloaded files and commentary items are filed by their own parts; until
+// those are built the answers are left alone.
+void CVqDisk::StoreDownloadedFile(const uint8_t*, int) {}
+void CVqDisk::StoreCommentary(const uint8_t*, int) {}

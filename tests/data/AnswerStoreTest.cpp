@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/FormulaMonitorHook.h"
+#include "data/QuoteCache.h"
+#include "platform/FileSystem.h"
+#include "tests/data/LocalChannelFixtures.h"
+
+using localfixtures::Append;
+using marketfixtures::Code;
+
+namespace {
+const StockCode kStock = Code(0x1101, "600000");
+
+std::vector<int>& Notices() {
+    static std::vector<int> events;
+    return events;
+}
+int RecordNotice(int event, const uint8_t*) {
+    Notices().push_back(event);
+    return 1;
+}
+
+class AnswerStoreTest : public localfixtures::ChannelTest {
+protected:
+    void SetUp() override {
+        ChannelTest::SetUp();
+        Notices().clear();
+        SetFormulaMonitorNotifier(&RecordNotice);
+        Market(0x1100, 3);
+    }
+    void TearDown() override {
+        SetFormulaMonitorNotifier(nullptr);
+        ReleaseQuoteCaches();
+        ChannelTest::TearDown();
+    }
+    static std::string Head(uint16_t type, const StockCode& code, int32_t key = 0) {
+        std::string a(20, '\0');
+        std::memcpy(a.data(), &type, 2);
+        std::memcpy(a.data() + 4, &key, 4);
+        std::memcpy(a.data() + 8, &code, 8);
+        return a;
+    }
+    void Store(const std::string& answer, int extra = -1) {
+        LocalChannelRecord record;
+        record.m_wCode = kLocalStoreAnswer;
+        record.m_dwLength = static_cast<DWORD>(answer.size());
+        record.m_dwExtra = extra < 0 ? record.m_dwLength : static_cast<DWORD>(extra);
+        record.m_pData = answer.data();
+        EXPECT_EQ(GetLocalDataChannel().SendData(handle, &record), 0);
+    }
+    int32_t SlotLatest(const StockCode& code) {
+        uint8_t slot[310];
+        CVqDisk::ReadFenRecord(&code, slot);
+        int32_t v;
+        std::memcpy(&v, slot + 40 + 12, 4);
+        return v;
+    }
+    static std::string QuoteRecord(const StockCode& code, int32_t latest) {
+        std::string r(32 + 112, '\0');
+        std::memcpy(r.data(), &code, 8);
+        std::memcpy(r.data() + 32 + 12, &latest, 4);
+        return r;
+    }
+};
+}  // namespace
+
+TEST_F(AnswerStoreTest, QuotesAreWrittenOnlyFromWholeAnswers) {
+    std::string answer = Head(0x0201, kStock);
+    const int16_t three = 3;
+    std::memcpy(answer.data() + 16, &three, 2);
+    for (int i = 0; i < 3; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "60000%d", i);
+        answer += QuoteRecord(Code(0x1101, code), 500 + i);
+    }
+    Store(answer, static_cast<int>(answer.size()) - 1);  // lengths differ: nothing
+    EXPECT_EQ(SlotLatest(kStock), 0);
+    Store(answer.substr(0, answer.size() - 1));  // last record cut: nothing at all
+    EXPECT_EQ(SlotLatest(kStock), 0);
+    Store(answer);
+    EXPECT_EQ(SlotLatest(kStock), 500);
+    EXPECT_EQ(SlotLatest(Code(0x1101, "600002")), 502);
+}
+
+TEST_F(AnswerStoreTest, WholeFilesAreReplaced) {
+    const CString path = BuildDataFilePath(&kStock, kDataTrend, 0, "", nullptr);
+    CreateDirectoryForFile(path, TRUE);
+    ASSERT_TRUE(atomicfile::WriteFile(path.view(), std::string(400, 'o')));
+    std::string answer = Head(0x0304, kStock) + std::string(140, '\0');
+    const int16_t records = 2;
+    std::memcpy(answer.data() + 136, &records, 2);
+    answer += std::string(40, 'n');
+    Store(answer);
+    std::string stored;
+    ASSERT_TRUE(files::ReadAll(path.view(), stored));
+    EXPECT_EQ(stored.size(), 160u + 40);  // no old tail
+    // A count past the answer writes nothing.
+    const int16_t many = 50;
+    std::memcpy(answer.data() + 136, &many, 2);
+    Store(answer);
+    ASSERT_TRUE(files::ReadAll(path.view(), stored));
+    EXPECT_EQ(stored.size(), 200u);
+}
+
+TEST_F(AnswerStoreTest, BarSeriesFillTheKeysCache) {
+    std::string answer = Head(0x1400, kStock, 4);
+    BarRequestHead request{};
+    request.m_nPeriod = 1;
+    request.m_nKind = kDataDayBars;
+    request.m_code = kStock;
+    answer.resize(16);
+    Append(answer, request);
+    Append(answer, uint32_t{0});  // the request's last word
+    Append(answer, int32_t{2});
+    const auto bars = storefixtures::BarsOn({20240102, 20240103});
+    answer += storefixtures::BarBytes(bars);
+    Store(answer);
+    std::vector<BarRecord> out;
+    ASSERT_TRUE(GetQuoteCache(4)->CopySeries(&kStock, &request, out));
+    EXPECT_EQ(out.size(), 2u);
+    EXPECT_FALSE(GetQuoteCache(3)->CopySeries(&kStock, &request, out));
+    EXPECT_EQ(Notices(), std::vector<int>{2});
+}
+
+TEST_F(AnswerStoreTest, TrendAnswersMergeIntoTheBlock) {
+    // 25 ticks keep the newest 18.
+    std::string ticks = Head(0x0603, kStock);
+    const int32_t n = 25;
+    std::memcpy(ticks.data() + 16, &n, 4);
+    for (int i = 1; i <= 25; ++i) ticks += std::string(24, static_cast<char>(i));
+    Store(ticks);
+    ByteBuffer block;
+    ASSERT_NE(GetFenFileOfStock(&kStock)->ReadBlock(&kStock, block, nullptr, 0), nullptr);
+    EXPECT_EQ(block.GetData()[0], 8);
+    EXPECT_EQ(block.GetData()[17 * 24], 25);
+
+    // 12 stored minutes, then a 0x0703 of 10: offsets 0 and 4 replaced, the
+    // rest kept, 10 records remain.
+    auto detail = [&](int count, char fill) {
+        std::string a = Head(0x0703, kStock).substr(0, 16) + std::string(80, '\0');
+        const int16_t c = static_cast<int16_t>(count);
+        a.append(reinterpret_cast<const char*>(&c), 2);
+        a += std::string(2, '\0');
+        a += std::string(static_cast<size_t>(count) * 8, fill);
+        return a;
+    };
+    std::string pairs = Head(0x0303, kStock);
+    const int16_t twelve = 12;
+    std::memcpy(pairs.data() + 16, &twelve, 2);
+    pairs += std::string(12 * 8, 'p');
+    Store(pairs);
+    Store(detail(10, 'd'));
+    ASSERT_NE(GetFenFileOfStock(&kStock)->ReadBlock(&kStock, block, nullptr, 0), nullptr);
+    ASSERT_EQ(block.GetSize(), 432 + 10 * 36);
+    EXPECT_EQ(block.GetData()[432], 'd');
+    EXPECT_EQ(block.GetData()[432 + 12], 'p');
+    EXPECT_EQ(block.GetData()[0], 8);  // ticks kept
+}
