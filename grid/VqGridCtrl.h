@@ -42,6 +42,8 @@ constexpr UINT kCloseTableCommand = 30009;
 
 struct StockCode;
 class CVqChildFrame;
+class CGridColumn;
+class CDC;
 
 // The owner notification record.
 struct GridNotify {
@@ -141,6 +143,35 @@ public:
     int CountVisibleDataRows();
     int m_topRow = 0;
 
+    // ---- painting and cell geometry ----------------------------------------
+    // Paints the client area through an off-screen bitmap; with printing the
+    // target is drawn on directly.
+    virtual void OnDraw(CDC* dc, BOOL printing = FALSE);
+    // One column block: header rows, fixed columns, visible data cells and
+    // the grid lines; pens are made once per call.
+    void DrawCells(CDC* dc, int xOffset, int block);
+    // A header cell or a fixed-column cell of a data row.
+    virtual BOOL DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
+                          CGridColumn* columnObject);
+    // A scrollable cell: the text in its sign colour.
+    virtual BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position,
+                              CGridColumn* columnObject);
+    // The client area divided by the column block count in width.
+    CRect GetGridArea();
+    CellId GetTopLeftNonFixedCell();
+    // From the top-left scrollable cell to the last row and column at least
+    // partly visible; rect (when asked) is (0, 0, used width, bottom).
+    CellRange GetVisibleCellRange(CRect* rect = nullptr);
+    BOOL GetCellOrigin(int row, int column, CPoint& origin);
+    BOOL GetCellRect(int row, int column, CRect& rect);
+    BOOL GetCellRangeRect(const CellRange& range, CRect& rect);
+    int GetRowHeight(int row) const;
+    int GetColumnWidth(int column) const;
+    int GetFixedRowsHeight() const;
+    int GetFixedColumnsWidth() const;
+    int m_columnBlocks = 1;
+    int m_rowsPerPage = 0;
+
     // ---- sorting ------------------------------------------------------------
     // Sorts the scrollable rows by a column's texts; with keepFocus the
     // focus follows its cell object. FALSE when refused or nothing moved.
@@ -191,6 +222,7 @@ protected:
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void PostNcDestroy() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnPaint() override;
 
 private:
     bool KeepsCells() const { return !m_virtualRows; }

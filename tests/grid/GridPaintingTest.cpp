@@ -1,0 +1,205 @@
+#include <memory>
+#include <set>
+
+#include "app/EnvItems.h"
+#include "grid/GridColumn.h"
+#include "grid/VqGridCtrl.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Frame.h"
+#include "tests/grid/CatalogueFixture.h"
+
+namespace {
+
+// A grid whose texts come from a function of the cell (no cells kept), with
+// column objects as a report grid hands them to the painters.
+class PaintGrid : public CVqGridCtrl {
+public:
+    PaintGrid() : CVqGridCtrl(1, 4, 1, 1) { m_autoDelete = 0; }
+    LPARAM GetCellParam(int, int column) override {
+        return column < static_cast<int>(columns.size()) ? reinterpret_cast<LPARAM>(columns[column].get()) : 0;
+    }
+    CString GetItemText(int row, int column) override {
+        if (!text.IsEmpty() && row >= GetFixedRowCount()) return text;
+        return CString::Formatted("%d", row * 100 + column);
+    }
+    BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position, CGridColumn* object) override {
+        ++dataCells;
+        rows.insert(row);
+        lastRects[row % 1000 * 10 + column] = rect;
+        return CVqGridCtrl::DrawDataCell(dc, row, column, rect, position, object);
+    }
+
+    std::vector<std::unique_ptr<CGridColumn>> columns;
+    CString text;
+    int dataCells = 0;
+    std::set<int> rows;
+    std::map<int, CRect> lastRects;
+};
+
+COLORREF Colour(SHORT id) { return GetEnvironment()->FindColorItem(id)->GetColor(); }
+
+class GridPaintingTest : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        m_main = new CFrameWnd;
+        ASSERT_TRUE(m_main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}));
+        m_grid = std::make_unique<PaintGrid>();
+        for (int id : {10047, 10049, 10050, 10047}) m_grid->columns.push_back(std::make_unique<CGridColumn>(id));
+    }
+    void TearDown() override {
+        m_grid.reset();
+        if (m_main) m_main->DestroyWindow();
+        CatalogueFixture::TearDown();
+    }
+    // A grid of the given client size with dataRows rows of 20 px under a 27 px header.
+    void Make(int width, int height, int dataRows, UINT lineBits = 0x8) {
+        ASSERT_NE(m_grid->Create(RECT{0, 0, width, height}, m_main, 0), 0u);
+        m_grid->m_virtualRows = TRUE;
+        m_grid->SetRowCount(dataRows + 1);
+        m_grid->m_rowHeights[0] = 27;  // the header height a report grid gives its header row
+        m_grid->m_style = (m_grid->m_style & ~GVS_LINE_BITS) | lineBits;
+        for (int column = 0; column < 4; ++column) m_grid->m_columnWidths[static_cast<size_t>(column)] = 100;
+    }
+    std::vector<DcRecord> LinesEndingAt(const CRecordingDC& dc, int x, int y) {
+        std::vector<DcRecord> found;
+        for (const DcRecord& call : dc.CallsOf("LineTo"))
+            if ((x < 0 || call.args[0] == x) && (y < 0 || call.args[1] == y)) found.push_back(call);
+        return found;
+    }
+
+    CFrameWnd* m_main = nullptr;
+    std::unique_ptr<PaintGrid> m_grid;
+};
+
+TEST_F(GridPaintingTest, OnlyTheVisibleBandIsPainted) {
+    for (int rows : {100, 100000}) {
+        SCOPED_TRACE(rows);
+        m_grid = std::make_unique<PaintGrid>();
+        for (int id : {10047, 10049, 10050, 10047}) m_grid->columns.push_back(std::make_unique<CGridColumn>(id));
+        Make(400, 227, rows);
+        CRecordingDC dc(400, 227);
+        m_grid->DrawCells(&dc, 0, 0);
+        // Rows 1-10 of 20 px below the 27 px header, three scrollable columns.
+        EXPECT_EQ(m_grid->dataCells, 30);
+        EXPECT_EQ((std::set<int>{m_grid->rows.begin(), m_grid->rows.end()}).size(), 10u);
+        // Header: 4 cells; fixed column: 10 cells; data: 30 cells.
+        EXPECT_EQ(dc.CallsOf("DrawText").size(), 44u);
+        m_grid->DestroyWindow();
+    }
+}
+
+TEST_F(GridPaintingTest, ScrollableTextsTakeTheirSignColour) {
+    Make(400, 227, 3);
+    struct Case {
+        const char* text;
+        int column;  // 1: mask with 0x200|0x400 stripping; 3: 0x100 stripping
+        const char* shown;
+        SHORT colour;
+    } cases[] = {
+        {"+1.23", 2, "1.23", 9},  {"-1.25", 2, "1.25", 10}, {"5.00", 2, "5.00", 11},
+        {"?", 2, "?", 127},       {"-ab", 3, "ab", 10},      {" 7", 3, "7", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_grid->text = c.text;
+        CRecordingDC dc(400, 227);
+        ASSERT_TRUE(m_grid->DrawDataCell(&dc, 1, c.column, CRect(0, 0, 99, 19), 0, nullptr));
+        const auto texts = dc.CallsOf("DrawText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, CString(c.shown));
+        EXPECT_EQ(texts[0].textColor, Colour(c.colour));
+    }
+    // Past a block's edge no text is drawn; without the redraw bit nothing at all.
+    CRecordingDC dc(400, 227);
+    EXPECT_TRUE(m_grid->DrawDataCell(&dc, 1, 2, CRect(0, 0, 99, 19), 5, nullptr));
+    m_grid->m_style &= ~GVS_REDRAW;
+    EXPECT_FALSE(m_grid->DrawDataCell(&dc, 1, 2, CRect(0, 0, 99, 19), 0, nullptr));
+    EXPECT_FALSE(m_grid->DrawCell(&dc, 0, 0, CRect(0, 0, 99, 19), TRUE, 0, nullptr));
+    EXPECT_TRUE(dc.CallsOf("DrawText").empty());
+}
+
+TEST_F(GridPaintingTest, ColumnLinesBelowTheLastRowAreSolidOnlyWhenLittleIsLeft) {
+    // Three rows end at y 87; the area reaches 16 px below the client bottom.
+    for (auto [height, style] : {std::pair{90, PS_SOLID}, std::pair{91, PS_DOT}}) {
+        SCOPED_TRACE(height);
+        m_grid = std::make_unique<PaintGrid>();
+        for (int id : {10047, 10049, 10050, 10047}) m_grid->columns.push_back(std::make_unique<CGridColumn>(id));
+        Make(400, height, 3);
+        CRecordingDC dc(400, height);
+        m_grid->DrawCells(&dc, 0, 0);
+        const auto lines = LinesEndingAt(dc, -1, height + 16);
+        ASSERT_EQ(lines.size(), 3u);
+        for (const DcRecord& line : lines) EXPECT_EQ(static_cast<int>(line.pen.lopnStyle), style);
+        m_grid->DestroyWindow();
+    }
+}
+
+TEST_F(GridPaintingTest, TopAndHeaderLinesFollowTheLineStyle) {
+    struct Case {
+        UINT bits;
+        bool top;
+        bool header;
+    } cases[] = {{0x1, false, true}, {0x2, true, true}, {0x4, true, false}, {0x8, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        m_grid = std::make_unique<PaintGrid>();
+        for (int id : {10047, 10049, 10050, 10047}) m_grid->columns.push_back(std::make_unique<CGridColumn>(id));
+        Make(400, 227, 20, c.bits);
+        CRecordingDC dc(400, 227);
+        m_grid->DrawCells(&dc, 0, 0);
+        EXPECT_EQ(!LinesEndingAt(dc, 400, 0).empty(), c.top);
+        EXPECT_EQ(!LinesEndingAt(dc, 400, 26).empty(), c.header);
+        m_grid->DestroyWindow();
+    }
+}
+
+TEST_F(GridPaintingTest, TwoBlocksContinueTheRows) {
+    // Each block 400 px wide; 4 columns of 150 px pass its edge.
+    Make(800, 227, 40);
+    m_grid->m_columnBlocks = 2;
+    for (int column = 0; column < 4; ++column) m_grid->m_columnWidths[static_cast<size_t>(column)] = 150;
+    CRecordingDC dc(800, 227);
+    m_grid->OnDraw(&dc);
+    std::set<int> expected;
+    for (int row = 1; row <= 20; ++row) expected.insert(row);
+    EXPECT_EQ(m_grid->rows, expected);
+    // Block 0's last column ends 5 px before its edge; the last block gives 4 back.
+    EXPECT_EQ(m_grid->lastRects[1 * 10 + 2].right, 400 - 5);
+    EXPECT_EQ(m_grid->lastRects[11 * 10 + 2].right, 800 - 5 + 4);
+    // The background reaches the target through the off-screen copy.
+    EXPECT_EQ(dc.CallsOf("BitBlt").size(), 1u);
+    EXPECT_EQ(dc.GetPixel(790, 10), Colour(4));
+}
+
+TEST_F(GridPaintingTest, CellRectanglesFoldIntoTheirBlock) {
+    Make(800, 227, 40);
+    m_grid->m_columnBlocks = 2;
+    m_grid->m_rowsPerPage = 10;
+    struct Case {
+        int row;
+        CRect rect;
+    } cases[] = {
+        {5, CRect(100, 27 + 4 * 20, 199, 27 + 5 * 20 - 1)},
+        {15, CRect(500, 27 + 4 * 20, 599, 27 + 5 * 20 - 1)},
+        {20, CRect(500, 27 + 9 * 20, 599, 27 + 10 * 20 - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        CRect rect;
+        ASSERT_TRUE(m_grid->GetCellRect(c.row, 1, rect));
+        EXPECT_EQ(rect, c.rect);
+    }
+    // A row scrolled off the top has no origin.
+    m_grid->m_rowsPerPage = 0;
+    m_grid->m_topRow = 3;
+    CPoint origin;
+    EXPECT_FALSE(m_grid->GetCellOrigin(2, 1, origin));
+    ASSERT_TRUE(m_grid->GetCellOrigin(3, 1, origin));
+    EXPECT_EQ(origin, CPoint(100, 27));
+    CRect range;
+    ASSERT_TRUE(m_grid->GetCellRangeRect(CellRange{3, 1, 4, 2}, range));
+    EXPECT_EQ(range, CRect(100, 27, 300, 67));
+}
+
+}  // namespace
