@@ -69,7 +69,19 @@ int CVqGridCtrl::GetRowHeight(int row) const {
 int CVqGridCtrl::GetColumnWidth(int column) const {
     return column >= 0 && column < static_cast<int>(m_columnWidths.size())
                ? static_cast<int>(m_columnWidths[static_cast<size_t>(column)])
-               : 0;
+               : -1;
+}
+
+int CVqGridCtrl::GetTotalRowHeight() const {
+    int height = 0;
+    for (UINT h : m_rowHeights) height += static_cast<int>(h);
+    return height;
+}
+
+int CVqGridCtrl::GetTotalColumnWidth() const {
+    int width = 0;
+    for (UINT w : m_columnWidths) width += static_cast<int>(w);
+    return width;
 }
 
 int CVqGridCtrl::GetFixedRowsHeight() const {
@@ -84,7 +96,7 @@ int CVqGridCtrl::GetFixedColumnsWidth() const {
     return width;
 }
 
-CRect CVqGridCtrl::GetGridArea() {
+CRect CVqGridCtrl::GetGridClientRect() {
     CRect area;
     GetClientRect(&area);
     if (m_columnBlocks > 1) area.right = area.left + area.Width() / m_columnBlocks;
@@ -99,7 +111,7 @@ CellId CVqGridCtrl::GetTopLeftNonFixedCell() {
 }
 
 CellRange CVqGridCtrl::GetVisibleCellRange(CRect* rect) {
-    const CRect area = GetGridArea();
+    const CRect area = GetGridClientRect();
     const CellId topLeft = GetTopLeftNonFixedCell();
     const int fixedHeight = GetFixedRowsHeight();
     const int rowHeight = std::max(1, GetRowHeight(topLeft.row));
@@ -140,7 +152,7 @@ BOOL CVqGridCtrl::GetCellRect(int row, int column, CRect& rect) {
         // is the last row of the block before.
         const int block = (row - 1) / m_rowsPerPage;
         row -= block * m_rowsPerPage;
-        shift = block * GetGridArea().Width();
+        shift = block * GetGridClientRect().Width();
     }
     CPoint origin;
     if (!GetCellOrigin(row, column, origin)) return FALSE;
@@ -165,7 +177,7 @@ void CVqGridCtrl::OnDraw(CDC* target, BOOL printing) {
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(&client, ItemColor(kBackground));
-    const CRect area = GetGridArea();
+    const CRect area = GetGridClientRect();
     CChartDC chart(dc);
     CRect clip;
     dc->GetClipBox(&clip);
@@ -185,14 +197,14 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
     int rowOffset = m_pagedRows ? std::max(0, topLeft.row - m_fixedRows) : 0;
     if (block > 0) rowOffset += block * lastRow;
     const bool multiBlock = m_columnBlocks > 1;
-    const int blockRight = (block + 1) * GetGridArea().Width();
+    const int blockRight = (block + 1) * GetGridClientRect().Width();
 
     CPen hPen, hDotted, vPen, vDotted;
     MakeLinePen(hPen, kHorizontalLine, false);
     MakeLinePen(hDotted, kHorizontalLine, true);
     MakeLinePen(vPen, kVerticalLine, false);
     MakeLinePen(vDotted, kVerticalLine, true);
-    CRect area = GetGridArea();
+    CRect area = GetGridClientRect();
     area.OffsetRect(xOffset, 0);
     area.bottom += kHorzScrollBarHeight;
     CPen* oldPen = dc->GetCurrentPen();

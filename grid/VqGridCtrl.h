@@ -157,7 +157,7 @@ public:
     virtual BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position,
                               CGridColumn* columnObject);
     // The client area divided by the column block count in width.
-    CRect GetGridArea();
+    CRect GetGridClientRect();
     CellId GetTopLeftNonFixedCell();
     // From the top-left scrollable cell to the last row and column at least
     // partly visible; rect (when asked) is (0, 0, used width, bottom).
@@ -165,6 +165,17 @@ public:
     BOOL GetCellOrigin(int row, int column, CPoint& origin);
     BOOL GetCellRect(int row, int column, CRect& rect);
     BOOL GetCellRangeRect(const CellRange& range, CRect& rect);
+    // The cell under a client point, parts -1 where none; a point below the
+    // last row gives the row count. Fixed columns answer only with allowFixed.
+    CellId GetCellFromPoint(int x, int y, BOOL allowFixed = FALSE);
+    BOOL IsCellVisible(int row, int column);
+    // Marks a visible cell's rectangle (one pixel larger) for repainting.
+    BOOL InvalidateCell(const CellId& cell);
+    // Spreads the free width of the working area over all columns.
+    void ExpandColumnsToFit();
+    int GetTotalRowHeight() const;
+    int GetTotalColumnWidth() const;
+    // 0 for an invalid row; -1 for an invalid column.
     int GetRowHeight(int row) const;
     int GetColumnWidth(int column) const;
     int GetFixedRowsHeight() const;

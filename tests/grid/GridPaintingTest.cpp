@@ -203,3 +203,66 @@ TEST_F(GridPaintingTest, CellRectanglesFoldIntoTheirBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridPaintingTest, PointsMapToCells) {
+    Make(400, 227, 40);
+    struct Case {
+        int x, y;
+        BOOL allowFixed;
+        int row, col;
+    } cases[] = {
+        {50, 10, TRUE, 0, 0},   {50, 10, FALSE, 0, -1}, {150, 30, FALSE, 1, 1}, {-1, 30, FALSE, 1, -1},
+        {399, 226, FALSE, 10, 3}, {450, 30, FALSE, 1, -1}, {150, -1, FALSE, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const CellId cell = m_grid->GetCellFromPoint(c.x, c.y, c.allowFixed);
+        EXPECT_EQ(cell.row, c.row);
+        EXPECT_EQ(cell.col, c.col);
+    }
+    // Below the last row: the row count itself.
+    m_grid->SetRowCount(4);
+    EXPECT_EQ(m_grid->GetCellFromPoint(150, 200).row, 4);
+    // Scrolled: the first visible row sits under the header.
+    m_grid->SetRowCount(41);
+    m_grid->m_topRow = 5;
+    EXPECT_EQ(m_grid->GetCellFromPoint(150, 30).row, 5);
+    EXPECT_FALSE(m_grid->IsCellVisible(4, 1));
+    EXPECT_TRUE(m_grid->IsCellVisible(14, 3));
+    EXPECT_FALSE(m_grid->IsCellVisible(15, 1));
+}
+
+TEST_F(GridPaintingTest, PointsInALaterBlockContinueItsRows) {
+    Make(800, 227, 40);
+    m_grid->m_columnBlocks = 2;
+    m_grid->m_rowsPerPage = 10;
+    const CellId cell = m_grid->GetCellFromPoint(500, 27 + 4 * 20 + 5);
+    EXPECT_EQ(cell.row, 15);
+    EXPECT_EQ(cell.col, 1);
+    const CellId header = m_grid->GetCellFromPoint(500, 10);
+    EXPECT_EQ(header.row, -1);
+    EXPECT_EQ(header.col, -1);
+    EXPECT_EQ(m_grid->GetCellFromPoint(150, 27 + 4 * 20 + 5).row, 5);
+}
+
+TEST_F(GridPaintingTest, ExpandColumnsToFitSpreadsTheRemainder) {
+    struct Case {
+        int total;
+        std::vector<UINT> widths;
+    } cases[] = {  // 7 px too wide: -3, -2, -2; 8 px free: +3, +3, +2; none free
+        {405, {132, 128, 138}}, {390, {138, 133, 127}}, {398, {135, 130, 133}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        m_grid = std::make_unique<PaintGrid>();
+        Make(400, 227, 3);
+        m_grid->SetColumnCount(3);
+        m_grid->m_columnWidths = {135, 130, static_cast<UINT>(c.total - 265)};
+        m_grid->ExpandColumnsToFit();
+        EXPECT_EQ(m_grid->m_columnWidths, c.widths);
+        m_grid->DestroyWindow();
+    }
+}
+
+}  // namespace
