@@ -31,8 +31,11 @@ CString SafeCode(const char* text, size_t limit) {
 }
 
 bool HasValues(const FinanceHistoryRecord& record) {
-    for (float v : record.m_fValues)
+    for (int i = 0; i < kFinanceHistoryValueCount; ++i) {
+        float v;  // the packed values are not aligned
+        std::memcpy(&v, reinterpret_cast<const char*>(record.m_fValues) + i * sizeof v, sizeof v);
         if (!(std::fabs(static_cast<double>(v)) <= 0.0005)) return true;
+    }
     return false;
 }
 

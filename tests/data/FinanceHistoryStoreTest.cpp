@@ -24,7 +24,8 @@ FinanceHistoryRecord Record(const char* code, int32_t date, int32_t stamp, float
     std::memcpy(r.m_szCode, code, std::min<size_t>(6, std::strlen(code)));
     r.m_nReportDate = date;
     r.m_nStamp = stamp;
-    for (float& v : r.m_fValues) v = value;
+    for (int i = 0; i < kFinanceHistoryValueCount; ++i)
+        std::memcpy(reinterpret_cast<char*>(r.m_fValues) + i * sizeof value, &value, sizeof value);
     return r;
 }
 
