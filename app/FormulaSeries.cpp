@@ -93,6 +93,19 @@ FormulaSeries::FormulaSeries(DWORD flags) : m_dwFlags(flags) {}
 
 FormulaSeries::~FormulaSeries() { Free(); }
 
+void FormulaSeries::SetCallerRecord(const CStockParam* record) {
+    m_pHost = const_cast<CStockParam*>(record);
+    if (record) {
+        m_dwFlags |= kCallerRecord;
+    } else {
+        m_dwFlags &= ~kCallerRecord;
+    }
+}
+
+const CStockParam* FormulaSeries::GetCallerRecord() const {
+    return TestFlags(kCallerRecord) ? static_cast<const CStockParam*>(m_pHost) : nullptr;
+}
+
 void FormulaSeries::Init(const FormulaSeries* from) {
     Free();
     m_nIndex = 0;
@@ -104,6 +117,7 @@ void FormulaSeries::Init(const FormulaSeries* from) {
     if (from) {
         m_pDataSource = from->m_pDataSource;
         m_pHost = from->m_pHost;
+        m_dwFlags = from->m_dwFlags & kCallerRecord;
         m_nFirst = from->m_nFirst;
         m_nEnd = from->m_nEnd;
     }

@@ -13,6 +13,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+class CStockParam;
 class CVqDataSource;
 
 class FormulaSeries {
@@ -21,7 +22,8 @@ public:
         kReportErrors = 0x1,     // evaluation errors of the formula are reported
         kOneBarRequest = 0x4,    // only the bar at m_nIndex is wanted
         kDrawingItems = 0x100,   // items carry drawing attachments
-        kBorrowedItems = 0x10000 // items point at an array the series does not own
+        kBorrowedItems = 0x10000, // items point at an array the series does not own
+        kCallerRecord = 0x20000   // m_pHost is the report caller's stock-list record
     };
 
     static constexpr int kPoolEntries = 300;
@@ -33,7 +35,8 @@ public:
     FormulaSeries& operator=(const FormulaSeries&) = delete;
 
     // Resets every field and, with a template, takes its data source, host
-    // (caller context), first and end bar. Releases any storage first.
+    // (caller context, with its caller-record mark), first and end bar.
+    // Releases any storage first.
     void Init(const FormulaSeries* from);
 
     DWORD TestFlags(DWORD mask) const { return m_dwFlags & mask; }
@@ -64,6 +67,11 @@ public:
     void SetTextAt(const char* text, int i);
     void FillFirst(int n, double value);
     CString JoinTexts() const;
+
+    // The host of a report calculation: the caller's stock-list record. Only
+    // a host set here is ever read as a record (a chart's host is a window).
+    void SetCallerRecord(const CStockParam* record);
+    const CStockParam* GetCallerRecord() const;
 
     FormulaNumber* GetValues() const { return m_pValues; }
     int GetCount() const { return m_nCount; }

@@ -11,6 +11,8 @@
 #include "formula/CExpression.h"
 #include "formula/CVqDataSource.h"
 #include "formula/FormulaDataHost.h"
+#include "formula/functions/BarArguments.h"
+#include "formula/functions/FinanceServiceArguments.h"
 #include "formula/functions/FunctionFrame.h"
 
 namespace {
@@ -279,4 +281,24 @@ CORVEL_DECLARE_EVALUATOR(EvalBlockCount) {
     BlockCall call(result, formula, args, status, CallStatusBlockCount, false);
     if (!call.ok) return result;
     return SetResult(result, call.list->m_nCount);
+}
+
+// A finance history item (argument 0's text) averaged over a block named by
+// argument 1, or by the caller's record when argument 1 gives no name.
+CORVEL_DECLARE_EVALUATOR(EvalBlockCalc) {
+    SetResult(result, InvalidValue);
+    if (TooFewArguments(args, 1, status)) return result;
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || !formula || MissingNode(args, 1) || !series) return result;
+    CString item = TextConstantArgument(args, 0);
+    CString block = TextConstantArgument(args, 1);
+    const FinanceServiceContext context = ReadFinanceServiceContext(formula, args, series, 2, -1);
+    if (block.IsEmpty()) block = context.m_name;
+    if (block.IsEmpty()) return result;
+    FormulaSeries datesCopy;
+    const FormulaSeries* dates = OptionalArgument(formula, args, 4, series, datesCopy);
+    const int base = IntegerArgument(formula, args, 5, series);
+    source->GetBlockFinanceSeries(result, item, context.m_nFirst, context.m_nSecond, dates, base, nullptr, series,
+                                  block);
+    return ServiceResult(result, series);
 }

@@ -150,10 +150,10 @@ const TableRow kTable[] = {
     {329, "DYNAINFO", 1, EvalDynaInfo, -1, false},  // 89 index/quote/finance
     {330, "FINANCE", 1, EvalFinance, -1, false},  // 90 index/quote/finance
     {65535, "PROFFIN", 2, EvalProfFin, -1, true},  // 91 index/quote/finance
-    {65535, "PROFFINON", 1, PlaceholderEvaluator, -1, true},  // 92 index/quote/finance
+    {65535, "PROFFINON", 1, EvalProfFinOn, -1, true},  // 92 index/quote/finance
     {0, "STROUT", 1, EvalStrOut, 26, true},  // 93 text output
     {0, "DATETOSTR", 2, EvalDateToStr, 26, true},  // 94 text output
-    {65535, "BLOCKCALC", 2, PlaceholderEvaluator, -1, true},  // 95 block statistics
+    {65535, "BLOCKCALC", 2, EvalBlockCalc, -1, true},  // 95 block statistics
     {358, "STICK", 0, StyleConstant("STICK"), 17, false},  // 96 style constants
     {359, "COLORSTICK", 0, StyleConstant("COLORSTICK"), 17, false},  // 97 style constants
     {360, "VOLSTICK", 0, StyleConstant("VOLSTICK"), 17, false},  // 98 style constants

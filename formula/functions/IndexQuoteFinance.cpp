@@ -7,6 +7,7 @@
 #include "formula/CVqDataSource.h"
 #include "formula/SeriesOutput.h"
 #include "formula/functions/BarArguments.h"
+#include "formula/functions/FinanceServiceArguments.h"
 
 namespace {
 
@@ -91,6 +92,28 @@ CORVEL_DECLARE_EVALUATOR(EvalProfFin) {
     (void)formula, (void)args, (void)series;
     if (status) *status = CallStatusInvalid;
     return SetResult(result, InvalidValue);
+}
+
+// A finance history item (argument 0's text) as a series: the own or the
+// named stock's, or the block's average when the caller's record names one.
+CORVEL_DECLARE_EVALUATOR(EvalProfFinOn) {
+    SetResult(result, InvalidValue);
+    if (TooFewArguments(args, 1, status)) return result;
+    CVqDataSource* source = GetCallDataSource(formula, args, series, status);
+    if (!source || MissingNode(args, 1) || !series) return result;
+    CString field = TextConstantArgument(args, 0);
+    const FinanceServiceContext context = ReadFinanceServiceContext(formula, args, series, 1, 5);
+    FormulaSeries datesCopy;
+    const FormulaSeries* dates = OptionalArgument(formula, args, 3, series, datesCopy);
+    const int base = IntegerArgument(formula, args, 4, series);
+    if (context.m_name.IsEmpty()) {
+        source->GetFinanceSeries(result, field, context.m_nFirst, context.m_nSecond, dates, base, context.m_code,
+                                 series);
+    } else {
+        source->GetBlockFinanceSeries(result, field, context.m_nFirst, context.m_nSecond, dates, base,
+                                      context.m_code, series, context.m_name);
+    }
+    return ServiceResult(result, series);
 }
 
 CORVEL_DECLARE_EVALUATOR(OneValidEvaluator) {

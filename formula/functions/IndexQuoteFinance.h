@@ -18,6 +18,7 @@ CORVEL_DECLARE_EVALUATOR(EvalCapital);
 CORVEL_DECLARE_EVALUATOR(EvalDynaInfo);
 CORVEL_DECLARE_EVALUATOR(EvalFinance);
 CORVEL_DECLARE_EVALUATOR(EvalProfFin);  // refused: status 0, no value
+CORVEL_DECLARE_EVALUATOR(EvalProfFinOn);
 
 // Constant answers for table entries that need one (no name of their own):
 // 1 with the status set to "valid", and plain 1.

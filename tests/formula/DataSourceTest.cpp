@@ -2,11 +2,15 @@
 #include <map>
 
 #include "app/DirectoryTable.h"
+#include "app/StockParam.h"
 #include "data/FinanceFieldTable.h"
 #include "data/StockInfo.h"
 #include "formula/FormulaDataHost.h"
 #include "formula/MonitorRecordLookup.h"
 #include "formula/RealtimeQuote.h"
+#include "formula/functions/BlockStatistics.h"
+#include "formula/functions/FunctionFrame.h"
+#include "formula/functions/IndexQuoteFinance.h"
 #include "tests/formula/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -323,37 +327,45 @@ TEST(DataSourceTest, FinanceRecordValues) {
     EXPECT_EQ(host.calls[kRequestFinance], 1);  // fetched once, while empty
 }
 
-// A program folder with the finance history of two stocks and a block of both.
+std::string FinanceHistoryRecordBytes(const char* code, int32_t date, float first) {
+    FinanceHistoryRecord r{};
+    std::memcpy(r.m_szCode, code, 6);
+    r.m_nReportDate = date;
+    for (int i = 0; i < kFinanceHistoryValueCount; ++i) r.m_fValues[i] = first + static_cast<float>(i);
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+// A program folder with the finance history of two stocks and a block
+// "BANKS" of both and a third without history; returns the folder.
+std::string WriteFinanceFolder(const char* name) {
+    BuildFinanceFieldTable();  // as start-up does: field codes resolve through it
+    const std::string dir = testsupport::MakeScratchDir(name);
+    SetProgramFolder(dir.c_str());
+    testsupport::WriteFileBytes(dir + "FinancialData/600000.dat",
+                                FinanceHistoryRecordBytes("600000", 20040930, 20) +
+                                    FinanceHistoryRecordBytes("600000", 20040331, 0) +
+                                    FinanceHistoryRecordBytes("600000", 20040630, 10));
+    testsupport::WriteFileBytes(dir + "FinancialData/600001.dat", FinanceHistoryRecordBytes("600001", 20040630, 110));
+    std::string block("\x78\x03\0\0", 4);  // marker 888
+    for (const char* code : {"600000", "600001", "600002"}) {
+        StockCode c{};
+        c.m_wMarket = 0x1101;
+        c.SetCodeText(code);
+        block.append(reinterpret_cast<const char*>(&c), sizeof c);
+    }
+    CString blockDir = GetDirectory(DIR_BLOCK);
+    std::string native = blockDir.GetString();
+    for (char& ch : native)
+        if (ch == '\\') ch = '/';
+    testsupport::WriteFileBytes(native + "BANKS.blk", block);
+    return dir;
+}
+
 class DataSourceFinanceTest : public ::testing::Test {
 protected:
-    static std::string Record(const char* code, int32_t date, float first) {
-        FinanceHistoryRecord r{};
-        std::memcpy(r.m_szCode, code, 6);
-        r.m_nReportDate = date;
-        for (int i = 0; i < kFinanceHistoryValueCount; ++i) r.m_fValues[i] = first + static_cast<float>(i);
-        return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-    }
     void SetUp() override {
         SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
-        BuildFinanceFieldTable();  // as start-up does: field codes resolve through it
-        m_dir = testsupport::MakeScratchDir("dsfinance");
-        SetProgramFolder(m_dir.c_str());
-        testsupport::WriteFileBytes(m_dir + "FinancialData/600000.dat", Record("600000", 20040930, 20) +
-                                                                            Record("600000", 20040331, 0) +
-                                                                            Record("600000", 20040630, 10));
-        testsupport::WriteFileBytes(m_dir + "FinancialData/600001.dat", Record("600001", 20040630, 110));
-        std::string block("\x78\x03\0\0", 4);  // marker 888
-        for (const char* code : {"600000", "600001", "600002"}) {
-            StockCode c{};
-            c.m_wMarket = 0x1101;
-            c.SetCodeText(code);
-            block.append(reinterpret_cast<const char*>(&c), sizeof c);
-        }
-        CString blockDir = GetDirectory(DIR_BLOCK);
-        std::string native = blockDir.GetString();
-        for (char& ch : native)
-            if (ch == '\\') ch = '/';
-        testsupport::WriteFileBytes(native + "BANKS.blk", block);
+        m_dir = WriteFinanceFolder("dsfinance");
     }
     std::string m_dir;
 };
@@ -415,6 +427,92 @@ TEST_F(DataSourceFinanceTest, BlockFinanceSeriesAveragesPerReportDate) {
     EXPECT_EQ(series.GetValues()[2].m_dValue, 20);
     source.GetBlockFinanceSeries(&result, item, 0, 0, nullptr, 0, nullptr, &series, "NOBLOCK");
     EXPECT_EQ(series.GetCount(), 0);
+}
+
+// PROFFINON and BLOCKCALC over the same folder: the period numbers, the
+// stock and the block come from the caller's record only when the output
+// series is marked as carrying one; any other host (a chart's window) is
+// never read as a record.
+class FinanceServiceFunctionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        WriteFinanceFolder("finservice");
+        UseCloses({10, 11, 12});
+        DataRequest stock = StockRequest("600000", 0x1101);
+        source.SetStock(&stock, 6, -1, -1);
+        newest.m_lId = newest.m_lKind = -1;  // the newest report alone
+        other = newest;
+        other.m_code = StockRequest("600001", 0x1101).m_code;
+        banks.SetName32("BANKS");
+    }
+    enum Host { kNoHost, kMarkedRecord, kWindow };
+    std::vector<double> Run(const char* text, const CStockParam* record, Host host) {
+        auto formula = Compile(text);
+        EXPECT_EQ(GetCompileMessageCount(), 0) << text;
+        FormulaSeries context;
+        context.m_pDataSource = &source;
+        if (host == kMarkedRecord) context.SetCallerRecord(record);
+        if (host == kWindow) context.m_pHost = const_cast<CStockParam*>(record);
+        const double v = formula->EvaluateRoot(&context);
+        if (!context.GetValues()) return {v};
+        std::vector<double> out;
+        for (int i = 0; i < context.GetCount(); ++i) out.push_back(context.GetValues()[i].m_dValue);
+        return out;
+    }
+    CStockParam newest, other, banks;
+};
+
+TEST_F(FinanceServiceFunctionTest, ContextFromTheMarkedRecordOnly) {
+    const struct {
+        const char* text;
+        const CStockParam* record;
+        Host host;
+        std::vector<double> expected;
+    } cases[] = {
+        {"PROFFINON('ZGB')", nullptr, kNoHost, {0, 10, 20}},
+        {"PROFFINON('ZGB', 0-1, 0-1)", nullptr, kNoHost, {20}},
+        {"PROFFINON('1', 0-1, 0-1, 0, 0, '600001')", nullptr, kNoHost, {111}},
+        {"PROFFINON('ZGB', 0, 0)", &newest, kMarkedRecord, {20}},
+        {"PROFFINON('ZGB', 0, 0)", &newest, kWindow, {0, 10, 20}},
+        {"PROFFINON('1', 0, 0, 0, 0, '600000')", &other, kMarkedRecord, {111}},
+        {"PROFFINON('ZGB')", &banks, kMarkedRecord, {0, 60, 20}},  // a named block: its average
+        {"PROFFINON('ZGB')", &banks, kWindow, {0, 10, 20}},
+        {"PROFFINON('NOSUCH')", nullptr, kNoHost, {kNone}},
+        {"PROFFINON('ZGB', 0, 0, 0, 0, '600999')", nullptr, kNoHost, {kNone}},
+        {"BLOCKCALC('ZGB', 'BANKS')", nullptr, kNoHost, {0, 60, 20}},
+        {"BLOCKCALC('ZGB', 'BANKS', 0-1, 0-1)", nullptr, kNoHost, {20}},
+        {"BLOCKCALC('ZGB', '')", nullptr, kNoHost, {kNone}},
+        {"BLOCKCALC('ZGB', '')", &banks, kWindow, {kNone}},
+        {"BLOCKCALC('ZGB', '')", &banks, kMarkedRecord, {0, 60, 20}},
+        {"BLOCKCALC('ZGB', 'NOBLOCK')", nullptr, kNoHost, {kNone}},
+    };
+    for (const auto& c : cases) ExpectSeries(Run(c.text, c.record, c.host), c.expected, c.text);
+}
+
+TEST_F(FinanceServiceFunctionTest, MarkTravelsWithTheHostAndRefusals) {
+    // An argument's copy keeps the record and its mark; a plain host stays unmarked.
+    FormulaSeries series, copy;
+    series.SetCallerRecord(&banks);
+    copy.Init(&series);
+    EXPECT_EQ(copy.GetCallerRecord(), &banks);
+    series.SetCallerRecord(nullptr);
+    series.m_pHost = &banks;
+    copy.Init(&series);
+    EXPECT_EQ(copy.GetCallerRecord(), nullptr);
+    EXPECT_EQ(copy.m_pHost, &banks);
+
+    // No arguments: the call cannot be made; no data source: no value.
+    CArgumentList empty;
+    FormulaNumber result(0.0);
+    for (auto evaluator : {EvalProfFinOn, EvalBlockCalc}) {
+        int status = CallStatusNone;
+        FormulaSeries output;
+        output.m_pDataSource = &source;
+        evaluator(&result, nullptr, &empty, &output, &status);
+        EXPECT_EQ(status, CallStatusInvalid);
+        EXPECT_EQ(result.m_dValue, kNone);
+    }
 }
 
 TEST(DataSourceTest, BarArrays) {
