@@ -55,8 +55,11 @@ protected:
     // A grid of the given client size with dataRows rows of 20 px under a 27 px header.
     void Make(int width, int height, int dataRows, UINT lineBits = 0x8) {
         ASSERT_NE(m_grid->Create(RECT{0, 0, width, height}, m_main, 0), 0u);
+        // Texts come from GetItemText: no cells are kept, the header row's included.
+        m_grid->SetRowCount(0);
         m_grid->m_virtualRows = TRUE;
         m_grid->SetRowCount(dataRows + 1);
+        m_grid->SetFixedRowCount(1);
         m_grid->m_rowHeights[0] = 27;  // the header height a report grid gives its header row
         m_grid->m_style = (m_grid->m_style & ~GVS_LINE_BITS) | lineBits;
         for (int column = 0; column < 4; ++column) m_grid->m_columnWidths[static_cast<size_t>(column)] = 100;
