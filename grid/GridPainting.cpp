@@ -50,6 +50,34 @@ void MakeLinePen(CPen& pen, SHORT id, bool dotted) {
 // The column object's mask; a missing column strips the sign only.
 uint32_t ColumnMask(CGridColumn* column) { return column ? column->GetMask() : 0x100u; }
 
+// The text without its subscript marks.
+CString WithoutSubscripts(CString text) {
+    text.Replace("<sub>", "");
+    text.Replace("</sub>", "");
+    return text;
+}
+
+// The background fill of a scrollable cell by the grid-line style.
+CRect EraseRect(const CRect& r, DWORD style) {
+    if (style & 0x4) return CRect(r.left, r.top, r.right, r.bottom + 1);
+    if (style & 0x2) return CRect(r.left, r.top, r.right + 1, r.bottom);
+    if (style & 0x8) return r;
+    return CRect(r.left, r.top, r.right + 1, r.bottom + 1);
+}
+
+// A 10 x 10 sign triangle with its box's corner at (x, y), pointing up or down.
+void DrawSignTriangle(CDC* dc, int x, int y, bool down, COLORREF colour) {
+    CPen pen(PS_SOLID, 1, colour);
+    CBrush brush(colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const POINT up[] = {{x + 5, y + 1}, {x + 1, y + 8}, {x + 9, y + 8}};
+    const POINT dn[] = {{x + 1, y + 1}, {x + 9, y + 1}, {x + 5, y + 8}};
+    dc->Polygon(down ? dn : up, 3);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
 void Line(CDC* dc, int x1, int y1, int x2, int y2) {
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
@@ -331,19 +359,35 @@ BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase,
 BOOL CVqGridCtrl::DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position, CGridColumn* columnObject) {
     if (!dc || !(m_style & GVS_REDRAW)) return FALSE;
     if (!columnObject) columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-    if ((position & 0xFFFF) == 5) return TRUE;
-    CString text = GetItemText(row, column);
-    SHORT colour = kDynamicText;
-    if (!text.IsEmpty()) {
-        if (text[0] == '+') colour = kRising;
-        else if (text[0] == '-') colour = kFalling;
-        else if (text[0] != '?') colour = kLevel;
-    }
     const uint32_t mask = ColumnMask(columnObject);
-    const bool signed_ = !text.IsEmpty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
-    if (signed_ && ((mask & 0x300) || ((mask & 0x400) && !(mask & 0x800)))) text = text.Mid(1);
-    dc->SetTextColor(ItemColor(colour));
-    CRect inner(rect.left, rect.top, rect.right - 2, rect.bottom);
-    dc->DrawText(text, &inner, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    int32_t* formatPtr = columnObject ? columnObject->GetCellFormatPtr() : nullptr;
+    const UINT format = formatPtr ? static_cast<UINT>(*formatPtr) : 0x26u;
+    CString text = WithoutSubscripts(GetItemText(row, column));
+    if (text.IsEmpty()) text = CString(" ");
+    SHORT colour = kLevel;
+    bool down = false;
+    if (text[0] == '+') colour = kRising;
+    else if (text[0] == '-') colour = kFalling, down = true;
+    else if (text[0] == '?') colour = kDynamicText;
+    const COLORREF textColour = ItemColor(colour);
+    // On screen every scrollable cell is erased.
+    dc->FillSolidRect(EraseRect(rect, m_style), ItemColor(kBackground));
+    dc->SetTextColor(textColour);
+    CRect inner(rect.left + 1, rect.top, rect.right - 1, rect.bottom);
+    const bool triangle = (mask & 0x200) && text != " ";
+    if (triangle && !(format & (DT_RIGHT | DT_CENTER))) inner.left += 10;
+    if ((mask & 0x700) || (mask & 0x100)) {
+        const bool keepSign = (mask & 0x400) && (mask & 0x800) && !(mask & 0x300);
+        if (!keepSign && (text[0] == '-' || text[0] == '+' || text[0] == ' ') && text.GetLength() > 1) text = text.Mid(1);
+    }
+    if ((position & 0xFFFF) != 5) {
+        dc->DrawText(text, &inner, format | DT_NOPREFIX);
+        if (triangle) {
+            const int width = dc->GetTextExtent(text).cx;
+            if (format & DT_CENTER) inner.left += (inner.Width() - width) / 2;
+            else if (format & DT_RIGHT) inner.left = inner.right - width;
+        }
+    }
+    if (triangle) DrawSignTriangle(dc, inner.left - 10, inner.top + (inner.Height() - 10) / 2, down, textColour);
     return TRUE;
 }

@@ -269,3 +269,56 @@ TEST_F(GridPaintingTest, ExpandColumnsToFitSpreadsTheRemainder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridPaintingTest, SignTrianglesSitBesideTheValue) {
+    Make(400, 227, 3);
+    CGridColumn* object = m_grid->columns[2].get();
+    CColumnDef* def = object->GetColumnDef();
+    ASSERT_NE(def, nullptr);
+    const int32_t savedFormat = def->m_cellFormat;
+    struct Case {
+        const char* text;
+        UINT mask;
+        int32_t format;
+        const char* shown;
+        SHORT colour;
+        bool triangle;
+        bool down;
+    } cases[] = {
+        {"-1.25", 0x600, 0x26, "1.25", 10, true, true},  // right-aligned: the triangle 10 px left of the text
+        {"+3", 0x200, 0x24, "3", 9, true, false},         // left-aligned: the text moves 10 px right
+        {"A<sub>B", 0x100, 0x26, "AB", 11, false, false}, {" ", 0x200, 0x26, " ", 11, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        UINT mask = c.mask;
+        object->mask = &mask;
+        def->m_cellFormat = c.format;
+        m_grid->text = c.text;
+        CRecordingDC dc(400, 227);
+        ASSERT_TRUE(m_grid->DrawDataCell(&dc, 1, 2, CRect(0, 0, 99, 19), 0, nullptr));
+        const auto texts = dc.CallsOf("DrawText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, CString(c.shown));
+        EXPECT_EQ(texts[0].textColor, Colour(c.colour));
+        const auto marks = dc.CallsOf("Polygon");
+        ASSERT_EQ(marks.size(), c.triangle ? 1u : 0u);
+        if (!c.triangle) continue;
+        const bool right = c.format & DT_RIGHT;
+        // The text rectangle is inset 1 px at each side.
+        EXPECT_EQ(texts[0].args[0], right ? 1 : 11);
+        const int width = dc.GetTextExtent(CString(c.shown)).cx;
+        const int boxLeft = right ? 98 - width - 10 : 1;
+        const int tip = c.down ? marks[0].args[4] : marks[0].args[0];
+        EXPECT_EQ(tip, boxLeft + 5);
+        // Down: the tip is the lowest point.
+        EXPECT_EQ(c.down ? marks[0].args[5] : marks[0].args[1], c.down ? 4 + 8 : 4 + 1);
+        EXPECT_EQ(marks[0].brush.lbColor, Colour(c.colour));
+    }
+    object->mask = nullptr;
+    def->m_cellFormat = savedFormat;
+}
+
+}  // namespace
