@@ -1,0 +1,44 @@
+#include "app/InfoServiceTable.h"
+
+void CInfoServiceTable::Reset() {
+    m_settings.fill(0);
+    m_enabled = 0;
+    ClearMaps();
+    m_defaults = Defaults{};
+    m_finalText.clear();
+}
+
+void CInfoServiceTable::ClearMaps() {
+    m_items.clear();
+    m_ids.clear();
+    m_groups.clear();
+    m_texts.clear();
+}
+
+int32_t CInfoServiceTable::GetNamedValue(const std::string& name) const {
+    auto it = m_groups.find(name);
+    return it == m_groups.end() ? 1 : it->second;
+}
+
+int32_t CInfoServiceTable::IsItemAllowed(const std::string& group, const std::string& item) const {
+    if (m_groups.find(group) == m_groups.end() || !IsEnabled()) return 1;
+    auto it = m_items.find(item);
+    return it == m_items.end() ? 0 : it->second;
+}
+
+int32_t CInfoServiceTable::IsNameAllowed(const std::string& name) const {
+    if (!IsEnabled()) return 1;
+    auto it = m_items.find(name);
+    return it == m_items.end() ? 1 : !it->second;
+}
+
+int32_t CInfoServiceTable::IsIdAllowed(intptr_t id) const {
+    if (!IsEnabled()) return 1;
+    auto it = m_ids.find(id);
+    return it == m_ids.end() ? 1 : !it->second;
+}
+
+CInfoServiceTable& GetInfoServiceTable() {
+    static CInfoServiceTable table;
+    return table;
+}

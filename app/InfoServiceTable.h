@@ -1,0 +1,65 @@
+// CInfoServiceTable: which information-service items, groups and ids the
+// user may see. The login's configuration fills it; the information trees
+// consult it. One process-wide instance, reset and refilled at each login.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CInfoServiceTable {
+public:
+    static constexpr size_t kSettingsSize = 78;
+    static constexpr size_t kTextCount = 7;
+
+    CInfoServiceTable() { Reset(); }
+
+    // Clears the settings and the enabled flag, empties every map and
+    // restores the default texts and numbers.
+    void Reset();
+    // Empties the maps alone.
+    void ClearMaps();
+
+    bool IsEnabled() const { return m_enabled != 0; }
+    void SetEnabled(bool enabled) { m_enabled = enabled ? 1 : 0; }
+
+    void SetItem(const std::string& name, int32_t value) { m_items[name] = value; }
+    void SetGroup(const std::string& name, int32_t value) { m_groups[name] = value; }
+    void SetIdValue(intptr_t id, int32_t value) { m_ids[id] = value; }
+
+    // The value of the group stored under name; 1 when there is none.
+    int32_t GetNamedValue(const std::string& name) const;
+    // 1 for an unknown group or a table not enabled; else the item's value
+    // (0 for an unknown item).
+    int32_t IsItemAllowed(const std::string& group, const std::string& item) const;
+    // 1 unless the table is enabled and name is an item: then the item's
+    // value negated.
+    int32_t IsNameAllowed(const std::string& name) const;
+    int32_t IsIdAllowed(intptr_t id) const;
+
+    // The text block: seven texts, each with the numbers that follow it.
+    struct Defaults {
+        std::array<std::string, kTextCount> texts;
+        int32_t afterSecond[2] = {0, 1};
+        int32_t afterFifth[2] = {0, 0};
+        std::array<uint8_t, 16> reserved{};
+        int32_t afterSixth[2] = {-1, -1};
+        int32_t afterSeventh[2] = {1, 1};
+    };
+    const Defaults& GetDefaults() const { return m_defaults; }
+    const std::array<uint8_t, kSettingsSize>& GetSettings() const { return m_settings; }
+
+private:
+    std::array<uint8_t, kSettingsSize> m_settings{};
+    int32_t m_enabled = 0;
+    std::map<std::string, int32_t> m_items;
+    std::map<intptr_t, int32_t> m_ids;
+    std::map<std::string, int32_t> m_groups;
+    Defaults m_defaults;
+    std::map<std::string, std::string> m_texts;
+    std::string m_finalText;
+};
+
+// The process-wide table.
+CInfoServiceTable& GetInfoServiceTable();

@@ -1,0 +1,50 @@
+// CFrameDataSinkBase: the base behaviours of a page frame's data interface,
+// with the stock-list service every frame shares, and the process-wide
+// fallback sink through which code that is no window reaches a frame.
+// Everything here runs on the GUI thread.
+#pragma once
+
+#include <vector>
+
+#include "app/StockParam.h"
+#include "data/IFrameDataSink.h"
+#include "data/MarketType.h"
+#include "data/StockInfo.h"
+
+class CFrameDataSinkBase : public IFrameDataSink {
+public:
+    CFrameDataSinkBase();
+    virtual ~CFrameDataSinkBase();
+    CFrameDataSinkBase(const CFrameDataSinkBase&) = delete;
+    CFrameDataSinkBase& operator=(const CFrameDataSinkBase&) = delete;
+
+    // Sets count; with a list appends the stocks of the descriptor and
+    // returns null, without one returns the first stock of a market kind.
+    // A given index still holding -1 gets the 1-based position of the
+    // descriptor's own code among the listed stocks.
+    StockInfo* GetStockList(const CStockParam* param, int& count, std::vector<StockInfo*>* list,
+                            int* index = nullptr);
+    virtual StockInfo* GetNextStock(const char* code, MarketType type, uint32_t flags);
+    virtual StockInfo* GetPrevStock(const char* code, MarketType type, uint32_t flags);
+
+    virtual void* GetActiveView() const { return m_pActiveView; }
+    virtual void SetActiveView(void* view) { m_pActiveView = view; }
+    virtual CStockParam* GetStockParam() { return &m_param; }
+    virtual int IsAlternateChannel() const { return 0; }
+    // The stock the frame's active view shows; the frame overrides it.
+    virtual const StockInfo* GetActiveStock() const { return nullptr; }
+
+private:
+    void ListMarkets(const CStockParam& param, std::vector<StockInfo*>& list);
+    void ListComposite(MarketType type, std::vector<StockInfo*>& list);
+    StockInfo* ListKind(MarketType type, int& count, std::vector<StockInfo*>* list);
+    static void ListBlock(const CStockParam& param, int& count, std::vector<StockInfo*>& list);
+
+    CStockParam m_param;
+    void* m_pActiveView = nullptr;
+};
+
+// The most recently constructed sink; null once any sink is destroyed.
+CFrameDataSinkBase* GetFallbackDataSink();
+// Copies the fallback sink's active stock over stock when there is one.
+void GetCurrentStockInfo(StockInfo& stock);

@@ -1,0 +1,51 @@
+#include "app/InfoServiceTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InfoServiceTableTest, AnswersBeforeAndAfterEnabling) {
+    CInfoServiceTable t;
+    t.SetGroup("news", 0);
+    t.SetItem("f10", 1);
+    t.SetItem("blocked", 0);
+    t.SetIdValue(42, 1);
+
+    struct Case {
+        bool enabled;
+        int named, groupItem, groupMissing, unknownGroup, name, nameBlocked, nameUnknown, id, idUnknown;
+    };
+    for (const Case& c : {Case{false, 0, 1, 1, 1, 1, 1, 1, 1, 1}, Case{true, 0, 1, 0, 1, 0, 1, 1, 0, 1}}) {
+        t.SetEnabled(c.enabled);
+        SCOPED_TRACE(c.enabled);
+        EXPECT_EQ(c.named, t.GetNamedValue("news"));
+        EXPECT_EQ(1, t.GetNamedValue("absent"));
+        EXPECT_EQ(c.groupItem, t.IsItemAllowed("news", "f10"));
+        EXPECT_EQ(c.groupMissing, t.IsItemAllowed("news", "nothing"));
+        EXPECT_EQ(c.unknownGroup, t.IsItemAllowed("absent", "nothing"));
+        EXPECT_EQ(c.name, t.IsNameAllowed("f10"));
+        EXPECT_EQ(c.nameBlocked, t.IsNameAllowed("blocked"));
+        EXPECT_EQ(c.nameUnknown, t.IsNameAllowed("unknown"));
+        EXPECT_EQ(c.id, t.IsIdAllowed(42));
+        EXPECT_EQ(c.idUnknown, t.IsIdAllowed(7));
+    }
+}
+
+TEST(InfoServiceTableTest, ResetEmptiesAndRestoresDefaults) {
+    CInfoServiceTable t;
+    t.SetEnabled(true);
+    t.SetItem("f10", 1);
+    t.SetGroup("news", 0);
+    t.Reset();
+    EXPECT_FALSE(t.IsEnabled());
+    EXPECT_EQ(1, t.GetNamedValue("news"));
+    t.SetEnabled(true);
+    EXPECT_EQ(1, t.IsNameAllowed("f10"));
+    const auto& d = t.GetDefaults();
+    EXPECT_EQ(0, d.afterSecond[0]);
+    EXPECT_EQ(1, d.afterSecond[1]);
+    EXPECT_EQ(-1, d.afterSixth[1]);
+    EXPECT_EQ(1, d.afterSeventh[0]);
+}
+
+}  // namespace
