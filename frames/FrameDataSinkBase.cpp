@@ -7,6 +7,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "formula/BlockMemberFile.h"
+#include "frames/MarketNotice.h"
 
 namespace {
 
@@ -49,8 +50,11 @@ StockInfo* CFrameDataSinkBase::GetStockList(const CStockParam* param, int& count
     count = 0;
     if (!param) return nullptr;
     const MarketType type = param->m_code.m_wMarket;
-    // A market the user may not view lists nothing.
-    if (IsMarketInRightsMap(type) || IsErrorCodeFiltered(type, "")) return nullptr;
+    // A market the user may not view lists nothing; the server is told.
+    if (IsMarketInRightsMap(type) || IsErrorCodeFiltered(type, "")) {
+        SendMarketNotice(&param->m_code, 8);
+        return nullptr;
+    }
 
     const size_t base = list ? list->size() : 0;
     StockInfo* single = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frames/MarketNotice.h"
 #include "tests/data/MarketFixtures.h"
 
 using namespace marketfixtures;
@@ -120,6 +121,25 @@ TEST_F(FrameDataSinkBaseTest, MarketListsAndRestrictedMarkets) {
     sink.GetStockList(&p, count, &list);
     EXPECT_EQ(0, count);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(MarketNoticeTest, PacketLayout) {
+    StockCode code{};
+    code.m_wMarket = 0x1102;
+    code.SetCodeText("900001");
+    for (const StockCode* c : std::vector<const StockCode*>{&code, nullptr}) {
+        std::string p = BuildMarketNoticePacket(c, 8, 5);
+        ASSERT_EQ(297u, p.size());
+        EXPECT_EQ(0x01, static_cast<uint8_t>(p[0]));
+        EXPECT_EQ(0x0F, static_cast<uint8_t>(p[1]));
+        EXPECT_EQ(5, p[2]);
+        EXPECT_EQ(c ? 0x02 : 0x00, static_cast<uint8_t>(p[8]));
+        EXPECT_EQ(c ? 0x11 : 0x10, static_cast<uint8_t>(p[9]));
+        EXPECT_EQ(c ? std::string("900001") : std::string(6, '\0'), p.substr(10, 6));
+        EXPECT_EQ(34, static_cast<uint8_t>(p[16]));
+        EXPECT_EQ(8, p[280]);
+        EXPECT_EQ(std::string(16, '\0'), p.substr(281, 16));
+    }
 }
 
 struct StockSink : CFrameDataSinkBase {
