@@ -24,6 +24,8 @@ enum : SHORT {
     kHeaderText = 125,
     kFixedText = 126,
     kDynamicText = 127,
+    kSortedDescending = 95,
+    kSortedAscending = 96,
 };
 
 // Height of a horizontal scroll bar, which the painted area reaches under.
@@ -63,6 +65,13 @@ CRect EraseRect(const CRect& r, DWORD style) {
     if (style & 0x2) return CRect(r.left, r.top, r.right + 1, r.bottom);
     if (style & 0x8) return r;
     return CRect(r.left, r.top, r.right + 1, r.bottom + 1);
+}
+
+// The erase fill of a fixed cell by the grid-line style.
+CRect FixedEraseRect(const CRect& r, DWORD style) {
+    if (style & 0x2) return CRect(r.left, r.top, r.right + 2, r.bottom);
+    if (style & 0x1) return CRect(r.left, r.top, r.right + 1, r.bottom + 1);
+    return CRect(r.left, r.top, r.right, r.bottom + 1);
 }
 
 // A 10 x 10 sign triangle with its box's corner at (x, y), pointing up or down.
@@ -344,15 +353,32 @@ BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase,
                            CGridColumn* columnObject) {
     if (!dc || !(m_style & GVS_REDRAW)) return FALSE;
     if (!columnObject) columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-    if (erase) dc->FillSolidRect(CRect(rect.left, rect.top, rect.right + 1, rect.bottom + 1), ItemColor(kBackground));
+    if (!columnObject) return FALSE;
+    const uint32_t mask = ColumnMask(columnObject);
+    const bool header = row < m_fixedRows;
+    CString text = WithoutSubscripts(GetItemText(row, column));
+    if (text.IsEmpty()) text = CString(" ");
+    SHORT colour = header ? kHeaderText : kFixedText;
+    if (text[0] == '!') text = CString(" ");
+    else if (text[0] == '+') colour = kRising;
+    else if (text[0] == '-') colour = kFalling;
+    COLORREF textColour = ItemColor(colour);
+    const bool sorted = (m_style & GVS_HEADER_SORT) && header && column == m_sortColumn;
+    const SHORT sortItem = m_sortAscending ? kSortedAscending : kSortedDescending;
+    if (sorted) {
+        const COLORREF fill = ItemColor(sortItem);
+        textColour = RGB(255 - GetRValue(fill), 255 - GetGValue(fill), 255 - GetBValue(fill));
+    }
+    if (erase) dc->FillSolidRect(FixedEraseRect(rect, m_style), ItemColor(kBackground));
+    if (sorted) dc->FillSolidRect(CRect(rect.left, rect.top, rect.right + 1, rect.bottom), ItemColor(sortItem));
+    dc->SetTextColor(textColour);
+    const bool stripSign = ((mask & 0x400) && !(mask & 0x800)) || (mask & 0x100) || ((mask & 0x200) && text.GetLength() < 2);
+    if (stripSign && (text[0] == '-' || text[0] == '+' || text[0] == ' ')) text = text.Mid(1);
+    if (text.IsEmpty()) text = CString(" ");
     const int blockRight = static_cast<int16_t>(position >> 16);
     if ((position & 0xFFFF) == 2 && rect.right >= blockRight) return TRUE;
-    CString text = GetItemText(row, column);
-    const uint32_t mask = ColumnMask(columnObject);
-    if ((mask & 0x100) && !text.IsEmpty() && (text[0] == '-' || text[0] == '+' || text[0] == ' '))
-        text = text.Mid(1);
-    dc->SetTextColor(ItemColor(row < m_fixedRows ? kHeaderText : kFixedText));
-    dc->DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    CRect inner(rect.left + 1, rect.top, rect.right - 1, rect.bottom);
+    dc->DrawText(text, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     return TRUE;
 }
 

@@ -19,7 +19,7 @@ public:
         return column < static_cast<int>(columns.size()) ? reinterpret_cast<LPARAM>(columns[column].get()) : 0;
     }
     CString GetItemText(int row, int column) override {
-        if (!text.IsEmpty() && row >= GetFixedRowCount()) return text;
+        if (!text.IsEmpty() && (row >= GetFixedRowCount() || headerShowsText)) return text;
         return CString::Formatted("%d", row * 100 + column);
     }
     BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position, CGridColumn* object) override {
@@ -31,6 +31,7 @@ public:
 
     std::vector<std::unique_ptr<CGridColumn>> columns;
     CString text;
+    bool headerShowsText = false;  // the header row shows text too
     int dataCells = 0;
     std::set<int> rows;
     std::map<int, CRect> lastRects;
@@ -319,6 +320,62 @@ TEST_F(GridPaintingTest, SignTrianglesSitBesideTheValue) {
     }
     object->mask = nullptr;
     def->m_cellFormat = savedFormat;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridPaintingTest, FixedCellsKeepOrBlankTheirSigns) {
+    Make(400, 227, 3);
+    CGridColumn* object = m_grid->columns[0].get();
+    struct Case {
+        int row;
+        const char* text;
+        UINT mask;
+        const char* shown;
+        SHORT colour;
+    } cases[] = {
+        {0, "+5", 0x200, "+5", 9}, {0, "+", 0x200, " ", 9},    {0, "!x", 0x200, " ", 125},
+        {1, "-7", 0x100, "7", 10}, {1, "600000", 0x100, "600000", 126},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        UINT mask = c.mask;
+        object->mask = &mask;
+        m_grid->text = c.text;
+        // Header rows read the column caption: play a report grid's header text.
+        m_grid->headerShowsText = c.row == 0;
+        CRecordingDC dc(400, 227);
+        ASSERT_TRUE(m_grid->DrawCell(&dc, c.row, 0, CRect(0, 0, 99, 19), FALSE, 0, nullptr));
+        const auto texts = dc.CallsOf("DrawText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, CString(c.shown));
+        EXPECT_EQ(texts[0].textColor, Colour(c.colour));
+    }
+    object->mask = nullptr;
+}
+
+TEST_F(GridPaintingTest, TheSortedHeaderIsFilledAndItsTextInverted) {
+    Make(400, 227, 3);
+    m_grid->m_style |= GVS_HEADER_SORT;
+    m_grid->m_sortColumn = 1;
+    for (BYTE ascending : {1, 0}) {
+        m_grid->m_sortAscending = ascending;
+        const COLORREF fill = Colour(ascending ? 96 : 95);
+        CRecordingDC dc(400, 227);
+        ASSERT_TRUE(m_grid->DrawCell(&dc, 0, 1, CRect(100, 0, 199, 26), TRUE, 0, nullptr));
+        const auto fills = dc.CallsOf("FillSolidRect");
+        ASSERT_EQ(fills.size(), 2u);
+        EXPECT_EQ(fills[1].color, fill);
+        EXPECT_EQ(dc.CallsOf("DrawText")[0].textColor,
+                  RGB(255 - GetRValue(fill), 255 - GetGValue(fill), 255 - GetBValue(fill)));
+    }
+    // Another column keeps the header colours.
+    CRecordingDC dc(400, 227);
+    ASSERT_TRUE(m_grid->DrawCell(&dc, 0, 2, CRect(200, 0, 299, 26), TRUE, 0, nullptr));
+    EXPECT_EQ(dc.CallsOf("FillSolidRect").size(), 1u);
+    EXPECT_EQ(dc.CallsOf("DrawText")[0].textColor, Colour(125));
 }
 
 }  // namespace
