@@ -144,6 +144,31 @@ DialogTemplate AgainBoxTemplate(const AgainBoxLayout& layout, const CString& cap
     return t;
 }
 
+SIZE MeasureBoxText(const CString& text) {
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfPitchAndFamily = VARIABLE_PITCH;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "宋体");
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&font);
+    const int side = GetSystemMetrics(SM_CXSCREEN) / 2 + 50;
+    RECT measured{0, 0, side, side};
+    dc.DrawText(text, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    dc.SelectObject(old);
+    return SIZE{measured.right - measured.left, measured.bottom - measured.top};
+}
+
+DialogTemplate AgainBoxTemplate(const AgainBoxLayout& layout, const CString& caption, UINT type) {
+    const DialogTemplate fontOnly;  // the box's font: the template default
+    return AgainBoxTemplate(layout, caption, type, GetDialogBaseUnits(DialogTemplateFont(fontOnly)));
+}
+
+SIZE BoxIconSize(UINT type) { return HasIcon(type) ? SIZE{32, 32} : SIZE{0, 0}; }
+
 BEGIN_MESSAGE_MAP(CAgainBoxDialog, CDialog)
     ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 END_MESSAGE_MAP()
@@ -216,26 +241,8 @@ int AgainMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, DWORD he
     const CString body = text ? text : "";
     if ((type & MB_ICONHAND) && (type & MB_SYSTEMMODAL)) return MessageBox(owner, body, title, type);
 
-    LOGFONT lf{};
-    lf.lfHeight = -12;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfPitchAndFamily = VARIABLE_PITCH;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "宋体");
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CFont* old = dc.SelectObject(&font);
-    const int side = GetSystemMetrics(SM_CXSCREEN) / 2 + 50;
-    RECT measured{0, 0, side, side};
-    dc.DrawText(body, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    dc.SelectObject(old);
-
-    const SIZE icon = HasIcon(type) ? SIZE{32, 32} : SIZE{0, 0};
-    const AgainBoxLayout layout =
-        BuildAgainBoxLayout(SIZE{measured.right - measured.left, measured.bottom - measured.top}, icon, type, body);
-    const DialogTemplate fontOnly;  // the box's font: the template default
-    const DialogTemplate tmpl = AgainBoxTemplate(layout, title, type, GetDialogBaseUnits(DialogTemplateFont(fontOnly)));
+    const AgainBoxLayout layout = BuildAgainBoxLayout(MeasureBoxText(body), BoxIconSize(type), type, body);
+    const DialogTemplate tmpl = AgainBoxTemplate(layout, title, type);
 
     CAgainBoxDialog box(layout, owner ? CWnd::FromHandle(owner) : nullptr);
     box.m_helpContext = helpContext;

@@ -48,6 +48,13 @@ AgainBoxLayout BuildAgainBoxLayout(SIZE text, SIZE icon, UINT type, const CStrin
 // The layout as a dialog template (dialog units from the base units given).
 DialogTemplate AgainBoxTemplate(const AgainBoxLayout& layout, const CString& caption, UINT type, SIZE baseUnits);
 
+// The same with the base units of the box's font.
+DialogTemplate AgainBoxTemplate(const AgainBoxLayout& layout, const CString& caption, UINT type);
+// The text's size in the box's font, wrapped at half the screen width plus 50.
+SIZE MeasureBoxText(const CString& text);
+// The icon size of a type's icon bits (0 × 0 without an icon).
+SIZE BoxIconSize(UINT type);
+
 // The again.ini key of a type: the mode bits in decimal ("16777216", "33554432").
 CString AgainKey(UINT type);
 
