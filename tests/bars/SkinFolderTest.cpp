@@ -12,10 +12,15 @@ namespace {
 class SkinFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = testsupport::MakeScratchDir("skin-folder");
+        // The program folder sits one level down, so that a name escaping it
+        // would land inside this test's own scratch folder, never in /tmp.
+        scratch = testsupport::MakeScratchDir("skin-folder");
+        home = scratch + "prog/";
+        std::filesystem::create_directories(home);
         SetProgramFolder(home.c_str());
     }
     void TearDown() override { ResetDirectoryCachesForTesting(); }
+    std::string scratch;
     std::string home;
 };
 }  // namespace
@@ -42,7 +47,7 @@ TEST_F(SkinFolderTest, ANameIsReducedToAFolderInsideSkins) {
         EXPECT_EQ(GetCurrentSkinName(), c.used) << c.stored;
         EXPECT_EQ(GetCurrentSkinFolder(), GetAppDirectory() + "Skins\\" + c.used + "\\") << c.stored;
     }
-    EXPECT_FALSE(std::filesystem::exists(home + "../x"));
+    EXPECT_FALSE(std::filesystem::exists(scratch + "x"));
 }
 
 TEST_F(SkinFolderTest, AFolderThatCannotBeMadeStillStoresThePaths) {
