@@ -40,6 +40,21 @@ struct QuoteCacheEntry {
     // 1 when a new series was added; 0 when one was replaced or the
     // request has no series key.
     int StoreSeries(const BarRequestHead* request, const BarRecord* bars, int count);
+
+    // A new real-time quote (112-byte market body, 24-byte common record):
+    // stored in the entry and applied to every series; returns 1.
+    int UpdateAllSeries(const uint8_t* body, const uint8_t* common);
+    // The same for the series not changed after the quote's time.
+    int UpdateChangedSeries(const uint8_t* body, const uint8_t* common);
+    // Applies the entry's quote to the series' last bar.
+    void UpdateSeries(CacheBarSeries& series);
+    // Fills the working bar from the entry's quote: 1 when it starts a new
+    // bar, 0 when it replaces the last one.
+    int DecideBar(BarRecord& bar, const uint8_t* body, int tradingMinute, CacheBarSeries& series);
+    // Whether a seconds- or timed-minutes series starts a new bar at the
+    // quote time; session mode lays the slots over the trading sessions.
+    static int DecideTimedBar(int64_t& quoteTime, int64_t lastBarTime, int length, CacheBarSeries& series,
+                              const BarRecord& bar, bool sessionMode);
 };
 
 class QuoteCache {
