@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnswerRecordConverters.h"
 #include "app/PacketRecords.h"
 #include "app/RunLog.h"
 #include "data/CFenFile.h"
@@ -216,6 +217,12 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     case 0x0A08:
         StoreCommentary(data, length);
         return;
+    case 0x0A0F:
+        if (StoreMaskedPushes(data, length)) NotifyFormulaMonitors(1, data);
+        return;
+    case 0x0A10:
+        if (StoreCompactPushes(data, length)) NotifyFormulaMonitors(1, data);
+        return;
     case 0x0D07:
         if (a.Has(16, 2) && (Get<uint16_t>(data + 16) == 0x1400 || Get<uint16_t>(data + 16) == 0x1401))
             NotifyFormulaMonitors(3, data);
@@ -235,6 +242,65 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     }
     default: return;
     }
+}
+
+// Compact pushes: 20-byte records of the answer's own stock (minute i16,
+// seconds i16, time i32, latest i32, total volume i32, total amount i32).
+bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
+    const Answer a{data, length};
+    if (!a.Has(16, 4)) return false;
+    const int64_t count = Get<int32_t>(data + 16);
+    if (count <= 0) return false;
+    if (!a.Has(20, count * 20)) {
+        Drop("推送行情超出应答");
+        return false;
+    }
+    const StockCode code = Get<StockCode>(data + 8);
+    QuoteCache* cache = GetQuoteCache(Get<int32_t>(data + 4));
+    for (int64_t i = 0; i < count; ++i) {
+        const uint8_t* r = data + 20 + i * 20;
+        uint8_t common[24] = {}, body[112] = {};
+        std::memcpy(common, r, 4);        // trading minute and seconds
+        std::memcpy(common + 4, r + 12, 4);
+        std::memcpy(common + 20, r + 4, 4);
+        std::memcpy(body + 12, r + 8, 8);  // latest price and total volume
+        const float amount = static_cast<float>(Get<int32_t>(r + 16));
+        std::memcpy(body + 20, &amount, 4);
+        cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) { entry.UpdateChangedSeries(body, common); });
+    }
+    return true;
+}
+
+// Field-mask pushes: records of a StockCode and the masked fields; the
+// decoder says how many bytes each used, and one it cannot read ends them.
+bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
+    const Answer a{data, length};
+    if (!a.Has(16, 12)) return false;
+    const int64_t bytes = Get<int32_t>(data + 24);
+    if (bytes == 0) return false;
+    if (!a.Has(28, bytes)) {
+        Drop("推送行情超出应答");
+        return false;
+    }
+    const uint32_t mask1 = Get<uint32_t>(data + 16), mask2 = Get<uint32_t>(data + 20);
+    const int64_t size = 8 + 4 * (std::popcount(mask1) + std::popcount(mask2));
+    const int64_t count = bytes / size;
+    QuoteCache* cache = GetQuoteCache(Get<int32_t>(data + 4));
+    const uint8_t* end = data + 28 + bytes;
+    const uint8_t* p = data + 28;
+    for (int64_t i = 0; i < count && p < end; ++i) {
+        int32_t body[28] = {}, common[6] = {}, extra[27] = {};
+        uint8_t key[32] = {};
+        const int used = DecodeMaskedQuoteRecord(p, static_cast<size_t>(end - p), body, common, key, extra, mask1,
+                                                 mask2);
+        if (used < 1) break;
+        p += sizeof(StockCode) + used;
+        const StockCode code = Get<StockCode>(key + 16);
+        cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) {
+            entry.UpdateAllSeries(reinterpret_cast<const uint8_t*>(body), reinterpret_cast<const uint8_t*>(common));
+        });
+    }
+    return true;
 }
 
 // Downloaded files and commentary items are filed by their own parts; until

@@ -71,6 +71,10 @@ public:
     static void StoreTrendAnswer(const uint8_t* answer, int length);
     static int WriteFenTrend(const StockCode* code, const uint8_t* body, const uint8_t* common, const uint8_t* ticks,
                              int tickCount, const uint8_t* minutes, int minuteCount);
+    // Pushed quotes into the quote caches; false when the answer carries
+    // none (or is dropped as bad).
+    static bool StoreCompactPushes(const uint8_t* answer, int length);
+    static bool StoreMaskedPushes(const uint8_t* answer, int length);
     // Hooks for the downloaded-file and commentary answers.
     virtual void StoreDownloadedFile(const uint8_t* answer, int length);
     virtual void StoreCommentary(const uint8_t* answer, int length);

@@ -209,7 +209,11 @@ int QuoteCacheEntry::DecideBar(BarRecord& bar, const uint8_t* body, int tradingM
         if (!stepEnd && !(kind == kPeriodMultiple && sub == 2)) bar.m_dwDate = BarDateFor(quoteTime, kind, sub);
         bar.m_nClose = q.latest;
         if (kind == kPeriodDay) {
-            bar.m_nHigh = q.high, bar.m_nLow = q.low;
+            // Pushes that carry only the latest price leave the day's range.
+            if (q.high > 0) bar.m_nHigh = q.high;
+            if (q.low > 0) bar.m_nLow = q.low;
+            if (q.latest > bar.m_nHigh) bar.m_nHigh = q.latest;
+            if (q.latest < bar.m_nLow) bar.m_nLow = q.latest;
         } else if (s.bars.size() > 1 || intraday) {
             if (q.latest > bar.m_nHigh) bar.m_nHigh = q.latest;
             if (q.latest < bar.m_nLow) bar.m_nLow = q.latest;

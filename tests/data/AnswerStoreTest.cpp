@@ -158,3 +158,62 @@ TEST_F(AnswerStoreTest, TrendAnswersMergeIntoTheBlock) {
     EXPECT_EQ(block.GetData()[432 + 12], 'p');
     EXPECT_EQ(block.GetData()[0], 8);  // ticks kept
 }
+
+TEST_F(AnswerStoreTest, PushedQuotesUpdateTheCachedSeries) {
+    BarRequestHead day{};
+    day.m_nPeriod = 1;
+    day.m_nKind = kDataDayBars;
+    day.m_code = kStock;
+    auto bars = storefixtures::BarsOn({20240104, 20240105});
+    for (BarRecord& b : bars) b.m_nOpen = b.m_nHigh = b.m_nLow = b.m_nClose = 1000;
+    GetQuoteCache(4)->StoreSeries(&kStock, &day, bars.data(), 2);
+    auto lastBar = [&] {
+        std::vector<BarRecord> out;
+        EXPECT_TRUE(GetQuoteCache(4)->CopySeries(&kStock, &day, out));
+        return out.empty() ? BarRecord{} : out.back();
+    };
+
+    // Compact: minute, seconds, time, latest, volume, amount; the first
+    // only sets the totals.
+    std::string compact = Head(0x0A10, kStock, 4);
+    const int32_t n = 2;
+    std::memcpy(compact.data() + 16, &n, 4);
+    for (const int32_t latest : {1010, 1050}) {
+        Append(compact, int16_t{10});
+        Append(compact, int16_t{0});
+        Append(compact, int32_t{0});
+        Append(compact, latest);
+        Append(compact, latest * 100);
+        Append(compact, latest * 1000);
+    }
+    Store(compact);
+    EXPECT_EQ(lastBar().m_nClose, 1050);
+    EXPECT_EQ(lastBar().m_nHigh, 1050);
+    EXPECT_EQ(lastBar().m_nLow, 1000);
+    EXPECT_EQ(Notices(), std::vector<int>{1});
+
+    // Field masks: latest and volume after each code (16-byte records).
+    auto masked = [&](uint32_t mask1, std::vector<int32_t> latest, int32_t bytes = -1) {
+        std::string a = Head(0x0A0F, kStock, 4);
+        a.resize(16);
+        Append(a, mask1);
+        Append(a, uint32_t{0});
+        const int32_t length = bytes >= 0 ? bytes : static_cast<int32_t>(latest.size() * 16);
+        Append(a, length);
+        for (const int32_t v : latest) {
+            Append(a, kStock);
+            Append(a, v);
+            Append(a, v * 200);
+        }
+        return a;
+    };
+    Notices().clear();
+    Store(masked(0x18, {990, 1020}));
+    EXPECT_EQ(lastBar().m_nClose, 1020);
+    EXPECT_EQ(lastBar().m_nLow, 990);
+    // Undecodable records, and a byte length past the answer, change nothing.
+    Store(masked(0, {900}));
+    Store(masked(0x18, {900}, 32));
+    EXPECT_EQ(lastBar().m_nClose, 1020);
+    EXPECT_EQ(Notices(), (std::vector<int>{1, 1}));
+}
