@@ -616,9 +616,7 @@ CString CVqDataSource::BuildArrayKey(int32_t first, int32_t second) const {
 int CVqDataSource::LookupNamedArray(const int32_t* arrayObject) {
     if (!arrayObject) return 0;
     const CString key = BuildArrayKey(arrayObject[0], arrayObject[2]);
-    if (m_mapNamedArrays.count(key)) return 0;
-    m_mapNamedArrays[key] = arrayObject;
-    return 1;
+    return m_setNamedArrays.insert(key).second ? 1 : 0;
 }
 
 int CVqDataSource::SetDataBlock(WORD key, const void* data, int size) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -187,7 +188,7 @@ private:
     int32_t m_nMultiParam2 = -1;
     int32_t m_nMultiParam1 = -1;
     FormulaNumber m_ExtraUnit{1000.0};
-    std::map<CString, const void*> m_mapNamedArrays;  // not owned
+    std::set<CString> m_setNamedArrays;  // keys only: the callers' records are not kept
     CValueBuffer m_mapKindArrays[9];                  // indexed by kind 1..8 (slot 0 unused)
     int32_t m_nBarCount = 0;
     const BarRecord* m_pBars = nullptr;               // the caller's bars (not owned)

@@ -22,7 +22,7 @@ enum FormulaDataRequest : int {
     kRequestQuote = 0x10007,          // code text -> const RealtimeQuote* (the real-time record) or 0
     kRequestFindStock = 0x10008,      // const StockCode* -> const StockInfo* or 0
     kRequestInBlock = 0x10009,        // const BlockQuery* -> 1 when the stock is in the block
-    kRequestExternal = 0x1000A,       // record with the stock request from byte 4 -> 0
+    kRequestExternal = 0x1000A,       // TradeRequest -> const TradeRequest* answer or 0 (AnswerTradeRequest)
 };
 
 class IFormulaDataHost {

@@ -33,6 +33,7 @@
 #include "formula/functions/StyleConstants.h"
 #include "formula/functions/SysSetFunction.h"
 #include "formula/functions/TextOutputFunctions.h"
+#include "formula/functions/TradingFunctions.h"
 #include "formula/functions/TimeFunctions.h"
 #include "formula/functions/TurningPoints.h"
 #include "formula/functions/WeightedStopLines.h"
@@ -349,24 +350,24 @@ const TableRow kTable[] = {
     {0, "SETLBOUND", 2, EvalSetLBound, 21, false},  // 288 stock/block texts
     {0, "LBOUND", 1, EvalLBound, 21, false},  // 289 stock/block texts
     {0, "UBOUND", 1, EvalUBound, 21, false},  // 290 stock/block texts
-    {0, "TBUYHOLD", 0, PlaceholderEvaluator, 23, true},  // 291 trading account
-    {0, "TBUYK", 3, PlaceholderEvaluator, 23, true},  // 292 trading requests
-    {0, "TBUYP", 3, PlaceholderEvaluator, 23, true},  // 293 trading requests
-    {0, "TBUYPRICE", 0, PlaceholderEvaluator, 23, true},  // 294 trading account
-    {0, "TCANCEL", 2, PlaceholderEvaluator, 23, true},  // 295 trading requests
-    {0, "TCASH", 0, PlaceholderEvaluator, 23, false},  // 296 trading account
-    {0, "TCONFIRM", 1, PlaceholderEvaluator, 23, false},  // 297 trading requests
-    {0, "TDPRICE", 3, PlaceholderEvaluator, 23, false},  // 298 trading account
-    {0, "TDVOL", 3, PlaceholderEvaluator, 23, false},  // 299 trading account
-    {0, "TEQUITY", 0, PlaceholderEvaluator, 23, false},  // 300 trading account
-    {0, "TMARGIN", 0, PlaceholderEvaluator, 23, false},  // 301 trading account
-    {0, "TMPL", 0, PlaceholderEvaluator, 23, true},  // 302 trading account
-    {0, "TOPENPROFIT", 0, PlaceholderEvaluator, 23, true},  // 303 trading account
-    {0, "TSELLHOLD", 0, PlaceholderEvaluator, 23, true},  // 304 trading account
-    {0, "TSELLK", 3, PlaceholderEvaluator, 23, true},  // 305 trading requests
-    {0, "TSELLP", 3, PlaceholderEvaluator, 23, true},  // 306 trading requests
-    {0, "TSELLPRICE", 0, PlaceholderEvaluator, 23, true},  // 307 trading account
-    {0, "TTOTALPROFIT", 0, PlaceholderEvaluator, 23, false},  // 308 trading account
+    {0, "TBUYHOLD", 0, EvalTBuyHold, 23, true},  // 291 trading account
+    {0, "TBUYK", 3, EvalTBuyK, 23, true},  // 292 trading requests
+    {0, "TBUYP", 3, EvalTBuyP, 23, true},  // 293 trading requests
+    {0, "TBUYPRICE", 0, EvalTBuyPrice, 23, true},  // 294 trading account
+    {0, "TCANCEL", 2, EvalTCancel, 23, true},  // 295 trading requests
+    {0, "TCASH", 0, EvalTCash, 23, false},  // 296 trading account
+    {0, "TCONFIRM", 1, EvalTConfirm, 23, false},  // 297 trading requests
+    {0, "TDPRICE", 3, EvalTDPrice, 23, false},  // 298 trading account
+    {0, "TDVOL", 3, EvalTDVol, 23, false},  // 299 trading account
+    {0, "TEQUITY", 0, EvalTEquity, 23, false},  // 300 trading account
+    {0, "TMARGIN", 0, EvalTMargin, 23, false},  // 301 trading account
+    {0, "TMPL", 0, EvalTMpl, 23, true},  // 302 trading account
+    {0, "TOPENPROFIT", 0, EvalTOpenProfit, 23, true},  // 303 trading account
+    {0, "TSELLHOLD", 0, EvalTSellHold, 23, true},  // 304 trading account
+    {0, "TSELLK", 3, EvalTSellK, 23, true},  // 305 trading requests
+    {0, "TSELLP", 3, EvalTSellP, 23, true},  // 306 trading requests
+    {0, "TSELLPRICE", 0, EvalTSellPrice, 23, true},  // 307 trading account
+    {0, "TTOTALPROFIT", 0, EvalTTotalProfit, 23, false},  // 308 trading account
 };
 
 constexpr int kFirstBatchCount = 194;

@@ -1,0 +1,25 @@
+// Program trading: orders that fire at most once per bar (TBUYK, TBUYP,
+// TSELLK, TSELLP, TCANCEL; TCONFIRM sends nothing) and account queries that
+// fill every bar with the trading program's answer.
+#pragma once
+
+#include "formula/functions/MarketDataFunctions.h"
+
+CORVEL_DECLARE_EVALUATOR(EvalTBuyK);
+CORVEL_DECLARE_EVALUATOR(EvalTBuyP);
+CORVEL_DECLARE_EVALUATOR(EvalTSellK);
+CORVEL_DECLARE_EVALUATOR(EvalTSellP);
+CORVEL_DECLARE_EVALUATOR(EvalTCancel);
+CORVEL_DECLARE_EVALUATOR(EvalTConfirm);
+CORVEL_DECLARE_EVALUATOR(EvalTBuyHold);
+CORVEL_DECLARE_EVALUATOR(EvalTBuyPrice);
+CORVEL_DECLARE_EVALUATOR(EvalTMpl);
+CORVEL_DECLARE_EVALUATOR(EvalTOpenProfit);
+CORVEL_DECLARE_EVALUATOR(EvalTSellHold);
+CORVEL_DECLARE_EVALUATOR(EvalTSellPrice);
+CORVEL_DECLARE_EVALUATOR(EvalTCash);
+CORVEL_DECLARE_EVALUATOR(EvalTEquity);
+CORVEL_DECLARE_EVALUATOR(EvalTMargin);
+CORVEL_DECLARE_EVALUATOR(EvalTTotalProfit);
+CORVEL_DECLARE_EVALUATOR(EvalTDPrice);
+CORVEL_DECLARE_EVALUATOR(EvalTDVol);
