@@ -50,7 +50,7 @@ TEST_F(TradingFunctionsTest, AnOrderFiresOncePerBar) {
     const TradeRequest& r = sent[0];
     EXPECT_EQ(r.m_nKind, kTradeBuyK);
     EXPECT_EQ(r.m_nVolume, 100);
-    EXPECT_EQ(r.m_dPrice, Field(4, 4));
+    EXPECT_EQ(double{r.m_dPrice}, Field(4, 4));  // a packed field: read by value
     EXPECT_EQ(r.m_nParam, 1);
     EXPECT_EQ(r.m_nLink, 7);
     EXPECT_EQ(r.m_nWindow, 0);
@@ -106,7 +106,7 @@ TEST_F(TradingFunctionsTest, OrderArguments) {
         EXPECT_EQ(sent[0].m_nKind, c.kind) << c.formula;
         EXPECT_EQ(sent[0].m_nParam, c.param) << c.formula;
         EXPECT_EQ(sent[0].m_nVolume, c.volume) << c.formula;
-        EXPECT_EQ(sent[0].m_dPrice, c.price) << c.formula;
+        EXPECT_EQ(double{sent[0].m_dPrice}, c.price) << c.formula;
     }
 }
 
