@@ -77,7 +77,10 @@ CString CRichTooltip::ReadTextRun(const CString& text, int& pos) {
     return CString(std::move(run));
 }
 
-CString CRichTooltip::ReadTagName(const CString& text, int& pos) {
+// A tag name and an attribute name end at a space after the name, at "=" or
+// at ">"; line feeds and tabs are skipped inside both. Only a tag that starts
+// with a line feed or tab is named by that character.
+static CString ReadMarkupName(const CString& text, int& pos, bool breakNamesTag) {
     const int len = text.GetLength();
     std::string name;
     while (pos < len) {
@@ -86,7 +89,7 @@ CString CRichTooltip::ReadTagName(const CString& text, int& pos) {
             ++pos;
         } else if (IsLineBreakOrTab(c)) {
             ++pos;
-            if (name.empty()) return CString(std::string(1, c));
+            if (breakNamesTag && name.empty()) return CString(std::string(1, c));
         } else if (c == ' ') {
             ++pos;
             if (!name.empty()) break;
@@ -100,25 +103,9 @@ CString CRichTooltip::ReadTagName(const CString& text, int& pos) {
     return CString(std::move(name));
 }
 
-CString CRichTooltip::ReadAttributeName(const CString& text, int& pos) {
-    const int len = text.GetLength();
-    std::string name;
-    while (pos < len) {
-        const char c = text[pos];
-        if (c == '\r' || IsLineBreakOrTab(c)) {
-            ++pos;
-        } else if (c == ' ') {
-            ++pos;
-            if (!name.empty()) break;
-        } else if (c == '=' || c == '>') {
-            break;
-        } else {
-            name += c;
-            ++pos;
-        }
-    }
-    return CString(std::move(name));
-}
+CString CRichTooltip::ReadTagName(const CString& text, int& pos) { return ReadMarkupName(text, pos, true); }
+
+CString CRichTooltip::ReadAttributeName(const CString& text, int& pos) { return ReadMarkupName(text, pos, false); }
 
 CString CRichTooltip::ReadAttributeValue(const CString& text, int& pos) {
     const int len = text.GetLength();
