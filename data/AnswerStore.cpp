@@ -20,14 +20,9 @@
 #include "data/MarketRegistry.h"
 #include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
+#include "platform/ByteReader.h"
 
 namespace {
-template <typename T>
-T Get(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // A view of one answer: reads past its length fail.
 struct Answer {
@@ -71,7 +66,7 @@ const StockInfo* CVqDisk::GetAnswerStock(const uint8_t* answer, int length) {
         Drop("数据头错误");
         return nullptr;
     }
-    const StockCode code = Get<StockCode>(answer + 8);
+    const StockCode code = LoadUnaligned<StockCode>(answer + 8);
     if (code.m_wMarket == 0) return nullptr;
     return FindStock(&code, false);
 }
@@ -90,22 +85,22 @@ int CVqDisk::WriteFenBlock(const StockCode* code, const void* block, int length,
 void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     if (!data || length < 20) return;
     const Answer a{data, length};
-    const uint16_t type = Get<uint16_t>(data);
+    const uint16_t type = LoadUnaligned<uint16_t>(data);
     switch (type) {
     case 0x0201: case 0x0203: case 0x0A01: {
-        const int64_t count = type == 0x0A01 ? Get<int32_t>(data + 16) : Get<int16_t>(data + 16);
+        const int64_t count = type == 0x0A01 ? LoadUnaligned<int32_t>(data + 16) : LoadUnaligned<int16_t>(data + 16);
         // The whole walk is checked before anything is written.
         std::vector<std::pair<const uint8_t*, int>> records;
         const uint8_t* position = data + 20;
         for (int64_t i = 0; i < count; ++i) {
             if (!a.Has(position - data, kRealtimeRecordHead)) return Drop("记录超出应答");
-            const int body = RealtimeBodySize(Get<StockCode>(position));
+            const int body = RealtimeBodySize(LoadUnaligned<StockCode>(position));
             if (body <= 0 || !a.Has(position - data, kRealtimeRecordHead + body)) return Drop("记录超出应答");
             records.emplace_back(position, body);
             position += kRealtimeRecordHead + body;
         }
         for (const auto& [record, body] : records) {
-            const StockCode code = Get<StockCode>(record);
+            const StockCode code = LoadUnaligned<StockCode>(record);
             WriteFenSlotPart(&code, record + kRealtimeRecordHead, 24, std::min(body, 270));
             WriteFenSlotPart(&code, record + 8, 0, 24);
         }
@@ -113,13 +108,13 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     }
     case 0x0205: {
         if (!a.Has(16, 8)) return;
-        const int16_t mask = Get<int16_t>(data + 16), count = Get<int16_t>(data + 18);
+        const int16_t mask = LoadUnaligned<int16_t>(data + 16), count = LoadUnaligned<int16_t>(data + 18);
         if (count < 1 || mask < 1) return;
         const int64_t bytes = int64_t{std::popcount(static_cast<uint16_t>(mask))} * count * 16;
         if (!a.Has(24, bytes)) return Drop("统计数据超出应答");
-        const StockCode code = Get<StockCode>(data + 8);
+        const StockCode code = LoadUnaligned<StockCode>(data + 8);
         const CString path =
-            BuildOtherFilePath(code.m_wMarket, 0x0205) + CString::Formatted("%d", Get<int16_t>(data + 22));
+            BuildOtherFilePath(code.m_wMarket, 0x0205) + CString::Formatted("%d", LoadUnaligned<int16_t>(data + 22));
         ReplaceFile(path, data, 24, data + 24, bytes);
         return;
     }
@@ -130,7 +125,7 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     case 0x0304: {
         const StockInfo* stock = GetAnswerStock(data, length);
         if (!stock || !a.Has(136, 2)) return;
-        const int64_t records = Get<int16_t>(data + 136);
+        const int64_t records = LoadUnaligned<int16_t>(data + 136);
         if (records < 0 || !a.Has(140, records * 20) || !a.Has(0, 160)) return Drop("分时数据超出应答");
         // The whole file is the answer: no older, longer tail stays behind.
         ReplaceFile(BuildDataFilePath(&stock->m_code, kDataTrend, 0, "", nullptr), data, 160, data + 140,
@@ -143,7 +138,7 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         int64_t count, start;
         if (type == 0x0305) {
             if (!a.Has(16, 140)) return;
-            count = Get<int16_t>(data + 152);
+            count = LoadUnaligned<int16_t>(data + 152);
             start = 156;
             const int body = RealtimeBodySize(stock->m_code);
             if (!a.Has(40, body)) return;
@@ -151,7 +146,7 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
             WriteFenSlotPart(&stock->m_code, data + 40, 24, std::min(body, 270));
             WriteFenSlotPart(&stock->m_code, data + 16, 0, 24);
         } else {
-            count = Get<int16_t>(data + 16);
+            count = LoadUnaligned<int16_t>(data + 16);
             start = 20;
         }
         const int size = type == 0x0605 ? 16 : 24;
@@ -169,9 +164,9 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         const StockInfo* stock = GetAnswerStock(data, length);
         if (!stock || !a.Has(20, 8)) return;
         const int32_t today = MarketDate(stock->m_code);
-        int32_t date = Get<int32_t>(data + 20);
+        int32_t date = LoadUnaligned<int32_t>(data + 20);
         if (date == 0) date = today;
-        const int64_t count = Get<int32_t>(data + 24);
+        const int64_t count = LoadUnaligned<int32_t>(data + 24);
         if (count < 0 || count > 0xFFFF || !a.Has(28, count * 96)) return Drop("买卖队列超出应答");
         CKeyedRecordFile file(BuildDataFilePath(&stock->m_code, kDataBso, 0, "", nullptr), 20031001);
         if (!file.Load()) return;
@@ -184,21 +179,21 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     }
     case 0x040C: case 0x040F: {
         if (!a.Has(16, 24)) return;
-        const int64_t count = Get<int32_t>(data + 36);
+        const int64_t count = LoadUnaligned<int32_t>(data + 36);
         if (count <= 0) return;
         if (!a.Has(40, count * 40)) return Drop("K线超出应答");
-        const BarRequestHead request = Get<BarRequestHead>(data + 16);
+        const BarRequestHead request = LoadUnaligned<BarRequestHead>(data + 16);
         std::vector<BarRecord> bars(static_cast<size_t>(count));
         std::memcpy(bars.data(), data + 40, bars.size() * sizeof(BarRecord));
-        const StockCode code = Get<StockCode>(data + 28);
-        GetQuoteCache(Get<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
+        const StockCode code = LoadUnaligned<StockCode>(data + 28);
+        GetQuoteCache(LoadUnaligned<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
         NotifyFormulaMonitors(1, data);
         return;
     }
     case 0x0802: {
         const StockInfo* stock = GetAnswerStock(data, length);
         if (!stock) return;
-        const int64_t count = Get<int16_t>(data + 16);
+        const int64_t count = LoadUnaligned<int16_t>(data + 16);
         if (count < 0 || !a.Has(20, count * 160)) return Drop("财务数据超出应答");
         ReplaceFile(BuildDataFilePath(&stock->m_code, kDataFinance, 0, "", nullptr), nullptr, 0, data + 20,
                     count * 160);
@@ -206,7 +201,7 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
     }
     case 0x0901: {
         if (!a.Has(144, 2)) return;
-        const int64_t count = Get<uint16_t>(data + 144);
+        const int64_t count = LoadUnaligned<uint16_t>(data + 144);
         if (!a.Has(148, count * 24)) return Drop("市场统计超出应答");
         if (count > 0) CMssFile().Write(data + 148, static_cast<int16_t>(std::min<int64_t>(count, 32767)));
         return;
@@ -224,19 +219,19 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         if (StoreCompactPushes(data, length)) NotifyFormulaMonitors(1, data);
         return;
     case 0x0D07:
-        if (a.Has(16, 2) && (Get<uint16_t>(data + 16) == 0x1400 || Get<uint16_t>(data + 16) == 0x1401))
+        if (a.Has(16, 2) && (LoadUnaligned<uint16_t>(data + 16) == 0x1400 || LoadUnaligned<uint16_t>(data + 16) == 0x1401))
             NotifyFormulaMonitors(3, data);
         return;
     case 0x1400: case 0x1401: {
         if (!a.Has(16, 28)) return;
-        const int64_t count = Get<int32_t>(data + 40);
+        const int64_t count = LoadUnaligned<int32_t>(data + 40);
         if (count < 1) return;
         if (!a.Has(44, count * 40)) return Drop("K线超出应答");
-        const BarRequestHead request = Get<BarRequestHead>(data + 16);
+        const BarRequestHead request = LoadUnaligned<BarRequestHead>(data + 16);
         std::vector<BarRecord> bars(static_cast<size_t>(count));
         std::memcpy(bars.data(), data + 44, bars.size() * sizeof(BarRecord));
-        const StockCode code = Get<StockCode>(data + 28);
-        GetQuoteCache(Get<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
+        const StockCode code = LoadUnaligned<StockCode>(data + 28);
+        GetQuoteCache(LoadUnaligned<int32_t>(data + 4))->StoreSeries(&code, &request, bars.data(), static_cast<int>(count));
         NotifyFormulaMonitors(2, data);
         return;
     }
@@ -249,14 +244,14 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
 bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
     const Answer a{data, length};
     if (!a.Has(16, 4)) return false;
-    const int64_t count = Get<int32_t>(data + 16);
+    const int64_t count = LoadUnaligned<int32_t>(data + 16);
     if (count <= 0) return false;
     if (!a.Has(20, count * 20)) {
         Drop("推送行情超出应答");
         return false;
     }
-    const StockCode code = Get<StockCode>(data + 8);
-    QuoteCache* cache = GetQuoteCache(Get<int32_t>(data + 4));
+    const StockCode code = LoadUnaligned<StockCode>(data + 8);
+    QuoteCache* cache = GetQuoteCache(LoadUnaligned<int32_t>(data + 4));
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t* r = data + 20 + i * 20;
         uint8_t common[24] = {}, body[112] = {};
@@ -264,7 +259,7 @@ bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
         std::memcpy(common + 4, r + 12, 4);
         std::memcpy(common + 20, r + 4, 4);
         std::memcpy(body + 12, r + 8, 8);  // latest price and total volume
-        const float amount = static_cast<float>(Get<int32_t>(r + 16));
+        const float amount = static_cast<float>(LoadUnaligned<int32_t>(r + 16));
         std::memcpy(body + 20, &amount, 4);
         cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) { entry.UpdateChangedSeries(body, common); });
     }
@@ -276,16 +271,16 @@ bool CVqDisk::StoreCompactPushes(const uint8_t* data, int length) {
 bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
     const Answer a{data, length};
     if (!a.Has(16, 12)) return false;
-    const int64_t bytes = Get<int32_t>(data + 24);
+    const int64_t bytes = LoadUnaligned<int32_t>(data + 24);
     if (bytes == 0) return false;
     if (!a.Has(28, bytes)) {
         Drop("推送行情超出应答");
         return false;
     }
-    const uint32_t mask1 = Get<uint32_t>(data + 16), mask2 = Get<uint32_t>(data + 20);
+    const uint32_t mask1 = LoadUnaligned<uint32_t>(data + 16), mask2 = LoadUnaligned<uint32_t>(data + 20);
     const int64_t size = 8 + 4 * (std::popcount(mask1) + std::popcount(mask2));
     const int64_t count = bytes / size;
-    QuoteCache* cache = GetQuoteCache(Get<int32_t>(data + 4));
+    QuoteCache* cache = GetQuoteCache(LoadUnaligned<int32_t>(data + 4));
     const uint8_t* end = data + 28 + bytes;
     const uint8_t* p = data + 28;
     for (int64_t i = 0; i < count && p < end; ++i) {
@@ -295,7 +290,7 @@ bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
                                                  mask2);
         if (used < 1) break;
         p += sizeof(StockCode) + used;
-        const StockCode code = Get<StockCode>(key + 16);
+        const StockCode code = LoadUnaligned<StockCode>(key + 16);
         cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) {
             entry.UpdateAllSeries(reinterpret_cast<const uint8_t*>(body), reinterpret_cast<const uint8_t*>(common));
         });

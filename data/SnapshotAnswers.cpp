@@ -14,22 +14,13 @@
 #include "data/MarketRegistry.h"
 #include "data/QuoteSortValues.h"
 #include "data/SnapshotFiles.h"
+#include "platform/ByteReader.h"
 
 namespace {
 constexpr int kHead = 20;
 constexpr int kAnswerRecordRoom = 296;  // the most a real-time answer record takes
 constexpr int kRowBody = 112;
 
-template <typename T>
-T Get(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <typename T>
-void Put(uint8_t* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
 
 const uint8_t* Body(const RequestHeader* request) { return reinterpret_cast<const uint8_t*>(request) + kHead; }
 
@@ -68,17 +59,17 @@ bool CollectRows(CFenFile* file, int16_t selector, const uint8_t* codes, int cod
     ByteBuffer* area = file->ReadIndexArea(&entries);
     if (!area || entries <= 0) return false;
     if (selector == 2048) {
-        for (int i = 0; i < codeCount; ++i) AddListed(rows, Get<StockCode>(codes + 8 * i));
+        for (int i = 0; i < codeCount; ++i) AddListed(rows, LoadUnaligned<StockCode>(codes + 8 * i));
     } else if (selector == 1024) {
         GlobalMemoryBuffer buffer;
         const int n = ReadBlockFileCodes(buffer, blockName);
         const uint8_t* p = buffer.Lock();
-        for (int i = 0; p && i < n && 8 * (i + 1) <= buffer.GetSize(); ++i) AddListed(rows, Get<StockCode>(p + 8 * i));
+        for (int i = 0; p && i < n && 8 * (i + 1) <= buffer.GetSize(); ++i) AddListed(rows, LoadUnaligned<StockCode>(p + 8 * i));
     } else {
         const std::vector<uint8_t> copy(area->GetData(), area->GetData() + area->GetSize());
         for (int i = 0; i < entries; ++i) {
             const uint8_t* entry = copy.data() + static_cast<size_t>(i) * CFenFileBase::kEntrySize;
-            const StockCode code = Get<StockCode>(entry);
+            const StockCode code = LoadUnaligned<StockCode>(entry);
             if (!EntryMatches(code.m_wMarket, static_cast<MarketType>(selector))) continue;
             rows.push_back({code, std::vector<uint8_t>(entry + 8, entry + 8 + kFenSlotSize)});
         }
@@ -90,7 +81,7 @@ bool CollectRows(CFenFile* file, int16_t selector, const uint8_t* codes, int cod
 // 112 bytes of the body at 32.
 void MakeRankingRow(int32_t column, uint8_t* row, const StockCode& code, const uint8_t* slot) {
     std::memset(row, 0, kRankingRowSize);
-    Put(row + 16, code);
+    StoreUnaligned(row + 16, code);
     int32_t reference = 0;
     const StockInfo* stock = FindStock(&code, false);
     switch (column) {
@@ -98,16 +89,16 @@ void MakeRankingRow(int32_t column, uint8_t* row, const StockCode& code, const u
         reference = stock ? stock->m_lPrevClose : 0;
         break;
     case 10060: case 10123: reference = stock ? stock->m_lAvgVolume5 : 0; break;
-    case 10052: reference = Get<int32_t>(slot + 20); break;
+    case 10052: reference = LoadUnaligned<int32_t>(slot + 20); break;
     default: break;
     }
-    Put(row + 24, reference);
+    StoreUnaligned(row + 24, reference);
     std::memcpy(row + 32, slot + kSlotBodyOffset, kRowBody);
 }
 
 // The report fields the masks select, placed one 32-bit value per set bit.
 int PackReportFields(uint8_t* out, const uint8_t* row, const uint8_t* extra, uint32_t first, uint32_t second) {
-    const StockCode code = Get<StockCode>(row + 16);
+    const StockCode code = LoadUnaligned<StockCode>(row + 16);
     if ((first == 0 && second == 0) || (code.m_wMarket & 0xFFF0) == 0x4000) return 0;
     int placed = 0;
     for (int bit = 0; bit < 32; ++bit) {
@@ -130,7 +121,7 @@ int PackReportFields(uint8_t* out, const uint8_t* row, const uint8_t* extra, uin
 // The stock's data block; the minute count behind the tick area (0 for a
 // block under 432 bytes).
 bool ReadTrendBlock(const RequestHeader* request, ByteBuffer& block, uint8_t* slot, int* minutes) {
-    const StockCode code = Get<StockCode>(Body(request));
+    const StockCode code = LoadUnaligned<StockCode>(Body(request));
     CFenFile* file = GetFenFileOfStock(&code);
     if (!file || !file->ReadBlock(&code, block, slot, kFenSlotSize)) return false;
     const int length = block.GetSize();
@@ -152,8 +143,8 @@ int CVqDisk::ReadFenRecord(const StockCode* code, uint8_t* slot) {
 void CVqDisk::AnswerMajorIndexes(const RequestHeader* request) {
     if (request && request->m_wType != 0x0101) return;
     uint8_t answer[84] = {};
-    Put<uint16_t>(answer, 0x0A02);
-    Put<int16_t>(answer + 16, 2);
+    StoreUnaligned<uint16_t>(answer, 0x0A02);
+    StoreUnaligned<int16_t>(answer + 16, 2);
     int item = 0;
     for (int number : {18, 27}) {
         const StockInfo* index = GetMajorIndexStock(number);
@@ -161,7 +152,7 @@ void CVqDisk::AnswerMajorIndexes(const RequestHeader* request) {
         if (!GetMarketInfoOfType(index->m_code.m_wMarket)) return;
         if (!GetFenFileOfStock(&index->m_code)) continue;
         uint8_t* out = answer + 20 + 32 * item++;
-        Put(out, index->m_code);
+        StoreUnaligned(out, index->m_code);
         uint8_t slot[kFenSlotSize];
         if (!ReadFenRecord(&index->m_code, slot)) continue;
         const uint8_t* body = slot + kSlotBodyOffset;
@@ -191,14 +182,14 @@ void CVqDisk::AnswerQuotes(const RequestHeader* request, int length) {
     const int capacity = kHead + kAnswerRecordRoom * (count + 1);
     std::vector<uint8_t> answer(static_cast<size_t>(capacity), 0);
     MakeAnswerHead(answer.data(), request);
-    Put<int16_t>(answer.data() + 16, static_cast<int16_t>(count));
+    StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(count));
     int running = 0;
     for (int i = 0; i < count && running < capacity - kHead; ++i) {
-        const StockCode code = Get<StockCode>(Body(request) + 8 * i);
+        const StockCode code = LoadUnaligned<StockCode>(Body(request) + 8 * i);
         uint8_t* record = answer.data() + kHead + running;
         const int bodySize = RealtimeBodySize(code);
         if (bodySize <= 0) continue;  // a class without a body takes no record
-        Put(record, code);
+        StoreUnaligned(record, code);
         uint8_t slot[kFenSlotSize];
         if (ReadFenRecord(&code, slot)) {
             std::memcpy(record + 8, slot + kSlotCommonOffset, kCommonRecordSize);
@@ -213,9 +204,9 @@ void CVqDisk::AnswerQuotes(const RequestHeader* request, int length) {
 void CVqDisk::AnswerReport(const RequestHeader* request, int length) {
     if (!CheckRequest(request, 20, 0) || length < kHead + 12) return;
     const uint8_t* body = Body(request);
-    const uint32_t first = Get<uint32_t>(body), second = Get<uint32_t>(body + 4);
-    const int16_t selector = Get<int16_t>(body + 8);
-    const int codeCount = Get<int16_t>(body + 10);
+    const uint32_t first = LoadUnaligned<uint32_t>(body), second = LoadUnaligned<uint32_t>(body + 4);
+    const int16_t selector = LoadUnaligned<int16_t>(body + 8);
+    const int codeCount = LoadUnaligned<int16_t>(body + 10);
     if (selector == 2048 && (codeCount < 0 || kHead + 12 + 8 * codeCount > length)) return;
     char blockName[64] = {};
     if (selector == 1024) {
@@ -230,14 +221,14 @@ void CVqDisk::AnswerReport(const RequestHeader* request, int length) {
     const int rowSize = 8 + 4 * std::popcount(first) + 4 * std::popcount(second);
     std::vector<uint8_t> answer(28 + rows.size() * static_cast<size_t>(rowSize), 0);
     MakeAnswerHead(answer.data(), request);
-    Put(answer.data() + 16, first);
-    Put(answer.data() + 20, second);
-    Put<int32_t>(answer.data() + 24, static_cast<int32_t>(rows.size()) * rowSize);
+    StoreUnaligned(answer.data() + 16, first);
+    StoreUnaligned(answer.data() + 20, second);
+    StoreUnaligned<int32_t>(answer.data() + 24, static_cast<int32_t>(rows.size()) * rowSize);
     uint8_t row[kRankingRowSize];
     for (size_t i = 0; i < rows.size(); ++i) {
         uint8_t* out = answer.data() + 28 + i * static_cast<size_t>(rowSize);
         MakeRankingRow(0, row, rows[i].code, rows[i].slot.data());
-        Put(out, rows[i].code);
+        StoreUnaligned(out, rows[i].code);
         PackReportFields(out + 8, row, rows[i].slot.data() + kSlotCommonOffset, first, second);
     }
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
@@ -246,12 +237,12 @@ void CVqDisk::AnswerReport(const RequestHeader* request, int length) {
 void CVqDisk::AnswerRanking(const RequestHeader* request, int length) {
     if (!CheckRequest(request, 24, request->m_wType) || length < kHead + 16) return;
     const uint8_t* body = Body(request);
-    const int16_t selector = Get<int16_t>(body);
-    const int firstPosition = Get<int16_t>(body + 2);
-    int window = Get<int16_t>(body + 4);
-    const bool descending = Get<int16_t>(body + 6) != 0;
-    const int16_t column = Get<int16_t>(body + 8);
-    const int codeCount = Get<int16_t>(body + 12);
+    const int16_t selector = LoadUnaligned<int16_t>(body);
+    const int firstPosition = LoadUnaligned<int16_t>(body + 2);
+    int window = LoadUnaligned<int16_t>(body + 4);
+    const bool descending = LoadUnaligned<int16_t>(body + 6) != 0;
+    const int16_t column = LoadUnaligned<int16_t>(body + 8);
+    const int codeCount = LoadUnaligned<int16_t>(body + 12);
     if (firstPosition < 0 || window < 1) return;
     if (selector == 2048 && (codeCount < 0 || kHead + 16 + 8 * codeCount > length)) return;
     char blockName[64] = {};
@@ -289,14 +280,14 @@ void CVqDisk::AnswerRanking(const RequestHeader* request, int length) {
     const int capacity = kHead + kAnswerRecordRoom * (window + 1);
     std::vector<uint8_t> answer(static_cast<size_t>(capacity), 0);
     MakeAnswerHead(answer.data(), request);
-    Put(answer.data() + 8, rows.front().code);
-    Put<int16_t>(answer.data() + 16, static_cast<int16_t>(window));
+    StoreUnaligned(answer.data() + 8, rows.front().code);
+    StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(window));
     int running = 0;
     for (int position = firstPosition; position < end; ++position) {
         const int index = order[static_cast<size_t>(position)];
         const SlotRow& row = rows[static_cast<size_t>(index)];
         uint8_t* record = answer.data() + kHead + running;
-        Put(record, row.code);
+        StoreUnaligned(record, row.code);
         const int bodySize = std::min(RealtimeBodySize(row.code), kRowBody);
         if (position < valued) {
             std::memcpy(record + 8, row.slot.data() + kSlotCommonOffset, kCommonRecordSize);
@@ -325,7 +316,7 @@ void CVqDisk::AnswerMinuteTrend(const RequestHeader* request, int length) {
     if (!ReadTrendBlock(request, block, slot, &n)) return;
     std::vector<uint8_t> answer(156 + static_cast<size_t>(n) * 8, 0);
     MakeAnswerHead(answer.data(), request);
-    Put<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
+    StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
     std::memcpy(answer.data() + 20, slot + kSlotCommonOffset, kCommonRecordSize);
     std::memcpy(answer.data() + 44, slot + kSlotBodyOffset, kRowBody);
     for (int i = 0; i < n; ++i)
@@ -341,7 +332,7 @@ void CVqDisk::AnswerMinutePairs(const RequestHeader* request, int length) {
     if (!ReadTrendBlock(request, block, slot, &n)) return;
     std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * 8, 0);
     MakeAnswerHead(answer.data(), request);
-    Put<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
+    StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
     for (int i = 0; i < n; ++i)
         std::memcpy(answer.data() + 20 + 8 * i, block.GetData() + kFenTickArea + kFenMinuteRecord * i + 12, 8);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
@@ -355,7 +346,7 @@ void CVqDisk::AnswerMinutePrices(const RequestHeader* request, int length) {
     if (!ReadTrendBlock(request, block, slot, &n)) return;
     std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * 4, 0);
     MakeAnswerHead(answer.data(), request);
-    Put<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
+    StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
     for (int i = 0; i < n; ++i)
         std::memcpy(answer.data() + 20 + 4 * i, block.GetData() + kFenTickArea + kFenMinuteRecord * i + 20, 4);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
@@ -373,7 +364,7 @@ void CVqDisk::AnswerMinuteDetail(const RequestHeader* request, int length) {
     std::vector<uint8_t> answer(100 + static_cast<size_t>(n) * static_cast<size_t>(size), 0);
     MakeAnswerHead(answer.data(), request);
     std::memcpy(answer.data() + 16, slot + kSlotBodyOffset, 80);
-    Put<int16_t>(answer.data() + 96, static_cast<int16_t>(n));
+    StoreUnaligned<int16_t>(answer.data() + 96, static_cast<int16_t>(n));
     for (int i = 0; i < n; ++i) {
         const uint8_t* minute = block.GetData() + kFenTickArea + kFenMinuteRecord * i;
         uint8_t* out = answer.data() + 100 + static_cast<size_t>(i) * static_cast<size_t>(size);

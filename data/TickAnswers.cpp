@@ -10,6 +10,7 @@
 #include "data/DataPaths.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
+#include "platform/ByteReader.h"
 
 namespace {
 constexpr int32_t kTickFileType = 20031003;
@@ -17,16 +18,6 @@ constexpr int32_t kSummaryFileType = 20031004;
 constexpr int32_t kBsoFileType = 20031001;
 constexpr int kTickSize = 24;
 
-template <typename T>
-T Get(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <typename T>
-void Put(uint8_t* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
 const uint8_t* Body(const RequestHeader* r) { return reinterpret_cast<const uint8_t*>(r) + 20; }
 
 // The stock's keyed file of the kind, loaded; null when there is no file
@@ -49,8 +40,8 @@ void CVqDisk::AnswerTickGroup(const RequestHeader* request, int length) {
     switch (request->m_wType) {
     case 0x0603: {
         if (length < 20 + 10) return;
-        const StockCode code = Get<StockCode>(Body(request));
-        const int wanted = std::min<int>(Get<uint16_t>(Body(request) + 8), 18);
+        const StockCode code = LoadUnaligned<StockCode>(Body(request));
+        const int wanted = std::min<int>(LoadUnaligned<uint16_t>(Body(request) + 8), 18);
         CFenFile* file = GetFenFileOfStock(&code);
         ByteBuffer block;
         if (!file || !file->ReadBlock(&code, block, nullptr, 0)) return;
@@ -58,7 +49,7 @@ void CVqDisk::AnswerTickGroup(const RequestHeader* request, int length) {
         if (n < 1) return;
         std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * kTickSize, 0);
         MakeAnswerHead(answer.data(), request);
-        Put<int32_t>(answer.data() + 16, n);
+        StoreUnaligned<int32_t>(answer.data() + 16, n);
         std::memcpy(answer.data() + 20, block.GetData(), static_cast<size_t>(n) * kTickSize);
         SendAnswer(answer.data(), static_cast<int>(answer.size()));
         return;
@@ -80,7 +71,7 @@ void CVqDisk::AnswerTicks(const RequestHeader* request, int length) {
         return;
     }
     if (length < 20 + 8) return;
-    const StockCode code = Get<StockCode>(Body(request));
+    const StockCode code = LoadUnaligned<StockCode>(Body(request));
     const int32_t date = MarketDate(code);
     if (!GetMarketInfoOfType(code.m_wMarket)) return;
     auto file = OpenKeyed(code, kDataTicks, kTickFileType);
@@ -88,10 +79,10 @@ void CVqDisk::AnswerTicks(const RequestHeader* request, int length) {
     ByteBuffer read;
     bool ok;
     if (type == 0x0604) {
-        int32_t key = Get<int32_t>(Body(request) + 12);
+        int32_t key = LoadUnaligned<int32_t>(Body(request) + 12);
         if (key <= 0) key = date;
-        ok = file->Read(&read, nullptr, key, Get<int16_t>(Body(request) + 8),
-                        static_cast<int16_t>(Get<uint16_t>(Body(request) + 10)), date);
+        ok = file->Read(&read, nullptr, key, LoadUnaligned<int16_t>(Body(request) + 8),
+                        static_cast<int16_t>(LoadUnaligned<uint16_t>(Body(request) + 10)), date);
     } else {
         ok = file->Read(&read, nullptr, date, -1, 0, date);
     }
@@ -100,7 +91,7 @@ void CVqDisk::AnswerTicks(const RequestHeader* request, int length) {
     if (type == 0x0601 || type == 0x0604) {
         std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * kTickSize, 0);
         MakeAnswerHead(answer.data(), request);
-        Put<int32_t>(answer.data() + 16, n);
+        StoreUnaligned<int32_t>(answer.data() + 16, n);
         if (n > 0) std::memcpy(answer.data() + 20, read.GetData(), static_cast<size_t>(n) * kTickSize);
         SendAnswer(answer.data(), static_cast<int>(answer.size()));
         return;
@@ -108,20 +99,20 @@ void CVqDisk::AnswerTicks(const RequestHeader* request, int length) {
     uint8_t slot[kFenSlotSize];
     if (!ReadFenRecord(&code, slot)) return;
     const uint8_t* body = slot + kSlotBodyOffset;
-    const bool traded = Get<int32_t>(body + 12) >= 1 || Get<uint32_t>(body + 16) != 0 || Get<float>(body + 20) > 0.0005f;
+    const bool traded = LoadUnaligned<int32_t>(body + 12) >= 1 || LoadUnaligned<uint32_t>(body + 16) != 0 || LoadUnaligned<float>(body + 20) > 0.0005f;
     if (n == 0 && !traded) return;
     std::vector<uint8_t> answer(156 + static_cast<size_t>(n) * kTickSize, 0);
     MakeAnswerHead(answer.data(), request);
     std::memcpy(answer.data() + 16, slot + kSlotCommonOffset, kCommonRecordSize);
     std::memcpy(answer.data() + 40, body, 112);
-    Put<int32_t>(answer.data() + 152, n);
+    StoreUnaligned<int32_t>(answer.data() + 152, n);
     if (n > 0) std::memcpy(answer.data() + 156, read.GetData(), static_cast<size_t>(n) * kTickSize);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
 }
 
 void CVqDisk::AnswerTickSummary(const RequestHeader* request, int length) {
     if (!CheckRequest(request, 8, 0x0605) || length < 20 + 8) return;
-    const StockCode code = Get<StockCode>(Body(request));
+    const StockCode code = LoadUnaligned<StockCode>(Body(request));
     auto file = OpenKeyed(code, kDataTickSummary, kSummaryFileType);
     if (!file) return;
     ByteBuffer read;
@@ -130,7 +121,7 @@ void CVqDisk::AnswerTickSummary(const RequestHeader* request, int length) {
     const int n = std::min(read.GetSize() / 16, 32767);
     std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * 16, 0);
     MakeAnswerHead(answer.data(), request);
-    Put<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
+    StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(n));
     if (n > 0) std::memcpy(answer.data() + 20, read.GetData(), static_cast<size_t>(n) * 16);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
 }
@@ -138,23 +129,23 @@ void CVqDisk::AnswerTickSummary(const RequestHeader* request, int length) {
 void CVqDisk::AnswerBso(const RequestHeader* request, int length) {
     if (!CheckRequest(request, 16, 0x0602) || length < 20 + 16) return;
     const uint8_t* body = Body(request);
-    const StockCode code = Get<StockCode>(body);
+    const StockCode code = LoadUnaligned<StockCode>(body);
     auto file = OpenKeyed(code, kDataBso, kBsoFileType);
     if (!file) return;
     ByteBuffer read;
     std::vector<uint8_t> entry(std::max<int>(file->GetHead().m_wEntrySize, 16), 0);
-    const int16_t skip = Get<int16_t>(body + 8);
-    const uint16_t count = Get<uint16_t>(body + 10);
-    if (!file->Read(&read, entry.data(), Get<int32_t>(body + 12), skip, static_cast<int16_t>(count),
+    const int16_t skip = LoadUnaligned<int16_t>(body + 8);
+    const uint16_t count = LoadUnaligned<uint16_t>(body + 10);
+    if (!file->Read(&read, entry.data(), LoadUnaligned<int32_t>(body + 12), skip, static_cast<int16_t>(count),
                     MarketDate(code)))
         return;
     const int n = read.GetSize() / 96;
     std::vector<uint8_t> answer(28 + static_cast<size_t>(n) * 96, 0);
     MakeAnswerHead(answer.data(), request);
-    Put<int16_t>(answer.data() + 16, skip);
-    Put<int16_t>(answer.data() + 18, static_cast<int16_t>(count));
+    StoreUnaligned<int16_t>(answer.data() + 16, skip);
+    StoreUnaligned<int16_t>(answer.data() + 18, static_cast<int16_t>(count));
     std::memcpy(answer.data() + 20, entry.data() + 4, 4);  // the key of the block read
-    Put<int32_t>(answer.data() + 24, n);
+    StoreUnaligned<int32_t>(answer.data() + 24, n);
     if (n > 0) std::memcpy(answer.data() + 28, read.GetData(), static_cast<size_t>(n) * 96);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
 }

@@ -9,14 +9,9 @@
 #include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
+#include "platform/ByteReader.h"
 
 namespace {
-template <typename T>
-T Get(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 constexpr int kMaxBlock = kFenTickArea + 1441 * kFenMinuteRecord;  // 52308
 
@@ -80,9 +75,9 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
     const StockInfo* stock = GetAnswerStock(data, length);
     if (!stock || length < 20) return;
     const StockCode code = stock->m_code;
-    const uint16_t type = Get<uint16_t>(data);
+    const uint16_t type = LoadUnaligned<uint16_t>(data);
     if (type == 0x0603) {
-        const int64_t count = Get<int32_t>(data + 16);
+        const int64_t count = LoadUnaligned<int32_t>(data + 16);
         if (count <= 0) return;
         if (20 + count * 24 > length) {
             AppendRunLog("实时数据保存:成交明细超出应答");
@@ -93,7 +88,7 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
     }
     TrendLayout layout;
     if (!LayoutOf(type, layout) || layout.countOffset + 2 > length) return;
-    const int64_t count = Get<int16_t>(data + layout.countOffset);
+    const int64_t count = LoadUnaligned<int16_t>(data + layout.countOffset);
     if (count < 1) return;
     if (layout.recordsOffset + count * layout.recordSize > length) {
         AppendRunLog("实时数据保存:分时数据超出应答");

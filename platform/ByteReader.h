@@ -9,6 +9,22 @@
 #include <string_view>
 #include <type_traits>
 
+// Copies a value from or to bytes with no alignment (packed records). Only for
+// places whose length was already checked; untrusted input goes through
+// ByteReader.
+template <typename T>
+T LoadUnaligned(const void* p) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+void StoreUnaligned(void* p, T v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::memcpy(p, &v, sizeof v);
+}
+
 class ByteReader {
 public:
     ByteReader(const void* data, size_t length)
