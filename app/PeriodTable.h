@@ -31,3 +31,16 @@ int GetMultiPeriodSetting(int period, WORD* multiple, WORD* unit, CString* name,
 BOOL IsIntradayPeriod(int period, int kind);
 // TRUE when the server delivers the (unit, multiple) pair directly.
 BOOL IsStandardPeriod(WORD unit, WORD multiple);
+// Minutes of a five-minute-unit count as intervals and stored series name it:
+// the counts 1, 3, 6, 12 and 24 stand for 5, 15, 30, 60 and 120 minutes; any
+// other count is taken as minutes already.
+constexpr int FiveMinuteUnitsToMinutes(int count) {
+    switch (count) {
+    case 1: return 5;
+    case 3: return 15;
+    case 6: return 30;
+    case 12: return 60;
+    case 24: return 120;
+    default: return count;
+    }
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/PeriodTable.h"
 #include "data/DataPaths.h"
 #include "data/PriceRules.h"
 
@@ -144,15 +145,7 @@ CString PeriodSuffixText(int16_t periodLength, int16_t kind) {
     switch (static_cast<uint16_t>(kind)) {
     case kDataDayBars: std::snprintf(text, sizeof text, ",D%i", periodLength); break;
     case kDataFiveMinuteBars: {
-        int minutes = periodLength;
-        switch (periodLength) {
-        case 1: minutes = 5; break;
-        case 3: minutes = 15; break;
-        case 6: minutes = 30; break;
-        case 12: minutes = 60; break;
-        case 24: minutes = 120; break;
-        default: break;
-        }
+        const int minutes = FiveMinuteUnitsToMinutes(periodLength);
         std::snprintf(text, sizeof text, ",M%i", minutes);
         break;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/GroupRecords.h"
+#include "app/PeriodTable.h"
 #include "formula/FormulaText.h"
 
 namespace {
@@ -99,15 +100,7 @@ CString IntervalText(SHORT count, SHORT unit) {
         text.Format("%i 日", count);
         break;
     case kIntervalFiveMinutes: {
-        int minutes = count;
-        switch (count) {
-        case 1: minutes = 5; break;
-        case 3: minutes = 15; break;
-        case 6: minutes = 30; break;
-        case 12: minutes = 60; break;
-        case 24: minutes = 120; break;
-        default: break;
-        }
+        const int minutes = FiveMinuteUnitsToMinutes(count);
         text.Format("%i 分钟", minutes);
         break;
     }
