@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "controls/DaxListCtrl.h"
 #include "controls/DrawScrollBar.h"
 #include "platform/ui/Dc.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using bench::Clock;
+using bench::Seconds;
 
-struct Offscreen {
-    Offscreen() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-} s_offscreen;
+const bench::OffscreenPlatform s_offscreen;
 
 CString CellText(int row, int column) {
     CString s;

@@ -14,6 +14,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "grid/ColumnCatalogue.h"
@@ -25,12 +26,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using bench::Clock;
+using bench::Seconds;
 
-struct Offscreen {
-    Offscreen() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-} s_offscreen;
+const bench::OffscreenPlatform s_offscreen;
 
 constexpr int kColumns = 3;
 const int kIds[kColumns] = {10049, 10050, 10047};

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/BenchSupport.h"
 #include "app/PacketRecords.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using bench::Clock;
+using bench::Seconds;
 
-struct Offscreen {
-    Offscreen() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-} s_offscreen;
+const bench::OffscreenPlatform s_offscreen;
 
 struct Counting : CVqDrawObj {
     long* drawn = nullptr;

@@ -8,18 +8,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "controls/CrtRandStandIn.h"
 #include "controls/RichTooltip.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using bench::Clock;
+using bench::Seconds;
 
-struct Offscreen {
-    Offscreen() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-} s_offscreen;
+const bench::OffscreenPlatform s_offscreen;
 
 CString PlainLine(int i) {
     CString s;
