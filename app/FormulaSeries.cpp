@@ -87,6 +87,17 @@ SeriesPool& Pool() {
 // Alloc must neither re-enter the pool nor borrow.
 thread_local bool t_fillingPool = false;
 
+// Fills the pool on first use; true when a series of `count` values may take
+// a pool entry (never while the pool builds its own entries).
+bool CanBorrow(int count) {
+    if (!t_fillingPool) {
+        t_fillingPool = true;
+        Pool().EnsureFilled();
+        t_fillingPool = false;
+    }
+    return count > 0 && count <= FormulaSeries::kPoolSlots && !t_fillingPool;
+}
+
 }  // namespace
 
 FormulaSeries::FormulaSeries(DWORD flags) : m_dwFlags(flags) {}
@@ -126,12 +137,7 @@ void FormulaSeries::Init(const FormulaSeries* from) {
 bool FormulaSeries::BorrowPoolEntry(int count) { return Pool().Borrow(this, count) != nullptr; }
 
 void FormulaSeries::Alloc(int count, double startValue) {
-    if (!t_fillingPool) {
-        t_fillingPool = true;
-        Pool().EnsureFilled();
-        t_fillingPool = false;
-    }
-    if (count > 0 && count <= kPoolSlots && !t_fillingPool) {
+    if (CanBorrow(count)) {
         // A series holds at most one pool entry: give back what it held.
         Free();
         if (BorrowPoolEntry(count)) {
@@ -149,12 +155,7 @@ void FormulaSeries::Alloc(int count, double startValue) {
 }
 
 FormulaNumber* FormulaSeries::AllocForOverwrite(int count) {
-    if (!t_fillingPool) {
-        t_fillingPool = true;
-        Pool().EnsureFilled();
-        t_fillingPool = false;
-    }
-    if (count > 0 && count <= kPoolSlots && !t_fillingPool) {
+    if (CanBorrow(count)) {
         Free();
         if (BorrowPoolEntry(count)) {
             FormulaSeries* entry = m_pPartner;
