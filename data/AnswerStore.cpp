@@ -106,6 +106,9 @@ void CVqDisk::StoreAnswer(const uint8_t* data, int length) {
         }
         return;
     }
+    case 0x0202:
+        StorePackedRealtime(data, length);
+        return;
     case 0x0205: {
         if (!a.Has(16, 8)) return;
         const int16_t mask = LoadUnaligned<int16_t>(data + 16), count = LoadUnaligned<int16_t>(data + 18);
@@ -294,6 +297,49 @@ bool CVqDisk::StoreMaskedPushes(const uint8_t* data, int length) {
         cache->WithEntry(&code, true, [&](QuoteCacheEntry& entry) {
             entry.UpdateAllSeries(reinterpret_cast<const uint8_t*>(body), reinterpret_cast<const uint8_t*>(common));
         });
+    }
+    return true;
+}
+
+// Packed quotes: stock records of a code and the fields the two masks
+// select. The walk is checked whole first; each stock then gets its stored
+// slot with the sent fields laid over it, so fields left out keep their
+// stored values.
+bool CVqDisk::StorePackedRealtime(const uint8_t* data, int length) {
+    const Answer a{data, length};
+    if (!a.Has(16, 12)) return false;
+    const int64_t bytes = LoadUnaligned<int32_t>(data + 24);
+    if (bytes == 0) return false;
+    if (!a.Has(28, bytes)) {
+        Drop("行情数据超出应答");
+        return false;
+    }
+    const uint32_t mask1 = LoadUnaligned<uint32_t>(data + 16), mask2 = LoadUnaligned<uint32_t>(data + 20);
+    const uint8_t* end = data + 28 + bytes;
+    std::vector<const uint8_t*> records;
+    for (const uint8_t* p = data + 28; p < end;) {
+        int32_t body[28], common[6];
+        const uint8_t* next = UnpackMaskedFields(p, static_cast<size_t>(end - p), mask1, mask2, body, common, nullptr);
+        if (!next) {
+            Drop("行情数据超出应答");
+            return false;
+        }
+        records.push_back(p);
+        p = next;
+    }
+    for (const uint8_t* record : records) {
+        const StockCode code = LoadUnaligned<StockCode>(record);
+        const uint16_t market = code.m_wMarket;
+        if ((market & 0xF000) != 0x1000) continue;
+        if ((market & 0x0F00) != 0 && ((market & 0x000F) == 0 || (market & 0x000F) == 14)) continue;
+        uint8_t slot[FenSlotHead::kSlotSize];
+        if (!ReadFenRecord(&code, slot)) continue;
+        int32_t body[28], common[6];
+        std::memcpy(body, slot + FenSlotHead::GetSize() + 24, sizeof body);
+        std::memcpy(common, slot + FenSlotHead::GetSize(), sizeof common);
+        UnpackMaskedFields(record, static_cast<size_t>(end - record), mask1, mask2, body, common, nullptr);
+        WriteFenSlotPart(&code, body, 24, sizeof body);
+        WriteFenSlotPart(&code, common, 0, sizeof common);
     }
     return true;
 }

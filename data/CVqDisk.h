@@ -75,6 +75,9 @@ public:
     // none (or is dropped as bad).
     static bool StoreCompactPushes(const uint8_t* answer, int length);
     static bool StoreMaskedPushes(const uint8_t* answer, int length);
+    // Packed quotes laid over the stocks' snapshot slots (A-share class
+    // only; indexes and kind 14 of an exchange are stepped over).
+    static bool StorePackedRealtime(const uint8_t* answer, int length);
     // Hooks for the downloaded-file and commentary answers.
     virtual void StoreDownloadedFile(const uint8_t* answer, int length);
     virtual void StoreCommentary(const uint8_t* answer, int length);

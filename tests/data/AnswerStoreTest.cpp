@@ -84,6 +84,44 @@ TEST_F(AnswerStoreTest, QuotesAreWrittenOnlyFromWholeAnswers) {
     EXPECT_EQ(SlotLatest(Code(0x1101, "600002")), 502);
 }
 
+TEST_F(AnswerStoreTest, PackedQuotesOverlayTheStoredSlot) {
+    Quote(kStock, 1000, 5000);
+    Quote(Code(0x1101, "600001"), 2000, 7000);
+    // Latest price (body field 3) and the common record's first word.
+    auto packed = [&](std::vector<std::pair<StockCode, int32_t>> records, int cut = 0) {
+        std::string a = Head(0x0202, kStock);
+        a.resize(16);
+        Append(a, uint32_t{1u << 3});
+        Append(a, uint32_t{1});
+        Append(a, static_cast<int32_t>(records.size() * 16 - cut));
+        for (const auto& [code, latest] : records) {
+            Append(a, code);
+            Append(a, latest);
+            Append(a, int32_t{0x00F1});
+        }
+        return a.substr(0, a.size() - cut);
+    };
+    auto volume = [&](const StockCode& code) {
+        uint8_t slot[310];
+        CVqDisk::ReadFenRecord(&code, slot);
+        uint32_t v;
+        std::memcpy(&v, slot + 40 + 16, 4);
+        return v;
+    };
+    // A record cut short drops the whole answer.
+    Store(packed({{kStock, 1100}, {Code(0x1101, "600001"), 2100}}, 4));
+    EXPECT_EQ(SlotLatest(kStock), 1000);
+    // An index record and an unknown stock are stepped over.
+    Store(packed({{Code(0x1100, "000001"), 9}, {kStock, 1100}, {Code(0x1101, "688888"), 7},
+                  {Code(0x1101, "600001"), 2100}}));
+    EXPECT_EQ(SlotLatest(kStock), 1100);
+    EXPECT_EQ(SlotLatest(Code(0x1101, "600001")), 2100);
+    EXPECT_EQ(volume(kStock), 5000u);  // not sent: kept
+    uint8_t slot[310];
+    CVqDisk::ReadFenRecord(&kStock, slot);
+    EXPECT_EQ(slot[16], 0xF1);
+}
+
 TEST_F(AnswerStoreTest, WholeFilesAreReplaced) {
     const CString path = BuildDataFilePath(&kStock, kDataTrend, 0, "", nullptr);
     CreateDirectoryForFile(path, TRUE);
