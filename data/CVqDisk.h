@@ -92,6 +92,8 @@ public:
     void AnswerTicks(const RequestHeader* request, int length);
     void AnswerTickSummary(const RequestHeader* request, int length);
     void AnswerBso(const RequestHeader* request, int length);
+    // Information files (0x0501-0x0504) from the local information folders.
+    void AnswerInfoFile(const RequestHeader* request, int length);
 
     // ---- Answers from the snapshot files ----
     void AnswerMajorIndexes(const RequestHeader* request);

@@ -94,6 +94,7 @@ int CVqDisk::HandleRequest(const uint8_t* packet, int length, int force) {
         case 0x0600: AnswerTickGroup(request, length); break;
         case 0x0900: AnswerOtherData(request, length); break;
         case 0x0400: AnswerBars(request, length); break;
+        case 0x0500: AnswerInfoFile(request, length); break;
         case 0x0700: AnswerMinuteDetail(request, length); break;
         case 0x0800: AnswerFinanceFile(request, length); break;
         default: break;  // no local answer for the other groups here

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/InfoPathFields.h"
+#include "app/StockInfoFolderStandin.h"
 #include "data/CKeyedRecordFile.h"
 #include "data/CMssFile.h"
 #include "tests/data/LocalChannelFixtures.h"
@@ -100,4 +102,102 @@ TEST_F(LocalFileAnswersTest, TickAnswers) {
     EXPECT_EQ(At<int32_t>(Answers()[0], 152), 3);
     EXPECT_EQ(At<int32_t>(Answers()[0], 40 + 12), 10500);
     EXPECT_EQ(At<int16_t>(Answers()[1], 16), 2);
+}
+
+namespace {
+// Information files: the test resolver gives "InfoData/rep/" for provider
+// "P" and no folder for any other.
+class InfoFileAnswersTest : public LocalFileAnswersTest {
+protected:
+    void SetUp() override {
+        LocalFileAnswersTest::SetUp();
+        Market(0x1100, 1);
+        reports = GetDirectory(DIR_INFO_DATA) + "rep\\";
+        SetStockInfoFolderResolver([this](const StockCode*, const InfoPathFields& f, CString& out) {
+            if (f.provider != "P") return 0;
+            out = reports;
+            return 1;
+        });
+    }
+    void TearDown() override {
+        SetStockInfoFolderResolver(nullptr);
+        LocalFileAnswersTest::TearDown();
+    }
+    static std::string Body(const std::string& fields, const std::string& title, const std::string& path,
+                            int32_t start = 0, int32_t end = 0) {
+        std::string body(400, '\0');
+        std::memcpy(body.data() + 4, &start, 4);
+        std::memcpy(body.data() + 8, &end, 4);
+        std::memcpy(body.data() + 16, fields.data(), fields.size());
+        std::memcpy(body.data() + 144, title.data(), title.size());
+        std::memcpy(body.data() + 208, path.data(), path.size());
+        return body;
+    }
+    // The answer's data, or "-" when there is no answer.
+    std::string Ask(uint16_t type, const std::string& body) {
+        Events().clear();
+        Send(Packet(type, kStock, body), 0);  // served without the force flag
+        if (Answers().size() != 1) return "-";
+        const std::string a = Answers()[0];
+        const auto length = At<int32_t>(a, 416);
+        EXPECT_EQ(a.size(), 420u + length + 1);
+        EXPECT_EQ(a.back(), '\0');
+        return a.substr(420, static_cast<size_t>(length));
+    }
+    CString reports;
+};
+}  // namespace
+
+TEST_F(InfoFileAnswersTest, WindowOfTheTitledFile) {
+    std::string bytes(1000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    WriteFile(reports + "研报-f.txt", bytes);
+    const std::string body = Body("x;P;k", "研报", "remote\\dir\\f.txt", 100, 50);
+    Events().clear();
+    Send(Packet(0x0503, kStock, body));
+    ASSERT_EQ(Answers().size(), 1u);
+    const std::string a = Answers()[0];
+    EXPECT_EQ(a.size(), 1321u);
+    EXPECT_EQ(a.substr(420, 900), bytes.substr(100));
+    EXPECT_EQ(a.substr(32, 5), "x;P;k");
+    EXPECT_EQ(a.substr(160, 4), "研报");
+
+    const struct {
+        int32_t start, end;
+        size_t from, length;
+    } windows[] = {{10, 20, 10, 10}, {-5, 20, 0, 25}, {1000, 1010, 0, 10}, {990, 2000, 990, 10}};
+    for (const auto& w : windows)
+        EXPECT_EQ(Ask(0x0503, Body("x;P;k", "研报", "f.txt", w.start, w.end)), bytes.substr(w.from, w.length))
+            << w.start << ".." << w.end;
+}
+
+TEST_F(InfoFileAnswersTest, FolderAndNameRules) {
+    WriteFile(reports + "f.txt", "plain");
+    WriteFile(reports + "a_b-f.txt", "titled");
+    WriteFile(GetUserInfoFolder() + "u.txt", "user");
+    const std::string report = "%s报表资讯路径;P;k";
+    const struct {
+        uint16_t type;
+        std::string fields, title, path, expected;
+    } cases[] = {
+        {0x0501, report, "", "c:\\x\\f.txt", "plain"},
+        {0x0502, report, "", "f.txt", "plain"},
+        {0x0501, "F10;P;k", "", "f.txt", "-"},           // not a report path
+        {0x0501, report + "x", "", "f.txt", "plain"},    // the span test looks at the first byte
+        {0x0501, "%s报表资讯路径;Q;k", "", "f.txt", "-"},  // no folder configured
+        {0x0503, "x;P;k", "none", "f.txt", "plain"},     // no titled file: the plain name
+        {0x0503, "x;P;k", "a\\b", "f.txt", "titled"},    // a title cannot leave the folder
+        {0x0503, "x;P;k", "", "..", "-"},
+        {0x0504, "", "", "d\\u.txt", "user"},
+        {0x0504, "", "", "f.txt", "-"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.type, Body(c.fields, c.title, c.path)), c.expected) << c.type << " " << c.path;
+
+    // A body under 400 bytes and an empty file get no answer.
+    Events().clear();
+    Send(Packet(0x0504, kStock, Body("", "", "u.txt").substr(0, 399)));
+    EXPECT_TRUE(Answers().empty());
+    WriteFile(GetUserInfoFolder() + "e.txt", "");
+    EXPECT_EQ(Ask(0x0504, Body("", "", "e.txt")), "-");
 }
