@@ -15,6 +15,7 @@
 namespace {
 
 int g_localDataOption = 1;
+ServerRequestRecorder g_requestRecorder;
 std::vector<HWND> g_openDialogs;
 
 UINT CommDataMessage() {
@@ -46,6 +47,7 @@ int LocalDataOption() { return g_localDataOption; }
 
 int SendServerRequest(const void* data, int length, int flags, int serverClass) {
     if (!guitask::IsGuiThread()) return 0;
+    if (g_requestRecorder) return g_requestRecorder(data, length, flags, serverClass);
     if (!ArePageRequestsEnabled()) return 0;
     CCommConnection* connection = nullptr;
     int sent = 0;
@@ -65,6 +67,8 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass) 
     }
     return sent;
 }
+
+void SetServerRequestRecorder(ServerRequestRecorder recorder) { g_requestRecorder = std::move(recorder); }
 
 int SendRequestAuto(const void* data, int length, int flags, int serverClass) {
     if (!ArePageRequestsEnabled()) return 0;

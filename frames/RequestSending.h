@@ -6,6 +6,7 @@
 // refused without sending anything (workers hand requests to a window).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/PacketRecords.h"
@@ -24,6 +25,11 @@ constexpr int kSendOwnClassOnly = 0x400;  // only the named class's own connecti
 // The result of the local data channel when it was used, else the send
 // result, else 0.
 int SendServerRequest(const void* data, int length, int flags, int serverClass);
+// A recorder installed for tests sees every packet SendServerRequest is
+// given on the GUI thread instead of the connections; its result is
+// returned. An empty function removes it.
+using ServerRequestRecorder = std::function<int(const void* data, int length, int flags, int serverClass)>;
+void SetServerRequestRecorder(ServerRequestRecorder recorder);
 // With a class: SendServerRequest; without one (-1) the packet's own class,
 // and -1 (nothing sent) when it names none. 0 while requests are off.
 int SendRequestAuto(const void* data, int length, int flags, int serverClass);

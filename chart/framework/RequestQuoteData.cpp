@@ -1,0 +1,159 @@
+#include "chart/framework/RequestQuoteData.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "app/PacketRecords.h"
+#include "platform/HandleRegistry.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+// One server class's share of a request group.
+struct ClassBatch {
+    int key = 0;
+    RequestPacketList packets;
+    bool build = true;
+    int flags = 0;
+    int serverClass = 1;
+};
+
+struct RequestGroup {
+    RequestGroup() : handle(handles::Register(this)) {}
+    ~RequestGroup() { handles::Release(handle); }
+    RequestGroup(const RequestGroup&) = delete;
+    RequestGroup& operator=(const RequestGroup&) = delete;
+
+    uint32_t handle;
+    std::map<int, ClassBatch> batches;  // by class, sent in class order
+    int flags = 0;
+    int lowBits = 0;
+    RequestStockList codes;
+};
+
+// The hidden window that owns the coalescing timer.
+class CRequestTimerWnd : public CWnd {
+public:
+    void OnTimer(UINT_PTR id) override { OnRequestTimer(id); }
+};
+
+CRequestTimerWnd* g_timerWindow = nullptr;  // made once, kept until exit
+std::unordered_map<UINT_PTR, std::unique_ptr<RequestGroup>> g_pendingGroups;
+UINT_PTR g_pendingId = 0;
+
+void EnsureTimerWindow() {
+    if (g_timerWindow) return;
+    auto* window = new CRequestTimerWnd;
+    if (window->CreateEx(0, nullptr, "RequestTimer", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr)) {
+        g_timerWindow = window;
+    } else {
+        delete window;
+    }
+}
+
+// The flag bits 0-1 of an operator byte as a signed two-bit number.
+int SignedFlagBits(BYTE op) {
+    const int bits = op & 3;
+    return bits & 2 ? bits - 4 : bits;
+}
+
+int OperatorValue(const RequestGroup& group) {
+    return group.flags & kRequestOperatorOne ? 1 : group.lowBits;
+}
+
+void Flush(RequestGroup& group) {
+    for (auto& [serverClass, batch] : group.batches) {
+        const bool build = !(group.flags & kRequestPlain) && batch.build;
+        PackRequests(batch.key, batch.packets, group.codes, build, batch.flags, batch.serverClass,
+                     OperatorValue(group));
+    }
+    group.batches.clear();
+}
+
+// Moves every packet with a known class into its batch; clears the slots.
+void SortIntoBatches(RequestGroup& group, int key, RequestPacketList& packets, int flags) {
+    for (RequestPacket& packet : packets) {
+        if (packet.empty()) continue;
+        const int serverClass = GetRequestServerClass(packet.data(), static_cast<int>(packet.size()));
+        if (serverClass == -1) {
+            packet.clear();
+            continue;
+        }
+        const int flagBits = SignedFlagBits(packet[3]);
+        packet[3] = static_cast<BYTE>(flagBits);
+        group.lowBits |= flagBits;
+        const int batchClass = serverClass >= 2 && serverClass <= 6 ? serverClass : 1;
+        ClassBatch& batch = group.batches[batchClass];
+        batch.packets.push_back(std::move(packet));
+        batch.build = !(flags & kRequestNoCodeLists);
+        batch.flags = flags;
+        batch.serverClass = batchClass;
+        batch.key = key;
+        packet.clear();
+    }
+}
+
+bool PendingHasKey(int key) {
+    const auto it = g_pendingGroups.find(g_pendingId);
+    if (it == g_pendingGroups.end()) return false;
+    for (const auto& [serverClass, batch] : it->second->batches)
+        if (batch.key == key) return true;
+    return false;
+}
+
+}  // namespace
+
+int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList& codes, int flags) {
+    EnsureTimerWindow();
+    auto group = std::make_unique<RequestGroup>();
+    group->flags = flags;
+    group->codes = codes;
+    SortIntoBatches(*group, key, packets, flags);
+
+    if (!(flags & kRequestPlain)) {
+        if (group->batches.empty() && !codes.empty()) {
+            // Only code lists: one multi-request per class; the first also
+            // carries the caller's (now empty) slots.
+            for (const int serverClass : {1, 2, 4, 5, 6})
+                PackRequests(key, packets, codes, true, flags, serverClass, OperatorValue(*group));
+            return 1;
+        }
+        SendCodeListReset();
+    }
+    if (flags & kRequestAtOnce) {
+        Flush(*group);
+        return 1;
+    }
+    if (!g_timerWindow || group->batches.empty()) return 1;
+    if (g_pendingId) {
+        if ((flags & kRequestKeepPending) && PendingHasKey(key)) return 1;
+        g_timerWindow->KillTimer(g_pendingId);
+        g_pendingGroups.erase(g_pendingId);
+        g_pendingId = 0;
+    }
+    const UINT_PTR id = group->handle;
+    g_timerWindow->SetTimer(id, kRequestCoalesceMs);
+    g_pendingGroups.emplace(id, std::move(group));
+    g_pendingId = id;
+    return 1;
+}
+
+UINT_PTR PendingRequestTimerId() { return g_pendingId; }
+
+void OnRequestTimer(UINT_PTR id) {
+    if (g_timerWindow) g_timerWindow->KillTimer(id);
+    if (id == 0) return;
+    const auto it = g_pendingGroups.find(id);
+    if (it == g_pendingGroups.end()) return;
+    std::unique_ptr<RequestGroup> group = std::move(it->second);
+    g_pendingGroups.erase(it);
+    if (g_pendingId == id) g_pendingId = 0;
+    Flush(*group);
+}
+
+void DiscardPendingRequests() {
+    if (g_timerWindow && g_pendingId) g_timerWindow->KillTimer(g_pendingId);
+    g_pendingGroups.clear();
+    g_pendingId = 0;
+}

@@ -1,0 +1,255 @@
+// Packing, coalescing and sending of quote requests, seen through a
+// recorder on SendServerRequest; the coalescing timer is fired by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "chart/framework/RequestQuoteData.h"
+#include "data/StockInfo.h"
+#include "frames/RequestSending.h"
+#include "platform/ByteReader.h"
+#include "platform/Time.h"
+
+namespace {
+
+struct Sent {
+    std::vector<BYTE> bytes;
+    int flags;
+    int serverClass;
+};
+
+// A decoded multi-request packet: its operator byte and its slots.
+struct Multi {
+    int op = 0;
+    std::vector<int> sizes;
+    std::vector<std::vector<BYTE>> slots;  // empty for an empty slot
+};
+
+Multi Decode(const std::vector<BYTE>& bytes, bool subHeaders = false) {
+    Multi m;
+    EXPECT_EQ(LoadUnaligned<WORD>(bytes.data()), kMultiRequestType);
+    m.op = bytes[3];
+    const int n = LoadUnaligned<int16_t>(bytes.data() + 16);
+    size_t at = 18 + 2 * static_cast<size_t>(n);
+    for (int i = 0; i < n; ++i) {
+        const int size = LoadUnaligned<int16_t>(bytes.data() + 18 + 2 * i);
+        m.sizes.push_back(size);
+        const int head = subHeaders && size > 0 ? kSubHeaderSize : 0;
+        m.slots.emplace_back(bytes.begin() + at + head, bytes.begin() + at + size);
+        at += size;
+    }
+    EXPECT_EQ(at + (subHeaders ? 16 * std::count(m.sizes.begin(), m.sizes.end(), 0) : 0), bytes.size());
+    return m;
+}
+
+WORD TypeOf(const std::vector<BYTE>& p) { return LoadUnaligned<WORD>(p.data()); }
+
+// A request of the given type and size routed to serverClass, with flag bits.
+RequestPacket Packet(WORD type, int size, int serverClass, int flagBits = 0) {
+    RequestPacket p(size, 0);
+    StoreUnaligned<WORD>(p.data(), type);
+    p[3] = static_cast<BYTE>(serverClass << 2 | flagBits);
+    return p;
+}
+
+StockInfo Stock(WORD market, const char* code) {
+    StockInfo s{};
+    s.m_code.m_wMarket = market;
+    s.m_code.SetCodeText(code);
+    return s;
+}
+
+class RequestQuoteDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DiscardPendingRequests();
+        SetServerRequestRecorder([this](const void* data, int length, int flags, int serverClass) {
+            const auto* b = static_cast<const BYTE*>(data);
+            sent.push_back({std::vector<BYTE>(b, b + length), flags, serverClass});
+            return length;
+        });
+    }
+    void TearDown() override {
+        DiscardPendingRequests();
+        SetServerRequestRecorder({});
+        SetMultiPacketSubHeaderSwitch(0);
+    }
+    // The packets that are not the code-list reset (a multi-request whose
+    // slots hold only code lists of no codes).
+    std::vector<Sent> Batches() const {
+        std::vector<Sent> out;
+        for (const Sent& s : sent) {
+            bool reset = true;
+            for (const auto& slot : Decode(s.bytes).slots)
+                reset = reset && !slot.empty() && LoadUnaligned<int16_t>(slot.data() + 16) == 0 &&
+                        (TypeOf(slot) == kCodeListRequestType || TypeOf(slot) == kExtendedCodeListRequestType);
+            if (!reset) out.push_back(s);
+        }
+        return out;
+    }
+    std::vector<Sent> sent;
+};
+
+TEST_F(RequestQuoteDataTest, CodeListOfNoCodesIsTwentyEightBytes) {
+    const RequestPacketList lists = BuildCodeListRequest({}, 5, 2);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 28u);
+    EXPECT_EQ(TypeOf(lists[0]), kCodeListRequestType);
+    EXPECT_EQ(lists[0][2], 5);
+    EXPECT_EQ(lists[0][3], 2 << 2);
+    EXPECT_EQ(LoadUnaligned<int16_t>(lists[0].data() + 16), 0);
+}
+
+TEST_F(RequestQuoteDataTest, CodeListsFilterByClassAndTakeEachCodeOnce) {
+    StockInfo sh = Stock(0x1101, "600000"), shAgain = Stock(0x1101, "600000"), fut = Stock(0x4401, "ab1234"),
+              futUpper = Stock(0x4401, "AB1234");
+    const RequestStockList codes{&sh, nullptr, &shAgain, &fut, &futUpper};
+    EXPECT_EQ(BuildCodeListRequest(codes, 1, 0)[0].size(), 28u + 16);
+    const RequestPacket stocks = BuildCodeListRequest(codes, 1, 1)[0];
+    ASSERT_EQ(stocks.size(), 36u);
+    EXPECT_EQ(std::memcmp(stocks.data() + 20, &sh.m_code, 8), 0);
+    EXPECT_EQ(BuildCodeListRequestEx(codes, 1, 2)[0].size(), 36u);  // futures map to class 2
+    EXPECT_EQ(BuildCodeListRequestEx(codes, 1, 1)[0].size(), 28u);  // no capability on class 1
+}
+
+TEST_F(RequestQuoteDataTest, LongCodeListsSplitBelowTheSixteenBitLimit) {
+    std::vector<StockInfo> stocks;
+    for (int i = 0; i < 5000; ++i) stocks.push_back(Stock(0x1101, std::to_string(600000 + i).c_str()));
+    RequestStockList codes;
+    for (StockInfo& s : stocks) codes.push_back(&s);
+    const RequestPacketList lists = BuildCodeListRequest(codes, 1, 1);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].size(), 28u + 8 * 4092);
+    EXPECT_EQ(LoadUnaligned<int16_t>(lists[1].data() + 16), 5000 - 4092);
+}
+
+TEST_F(RequestQuoteDataTest, PlainAndSubHeaderLayouts) {
+    timeutil::ScopedTestClock clock(1'700'000'000'000);
+    const auto slots = [] {
+        RequestPacketList p;
+        p.push_back(Packet(0x0601, 28, 1));
+        p.push_back(Packet(0x0602, 36, 1));
+        p.emplace_back();
+        return p;
+    };
+    RequestPacketList packets = slots();
+    RequestPacket plain;
+    ASSERT_EQ(PackRequests(0, packets, {}, false, 0, 1, 3, &plain), 1);
+    EXPECT_TRUE(packets.empty());
+    ASSERT_EQ(plain.size(), 88u);
+    EXPECT_EQ(plain[3], 3);
+    const Multi m = Decode(plain);
+    EXPECT_EQ(m.sizes, (std::vector<int>{28, 36, 0}));
+    EXPECT_EQ(TypeOf(m.slots[1]), 0x0602);
+
+    SetMultiPacketSubHeaderSwitch(1);
+    packets = slots();
+    RequestPacket withHeads;
+    PackRequests(0, packets, {}, false, 0, 1, 3, &withHeads);
+    ASSERT_EQ(withHeads.size(), 136u);
+    EXPECT_EQ(withHeads[3], 0);
+    const Multi h = Decode(withHeads, true);
+    EXPECT_EQ(h.sizes, (std::vector<int>{44, 52, 0}));
+    const BYTE* head = withHeads.data() + 24 + 44;  // the second packet's head
+    EXPECT_EQ(LoadUnaligned<WORD>(head), kSubHeaderType);
+    EXPECT_EQ(LoadUnaligned<WORD>(head + 2), 0);
+    EXPECT_EQ(LoadUnaligned<DWORD>(head + 4), 36u);
+    EXPECT_EQ(LoadUnaligned<DWORD>(head + 8), GetTickCount());
+    EXPECT_EQ(LoadUnaligned<DWORD>(head + 12), 0u);
+    EXPECT_EQ(std::vector<BYTE>(withHeads.end() - 16, withHeads.end()), std::vector<BYTE>(16, 0));
+
+    RequestPacketList none;
+    EXPECT_EQ(PackRequests(0, none, {}, false, 0, 1, 0, &plain), 0);
+}
+
+TEST_F(RequestQuoteDataTest, OversizedMemberIsDroppedNotWrapped) {
+    RequestPacketList packets;
+    packets.push_back(Packet(0x0601, 40000, 1));
+    packets.push_back(Packet(0x0602, 28, 1));
+    RequestPacket out;
+    PackRequests(0, packets, {}, false, 0, 1, 0, &out);
+    EXPECT_EQ(Decode(out).sizes, (std::vector<int>{0, 28}));
+}
+
+TEST_F(RequestQuoteDataTest, BurstSendsOnlyTheLastCall) {
+    RequestPacketList first;
+    first.push_back(Packet(0x0601, 28, 1));
+    RequestQuoteData(7, first, {}, 0);
+    EXPECT_TRUE(first[0].empty());  // taken from the caller
+    const UINT_PTR superseded = PendingRequestTimerId();
+    EXPECT_NE(superseded, 0u);
+
+    RequestPacketList second;
+    second.push_back(Packet(0x0602, 28, 1));
+    second.push_back(Packet(0x0603, 32, 2, 1));
+    RequestQuoteData(8, second, {}, 0);
+    EXPECT_EQ(sent.size(), 2u);  // two code-list resets, nothing else yet
+    EXPECT_TRUE(Batches().empty());
+    OnRequestTimer(superseded);  // a stale timer finds no group
+    EXPECT_TRUE(Batches().empty());
+
+    OnRequestTimer(PendingRequestTimerId());
+    const auto batches = Batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].serverClass, 1);
+    EXPECT_EQ(batches[1].serverClass, 2);
+    const Multi one = Decode(batches[0].bytes);
+    EXPECT_EQ(TypeOf(one.slots[0]), 0x0602);
+    EXPECT_EQ(one.op, 1);  // the OR of the flag bits of the group
+    const Multi two = Decode(batches[1].bytes);
+    EXPECT_EQ(two.slots[0][3], 1);  // routed by its batch: class bits gone
+    // The code-list requests follow, serial = key.
+    EXPECT_EQ(TypeOf(two.slots[1]), kCodeListRequestType);
+    EXPECT_EQ(two.slots[1][2], 8);
+    EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+TEST_F(RequestQuoteDataTest, KeepPendingKeepsTheFirstGroupOfTheSameKey) {
+    RequestPacketList first, second;
+    first.push_back(Packet(0x0601, 28, 1));
+    second.push_back(Packet(0x0602, 28, 1));
+    RequestQuoteData(7, first, {}, 0);
+    RequestQuoteData(7, second, {}, kRequestKeepPending);
+    OnRequestTimer(PendingRequestTimerId());
+    const auto batches = Batches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(TypeOf(Decode(batches[0].bytes).slots[0]), 0x0601);
+}
+
+TEST_F(RequestQuoteDataTest, AtOnceSendsBeforeReturningWithOperatorOne) {
+    RequestPacketList packets;
+    packets.push_back(Packet(0x0601, 28, 4, 2));
+    RequestQuoteData(3, packets, {}, kRequestAtOnce | kRequestOperatorOne | kRequestPlain);
+    ASSERT_EQ(sent.size(), 1u);  // plain: no reset, no code lists
+    EXPECT_EQ(sent[0].serverClass, 4);
+    const Multi m = Decode(sent[0].bytes);
+    EXPECT_EQ(m.op, 1);
+    EXPECT_EQ(m.sizes, (std::vector<int>{28}));
+    EXPECT_EQ(m.slots[0][3], 0xFE);  // flag bits 2 read as -2
+    EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+TEST_F(RequestQuoteDataTest, OnlyUnroutablePacketsWithCodesSendCodeListsPerClass) {
+    StockInfo sh = Stock(0x1101, "600000");
+    RequestPacketList packets;
+    packets.push_back(Packet(0x0601, 12, 0));  // too short to have a class
+    RequestQuoteData(9, packets, {&sh}, 0);
+    ASSERT_EQ(sent.size(), 5u);
+    const int classes[] = {1, 2, 4, 5, 6};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(sent[i].serverClass, classes[i]);
+        const Multi m = Decode(sent[i].bytes);
+        const size_t lists = i == 0 ? 1 : 0;  // the first carries the cleared slot
+        ASSERT_EQ(m.slots.size(), lists + 2);
+        if (i == 0) {
+            EXPECT_EQ(m.sizes[0], 0);
+        }
+        EXPECT_EQ(TypeOf(m.slots[lists]), kCodeListRequestType);
+        EXPECT_EQ(TypeOf(m.slots[lists + 1]), kExtendedCodeListRequestType);
+        EXPECT_EQ(m.slots[lists].size(), i == 0 ? 36u : 28u);  // 600000 only on class 1
+    }
+    EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+}  // namespace
