@@ -32,7 +32,7 @@ CVqMultiDocTemplate::CVqMultiDocTemplate(UINT nIDResource, const CRuntimeClass* 
                                          const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 
-CDocument* CVqMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible, CPageRecord* record) {
+CDocument* CVqMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible, PageRecord* record) {
     CDocument* doc = CreateNewDocument();
     if (!doc) {
         AfxMessageBox(IDS_FAILED_TO_CREATE_DOC);
@@ -80,7 +80,7 @@ CDocument* CVqMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMak
     return doc;
 }
 
-CFrameWnd* CVqMultiDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther, CPageRecord* record) {
+CFrameWnd* CVqMultiDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther, PageRecord* record) {
     CCreateContext context;
     context.m_pCurrentFrame = pOther;
     context.m_pCurrentDoc = pDoc;
@@ -107,9 +107,9 @@ void CVqMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     pDocument->SetTitle(title);
 }
 
-CFrameWnd* CVqMultiDocTemplate::OpenPage(CPageRecord* record) {
+CFrameWnd* CVqMultiDocTemplate::OpenPage(PageRecord* record) {
     if (!record) return nullptr;
-    if (CVqChildFrame* shown = FindFrameByPageName(record->name)) {
+    if (CVqChildFrame* shown = FindFrameByPageName(record->m_strName)) {
         CVqChildFrame* active = GetActiveChildFrame(nullptr);
         if (active) active->m_dwStateFlags |= 1;
         g_pageSwitchFlag = 0;
@@ -137,7 +137,7 @@ BOOL CNewQuoteDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
         // A page without a page id is saved only when its hosted object
         // agrees, directly or after asking the user.
         auto* page = dynamic_cast<CStandInPageView*>(view);
-        if (page && frame->PageRecord().pageId == -1 && !page->QueryHostedObject(4) && !page->QueryHostedObject(5))
+        if (page && frame->PageRecordRef().m_nPageId == -1 && !page->QueryHostedObject(4) && !page->QueryHostedObject(5))
             return FALSE;
         break;
     }

@@ -5,7 +5,7 @@
 // frame exists.
 #pragma once
 
-#include "app/ui/standin/PageRecord.h"
+#include "app/PageRecord.h"
 #include "app/ui/standin/VqDoc.h"
 #include "platform/ui/DocView.h"
 
@@ -21,16 +21,16 @@ public:
         return OpenDocumentFile(lpszPathName, bMakeVisible, nullptr);
     }
     // A page file (path) or a new page (null path); record may be null.
-    virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible, CPageRecord* record);
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible, PageRecord* record);
     CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) override {
         return CreateNewFrame(pDoc, pOther, nullptr);
     }
-    CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther, CPageRecord* record);
+    CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther, PageRecord* record);
     void SetDefaultTitle(CDocument* pDocument) override;
 
     // Activates the frame that shows the record's page, or opens its page
     // file; the frame, or null.
-    CFrameWnd* OpenPage(CPageRecord* record);
+    CFrameWnd* OpenPage(PageRecord* record);
     // A new, unnamed page of this template; the active page frame.
     CFrameWnd* CreateEmptyPage();
 };

@@ -176,7 +176,7 @@ BOOL CVqWinApp::ForwardToHtmlPage(UINT id, HtmlForwardRecord* record) {
     return FALSE;
 }
 
-CFrameWnd* OpenOrActivatePage(int templateId, CPageRecord* record, int a, int b, int c) {
+CFrameWnd* OpenOrActivatePage(int templateId, PageRecord* record, int a, int b, int c) {
     try {
         CWinApp* app = AfxGetApp();
         auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;

@@ -4,7 +4,7 @@
 // again at exit), and offers the page-opening entry point OpenOrActivatePage.
 #pragma once
 
-#include "app/ui/standin/PageRecord.h"
+#include "app/PageRecord.h"
 #include "platform/ui/WinApp.h"
 
 class CFrameWnd;
@@ -57,8 +57,8 @@ public:
 // Opens the page of template id (the record may be null) or activates the
 // frame that shows it; the frame only when it is a live window, else null
 // (also on any exception).
-CFrameWnd* OpenOrActivatePage(int templateId, CPageRecord* record = nullptr, int a = 0, int b = 0, int c = 0);
-inline CFrameWnd* OpenOrActivatePageEx(int, int, int templateId, CPageRecord* record = nullptr, int a = 0,
+CFrameWnd* OpenOrActivatePage(int templateId, PageRecord* record = nullptr, int a = 0, int b = 0, int c = 0);
+inline CFrameWnd* OpenOrActivatePageEx(int, int, int templateId, PageRecord* record = nullptr, int a = 0,
                                        int b = 0, int c = 0) {
     return OpenOrActivatePage(templateId, record, a, b, c);
 }

@@ -28,6 +28,17 @@
 
 #include "tests/app_ui/StartupFixture.h"
 
+namespace {
+
+PageRecord NamedPage(const char* name, int pageId) {
+    PageRecord record;
+    record.m_strName = name;
+    record.m_nPageId = pageId;
+    return record;
+}
+
+}  // namespace
+
 TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstQuotePageAndPublishesIt) {
     ASSERT_TRUE(app->InitInstance());
     CWnd* main = app->m_pMainWnd;
@@ -111,11 +122,11 @@ TEST_F(StartupTest, PageFilesThatCannotBeReadOpenNothingAndOpenPagesAreActivated
     auto* quoteTemplate = dynamic_cast<CVqMultiDocTemplate*>(app->m_pDefaultTemplate);
     ASSERT_NE(quoteTemplate, nullptr);
     size_t docsBefore = quoteTemplate->m_docList.size();
-    CPageRecord missing{"没有这页", 5};
+    PageRecord missing = NamedPage("没有这页", 5);
     EXPECT_EQ(quoteTemplate->OpenPage(&missing), nullptr);
     EXPECT_EQ(quoteTemplate->m_docList.size(), docsBefore);
 
-    CPageRecord page{"自选页", 7};
+    PageRecord page = NamedPage("自选页", 7);
     testsupport::WriteFileBytes(path::ToNative(GetPageFilePath(&page, ".qte").view()), "page");
     CFrameWnd* opened = quoteTemplate->OpenPage(&page);
     ASSERT_NE(opened, nullptr);
@@ -191,7 +202,7 @@ TEST_F(StartupTest, PageWithoutIdIsSavedOnlyWhenItsHostedObjectAgrees) {
     for (const Case& c : cases) {
         auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1));
         ASSERT_NE(frame, nullptr);
-        CPageRecord record{"page", c.pageId};
+        PageRecord record = NamedPage("page", c.pageId);
         frame->GetPageRecord(&record);
         auto* view = dynamic_cast<CStandInPageView*>(frame->GetActiveView());
         ASSERT_NE(view, nullptr);

@@ -38,7 +38,7 @@ void CVqChildFrame::OnDestroy() {
     CMDIChildWnd::OnDestroy();
 }
 
-void CVqChildFrame::GetPageRecord(const CPageRecord* record) {
+void CVqChildFrame::GetPageRecord(const PageRecord* record) {
     if (!record) return;
     m_pageRecord = *record;
     m_hasPageRecord = TRUE;
@@ -111,7 +111,7 @@ CVqChildFrame* FindFrameByPageName(const char* pageName) {
             for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
                 CView* view = doc->GetNextView(vp);
                 auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
-                if (frame && frame->HasPageRecord() && frame->PageRecord().name == pageName) return frame;
+                if (frame && frame->HasPageRecord() && frame->PageRecordRef().m_strName == pageName) return frame;
             }
         }
     }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/ui/standin/PageRecord.h"
+#include "app/PageRecord.h"
 #include "platform/ui/Frame.h"
 
 constexpr UINT ID_PAGE_MENU_FIRST = 29794;
@@ -14,8 +14,8 @@ class CVqChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CVqChildFrame)
 public:
     // The page record in its filling form: the frame keeps a copy.
-    void GetPageRecord(const CPageRecord* record);
-    const CPageRecord& PageRecord() const { return m_pageRecord; }
+    void GetPageRecord(const ::PageRecord* record);
+    const ::PageRecord& PageRecordRef() const { return m_pageRecord; }
     BOOL HasPageRecord() const { return m_hasPageRecord; }
 
     // State flags; bit 1 is set while a page switch activates another frame.
@@ -51,7 +51,7 @@ public:
     void OnDestroy() override;
 
 private:
-    CPageRecord m_pageRecord;
+    ::PageRecord m_pageRecord;
     BOOL m_hasPageRecord = FALSE;
 };
 

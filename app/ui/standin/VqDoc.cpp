@@ -43,7 +43,7 @@ CDocTemplate* CVqDocManager::FindTemplateById(int id) {
 
 void CVqDocManager::ClearTemplateIds() { TemplateIds().clear(); }
 
-CFrameWnd* CVqDocManager::OpenOrActivatePageById(int id, CPageRecord* record, int, int, int) {
+CFrameWnd* CVqDocManager::OpenOrActivatePageById(int id, PageRecord* record, int, int, int) {
     CDocTemplate* found = FindTemplateById(id);
     if (!found && !m_templateList.empty()) found = m_templateList.front();
     auto* pageTemplate = dynamic_cast<CVqMultiDocTemplate*>(found);
@@ -61,7 +61,7 @@ void CVqDocManager::OnFileNew() {
     if (first) first->OpenDocumentFile(nullptr);
 }
 
-CString GetPageFilePath(const CPageRecord* record, const char* extension) {
+CString GetPageFilePath(const PageRecord* record, const char* extension) {
     if (!record) return CString();
-    return GetDirectory(DIR_SELF_DIR) + record->name + extension;
+    return GetDirectory(DIR_SELF_DIR) + record->m_strName + extension;
 }

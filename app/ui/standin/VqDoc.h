@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "app/ui/standin/PageRecord.h"
+#include "app/PageRecord.h"
 #include "platform/ui/DocView.h"
 
 class CFrameWnd;
@@ -34,7 +34,7 @@ public:
     // template when none is): opens the page of the record, or activates
     // the frame that shows it; without a record, a new page of the template.
     // Null when there are no templates.
-    CFrameWnd* OpenOrActivatePageById(int id, CPageRecord* record, int a, int b, int c);
+    CFrameWnd* OpenOrActivatePageById(int id, PageRecord* record, int a, int b, int c);
 
     // The first page at start-up: a new page of the default template (the
     // one registered under -1), else of the first.
@@ -45,4 +45,4 @@ private:
 };
 
 // The page file of a record: the page folder + name + extension.
-CString GetPageFilePath(const CPageRecord* record, const char* extension);
+CString GetPageFilePath(const PageRecord* record, const char* extension);

@@ -1,0 +1,79 @@
+#include "pages/PageFrames.h"
+
+#include "app/ui/standin/ChildFrames.h"
+#include "pages/PageRegistry.h"
+#include "platform/ui/DocView.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+template <typename Visit>
+void ForEachPageFrame(Visit visit) {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
+        for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
+            CDocument* doc = docTemplate->GetNextDoc(dp);
+            POSITION vp = doc->GetFirstViewPosition();
+            CView* view = vp ? doc->GetNextView(vp) : nullptr;
+            auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+            if (frame && ::IsWindow(frame->GetSafeHwnd()) && !visit(frame, doc)) return;
+        }
+    }
+}
+
+CVqChildFrame* FrameOfPage(const char* name) {
+    CVqChildFrame* found = nullptr;
+    ForEachPageFrame([&](CVqChildFrame* frame, CDocument*) {
+        if (frame->HasPageRecord() && frame->PageRecordRef().m_strName.CompareNoCase(name) == 0) found = frame;
+        return found == nullptr;
+    });
+    return found;
+}
+
+class ProgramPageFrames : public IPageFrames {
+public:
+    const PageRecord* ActivePageRecord() override {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        return frame && frame->HasPageRecord() ? &frame->PageRecordRef() : nullptr;
+    }
+    bool IsPageOpen(const char* name) override { return name && *name && FrameOfPage(name); }
+    int CountPageFrames() override {
+        int count = 0;
+        ForEachPageFrame([&](CVqChildFrame*, CDocument*) { return ++count, true; });
+        return count;
+    }
+    bool IsProgramClosing() override { return false; }
+    void ClosePage(const char* name) override {
+        CVqChildFrame* frame = FrameOfPage(name);
+        if (!frame) return;
+        if (!frame->PageRecordRef().m_strName.IsEmpty()) GetPageRegistry()->WritePage(&frame->PageRecordRef(), FALSE);
+        if (CDocument* doc = frame->GetActiveDocument()) doc->OnCloseDocument();
+        else frame->DestroyWindow();
+    }
+    int SaveNewPage(const char*) override { return 0; }
+};
+
+IPageFrames* g_installed = nullptr;
+
+}  // namespace
+
+IPageFrames& PageFrames() {
+    static ProgramPageFrames program;
+    return g_installed ? *g_installed : program;
+}
+
+IPageFrames* SetPageFrames(IPageFrames* frames) {
+    IPageFrames* previous = g_installed;
+    g_installed = frames;
+    return previous;
+}
+
+int ClosePageIfOpen(const char* name) {
+    IPageFrames& frames = PageFrames();
+    if (!frames.IsPageOpen(name)) return 1;
+    if (!frames.IsProgramClosing() && frames.CountPageFrames() <= 1) return 0;
+    frames.ClosePage(name);
+    return 1;
+}
