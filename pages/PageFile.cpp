@@ -1,0 +1,167 @@
+#include "pages/PageFile.h"
+
+#include <cstring>
+
+#include "app/PageFileVersion.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+PageFileRecord& PageFileRecord::operator=(const PageFileRecord& other) {
+    if (this == &other) return *this;
+    contentKind = other.contentKind;
+    splitMode = other.splitMode;
+    description = other.description;
+    className = other.className;
+    hasExtra = other.hasExtra;
+    hasObjects = other.hasObjects;
+    rightTabId = other.rightTabId;
+    hasGrid = other.hasGrid;
+    linkNumber = other.linkNumber;
+    splitSizes = other.splitSizes;
+    hasPaneTags = other.hasPaneTags;
+    for (int i = 0; i < 2; ++i)
+        panes[i] = other.panes[i] ? std::make_unique<PageFileRecord>(*other.panes[i]) : nullptr;
+    return *this;
+}
+
+int PageFileRecord::CountRecords() const {
+    int count = 1;
+    for (const auto& pane : panes)
+        if (pane) count += pane->CountRecords();
+    return count;
+}
+
+namespace {
+
+[[noreturn]] void Damaged(const char* what) { throw CArchiveException(CArchiveException::badSchema, what); }
+
+BYTE ReadByte(CArchive& ar) {
+    BYTE b = 0;
+    ar >> b;
+    return b;
+}
+
+}  // namespace
+
+void StorePageRecord(CArchive& ar, const PageFileRecord& record) {
+    const WORD version = GetPageFileVersion();
+    ar << static_cast<LONG>(record.contentKind) << static_cast<LONG>(record.splitMode);
+    CStockParam description = record.description;
+    description.Serialize(ar);
+    if (!record.IsDivided()) {
+        ar << record.className;
+        if (version >= 6) ar << static_cast<BYTE>(record.hasExtra);
+        ar << static_cast<BYTE>(record.hasObjects) << static_cast<LONG>(record.rightTabId);
+        if (version >= 4) ar << static_cast<BYTE>(record.hasGrid);
+        ar << static_cast<WORD>(record.linkNumber);
+        return;
+    }
+    for (uint32_t size : record.splitSizes) ar << static_cast<DWORD>(size);
+    ar << static_cast<WORD>(record.linkNumber);
+    if (record.splitMode != 1 && record.splitMode != 2) return;
+    // A divided page always writes its two tags: every reader reads them.
+    for (int i = 0; i < 2; ++i) {
+        const PageFileRecord* pane = record.hasPaneTags ? record.panes[i].get() : nullptr;
+        ar << static_cast<BYTE>(pane ? i + 1 : 0);
+        if (pane) StorePageRecord(ar, *pane);
+    }
+}
+
+PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
+    if (depth >= kPageFileMaxDepth) Damaged("pages nested too deeply");
+    const WORD version = GetPageFileVersion();
+    PageFileRecord record;
+    LONG kind = 0, mode = 0;
+    ar >> kind >> mode;
+    record.contentKind = kind;
+    record.splitMode = mode;
+    record.description.Serialize(ar);
+    if (!record.IsDivided()) {
+        ar >> record.className;
+        if (version >= 6) record.hasExtra = ReadByte(ar) != 0;
+        record.hasObjects = ReadByte(ar) != 0;
+        // No length is stored for chart objects: without an object that
+        // reads them the rest of the file cannot be found.
+        if (record.hasObjects) Damaged("chart objects that cannot be read");
+        LONG tab = 0;
+        ar >> tab;
+        record.rightTabId = tab;
+        if (version >= 4) record.hasGrid = ReadByte(ar) != 0;
+        if (record.hasGrid) Damaged("a grid state that cannot be read");
+        WORD link = 0;
+        ar >> link;
+        record.linkNumber = link;
+        return record;
+    }
+    for (uint32_t& size : record.splitSizes) {
+        DWORD value = 0;
+        ar >> value;
+        size = value;
+    }
+    WORD link = 0;
+    ar >> link;
+    record.linkNumber = link;
+    // Another split mode ends the record after its sizes and link number.
+    if (mode != 1 && mode != 2) {
+        record.hasPaneTags = false;
+        return record;
+    }
+    for (auto& pane : record.panes)
+        if (ReadByte(ar) != 0) pane = std::make_unique<PageFileRecord>(LoadPageRecord(ar, depth + 1));
+    return record;
+}
+
+std::string WritePageFile(const PageFileDocument& document) {
+    SetPageFileVersion(kPageFileVersion);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<WORD>(document.pages.size()) << static_cast<WORD>(kPageFileVersion);
+        for (const PageFileRecord& page : document.pages) StorePageRecord(ar, page);
+    }
+    return file.bytes();
+}
+
+PageFileReadResult ReadPageFile(const void* data, size_t length, PageFileDocument& document, int expectedViews) {
+    CMemFile file(data, length);
+    CArchive ar(&file, CArchive::load);
+    PageFileReadResult result;
+    WORD count = 0, version = 0;
+    try {
+        ar >> count >> version;
+    } catch (const CArchiveException&) {
+        return {PageFileError::Short, "no page-file header"};
+    }
+    SetPageFileVersion(version);
+    if (version > kPageFileVersion) return {PageFileError::Version, CString::Formatted("version %u", version)};
+    if (expectedViews >= 0 && count != expectedViews)
+        return {PageFileError::ViewCount, CString::Formatted("%u pages for %d views", count, expectedViews)};
+    PageFileDocument read;
+    read.version = version;
+    try {
+        for (WORD i = 0; i < count; ++i) read.pages.push_back(LoadPageRecord(ar));
+    } catch (const CArchiveException& e) {
+        const bool shortRead = e.m_cause == CArchiveException::endOfFile;
+        return {shortRead ? PageFileError::Short : PageFileError::Damaged, e.what()};
+    }
+    if (ar.BytesLeft() != 0)
+        return {PageFileError::TrailingBytes, CString::Formatted("%llu bytes after the last page", static_cast<unsigned long long>(ar.BytesLeft()))};
+    document = std::move(read);
+    return result;
+}
+
+uint32_t PackSplitRatio(float ratio) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &ratio, sizeof bits);
+    return bits;
+}
+
+float UnpackSplitRatio(uint32_t bits) {
+    float ratio = 0;
+    std::memcpy(&ratio, &bits, sizeof ratio);
+    return ratio;
+}
+
+uint32_t PackPaneSize(int size, int minimum) {
+    return (static_cast<uint32_t>(minimum & 0xFFFF) << 16) | static_cast<uint32_t>(size & 0xFFFF);
+}

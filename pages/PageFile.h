@@ -1,0 +1,100 @@
+// The page file (".qte"): a page's layout as a tree of page records, written
+// with the archive's byte layout.
+//
+//   document  u16 view count, u16 version (7 when written), one page record
+//             per view, nothing after the last record
+//   record    i32 content kind, i32 split mode (0 none, 1 rows, 2 columns),
+//             the 72-byte page description (its last 24 bytes only from
+//             version 1), then
+//     undivided: class name (archive string), u8 has-extra (version 6 on),
+//             layout block (u8 has-objects, i32 right-tab id, u8 has-grid
+//             from version 4), u16 link number
+//     divided:   4 x u32 split sizes, u16 link number, then tag 1 and the
+//             first pane's record (or 0), tag 2 and the second's (or 0)
+//
+// Files are untrusted: a file is read completely into a tree before any of
+// it is applied, every read stays within the bytes left, and a file is
+// damaged when it is short, has bytes after its last record, a version
+// above 7, nesting deeper than 32, or a layout block announcing chart
+// objects or a grid state that nothing here can read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/StockParam.h"
+#include "platform/CString.h"
+
+class CArchive;
+
+constexpr WORD kPageFileVersion = 7;
+constexpr int kPageFileMaxDepth = 32;
+constexpr uint16_t kNoLinkNumber = 0xFFFF;
+
+struct PageFileRecord {
+    int32_t contentKind = 0;
+    int32_t splitMode = 0;  // 0 undivided, 1 two rows, 2 two columns
+    CStockParam description;
+
+    // Undivided pages.
+    CString className;  // runtime class of the content page; may be empty
+    bool hasExtra = false;
+    bool hasObjects = false;  // chart objects follow (none can be written yet)
+    int32_t rightTabId = -1;
+    bool hasGrid = false;
+    uint16_t linkNumber = kNoLinkNumber;
+
+    // Divided pages: the split sizes (the entry that holds the split ratio
+    // carries its float bits, the others (minimum << 16) | size), whether
+    // the pane tags are present, and the panes (null: tag 0).
+    std::array<uint32_t, 4> splitSizes{};
+    bool hasPaneTags = true;
+    std::unique_ptr<PageFileRecord> panes[2];
+
+    PageFileRecord() { description.Zero(); }
+    PageFileRecord(const PageFileRecord& other) { *this = other; }
+    PageFileRecord& operator=(const PageFileRecord& other);
+    PageFileRecord(PageFileRecord&&) = default;
+    PageFileRecord& operator=(PageFileRecord&&) = default;
+
+    bool IsDivided() const { return splitMode != 0; }
+    // Pages of the tree, depth first (this record first).
+    int CountRecords() const;
+};
+
+struct PageFileDocument {
+    WORD version = kPageFileVersion;
+    std::vector<PageFileRecord> pages;
+};
+
+// Writes one record at the current page-file version.
+void StorePageRecord(CArchive& ar, const PageFileRecord& record);
+// Reads one record at the current page-file version; throws
+// CArchiveException on a short or damaged record.
+PageFileRecord LoadPageRecord(CArchive& ar, int depth = 0);
+
+// The whole file at version 7 (sets the program's page-file version to 7).
+std::string WritePageFile(const PageFileDocument& document);
+
+enum class PageFileError { None, Short, Version, ViewCount, Damaged, TrailingBytes };
+
+struct PageFileReadResult {
+    PageFileError error = PageFileError::None;
+    CString detail;  // what was wrong, for the log
+    bool ok() const { return error == PageFileError::None; }
+};
+
+// Reads a whole file; expectedViews < 0 takes any count. Sets the
+// program's page-file version to the file's version once the header is
+// read (also when the rest is refused). On failure the document is left
+// unchanged.
+PageFileReadResult ReadPageFile(const void* data, size_t length, PageFileDocument& document, int expectedViews = -1);
+
+// Split sizes of a divided page: the split ratio's float bits, and a row or
+// column packed as (minimum << 16) | size (both cut to 16 bits).
+uint32_t PackSplitRatio(float ratio);
+float UnpackSplitRatio(uint32_t bits);
+uint32_t PackPaneSize(int size, int minimum);

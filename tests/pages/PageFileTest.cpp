@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/PageFileVersion.h"
+#include "pages/PageFile.h"
+
+namespace {
+
+// Little-endian bytes of a page file, built by hand.
+struct Bytes {
+    std::string s;
+    Bytes& u8(int v) { return s.push_back(static_cast<char>(v)), *this; }
+    Bytes& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+    Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    Bytes& str(const std::string& t) { return u8(static_cast<int>(t.size())), s += t, *this; }
+    Bytes& zeros(int n) { return s.append(static_cast<size_t>(n), '\0'), *this; }
+    // The page description: kind, flags, market, code, 32 bytes, tail from version 1.
+    Bytes& desc(int kind, uint32_t flags, int market, const std::string& code, int version) {
+        u32(static_cast<uint32_t>(kind)).u32(flags).u16(market).str(code).zeros(32);
+        return version > 0 ? zeros(24) : *this;
+    }
+    // An undivided record as written at the given version.
+    Bytes& leaf(int contentKind, const std::string& cls, int tab, int link, int version, const std::string& code) {
+        u32(static_cast<uint32_t>(contentKind)).u32(0).desc(105, 0x30006, 0x1101, code, version).str(cls);
+        if (version >= 6) u8(0);
+        u8(0).u32(static_cast<uint32_t>(tab));
+        if (version >= 4) u8(0);
+        return u16(link);
+    }
+};
+
+PageFileRecord Leaf(int contentKind, const char* cls, int tab, uint16_t link, const char* code) {
+    PageFileRecord record;
+    record.contentKind = contentKind;
+    record.description.m_lId = 105;
+    record.description.m_lKind = 0x30006;
+    record.description.m_code.m_wMarket = 0x1101;
+    record.description.m_code.SetCodeText(code);
+    record.className = cls;
+    record.rightTabId = tab;
+    record.linkNumber = link;
+    return record;
+}
+
+PageFileRecord Split(int mode, std::array<uint32_t, 4> sizes, uint16_t link, const PageFileRecord* first,
+                     const PageFileRecord* second) {
+    PageFileRecord record;
+    record.contentKind = 4;
+    record.splitMode = mode;
+    record.splitSizes = sizes;
+    record.linkNumber = link;
+    if (first) record.panes[0] = std::make_unique<PageFileRecord>(*first);
+    if (second) record.panes[1] = std::make_unique<PageFileRecord>(*second);
+    return record;
+}
+
+void ExpectSameTree(const PageFileRecord& a, const PageFileRecord& b) {
+    EXPECT_EQ(a.contentKind, b.contentKind);
+    EXPECT_EQ(a.splitMode, b.splitMode);
+    EXPECT_EQ(std::memcmp(&a.description, &b.description, sizeof a.description), 0);
+    EXPECT_EQ(a.className, b.className);
+    EXPECT_EQ(a.rightTabId, b.rightTabId);
+    EXPECT_EQ(a.linkNumber, b.linkNumber);
+    EXPECT_EQ(a.splitSizes, b.splitSizes);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(a.panes[i] == nullptr, b.panes[i] == nullptr) << i;
+        if (a.panes[i]) ExpectSameTree(*a.panes[i], *b.panes[i]);
+    }
+}
+
+PageFileDocument Read(const std::string& bytes, PageFileReadResult* result = nullptr, int views = -1) {
+    PageFileDocument doc;
+    PageFileReadResult r = ReadPageFile(bytes.data(), bytes.size(), doc, views);
+    if (result) *result = r;
+    return doc;
+}
+
+TEST(PageFileTest, OnePageIsWrittenByteForByteAndReadBack) {
+    PageFileDocument doc;
+    doc.pages.push_back(Leaf(4, "CViewQuote", -1, 0xFFFF, "600000"));
+    const std::string golden = Bytes().u16(1).u16(7).leaf(4, "CViewQuote", -1, 0xFFFF, 7, "600000").s;
+    // Header 4, kind and mode 8, description 73 (code "600000" with its
+    // length byte), class 11, extra 1, objects 1, tab 4, grid 1, link 2.
+    ASSERT_EQ(golden.size(), 105u);
+    EXPECT_EQ(WritePageFile(doc), golden);
+    EXPECT_EQ(GetPageFileVersion(), 7);
+
+    PageFileReadResult result;
+    PageFileDocument read = Read(golden, &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    ASSERT_EQ(read.pages.size(), 1u);
+    ExpectSameTree(read.pages[0], doc.pages[0]);
+}
+
+TEST(PageFileTest, NestedSplitIsWrittenAndReadAsTheSameTree) {
+    const PageFileRecord top = Leaf(4, "CViewQuote", 3, 1, "600000");
+    const PageFileRecord bottom = Leaf(3, "", -1, 2, "000001");
+    const PageFileRecord right = Leaf(1, "CViewReport", -1, 3, "600036");
+    const PageFileRecord rows = Split(1, {PackSplitRatio(0.5f), 400, 300, 200}, 0xFFFF, &top, &bottom);
+    PageFileDocument doc;
+    doc.pages.push_back(Split(2, {300, PackSplitRatio(0.3f), PackPaneSize(700, 200), 600}, 0xFFFF, &rows, &right));
+
+    Bytes golden;
+    golden.u16(1).u16(7);
+    golden.u32(4).u32(2).desc(0, 0, 0, "", 7).u32(300).u32(0x3E99999A).u32(0x00C802BC).u32(600).u16(0xFFFF);
+    golden.u8(1).u32(4).u32(1).desc(0, 0, 0, "", 7).u32(0x3F000000).u32(400).u32(300).u32(200).u16(0xFFFF);
+    golden.u8(1).leaf(4, "CViewQuote", 3, 1, 7, "600000");
+    golden.u8(2).leaf(3, "", -1, 2, 7, "000001");
+    golden.u8(2).leaf(1, "CViewReport", -1, 3, 7, "600036");
+    EXPECT_EQ(WritePageFile(doc), golden.s);
+
+    PageFileReadResult result;
+    PageFileDocument read = Read(WritePageFile(doc), &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    ASSERT_EQ(read.pages.size(), 1u);
+    ExpectSameTree(read.pages[0], doc.pages[0]);
+    EXPECT_EQ(read.pages[0].CountRecords(), 5);
+    EXPECT_EQ(WritePageFile(read), WritePageFile(doc));
+}
+
+TEST(PageFileTest, SplitRecordBytesFollowTheLayout) {
+    const PageFileRecord only = Leaf(4, "CViewQuote", -1, 1, "600000");
+    PageFileDocument doc;
+    doc.pages.push_back(Split(2, {300, PackSplitRatio(0.3f), PackPaneSize(700, 200), 0}, 7, &only, nullptr));
+    Bytes golden;
+    golden.u16(1).u16(7).u32(4).u32(2).u32(0).u32(0).u16(0).str("").zeros(32).zeros(24);
+    golden.u32(300).u32(0x3E99999A).u32(0x00C802BC).u32(0).u16(7);
+    golden.u8(1).leaf(4, "CViewQuote", -1, 1, 7, "600000").u8(0);  // missing second pane: tag 0
+    EXPECT_EQ(WritePageFile(doc), golden.s);
+
+    PageFileDocument read = Read(golden.s);
+    ASSERT_EQ(read.pages.size(), 1u);
+    ASSERT_NE(read.pages[0].panes[0], nullptr);
+    EXPECT_EQ(read.pages[0].panes[1], nullptr);
+    EXPECT_FLOAT_EQ(UnpackSplitRatio(read.pages[0].splitSizes[1]), 0.3f);
+
+    // A divided page known without its panes still writes both tags.
+    doc.pages[0].hasPaneTags = false;
+    const std::string noTags = WritePageFile(doc);
+    EXPECT_EQ(noTags.substr(noTags.size() - 2), std::string("\0\0", 2));
+}
+
+TEST(PageFileTest, OlderVersionsLeaveOutTheirLaterFields) {
+    struct Case {
+        int version;
+        bool extraByte, gridByte, tail;
+    } cases[] = {{5, false, true, true}, {3, false, false, true}, {0, false, false, false}, {6, true, true, true}};
+    for (const Case& c : cases) {
+        const std::string bytes = Bytes().u16(1).u16(c.version).leaf(4, "CViewQuote", 9, 5, c.version, "600000").s;
+        PageFileReadResult result;
+        PageFileDocument read = Read(bytes, &result);
+        ASSERT_TRUE(result.ok()) << c.version << ": " << result.detail.GetString();
+        EXPECT_EQ(GetPageFileVersion(), c.version);
+        ASSERT_EQ(read.pages.size(), 1u);
+        EXPECT_EQ(read.pages[0].className, "CViewQuote");
+        EXPECT_EQ(read.pages[0].rightTabId, 9);
+        EXPECT_EQ(read.pages[0].linkNumber, 5);
+        EXPECT_EQ(read.pages[0].description.m_code.GetCode(), "600000");
+    }
+}
+
+TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
+    const std::string good = Bytes().u16(1).u16(7).leaf(4, "CViewQuote", -1, 1, 7, "600000").s;
+    std::string objects = good;
+    objects[objects.size() - 8] = 1;  // has-objects
+    std::string grid = good;
+    grid[grid.size() - 3] = 1;  // has-grid
+    std::string deep;
+    {
+        Bytes b;
+        b.u16(1).u16(7);
+        for (int i = 0; i < 33; ++i) b.u32(4).u32(1).zeros(8).u16(0).u8(0).zeros(56).zeros(16).u16(0).u8(1);
+        deep = b.s;
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PageFileError error;
+        int views;
+    } cases[] = {
+        {"empty", "", PageFileError::Short, -1},
+        {"short", good.substr(0, good.size() - 1), PageFileError::Short, -1},
+        {"trailing byte", good + "x", PageFileError::TrailingBytes, -1},
+        {"version 8", Bytes().u16(1).u16(8).s + good.substr(4), PageFileError::Version, -1},
+        {"view count", good, PageFileError::ViewCount, 2},
+        {"chart objects", objects, PageFileError::Damaged, -1},
+        {"grid state", grid, PageFileError::Damaged, -1},
+        {"nesting", deep, PageFileError::Damaged, -1},
+        {"string past the end", Bytes().u16(1).u16(7).u32(4).u32(0).zeros(10).u8(200).s, PageFileError::Short, -1},
+    };
+    for (const Case& c : cases) {
+        PageFileDocument doc;
+        doc.version = 99;
+        PageFileReadResult result = ReadPageFile(c.bytes.data(), c.bytes.size(), doc, c.views);
+        EXPECT_EQ(result.error, c.error) << c.name << ": " << result.detail.GetString();
+        EXPECT_EQ(doc.version, 99) << c.name;  // nothing applied
+        EXPECT_TRUE(doc.pages.empty()) << c.name;
+    }
+    // The header's version is taken even when the rest is refused.
+    PageFileDocument doc;
+    const std::string v8 = Bytes().u16(1).u16(8).s;
+    ReadPageFile(v8.data(), v8.size(), doc);
+    EXPECT_EQ(GetPageFileVersion(), 8);
+}
+
+TEST(PageFileTest, UnknownSplitModeEndsTheRecordAfterItsLinkNumber) {
+    const std::string bytes =
+        Bytes().u16(1).u16(7).u32(4).u32(3).zeros(4).zeros(4).u16(0).u8(0).zeros(56).u32(1).u32(2).u32(3).u32(4).u16(9).s;
+    PageFileReadResult result;
+    PageFileDocument read = Read(bytes, &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    EXPECT_EQ(read.pages[0].linkNumber, 9);
+    EXPECT_EQ(WritePageFile(read), bytes);
+}
+
+}  // namespace
