@@ -137,3 +137,10 @@ int ApplyColorFontSchemeTo(CEnvironment& env, const char* colorScheme, const cha
         ApplySchemeSection(env, SchemeFilePath(kFontSchemeFileName), fontName, kSchemeFonts);
     return 0;
 }
+
+int WriteTemplEntry(const char* key, const char* value, int flags) {
+    if (!(flags & kSchemeColors) || !key || !value) return 0;
+    const CString scheme = GetPrivateProfileCString("system", kColorSchemeFileName, "", GetMainProfilePath());
+    if (scheme.IsEmpty()) return 0;
+    return WritePrivateProfileString(scheme, key, value, SchemeFilePath(kColorSchemeFileName)) ? 1 : 0;
+}

@@ -30,3 +30,9 @@ inline constexpr int kSchemeFonts = 2;
 // included). Start-up passes ("", "", 3, 0).
 int ApplyColorFontScheme(const char* colorScheme, const char* fontScheme, int kindFlags, int reserved = 0);
 int ApplyColorFontSchemeTo(CEnvironment& env, const char* colorScheme, const char* fontScheme, int kindFlags);
+
+// Writes key = value into the current colour scheme's section of
+// ColorTempl.cfg (flags 1; the current scheme is the main profile's "system"
+// key "ColorTempl.cfg"). Nonzero when written; 0 and nothing written when no
+// current scheme is named or flags lacks 1.
+int WriteTemplEntry(const char* key, const char* value, int flags);

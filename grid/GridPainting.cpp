@@ -3,96 +3,14 @@
 // cell geometry that painting and hit testing share.
 #include <algorithm>
 
-#include "app/EnvItems.h"
-#include "app/Environment.h"
+#include "app/ui/DrawingHelpers.h"
 #include "grid/GridColumn.h"
+#include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
-#include "platform/GdiObjects.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/MemDC.h"
 
-namespace {
-
-// Colour items of the environment used by the painters.
-enum : SHORT {
-    kBackground = 4,
-    kRising = 9,
-    kFalling = 10,
-    kLevel = 11,
-    kHorizontalLine = 78,
-    kVerticalLine = 79,
-    kHeaderText = 125,
-    kFixedText = 126,
-    kDynamicText = 127,
-    kSortedDescending = 95,
-    kSortedAscending = 96,
-};
-
-// Height of a horizontal scroll bar, which the painted area reaches under.
-constexpr int kHorzScrollBarHeight = 16;
-
-const CLineAttr* Item(SHORT id) {
-    CEnvironment* env = GetEnvironment();
-    return env ? env->FindColorItem(id) : nullptr;
-}
-
-COLORREF ItemColor(SHORT id) {
-    const CLineAttr* item = Item(id);
-    return item ? item->GetColor() : RGB(0, 0, 0);
-}
-
-// A pen of the item's style, width and colour; dotted keeps the width and colour.
-void MakeLinePen(CPen& pen, SHORT id, bool dotted) {
-    const CLineAttr* item = Item(id);
-    const int width = item ? std::max(0, item->width) : 1;
-    const int style = dotted ? PS_DOT : (item && item->style >= 0 ? item->style : PS_SOLID);
-    pen.CreatePen(style, width, item ? item->GetColor() : RGB(128, 0, 0));
-}
-
-// The column object's mask; a missing column strips the sign only.
-uint32_t ColumnMask(CGridColumn* column) { return column ? column->GetMask() : 0x100u; }
-
-// The text without its subscript marks.
-CString WithoutSubscripts(CString text) {
-    text.Replace("<sub>", "");
-    text.Replace("</sub>", "");
-    return text;
-}
-
-// The background fill of a scrollable cell by the grid-line style.
-CRect EraseRect(const CRect& r, DWORD style) {
-    if (style & 0x4) return CRect(r.left, r.top, r.right, r.bottom + 1);
-    if (style & 0x2) return CRect(r.left, r.top, r.right + 1, r.bottom);
-    if (style & 0x8) return r;
-    return CRect(r.left, r.top, r.right + 1, r.bottom + 1);
-}
-
-// The erase fill of a fixed cell by the grid-line style.
-CRect FixedEraseRect(const CRect& r, DWORD style) {
-    if (style & 0x2) return CRect(r.left, r.top, r.right + 2, r.bottom);
-    if (style & 0x1) return CRect(r.left, r.top, r.right + 1, r.bottom + 1);
-    return CRect(r.left, r.top, r.right, r.bottom + 1);
-}
-
-// A 10 x 10 sign triangle with its box's corner at (x, y), pointing up or down.
-void DrawSignTriangle(CDC* dc, int x, int y, bool down, COLORREF colour) {
-    CPen pen(PS_SOLID, 1, colour);
-    CBrush brush(colour);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    const POINT up[] = {{x + 5, y + 1}, {x + 1, y + 8}, {x + 9, y + 8}};
-    const POINT dn[] = {{x + 1, y + 1}, {x + 9, y + 1}, {x + 5, y + 8}};
-    dc->Polygon(down ? dn : up, 3);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
-}
-
-void Line(CDC* dc, int x1, int y1, int x2, int y2) {
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
-}
-
-}  // namespace
+using namespace gridpaint;
 
 void CVqGridCtrl::OnPaint() {
     CPaintDC dc(this);
@@ -208,6 +126,12 @@ BOOL CVqGridCtrl::GetCellRangeRect(const CellRange& range, CRect& rect) {
 }
 
 void CVqGridCtrl::OnDraw(CDC* target, BOOL printing) {
+    // The painters draw print colours while this is set.
+    struct PrintingScope {
+        BOOL& flag;
+        ~PrintingScope() { flag = FALSE; }
+    } printingScope{m_printing};
+    m_printing = printing;
     CMemDC memory(target, nullptr, printing);
     CDC* dc = memory.Draw();
     dc->SetBkMode(TRANSPARENT);
@@ -245,6 +169,11 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
     area.OffsetRect(xOffset, 0);
     area.bottom += kHorzScrollBarHeight;
     CPen* oldPen = dc->GetCurrentPen();
+    CFont* oldFont = dc->GetCurrentFont();
+    CFont* headerFont = GetFontByKind(0);
+    CFont* fixedFont = GetFontByKind(1);
+    CFont* dataFont = GetFontByKind(2);
+    CFont* codeFont = GetCellFont(m_fixedRows, 0);
     const bool hLines = (m_style & 0xA) != 0;
     const bool vLines = (m_style & 0xC) != 0;
     const int usedRight = xOffset + used.right;
@@ -259,7 +188,7 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
             auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
             if (columnObject)
                 DrawCell(dc, row, column, CRect(x, y, x + width - 1, y + height - 1), FALSE, lastRow < topLeft.row ? 1 : 0,
-                         columnObject);
+                         columnObject, columnObject->GetCellFormatPtr(), headerFont);
             x += width;
         }
         x = xOffset + fixedWidth;
@@ -269,7 +198,8 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
             if (columnObject) {
                 const UINT code = multiBlock && column == lastColumn ? 2u : 0u;
                 DrawCell(dc, row, column, CRect(x, y, x + width - 1, y + height - 1), TRUE,
-                         code | (static_cast<UINT>(blockRight & 0xFFFF) << 16), columnObject);
+                         code | (static_cast<UINT>(blockRight & 0xFFFF) << 16), columnObject,
+                         columnObject->GetCellFormatPtr(), headerFont);
             }
             x += width;
         }
@@ -286,13 +216,15 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
             auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
             if (columnObject)
                 DrawCell(dc, row + rowOffset, column, CRect(x, y, x + width - 1, y + height - 1), FALSE,
-                         row == lastRow ? 1 : 0, columnObject);
+                         row == lastRow ? 1 : 0, columnObject, columnObject->GetCellFormatPtr(),
+                         columnObject->m_id == 10058 ? codeFont : fixedFont);
             x += width;
         }
         y += height;
     }
 
     // Data cells and the lines between them.
+    CFont* decimalFont = dataFont ? MakeDecimalFont(dataFont) : nullptr;
     y = fixedHeight;
     for (int row = topLeft.row; row <= lastRow; ++row) {
         const int height = GetRowHeight(row);
@@ -316,7 +248,8 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
                     dc->SelectObject(&vPen);
                     Line(dc, rect.right, fixedHeight, rect.right, rect.bottom);
                 }
-                DrawDataCell(dc, row + rowOffset, column, rect, code, columnObject);
+                DrawDataCell(dc, row + rowOffset, column, rect, 0.0f, 0.0f, FALSE, code, columnObject,
+                             columnObject->GetCellFormatPtr(), dataFont, decimalFont);
             }
             x += width;
         }
@@ -347,73 +280,6 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
         if (!(m_style & 0x4)) Line(dc, area.left, fixedHeight - 1, area.right, fixedHeight - 1);
     }
     dc->SelectObject(oldPen);
+    if (oldFont) dc->SelectObject(oldFont);
 }
 
-BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
-                           CGridColumn* columnObject) {
-    if (!dc || !(m_style & GVS_REDRAW)) return FALSE;
-    if (!columnObject) columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-    if (!columnObject) return FALSE;
-    const uint32_t mask = ColumnMask(columnObject);
-    const bool header = row < m_fixedRows;
-    CString text = WithoutSubscripts(GetItemText(row, column));
-    if (text.IsEmpty()) text = CString(" ");
-    SHORT colour = header ? kHeaderText : kFixedText;
-    if (text[0] == '!') text = CString(" ");
-    else if (text[0] == '+') colour = kRising;
-    else if (text[0] == '-') colour = kFalling;
-    COLORREF textColour = ItemColor(colour);
-    const bool sorted = (m_style & GVS_HEADER_SORT) && header && column == m_sortColumn;
-    const SHORT sortItem = m_sortAscending ? kSortedAscending : kSortedDescending;
-    if (sorted) {
-        const COLORREF fill = ItemColor(sortItem);
-        textColour = RGB(255 - GetRValue(fill), 255 - GetGValue(fill), 255 - GetBValue(fill));
-    }
-    if (erase) dc->FillSolidRect(FixedEraseRect(rect, m_style), ItemColor(kBackground));
-    if (sorted) dc->FillSolidRect(CRect(rect.left, rect.top, rect.right + 1, rect.bottom), ItemColor(sortItem));
-    dc->SetTextColor(textColour);
-    const bool stripSign = ((mask & 0x400) && !(mask & 0x800)) || (mask & 0x100) || ((mask & 0x200) && text.GetLength() < 2);
-    if (stripSign && (text[0] == '-' || text[0] == '+' || text[0] == ' ')) text = text.Mid(1);
-    if (text.IsEmpty()) text = CString(" ");
-    const int blockRight = static_cast<int16_t>(position >> 16);
-    if ((position & 0xFFFF) == 2 && rect.right >= blockRight) return TRUE;
-    CRect inner(rect.left + 1, rect.top, rect.right - 1, rect.bottom);
-    dc->DrawText(text, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    return TRUE;
-}
-
-BOOL CVqGridCtrl::DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position, CGridColumn* columnObject) {
-    if (!dc || !(m_style & GVS_REDRAW)) return FALSE;
-    if (!columnObject) columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-    const uint32_t mask = ColumnMask(columnObject);
-    int32_t* formatPtr = columnObject ? columnObject->GetCellFormatPtr() : nullptr;
-    const UINT format = formatPtr ? static_cast<UINT>(*formatPtr) : 0x26u;
-    CString text = WithoutSubscripts(GetItemText(row, column));
-    if (text.IsEmpty()) text = CString(" ");
-    SHORT colour = kLevel;
-    bool down = false;
-    if (text[0] == '+') colour = kRising;
-    else if (text[0] == '-') colour = kFalling, down = true;
-    else if (text[0] == '?') colour = kDynamicText;
-    const COLORREF textColour = ItemColor(colour);
-    // On screen every scrollable cell is erased.
-    dc->FillSolidRect(EraseRect(rect, m_style), ItemColor(kBackground));
-    dc->SetTextColor(textColour);
-    CRect inner(rect.left + 1, rect.top, rect.right - 1, rect.bottom);
-    const bool triangle = (mask & 0x200) && text != " ";
-    if (triangle && !(format & (DT_RIGHT | DT_CENTER))) inner.left += 10;
-    if ((mask & 0x700) || (mask & 0x100)) {
-        const bool keepSign = (mask & 0x400) && (mask & 0x800) && !(mask & 0x300);
-        if (!keepSign && (text[0] == '-' || text[0] == '+' || text[0] == ' ') && text.GetLength() > 1) text = text.Mid(1);
-    }
-    if ((position & 0xFFFF) != 5) {
-        dc->DrawText(text, &inner, format | DT_NOPREFIX);
-        if (triangle) {
-            const int width = dc->GetTextExtent(text).cx;
-            if (format & DT_CENTER) inner.left += (inner.Width() - width) / 2;
-            else if (format & DT_RIGHT) inner.left = inner.right - width;
-        }
-    }
-    if (triangle) DrawSignTriangle(dc, inner.left - 10, inner.top + (inner.Height() - 10) / 2, down, textColour);
-    return TRUE;
-}

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "controls/GridItemStandIn.h"
@@ -31,6 +32,11 @@
 #define GVS_HEADER_SORT 0x400u
 #define GVS_NOTIFY_OWNER 0x40000u
 #define GVS_BIG_FONT 0x100000u
+#define GVS_SELECTABLE 0x200u
+#define GVS_EDITABLE 0x10u
+#define GVS_MODIFIED 0x20u
+#define GVS_NO_FIXED_LINES 0x4000u
+#define GVS_RAISED 0x8000u
 
 constexpr UINT_PTR kRowRemovalTimerId = 4112;
 constexpr UINT kRowRemovalDelayMs = 2000;
@@ -44,6 +50,17 @@ struct StockCode;
 class CVqChildFrame;
 class CGridColumn;
 class CDC;
+class CFont;
+class CLineAttr;
+class CEnvValueItem;
+
+// Update highlighting of a changed quote, built by report grids: the colour
+// of the box round the text, the text colour and the font.
+struct GridCellStyle {
+    const CLineAttr* box = nullptr;
+    const CLineAttr* text = nullptr;
+    const CEnvValueItem* font = nullptr;
+};
 
 // The owner notification record.
 struct GridNotify {
@@ -150,12 +167,64 @@ public:
     // One column block: header rows, fixed columns, visible data cells and
     // the grid lines; pens are made once per call.
     void DrawCells(CDC* dc, int xOffset, int block);
-    // A header cell or a fixed-column cell of a data row.
+    // A header cell or a fixed-column cell of a data row. The position word's
+    // low 16 bits are the position code (0 plain, 1 last visible row, 2 last
+    // column of a block, 5 past the block's edge), its high 16 bits the
+    // block's right edge. FALSE when the cell is refused.
     virtual BOOL DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
-                          CGridColumn* columnObject);
-    // A scrollable cell: the text in its sign colour.
-    virtual BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position,
-                              CGridColumn* columnObject);
+                          CGridColumn* columnObject = nullptr, int32_t* cellFormat = nullptr, CFont* font = nullptr,
+                          int unused = 0);
+    // A scrollable cell: a bar for graphic columns, else its text.
+    virtual BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, float upper = 0.0f, float lower = 0.0f,
+                              BOOL erase = FALSE, UINT position = 0, CGridColumn* columnObject = nullptr,
+                              int32_t* cellFormat = nullptr, CFont* font = nullptr, CFont* decimalFont = nullptr,
+                              const GridCellStyle* style = nullptr);
+    virtual BOOL DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
+                              CGridColumn* columnObject, int32_t* cellFormat, CFont* font, CFont* decimalFont,
+                              GridItem& item, const GridCellStyle* style);
+    // TRUE only for bars drawn with their value text.
+    virtual BOOL DrawBarCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
+                             CGridColumn* columnObject, int32_t* cellFormat, CFont* font, CFont* decimalFont,
+                             GridItem* item, float upper, float lower);
+    // Header cells of two-level header columns: the upper title over the
+    // member columns and the column's own caption. FALSE for other cells.
+    virtual BOOL DrawTwoLevelHeaderCell(CDC* dc, int row, int column, CRect rect, GridItem& item,
+                                        CGridColumn* columnObject);
+    // Header cells and empty cells of the information-mine columns.
+    virtual BOOL IsInertCell(CDC* dc, int row, int column, CRect rect, GridItem& item, CGridColumn* columnObject);
+    // Whether a changed quote is boxed in the cell style's colours.
+    virtual BOOL IsUpdateHighlightCell(const GridCellStyle* style, CGridColumn* columnObject);
+    // Selects (0x22 and the selected-cell map) or deselects the cells of the
+    // rows and repaints the visible ones; flag 8 keeps deselected cells selected.
+    void DrawCellRange(CDC* dc, int firstRow, int lastRow, BOOL select, UINT flags);
+    // Whether a client point lies on the text of a price cell.
+    BOOL HitTestCellText(int x, int y, CellId& cell);
+    // Boxes (state 0x40) a cell's text or takes the box away.
+    void BoxCell(int row, int column, BOOL remove);
+    void RedrawVisibleCells();
+    void RedrawFixedRowCells();
+    // Repaints one cell with the given DC or the grid's own.
+    BOOL RedrawCell(int row, int column, CDC* dc = nullptr, BOOL draw = FALSE);
+    BOOL RedrawRow(int row);
+    COLORREF GetGridBackColor();
+    // The DC of the host page view in embedded mode, else the grid's own;
+    // give it back with ReleaseDC.
+    CDC* GetDrawDC();
+    // Writes this grid's grid-line option value into the current colour scheme.
+    void SaveGridLineOption(const char* value);
+    // Fills an item for painting: captions for header rows, the column's
+    // formats and colours; FALSE for a cell that does not exist.
+    virtual BOOL GetDisplayItem(GridItem& item, CGridColumn* columnObject, int32_t* cellFormat);
+    // Kind 0 header rows, 1 fixed columns, any other scrollable cells.
+    CFont* GetFontByKind(int kind);
+    CFont* GetCellFont(int row, int column);
+    virtual CFont* GetCustomFont();
+    virtual BOOL HasCustomHeader();
+    // The self-selected stock set: codes of the self-selected block's members.
+    static void RefreshSelfSelectedStockMap();
+    static BOOL IsSelfSelectedStock(const CString& code);
+    // The cells of the highlighted focus row, by (row, column).
+    std::map<std::pair<int, int>, CellId> m_selectedCells;
     // The client area divided by the column block count in width.
     CRect GetGridClientRect();
     CellId GetTopLeftNonFixedCell();
@@ -225,6 +294,8 @@ public:
     int m_pageAreaHeight = 0;
     BYTE m_autoDelete = 1;
     std::map<uint16_t, CString> m_captionOverrides;
+    // Set while OnDraw paints for a printer: print colours, no fills.
+    BOOL m_printing = FALSE;
 
 protected:
     int OnCreate(LPCREATESTRUCT createStruct) override;
@@ -236,6 +307,8 @@ protected:
     void OnPaint() override;
 
 private:
+    void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);
+    static void DrawCellFrame(CDC* dc, const CRect& rect);
     bool KeepsCells() const { return !m_virtualRows; }
     bool CanRedraw() const { return GetSafeHwnd() && (m_style & GVS_REDRAW); }
     CGridRow* MakeRow(int row);

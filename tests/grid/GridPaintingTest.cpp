@@ -1,80 +1,8 @@
-#include <memory>
-#include <set>
+#include "tests/grid/PaintGridFixture.h"
 
-#include "app/EnvItems.h"
-#include "grid/GridColumn.h"
-#include "grid/VqGridCtrl.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/Frame.h"
-#include "tests/grid/CatalogueFixture.h"
+using namespace paintgrid;
 
 namespace {
-
-// A grid whose texts come from a function of the cell (no cells kept), with
-// column objects as a report grid hands them to the painters.
-class PaintGrid : public CVqGridCtrl {
-public:
-    PaintGrid() : CVqGridCtrl(1, 4, 1, 1) { m_autoDelete = 0; }
-    LPARAM GetCellParam(int, int column) override {
-        return column < static_cast<int>(columns.size()) ? reinterpret_cast<LPARAM>(columns[column].get()) : 0;
-    }
-    CString GetItemText(int row, int column) override {
-        if (!text.IsEmpty() && (row >= GetFixedRowCount() || headerShowsText)) return text;
-        return CString::Formatted("%d", row * 100 + column);
-    }
-    BOOL DrawDataCell(CDC* dc, int row, int column, CRect rect, UINT position, CGridColumn* object) override {
-        ++dataCells;
-        rows.insert(row);
-        lastRects[row % 1000 * 10 + column] = rect;
-        return CVqGridCtrl::DrawDataCell(dc, row, column, rect, position, object);
-    }
-
-    std::vector<std::unique_ptr<CGridColumn>> columns;
-    CString text;
-    bool headerShowsText = false;  // the header row shows text too
-    int dataCells = 0;
-    std::set<int> rows;
-    std::map<int, CRect> lastRects;
-};
-
-COLORREF Colour(SHORT id) { return GetEnvironment()->FindColorItem(id)->GetColor(); }
-
-class GridPaintingTest : public CatalogueFixture {
-protected:
-    void SetUp() override {
-        CatalogueFixture::SetUp();
-        m_main = new CFrameWnd;
-        ASSERT_TRUE(m_main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}));
-        m_grid = std::make_unique<PaintGrid>();
-        for (int id : {10047, 10049, 10050, 10047}) m_grid->columns.push_back(std::make_unique<CGridColumn>(id));
-    }
-    void TearDown() override {
-        m_grid.reset();
-        if (m_main) m_main->DestroyWindow();
-        CatalogueFixture::TearDown();
-    }
-    // A grid of the given client size with dataRows rows of 20 px under a 27 px header.
-    void Make(int width, int height, int dataRows, UINT lineBits = 0x8) {
-        ASSERT_NE(m_grid->Create(RECT{0, 0, width, height}, m_main, 0), 0u);
-        // Texts come from GetItemText: no cells are kept, the header row's included.
-        m_grid->SetRowCount(0);
-        m_grid->m_virtualRows = TRUE;
-        m_grid->SetRowCount(dataRows + 1);
-        m_grid->SetFixedRowCount(1);
-        m_grid->m_rowHeights[0] = 27;  // the header height a report grid gives its header row
-        m_grid->m_style = (m_grid->m_style & ~GVS_LINE_BITS) | lineBits;
-        for (int column = 0; column < 4; ++column) m_grid->m_columnWidths[static_cast<size_t>(column)] = 100;
-    }
-    std::vector<DcRecord> LinesEndingAt(const CRecordingDC& dc, int x, int y) {
-        std::vector<DcRecord> found;
-        for (const DcRecord& call : dc.CallsOf("LineTo"))
-            if ((x < 0 || call.args[0] == x) && (y < 0 || call.args[1] == y)) found.push_back(call);
-        return found;
-    }
-
-    CFrameWnd* m_main = nullptr;
-    std::unique_ptr<PaintGrid> m_grid;
-};
 
 TEST_F(GridPaintingTest, OnlyTheVisibleBandIsPainted) {
     for (int rows : {100, 100000}) {
@@ -88,7 +16,7 @@ TEST_F(GridPaintingTest, OnlyTheVisibleBandIsPainted) {
         EXPECT_EQ(m_grid->dataCells, 30);
         EXPECT_EQ((std::set<int>{m_grid->rows.begin(), m_grid->rows.end()}).size(), 10u);
         // Header: 4 cells; fixed column: 10 cells; data: 30 cells.
-        EXPECT_EQ(dc.CallsOf("DrawText").size(), 44u);
+        EXPECT_EQ(DrawnTexts(dc).size(), 44u);
         m_grid->DestroyWindow();
     }
 }
@@ -108,19 +36,19 @@ TEST_F(GridPaintingTest, ScrollableTextsTakeTheirSignColour) {
         SCOPED_TRACE(c.text);
         m_grid->text = c.text;
         CRecordingDC dc(400, 227);
-        ASSERT_TRUE(m_grid->DrawDataCell(&dc, 1, c.column, CRect(0, 0, 99, 19), 0, nullptr));
-        const auto texts = dc.CallsOf("DrawText");
+        ASSERT_TRUE(m_grid->PaintData(&dc, 1, c.column, CRect(0, 0, 99, 19), 0));
+        const auto texts = DrawnTexts(dc);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, CString(c.shown));
         EXPECT_EQ(texts[0].textColor, Colour(c.colour));
     }
     // Past a block's edge no text is drawn; without the redraw bit nothing at all.
     CRecordingDC dc(400, 227);
-    EXPECT_TRUE(m_grid->DrawDataCell(&dc, 1, 2, CRect(0, 0, 99, 19), 5, nullptr));
+    EXPECT_TRUE(m_grid->PaintData(&dc, 1, 2, CRect(0, 0, 99, 19), 5));
     m_grid->m_style &= ~GVS_REDRAW;
-    EXPECT_FALSE(m_grid->DrawDataCell(&dc, 1, 2, CRect(0, 0, 99, 19), 0, nullptr));
-    EXPECT_FALSE(m_grid->DrawCell(&dc, 0, 0, CRect(0, 0, 99, 19), TRUE, 0, nullptr));
-    EXPECT_TRUE(dc.CallsOf("DrawText").empty());
+    EXPECT_FALSE(m_grid->PaintData(&dc, 1, 2, CRect(0, 0, 99, 19), 0));
+    EXPECT_FALSE(m_grid->PaintFixed(&dc, 0, 0, CRect(0, 0, 99, 19), TRUE));
+    EXPECT_TRUE(DrawnTexts(dc).empty());
 }
 
 TEST_F(GridPaintingTest, ColumnLinesBelowTheLastRowAreSolidOnlyWhenLittleIsLeft) {
@@ -132,7 +60,9 @@ TEST_F(GridPaintingTest, ColumnLinesBelowTheLastRowAreSolidOnlyWhenLittleIsLeft)
         Make(400, height, 3);
         CRecordingDC dc(400, height);
         m_grid->DrawCells(&dc, 0, 0);
-        const auto lines = LinesEndingAt(dc, -1, height + 16);
+        // The fixed column's lines continue too (x 0 and 99); the scrollable columns' lines follow.
+        auto lines = LinesEndingAt(dc, -1, height + 16);
+        std::erase_if(lines, [](const DcRecord& line) { return line.args[0] < 100; });
         ASSERT_EQ(lines.size(), 3u);
         for (const DcRecord& line : lines) EXPECT_EQ(static_cast<int>(line.pen.lopnStyle), style);
         m_grid->DestroyWindow();
@@ -290,7 +220,7 @@ TEST_F(GridPaintingTest, SignTrianglesSitBesideTheValue) {
     } cases[] = {
         {"-1.25", 0x600, 0x26, "1.25", 10, true, true},  // right-aligned: the triangle 10 px left of the text
         {"+3", 0x200, 0x24, "3", 9, true, false},         // left-aligned: the text moves 10 px right
-        {"A<sub>B", 0x100, 0x26, "AB", 11, false, false}, {" ", 0x200, 0x26, " ", 11, false, false},
+        {"A<sub>B", 0x100, 0x26, "AB", 11, false, false}, {" ", 0x200, 0x26, "", 11, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -299,24 +229,27 @@ TEST_F(GridPaintingTest, SignTrianglesSitBesideTheValue) {
         def->m_cellFormat = c.format;
         m_grid->text = c.text;
         CRecordingDC dc(400, 227);
-        ASSERT_TRUE(m_grid->DrawDataCell(&dc, 1, 2, CRect(0, 0, 99, 19), 0, nullptr));
-        const auto texts = dc.CallsOf("DrawText");
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].text, CString(c.shown));
+        ASSERT_TRUE(m_grid->PaintData(&dc, 1, 2, CRect(0, 0, 99, 19), 0));
+        const auto texts = DrawnTexts(dc);
+        ASSERT_FALSE(texts.empty());
+        CString shown;
+        for (const DcRecord& piece : texts) shown += piece.text;
+        EXPECT_EQ(shown, CString(c.shown));
         EXPECT_EQ(texts[0].textColor, Colour(c.colour));
-        const auto marks = dc.CallsOf("Polygon");
+        const auto marks = dc.CallsOf("Polyline");
         ASSERT_EQ(marks.size(), c.triangle ? 1u : 0u);
         if (!c.triangle) continue;
         const bool right = c.format & DT_RIGHT;
-        // The text rectangle is inset 1 px at each side.
-        EXPECT_EQ(texts[0].args[0], right ? 1 : 11);
-        const int width = dc.GetTextExtent(CString(c.shown)).cx;
-        const int boxLeft = right ? 98 - width - 10 : 1;
-        const int tip = c.down ? marks[0].args[4] : marks[0].args[0];
-        EXPECT_EQ(tip, boxLeft + 5);
-        // Down: the tip is the lowest point.
-        EXPECT_EQ(c.down ? marks[0].args[5] : marks[0].args[1], c.down ? 4 + 8 : 4 + 1);
-        EXPECT_EQ(marks[0].brush.lbColor, Colour(c.colour));
+        // The text rectangle is inset 1 px at each side; the mark's box is
+        // 10 px wide left of the text, its top centred in the cell (4).
+        const int left = marks[0].args[0];
+        EXPECT_EQ(left, right ? texts[0].args[0] - 10 : 1);
+        if (right) EXPECT_GT(texts[0].args[0], 50);
+        else EXPECT_EQ(texts[0].args[0], 11);
+        const std::vector<LONG> down = {left, 6, left + 8, 6, left + 4, 14};
+        const std::vector<LONG> up = {left, 12, left + 8, 12, left + 4, 4};
+        EXPECT_EQ(marks[0].args, c.down ? down : up);
+        EXPECT_EQ(marks[0].pen.lopnColor, Colour(c.colour));
     }
     object->mask = nullptr;
     def->m_cellFormat = savedFormat;
@@ -344,11 +277,11 @@ TEST_F(GridPaintingTest, FixedCellsKeepOrBlankTheirSigns) {
         UINT mask = c.mask;
         object->mask = &mask;
         m_grid->text = c.text;
-        // Header rows read the column caption: play a report grid's header text.
-        m_grid->headerShowsText = c.row == 0;
+        // Header rows show the column object's text.
+        object->text = c.row == 0 ? CString(c.text) : CString("code");
         CRecordingDC dc(400, 227);
-        ASSERT_TRUE(m_grid->DrawCell(&dc, c.row, 0, CRect(0, 0, 99, 19), FALSE, 0, nullptr));
-        const auto texts = dc.CallsOf("DrawText");
+        ASSERT_TRUE(m_grid->PaintFixed(&dc, c.row, 0, CRect(0, 0, 99, 19), FALSE));
+        const auto texts = DrawnTexts(dc);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, CString(c.shown));
         EXPECT_EQ(texts[0].textColor, Colour(c.colour));
@@ -364,18 +297,18 @@ TEST_F(GridPaintingTest, TheSortedHeaderIsFilledAndItsTextInverted) {
         m_grid->m_sortAscending = ascending;
         const COLORREF fill = Colour(ascending ? 96 : 95);
         CRecordingDC dc(400, 227);
-        ASSERT_TRUE(m_grid->DrawCell(&dc, 0, 1, CRect(100, 0, 199, 26), TRUE, 0, nullptr));
+        ASSERT_TRUE(m_grid->PaintFixed(&dc, 0, 1, CRect(100, 0, 199, 26), TRUE));
         const auto fills = dc.CallsOf("FillSolidRect");
         ASSERT_EQ(fills.size(), 2u);
         EXPECT_EQ(fills[1].color, fill);
-        EXPECT_EQ(dc.CallsOf("DrawText")[0].textColor,
+        EXPECT_EQ(DrawnTexts(dc)[0].textColor,
                   RGB(255 - GetRValue(fill), 255 - GetGValue(fill), 255 - GetBValue(fill)));
     }
     // Another column keeps the header colours.
     CRecordingDC dc(400, 227);
-    ASSERT_TRUE(m_grid->DrawCell(&dc, 0, 2, CRect(200, 0, 299, 26), TRUE, 0, nullptr));
+    ASSERT_TRUE(m_grid->PaintFixed(&dc, 0, 2, CRect(200, 0, 299, 26), TRUE));
     EXPECT_EQ(dc.CallsOf("FillSolidRect").size(), 1u);
-    EXPECT_EQ(dc.CallsOf("DrawText")[0].textColor, Colour(125));
+    EXPECT_EQ(DrawnTexts(dc)[0].textColor, Colour(125));
 }
 
 }  // namespace

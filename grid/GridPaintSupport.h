@@ -1,0 +1,84 @@
+// What the grid's painters share: the environment's colour and font items
+// they draw with, pens made from line items, and small text helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "app/EnvItems.h"
+#include "app/Environment.h"
+#include "platform/CString.h"
+#include "platform/GdiObjects.h"
+#include "platform/ui/Dc.h"
+
+class CGridColumn;
+
+namespace gridpaint {
+
+// Colour items of the environment.
+enum : SHORT {
+    kBackground = 4,
+    kRising = 9,
+    kFalling = 10,
+    kLevel = 11,
+    kHorizontalLine = 78,
+    kVerticalLine = 79,
+    kHighlightBack = 89,
+    kHighlightText = 90,
+    kSortedDescending = 95,
+    kSortedAscending = 96,
+    kHeaderText = 125,
+    kFixedText = 126,
+    kDynamicText = 127,
+};
+
+// Font slots of the environment.
+enum : int {
+    kSmallGraphTitleFont = 14,
+    kFieldFont = 15,
+    kFixedFont = 16,
+    kDynamicFont = 17,
+    kBigFont = 34,
+    kCodeFont = 35,
+};
+
+// Height of a horizontal scroll bar, which the painted area reaches under.
+constexpr int kHorzScrollBarHeight = 16;
+// The colour of an item or cell that has none of its own.
+constexpr COLORREF kDefaultColour = 0xFF000000;
+
+inline const CLineAttr* Item(SHORT id) { return GetEnvironment()->FindColorItem(id); }
+
+inline COLORREF ItemColor(SHORT id) {
+    const CLineAttr* item = Item(id);
+    return item ? item->GetColor() : RGB(0, 0, 0);
+}
+
+inline COLORREF Inverse(COLORREF colour) {
+    return RGB(255 - GetRValue(colour), 255 - GetGValue(colour), 255 - GetBValue(colour));
+}
+
+inline CFont* SlotFont(int slot) {
+    CEnvValueItem* item = GetEnvironment()->GetFontSlot(slot);
+    return item ? item->font.get() : nullptr;
+}
+
+// A pen of the item's style, width and colour; dotted keeps the width and colour.
+void MakeLinePen(CPen& pen, SHORT id, bool dotted);
+
+inline void Line(CDC* dc, int x1, int y1, int x2, int y2) {
+    dc->MoveTo(x1, y1);
+    dc->LineTo(x2, y2);
+}
+
+// The text without its subscript marks.
+CString WithoutSubscripts(CString text);
+
+// The column object's mask; a missing column strips the sign only.
+uint32_t ColumnMask(CGridColumn* column);
+
+// Whether a text starts with a sign or a blank that sign stripping drops.
+inline bool StartsWithSign(const CString& text) {
+    return !text.IsEmpty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
+}
+
+}  // namespace gridpaint
