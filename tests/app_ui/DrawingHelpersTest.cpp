@@ -64,6 +64,7 @@ TEST(DrawingHelpers, GradientFillsAndShadedBars) {
 }
 
 TEST(DrawingHelpers, SignalMarksByShapeAndDirection) {
+    AfxEnsureUiRuntime();  // shape 5 draws a letter
     CRecordingDC dc(40, 40);
     CPen* before = dc.GetCurrentPen();
     DrawSignalMark(&dc, RECT{10, 20, 20, 30}, RGB(255, 0, 0), 1);
@@ -104,6 +105,7 @@ TEST(DrawingHelpers, ChangeTextsTakeTheirSignColourAndMark) {
 }
 
 TEST(DrawingHelpers, LinkFontsAreSmallerAndUnderlined) {
+    AfxEnsureUiRuntime();
     CFont system;
     system.CreatePointFont(120, "System");
     CFont* link = CreateLinkFont(&system);
