@@ -2,7 +2,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
-#include "controls/DataTipStandIn.h"
+#include "controls/DataTip.h"
 #include "controls/NuvShadeButton.h"
 #include "platform/Path.h"
 #include "platform/ui/WinApp.h"
@@ -195,7 +195,7 @@ void CNuvBaseDialog::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     const CString file = GetDirectory(4) + "HelpID.cfg";
     const CString marker = "[" + key + "]";
     const CString text = GetHelpText(file, marker);
-    ShowDataTip(point.x, point.y, "", text, DATATIP_TEXT_AS_GIVEN, AfxGetMainWnd(), nullptr);
+    ShowDataTip(point.x, point.y, "", text, DTF_PINNED, AfxGetMainWnd(), nullptr);
 }
 
 LRESULT CNuvBaseDialog::OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,6 @@
 #include "controls/NuvShadeButton.h"
 
-#include "controls/DataTipStandIn.h"
+#include "controls/DataTip.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 
@@ -113,7 +113,7 @@ void CNuvShadeButton::OnLButtonUp(UINT, CPoint) {
 void CNuvShadeButton::OnMouseMove(UINT, CPoint point) {
     POINT screen = point;
     ClientToScreen(&screen);
-    ShowDataTip(screen.x, screen.y, "", m_tipText, DATATIP_LOOKUP_DIALOGTIP, this, nullptr);
+    ShowDataTip(screen.x, screen.y, "", m_tipText, DTF_LOOKUP, this, nullptr);
     if (HeldWithCapture()) {
         if (PushedFollowsCursor()) Invalidate();
     } else if (!m_bHover) {

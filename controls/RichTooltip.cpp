@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ void CRichTooltip::ApplyTag(Pass& p, const CString& text, int& pos, CString name
         }
         if (!p.measure) DrawRule(dc, ClampDraw(p.x), ClampDraw(p.x + width), ClampDraw(p.y + RecordedHeight(p) / 2));
         p.x += width;
-    } else if (name == "img" || name == "ilst" || name == "bmp") {
+    } else if (name == "img" || name == "ilst" || name == "bmp" || name == "icon") {
         AlignLine(p);
         const int lineHeight = p.measure ? 0 : ClampDraw(RecordedHeight(p));
         CSize size(0, 0);
@@ -317,7 +318,7 @@ void CRichTooltip::ApplyTag(Pass& p, const CString& text, int& pos, CString name
                                       static_cast<int>(std::min<UINT>(index, INT_MAX)), p.measure);
         } else {
             const CString imageName = name == "img" ? ReadAttributeValue(text, pos) : CString();
-            const UINT id = name == "bmp" ? ReadNumberValue(text, pos, 0) : 0;
+            const UINT id = (name == "bmp" || name == "icon") ? ReadNumberValue(text, pos, 0) : 0;
             int cx = 0, cy = 0;
             bool useMask = false;
             COLORREF mask = 0xFF00FF;
@@ -331,6 +332,8 @@ void CRichTooltip::ApplyTag(Pass& p, const CString& text, int& pos, CString name
                 size = DrawNamedImage(imageName, dc, ClampDraw(p.x), ClampDraw(p.y), lineHeight, cx, cy, p.measure);
             else if (name == "bmp" && id != 0)
                 size = DrawBitmapResource(dc, ClampDraw(p.x), ClampDraw(p.y), lineHeight, id, useMask, mask, cx, cy, p.measure);
+            else if (name == "icon" && id != 0)
+                size = DrawIconResource(dc, ClampDraw(p.x), ClampDraw(p.y), lineHeight, id, cx, cy, p.measure);
         }
         if (p.measure) p.lineHeight = std::max<int64_t>(p.lineHeight, size.cy);
         p.x += size.cx;
@@ -365,12 +368,21 @@ CSize CRichTooltip::DrawImageListImage(CDC* pDC, int x, int y, int cx, int cy, C
     return CSize(cx, cy);
 }
 
+CSize CRichTooltip::DrawIconResource(CDC* pDC, int x, int y, int lineHeight, UINT id, int cx, int cy,
+                                     bool measureOnly) {
+    ImageData icon;
+    if (!LoadIconPixels(id, cx, cy, icon)) return CSize(0, 0);
+    if (!measureOnly) DrawImageData(pDC, x, y + lineHeight - icon.height, icon);
+    return CSize(icon.width, icon.height);
+}
+
 CSize CRichTooltip::DrawNamedImage(const CString& name, CDC* pDC, int x, int y, int lineHeight, int cx, int cy,
                                    bool measureOnly) {
     const int index = FindNamedImage(name);
     if (index < 0) return CSize(0, 0);
     const NamedImage& image = m_namedImages[static_cast<size_t>(index)];
-    if (image.id == 0 || image.kind == 0) return CSize(0, 0);  // icons are not drawn here
+    if (image.id == 0) return CSize(0, 0);
+    if (image.kind == 0) return DrawIconResource(pDC, x, y, lineHeight, image.id, cx, cy, measureOnly);
     return DrawBitmapResource(pDC, x, y, lineHeight, image.id, image.kind == 2, image.mask, cx, cy, measureOnly);
 }
 

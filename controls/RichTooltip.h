@@ -44,6 +44,8 @@ public:
     CSize DrawBitmapResource(CDC* pDC, int x, int y, int lineHeight, UINT id, bool useMask, COLORREF mask, int cx,
                              int cy, bool measureOnly);
     CSize DrawImageListImage(CDC* pDC, int x, int y, int cx, int cy, CImageList* pList, int index, bool measureOnly);
+    // An icon resource at cx x cy (0: its own size), on the line's bottom.
+    CSize DrawIconResource(CDC* pDC, int x, int y, int lineHeight, UINT id, int cx, int cy, bool measureOnly);
     CSize DrawNamedImage(const CString& name, CDC* pDC, int x, int y, int lineHeight, int cx, int cy,
                          bool measureOnly);
     void DrawRule(CDC* pDC, int x1, int x2, int y);

@@ -3,7 +3,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
-#include "controls/DataTipStandIn.h"
+#include "controls/DataTip.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -111,7 +111,7 @@ void CVqPropertySheetBase::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     const CString key = GetHelpKey();
     if (key.IsEmpty()) return;
     const CString text = GetHelpText(GetDirectory(4) + "HelpID.cfg", key);
-    ShowDataTip(point.x, point.y, key, text, DATATIP_TEXT_AS_GIVEN, AfxGetMainWnd(), nullptr);
+    ShowDataTip(point.x, point.y, key, text, DTF_PINNED, AfxGetMainWnd(), nullptr);
 }
 
 LRESULT CVqPropertySheetBase::OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam) {

@@ -255,7 +255,8 @@ bool DataOnlyList(HWND h) { return OwnerDrawnList(h) && !(StyleOf(h) & LBS_HASST
 // Paints the rows of an owner-drawn list box through WM_DRAWITEM.
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
-    OwnerDrawDelegate(HWND h, QObject* parent) : QStyledItemDelegate(parent), m_hwnd(h) {}
+    OwnerDrawDelegate(HWND h, QObject* parent, UINT ctlType = ODT_LISTBOX)
+        : QStyledItemDelegate(parent), m_hwnd(h), m_ctlType(ctlType) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
         CWnd* w = CWnd::FromHandle(m_hwnd);
         if (!w || opt.rect.isEmpty()) return;
@@ -272,13 +273,16 @@ public:
         if (opt.state & QStyle::State_Selected) state |= ODS_SELECTED;
         if ((opt.state & QStyle::State_HasFocus) && TrackedFocus() == m_hwnd) state |= ODS_FOCUS;
         const ULONG_PTR data = static_cast<ULONG_PTR>(index.data(Qt::UserRole).toULongLong());
-        DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(index.row()),
+        DRAWITEMSTRUCT dis{m_ctlType, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(index.row()),
                            ODA_DRAWENTIRE, state, m_hwnd, mem.GetSafeHdc(), FromQRect(r), data};
         CWnd* parent = w->GetParent();
         const LRESULT handled = parent ? parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis)) : 0;
-        if (!handled)
+        if (!handled) {
             if (CWnd* self = CWnd::FromHandle(m_hwnd); self && self->IsKindOf(RUNTIME_CLASS(CListBox)))
                 static_cast<CListBox*>(self)->DrawItem(&dis);
+            else if (self && self->IsKindOf(RUNTIME_CLASS(CComboBox)))
+                static_cast<CComboBox*>(self)->DrawItem(&dis);
+        }
         mem.SetViewportOrg(0, 0);
         const QImage img = FromImageData(mem.GetImageData());
         mem.SelectObject(old);
@@ -294,12 +298,14 @@ public:
         if (!w) return 16;
         CClientDC dc(w);
         CFont* old = dc.SelectObject(w->GetFont());
-        MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(w->GetDlgCtrlID()), 0, 0,
+        MEASUREITEMSTRUCT mis{m_ctlType, static_cast<UINT>(w->GetDlgCtrlID()), 0, 0,
                               static_cast<UINT>(dc.GetTextExtent("A", 1).cy), 0};
         if (old) dc.SelectObject(old);
         CWnd* parent = w->GetParent();
-        if (!(parent && parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis))))
+        if (!(parent && parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis)))) {
             if (w->IsKindOf(RUNTIME_CLASS(CListBox))) static_cast<CListBox*>(w)->MeasureItem(&mis);
+            else if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) static_cast<CComboBox*>(w)->MeasureItem(&mis);
+        }
         m_height = std::max(1, static_cast<int>(mis.itemHeight));
         return m_height;
     }
@@ -307,6 +313,7 @@ public:
 
 private:
     HWND m_hwnd;
+    UINT m_ctlType;
 };
 
 class ListWidget : public Bridged<QListWidget> {
@@ -464,6 +471,7 @@ QWidget* MakeStatic(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
 QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     auto* c = new ComboWidget(wnd->m_hWnd, parent);
     c->setEditable((cs.style & 0x3) == CBS_DROPDOWN || (cs.style & 0x3) == CBS_SIMPLE);
+    if (cs.style & CBS_OWNERDRAWFIXED) c->setItemDelegate(new OwnerDrawDelegate(wnd->m_hWnd, c, ODT_COMBOBOX));
     return c;
 }
 QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
@@ -619,6 +627,16 @@ bool EditDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     }
 }
 
+// An owner-drawn combo box tells its parent (else itself) that a row goes.
+void NotifyComboItemDeleted(CWnd* w, QComboBox* c, int index) {
+    if (!(w->GetStyle() & CBS_OWNERDRAWFIXED)) return;
+    DELETEITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(index), w->GetSafeHwnd(),
+                         static_cast<ULONG_PTR>(c->itemData(index).toULongLong())};
+    CWnd* parent = w->GetParent();
+    if (!(parent && parent->SendMessage(WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis))))
+        if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) static_cast<CComboBox*>(w)->DeleteItem(&dis);
+}
+
 bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     auto* c = dynamic_cast<QComboBox*>(WidgetOf(w));
     if (!c) return false;
@@ -634,10 +652,18 @@ bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         }
         case CB_DELETESTRING:
             if (i < 0 || i >= n) { *r = CB_ERR; return true; }
+            NotifyComboItemDeleted(w, c, i);
             c->removeItem(i);
             *r = n - 1;
             return true;
-        case CB_RESETCONTENT: c->clear(); *r = 0; return true;
+        case CB_RESETCONTENT:
+            for (int k = n - 1; k >= 0; --k) NotifyComboItemDeleted(w, c, k);
+            c->clear();
+            *r = 0;
+            return true;
+        case WM_DESTROY:
+            for (int k = n - 1; k >= 0; --k) NotifyComboItemDeleted(w, c, k);
+            return false;
         case CB_GETCOUNT: *r = n; return true;
         case CB_GETCURSEL: *r = c->currentIndex() < 0 ? CB_ERR : c->currentIndex(); return true;
         case CB_SETCURSEL:
@@ -1168,6 +1194,9 @@ int CListBox::SetItemHeight(int i, UINT cy) {
     return static_cast<int>(::SendMessage(m_hWnd, LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MAKELPARAM(static_cast<WORD>(cy), 0)));
 }
 int CListBox::GetItemHeight(int i) const { return static_cast<int>(::SendMessage(m_hWnd, LB_GETITEMHEIGHT, static_cast<WPARAM>(i))); }
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }

@@ -88,7 +88,9 @@
 #define CBS_SIMPLE 0x0001L
 #define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
+#define CBS_OWNERDRAWFIXED 0x0010L
 #define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
 #define CB_ERR (-1)
 #define CB_ADDSTRING 0x0143
 #define CB_DELETESTRING 0x0144
@@ -103,6 +105,11 @@
 #define CB_SETITEMDATA 0x0151
 #define CBN_SELCHANGE 1
 #define CBN_EDITCHANGE 5
+// An owner-drawn combo box (CBS_OWNERDRAWFIXED) asks its parent to draw each
+// row of its dropped list (WM_DRAWITEM; unanswered, the combo box object's
+// DrawItem) and tells it of every row that goes (WM_DELETEITEM on
+// CB_DELETESTRING, CB_RESETCONTENT and destruction; unanswered, DeleteItem),
+// so that records kept as item data can be freed.
 // An owner-drawn list box (LBS_OWNERDRAWFIXED) asks its parent to draw
 // each row (WM_DRAWITEM; unanswered, the list box object's DrawItem) and,
 // once, to measure one (WM_MEASUREITEM; else MeasureItem). Without
@@ -221,6 +228,10 @@ public:
     void GetLBText(int nIndex, CString& rString) const;
     DWORD_PTR GetItemData(int nIndex) const;
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    // Owner-drawn rows and removed rows, when the parent leaves them alone.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

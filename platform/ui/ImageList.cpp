@@ -65,7 +65,11 @@ const ImageData* CImageList::Image(int nImage) const {
     return &m_images[static_cast<size_t>(nImage)];
 }
 
-BOOL CImageList::Blit(CDC* pDC, const ImageData& img, POINT pt) const {
+BOOL CImageList::Blit(CDC* pDC, const ImageData& img, POINT pt) const { return DrawImageData(pDC, pt.x, pt.y, img); }
+
+BOOL DrawImageData(CDC* pDC, int x, int y, const ImageData& img) {
+    if (!pDC || img.IsNull()) return FALSE;
+    const POINT pt{x, y};
     ImageData keyed = img;
     for (auto& p : keyed.argb)
         if ((p >> 24) == 0) p = kKeyArgb;

@@ -18,6 +18,9 @@
 #define ILD_TRANSPARENT 0x0001
 #define CLR_NONE 0xFFFFFFFFu
 
+// Draws the pixels at (x, y); fully transparent pixels leave the DC as it was.
+BOOL DrawImageData(CDC* pDC, int x, int y, const ImageData& image);
+
 class CImageList {
 public:
     CImageList() = default;

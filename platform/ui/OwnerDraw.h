@@ -57,6 +57,16 @@ struct DRAWITEMSTRUCT {
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
+// WM_DELETEITEM: a row of an owner-drawn list or combo box is going.
+struct DELETEITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    HWND hwndItem;
+    ULONG_PTR itemData;
+};
+using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT*;
+
 // Sorted owner-drawn list boxes compare two items through this record.
 struct COMPAREITEMSTRUCT {
     UINT CtlType;

@@ -174,6 +174,22 @@ QImage uidetail::IconImage(HICON hIcon) {
     return p ? ToImage(*p) : QImage();
 }
 
+BOOL LoadIconPixels(UINT id, int cx, int cy, ImageData& out) {
+    QImage img;
+    {
+        std::lock_guard<std::mutex> g(T().lock);
+        auto it = T().icons.find(id);
+        if (it == T().icons.end()) return FALSE;
+        img = ToImage(it->second);
+    }
+    if (img.isNull()) return FALSE;
+    const int w = cx > 0 ? cx : img.width();
+    const int h = cy > 0 ? cy : img.height();
+    if (w != img.width() || h != img.height()) img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out = uidetail::ToImageData(img);
+    return !out.IsNull();
+}
+
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIcon(nullptr, nIDResource); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {

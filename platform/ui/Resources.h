@@ -80,6 +80,10 @@ void RegisterIconResource(UINT id, std::string encodedBytes);
 BOOL HasBitmapResource(UINT id);
 BOOL HasIconResource(UINT id);
 HICON LoadIcon(HINSTANCE hInstance, UINT id);
+struct ImageData;
+// The picture of an icon resource at cx x cy pixels (0: the icon's own
+// width or height); FALSE when the id is unknown or does not decode.
+BOOL LoadIconPixels(UINT id, int cx, int cy, ImageData& out);
 
 // Runs fn once at static-initialisation time (registration beside the owner).
 struct ResourceRegistrar {

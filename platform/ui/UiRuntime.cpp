@@ -264,6 +264,7 @@ int VkFromQtKey(int key, Qt::KeyboardModifiers mods) {
 }
 
 BOOL PreTranslateAndDispatch(MSG& msg, LRESULT* result) {
+    NotifyInputObservers(msg);
     CWinApp* app = AfxGetApp();
     if (app && app->PreTranslateMessage(&msg)) return TRUE;
     if (!app) {

@@ -4,7 +4,7 @@
 
 #include "DialogFixture.h"
 #include "app/DirectoryTable.h"
-#include "controls/DataTipStandIn.h"
+#include "controls/DataTip.h"
 #include "platform/ui/TestInput.h"
 #include "tests/support/TestSupport.h"
 
@@ -214,19 +214,17 @@ TEST_F(DialogTest, HelpButtonShowsTheHelpTextInTheDataTip) {
     dlg.ShowWindow(SW_SHOW);
     CWnd* help = dlg.GetDlgItem(IDC_DIALOG_HELP_BUTTON);
     ASSERT_NE(help, nullptr);
-    ClearRecordedDataTipCalls();
     SimulateClick(help, CentreOf(help));
-    ASSERT_EQ(RecordedDataTipCalls().size(), 1u);
-    const DataTipCall& call = RecordedDataTipCalls()[0];
-    EXPECT_EQ(call.flags, 0x1000000u);
-    EXPECT_TRUE(call.title.IsEmpty());
-    EXPECT_EQ(call.text.Left(19), "Help for the dialog");
-    EXPECT_EQ(call.close, nullptr);
+    CVqDataTip* tip = GetDataTipWindow();
+    ASSERT_TRUE(tip->IsWindowVisible()) << "a pinned tip shows at once";
+    EXPECT_TRUE(tip->HasFlags(DTF_PINNED | DTF_LOCKED));
+    EXPECT_TRUE(tip->GetTitle().IsEmpty());
+    EXPECT_EQ(tip->GetText().Left(19), "Help for the dialog");
 
     // Destroying closes the tip.
     dlg.DestroyWindow();
-    ASSERT_EQ(RecordedDataTipCalls().size(), 2u);
-    EXPECT_NE(RecordedDataTipCalls()[1].close, nullptr);
+    EXPECT_FALSE(tip->IsWindowVisible());
+    EXPECT_FALSE(tip->IsLocked());
 }
 
 TEST_F(DialogTest, NonClientClickInTheHelpStripCountsAsAHelpClick) {
@@ -244,10 +242,10 @@ TEST_F(DialogTest, NonClientClickInTheHelpStripCountsAsAHelpClick) {
         ASSERT_TRUE(dlg.Create(c.id));
         RECT r{};
         dlg.GetWindowRect(&r);
-        ClearRecordedDataTipCalls();
+        ShowDataTip(0, 0, "", "", 0, nullptr, &dlg);
         dlg.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION,
                         MAKELPARAM(static_cast<WORD>(r.right - c.fromRight), static_cast<WORD>(r.top + 3)));
-        const bool shown = !RecordedDataTipCalls().empty() && RecordedDataTipCalls()[0].close == nullptr;
+        const bool shown = GetDataTipWindow()->IsWindowVisible();
         EXPECT_EQ(shown, c.help) << c.id << " " << c.fromRight;
         dlg.DestroyWindow();
     }

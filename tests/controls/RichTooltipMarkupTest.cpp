@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/BmpFormat.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -114,4 +116,37 @@ TEST_F(MarkupTest, HugeValuesNeitherWrapNorOverflow) {
     Measure("<hr=4000000000%>x<br>abc");  // percent scaled in 64 bits
     EXPECT_EQ(tip.m_lineWidths[0], 7u + 840000000u);
     Draw("<br=4000000000>x<hr=2000000000>");  // draws at clamped positions
+}
+
+TEST_F(MarkupTest, IconsSitOnTheLineBottomAtTheirOwnOrAGivenSize) {
+    // A 32 x 32 icon, blue above and red below.
+    std::vector<uint32_t> pixels(32 * 32, 0xFFFF0000u);
+    std::fill(pixels.begin(), pixels.begin() + 32 * 16, 0xFF0000FFu);
+    const std::string dib = bmp::MakeDib32(32, 32, pixels.data());
+    RegisterIconResource(9601, bmp::FileHeaderFor(dib) + dib);
+    tip.m_namedImages.push_back({"up", 9601, 0, 0});
+
+    struct Case {
+        const char* text;
+        LONG cx, cy;
+    } cases[] = {{"<icon=9601>", 32, 32},        {"<icon=9601 cx=16 cy=16>", 16, 16}, {"a<icon=9601 cx=16>", 23, 32},
+                 {"<icon=9602>", 0, 14},          {"<icon>x", 7, 14},                  {"<img=up>", 32, 32}};
+    for (const Case& c : cases) {
+        const CSize size = Measure(c.text);
+        EXPECT_EQ(size.cx, c.cx) << c.text;
+        EXPECT_EQ(size.cy, c.cy) << c.text;
+    }
+
+    // Both sit on the bottom of their 32-pixel line.
+    CRect rect(0, 0, 300, 200);
+    dc.FillSolidRect(&rect, RGB(255, 255, 255));
+    const char* text = "<icon=9601><icon=9601 cx=16 cy=16>";
+    tip.RenderMarkup(&dc, rect, text, true);
+    tip.RenderMarkup(&dc, rect, text, false);
+    EXPECT_EQ(dc.GetPixel(10, 2), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(10, 30), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(40, 8), RGB(255, 255, 255)) << "above the small icon";
+    EXPECT_EQ(dc.GetPixel(40, 18), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(40, 29), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(50, 20), RGB(255, 255, 255)) << "16 pixels wide";
 }

@@ -2,7 +2,7 @@
 
 #include "DialogFixture.h"
 #include "app/DirectoryTable.h"
-#include "controls/DataTipStandIn.h"
+#include "controls/DataTip.h"
 #include "controls/SkinButton.h"
 #include "platform/ui/Controls.h"
 #include "tests/support/TestSupport.h"
@@ -32,8 +32,9 @@ protected:
         RegisterPages();
         home = testsupport::MakeScratchDir("vqsheet");
         SetProgramFolder(home.c_str());
-        ClearRecordedDataTipCalls();
+        ShowDataTip(0, 0, "", "", 0, nullptr, GetDataTipWindow());
     }
+    static bool TipShown() { return GetDataTipWindow()->IsWindowVisible(); }
     // A non-client click px pixels left of the window's right edge.
     static void ClickLeftOfRight(CWnd& sheet, int px) {
         RECT r{};
@@ -54,14 +55,13 @@ TEST_F(SheetTest, HelpClickLooksUpTheSheetAndPageCaptions) {
     EXPECT_TRUE(sheet.GetExStyle() & WS_EX_CONTEXTHELP);
     ASSERT_NE(sheet.GetDlgItem(IDC_DIALOG_HELP_BUTTON), nullptr);
     ClickLeftOfRight(sheet, 57);
-    EXPECT_TRUE(RecordedDataTipCalls().empty()) << "outside the help strip";
+    EXPECT_FALSE(TipShown()) << "outside the help strip";
     ClickLeftOfRight(sheet, 60);
-    ASSERT_EQ(RecordedDataTipCalls().size(), 1u);
-    const DataTipCall& call = RecordedDataTipCalls()[0];
-    EXPECT_EQ(call.title, CString("[设置-颜色]"));
-    EXPECT_EQ(call.text.Left(10), CString("颜色的说明"));
-    EXPECT_EQ(call.flags, 0x1000000u);
-    EXPECT_EQ(call.owner, AfxGetMainWnd());
+    ASSERT_TRUE(TipShown());
+    const CVqDataTip* tip = GetDataTipWindow();
+    EXPECT_EQ(tip->GetTitle(), CString("[设置-颜色]"));
+    EXPECT_EQ(tip->GetText().Left(10), CString("颜色的说明"));
+    EXPECT_TRUE(tip->HasFlags(DTF_PINNED));
     sheet.DestroyWindow();
 }
 
@@ -72,7 +72,7 @@ TEST_F(SheetTest, HelpKeyOfAnEmptyCaptionOrAnUntitledPage) {
         sheet.AddPage(&page);
         ASSERT_TRUE(sheet.Create(nullptr));
         sheet.SendMessage(WM_NCLBUTTONDOWN, HTHELP, 0);
-        EXPECT_TRUE(RecordedDataTipCalls().empty()) << "an empty caption shows nothing";
+        EXPECT_FALSE(TipShown()) << "an empty caption shows nothing";
         sheet.DestroyWindow();
     }
     CVqPropertySheetBase sheet("设置");

@@ -111,6 +111,8 @@ LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam);
 // Input and posted messages pass the application's PreTranslateMessage and
 // then reach their window. Returns TRUE when something swallowed it.
 BOOL PreTranslateAndDispatch(MSG& msg, LRESULT* result = nullptr);
+// Hands an input message to the program-wide observers (InputObserver.h).
+void NotifyInputObservers(const MSG& msg);
 // Something happened that restarts the idle count.
 void NoteActivity();
 // Focus and capture as this layer tracks them.
