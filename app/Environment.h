@@ -20,6 +20,7 @@
 #include "platform/WinTypes.h"
 
 class CArchive;
+struct HWND__;
 class CDC;
 class CExpValue;
 class CExpression;
@@ -192,6 +193,10 @@ public:
     int m_loginValue2 = 0;
     int32_t m_startTime = 0;
     int m_loginValue3 = 0;
+    // The place the account may be used in (shown when a server refuses it
+    // elsewhere) and the companion messaging program's window (0: none).
+    CString m_permittedPlace;
+    HWND__* m_hMessagingWindow = nullptr;
     CBrush m_sharedBrush;
     CFont m_linkFont;
     // Pop-up records and times by name.

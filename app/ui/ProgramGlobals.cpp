@@ -14,6 +14,19 @@ const UINT g_uMsgTabRightButtonUp = RegisterWindowMessage("BCGM_ONRBUP_ACTIVE_TA
 const UINT g_uMsgTabHScroll = RegisterWindowMessage("BCGM_ON_HSCROLL");
 const UINT g_uMsgCommData = RegisterWindowMessage("NUV Comm Data");
 const UINT g_uMsgPimHqjyData = RegisterWindowMessage("NUV PIM HqjyData");
+const UINT g_uMsgWindowDataExchange = RegisterWindowMessage("NUV WINDOW DATA EXCHANGE");
+const UINT g_uMsgInitData = RegisterWindowMessage("NUV Init Data");
+const UINT g_uMsgPrintOnPrint = RegisterWindowMessage("NUV PRINT ONPRINT");
+const UINT g_uMsgParent = RegisterWindowMessage("NUV_PARENT_MSG");
+const UINT g_uMsgAllMsgData = RegisterWindowMessage("NUV_ALL_MSG_DATA");
+const UINT g_uMsgCompileData = RegisterWindowMessage("Compile Data");
+const UINT g_uMsgCompileDragData = RegisterWindowMessage("Compile Drag Data");
+const UINT g_uMsgInfoRequest = RegisterWindowMessage("NUV_ZiXun_Data_Request");
+const UINT g_uMsgDownloadData = RegisterWindowMessage("NUV_DOWNLOADDATA_MSG");
+const UINT g_uMsgDownloadDataOther = RegisterWindowMessage("NUV_DOWNLOADDATA_Other_MSG");
+const UINT g_uMsgUserPlus6 = RegisterWindowMessage("WM_USER+6");
+const UINT g_uMsgMenuSelect = RegisterWindowMessage("VQ_MENU_SELECT_MSG");
+const UINT g_uMsgPageLayout = RegisterWindowMessage("xvq_page_msg");
 
 const std::array<FunctionCategory, kFunctionCategoryCount> g_functionCategories = {{
     {"所有", 0},

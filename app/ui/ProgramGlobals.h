@@ -23,6 +23,19 @@ extern const UINT g_uMsgTabRightButtonUp;   // "BCGM_ONRBUP_ACTIVE_TAB"
 extern const UINT g_uMsgTabHScroll;         // "BCGM_ON_HSCROLL"
 extern const UINT g_uMsgCommData;           // "NUV Comm Data": connection events and answers
 extern const UINT g_uMsgPimHqjyData;        // "NUV PIM HqjyData"
+extern const UINT g_uMsgWindowDataExchange; // "NUV WINDOW DATA EXCHANGE"
+extern const UINT g_uMsgInitData;           // "NUV Init Data"
+extern const UINT g_uMsgPrintOnPrint;       // "NUV PRINT ONPRINT"
+extern const UINT g_uMsgParent;             // "NUV_PARENT_MSG"
+extern const UINT g_uMsgAllMsgData;         // "NUV_ALL_MSG_DATA": runs the thread's message loop
+extern const UINT g_uMsgCompileData;        // "Compile Data": formula host requests
+extern const UINT g_uMsgCompileDragData;    // "Compile Drag Data"
+extern const UINT g_uMsgInfoRequest;        // "NUV_ZiXun_Data_Request"
+extern const UINT g_uMsgDownloadData;       // "NUV_DOWNLOADDATA_MSG"
+extern const UINT g_uMsgDownloadDataOther;  // "NUV_DOWNLOADDATA_Other_MSG"
+extern const UINT g_uMsgUserPlus6;          // "WM_USER+6": show a stock (as WM_USER + 6)
+extern const UINT g_uMsgMenuSelect;         // "VQ_MENU_SELECT_MSG"
+extern const UINT g_uMsgPageLayout;         // "xvq_page_msg": open a saved layout
 
 // ---- Formula function categories ---------------------------------------------
 struct FunctionCategory {

@@ -11,7 +11,8 @@
 #include "data/ReferenceTables.h"
 #include "app/ui/ProcessExit.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/MainFrame.h"
+#include "frames/FrameFormulaDataHost.h"
+#include "frames/MainFrame.h"
 #include "bars/SkinFolder.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"
@@ -132,6 +133,7 @@ BOOL CVqApp::InitInstance() {
     // frame wires it).
     LoadReferenceTables();
     WireFormulaLibrary();
+    InstallFrameFormulaDataHost();
     // 10. The page templates.
     for (const PageTemplateRow& row : kPageTemplateRows) {
         auto* pageTemplate =
@@ -200,6 +202,7 @@ int CVqApp::ExitInstance() {
     // hang does the watchdog end it by force (ForceExit logs that).
     ArmShutdownWatchdog(m_shutdownWatchdogMs);
     const int result = CVqWinApp::ExitInstance();
+    UninstallFrameFormulaDataHost();
     UnwireFormulaLibrary();
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "app/ui/PageTemplates.h"
 #include "app/ui/standin/ChildFrames.h"
-#include "app/ui/standin/MainFrame.h"
+#include "frames/MainFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

@@ -144,8 +144,24 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
-CFrameWnd::CFrameWnd() = default;
-CFrameWnd::~CFrameWnd() = default;
+namespace {
+// Every frame object in construction order (GUI thread only).
+std::vector<CFrameWnd*>& FrameObjects() {
+    static std::vector<CFrameWnd*> frames;
+    return frames;
+}
+}  // namespace
+
+CFrameWnd::CFrameWnd() { FrameObjects().push_back(this); }
+CFrameWnd::~CFrameWnd() { std::erase(FrameObjects(), this); }
+
+std::vector<HWND> AfxSnapshotFrameWindows() {
+    std::vector<HWND> windows;
+    for (CFrameWnd* frame : FrameObjects()) {
+        if (HWND h = frame->GetSafeHwnd()) windows.push_back(h);
+    }
+    return windows;
+}
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
     m_nIDHelp = nIDResource;

@@ -4,6 +4,8 @@
 // of the frame's MDI client window; a maximised child fills the client.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/DocView.h"
 #include "platform/ui/Wnd.h"
 
@@ -77,6 +79,11 @@ protected:
     CCreateContext* m_pCreateContext = nullptr;  // during creation
     UINT m_nIDResource = 0;
 };
+
+// The windows of the program's frame objects in construction order (the
+// module's frame list), taken at the call: a caller that sends to them one by
+// one checks each with IsWindow, as a frame may close meanwhile.
+std::vector<HWND> AfxSnapshotFrameWindows();
 
 // The MDI client: the window inside an MDI frame that hosts the children.
 // It answers WM_MDIACTIVATE, WM_MDIGETACTIVE, WM_MDIMAXIMIZE,

@@ -88,7 +88,9 @@ bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
     TakeKeyTranslated();
     bool swallowed = false;
     if (vk) {
-        MSG msg{target, static_cast<UINT>(down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP)),
+        // F10 is a system key like the Alt combinations (it opens the menu).
+        const bool sys = alt || vk == VK_F10;
+        MSG msg{target, static_cast<UINT>(down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP)),
                 static_cast<WPARAM>(vk), lp, UiTickCount(), {0, 0}};
         swallowed = PreTranslateAndDispatch(msg) != 0;
         // F1 announces help with WM_KEYF1 right after its key-down, while

@@ -12,7 +12,7 @@
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/ChildFrames.h"
-#include "app/ui/standin/MainFrame.h"
+#include "frames/MainFrame.h"
 #include "platform/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"

@@ -14,7 +14,7 @@
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/ChildFrames.h"
-#include "app/ui/standin/MainFrame.h"
+#include "frames/MainFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"

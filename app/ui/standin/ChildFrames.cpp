@@ -4,6 +4,7 @@
 
 #include "app/ui/LocalStoreStartup.h"
 #include "app/ui/PluginLibraries.h"
+#include "frames/FormulaDataAnswers.h"
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
@@ -36,6 +37,13 @@ void CVqChildFrame::RemovePageView(HWND view) {
 void CVqChildFrame::OnDestroy() {
     if (g_currentChildFrame == GetSafeHwnd()) g_currentChildFrame = nullptr;
     CMDIChildWnd::OnDestroy();
+}
+
+int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }
+int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
+
+LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
+    return AnswerFormulaDataRequest(static_cast<int>(code), reinterpret_cast<const void*>(parameter));
 }
 
 void CVqChildFrame::GetPageRecord(const PageRecord* record) {
@@ -96,7 +104,7 @@ CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
     CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
     auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);
     if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return nullptr;
-    auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->MDIGetActive());
+    auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->GetActiveFrame());
     if (child && ::IsWindow(child->GetSafeHwnd())) return child;
     return GetCurrentChildFrame();
 }

@@ -50,6 +50,17 @@ public:
 
     void OnDestroy() override;
 
+    // The connection operations the main frame calls; the stand-in counts
+    // them and returns 1.
+    virtual int Reconnect();
+    virtual int DisconnectAll();
+    int m_reconnects = 0;
+    int m_disconnects = 0;
+
+    // "Compile Data" from the main frame: the formula data requests
+    // (0x10001 to 0x1000A); 0 for any other code.
+    virtual LRESULT OnCompileData(WPARAM code, LPARAM parameter);
+
 private:
     ::PageRecord m_pageRecord;
     BOOL m_hasPageRecord = FALSE;

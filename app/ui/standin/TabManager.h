@@ -17,6 +17,8 @@ public:
     static void UnlockUpdate();
 
     BOOL m_bUpdateLocked = FALSE;
+    // 1: it makes its own tab control; 0: it uses the main frame's tab bar.
+    int m_ownTabControl = 1;
 };
 
 CTabManagerWnd* GetTabManager();

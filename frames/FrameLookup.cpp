@@ -1,0 +1,43 @@
+#include "frames/FrameLookup.h"
+
+#include "app/DirectoryTable.h"
+#include "app/MainFrameAccess.h"
+#include "frames/MainFrame.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+bool g_closingOtherFrames = false;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+}  // namespace
+
+LRESULT FormulaDataCallback(WPARAM code, LPARAM parameter) {
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWnd());
+    return frame ? frame->OnCompileData(code, parameter) : 0;
+}
+
+void SetFrameStyleFlags(WORD flags) {
+    if (CMainFrame* frame = MainFrame()) frame->ApplyFrameStyleFlags(flags);
+}
+
+WORD TestFrameStyleFlags(WORD mask) {
+    CMainFrame* frame = MainFrame();
+    return frame ? static_cast<WORD>(frame->m_wFrameStyleFlags & mask) : 0;
+}
+
+int CloseOtherFrames(CWnd* keep) {
+    g_closingOtherFrames = true;
+    const HWND mainWindow = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+    const HWND keptWindow = keep ? keep->GetSafeHwnd() : nullptr;
+    for (HWND window : AfxSnapshotFrameWindows()) {
+        if (window == mainWindow || window == keptWindow || !::IsWindow(window)) continue;
+        ::SendMessage(window, WM_CLOSE, 0, 0);
+    }
+    g_closingOtherFrames = false;
+    return 1;
+}
+
+bool IsClosingOtherFrames() { return g_closingOtherFrames; }
+
+CString GetFilterMenuFilePath() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }

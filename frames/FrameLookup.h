@@ -1,0 +1,28 @@
+// Program-wide helpers around the main frame: the formula data callback,
+// the frame style flags, the closing of other frame windows and the path of
+// the menu filter file. The lookup of the active page frame itself
+// (GetActiveChildFrame) lives with the page frame class.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CWnd;
+
+// The main frame's "Compile Data" handler with (code, parameter) when a main
+// frame exists; else 0.
+LRESULT FormulaDataCallback(WPARAM code, LPARAM parameter);
+
+// The main window's style flags (bits 0x2, 0x8 and 0x10 are tested);
+// setting them re-creates the page-tab manager. 0 without a main frame.
+void SetFrameStyleFlags(WORD flags);
+WORD TestFrameStyleFlags(WORD mask);
+
+// Sends WM_CLOSE to every live frame window but the main window and keep,
+// in list order over a snapshot taken first; the closing-other-frames flag
+// is set meanwhile. Returns 1.
+int CloseOtherFrames(CWnd* keep);
+bool IsClosingOtherFrames();
+
+// Setting\FilterMenu.cfg.
+CString GetFilterMenuFilePath();

@@ -1,0 +1,390 @@
+#include "frames/MainFrame.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "app/ColumnGroup.h"
+#include "app/Environment.h"
+#include "app/MainFrameAccess.h"
+#include "app/ProfileHelpers.h"
+#include "app/StockLabel.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/TabManager.h"
+#include "data/MarketRegistry.h"
+#include "frames/ConnectionStatus.h"
+#include "frames/FrameLookup.h"
+#include "frames/WorkerQueue.h"
+#include "platform/Profile.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+// WM_USER + 6: show a stock on the active page.
+constexpr UINT WM_SHOW_STOCK = WM_USER + 6;
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_REGISTERED_MESSAGE(g_uMsgCommData, OnCommData)
+    ON_REGISTERED_MESSAGE(g_uMsgWindowDataExchange, OnWindowDataExchange)
+    ON_REGISTERED_MESSAGE(g_uMsgCompileData, OnCompileData)
+    ON_REGISTERED_MESSAGE(g_uMsgCompileUpdateData, OnCompileUpdateData)
+    ON_REGISTERED_MESSAGE(g_uMsgCompileDragData, OnCompileDragData)
+    ON_REGISTERED_MESSAGE(g_uMsgDownloadVq, OnDownloadMessage)
+    ON_REGISTERED_MESSAGE(g_uMsgGetNuvMain, OnGetMainWindow)
+    ON_REGISTERED_MESSAGE(g_uMsgMenuSelect, OnMenuSelectMessage)
+    ON_REGISTERED_MESSAGE(g_uMsgTabActivated, OnActiveTabChanged)
+    ON_REGISTERED_MESSAGE(g_uMsgTabRightButtonUp, OnActiveTabRButtonUp)
+    ON_REGISTERED_MESSAGE(g_uMsgDownloadData, OnForwardKeepResult)
+    ON_REGISTERED_MESSAGE(g_uMsgAllMenu, OnForwardKeepResult)
+    ON_REGISTERED_MESSAGE(g_uMsgDownloadDataOther, OnForwardAnswerZero)
+    ON_REGISTERED_MESSAGE(g_uMsgInfoRequest, OnForwardAnswerZero)
+    ON_REGISTERED_MESSAGE(g_uMsgPageLayout, OnPageLayoutMessage)
+    ON_REGISTERED_MESSAGE(g_uMsgUserPlus6, OnShowStock)
+    ON_MESSAGE(WM_SHOW_STOCK, OnShowStock)
+END_MESSAGE_MAP()
+
+int g_autoConnectFlag = 0;
+DWORD g_toolTipStatus = 0;
+int CMainFrame::s_connectFlag = 0;
+int CMainFrame::s_askBeforeExit = 1;
+
+namespace {
+bool g_connectDone = false;
+bool g_closing = false;
+bool g_startupTimerArmed = false;
+
+// The option item "关闭系统时候显示提示".
+constexpr DWORD kAskOnExitOptionKey = 26211;
+// The one-shot start-up timer (download schedule check).
+constexpr UINT_PTR kStartupTimer = 101;
+constexpr UINT kStartupDelay = 1000;
+// The only wParam of WM_SETTEXT that changes the caption.
+constexpr WPARAM kOwnTitleText = 12;
+// WM_COPYDATA kind: the companion messaging program's window handle.
+constexpr uintptr_t kCopyDataMessagingWindow = 1000;
+// "NUV_GET_NUVMAIN" with its own id + 500 carries a pop-up note.
+constexpr UINT kNoteOffset = 500;
+constexpr WORD kStartStyleFlags = 5;
+
+ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
+
+bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// Parses a decimal number within the bytes given; 0 for anything else.
+uintptr_t ParseWindowNumber(const void* data, DWORD size) {
+    if (!data || size == 0) return 0;
+    const char* text = static_cast<const char*>(data);
+    const char* end = text + strnlen(text, size);
+    while (text < end && *text == ' ') ++text;
+    uintptr_t value = 0;
+    const auto [rest, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || rest == text) return 0;
+    return value;
+}
+}  // namespace
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+    if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
+    delete m_pTabManager;
+}
+
+bool CMainFrame::IsClosing() { return g_closing; }
+
+// ---- Connection --------------------------------------------------------------
+
+int CMainFrame::ConnectOnce() {
+    if (g_connectDone) return 0;
+    g_connectDone = true;
+    RecalcLayout();
+    if (g_autoConnectFlag || s_connectFlag) return kConnectNow;  // the servers connect without the dialog
+    PostMessage(WM_COMMAND, ID_CONNECT_DIALOG, 0);
+    return kConnectDialogPosted;
+}
+
+void CMainFrame::ResetConnectOnceForTesting() {
+    g_connectDone = false;
+    g_closing = false;
+    g_startupTimerArmed = false;
+}
+
+// ---- Routing -----------------------------------------------------------------
+
+LRESULT CMainFrame::Forward(UINT message, WPARAM wParam, LPARAM lParam) {
+    CVqChildFrame* child = GetActiveChildFrame(this);
+    if (!child || static_cast<CWnd*>(child) == this) return 0;
+    return child->SendMessage(message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnCommData(WPARAM wParam, LPARAM lParam) {
+    CVqChildFrame* child = GetActiveChildFrame(this);
+    // Status events before the first page frame exists are dropped.
+    if (!child || static_cast<CWnd*>(child) == this) return 0;
+    if (HandleConnectionStatus(this, wParam, lParam)) return 0;
+    return child->SendMessage(g_uMsgCommData, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnWindowDataExchange(WPARAM wParam, LPARAM lParam) {
+    Forward(g_uMsgWindowDataExchange, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnReservedMessage(WPARAM, LPARAM) { return 0; }
+
+LRESULT CMainFrame::OnCompileData(WPARAM code, LPARAM parameter) {
+    if (code == 0) return reinterpret_cast<LRESULT>(GetEnvironment()->m_sharedObjects.data());
+    CVqChildFrame* child = GetActiveChildFrame(this);
+    return child ? child->OnCompileData(code, parameter) : 0;
+}
+
+LRESULT CMainFrame::OnCompileUpdateData(WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    // A snapshot: a frame that closes during the walk is skipped.
+    for (HWND window : AfxSnapshotFrameWindows()) {
+        if (window == GetSafeHwnd() || !::IsWindow(window)) continue;
+        result = ::SendMessage(window, g_uMsgCompileUpdateData, wParam, lParam);
+    }
+    return result;
+}
+
+LRESULT CMainFrame::OnCompileDragData(WPARAM wParam, LPARAM lParam) {
+    return Forward(g_uMsgCompileDragData, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnDownloadMessage(WPARAM wParam, LPARAM lParam) {
+    return Forward(g_uMsgDownloadVq, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
+    if (wParam == g_uMsgGetNuvMain + kNoteOffset) {
+        if (const auto* note = reinterpret_cast<const MainFrameNote*>(lParam)) ShowNote(*note);
+        return 0;
+    }
+    return Forward(g_uMsgGetNuvMain, wParam, lParam);
+}
+
+void CMainFrame::ShowNote(const MainFrameNote& note) {
+    if (note.title.IsEmpty()) {
+        m_lastNoteText = note.text;
+        return;
+    }
+    CString text;
+    text.Format("<b><al_c>%s</b></al><br><hr=100%%><br>%s", note.title.GetString(), note.text.GetString());
+    m_lastNoteText = text;
+}
+
+LRESULT CMainFrame::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
+    return Forward(g_uMsgMenuSelect, wParam, lParam);
+}
+
+// The page tabs answer these once they exist.
+LRESULT CMainFrame::OnActiveTabChanged(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnActiveTabRButtonUp(WPARAM, LPARAM) { return 0; }
+
+int CMainFrame::ReconnectServers() {
+    CVqChildFrame* child = GetActiveChildFrame(this);
+    return child && static_cast<CWnd*>(child) != this ? child->Reconnect() : 0;
+}
+
+int CMainFrame::DisconnectServers() {
+    CVqChildFrame* child = GetActiveChildFrame(this);
+    return child && static_cast<CWnd*>(child) != this ? child->DisconnectAll() : 0;
+}
+
+int CMainFrame::QueryActivePage(int, int, WORD* result, int, int, int, int) {
+    if (result) *result = 0;
+    return 0;  // the page frame's page query is not there yet
+}
+
+int CMainFrame::CollectSplitPageRequests(int, int, int, int) { return 0; }
+
+int CMainFrame::CountArrayItems(const std::vector<void*>* array, int, int, int) {
+    return array ? static_cast<int>(array->size()) : 0;
+}
+
+int CMainFrame::QueryReserved() { return 0; }
+
+LRESULT CMainFrame::OnForwardKeepResult(WPARAM wParam, LPARAM lParam) {
+    return Forward(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
+}
+
+LRESULT CMainFrame::OnForwardAnswerZero(WPARAM wParam, LPARAM lParam) {
+    Forward(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowStock(WPARAM wParam, LPARAM) {
+    char code[32];
+    std::snprintf(code, sizeof code, "%06lX", static_cast<unsigned long>(wParam));
+    CVqChildFrame* child = GetActiveChildFrame(this);
+    StockInfo* stock = FindStockEx(code, 0, SEARCH_CODE, true);
+    if (!child || !stock) return 0;
+    CStockLabel label;
+    label.SetCode(&stock->m_code);
+    child->SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
+    return 0;
+}
+
+LRESULT CMainFrame::OnPageLayoutMessage(WPARAM, LPARAM) {
+    return 0;  // saved layouts open once the page frame offers them
+}
+
+BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* data) {
+    if (!data || data->dwData != kCopyDataMessagingWindow) return CMDIFrameWnd::OnCopyData(pWnd, data);
+    auto* window = reinterpret_cast<HWND>(ParseWindowNumber(data->lpData, data->cbData));
+    CEnvironment* env = GetEnvironment();
+    env->m_hMessagingWindow = window;
+    if (window && ::IsWindow(window)) return TRUE;
+    env->m_hMessagingWindow = nullptr;
+    return FALSE;
+}
+
+// ---- Window ------------------------------------------------------------------
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!(m_wFrameStyleFlags & (kFrameStyleOwnCaption | kFrameStyleSystemLook))) {
+        cs.style |= 0x3;
+        cs.style &= ~static_cast<LONG>(FWS_PREFIXTITLE | WS_CAPTION);
+    }
+    return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+bool CMainFrame::IsFrameKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    const bool ctrl = KeyHeld(VK_CONTROL), shift = KeyHeld(VK_SHIFT), alt = KeyHeld(VK_MENU);
+    const UINT key = static_cast<UINT>(msg.wParam);
+    // Ctrl+Alt+Shift+Enter toggles the page layout design (once the page
+    // frame offers it); the others are reserved and do nothing.
+    if (ctrl && shift && alt && (key == VK_RETURN || key == VK_BACK)) return true;
+    if (ctrl && shift && !alt && (key == VK_RETURN || key == 'P' || key == 'Q')) return true;
+    if (key == VK_F10 && !ctrl && !alt) {
+        if (CMDIChildWnd* child = MDIGetActive()) {
+            if (CView* view = child->GetActiveView()) view->SendMessage(msg.message, msg.wParam, msg.lParam);
+        }
+        return true;
+    }
+    return false;
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    if (!pMsg) return FALSE;
+    // The page frame and its views have had the message already: input
+    // passes every window from the target up to this one.
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    if (pMsg->message < WM_KEYDOWN || pMsg->message > WM_KEYLAST) return FALSE;
+    if (IsFrameKey(*pMsg)) return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+            if (wParam != kOwnTitleText) return 0;
+            return CMDIFrameWnd::WindowProc(message, 0, lParam);
+        case WM_GETMINMAXINFO: {
+            const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) info->ptMinTrackSize.y = 0;
+            return result;
+        }
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+        case WM_MDIACTIVATE: return 0;
+        case WM_NCACTIVATE: {
+            BOOL state = IsWindowEnabled() ? (wParam ? TRUE : FALSE) : FALSE;
+            if (state == m_lastNcActive) return 1;
+            m_lastNcActive = state;
+            SendMessage(WM_NCPAINT, 1, 0);
+            return 1;
+        }
+        default: return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    SetMainFrameWnd(this);
+    if (!g_startupTimerArmed) {
+        g_startupTimerArmed = true;
+        SetTimer(kStartupTimer, kStartupDelay, nullptr);
+    }
+    SetClientTitle(LoadClientTitle(), TRUE);
+    ApplyFrameStyleFlags(kStartStyleFlags);
+    return 0;
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kStartupTimer) {
+        KillTimer(kStartupTimer);  // the download check and auto-starts come with their own code
+        return;
+    }
+    CMDIFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::OnDestroy() {
+    if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
+    CMDIFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnClose() {
+    if (s_askBeforeExit && GetEnvironment()->GetOptionIntByKey(kAskOnExitOptionKey) != 0 &&
+        MessageBox("是否退出系统？", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        return;  // the window stays
+    }
+    g_closing = true;
+    KillTimer(kStartupTimer);
+    GetWorkerQueue().RequestStop();
+    ReleasePluginObjects();
+    ReleaseColumnCatalogue();
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::CloseWithoutAsking() {
+    s_askBeforeExit = 0;
+    OnClose();
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+    if (g_closing) return;
+    CMDIFrameWnd::OnSize(nType, cx, cy);
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    if (GetStyle() & FWS_ADDTOTITLE) SetTitle(m_strClientTitle);
+    CMDIFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+}
+
+void CMainFrame::SetClientTitle(const CString& title, BOOL update) {
+    m_strClientTitle = title;
+    if (update && GetSafeHwnd()) SendMessage(WM_SETTEXT, kOwnTitleText, reinterpret_cast<LPARAM>(title.GetString()));
+}
+
+CString CMainFrame::LoadClientTitle() {
+    char buffer[256] = {};
+    const CString fallback = LoadStringResource(128);
+    GetPrivateProfileString("主程序版本名称", "版本名称", fallback.GetString(), buffer, sizeof buffer,
+                            GetAdvanceFileCfgPath().GetString());
+    return CString(buffer);
+}
+
+void CMainFrame::ApplyFrameStyleFlags(WORD flags) {
+    m_wFrameStyleFlags = flags;
+    RecreateTabManager();
+}
+
+void CMainFrame::RecreateTabManager() {
+    delete m_pTabManager;
+    m_pTabManager = nullptr;
+    const CString filter = GetFilterMenuFilePath();
+    if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
+        m_pTabManager = new CTabManagerWnd;
+        m_pTabManager->m_ownTabControl = 0;
+    } else if (GetPrivateProfileInt("Tab设置", "页面管理是否显示", 0, GetAdvanceFileCfgPath().GetString()) != 0) {
+        m_pTabManager = new CTabManagerWnd;
+        m_pTabManager->m_ownTabControl = 1;
+    }
+}

@@ -1,0 +1,128 @@
+// CMainFrame: the one top-level window. An MDI frame whose client holds the
+// page frames; it pre-filters keys, keeps its caption to its own title, and
+// hands almost every registered message to the active page frame
+// (GetActiveChildFrame), answering only a few itself: the connection-status
+// events, formula library requests (code 0), the broadcast of "Compile
+// Update Data", pop-up notes, WM_COPYDATA 1000 and the show-stock request.
+//
+// Forwarding is a synchronous send of the same message with the same wParam
+// and lParam, so the page frame's handling is complete when the frame
+// returns. Without a page frame nothing is forwarded and the answer is 0.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Frame.h"
+
+class CTabManagerWnd;
+
+// The pop-up note record that "NUV_GET_NUVMAIN" carries with wParam equal to
+// its own id + 500.
+struct MainFrameNote {
+    DWORD behaviour = 0;
+    CString title;
+    CString text;
+    RECT rect{};
+};
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+    DECLARE_MESSAGE_MAP()
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Acts once per run: connects at once when the auto-connect flag (or the
+    // second connect flag) is set, else posts the connect dialog command.
+    // Returns kConnectNow, kConnectDialogPosted or 0 after the first call.
+    enum { kConnectNow = 1, kConnectDialogPosted = 2 };
+    int ConnectOnce();
+    static void ResetConnectOnceForTesting();
+    static int s_connectFlag;  // the second program-wide connect flag
+
+    // Ends the frame without asking (a newer copy asked this one to close).
+    void CloseWithoutAsking();
+    // While this switch (1 at start) is set and the option "关闭系统时候显示提示"
+    // is non-zero, closing asks "是否退出系统？" and only Yes closes.
+    static int s_askBeforeExit;
+
+    // ---- Own operations, one per registered message -------------------------
+    virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnWindowDataExchange(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnReservedMessage(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnCompileData(WPARAM code, LPARAM parameter);
+    virtual LRESULT OnCompileUpdateData(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnCompileDragData(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnGetMainWindow(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR nIDEvent) override;
+    virtual LRESULT OnActiveTabChanged(WPARAM item, LPARAM codes);
+    virtual LRESULT OnActiveTabRButtonUp(WPARAM item, LPARAM codes);
+    virtual int ReconnectServers();
+    virtual int DisconnectServers();
+    virtual int QueryActivePage(int a1, int a2, WORD* result, int a4, int a5, int a6, int a7);
+    virtual int CollectSplitPageRequests(int a1, int a2, int a3, int a4);
+    virtual int CountArrayItems(const std::vector<void*>* array, int, int, int);
+    virtual int QueryReserved();
+
+    // Messages of the message map that go on to the page frame unchanged.
+    LRESULT OnForwardKeepResult(WPARAM wParam, LPARAM lParam);
+    LRESULT OnForwardAnswerZero(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowStock(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPageLayoutMessage(WPARAM wParam, LPARAM lParam);
+    BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) override;
+
+    // ---- Frame --------------------------------------------------------------
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    void OnDestroy() override;
+    void OnClose() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    // The client title; with update the window text follows (WM_SETTEXT with
+    // wParam 12, the one form the frame lets through).
+    void SetClientTitle(const CString& title, BOOL update);
+    const CString& GetClientTitle() const { return m_strClientTitle; }
+    // "版本名称" of "主程序版本名称" in AdvanceFile.cfg, else string 128.
+    static CString LoadClientTitle();
+
+    // The style flags become flags and the page-tab manager is made again.
+    void ApplyFrameStyleFlags(WORD flags);
+    WORD m_wFrameStyleFlags = 0;
+    CTabManagerWnd* GetPageTabManager() const { return m_pTabManager; }
+
+    // The last pop-up note shown (the tooltip window's text).
+    const CString& GetLastNoteText() const { return m_lastNoteText; }
+
+    // While set (from OnClose on) sizing and min/max tracking do nothing.
+    static bool IsClosing();
+
+private:
+    LRESULT Forward(UINT message, WPARAM wParam, LPARAM lParam);
+    bool IsFrameKey(const MSG& msg);
+    void ShowNote(const MainFrameNote& note);
+    void RecreateTabManager();
+
+    CString m_strClientTitle;
+    CString m_lastNoteText;
+    CTabManagerWnd* m_pTabManager = nullptr;
+    BOOL m_lastNcActive = -1;
+};
+
+// The auto-connect flag, set by the "StartAutoConnect" switch.
+extern int g_autoConnectFlag;
+
+// The command of the connect dialog.
+constexpr UINT ID_CONNECT_DIALOG = 30046;
+
+// The tool-tip status word of the GUI thread; start-up sets 0x40000000 so
+// that deactivating the main window leaves tool tips alone.
+extern DWORD g_toolTipStatus;
+
+// Frame style flags: 0x2 system look, 0x8 own caption kept.
+constexpr WORD kFrameStyleSystemLook = 0x2;
+constexpr WORD kFrameStyleOwnCaption = 0x8;

@@ -1,0 +1,95 @@
+#include <atomic>
+#include <thread>
+
+#include "data/MarketRegistry.h"
+#include "data/QuoteCache.h"
+#include "formula/DataSourceRecords.h"
+#include "formula/FormulaDataHost.h"
+#include "frames/FrameFormulaDataHost.h"
+#include "frames/FrameLookup.h"
+#include "platform/GuiTask.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+using marketfixtures::MakeCode;
+
+namespace {
+
+struct FormulaHostTest : MainFrameFixture {
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        ClearMarkets();
+        marketfixtures::AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行")});
+        InstallFrameFormulaDataHost();
+    }
+    void TearDown() override {
+        UninstallFrameFormulaDataHost();
+        GetQuoteCache(3)->Clear();
+        ClearMarkets();
+        MainFrameFixture::TearDown();
+    }
+    // Asks from a worker while the GUI thread waits for that worker, serving
+    // hand-overs meanwhile.
+    intptr_t AskFromWorker(int code, const void* record) {
+        std::atomic<bool> done{false};
+        intptr_t answer = 0;
+        std::thread worker([&] {
+            answer = GetFormulaDataHost()->RequestData(code, record);
+            done = true;
+        });
+        const bool finished = guitask::WaitServingGui([&] { return done.load(); }, std::chrono::seconds(10));
+        worker.join();
+        EXPECT_TRUE(finished);
+        return answer;
+    }
+};
+
+TEST_F(FormulaHostTest, WorkerAskingWhileTheGuiWaitsGetsTheStock) {
+    NewChild();
+    const auto* stock = reinterpret_cast<const StockInfo*>(AskFromWorker(kRequestStockInfo, "600000"));
+    ASSERT_NE(nullptr, stock);
+    EXPECT_EQ("600000", CodeText(stock->m_code));
+    EXPECT_EQ(0x1101, stock->m_code.m_wMarket);
+}
+
+TEST_F(FormulaHostTest, BlockQueryOfKindZeroAndNoPageFrameGiveNothing) {
+    BlockQuery query{"600000", "自选板块", 0};
+    EXPECT_EQ(0, AskFromWorker(kRequestInBlock, &query));  // no page frame yet
+    EXPECT_EQ(0, AskFromWorker(kRequestStockInfo, "600000"));
+    NewChild();
+    EXPECT_EQ(0, AskFromWorker(kRequestInBlock, &query));
+    EXPECT_NE(0, AskFromWorker(kRequestStockInfo, "600000"));
+}
+
+TEST_F(FormulaHostTest, CachedBarsBelongToTheAskingThread) {
+    NewChild();
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    BarRequestHead request{};
+    request.m_nKind = 0x10;
+    request.m_nPeriod = 1;
+    request.m_code = code;
+    BarRecord bars[3] = {};
+    for (int i = 0; i < 3; ++i) bars[i].m_dwDate = 20240101 + i, bars[i].m_nClose = 100 + i;
+    GetQuoteCache(3)->StoreSeries(&code, &request, bars, 3);
+    BarLoadRequest query{&request, nullptr, &code};
+    std::atomic<bool> done{false};
+    std::vector<int32_t> closes;
+    std::thread worker([&] {
+        const auto* first = reinterpret_cast<const BarArray*>(GetFormulaDataHost()->RequestData(kRequestBars, &query));
+        // The GUI thread answers another request before the worker reads.
+        guitask::RunOnGuiAndWait([&] {
+            BarRecord other[1] = {};
+            GetQuoteCache(3)->StoreSeries(&code, &request, other, 1);
+            FormulaDataCallback(kRequestBars, reinterpret_cast<LPARAM>(&query));
+        });
+        if (first)
+            for (int i = 0; i < first->m_nCount; ++i) closes.push_back(first->m_pBars[i].m_nClose);
+        done = true;
+    });
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return done.load(); }, std::chrono::seconds(10)));
+    worker.join();
+    EXPECT_EQ((std::vector<int32_t>{100, 101, 102}), closes);
+}
+
+}  // namespace

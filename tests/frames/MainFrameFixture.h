@@ -1,0 +1,88 @@
+// A main frame with page frames that record the registered messages they
+// are sent, for the routing tests of the main frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/StockLabel.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "frames/MainFrame.h"
+#include "data/StockInfo.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+namespace mainframetest {
+
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// A page frame that keeps every registered message and answers with answer.
+class RecordingChild : public CVqChildFrame {
+public:
+    std::vector<Received> received;
+    LRESULT answer = 0;
+    std::string labelCode;  // the code of the last stock label shown (it lives only during the send)
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= 0xC000) {
+            received.push_back({message, wParam, lParam});
+            if (message == g_uMsgCompileDragData && wParam == 0x1000 && lParam)
+                labelCode = CodeText(reinterpret_cast<const CStockLabel*>(lParam)->m_code);
+            return answer;
+        }
+        return CVqChildFrame::WindowProc(message, wParam, lParam);
+    }
+    int Count(UINT message) const {
+        int n = 0;
+        for (const Received& r : received) n += r.message == message;
+        return n;
+    }
+};
+
+// The main frame, keeping the commands it receives (accelerators among them).
+class SpyMainFrame : public CMainFrame {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        commands.push_back(LOWORD(wParam));
+        return CMainFrame::OnCommand(wParam, lParam);
+    }
+};
+
+struct MainFrameFixture : ::testing::Test {
+    CWinApp app{"主框架测试"};
+    SpyMainFrame* main = nullptr;
+    MessageBoxRecorder boxes;
+
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
+        CMainFrame::ResetConnectOnceForTesting();
+        main = new SpyMainFrame;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+        app.m_pMainWnd = main;
+    }
+    RecordingChild* NewChild() {
+        auto* child = new RecordingChild;
+        EXPECT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                  CRect(0, 0, 600, 400), main));
+        main->MDIActivate(child);
+        SetCurrentChildFrame(child);
+        return child;
+    }
+    void TearDown() override {
+        app.m_pMainWnd = nullptr;
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        SetCurrentChildFrame(nullptr);
+    }
+};
+
+}  // namespace mainframetest

@@ -1,0 +1,226 @@
+#include <cstring>
+#include <string>
+
+#include "app/Environment.h"
+#include "app/StockLabel.h"
+#include "app/ui/ProgramGlobals.h"
+#include "data/MarketRegistry.h"
+#include "frames/ConnectionStatus.h"
+#include "frames/FrameLookup.h"
+#include "frames/standin/AccountPages.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/TestInput.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+using marketfixtures::MakeCode;
+
+namespace {
+
+struct MainFrameTest : MainFrameFixture {};
+
+TEST_F(MainFrameTest, WithoutPageFrameStatusIsDroppedAndLibraryRequestStillAnswered) {
+    EXPECT_EQ(0, main->SendMessage(g_uMsgCommData, kStatusConnectionLost, 10));
+    EXPECT_TRUE(boxes.calls.empty());
+    int shared = 0;
+    GetEnvironment()->m_sharedObjects = {&shared};
+    EXPECT_EQ(reinterpret_cast<LRESULT>(GetEnvironment()->m_sharedObjects.data()),
+              main->SendMessage(g_uMsgCompileData, 0, 0));
+    EXPECT_EQ(0, main->SendMessage(g_uMsgCompileData, 0x10001, reinterpret_cast<LPARAM>("600000")));
+    EXPECT_EQ(0, FormulaDataCallback(0x10001, reinterpret_cast<LPARAM>("600000")));
+    GetEnvironment()->m_sharedObjects.clear();
+}
+
+TEST_F(MainFrameTest, ForwardedMessagesKeepOrDropTheAnswer) {
+    RecordingChild* child = NewChild();
+    child->answer = 77;
+    const struct {
+        const UINT* message;
+        LRESULT expected;
+    } cases[] = {
+        {&g_uMsgCommData, 77},          {&g_uMsgWindowDataExchange, 0}, {&g_uMsgCompileDragData, 77},
+        {&g_uMsgDownloadVq, 77},        {&g_uMsgGetNuvMain, 77},        {&g_uMsgMenuSelect, 77},
+        {&g_uMsgDownloadData, 77},      {&g_uMsgDownloadDataOther, 0},  {&g_uMsgInfoRequest, 0},
+        {&g_uMsgAllMenu, 77},
+    };
+    for (const auto& c : cases) {
+        child->received.clear();
+        EXPECT_EQ(c.expected, main->SendMessage(*c.message, 3, 0x1234)) << *c.message;
+        ASSERT_EQ(1u, child->received.size()) << *c.message;
+        EXPECT_EQ(*c.message, child->received[0].message);
+        EXPECT_EQ(3u, child->received[0].wParam);
+        EXPECT_EQ(0x1234, child->received[0].lParam);
+    }
+}
+
+TEST_F(MainFrameTest, CompileUpdateDataReachesEveryPageFrameButNeverTheMainFrame) {
+    RecordingChild* first = NewChild();
+    RecordingChild* second = NewChild();
+    first->answer = 1;
+    second->answer = 2;
+    EXPECT_EQ(2, main->SendMessage(g_uMsgCompileUpdateData, 5, 6));
+    EXPECT_EQ(1, first->Count(g_uMsgCompileUpdateData));
+    EXPECT_EQ(1, second->Count(g_uMsgCompileUpdateData));
+    // A frame closed before the broadcast is skipped.
+    first->DestroyWindow();
+    EXPECT_EQ(2, main->SendMessage(g_uMsgCompileUpdateData, 5, 6));
+    EXPECT_EQ(2, second->Count(g_uMsgCompileUpdateData));
+}
+
+TEST_F(MainFrameTest, LostConnectionTellsTheUserAndReconnectsWithoutForwarding) {
+    RecordingChild* child = NewChild();
+    GetEnvironment()->m_permittedPlace = "上海";
+    EXPECT_EQ(0, main->SendMessage(g_uMsgCommData, kStatusConnectionLost, 10));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ(CString("您的帐号只能使用于 \" 上海 \"！"), boxes.calls[0].text);
+    EXPECT_EQ(CString("提示"), boxes.calls[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONSTOP), boxes.calls[0].type);
+    EXPECT_EQ(main->GetSafeHwnd(), boxes.calls[0].owner);
+    EXPECT_EQ(1, child->m_reconnects);
+    main->SendMessage(g_uMsgCommData, kStatusConnectionLost, 5);
+    EXPECT_EQ(CString("网络中断，请重新连接服务器(Error:5)！"), boxes.calls[1].text);
+    EXPECT_EQ(2, child->m_reconnects);
+    EXPECT_EQ(0, child->Count(g_uMsgCommData));
+    // Other status codes are taken; an answer (wParam 0) goes on.
+    main->SendMessage(g_uMsgCommData, kStatusNotice, 0);
+    main->SendMessage(g_uMsgCommData, 0, 0);
+    EXPECT_EQ(1, child->Count(g_uMsgCommData));
+    GetEnvironment()->m_permittedPlace = "";
+}
+
+TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
+    NewChild();
+    standin::ResetAccountPages();
+    std::vector<BYTE> record(152 + 2 * 304, 0);
+    const int32_t kind = 3, count = 2;
+    std::memcpy(&record[4], &kind, 4);
+    std::memcpy(&record[16], "acct", 4);
+    std::memcpy(&record[148], &count, 4);
+    AccountRecordRef ref{record.data(), static_cast<uint32_t>(record.size())};
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
+    EXPECT_EQ("账号 \"acct\" 金币消费明细", standin::AccountPages().coinDetailTitle);
+    EXPECT_EQ(2, standin::AccountPages().coinDetailRows);
+    // A count larger than the entries present, and a record cut short: nothing.
+    ref.length = 152 + 304;
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
+    ref.length = 6;
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&ref));
+    EXPECT_EQ(2, standin::AccountPages().coinDetailRows);
+
+    // Kind 2: the wide text at 420 with its length at 416.
+    std::vector<BYTE> user(440, 0);
+    const int32_t two = 2, coins = 321, chars = 2;
+    std::memcpy(&user[4], &two, 4);
+    std::memcpy(&user[412], &coins, 4);
+    std::memcpy(&user[416], &chars, 4);
+    user[420] = 'o';
+    user[422] = 'k';
+    AccountRecordRef userRef{user.data(), static_cast<uint32_t>(user.size())};
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
+    ASSERT_EQ(1u, standin::AccountPages().accountSettings.size());
+    EXPECT_EQ("ok", standin::AccountPages().accountSettings[0]);
+    EXPECT_EQ(321, GetEnvironment()->m_loginValue2);
+    // A text length past the record's end shows nothing.
+    const int32_t tooMany = 100;
+    std::memcpy(&user[416], &tooMany, 4);
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
+    EXPECT_EQ(1u, standin::AccountPages().accountSettings.size());
+    GetEnvironment()->m_loginValue2 = 0;
+}
+
+TEST_F(MainFrameTest, ShowStockRequestsLookUpTheHexCode) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行")});
+    marketfixtures::AddMarket(0x1200, {MakeCode(0x1201, "000600", "建投能源")});
+    RecordingChild* child = NewChild();
+    const struct {
+        UINT message;
+        WPARAM code;
+        const char* text;
+    } cases[] = {{WM_USER + 6, 0x600000, "600000"}, {g_uMsgUserPlus6, 0x600, "000600"}};
+    for (const auto& c : cases) {
+        child->received.clear();
+        EXPECT_EQ(0, main->SendMessage(c.message, c.code, 0));
+        ASSERT_EQ(1u, child->received.size());
+        EXPECT_EQ(g_uMsgCompileDragData, child->received[0].message);
+        EXPECT_EQ(0x1000u, child->received[0].wParam);
+        EXPECT_EQ(c.text, child->labelCode);
+    }
+    ClearMarkets();
+}
+
+TEST_F(MainFrameTest, CaptionChangesOnlyThroughTheClientTitle) {
+    main->SetClientTitle("终端", TRUE);
+    main->SetWindowText("文档标题");
+    CString text;
+    main->GetWindowText(text);
+    EXPECT_EQ(CString("终端"), text);
+    main->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("别的"));
+    main->GetWindowText(text);
+    EXPECT_EQ(CString("终端"), text);
+}
+
+TEST_F(MainFrameTest, MessagingWindowNumberIsReadWithinTheGivenBytes) {
+    RecordingChild* child = NewChild();
+    const std::string number = std::to_string(reinterpret_cast<uintptr_t>(child->GetSafeHwnd()));
+    const std::string longer = number + "999";  // the bytes behind cbData are not part of the number
+    const struct {
+        std::string data;
+        DWORD size;
+        LRESULT result;
+        bool stored;
+    } cases[] = {{longer, static_cast<DWORD>(number.size()), 1, true},
+                 {longer, static_cast<DWORD>(longer.size()), 0, false},
+                 {"0", 1, 0, false},
+                 {"abc", 3, 0, false}};
+    for (const auto& c : cases) {
+        COPYDATASTRUCT copy{1000, c.size, const_cast<char*>(c.data.data())};
+        EXPECT_EQ(c.result, main->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy))) << c.data;
+        EXPECT_EQ(c.stored ? child->GetSafeHwnd() : nullptr, GetEnvironment()->m_hMessagingWindow) << c.data;
+    }
+}
+
+TEST_F(MainFrameTest, FrameKeysAreTakenBeforeAccelerators) {
+    RecordingChild* child = NewChild();
+    struct KeyView : CView {
+        std::vector<UINT> keys;
+        void OnDraw(CDC*) override {}
+        void OnSysKeyDown(UINT key, UINT, UINT) override { Keep(key); }
+        void OnKeyDown(UINT key, UINT, UINT) override { Keep(key); }
+        void Keep(UINT key) {
+            if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) keys.push_back(key);
+        }
+    };
+    auto* view = new KeyView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), child, 1));
+    child->SetActiveView(view);
+    view->SetFocus();
+    constexpr UINT kAcceleratorId = 900;
+    RegisterAcceleratorResource(kAcceleratorId, {{FVIRTKEY | FCONTROL | FSHIFT, 'P', 31001},
+                                                 {FVIRTKEY | FCONTROL | FSHIFT, 'Q', 31002},
+                                                 {FVIRTKEY, VK_F10, 31003},
+                                                 {FVIRTKEY | FCONTROL | FSHIFT, 'R', 31004}});
+    main->m_hAccelTable = LoadAccelerators(nullptr, kAcceleratorId);
+    SimulateKey(view, 'P', "", true, true);
+    SimulateKey(view, 'Q', "", true, true);
+    SimulateKey(view, VK_F10);
+    SimulateKey(view, 'R', "", true, true);  // an ordinary accelerator still works
+    ProcessPendingEvents();
+    EXPECT_EQ(std::vector<UINT>{31004}, main->commands);
+    EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(VK_F10)}, view->keys);
+    ReleaseSimulatedKeys();
+}
+
+TEST_F(MainFrameTest, CloseOtherFramesKeepsTheMainWindowAndTheKeptFrame) {
+    RecordingChild* first = NewChild();
+    RecordingChild* second = NewChild();
+    HWND firstWindow = first->GetSafeHwnd(), secondWindow = second->GetSafeHwnd();
+    EXPECT_EQ(1, CloseOtherFrames(second));
+    EXPECT_FALSE(::IsWindow(firstWindow));
+    EXPECT_TRUE(::IsWindow(secondWindow));
+    EXPECT_TRUE(::IsWindow(main->GetSafeHwnd()));
+    EXPECT_FALSE(IsClosingOtherFrames());
+}
+
+}  // namespace
