@@ -154,6 +154,11 @@ public:
     void AddGrantedName(const char* text);
     void ClearGrantedNames();
     BOOL HasGrantedName(const char* name) const;
+    // The express pieces of the last login answer (external file names,
+    // optionally followed by ":" and more).
+    void AddExpressText(const char* text) { m_arExpressTexts.emplace_back(text ? text : ""); }
+    void ClearExpressTexts() { m_arExpressTexts.clear(); }
+    const std::vector<CString>& GetExpressTexts() const { return m_arExpressTexts; }
 
     // --- host requests -------------------------------------------------------------------
     // The injected host, else the process-wide one; 0 without a host.
@@ -202,6 +207,7 @@ private:
     void* m_pMonitorRecord = nullptr;  // the monitors' record (not owned)
     FinanceStore m_FinanceStore;
     std::vector<CString> m_arGrantedNames;
+    std::vector<CString> m_arExpressTexts;
     int32_t m_nFigureValue1 = 0;
     int32_t m_nFigureValue2 = 0;
     int32_t m_nFigureValue3 = 0;

@@ -12,8 +12,10 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/FrameHelpers.h"
+#include "frames/InitPackageQueue.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 #include "platform/Time.h"
 #include "platform/ui/Messages.h"
@@ -58,6 +60,10 @@ UINT CommDataMessage() {
 }
 
 }  // namespace
+
+CFrameAnswerRoad::CFrameAnswerRoad(HWND frame) : m_frame(frame), m_handle(handles::Register(this)) {}
+
+CFrameAnswerRoad::~CFrameAnswerRoad() { handles::Release(m_handle); }
 
 HWND& SelectionWindowSlot() {
     static HWND window = nullptr;
@@ -166,7 +172,9 @@ void CFrameAnswerRoad::OnDataProgress(const CommNotify* record) {
         standin::SetConnectionLamp(fraction);
 }
 
-int CFrameAnswerRoad::OnConnectedLoginAnswer(const RelayRecord&, const DWORD*) { return 0; }
+int CFrameAnswerRoad::OnConnectedLoginAnswer(const RelayRecord& answer, const DWORD* pair) {
+    return OnLoginAnswer(&answer, pair);
+}
 
 int CFrameAnswerRoad::PumpWhileWaiting() {
     MSG message{};
@@ -217,6 +225,7 @@ void CFrameAnswerRoad::OnMarketInitPackage(const CommNotify* record, int receive
     package->m_dwValue = record->m_dwServerType;
     package->m_state = 1;
     package->m_dwTotal = static_cast<DWORD>(received);
+    package->m_dwReceived = m_handle;  // the owning frame
     auto* copy = new BYTE[static_cast<size_t>(received)];
     std::memcpy(copy, record->m_pData, static_cast<size_t>(received));
     package->m_pData = copy;
@@ -314,11 +323,7 @@ void CFrameAnswerRoad::RemindAccountExpiry(const BYTE* answer, int length, const
     standin::ShowReminderPrompt(text.GetString());
 }
 
-void CFrameAnswerRoad::QueueInitPackage(RelayRecord* package) {
-    if (!package) return;
-    delete[] package->m_pData;
-    delete package;
-}
+void CFrameAnswerRoad::QueueInitPackage(RelayRecord* package) { ::QueueInitPackage(package); }
 
 void CFrameAnswerRoad::NotifyPageObjectsOfStock(StockInfo*) {}
 

@@ -9,6 +9,7 @@
 #include "frames/AnswerIntake.h"
 #include "platform/ui/Messages.h"
 
+struct ServerSettingsJob;
 struct StockInfo;
 
 // The main frame's "connect" command.
@@ -28,14 +29,43 @@ public:
     // The frame takes no action on information-server events.
     LRESULT OnInfoConnectionEvent(CommNotify*) override { return 1; }
 
-    explicit CFrameAnswerRoad(HWND frame = nullptr) : m_frame(frame) {}
+    explicit CFrameAnswerRoad(HWND frame = nullptr);
+    ~CFrameAnswerRoad() override;
+    CFrameAnswerRoad(const CFrameAnswerRoad&) = delete;
+    CFrameAnswerRoad& operator=(const CFrameAnswerRoad&) = delete;
     void SetFrameWindow(HWND frame) { m_frame = frame; }
     HWND FrameWindow() const { return m_frame; }
+    // The registry handle that workers name this road by.
+    uint32_t Handle() const { return m_handle; }
+
+    // The login answer of a connection (handle, server type code, length
+    // and data as in a RelayRecord); notify: the event's window and message
+    // (may be null). 0 for a missing record, 1 when the answer carries no
+    // settings (flag 0x20), else 0.
+    int OnLoginAnswer(const RelayRecord* record, const DWORD* notify);
+    // "NUV_GET_NUVMAIN": sub-codes 103, 105 and 112 are handled here; other
+    // wParams give DataSinkResult().
+    LRESULT OnGetMainWindow(WPARAM wParam, LPARAM lParam);
+    // The settings worker's job back on the GUI thread; frees it.
+    int OnServerSettingsApplied(ServerSettingsJob* job);
+    // Sends to the frame window; without a live window the road handles
+    // "NUV_GET_NUVMAIN" itself.
+    virtual LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam);
 
     // 1 with a changed stock (the page is asked once to request again).
     int UpdateStockInfoFromAnswer(const BYTE* answer, int length);
 
 protected:
+    int OnLoginAnswer(CommNotify* record) override;
+    // The first-login follow-up of a server type (the initial transfer);
+    // 0 when its class is not connected.
+    virtual int RequestMarketInitData(int showWait, int serverType);
+    virtual LRESULT DataSinkResult() { return 0; }
+    virtual void SetFrameTimer(UINT id, UINT elapse);
+    virtual BOOL PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void SendAccountToTradingBar(ServerSettingsJob* job);
+    virtual void OnUserServerLoginDone(const RelayRecord& record);
+
     // The login answer of a new connection (the first 16 bytes of the event,
     // its length and data) with the event's pair at offset 28.
     virtual int OnConnectedLoginAnswer(const RelayRecord& answer, const DWORD* pair);
@@ -61,7 +91,13 @@ private:
     void OnMarketAlerts(const BYTE* answer, int length);
     void RemindAccountExpiry(const BYTE* answer, int length, const CommNotify* record);
 
+    void ApplyLoginBlocks(const BYTE* answer, int length, int textLength, WORD flags);
+    void OnClassLoggedIn(LPARAM bits);
+    void CheckVersionList();
+    void ReportConnected(const ServerSettingsJob& job);
+
     HWND m_frame = nullptr;
+    uint32_t m_handle = 0;
 };
 
 // The window the formula plug-in keeps its selection window in; it also

@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/ProfileHelpers.h"
 #include "app/StockCode.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/Profile.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -103,4 +106,12 @@ int CopyIndexTickerEntry(const char* code, BYTE* record, int recordSize, const B
         return 1;
     }
     return 0;
+}
+
+CString GetProgramVersionName() {
+    CString title;
+    AfxLoadString(128, title);
+    char name[129] = {};
+    GetPrivateProfileString("主程序版本名称", "版本名称", title, name, sizeof name, GetAdvanceFileCfgPath());
+    return name;
 }

@@ -22,6 +22,9 @@ CString FormatMonthDayTime(int value);
 // The text of a market alert: the name of its first known kind bit and,
 // for a non-zero value, ":" and the value.
 CString MarketAlertText(uint32_t kind, float value);
+// The program's version name: 版本名称 of section 主程序版本名称 of
+// AdvanceFile.cfg, else the program title (resource string 128).
+CString GetProgramVersionName();
 // Copies the ticker entry of code (trimmed, without case) from a 2562-style
 // answer into the 60-byte record; 1 when found.
 int CopyIndexTickerEntry(const char* code, BYTE* record, int recordSize, const BYTE* answer, int length);

@@ -1,5 +1,6 @@
 #include "frames/standin/FrameNeighbours.h"
 
+#include <atomic>
 #include <memory>
 
 namespace standin {
@@ -52,6 +53,44 @@ std::vector<float>& ConnectionLamp() {
 }
 void SetConnectionLamp(float level) { ConnectionLamp().push_back(level); }
 
+std::vector<ChatLaunch>& ChatLaunches() {
+    static std::vector<ChatLaunch> calls;
+    return calls;
+}
+void LaunchChatClient(int mode, HWND window) { ChatLaunches().push_back({mode, window}); }
+
+std::unique_ptr<TradingBar>& TradingBarSlot() {
+    static std::unique_ptr<TradingBar> bar;
+    return bar;
+}
+TradingBar* CurrentTradingBar() { return TradingBarSlot().get(); }
+TradingBar* CreateTradingBar() {
+    if (!TradingBarSlot()) TradingBarSlot() = std::make_unique<TradingBar>();
+    return TradingBarSlot().get();
+}
+
+int& InfoTreeBarRefills() {
+    static int count = 0;
+    return count;
+}
+int& MainFrameLoginUpdates() {
+    static int count = 0;
+    return count;
+}
+std::vector<PostedMessage>& MainWindowPosts() {
+    static std::vector<PostedMessage> posts;
+    return posts;
+}
+std::vector<DWORD>& RestartedQuoteTemplates() {
+    static std::vector<DWORD> types;
+    return types;
+}
+std::atomic<int>& KeyboardWizardReloads() {
+    static std::atomic<int> count{0};
+    return count;
+}
+void ReloadKeyboardWizardOrder() { ++KeyboardWizardReloads(); }
+
 void ResetFrameNeighbours() {
     ConnectionLamp().clear();
     CloseWaitDialog();
@@ -59,6 +98,13 @@ void ResetFrameNeighbours() {
     DialogTips().clear();
     PopupMessages().clear();
     MarketAlertEntries().clear();
+    ChatLaunches().clear();
+    TradingBarSlot().reset();
+    InfoTreeBarRefills() = 0;
+    MainFrameLoginUpdates() = 0;
+    MainWindowPosts().clear();
+    RestartedQuoteTemplates().clear();
+    KeyboardWizardReloads() = 0;
 }
 
 }  // namespace standin

@@ -4,10 +4,12 @@
 // that the road can be checked; the windows' own code replaces them.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "data/StockInfo.h"
+#include "platform/ui/Messages.h"
 
 namespace standin {
 
@@ -16,6 +18,7 @@ struct WaitDialog {
     std::string caption;
     std::vector<std::string> lines;
     std::vector<float> progress;  // every value ShowProgressBar was given
+    int barShows = 0;             // ShowProgressBar calls
     int state = 0;                // 2 while the initial transfer runs; 999 keeps it open
 };
 WaitDialog* CurrentWaitDialog();
@@ -69,4 +72,39 @@ void ShowReminderPrompt(const char* text);
 const std::string& ReminderPromptText();
 int ReminderPromptShows();
 void ResetReminderPrompt();
+}  // namespace standin
+
+namespace standin {
+// LaunchChatClient (mode, window): mode 0 closes a running chat program.
+struct ChatLaunch {
+    int mode = 0;
+    HWND window = nullptr;
+};
+void LaunchChatClient(int mode, HWND window);
+std::vector<ChatLaunch>& ChatLaunches();
+
+// The main frame's trading bar (dialog bar 0x1007): absent until created;
+// it records the account records it receives (WM_COPYDATA 308).
+struct TradingBar {
+    std::vector<std::string> accounts;
+    int refreshes = 0;
+};
+TradingBar* CurrentTradingBar();
+TradingBar* CreateTradingBar();
+// Refills of the information tree bar (0x1005) from InfoTree.ini.
+int& InfoTreeBarRefills();
+// Bars updated by the main frame after a user-server login.
+int& MainFrameLoginUpdates();
+// Posts to the main window: (message, wParam, lParam).
+struct PostedMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+std::vector<PostedMessage>& MainWindowPosts();
+// RestartQuoteTemplates (connection record's server type code).
+std::vector<DWORD>& RestartedQuoteTemplates();
+// Reloads of the keyboard wizard's order (also from the package worker).
+std::atomic<int>& KeyboardWizardReloads();
+void ReloadKeyboardWizardOrder();
 }  // namespace standin

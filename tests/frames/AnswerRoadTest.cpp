@@ -82,7 +82,10 @@ public:
     int pageRequests = 0;
     bool mainClass = true;
     ~RecordingIntake() override {
-        for (RelayRecord* p : packages) CFrameAnswerRoad::QueueInitPackage(p);
+        for (RelayRecord* p : packages) {
+            delete[] p->m_pData;
+            delete p;
+        }
     }
 
 protected:

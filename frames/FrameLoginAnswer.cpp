@@ -1,0 +1,322 @@
+// The frame's share of a login: the answer's connection-level steps on the
+// GUI thread, the settings worker's start, and the job's completion when
+// the worker hands it back.
+#include <cstring>
+
+#include "app/LoginValues.h"
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/ProfileHelpers.h"
+#include "app/ProfileIni.h"
+#include "app/ServerCapability.h"
+#include "comm/CommChannel.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "formula/CVqDataSource.h"
+#include "frames/FrameAnswerRoad.h"
+#include "frames/FrameHelpers.h"
+#include "frames/ServerSettingsWorker.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/Profile.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr WORD kUserServerLogin = 2059;
+constexpr WORD kQuoteServerLogin = 258;
+constexpr WORD kFlagNoSettings = 0x20;
+constexpr WORD kFlagHkDepth = 0x80;
+constexpr WORD kFlagLongBlock = 0x200;
+constexpr WORD kFlagShortBlock = 0x800;
+constexpr WORD kFlagExtraBlock = 0x8000;
+constexpr int kLongBlock = 78;
+constexpr int kShortBlock = 24;
+constexpr int kLoginHead = 24;
+constexpr const char* kServerIdSection = "服务器标识";
+constexpr UINT kTradingAccountKind = 308;
+constexpr int kTradingAccountSize = 68;
+constexpr WPARAM kNotifyLoginDone = 1033;
+constexpr WPARAM kCommStatusCommand = 1027;
+constexpr LPARAM kWrongVersion = 10;
+
+template <typename T>
+T ReadAt(const BYTE* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+UINT NuvMainMessage() {
+    static const UINT id = RegisterWindowMessage("NUV_GET_NUVMAIN");
+    return id;
+}
+
+UINT CommDataMessage() {
+    static const UINT id = RegisterWindowMessage("NUV Comm Data");
+    return id;
+}
+
+// The login answer's fields, read within its length.
+struct LoginFields {
+    WORD type = 0;
+    signed char depth = 0;
+    int32_t serverId = 0;
+    WORD kind = 0;
+    WORD flags = 0;
+    int16_t result = 0;
+    int32_t textLength = 0;  // as sent
+    int usableText = 0;      // the part of the text within the answer
+};
+
+bool ReadLoginFields(const BYTE* answer, int length, LoginFields& f) {
+    if (!answer || length < kLoginHead) return false;
+    f.type = ReadAt<WORD>(answer);
+    f.depth = static_cast<signed char>(answer[3]);
+    f.serverId = ReadAt<int32_t>(answer + 4);
+    f.kind = ReadAt<WORD>(answer + 8);
+    f.flags = ReadAt<WORD>(answer + 10);
+    f.result = ReadAt<int16_t>(answer + 16);
+    f.textLength = ReadAt<int32_t>(answer + 20);
+    const int room = length - kLoginHead;
+    f.usableText = f.textLength < 0 ? 0 : (f.textLength < room ? f.textLength : room);
+    return true;
+}
+
+}  // namespace
+
+int CFrameAnswerRoad::OnLoginAnswer(CommNotify* record) {
+    if (!record) return 0;
+    RelayRecord relay;
+    RelayRecordInit(relay);
+    relay.m_hConnection = record->m_hConnection;
+    relay.m_dwValue = record->m_dwServerType;
+    relay.m_dwTotal = record->m_dwReceived;
+    relay.m_dwReceived = record->m_dwReceived;
+    relay.m_pData = record->m_pData;
+    return OnLoginAnswer(&relay, nullptr);
+}
+
+int CFrameAnswerRoad::OnLoginAnswer(const RelayRecord* record, const DWORD* notify) {
+    if (!record || !record->m_pData) return 0;
+    // A compressed answer is inflated into a buffer of its own; one that
+    // does not inflate is dropped untouched.
+    CommNotify event{};
+    event.m_dwTotal = record->m_dwTotal;
+    event.m_dwReceived = record->m_dwTotal;
+    event.m_pData = record->m_pData;
+    bool inflated = false;
+    const BYTE* answer = UnpackCompressedAnswer(record->m_pData, &event, &inflated);
+    if (!answer) return 0;
+    const int length = static_cast<int>(event.m_dwTotal);
+    struct Release {
+        const BYTE* buffer;
+        bool owned;
+        ~Release() {
+            if (owned) delete[] buffer;
+        }
+    } release{answer, inflated};
+
+    LoginFields f;
+    if (!ReadLoginFields(answer, length, f)) return 0;
+    CLoginValues& values = GetLoginValues();
+    if (f.kind == kUserServerLogin) values.ClearInfoUserStatus();
+    if (f.kind == kQuoteServerLogin) values.SetQuoteServerId(f.serverId);
+    CCommManager* manager = GetCommManager();
+    if (f.kind != kUserServerLogin) {
+        if (CCommConnection* connection = manager->FindConnectionByHandle(record->m_hConnection)) {
+            connection->Settings().m_nPluginNumber = static_cast<short>(f.serverId & 0xFFFF);
+            CString id;
+            id.Format("%d", f.serverId);
+            WritePrivateProfileString(kServerIdSection, connection->Settings().m_szName, id, GetMainProfilePath());
+        }
+    }
+    if (f.flags & kFlagNoSettings) return 1;
+
+    if (f.kind == kQuoteServerLogin) {
+        ApplyLoginBlocks(answer, length, f.textLength, f.flags);
+        SetServerCapabilityWord(f.flags);
+    }
+    if (f.type == 263) values.SetHkDepthValue((f.flags & kFlagHkDepth) ? (f.depth > 0 ? 10 * f.depth : 1) : 0);
+    CCommChannel* channel = nullptr;
+    manager->FindConnectionByHandle(record->m_hConnection, nullptr, &channel);
+    if (f.kind != kUserServerLogin && channel) {
+        channel->m_servedMask = f.flags;
+        SetServedMarketMask(channel->m_nServerClass, f.flags);
+    }
+
+    auto* job = new ServerSettingsJob;
+    const int copied = f.textLength > 0 ? kLoginHead + 1 + f.usableText : kLoginHead + 1;
+    job->answer.assign(answer, answer + (copied < length ? copied : length));
+    job->textLength = f.textLength;
+    job->connection = *record;
+    job->connection.m_pData = nullptr;
+    job->connection.m_dwTotal = job->connection.m_dwReceived = static_cast<DWORD>(length);
+    job->frame = m_handle;
+    job->message = NuvMainMessage();
+    job->isQuoteLogin = f.kind == kQuoteServerLogin;
+    job->succeeded = f.result >= 0;
+    if (notify) {
+        job->notifyWindow = notify[0];
+        job->notifyMessage = notify[1];
+    }
+    // A worker that cannot start leaves the job unused.
+    if (!StartServerSettingsThread(job)) delete job;
+
+    if (f.result < 0 && f.usableText > 0)
+        standin::ShowOpenPrompt(CString(reinterpret_cast<const char*>(answer + kLoginHead), f.usableText).GetString(), 0);
+    if (f.result >= 0 && f.kind == kUserServerLogin) OnUserServerLoginDone(*record);
+    return 0;
+}
+
+// The blocks after the text of a successful quote-server login: a 78- or
+// 24-byte block is skipped, then the 14-byte block is kept, else zeroed.
+void CFrameAnswerRoad::ApplyLoginBlocks(const BYTE* answer, int length, int textLength, WORD flags) {
+    LoginExtraBlock block{};
+    const int16_t result = ReadAt<int16_t>(answer + 16);
+    if (result == 0 && textLength >= 0 && static_cast<int64_t>(textLength) + kLoginHead + 1 <= length) {
+        int at = kLoginHead + 1 + textLength;
+        int remaining = length - at;
+        const int skip = (flags & kFlagLongBlock) ? kLongBlock : (flags & kFlagShortBlock) ? kShortBlock : 0;
+        if (skip && remaining >= skip) {
+            at += skip;
+            remaining -= skip;
+        }
+        if ((flags & kFlagExtraBlock) && remaining >= kLoginExtraBlockSize)
+            std::memcpy(block.data(), answer + at, kLoginExtraBlockSize);
+    }
+    GetLoginValues().SetExtraBlock(block);
+}
+
+LRESULT CFrameAnswerRoad::SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_frame && ::IsWindow(m_frame)) return ::SendMessage(m_frame, message, wParam, lParam);
+    if (message == NuvMainMessage()) return OnGetMainWindow(wParam, lParam);
+    return 0;
+}
+
+LRESULT CFrameAnswerRoad::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
+    const UINT id = NuvMainMessage();
+    if (wParam < id) return DataSinkResult();
+    switch (wParam - id) {
+    case kSubCodeClassLoggedIn: OnClassLoggedIn(lParam); return 0;
+    case kSubCodeServerRedirect: {
+        const BYTE* answer = reinterpret_cast<const BYTE*>(lParam);
+        if (answer) {
+            ServerEntry entry;
+            const bool switchServer = ReadAt<WORD>(answer + 42) != 0;
+            if (switchServer) {
+                entry.Reset();
+                const char* address = reinterpret_cast<const char*>(answer + 20);
+                std::memcpy(entry.m_szAddress, address, strnlen(address, 20));
+                entry.m_dwPort = static_cast<DWORD>(static_cast<int32_t>(ReadAt<int16_t>(answer + 40)));
+                if (CCommConnection* connection = GetCommManager()->FindConnectionByHandle(ReadAt<DWORD>(answer + 44)))
+                    GetCommManager()->SwitchToServerEntry(connection, entry);
+            }
+            FreeServerRedirect(lParam);
+        }
+        return DataSinkResult();
+    }
+    case kSubCodeSettingsApplied: return OnServerSettingsApplied(reinterpret_cast<ServerSettingsJob*>(lParam));
+    default: return DataSinkResult();
+    }
+}
+
+// Each server class flagged in bits 0-4 (else the type in the high half)
+// starts its initial transfer; then the frame's poll timers are armed.
+void CFrameAnswerRoad::OnClassLoggedIn(LPARAM bits) {
+    static const int kTypeOfBit[] = {258, 263, 266, 264, 265};
+    const int low = static_cast<int>(bits & 0x1F);
+    if (low) {
+        for (int bit = 0; bit < 5; ++bit)
+            if (low & (1 << bit)) RequestMarketInitData(0, kTypeOfBit[bit]);
+    } else {
+        RequestMarketInitData(0, static_cast<int>((bits >> 16) & 0xFFFF));
+    }
+    SetFrameTimer(8, 30000);
+    char url[1024] = {};
+    GetPrivateProfileString("选项", "弹出框请求_URL", "", url, sizeof url, GetDirectory(DIR_SETTING) + "FilterMenu.cfg");
+    if (url[0]) SetFrameTimer(10, 10000);
+}
+
+int CFrameAnswerRoad::OnServerSettingsApplied(ServerSettingsJob* job) {
+    if (!job) return 0;
+    GetLoginValues().SetGroupTexts(std::vector<CString>(job->outcome.groupList.begin(), job->outcome.groupList.end()));
+    SendAccountToTradingBar(job);
+    if (auto* source = dynamic_cast<CVqDataSource*>(GetDefaultDataSource())) {
+        source->ClearExpressTexts();
+        for (const std::string& text : job->outcome.expressList) source->AddExpressText(text.c_str());
+    }
+    CheckVersionList();
+    if (job->succeeded && ReadAt<WORD>(job->answer.data() + 8) != kUserServerLogin) ReportConnected(*job);
+    if (job->notifyWindow && job->notifyMessage) {
+        const HWND notify = HwndFromHandle(job->notifyWindow);
+        if (notify && ::IsWindow(notify)) ::PostMessage(notify, job->notifyMessage, kNotifyLoginDone, 0);
+    }
+    delete job;
+    return 0;
+}
+
+// A version list that does not begin with the program's version name ends
+// the user's rights and the connections.
+void CFrameAnswerRoad::CheckVersionList() {
+    const CString list = GetLoginValues().VersionList();
+    if (list.IsEmpty()) return;
+    const CString name = GetProgramVersionName();
+    if (name.IsEmpty() || list.Find(name) == 0) return;
+    GetLoginValues().ClearRights();
+    CWnd* main = AfxGetMainWnd();
+    standin::LaunchChatClient(0, main ? main->GetSafeHwnd() : nullptr);
+    PostToMainWindow(CommDataMessage(), kCommStatusCommand, kWrongVersion);
+}
+
+void CFrameAnswerRoad::ReportConnected(const ServerSettingsJob& job) {
+    CCommChannel* channel = nullptr;
+    CCommConnection* connection = GetCommManager()->FindConnectionByHandle(job.connection.m_hConnection, nullptr, &channel);
+    standin::SetConnectionLamp(1.0f);
+    if (standin::WaitDialog* dialog = standin::CurrentWaitDialog()) {
+        ++dialog->barShows;
+        CString line;
+        if (connection) line.Format("%s:", connection->Settings().m_szName);
+        line += "连接成功";
+        dialog->lines.emplace_back(line.GetString());
+    }
+    if (channel) {
+        const LPARAM bits = static_cast<LPARAM>(((job.connection.m_dwValue & 0xFFFF) << 16) | (channel->m_servedMask & 0xFFFF));
+        PostToFrame(NuvMainMessage(), NuvMainMessage() + kSubCodeClassLoggedIn, bits);
+    }
+    if (connection) connection->SetLoginData(nullptr, 0, 0);
+    if (job.isQuoteLogin) ++standin::InfoTreeBarRefills();
+}
+
+void CFrameAnswerRoad::SendAccountToTradingBar(ServerSettingsJob*) {
+    standin::TradingBar* bar = standin::CurrentTradingBar();
+    if (!bar) return;
+    SiteBlock site;
+    CProfileIni().LoadSiteInfo(site, CommunicationIniPath());
+    BYTE record[kTradingAccountSize] = {};
+    std::memcpy(record + 4, site.m_szUser, strnlen(site.m_szUser, sizeof site.m_szUser));
+    (void)kTradingAccountKind;  // the bar's WM_COPYDATA kind
+    bar->accounts.emplace_back(reinterpret_cast<const char*>(record + 4));
+}
+
+void CFrameAnswerRoad::OnUserServerLoginDone(const RelayRecord& record) {
+    standin::RestartedQuoteTemplates().push_back(record.m_dwValue);
+    const CString filter = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
+    if (GetPrivateProfileInt("选项", "是否显示交易框", 0, filter) != 0 && !standin::CurrentTradingBar())
+        standin::CreateTradingBar();
+    if (standin::TradingBar* bar = standin::CurrentTradingBar()) ++bar->refreshes;
+    ++standin::MainFrameLoginUpdates();
+}
+
+void CFrameAnswerRoad::SetFrameTimer(UINT id, UINT elapse) {
+    if (m_frame && ::IsWindow(m_frame)) ::SetTimer(m_frame, id, elapse, nullptr);
+}
+
+BOOL CFrameAnswerRoad::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    standin::MainWindowPosts().push_back({message, wParam, lParam});
+    CWnd* main = AfxGetMainWnd();
+    return main && ::IsWindow(main->GetSafeHwnd()) ? ::PostMessage(main->GetSafeHwnd(), message, wParam, lParam) : FALSE;
+}
+
+int CFrameAnswerRoad::RequestMarketInitData(int, int) { return 0; }

@@ -1,0 +1,172 @@
+#include "frames/InitPackageQueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "data/CodeTableUpdate.h"
+#include "data/MarketCategories.h"
+#include "data/MarketInfo.h"
+#include "data/MarketLock.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/GuiTask.h"
+#include "platform/Thread.h"
+
+namespace {
+
+constexpr int kPackageHead = 20;
+constexpr int kBlockHead = 32;
+constexpr int kKindSize = 80;
+constexpr int kCodeSize = 32;
+constexpr DWORD kSmallestPackage = 168;
+
+template <typename T>
+T ReadAt(const BYTE* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+void FreePackage(RelayRecord* package) {
+    if (!package) return;
+    delete[] package->m_pData;
+    delete package;
+}
+
+struct Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<RelayRecord*> queue;
+    bool stop = false;
+    bool started = false;
+    std::chrono::milliseconds pause{1000};
+    CWorkerThread thread;
+    std::atomic<int> processed{0};
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+void RunOnePackage(RelayRecord* package) {
+    if (IsUsableInitPackage(*package)) {
+        try {
+            ApplyInitPackage(package->m_pData, static_cast<int>(package->m_dwTotal));
+        } catch (...) {
+            // A package that throws ends its walk; the worker goes on.
+        }
+        // The wizard rebuilds its order on the GUI thread.
+        guitask::Post([] { standin::ReloadKeyboardWizardOrder(); });
+    }
+    FreePackage(package);
+    ++TheWorker().processed;
+}
+
+void WorkerLoop() {
+    Worker& w = TheWorker();
+    for (;;) {
+        RelayRecord* package = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(w.mutex);
+            w.wake.wait_for(lock, w.pause, [&] { return w.stop; });
+            if (w.stop) return;
+            if (w.queue.empty()) continue;
+            package = w.queue.front();
+            w.queue.pop_front();
+        }
+        RunOnePackage(package);
+    }
+}
+
+}  // namespace
+
+bool IsUsableInitPackage(const RelayRecord& package) {
+    return package.m_pData && package.m_dwTotal > kSmallestPackage && package.m_dwReceived != 0 &&
+           ReadAt<int16_t>(package.m_pData + 16) > 0;
+}
+
+int ApplyInitPackage(const BYTE* data, int length) {
+    if (!data || length < kPackageHead) return 0;
+    const int blocks = ReadAt<int16_t>(data + 16);
+    int applied = 0;
+    MarketType recorded = 0;
+    int64_t at = kPackageHead;
+    int walked = 0;
+    for (; walked < blocks; ++walked) {
+        if (at + kBlockHead + 4 > length) break;
+        const BYTE* block = data + at;
+        const int kinds = ReadAt<int16_t>(block + 22);
+        if (kinds < 0) break;
+        const int64_t countAt = at + kBlockHead + static_cast<int64_t>(kinds) * kKindSize;
+        if (countAt + 4 > length) break;
+        const int codes = ReadAt<int16_t>(data + countAt);
+        if (codes < 0) break;
+        const int64_t size = countAt + 4 + static_cast<int64_t>(codes) * kCodeSize - at;
+        if (at + size > length) break;
+        const MarketType type = ReadAt<WORD>(block + 20);
+        MarketWriteLock lock;
+        MarketInfo* market = nullptr;
+        if (ApplyMarketCodeTable(block, static_cast<size_t>(size), codes, &market, nullptr, true) != 0) {
+            ++applied;
+            if ((type & 0xF000) != (recorded & 0xF000)) {
+                AssignKindCategoryIds(type);
+                recorded = type;
+            }
+            if (market) {
+                MarketInfo::OpenFenFile(market, true);
+                MarketInfo::SaveCodeTable(market);
+            }
+        }
+        at += size;
+    }
+    if (walked == blocks && applied == blocks) BuildDerivedCategories(0x1140);
+    return applied;
+}
+
+void QueueInitPackage(RelayRecord* package) {
+    if (!package) return;
+    Worker& w = TheWorker();
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.queue.push_back(package);
+        if (!w.started) {
+            w.started = true;
+            w.stop = false;
+            start = true;
+        }
+    }
+    if (start && !w.thread.Start(WorkerLoop)) {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.started = false;
+    }
+}
+
+bool StopInitPackageWorker(std::chrono::milliseconds timeout) {
+    Worker& w = TheWorker();
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.stop = true;
+    }
+    w.wake.notify_all();
+    const bool joined = w.thread.Join(static_cast<DWORD>(timeout.count()));
+    if (!joined) w.thread.Detach();
+    std::deque<RelayRecord*> left;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        left.swap(w.queue);
+        w.started = false;
+    }
+    for (RelayRecord* package : left) FreePackage(package);
+    return joined;
+}
+
+void SetInitPackagePause(std::chrono::milliseconds pause) {
+    std::lock_guard<std::mutex> lock(TheWorker().mutex);
+    TheWorker().pause = pause;
+}
+
+int ProcessedInitPackages() { return TheWorker().processed.load(); }

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/ErrorFilter.h"
+#include "app/LoginValues.h"
+#include "app/MainProfile.h"
+#include "app/ServerCapability.h"
+#include "comm/CommChannel.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "frames/FrameAnswerRoad.h"
+#include "frames/ServerSettingsWorker.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/GuiTask.h"
+#include "platform/Profile.h"
+#include "platform/Zlib.h"
+#include "platform/ui/Messages.h"
+#include "tests/comm/CommFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace commtest;
+
+namespace {
+
+UINT NuvMain() { return RegisterWindowMessage("NUV_GET_NUVMAIN"); }
+
+struct Answer {
+    WORD type = 258;
+    WORD kind = 258;
+    WORD flags = 0x0001;
+    int16_t result = 0;
+    std::string text;
+    std::string tail;  // bytes after the text and its extra byte
+    int32_t serverId = 77;
+    signed char depth = 0;
+
+    std::string Bytes() const {
+        std::string b(24, '\0');
+        std::memcpy(b.data(), &type, 2);
+        b[3] = static_cast<char>(depth);
+        std::memcpy(b.data() + 4, &serverId, 4);
+        std::memcpy(b.data() + 8, &kind, 2);
+        std::memcpy(b.data() + 10, &flags, 2);
+        std::memcpy(b.data() + 16, &result, 2);
+        const int32_t length = static_cast<int32_t>(text.size());
+        std::memcpy(b.data() + 20, &length, 4);
+        return b + text + std::string(1, '\0') + tail;
+    }
+};
+
+// Records what the road hands on instead of reaching a frame window.
+class LoginRoad : public CFrameAnswerRoad {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> posts;
+    std::vector<int> transfers;  // server types whose initial transfer started
+    std::vector<std::vector<std::string>> appliedExpress;
+    int applied = 0;
+
+protected:
+    BOOL PostToFrame(UINT, WPARAM w, LPARAM l) override { return posts.emplace_back(w, l), TRUE; }
+    int RequestMarketInitData(int, int serverType) override { return transfers.push_back(serverType), 1; }
+    void SendAccountToTradingBar(ServerSettingsJob* job) override {
+        ++applied;
+        appliedExpress.push_back(job->outcome.expressList);
+    }
+};
+
+class LoginAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guitask::SetGuiThread();
+        ResetDirectoryCachesForTesting();
+        m_folder = testsupport::MakeScratchDir("loginanswer");
+        SetProgramFolder(m_folder.c_str());
+        SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
+        standin::ResetFrameNeighbours();
+        GetLoginValues().Reset();
+        SetRightsMarkets({});
+        SetServerCapabilityWord(0);
+        SetServedMarketMask(-1, 0);
+        m_manager = GetCommManager();
+        m_manager->CreateChannels(0x40009999, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0);
+        m_manager->GetConnection(1, &m_quotes)->m_hHandle = 0x11;
+        std::strcpy(m_quotes->m_pConnection->Settings().m_szName, "行情1");
+        road = std::make_unique<LoginRoad>();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(WaitForServerSettingsWorkers(std::chrono::seconds(5)));
+        road.reset();
+        DestroyCommManager();
+        standin::ResetFrameNeighbours();
+        GetLoginValues().Reset();
+        SetRightsMarkets({});
+        SetServerCapabilityWord(0);
+        SetServedMarketMask(-1, 0);
+        SetMainProfilePath("CorvelStar.ini");
+        ResetDirectoryCachesForTesting();
+    }
+    int Deliver(const std::string& bytes, WORD serverType = 258, const DWORD* notify = nullptr) {
+        RelayRecord record;
+        RelayRecordInit(record);
+        record.m_hConnection = 0x11;
+        record.m_dwValue = serverType;
+        record.m_dwTotal = record.m_dwReceived = static_cast<DWORD>(bytes.size());
+        record.m_pData = reinterpret_cast<const BYTE*>(bytes.data());
+        return road->OnLoginAnswer(&record, notify);
+    }
+    // Lets the workers hand their jobs over.
+    void Settle() { ASSERT_TRUE(WaitForServerSettingsWorkers(std::chrono::seconds(5))); }
+    std::string Profile(const char* section, const char* key) {
+        return GetPrivateProfileCString(section, key, "", GetMainProfilePath()).GetString();
+    }
+
+    FakePluginScope m_fake;
+    SteppedTimers m_timers;
+    std::string m_folder;
+    CCommManager* m_manager = nullptr;
+    CCommChannel* m_quotes = nullptr;
+    std::unique_ptr<LoginRoad> road;
+};
+
+TEST_F(LoginAnswerTest, NoSettingsFlagKeepsOnlyTheServerId) {
+    Answer a;
+    a.type = 264;
+    a.kind = 264;
+    a.flags = 0x20;
+    a.text = "[首页超文本]\r\n首页超文本=x.htm\r\n";
+    EXPECT_EQ(1, Deliver(a.Bytes(), 264));
+    EXPECT_EQ("77", Profile("服务器标识", "行情1"));
+    EXPECT_EQ(77, m_quotes->m_pConnection->Settings().m_nPluginNumber);
+    EXPECT_EQ(0, RunningServerSettingsWorkers());
+    Settle();
+    EXPECT_EQ(0, road->applied);
+    EXPECT_TRUE(GetLoginValues().HomePageText().IsEmpty());
+    EXPECT_EQ(0u, m_quotes->m_servedMask);
+}
+
+TEST_F(LoginAnswerTest, SuccessfulQuoteLoginAppliesTheTextAndStartsTheTransfer) {
+    standin::OpenWaitDialog();
+    Answer a;
+    a.flags = 0x0009;
+    a.text =
+        "[首页超文本]\r\n首页超文本=http://home\r\n"
+        "[用户权限]\r\n限制查看=market=1100; 1200|FunList=11;13|QQ=12345|express=a.dll:1;b.dll\r\n";
+    EXPECT_EQ(0, Deliver(a.Bytes()));
+    EXPECT_EQ(77, GetLoginValues().QuoteServerId());
+    EXPECT_EQ(0x0009, GetServerCapabilityWord());
+    EXPECT_EQ(0x0009u, m_quotes->m_servedMask);
+    EXPECT_EQ(0x0009u, GetServedMarketMask(1));
+    Settle();
+
+    EXPECT_EQ("http://home", GetLoginValues().HomePageText());
+    EXPECT_TRUE(IsMarketInRightsMap(0x1100));
+    EXPECT_TRUE(IsMarketInRightsMap(0x1200));
+    EXPECT_TRUE(GetLoginValues().IsFunctionAllowed(13));
+    EXPECT_EQ(12345, GetLoginValues().Rights().chatNumber);
+    ASSERT_EQ(1, road->applied);
+    EXPECT_EQ((std::vector<std::string>{"a.dll:1", "b.dll"}), road->appliedExpress[0]);
+    ASSERT_EQ(1u, road->posts.size());
+    EXPECT_EQ(NuvMain() + 103, road->posts[0].first);
+    EXPECT_EQ((258 << 16) | 0x0009, road->posts[0].second);
+    EXPECT_EQ(std::vector<std::string>{"行情1:连接成功"}, standin::CurrentWaitDialog()->lines);
+    EXPECT_EQ(1, standin::InfoTreeBarRefills());
+    EXPECT_EQ(std::vector<float>{1.0f}, standin::ConnectionLamp());
+    // The running chat program is closed once the text has been applied.
+    ASSERT_EQ(1u, standin::ChatLaunches().size());
+    EXPECT_EQ(0, standin::ChatLaunches()[0].mode);
+
+    // The frame hands the logged-in classes to their transfers: bits 0 and 3
+    // are quotes and futures; without bits the type in the high half.
+    road->OnGetMainWindow(NuvMain() + 103, road->posts[0].second);
+    road->OnGetMainWindow(NuvMain() + 103, static_cast<LPARAM>(265) << 16);
+    EXPECT_EQ((std::vector<int>{258, 264, 265}), road->transfers);
+}
+
+TEST_F(LoginAnswerTest, AnErrorResultShowsTheTextAndStillHandsBackAnEmptyJob) {
+    Answer a;
+    a.result = -1;
+    a.text = "用户名或密码错误";
+    EXPECT_EQ(0, Deliver(a.Bytes()));
+    ASSERT_EQ(1u, standin::OpenPrompts().size());
+    EXPECT_EQ("用户名或密码错误", standin::OpenPrompts()[0].text);
+    Settle();
+    ASSERT_EQ(1, road->applied);
+    EXPECT_TRUE(road->appliedExpress[0].empty());
+    EXPECT_TRUE(road->posts.empty());
+    EXPECT_TRUE(standin::ConnectionLamp().empty());
+}
+
+TEST_F(LoginAnswerTest, BlocksAfterTheText) {
+    const std::string extra = "ABCDEFGHIJKLMN";
+    struct Case {
+        WORD flags;
+        std::string tail;
+        int16_t result;
+        bool kept;
+    } cases[] = {
+        {0x8200, std::string(78, 'x') + extra, 0, true},
+        {0x0200, std::string(78, 'x') + extra, 0, false},
+        {0x8800, std::string(24, 'y') + extra, 0, true},
+        {0x8A00, std::string(78, 'x') + extra, 0, true},  // 0x200 wins over 0x800
+        {0x8000, extra, 0, true},
+        {0x8000, extra.substr(0, 10), 0, false},           // too short
+        {0x8000, extra, 1, false},                         // only with result 0
+    };
+    for (const Case& c : cases) {
+        GetLoginValues().SetExtraBlock(LoginExtraBlock{1});
+        Answer a;
+        a.flags = c.flags;
+        a.result = c.result;
+        a.text = "k";
+        a.tail = c.tail;
+        Deliver(a.Bytes());
+        const LoginExtraBlock block = GetLoginValues().ExtraBlock();
+        const std::string got(block.begin(), block.end());
+        EXPECT_EQ(c.kept ? extra : std::string(14, '\0'), got) << std::hex << c.flags;
+    }
+}
+
+TEST_F(LoginAnswerTest, HongKongDepth) {
+    struct Case {
+        WORD flags;
+        signed char depth;
+        int value;
+    } cases[] = {{0x80, 5, 50}, {0x80, 0, 1}, {0x80, -3, 1}, {0x00, 5, 0}};
+    for (const Case& c : cases) {
+        Answer a;
+        a.type = 263;
+        a.kind = 263;
+        a.flags = c.flags;
+        a.depth = c.depth;
+        Deliver(a.Bytes(), 263);
+        EXPECT_EQ(c.value, GetLoginValues().HkDepthValue()) << int(c.depth);
+    }
+}
+
+TEST_F(LoginAnswerTest, AVersionListOfAnotherProgramEndsTheRights) {
+    testsupport::WriteFileBytes(m_folder + "/Setting/AdvanceFile.cfg", "[主程序版本名称]\r\n版本名称=专业版\r\n");
+    Answer a;
+    a.text = "[用户权限]\r\n限制查看=FunList=11|VerList=机构版,专业版\r\n";
+    Deliver(a.Bytes());
+    Settle();
+    EXPECT_FALSE(GetLoginValues().IsFunctionAllowed(11));
+    ASSERT_EQ(1u, standin::MainWindowPosts().size());
+    EXPECT_EQ(RegisterWindowMessage("NUV Comm Data"), standin::MainWindowPosts()[0].message);
+    EXPECT_EQ(1027u, standin::MainWindowPosts()[0].wParam);
+    EXPECT_EQ(10, standin::MainWindowPosts()[0].lParam);
+
+    // A list that begins with the name keeps the rights.
+    standin::ResetFrameNeighbours();
+    a.text = "[用户权限]\r\n限制查看=FunList=11|VerList=专业版,机构版\r\n";
+    Deliver(a.Bytes());
+    Settle();
+    EXPECT_TRUE(GetLoginValues().IsFunctionAllowed(11));
+    EXPECT_TRUE(standin::MainWindowPosts().empty());
+}
+
+TEST_F(LoginAnswerTest, CompressedAnswersInflateOrAreDropped) {
+    Answer a;
+    a.text = "[首页超文本]\r\n首页超文本=zipped\r\n";
+    const std::string plain = a.Bytes();
+    std::string packed;
+    ASSERT_TRUE(zlib::Deflate(plain, packed));
+    std::string wrapped(12, '\0');
+    const WORD type = 0x8001;
+    const int32_t sizes[2] = {static_cast<int32_t>(packed.size()), static_cast<int32_t>(plain.size())};
+    std::memcpy(wrapped.data(), &type, 2);
+    std::memcpy(wrapped.data() + 4, sizes, 8);
+    wrapped += packed + std::string(1, '\0');
+    EXPECT_EQ(0, Deliver(wrapped));
+    Settle();
+    EXPECT_EQ("zipped", GetLoginValues().HomePageText());
+
+    // A broken stream: nothing is touched, no job is made.
+    wrapped[14] ^= 0x5A;
+    road->applied = 0;
+    EXPECT_EQ(0, Deliver(wrapped));
+    Settle();
+    EXPECT_EQ(0, road->applied);
+}
+
+TEST_F(LoginAnswerTest, AJobWhoseFrameClosedIsFreed) {
+    Answer a;
+    a.text = "[首页超文本]\r\n首页超文本=late\r\n";
+    Deliver(a.Bytes());
+    // The worker waits for the GUI thread, which closes the frame first.
+    road.reset();
+    Settle();
+    EXPECT_EQ("late", GetLoginValues().HomePageText());
+    EXPECT_TRUE(standin::ChatLaunches().empty());
+}
+
+TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {
+    GetLoginValues().SetCoinStatus({{"a", 1}});
+    GetLoginValues().SetGrades({{"g", 2}});
+    testsupport::WriteFileBytes(m_folder + "/Setting/FilterMenu.cfg", "[选项]\r\n是否显示交易框=1\r\n");
+    Answer a;
+    a.type = 2059;
+    a.kind = 2059;
+    Deliver(a.Bytes(), 2059);
+    EXPECT_TRUE(GetLoginValues().CoinStatus().empty());
+    EXPECT_TRUE(GetLoginValues().Grades().empty());
+    EXPECT_EQ(std::vector<DWORD>{2059}, standin::RestartedQuoteTemplates());
+    ASSERT_NE(nullptr, standin::CurrentTradingBar());
+    EXPECT_EQ(1, standin::CurrentTradingBar()->refreshes);
+    EXPECT_EQ(1, standin::MainFrameLoginUpdates());
+    // The user server's id is not a connection's.
+    EXPECT_EQ("", Profile("服务器标识", "行情1"));
+    Settle();
+    EXPECT_TRUE(road->posts.empty());
+}
+
+}  // namespace
