@@ -1,5 +1,7 @@
 #include "frames/ServerSettingsWorker.h"
 
+#include <mutex>
+
 #include "app/LoginValues.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/standin/FrameNeighbours.h"
@@ -11,6 +13,9 @@
 namespace {
 
 std::atomic<int> g_running{0};
+// Workers of logins close together apply their texts one after another, so
+// the files and values of one answer are never mixed with another's.
+std::mutex g_applyLock;
 
 constexpr int kStartRounds = 9;
 constexpr auto kStartPoll = std::chrono::milliseconds(20);
@@ -48,6 +53,7 @@ int ServerSettingsThreadProc(ServerSettingsJob* job) {
     if (!job) return 0;
     job->state.store(2);
     if (job->textLength > 0) {
+        std::lock_guard<std::mutex> lock(g_applyLock);
         job->configResult = ApplySystemConfigText(job->answer.data(), static_cast<int>(job->answer.size()), job->outcome);
         if (job->configResult) StoreConfigOutcome(job->outcome);
     }

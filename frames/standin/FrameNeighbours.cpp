@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace standin {
 
@@ -57,7 +58,12 @@ std::vector<ChatLaunch>& ChatLaunches() {
     static std::vector<ChatLaunch> calls;
     return calls;
 }
-void LaunchChatClient(int mode, HWND window) { ChatLaunches().push_back({mode, window}); }
+// The settings workers call it from their threads.
+std::mutex g_chatLock;
+void LaunchChatClient(int mode, HWND window) {
+    std::lock_guard<std::mutex> lock(g_chatLock);
+    ChatLaunches().push_back({mode, window});
+}
 
 std::unique_ptr<TradingBar>& TradingBarSlot() {
     static std::unique_ptr<TradingBar> bar;

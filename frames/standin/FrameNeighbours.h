@@ -81,6 +81,7 @@ struct ChatLaunch {
     HWND window = nullptr;
 };
 void LaunchChatClient(int mode, HWND window);
+// Read it only while no settings worker runs.
 std::vector<ChatLaunch>& ChatLaunches();
 
 // The main frame's trading bar (dialog bar 0x1007): absent until created;
