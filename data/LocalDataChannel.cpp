@@ -1,6 +1,7 @@
 #include "data/LocalDataChannel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -129,7 +130,18 @@ int LocalDataChannel::Release(DWORD handle) {
     return 1;
 }
 
+namespace {
+std::atomic<LocalDataChannel*> g_installedChannel{nullptr};
+std::atomic<DWORD> g_storeHandle{0};
+}  // namespace
+
 LocalDataChannel& GetLocalDataChannel() {
     static LocalDataChannel channel;
-    return channel;
+    LocalDataChannel* installed = g_installedChannel.load();
+    return installed ? *installed : channel;
 }
+
+void SetLocalDataChannel(LocalDataChannel* channel) { g_installedChannel = channel; }
+
+DWORD GetLocalStoreHandle() { return g_storeHandle.load(); }
+void SetLocalStoreHandle(DWORD handle) { g_storeHandle = handle; }

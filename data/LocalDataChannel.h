@@ -40,5 +40,13 @@ public:
     static CVqDisk* FindHandle(DWORD handle);
 };
 
-// The process-wide channel, created on first use.
+// The process-wide channel, created on first use (or the one installed).
 LocalDataChannel& GetLocalDataChannel();
+// Puts another channel in place of the process-wide one (a recording one in
+// tests); null restores it. The caller keeps the object alive meanwhile.
+void SetLocalDataChannel(LocalDataChannel* channel);
+
+// The handle the program's frames send their requests and answers through:
+// opened by the local store's start-up, 0 while there is none.
+DWORD GetLocalStoreHandle();
+void SetLocalStoreHandle(DWORD handle);

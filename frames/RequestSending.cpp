@@ -7,7 +7,8 @@
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketInfo.h"
-#include "frames/standin/LocalChannel.h"
+#include "data/LocalDataChannel.h"
+#include "frames/standin/TrayActivity.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
@@ -29,7 +30,7 @@ UINT CompileDataMessage() {
 }
 
 int SendToLocalChannel(WORD code, DWORD value, const void* data, int length, DWORD extra) {
-    const DWORD handle = standin::LocalChannelHandle();
+    const DWORD handle = GetLocalStoreHandle();
     if (!handle) return 0;
     LocalChannelRecord record;
     record.m_wCode = code;
@@ -37,7 +38,7 @@ int SendToLocalChannel(WORD code, DWORD value, const void* data, int length, DWO
     record.m_dwLength = static_cast<DWORD>(length);
     record.m_pData = data;
     record.m_dwExtra = extra;
-    return standin::LocalChannelSend(handle, &record, 4);
+    return GetLocalDataChannel().SendData(handle, &record);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass) 
         }
     }
     const bool haveHandle = connection && connection->m_hHandle;
-    if (standin::LocalChannelHandle() && !(haveHandle && !(flags & kSendAlsoLocal) && sent)) {
+    if (GetLocalStoreHandle() && !(haveHandle && !(flags & kSendAlsoLocal) && sent)) {
         const DWORD mode = haveHandle ? static_cast<DWORD>(g_localDataOption) : 1;
         return SendToLocalChannel(kLocalAnswerRequest, 0, data, length, mode);
     }
@@ -95,7 +96,7 @@ int GetExchangeCommonDate() {
 }
 
 int ForwardAnswerToLocalChannel(const void* answer, int length, int storedLength) {
-    if (!answer || length < 2 || !standin::LocalChannelHandle()) return 0;
+    if (!answer || length < 2 || !GetLocalStoreHandle()) return 0;
     WORD type;
     std::memcpy(&type, answer, sizeof type);
     if (!AlwaysStoredLocally(type) && !g_localDataOption) return 0;
@@ -125,7 +126,7 @@ CString GetLoginPassword(CCommConnection* connection) {
 }
 
 bool IsAlternateChannel(const CommNotify* record) {
-    if (record) return record->m_hConnection != 0 && record->m_hConnection == standin::LocalChannelHandle();
+    if (record) return record->m_hConnection != 0 && record->m_hConnection == GetLocalStoreHandle();
     CCommConnection* quotes = GetCommManager()->GetConnection(kServerClassQuotes);
     return !quotes || !quotes->m_hHandle;
 }

@@ -7,6 +7,7 @@
 #include "data/InitialsTable.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
+#include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ui/Wnd.h"
 
@@ -30,7 +31,17 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     CreateLocalMarkets();
     LoadCodeTableCaches("");
     GetLocalDataChannel().Connect(mainWindow, &handle);
+    SetLocalStoreHandle(handle);
     OpenAllFenFiles();
     if (CVqDisk* disk = LocalDataChannel::FindHandle(handle)) disk->AnswerMajorIndexes(nullptr);
     return handle;
+}
+
+void StopLocalStore() {
+    if (const DWORD handle = GetLocalStoreHandle()) {
+        SetLocalStoreHandle(0);
+        GetLocalDataChannel().Release(handle);
+    }
+    CloseAllFenFiles();
+    ReleaseQuoteCaches();
 }

@@ -7,6 +7,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/FormulaLibraryStartup.h"
+#include "app/ui/LocalStoreStartup.h"
 #include "app/ui/PageTemplates.h"
 #include "data/ReferenceTables.h"
 #include "app/ui/ProcessExit.h"
@@ -203,6 +204,7 @@ int CVqApp::ExitInstance() {
     ArmShutdownWatchdog(m_shutdownWatchdogMs);
     const int result = CVqWinApp::ExitInstance();
     UninstallFrameFormulaDataHost();
+    StopLocalStore();
     UnwireFormulaLibrary();
     return result;
 }

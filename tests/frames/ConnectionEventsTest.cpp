@@ -10,7 +10,8 @@
 #include "comm/CommManager.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/LocalChannel.h"
+#include "frames/standin/TrayActivity.h"
+#include "tests/frames/RecordingLocalChannel.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Wnd.h"
 #include "tests/comm/CommFixtures.h"
@@ -51,7 +52,7 @@ protected:
         ResetDirectoryCachesForTesting();
         SetProgramFolder(testsupport::MakeScratchDir("events").c_str());
         standin::ResetFrameNeighbours();
-        standin::SetLocalChannel(0, 1);
+        framestest::SetLocalChannel(0, 1);
         m_manager = GetCommManager();
         m_manager->CreateChannels(0x40009999, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0);
         m_manager->GetConnection(1, &m_quotes)->m_hHandle = 0x11;
@@ -60,7 +61,7 @@ protected:
     void TearDown() override {
         DestroyCommManager();
         standin::ResetFrameNeighbours();
-        standin::SetLocalChannel(0, 1);
+        framestest::SetLocalChannel(0, 1);
         ResetDirectoryCachesForTesting();
     }
     static CommNotify Event(DWORD code, DWORD handle = 0x11) {
@@ -162,7 +163,7 @@ TEST_F(ConnectionEventsTest, DataEventsMoveTheProgress) {
         return std::make_pair(record, type);
     };
     std::vector<BYTE> packet(40, 0);
-    standin::SetLocalChannel(0x77, 1);
+    framestest::SetLocalChannel(0x77, 1);
     for (auto [record, type] : {data(261, 0x11), data(2562, 0x11), data(261, 0x77)}) {
         std::memcpy(packet.data(), &type, 2);
         record.m_pData = packet.data();

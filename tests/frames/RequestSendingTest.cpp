@@ -8,7 +8,8 @@
 #include "app/DirectoryTable.h"
 #include "app/RequestSwitch.h"
 #include "comm/CommManager.h"
-#include "frames/standin/LocalChannel.h"
+#include "frames/standin/TrayActivity.h"
+#include "tests/frames/RecordingLocalChannel.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
@@ -46,8 +47,8 @@ protected:
         ResetDirectoryCachesForTesting();
         SetProgramFolder(m_folder.c_str());
         SetServedMarketMask(-1, 0);
-        standin::SetLocalChannel(0, 1);
-        standin::LocalChannelCalls().clear();
+        framestest::SetLocalChannel(0, 1);
+        framestest::LocalChannelCalls().clear();
         SetPageRequestsEnabled(1);
         SetLocalDataOption(1);
         g_received.clear();
@@ -57,7 +58,7 @@ protected:
     }
     void TearDown() override {
         DestroyCommManager();
-        standin::SetLocalChannel(0, 1);
+        framestest::SetLocalChannel(0, 1);
         ResetDirectoryCachesForTesting();
     }
     CCommChannel* Channel(int serverClass) {
@@ -81,33 +82,32 @@ DataRequest QuoteRequest(WORD market) {
 
 TEST_F(RequestSendingTest, WorkerRequestsAreDropped) {
     Channel(1)->m_pConnection->m_hHandle = 0x11;
-    standin::SetLocalChannel(0x77, 5);
+    framestest::SetLocalChannel(0x77, 5);
     const DataRequest r = QuoteRequest(0x1101);
     int result = -1;
     std::thread([&] { result = SendServerRequest(&r, sizeof r, 0, 1); }).join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m_fake.plugin.sends, 0);
-    EXPECT_TRUE(standin::LocalChannelCalls().empty());
+    EXPECT_TRUE(framestest::LocalChannelCalls().empty());
 }
 
 TEST_F(RequestSendingTest, LocalChannelTakesWhatNoConnectionCarries) {
-    standin::SetLocalChannel(0x77, 5);
+    framestest::SetLocalChannel(0x77, 5);
     SetLocalDataOption(3);
     const DataRequest r = QuoteRequest(0x1101);
     // No quotes connection: the local channel alone, mode 1.
     EXPECT_EQ(SendServerRequest(&r, sizeof r, 0, 1), 5);
-    ASSERT_EQ(standin::LocalChannelCalls().size(), 1u);
-    EXPECT_EQ(standin::LocalChannelCalls()[0].code, kLocalAnswerRequest);
-    EXPECT_EQ(standin::LocalChannelCalls()[0].extra, 1u);
-    EXPECT_EQ(standin::LocalChannelCalls()[0].number, 4);
+    ASSERT_EQ(framestest::LocalChannelCalls().size(), 1u);
+    EXPECT_EQ(framestest::LocalChannelCalls()[0].code, kLocalAnswerRequest);
+    EXPECT_EQ(framestest::LocalChannelCalls()[0].extra, 1u);
 
     // Connected: sent, and the local channel only with flag 1, in the option's mode.
     Channel(1)->m_pConnection->m_hHandle = 0x11;
     EXPECT_EQ(SendServerRequest(&r, sizeof r, 0, 1), 1);
-    EXPECT_EQ(standin::LocalChannelCalls().size(), 1u);
+    EXPECT_EQ(framestest::LocalChannelCalls().size(), 1u);
     EXPECT_EQ(SendServerRequest(&r, sizeof r, kSendAlsoLocal, 1), 5);
-    ASSERT_EQ(standin::LocalChannelCalls().size(), 2u);
-    EXPECT_EQ(standin::LocalChannelCalls()[1].extra, 3u);
+    ASSERT_EQ(framestest::LocalChannelCalls().size(), 2u);
+    EXPECT_EQ(framestest::LocalChannelCalls()[1].extra, 3u);
     EXPECT_EQ(m_fake.plugin.sends, 2);
     EXPECT_EQ(standin::TrayActivities().back(), 0);
 
@@ -179,7 +179,7 @@ TEST_F(RequestSendingTest, AnswersAreForwardedInOrder) {
 }
 
 TEST_F(RequestSendingTest, StoredAnswersFollowTheLocalDataOption) {
-    standin::SetLocalChannel(0x77, 1);
+    framestest::SetLocalChannel(0x77, 1);
     RequestHeader quote{}, other{};
     quote.m_wType = 0x0A10;
     other.m_wType = 0x0B01;
@@ -188,7 +188,7 @@ TEST_F(RequestSendingTest, StoredAnswersFollowTheLocalDataOption) {
     EXPECT_EQ(ForwardAnswerToLocalChannel(&other, sizeof other, sizeof other), 0);
     SetLocalDataOption(1);
     EXPECT_EQ(ForwardAnswerToLocalChannel(&other, sizeof other, sizeof other), 1);
-    EXPECT_EQ(standin::LocalChannelCalls().back().code, kLocalStoreAnswer);
+    EXPECT_EQ(framestest::LocalChannelCalls().back().code, kLocalStoreAnswer);
     EXPECT_TRUE(AlwaysStoredLocally(0x0503));
     EXPECT_FALSE(AlwaysStoredLocally(0x0506));
 }
@@ -217,7 +217,7 @@ TEST_F(RequestSendingTest, LoginTextsAndAlternateChannel) {
     std::strcpy(quotes->Settings().m_szUser, "trader");
     EXPECT_FALSE(IsAlternateChannel(nullptr));
     EXPECT_EQ(std::string(GetLoginUser().GetString()), "trader");
-    standin::SetLocalChannel(0x77, 1);
+    framestest::SetLocalChannel(0x77, 1);
     CommNotify local;
     local.m_hConnection = 0x77;
     EXPECT_TRUE(IsAlternateChannel(&local));
