@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "data/ExRightsMap.h"
+#include "data/FinanceMap.h"
 
 #include "platform/FileSystem.h"
 #include "tests/data/LocalChannelFixtures.h"
@@ -31,7 +35,14 @@ std::vector<BarRecord> ReadBars(const StockCode& code, uint16_t kind) {
     return bars;
 }
 
-class DemoDataTest : public localfixtures::ChannelTest {};
+class DemoDataTest : public localfixtures::ChannelTest {
+protected:
+    void TearDown() override {
+        ClearFinanceMap(false);
+        ClearExRightsMap(false);
+        ChannelTest::TearDown();
+    }
+};
 const StockCode kStock = Code(0x1101, "600000");
 }  // namespace
 
@@ -41,7 +52,8 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     CloseAllFenFiles();
     ClearMarkets();
     ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
-    for (const char* file : {"InitDat/4352.int", "FenshiDat/4608.fen", "data/DEMO-DATA.txt"}) {
+    for (const char* file : {"InitDat/4352.int", "FenshiDat/4608.fen", "data/DEMO-DATA.txt", "Setting/curfinance.fin",
+                             "Setting/default.PWR"}) {
         std::string a, b;
         ASSERT_TRUE(files::ReadAll(home + file, a)) << file;
         ASSERT_TRUE(files::ReadAll(other + file, b)) << file;
@@ -114,4 +126,81 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     const StockInfo* stock = FindStock(&kStock, false);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->m_lPrevClose, days[days.size() - 2].m_nClose);
+}
+
+TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {
+    ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    ASSERT_EQ(OpenAllFenFiles(), 2);
+    const auto days = ReadBars(kStock, kDataDayBars);
+    const auto fives = ReadBars(kStock, kDataFiveMinuteBars);
+    auto periodBars = [&](uint16_t kind, int16_t period) {
+        std::string bytes;
+        EXPECT_TRUE(files::ReadAll(BuildDataFilePath(&kStock, kind, 0, "", &period).view(), bytes)) << period;
+        std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
+        std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BarRecord));
+        return bars;
+    };
+    // Every grouping covers the same bars: volumes add up, the last bar
+    // ends with today's close, highs and lows stay inside the source range.
+    const struct {
+        uint16_t kind;
+        int16_t period;
+        size_t count;
+    } periods[] = {{kDataDayBars, 7, 13}, {kDataDayBars, 30, 3}, {kDataDayBars, 90, 1}, {kDataDayBars, 360, 1},
+                   {kDataFiveMinuteBars, 3, 32}, {kDataFiveMinuteBars, 6, 16}, {kDataFiveMinuteBars, 12, 8},
+                   {kDataFiveMinuteBars, 24, 4}};
+    for (const auto& p : periods) {
+        const auto& source = p.kind == kDataDayBars ? days : fives;
+        const auto bars = periodBars(p.kind, p.period);
+        ASSERT_EQ(bars.size(), p.count) << p.period;
+        uint64_t volume = 0, sourceVolume = 0;
+        for (const BarRecord& b : bars) volume += b.m_dwVolume;
+        for (const BarRecord& b : source) sourceVolume += b.m_dwVolume;
+        EXPECT_EQ(volume, sourceVolume) << p.period;
+        EXPECT_EQ(bars.back().m_nClose, days.back().m_nClose) << p.period;
+        EXPECT_EQ(bars.back().m_dwDate, source.back().m_dwDate) << p.period;
+    }
+    // The demo date is a Tuesday: this week is Monday and today.
+    const auto weeks = periodBars(kDataDayBars, 7);
+    EXPECT_EQ(weeks.back().m_nHigh, std::max(days[58].m_nHigh, days[59].m_nHigh));
+    EXPECT_EQ(weeks.back().m_nOpen, days[58].m_nOpen);
+
+    // Through the channel: the week file and today's ticks.
+    BarRequest r{};
+    r.m_nPeriod = 7;
+    r.m_wCount = 3;
+    r.m_nKind = kDataDayBars;
+    r.m_code = kStock;
+    Send(Packet(0x0402, kStock, std::string(reinterpret_cast<const char*>(&r), sizeof r)));
+    std::string tickBody;
+    Append(tickBody, kStock);
+    Send(Packet(0x0601, kStock, tickBody + std::string(8, '\0')));
+    const auto answers = Answers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(At<int32_t>(answers[0], 16), 3);
+    EXPECT_EQ(At<int32_t>(answers[0], 20 + 2 * 32 + 8), weeks.back().m_nHigh);
+    ASSERT_EQ(At<int32_t>(answers[1], 16), 241);
+    const size_t last = 20 + 240 * 24;
+    EXPECT_EQ(At<int16_t>(answers[1], last), 240);
+    EXPECT_EQ(At<int32_t>(answers[1], last + 4), days.back().m_nClose);
+    EXPECT_EQ(At<uint32_t>(answers[1], last + 8), days.back().m_dwVolume * 100);
+
+    // Finance: a record for every share with more than 100 万股 tradable.
+    const FinanceRecord* finance = GetFinanceRecord(&kStock);
+    ASSERT_NE(finance, nullptr);
+    EXPECT_GT(finance->m_fValues[8], 100.0f);
+    EXPECT_GE(finance->m_fValues[2], finance->m_fValues[8]);
+    // Ex-rights: the event day's bar lies within 10 % of the reference.
+    const StockCode second = Code(0x1101, "600001");
+    ExRightsList events;
+    ASSERT_EQ(GetExRightsRecords(&second, events), 1);
+    const ExRightsRecord& e = *events[0];
+    const auto bars = ReadBars(second, kDataDayBars);
+    const auto at = std::find_if(bars.begin(), bars.end(),
+                                 [&](const BarRecord& b) { return b.m_dwDate == static_cast<uint32_t>(e.m_nDate); });
+    ASSERT_TRUE(at != bars.end() && at != bars.begin());
+    const double reference =
+        ((at - 1)->m_nClose / 1000.0 + e.m_fRights * e.m_fRightsPrice - e.m_fDividend) / (1 + e.m_fBonus + e.m_fRights);
+    for (const int32_t price : {at->m_nOpen, at->m_nHigh, at->m_nLow, at->m_nClose})
+        EXPECT_NEAR(price / 1000.0, reference, reference * 0.1 + 0.01);
 }

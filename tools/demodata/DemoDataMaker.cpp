@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "data/BarConverter.h"
 #include "data/CFenFile.h"
 #include "data/CVqDisk.h"
 #include "data/CodeTableUpdate.h"
 #include "data/DataPaths.h"
+#include "data/ExRightsMap.h"
+#include "data/FinanceMap.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
@@ -85,6 +88,13 @@ uint32_t MinuteDate(int32_t date, int clock) {
 }
 int32_t RoundTick(int64_t price) { return static_cast<int32_t>(std::max<int64_t>(kTick, (price + kTick / 2) / kTick * kTick)); }
 
+// An ex-rights event: bonus and rights shares per share, the rights price
+// and the cash dividend per share (yuan).
+struct ExRightsEvent {
+    int32_t date = 0;
+    float bonus = 0, rights = 0, rightsPrice = 0, dividend = 0;
+};
+
 struct Stock {
     StockCode code{};
     std::string name;  // GBK
@@ -92,6 +102,8 @@ struct Stock {
     std::vector<BarRecord> days;
     std::vector<std::vector<BarRecord>> minutes;  // the last days, 240 each
     int32_t avgVolume5 = 0;
+    int32_t baseLots = 0;
+    std::vector<ExRightsEvent> events;
 };
 
 const char* const kSyllables[] = {"华", "东", "金", "信", "海", "长", "中", "新", "恒", "宏", "科", "通", "达", "光",
@@ -178,12 +190,41 @@ BarRecord DayBar(DemoRandom& random, int32_t date, int32_t prevClose, int32_t ba
     return b;
 }
 
-void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& days, int minuteDays) {
+// The price the day after an ex-rights event opens from.
+int32_t ExRightsReference(int32_t close, const ExRightsEvent& e) {
+    const double reference = (close + double{e.rights} * e.rightsPrice * kPriceUnit - double{e.dividend} * kPriceUnit) /
+                             (1.0 + e.bonus + e.rights);
+    return RoundTick(static_cast<int64_t>(reference));
+}
+
+// A made-up event: 10 for 1 to 10 for 5 bonus shares or none, a dividend
+// of 0.05 to 0.50 yuan, and now and then a rights issue at 60 % of the
+// close.
+ExRightsEvent MakeEvent(DemoRandom& random, int32_t date, int32_t close) {
+    ExRightsEvent e;
+    e.date = date;
+    e.bonus = static_cast<float>(random.Range(0, 5)) / 10.0f;
+    e.dividend = static_cast<float>(random.Range(5, 50)) / 100.0f;
+    if (random.Range(0, 3) == 0) {
+        e.rights = 0.1f;
+        e.rightsPrice = static_cast<float>(close * 6 / 10 / kTick * kTick) / kPriceUnit;
+    }
+    return e;
+}
+
+// withEvent: one ex-rights event on a day of the older bars; its day's
+// move starts from the reference price.
+void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& days, int minuteDays, bool withEvent) {
     int32_t close = static_cast<int32_t>(random.Range(500, 5000)) * kTick;
-    const int32_t baseLots = static_cast<int32_t>(random.Range(2000, 60000));
+    s.baseLots = static_cast<int32_t>(random.Range(2000, 60000));
     const size_t n = days.size();
+    const size_t eventDay = withEvent && n > 30 ? static_cast<size_t>(random.Range(20, static_cast<int64_t>(n) - 10)) : n;
     for (size_t i = 0; i < n; ++i) {
-        BarRecord b = DayBar(random, days[i], close, baseLots, random.Range(-400, 420));
+        if (i == eventDay) {
+            s.events.push_back(MakeEvent(random, days[i], close));
+            close = ExRightsReference(close, s.events.back());
+        }
+        BarRecord b = DayBar(random, days[i], close, s.baseLots, random.Range(-400, 420));
         if (i + static_cast<size_t>(minuteDays) >= n) {
             s.minutes.push_back(MinuteBars(random, days[i], b));
         }
@@ -274,12 +315,97 @@ MarketInfo* ApplyMarket(uint16_t type, const char* name, int32_t date, const std
     return market;
 }
 
-void SaveBars(const Stock& s, int16_t kind, const std::vector<BarRecord>& bars) {
+void SaveBars(const Stock& s, int16_t kind, const std::vector<BarRecord>& bars, int16_t period = 1) {
     BarRequestHead request{};
-    request.m_nPeriod = 1;
+    request.m_nPeriod = period;
     request.m_nKind = kind;
     request.m_code = s.code;
     CVqDisk::SaveBarsAfterHours(&request, bars.data(), static_cast<int>(bars.size()));
+}
+
+// Bars merged by the store's converter: weeks and months of the day bars,
+// session slots of the five-minute bars.
+std::vector<BarRecord> Converted(const Stock& s, int16_t kind, std::vector<BarRecord> bars, int16_t period) {
+    BarRequestHead request{};
+    request.m_nPeriod = period;
+    request.m_nKind = kind;
+    request.m_code = s.code;
+    BarConverter converter;
+    const BarArray* merged = converter.Convert(bars.data(), static_cast<int>(bars.size()), &request, 0, 0, 1);
+    if (!merged || merged->m_nCount <= 0) return {};
+    return std::vector<BarRecord>(merged->m_pBars, merged->m_pBars + merged->m_nCount);
+}
+
+// Months grouped by calendar quarter (months 3) or year (months 12): the
+// first open, the last date and close, the extremes and the sums.
+std::vector<BarRecord> CalendarGroups(const std::vector<BarRecord>& months, int monthsPerGroup) {
+    std::vector<BarRecord> out;
+    int lastKey = -1;
+    for (const BarRecord& m : months) {
+        const int year = static_cast<int>(m.m_dwDate / 10000), month = static_cast<int>(m.m_dwDate / 100 % 100);
+        const int key = year * 12 + (month - 1) / monthsPerGroup;
+        if (key != lastKey) {
+            out.push_back(m);
+            lastKey = key;
+            continue;
+        }
+        BarRecord& g = out.back();
+        g.m_dwDate = m.m_dwDate;
+        g.m_nClose = m.m_nClose;
+        g.m_nHigh = std::max(g.m_nHigh, m.m_nHigh);
+        g.m_nLow = std::min(g.m_nLow, m.m_nLow);
+        g.m_dwVolume += m.m_dwVolume;
+        g.m_nAmount += m.m_nAmount;
+    }
+    return out;
+}
+
+// Every bar file of the path rule: day, week, month, season and year; one
+// and five minutes; 15, 30, 60 and 120 minutes.
+void SaveAllPeriods(const Stock& s) {
+    SaveBars(s, kDataDayBars, s.days);
+    SaveBars(s, kDataDayBars, Converted(s, kDataDayBars, s.days, 7), 7);
+    const std::vector<BarRecord> months = Converted(s, kDataDayBars, s.days, 30);
+    SaveBars(s, kDataDayBars, months, 30);
+    SaveBars(s, kDataDayBars, CalendarGroups(months, 3), 90);
+    SaveBars(s, kDataDayBars, CalendarGroups(months, 12), 360);
+    std::vector<BarRecord> ones, fives;
+    for (const auto& day : s.minutes) {
+        ones.insert(ones.end(), day.begin(), day.end());
+        const auto f = FiveMinuteBars(day);
+        fives.insert(fives.end(), f.begin(), f.end());
+    }
+    SaveBars(s, kDataMinuteBars, ones);
+    SaveBars(s, kDataFiveMinuteBars, fives);
+    for (const int16_t period : {3, 6, 12, 24})
+        SaveBars(s, kDataFiveMinuteBars, Converted(s, kDataFiveMinuteBars, fives, period), period);
+}
+
+constexpr size_t kTickSize = 24;
+
+// Today's ticks: the opening call at minute 0 (no volume yet), then one
+// trade at every minute's close. A tick: i16 minute from the open, buyer flag, sequence, price, the
+// day's running volume in shares, best bid and ask.
+std::string TodayTicks(const Stock& s) {
+    const BarRecord& day = s.days.back();
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    std::string ticks;
+    uint32_t running = 0;
+    int32_t previous = day.m_nOpen;
+    for (int m = 0; m <= kMinutesPerDay; ++m) {
+        const int32_t price = m == 0 ? day.m_nOpen : minutes[static_cast<size_t>(m - 1)].m_nClose;
+        if (m > 0) running += minutes[static_cast<size_t>(m - 1)].m_dwVolume * 100;
+        Append(ticks, static_cast<int16_t>(m));
+        Append(ticks, static_cast<uint8_t>(price >= previous ? 1 : 0));
+        Append(ticks, uint8_t{0});
+        Append(ticks, price);
+        Append(ticks, running);
+        Append(ticks, price - kTick);
+        Append(ticks, price);
+        Append(ticks, int32_t{0});
+        previous = price;
+    }
+    return ticks;
 }
 
 // Today's slot (common record and body) and data block (ticks and 241
@@ -325,12 +451,10 @@ void WriteToday(CFenFile& fen, const Stock& s, int32_t date) {
     fen.WriteSlotPart(&s.code, body, 24, s.index ? 80 : 112);
 
     std::vector<uint8_t> block(432 + 241 * 36, 0);
-    // The 18 latest ticks: time, price, volume of the last minutes.
-    for (int t = 0; t < 18; ++t) {
-        const BarRecord& m = minutes[static_cast<size_t>(kMinutesPerDay - 18 + t)];
-        const int32_t fields[] = {ClockMinute(kMinutesPerDay - 17 + t), m.m_nClose, static_cast<int32_t>(m.m_dwVolume)};
-        std::memcpy(block.data() + 24 * t, fields, sizeof fields);
-    }
+    // The tick area holds the 18 latest ticks.
+    const std::string ticks = TodayTicks(s);
+    const size_t tickCount = ticks.size() / kTickSize;
+    std::memcpy(block.data(), ticks.data() + (tickCount - 18) * kTickSize, 18 * kTickSize);
     // Minute 0 is the open; then every minute's close and running volume.
     uint32_t running = 0;
     for (int m = 0; m <= kMinutesPerDay; ++m) {
@@ -343,6 +467,95 @@ void WriteToday(CFenFile& fen, const Stock& s, int32_t date) {
         std::memcpy(block.data() + 432 + 36 * m + 4, &running, 4);
     }
     fen.WriteBlock(&s.code, block.data(), static_cast<int>(block.size()), static_cast<int>(block.size()));
+}
+
+// The day's ticks filed by the store as a tick answer of today.
+void StoreDayTicks(CVqDisk& store, const Stock& s) {
+    const std::string ticks = TodayTicks(s);
+    std::string answer(20, '\0');
+    const uint16_t type = 0x0601;
+    const auto count = static_cast<int16_t>(ticks.size() / kTickSize);
+    std::memcpy(answer.data(), &type, 2);
+    std::memcpy(answer.data() + 8, &s.code, sizeof s.code);
+    std::memcpy(answer.data() + 16, &count, 2);
+    answer += ticks;
+    store.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
+}
+
+// A finance record (166 bytes): 4 zero bytes, the code characters, 39
+// values. Share counts in 万股 (tradable shares turn over 0.5 % to 4 % a
+// day), money in thousands of yuan, per-share figures in yuan.
+std::string FinanceRecordBytes(DemoRandom& random, const Stock& s) {
+    float v[39] = {};
+    const double close = static_cast<double>(s.days.back().m_nClose) / kPriceUnit;
+    const double turnoverBp = static_cast<double>(random.Range(50, 400));
+    const double tradable = std::max(150.0, s.baseLots * 100.0 / (turnoverBp / 10000.0) / 10000.0);
+    const double total = tradable * static_cast<double>(random.Range(100, 200)) / 100.0;
+    const double eps = close / static_cast<double>(random.Range(8, 60));
+    const double bookPerShare = close / static_cast<double>(random.Range(10, 50)) * 10.0;
+    const double equity = bookPerShare * total * 10.0;  // 万股 x yuan = 10 thousand yuan
+    const double assets = equity * static_cast<double>(random.Range(15, 40)) / 10.0;
+    const double netProfit = eps * total * 10.0;
+    v[2] = static_cast<float>(total);
+    v[5] = static_cast<float>(total - tradable);
+    v[8] = static_cast<float>(tradable);
+    v[11] = static_cast<float>(assets);
+    v[12] = static_cast<float>(assets * 0.45);
+    v[13] = static_cast<float>(assets * 0.35);
+    v[16] = static_cast<float>(assets * 0.3);
+    v[17] = static_cast<float>(assets - equity - assets * 0.3);
+    v[18] = static_cast<float>(equity * 0.2);
+    v[19] = static_cast<float>(equity * 0.2 / (total * 10.0));
+    v[20] = static_cast<float>(equity);
+    v[21] = static_cast<float>(netProfit * 8.0);
+    v[22] = static_cast<float>(netProfit * 1.6);
+    v[24] = static_cast<float>(netProfit * 1.4);
+    v[29] = static_cast<float>(netProfit * 1.33);
+    v[30] = static_cast<float>(netProfit);
+    v[31] = static_cast<float>(netProfit);
+    v[32] = static_cast<float>(equity * 0.25);
+    v[33] = static_cast<float>(equity * 0.25 / (total * 10.0));
+    v[34] = static_cast<float>(eps);
+    v[35] = static_cast<float>(bookPerShare);
+    v[36] = static_cast<float>(bookPerShare);
+    v[37] = static_cast<float>(equity / assets * 100.0);
+    v[38] = static_cast<float>(eps / bookPerShare * 100.0);
+    std::string record(4, '\0');
+    char code[6] = {};
+    std::memcpy(code, s.code.m_szCode, std::min(sizeof code, sizeof s.code.m_szCode));
+    record.append(code, sizeof code);
+    record.append(reinterpret_cast<const char*>(v), sizeof v);
+    return record;
+}
+
+// A stock block of the ex-rights file: a 16-byte head with the code at 2,
+// 20-byte events (local midnight in seconds, bonus, rights, rights price,
+// dividend) and the end mark.
+std::string ExRightsBlock(const Stock& s) {
+    std::string block(16, '\0');
+    std::memcpy(block.data() + 2, s.code.m_szCode, std::min<size_t>(6, sizeof s.code.m_szCode));
+    for (const ExRightsEvent& e : s.events) {
+        const auto midnight = static_cast<uint32_t>(DaysOf(e.date) * 86400 - 8 * 3600);
+        Append(block, midnight);
+        Append(block, e.bonus);
+        Append(block, e.rights);
+        Append(block, e.rightsPrice);
+        Append(block, e.dividend);
+    }
+    Append(block, uint32_t{0xFFFFFFFFu});
+    return block;
+}
+
+// Writes the image beside the program's data and has the store's loader
+// check and install it; the scratch copy is removed. The loader's count.
+int InstallReferenceFile(const std::string& home, const char* name, const std::string& image,
+                         int (*load)(const char*)) {
+    const std::string scratch = home + "DownloadDataTemp/" + name;
+    files::CreateFolderTree(home + "DownloadDataTemp");
+    if (!atomicfile::WriteFile(scratch, image)) return 0;
+    const int loaded = load(scratch.c_str());
+    files::DeleteFile(scratch);
+    return loaded;
 }
 
 // Market data already there: code-table caches or snapshot files.
@@ -399,6 +612,9 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     LoadInitialsTable();
 
     DemoRandom random(options.seed);
+    CVqDisk store;
+    std::string finance(8, '\0'), exRights(12, '\0');
+    int eventCount = 0;
     const std::vector<int32_t> days = Weekdays(options.date, std::max(options.dayCount, options.minuteDays + 6));
     struct MarketPlan {
         uint16_t type;
@@ -417,7 +633,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             std::snprintf(code, sizeof code, "%06d", plan.firstCode + i);
             s.code.SetCodeText(code);
             s.name = MakeName(random);
-            MakeStockBars(random, s, days, options.minuteDays);
+            MakeStockBars(random, s, days, options.minuteDays, i % 10 == 1);
         }
         std::vector<Stock> indexes(3);
         for (int k = 0; k < 3; ++k) {
@@ -440,6 +656,12 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
                 s.avgVolume5 = static_cast<int32_t>(std::max<int64_t>(1, sum / 5));
             }
         }
+        for (const Stock& s : stocks) {
+            finance += FinanceRecordBytes(random, s);
+            if (s.events.empty()) continue;
+            exRights += ExRightsBlock(s);
+            eventCount += static_cast<int>(s.events.size());
+        }
         MarketInfo* market = ApplyMarket(plan.type, plan.name, options.date, indexes, stocks);
         if (!market) {
             say(std::string("market not applied: ") + plan.name);
@@ -451,21 +673,18 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         }
         for (auto* list : {&indexes, &stocks}) {
             for (const Stock& s : *list) {
-                SaveBars(s, kDataDayBars, s.days);
-                std::vector<BarRecord> ones, fives;
-                for (const auto& day : s.minutes) {
-                    ones.insert(ones.end(), day.begin(), day.end());
-                    const auto f = FiveMinuteBars(day);
-                    fives.insert(fives.end(), f.begin(), f.end());
-                }
-                SaveBars(s, kDataMinuteBars, ones);
-                SaveBars(s, kDataFiveMinuteBars, fives);
+                SaveAllPeriods(s);
                 WriteToday(*market->GetFenFile(), s, options.date);
+                StoreDayTicks(store, s);
             }
         }
         say(std::string(plan.name) + ": " + std::to_string(stocks.size()) + " stocks, 3 indexes, " +
             std::to_string(days.size()) + " days");
     }
+    const int financeStocks = InstallReferenceFile(home, "demo.fin", finance, &LoadFinanceFile);
+    const int eventStocks = eventCount ? InstallReferenceFile(home, "demo.PWR", exRights, &LoadExRightsFile) : 0;
+    say("finance records: " + std::to_string(financeStocks) + ", ex-rights events: " + std::to_string(eventCount) +
+        " of " + std::to_string(eventStocks) + " stocks");
     CloseAllFenFiles();
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
