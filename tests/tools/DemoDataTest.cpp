@@ -53,7 +53,7 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     ClearMarkets();
     ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
     for (const char* file : {"InitDat/4352.int", "FenshiDat/4608.fen", "data/DEMO-DATA.txt", "Setting/curfinance.fin",
-                             "Setting/default.PWR"}) {
+                             "Setting/default.PWR", "Setting/CompileFile.exp"}) {
         std::string a, b;
         ASSERT_TRUE(files::ReadAll(home + file, a)) << file;
         ASSERT_TRUE(files::ReadAll(other + file, b)) << file;

@@ -18,6 +18,8 @@
 #include "data/SnapshotFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "tools/demodata/DemoFormulas.h"
 
 namespace demodata {
 namespace {
@@ -685,6 +687,10 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     const int eventStocks = eventCount ? InstallReferenceFile(home, "demo.PWR", exRights, &LoadExRightsFile) : 0;
     say("finance records: " + std::to_string(financeStocks) + ", ex-rights events: " + std::to_string(eventCount) +
         " of " + std::to_string(eventStocks) + " stocks");
+    // The user's own formula file stays.
+    const std::string formulas = home + "Setting/CompileFile.exp";
+    if (!files::Exists(formulas))
+        say("formulas: " + std::to_string(WriteDemoFormulas(path::FromNativeToSystem(formulas))));
     CloseAllFenFiles();
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");

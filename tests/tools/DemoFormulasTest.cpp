@@ -1,0 +1,36 @@
+#include "tools/demodata/DemoFormulas.h"
+
+#include <gtest/gtest.h>
+
+#include "formula/FormulaLibraryAccess.h"
+#include "platform/Path.h"
+#include "tests/formula/EngineFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+class DemoFormulasTest : public EngineTest {};
+}  // namespace
+
+// The file loads as the program's start-up loads it, and every formula
+// compiles without a message.
+TEST_F(DemoFormulasTest, EveryFormulaLoadsAndCompilesCleanly) {
+    const std::string file = path::FromNativeToSystem(testsupport::MakeScratchDir("demo-formulas") + "CompileFile.exp");
+    ASSERT_EQ(demodata::WriteDemoFormulas(file), 13);
+    ASSERT_EQ(LoadCompiledFormulaFile(library, file.c_str()), 13);
+    EXPECT_EQ(MessageCodes(), std::vector<int>{});
+    int indicators = 0;
+    for (int i = 0; i < library->GetOrderedCount(); ++i) {
+        auto* value = dynamic_cast<CExpValue*>(library->GetOrderedAt(i));
+        ASSERT_NE(value, nullptr);
+        CExpression* formula = value->GetFormula();
+        ASSERT_NE(formula, nullptr);
+        EXPECT_TRUE(formula->IsCompiled()) << formula->GetName().str();
+        EXPECT_GT(formula->GetParamCount(), 0) << formula->GetName().str();
+        indicators += formula->IsKind(CExpression::kIndicator);
+    }
+    EXPECT_EQ(indicators, 11);
+    CExpValue* colour = nullptr;
+    EXPECT_TRUE(library->Lookup("4红绿灯", colour));
+    CExpValue* condition = nullptr;
+    EXPECT_TRUE(library->Lookup("3均线金叉", condition));
+}
