@@ -59,9 +59,18 @@ CRect CVqGridCtrl::GetGridClientRect() {
 }
 
 CellId CVqGridCtrl::GetTopLeftNonFixedCell() {
-    CellId cell;
-    cell.row = std::max(m_topRow, m_fixedRows);
-    cell.col = m_fixedColumns;
+    // Rows are taken to share the height of the first scrollable row.
+    CellId cell{m_fixedRows, m_fixedColumns};
+    const int horizontal = GetScrollPos32(SB_HORZ);
+    for (int width = 0; cell.col < m_columnCount - 1; ++cell.col) {
+        width += GetColumnWidth(cell.col);
+        if (width > horizontal) break;
+    }
+    const int height = GetRowHeight(m_fixedRows);
+    if (m_fixedRows < m_rowCount - 1 && height > 0) {
+        const int vertical = GetScrollPos32(SB_VERT);
+        cell.row = m_fixedRows + vertical / height + (vertical % height ? 1 : 0);
+    }
     return cell;
 }
 

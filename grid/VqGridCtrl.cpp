@@ -136,6 +136,10 @@ void CVqGridCtrl::OnTimer(UINT_PTR id) {
         OnVisibleRowsChanged(0, 0);
         return;
     }
+    if (id == kAutoScrollTimerId) {
+        OnAutoScrollTimer();
+        return;
+    }
     if (id == kRowRemovalTimerId) {
         KillTimer(id);
         m_rowRemovalTimer = 0;
@@ -497,7 +501,6 @@ int CVqGridCtrl::GetGridLineOptionId() { return 0; }
 int CVqGridCtrl::GetHeaderHeight(int) { return m_headerHeight; }
 int CVqGridCtrl::GetDefaultColumnWidth(int) { return m_defaultColumnWidth; }
 int CVqGridCtrl::GetDefaultRowHeight() { return m_defaultRowHeight; }
-void CVqGridCtrl::ResetScrollBars() {}
 
 int CVqGridCtrl::MeasureColumnWidth(int columnId) {
     CGridColumn column(columnId);
@@ -586,6 +589,7 @@ BOOL CVqGridCtrl::SortByColumnId(int columnId, BOOL ascending) {
 BOOL CVqGridCtrl::BuildPageTable(int total, int absoluteFocusRow, DWORD flags) {
     m_pages.m_fixedRows = m_fixedRows;
     if (!m_pages.Build(total, m_pageAreaHeight, m_defaultRowHeight)) return FALSE;
+    UpdateScrollBarsForPages();
     if (!(flags & kKeepCurrentPage)) SetCurrentPage(absoluteFocusRow, TRUE);
     return TRUE;
 }
@@ -625,26 +629,17 @@ CVqChildFrame* CVqGridCtrl::GetParentChildFrame() {
 }
 
 int CVqGridCtrl::CountVisibleDataRows() {
-    CRect client;
-    GetClientRect(&client);
-    int fixedHeight = 0;
-    for (int row = 0; row < m_fixedRows; ++row) fixedHeight += static_cast<int>(m_rowHeights[static_cast<size_t>(row)]);
-    const int rowHeight = m_defaultRowHeight > 0 ? m_defaultRowHeight : 10;
-    return std::max(1, (client.Height() - fixedHeight) / rowHeight);
-}
-
-void CVqGridCtrl::ScrollToRow(int top) {
-    const int lastTop = std::max(m_fixedRows, m_rowCount - CountVisibleDataRows());
-    m_topRow = std::clamp(top, m_fixedRows, lastTop);
-    if (CanRedraw()) Invalidate();
+    const int rowHeight = m_rowCount > m_fixedRows ? GetRowHeight(m_fixedRows) : m_defaultRowHeight;
+    return std::max(1, GetScrollableArea().Height() / std::max(1, rowHeight));
 }
 
 void CVqGridCtrl::MoveFocusRow(int row) {
     if (row == m_focusCell.row) return;
     m_focusCell.row = row;
+    const int top = GetTopLeftNonFixedCell().row;
     const int visible = CountVisibleDataRows();
-    if (row >= m_fixedRows && (row < m_topRow || row >= m_topRow + visible))
-        ScrollToRow(row < m_topRow ? row : row - visible + 1);
+    if (row >= m_fixedRows && row < top) ScrollToRow(row, 0);
+    else if (row >= top + visible) ScrollToRow(row, visible - 1);
     if (CanRedraw()) Invalidate();
 }
 
@@ -674,7 +669,7 @@ void CVqGridCtrl::OnTabKey() {
 }
 
 UINT_PTR CVqGridCtrl::OnPageKey(UINT key, UINT, UINT) {
-    m_vertScrollPos = m_pages.MovePageByKey(key);
+    SetScrollPos32(SB_VERT, m_pages.MovePageByKey(key));
     if (m_pages.m_currentPage == 0 && m_pages.GetPageCount() > 1) {
         const int current = m_pages.m_currentPage;
         m_pages.Build(m_pages.m_pagedTotal, m_pageAreaHeight, m_defaultRowHeight);
@@ -687,8 +682,8 @@ UINT_PTR CVqGridCtrl::OnPageKey(UINT key, UINT, UINT) {
 }
 
 void CVqGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    if (!IsValidCell(m_focusCell.row, m_focusCell.col)) m_focusCell = CellId{m_topRow - 1, m_fixedColumns};
-    if (m_topRow < m_fixedRows) m_topRow = m_fixedRows;
+    if (!IsValidCell(m_focusCell.row, m_focusCell.col))
+        m_focusCell = CellId{GetTopLeftNonFixedCell().row - 1, m_fixedColumns};
     const int lastRow = m_rowCount - 1;
     const int firstRow = m_fixedRows;
     switch (key) {
@@ -723,30 +718,18 @@ void CVqGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             OnPageKey(key, repeat, flags);
             return;
         }
-        const int before = m_topRow;
-        const int visible = CountVisibleDataRows();
         if (key == VK_NEXT && m_focusCell.row >= lastRow) key = VK_HOME;
         if (key == VK_PRIOR && m_focusCell.row <= 0) return;
-        if (key == VK_NEXT) {
-            ScrollToRow(m_topRow + visible);
-            if (m_topRow == before) {
-                key = VK_HOME;
-            } else {
-                MoveFocusRow(std::min(lastRow, m_focusCell.row + m_topRow - before));
-            }
-        } else if (key == VK_PRIOR) {
-            ScrollToRow(m_topRow - visible);
-            if (m_topRow == before) {
-                key = VK_END;
-            } else {
-                MoveFocusRow(std::max(firstRow, m_focusCell.row - (before - m_topRow)));
-            }
+        if (key == VK_NEXT || key == VK_PRIOR) {
+            const int moved = ScrollVertically(key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP);
+            if (moved == 0) key = key == VK_NEXT ? VK_HOME : VK_END;
+            else MoveFocusRow(std::clamp(m_focusCell.row + moved, firstRow, lastRow));
         }
         if (key == VK_HOME) {
-            ScrollToRow(firstRow);
+            ScrollVertically(SB_TOP);
             MoveFocusRow(firstRow);
         } else if (key == VK_END) {
-            ScrollToRow(lastRow);
+            ScrollVertically(SB_BOTTOM);
             MoveFocusRow(lastRow);
         }
         return;

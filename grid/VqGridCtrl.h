@@ -43,6 +43,10 @@ constexpr UINT kRowRemovalDelayMs = 2000;
 // The page-key timer: the report refreshes once, 50 ms after the last page key.
 constexpr UINT_PTR kPageKeyTimerId = 4113;
 constexpr UINT kPageKeyDelayMs = 50;
+// The auto-scroll timer of a drag selection outside the cells.
+constexpr UINT_PTR kAutoScrollTimerId = 513;
+constexpr UINT kAutoScrollDelayMs = 25;
+constexpr int kMouseModeColumnDrag = 14;
 // The child frame's command for closing the table (Esc without a sort).
 constexpr UINT kCloseTableCommand = 30009;
 
@@ -155,10 +159,30 @@ public:
     // Page Up, Page Down, End, Home in paged mode; returns the timer id.
     virtual UINT_PTR OnPageKey(UINT key, UINT repeat, UINT flags);
 
-    // Rows of one screen below the fixed rows (at least 1), and the first
-    // scrollable row shown.
+    // Rows of one screen below the fixed rows (at least 1).
     int CountVisibleDataRows();
-    int m_topRow = 0;
+
+    // ---- scrolling ------------------------------------------------------------
+    // Bar 0 horizontal (pixels of scrollable columns), 1 vertical (pixels of
+    // scrollable rows, or the page in paged mode); track asks for the thumb's
+    // place. In paged mode the vertical position without tracking is 0.
+    int GetScrollPos32(int bar, BOOL track = FALSE);
+    BOOL SetScrollPos32(int bar, int position, BOOL redraw = TRUE);
+    // Size changes (notify) and the page refresh: the page table follows the
+    // page area, columns fit the width when asked, then the bars are reset.
+    void ResetScrollBarsEx(BOOL notify);
+    // Paged mode: the vertical bar counts pages.
+    void UpdateScrollBarsForPages();
+    virtual BOOL HasVertScrollBar();
+    virtual BOOL HasHorzScrollBar();
+    // Scrolls by lines until the cell is on screen.
+    void EnsureRangeVisible(int row, int column, int leftSteps = -1, int rightSteps = -1);
+    // Scrolls so that the row lies rowsAbove rows below the top.
+    void ScrollToRow(int row, int rowsAbove);
+    int m_vertScrollRange = 0;
+    int m_horzScrollRange = 0;
+    // What the mouse is doing (14: dragging a column).
+    int m_mouseMode = 0;
 
     // ---- painting and cell geometry ----------------------------------------
     // Paints the client area through an off-screen bitmap; with printing the
@@ -283,7 +307,6 @@ public:
     CellId m_focusCell;
     UINT_PTR m_rowRemovalTimer = 0;
     UINT_PTR m_pageKeyTimer = 0;
-    int m_vertScrollPos = 0;
     BYTE m_sortAscending = 0;
     int16_t m_sortColumn = -1;
     uint32_t m_sortColumnMask = 0;
@@ -301,6 +324,9 @@ protected:
     int OnCreate(LPCREATESTRUCT createStruct) override;
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
+    void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void PostNcDestroy() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
@@ -318,7 +344,13 @@ private:
     void OnDeleteKey();
     void OnTabKey();
     void MoveFocusRow(int row);
-    void ScrollToRow(int top);
+    // The working area less the fixed rows and columns.
+    CRect GetScrollableArea();
+    // Moves the vertical position by a scroll code; the rows the view moved.
+    int ScrollVertically(UINT code);
+    void OnPagedVScroll(UINT code);
+    void ShowCurrentPageAfterScroll(int newPage);
+    void OnAutoScrollTimer();
 
     int m_rowCount = 0;
     int m_fixedRows = 0;

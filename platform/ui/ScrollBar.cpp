@@ -5,6 +5,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/detail/ControlWidget.h"
+#include "platform/ui/detail/UiPrivate.h"
 
 using namespace uidetail;
 
@@ -104,6 +105,31 @@ bool ScrollBarDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* 
     }
 }
 
+// The window's own bar for SB_HORZ and SB_VERT, or null.
+WndImpl::WindowScrollBar* WindowBar(HWND h, int bar) {
+    if (bar != SB_HORZ && bar != SB_VERT) return nullptr;
+    CWnd* w = CWnd::FromHandlePermanent(h);
+    return w && w->Impl() ? &w->Impl()->scrollBars[bar] : nullptr;
+}
+
+int SetWindowBarInfo(WndImpl::WindowScrollBar& bar, LPCSCROLLINFO in) {
+    SCROLLINFO s{sizeof(SCROLLINFO), 0, bar.min, bar.max, bar.page, bar.pos, bar.track};
+    if (in->fMask & SIF_RANGE) s.nMin = in->nMin, s.nMax = in->nMax;
+    if (in->fMask & SIF_PAGE) s.nPage = in->nPage;
+    if (in->fMask & SIF_POS) s.nPos = in->nPos;
+    // A thumb drag reports its place here (the system keeps it itself).
+    if (in->fMask & SIF_TRACKPOS) s.nTrackPos = in->nTrackPos;
+    Normalise(s);
+    bar.min = s.nMin, bar.max = s.nMax, bar.page = s.nPage, bar.pos = s.nPos, bar.track = s.nTrackPos;
+    // A bar with nothing to scroll is hidden, or disabled when asked to stay.
+    const bool needed = static_cast<long long>(s.nMax) - s.nMin + 1 > static_cast<long long>(s.nPage) && s.nMax > s.nMin;
+    if (in->fMask & (SIF_RANGE | SIF_PAGE)) {
+        if (in->fMask & SIF_DISABLENOSCROLL) bar.shown = true, bar.enabled = needed;
+        else bar.shown = needed, bar.enabled = true;
+    }
+    return bar.pos;
+}
+
 struct Registrar {
     Registrar() {
         RegisterControlDefault("ScrollBar", &ScrollBarDefault);
@@ -146,11 +172,21 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask) {
 }
 
 int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
-    if (nBar != SB_CTL || !lpsi) return 0;
+    if (!lpsi) return 0;
+    if (WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar)) return SetWindowBarInfo(*bar, lpsi);
+    if (nBar != SB_CTL) return 0;
     return static_cast<int>(::SendMessage(hWnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(lpsi)));
 }
 BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi) {
-    if (nBar != SB_CTL || !lpsi) return FALSE;
+    if (!lpsi) return FALSE;
+    if (const WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar)) {
+        if (lpsi->fMask & SIF_RANGE) lpsi->nMin = bar->min, lpsi->nMax = bar->max;
+        if (lpsi->fMask & SIF_PAGE) lpsi->nPage = bar->page;
+        if (lpsi->fMask & SIF_POS) lpsi->nPos = bar->pos;
+        if (lpsi->fMask & SIF_TRACKPOS) lpsi->nTrackPos = bar->track;
+        return TRUE;
+    }
+    if (nBar != SB_CTL) return FALSE;
     return static_cast<BOOL>(::SendMessage(hWnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));
 }
 int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL redraw) {
@@ -166,6 +202,7 @@ int GetScrollPos(HWND hWnd, int nBar) {
 }
 BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL redraw) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+    if (WindowBar(hWnd, nBar)) return SetScrollInfo(hWnd, nBar, &si, redraw), TRUE;
     return nBar == SB_CTL && IsWindow(hWnd) ? (SetScrollInfo(hWnd, nBar, &si, redraw), TRUE) : FALSE;
 }
 BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos) {
@@ -176,9 +213,22 @@ BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos) {
     return TRUE;
 }
 BOOL ShowScrollBar(HWND hWnd, int nBar, BOOL show) {
+    if (nBar == SB_BOTH) return ShowScrollBar(hWnd, SB_HORZ, show) && ShowScrollBar(hWnd, SB_VERT, show);
+    if (WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar)) return bar->shown = show != FALSE, TRUE;
     return nBar == SB_CTL ? ::ShowWindow(hWnd, show ? SW_SHOW : SW_HIDE) || IsWindow(hWnd) : FALSE;
 }
 BOOL EnableScrollBar(HWND hWnd, UINT nBar, UINT arrows) {
+    if (WndImpl::WindowScrollBar* bar = WindowBar(hWnd, static_cast<int>(nBar)))
+        return bar->enabled = arrows != ESB_DISABLE_BOTH, TRUE;
     if (nBar != SB_CTL) return FALSE;
     return static_cast<BOOL>(::SendMessage(hWnd, SBM_ENABLE_ARROWS, arrows, 0));
+}
+
+BOOL IsWindowScrollBarShown(HWND hWnd, int nBar) {
+    const WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar);
+    return bar && bar->shown;
+}
+BOOL IsWindowScrollBarEnabled(HWND hWnd, int nBar) {
+    const WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar);
+    return bar && bar->enabled;
 }

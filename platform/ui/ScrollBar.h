@@ -60,7 +60,11 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The handle calls; nBar must be SB_CTL (the window is the scroll bar).
+// The handle calls: SB_CTL for a scroll-bar window; SB_HORZ and SB_VERT for
+// a window's own bars, which keep their state (32-bit range, page, position
+// and the track position a thumb drag sets with SIF_TRACKPOS) but take no
+// room and are not painted: the program's tables scroll through the skinned
+// bar controls of their host window, their keys and the wheel.
 int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);
 int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL redraw);
@@ -69,3 +73,6 @@ BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos);
 BOOL ShowScrollBar(HWND hWnd, int nBar, BOOL show);
 BOOL EnableScrollBar(HWND hWnd, UINT nBar, UINT arrows);
+// Whether a window's own bar is shown and enabled.
+BOOL IsWindowScrollBarShown(HWND hWnd, int nBar);
+BOOL IsWindowScrollBarEnabled(HWND hWnd, int nBar);

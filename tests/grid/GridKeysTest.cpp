@@ -3,6 +3,7 @@
 #include "app/StockCode.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "grid/VqGridCtrl.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/TestInput.h"
 #include "tests/grid/CatalogueFixture.h"
 
@@ -78,14 +79,14 @@ TEST_F(GridKeysTest, PageKeysWrapAtTheEndsOfTheRows) {
     m_grid->m_focusCell = CellId{1, 0};
     Key(VK_NEXT);
     EXPECT_EQ(m_grid->m_focusCell.row, 11);
-    EXPECT_EQ(m_grid->m_topRow, 11);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 11);
     Key(VK_NEXT);  // the view can move only 5 more rows
     EXPECT_EQ(m_grid->m_focusCell.row, 16);
     Key(VK_END);
     EXPECT_EQ(m_grid->m_focusCell.row, 25);
     Key(VK_NEXT);  // on the last row: Home
     EXPECT_EQ(m_grid->m_focusCell.row, 1);
-    EXPECT_EQ(m_grid->m_topRow, 1);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1);
     Key(VK_PRIOR);  // the view cannot move: End
     EXPECT_EQ(m_grid->m_focusCell.row, 25);
     Key(VK_DOWN);  // Down on the last row stays
@@ -146,10 +147,10 @@ TEST_F(GridKeysTest, PageKeysInPagedModeRefreshOnceAfterTheLast) {
     ASSERT_TRUE(m_grid->BuildPageTable(45, 1, 0));
     m_grid->m_pages.m_currentPage = 3;
     Key(VK_NEXT);
-    EXPECT_EQ(m_grid->m_vertScrollPos, 5);  // the last page: the page count
+    EXPECT_EQ(::GetScrollPos(m_grid->GetSafeHwnd(), SB_VERT), 5);  // the last page: the page count
     EXPECT_EQ(m_grid->shown, (GridPageEntry{41, 44}));
     Key(VK_NEXT);
-    EXPECT_EQ(m_grid->m_vertScrollPos, 0);
+    EXPECT_EQ(::GetScrollPos(m_grid->GetSafeHwnd(), SB_VERT), 0);
     Key(VK_PRIOR);
     EXPECT_EQ(m_grid->m_pageKeyTimer, kPageKeyTimerId);
     EXPECT_EQ(m_grid->refreshes, 0);

@@ -126,7 +126,8 @@ TEST_F(GridPaintingTest, CellRectanglesFoldIntoTheirBlock) {
     }
     // A row scrolled off the top has no origin.
     m_grid->m_rowsPerPage = 0;
-    m_grid->m_topRow = 3;
+    m_grid->ResetScrollBars();
+    m_grid->SetScrollPos32(SB_VERT, 2 * 20);  // rows 1 and 2 scrolled out
     CPoint origin;
     EXPECT_FALSE(m_grid->GetCellOrigin(2, 1, origin));
     ASSERT_TRUE(m_grid->GetCellOrigin(3, 1, origin));
@@ -161,7 +162,8 @@ TEST_F(GridPaintingTest, PointsMapToCells) {
     EXPECT_EQ(m_grid->GetCellFromPoint(150, 200).row, 4);
     // Scrolled: the first visible row sits under the header.
     m_grid->SetRowCount(41);
-    m_grid->m_topRow = 5;
+    m_grid->ResetScrollBars();
+    m_grid->SetScrollPos32(SB_VERT, 4 * 20);
     EXPECT_EQ(m_grid->GetCellFromPoint(150, 30).row, 5);
     EXPECT_FALSE(m_grid->IsCellVisible(4, 1));
     EXPECT_TRUE(m_grid->IsCellVisible(14, 3));

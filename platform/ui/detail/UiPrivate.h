@@ -97,6 +97,15 @@ struct WndImpl {
     HCURSOR classCursor = nullptr;      // shown by WM_SETCURSOR's default
     HCURSOR shownCursor = nullptr;      // the cursor over the window now
     HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+    // The window's own scroll bars (SB_HORZ, SB_VERT): their state only, 32
+    // bits wide; they take no room and are not painted.
+    struct WindowScrollBar {
+        int min = 0, max = 0;
+        UINT page = 0;
+        int pos = 0, track = 0;
+        bool shown = false, enabled = true;
+    };
+    WindowScrollBar scrollBars[2];
     ~WndImpl();
 
     void EnsureBacking();

@@ -1,0 +1,289 @@
+// Scrolling: the scroll positions kept by the grid's own bars, their ranges,
+// the vertical and horizontal scroll handlers, scrolling a cell into view and
+// the auto-scroll timer of a drag selection.
+#include <algorithm>
+
+#include "grid/VqGridCtrl.h"
+#include "platform/ui/ScrollBar.h"
+
+namespace {
+
+// Position handed to the vertical handler by callers that scroll by lines.
+constexpr UINT kLinePosition = 255;
+
+}  // namespace
+
+BOOL CVqGridCtrl::HasVertScrollBar() { return TRUE; }
+BOOL CVqGridCtrl::HasHorzScrollBar() { return TRUE; }
+
+int CVqGridCtrl::GetScrollPos32(int bar, BOOL track) {
+    if (bar == SB_VERT && m_pagedRows && !track) return 0;
+    const HWND window = GetSafeHwnd();
+    if (!window) return 0;
+    SCROLLINFO info{sizeof(SCROLLINFO), track ? static_cast<UINT>(SIF_TRACKPOS) : static_cast<UINT>(SIF_POS), 0, 0, 0, 0,
+                    0};
+    if (!::GetScrollInfo(window, bar, &info)) return 0;
+    return track ? info.nTrackPos : info.nPos;
+}
+
+BOOL CVqGridCtrl::SetScrollPos32(int bar, int position, BOOL redraw) {
+    const HWND window = GetSafeHwnd();
+    if (!window) return FALSE;
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, position, 0};
+    ::SetScrollInfo(window, bar, &info, redraw);
+    return TRUE;
+}
+
+CRect CVqGridCtrl::GetScrollableArea() {
+    CRect area = GetGridClientRect();
+    area.top += GetFixedRowsHeight();
+    area.left += GetFixedColumnsWidth();
+    return area;
+}
+
+void CVqGridCtrl::ResetScrollBars() {
+    if (m_pagedRows) {
+        if (GetSafeHwnd()) Invalidate();
+        return;
+    }
+    if (!CanRedraw() || m_columnCount < 1) return;
+    const CRect visible = GetScrollableArea();
+    if (visible.IsRectEmpty()) return;
+    const int scrollHeight = GetTotalRowHeight() - GetFixedRowsHeight();
+    const int scrollWidth = GetTotalColumnWidth() - GetFixedColumnsWidth();
+    m_vertScrollRange = scrollHeight > visible.Height() ? scrollHeight - 1 : 0;
+    m_horzScrollRange = std::max(0, scrollWidth - 1);
+    const HWND window = GetSafeHwnd();
+    SCROLLINFO horz{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, m_horzScrollRange,
+                    static_cast<UINT>(visible.Width()), GetScrollPos32(SB_HORZ), 0};
+    if (HasHorzScrollBar()) ::SetScrollInfo(window, SB_HORZ, &horz, TRUE);
+    SCROLLINFO vert{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, m_vertScrollRange,
+                    static_cast<UINT>(visible.Height()), GetScrollPos32(SB_VERT), 0};
+    ::SetScrollInfo(window, SB_VERT, &vert, HasVertScrollBar());
+    if (HasCustomHeader() || !HasVertScrollBar()) ::ShowScrollBar(window, SB_VERT, FALSE);
+}
+
+void CVqGridCtrl::UpdateScrollBarsForPages() {
+    if (!CanRedraw() || HasCustomHeader() || !HasVertScrollBar() || m_columnCount < 1) return;
+    const CRect visible = GetScrollableArea();
+    m_vertScrollRange = m_pages.GetPageCount();
+    m_horzScrollRange = std::max(0, GetTotalColumnWidth() - GetFixedColumnsWidth() - 1);
+    const HWND window = GetSafeHwnd();
+    if (HasHorzScrollBar()) {
+        SCROLLINFO horz{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, m_horzScrollRange,
+                        static_cast<UINT>(std::max(0, visible.Width())), 0, 0};
+        ::SetScrollInfo(window, SB_HORZ, &horz, TRUE);
+    }
+    SCROLLINFO vert{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, m_vertScrollRange, 1, 0, 0};
+    ::SetScrollInfo(window, SB_VERT, &vert, TRUE);
+}
+
+void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {
+    if (m_pagedRows && m_pageAreaHeight != GetScrollableArea().Height() && GetScrollableArea().Height() > 0) {
+        m_pageAreaHeight = GetScrollableArea().Height();
+        BuildPageTable(m_pages.m_pagedTotal, GetAbsoluteFocusRow(), 0);
+        if (notify) OnVisibleRowsChanged(0, 0);
+    }
+    if (m_style & 0x80000) ExpandColumnsToFit();
+    ResetScrollBars();
+}
+
+void CVqGridCtrl::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    if (cy > 0) ResetScrollBarsEx(TRUE);
+}
+
+int CVqGridCtrl::ScrollVertically(UINT code) {
+    const int before = GetScrollPos32(SB_VERT);
+    int position = before;
+    const CellId topLeft = GetTopLeftNonFixedCell();
+    // A page is the rows fully shown, so that no row is skipped.
+    const int page = CountVisibleDataRows() * std::max(1, GetRowHeight(topLeft.row));
+    switch (code) {
+    case SB_LINEDOWN:
+        if (position < m_vertScrollRange) position += GetRowHeight(topLeft.row);
+        break;
+    case SB_LINEUP:
+        if (position > 0 && topLeft.row > m_fixedRows) position = std::max(0, position - GetRowHeight(topLeft.row - 1));
+        break;
+    case SB_PAGEDOWN:
+        if (position < m_vertScrollRange) position = std::min(m_vertScrollRange, position + page);
+        break;
+    case SB_PAGEUP:
+        if (position > 0) position = std::max(0, position - page);
+        break;
+    case SB_THUMBPOSITION:
+        position = GetScrollPos32(SB_VERT, TRUE);
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = m_vertScrollRange;
+        break;
+    default:
+        return 0;
+    }
+    if (position != before) {
+        SetScrollPos32(SB_VERT, position);
+        if (CanRedraw()) Invalidate();
+    }
+    return GetTopLeftNonFixedCell().row - topLeft.row;
+}
+
+void CVqGridCtrl::OnVScroll(UINT code, UINT, CScrollBar* bar) {
+    if (m_pagedRows) {
+        OnPagedVScroll(code);
+        return;
+    }
+    const int oldFocus = m_focusCell.row;
+    const int delta = ScrollVertically(code);
+    if (code == SB_PAGEDOWN || code == SB_PAGEUP || code == SB_TOP || code == SB_BOTTOM) OnVisibleRowsChanged(0, 0);
+    if (!bar || code == SB_THUMBTRACK || code == SB_ENDSCROLL) return;
+    // A bar moves the focus row with the view.
+    const bool upward = code == SB_LINEUP || code == SB_PAGEUP ||
+                        ((code == SB_THUMBPOSITION || code == SB_TOP || code == SB_BOTTOM) && delta <= 0);
+    int row = oldFocus;
+    if (upward) row = delta != 0 ? oldFocus + delta : m_rowCount - 1;
+    else row = delta != 0 ? std::max(m_fixedRows, oldFocus + delta) : m_fixedRows;
+    row = std::clamp(row, m_fixedRows, std::max(m_fixedRows, m_rowCount - 1));
+    if (row != oldFocus && IsValidCell(row, std::max(0, m_focusCell.col))) {
+        DrawCellRange(nullptr, oldFocus, oldFocus, FALSE, 0);
+        m_focusCell.row = row;
+        DrawCellRange(nullptr, row, row, TRUE, 0);
+        if (CanRedraw()) Invalidate();
+    }
+}
+
+void CVqGridCtrl::OnPagedVScroll(UINT code) {
+    const int current = m_pages.m_currentPage;
+    const int last = m_pages.GetPageCount() - 1;
+    int position = -1;
+    switch (code) {
+    case SB_LINEUP:
+        OnKeyDown(VK_UP, 0, 0);
+        return;
+    case SB_LINEDOWN:
+        OnKeyDown(VK_DOWN, 0, 0);
+        return;
+    case SB_PAGEUP:
+        if (current <= 0) return;
+        m_pages.m_currentPage = current - 1;
+        position = current - 1;
+        break;
+    case SB_PAGEDOWN:
+        if (current >= last) return;
+        m_pages.m_currentPage = current + 1;
+        position = current + 1 == last ? m_pages.GetPageCount() : current + 1;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        position = GetScrollPos32(SB_VERT, TRUE);
+        m_pages.m_currentPage = std::clamp(position, 0, std::max(0, std::min(last, m_vertScrollRange - 1)));
+        break;
+    case SB_TOP:
+        if (current <= 0) return;
+        m_pages.m_currentPage = 0;
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        if (current >= m_vertScrollRange) return;
+        m_pages.m_currentPage = std::max(0, last);
+        position = m_vertScrollRange;
+        break;
+    default:
+        return;
+    }
+    SetScrollPos32(SB_VERT, position);
+    ShowCurrentPageAfterScroll(code == SB_TOP || code == SB_BOTTOM ? position : m_pages.m_currentPage);
+    OnVisibleRowsChanged(0, 0);
+}
+
+void CVqGridCtrl::ShowCurrentPageAfterScroll(int newPage) {
+    if (newPage == 0 && m_pages.GetPageCount() > 1) {
+        const int current = m_pages.m_currentPage;
+        m_pages.Build(m_pages.m_pagedTotal, m_pageAreaHeight, m_defaultRowHeight);
+        m_pages.m_currentPage = current;
+    }
+    if (const GridPageEntry* page = m_pages.GetCurrentPage()) ShowRowRange(page);
+}
+
+void CVqGridCtrl::OnHScroll(UINT code, UINT, CScrollBar* bar) {
+    if (GetSafeHwnd() && CWnd::GetFocus() != this) SetFocus();
+    const CellId topLeft = GetTopLeftNonFixedCell();
+    if (bar) m_focusCell.col = topLeft.col;
+    const int before = GetScrollPos32(SB_HORZ);
+    int position = before;
+    const int page = GetScrollableArea().Width();
+    switch (code) {
+    case SB_LINERIGHT:
+        if (position < m_horzScrollRange) position += GetColumnWidth(topLeft.col);
+        break;
+    case SB_LINELEFT:
+        if (position > 0 && topLeft.col > m_fixedColumns)
+            position = std::max(0, position - GetColumnWidth(topLeft.col - 1));
+        break;
+    case SB_PAGERIGHT:
+        position = std::min(m_horzScrollRange, position + page);
+        break;
+    case SB_PAGELEFT:
+        position = std::max(0, position - page);
+        break;
+    case SB_LEFT:
+        position = 0;
+        break;
+    case SB_RIGHT:
+        position = m_horzScrollRange;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        position = GetScrollPos32(SB_HORZ, TRUE);
+        break;
+    default:
+        return;
+    }
+    if (position == before) return;
+    SetScrollPos32(SB_HORZ, position);
+    if (CanRedraw()) Invalidate();
+}
+
+void CVqGridCtrl::EnsureRangeVisible(int row, int column, int leftSteps, int rightSteps) {
+    const CellRange visible = GetVisibleCellRange();
+    if (rightSteps == -1) rightSteps = column - visible.maxCol;
+    if (leftSteps == -1) leftSteps = visible.minCol - column;
+    const int blocks = m_rowsPerPage > 0 ? (row - 1) / m_rowsPerPage + 1 : 1;
+    const int downSteps = row - visible.maxRow * blocks;
+    const int upSteps = visible.minRow - row;
+    for (int i = 0; i < rightSteps; ++i) SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    for (int i = 0; i < leftSteps; ++i) SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+    for (int i = 0; i < downSteps; ++i) OnVScroll(SB_LINEDOWN, kLinePosition, nullptr);
+    for (int i = 0; i < upSteps; ++i) OnVScroll(SB_LINEUP, kLinePosition, nullptr);
+}
+
+void CVqGridCtrl::ScrollToRow(int row, int rowsAbove) {
+    if (row < m_fixedRows || row > m_rowCount || rowsAbove >= row) return;
+    // The heights of the scrollable rows above the one that comes to the top.
+    int position = 0;
+    for (int r = m_fixedRows; r < row - rowsAbove; ++r) position += GetRowHeight(r);
+    SetScrollPos32(SB_VERT, position, TRUE);
+    if (CanRedraw()) Invalidate();
+}
+
+void CVqGridCtrl::OnAutoScrollTimer() {
+    POINT point{};
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    const CRect area = GetGridClientRect();
+    const int oldFocus = m_focusCell.row;
+    if (m_mouseMode != kMouseModeColumnDrag) {
+        if (point.y > area.bottom) OnKeyDown(VK_DOWN, 0, 0);
+        else if (point.y < GetFixedRowsHeight()) OnKeyDown(VK_UP, 0, 0);
+        if (m_focusCell.row != oldFocus && IsValidCell(oldFocus, 0)) {
+            DrawCellRange(nullptr, oldFocus, oldFocus, FALSE, 0);
+            DrawCellRange(nullptr, m_focusCell.row, m_focusCell.row, TRUE, 0);
+        }
+    }
+    if (m_columnBlocks > 1) return;
+    if (point.x > area.right) OnKeyDown(VK_RIGHT, 0, 0);
+    else if (point.x < GetFixedColumnsWidth()) OnKeyDown(VK_LEFT, 0, 0);
+}

@@ -1,0 +1,125 @@
+#include "platform/ui/ScrollBar.h"
+#include "tests/grid/PaintGridFixture.h"
+
+using namespace paintgrid;
+
+namespace {
+
+class GridScrollingTest : public GridPaintingTest {
+protected:
+    // A scroll message as the grid's own bar sends it.
+    void BarScroll(UINT message, UINT code) {
+        if (!m_bar.GetSafeHwnd()) {
+            ASSERT_TRUE(m_bar.Create(SBS_VERT | WS_CHILD, RECT{0, 0, 16, 100}, m_main, 1));
+        }
+        m_grid->SendMessage(message, code, reinterpret_cast<LPARAM>(m_bar.GetSafeHwnd()));
+    }
+    void TearDown() override {
+        if (m_bar.GetSafeHwnd()) m_bar.DestroyWindow();
+        GridPaintingTest::TearDown();
+    }
+    CScrollBar m_bar;
+    void Drag(int bar, int track) {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, track};
+        ::SetScrollInfo(m_grid->GetSafeHwnd(), bar, &info, FALSE);
+    }
+    int Top() { return m_grid->GetTopLeftNonFixedCell().row; }
+};
+
+TEST_F(GridScrollingTest, RangesFollowTheScrollableRowsAndColumns) {
+    // 227 px: a 27 px header and 200 px for 10 rows; 4 columns of 100 px, one fixed.
+    Make(400, 227, 25);
+    m_grid->ResetScrollBars();
+    EXPECT_EQ(m_grid->m_vertScrollRange, 25 * 20 - 1);
+    EXPECT_EQ(m_grid->m_horzScrollRange, 300 - 1);
+    const HWND window = m_grid->GetSafeHwnd();
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(window, SB_VERT, &info));
+    EXPECT_EQ(info.nPage, 200u);
+    EXPECT_TRUE(IsWindowScrollBarEnabled(window, SB_VERT));
+    // Rows that fit: no vertical range, the bar disabled rather than hidden.
+    m_grid->SetRowCount(6);
+    EXPECT_EQ(m_grid->m_vertScrollRange, 0);
+    EXPECT_TRUE(IsWindowScrollBarShown(window, SB_VERT));
+    EXPECT_FALSE(IsWindowScrollBarEnabled(window, SB_VERT));
+}
+
+TEST_F(GridScrollingTest, BarMessagesMoveTheViewAndTheFocusRow) {
+    Make(400, 227, 25, 0x8, true);
+    m_grid->m_focusCell = CellId{3, 1};
+    struct Step {
+        UINT code;
+        int track;
+        int top, focus;
+    } steps[] = {
+        {SB_LINEDOWN, 0, 2, 4},   {SB_LINEDOWN, 0, 3, 5},  {SB_LINEUP, 0, 2, 4},
+        {SB_PAGEDOWN, 0, 12, 14}, {SB_PAGEDOWN, 0, 16, 18},  // at most the range: the last row shows
+        {SB_PAGEDOWN, 0, 16, 1},                             // the view did not move: the first row
+        {SB_TOP, 0, 1, 1},                                   // up 15 rows from row 1: not above the first
+        {SB_THUMBPOSITION, 7 * 20, 8, 8},                    // a jump down by 7
+        {SB_TOP, 0, 1, 1},
+        {SB_LINEUP, 0, 1, 25},                               // an upward move that moved nothing: the last row
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.code << " " << step.track);
+        if (step.code == SB_THUMBPOSITION) Drag(SB_VERT, step.track);
+        BarScroll(WM_VSCROLL, step.code);
+        EXPECT_EQ(Top(), step.top);
+        EXPECT_EQ(m_grid->m_focusCell.row, step.focus);
+    }
+    // The focus row is the highlighted selection.
+    EXPECT_EQ(m_grid->GetItemState(25, 1), static_cast<UINT>(GVIS_SELECTED | GVIS_HIGHLIGHTED));
+    EXPECT_EQ(m_grid->GetItemState(1, 1), 0u);
+}
+
+TEST_F(GridScrollingTest, PositionsBeyondSixteenBits) {
+    Make(400, 227, 100000);
+    m_grid->ResetScrollBars();
+    Drag(SB_VERT, 75000 * 20);
+    m_grid->SendMessage(WM_VSCROLL, SB_THUMBPOSITION, 0);
+    EXPECT_EQ(Top(), 75001);
+    m_grid->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(m_grid->GetVisibleCellRange().maxRow, 100000);
+}
+
+TEST_F(GridScrollingTest, ColumnsScrollByTheirWidths) {
+    Make(400, 227, 5);
+    m_grid->SetColumnCount(8);
+    for (size_t column = 0; column < 8; ++column) m_grid->m_columnWidths[column] = 100;
+    m_grid->ResetScrollBars();
+    m_grid->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().col, 2);
+    m_grid->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().col, 5);  // 700 - 300 shown: 4 columns out
+    m_grid->SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().col, 4);
+    m_grid->SendMessage(WM_HSCROLL, SB_LEFT, 0);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().col, 1);
+    // Scrolling a cell into view, and a row to a given place.
+    m_grid->EnsureRangeVisible(3, 6);
+    EXPECT_GE(m_grid->GetVisibleCellRange().maxCol, 6);
+    m_grid->SetRowCount(41);
+    m_grid->ScrollToRow(20, 2);
+    EXPECT_EQ(Top(), 18);
+}
+
+TEST_F(GridScrollingTest, PagedBarsCountPages) {
+    Make(400, 227, 20);
+    m_grid->m_pagedRows = TRUE;
+    m_grid->m_pageAreaHeight = 200;
+    ASSERT_TRUE(m_grid->BuildPageTable(45, 1, 0));  // pages (1,10) ... (41,45)
+    EXPECT_EQ(m_grid->m_vertScrollRange, 5);
+    // A thumb past the range shows the page at the range less one.
+    Drag(SB_VERT, 9);
+    m_grid->SendMessage(WM_VSCROLL, SB_THUMBPOSITION, 0);
+    EXPECT_EQ(m_grid->m_pages.m_currentPage, 4);
+    // On the last page Page Down does nothing; Top goes back to page 0.
+    m_grid->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(m_grid->m_pages.m_currentPage, 4);
+    m_grid->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(m_grid->m_pages.m_currentPage, 0);
+    EXPECT_EQ(m_grid->GetScrollPos32(SB_VERT), 0);  // paged: no pixel position
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1);
+}
+
+}  // namespace
