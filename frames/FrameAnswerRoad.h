@@ -45,7 +45,7 @@ public:
     int OnLoginAnswer(const RelayRecord* record, const DWORD* notify);
     // "NUV_GET_NUVMAIN": sub-codes 103, 105 and 112 are handled here; other
     // wParams give DataSinkResult().
-    LRESULT OnGetMainWindow(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnGetMainWindow(WPARAM wParam, LPARAM lParam);
     // The settings worker's job back on the GUI thread; frees it.
     int OnServerSettingsApplied(ServerSettingsJob* job);
     // Sends to the frame window; without a live window the road handles

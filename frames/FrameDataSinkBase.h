@@ -27,8 +27,8 @@ public:
     virtual StockInfo* GetNextStock(const char* code, MarketType type, uint32_t flags);
     virtual StockInfo* GetPrevStock(const char* code, MarketType type, uint32_t flags);
 
-    virtual void* GetActiveView() const { return m_pActiveView; }
-    virtual void SetActiveView(void* view) { m_pActiveView = view; }
+    virtual void* GetSinkActiveView() const { return m_pActiveView; }
+    virtual void SetSinkActiveView(void* view) { m_pActiveView = view; }
     virtual CStockParam* GetStockParam() { return &m_param; }
     virtual int IsAlternateChannel() const { return 0; }
     // The stock the frame's active view shows; the frame overrides it.

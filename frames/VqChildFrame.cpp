@@ -1,0 +1,211 @@
+#include "frames/VqChildFrame.h"
+
+#include <algorithm>
+
+#include "app/ui/LocalStoreStartup.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "comm/CommManager.h"
+#include "frames/FormulaDataAnswers.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/ui/DocView.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
+
+namespace {
+
+UINT StatusBarSendParentMessage() {
+    static const UINT id = RegisterWindowMessage("CVqStatusBarMsgWnd_Send_Parent");
+    return id;
+}
+
+CString& SharedText() {
+    static CString text;
+    return text;
+}
+
+// Deletes a program-wide window and clears its slot.
+void DeleteWindowSlot(CWnd*& slot) {
+    CWnd* window = slot;
+    slot = nullptr;
+    if (!window) return;
+    try {
+        if (::IsWindow(window->GetSafeHwnd())) window->DestroyWindow();
+        delete window;
+    } catch (...) {
+        // Closing a frame never fails for a neighbour's window.
+    }
+}
+
+}  // namespace
+
+CWnd*& AlarmListWindowSlot() {
+    static CWnd* window = nullptr;
+    return window;
+}
+
+CWnd*& StockCalculatorSlot() {
+    static CWnd* window = nullptr;
+    return window;
+}
+
+CVqChildFrame::CVqChildFrame() : m_pPaneList(new std::vector<CWnd*>) {}
+
+CVqChildFrame::~CVqChildFrame() {
+    delete m_pPaneList;
+    m_pPaneList = nullptr;
+    m_pMainView = nullptr;
+    DeleteWindowSlot(AlarmListWindowSlot());
+    if (m_pSplitter) {
+        CWnd* splitter = m_pSplitter;
+        m_pSplitter = nullptr;
+        try {
+            if (::IsWindow(splitter->GetSafeHwnd())) splitter->DestroyWindow();
+            delete splitter;
+        } catch (...) {
+        }
+    }
+    DeleteWindowSlot(StockCalculatorSlot());
+}
+
+void CVqChildFrame::AddPageView(HWND view) {
+    if (view && std::find(m_pageViews.begin(), m_pageViews.end(), view) == m_pageViews.end())
+        m_pageViews.push_back(view);
+}
+
+void CVqChildFrame::RemovePageView(HWND view) {
+    std::erase(m_pageViews, view);
+    if (m_hCurrentPage == view) m_hCurrentPage = nullptr;
+    if (m_hPartnerPage == view) m_hPartnerPage = nullptr;
+}
+
+void CVqChildFrame::OnDestroy() {
+    if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+    CMDIChildWnd::OnDestroy();
+}
+
+int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }
+int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
+
+LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
+    return AnswerFormulaDataRequest(static_cast<int>(code), reinterpret_cast<const void*>(parameter));
+}
+
+void CVqChildFrame::GetPageRecord(const PageRecord* record) {
+    if (!record) return;
+    m_pageRecord = *record;
+    m_hasPageRecord = TRUE;
+}
+
+int CVqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    SetFrameWindow(m_hWnd);
+    if (CWnd* main = AfxGetMainWnd()) StartLocalStoreOnce(HandleFromHwnd(main->GetSafeHwnd()));
+    RunStartUpWork();
+    return 0;
+}
+
+void CVqChildFrame::ActivateFrame(int nCmdShow) {
+    CMDIChildWnd::ActivateFrame(nCmdShow == -1 ? SW_SHOWMAXIMIZED : nCmdShow);
+}
+
+LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT) return 0;
+    if (message >= 0xC000) {
+        if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
+        if (message == g_uMsgGetNuvMain) return OnGetMainWindow(wParam, lParam);
+        if (message == g_uMsgInitData) return OnInitData(wParam, lParam);
+        if (message == g_uMsgCompileData) return OnCompileData(wParam, lParam);
+        if (message == g_uMsgDownloadDataOther || message == g_uMsgMenuSelect || message == StatusBarSendParentMessage())
+            return 0;
+    }
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CVqChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    if (!pContext || !pContext->m_pNewViewClass) return TRUE;
+    m_pCreatedView = CreatePaneView(pContext, AFX_IDW_PANE_FIRST);
+    return m_pCreatedView != nullptr;
+}
+
+CWnd* CVqChildFrame::CreatePaneView(CCreateContext* pContext, UINT nID) {
+    if (!pContext || !pContext->m_pNewViewClass) return nullptr;
+    CObject* object = pContext->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CWnd*>(object);
+    if (!view) {
+        delete object;
+        return nullptr;
+    }
+    CRect client;
+    GetClientRect(&client);
+    // A view that fails to create deletes itself.
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, nID, pContext)) return nullptr;
+    if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    return view;
+}
+
+LRESULT CVqChildFrame::OnCommData(WPARAM wParam, LPARAM lParam) {
+    return GetCommManager()->OnCommData(static_cast<IConnectionEvents*>(this), wParam, lParam);
+}
+
+LRESULT CVqChildFrame::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
+    if (wParam == g_uMsgGetNuvMain) return RunStartUpWork();
+    return CFrameAnswerRoad::OnGetMainWindow(wParam, lParam);
+}
+
+int CVqChildFrame::RunStartUpWork() {
+    if (CWnd* main = AfxGetMainWnd()) {
+        if (g_pCompDll && g_pCompDll->Load())
+            g_pCompDll->OpenCompile(reinterpret_cast<PluginWindow>(main->GetSafeHwnd()), 0, 2);
+    } else {
+        AfxMessageBox("系统启动不正常,调入主窗口失败!", MB_OK);
+    }
+    standin::ReloadKeyboardWizardOrder();
+    return 1;
+}
+
+LRESULT CVqChildFrame::DataSinkResult() { return reinterpret_cast<LRESULT>(static_cast<IFrameDataSink*>(this)); }
+
+void CVqChildFrame::OnMenuCommandRange(UINT nID) {
+    if (nID >= ID_PAGE_MENU_FIRST && nID <= ID_PAGE_MENU_LAST) m_lastMenuCommand = nID;
+}
+
+void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) { m_lastChar = nChar; }
+
+BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (lParam == 0 && id >= ID_PAGE_MENU_FIRST && id <= ID_PAGE_MENU_LAST) {
+        OnMenuCommandRange(id);
+        return TRUE;
+    }
+    return CMDIChildWnd::OnCommand(wParam, lParam);
+}
+
+void CVqChildFrame::RefreshAllViews() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
+        for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
+            CDocument* doc = docTemplate->GetNextDoc(dp);
+            for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
+                CView* view = doc->GetNextView(vp);
+                if (view && dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) && ::IsWindow(view->GetSafeHwnd()))
+                    view->Invalidate();
+            }
+        }
+    }
+}
+
+CString CVqChildFrame::GetSharedText() const { return SharedText(); }
+
+void CVqChildFrame::Serialize(CArchive&) {}
+
+const StockInfo* CVqChildFrame::FetchCurrentStock() {
+    // Page views hand their current stock to the frame once their hosts
+    // exist; until then the last one stays.
+    return m_pCurrentStock;
+}

@@ -1,0 +1,156 @@
+// CVqChildFrame: the MDI child frame every page frame derives from. It hosts
+// a page's views, and it is the hub through which pages, charts, bars and
+// plug-ins reach the rest of the program: the data-sink interface
+// (CFrameDataSinkBase), the connection events and the answer road
+// (CFrameAnswerRoad), and the registered service messages the main frame
+// forwards to the active page frame.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "app/PageRecord.h"
+#include "frames/FrameAnswerRoad.h"
+#include "frames/FrameDataSinkBase.h"
+#include "platform/ui/Frame.h"
+
+class CArchive;
+
+constexpr UINT ID_PAGE_MENU_FIRST = 29794;
+constexpr UINT ID_PAGE_MENU_LAST = 30294;
+
+class CVqChildFrame : public CMDIChildWnd, public CFrameDataSinkBase, public CFrameAnswerRoad {
+    DECLARE_DYNCREATE(CVqChildFrame)
+public:
+    CVqChildFrame();
+    ~CVqChildFrame() override;
+
+    // ---- Page record -------------------------------------------------------
+    // The page record in its filling form: the frame keeps a copy.
+    void GetPageRecord(const ::PageRecord* record);
+    const ::PageRecord& PageRecordRef() const { return m_pageRecord; }
+    BOOL HasPageRecord() const { return m_hasPageRecord; }
+    // Adds value to the page record's change counter.
+    void AddPageChanges(int value) { m_pageRecord.m_nChangeCount += value; }
+
+    // State flags; bit 1 is set while a page switch activates another frame.
+    DWORD m_dwStateFlags = 0;
+
+    // ---- Window ------------------------------------------------------------
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    // Pages fill the main frame's client area.
+    void ActivateFrame(int nCmdShow = -1) override;
+    // WM_SETTEXT is dropped (the caption stays); the registered service
+    // messages reach their handlers; the rest goes to the class library.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // With a context naming a view class: the view as pane 0xE900, kept in
+    // m_pCreatedView; without one TRUE and nothing created.
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    // A visible child view of the context's class with the id over the
+    // client area; a view with the client edge takes it from the frame.
+    CWnd* CreatePaneView(CCreateContext* pContext, UINT nID);
+    // Repaints every view of every page frame (settings changed).
+    void RefreshAllViews();
+    void OnDestroy() override;
+
+    // The page's menu commands (29794 to 30294) and typed characters; the
+    // frame keeps the last of each (0 when none came) until their handlers
+    // exist.
+    void OnMenuCommandRange(UINT nID);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    UINT m_lastMenuCommand = 0;
+    UINT m_lastChar = 0;
+
+    // The page views of the frame in creation order, its current page and its
+    // partner page, kept as window handles so that a destroyed page is seen
+    // as such. Pages add and remove themselves.
+    std::vector<HWND> m_pageViews;
+    HWND m_hCurrentPage = nullptr;
+    HWND m_hPartnerPage = nullptr;
+    void AddPageView(HWND view);
+    void RemovePageView(HWND view);
+
+    // ---- Open flags ----------------------------------------------------------
+    CVqChildFrame* SetOpenFlags(DWORD bits) {
+        m_nOpenFlags |= bits;
+        return this;
+    }
+    void ClearOpenFlags(DWORD bits) { m_nOpenFlags &= ~bits; }
+    DWORD OpenFlags() const { return m_nOpenFlags; }
+
+    // ---- Service messages ----------------------------------------------------
+    // "NUV Comm Data": the connection manager's answer with this frame's
+    // connection events.
+    virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
+    // "NUV Init Data": nothing.
+    virtual LRESULT OnInitData(WPARAM, LPARAM) { return 0; }
+    // "NUV_GET_NUVMAIN": sub-code 0 is the frame's start-up work; the rest
+    // as the answer road handles them.
+    LRESULT OnGetMainWindow(WPARAM wParam, LPARAM lParam) override;
+    // "Compile Data" from the main frame: the formula data requests
+    // (0x10001 to 0x1000A); 0 for any other code.
+    virtual LRESULT OnCompileData(WPARAM code, LPARAM parameter);
+    // The frame's start-up work (sub-code 0): hands the main window to the
+    // formula plug-in and reloads the keyboard wizard's order; 1.
+    int RunStartUpWork();
+
+    // The connection operations the main frame calls; the frame counts
+    // them and returns 1 until the send path's own operations take over.
+    virtual int Reconnect();
+    virtual int DisconnectAll();
+    int m_reconnects = 0;
+    int m_disconnects = 0;
+
+    // ---- Data-sink slots -------------------------------------------------------
+    // A copy of the program-wide shared text (left empty by the program).
+    CString GetSharedText() const;
+    void* GetSinkValue() const { return m_pSinkValue; }
+    void SetSinkValue(void* value) { m_pSinkValue = value; }
+    HWND GetFrameWindow() const { return m_hWnd; }
+    CVqChildFrame* GetFrame() { return this; }
+    // The frame stores and loads nothing.
+    virtual void Serialize(CArchive& ar);
+    // The current-stock record of the active page view, kept; the last one
+    // when there is no active page view.
+    virtual const StockInfo* FetchCurrentStock();
+    // The panes answers are forwarded to: none here (page frames override).
+    virtual std::vector<CWnd*>* GetAnswerPanes() { return nullptr; }
+    // Hooks the page frames may fill.
+    virtual void OnFormulaUpdated(int, int, int) {}
+    virtual void OnFrameHook(int) {}
+    virtual void OnFrameHook117(int) {}
+    virtual int OnFrameHook119(int, int, int, int) { return 0; }
+
+    // ---- Fields -----------------------------------------------------------
+    CWnd* m_pMainView = nullptr;
+    std::vector<CWnd*>* m_pPaneList = nullptr;  // owned (not its views)
+    CWnd* m_pCommandWnd = nullptr;
+    CWnd* m_pCreatedView = nullptr;
+    CWnd* m_pSplitter = nullptr;  // owned
+    int m_nRightColumn = -1;
+    int m_nPageId = -1;
+    int m_nPageFlag = 1;
+    CWnd* m_pSelectedPane = nullptr;
+    std::vector<CWnd*> m_recentPanes;
+    int m_nMenuId = -1;
+    std::map<WORD, void*> m_bars;
+    int m_nLastBlockCommand = 0;
+    const StockInfo* m_pCurrentStock = nullptr;
+    DWORD m_nPageKey = 0;
+
+protected:
+    LRESULT DataSinkResult() override;
+    const StockInfo* GetActiveStock() const override { return m_pCurrentStock; }
+
+private:
+    ::PageRecord m_pageRecord;
+    BOOL m_hasPageRecord = FALSE;
+    DWORD m_nOpenFlags = 0;
+    void* m_pSinkValue = nullptr;
+};
+
+// Program-wide windows that closing any page frame closes: the alarm list
+// and the stock calculator (set by their owners; the frame deletes them).
+CWnd*& AlarmListWindowSlot();
+CWnd*& StockCalculatorSlot();

@@ -1,0 +1,136 @@
+#include "frames/VqChildFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/LoginValues.h"
+#include "app/MainProfile.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
+#include "comm/CommChannel.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "frames/ServerSettingsWorker.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/GuiTask.h"
+#include "tests/comm/CommFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace mainframetest;
+
+namespace {
+
+// Page frames made here are real CVqChildFrame objects, so their creation
+// loads the formula plug-in: a missing one must fail the test, not end it.
+struct ChildFrameTest : MainFrameFixture {
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        CCompDll::SetMissingLibraryAction([] { ADD_FAILURE() << "the formula plug-in is missing beside the tests"; });
+    }
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        CCompDll::SetMissingLibraryAction(nullptr);
+    }
+    CVqChildFrame* NewFrame() {
+        auto* frame = new CVqChildFrame;
+        EXPECT_TRUE(frame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+        return frame;
+    }
+};
+
+TEST_F(ChildFrameTest, CaptionStaysAndNoContextCreatesNothing) {
+    CVqChildFrame* frame = NewFrame();
+    frame->SetWindowText("原标题");
+    // The frame drops WM_SETTEXT: the caption is set through the class library only.
+    EXPECT_EQ(0, frame->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("新标题")));
+    CString caption;
+    frame->GetWindowText(caption);
+    EXPECT_NE("新标题", caption);
+    EXPECT_TRUE(frame->OnCreateClient(nullptr, nullptr));
+    EXPECT_EQ(nullptr, frame->m_pCreatedView);
+    frame->DestroyWindow();
+}
+
+TEST_F(ChildFrameTest, TheDataSinkAnswersForTheFrame) {
+    CVqChildFrame* frame = NewFrame();
+    // Any wParam that is no sub-code asks for the data sink; sub-code 1 too.
+    const LRESULT sink = frame->SendMessage(g_uMsgGetNuvMain, 0, 0);
+    ASSERT_NE(0, sink);
+    EXPECT_EQ(sink, frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain + 1, 0));
+    auto* sinkPointer = reinterpret_cast<IFrameDataSink*>(sink);
+    EXPECT_NE(static_cast<void*>(sinkPointer), static_cast<void*>(frame));
+    EXPECT_EQ(frame, dynamic_cast<CVqChildFrame*>(sinkPointer));
+    EXPECT_EQ(frame->GetSafeHwnd(), frame->GetFrameWindow());
+    EXPECT_EQ(frame, frame->SetOpenFlags(0x5)->SetOpenFlags(0x2));
+    frame->ClearOpenFlags(0x4);
+    EXPECT_EQ(0x3u, frame->OpenFlags());
+    // Sub-code 0 is the start-up work.
+    const int reloads = standin::KeyboardWizardReloads().load();
+    EXPECT_EQ(1, frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain, 0));
+    EXPECT_EQ(reloads + 1, standin::KeyboardWizardReloads().load());
+    frame->DestroyWindow();
+}
+
+TEST_F(ChildFrameTest, DestructionDeletesTheProgramWideWindowsOnce) {
+    CVqChildFrame* first = NewFrame();
+    auto* alarms = new CWnd;
+    ASSERT_TRUE(alarms->CreateEx(0, nullptr, "alarms", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    AlarmListWindowSlot() = alarms;
+    first->DestroyWindow();  // the splitter was never created
+    EXPECT_EQ(nullptr, AlarmListWindowSlot());
+    EXPECT_EQ(nullptr, StockCalculatorSlot());
+    // A second frame closing finds nothing left to delete.
+    NewFrame()->DestroyWindow();
+}
+
+// The settings worker hands its job to the frame window; the frame finishes
+// the login with its wait-dialog line.
+TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
+    guitask::SetGuiThread();
+    ResetDirectoryCachesForTesting();
+    const std::string folder = testsupport::MakeScratchDir("childframe");
+    SetProgramFolder(folder.c_str());
+    SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
+    standin::ResetFrameNeighbours();
+    GetLoginValues().Reset();
+    commtest::FakePluginScope fake;
+    commtest::SteppedTimers timers;
+    CCommManager* manager = GetCommManager();
+    manager->CreateChannels(0x40009999, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
+    CCommChannel* quotes = nullptr;
+    manager->GetConnection(1, &quotes)->m_hHandle = 0x11;
+    std::strcpy(quotes->m_pConnection->Settings().m_szName, "主站");
+
+    CVqChildFrame* frame = NewFrame();
+    standin::OpenWaitDialog();
+    std::string answer(24, '\0');
+    const WORD type = 258, flags = 1;
+    const std::string text = "[首页超文本]\r\n首页超文本=h\r\n";
+    std::memcpy(answer.data(), &type, 2);
+    std::memcpy(answer.data() + 8, &type, 2);
+    std::memcpy(answer.data() + 10, &flags, 2);
+    const int32_t textLength = static_cast<int32_t>(text.size());
+    std::memcpy(answer.data() + 20, &textLength, 4);
+    answer += text + std::string(1, '\0');
+    RelayRecord record;
+    RelayRecordInit(record);
+    record.m_hConnection = 0x11;
+    record.m_dwValue = 258;
+    record.m_dwTotal = static_cast<DWORD>(answer.size());
+    record.m_pData = reinterpret_cast<const BYTE*>(answer.data());
+    EXPECT_EQ(0, frame->OnLoginAnswer(&record, nullptr));
+    ASSERT_TRUE(WaitForServerSettingsWorkers(std::chrono::seconds(5)));
+    EXPECT_EQ("h", GetLoginValues().HomePageText());
+    EXPECT_EQ(std::vector<std::string>{"主站:连接成功"}, standin::CurrentWaitDialog()->lines);
+    frame->DestroyWindow();
+    DestroyCommManager();
+    standin::ResetFrameNeighbours();
+    GetLoginValues().Reset();
+    SetMainProfilePath("CorvelStar.ini");
+    ResetDirectoryCachesForTesting();
+}
+
+}  // namespace
