@@ -64,7 +64,16 @@ CString FindExternalDll(const char* dllName) {
         if (files::IsFile(system.view())) return system;
     }
     const CString literal = folder + dllName;
-    return files::IsFile(literal.view()) ? literal : CString();
+    if (files::IsFile(literal.view())) return literal;
+    // The names come from formulas written where file names ignore letter case.
+    std::vector<std::string> names;
+    for (const std::string& candidate : dynlib::CandidatePaths(dllName, {})) names.push_back(path::FileName(candidate));
+    names.emplace_back(dllName);
+    for (const files::Entry& entry : files::List(folder.view()))
+        for (const std::string& name : names)
+            if (!entry.isFolder && CString(entry.name.c_str()).CompareNoCase(name.c_str()) == 0)
+                return folder + entry.name.c_str();
+    return CString();
 }
 
 CString PrepareDllCopy(const char* dllName) {

@@ -36,6 +36,7 @@
 #include "formula/functions/TradingFunctions.h"
 #include "formula/functions/TimeFunctions.h"
 #include "formula/functions/TurningPoints.h"
+#include "formula/functions/UserLibraryCall.h"
 #include "formula/functions/WeightedStopLines.h"
 #include "formula/functions/WindowRanks.h"
 #include "formula/functions/WindowStatistics.h"
@@ -268,7 +269,7 @@ const TableRow kTable[] = {
     {0, "BARPOS", 0, EvalBarPos, 26, false},  // 206 window tests
     {0, "DATACOUNT", 0, EvalDataCount, 26, false},  // 207 window tests
     {0, "ARRAY", 2, EvalArray, 26, false},  // 208 array reference
-    {0, "DLLINPUT", 1, PlaceholderEvaluator, 26, true},  // 209 user library
+    {0, "DLLINPUT", 1, EvalDllInput, 26, true},  // 209 user library
     {0, "SCRIPT", 1, PlaceholderEvaluator, 26, true},  // 210 script
     {0, "OKLine", 1, EvalOKLine, 26, true},  // 211 explanations
     {0, "EXPLAINICON", 2, EvalExplainIcon, 17, false},  // 212 explanations
