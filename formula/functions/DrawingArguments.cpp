@@ -51,7 +51,15 @@ FormulaNumber* AllocDrawingOutput(FormulaSeries* series, int count) {
     return out;
 }
 
-CString BitmapPath(const CString& name) {
+CString BitmapPath(const CString& name) { return ExternFilePath(name, ".bmp"); }
+
+const CString* LiteralText(const CExpToken* node) {
+    constexpr BYTE kBothTextFlags = CExpToken::kOwnsText | CExpToken::kConstantText;
+    if (!node || (node->m_byFlags & kBothTextFlags) != kBothTextFlags) return nullptr;
+    return node->GetTextPtr();
+}
+
+CString ExternFilePath(const CString& name, const char* extension) {
     const char* text = name.GetString();
     const size_t length = std::strlen(text);
     if (length == 0 || text[0] == '\\' || text[0] == '/') return CString();
@@ -64,5 +72,5 @@ CString BitmapPath(const CString& name) {
         const bool endsPart = i + 2 == length || text[i + 2] == '\\' || text[i + 2] == '/';
         if (startsPart && endsPart) return CString();
     }
-    return GetDirectory(DIR_EXTERN_DLL) + name + ".bmp";
+    return GetDirectory(DIR_EXTERN_DLL) + name + (extension ? extension : "");
 }

@@ -63,3 +63,9 @@ FormulaNumber* AllocDrawingOutput(FormulaSeries* series, int count);
 // ".bmp". Empty for a name that would leave the folder (a "..", a leading
 // separator, a drive) or is empty.
 CString BitmapPath(const CString& name);
+// The same rule for any file: the extern folder, the name, the extension
+// (may be empty).
+CString ExternFilePath(const CString& name, const char* extension);
+// The text of a string literal: a node with both text flags and a text,
+// whatever its kind; null for any other node.
+const CString* LiteralText(const class CExpToken* node);

@@ -20,6 +20,7 @@
 #include "formula/functions/RoundingFunctions.h"
 #include "formula/functions/SignalConditions.h"
 #include "formula/functions/SignalMarkers.h"
+#include "formula/functions/SoundAlert.h"
 #include "formula/functions/StringFunctions.h"
 #include "formula/functions/BlockStatistics.h"
 #include "formula/functions/Level2Statistics.h"
@@ -227,7 +228,7 @@ const TableRow kTable[] = {
     {65535, "CM", 6, EvalVolumeProfile, -1, false},  // 164 line drawings
     {65535, "ANGLELINE", 4, EvalAngleLine, -1, false},  // 165 line drawings
     {0, "PKLINE", 4, EvalPriceBar, 17, true},  // 166 line drawings
-    {0, "PLAYSOUND", 3, PlaceholderEvaluator, 26, false},  // 167 backgrounds/sound
+    {0, "PLAYSOUND", 3, EvalPlaySound, 26, false},  // 167 backgrounds/sound
     {65535, "DRAWBKBMP", 2, EvalDrawBackBitmap, -1, false},  // 168 backgrounds/sound
     {0, "DRAWGBKFOX", 4, EvalDrawGradientBack, 17, false},  // 169 backgrounds/sound
     {0, "DRAWGBK", 1, EvalDrawBackground, 17, true},  // 170 backgrounds/sound
@@ -289,7 +290,7 @@ const TableRow kTable[] = {
     {65535, "ZIGA", 2, EvalZigA, 11, false},  // 226 turning points
     {65535, "FLATZIG", 2, EvalFlatZig, 11, false},  // 227 turning points
     {0, "DRAWICONEX", 4, EvalDrawIconEx, 17, false},  // 228 icon/sound files
-    {0, "PLAYSOUNDEX", 4, PlaceholderEvaluator, 26, false},  // 229 icon/sound files
+    {0, "PLAYSOUNDEX", 4, EvalPlaySoundEx, 26, false},  // 229 icon/sound files
     {0, "ISNULL", 1, EvalIsNull, 26, false},  // 230 window tests
     {0, "NULL", 0, EvalNull, 26, false},  // 231 window tests
     {0, "DATEDIFF", 2, EvalDateDiff, 4, false},  // 232 date/time data

@@ -12,14 +12,6 @@ namespace {
 
 enum { kCond = 0, kPrice = 1, kFolder = 2, kNumber = 3 };
 
-// The folder text of a string literal: a node with both text flags and a
-// text, whatever its kind; null for any other node.
-const CString* FolderText(const CExpToken* node) {
-    constexpr BYTE kBothTextFlags = CExpToken::kOwnsText | CExpToken::kConstantText;
-    if (!node || (node->m_byFlags & kBothTextFlags) != kBothTextFlags) return nullptr;
-    return node->GetTextPtr();
-}
-
 // <extern folder><folder>\<N>.bmp, N truncated toward zero; empty when the
 // folder would leave the extern folder.
 CString NumberedBitmap(const CString& folder, double number) {
@@ -36,7 +28,7 @@ CORVEL_DECLARE_EVALUATOR(EvalDrawIconEx) {
     DrawingArguments a(formula, args, series, 4);
     const int bars = source->GetBarCount();
     for (int i : {kCond, kPrice, kNumber}) a.Spread(i, bars);
-    const CString* folder = FolderText(args->GetAt(kFolder));
+    const CString* folder = LiteralText(args->GetAt(kFolder));
     const BYTE icon = drawing::OptionByte(a.Constant(kFolder));
     FormulaNumber* out = AllocDrawingOutput(series, bars);
     if (!out) return SetResult(result, InvalidValue);
