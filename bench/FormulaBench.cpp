@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,12 @@
 #include "data/StockInfo.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/functions/FunctionTable.h"
+#include "formula/functions/ScriptFunction.h"
+#include "app/DirectoryTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/ScriptEngine.h"
 #include "tests/formula/IndicatorReference.h"
 
 namespace {
@@ -858,5 +865,93 @@ void BM_IndexQuoteText(benchmark::State& state) {
     state.counters["arraynumtostr_us"] = textSeconds / static_cast<double>(state.iterations()) * 1e6;
 }
 BENCHMARK(BM_IndexQuoteText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- a user library and a script against the built-in MA ------------------------------------
+//
+// The same 5-bar average of the closes three ways, per call on one chart:
+// MA(C,5) through the function table, DLLINPUT calling the test library's
+// AVG5 (floats, the bars copied into the call record), SCRIPT doing it in
+// JavaScript (a fresh engine per call). The lines are compared first (the
+// library works in floats: within 1e-5 relative); bars without a close are
+// filled from the bar before, so that all three see the same numbers.
+
+const char* const kUserCallFormulas[] = {
+    "X:MA(C,5);",
+    "X:DLLINPUT('MYLIB@AVG5');",
+    "<script>\nfunction Avg5(c, last) { var r = []; var s = 0;\n"
+    "  for (var i = 0; i <= last; ++i) { s += c[i]; if (i >= 5) s -= c[i - 5]; r.push(i >= 4 ? s / 5 : 2147483647); }\n"
+    "  return r; }\n</script>X:SCRIPT('avg5', 1, C);",
+};
+
+bool PrepareUserLibrary() {
+    static const bool ready = [] {
+        // A fresh program folder: a unique name beside a unique temporary file.
+        const std::string marker = files::MakeTempFile(path::FromNative(std::filesystem::temp_directory_path().string()), "fb");
+        if (marker.empty()) return false;
+        SetProgramFolder((marker + ".d").c_str());
+        std::string library;
+        return files::CreateFolderTree(GetDirectory(DIR_EXTERN_DLL).view()) &&
+               files::ReadAllNative(FORMULA_BENCH_MYLIB, library) &&
+               atomicfile::WriteFile((GetDirectory(DIR_EXTERN_DLL) + "libmylib.so").view(), library);
+    }();
+    InstallScriptEngine(&CreateScriptEngine);
+    return ready;
+}
+
+void BM_UserCall(benchmark::State& state) {
+    TheEngine();
+    if (!PrepareUserLibrary()) {
+        state.SkipWithError("the test library could not be placed in ExternDll");
+        return;
+    }
+    const Dataset& data = kDatasets[state.range(0)];
+    std::vector<BarRecord> bars;
+    MakeBars(11, data.bars, false, bars);
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (bars[i].m_nClose == kNoBarValue) bars[i] = bars[i ? i - 1 : 1];
+    CVqDataSource source(nullptr, 0);
+    LoadSource(source, bars, false);
+    const int n = source.GetBarCount();
+
+    std::vector<std::unique_ptr<Chart>> charts;
+    for (const char* text : kUserCallFormulas) {
+        charts.push_back(std::make_unique<Chart>(text, &source));
+        if (GetCompileMessageCount() || charts.back()->LineCount() != 1) {
+            state.SkipWithError("a formula did not compile");
+            return;
+        }
+        charts.back()->Calc(0, 0);
+    }
+    const COutputLine& ma = charts[0]->Line(0);
+    for (size_t c = 1; c < charts.size(); ++c) {
+        const COutputLine& line = charts[c]->Line(0);
+        for (int i = 4; i < n; ++i) {
+            const double a = ma.m_pValues[i].m_dValue, b = i < line.m_nCount ? line.m_pValues[i].m_dValue : -1;
+            if (std::fabs(a - b) <= 1e-5 * std::fabs(a)) continue;
+            char message[160];
+            std::snprintf(message, sizeof message, "%s bar %d: MA %.9g, other %.9g", kUserCallFormulas[c], i, a, b);
+            state.SkipWithError(message);
+            return;
+        }
+    }
+
+    double seconds[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (size_t c = 0; c < charts.size(); ++c) {
+            const std::clock_t t0 = std::clock();
+            charts[c]->Reset();
+            charts[c]->Calc(0, 0);
+            seconds[c] += static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.SetLabel(data.name);
+    state.counters["ma_us"] = seconds[0] / iterations * 1e6;
+    state.counters["dllinput_us"] = seconds[1] / iterations * 1e6;
+    state.counters["script_us"] = seconds[2] / iterations * 1e6;
+    state.counters["dllinput_ratio"] = seconds[1] / seconds[0];
+    state.counters["script_ratio"] = seconds[2] / seconds[0];
+}
+BENCHMARK(BM_UserCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

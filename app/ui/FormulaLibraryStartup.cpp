@@ -14,6 +14,9 @@
 #include "formula/FormulaLibrary.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "formula/functions/FunctionTable.h"
+#include "formula/functions/ScriptFunction.h"
+#include "platform/ScriptEngine.h"
+#include "platform/ui/CustomResources.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Messages.h"
@@ -22,6 +25,28 @@
 #include "platform/ui/Wnd.h"
 
 namespace {
+
+// A resource number written as "123" or "#123"; 0 for anything else.
+UINT ResourceNumber(const char* text) {
+    if (!text) return 0;
+    if (*text == '#') ++text;
+    UINT n = 0;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9' || n > 6553) return 0;
+        n = n * 10 + static_cast<UINT>(*text - '0');
+    }
+    return n <= 65535 ? n : 0;
+}
+
+// Scripts kept as custom resources of the program.
+bool ReadScriptResource(const char* name, const char* type, std::string& code) {
+    const UINT id = ResourceNumber(name);
+    const UINT kind = ResourceNumber(type);
+    const std::string* bytes = id && kind ? FindCustomResource(kind, id) : nullptr;
+    if (!bytes) return false;
+    code.assign(bytes->c_str());  // a zero-terminated text
+    return true;
+}
 
 constexpr COLORREF kImageMask = 0x808000;  // red 0, green 128, blue 128
 constexpr int kImageSize = 16;
@@ -68,6 +93,8 @@ void WireFormulaLibrary() {
     CEnvironment* environment = GetEnvironment();
     if (!environment->m_sharedObjects.empty()) return;
     InstallFormulaLibraryHooks();
+    InstallScriptEngine(&CreateScriptEngine);
+    SetScriptResourceReader(&ReadScriptResource);
     BuildFinanceFieldTable();
     SetFormulaImageListMaker(MakeFormulaLibraryImageList);
     CreateFormulaLibrary(environment, {static_cast<void*>(&GetColumnCatalogue()), AsObject(&FormulaValueAlloc),
@@ -83,6 +110,8 @@ void WireFormulaLibrary() {
 }
 
 void UnwireFormulaLibrary() {
+    InstallScriptEngine(nullptr);
+    SetScriptResourceReader(nullptr);
     CExpressionMap* none[3] = {nullptr, nullptr, nullptr};
     SetSharedObjects(none, 3);
     auto* images = static_cast<CImageList*>(GetEnvironment()->m_pFormulaImageList);

@@ -20,6 +20,7 @@
 #include "formula/functions/RoundingFunctions.h"
 #include "formula/functions/SignalConditions.h"
 #include "formula/functions/SignalMarkers.h"
+#include "formula/functions/ScriptFunction.h"
 #include "formula/functions/SoundAlert.h"
 #include "formula/functions/StringFunctions.h"
 #include "formula/functions/BlockStatistics.h"
@@ -271,7 +272,7 @@ const TableRow kTable[] = {
     {0, "DATACOUNT", 0, EvalDataCount, 26, false},  // 207 window tests
     {0, "ARRAY", 2, EvalArray, 26, false},  // 208 array reference
     {0, "DLLINPUT", 1, EvalDllInput, 26, true},  // 209 user library
-    {0, "SCRIPT", 1, PlaceholderEvaluator, 26, true},  // 210 script
+    {0, "SCRIPT", 1, EvalScript, 26, true},  // 210 script
     {0, "OKLine", 1, EvalOKLine, 26, true},  // 211 explanations
     {0, "EXPLAINICON", 2, EvalExplainIcon, 17, false},  // 212 explanations
     {65535, "EXPLAIN", 2, EvalExplain, -1, false},  // 213 explanations

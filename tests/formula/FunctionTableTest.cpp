@@ -9,6 +9,7 @@
 #include "formula/CExpToken.h"
 #include "formula/CExpressionMap.h"
 #include "formula/CFunExpresion.h"
+#include "formula/functions/FunctionFrame.h"
 #include "formula/functions/FunctionTable.h"
 
 namespace {
@@ -117,6 +118,15 @@ TEST_F(FunctionTableTest, EntriesWithoutEvaluatorAreKeywords) {
         series.m_nIndex = -1;
         EXPECT_EQ(f->GetValue(&series), 0.0);
         EXPECT_EQ(series.m_nIndex, 0);
+    }
+}
+
+TEST_F(FunctionTableTest, EveryFunctionHasItsOwnEvaluator) {
+    ASSERT_GT(map->GetOrderedCount(), 300);
+    for (int i = 0; i < map->GetOrderedCount(); ++i) {
+        auto* f = dynamic_cast<CFunExpresion*>(map->GetOrderedAt(i));
+        ASSERT_NE(f, nullptr) << i;
+        EXPECT_NE(f->m_pfnEvaluate, &PlaceholderEvaluator) << map->FindFormulaKeyByValue(f).GetString();
     }
 }
 

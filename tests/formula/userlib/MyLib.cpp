@@ -53,11 +53,11 @@ EXPORT int32_t CALC(ExternDllCallInfo* info) {
 
 EXPORT int32_t AVG5(ExternDllCallInfo* info) {
     const int32_t n = info->barCount;
-    float sum = 0;
-    for (int32_t j = 0; j < n; ++j) {
-        sum += info->bars[j].close;
-        if (j >= 5) sum -= info->bars[j - 5].close;
-        if (j >= 4) info->result[j] = sum / 5;
+    // Summed afresh per bar: a running float sum drifts over thousands of bars.
+    for (int32_t j = 4; j < n; ++j) {
+        float sum = 0;
+        for (int32_t k = j - 4; k <= j; ++k) sum += info->bars[k].close;
+        info->result[j] = sum / 5;
     }
     return n >= 1 ? 0 : -1;
 }
