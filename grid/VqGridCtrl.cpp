@@ -635,7 +635,15 @@ int CVqGridCtrl::CountVisibleDataRows() {
 
 void CVqGridCtrl::MoveFocusRow(int row) {
     if (row == m_focusCell.row) return;
+    // The focus row is shown highlighted.
+    if (IsValidCell(m_focusCell.row, 0) && m_focusCell.row >= m_fixedRows)
+        DrawCellRange(nullptr, m_focusCell.row, m_focusCell.row, FALSE, 0);
     m_focusCell.row = row;
+    if (IsValidCell(row, 0) && row >= m_fixedRows) DrawCellRange(nullptr, row, row, TRUE, 0);
+    if (m_mouseMode == 0) {
+        m_previousSelection.clear();
+        if (GetKeyState(VK_SHIFT) >= 0) m_selectionAnchor = m_focusCell;
+    }
     const int top = GetTopLeftNonFixedCell().row;
     const int visible = CountVisibleDataRows();
     if (row >= m_fixedRows && row < top) ScrollToRow(row, 0);
@@ -686,6 +694,12 @@ void CVqGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         m_focusCell = CellId{GetTopLeftNonFixedCell().row - 1, m_fixedColumns};
     const int lastRow = m_rowCount - 1;
     const int firstRow = m_fixedRows;
+    if (GetKeyState(VK_CONTROL) < 0) {
+        if (key == 'A') OnEditSelectAll();
+        else if (key == 'X') OnEditCut();
+        else if (key == 'C') OnEditCopy();
+        else if (key == 'V') OnEditPaste();
+    }
     switch (key) {
     case VK_ESCAPE:
         OnEscapeKey();

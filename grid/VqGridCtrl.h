@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -249,6 +250,38 @@ public:
     static BOOL IsSelfSelectedStock(const CString& code);
     // The cells of the highlighted focus row, by (row, column).
     std::map<std::pair<int, int>, CellId> m_selectedCells;
+    // Cells kept selected while a new range is selected (Ctrl at the start of a drag).
+    std::map<std::pair<int, int>, CellId> m_previousSelection;
+
+    // ---- selection and the clipboard ---------------------------------------
+    // Returns the previous focus cell.
+    CellId SetFocusCell(int row, int column);
+    CellId GetFocusCell() const { return m_focusCell; }
+    BOOL IsCellEditable(int row, int column) const;
+    // Selects the cells of a valid range (state 0x2) after unselecting the
+    // selected-cell map's cells and reselecting the previous selection; the
+    // maps themselves stay. Only with the selectable style bit.
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, BOOL redraw = TRUE);
+    void SelectAllCells();
+    // From the selection anchor to the cell: whole columns, whole rows, a block.
+    void SelectColumns(const CellId& cell);
+    void SelectRows(const CellId& cell);
+    void SelectCells(const CellId& cell);
+    // The selection of the mouse mode (1 all, 2 columns, 3 rows, 4 cells).
+    void OnSelecting(const CellId& cell);
+    void ResetSelectedRange();
+    // The smallest range over the selected-cell map; (row count, column
+    // count, -1, -1) when it is empty.
+    CellRange GetSelectedCellRange() const;
+    virtual void ClearSelectedCells();
+    // The current stock's 8-byte code for the clipboard; FALSE without one.
+    virtual BOOL CreateStockClipboardData(std::string& bytes);
+    virtual void OnEditCut();
+    virtual void OnEditCopy();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
+    BOOL IsEditCommandEnabled(UINT id);
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     // The client area divided by the column block count in width.
     CRect GetGridClientRect();
     CellId GetTopLeftNonFixedCell();
@@ -344,6 +377,7 @@ private:
     void OnDeleteKey();
     void OnTabKey();
     void MoveFocusRow(int row);
+    void MarkCellSelected(int row, int column, bool selected, CDC* dc);
     // The working area less the fixed rows and columns.
     CRect GetScrollableArea();
     // Moves the vertical position by a scroll code; the rows the view moved.

@@ -1,9 +1,35 @@
-// Plain text on the system clipboard, as GBK text.
+// The system clipboard: plain text as GBK, and raw records under the text
+// format. A record placed under the text format leaves as a private type
+// holding its bytes exactly, with its text up to the first zero byte as plain
+// text beside it, so that other programs see the code; reading the text
+// format gives the private bytes when they are there, else the plain text as
+// GBK, never more than the clipboard holds.
 #pragma once
+
+#include <string>
 
 #include "platform/CString.h"
 
+#define CF_TEXT 1
+
 // FALSE when there is no clipboard.
 BOOL SetClipboardTextGbk(const CString& text);
-// FALSE when the clipboard holds no text.
+// The plain text (a record's text up to its first zero); FALSE when the
+// clipboard holds no text.
 BOOL GetClipboardTextGbk(CString& text);
+
+// Places bytes under a format (only CF_TEXT is known); FALSE without a
+// clipboard or for another format.
+BOOL SetClipboardBytes(UINT format, const std::string& bytes);
+// FALSE when nothing is held under the format.
+BOOL GetClipboardBytes(UINT format, std::string& bytes);
+BOOL IsClipboardFormatAvailable(UINT format);
+
+// Where the calls above go; tests put their own in (null: the system's).
+class ClipboardService {
+public:
+    virtual ~ClipboardService() = default;
+    virtual BOOL SetBytes(UINT format, const std::string& bytes) = 0;
+    virtual BOOL GetBytes(UINT format, std::string& bytes) = 0;
+};
+void SetClipboardServiceForTesting(ClipboardService* service);
