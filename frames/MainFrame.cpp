@@ -4,17 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ColumnGroup.h"
 #include "app/Environment.h"
 #include "app/MainFrameAccess.h"
 #include "app/ProfileHelpers.h"
+#include "app/ProfileIni.h"
 #include "app/StockLabel.h"
-#include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/TabManager.h"
+#include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
 #include "frames/ConnectionStatus.h"
+#include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "frames/WorkerQueue.h"
 #include "platform/Profile.h"
@@ -102,7 +103,12 @@ int CMainFrame::ConnectOnce() {
     if (g_connectDone) return 0;
     g_connectDone = true;
     RecalcLayout();
-    if (g_autoConnectFlag || s_connectFlag) return kConnectNow;  // the servers connect without the dialog
+    CProfileIni().LoadSiteInfo(GetSiteBlock());
+    if (g_autoConnectFlag || s_connectFlag || GetSiteBlock().m_byAutoConnect) {
+        // The servers connect without the dialog, through the reconnect timers.
+        if (CCommManager* manager = GetCommManager()) manager->EnableReconnectTimers(true, -1, true);
+        return kConnectNow;
+    }
     PostMessage(WM_COMMAND, ID_CONNECT_DIALOG, 0);
     return kConnectDialogPosted;
 }
@@ -110,6 +116,7 @@ int CMainFrame::ConnectOnce() {
 void CMainFrame::ResetConnectOnceForTesting() {
     g_connectDone = false;
     g_closing = false;
+    SetProgramClosing(false);
     g_startupTimerArmed = false;
 }
 
@@ -336,10 +343,10 @@ void CMainFrame::OnClose() {
         return;  // the window stays
     }
     g_closing = true;
+    SetProgramClosing(true);
     KillTimer(kStartupTimer);
     GetWorkerQueue().RequestStop();
-    ReleasePluginObjects();
-    ReleaseColumnCatalogue();
+    ShutdownGlobalObjects();
     CMDIFrameWnd::OnClose();
 }
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "app/ui/LocalStoreStartup.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommManager.h"
 #include "frames/FormulaDataAnswers.h"
+#include "frames/FrameCreation.h"
+#include "frames/PageNameMap.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MessageBox.h"
@@ -84,7 +85,12 @@ void CVqChildFrame::RemovePageView(HWND view) {
 
 void CVqChildFrame::OnDestroy() {
     if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+    OnPageFrameDestroyed(this);
     CMDIChildWnd::OnDestroy();
+}
+
+void CVqChildFrame::OnClose() {
+    if (PageFrameMayClose()) CMDIChildWnd::OnClose();
 }
 
 int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }
@@ -96,6 +102,8 @@ LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
 
 void CVqChildFrame::GetPageRecord(const PageRecord* record) {
     if (!record) return;
+    // A frame not made yet registers its name when its window is created.
+    if (GetSafeHwnd() && !record->m_strName.IsEmpty()) RegisterFrameByPageName(record->m_strName, this);
     m_pageRecord = *record;
     m_hasPageRecord = TRUE;
 }
@@ -103,8 +111,8 @@ void CVqChildFrame::GetPageRecord(const PageRecord* record) {
 int CVqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
     SetFrameWindow(m_hWnd);
-    if (CWnd* main = AfxGetMainWnd()) StartLocalStoreOnce(HandleFromHwnd(main->GetSafeHwnd()));
-    RunStartUpWork();
+    OnPageFrameCreated(this);
+    if (m_hasPageRecord && !m_pageRecord.m_strName.IsEmpty()) RegisterFrameByPageName(m_pageRecord.m_strName, this);
     return 0;
 }
 

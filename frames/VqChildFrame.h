@@ -51,7 +51,10 @@ public:
     CWnd* CreatePaneView(CCreateContext* pContext, UINT nID);
     // Repaints every view of every page frame (settings changed).
     void RefreshAllViews();
+    // Unregisters the page name (unless the program closes).
     void OnDestroy() override;
+    // The last page frame stays open (see PageFrameMayClose).
+    void OnClose() override;
 
     // The page's menu commands (29794 to 30294) and typed characters; the
     // frame keeps the last of each (0 when none came) until their handlers

@@ -130,11 +130,9 @@ BOOL CVqApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = mainFrame;
-    // The reference tables, then the formula library (until the first page
-    // frame wires it).
+    // The reference tables (the first page frame wires the formula library
+    // and the data layer).
     LoadReferenceTables();
-    WireFormulaLibrary();
-    InstallFrameFormulaDataHost();
     // 10. The page templates.
     for (const PageTemplateRow& row : kPageTemplateRows) {
         auto* pageTemplate =

@@ -3,6 +3,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "frames/MainFrame.h"
+#include "frames/PageNameMap.h"
 #include "app/ui/standin/PageViews.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

@@ -12,6 +12,7 @@
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "platform/Registry.h"
 #include "platform/ui/MessageBox.h"
@@ -32,6 +33,7 @@ protected:
         SetMainProfilePath("CorvelStar.ini");
         CVqDocManager::ClearTemplateIds();
         CMainFrame::ResetConnectOnceForTesting();
+        ResetFrameCreationForTesting();
         g_autoConnectFlag = 0;
         CMainFrame::s_askBeforeExit = 1;
         app = std::make_unique<CVqApp>();

@@ -11,7 +11,10 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "app/DirectoryTable.h"
+#include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
+#include "tests/support/TestSupport.h"
 #include "data/StockInfo.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -60,12 +63,17 @@ public:
 struct MainFrameFixture : ::testing::Test {
     CWinApp app{"主框架测试"};
     SpyMainFrame* main = nullptr;
+    std::string home;  // the program folder, native, ends with '/'
     MessageBoxRecorder boxes;
 
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
         CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
+        home = testsupport::MakeScratchDir("mainframe");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
         CMainFrame::ResetConnectOnceForTesting();
+        ResetFrameCreationForTesting();
         main = new SpyMainFrame;
         ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
         app.m_pMainWnd = main;
@@ -82,6 +90,7 @@ struct MainFrameFixture : ::testing::Test {
         app.m_pMainWnd = nullptr;
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         SetCurrentChildFrame(nullptr);
+        ResetFrameCreationForTesting();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "data/MarketRegistry.h"
 #include "frames/ConnectionStatus.h"
 #include "frames/FrameLookup.h"
+#include "frames/PageNameMap.h"
 #include "frames/standin/AccountPages.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
@@ -24,12 +25,13 @@ TEST_F(MainFrameTest, WithoutPageFrameStatusIsDroppedAndLibraryRequestStillAnswe
     EXPECT_EQ(0, main->SendMessage(g_uMsgCommData, kStatusConnectionLost, 10));
     EXPECT_TRUE(boxes.calls.empty());
     int shared = 0;
+    const std::vector<void*> before = GetEnvironment()->m_sharedObjects;
     GetEnvironment()->m_sharedObjects = {&shared};
     EXPECT_EQ(reinterpret_cast<LRESULT>(GetEnvironment()->m_sharedObjects.data()),
               main->SendMessage(g_uMsgCompileData, 0, 0));
+    GetEnvironment()->m_sharedObjects = before;
     EXPECT_EQ(0, main->SendMessage(g_uMsgCompileData, 0x10001, reinterpret_cast<LPARAM>("600000")));
     EXPECT_EQ(0, FormulaDataCallback(0x10001, reinterpret_cast<LPARAM>("600000")));
-    GetEnvironment()->m_sharedObjects.clear();
 }
 
 TEST_F(MainFrameTest, ForwardedMessagesKeepOrDropTheAnswer) {
@@ -215,6 +217,8 @@ TEST_F(MainFrameTest, FrameKeysAreTakenBeforeAccelerators) {
 TEST_F(MainFrameTest, CloseOtherFramesKeepsTheMainWindowAndTheKeptFrame) {
     RecordingChild* first = NewChild();
     RecordingChild* second = NewChild();
+    RegisterFrameByPageName("first", first);  // page frames close while another page is open
+    RegisterFrameByPageName("second", second);
     HWND firstWindow = first->GetSafeHwnd(), secondWindow = second->GetSafeHwnd();
     EXPECT_EQ(1, CloseOtherFrames(second));
     EXPECT_FALSE(::IsWindow(firstWindow));

@@ -1,6 +1,5 @@
 #include "app/ui/standin/ChildFrames.h"
 
-#include "platform/ui/DocView.h"
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CVqChildFrame)
@@ -27,19 +26,3 @@ CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
     return GetCurrentChildFrame();
 }
 
-CVqChildFrame* FindFrameByPageName(const char* pageName) {
-    CWinApp* app = AfxGetApp();
-    if (!app || !pageName || !*pageName) return nullptr;
-    for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
-        CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
-        for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
-            CDocument* doc = docTemplate->GetNextDoc(dp);
-            for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
-                CView* view = doc->GetNextView(vp);
-                auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
-                if (frame && frame->HasPageRecord() && frame->PageRecordRef().m_strName == pageName) return frame;
-            }
-        }
-    }
-    return nullptr;
-}

@@ -26,5 +26,4 @@ CVqChildFrame* GetCurrentChildFrame();
 // The active page frame of a frame window (null: the main window), else the
 // current page frame, or null.
 CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow = nullptr);
-// The open page frame that shows the page of that name, or null.
-CVqChildFrame* FindFrameByPageName(const char* pageName);
+// The open page frame that shows the page of that name: frames/PageNameMap.h.

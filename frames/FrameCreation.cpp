@@ -1,0 +1,120 @@
+#include "frames/FrameCreation.h"
+
+#include "app/ColumnGroup.h"
+#include "app/MainFrameAccess.h"
+#include "app/ProfileHelpers.h"
+#include "app/ProfileIni.h"
+#include "app/ui/FormulaLibraryStartup.h"
+#include "app/ui/LocalStoreStartup.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "data/ExRightsMap.h"
+#include "data/FinanceMap.h"
+#include "frames/FrameFormulaDataHost.h"
+#include "frames/FrameLookup.h"
+#include "frames/PageNameMap.h"
+#include "frames/standin/FrameWiring.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+bool g_communicationInitialised = false;
+bool g_firstFrameStarted = false;
+bool g_programClosing = false;
+bool g_closingAllPages = false;
+DWORD g_mainWindow = 0;
+CString g_tickerFileName = "dynnews.ini";
+CString g_welcomePageName = "welcome.htm";
+
+}  // namespace
+
+CString VariantFileName(const char* base, const CString& variant) {
+    CString name(base);
+    if (variant.IsEmpty()) return name;
+    const int dot = name.Find('.');
+    if (dot < 0) return name + "_" + variant;
+    return name.Left(dot) + "_" + variant + name.Mid(dot);
+}
+
+const CString& GetTickerFileName() { return g_tickerFileName; }
+const CString& GetWelcomePageName() { return g_welcomePageName; }
+
+int InitCommunicationOnce(HWND) {
+    if (g_communicationInitialised) return 0;
+    g_communicationInitialised = true;
+    CWnd* main = GetMainFrameWnd();
+    g_mainWindow = main ? HandleFromHwnd(main->GetSafeHwnd()) : 0;
+    // Initials, local markets, code-table caches, the local channel to the
+    // main window, the snapshot files and the local market answer.
+    StartLocalStoreOnce(g_mainWindow);
+    standin::RecordWiringStep("chart pen");
+    WireFormulaLibrary();
+    InstallFrameFormulaDataHost();
+    standin::RecordWiringStep("move cost");
+    if (CCommManager* manager = GetCommManager()) {
+        manager->SetAutoReconnect(0);
+        manager->CreateChannels(g_mainWindow, g_uMsgCommData, 1, 1, 1, 1, 1, 1, 0, nullptr, 0);
+    }
+    standin::RecordWiringStep("block index");
+    standin::RecordWiringStep("column catalogue");
+    LoadFinanceFile("");
+    LoadExRightsFile("");
+    standin::RecordWiringStep("negative index");
+    standin::RecordWiringStep("self-selected map");
+    return 1;
+}
+
+void OnPageFrameCreated(CVqChildFrame* frame) {
+    if (!frame) return;
+    const CString variant = GetIniStringDefault("VersionInfo", "VerName", GetFilterMenuFilePath(), "");
+    g_tickerFileName = VariantFileName("dynnews.ini", variant);
+    g_welcomePageName = VariantFileName("welcome.htm", variant);
+    InitCommunicationOnce(frame->GetSafeHwnd());
+    if (!g_firstFrameStarted) {
+        g_firstFrameStarted = true;
+        frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain, 0);
+    }
+}
+
+void OnPageFrameDestroyed(CVqChildFrame* frame) {
+    if (!frame || g_programClosing || !frame->HasPageRecord()) return;
+    if (FindFrameByPageName(frame->PageRecordRef().m_strName) == frame)
+        UnregisterPageName(frame->PageRecordRef().m_strName);
+}
+
+bool PageFrameMayClose() { return g_programClosing || g_closingAllPages || CountRegisteredPageNames() > 1; }
+
+void SetProgramClosing(bool closing) { g_programClosing = closing; }
+bool IsProgramClosing() { return g_programClosing; }
+void SetClosingAllPages(bool closing) { g_closingAllPages = closing; }
+
+void ShutdownGlobalObjects() {
+    ReleasePluginObjects();
+    ReleaseColumnCatalogue();
+}
+
+int ShowCommOptionsDialog() {
+    CCommManager* manager = GetCommManager();
+    CProfileIni ini;
+    CCommConnection* connection = manager ? manager->GetConnection(ini.GetSiteMainServerClass()) : nullptr;
+    if (!connection) return 0;
+    manager->SetAutoReconnect(0);
+    CWnd* main = GetMainFrameWnd();
+    connection->ShowOptions(2, main ? static_cast<intptr_t>(HandleFromHwnd(main->GetSafeHwnd())) : 0, nullptr);
+    manager->SetAutoReconnect(1);
+    return ini.LoadSiteInfo(GetSiteBlock());
+}
+
+void ResetFrameCreationForTesting() {
+    g_communicationInitialised = false;
+    g_firstFrameStarted = false;
+    g_programClosing = false;
+    g_closingAllPages = false;
+    g_tickerFileName = "dynnews.ini";
+    g_welcomePageName = "welcome.htm";
+    standin::WiringSteps().clear();
+    ClearPageNameMap();
+}

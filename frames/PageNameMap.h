@@ -1,0 +1,17 @@
+// The open page frames by page name: one frame per page name. Names are
+// compared without letter case, as page names are everywhere. The map keeps
+// window handles, so a frame whose window is gone is never handed out.
+#pragma once
+
+class CVqChildFrame;
+
+// The frame already registered under name, else frame after registering it
+// (a frame renamed from another registered name loses its old entry); null
+// for a null frame.
+CVqChildFrame* RegisterFrameByPageName(const char* name, CVqChildFrame* frame);
+// Removes the name; whether it was there.
+bool UnregisterPageName(const char* name);
+// The live frame registered under the name, else null.
+CVqChildFrame* FindFrameByPageName(const char* name);
+int CountRegisteredPageNames();
+void ClearPageNameMap();

@@ -1,0 +1,91 @@
+#include "app/ui/ProgramGlobals.h"
+#include "comm/CommManager.h"
+#include "frames/FrameCreation.h"
+#include "frames/PageNameMap.h"
+#include "frames/standin/FrameWiring.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+struct FrameCreationTest : MainFrameFixture {
+    int StartupMessages(const RecordingChild* child) const {
+        int n = 0;
+        for (const Received& r : child->received) n += r.message == g_uMsgGetNuvMain && r.wParam == g_uMsgGetNuvMain;
+        return n;
+    }
+    void Name(RecordingChild* child, const char* name) {
+        PageRecord record;
+        record.m_strName = name;
+        child->GetPageRecord(&record);
+    }
+};
+
+TEST(VariantFileNameTest, VariantGoesBeforeTheFirstDot) {
+    const struct {
+        const char* base;
+        const char* variant;
+        const char* expected;
+    } cases[] = {{"dynnews.ini", "", "dynnews.ini"},
+                 {"dynnews.ini", "ABC", "dynnews_ABC.ini"},
+                 {"welcome.htm", "ABC", "welcome_ABC.htm"},
+                 {"a.b.c", "V", "a_V.b.c"},
+                 {"plain", "V", "plain_V"}};
+    for (const auto& c : cases) EXPECT_EQ(CString(c.expected), VariantFileName(c.base, c.variant)) << c.base;
+}
+
+TEST_F(FrameCreationTest, NamesFollowTheVariantOfTheMenuFilter) {
+    NewChild();
+    EXPECT_EQ(CString("dynnews.ini"), GetTickerFileName());
+    EXPECT_EQ(CString("welcome.htm"), GetWelcomePageName());
+    testsupport::WriteFileBytes(home + "Setting/FilterMenu.cfg", "[VersionInfo]\r\nVerName=ABC\r\n");
+    NewChild();
+    EXPECT_EQ(CString("dynnews_ABC.ini"), GetTickerFileName());
+    EXPECT_EQ(CString("welcome_ABC.htm"), GetWelcomePageName());
+}
+
+TEST_F(FrameCreationTest, OnlyTheFirstFrameWiresAndStartsUp) {
+    RecordingChild* first = NewChild();
+    EXPECT_EQ(1, StartupMessages(first));
+    const size_t steps = standin::WiringSteps().size();
+    const size_t channels = GetCommManager()->Channels().size();
+    EXPECT_GT(steps, 0u);
+    RecordingChild* second = NewChild();
+    EXPECT_EQ(0, StartupMessages(second));
+    EXPECT_EQ(steps, standin::WiringSteps().size());
+    EXPECT_EQ(channels, GetCommManager()->Channels().size());
+    EXPECT_EQ(0, InitCommunicationOnce(second->GetSafeHwnd()));
+}
+
+TEST_F(FrameCreationTest, TheLastRegisteredPageStaysOpen) {
+    RecordingChild* first = NewChild();
+    Name(first, "行情");
+    HWND firstWindow = first->GetSafeHwnd();
+    first->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(::IsWindow(firstWindow));
+    RecordingChild* second = NewChild();
+    Name(second, "分析");
+    first->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(::IsWindow(firstWindow));
+    // Its name went with it.
+    EXPECT_EQ(nullptr, FindFrameByPageName("行情"));
+    EXPECT_EQ(1, CountRegisteredPageNames());
+}
+
+TEST_F(FrameCreationTest, ATakenNameGivesTheFirstFrame) {
+    RecordingChild* first = NewChild();
+    RecordingChild* second = NewChild();
+    EXPECT_EQ(first, RegisterFrameByPageName("Page", first));
+    EXPECT_EQ(first, RegisterFrameByPageName("page", second));
+    EXPECT_EQ(first, FindFrameByPageName("PAGE"));
+    EXPECT_EQ(1, CountRegisteredPageNames());
+    EXPECT_EQ(nullptr, RegisterFrameByPageName("x", nullptr));
+    // A renamed frame leaves its old name.
+    Name(second, "Old");
+    Name(second, "New");
+    EXPECT_EQ(nullptr, FindFrameByPageName("Old"));
+    EXPECT_EQ(second, FindFrameByPageName("New"));
+}
+
+}  // namespace
