@@ -73,7 +73,11 @@ int CVqDisk::HandleRequest(const uint8_t* packet, int length, int force) {
     // at least length bytes long.
     const auto* request = reinterpret_cast<const RequestHeader*>(packet);
 
-    if (type == 0x0E06 || type == 0x0F06) {
+    if (type == 0x0E05) {
+        // The visible-window quote request: answered as a code list, same
+        // records, the request's head echoed.
+        AnswerQuotes(request, length);
+    } else if (type == 0x0E06 || type == 0x0F06) {
         AnswerMinuteTrend(request, length);
     } else if (type == 0x0E07 || type == 0x0F07 || type == 0x1402) {
         AnswerBars(request, length);

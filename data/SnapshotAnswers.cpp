@@ -184,11 +184,13 @@ void CVqDisk::AnswerQuotes(const RequestHeader* request, int length) {
     MakeAnswerHead(answer.data(), request);
     StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(count));
     int running = 0;
+    int16_t written = 0;
     for (int i = 0; i < count && running < capacity - kHead; ++i) {
         const StockCode code = LoadUnaligned<StockCode>(Body(request) + 8 * i);
         uint8_t* record = answer.data() + kHead + running;
         const int bodySize = RealtimeBodySize(code);
         if (bodySize <= 0) continue;  // a class without a body takes no record
+        ++written;
         StoreUnaligned(record, code);
         uint8_t slot[kFenSlotSize];
         if (ReadFenRecord(&code, slot)) {
@@ -198,6 +200,10 @@ void CVqDisk::AnswerQuotes(const RequestHeader* request, int length) {
         }
         running += kRealtimeRecordHead + bodySize;
     }
+    // The count tells the records written: skipped entries (a zero code, a
+    // class without a body) would otherwise make the answer claim records
+    // it does not hold.
+    StoreUnaligned<int16_t>(answer.data() + 16, written);
     SendAnswer(answer.data(), std::min(kHead + running, capacity));
 }
 
@@ -282,6 +288,7 @@ void CVqDisk::AnswerRanking(const RequestHeader* request, int length) {
     MakeAnswerHead(answer.data(), request);
     StoreUnaligned(answer.data() + 8, rows.front().code);
     StoreUnaligned<int16_t>(answer.data() + 16, static_cast<int16_t>(window));
+    StoreUnaligned<int16_t>(answer.data() + 18, static_cast<int16_t>(n));  // entries sorted in all
     int running = 0;
     for (int position = firstPosition; position < end; ++position) {
         const int index = order[static_cast<size_t>(position)];

@@ -1,0 +1,325 @@
+// CVqGridTable: the report grid. A grid control that knows which stocks its
+// rows show (StockList, one entry per row, null for the header rows), which
+// report columns it has, how to ask for quotes of the rows on screen and how
+// to turn the answers into cell texts through one row filler per market
+// class. Every table report derives from it.
+//
+// Requests carry the grid's 32-bit handle as their key and the program-wide
+// request serial in their index byte; answers with another key, or with an
+// older serial (pushes 0x0A00-0x0AFF excepted), are dropped. Every count read
+// from an answer is checked against the received length first: a record
+// that does not fit drops the whole answer.
+//
+// Timers (fixed ids, one per purpose): 4096 fills the rest of a long list
+// one second after the first 30 rows, 30030 auto-scrolls, 4114 removes the
+// change highlight two seconds after a push, 4115 repeats a server-sorted
+// request every five seconds.
+//
+// GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "app/StockParam.h"
+#include "grid/VqGridCtrl.h"
+
+struct CommNotify;
+struct StockInfo;
+class CGridColumn;
+class CViewCutPage;
+
+constexpr UINT_PTR kFillTimerId = 4096;
+constexpr UINT kFillDelayMs = 1000;
+constexpr UINT_PTR kAutoScrollTimerId = 30030;
+constexpr UINT_PTR kPushRedrawTimerId = 4114;
+constexpr UINT kPushRedrawDelayMs = 2000;
+constexpr UINT_PTR kSortedRefreshTimerId = 4115;
+constexpr UINT kSortedRefreshDelayMs = 5000;
+// Rows filled at once before the fill timer takes the rest.
+constexpr int kImmediateFillRows = 30;
+
+// Cell flags of the setters and row fillers.
+enum CellFlags : WORD {
+    kCellById = 0x01,
+    kCellReparse = 0x02,
+    kCellRedraw = 0x04,
+    kCellByIndex = 0x08,
+    kCellRecordWidth = 0x10,
+    kCellZeroDecimal = 0x40,
+};
+constexpr WORD kAnswerCellFlags = 0x18;
+constexpr WORD kPushCellFlags = 0x3C;
+
+// Flags of GridSetup.
+constexpr DWORD kSetupFull = 0x10000;
+constexpr DWORD kSetupRowsFromList = 0x20000;
+constexpr DWORD kSetupAppendRows = 0x40000;
+constexpr DWORD kSetupBlankRows = 0x80000 | 0x100000 | 0x200000 | 0x400000;
+constexpr DWORD kSetupFillAll = 0x800000;
+
+struct GridSetup {
+    DWORD flags = kSetupFull;
+    int rowCount = 0;
+    int columnCount = 0;
+    int fixedRowCount = 0;
+    int fixedColumnCount = 0;
+    std::vector<CGridColumn*>* columns = nullptr;
+    CString text;
+};
+
+// The server-sorted data a grid holds: the column id the server sorted by,
+// and the first row of the page it sent.
+struct GridSortState {
+    int fieldId = -1;
+    int firstRow = 0;
+    std::vector<double> values;
+    int pageStart = -1;
+    void Reset() {
+        values.clear();
+        pageStart = -1;
+    }
+};
+
+// What a grid offers its parent before acting on a key ("NUV_PARENT_MSG").
+#pragma pack(push, 1)
+struct ParentNotifyRecord {
+    int32_t reserved = 0;
+    int32_t message = 0x0100;
+    int32_t key = 0;
+    int32_t rest[4] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(ParentNotifyRecord) == 28);
+
+// The packets of one send: owned buffers and their lengths, in order.
+struct RequestPackets {
+    std::vector<std::vector<BYTE>> packets;
+};
+
+class CVqGridTable : public CVqGridCtrl {
+    DECLARE_DYNCREATE(CVqGridTable)
+public:
+    CVqGridTable();
+    ~CVqGridTable() override;
+
+    // The request key: the grid's handle in the process-wide registry.
+    uint32_t GetRequestKey() const { return m_requestKey; }
+
+    // ---- grid control operations ----------------------------------------
+    // Column lookups by linear search of Columns; index -1 when absent.
+    virtual CGridColumn* FindColumnIndexById(int id, int* index);
+    virtual CGridColumn* GetColumnObjectById(int id);
+    int GetColumnIndexById(int id) override;
+    LPARAM GetCellParam(int row, int column) override;
+    // Header rows show the caption map's text for a mapped column id.
+    CString GetItemText(int row, int column) override;
+    virtual CString GetTitle() { return "报价表"; }
+    virtual void RenumberRows();
+    virtual int LinkRowToPage(UINT flags);
+    virtual int InsertColumnAt(int position, int id);
+    virtual int InsertColumnCopy(int sourceIndex, int position);
+    virtual int InsertReportColumnById(int id, int position);
+    virtual CGridColumn* GetColumn(int index);
+    // cellMap: the cells last filled for the stock (column id -> cell), or null.
+    virtual void FillCellFromStock(int row, int index, CGridCell* cell, const StockInfo* stock, int rowNumber,
+                                   int mode, const std::map<uint16_t, CGridCell>* cellMap = nullptr);
+    virtual const StockInfo* FillRowFromStock(int row, const StockInfo* stock, UINT flags);
+    virtual void RefreshVisibleRows();
+    virtual const StockInfo* FindStockRow(const StockCode* code, int* row);
+    void ShowRowRange(const GridPageEntry* page) override;
+    virtual void FillRows(int count, BOOL fromTop);
+    virtual int DeleteReportColumn(int index);
+
+    // ---- stocks of the rows -----------------------------------------------
+    const StockInfo* GetRowRecord(int index) const;
+    virtual const StockInfo* GetRowStock(int row);
+    // The focus row's stock, else the selection start's, else null.
+    virtual const StockInfo* GetCurrentStockInfo();
+    const void* GetCurrentStock() override;
+    virtual int MoveRow(int source, int target, void* data);
+    virtual BOOL IsInSplitPage();
+    int ClearSort(BOOL redraw) override;
+    virtual void ResetSortState();
+    virtual void RefreshRequest(int a, int b, int c, int d);
+    BOOL IsColumnSortable(int row, int column) override;
+
+    // ---- CVqGridTable's own operations --------------------------------------
+    virtual int WaitForAnswer() { return 0; }
+    virtual BOOL StopWaiting();
+    virtual void RebuildRows() {}
+    virtual void OnRequestMessage(WPARAM wParam, LPARAM lParam);
+    // Builds the request for the rows on screen (see the .cpp for modes).
+    virtual BYTE* MakeRequest(int* total, BYTE serial, int* length, int mode, std::vector<const StockInfo*>* collected,
+                              RequestPackets* packets);
+    virtual int FindDetailEntry(const BYTE* answer, int length, const StockInfo* stock);
+    virtual int CollectAnswerStocks(const BYTE* answer, int length, const BYTE** record, const StockInfo* stock);
+    virtual BOOL IsAnswerForStock(const BYTE* answer, int length, const StockInfo* stock);
+    virtual BOOL IsAnswerForTable(const BYTE* answer, int length);
+    virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
+    virtual void HandleAnswer(const CommNotify* notify);
+    virtual void MapRowCells(const StockInfo* stock, int row);
+    virtual void FillRowsFromCodeAnswer(const BYTE* answer, int length, int count);
+    virtual void FillPagedAnswer(const BYTE* answer, int length, int count);
+    virtual void FillPushRecords(const BYTE* answer, int length, int count);
+    virtual void OnExtendedStatsAnswer(const BYTE* answer, int length);
+    virtual int CollectRowStocks(std::vector<const StockInfo*>& list);
+    virtual int CollectStocks(std::vector<const StockInfo*>& list, int mode);
+    virtual void SetStockPointers(StockInfo* const* stocks, int count);
+    virtual void ClearStockList();
+    void ResetStockList();
+    virtual void LoadColumns(const char* columnSetName);
+    virtual void RemoveColumns(int first, int end);
+    virtual void AddColumn(int id);
+    virtual int SetupGrid(const GridSetup& setup);
+    virtual int RebuildAfterLoad();
+    virtual int SetCellNumber(int row, int column, LONG value, LONG reference, LONG unit, WORD decimals, WORD flags,
+                              const void* highlight);
+    virtual int SetCellString(int row, int column, const char* text, WORD flags, const void* highlight);
+    virtual int SetCellReal(int row, int column, const float* value, LONG reference, LONG unit, WORD decimals,
+                            WORD flags, const void* highlight);
+    virtual int SetStockParam(const CStockParam* param, void* extra);
+    void StoreStockParam(const CStockParam& param) { m_stockParam = param; }
+    const CStockParam& GetStockParam() const { return m_stockParam; }
+
+    // The row fillers: one per market class, chosen by FillRowFromRealtime.
+    // body and head point into a record whose size was checked.
+    virtual void FillRowFromRealtime(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                                     const BYTE* body, const BYTE* head, const void* highlight, WORD flags);
+    virtual void FillRowExtendedStats(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                                      const BYTE* answer, const BYTE* item, const void* highlight, WORD flags);
+    virtual void FillRowStock(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                              const BYTE* body, const BYTE* head, const void* highlight, WORD flags);
+    virtual void FillRowIndex(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                              const BYTE* body, const BYTE* head, const void* highlight, WORD flags);
+    virtual void FillRowFutures(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                                const BYTE* body, const BYTE* head, const void* highlight, WORD flags);
+    virtual void FillRowForex(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                              const BYTE* body, const BYTE* head, const void* highlight, WORD flags);
+    virtual void FillRowHongKong(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
+                                 const BYTE* body, const BYTE* head, const void* highlight, WORD flags);
+
+    void SetTabTitle(const char* text) { m_tabTitle = text; }
+    void SetReportKey(const char* text) { m_reportKey = text; }
+    CString GetReportKey() const { return m_reportKey; }
+    virtual void GetTabSettingsSection(CString& section);
+    virtual void SaveColumnSetName(const char* name);
+    virtual BOOL GetColumnSetName(CString& name, const char* defaultName);
+    virtual void GetDefaultColumnSetName(CString& name) { GetColumnSetName(name, "缺省"); }
+    virtual int RequestSorted(int a, int b, BOOL fallBack);
+    virtual BOOL GetRequestScope(const CStockParam& param, int columnId, int* count, int* kind);
+    virtual void OnRankingCommand(UINT) {}
+    virtual int GetRankingColumn() { return m_rankingColumn; }
+    virtual int SetRankingColumn(int columnId);
+    virtual void ComputeColumnRange(CGridColumn* column, int index);
+    virtual void ComputeAllColumnRanges();
+    // A sort column is set, exists and is not the field of the held
+    // server-sorted data: the rows come sorted from the server.
+    BOOL IsSortColumnMoved();
+    virtual void RedrawGrid() {
+        if (GetSafeHwnd()) Invalidate();
+    }
+
+    // ---- helpers of the Parts above ---------------------------------------
+    int FindColumnIndex(int id) const;
+    int FindColumnAndExternalText(int id, const char* code, WORD marketType, CString& text);
+    int CollectColumnIndexes(int id, std::vector<int>& indexes);
+    void RebuildColumnIndex();
+    BOOL IsLocallySorted();
+    WORD GetColumnBits();
+    void RecordTextWidth(int index, int length);
+    void AutoSizeColumns();
+    // The first visible data row, and the last row in view (-1 without rows).
+    int GetTopVisibleRow();
+    int GetLastVisibleRow();
+    void StartAutoScroll(int mode);
+    // 0x0201 code-list request over stocks (null entries leave zero codes).
+    static BYTE* BuildCodesRequest(const std::vector<const StockInfo*>& stocks, BYTE serial, int* length,
+                                   uint32_t key, std::vector<const StockInfo*>* collected);
+    void SendTimedRefresh();
+    // Block index rows open their block, F5 excepted; else the stock's page.
+    virtual BOOL OpenRowStock(UINT key);
+    // The frame of a page opened or activated for the stock, else null.
+    static CWnd* OpenStockFromList(const StockInfo* stock, CVqGridTable* grid, CWnd* pageView, UINT key);
+    virtual BOOL SyncLinkedSelection(BOOL onlyIfChanged);
+    virtual BOOL SyncBlockPage(const StockInfo* stock, BOOL flag);
+    // Called for every cell repainted at once by a setter (flag 0x04).
+    virtual void RedrawCellNow(int row, int column, const void* highlight);
+    // The login answer's option word; bit 0x4000: record heads carry the
+    // previous close.
+    static WORD GetLoginOptionWord();
+    static void SetLoginOptionWord(WORD word);
+    static void ApplyHeadPrevClose(const BYTE* head, LONG* entryPrevClose, WORD options);
+
+    // ---- members --------------------------------------------------------------
+    BYTE m_codeListReplaced = 0;
+    int m_requestedRowCount = 0;
+    std::vector<StockInfo*> m_stockList;
+    int m_firstRequestedRow = 0;
+    int m_lastRequestedRow = 0;
+    std::vector<StockInfo*> m_blockStockList;
+    std::vector<CGridColumn*> m_columns;
+    std::unordered_map<uint16_t, int> m_columnIndexById;
+    UINT_PTR m_redrawTimer = 0;
+    UINT_PTR m_fillTimer = 0;
+    int m_pendingFillCount = 0;
+    UINT_PTR m_refreshTimer = 0;
+    CStockParam m_stockParam;
+    int m_autoScrollMode = -1;
+    CString m_reportKey;
+    CString m_columnSetName;
+    CString m_tabTitle;
+    int m_rankingColumn = -1;
+    CWnd* m_linkedTable = nullptr;
+
+    // Grid-control state the report grids use.
+    int m_ownStockRow = -1;
+    int16_t m_contextColumn = -1;
+    CWnd* m_hostWindow = nullptr;
+    GridSortState m_sortState;
+    // Cells last filled per stock (column id -> cell copy).
+    std::map<const StockInfo*, std::map<uint16_t, CGridCell>> m_stockCellMap;
+
+protected:
+    int OnCreate(LPCREATESTRUCT createStruct) override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnSysChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnContextMenu(CWnd* window, CPoint point) override;
+    virtual void OnHeaderContextMenu(int x, int y, const CString& text);
+    virtual void OnDataContextMenu(CPoint point);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Scrolls by the vertical scroll code (0 line up, 1 line down, 2 page up,
+    // 3 page down).
+    virtual void ScrollByCode(int code);
+
+    const void* ChangeStyle();
+    // Sends the packets of one request (RequestQuoteData's flags).
+    virtual int SendPackets(RequestPackets& packets, BYTE serial, int flags, bool withPageRequests);
+    void SortCurrentPageLocally();
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+
+private:
+    BYTE* MakeVisibleWindowRequest(int* length, BYTE serial, std::vector<const StockInfo*>* collected,
+                                   RequestPackets* packets);
+    BYTE* MakeSortedRequest(int* length, BYTE serial, std::vector<const StockInfo*>* collected);
+    int StoreCellText(int row, int index, const char* text, WORD flags, const void* highlight);
+    void FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, const void* highlight, WORD flags);
+    uint32_t m_requestKey = 0;
+    StockInfoRecord m_currentStockRecord{};
+};
+
+// Process-wide program options the report grids read.
+BOOL IsStockIndexType(WORD marketType);
+// The per-market switch of "NegativeIndex.ini" (section = market type in
+// hexadecimal, last four digits, upper case): TRUE when the key's value
+// reads as an integer above 0. The file is read on every call.
+BOOL IsMarketOptionOn(WORD marketType, const char* key);
