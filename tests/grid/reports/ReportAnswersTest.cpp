@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "tests/grid/reports/ReportFixture.h"
+
+namespace reporttest {
+namespace {
+
+// Stock body offsets used here.
+constexpr int kPrice = 12;
+
+class ReportAnswersTest : public ReportFixture {
+protected:
+    RecordingTable& Table(int stocks = 3) {
+        AddShanghai(stocks);
+        RecordingTable& grid = MakeTable({10058, 10047, 10049});
+        std::vector<StockInfo*> list;
+        for (int i = 0; i < stocks; ++i) list.push_back(Stock(0x1101, CString::Formatted("%06d", 600000 + i)));
+        ShowStocks(grid, list);
+        return grid;
+    }
+    Record Quote(const char* code, int32_t price) { return Record(Code(0x1101, code)).Body(kPrice, price); }
+    BYTE Current() { return ReportNextRequestSerial(0); }
+    BYTE Older() { return static_cast<BYTE>(ReportNextRequestSerial(0) - 1); }
+};
+
+TEST_F(ReportAnswersTest, PushesPassWhateverTheirSerialAnswersNeedSerialAndKey) {
+    RecordingTable& grid = Table();
+    ReportNextRequestSerial(1);
+    const uint32_t key = grid.GetRequestKey();
+    Deliver(grid, Answer(0x0E05, Older(), key, {Quote("600000", 1010)}));
+    EXPECT_EQ(grid.Text(1, 10049), CString(""));
+    Deliver(grid, Answer(0x0E05, Current(), key + 1, {Quote("600000", 1010)}));
+    EXPECT_EQ(grid.Text(1, 10049), CString(""));
+    Deliver(grid, Answer(0x0E05, Current(), key, {Quote("600000", 1010)}));
+    EXPECT_EQ(grid.Text(1, 10049), CString("+1010.00"));  // previous close 1000, unit 1, 2 decimals
+    Deliver(grid, Answer(0x0A01, Older(), 0, {Quote("600001", 990)}));
+    EXPECT_EQ(grid.Text(2, 10049), CString("-990.00"));
+}
+
+TEST_F(ReportAnswersTest, ALyingCountDropsTheWholeAnswer) {
+    RecordingTable& grid = Table();
+    const uint32_t key = grid.GetRequestKey();
+    struct Case {
+        const char* name;
+        std::vector<BYTE> answer;
+    };
+    const Case cases[] = {
+        {"count above the records", Answer(0x0E05, Current(), key, {Quote("600000", 1010), Quote("600001", 1010)}, 3)},
+        {"push count above the records", Answer(0x0A01, 0, 0, {Quote("600000", 1010)}, 1000000)},
+        {"a record cut short", [&] {
+             std::vector<BYTE> a = Answer(0x0201, Current(), key, {Quote("600000", 1010), Quote("600001", 1010)});
+             a.resize(a.size() - 4);
+             return a;
+         }()},
+    };
+    for (const Case& c : cases) {
+        Deliver(grid, c.answer);
+        EXPECT_EQ(grid.Text(1, 10049), CString("")) << c.name;
+    }
+    std::vector<BYTE> stats(36, 0);
+    const uint16_t type = 0x0509;
+    const int16_t kind = 106;
+    const int32_t items = 50;
+    std::memcpy(stats.data(), &type, 2);
+    std::memcpy(stats.data() + 16, &kind, 2);
+    std::memcpy(stats.data() + 32, &items, 4);
+    stats.resize(36 + 56);  // room for one item of the fifty
+    grid.OnExtendedStatsAnswer(stats.data(), static_cast<int>(stats.size()));
+    EXPECT_EQ(grid.redraws, 0);
+}
+
+TEST_F(ReportAnswersTest, APushWithinTwoSecondsOfTheLastRedrawsAtOnce) {
+    RecordingTable& grid = Table();
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1010)}));
+    EXPECT_EQ(grid.m_redrawTimer, kPushRedrawTimerId);
+    EXPECT_NE(kPushRedrawTimerId, kPageKeyTimerId);
+    const int before = grid.redraws;
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1020)}));
+    EXPECT_EQ(grid.redraws, before + 1);
+    EXPECT_EQ(grid.m_redrawTimer, 0u);
+    EXPECT_GT(grid.cellRedraws, 0);  // pushed cells draw at once in the change style
+}
+
+TEST_F(ReportAnswersTest, ASortedPageAnnouncingFiveHundredEntriesPagesFiveHundred) {
+    AddShanghai(3);
+    RecordingTable& grid = MakeTable({10058, 10047, 10049});
+    grid.m_pagedRows = TRUE;
+    grid.m_pageAreaHeight = 200;
+    ShowStocks(grid, {Stock(0x1101, "600000"), Stock(0x1101, "600001"), Stock(0x1101, "600002")});
+    ASSERT_NE(grid.m_pages.GetCurrentPage(), nullptr);
+    Deliver(grid, Answer(0x0203, Current(), grid.GetRequestKey(), {Quote("600002", 1100), Quote("600000", 1000)}, -1,
+                         500));
+    EXPECT_EQ(grid.m_stockList.size(), 501u);
+    EXPECT_EQ(grid.m_pages.GetLastPage()->lastRow, 500);
+    EXPECT_EQ(grid.Text(1, 10058), CString("600002"));
+    EXPECT_EQ(grid.Text(1, 10049), CString("+1100.00"));
+    EXPECT_EQ(grid.Text(2, 10058), CString("600000"));
+}
+
+TEST_F(ReportAnswersTest, DetailEntriesAreWalkedOnlyWhileTheyHaveTicks) {
+    RecordingTable& grid = Table();
+    std::vector<BYTE> answer(20, 0);
+    const int32_t entries = 2;
+    std::memcpy(answer.data() + 16, &entries, 4);
+    auto entry = [&](const char* code, int32_t ticks) {
+        StockCode c = Code(0x1101, code);
+        answer.insert(answer.end(), reinterpret_cast<BYTE*>(&c), reinterpret_cast<BYTE*>(&c) + 8);
+        answer.insert(answer.end(), reinterpret_cast<BYTE*>(&ticks), reinterpret_cast<BYTE*>(&ticks) + 4);
+        answer.insert(answer.end(), static_cast<size_t>(24 * std::max(ticks, 0)), 0);
+    };
+    entry("600001", 2);
+    entry("600000", 1);
+    EXPECT_EQ(grid.FindDetailEntry(answer.data(), static_cast<int>(answer.size()), Stock(0x1101, "600000")), 60);
+    answer.resize(20);
+    entry("600001", 0);  // no ticks: no length to step by
+    entry("600000", 1);
+    EXPECT_EQ(grid.FindDetailEntry(answer.data(), static_cast<int>(answer.size()), Stock(0x1101, "600000")), -1);
+}
+
+}  // namespace
+}  // namespace reporttest
