@@ -179,7 +179,7 @@ int CGridTableReport::SetStockParam(const CStockParam* param, void* extra) {
     }
     if (count > 0) {
         if (IsIndexFuturesMarket(type))
-            if (StockInfo* reference = FindStockEx("1B0300", 0, 0, false)) m_stockList.push_back(reference);
+            if (StockInfo* reference = FindStockEx("1B0300", 0x1100, SEARCH_CODE, false)) m_stockList.push_back(reference);
         for (size_t i = m_stockList.size(); i-- > 0;) {
             const StockInfo* stock = m_stockList[i];
             if (stock && (stock->m_code.m_wMarket == 0 || stock->m_code.m_szCode[0] == 0))

@@ -188,7 +188,9 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     switch (key) {
     case VK_RETURN:
     case VK_F5:
-        SendMessage(WM_LBUTTONDBLCLK, 13, 0);
+        // Both open the row as a double click does; F5 keeps its own code so
+        // that a block row opens nothing on F5 and its block on Enter.
+        SendMessage(WM_LBUTTONDBLCLK, key == VK_F5 ? VK_F5 : VK_RETURN, 0);
         break;
     case VK_SUBTRACT:
     case 0xBD:  // the main keyboard's minus
@@ -259,12 +261,11 @@ void CVqGridTable::OnDataContextMenu(CPoint) {}
 
 // ---- timers -----------------------------------------------------------------
 
-void CVqGridTable::StartAutoScroll(int mode) {
+UINT CVqGridTable::StartAutoScroll(int mode) {
     m_autoScrollMode = mode;
-    if (!GetSafeHwnd()) return;
     if (mode == -1) {
-        KillTimer(kAutoScrollTimerId);
-        return;
+        if (GetSafeHwnd()) KillTimer(kAutoScrollTimerId);
+        return 0;
     }
     UINT period = 1000;
     if (mode >= 2) {
@@ -277,7 +278,8 @@ void CVqGridTable::StartAutoScroll(int mode) {
             period = static_cast<UINT>(std::min<long long>(ms, 0x7FFFFFFF));
         }
     }
-    SetTimer(kAutoScrollTimerId, period);
+    if (GetSafeHwnd()) SetTimer(kAutoScrollTimerId, period);
+    return period;
 }
 
 void CVqGridTable::ScrollByCode(int code) {

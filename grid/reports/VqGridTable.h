@@ -234,7 +234,9 @@ public:
     // The first visible data row, and the last row in view (-1 without rows).
     int GetTopVisibleRow();
     int GetLastVisibleRow();
-    void StartAutoScroll(int mode);
+    // The timer period in ms (0 when stopped): 1000 for rows; for pages the
+    // "自动换页时间" seconds, reset to "1" when they give less than 1 ms.
+    UINT StartAutoScroll(int mode);
     // 0x0201 code-list request over stocks (null entries leave zero codes).
     static BYTE* BuildCodesRequest(const std::vector<const StockInfo*>& stocks, BYTE serial, int* length,
                                    uint32_t key, std::vector<const StockInfo*>* collected);

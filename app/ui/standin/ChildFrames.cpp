@@ -20,7 +20,7 @@ CVqChildFrame* GetCurrentChildFrame() {
 CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
     CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
     auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);
-    if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return nullptr;
+    if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return GetCurrentChildFrame();
     auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->GetActiveFrame());
     if (child && ::IsWindow(child->GetSafeHwnd())) return child;
     return GetCurrentChildFrame();
