@@ -65,6 +65,7 @@ TEST_F(ReportKeysTest, ATabParentMaySwallowOrRewriteAKey) {
     EXPECT_EQ(grid.doubleClicks, (std::vector<UINT>{13}));
     EXPECT_EQ(grid.m_autoScrollMode, -1);  // the minus never reached the grid
     grid.DestroyWindow();
+    tab.DestroyWindow();
 }
 
 TEST_F(ReportKeysTest, MinusTogglesPageAutoScrollingAndAZeroPeriodFallsBackToOneSecond) {
