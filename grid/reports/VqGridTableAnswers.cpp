@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "app/PacketRecords.h"
+#include "chart/framework/AnswerTests.h"
 #include "data/MarketRegistry.h"
 #include "data/NegativeIndexTexts.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
-#include "grid/reports/ReportRequestStandIn.h"
 #include "grid/reports/VqGridTable.h"
 #include "platform/ByteReader.h"
 
@@ -97,7 +97,7 @@ void CVqGridTable::HandleAnswer(const CommNotify* notify) {
     const BYTE* answer = notify->m_pData;
     const int length = static_cast<int>(std::min(notify->m_dwReceived, notify->m_dwTotal ? notify->m_dwTotal : notify->m_dwReceived));
     if (length < kHead) return;
-    if (!ReportIsCurrentAnswer(answer, length)) return;
+    if (!IsCurrentAnswer(answer)) return;
     const WORD type = LoadUnaligned<uint16_t>(answer);
     if (type == 0x0AAA) {
         FillPushRecords(answer, length, 0);

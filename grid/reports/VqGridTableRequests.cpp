@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "app/PacketRecords.h"
+#include "app/RequestSerial.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "chart/framework/RequestQuoteData.h"
 #include "data/FinanceRecord.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
-#include "grid/reports/ReportRequestStandIn.h"
 #include "grid/reports/VqGridTable.h"
 #include "platform/ByteReader.h"
 
@@ -231,12 +233,18 @@ BYTE* CVqGridTable::BuildCodesRequest(const std::vector<const StockInfo*>& stock
 
 // ---- sending ------------------------------------------------------------------------
 
-int CVqGridTable::SendPackets(RequestPackets& packets, BYTE serial, int flags, bool withPageRequests) {
-    return SendReportRequests(serial, packets, flags, withPageRequests);
+int CVqGridTable::SendPackets(RequestPackets& packets, BYTE serial, int flags, bool) {
+    if (!GetActiveChildFrame()) return 0;  // nowhere to send: the packets are dropped
+    // The stocks on screen go along as the code list the server pushes.
+    RequestStockList codes;
+    const int last = GetLastVisibleRow();
+    for (int row = GetTopVisibleRow(); row <= last; ++row)
+        if (const StockInfo* stock = GetRowStock(row)) codes.push_back(const_cast<StockInfo*>(stock));
+    return RequestQuoteData(static_cast<signed char>(serial), packets.packets, codes, flags);
 }
 
 void CVqGridTable::RefreshRequest(int, int, int, int) {
-    const BYTE serial = ReportNextRequestSerial(1);
+    const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
     RequestPackets packets;
     int length = 0;
     BYTE* packet = MakeRequest(nullptr, serial, &length, 0, nullptr, &packets);
@@ -248,7 +256,7 @@ void CVqGridTable::RefreshRequest(int, int, int, int) {
 }
 
 void CVqGridTable::SendTimedRefresh() {
-    const BYTE serial = ReportNextRequestSerial(1);
+    const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
     RequestPackets packets;
     int length = 0;
     BYTE* packet = MakeRequest(nullptr, serial, &length, -1, nullptr, &packets);
@@ -258,7 +266,7 @@ void CVqGridTable::SendTimedRefresh() {
 }
 
 int CVqGridTable::RequestSorted(int, int, BOOL fallBack) {
-    const BYTE serial = ReportNextRequestSerial(1);
+    const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
     RequestPackets packets;
     int length = 0;
     BYTE* packet = MakeRequest(nullptr, serial, &length, -1, nullptr, &packets);

@@ -19,13 +19,13 @@ protected:
         return grid;
     }
     Record Quote(const char* code, int32_t price) { return Record(Code(0x1101, code)).Body(kPrice, price); }
-    BYTE Current() { return ReportNextRequestSerial(0); }
-    BYTE Older() { return static_cast<BYTE>(ReportNextRequestSerial(0) - 1); }
+    BYTE Current() { return static_cast<BYTE>(NextRequestSerial(0)); }
+    BYTE Older() { return static_cast<BYTE>(NextRequestSerial(0) - 1); }
 };
 
 TEST_F(ReportAnswersTest, PushesPassWhateverTheirSerialAnswersNeedSerialAndKey) {
     RecordingTable& grid = Table();
-    ReportNextRequestSerial(1);
+    NextRequestSerial(1);
     const uint32_t key = grid.GetRequestKey();
     Deliver(grid, Answer(0x0E05, Older(), key, {Quote("600000", 1010)}));
     EXPECT_EQ(grid.Text(1, 10049), CString(""));

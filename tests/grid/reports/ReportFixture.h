@@ -10,12 +10,12 @@
 
 #include "app/ErrorFilter.h"
 #include "app/PacketRecords.h"
+#include "app/RequestSerial.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
-#include "grid/reports/ReportRequestStandIn.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/grid/CatalogueFixture.h"
 
