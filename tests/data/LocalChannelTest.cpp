@@ -146,6 +146,21 @@ TEST_F(LocalChannelTest, QuotesKeepEveryRequestedStockInOrder) {
     EXPECT_EQ(At<int32_t>(a, 308 + 32 + 16), 8000);
 }
 
+TEST_F(LocalChannelTest, VisibleWindowRequestsAreAnsweredAsCodeListsCountingTheRecordsWritten) {
+    Market(0x1100, 3);
+    Quote(kStock, 10500, 9000);
+    std::string body;
+    for (const StockCode& c : {StockCode{}, kStock}) Append(body, c);  // the header row has no code
+    Append(body, int64_t{0});
+    Send(Packet(0x0E05, kStock, body, 2));
+    ASSERT_EQ(Answers().size(), 1u);
+    const std::string a = Answers()[0];
+    EXPECT_EQ(At<uint16_t>(a, 0), 0x0E05);
+    EXPECT_EQ(At<int16_t>(a, 16), 1);
+    ASSERT_EQ(a.size(), 20u + 32 + 112);
+    EXPECT_EQ(At<int32_t>(a, 20 + 32 + 12), 10500);
+}
+
 TEST_F(LocalChannelTest, RankingWindowsSortsAndSelectors) {
     Market(0x1100, 25);
     // Stocks 0..19 traded, rising by i percent; 20..24 without a quote.
