@@ -48,7 +48,9 @@ bool OffersKeysTo(CWnd* parent) {
 
 CVqGridTable::CVqGridTable() : CVqGridCtrl(0, 0, 0, 0) {
     m_stockParam.Zero();
-    m_requestKey = handles::Register(this);
+    // The key object is a member, not the window itself: the window keeps
+    // its own entry in the handle registry.
+    m_requestKey = handles::Register(&m_requestKey);
 }
 
 CVqGridTable::~CVqGridTable() {
