@@ -7,6 +7,7 @@
 #include "data/InitialsTable.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
+#include "data/NegativeIndexTexts.h"
 #include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ui/Wnd.h"
@@ -30,6 +31,7 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     LoadInitialsTable();
     CreateLocalMarkets();
     LoadCodeTableCaches("");
+    LoadNegativeIndexSettings();
     GetLocalDataChannel().Connect(mainWindow, &handle);
     SetLocalStoreHandle(handle);
     OpenAllFenFiles();
