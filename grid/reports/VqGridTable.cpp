@@ -266,7 +266,7 @@ void CVqGridTable::OnDataContextMenu(CPoint) {}
 UINT CVqGridTable::StartAutoScroll(int mode) {
     m_autoScrollMode = mode;
     if (mode == -1) {
-        if (GetSafeHwnd()) KillTimer(kAutoScrollTimerId);
+        if (GetSafeHwnd()) KillTimer(kReportAutoScrollTimerId);
         return 0;
     }
     UINT period = 1000;
@@ -280,7 +280,7 @@ UINT CVqGridTable::StartAutoScroll(int mode) {
             period = static_cast<UINT>(std::min<long long>(ms, 0x7FFFFFFF));
         }
     }
-    if (GetSafeHwnd()) SetTimer(kAutoScrollTimerId, period);
+    if (GetSafeHwnd()) SetTimer(kReportAutoScrollTimerId, period);
     return period;
 }
 
@@ -314,7 +314,7 @@ void CVqGridTable::OnTimer(UINT_PTR id) {
         FillRows(m_pendingFillCount, FALSE);
         m_pendingFillCount = 0;
         return;
-    case kAutoScrollTimerId: {
+    case kReportAutoScrollTimerId: {
         if (!IsWindowVisible()) {
             StartAutoScroll(-1);
             return;

@@ -33,7 +33,7 @@ class CViewCutPage;
 
 constexpr UINT_PTR kFillTimerId = 4096;
 constexpr UINT kFillDelayMs = 1000;
-constexpr UINT_PTR kAutoScrollTimerId = 30030;
+constexpr UINT_PTR kReportAutoScrollTimerId = 30030;
 constexpr UINT_PTR kPushRedrawTimerId = 4114;
 constexpr UINT kPushRedrawDelayMs = 2000;
 constexpr UINT_PTR kSortedRefreshTimerId = 4115;

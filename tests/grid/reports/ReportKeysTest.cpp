@@ -98,11 +98,11 @@ TEST_F(ReportKeysTest, PagedAutoScrollWrapsAroundTheList) {
     ASSERT_GT(pages, 2);
     grid.m_pages.m_currentPage = pages - 1;
     grid.m_autoScrollMode = 3;
-    grid.SendMessage(WM_TIMER, kAutoScrollTimerId, 0);
+    grid.SendMessage(WM_TIMER, kReportAutoScrollTimerId, 0);
     EXPECT_EQ(grid.m_pages.m_currentPage, 0);
     EXPECT_EQ(grid.Text(1, 10058), CString("600000"));
     grid.m_autoScrollMode = 2;
-    grid.SendMessage(WM_TIMER, kAutoScrollTimerId, 0);
+    grid.SendMessage(WM_TIMER, kReportAutoScrollTimerId, 0);
     EXPECT_EQ(grid.m_pages.m_currentPage, pages - 1);
 }
 
