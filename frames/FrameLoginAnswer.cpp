@@ -15,6 +15,7 @@
 #include "formula/CVqDataSource.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameHelpers.h"
+#include "frames/InitialTransfer.h"
 #include "frames/ServerSettingsWorker.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/Profile.h"
@@ -319,4 +320,6 @@ BOOL CFrameAnswerRoad::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lPar
     return main && ::IsWindow(main->GetSafeHwnd()) ? ::PostMessage(main->GetSafeHwnd(), message, wParam, lParam) : FALSE;
 }
 
-int CFrameAnswerRoad::RequestMarketInitData(int, int) { return 0; }
+int CFrameAnswerRoad::RequestMarketInitData(int showWait, int serverType) {
+    return ::RequestMarketInitData(showWait, serverType, static_cast<int32_t>(m_handle));
+}

@@ -1,0 +1,239 @@
+#include "app/InfoRequests.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "app/DirectoryTable.h"
+#include "app/IniListHelpers.h"
+#include "app/MainProfile.h"
+#include "app/PacketRecords.h"
+#include "app/ProfileHelpers.h"
+#include "app/ProfileIni.h"
+#include "app/RequestHeader.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+
+namespace {
+
+constexpr const char* kProviderSection = "资讯商配置";
+constexpr const char* kQuoteSiteSection = "行情站点信息";
+constexpr const char* kCurrentServerKey = "Socket/Http/Https_Cur_Server";
+constexpr int kFileNameOffset = 228;
+constexpr int kFileNameSize = 192;
+
+std::mutex g_providerLock;
+CString g_provider;  // guarded by g_providerLock
+
+template <typename T>
+void WriteAt(std::vector<BYTE>& packet, size_t offset, T value) {
+    std::memcpy(packet.data() + offset, &value, sizeof value);
+}
+
+void CopyText(std::vector<BYTE>& packet, size_t offset, size_t size, const char* text) {
+    if (!text) return;
+    std::memcpy(packet.data() + offset, text, std::min(std::strlen(text), size - 1));
+}
+
+std::vector<BYTE> Header(WORD type, int index, int16_t count, int size) {
+    std::vector<BYTE> packet(static_cast<size_t>(size), 0);
+    WriteAt<WORD>(packet, 0, type);
+    packet[2] = static_cast<BYTE>(index);
+    WriteAt<int16_t>(packet, 16, count);
+    return packet;
+}
+
+// Splits a path at its last separator: folder (with the separator) and name.
+void SplitPath(const CString& path, CString& folder, CString& name) {
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    folder = path.Left(slash + 1);
+    name = path.Mid(slash + 1);
+}
+
+CString CurrentQuoteServer() {
+    return GetPrivateProfileCString(kQuoteSiteSection, kCurrentServerKey, "",
+                                    GetDirectory(DIR_SETTING) + kCommunicationIni);
+}
+
+// The template with its first "%s" replaced (the templates come from files,
+// so they are never used as format strings).
+CString FillTemplate(const CString& text, const CString& value) {
+    const int at = text.Find("%s");
+    return at < 0 ? text : text.Left(at) + value + text.Mid(at + 2);
+}
+
+CString TrimmedCode(const StockCode& code) {
+    CString text(code.m_szCode, static_cast<int>(strnlen(code.m_szCode, sizeof code.m_szCode)));
+    return text.Trim();
+}
+
+CString Blank(const char* field) { return field && *field ? CString(field) : CString(" "); }
+
+}  // namespace
+
+BOOL ReadFileStateBlock(BYTE* out, const char* folder, const char* name, const char* stateFile) {
+    if (!out || !folder || !name) return FALSE;
+    const CString full = CString(folder) + name;
+    const CString state = CString(folder) + (stateFile ? stateFile : kFileStateFile);
+    if (!files::IsFile(full.GetString())) {
+        std::memset(out, 0, kFileStateSize);
+        WritePrivateProfileString(full, nullptr, nullptr, state);
+        return FALSE;
+    }
+    return ReadProfileHexBlock(full, "1", out, kFileStateSize, state) > 0;
+}
+
+BOOL WriteFileStateBlock(const BYTE* block, const char* folder, const char* name, const char* stateFile) {
+    if (!block || !folder || !name) return FALSE;
+    const CString full = CString(folder) + name;
+    return WriteProfileHexBlock(full, "1", block, kFileStateSize,
+                                CString(folder) + (stateFile ? stateFile : kFileStateFile));
+}
+
+std::vector<BYTE> MakeInfoFileRequest(const char* path, int index, bool noState, int32_t firstValue, int16_t option) {
+    if (!path || !*path) return {};
+    std::vector<BYTE> packet = Header(0x0505, index, 51, kInfoFileRequestSize);
+    WriteAt<int16_t>(packet, 18, option);
+    CString folder, name;
+    SplitPath(path, folder, name);
+    if (!noState) {
+        ReadFileStateBlock(packet.data() + 20, folder, name);
+        WriteAt<int32_t>(packet, 32, 1);
+    }
+    if (firstValue != 0) WriteAt<int32_t>(packet, 20, firstValue);
+    CopyText(packet, kFileNameOffset, kFileNameSize + 1, name.GetString());
+    return packet;
+}
+
+void SetCurrentInfoProvider(const char* provider, bool store) {
+    {
+        std::lock_guard<std::mutex> lock(g_providerLock);
+        g_provider = provider ? provider : "";
+    }
+    if (store) WritePrivateProfileString(kProviderSection, CurrentQuoteServer(), provider, GetMainProfilePath());
+}
+
+CString GetCurrentInfoProvider() {
+    {
+        std::lock_guard<std::mutex> lock(g_providerLock);
+        if (!g_provider.IsEmpty()) return g_provider;
+    }
+    const CString server = CurrentQuoteServer();
+    const CString stored = GetPrivateProfileCString(kProviderSection, server, "", GetMainProfilePath());
+    std::vector<CString> sections;
+    const bool listed = ListIniSectionNames(GetDirectory(DIR_SETTING) + "infopath.ini", sections) > 0;
+    if (stored.IsEmpty()) {
+        if (listed) SetCurrentInfoProvider(sections.front(), true);
+    } else {
+        SetCurrentInfoProvider(stored, false);
+        const bool known = std::any_of(sections.begin(), sections.end(),
+                                       [&](const CString& s) { return s.CompareNoCase(stored) == 0; });
+        if (listed && !known) SetCurrentInfoProvider(sections.front(), true);
+    }
+    std::lock_guard<std::mutex> lock(g_providerLock);
+    return g_provider;
+}
+
+CString GetInfoMarketName(WORD type, const char* provider) {
+    const bool byKind = provider && CString(provider) == "巨潮资讯";
+    const int kind = type & 0x000F;
+    switch (type & 0xF000) {
+    case 0x2000: return "港股";
+    case 0x1000:
+        if ((type & 0x0F00) == 0x0100) {
+            if (byKind) return kind == 3 ? "上证债券" : kind == 10 ? "上证权证" : kind == 4 ? "上证基金" : "上证";
+            return "上证";
+        }
+        if ((type & 0x0F00) == 0x0200) {
+            if (byKind) return kind == 3 ? "深证债券" : kind == 10 ? "深证权证" : kind == 4 ? "上证基金" : "深证";
+            return "深证";
+        }
+        return "股票";
+    case 0x4000: return "期货";
+    case 0x8000: return "外汇";
+    case 0x5000: return "外盘";
+    default: return "未知";
+    }
+}
+
+CString ExpandInfoTemplate(const CString& text, const StockCode* code) {
+    if (!code) return text;
+    CString result = text;
+    result.MakeLower();
+    const WORD type = code->m_wMarket;
+    const char* exchange = "";
+    if ((type & 0xF000) == 0x1000 && (type & 0x0F00) == 0x0100) exchange = "shase";
+    else if ((type & 0xF000) == 0x1000 && (type & 0x0F00) == 0x0200) exchange = "sznse";
+    else if ((type & 0xF000) == 0x4000) exchange = "future";
+    else if ((type & 0xF000) == 0x8000) exchange = "exchange";
+    result.Replace("$jys", exchange);
+    result.Replace("$code", TrimmedCode(*code));
+    return result;
+}
+
+CString JoinInfoPathFields(const char* format, const char* provider, const char* key, const char* iniFile) {
+    return Blank(format) + ";" + Blank(provider) + ";" + Blank(key) + ";" + Blank(iniFile);
+}
+
+BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* path, CString* folder,
+                           CString* contentType, const char* provider, const char* key, const char* iniFile,
+                           const char* baseFolder) {
+    const CString who = provider && *provider ? CString(provider) : GetCurrentInfoProvider();
+    if (who.IsEmpty()) return FALSE;
+    CString keyText = key ? key : "";
+    if (keyText.IsEmpty() && code && format) keyText = FillTemplate(format, GetInfoMarketName(code->m_wMarket, who));
+    if (keyText.IsEmpty()) return FALSE;
+    if (path || contentType) {
+        if (!iniFile || !*iniFile) return FALSE;
+        const CString file = GetDirectory(DIR_SETTING) + iniFile;
+        const CString value = GetPrivateProfileCString(who, keyText, "", file);
+        if (value.IsEmpty()) {
+            WritePrivateProfileString(who, keyText, "", file);
+            return FALSE;
+        }
+        std::vector<CString> fields;
+        for (int at = 0;;) {
+            const int next = value.Find(';', at);
+            fields.push_back(next < 0 ? value.Mid(at) : value.Mid(at, next - at));
+            if (next < 0) break;
+            at = next + 1;
+        }
+        if (path) {
+            *path = fields[0];
+            if (code) *path = FillTemplate(ExpandInfoTemplate(*path, code), TrimmedCode(*code));
+        }
+        if (contentType && fields.size() > 2) *contentType = fields[2];
+    }
+    if (folder) {
+        *folder = (baseFolder ? CString(baseFolder) : GetDirectory(DIR_INFO_DATA)) + who + "\\" + keyText + "\\";
+        files::CreateFolderTree(folder->GetString());
+    }
+    return TRUE;
+}
+
+std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD type, const char* format, int32_t key,
+                                      const BYTE* item, const char* provider, const char* keyName,
+                                      const char* iniFile) {
+    if ((type & 0x1F00) != 0x0500) return {};
+    std::vector<BYTE> packet = Header(type, index, 50, kInfoTreeRequestSize);
+    WriteAt<int32_t>(packet, 4, key);
+    const CString ini = iniFile ? iniFile : "";
+    const bool infoClass = ini.CompareNoCase("secrettree.ini") == 0 || ini.CompareNoCase("baseinfotree.ini") == 0;
+    packet[3] = static_cast<BYTE>((infoClass ? 3 : 1) << 2);
+    if (type == 0x0501 || type == 0x0502) {
+        CString path;
+        if (!ResolveInfoPathByCode(code, format, &path, nullptr, nullptr, provider, keyName, iniFile)) return {};
+        CopyText(packet, kFileNameOffset, kFileNameSize, path.GetString());
+        if (code) WriteAt<StockCode>(packet, 8, *code);
+        const CString who = provider && *provider ? CString(provider) : GetCurrentInfoProvider();
+        CopyText(packet, 36, 128, JoinInfoPathFields(format, who, keyName, iniFile).GetString());
+        return packet;
+    }
+    if (type == 0x0504) {
+        if (!item) return {};
+        std::memcpy(packet.data() + 164, item + 11, 63);
+        CopyText(packet, kFileNameOffset, kFileNameSize, format);
+        return packet;
+    }
+    return {};
+}

@@ -1,0 +1,54 @@
+// Requests of the information service: a stored file's request with its
+// 16-byte file-state block, and the information-path requests (index and
+// item lists) resolved through infopath.ini and the current provider.
+//
+// Every builder returns the packet (empty when nothing is to be asked).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/StockCode.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+constexpr int kInfoFileRequestSize = 436;
+constexpr int kInfoTreeRequestSize = 420;
+constexpr int kFileStateSize = 16;
+constexpr const char* kFileStateFile = "DownLoadCfg.cfg";
+
+// The block kept for folder + name in folder + stateFile (section: the full
+// path, key "1"); zero-filled when absent. For a file that does not exist
+// the section is deleted and FALSE returned.
+BOOL ReadFileStateBlock(BYTE* out, const char* folder, const char* name, const char* stateFile = kFileStateFile);
+BOOL WriteFileStateBlock(const BYTE* block, const char* folder, const char* name,
+                         const char* stateFile = kFileStateFile);
+
+// Type 0x0505, 436 bytes: index, count 51, option; unless noState the
+// file's state block at 20 (with the integer 1 at 32); a non-zero
+// firstValue at 20; the file name at 228 (192 bytes).
+std::vector<BYTE> MakeInfoFileRequest(const char* path, int index, bool noState, int32_t firstValue, int16_t option);
+
+// The current information provider (a section of infopath.ini), looked up
+// for the current quote server and cached; may be empty.
+CString GetCurrentInfoProvider();
+void SetCurrentInfoProvider(const char* provider, bool store);
+// The market word of information keys.
+CString GetInfoMarketName(WORD marketType, const char* provider = nullptr);
+// With a code: the template lower-cased, "$jys" the exchange word and
+// "$code" the code; without one unchanged.
+CString ExpandInfoTemplate(const CString& text, const StockCode* code);
+// format;provider;key;file with a blank for an empty field.
+CString JoinInfoPathFields(const char* format, const char* provider, const char* key, const char* iniFile);
+// Resolves the path template (field 0) for a stock code: FALSE without a
+// provider, a key, or a value (a missing key is written empty so that the
+// file collects the keys wanted).
+BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* path, CString* folder,
+                           CString* contentType, const char* provider, const char* key, const char* iniFile,
+                           const char* baseFolder = nullptr);
+
+// Information requests of types 0x0501 and 0x0502 (by code and path) and
+// 0x0504 (a file name with an item's title; needs the 256-byte item).
+std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD type, const char* format, int32_t key,
+                                      const BYTE* item, const char* provider, const char* keyName,
+                                      const char* iniFile);

@@ -1,0 +1,88 @@
+#include "app/InfoRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/RequestSerial.h"
+#include "platform/Profile.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class InfoRequestsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_home = testsupport::MakeScratchDir("inforequests");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(m_home.c_str());
+        SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
+        SetCurrentInfoProvider("", false);
+    }
+    void TearDown() override {
+        SetCurrentInfoProvider("", false);
+        SetMainProfilePath("CorvelStar.ini");
+        ResetDirectoryCachesForTesting();
+    }
+    std::string m_home;
+};
+
+TEST_F(InfoRequestsTest, MarketNamesByProvider) {
+    EXPECT_EQ("上证基金", GetInfoMarketName(0x1204, "巨潮资讯"));
+    EXPECT_EQ("深证", GetInfoMarketName(0x1204, "其他"));
+    EXPECT_EQ("上证权证", GetInfoMarketName(0x110A, "巨潮资讯"));
+    EXPECT_EQ("港股", GetInfoMarketName(0x2101));
+    EXPECT_EQ("未知", GetInfoMarketName(0x7000));
+}
+
+TEST_F(InfoRequestsTest, TreeRequestsResolveTheirPathOrGiveNothing) {
+    EXPECT_TRUE(GetCurrentInfoProvider().IsEmpty());  // no infopath.ini
+    testsupport::WriteFileBytes(m_home + "Setting/infopath.ini", "[甲]\r\n深证F10资讯路径=F10/$jys/$code/%s.HTM\r\n");
+    EXPECT_EQ("甲", GetCurrentInfoProvider());
+    StockCode code{};
+    code.m_wMarket = 0x1201;
+    std::memcpy(code.m_szCode, "000001", 6);
+    const std::vector<BYTE> packet = MakeInfoTreeRequest(&code, 9, 0x0501, "%sF10资讯路径", 77, nullptr, "", "",
+                                                         "infopath.ini");
+    ASSERT_EQ(static_cast<size_t>(kInfoTreeRequestSize), packet.size());
+    EXPECT_EQ(9, packet[2]);
+    EXPECT_EQ(1, packet[3] >> 2);
+    EXPECT_EQ("f10/sznse/000001/000001.htm", std::string(reinterpret_cast<const char*>(packet.data() + 228)));
+    EXPECT_EQ("%sF10资讯路径;甲; ;infopath.ini", std::string(reinterpret_cast<const char*>(packet.data() + 36)));
+
+    // A key the file lacks is left in it, empty, and nothing is asked.
+    code.m_wMarket = 0x1101;
+    EXPECT_TRUE(MakeInfoTreeRequest(&code, 9, 0x0501, "%sF10资讯路径", 0, nullptr, "", "", "infopath.ini").empty());
+    EXPECT_EQ(1u, GetPrivateProfileCString("甲", "上证F10资讯路径", "?", GetDirectory(DIR_SETTING) + "infopath.ini")
+                      .IsEmpty());
+    EXPECT_TRUE(MakeInfoTreeRequest(&code, 0, 0x0505, "", 0, nullptr, "", "", "").empty());
+    EXPECT_TRUE(MakeInfoTreeRequest(&code, 0, 0x0600, "", 0, nullptr, "", "", "").empty());
+    EXPECT_TRUE(MakeInfoTreeRequest(nullptr, 0, 0x0504, "a.txt", 0, nullptr, "", "", "").empty());
+}
+
+TEST_F(InfoRequestsTest, FileRequestsAndSerial) {
+    const std::string setting = GetDirectory(DIR_SETTING).GetString();
+    BYTE block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    testsupport::WriteFileBytes(m_home + "Setting/a.ini", "x");
+    ASSERT_TRUE(WriteFileStateBlock(block, setting.c_str(), "a.ini"));
+    std::vector<BYTE> p = MakeInfoFileRequest((setting + "a.ini").c_str(), 3, false, 0, 0);
+    ASSERT_EQ(static_cast<size_t>(kInfoFileRequestSize), p.size());
+    EXPECT_EQ(0, std::memcmp(p.data() + 20, block, 12));
+    int32_t one;
+    std::memcpy(&one, p.data() + 32, 4);
+    EXPECT_EQ(1, one);
+    // A missing file sends no state and forgets the stored one.
+    p = MakeInfoFileRequest((setting + "b.ini").c_str(), 3, false, 0, 0);
+    for (int i = 20; i < 32; ++i) EXPECT_EQ(0, p[i]);
+    EXPECT_TRUE(MakeInfoFileRequest("", 3, false, 0, 0).empty());
+
+    const int serial = NextRequestSerial(0);
+    EXPECT_EQ((serial + 1) & 0xFF, NextRequestSerial(1));
+    EXPECT_EQ((serial + 1) & 0xFF, NextRequestSerial(0));
+    EXPECT_EQ(0, GetFileDateYmd((setting + "none").c_str()));
+    EXPECT_GT(GetFileDateYmd((setting + "a.ini").c_str()), 20200101);
+}
+
+}  // namespace
