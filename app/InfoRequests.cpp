@@ -1,6 +1,7 @@
 #include "app/InfoRequests.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "app/RequestHeader.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/Time.h"
 
 namespace {
 
@@ -70,6 +72,14 @@ CString TrimmedCode(const StockCode& code) {
 CString Blank(const char* field) { return field && *field ? CString(field) : CString(" "); }
 
 }  // namespace
+
+int32_t GetFileDateYmd(const char* path) {
+    if (!path || !files::IsFile(path)) return 0;
+    const std::optional<int64_t> modified = files::ModifiedTime(path);
+    std::tm local{};
+    if (!modified || !timeutil::ToLocal(*modified, local)) return 0;
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
 
 BOOL ReadFileStateBlock(BYTE* out, const char* folder, const char* name, const char* stateFile) {
     if (!out || !folder || !name) return FALSE;

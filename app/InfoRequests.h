@@ -12,6 +12,10 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+// The file's modification date in local time as yyyymmdd; 0 when the file
+// does not exist.
+int32_t GetFileDateYmd(const char* path);
+
 constexpr int kInfoFileRequestSize = 436;
 constexpr int kInfoTreeRequestSize = 420;
 constexpr int kFileStateSize = 16;

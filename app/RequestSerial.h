@@ -1,12 +1,12 @@
-// The program-wide one-byte request serial that groups the requests of one
-// round, and the modification date of a file as a request stamp.
+// The program-wide request serial: a signed byte that pages, grids and
+// panels write into the index byte of their requests and compare with the
+// index byte of answers. GUI thread only.
 #pragma once
 
-#include <cstdint>
-
-// Adds step to the serial and returns the new value; step 0 reads it.
+// Adds step to the serial (modulo 256, read as a signed byte) and returns
+// the new value; step 0 reads the current serial.
 int NextRequestSerial(int step);
-
-// The file's modification date in local time as yyyymmdd; 0 when the file
-// does not exist.
-int32_t GetFileDateYmd(const char* path);
+// Callers that check serials consult this switch; it is always on.
+inline int SerialCheckEnabled() { return 1; }
+// Sets the serial (tests start from a known value).
+void SetRequestSerialForTesting(int value);

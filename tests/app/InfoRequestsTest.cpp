@@ -6,7 +6,6 @@
 
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
-#include "app/RequestSerial.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,7 +61,7 @@ TEST_F(InfoRequestsTest, TreeRequestsResolveTheirPathOrGiveNothing) {
     EXPECT_TRUE(MakeInfoTreeRequest(nullptr, 0, 0x0504, "a.txt", 0, nullptr, "", "", "").empty());
 }
 
-TEST_F(InfoRequestsTest, FileRequestsAndSerial) {
+TEST_F(InfoRequestsTest, FileRequestsAndFileDates) {
     const std::string setting = GetDirectory(DIR_SETTING).GetString();
     BYTE block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     testsupport::WriteFileBytes(m_home + "Setting/a.ini", "x");
@@ -78,9 +77,6 @@ TEST_F(InfoRequestsTest, FileRequestsAndSerial) {
     for (int i = 20; i < 32; ++i) EXPECT_EQ(0, p[i]);
     EXPECT_TRUE(MakeInfoFileRequest("", 3, false, 0, 0).empty());
 
-    const int serial = NextRequestSerial(0);
-    EXPECT_EQ((serial + 1) & 0xFF, NextRequestSerial(1));
-    EXPECT_EQ((serial + 1) & 0xFF, NextRequestSerial(0));
     EXPECT_EQ(0, GetFileDateYmd((setting + "none").c_str()));
     EXPECT_GT(GetFileDateYmd((setting + "a.ini").c_str()), 20200101);
 }
