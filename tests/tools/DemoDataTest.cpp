@@ -175,8 +175,14 @@ TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {
     std::string tickBody;
     Append(tickBody, kStock);
     Send(Packet(0x0601, kStock, tickBody + std::string(8, '\0')));
+    std::string groupBody = tickBody;
+    Append(groupBody, uint16_t{40});
+    Send(Packet(0x0603, kStock, groupBody + std::string(6, '\0')));
     const auto answers = Answers();
-    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers.size(), 3u);
+    // The snapshot's tick area: the day's last 18 ticks.
+    ASSERT_EQ(At<int32_t>(answers[2], 16), 18);
+    EXPECT_EQ(answers[2].substr(20), answers[1].substr(20 + 223 * 24));
     EXPECT_EQ(At<int32_t>(answers[0], 16), 3);
     EXPECT_EQ(At<int32_t>(answers[0], 20 + 2 * 32 + 8), weeks.back().m_nHigh);
     ASSERT_EQ(At<int32_t>(answers[1], 16), 241);

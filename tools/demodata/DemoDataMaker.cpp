@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/PacketRecords.h"
 #include "data/BarConverter.h"
 #include "data/CFenFile.h"
 #include "data/CVqDisk.h"
@@ -84,9 +85,11 @@ std::vector<int32_t> Weekdays(int32_t date, int count) {
 
 // Clock minute (of the day) of trading minute m (1..240).
 int ClockMinute(int m) { return m <= 120 ? 570 + m : 780 + (m - 120); }
+// yymmddhhmm with the years counted from 1990: past 2011 it needs all 32
+// unsigned bits, so it is formed in 64 bits.
 uint32_t MinuteDate(int32_t date, int clock) {
-    return static_cast<uint32_t>((date / 10000 - 1990) * 100000000 + date % 10000 * 10000 + clock / 60 * 100 +
-                                 clock % 60);
+    return static_cast<uint32_t>(int64_t{date / 10000 - 1990} * 100000000 + int64_t{date % 10000} * 10000 +
+                                 clock / 60 * 100 + clock % 60);
 }
 int32_t RoundTick(int64_t price) { return static_cast<int32_t>(std::max<int64_t>(kTick, (price + kTick / 2) / kTick * kTick)); }
 
@@ -410,54 +413,71 @@ std::string TodayTicks(const Stock& s) {
     return ticks;
 }
 
-// Today's slot (common record and body) and data block (ticks and 241
-// minute records) from today's bars.
-void WriteToday(CFenFile& fen, const Stock& s, int32_t date) {
+// An answer of the type for the stock: the 20-byte head, then the bytes.
+std::string MakeAnswer(uint16_t type, const Stock& s, const std::string& body) {
+    std::string answer(20, '\0');
+    std::memcpy(answer.data(), &type, 2);
+    std::memcpy(answer.data() + 8, &s.code, sizeof s.code);
+    return answer + body;
+}
+
+template <typename T>
+void Put(std::string& bytes, size_t offset, T value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+void Store(CVqDisk& store, const std::string& answer) {
+    store.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
+}
+
+// Today filed by the store as the server's answers would file it: the
+// quote (0x0201), the minute trend with the slot (0x0301), the latest
+// ticks (0x0603) and the day's ticks (0x0601), all agreeing with today's
+// bars.
+void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
-    const int32_t close15 = static_cast<int32_t>((DaysOf(date) * 86400) + 15 * 3600 - 8 * 3600);
-    uint8_t common[24] = {};
-    const int16_t minute = kMinutesPerDay;
-    std::memcpy(common, &minute, 2);
-    const int32_t last = static_cast<int32_t>(minutes.back().m_dwVolume);
-    const int32_t outer = static_cast<int32_t>(day.m_dwVolume / 2), inner = static_cast<int32_t>(day.m_dwVolume) - outer;
-    std::memcpy(common + 4, &last, 4);
-    std::memcpy(common + 8, &outer, 4);
-    std::memcpy(common + 12, &inner, 4);
-    std::memcpy(common + 20, &close15, 4);
+    // Common record: trading minute, last volume, outer and inner volume,
+    // the time of 15:00.
+    std::string common(24, '\0');
+    Put(common, 0, static_cast<int16_t>(kMinutesPerDay));
+    Put(common, 4, static_cast<int32_t>(minutes.back().m_dwVolume));
+    const auto outer = static_cast<int32_t>(day.m_dwVolume / 2);
+    Put(common, 8, outer);
+    Put(common, 12, static_cast<int32_t>(day.m_dwVolume) - outer);
+    Put(common, 20, static_cast<int32_t>(DaysOf(date) * 86400 + 15 * 3600 - 8 * 3600));
 
-    uint8_t body[112] = {};
-    const int32_t prices[] = {day.m_nOpen, day.m_nHigh, day.m_nLow, day.m_nClose};
-    std::memcpy(body, prices, sizeof prices);
-    const uint32_t shares = day.m_dwVolume * 100;
-    std::memcpy(body + 16, &shares, 4);
-    // Amount in yuan; indexes count it in hundreds.
-    const float amount = static_cast<float>(day.m_nAmount) * 1000.0f / (s.index ? 100.0f : 1.0f);
-    std::memcpy(body + 20, &amount, 4);
+    // Body: open, high, low, latest, volume in shares, amount in yuan (for
+    // indexes in hundreds), five bid and ask levels, lot 100.
+    const int bodySize = std::clamp(RealtimeBodySize(s.code), 0, 112);
+    std::string body(112, '\0');
+    Put(body, 0, day.m_nOpen);
+    Put(body, 4, day.m_nHigh);
+    Put(body, 8, day.m_nLow);
+    Put(body, 12, day.m_nClose);
+    Put(body, 16, day.m_dwVolume * 100);
+    Put(body, 20, static_cast<float>(day.m_nAmount) * 1000.0f / (s.index ? 100.0f : 1.0f));
     if (!s.index) {
         for (int k = 0; k < 5; ++k) {
-            const int32_t bid = day.m_nClose - kTick * (k + 1), ask = day.m_nClose + kTick * k;
-            const int32_t bidLots = 10 * (k + 3), askLots = 10 * (k + 2);
-            std::memcpy(body + 24 + 8 * k, &bid, 4);
-            std::memcpy(body + 28 + 8 * k, &bidLots, 4);
-            std::memcpy(body + 64 + 8 * k, &ask, 4);
-            std::memcpy(body + 68 + 8 * k, &askLots, 4);
+            Put(body, static_cast<size_t>(24 + 8 * k), day.m_nClose - kTick * (k + 1));
+            Put(body, static_cast<size_t>(28 + 8 * k), 10 * (k + 3));
+            Put(body, static_cast<size_t>(64 + 8 * k), day.m_nClose + kTick * k);
+            Put(body, static_cast<size_t>(68 + 8 * k), 10 * (k + 2));
         }
-        const int32_t lot = 100;
-        std::memcpy(body + 104, &lot, 4);
+        Put(body, 104, int32_t{100});
     } else {
-        const int32_t lot = 100;
-        std::memcpy(body + 76, &lot, 4);
+        Put(body, 76, int32_t{100});
     }
-    fen.WriteSlotPart(&s.code, common, 0, 24);
-    fen.WriteSlotPart(&s.code, body, 24, s.index ? 80 : 112);
 
-    std::vector<uint8_t> block(432 + 241 * 36, 0);
-    // The tick area holds the 18 latest ticks.
-    const std::string ticks = TodayTicks(s);
-    const size_t tickCount = ticks.size() / kTickSize;
-    std::memcpy(block.data(), ticks.data() + (tickCount - 18) * kTickSize, 18 * kTickSize);
-    // Minute 0 is the open; then every minute's close and running volume.
+    const std::string code(reinterpret_cast<const char*>(&s.code), sizeof s.code);
+    std::string quote = MakeAnswer(0x0201, s, code + common + body.substr(0, static_cast<size_t>(bodySize)));
+    Put(quote, 16, int16_t{1});
+    Store(store, quote);
+
+    // Minute trend: minute 0 is the open, then every minute's close and the
+    // running volume.
+    std::string trend = MakeAnswer(0x0301, s, common + body);
+    Put(trend, 16, static_cast<int16_t>(kMinutesPerDay + 1));
     uint32_t running = 0;
     for (int m = 0; m <= kMinutesPerDay; ++m) {
         int32_t price = day.m_nOpen;
@@ -465,23 +485,20 @@ void WriteToday(CFenFile& fen, const Stock& s, int32_t date) {
             price = minutes[static_cast<size_t>(m - 1)].m_nClose;
             running += minutes[static_cast<size_t>(m - 1)].m_dwVolume;
         }
-        std::memcpy(block.data() + 432 + 36 * m, &price, 4);
-        std::memcpy(block.data() + 432 + 36 * m + 4, &running, 4);
+        Append(trend, price);
+        Append(trend, running);
     }
-    fen.WriteBlock(&s.code, block.data(), static_cast<int>(block.size()), static_cast<int>(block.size()));
-}
+    Store(store, trend);
 
-// The day's ticks filed by the store as a tick answer of today.
-void StoreDayTicks(CVqDisk& store, const Stock& s) {
     const std::string ticks = TodayTicks(s);
-    std::string answer(20, '\0');
-    const uint16_t type = 0x0601;
-    const auto count = static_cast<int16_t>(ticks.size() / kTickSize);
-    std::memcpy(answer.data(), &type, 2);
-    std::memcpy(answer.data() + 8, &s.code, sizeof s.code);
-    std::memcpy(answer.data() + 16, &count, 2);
-    answer += ticks;
-    store.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
+    const size_t tickCount = ticks.size() / kTickSize;
+    std::string latest = MakeAnswer(0x0603, s, ticks.substr((tickCount - 18) * kTickSize));
+    Put(latest, 16, int32_t{18});
+    Store(store, latest);
+
+    std::string all = MakeAnswer(0x0601, s, ticks);
+    Put(all, 16, static_cast<int16_t>(tickCount));
+    Store(store, all);
 }
 
 // A finance record (166 bytes): 4 zero bytes, the code characters, 39
@@ -676,8 +693,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         for (auto* list : {&indexes, &stocks}) {
             for (const Stock& s : *list) {
                 SaveAllPeriods(s);
-                WriteToday(*market->GetFenFile(), s, options.date);
-                StoreDayTicks(store, s);
+                StoreToday(store, s, options.date);
             }
         }
         say(std::string(plan.name) + ": " + std::to_string(stocks.size()) + " stocks, 3 indexes, " +
