@@ -44,6 +44,16 @@ protected:
     }
 };
 const StockCode kStock = Code(0x1101, "600000");
+
+// A 0x0402 request for the last count day-based bars of the period.
+std::string DayBarRequest(int16_t period, uint16_t count) {
+    BarRequest r{};
+    r.m_nPeriod = period;
+    r.m_wCount = count;
+    r.m_nKind = kDataDayBars;
+    r.m_code = kStock;
+    return Packet(0x0402, kStock, std::string(reinterpret_cast<const char*>(&r), sizeof r));
+}
 }  // namespace
 
 TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
@@ -104,12 +114,7 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     }
 
     // Through the channel: the last bars, the slot and the minute trend.
-    BarRequest r{};
-    r.m_nPeriod = 1;
-    r.m_wCount = 5;
-    r.m_nKind = kDataDayBars;
-    r.m_code = kStock;
-    Send(Packet(0x0402, kStock, std::string(reinterpret_cast<const char*>(&r), sizeof r)));
+    Send(DayBarRequest(1, 5));
     std::string body;
     Append(body, kStock);
     Append(body, int64_t{0});
@@ -166,12 +171,7 @@ TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {
     EXPECT_EQ(weeks.back().m_nOpen, days[58].m_nOpen);
 
     // Through the channel: the week file and today's ticks.
-    BarRequest r{};
-    r.m_nPeriod = 7;
-    r.m_wCount = 3;
-    r.m_nKind = kDataDayBars;
-    r.m_code = kStock;
-    Send(Packet(0x0402, kStock, std::string(reinterpret_cast<const char*>(&r), sizeof r)));
+    Send(DayBarRequest(7, 3));
     std::string tickBody;
     Append(tickBody, kStock);
     Send(Packet(0x0601, kStock, tickBody + std::string(8, '\0')));
