@@ -502,16 +502,6 @@ int CVqGridCtrl::GetHeaderHeight(int) { return m_headerHeight; }
 int CVqGridCtrl::GetDefaultColumnWidth(int) { return m_defaultColumnWidth; }
 int CVqGridCtrl::GetDefaultRowHeight() { return m_defaultRowHeight; }
 
-int CVqGridCtrl::MeasureColumnWidth(int columnId) {
-    CGridColumn column(columnId);
-    int digitWidth = 7;
-    if (GetSafeHwnd()) {
-        CClientDC dc(this);
-        digitWidth = std::max(1, static_cast<int>(dc.GetTextExtent(CString("0")).cx));
-    }
-    return column.GetWidth() * digitWidth;
-}
-
 // ---- sorting ----------------------------------------------------------------
 
 BOOL CVqGridCtrl::IsColumnSortable(int, int column) {
@@ -703,6 +693,12 @@ void CVqGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     switch (key) {
     case VK_ESCAPE:
         OnEscapeKey();
+        return;
+    case VK_F1:
+    case VK_F2:
+    case VK_F10:
+        if (OnFunctionKey(key)) return;
+        CWnd::OnKeyDown(key, repeat, flags);
         return;
     case VK_DELETE:
         OnDeleteKey();

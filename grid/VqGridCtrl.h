@@ -253,6 +253,41 @@ public:
     // Cells kept selected while a new range is selected (Ctrl at the start of a drag).
     std::map<std::pair<int, int>, CellId> m_previousSelection;
 
+    // ---- item texts, editing and column widths -----------------------------
+    // Stores the item's text, param and state by its mask into the cell; no
+    // repaint. FALSE in virtual-rows mode or without the cell.
+    BOOL UpdateCellFromItem(int row, int column, const GridItem* item);
+    // The first data row showing the missing-value placeholder in the column.
+    CellId FindFirstFreeRow(int column);
+    virtual CString GetTitle();
+    virtual CString GetStatusText();
+    // The edit hook of typed characters and clicks; nothing in the grid.
+    virtual void OnEditCell(int row, int column, UINT key);
+    // An in-place editor over a cell; it reports its end with WM_NOTIFY
+    // (control id 8, code -106) and deletes itself.
+    CWnd* CreateInPlaceEdit(const CRect& rect, DWORD style, UINT id, int row, int column, const CString& text,
+                            UINT firstKey);
+    // 0 when a click on a name cell opened the stock information page.
+    virtual int OnNameCellClick(UINT flags, CPoint point);
+    static void ResetNameClickOptionForTesting();
+    // Column widths from the widths in characters of the column definitions.
+    void ResetColumnWidths();
+    void ResetColumnWidthById(int columnId);
+    void ResetColumnWidth(int column);
+    // Keeps a new pixel width in characters in the column's definition.
+    void OnColumnWidthSet(int column, int pixels);
+    BOOL SetRowHeight(int row, int height);
+    BOOL SetRowHeights(int height, int first = -1, int end = -1);
+    BOOL SetColumnWidth(int column, int width);
+    // The height the header row needs for its captions.
+    int MeasureHeaderHeight(int row, CDC* dc);
+    // Switches the big font and sizes rows and columns for it.
+    LRESULT ToggleBigFont();
+    // A value text in its column's colour rules, sign dropped; the right
+    // edge, or 0 for an id that names no column.
+    static int DrawColumnValueText(CDC* dc, CString text, int columnId, const CRect& rect, UINT format);
+    void AddStyleBits(DWORD bits, BOOL redraw);
+
     // ---- selection and the clipboard ---------------------------------------
     // Returns the previous focus cell.
     CellId SetFocusCell(int row, int column);
@@ -358,6 +393,8 @@ protected:
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnChar(UINT key, UINT repeat, UINT flags) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
@@ -385,6 +422,11 @@ private:
     void OnPagedVScroll(UINT code);
     void ShowCurrentPageAfterScroll(int newPage);
     void OnAutoScrollTimer();
+    void OnEndInPlaceEdit(const GridItem& item);
+    // F1, F2, F10 for the current stock; false without one.
+    bool OnFunctionKey(UINT key);
+    // Digit widths of the fixed-column and scrollable-cell fonts.
+    bool ReadDigitWidths(int& fixed, int& scrollable);
 
     int m_rowCount = 0;
     int m_fixedRows = 0;

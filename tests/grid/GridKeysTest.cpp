@@ -1,7 +1,10 @@
 #include <memory>
+#include <vector>
 
 #include "app/StockCode.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "grid/GridColumn.h"
+#include "grid/GridPageActionsStandIn.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/TestInput.h"
@@ -42,6 +45,11 @@ public:
 class TestPageFrame : public CVqChildFrame {
 public:
     int OnCreate(LPCREATESTRUCT lpcs) override { return CMDIChildWnd::OnCreate(lpcs); }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        commands.push_back(LOWORD(wParam));
+        return CVqChildFrame::OnCommand(wParam, lParam);
+    }
+    std::vector<UINT> commands;
 };
 
 class GridKeysTest : public CatalogueFixture {
@@ -69,7 +77,7 @@ protected:
     }
 
     CMDIFrameWnd* m_main = nullptr;
-    CVqChildFrame* m_frame = nullptr;
+    TestPageFrame* m_frame = nullptr;
     std::unique_ptr<KeyGrid> m_grid;
 };
 
@@ -159,6 +167,91 @@ TEST_F(GridKeysTest, PageKeysInPagedModeRefreshOnceAfterTheLast) {
     ProcessPendingEvents(120);
     EXPECT_EQ(m_grid->refreshes, 1);
     EXPECT_EQ(m_grid->m_pageKeyTimer, 0u);
+}
+
+TEST_F(GridKeysTest, FunctionKeysOpenPagesForTheCurrentStock) {
+    Fill(3);
+    RecordedPageHotKeyActions().clear();
+    Key(VK_F1);  // no current stock: nothing
+    EXPECT_TRUE(RecordedPageHotKeyActions().empty());
+    m_grid->SetStock(0x1101);
+    for (UINT key : {VK_F1, VK_F2, VK_F10}) Key(key);
+    const auto& actions = RecordedPageHotKeyActions();
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].action, 1);
+    EXPECT_EQ(actions[1].action, 2);
+    EXPECT_EQ(actions[2].action, 9);
+    EXPECT_TRUE(actions[1].withStock);
+    EXPECT_EQ(actions[1].code.GetCode(), "600000");
+    EXPECT_FALSE(actions[2].withStock);
+}
+
+// Plays a grid that edits its cells in place.
+class EditGrid : public KeyGrid {
+public:
+    void OnEditCell(int row, int column, UINT key) override { edits.push_back({row, column, static_cast<int>(key)}); }
+    std::vector<std::vector<int>> edits;
+};
+
+TEST_F(GridKeysTest, TheEndOfAnInPlaceEditStoresTheTextAndMayMoveOn) {
+    auto grid = std::make_unique<EditGrid>();
+    ASSERT_NE(grid->Create(RECT{0, 0, 500, 227}, m_frame, 0), 0u);
+    grid->SetRowCount(6);
+    grid->SetItemText(2, 1, "old");
+    grid->m_focusCell = CellId{2, 1};
+    auto end = [&](const char* text, UINT key) {
+        GridItemNotify notify{};
+        notify.hdr.hwndFrom = nullptr;
+        notify.hdr.idFrom = 8;
+        notify.hdr.code = GVN_ENDLABELEDIT;
+        notify.item.row = 2;
+        notify.item.column = 1;
+        notify.item.text = text;
+        notify.item.param = key;
+        grid->SendMessage(WM_NOTIFY, 8, reinterpret_cast<LPARAM>(&notify));
+    };
+    end("old", VK_RETURN);  // unchanged: not modified
+    EXPECT_EQ(grid->m_style & GVS_MODIFIED, 0u);
+    end("new", VK_ESCAPE);  // Esc never marks a change
+    EXPECT_EQ(grid->m_style & GVS_MODIFIED, 0u);
+    end("12.5", VK_DOWN);
+    EXPECT_EQ(grid->GetItemText(2, 1), "12.5");
+    EXPECT_EQ(grid->GetCellText(2, 1), "12.5");
+    EXPECT_EQ(grid->m_style & GVS_MODIFIED, static_cast<DWORD>(GVS_MODIFIED));
+    // The arrow moved the focus and editing goes on there.
+    EXPECT_EQ(grid->m_focusCell.row, 3);
+    ASSERT_FALSE(grid->edits.empty());
+    EXPECT_EQ(grid->edits.back(), (std::vector<int>{3, 1, VK_DOWN}));
+    // Typed characters reach the edit hook.
+    grid->SendMessage(WM_CHAR, 'x', 1);
+    EXPECT_EQ(grid->edits.back(), (std::vector<int>{3, 1, 'x'}));
+    grid->DestroyWindow();
+}
+
+// A grid whose first column shows names.
+class NameGrid : public KeyGrid {
+public:
+    NameGrid() : name(10047), code(10058) {}
+    LPARAM GetCellParam(int, int column) override {
+        return reinterpret_cast<LPARAM>(column == 0 ? &name : &code);
+    }
+    CGridColumn name, code;
+};
+
+TEST_F(GridKeysTest, ANameClickOpensTheStockInformationWhenTheOptionSaysSo) {
+    auto grid = std::make_unique<NameGrid>();
+    ASSERT_NE(grid->Create(RECT{0, 0, 500, 227}, m_frame, 0), 0u);
+    grid->SetRowCount(4);
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        CVqGridCtrl::ResetNameClickOptionForTesting();
+        WriteSetting("FilterMenu.cfg", "[选项]\r\n报价点击名称是否打开F10=" + std::to_string(option) + "\r\n");
+        m_frame->commands.clear();
+        EXPECT_EQ(grid->OnNameCellClick(0, CPoint(10, 30)), option ? 0 : 1);
+        EXPECT_EQ(grid->OnNameCellClick(0, CPoint(60, 30)), 1);  // another column
+        EXPECT_EQ(m_frame->commands, option ? std::vector<UINT>{30014} : std::vector<UINT>{});
+    }
+    grid->DestroyWindow();
 }
 
 }  // namespace
