@@ -43,8 +43,6 @@ struct CRichTooltip::Pass {
     int aveWidth = 0;
 };
 
-CRichTooltip::CRichTooltip() = default;
-CRichTooltip::~CRichTooltip() = default;
 
 // --- readers -------------------------------------------------------------------------
 

@@ -114,11 +114,14 @@ void CRichTooltip::BuildTexture(const CRect& rect, int effect, int granularity, 
 }
 
 void CRichTooltip::DrawBackground(CDC* pDC, const CRect& rect) {
-    const COLORREF B = m_colors[kDefaultBack], M = m_colors[19], E = m_colors[20];
+    DrawBackground(pDC, rect, m_nEffect, m_colors[kDefaultBack], m_colors[19], m_colors[20]);
+}
+
+void CRichTooltip::DrawBackground(CDC* pDC, const CRect& rect, int effect, COLORREF B, COLORREF M, COLORREF E) {
     const int midX = rect.left + rect.Width() / 2, midY = rect.top + rect.Height() / 2;
     const CRect left(rect.left, rect.top, midX, rect.bottom), right(midX, rect.top, rect.right, rect.bottom);
     const CRect top(rect.left, rect.top, rect.right, midY), bottom(rect.left, midY, rect.right, rect.bottom);
-    switch (m_nEffect) {
+    switch (effect) {
         case 1: DrawGradient(pDC, rect, B, E, true); break;
         case 2: DrawGradient(pDC, rect, B, E, false); break;
         case 3: DrawGradient(pDC, left, B, E, true), DrawGradient(pDC, right, E, B, true); break;

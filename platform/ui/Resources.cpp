@@ -190,6 +190,13 @@ BOOL LoadIconPixels(UINT id, int cx, int cy, ImageData& out) {
     return !out.IsNull();
 }
 
+BOOL GetIconPixels(HICON icon, ImageData& out) {
+    const QImage img = uidetail::IconImage(icon);
+    if (img.isNull()) return FALSE;
+    out = uidetail::ToImageData(img);
+    return !out.IsNull();
+}
+
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIcon(nullptr, nIDResource); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {

@@ -84,6 +84,8 @@ struct ImageData;
 // The picture of an icon resource at cx x cy pixels (0: the icon's own
 // width or height); FALSE when the id is unknown or does not decode.
 BOOL LoadIconPixels(UINT id, int cx, int cy, ImageData& out);
+// The picture of a loaded icon at its own size; FALSE for an unknown handle.
+BOOL GetIconPixels(HICON icon, ImageData& out);
 
 // Runs fn once at static-initialisation time (registration beside the owner).
 struct ResourceRegistrar {

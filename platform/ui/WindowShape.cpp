@@ -1,0 +1,42 @@
+#include "platform/ui/WindowShape.h"
+
+#include <QWidget>
+
+#include "platform/ui/detail/DcPrivate.h"
+#include "platform/ui/detail/UiPrivate.h"
+
+namespace {
+QWidget* WidgetOf(HWND hWnd) {
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w && w->Impl() ? w->Impl()->widget.data() : nullptr;
+}
+}  // namespace
+
+BOOL SetWindowRgn(HWND hWnd, const CRgn* region, BOOL redraw) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget) return FALSE;
+    if (region && region->Data())
+        widget->setMask(region->Data()->region);
+    else
+        widget->clearMask();
+    if (redraw) widget->update();
+    return TRUE;
+}
+
+BOOL GetWindowRgn(HWND hWnd, CRgn& region) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget || widget->mask().isEmpty()) return FALSE;
+    region.DeleteObject();
+    if (!region.CreateRectRgn(0, 0, 0, 0)) return FALSE;
+    region.Data()->region = widget->mask();
+    return TRUE;
+}
+
+BOOL MakeTipWindow(HWND hWnd) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget || !widget->isWindow()) return FALSE;
+    widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    return TRUE;
+}

@@ -1,0 +1,16 @@
+// Shapes and kinds of top-level windows beyond what styles say.
+#pragma once
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/Wnd.h"
+
+// The window shows (and takes input) only inside the region, in window
+// coordinates; null shows the whole window again. The region is copied.
+// Returns FALSE for an unknown window.
+BOOL SetWindowRgn(HWND hWnd, const CRgn* region, BOOL redraw);
+// A copy of the window's region into `region` (created by the call); FALSE
+// when the window has none.
+BOOL GetWindowRgn(HWND hWnd, CRgn& region);
+// Makes a popup a tip window: shown above others, never activated and never
+// taking the focus. Call before the window is first shown.
+BOOL MakeTipWindow(HWND hWnd);
