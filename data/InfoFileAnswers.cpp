@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/InfoPathFields.h"
-#include "app/StockInfoFolderStandin.h"
+#include "app/StockInfoFolder.h"
 #include "data/CVqDisk.h"
 #include "platform/GbkText.h"
 #include "platform/Path.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/InfoPathFields.h"
-#include "app/StockInfoFolderStandin.h"
+#include "app/StockInfoFolder.h"
 #include "data/CKeyedRecordFile.h"
 #include "data/CMssFile.h"
 #include "tests/data/LocalChannelFixtures.h"
@@ -105,23 +105,15 @@ TEST_F(LocalFileAnswersTest, TickAnswers) {
 }
 
 namespace {
-// Information files: the test resolver gives "InfoData/rep/" for provider
-// "P" and no folder for any other.
+// Information files: infopath.ini configures key "k" of provider "P",
+// whose folder is InfoData\P\k\.
 class InfoFileAnswersTest : public LocalFileAnswersTest {
 protected:
     void SetUp() override {
         LocalFileAnswersTest::SetUp();
         Market(0x1100, 1);
-        reports = GetDirectory(DIR_INFO_DATA) + "rep\\";
-        SetStockInfoFolderResolver([this](const StockCode*, const InfoPathFields& f, CString& out) {
-            if (f.provider != "P") return 0;
-            out = reports;
-            return 1;
-        });
-    }
-    void TearDown() override {
-        SetStockInfoFolderResolver(nullptr);
-        LocalFileAnswersTest::TearDown();
+        WriteFile(GetDirectory(DIR_SETTING) + "infopath.ini", "[P]\r\nk=$code.txt;%s;html\r\n");
+        reports = GetDirectory(DIR_INFO_DATA) + "P\\k\\";
     }
     static std::string Body(const std::string& fields, const std::string& title, const std::string& path,
                             int32_t start = 0, int32_t end = 0) {
@@ -183,8 +175,12 @@ TEST_F(InfoFileAnswersTest, FolderAndNameRules) {
         {0x0501, report, "", "c:\\x\\f.txt", "plain"},
         {0x0502, report, "", "f.txt", "plain"},
         {0x0501, "F10;P;k", "", "f.txt", "-"},           // not a report path
-        {0x0501, report + "x", "", "f.txt", "plain"},    // the span test looks at the first byte
+        {0x0501, "%sF10资讯路径;P;k", "", "f.txt", "plain"},  // the span test looks at the first byte
         {0x0501, "%s报表资讯路径;Q;k", "", "f.txt", "-"},  // no folder configured
+        {0x0501, "%s报表资讯路径;P;j", "", "f.txt", "-"},
+        {0x0503, "x;..;k", "", "f.txt", "-"},            // names that would leave their folder
+        {0x0503, "x;P;..\\k", "", "f.txt", "-"},
+        {0x0503, "x;P;k;..\\infopath.ini", "", "f.txt", "-"},
         {0x0503, "x;P;k", "none", "f.txt", "plain"},     // no titled file: the plain name
         {0x0503, "x;P;k", "a\\b", "f.txt", "titled"},    // a title cannot leave the folder
         {0x0503, "x;P;k", "", "..", "-"},
