@@ -120,6 +120,18 @@ DWORD CProcessManager::FindOtherProcess(const char* exePath) {
     return 0;
 }
 
+int CProcessManager::TerminateByPath(const char* exePath) {
+    if (!exePath || !*exePath || !InitPSAPI()) return 0;
+    const std::string want = path::Normalize(exePath);
+    const DWORD self = static_cast<DWORD>(process::CurrentProcessId());
+    int ended = 0;
+    for (const auto& e : ListProcesses())
+        if (e.processId != self && !e.exePath.IsEmpty() && path::EqualsNoCase(path::Normalize(e.exePath.view()), want) &&
+            KillProcess(e.processId))
+            ++ended;
+    return ended;
+}
+
 BOOL CProcessManager::KillProcess(DWORD processId) {
     if (processId == 0 || processId > 0x7FFFFFFFu) {
         m_lastError = ESRCH;

@@ -33,6 +33,9 @@ public:
     // The first other process whose executable path equals exePath without
     // regard to case, or 0.
     DWORD FindOtherProcess(const char* exePath);
+    // Ends every other process whose executable path equals exePath
+    // without regard to case; how many were ended.
+    int TerminateByPath(const char* exePath);
     // Every process, in id order.
     std::vector<ProcessManagerEntry> ListProcesses() const;
     // The system error (errno) of the last failed step, 0 when none.

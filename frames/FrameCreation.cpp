@@ -1,5 +1,8 @@
 #include "frames/FrameCreation.h"
 
+#include "frames/InitPackageQueue.h"
+#include "frames/ServerSettingsWorker.h"
+
 #include "app/ColumnGroup.h"
 #include "app/MainFrameAccess.h"
 #include "app/ProfileHelpers.h"
@@ -92,6 +95,10 @@ bool IsProgramClosing() { return g_programClosing; }
 void SetClosingAllPages(bool closing) { g_closingAllPages = closing; }
 
 void ShutdownGlobalObjects() {
+    // The login workers go first: they write the market tables and the
+    // login values that the steps below release.
+    StopInitPackageWorker(std::chrono::milliseconds(1000));
+    WaitForServerSettingsWorkers(std::chrono::milliseconds(5000));
     ReleasePluginObjects();
     ReleaseColumnCatalogue();
 }

@@ -14,6 +14,7 @@
 #include "comm/CommManager.h"
 #include "formula/CVqDataSource.h"
 #include "frames/FrameAnswerRoad.h"
+#include "frames/ChatLauncher.h"
 #include "frames/FrameHelpers.h"
 #include "frames/InitialTransfer.h"
 #include "frames/ServerSettingsWorker.h"
@@ -266,8 +267,7 @@ void CFrameAnswerRoad::CheckVersionList() {
     const CString name = GetProgramVersionName();
     if (name.IsEmpty() || list.Find(name) == 0) return;
     GetLoginValues().ClearRights();
-    CWnd* main = AfxGetMainWnd();
-    standin::LaunchChatClient(0, main ? main->GetSafeHwnd() : nullptr);
+    LaunchChatClient(nullptr, 0);
     PostToMainWindow(CommDataMessage(), kCommStatusCommand, kWrongVersion);
 }
 

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "app/LoginValues.h"
+#include "frames/ChatLauncher.h"
 #include "frames/FrameAnswerRoad.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Thread.h"
@@ -60,7 +60,8 @@ int ServerSettingsThreadProc(ServerSettingsJob* job) {
     const bool withText = job->textLength > 0;
     // After the send the job belongs to the frame.
     HWND parent = nullptr;
-    if (DeliverJob(job, parent) && withText) standin::LaunchChatClient(0, parent);
+    // A running chat program closes: the new settings may change its rights.
+    if (DeliverJob(job, parent) && withText) LaunchChatClient(parent, 0);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/LocalSocketAddress.h"
 #include "platform/Process.h"
 
 namespace singleinstance {
@@ -21,28 +22,13 @@ namespace {
 constexpr const char* kSocketName = ".corvelstar.sock";
 constexpr auto kKillGrace = std::chrono::milliseconds(500);
 
-// The address of the folder's socket. A path too long for sun_path falls
-// back to an abstract name derived from the path, so it still identifies
-// the folder.
+using localsocket::IsAbstract;
+
+// The address of the folder's socket.
 bool MakeAddress(const std::string& path, sockaddr_un& addr, socklen_t& length) {
-    memset(&addr, 0, sizeof(addr));
-    addr.sun_family = AF_UNIX;
-    if (path.size() < sizeof(addr.sun_path)) {
-        memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
-        return true;
-    }
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
-    char name[64];
-    int n = snprintf(name, sizeof(name), "corvelstar-%016llx", static_cast<unsigned long long>(hash));
-    addr.sun_path[0] = '\0';
-    memcpy(addr.sun_path + 1, name, static_cast<size_t>(n));
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+    localsocket::MakeAddress(path, addr, length);
     return true;
 }
-
-bool IsAbstract(const std::string& path) { return path.size() >= sizeof(sockaddr_un{}.sun_path); }
 
 bool WaitForExit(int pid, std::chrono::milliseconds wait) {
     auto deadline = std::chrono::steady_clock::now() + wait;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace standin {
 
@@ -54,17 +53,6 @@ std::vector<float>& ConnectionLamp() {
 }
 void SetConnectionLamp(float level) { ConnectionLamp().push_back(level); }
 
-std::vector<ChatLaunch>& ChatLaunches() {
-    static std::vector<ChatLaunch> calls;
-    return calls;
-}
-// The settings workers call it from their threads.
-std::mutex g_chatLock;
-void LaunchChatClient(int mode, HWND window) {
-    std::lock_guard<std::mutex> lock(g_chatLock);
-    ChatLaunches().push_back({mode, window});
-}
-
 std::unique_ptr<TradingBar>& TradingBarSlot() {
     static std::unique_ptr<TradingBar> bar;
     return bar;
@@ -104,7 +92,6 @@ void ResetFrameNeighbours() {
     DialogTips().clear();
     PopupMessages().clear();
     MarketAlertEntries().clear();
-    ChatLaunches().clear();
     TradingBarSlot().reset();
     InfoTreeBarRefills() = 0;
     MainFrameLoginUpdates() = 0;

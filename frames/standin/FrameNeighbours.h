@@ -75,15 +75,6 @@ void ResetReminderPrompt();
 }  // namespace standin
 
 namespace standin {
-// LaunchChatClient (mode, window): mode 0 closes a running chat program.
-struct ChatLaunch {
-    int mode = 0;
-    HWND window = nullptr;
-};
-void LaunchChatClient(int mode, HWND window);
-// Read it only while no settings worker runs.
-std::vector<ChatLaunch>& ChatLaunches();
-
 // The main frame's trading bar (dialog bar 0x1007): absent until created;
 // it records the account records it receives (WM_COPYDATA 308).
 struct TradingBar {

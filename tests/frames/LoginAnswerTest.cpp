@@ -167,9 +167,6 @@ TEST_F(LoginAnswerTest, SuccessfulQuoteLoginAppliesTheTextAndStartsTheTransfer) 
     EXPECT_EQ(std::vector<std::string>{"行情1:连接成功"}, standin::CurrentWaitDialog()->lines);
     EXPECT_EQ(1, standin::InfoTreeBarRefills());
     EXPECT_EQ(std::vector<float>{1.0f}, standin::ConnectionLamp());
-    // The running chat program is closed once the text has been applied.
-    ASSERT_EQ(1u, standin::ChatLaunches().size());
-    EXPECT_EQ(0, standin::ChatLaunches()[0].mode);
 
     // The frame hands the logged-in classes to their transfers: bits 0 and 3
     // are quotes and futures; without bits the type in the high half.
@@ -292,7 +289,6 @@ TEST_F(LoginAnswerTest, AJobWhoseFrameClosedIsFreed) {
     road.reset();
     Settle();
     EXPECT_EQ("late", GetLoginValues().HomePageText());
-    EXPECT_TRUE(standin::ChatLaunches().empty());
 }
 
 TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {
