@@ -7,6 +7,8 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
+#include "app/ui/standin/ReportPageView.h"
+#include "grid/reports/standin/TableBaseWnd.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
     for (std::string& arg : options.appArgs) appArgv.push_back(arg.data());
     appArgv.push_back(nullptr);
     int appArgc = static_cast<int>(appArgv.size()) - 1;
+
+    // The report page shows its quote table.
+    CViewReport::SetTableMaker(&MakeQuoteTableWindow);
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.

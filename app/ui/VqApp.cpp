@@ -5,6 +5,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ForceExit.h"
 #include "app/ProfileHelpers.h"
+#include "app/ScreenshotGate.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/FormulaLibraryStartup.h"
 #include "app/ui/LocalStoreStartup.h"
@@ -26,6 +27,7 @@
 #include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
 #include "platform/SysColors.h"
+#include "platform/Time.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
@@ -208,12 +210,22 @@ int CVqApp::ExitInstance() {
 }
 
 BOOL CVqApp::OnIdle(LONG lCount) {
-    if (!m_screenshotPath.empty() && !m_screenshotTaken) SaveScreenshotAndQuit();
+    if (!m_screenshotPath.empty() && !m_screenshotTaken) {
+        // The start page's report may still wait for its first quotes: at
+        // most five seconds, looking again every 100 ms.
+        if (IsScreenshotReady(static_cast<int64_t>(GetTickCount64()), kScreenshotWaitMs)) {
+            SaveScreenshotAndQuit();
+        } else if (!m_screenshotPoll) {
+            m_screenshotPoll = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {});  // wakes the idle pass
+        }
+    }
     return CVqWinApp::OnIdle(lCount);
 }
 
 void CVqApp::SaveScreenshotAndQuit() {
     m_screenshotTaken = true;
+    if (m_screenshotPoll) ::KillTimer(nullptr, m_screenshotPoll);
+    m_screenshotPoll = 0;
     std::string systemPath = path::FromNative(m_screenshotPath);
     BOOL saved = m_pMainWnd && SaveImageDataToPng(PictureWithCaption(m_pMainWnd), systemPath.c_str());
     PostQuitMessage(saved ? 0 : 1);

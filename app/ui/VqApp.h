@@ -68,6 +68,8 @@ private:
 
     std::unique_ptr<singleinstance::Listener> m_instanceListener;
     bool m_screenshotTaken = false;
+    UINT_PTR m_screenshotPoll = 0;
+    static constexpr int64_t kScreenshotWaitMs = 5000;
 };
 
 // The application object.

@@ -54,6 +54,7 @@ CString MarketCodeText(WORD type) {
 // The stock-list service of a page frame; until page frames carry their
 // own, one process-wide service answers.
 CFrameDataSinkBase* StockListService() {
+    if (CVqChildFrame* frame = GetActiveChildFrame()) return frame;
     if (CFrameDataSinkBase* sink = GetFallbackDataSink()) return sink;
     static CFrameDataSinkBase* service = new CFrameDataSinkBase;
     return service;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/EnvItems.h"
+#include "app/ScreenshotGate.h"
 #include "app/Environment.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/ChildFrames.h"
@@ -54,6 +55,7 @@ CVqGridTable::CVqGridTable() : CVqGridCtrl(0, 0, 0, 0) {
 }
 
 CVqGridTable::~CVqGridTable() {
+    if (m_holdsScreenshot) ReleaseScreenshot();
     StopWaiting();
     ClearStockList();
     RemoveColumns(-1, -1);

@@ -278,6 +278,9 @@ public:
 
     // Grid-control state the report grids use.
     int m_ownStockRow = -1;
+    // Set by the start page's table: the off-screen picture waits for this
+    // grid's first filled answer.
+    bool m_holdsScreenshot = false;
     int16_t m_contextColumn = -1;
     CWnd* m_hostWindow = nullptr;
     GridSortState m_sortState;
@@ -315,6 +318,7 @@ private:
     BYTE* MakeSortedRequest(int* length, BYTE serial, std::vector<const StockInfo*>* collected);
     int StoreCellText(int row, int index, const char* text, WORD flags, const void* highlight);
     void FillAnswerRecord(int row, const StockInfo* stock, const BYTE* record, const void* highlight, WORD flags);
+    void OnRowsFilled(int rows);
     uint32_t m_requestKey = 0;
     StockInfoRecord m_currentStockRecord{};
 };

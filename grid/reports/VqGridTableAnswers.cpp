@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/PacketRecords.h"
+#include "app/ScreenshotGate.h"
 #include "chart/framework/AnswerTests.h"
 #include "data/MarketRegistry.h"
 #include "data/NegativeIndexTexts.h"
@@ -173,13 +174,17 @@ void CVqGridTable::MapRowCells(const StockInfo* stock, int row) {
 void CVqGridTable::FillRowsFromCodeAnswer(const BYTE* answer, int length, int count) {
     std::vector<int> offsets;
     if (!WalkRecords(answer, length, kHead, count, 0, offsets)) return;
+    int filled = 0;
     for (int offset : offsets) {
         const StockCode code = LoadUnaligned<StockCode>(answer + offset);
         if (code.m_wMarket == 0 || code.m_szCode[0] == 0) continue;
         int row = -1;
-        if (const StockInfo* stock = FindStockRow(&code, &row))
+        if (const StockInfo* stock = FindStockRow(&code, &row)) {
             FillAnswerRecord(row, stock, answer + offset, nullptr, kAnswerCellFlags);
+            ++filled;
+        }
     }
+    OnRowsFilled(filled);
     AutoSizeColumns();
     RedrawGrid();
 }
@@ -207,6 +212,7 @@ void CVqGridTable::FillPagedAnswer(const BYTE* answer, int length, int count) {
         if (listIndex >= 0 && listIndex < static_cast<int>(m_stockList.size()))
             m_stockList[static_cast<size_t>(listIndex)] = stock;
         FillAnswerRecord(row, stock, answer + offsets[i], nullptr, kAnswerCellFlags);
+        OnRowsFilled(1);
     }
     RenumberRows();
     AutoSizeColumns();
@@ -219,6 +225,12 @@ void CVqGridTable::FillPagedAnswer(const BYTE* answer, int length, int count) {
             m_refreshTimer = kSortedRefreshTimerId;
         }
     }
+}
+
+void CVqGridTable::OnRowsFilled(int rows) {
+    if (rows <= 0 || !m_holdsScreenshot) return;
+    m_holdsScreenshot = false;
+    ReleaseScreenshot();
 }
 
 BOOL CVqGridTable::IsSortColumnMoved() {

@@ -1,5 +1,6 @@
 #include "app/ui/standin/ChildFrames.h"
 
+#include "frames/RequestSending.h"
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CVqChildFrame)
@@ -9,6 +10,12 @@ IMPLEMENT_DYNCREATE(CChildFrameSuperStock, CVqChildFrame)
 namespace {
 HWND g_currentChildFrame = nullptr;
 }  // namespace
+
+void CChildFrame::ForwardAnswer(const CommNotify* record) {
+    AnswerReceivers receivers;
+    if (CView* view = GetActiveView()) receivers.view = view->GetSafeHwnd();
+    ::ForwardAnswer(receivers, record);
+}
 
 void SetCurrentChildFrame(CVqChildFrame* frame) { g_currentChildFrame = frame ? frame->GetSafeHwnd() : nullptr; }
 

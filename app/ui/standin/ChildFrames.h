@@ -8,6 +8,10 @@
 
 class CChildFrame : public CVqChildFrame {
     DECLARE_DYNCREATE(CChildFrame)
+protected:
+    // Answers go to the page's active view and to the windows of the
+    // open-dialog list.
+    void ForwardAnswer(const CommNotify* record) override;
 };
 
 class CChildFrameSplit : public CVqChildFrame {

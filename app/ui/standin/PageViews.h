@@ -29,7 +29,6 @@ STANDIN_PAGE_VIEW(CViewNewSplit)
 STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewQuote)
 STANDIN_PAGE_VIEW(CViewMulti)
-STANDIN_PAGE_VIEW(CViewReport)
 STANDIN_PAGE_VIEW(CViewInfo)
 STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewDetail)
@@ -53,3 +52,6 @@ public:
     void RunUrlCommand(const char* query) { m_lastUrlCommand = query ? query : ""; }
     CString m_lastUrlCommand;
 };
+
+// The report page (the quote board of the start page) lives apart.
+#include "app/ui/standin/ReportPageView.h"
