@@ -587,8 +587,7 @@ void CVqGridTable::AutoSizeColumns() {
         else if (column->m_id == 10058) width = 9;
         column->SetWidth(width);
         column->m_fitWidth = 0;
-        if (index < static_cast<int>(m_columnWidths.size()))
-            m_columnWidths[static_cast<size_t>(index)] = static_cast<UINT>(width * digitWidth);
+        ResetColumnWidth(index);
     }
     if (GetSafeHwnd()) Invalidate();
 }
