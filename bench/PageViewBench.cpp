@@ -27,14 +27,11 @@ const bench::OffscreenPlatform s_offscreen;
 struct Counting : CVqDrawObj {
     long* drawn = nullptr;
     long answers = 0;
-    void DrawContent(CDC* dc, CVqView*) override {
+    void DrawContent(CDC* dc, int) override {
         ++*drawn;
         dc->FillSolidRect(0, 0, 1, 1, 0);
     }
-    int OnQuoteAnswer(const CommNotify*, CVqView*) override {
-        ++answers;
-        return 0;
-    }
+    void OnData(const CommNotify*, CVqView*) override { ++answers; }
 };
 
 // Main window, page frame and pages live for the whole program.
@@ -110,7 +107,7 @@ void HitTestPerMove(benchmark::State& state) {
     int x = 0;
     for (auto _ : state) {
         x = (x + 7) % 1000;
-        benchmark::DoNotOptimize(page->HitTest(page->ToLogicalPoint(CPoint(x, (x * 3) % 700))));
+        benchmark::DoNotOptimize(page->HitTest(page->DeviceToLogical(CPoint(x, (x * 3) % 700))));
     }
     page->DestroyWindow();
 }
@@ -132,13 +129,13 @@ void AnswerFanOut(benchmark::State& state) {
     }
     for (CViewCutPage* p : pages) {
         for (int k = 0; k < 10; ++k) p->AddObject(std::make_unique<Counting>());
-        p->m_pCurrentObj = p->m_objects.front().get();
+        p->m_pCurrentCut = p->m_objects.front();
     }
     CommNotify notify;
     for (auto _ : state)
         pages.front()->SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(&notify));
     long reached = 0;
-    for (const auto& o : pages.front()->m_objects) reached += static_cast<Counting*>(o.get())->answers;
+    for (const auto& o : pages.front()->m_objects) reached += static_cast<Counting*>(o)->answers;
     state.counters["answers_per_object"] = state.iterations() ? static_cast<double>(reached) / 10 / state.iterations() : 0;
     for (CViewCutPage* p : pages) p->DestroyWindow();
 }

@@ -161,7 +161,7 @@ LRESULT CViewCutPage::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
     CCommConnection* info = notify ? GetCommManager()->GetConnection(kInfoServerClass) : nullptr;
     if (info && info->m_hHandle != 0 && notify->m_hConnection == info->m_hHandle) {
         if (notify->m_state != kCommDataComplete) return 0;
-        if (m_pCurrentObj) {
+        if (m_pCurrentCut) {
             for (const auto& o : m_objects) o->OnInfoAnswer(notify, this);
         }
         CViewCutPage* target = GetPartnerView();
@@ -170,9 +170,9 @@ LRESULT CViewCutPage::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (IsSingleCut()) return m_pMainCut->OnAnswer(wParam, lParam);
-    if (!m_pCurrentObj) return -2;
+    if (!m_pCurrentCut) return -2;
     for (const auto& o : m_objects) {
-        if (o->IsVisible()) o->OnQuoteAnswer(notify, this);
+        if (o->IsVisible()) o->OnData(notify, this);
     }
     return -2;
 }
@@ -184,15 +184,15 @@ LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
         return 0;
     }
     CVqChildFrame* frame = GetPageFrame();
-    if (!frame || frame->m_hCurrentPage != GetSafeHwnd() || !m_pCurrentObj) return 0;
+    if (!frame || frame->m_hCurrentPage != GetSafeHwnd() || !m_pCurrentCut) return 0;
     if (code == 4105) {
-        m_pCurrentObj->OnMessage(0x1000, data);
+        m_pCurrentCut->OnMessage(0x1000, data);
         return 0;
     }
-    if (code == 4118 || code == 4120) return m_pCurrentObj->OnMessage(code, data);
+    if (code == 4118 || code == 4120) return m_pCurrentCut->OnMessage(code, data);
     DragMessageRecord record;
     record.data = static_cast<uint32_t>(data);
-    return m_pCurrentObj->OnMessage(code, reinterpret_cast<LPARAM>(&record));
+    return m_pCurrentCut->OnMessage(code, reinterpret_cast<LPARAM>(&record));
 }
 
 BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -36,7 +36,7 @@ public:
     BOOL m_bSideablePanel = FALSE;  // a right-hand side-panel page
     BOOL IsSingleCut() const { return m_pMainCut != nullptr; }
     CVqDrawObj* GetActiveCut() const { return m_pMainCut; }
-    BOOL HasNoContent() const { return !IsSingleCut() && !m_pCurrentObj; }
+    BOOL HasNoContent() const { return !IsSingleCut() && !m_pCurrentCut; }
 
     // ---- own virtual operations, in slot order ----
     int OnCreate(LPCREATESTRUCT lpcs) override;

@@ -16,6 +16,14 @@ constexpr UINT kCursorDrawTool = 28552;
 constexpr UINT kCursorTextTool = 28557;
 constexpr UINT kCursorPending = 28558;
 
+// Objects may keep their rectangles unordered; hit tests and redraws use
+// them ordered.
+CRect NormalizedBounds(const CVqDrawObj& object) {
+    CRect r = object.GetBoundsRect();
+    r.NormalizeRect();
+    return r;
+}
+
 int Scale(int value, int num, int den) {
     const long long v = static_cast<long long>(value) * num;
     return static_cast<int>(v >= 0 ? (v + den / 2) / den : -((-v + den / 2) / den));
@@ -43,20 +51,20 @@ int CVqBaseView::Dpi(int index) const {
     return dpi > 0 ? dpi : 96;
 }
 
-CPoint CVqBaseView::ToDevicePoint(CPoint p) const {
+CPoint CVqBaseView::LogicalToDevice(CPoint p) const {
     return CPoint(Scale(p.x, Dpi(LOGPIXELSX), kUnitsPerInch), Scale(p.y, Dpi(LOGPIXELSY), kUnitsPerInch));
 }
-CPoint CVqBaseView::ToLogicalPoint(CPoint p) const {
+CPoint CVqBaseView::DeviceToLogical(CPoint p) const {
     return CPoint(Scale(p.x, kUnitsPerInch, Dpi(LOGPIXELSX)), Scale(p.y, kUnitsPerInch, Dpi(LOGPIXELSY)));
 }
-CRect CVqBaseView::ToDeviceRect(const CRect& r) const {
-    const CPoint a = ToDevicePoint(r.TopLeft()), b = ToDevicePoint(r.BottomRight());
+CRect CVqBaseView::LogicalToDevice(const CRect& r) const {
+    const CPoint a = LogicalToDevice(r.TopLeft()), b = LogicalToDevice(r.BottomRight());
     CRect out(a.x, a.y, b.x, b.y);
     out.NormalizeRect();
     return out;
 }
-CRect CVqBaseView::ToLogicalRect(const CRect& r) const {
-    const CPoint a = ToLogicalPoint(r.TopLeft()), b = ToLogicalPoint(r.BottomRight());
+CRect CVqBaseView::DeviceToLogical(const CRect& r) const {
+    const CPoint a = DeviceToLogical(r.TopLeft()), b = DeviceToLogical(r.BottomRight());
     CRect out(a.x, a.y, b.x, b.y);
     out.NormalizeRect();
     return out;
@@ -76,14 +84,14 @@ void CVqBaseView::SelectObject(CVqDrawObj* object, BOOL add) {
 
 void CVqBaseView::SelectInRect(const CRect& device, BOOL add) {
     if (!add) SelectObject(nullptr, FALSE);
-    CRect logical = ToLogicalRect(device);
+    CRect logical = DeviceToLogical(device);
     // A band as thin as a line still touches what it crosses.
     logical.right = std::max(logical.right, logical.left + 1);
     logical.bottom = std::max(logical.bottom, logical.top + 1);
     for (const auto& o : m_objects) {
         CRect hit;
-        const CRect bound = o->GetBoundRect();
-        if (hit.IntersectRect(&bound, &logical)) SelectObject(o.get(), TRUE);
+        const CRect bound = NormalizedBounds(*o);
+        if (hit.IntersectRect(&bound, &logical)) SelectObject(o, TRUE);
     }
 }
 
@@ -97,8 +105,8 @@ CVqDrawObj* CVqBaseView::HitTest(CPoint logical) const {
     const CRect probe(logical.x, logical.y, logical.x + 1, logical.y + 1);
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
         CRect hit;
-        const CRect bound = (*it)->GetBoundRect();
-        if ((*it)->IsVisible() && hit.IntersectRect(&bound, &probe)) return it->get();
+        const CRect bound = NormalizedBounds(**it);
+        if ((*it)->IsVisible() && hit.IntersectRect(&bound, &probe)) return *it;
     }
     return nullptr;
 }
@@ -109,7 +117,7 @@ CRect CVqBaseView::GetDrawRect() {
     CRect client;
     GetClientRect(&client);
     LayoutTabBars(client);
-    return ToLogicalRect(client);
+    return DeviceToLogical(client);
 }
 
 CRect CVqBaseView::GetContentRect() {
@@ -122,14 +130,14 @@ CRect CVqBaseView::GetContentRect() {
 
 void CVqBaseView::InvalidateObject(CVqDrawObj* object) {
     if (g_repaintSuspension > 0 || !GetSafeHwnd() || !IsWindowVisible() || !object || !object->IsVisible()) return;
-    const CRect bound = object->GetBoundRect();
+    const CRect bound = NormalizedBounds(*object);
     if (bound.IsRectEmpty()) return;
     CRect area;
     if (bound == m_rcLastBound) {
         area = m_rcLastInvalid;
     } else {
         m_rcLastBound = bound;
-        area = ToDeviceRect(bound);
+        area = LogicalToDevice(bound);
         if (m_bShowTrackers && IsSelected(object)) {
             area.left -= 4, area.top -= 5, area.right += 5, area.bottom += 4;
         }
@@ -141,6 +149,21 @@ void CVqBaseView::InvalidateObject(CVqDrawObj* object) {
     InvalidateRect(&area, FALSE);
 }
 
+void CVqBaseView::RedrawObject(CVqBase* object) {
+    if (g_repaintSuspension > 0 || !GetSafeHwnd()) return;
+    if (!object) {
+        Invalidate(FALSE);
+        return;
+    }
+    for (CRect logical : {object->GetBoundsRect(), object->GetPrevRect()}) {
+        logical.NormalizeRect();
+        if (logical.IsRectEmpty()) continue;
+        CRect area = LogicalToDevice(logical);
+        area.InflateRect(kTrackerMargin, kTrackerMargin);
+        InvalidateRect(&area, FALSE);
+    }
+}
+
 // ---- painting -----------------------------------------------------------------------
 
 // Objects wholly outside the device area are skipped, so a small repaint
@@ -149,8 +172,9 @@ void CVqBaseView::DrawObjects(CDC* pDC, const CRect& area, BOOL printing) {
     m_nObjectsDrawn = 0;
     auto touches = [&](const CVqDrawObj& o) {
         CRect hit;
-        const CRect device = ToDeviceRect(o.GetBoundRect());
-        return o.GetBoundRect().IsRectEmpty() || hit.IntersectRect(&device, &area);
+        const CRect bound = NormalizedBounds(o);
+        const CRect device = LogicalToDevice(bound);
+        return bound.IsRectEmpty() || hit.IntersectRect(&device, &area);
     };
     for (const auto& o : m_objects) {
         if (!touches(*o)) continue;
@@ -158,8 +182,8 @@ void CVqBaseView::DrawObjects(CDC* pDC, const CRect& area, BOOL printing) {
         if (o->DrawsCustom()) {
             o->DrawCustom(pDC, this);
         } else if (o->IsVisible()) {
-            o->DrawContent(pDC, this);
-            if (m_bActive && !printing && IsSelected(o.get())) o->DrawTracker(pDC, this, 1);
+            o->DrawContent(pDC, 0);
+            if (m_bActive && !printing && IsSelected(o)) o->DrawTracker(pDC, 1, NormalizedBounds(*o));
         }
     }
     for (const auto& o : m_objects) {
@@ -170,7 +194,7 @@ void CVqBaseView::DrawObjects(CDC* pDC, const CRect& area, BOOL printing) {
 void CVqBaseView::OnDraw(CDC* pDC) {
     CRect clip;
     pDC->GetClipBox(&clip);
-    const CRect draw = ToDeviceRect(GetDrawRect());
+    const CRect draw = LogicalToDevice(GetDrawRect());
     CRect visible;
     if (!visible.IntersectRect(&draw, &clip)) {
         m_rcLastPaint = clip;
@@ -211,7 +235,7 @@ void CVqBaseView::OnDraw(CDC* pDC) {
 void CVqBaseView::OnLButtonDown(UINT flags, CPoint point) {
     m_nLastMouseMessage = WM_LBUTTONDOWN;
     if (!m_bActive) return;
-    const CPoint logical = ToLogicalPoint(point);
+    const CPoint logical = DeviceToLogical(point);
     if (m_pActiveObj && (m_pActiveObj->m_dwState & kObjPanState)) {
         ShowArrow();
     } else {
@@ -259,7 +283,7 @@ void CVqBaseView::OnMouseMove(UINT flags, CPoint point) {
     CRect client;
     GetClientRect(&client);
     if (!client.PtInRect(point)) return;
-    const CPoint logical = ToLogicalPoint(point);
+    const CPoint logical = DeviceToLogical(point);
     if (m_selected.empty()) {
         if (CVqDrawObj* under = HitTest(logical)) {
             SelectObject(under, (flags & MK_SHIFT) != 0);
@@ -295,7 +319,7 @@ void CVqBaseView::OnMouseMove(UINT flags, CPoint point) {
             InvalidateObject(o);
             CRect moved = o->m_rect;
             moved.OffsetRect(step.x, step.y);
-            o->SetRect(moved, this);
+            o->SetRectOnHost(moved, nullptr);
             InvalidateObject(o);
         }
     } else if (m_nHitCode != 0) {
@@ -324,7 +348,7 @@ void CVqBaseView::OnLButtonUp(UINT, CPoint point) {
     m_nPendingTool = 0;
     if (captured) ::ReleaseCapture();
     if (m_nHitCode == kDragHitCode) {
-        const CPoint logical = ToLogicalPoint(point);
+        const CPoint logical = DeviceToLogical(point);
         for (CVqDrawObj* o : std::vector<CVqDrawObj*>(m_selected)) {
             if (o->m_dwState & kObjTrackable) o->TrackRect(kDragHitCode, logical, this, WM_LBUTTONUP);
         }
@@ -339,7 +363,7 @@ void CVqBaseView::OnLButtonDblClk(UINT flags, CPoint point) {
     if (!m_bActive) return;
     if (m_selected.size() == 1) {
         CVqDrawObj* o = m_selected.front();
-        m_nHitCode = o->MouseHit(ToLogicalPoint(point), this, 1, flags);
+        m_nHitCode = o->MouseHit(DeviceToLogical(point), this, 1, flags);
         o->OnDblClk(m_nHitCode, this);
     }
 }
@@ -428,9 +452,8 @@ void CVqBaseView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
 
 LRESULT CVqBaseView::OnCommData(WPARAM, LPARAM lParam) {
     const auto* notify = reinterpret_cast<const CommNotify*>(lParam);
-    std::vector<CVqDrawObj*> receivers;
-    for (const auto& o : m_objects) receivers.push_back(o.get());
-    for (CVqDrawObj* o : receivers) o->OnQuoteAnswer(notify, this);
+    const std::vector<CVqDrawObj*> receivers = m_objects;
+    for (CVqDrawObj* o : receivers) o->OnData(notify, this);
     return 0;
 }
 

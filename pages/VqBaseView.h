@@ -4,7 +4,7 @@
 // double-buffered. One logical unit is a hundredth of an inch.
 #pragma once
 
-#include "pages/standin/ChartHost.h"
+#include "chart/framework/VqView.h"
 #include "platform/ui/DocView.h"
 
 class CVqChildFrame;
@@ -66,10 +66,20 @@ public:
     virtual void* HookNull(void*, void*) { return nullptr; }
 
     // ---- host operations ----
-    CPoint ToDevicePoint(CPoint logical) const override;
-    CPoint ToLogicalPoint(CPoint device) const override;
-    CRect ToDeviceRect(const CRect& logical) const override;
-    CRect ToLogicalRect(const CRect& device) const override;
+    using CWnd::GetClientRect;
+    using CWnd::GetWindow;
+    void GetClientRect(CRect& out) const override { CWnd::GetClientRect(&out); }
+    CDocument* GetDocument() const override { return CView::GetDocument(); }
+    HWND GetWindow() const override { return GetSafeHwnd(); }
+    CWnd* GetWindowObject() const override { return const_cast<CVqBaseView*>(this); }
+    // Every request of a page view is a chart request.
+    BOOL IsChartKind(const CStockParam&) override { return TRUE; }
+    // Redraws the object's rectangle and its previous one (null: the client area).
+    void RedrawObject(CVqBase* object) override;
+    CPoint LogicalToDevice(CPoint logical) const override;
+    CPoint DeviceToLogical(CPoint device) const override;
+    CRect LogicalToDevice(const CRect& logical) const override;
+    CRect DeviceToLogical(const CRect& device) const override;
     void SelectObject(CVqDrawObj* object, BOOL add) override;
     void SelectInRect(const CRect& device, BOOL add) override;
     void DeselectObject(CVqDrawObj* object) override;

@@ -13,6 +13,7 @@
 #include "platform/File.h"
 #include "platform/WinTypes.h"
 
+class CDocument;
 class CObject;
 struct CRuntimeClass;
 
@@ -31,6 +32,9 @@ public:
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
     ~CArchive();
+
+    // The document being loaded or stored, when a document serialises.
+    CDocument* m_pDocument = nullptr;
 
     bool IsLoading() const { return (m_mode & load) != 0; }
     bool IsStoring() const { return !IsLoading(); }

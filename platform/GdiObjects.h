@@ -12,6 +12,10 @@
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
+#define BS_PATTERN 3
+// The pattern of the halftone brush (CDC::GetHalftoneBrush): a checkerboard
+// of black and white pixels, white where x + y is odd.
+constexpr ULONG kHalftonePattern = 0x48540001;
 
 #pragma pack(push, 1)
 struct LOGPEN {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
@@ -366,6 +367,7 @@ CDC::CDC() : m_impl(std::make_unique<DcImpl>(this)) {
 }
 
 CDC::~CDC() {
+    Detach();
     m_impl->Flush();
     handles::Release(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hDC)));
 }
@@ -373,6 +375,25 @@ CDC::~CDC() {
 CDC* CDC::FromHandle(HDC hDC) {
     if (!hDC) return nullptr;
     return handles::ResolveAs<CDC>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hDC)), kDcKind);
+}
+
+BOOL CDC::Attach(HDC hDC) {
+    CDC* other = FromHandle(hDC);
+    if (!other || other == this || m_hAttached) return FALSE;
+    m_impl->Flush();
+    m_ownImpl = std::move(m_impl);
+    m_impl.reset(other->m_impl.get());
+    m_hAttached = hDC;
+    m_bPrinting = other->m_bPrinting;
+    return TRUE;
+}
+
+HDC CDC::Detach() {
+    if (!m_hAttached) return nullptr;
+    m_impl->Flush();
+    (void)m_impl.release();
+    m_impl = std::move(m_ownImpl);
+    return std::exchange(m_hAttached, nullptr);
 }
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
@@ -906,6 +927,45 @@ BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight) {
     return TRUE;
 }
 
+BOOL CDC::FloodFill(int x, int y, COLORREF border) {
+    m_impl->Record("FloodFill", {x, y}, CString(), 0, border);
+    m_impl->Flush();
+    QImage* t = m_impl->Target();
+    if (!t) return FALSE;
+    const QPoint start = QPoint(x, y) + m_impl->Off();
+    const QRegion clip = m_impl->DeviceClip();
+    const uint32_t stop = ToArgb(border) & 0xFFFFFF;
+    const uint32_t fill = 0xFF000000u | (ToArgb(m_impl->st.brush.lbColor) & 0xFFFFFF);
+    auto pixel = [t](int px, int py) { return reinterpret_cast<uint32_t*>(t->scanLine(py)) + px; };
+    auto open = [&](int px, int py) {
+        return clip.contains(QPoint(px, py)) && (*pixel(px, py) & 0xFFFFFF) != stop && *pixel(px, py) != fill;
+    };
+    if (!open(start.x(), start.y())) return FALSE;
+    std::vector<QPoint> pending{start};
+    while (!pending.empty()) {
+        const QPoint p = pending.back();
+        pending.pop_back();
+        if (!open(p.x(), p.y())) continue;
+        *pixel(p.x(), p.y()) = fill;
+        pending.push_back({p.x() + 1, p.y()});
+        pending.push_back({p.x() - 1, p.y()});
+        pending.push_back({p.x(), p.y() + 1});
+        pending.push_back({p.x(), p.y() - 1});
+    }
+    m_impl->dirty = true;
+    return TRUE;
+}
+
+CBrush* CDC::GetHalftoneBrush() {
+    static CBrush* brush = [] {
+        auto* b = new CBrush;
+        const LOGBRUSH log{BS_PATTERN, 0, kHalftonePattern};
+        b->CreateBrushIndirect(&log);
+        return b;
+    }();
+    return brush;
+}
+
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     m_impl->Record("PatBlt", {x, y, w, h}, CString(), rop);
     m_impl->Flush();
@@ -913,11 +973,16 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     if (!t) return FALSE;
     QRect dst = QRect(x, y, w, h).normalized().translated(m_impl->Off());
     const QRegion clip = m_impl->DeviceClip() & dst;
-    const uint32_t pat = ToArgb(m_impl->st.brush.lbColor);
+    const LOGBRUSH& brush = m_impl->st.brush;
+    const bool halftone = brush.lbStyle == BS_PATTERN && brush.lbHatch == kHalftonePattern;
+    const uint32_t solid = ToArgb(brush.lbColor);
     for (const QRect& r : clip) {
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             auto* line = reinterpret_cast<uint32_t*>(t->scanLine(yy));
-            for (int xx = r.left(); xx <= r.right(); ++xx) line[xx] = 0xFF000000u | (Rop3(rop, 0, line[xx], pat) & 0xFFFFFF);
+            for (int xx = r.left(); xx <= r.right(); ++xx) {
+                const uint32_t pat = halftone ? ((xx + yy) & 1 ? 0xFFFFFFu : 0u) : solid;
+                line[xx] = 0xFF000000u | (Rop3(rop, 0, line[xx], pat) & 0xFFFFFF);
+            }
         }
     }
     m_impl->dirty = true;

@@ -333,6 +333,18 @@ public:
     HDC m_hDC = nullptr;
     HDC GetSafeHdc() const { return m_hDC; }
     static CDC* FromHandle(HDC hDC);
+    // Printing DCs draw for paper; chart drawing swaps colours by it.
+    BOOL m_bPrinting = FALSE;
+    BOOL IsPrinting() const { return m_bPrinting; }
+
+    // Draws into another DC's target with that DC's state (objects,
+    // colours, clip, origin) and printing flag, without owning them; FALSE
+    // when hDC names no DC, this DC, or this DC already shares one. The
+    // other DC must outlive the sharing.
+    BOOL Attach(HDC hDC);
+    // Lets go of the shared DC (its state stays as drawn) and returns its
+    // handle; null when nothing was attached. The destructor detaches.
+    HDC Detach();
 
     // A memory DC: draws into the bitmap selected into it (1x1 monochrome
     // until one is selected).
@@ -342,20 +354,20 @@ public:
     // --- objects ---
     CPen* SelectObject(CPen* pPen);
     CBrush* SelectObject(CBrush* pBrush);
-    CFont* SelectObject(CFont* pFont);
+    virtual CFont* SelectObject(CFont* pFont);
     CBitmap* SelectObject(CBitmap* pBitmap);
     CGdiObject* SelectObject(CGdiObject* pObject);
     int SelectObject(CRgn* pRgn);
-    CGdiObject* SelectStockObject(int nIndex);
+    virtual CGdiObject* SelectStockObject(int nIndex);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
     CBitmap* GetCurrentBitmap() const;
 
     // --- attributes ---
-    COLORREF SetTextColor(COLORREF crColor);
+    virtual COLORREF SetTextColor(COLORREF crColor);
     COLORREF GetTextColor() const;
-    COLORREF SetBkColor(COLORREF crColor);
+    virtual COLORREF SetBkColor(COLORREF crColor);
     COLORREF GetBkColor() const;
     int SetBkMode(int nBkMode);
     int GetBkMode() const;
@@ -413,8 +425,15 @@ public:
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
     void DrawFocusRect(LPCRECT lpRect);
     BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);
+    // Fills, with the selected brush, the area around (x, y) bounded by
+    // pixels of the colour crColor (4-connected).
+    BOOL FloodFill(int x, int y, COLORREF crColor);
     BOOL FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight);
+    // The pattern is the selected brush: its colour, or the halftone
+    // checkerboard (aligned to device pixels) for the halftone brush.
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+    // The process-wide halftone (checkerboard) brush.
+    static CBrush* GetHalftoneBrush();
     COLORREF SetPixel(int x, int y, COLORREF crColor);
     COLORREF SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
     BOOL SetPixelV(int x, int y, COLORREF crColor);
@@ -472,6 +491,9 @@ public:
 
 protected:
     std::unique_ptr<uidetail::DcImpl> m_impl;
+    // The own state while another DC's is attached.
+    std::unique_ptr<uidetail::DcImpl> m_ownImpl;
+    HDC m_hAttached = nullptr;
 };
 
 // The DC of a window's WM_PAINT: clipped to the invalid area, which it

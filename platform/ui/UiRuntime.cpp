@@ -229,7 +229,10 @@ HWND TrackedCapture() {
     if (g_capture && !CWnd::FromHandle(g_capture)) g_capture = nullptr;
     return g_capture;
 }
-void SetTrackedCapture(HWND h) { g_capture = h; }
+void SetTrackedCapture(HWND h) {
+    g_capture = h;
+    NotifyCaptureLoopsOfCapture();
+}
 void SetKeyDown(int vk, bool down) {
     if (vk > 0 && vk < 256) g_keyDown[vk] = down;
 }
@@ -265,6 +268,7 @@ int VkFromQtKey(int key, Qt::KeyboardModifiers mods) {
 
 BOOL PreTranslateAndDispatch(MSG& msg, LRESULT* result) {
     NotifyInputObservers(msg);
+    if (FilterCaptureLoopMessage(msg)) return TRUE;
     CWinApp* app = AfxGetApp();
     if (app && app->PreTranslateMessage(&msg)) return TRUE;
     if (!app) {

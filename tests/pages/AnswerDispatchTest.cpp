@@ -16,7 +16,7 @@ struct DispatchFixture : PageFixture {
     // A page with a current chart object, so that quote answers reach its objects.
     FakeObject* Content(CViewCutPage* page) {
         FakeObject* o = AddFake(page, CRect(0, 0, 10, 10));
-        page->m_pCurrentObj = o;
+        page->m_pCurrentCut = o;
         return o;
     }
 };
@@ -68,7 +68,7 @@ TEST_F(DispatchFixture, HiddenObjectsGetNoQuotesAndTheMainCutGetsWParamZero) {
     CViewCutPage* a = NewPage();
     FakeObject* shown = Content(a);
     FakeObject* hidden = AddFake(a, CRect(0, 0, 5, 5));
-    hidden->m_nActiveId = 0;
+    hidden->SetVisibleFlag(0);
     SendAnswer(a);
     EXPECT_EQ(1, shown->quoteAnswers);
     EXPECT_EQ(0, hidden->quoteAnswers);

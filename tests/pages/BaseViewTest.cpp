@@ -27,9 +27,9 @@ struct ViewFixture : PageFixture {
 };
 
 TEST_F(ViewFixture, LogicalUnitsAreHundredthsOfAnInch) {
-    EXPECT_EQ(CPoint(96, 48), view->ToDevicePoint(CPoint(100, 50)));
-    EXPECT_EQ(CPoint(100, 50), view->ToLogicalPoint(CPoint(96, 48)));
-    EXPECT_EQ(CRect(0, 0, 96, 48), view->ToDeviceRect(CRect(100, 50, 0, 0)));  // normalised
+    EXPECT_EQ(CPoint(96, 48), view->LogicalToDevice(CPoint(100, 50)));
+    EXPECT_EQ(CPoint(100, 50), view->DeviceToLogical(CPoint(96, 48)));
+    EXPECT_EQ(CRect(0, 0, 96, 48), view->LogicalToDevice(CRect(100, 50, 0, 0)));  // normalised
 }
 
 TEST_F(ViewFixture, ClickOnEmptySpaceEmptiesTheSelectionAndStartsARubberBand) {

@@ -36,14 +36,8 @@ struct FakeObject : CVqDrawObj {
         keys.push_back(key);
         return keyAnswer;
     }
-    int OnQuoteAnswer(const CommNotify*, CVqView*) override {
-        ++quoteAnswers;
-        return 0;
-    }
-    int OnInfoAnswer(const CommNotify*, CVqView*) override {
-        ++infoAnswers;
-        return 0;
-    }
+    void OnData(const CommNotify*, CVqView*) override { ++quoteAnswers; }
+    void OnInfoAnswer(const CommNotify*, CVqView*) override { ++infoAnswers; }
     int OnAnswer(WPARAM wParam, LPARAM) override {
         answerWParams.push_back(wParam);
         return 7;
@@ -52,7 +46,7 @@ struct FakeObject : CVqDrawObj {
         messages.emplace_back(code, data);
         return 9;
     }
-    void DrawContent(CDC*, CVqView*) override {
+    void DrawContent(CDC*, int) override {
         if (log) log->push_back(name);
     }
 };

@@ -129,6 +129,10 @@ HWND TrackedFocus();
 void SetTrackedFocus(HWND h);
 HWND TrackedCapture();
 void SetTrackedCapture(HWND h);
+// The running capture loop takes the message (TRUE) or leaves it alone.
+bool FilterCaptureLoopMessage(MSG& msg);
+// Ends the capture loops whose window no longer holds the capture.
+void NotifyCaptureLoopsOfCapture();
 // Key state kept from input events.
 void SetKeyDown(int vk, bool down);
 void SetMessageTimeAndPos(DWORD time, POINT pt);

@@ -1,0 +1,377 @@
+// CVqView: the chart host inside every page view. It holds the page's
+// chart objects and its page regions (cuts), decides which cut a page
+// request shows, keeps the history of shown pages (Backspace steps back),
+// steps through a stock list with PageUp/PageDown, paints the background
+// and blits the off-screen bitmap. It is no window: the page views carry it
+// as a second base and override the window handle, the coordinate
+// conversions, the redraw of an object and the client rectangle.
+//
+// Cuts of a page kind are made by the creator that the page class
+// registers for its cut kind (RegisterCutCreator); a kind without a creator
+// takes the request and shows nothing. The host owns its own cuts, the
+// right panel manager and table, the history entries and the stepping
+// list; it never owns the objects of its object lists. Cuts shared from a
+// linked host and the linked history are weak: destroying a host clears
+// them in every host linked to it. GUI thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/StockParam.h"
+#include "chart/framework/VqDrawObj.h"
+#include "platform/GdiObjects.h"
+#include "platform/ui/Dc.h"
+
+class CWnd;
+class CVqView;
+
+// Page states: which kind of page the host shows.
+enum PageState : int {
+    kPageNone = 0,
+    kPageOfView = 1,
+    kPageKind272 = 2,
+    kPageIntraday = 3,
+    kPageKLine = 4,
+    kPageIndexKLine = 5,
+    kPageIndexTrend = 6,
+    kPageIndexADL = 7,
+    kPageMultiIndex = 8,
+    kPageIndexLead = 9,
+    kPageRightPanel = 10,
+    kPageStarField = 15,
+    kPageGann = 17,
+};
+
+// The kinds of cut a host keeps; the first seven can be shared by a linked
+// host.
+enum class CutKind : int {
+    KLine,
+    Intraday,
+    IndexTrend,
+    IndexADL,
+    MultiIndexA,
+    MultiIndexB,
+    SHSZIndex,
+    RightPanel,
+    StarField,
+    Gann,
+    RightTable,
+};
+constexpr int kSharedCutKinds = 7;
+constexpr int kCutKinds = 11;
+
+// What a creator is given to make a cut: the host, the stock (null when a
+// page document is being loaded), the page request, the page state and the
+// creation flags (0x3000 for the intraday and star-field pages).
+struct CutCreation {
+    CVqView* host = nullptr;
+    StockInfo* stock = nullptr;
+    CStockParam request;
+    int pageState = 0;
+    int flags = 0;
+    int figure = 0;  // the right panel manager's figure
+};
+using CutCreator = std::function<std::unique_ptr<CVqDrawObj>(const CutCreation&)>;
+// Registers (or, with an empty function, removes) the creator of a kind.
+void RegisterCutCreator(CutKind kind, CutCreator creator);
+
+// The object that gives a page its data (a page view).
+class IHostDataOwner {
+public:
+    virtual ~IHostDataOwner() = default;
+    // Fills list with the stocks of request (its second word is 256).
+    virtual void FillSteppingList(const CStockParam& request, std::vector<StockInfo*>& list) = 0;
+    virtual StockInfo* GetNextStock(const StockInfo* stock) = 0;
+    virtual StockInfo* GetPrevStock(const StockInfo* stock) = 0;
+    // Called with (0, 0) when ShowPage has shown a stock.
+    virtual void RefreshPage(int, int) = 0;
+};
+
+// One shown page: its request, its stock and the cut shown for it (owned).
+struct PageHistoryEntry {
+    CStockParam request;
+    StockInfo* stock = nullptr;
+    std::unique_ptr<CVqDrawObj> cut;
+};
+using PageHistory = std::vector<std::unique_ptr<PageHistoryEntry>>;
+
+// A key record of the host's key map.
+struct HostKeyRecord {
+    CVqBase* object = nullptr;
+    int a = 0, b = 0, c = 0;
+};
+
+// The hot-key target: a key (virtual key << 16 | Shift 4, Ctrl 8, Alt 0x10)
+// runs one of the sixteen actions when the program's key table binds it.
+class CHotKeyTarget {
+public:
+    virtual ~CHotKeyTarget() = default;
+    // No key table yet: every key gets the table's default answer, 0.
+    virtual int DispatchHotKey(UINT, int, int, int) { return 0; }
+};
+
+class CVqView : public CHotKeyTarget {
+public:
+    CVqView();
+    ~CVqView() override;
+    CVqView(const CVqView&) = delete;
+    CVqView& operator=(const CVqView&) = delete;
+
+    virtual void DestroyContents();
+    virtual void Init();
+    // Coordinate conversions; identity by default.
+    virtual CPoint LogicalToDevice(CPoint point) const { return point; }
+    virtual CRect LogicalToDevice(const CRect& rect) const { return rect; }
+    virtual CRect DeviceToLogical(const CRect& rect) const { return rect; }
+    virtual CPoint DeviceToLogical(CPoint point) const { return point; }
+
+    // ---- page request and period ----
+    virtual void SetPageRequest(const CStockParam& request) { m_pageRequest = request; }
+    virtual CStockParam& GetPageRequest() { return m_pageRequest; }
+    virtual CStockParam& GetHistoryRequest();
+    virtual void SetPeriod(int period);
+    virtual int GetPeriod() const { return m_pageRequest.m_lKind & 0xFF; }
+    // -1: the current period.
+    virtual int NextPeriod(int period);
+    virtual int PreviousPeriod(int period);
+
+    // ---- window side (page views override) ----
+    virtual void GetClientRect(CRect&) const {}
+    virtual void OnFormulaUpdate(CVqView*, LPARAM, CExpression*) {}
+    // Redraws the object's rectangle and previous rectangle; null: the whole host.
+    virtual void RedrawObject(CVqBase*) {}
+    virtual void PrepareClientDC(CDC*, int) {}
+    virtual CDocument* GetDocument() const { return nullptr; }
+    virtual HWND GetWindow() const { return nullptr; }
+    virtual CWnd* GetWindowObject() const { return nullptr; }
+    virtual int TrackMenu(UINT, int, int, void*, CWnd*, int, int) { return 0; }
+
+    // ---- object lists ----
+    virtual void AddObject(CVqDrawObj* object);
+    virtual void RemoveObject(CVqDrawObj* object);
+    virtual void RemoveAllObjects();
+    virtual std::vector<CVqDrawObj*>& GetObjectList() { return m_objects; }
+    // Adds an object the host keeps alive until DestroyObjects.
+    CVqDrawObj* AddObject(std::unique_ptr<CVqDrawObj> object);
+
+    // ---- stock stepping ----
+    virtual std::vector<StockInfo*>& GetSteppingList();
+    virtual int SetSteppingList(const CStockParam* request, const std::vector<StockInfo*>* list, int index);
+    virtual StockInfo* StepStock(const StockInfo* entry, BOOL forward);
+    // Solid or gradient background; nothing while printing.
+    virtual void DrawBackground(CDC* dc, const CRect& rect);
+
+    virtual void ForwardCutHook(int value);
+    virtual void LayoutCurrentCut(int flag);
+    virtual void BeforeShowPage(const CStockParam*, int, int, int) {}
+    virtual void* AcceptPageHook() { return nullptr; }
+    virtual BOOL IsAlternateLayout() { return TestHostFlagA(2) || TestHostFlagB(0x1000000); }
+    virtual int TestMode(DWORD) { return 0; }
+    virtual CWnd* GetPane(int) { return nullptr; }
+    virtual DWORD TestHostFlagA(DWORD bits) { return TestHostFlag(bits); }
+    virtual DWORD TestHostFlagB(DWORD bits) { return TestHostFlag(bits); }
+    virtual int OnFigureCommand(UINT, LPARAM) { return 0; }
+    virtual int LinkTo(CVqView* other);
+    virtual BOOL OnCutShown(CVqDrawObj*, StockInfo*, int) { return IsHostMode(1); }
+
+    // ---- history ----
+    virtual PageHistoryEntry* FindHistoryEntry(PageHistory* history, CVqDrawObj* cut, const CStockParam* request);
+    // Takes an entry out of history: the one after cut's (mode 0), before
+    // it (1) or cut's own (2); else the same in the linked history.
+    virtual std::unique_ptr<PageHistoryEntry> StepHistory(PageHistory* history, CVqDrawObj* cut, int mode);
+    virtual int DeleteCurrentHistoryEntry();
+    virtual int GetPageState(const CStockParam* request);
+    virtual void SetPageState(int state) { m_nPageState = state; }
+    virtual BOOL IsPageState(int state) { return state == GetPageState(nullptr); }
+    virtual void SetHostMode(int mode) { m_nHostMode = mode; }
+    virtual BOOL IsHostMode(int mode) { return m_nHostMode == mode; }
+    virtual int GoBack();
+    virtual void PageHookA(const CStockParam*) {}
+    virtual void PageHookB() {}
+    virtual void ResetHost(int a);
+    virtual void ResetHook(int) {}
+
+    // ---- stocks ----
+    virtual StockInfo* GetCurrentStock();
+    virtual void SetCutStock(const StockInfo* stock);
+    virtual StockInfo* GetCurrentStockRecord() { return GetCurrentStock(); }
+    virtual int CollectObjects(std::vector<StockInfo*>& list);
+    virtual StockInfo* StockHook() { return nullptr; }
+    virtual CVqDrawObj* GetRightPanelManager() { return m_rightPanel.get(); }
+    virtual CVqDrawObj* GetCurrentCut() { return m_pCurrentCut; }
+    virtual CVqDrawObj* GetKLineCut(int state);
+
+    // ---- requests, forwarded to the current cut ----
+    virtual RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets);
+    virtual int BuildMoreRequests(int, RequestStockList&, RequestPacketList&) { return 0; }
+    virtual int ForwardA(LPARAM value);
+    virtual int ForwardB(LPARAM value);
+    virtual int ForwardC(LPARAM value);
+    virtual void* AllowsEmptyPage() { return nullptr; }
+    virtual void SetValue(int value) { m_nValue = value; }
+    virtual int GetValue() { return m_nValue; }
+    virtual BOOL IsValueOne() { return GetValue() == 1; }
+    virtual BOOL IsValueTwo() { return GetValue() == 2; }
+    virtual BOOL IsValueZero() { return GetValue() == 0; }
+    // 1 only for kinds 36 and 105; page views answer 1 for every request.
+    virtual BOOL IsChartKind(const CStockParam& request) { return request.m_lId == 36 || request.m_lId == 105; }
+    virtual BOOL IsCutOfPageState(CVqDrawObj* cut);
+    virtual BOOL IsCurrentCutOneOf(CVqDrawObj* a, CVqDrawObj* b, CVqDrawObj* other);
+    virtual int LoadIndicatorGroup(const char*, const char*, const char*, std::vector<CString>&) { return 0; }
+
+    // ---- flags and states ----
+    virtual DWORD TestHostFlag(DWORD bits) { return m_dwHostFlags & bits; }
+    virtual void SetHostFlag(DWORD bits, BOOL redraw);
+    virtual void ClearHostFlag(DWORD bits, BOOL redraw);
+    virtual DWORD TestCutState(DWORD bits);
+    virtual void SetObjectState(DWORD bits, BOOL currentOnly);
+    virtual void ClearObjectState(DWORD bits, BOOL currentOnly);
+    virtual void AfterShowPage(int) {}
+
+    // ---- showing pages ----
+    virtual int ShowPage(const CStockParam& request, BOOL withStock, BOOL activate, int c, BOOL forceIntraday);
+    virtual int ShowKLinePage(StockInfo* stock, int a);
+    virtual int ShowIntradayPage(StockInfo* stock);
+    virtual int ShowIndexTrendPage(StockInfo* stock);
+    virtual int ShowIndexADLPage(StockInfo* stock);
+    virtual int ShowMultiIndexPage(CutKind entry, StockInfo* stock);
+    virtual int ShowSHSZIndexPage(StockInfo* stock);
+    virtual int ShowRightPanelPage(StockInfo* stock, int figure);
+    virtual int ShowRightTable(StockInfo* stock);
+    virtual int SetStockByNumber(int number);
+    virtual int ShowPageKind130(StockInfo*) { return 0; }
+    virtual int ShowPageKind272(StockInfo*) { return 0; }
+    virtual int ShowPageView(StockInfo*) { return 0; }
+    virtual int ShowPageKind134(StockInfo*) { return 0; }
+    virtual int ShowPageKind131(StockInfo*) { return 0; }
+    virtual int ShowPageKind153(StockInfo*) { return 0; }
+    virtual int ShowPageKind272J(const CStockParam&) { return 0; }
+    virtual int ShowPageKind304(const CStockParam&) { return 0; }
+    virtual int ShowPageKind256(const CStockParam&) { return 0; }
+    // The object of kind 80 and its operation (page views).
+    virtual CVqBase* GetPageObject80(const CStockParam&) { return nullptr; }
+    virtual void RunPageObject80(CVqBase*, int) {}
+    virtual int ShowStarFieldPage(StockInfo* stock);
+    virtual int ShowGannPage(StockInfo* stock);
+    // The current cut's drawing-tool command n (0-5).
+    virtual CVqBase* DrawToolCommand(int n);
+    virtual BOOL IsSpecialBuild() { return 0; }
+    virtual void SerializePageHeader(CArchive& ar);
+    virtual void SerializeCurrentCut(CArchive& ar);
+    virtual void ForwardD(int a, int b);
+    virtual CString GetTitle() { return CString(); }
+    virtual void SetViewRect(const CRect& rect);
+    virtual void* AfterPageRequest() { return nullptr; }
+    virtual int UpdateStockRecords(const StockInfo* record);
+
+    // ---- non-virtual operations ----
+    void SetDataOwner(IHostDataOwner* owner) { m_pDataOwner = owner; }
+    IHostDataOwner* GetDataOwner() const { return m_pDataOwner; }
+    BOOL IsMouseMessage(UINT message) const { return m_nLastMouseMessage == message; }
+    static void GetBackgroundStyle(int& direction, float& start, float& end, int& solid);
+    // -1 (-1.0 for the colours) keeps a value; each changed value is written
+    // to the main profile's "ColorJJ" section.
+    static void SetBackgroundStyle(int direction, float start, float end, int solid);
+    static COLORREF GetBackgroundColour();
+    void ClearSteppingList();
+    CRect GetViewRect() const { return m_rcView; }
+    void SetPanelShown(BOOL show);
+    CBitmap& GetOffscreenBitmap() { return m_bitmap; }
+    CRect GetBitmapRect() const { return m_rcBitmap; }
+    void SetBitmapRect(const CRect& rect) { m_rcBitmap = rect; }
+    // Copies rect of the off-screen bitmap to the same place of the window.
+    void BlitBitmap(const CRect& rect);
+    void SetKeyRecord(UINT key, CVqBase* object, int a, int b, int c);
+    const HostKeyRecord* GetKeyRecord(UINT key) const;
+    // A new empty cut of the page state's class for a page document to load,
+    // with the cut-table entry it belongs in (kind -1: none).
+    struct CutForState {
+        std::unique_ptr<CVqDrawObj> cut;
+        int kind = -1;
+    };
+    CutForState CreateCutForState(const CStockParam& request);
+    // Stores a cut made by CreateCutForState as the own cut and makes it current.
+    CVqDrawObj* AdoptCut(CutForState&& made);
+    int GetPageStateValue() const { return m_nPageState; }
+    PageHistory& GetHistory() { return m_history; }
+    void AddHistoryEntry(const CStockParam& request, StockInfo* stock, std::unique_ptr<CVqDrawObj> cut);
+    const CStockParam& GetLastRequest() const { return m_lastRequest; }
+    // The own cut of a kind, or null.
+    CVqDrawObj* GetOwnCut(CutKind kind) const { return m_ownCuts[static_cast<int>(kind)].get(); }
+    CVqDrawObj* GetSharedCut(CutKind kind) const { return m_sharedCuts[static_cast<int>(kind)]; }
+
+    // ---- the page views' object handling ----
+    std::vector<CVqDrawObj*> m_selected;
+    CVqDrawObj* m_pActiveObj = nullptr;  // the object that took the last input
+    CVqDrawObj* m_pPanelObj = nullptr;   // the side panel object, when the page has one
+    DWORD m_dwStyle = 0;
+    int m_nPendingTool = 0;
+    UINT m_nLastMouseMessage = 0;  // the mouse message the page view is handling
+    BOOL m_bShowTrackers = TRUE;
+    CRect m_rcLastPaint;  // device units
+    BOOL IsSelected(const CVqDrawObj* object) const;
+    // Forgets an object without deleting it: selection and pointers.
+    void ForgetObject(const CVqDrawObj* object);
+    // Empties the object lists and frees the objects the host keeps alive.
+    void DestroyObjects();
+    virtual void SelectObject(CVqDrawObj*, BOOL) {}
+    virtual void SelectInRect(const CRect&, BOOL) {}
+    virtual void DeselectObject(CVqDrawObj*) {}
+    virtual void InvalidateObject(CVqDrawObj*) {}
+    // The host's background over the drawing rectangle (device units).
+    virtual void DrawHostBackground(CDC*, const CRect&) {}
+
+    // The object lists (drawing order, not owned) and the current cut.
+    std::vector<CVqDrawObj*> m_objects;
+    std::vector<CVqDrawObj*> m_secondObjects;
+    CVqDrawObj* m_pCurrentCut = nullptr;
+
+private:
+    template <typename Show>
+    int ShowCut(CutKind kind, StockInfo* stock, int flags, Show&& giveStock);
+    std::unique_ptr<CVqDrawObj> MakeCut(CutKind kind, StockInfo* stock, int flags, int figure = 0);
+    CVqDrawObj* CutOf(CutKind kind) const;
+    void ForgetSharedCut(const CVqDrawObj* cut);
+    void Unlink();
+    StockInfo* FindRequestStock(const CStockParam& request) const;
+
+    CVqView* m_pSelf = nullptr;
+    CStockParam m_pageRequest;
+    std::unique_ptr<std::vector<StockInfo*>> m_steppingList;
+    int m_nSteppingIndex = -1;
+    std::vector<BYTE> m_memoryBlock;
+    const std::vector<BYTE>* m_pSharedMemory = nullptr;
+    std::array<std::unique_ptr<CVqDrawObj>, kCutKinds> m_ownCuts;
+    std::array<CVqDrawObj*, kCutKinds> m_sharedCuts{};
+    std::unique_ptr<CVqDrawObj>& m_rightPanel = m_ownCuts[static_cast<int>(CutKind::RightPanel)];
+    std::unique_ptr<std::map<UINT, HostKeyRecord>> m_keyMap;
+    PageHistory m_history;
+    PageHistory* m_pLinkedHistory = nullptr;
+    CVqView* m_pLinkedTo = nullptr;          // the host this one shares from
+    std::vector<CVqView*> m_linkedFrom;      // hosts that share from this one
+    int m_nValue = 0;
+    int m_nPageState = 0;
+    int m_nHostMode = 1;
+    CStockParam m_lastRequest;
+    DWORD m_dwHostFlags = 0x30;
+    CRect m_rcView;
+    BYTE m_byPanelShown = 1;
+    IHostDataOwner* m_pDataOwner = nullptr;
+    CBitmap m_bitmap;
+    CRect m_rcBitmap;
+    std::vector<std::unique_ptr<CVqDrawObj>> m_keptObjects;
+};
+
+// Program-wide helpers kept with the host.
+StockInfo* GetCurrentStockCodeRecord();
+void SetFrameBusyFlag(int value);
+void ClearFrameBusyFlag();
+int GetFrameBusyFlag();
+
+// While above 0 no object is invalidated (chart code raises it around
+// bulk changes).
+inline int g_repaintSuspension = 0;
