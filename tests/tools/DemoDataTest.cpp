@@ -5,6 +5,7 @@
 
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
+#include "data/QuoteSortValues.h"
 
 #include "platform/FileSystem.h"
 #include "tests/data/LocalChannelFixtures.h"
@@ -131,6 +132,25 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     const StockInfo* stock = FindStock(&kStock, false);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->m_lPrevClose, days[days.size() - 2].m_nClose);
+
+    // 量比 of every share, from its slot and its five-day average volume as
+    // a ranking row holds them: sort values between 2,000 and 50,000
+    // (ratios 0.2 to 5).
+    for (const char* code : {"600000", "600001", "600002"}) {
+        const StockCode c = Code(0x1101, code);
+        const StockInfo* share = FindStock(&c, false);
+        ASSERT_NE(share, nullptr);
+        uint8_t slot[310];
+        ASSERT_EQ(CVqDisk::ReadFenRecord(&c, slot), 1);
+        uint8_t row[kRankingRowSize] = {};
+        std::memcpy(row + 16, &c, sizeof c);
+        std::memcpy(row + 24, &share->m_lAvgVolume5, 4);
+        std::memcpy(row + 32, slot + 40, 112);
+        int32_t ratio = 0;
+        ASSERT_EQ(GetQuoteSortValues(10060, 0, 1, row, &ratio, 0), 1);
+        EXPECT_GE(ratio, 2000) << code;
+        EXPECT_LE(ratio, 50000) << code;
+    }
 }
 
 TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {
