@@ -374,7 +374,11 @@ void CRichTooltip::ShowToolAt(CPoint anchor) {
         s = copy;
     }
     if (!s.hIcon && s.text.IsEmpty()) return;
+    // A tip never grows beyond the screen, whatever the markup asks for.
+    const LONG screenW = std::max(1, GetSystemMetrics(SM_CXSCREEN)), screenH = std::max(1, GetSystemMetrics(SM_CYSCREEN));
     m_sizeText = CalcTextSize(s.text);
+    m_sizeText.cx = std::min(m_sizeText.cx, screenW);
+    m_sizeText.cy = std::min(m_sizeText.cy, screenH);
     m_sizeIcon = GetIconSize(s.hIcon);
     CSize content = m_sizeText;
     if (s.hIcon) {
@@ -384,9 +388,8 @@ void CRichTooltip::ShowToolAt(CPoint anchor) {
     CSize window(content.cx + 2 * m_sizes[kSizeMarginX],
                  m_sizes[kSizeTailHeight] + 2 * m_sizes[kSizeMarginY] + content.cy);
     if (s.styles & kStyleShadow) window += CSize(m_sizes[kSizeShadowX], m_sizes[kSizeShadowY]);
-    // A window never grows beyond the screen, whatever the markup asks for.
-    window.cx = std::min<LONG>(window.cx, std::max(1, GetSystemMetrics(SM_CXSCREEN)));
-    window.cy = std::min<LONG>(window.cy, std::max(1, GetSystemMetrics(SM_CYSCREEN)));
+    window.cx = std::min(window.cx, screenW);
+    window.cy = std::min(window.cy, screenH);
     if (s.effect >= 7 && s.effect <= 15)
         BuildTexture(CRect(CPoint(0, 0), window), s.effect, s.granularity, kTextureBlend, s.colors[0], s.colors[1],
                      s.colors[2]);
