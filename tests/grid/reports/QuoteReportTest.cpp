@@ -177,3 +177,57 @@ TEST_F(QuoteReportTest, RankingMenuItemsComeFromTheProfile) {
 
 }  // namespace
 }  // namespace reporttest
+
+namespace reporttest {
+namespace {
+
+TEST_F(QuoteReportTest, ARankingStartsAndClearsBackToTheListByCode) {
+    AddShanghai(3);
+    RecordingReport& report = MakeReport();
+    const CStockParam param = Param(0x100, 0x1101);
+    report.SetStockParam(&param, nullptr);
+    const int firstScrollable = report.GetFixedColumnCount();
+    EXPECT_EQ(report.GetColumn(firstScrollable)->m_id, 10048);
+
+    report.SetRankingColumn(10057);
+    EXPECT_EQ(report.m_sortColumn, firstScrollable);
+    EXPECT_EQ(report.m_sortAscending, 0);
+    EXPECT_EQ(report.GetColumn(firstScrollable)->m_id, 10057);
+    ASSERT_FALSE(report.sends.empty());
+    EXPECT_EQ(At<uint16_t>(report.sends.back().packets.back(), 0), 0x0203);
+    EXPECT_EQ(At<int32_t>(report.sends.back().packets.back(), 28), 10057);
+    EXPECT_EQ(report.sends.back().packets.back()[26], 1);  // falling
+
+    EXPECT_TRUE(report.ClearSort(TRUE));
+    EXPECT_EQ(report.m_sortColumn, -1);
+    EXPECT_EQ(report.GetRankingColumn(), -1);
+    EXPECT_EQ(report.GetColumn(firstScrollable)->m_id, 10048);
+    EXPECT_EQ(report.m_stockList.size(), 4u);  // collected again
+    // 代码 sorts in the grid: the page is sorted and the rows on screen asked for.
+    EXPECT_EQ(At<uint16_t>(report.sends.back().packets.back(), 0), 0x0E05);
+}
+
+TEST_F(QuoteReportTest, RecordHeadsCarryThePreviousCloseOnlyWhenTheLoginSaysSo) {
+    struct Case {
+        const char* name;
+        WORD options;
+        LONG head;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"bit clear", 0x0000, 1234, 1000},
+        {"zero in the head", 0x4000, 0, 1000},
+        {"taken", 0x4000, 1234, 1234},
+    };
+    for (const Case& c : cases) {
+        BYTE head[24] = {};
+        std::memcpy(head + 16, &c.head, 4);
+        LONG entry = 1000;
+        CVqGridTable::ApplyHeadPrevClose(head, &entry, c.options);
+        EXPECT_EQ(entry, c.expected) << c.name;
+    }
+    EXPECT_EQ(CVqGridTable::GetLoginOptionWord(), 0);  // offline
+}
+
+}  // namespace
+}  // namespace reporttest
