@@ -13,6 +13,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "comm/CommDll.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
@@ -42,6 +43,7 @@ struct Scene {
     bool ok = false;
     Scene() {
         CCompDll::SetMissingLibraryAction(nullptr);
+        CCommDll::SetMissingLibraryAction([](const char*) {});
         if (!AfxEnsureUiRuntime()) return;
         main = new CMDIFrameWnd;
         if (!main->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 900))) return;

@@ -3,6 +3,8 @@
 #include "app/DirectoryTable.h"
 #include "app/MainFrameAccess.h"
 #include "frames/MainFrame.h"
+#include "platform/GbkText.h"
+#include "platform/ui/FolderChooser.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
@@ -41,3 +43,15 @@ int CloseOtherFrames(CWnd* keep) {
 bool IsClosingOtherFrames() { return g_closingOtherFrames; }
 
 CString GetFilterMenuFilePath() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
+
+CString BrowseForFolder(const char* title, UINT flags) {
+    CWnd* main = AfxGetMainWnd();
+    CString folder = ChooseFolder(main ? main->GetSafeHwnd() : nullptr, title, flags);
+    if (folder.IsEmpty()) return folder;
+    const int last = folder.GetLength() - 1;
+    // A trail byte 0x5C of a double-byte character is no separator.
+    const bool separator = (folder[last] == '\\' || folder[last] == '/') &&
+                           !gbk::IsTrailPosition(folder.view(), static_cast<size_t>(last));
+    if (!separator) folder += "\\";
+    return folder;
+}

@@ -26,3 +26,7 @@ bool IsClosingOtherFrames();
 
 // Setting\FilterMenu.cfg.
 CString GetFilterMenuFilePath();
+
+// The folder browser owned by the main window: the chosen folder with a
+// trailing backslash, or an empty text.
+CString BrowseForFolder(const char* title, UINT flags);

@@ -30,6 +30,8 @@ public:
     void GetPageRecord(const ::PageRecord* record);
     const ::PageRecord& PageRecordRef() const { return m_pageRecord; }
     BOOL HasPageRecord() const { return m_hasPageRecord; }
+    // The caption shown for the page (a record copy leaves it behind).
+    void SetPageCaption(const CString& caption) { m_pageRecord.m_strPageCaption = caption; }
     // Adds value to the page record's change counter.
     void AddPageChanges(int value) { m_pageRecord.m_nChangeCount += value; }
 

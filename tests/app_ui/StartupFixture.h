@@ -12,6 +12,7 @@
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "comm/CommDll.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "platform/Registry.h"
@@ -32,6 +33,9 @@ protected:
         SetProgramFolder(home.c_str());
         SetMainProfilePath("CorvelStar.ini");
         CVqDocManager::ClearTemplateIds();
+        // The first page frame makes the connection channels: no box when the
+        // communication plug-in is not beside the tests.
+        CCommDll::SetMissingLibraryAction([](const char*) {});
         CMainFrame::ResetConnectOnceForTesting();
         ResetFrameCreationForTesting();
         g_autoConnectFlag = 0;

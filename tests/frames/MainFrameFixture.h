@@ -9,9 +9,11 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/PluginLibraries.h"
+#include "comm/CommDll.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/DirectoryTable.h"
+#include "comm/CommManager.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "tests/support/TestSupport.h"
@@ -69,6 +71,9 @@ struct MainFrameFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
         CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
+        // The first page frame makes the connection channels: no box when the
+        // communication plug-in is not beside the tests.
+        CCommDll::SetMissingLibraryAction([](const char*) {});
         home = testsupport::MakeScratchDir("mainframe");
         ResetDirectoryCachesForTesting();
         SetProgramFolder(home.c_str());
@@ -91,6 +96,7 @@ struct MainFrameFixture : ::testing::Test {
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         SetCurrentChildFrame(nullptr);
         ResetFrameCreationForTesting();
+        DestroyCommManager();  // the wiring made channels to this main window
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui/PluginLibraries.h"
+#include "comm/CommDll.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
@@ -67,11 +68,15 @@ struct PageFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
         CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
-        main = new CMDIFrameWnd;
+        // The first page frame makes the connection channels: no box when the
+        // communication plug-in is not beside the tests.
+        CCommDll::SetMissingLibraryAction([](const char*) {});
+        main = MakeMain();
         ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
         app.m_pMainWnd = main;
         frame = NewFrame();
     }
+    virtual CMDIFrameWnd* MakeMain() { return new CMDIFrameWnd; }
     CVqChildFrame* NewFrame() {
         auto* f = new CVqChildFrame;
         EXPECT_TRUE(f->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
