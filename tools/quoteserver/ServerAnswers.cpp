@@ -1,5 +1,6 @@
 #include "tools/quoteserver/ServerAnswers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/PacketRecords.h"
@@ -58,15 +59,31 @@ std::string BuildMarketPackage(const RequestHeader& request, const std::vector<S
         w.Write<int16_t>(static_cast<int16_t>(m.kindNames.size()));
         w.U32(m.date);
         w.U32(static_cast<uint32_t>(m.codes.size()) * 7919u);  // check value
-        for (const std::string& kind : m.kindNames) w.FixedText(kind, 80);
+        // The first code of each market is its index kind (0), the rest
+        // belong to the last kind.
+        const int16_t codeCount = static_cast<int16_t>(m.codes.size());
+        for (size_t k = 0; k < m.kindNames.size(); ++k) {
+            const bool last = k + 1 == m.kindNames.size();
+            const int16_t first = static_cast<int16_t>(k == 0 ? 0 : 1);
+            const int16_t count = static_cast<int16_t>(k == 0 ? std::min<int16_t>(1, codeCount) : last ? codeCount - 1 : 0);
+            w.FixedText(m.kindNames[k], 20);
+            w.U16(static_cast<uint16_t>(m.type | k));  // kind type
+            w.Write<int16_t>(count);
+            w.Write<int16_t>(first);
+            w.Write<int16_t>(0);  // price unit
+            w.Write<int16_t>(0);  // close index
+            w.Write<int16_t>(0);  // trading minutes
+            for (int session = 0; session < 22; ++session) w.Write<int16_t>(-1);
+            w.Write<int16_t>(-1);  // price exponent
+            w.Write<int16_t>(-1);  // decimals
+        }
         w.U32(static_cast<uint32_t>(m.codes.size()));
         for (size_t i = 0; i < m.codes.size(); ++i) {
             StockCode code{};
-            // The first code of each market is its index kind (0), the rest kind 1.
             code.m_wMarket = static_cast<uint16_t>(m.type | (i == 0 ? 0 : 1));
             code.SetCodeText(m.codes[i].first);
-            w.Write(code);
             w.FixedText(m.codes[i].second, 16);
+            w.Write(code);
             w.U32(1000 + static_cast<uint32_t>(i));  // previous close
             w.U32(0);
         }

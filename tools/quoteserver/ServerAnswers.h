@@ -35,6 +35,8 @@ std::string BuildLoginAnswer(const LoginAnswerFields& fields);
 // The answer head of a request: type, index and key echoed, count 0.
 RequestHeader AnswerHeadFor(const RequestHeader& request, uint16_t type);
 
+// The code-table package: per market the 32-byte head, 80-byte kind
+// descriptors and 32-byte code records (name, code, previous close, 0).
 std::string BuildMarketPackage(const RequestHeader& request, const std::vector<ServerMarket>& markets);
 std::string BuildAccountAnswer(const RequestHeader& request, std::string_view user, int32_t days);
 // One record per requested code: a 32-byte head (the code, then the
