@@ -144,6 +144,11 @@ public:
     void ReplaceOptionMask(ULONGLONG mask) { m_optionMask = mask; }
     ULONGLONG GetOptionMask() const { return m_optionMask; }
 
+    // Default number of price decimals; also the most a figure shows when it
+    // asks to be clamped.
+    int GetPriceDecimals() const { return m_chPriceDecimals; }
+    void SetPriceDecimals(signed char decimals) { m_chPriceDecimals = decimals; }
+
     // ---- Two-level profile access (a primary file with a second laid over) --
     // An empty primary means the main profile; a missing primary is never
     // created: the operation then acts on the second file alone.
@@ -227,6 +232,7 @@ private:
     bool m_fontZoomSaved = false;
     std::vector<std::unique_ptr<CLineAttr>> m_indicatorLines;
     ULONGLONG m_optionMask = 0;
+    signed char m_chPriceDecimals = 2;
     ColorItemList m_colorList;
     FontItemList m_fontList;
     OptionItemList m_optionList;

@@ -1,0 +1,115 @@
+// CDrawTechKLine: the plotted panel of the K-line page and the base of the
+// small intraday figures. It shows one indicator, computed by the indicator
+// object it owns, over the bars of the page's bar buffer.
+//
+// Two horizontal modes, chosen by style bit 1:
+//   - scrolling (bit clear): a window of m_nVisibleCount bars starting at
+//     m_nFirstBar, with the bar pitch of a zoom level;
+//   - fixed (bit set, intraday figures): every slot across the full width,
+//     no zoom, no scrolling, no indicator object.
+//
+// Layout rules kept by RecalAxisScalePos:
+//   - m_nFirstBar lies in 0 .. bar count - 1 after every scroll (0 without bars);
+//   - the bar-position table has visible count + 1 entries; the last one holds
+//     the plot's right edge in its index field and is never drawn;
+//   - no bars or no width: visible count 1 (scrolling) or 0 (fixed), no table,
+//     every lookup answers -1;
+//   - candle bodies are odd numbers of pixels once wider than one.
+//
+// Value scale: ranges of 1 or more are whole units above the minimum; a range
+// between 0 and 1 is kept as it is (indicator values such as MACD live there),
+// and only an equal maximum and minimum count as a flat scale.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "chart/figures/VqMinuteFigure.h"
+#include "chart/indicators/TechAnalysisObj.h"
+
+class CBarBuffer;
+class CObjButtonBar;
+
+inline constexpr int kZoomLevelCount = 17;
+inline constexpr DWORD kFigureStyleFixed = 1;
+inline constexpr DWORD kFigureStyleIndicator = 2;
+inline constexpr DWORD kFigureStylePlainFrame = 0x2000;
+
+class CDrawTechKLine : public CVqMinuteFigure {
+public:
+    CDrawTechKLine();
+    CDrawTechKLine(const CRect& rect, const CRect& margins, const char* name, int zoomLevel, CDrawTechKLine* owner);
+    CDrawTechKLine(const CRect& rect, const CRect& margins, int kind, int zoomLevel);
+    ~CDrawTechKLine() override;
+
+    int SetVisibleRange(int level, CVqView* host, CDrawTechKLine* owner, int count);
+    void RecalAxisScalePos(int keep) override;
+    void ScrollTo(CVqView* redrawHost, int first, BOOL force);
+    void SetCursorBar(int bar, CVqView* host, CDC* dc);
+    int LastVisibleBar() const { return std::min(m_nBarCount, m_nFirstBar + m_nVisibleCount); }
+    float GetBarPos(int bar) const;
+    double GetBarX(int bar) const override;
+    void GetBarSpanRect(int from, int to, CRect& out) const override;
+    int HitTestBar(int x, int y, BOOL exact) const override;
+    int CanZoomOut(int level, int direction);
+    int GetZoomLevelCount(BOOL) const { return kZoomLevelCount; }
+    BOOL IsCompactPage() const;
+    IPainterIndicator* GetIndicatorObject() const override { return nullptr; }
+    CTechAnalysisObj* GetTechIndicator() const { return m_pIndicator.get(); }
+    void* HasKLineIndicator() override;
+    virtual int OnRectChanged(const CRect&) { return 0; }
+
+    // ---- vertical scale ----
+    virtual FormulaNumber GetMinValue();
+    virtual FormulaNumber GetMaxValue();
+    void NormalizeRange();
+    int ValueToY(int value) const;
+    CPoint ValueToPoint(const CValuePoint& value) override;
+    int HitTestBarBody(int x, int y, BOOL fullHeight) const;
+    virtual int GetValueRange(double& up, double& down);
+    // Highest high of the accepted bars [from, to); lowest low to lowest.
+    double GetHighLowRange(int from, int to, double& lowest) const;
+    double GetFirstVisibleOpen() const;
+    // Copies the indicator's extremes and normalises them.
+    void TakeIndicatorRange();
+    // Prepares a scale drag: value per row becomes the value of one pixel.
+    int SetManualScale(const FormulaNumber& min, const FormulaNumber& max, BYTE* event) override;
+    virtual float GetBottomShift() const { return m_fBottomShift; }
+    virtual float GetTopShift() const { return m_fTopShift; }
+    // One figure's share of a group event; value is a pixel distance or a bar
+    // number depending on the event kind (first byte of event).
+    virtual void OnGroupEvent(CVqView* host, int value, BYTE* event);
+    // Shifts the indicator's own range by a pixel distance.
+    void ShiftIndicatorRange(int value);
+
+    const BarRecord* GetBars() const override { return m_pBars; }
+    int GetBarCount() const override { return m_nBarCount; }
+
+    int m_nTitleButtonsWidth = 0;
+    CObjButtonBar* m_pTitleButtons = nullptr;
+    const BarRecord* m_pBars = nullptr;
+    std::unique_ptr<CTechAnalysisObj> m_pIndicator;
+    int m_nFirstBar = 0;
+    float m_fBarPitch = 0;
+    float m_fBodyWidth = 0;
+    int m_nRestoreFirstBar = -1;
+    int m_nTitleValuesIndent = 0;
+    int m_nReplayOffset = 0;
+    CBarBuffer* m_pBarBuffer = nullptr;
+    BYTE m_bReuseMargins = 0;
+    int64_t m_tLastRecalc = 0;
+    // Scale drag: the indicator's range in pixels (0 = no drag), the pixel
+    // shifts of the two edges and the chosen shift as a value.
+    int m_nDragRange = 0;
+    float m_fBottomShift = 0;
+    float m_fTopShift = 0;
+    float m_fDragValue = 0;
+
+protected:
+    void InitFigure(const char* name, int zoomLevel, CDrawTechKLine* owner);
+    bool IsFixedMode() const { return (m_wStyle & kFigureStyleFixed) != 0; }
+    void LayoutFixed();
+    void LayoutScrolling();
+    void LayoutRows();
+    CRect MeasurePlot();
+};

@@ -1,0 +1,177 @@
+// CVqMinuteFigure: the plotted panel of a chart page: a rectangle with a plot
+// area inside its margins, a vertical value scale (maximum, minimum, grid
+// rows), a horizontal axis of bar slots (241 minute slots by default) and the
+// chart painter that draws axes, texts and indicator lines.
+//
+// The figure converts between pixels and (bar, value) pairs from the tables
+// of bar and grid positions that the derived figures fill in their layout
+// (RecalAxisScalePos, empty here). Conversions answer -1, -1.0 or the point
+// (-1, -1) when a table is missing or the scale is flat.
+//
+// Invariant: the plot area never has a negative right or bottom edge (a
+// negative right edge makes left and right 0, a negative bottom edge top and
+// bottom 0).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/FormulaNumber.h"
+#include "app/ParamTexts.h"
+#include "chart/framework/VqDrawObj.h"
+#include "chart/indicators/BarBuffer.h"
+#include "chart/painter/PainterOwner.h"
+#include "platform/Geometry.h"
+
+class CChartPainterEx;
+
+// A (bar or date, value) pair of the figure's conversions.
+class CValuePoint {
+public:
+    CValuePoint() = default;
+    CValuePoint(double x, double y) : x(x), y(y) {}
+    virtual ~CValuePoint() = default;
+    CValuePoint(const CValuePoint&) = default;
+    CValuePoint& operator=(const CValuePoint&) = default;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The two anchor points of a user drawing.
+struct CValuePointPair {
+    CValuePoint first;
+    CValuePoint second;
+};
+void ClearValueRange(CValuePointPair& pair);
+
+// One entry of the bar-position table: x centre and the entry's bar index.
+#pragma pack(push, 1)
+struct BarPosEntry {
+    float x = 0.0f;
+    int32_t index = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BarPosEntry) == 8);
+
+bool NumberEqualsDouble(const FormulaNumber& number, double d);
+FormulaNumber NumberPlusNumber(const FormulaNumber& a, const FormulaNumber& b);
+FormulaNumber DoubleTimesNumber(double d, const FormulaNumber& n);
+
+class CVqMinuteFigure : public CVqDrawObj, public IPainterOwner, public CBarDisplayFigure {
+public:
+    // Used when a page is loaded: no painter until a layout makes one.
+    CVqMinuteFigure();
+    CVqMinuteFigure(const CRect& rect, const CRect& margins);
+    ~CVqMinuteFigure() override;
+
+    int SetRectOnHost(const CRect& rect, CVqView* host) override;
+    BOOL GetTrackLimitRect(CRect& out, int x, int y) override;
+    void DrawContent(CDC* dc, int extra) override;
+
+    // ---- own virtual operations ----
+    virtual int Resize(const CRect& rect, CVqView* host, int mode);
+    void SetBarCount(int n) override;
+    virtual void SetRowHeight(int h);
+    virtual void SetRows(int count, int fixed);
+    virtual double GetBarX(int bar) const;
+    virtual int GetColumnX(int index) const;
+    virtual CValuePoint PointToValue(int x, int y, int extra);
+    virtual CPoint ValueToPoint(const CValuePoint& value);
+    virtual int GetBarDate(int, uint32_t&) const { return 0; }
+    virtual int FindBarByDate(uint32_t) const { return 0; }
+    virtual int ClipDateRange(int, int) { return 0; }
+    virtual int HitTestBar(int x, int y, BOOL exact) const;
+    virtual void RecalAxisScalePos(int) {}
+    virtual void GetBarSpanRect(int first, int last, CRect& out) const;
+    virtual void SetKeyName(const char* name);
+    virtual void SetDrawingFileKey(const char* text) { m_indicatorTexts.m_strName = text ? text : ""; }
+    virtual BOOL CanDraw() const;
+    virtual RECT GetPainterRect() const;
+    virtual void* HasKLineIndicator() { return nullptr; }
+    virtual int SetManualScale(const FormulaNumber&, const FormulaNumber&, BYTE* /*event*/) { return 0; }
+    virtual int DragScroll(UINT, int, int, int, int, BYTE* /*event*/) { return 0; }
+    virtual int FindBarByValue(const BarPosEntry* table, double pitch, int x) const;
+    virtual int CountBarsBetween(int, int) { return 0; }
+    virtual IPainterIndicator* GetIndicatorObject() const { return nullptr; }
+
+    // ---- non-virtual ----
+    void SetValueFormat(int divisor, int decimals, BOOL clamp);
+    BOOL HasIndicator(const char* name) const;
+    void RectToValues(CValuePointPair& out, const CRect& rect, CValuePoint* range);
+    void ValuesToRect(CRect& out, const CValuePointPair& pair, int extra);
+    double ValuePerRow(double range, double& out) const;
+    // The plot area with the invariant applied.
+    void SetPlotRect(const CRect& rect);
+
+    // ---- painter owner ----
+    DWORD GetKey() const override { return GetId(); }
+    DWORD GetStateBits() const override { return GetState(); }
+    bool IsIntraday() const override { return (m_wStyle & 2) != 0; }
+    int GetActiveId() const override { return m_byVisible; }
+    int GetTitleEnd() const override { return 0; }
+    int GetTitleButtonWidth() const override { return 0; }
+    int GetZoomLevel() const override { return m_nZoomLevel; }
+    bool IsActiveInHost() const override { return false; }
+    CChartPainter* GetPainter() override;
+    IPainterIndicator* GetIndicator() const override { return GetIndicatorObject(); }
+    const BarRecord* GetBars() const override { return nullptr; }
+    int GetBarCount() const override { return 0; }
+    bool GetBarTimeText(int, CString&, int) const override { return false; }
+    DWORD GetRegionState() const override { return 0; }
+
+    CChartPainterEx* GetPainterEx() const { return m_pPainter.get(); }
+    bool IsOverlay() const { return m_bFlag1 != 0; }
+
+    std::vector<CVqDrawObj*> m_drawings;  // user drawings; none are made yet
+    CVqDrawObj* m_pCurrentDrawing = nullptr;
+    int m_nDrawingHit = 0;
+    FormulaNumber m_max{0.0};
+    FormulaNumber m_min{0.0};
+    int m_nRowHeight = 18;
+    int m_nRowCount = 0;
+    int m_nColumnCount = 0;
+    int m_bFixedRows = 0;
+    int m_nBarCount = 241;
+    int m_nVisibleCount = 0;
+    CRect m_rcPlot;
+    std::vector<int> m_rowY;
+    std::vector<float> m_columnX;
+    std::vector<BarPosEntry> m_barPos;
+    int m_nEdgeInset = 1;
+    int m_nRowParity = 1;
+    int m_nPriceDivisor = 1000;
+    int m_nDecimals = 2;
+    WORD m_wStyle = 0;
+    double m_dValuePerRow = 0.0;
+    int m_nCursorBar = -1;
+    int m_nPrevCursorBar = -1;
+    CString m_strKeyName;
+    BYTE m_bFlag1 = 0;  // overlay byte: drawn over the main chart (an "MA" on the candles)
+    int m_nZoomLevel = -1;
+    BYTE m_bFlag2 = 0;
+    int m_nLineDrawResult = 0;
+    CParamTexts m_indicatorTexts;
+    float m_fShift1 = 0, m_fShift2 = 0, m_fShift3 = 0, m_fShift4 = 0;
+
+protected:
+    // x of entry 0 of the bar-position table (the table must exist).
+    double FirstBarX() const { return m_barPos.empty() ? 0.0 : m_barPos[0].x; }
+
+    std::unique_ptr<CChartPainterEx> m_pPainter;
+};
+
+// ---- series scans (INT_MAX marks a missing value and is skipped) ----
+// field: 1 open, 2 high, 3 low, 4 close, 5 volume, 6 amount.
+void ScanBarField(int field, const BarRecord* bars, int from, int to, int& maxIndex, int& minIndex, int& max,
+                  int& min);
+double SumBarField(int field, const BarRecord* bars, int from, int to);
+int ScanIntMax(const int32_t* values, int from, int to, int max, int& min);
+int ScanIntSeries(const int32_t* values, int from, int to, int max, FormulaNumber& min);
+// min starts at INT_MAX and max at INT_MIN; the indices stay -1 when nothing counts.
+void ScanNumberSeriesAt(const FormulaNumber* series, int from, int to, double& min, double& max, int& minIndex,
+                        int& maxIndex);
+FormulaNumber ScanNumberSeries(const FormulaNumber* series, int from, int to, const FormulaNumber& max,
+                               FormulaNumber& min);
+int MaxDeviation(const int32_t* values, int from, int to, int base, int seed);
+int MaxRecordDeviation(const BYTE* records, int from, int to, int base, int seed);
