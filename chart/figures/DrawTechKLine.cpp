@@ -31,11 +31,7 @@ int Trunc(double v) {
     return static_cast<int>(v);
 }
 
-// The bars the painter draws: a real date and prices that are values.
-bool IsAcceptedBar(const BarRecord& bar) {
-    return bar.m_dwDate != 0 && bar.m_dwDate != kMissingBarDate && bar.m_nHigh != kNoBarValue &&
-           bar.m_nLow != kNoBarValue && bar.m_nOpen != kNoBarValue;
-}
+bool IsAcceptedBar(const BarRecord& bar) { return IsDrawableBar(bar); }
 
 }  // namespace
 
@@ -78,8 +74,8 @@ void CDrawTechKLine::InitFigure(const char* name, int zoomLevel, CDrawTechKLine*
         zoomLevel = 0;
     } else {
         m_nRowHeight = 54;
-        m_pIndicator = std::make_unique<CTechAnalysisObj>(name);
-        m_pIndicator->m_pOwner = this;
+        m_pIndicator = CreateTechAnalysisObj(name, 0);
+        m_pIndicator->SetOwner(this);
         m_max = m_pIndicator->m_max;
         m_min = m_pIndicator->m_min;
         m_nRowCount = m_pIndicator->GetRowCount();

@@ -34,6 +34,12 @@ public:
 
 // Date of a bar the aligned overlay does not have.
 constexpr uint32_t kMissingBarDate = 0x7FFFFFFF;
+
+// A bar the figures draw and measure: a real date and prices that are values.
+inline bool IsDrawableBar(const BarRecord& bar) {
+    return bar.m_dwDate != 0 && bar.m_dwDate != kMissingBarDate && bar.m_nHigh != kNoBarValue &&
+           bar.m_nLow != kNoBarValue && bar.m_nOpen != kNoBarValue;
+}
 // Records reserved beyond the count asked for.
 constexpr int kBarBlockSpare = 1800;
 

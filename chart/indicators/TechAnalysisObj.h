@@ -1,44 +1,147 @@
-// CTechAnalysisObj: the indicator object of an indicator figure: the formula
-// it shows and the extremes of its results over a bar range.
+// CTechAnalysisObj: the indicator object of an indicator figure: one result
+// series (COutputLine) per output line of its formula, the data length they
+// are sized for, and the value range of the last measured bar range.
 //
-// This first form keeps only what the figures read (name, kind, row count,
-// largest parameter, extremes); the binding to the formula library and the
-// output lines grows on it. Extremes use the figures' sentinels: a maximum
-// of -2147483648 and a minimum of 2147483647 mean "none".
+// Rules kept here:
+//   - a maximum of -2147483648 and a minimum of 2147483647 mean "none";
+//     invalid values take no part in a range;
+//   - a range is measured only for 0 <= from < to <= data length; outside
+//     it nothing changes;
+//   - without reset the range only widens from call to call;
+//   - a lone value of 0 (from 0 to 1) gives the range [-1, 1] so the scale
+//     is never flat.
+//
+// CTechAnalysisKLine is the price object (KLINE and the other main-chart
+// styles): its range comes from the bars, with 5 % room above and below.
+// CTechAnalysisMIKE computes its seven bands natively into integer series.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "app/FormulaNumber.h"
+#include "app/OutputLine.h"
+#include "app/ParamTexts.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 class CVqMinuteFigure;
+class CDrawTechKLine;
+struct BarRecord;
 
 inline constexpr double kNoMaximum = -2147483648.0;
 inline constexpr double kNoMinimum = 2147483647.0;
 
+// Main-chart style codes (the figure menu's command ids).
+inline constexpr int kStyleKLine = 28724;
+
 class CTechAnalysisObj {
 public:
-    explicit CTechAnalysisObj(const char* name = "") : m_strName(name ? name : "") {}
-    virtual ~CTechAnalysisObj() = default;
+    explicit CTechAnalysisObj(const char* name = "");
+    virtual ~CTechAnalysisObj();
+    CTechAnalysisObj(const CTechAnalysisObj&) = delete;
+    CTechAnalysisObj& operator=(const CTechAnalysisObj&) = delete;
 
-    const CString& GetName() const { return m_strName; }
-    // 1 plain indicator, 2 condition, 4 trading system, 8 colour K-line.
-    int GetFormulaKind() const { return m_nKind; }
-    BOOL IsKLineIndicator() const { return m_strName.CompareNoCase("KLINE") == 0; }
+    // ---- virtual operations ----
+    virtual void GetMinMax(CVqMinuteFigure* figure, int from, int to, BOOL reset);
+    virtual void CalcBarExtremes(CVqMinuteFigure*, int, int) {}
+    virtual int GetMaxParameter() const;
+    virtual void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra);
+    virtual int GetStyle() const { return -1; }
+    virtual void SetStyle(int) {}
+    virtual BOOL IsStyle(int) const { return FALSE; }
+    virtual BOOL UsesIntegerSeries() const { return FALSE; }
+    virtual BOOL IsKLine() const { return FALSE; }
+
+    // ---- binding and series ----
+    void SetOwner(CVqMinuteFigure* figure) { m_pOwner = figure; }
+    CVqMinuteFigure* GetOwner() const { return m_pOwner; }
+    void SetName(const char* name) { m_descriptor.m_strName = name ? name : ""; }
+    const CString& GetName() const { return m_descriptor.m_strName; }
+    int GetFormulaKind() const { return m_nFormulaKind; }
+    BOOL IsFormulaKind(int mask) const { return (m_nFormulaKind & mask) != 0; }
+    BOOL IsKLineIndicator() const { return IsKLine(); }
     int GetRowCount() const { return m_nRowCount; }
-    int GetMaxParameter() const { return m_nMaxParameter; }
-    // The extremes of the results over the bars [from, to).
-    virtual void CalcMinMax(int /*from*/, int /*to*/) {}
+    COutputLine* GetLine(int n) const;
+    int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    // Appends a result series (the formula binding makes them per output line).
+    COutputLine* AddLine(const char* name);
+    void TrimLines(int n);
+    void FreeLines() { TrimLines(0); }
+    // Sizes every result series (and the integer series of a native variant)
+    // for n bars; the values already computed are kept.
+    void SetDataLength(int n);
+    int GetDataLength() const { return m_nDataLength; }
+    void Clear();
+
+    // ---- range ----
+    FormulaNumber GetMax() const { return m_max; }
+    FormulaNumber GetMin() const { return m_min; }
+    // Both only when both are valid.
+    BOOL GetRange(FormulaNumber& min, FormulaNumber& max) const;
     void SetRange(double min, double max) {
         m_min = min;
         m_max = max;
     }
+    void ResetRange() {
+        m_max = kNoMaximum;
+        m_min = kNoMinimum;
+    }
+    // The extremes over [from, to), from scratch (what a scroll asks for).
+    void CalcMinMax(int from, int to) { GetMinMax(m_pOwner, from, to, TRUE); }
 
-    CVqMinuteFigure* m_pOwner = nullptr;
-    CString m_strName;
-    int m_nKind = 1;
-    int m_nRowCount = 4;
-    int m_nMaxParameter = 0;
-    FormulaNumber m_min{kNoMinimum};
+    BOOL IsLinesEnabled() const { return m_bLinesEnabled; }
+    void SetLinesEnabled(BOOL enabled) { m_bLinesEnabled = enabled ? 1 : 0; }
+    void SetOverlayFlag(int value) { m_nOverlay = value; }
+
+    int m_nFormulaKind = 0;
+    int m_nObjectKind = 3;
+    CParamTexts m_descriptor;
+    std::vector<std::unique_ptr<COutputLine>> m_lines;
+    int m_nDataLength = 0;
     FormulaNumber m_max{kNoMaximum};
+    FormulaNumber m_min{kNoMinimum};
+    std::vector<int32_t> m_parameters;
+    std::vector<std::vector<int32_t>> m_integerSeries;
+    BYTE m_bLinesEnabled = 1;
+    int m_nOverlay = 0;
+    BYTE m_bListAll = 0;
+    CVqMinuteFigure* m_pOwner = nullptr;
+    int16_t m_nVisibleLines = 0;
+    WORD m_wDrawTypes = 0;
+    int m_nRowCount = 4;
+    // Horizontal reference values of the formula; they widen the range.
+    std::vector<double> m_referenceLines;
+
+protected:
+    bool InDataRange(int from, int to) const { return from >= 0 && from < to && to <= m_nDataLength; }
 };
+
+class CTechAnalysisKLine : public CTechAnalysisObj {
+public:
+    CTechAnalysisKLine();
+    void GetMinMax(CVqMinuteFigure* figure, int from, int to, BOOL reset) override;
+    void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra) override;
+    int GetStyle() const override { return m_nStyle; }
+    void SetStyle(int style) override { m_nStyle = style; }
+    BOOL IsStyle(int style) const override { return style == -1 || style == m_nStyle; }
+    BOOL IsKLine() const override { return TRUE; }
+
+    int m_nStyle = -1;
+};
+
+class CTechAnalysisMIKE : public CTechAnalysisObj {
+public:
+    static constexpr int kSeriesCount = 7;
+    CTechAnalysisMIKE();
+    void GetMinMax(CVqMinuteFigure*, int, int, BOOL) override {}
+    // The seven bands over [from, to) from the bars (integer arithmetic).
+    void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra) override;
+    BOOL UsesIntegerSeries() const override { return TRUE; }
+};
+
+// A price object for the main-chart style names (KLINE, CLOSE, BAR, TWR,
+// CNDEQV, NEWPRICE, XO; any case) with its style set; otherwise a formula
+// object, or null when strict. A null name always gives a formula object.
+std::unique_ptr<CTechAnalysisObj> CreateTechAnalysisObj(const char* name, int strict);
