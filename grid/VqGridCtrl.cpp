@@ -34,6 +34,7 @@ bool IsUnsortableId(int id) {
 CVqGridCtrl::CVqGridCtrl(int rows, int columns, int fixedRows, int fixedColumns) {
     BuildColumnCatalogue();
     m_style = GVS_DEFAULT | BigFontOption(0);
+    m_sortState.m_grid = this;
     SetRowCount(rows);
     SetColumnCount(columns);
     SetFixedRowCount(fixedRows);
@@ -510,6 +511,7 @@ BOOL CVqGridCtrl::IsColumnSortable(int, int column) {
 }
 
 int CVqGridCtrl::ClearSort(BOOL) {
+    m_sortState.Clear();
     if (m_sortColumn == -1) return 0;
     m_sortColumn = -1;
     if (CanRedraw()) Invalidate();

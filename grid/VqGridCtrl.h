@@ -23,6 +23,7 @@
 #include "controls/GridItemStandIn.h"
 #include "grid/GridCell.h"
 #include "grid/GridPageTable.h"
+#include "grid/GridSortState.h"
 #include "platform/ui/Wnd.h"
 
 #define GVS_DEFAULT 0x27FC1u
@@ -349,6 +350,8 @@ public:
     // focus follows its cell object. FALSE when refused or nothing moved.
     BOOL SortColumn(int column, BOOL ascending, BOOL keepFocus);
     BOOL SortByColumnId(int columnId, BOOL ascending);
+    // The snapshot report grids sort their stock records with.
+    GridSortState m_sortState;
 
     // ---- paging -------------------------------------------------------------
     BOOL BuildPageTable(int total, int absoluteFocusRow, DWORD flags);
