@@ -367,8 +367,10 @@ BOOL CVqGridCtrl::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL er
     }
 
     if ((position & 0xFFFF) != 5) {
-        const int textWidth = dc->GetTextExtent(text).cx;
-        if (update || (item.state & 0x40)) {
+        const bool boxed = update || (item.state & 0x40);
+        // Measured only where a box or the sign triangle needs the width.
+        const int textWidth = boxed || (triangle && (right || centred)) ? dc->GetTextExtent(text).cx : 0;
+        if (boxed) {
             CRect box = textRect;
             if (right) box.left = textRect.right - textWidth - 4, box.right = textRect.right + 2;
             else if (!centred) box.left = textRect.left - 2, box.right = box.left + textWidth + 2;

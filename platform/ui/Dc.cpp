@@ -1131,6 +1131,31 @@ void BlitImage(DcImpl* d, const QRect& dstDev, const QImage& src, bool srcMono, 
     d->dirty = true;
 }
 
+// A plain copy between colour images (the last step of every off-screen
+// paint), read straight from the source; source pixels outside its image
+// copy as black, as SourceRegion gives them.
+void CopyColourRegion(DcImpl* d, const QRect& dstDev, DcImpl* s, QPoint srcDev) {
+    s->Flush();
+    d->Flush();
+    const QImage* img = s->Target();
+    QImage* t = d->Target();
+    if (!img || !t) return;
+    const QRegion clip = d->DeviceClip() & dstDev;
+    for (const QRect& r : clip) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(t->scanLine(y));
+            const int sy = srcDev.y() + (y - dstDev.top());
+            const bool rowInside = sy >= 0 && sy < img->height();
+            const auto* sl = rowInside ? reinterpret_cast<const uint32_t*>(img->constScanLine(sy)) : nullptr;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int sx = srcDev.x() + (x - dstDev.left());
+                line[x] = sl && sx >= 0 && sx < img->width() ? (0xFF000000u | sl[sx]) : 0xFF000000u;
+            }
+        }
+    }
+    d->dirty = true;
+}
+
 QImage SourceRegion(DcImpl* s, int x, int y, int w, int h) {
     s->Flush();
     const QImage* img = s->Target();
@@ -1153,6 +1178,11 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrcDC, int xSrc, int ySrc, DW
     const DWORD code = (rop >> 16) & 0xFF;
     const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
     if (!usesSource || !pSrcDC) return PatBlt(x, y, w, h, rop);
+    if (rop == SRCCOPY && !pSrcDC->Impl()->IsMonoTarget() && !m_impl->IsMonoTarget() && pSrcDC->Impl() != m_impl.get()) {
+        CopyColourRegion(m_impl.get(), QRect(QPoint(x, y) + m_impl->Off(), QSize(w, h)), pSrcDC->Impl(),
+                         QPoint(xSrc, ySrc) + pSrcDC->Impl()->Off());
+        return TRUE;
+    }
     QImage src = SourceRegion(pSrcDC->Impl(), xSrc, ySrc, w, h);
     m_impl->Flush();
     BlitImage(m_impl.get(), QRect(QPoint(x, y) + m_impl->Off(), QSize(w, h)), src, pSrcDC->Impl()->IsMonoTarget(),
