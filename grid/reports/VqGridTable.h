@@ -71,8 +71,9 @@ struct GridSetup {
 };
 
 // The server-sorted data a grid holds: the column id the server sorted by,
-// and the first row of the page it sent.
-struct GridSortState {
+// and the first row of the page it sent. (GridSortState is the grid's own
+// snapshot of stock records sorted by a finance, name or code column.)
+struct ServerSortState {
     int fieldId = -1;
     int firstRow = 0;
     std::vector<double> values;
@@ -283,7 +284,7 @@ public:
     bool m_holdsScreenshot = false;
     int16_t m_contextColumn = -1;
     CWnd* m_hostWindow = nullptr;
-    GridSortState m_sortState;
+    ServerSortState m_sortState;
     // Cells last filled per stock (column id -> cell copy).
     std::map<const StockInfo*, std::map<uint16_t, CGridCell>> m_stockCellMap;
 
