@@ -149,6 +149,7 @@ BOOL CVqGridCtrl::IsUpdateHighlightCell(const GridCellStyle* style, CGridColumn*
 
 BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
                            CGridColumn* columnObject, int32_t* cellFormat, CFont* font, int) {
+    const bool printing = m_printing || (dc && dc->IsPrinting());
     const bool header = row < m_fixedRows;
     if (!dc || (header && HasCustomHeader()) || !(m_style & GVS_REDRAW)) return FALSE;
     UINT itemMask = 0x79;
@@ -182,16 +183,16 @@ BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase,
     const bool sorted = (m_style & GVS_HEADER_SORT) && header && column == m_sortColumn;
     const SHORT sortItem = m_sortAscending ? kSortedAscending : kSortedDescending;
     if (sorted) textColour = Inverse(ItemColor(sortItem));
-    if (m_printing) textColour = RGB(0, 0, 0);
+    if (printing) textColour = RGB(0, 0, 0);
     if (item.GetBackColor() != kDefaultColour) erase = TRUE;
 
-    if ((item.state & GVIS_SELECTED) && !header && !m_printing) {
+    if ((item.state & GVIS_SELECTED) && !header && !printing) {
         Fill(dc, rect, m_style, kFixedSelectedBack, ItemColor(kBackground));
         Fill(dc, rect, m_style, kFixedSelected, ItemColor(kHighlightBack));
         dc->SetTextColor(ItemColor(kHighlightText));
     } else {
         dc->SetTextColor(textColour);
-        if (!m_printing && erase) Fill(dc, rect, m_style, kFixedErase, ItemColor(kBackground));
+        if (!printing && erase) Fill(dc, rect, m_style, kFixedErase, ItemColor(kBackground));
     }
     FontScope fontScope(dc, font ? font : GetCellFont(row, column));
     CPen* oldPen = dc->GetCurrentPen();
@@ -316,6 +317,7 @@ BOOL CVqGridCtrl::DrawDataCell(CDC* dc, int row, int column, CRect rect, float u
 BOOL CVqGridCtrl::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
                                CGridColumn* columnObject, int32_t*, CFont* font, CFont* decimalFont, GridItem& item,
                                const GridCellStyle* style) {
+    const bool printing = m_printing || (dc && dc->IsPrinting());
     COLORREF background = GetGridBackColor();
     const uint32_t mask = ColumnMask(columnObject);
     const bool triangleWanted = mask & COLMASK_ARROW;
@@ -329,14 +331,14 @@ BOOL CVqGridCtrl::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL er
 
     COLORREF textColour = update && style->text ? style->text->GetColor()
                                                 : DataTextColour(item, columnObject, mask, signColour);
-    if (m_printing) {
+    if (printing) {
         if (textColour == RGB(255, 255, 255)) textColour = RGB(0, 0, 0);
         background = kDefaultColour;
     }
     if (background != kDefaultColour) erase = TRUE;
 
     dc->SetBkMode(TRANSPARENT);
-    if ((item.state & GVIS_HIGHLIGHTED) && !m_printing) {
+    if ((item.state & GVIS_HIGHLIGHTED) && !printing) {
         Fill(dc, rect, m_style, kTextHighlightBack, ItemColor(kBackground));
         Fill(dc, rect, m_style, kTextHighlight, ItemColor(kHighlightBack));
     } else if (update) {
@@ -345,7 +347,7 @@ BOOL CVqGridCtrl::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL er
         Fill(dc, rect, m_style, kTextErase, ItemColor(kBackground));
     }
     dc->SetTextColor(textColour);
-    if ((item.state & GVIS_FRAMED) && !m_printing) DrawCellFrame(dc, rect);
+    if ((item.state & GVIS_FRAMED) && !printing) DrawCellFrame(dc, rect);
 
     CFont* cellFont = update && style->font && style->font->font ? style->font->font.get()
                                                                 : (font ? font : GetCellFont(row, column));
@@ -415,6 +417,7 @@ void CVqGridCtrl::DrawCellFrame(CDC* dc, const CRect& rect) {
 
 BOOL CVqGridCtrl::DrawBarCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT, CGridColumn* columnObject,
                               int32_t*, CFont*, CFont*, GridItem* item, float upper, float lower) {
+    const bool printing = m_printing || (dc && dc->IsPrinting());
     if (columnObject) {
         upper = columnObject->m_upperBound;
         lower = columnObject->m_lowerBound;
@@ -432,7 +435,7 @@ BOOL CVqGridCtrl::DrawBarCell(CDC* dc, int row, int column, CRect rect, BOOL era
     bool down = false;
     const COLORREF signColour = ItemColor(SignColour(text, down));
     COLORREF textColour = DataTextColour(*item, columnObject, mask, signColour);
-    if (m_printing) {
+    if (printing) {
         textColour = RGB(0, 0, 0);
         background = kDefaultColour;
     }
@@ -440,11 +443,11 @@ BOOL CVqGridCtrl::DrawBarCell(CDC* dc, int row, int column, CRect rect, BOOL era
 
     dc->SetBkMode(TRANSPARENT);
     const bool sorted = (m_style & GVS_HEADER_SORT) && column == m_sortColumn;
-    if ((item->state & GVIS_HIGHLIGHTED) && !m_printing) Fill(dc, rect, m_style, kBarHighlight, ItemColor(kHighlightBack));
+    if ((item->state & GVIS_HIGHLIGHTED) && !printing) Fill(dc, rect, m_style, kBarHighlight, ItemColor(kHighlightBack));
     else if (sorted) Fill(dc, rect, m_style, kBarSorted, ItemColor(kHighlightBack));
     else if (erase) Fill(dc, rect, m_style, kBarErase, ItemColor(kBackground));
     dc->SetTextColor(textColour);
-    if ((item->state & GVIS_FRAMED) && !m_printing) DrawCellFrame(dc, rect);
+    if ((item->state & GVIS_FRAMED) && !printing) DrawCellFrame(dc, rect);
 
     // Equal bounds give no fraction: such a bar is drawn empty.
     const bool equalBounds = upper == lower;
