@@ -349,9 +349,37 @@ int SplitString(const char* text, const char* separator, std::vector<CString>& p
 void EnsureTrailingSemicolon(CString& text) {
     const int length = text.GetLength();
     if (length < 2) return;
-    if (text[length - 1] == ';') return;
-    if (text.Right(2) == "；") return;
+    // A text saved with a final line break keeps it; the ";" before it counts.
+    int end = length;
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
+        --end;
+    if (end > 0 && text[end - 1] == ';') return;
+    if (end >= 2 && text.Mid(end - 2, 2) == "；") return;
     text += ';';
+}
+
+namespace {
+bool IsWordByte(unsigned char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_'; }
+}  // namespace
+
+int FindKeyword(const CString& text, const char* word) {
+    const std::string_view s(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const std::string_view w(word);
+    bool afterWordByte = false;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {  // a double-byte character is never part of an ASCII word
+            i += i + 1 < s.size() ? 2 : 1;
+            afterWordByte = false;
+            continue;
+        }
+        if (!afterWordByte && s.compare(i, w.size(), w) == 0 &&
+            (i + w.size() >= s.size() || !IsWordByte(static_cast<unsigned char>(s[i + w.size()]))))
+            return static_cast<int>(i);
+        afterWordByte = IsWordByte(c);
+        ++i;
+    }
+    return -1;
 }
 
 CString TruncateTextToWidth(const char* text, int* width, CString* rest) {

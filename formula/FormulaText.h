@@ -88,6 +88,11 @@ void PeriodToCycle(int period, int* multiple, int* barUnit);
 
 // Text helpers used throughout the program.
 int SplitString(const char* text, const char* separator, std::vector<CString>& pieces);
+// Appends ";" unless the text, trailing blanks and line breaks aside, already
+// ends with one (ASCII or full-width).
 void EnsureTrailingSemicolon(CString& text);
+// Position of the first whole-word occurrence of a lower-case ASCII keyword in
+// a GBK text ("input" is not found inside "dllinput"), or -1.
+int FindKeyword(const CString& text, const char* word);
 CString TruncateTextToWidth(const char* text, int* width, CString* rest);
 CString TrimTrailingZeros(const char* text);

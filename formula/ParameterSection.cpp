@@ -77,7 +77,7 @@ int CExpression::SplitScripts() {
 }
 
 int CExpression::ParseInputSection(CString& lower, CString& original) {
-    const int word = lower.Find("input");
+    const int word = FindKeyword(lower, "input");
     if (word < 0) return 1;
     const int semicolon = lower.Find(';', word);
     if (semicolon < 0) {

@@ -206,3 +206,16 @@ TEST_F(FormulaLibraryAccessTest, CompiledFormulaFileLoadsWholeOrNotAtAll) {
     EXPECT_EQ(LoadCompiledFormulaFile(library, path), 2);
     EXPECT_EQ(library->GetCount(), 2);
 }
+
+// A text saved with its final line break loads and compiles again: the ";"
+// before the line break ends it, and no empty statement is added after it.
+TEST_F(FormulaLibraryAccessTest, AFormulaEndingWithALineBreakCompilesAfterLoading) {
+    std::unique_ptr<CExpValue> value(MakeFormulaValue("MA2", CExpression::kIndicator, "M:MA(CLOSE,2);\r\n"));
+    const std::string file = home + "CompileFile.exp";
+    testsupport::WriteFileBytes(file, FormulaFile({{"1MA2", value.get()}}));
+    CreateFormulaLibrary(env.get(), {});
+    ASSERT_EQ(LoadCompiledFormulaFile(env->m_pFormulaMap1, CString(path::FromNativeToSystem(file))), 1);
+    CExpression* loaded = env->FindFormulaExpression("MA2", CExpression::kIndicator);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsCompiled());
+}

@@ -119,9 +119,36 @@ TEST(FormulaTextTest, SplitAndSemicolon) {
     CString text = "C";
     EnsureTrailingSemicolon(text);
     EXPECT_EQ(text, "C");
-    text = "CC";
-    EnsureTrailingSemicolon(text);
-    EXPECT_EQ(text, "CC;");
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"CC", "CC;"},
+        {"X:C;", "X:C;"},
+        {"X:C;\r\n", "X:C;\r\n"},  // the line break stays and no empty statement follows
+        {"X:C； \n", "X:C； \n"},
+        {"X:C\r\n", "X:C\r\n;"},
+    };
+    for (const auto& c : cases) {
+        text = c.in;
+        EnsureTrailingSemicolon(text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+TEST(FormulaTextTest, KeywordsAreFoundAsWholeWords) {
+    const struct {
+        const char* text;
+        int at;
+    } cases[] = {
+        {"input:n(5);", 0},
+        {"x:dllinput('a@b')", -1},
+        {"dllinput('a@b');input:n(1);", 16},
+        {"myinput:=1;inputs:=2;", -1},
+        {"价input:n(1);", 2},   // a double-byte character before the word
+        {"input", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindKeyword(CString(c.text), "input"), c.at) << c.text;
 }
 
 TEST(FormulaTextTest, PeriodKeywords) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-// The calls are written as statements ("X:...;"): the compiler looks for an
-// "input" section up to the next ";", and DLLINPUT contains that word.
 class UserLibraryTest : public DrawingTest {
 protected:
     void SetUp() override {
@@ -158,4 +156,11 @@ TEST(UserLibraryPeriod, CodesOfThePeriodTypes) {
     const int expected[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 0};
     for (int type = 0; type < 12; ++type) EXPECT_EQ(ExternDllPeriodCode(type), expected[type]) << type;
     EXPECT_EQ(ExternDllPeriodCode(-1), 0);
+}
+
+// The word "input" inside the function's name starts no parameter section, so
+// a bare call with no ";" compiles too.
+TEST_F(UserLibraryTest, ABareCallWithoutSemicolonCompiles) {
+    Compile("DLLINPUT('MYLIB@CALC', CLOSE, 5)");
+    EXPECT_EQ(GetCompileMessageCount(), 0);
 }
