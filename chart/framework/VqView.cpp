@@ -6,6 +6,7 @@
 
 #include "app/Environment.h"
 #include "app/EnvItems.h"
+#include "app/InfoRequests.h"
 #include "app/MainProfile.h"
 #include "chart/painter/EnvironmentDrawingStandIn.h"
 #include "data/KindNavigation.h"
@@ -343,6 +344,20 @@ RequestPacket CVqView::BuildRequests(int serial, RequestStockList& codes, Reques
 int CVqView::ForwardA(LPARAM value) { return m_pCurrentCut ? m_pCurrentCut->ForwardHookA(value) : 0; }
 int CVqView::ForwardB(LPARAM value) { return m_pCurrentCut ? m_pCurrentCut->ForwardHookB(value) : 0; }
 int CVqView::ForwardC(LPARAM value) { return m_pCurrentCut ? m_pCurrentCut->ForwardHookC(value) : 0; }
+
+int CVqView::BuildInfoPathRequest(const StockInfo* stock, int index, int pageKind, RequestPacketList& packets) {
+    if (!stock) return 0;
+    const char* key = pageKind == 105  ? "%s盘后资讯路径"
+                      : pageKind == 96 ? "%s分时资讯路径"
+                      : pageKind == 80 ? "%sF10资讯路径"
+                      : pageKind == 130 ? "%s报表资讯路径"
+                                        : "";
+    RequestPacket packet =
+        MakeInfoTreeRequest(&stock->m_code, index, 0x0502, key, 0, nullptr, nullptr, nullptr, "infopath.ini");
+    if (packet.empty()) return 0;
+    packets.push_back(std::move(packet));
+    return 1;
+}
 
 void CVqView::ForwardD(int a, int b) {
     if (m_pCurrentCut) m_pCurrentCut->DrawObjHook(a, b);

@@ -211,6 +211,10 @@ public:
     virtual int ForwardA(LPARAM value);
     virtual int ForwardB(LPARAM value);
     virtual int ForwardC(LPARAM value);
+    // Appends the information-tree request (0x0502) of the stock's path for
+    // the page kind (105 after-hours, 96 intraday, 80 F10, 130 report) read
+    // from "infopath.ini"; 1 when one was appended.
+    virtual int BuildInfoPathRequest(const StockInfo* stock, int index, int pageKind, RequestPacketList& packets);
     virtual void* AllowsEmptyPage() { return nullptr; }
     virtual void SetValue(int value) { m_nValue = value; }
     virtual int GetValue() { return m_nValue; }

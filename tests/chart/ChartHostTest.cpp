@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPageView.h"
+#include "app/InfoRequests.h"
 #include "app/MainProfile.h"
 #include "platform/Profile.h"
 #include "tests/data/MarketFixtures.h"
@@ -260,6 +261,30 @@ TEST(ChartHostObjects, ListsStatesAndKeyRecords) {
     EXPECT_TRUE(host.IsAlternateLayout());
     EXPECT_EQ(host.redrawn, std::vector<CVqBase*>{nullptr});
     EXPECT_EQ(host.DispatchHotKey(VK_F5 << 16, 0, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartHostTest, InformationPathRequestOfThePageKind) {
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    StockInfo* stock = FindStock(&code, false);
+    ASSERT_NE(stock, nullptr);
+    SetCurrentInfoProvider("测试资讯", false);
+    const CString ini = GetDirectory(DIR_SETTING) + "infopath.ini";
+    CreateDirectoryPath(GetDirectory(DIR_SETTING), TRUE);
+    WritePrivateProfileString("测试资讯", "上证盘后资讯路径", "after\\%s.txt;a;b", ini);
+    RequestPacketList packets;
+    EXPECT_EQ(host.BuildInfoPathRequest(stock, 7, 97, packets), 0);  // no key for this kind
+    EXPECT_EQ(host.BuildInfoPathRequest(stock, 7, 96, packets), 0);  // no path for the intraday key
+    EXPECT_EQ(host.BuildInfoPathRequest(nullptr, 7, 105, packets), 0);
+    EXPECT_TRUE(packets.empty());
+    ASSERT_EQ(host.BuildInfoPathRequest(stock, 7, 105, packets), 1);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(LoadUnaligned<WORD>(packets[0].data()), 0x0502);
+    EXPECT_EQ(packets[0][2], 7);
+    SetCurrentInfoProvider("", false);
 }
 
 }  // namespace
