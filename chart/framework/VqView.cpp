@@ -104,16 +104,9 @@ void CVqView::Unlink() {
 }
 
 void CVqView::DestroyContents() {
-    for (auto& entry : m_history)
-        if (entry->cut) entry->cut->DeleteContents();
+    for (auto& entry : m_history) FreeOwnCut(entry->cut);
     m_history.clear();
-    for (auto& cut : m_ownCuts) {
-        if (!cut) continue;
-        ForgetSharedCut(cut.get());
-        if (m_pCurrentCut == cut.get()) m_pCurrentCut = nullptr;
-        cut->DeleteContents();
-        cut.reset();
-    }
+    for (auto& cut : m_ownCuts) FreeOwnCut(cut);
     m_memoryBlock.clear();
     m_steppingList.reset();
     m_keyMap.reset();
@@ -476,6 +469,15 @@ int CVqView::LinkTo(CVqView* other) {
     return 1;
 }
 
+void CVqView::FreeOwnCut(std::unique_ptr<CVqDrawObj>& cut) {
+    if (!cut) return;
+    ForgetSharedCut(cut.get());
+    ForgetObject(cut.get());
+    RemoveObject(cut.get());
+    cut->DeleteContents();
+    cut.reset();
+}
+
 void CVqView::ForgetSharedCut(const CVqDrawObj* cut) {
     for (CVqView* other : m_linkedFrom) {
         for (CVqDrawObj*& shared : other->m_sharedCuts)
@@ -526,12 +528,7 @@ std::unique_ptr<PageHistoryEntry> CVqView::StepHistory(PageHistory* history, CVq
 
 int CVqView::DeleteCurrentHistoryEntry() {
     if (!m_pCurrentCut) return 0;
-    if (auto entry = StepHistory(&m_history, m_pCurrentCut, 2)) {
-        if (entry->cut) {
-            if (entry->cut.get() == m_pCurrentCut) m_pCurrentCut = nullptr;
-            entry->cut->DeleteContents();
-        }
-    }
+    if (auto entry = StepHistory(&m_history, m_pCurrentCut, 2)) FreeOwnCut(entry->cut);
     return 1;
 }
 
@@ -545,7 +542,7 @@ int CVqView::GoBack() {
     ShowPage(request, TRUE, TRUE, 0, FALSE);
     LayoutCurrentCut(0);
     if (m_pCurrentCut) m_pCurrentCut->Refresh();
-    if (entry->cut) entry->cut->DeleteContents();
+    FreeOwnCut(entry->cut);
     return 1;
 }
 
@@ -612,14 +609,9 @@ int CVqView::ShowIndexTrendPage(StockInfo* stock) {
 
 int CVqView::ShowIndexADLPage(StockInfo* stock) {
     auto& own = m_ownCuts[static_cast<int>(CutKind::IndexADL)];
-    if (own) {
-        // The ADL page is made anew for each request (its parameter is the
-        // request's second word).
-        ForgetSharedCut(own.get());
-        if (m_pCurrentCut == own.get()) m_pCurrentCut = nullptr;
-        own->DeleteContents();
-        own.reset();
-    }
+    // The ADL page is made anew for each request (its parameter is the
+    // request's second word).
+    FreeOwnCut(own);
     m_sharedCuts[static_cast<int>(CutKind::IndexADL)] = nullptr;
     return ShowCut(CutKind::IndexADL, stock, m_pageRequest.m_lKind & 0xFFFF, [](CVqDrawObj*) {});
 }
@@ -679,11 +671,7 @@ int CVqView::ShowRightTable(StockInfo* stock) {
         OnCutShown(m_pCurrentCut, m_pCurrentCut->GetStockRecord(), 0);
         return 1;
     }
-    if (table) {
-        if (m_pCurrentCut == table.get()) m_pCurrentCut = nullptr;
-        table->DeleteContents();
-        table.reset();
-    }
+    FreeOwnCut(table);
     table = MakeCut(CutKind::RightTable, stock, 0);
     if (!table) return 0;
     table->OnInitialUpdate(this, 1);
@@ -864,10 +852,7 @@ CVqView::CutForState CVqView::CreateCutForState(const CStockParam& request) {
 CVqDrawObj* CVqView::AdoptCut(CutForState&& made) {
     if (!made.cut || made.kind < 0) return nullptr;
     auto& own = m_ownCuts[static_cast<size_t>(made.kind)];
-    if (own) {
-        ForgetSharedCut(own.get());
-        if (m_pCurrentCut == own.get()) m_pCurrentCut = nullptr;
-    }
+    FreeOwnCut(own);
     own = std::move(made.cut);
     m_pCurrentCut = own.get();
     return m_pCurrentCut;

@@ -340,6 +340,9 @@ private:
     std::unique_ptr<CVqDrawObj> MakeCut(CutKind kind, StockInfo* stock, int flags, int figure = 0);
     CVqDrawObj* CutOf(CutKind kind) const;
     void ForgetSharedCut(const CVqDrawObj* cut);
+    // Frees a cut the host owns (own or in its history) after taking it out
+    // of every list and link.
+    void FreeOwnCut(std::unique_ptr<CVqDrawObj>& cut);
     void Unlink();
     StockInfo* FindRequestStock(const CStockParam& request) const;
 
