@@ -286,14 +286,9 @@ UINT CVqGridTable::StartAutoScroll(int mode) {
     return period;
 }
 
-void CVqGridTable::ScrollByCode(int code) {
-    static const UINT keys[] = {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT};
+void CVqGridTable::ScrollByCode(int code, int tick) {
     if (code < 0 || code > 3) return;
-    if (m_pagedRows) {
-        OnPageKey(keys[code], 0, 0);
-        return;
-    }
-    CVqGridCtrl::OnKeyDown(keys[code], 0, 0);
+    CVqGridCtrl::OnVScroll(static_cast<UINT>(code), static_cast<UINT>(tick), nullptr);
 }
 
 void CVqGridTable::OnTimer(UINT_PTR id) {
@@ -330,7 +325,7 @@ void CVqGridTable::OnTimer(UINT_PTR id) {
                 pages.m_currentPage = -1;
         }
         ++g_autoScrollTicks;
-        ScrollByCode(m_autoScrollMode);
+        ScrollByCode(m_autoScrollMode, g_autoScrollTicks);
         return;
     }
     default:

@@ -303,9 +303,9 @@ protected:
     virtual void OnHeaderContextMenu(int x, int y, const CString& text);
     virtual void OnDataContextMenu(CPoint point);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Scrolls by the vertical scroll code (0 line up, 1 line down, 2 page up,
-    // 3 page down).
-    virtual void ScrollByCode(int code);
+    // The auto-scroll step: the grid's vertical scroll by the code (0 line
+    // up, 1 line down, 2 page up, 3 page down) with the tick count.
+    virtual void ScrollByCode(int code, int tick);
 
     const void* ChangeStyle();
     // Sends the packets of one request (RequestQuoteData's flags).
