@@ -19,7 +19,10 @@
 #include "platform/GdiObjects.h"
 #include "platform/WinTypes.h"
 
+class BlockListView;
 class CArchive;
+struct StockCode;
+struct StockInfo;
 struct HWND__;
 class CDC;
 class CExpValue;
@@ -185,9 +188,47 @@ public:
     int SaveTemplateNames(const char* colorScheme, const char* fontScheme, const char* hotKeyScheme);
     CString GetResourceDllName();
 
-    // ---- Block lists (owned by the block files code) ----------------------
-    // The start-up merge of the user's block categories into the system list.
+    // ---- Block files (Block folder, see app/BlockFileNames.h) -------------
+    // Every change replaces a member or list file whole (atomic replace) under
+    // the block lock. The members that need the market tables (listing,
+    // adding, the block information file) are defined with them, in
+    // data/EnvironmentBlocks.cpp.
+    //
+    // Listing (membership FALSE): the members the market tables hold,
+    // appended in file order to stocks, list (image 0, the stock as item data)
+    // and names (each may be null); their number. Membership: TRUE when test
+    // is a member (see BlockCodeMatches).
+    int LoadBlockFile(std::vector<StockInfo*>* stocks, const char* name, BOOL membership, const StockCode* test,
+                      BlockListView* list = nullptr, std::vector<CString>* names = nullptr);
+    // operation 0: add stock (null: the current page's selection); 1: add the
+    // list stocks (null entries skipped; the file is created when missing);
+    // 2: create or empty the block (and list it under category text); 3:
+    // delete it; 4/5: take it out of / put it into category text. The list
+    // file is block.def with systemList, else UsrDefblock.def. Adding gives
+    // the number of stocks offered, or 0 when nothing could be written.
+    int UpdateBlockFile(const char* name, int operation, const StockInfo* stock,
+                        const std::vector<StockInfo*>* stocks, const char* text, BOOL systemList);
+    // Operation 2: add key (empty value) to section; 3: remove key from every
+    // section; 4: remove it from section; 5: nothing; 6: rename it to newKey
+    // in every section holding it (it moves to the section's end). The file is
+    // file, else alternative, else the main profile; 0 when there is none.
+    int EditBlockDefFile(const char* key, const char* section, const char* file, int operation,
+                         const char* newKey = nullptr, const char* alternative = nullptr);
+    // mode & 15: 1 user blocks, 2 system blocks, else the block files ("自选
+    // 板块" first; 1 at once when find names one). List items get image 9.
+    int GetBlockNames(int mode, std::vector<CString>* names, BlockListView* list = nullptr, const char* find = nullptr);
+    BOOL IsBlockName(const char* name);
+    int GetBlocksOfStock(const StockInfo* stock, std::vector<CString>& names, const char* category = nullptr);
+    // Toggles stock in the current block.
+    void AddStockToSelfBlock(const StockInfo* stock);
+    int UpdateStocksInBlock(const char* name, const std::vector<StockInfo*>& stocks, BOOL add);
+    // The start-up merge of the user's block categories into the system list:
+    // works only when block.def changed since the last merge.
     BOOL MergeBlockDefFiles();
+    BOOL WriteBlockInfoFile();
+    int LoadSystemBlockNames();
+    CString GetSystemBlockName(int index) const;
+    CString GetCurrentBlockName() const { return m_currentBlockName; }
     CString m_currentBlockName = "自选板块";
 
     // ---- Values parked here by other code -------------------------------
@@ -238,6 +279,7 @@ private:
     OptionItemList m_optionList;
     WindowStyleRecord m_windowStyle;
     std::vector<CString> m_pageStyleNames;
+    std::unique_ptr<std::vector<CString>> m_systemBlockNames;
     bool m_itemsBuilt = false;
 };
 

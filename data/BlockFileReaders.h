@@ -1,11 +1,21 @@
-// Readers of block member files ("Block\<name>.blk"): the current layout is
-// a 32-bit marker 888 followed by 8-byte stock codes. Files of the old
-// layout (16-bit marker 165, then 12-byte records whose bytes 2-7 hold the
-// code characters) are converted: when every record's code is known to the
-// market tables the file is rewritten in the current layout (atomic
-// replace); otherwise it is read in memory and left as it is, so a block
-// read before the code tables load is never emptied. Other layouts (1974,
-// "SELF") read as 0 and are not touched. Every failure answers 0.
+// Readers of block member files ("Block\<name>.blk"). One reader,
+// ReadBlockMembers, knows every layout and everything else reads through it:
+// - current: a 32-bit marker 888, then 8-byte stock codes; a trailing
+//   partial record is ignored.
+// - 1974: 44-byte records from offset 4 (code in bytes 0-7, then 36 bytes
+//   of per-stock data); the size past the marker must be a non-zero
+//   multiple of 44, else the block is empty. Each record goes to the market
+//   tables as the stock's name override (the 44 bytes, an empty note).
+// - "SELF" (any letter case): CR LF text lines after a header line, each
+//   "<market hex>.<code>=<note>"; only stocks the market tables hold are
+//   members, and each one's note becomes its name override.
+// - 16-bit marker 165 or 911: 12-byte records from offset 4 whose bytes 2-7
+//   hold the code characters. When every code is known to the market tables
+//   the file is rewritten in the current layout (atomic replace); otherwise
+//   it is read in memory and left as it is, so a block read before the code
+//   tables load is never emptied.
+// The 1974 and "SELF" files are never changed; any other layout reads as an
+// empty block. A name that cannot be a file name reads as empty.
 #pragma once
 
 #include <string_view>
@@ -20,6 +30,12 @@ struct StockInfo;
 constexpr int32_t kBlockFileMarker = 888;
 
 CString BlockMemberFilePath(const char* blockName);
+// The member codes of the block's file in file order (a name is trimmed);
+// false for an unsafe name or a missing, empty or unreadable file.
+bool ReadBlockMembers(const char* blockName, std::vector<StockCode>& codes);
+// The membership rule: a tested code of market type 0 matches a member by
+// its code text in any letter case, another one by all eight bytes.
+bool BlockCodeMatches(const StockCode& member, const StockCode& test);
 // The codes of a file image of the current layout; false for another layout.
 bool ParseBlockMemberCodes(std::string_view bytes, std::vector<StockCode>& codes);
 

@@ -1,7 +1,7 @@
 // The members of a block as its ".blk" file in the Block folder lists them
 // (a 32-bit marker 888, then 8-byte stock codes), for the formula functions
-// that average finance data over a block. Only the current file layout is
-// read here; a file of another layout reads as an empty block.
+// that average finance data over a block, in any layout the block reader
+// knows.
 #pragma once
 
 #include <vector>

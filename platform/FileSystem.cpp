@@ -127,6 +127,16 @@ std::optional<Stamp> GetStampNative(const std::string& native) {
     return s;
 }
 
+bool SetModifiedTimeNs(std::string_view systemPath, int64_t mtimeNs) {
+    const std::string native = path::ToNative(systemPath);
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(mtimeNs / 1000000000LL);
+    times[1].tv_nsec = static_cast<long>(mtimeNs % 1000000000LL);
+    return !native.empty() && ::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0;
+}
+
 bool IsExecutableFile(std::string_view systemPath) {
     const std::string native = path::ToNative(systemPath);
     struct stat st {};

@@ -29,6 +29,8 @@ struct Stamp {
 std::optional<Stamp> GetStamp(std::string_view systemPath);
 // The same for a native (UTF-8) path.
 std::optional<Stamp> GetStampNative(const std::string& nativePath);
+// Sets the last modification time (nanoseconds since 1970, UTC).
+bool SetModifiedTimeNs(std::string_view systemPath, int64_t mtimeNs);
 
 // A regular file that this process may execute.
 bool IsExecutableFile(std::string_view systemPath);

@@ -1,0 +1,152 @@
+// The block operations that need only the Block folder and its list files:
+// editing the category lists, listing block names, the start-up merge and
+// the system-block cache.
+#include <mutex>
+
+#include "app/BlockFileNames.h"
+#include "app/BlockListView.h"
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/MainProfile.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/Profile.h"
+
+namespace {
+constexpr int kBlockListImage = 9;
+
+void AddName(const CString& name, std::vector<CString>* names, BlockListView* list) {
+    if (names) names->push_back(name);
+    if (list) list->InsertItem(list->GetItemCount(), name, kBlockListImage, nullptr);
+}
+
+bool EqualNoCase(const std::string& a, const char* b) { return CString(a).CompareNoCase(b) == 0; }
+
+// The base name of a member file ("<base>.blk", compared ignoring case, the
+// extension being everything after the first '.'); empty for other files.
+CString MemberFileBase(const std::string& fileName) {
+    const size_t dot = fileName.find('.');
+    if (dot == std::string::npos || !EqualNoCase(fileName.substr(dot + 1), "blk")) return CString();
+    return CString(fileName.substr(0, dot));
+}
+}  // namespace
+
+int CEnvironment::EditBlockDefFile(const char* key, const char* section, const char* file, int operation,
+                                   const char* newKey, const char* alternative) {
+    CString path = file && *file ? CString(file) : alternative && *alternative ? CString(alternative) : GetMainProfilePath();
+    if (path.IsEmpty()) return 0;
+    std::lock_guard lock(BlockFileMutex());
+    if (!files::Exists(path.view())) atomicfile::WriteFile(path.view(), "");
+    if (!key || operation < 2 || operation > 6 || operation == 5) return 1;
+    const std::string k = key;
+    const std::string sec = section ? section : "";
+    const std::string renamed = newKey ? newKey : "";
+    // One edit of the document: the file is replaced once, whole.
+    ini::Update(path.view(), [&](ini::IniDocument& doc) {
+        switch (operation) {
+            case 2: return doc.SetValue(sec, k, "");
+            case 4: doc.DeleteKey(sec, k); return true;
+            default: break;
+        }
+        for (const std::string& name : doc.SectionNames()) {
+            if (operation == 3) {
+                while (doc.DeleteKey(name, k)) {
+                }
+                continue;
+            }
+            bool held = false;
+            for (const std::string& existing : doc.KeyNames(name)) held = held || EqualNoCase(existing, key);
+            if (!held || renamed.empty()) continue;
+            while (doc.DeleteKey(name, k)) {
+            }
+            if (!doc.SetValue(name, renamed, "")) return false;
+        }
+        return true;
+    });
+    return 1;
+}
+
+int CEnvironment::GetBlockNames(int mode, std::vector<CString>* names, BlockListView* list, const char* find) {
+    if (list) list->DeleteAllItems();
+    int produced = 0;
+    auto add = [&](const CString& name) {
+        AddName(name, names, list);
+        ++produced;
+    };
+    switch (mode & 15) {
+        case 1: {
+            add(kSelfBlockName);
+            for (const CString& key : GetProfileKeyNames(kUserBlockSection, BlockListPath(kUserBlockList)))
+                if (key.CompareNoCase(kSelfBlockName) != 0) add(key);
+            return produced;
+        }
+        case 2: {
+            const CString path = BlockListPath(kSystemBlockList);
+            for (const CString& section : GetProfileSectionNames(path)) {
+                if (section == kUserBlockSection) continue;
+                for (const CString& key : GetProfileKeyNames(section, path)) add(key);
+            }
+            return produced;
+        }
+        default: break;
+    }
+    add(kSelfBlockName);
+    for (const files::Entry& entry : files::List(GetDirectory(DIR_BLOCK, 0).view())) {
+        if (entry.isFolder) continue;
+        const CString base = MemberFileBase(entry.name);
+        if (find && *find && !base.IsEmpty() && base.CompareNoCase(find) == 0) return 1;
+        if (base.IsEmpty() || base == kSelectionBlockName || base == kSelfBlockName) continue;
+        add(base);
+    }
+    return names ? static_cast<int>(names->size()) : 0;
+}
+
+BOOL CEnvironment::IsBlockName(const char* name) {
+    if (!name || !*name) return FALSE;
+    std::vector<CString> users;
+    GetBlockNames(241, &users);
+    for (const CString& user : users)
+        if (user.CompareNoCase(name) == 0) return TRUE;
+    return FALSE;
+}
+
+// The saved copy (block.def + ".def") is a byte copy of the last block.def
+// merged, its modification time set to that of the merged block.def: equal
+// times mean nothing arrived since. Copies and atomic replaces only, so an
+// interruption at any point leaves both lists readable.
+BOOL CEnvironment::MergeBlockDefFiles() {
+    std::lock_guard lock(BlockFileMutex());
+    const CString system = BlockListPath(kSystemBlockList);
+    const CString saved = system + ".def";
+    const CString user = BlockListPath(kUserBlockList);
+    const auto systemStamp = files::GetStamp(system.view());
+    const auto savedStamp = files::GetStamp(saved.view());
+    if (systemStamp && savedStamp && systemStamp->mtimeNs == savedStamp->mtimeNs) return TRUE;
+    std::string bytes;
+    if (systemStamp && files::ReadAll(system.view(), bytes)) atomicfile::WriteFile(saved.view(), bytes);
+
+    ini::IniDocument merged = ini::IniDocument::Parse("");
+    std::vector<CString> categories;
+    ReadProfileSection(nullptr, categories, saved, user);
+    for (const CString& category : categories) {
+        std::vector<CString> keys;
+        ReadProfileSection(category.GetString(), keys, saved, user);
+        for (const CString& key : keys) merged.SetValue(category.view(), key.view(), "");
+    }
+    if (!atomicfile::WriteFile(system.view(), merged.Serialize())) return TRUE;
+    atomicfile::WriteFile(BlockListPath(kBlockInfoFile).view(), "");
+    if (const auto stamp = files::GetStamp(system.view())) files::SetModifiedTimeNs(saved.view(), stamp->mtimeNs);
+    return TRUE;
+}
+
+int CEnvironment::LoadSystemBlockNames() {
+    if (!m_systemBlockNames) m_systemBlockNames = std::make_unique<std::vector<CString>>();
+    if (m_systemBlockNames->empty()) GetBlockNames(242, m_systemBlockNames.get());
+    return static_cast<int>(m_systemBlockNames->size());
+}
+
+CString CEnvironment::GetSystemBlockName(int index) const {
+    if (!m_systemBlockNames || index < 0 || index >= static_cast<int>(m_systemBlockNames->size())) return CString();
+    return (*m_systemBlockNames)[static_cast<size_t>(index)];
+}

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/BlockFileNames.h"
+#include "app/BlockListView.h"
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "data/BlockFileReaders.h"
+#include "data/MarketRegistry.h"
+#include "data/StockInfo.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "tests/data/StoreFixtures.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestSupport.h"
+
+using marketfixtures::Code;
+using marketfixtures::MakeCode;
+namespace fs = std::filesystem;
+
+namespace {
+class RecordingList : public BlockListView {
+public:
+    void DeleteAllItems() override { texts.clear(); }
+    int GetItemCount() const override { return static_cast<int>(texts.size()); }
+    int InsertItem(int index, const CString& text, int image, const void*) override {
+        texts.push_back(text);
+        images.push_back(image);
+        return index;
+    }
+    std::vector<CString> texts;
+    std::vector<int> images;
+};
+
+class BlockFilesTest : public storefixtures::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        marketfixtures::AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行"), MakeCode(0x1101, "600001", "邯郸钢铁")});
+        marketfixtures::AddMarket(0x1200, {MakeCode(0x1201, "000001", "平安银行")});
+        pufa = FindStock(&(code600000 = Code(0x1101, "600000")), false);
+        handan = FindStock(&(code600001 = Code(0x1101, "600001")), false);
+        pingan = FindStock(&(code000001 = Code(0x1201, "000001")), false);
+        ASSERT_TRUE(pufa && handan && pingan);
+        files::CreateFolderTree(GetDirectory(DIR_BLOCK, 0).view());
+    }
+    void WriteBlock(const char* name, const std::string& bytes) {
+        ASSERT_TRUE(atomicfile::WriteFile(BlockMemberFilePath(name).view(), bytes));
+    }
+    std::string Stored(const char* name) {
+        std::string bytes;
+        files::ReadAll(BlockMemberFilePath(name).view(), bytes);
+        return bytes;
+    }
+    bool Exists(const char* name) { return files::Exists(BlockMemberFilePath(name).view()); }
+    static std::string Current(std::initializer_list<StockCode> codes) {
+        ByteWriter w;
+        w.Write(kBlockFileMarker);
+        for (const StockCode& c : codes) w.Write(c);
+        return w.bytes();
+    }
+    std::vector<CString> Members(const char* name) {
+        std::vector<CString> names;
+        env.LoadBlockFile(nullptr, name, FALSE, nullptr, nullptr, &names);
+        return names;
+    }
+    int Add(const char* name, const StockInfo* stock) { return env.UpdateBlockFile(name, 0, stock, nullptr, nullptr, FALSE); }
+    int AddList(const char* name, const std::vector<StockInfo*>& list) {
+        return env.UpdateBlockFile(name, 1, nullptr, &list, nullptr, FALSE);
+    }
+
+    CEnvironment env;
+    StockCode code600000{}, code600001{}, code000001{};
+    StockInfo* pufa = nullptr;
+    StockInfo* handan = nullptr;
+    StockInfo* pingan = nullptr;
+};
+}  // namespace
+
+TEST_F(BlockFilesTest, AddingWritesEachCodeOnce) {
+    WriteBlock("mine", "");
+    EXPECT_EQ(Add("mine", pufa), 1);
+    EXPECT_EQ(Add("mine", pufa), 1);
+    EXPECT_EQ(Stored("mine"), Current({code600000}));
+    EXPECT_EQ(Stored("mine").size(), 12u);
+
+    EXPECT_EQ(AddList("list", {handan, nullptr, handan, pufa}), 4);
+    EXPECT_EQ(Stored("list"), Current({code600001, code600000}));
+}
+
+TEST_F(BlockFilesTest, OnlyAddingAListCreatesAMissingBlock) {
+    EXPECT_EQ(Add("absent", pufa), 0);
+    EXPECT_FALSE(Exists("absent"));
+    EXPECT_EQ(AddList("absent", {pufa}), 1);
+    EXPECT_EQ(Stored("absent"), Current({code600000}));
+}
+
+TEST_F(BlockFilesTest, CreatingEmptiesTheBlockAndTheNextAddWritesTheMarker) {
+    WriteBlock("full", Current({code600000, code600001}));
+    EXPECT_EQ(env.UpdateBlockFile("full", 2, nullptr, nullptr, "我的", FALSE), 1);
+    EXPECT_EQ(Stored("full"), "");
+    EXPECT_TRUE(Members("full").empty());
+    EXPECT_EQ(Add("full", pingan), 1);
+    EXPECT_EQ(Stored("full"), Current({code000001}));
+    EXPECT_EQ(GetProfileKeyNames("我的", BlockListPath(kUserBlockList)), std::vector<CString>{"full"});
+}
+
+TEST_F(BlockFilesTest, FilesThatCannotTakeCodesAreLeftAlone) {
+    // A file of 1-2 bytes or of another layout is never appended to; a
+    // partial trailing record is dropped rather than shifting the new codes.
+    for (const std::string& bytes : {std::string("\x01", 1), std::string("\x78\x03", 2), std::string("SELF\r\n")}) {
+        WriteBlock("odd", bytes);
+        EXPECT_EQ(Add("odd", pufa), 0);
+        EXPECT_EQ(AddList("odd", {pufa}), 0);
+        EXPECT_EQ(Stored("odd"), bytes);
+    }
+    WriteBlock("ragged", Current({code600001}) + "abc");
+    EXPECT_EQ(Add("ragged", pufa), 1);
+    EXPECT_EQ(Stored("ragged"), Current({code600001, code600000}));
+}
+
+TEST_F(BlockFilesTest, LayoutsTheReaderKnows) {
+    WriteBlock("current", Current({code600000, Code(0x1101, "999999"), code000001}) + "xyz");
+    std::vector<StockInfo*> stocks;
+    RecordingList list;
+    EXPECT_EQ(env.LoadBlockFile(&stocks, "current", FALSE, nullptr, &list, nullptr), 2);
+    EXPECT_EQ(list.texts, (std::vector<CString>{"浦发银行", "平安银行"}));
+    std::vector<StockCode> codes;
+    EXPECT_TRUE(ReadBlockMembers("current", codes));
+    EXPECT_EQ(codes.size(), 3u);
+
+    // 1974: 44-byte records, which become the stocks' name overrides.
+    ByteWriter extra;
+    extra.Write(int32_t{1974});
+    char record[44] = {};
+    std::memcpy(record, &code600001, 8);
+    record[20] = 7;
+    extra.Bytes(record, 44);
+    WriteBlock("extra", extra.bytes());
+    EXPECT_EQ(Members("extra"), std::vector<CString>{"邯郸钢铁"});
+    const StockNameOverride* note = GetStockNameOverride("600001", 0x1101);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->m_data[20], 7);
+    EXPECT_TRUE(note->m_text.IsEmpty());
+    for (const std::string& bytes : {extra.bytes() + "x", std::string("\xB6\x07\0\0", 4)}) {
+        WriteBlock("extra", bytes);
+        EXPECT_TRUE(Members("extra").empty());
+        EXPECT_EQ(Stored("extra"), bytes);
+    }
+
+    // "SELF": hexadecimal market, code and note; unknown stocks and broken
+    // lines are skipped.
+    const std::string text = "self header\r\n1101.600000=长线\r\n\r\n1101.777777=x\r\nab=c\r\n1201000001=y\r\n1201.000001=短线";
+    WriteBlock("text", text);
+    EXPECT_EQ(Members("text"), (std::vector<CString>{"浦发银行", "平安银行"}));
+    ASSERT_NE(GetStockNameOverride("600000", 0x1101), nullptr);
+    EXPECT_EQ(GetStockNameOverride("600000", 0x1101)->m_text, CString("长线"));
+    EXPECT_EQ(Stored("text"), text);
+}
+
+TEST_F(BlockFilesTest, MembershipOfAnyMarketMatchesTheCodeText) {
+    WriteBlock("letters", Current({Code(0x3101, "AB1234")}));
+    const StockCode anyMarket = Code(0, "ab1234");
+    const StockCode otherMarket = Code(0x3201, "AB1234");
+    EXPECT_TRUE(env.LoadBlockFile(nullptr, "letters", TRUE, &anyMarket));
+    EXPECT_FALSE(env.LoadBlockFile(nullptr, "letters", TRUE, &otherMarket));
+    EXPECT_FALSE(env.LoadBlockFile(nullptr, "letters", TRUE, nullptr));
+}
+
+TEST_F(BlockFilesTest, TogglingInTheCurrentBlock) {
+    env.m_currentBlockName = "";
+    env.AddStockToSelfBlock(pufa);  // no file yet: adding one stock creates nothing
+    EXPECT_FALSE(Exists(kSelfBlockName));
+    WriteBlock(kSelfBlockName, "");
+    env.AddStockToSelfBlock(pufa);
+    EXPECT_EQ(Stored(kSelfBlockName), Current({code600000}));
+    env.AddStockToSelfBlock(pufa);
+    EXPECT_EQ(Stored(kSelfBlockName), Current({}));
+
+    WriteBlock("pool", Current({code600001, Code(0x1101, "999999"), code600000}));
+    EXPECT_EQ(env.UpdateStocksInBlock("pool", {handan, pingan}, FALSE), 3);
+    EXPECT_EQ(Stored("pool"), Current({Code(0x1101, "999999"), code600000}));
+    EXPECT_EQ(env.UpdateStocksInBlock("pool", {pingan, pufa}, TRUE), 4);
+    EXPECT_EQ(Stored("pool"), Current({Code(0x1101, "999999"), code600000, code000001}));
+    EXPECT_EQ(env.UpdateStocksInBlock("pool", {}, TRUE), 0);
+}
+
+TEST_F(BlockFilesTest, AFailedReplaceLeavesTheOldFile) {
+    // Twenty members: the new file would pass the limit, a run-log line not.
+    std::string old = Current({});
+    for (int i = 0; i < 20; ++i) old += std::string(reinterpret_cast<const char*>(&code600000), 8);
+    WriteBlock("safe", old);
+    {
+        testsupport::FileSizeLimit limit(old.size() + 4);
+        EXPECT_EQ(Add("safe", handan), 0);
+        EXPECT_EQ(AddList("safe", {pingan}), 0);
+    }
+    EXPECT_EQ(Stored("safe"), old);
+    for (const files::Entry& e : files::List(GetDirectory(DIR_BLOCK, 0).view())) EXPECT_EQ(e.name, "safe.blk");
+    EXPECT_NE(testsupport::ReadFileBytes(home + "Setting/runlog.dat").find("safe"), std::string::npos);
+}
+
+TEST_F(BlockFilesTest, NamesThatLeaveTheBlockFolderAreRefused) {
+    for (const char* name : {"a\\b", "a/b", "..", ".", "c:d"}) {
+        EXPECT_EQ(env.UpdateBlockFile(name, 2, nullptr, nullptr, nullptr, FALSE), 0) << name;
+        EXPECT_EQ(AddList(name, {pufa}), 0) << name;
+        std::vector<StockCode> codes;
+        EXPECT_FALSE(ReadBlockMembers(name, codes));
+    }
+    EXPECT_EQ(fs::directory_iterator(home + "Block") == fs::directory_iterator(), true);
+    EXPECT_FALSE(fs::exists(home + "a"));
+    EXPECT_FALSE(fs::exists(home + ".blk"));
+    // 0x5C as the trail byte of a double-byte character is no separator.
+    EXPECT_EQ(env.UpdateBlockFile("\xB1\x5C", 2, nullptr, nullptr, nullptr, FALSE), 1);
+}
+
+TEST_F(BlockFilesTest, ListingBlockNames) {
+    const CString user = BlockListPath(kUserBlockList), system = BlockListPath(kSystemBlockList);
+    WritePrivateProfileString("自定义板块", "自选板块", "-", user);
+    WritePrivateProfileString("自定义板块", "甲", "", user);
+    WritePrivateProfileString("行业", "银行", "", system);
+    WritePrivateProfileString("自定义板块", "乙", "", system);
+    WritePrivateProfileString("地区", "上海", "", system);
+    for (const char* name : {"b", "条件选股", "自选板块", "A"}) WriteBlock(name, "");
+    WriteBlock("c.txt", "");
+
+    std::vector<CString> names;
+    RecordingList list;
+    EXPECT_EQ(env.GetBlockNames(241, &names, &list), 2);
+    EXPECT_EQ(names, (std::vector<CString>{"自选板块", "甲"}));
+    EXPECT_EQ(list.images, (std::vector<int>{9, 9}));
+    names.clear();
+    EXPECT_EQ(env.GetBlockNames(242, &names), 2);
+    EXPECT_EQ(names, (std::vector<CString>{"银行", "上海"}));
+    names.clear();
+    EXPECT_EQ(env.GetBlockNames(243, &names), 3);
+    EXPECT_EQ(names, (std::vector<CString>{"自选板块", "A", "b"}));
+    EXPECT_EQ(env.GetBlockNames(243, nullptr, nullptr, "条件选股"), 1);
+    EXPECT_TRUE(env.IsBlockName("甲"));
+    EXPECT_FALSE(env.IsBlockName("银行"));
+    EXPECT_EQ(env.LoadSystemBlockNames(), 2);
+    EXPECT_EQ(env.GetSystemBlockName(1), CString("上海"));
+    EXPECT_EQ(env.GetSystemBlockName(2), CString());
+
+    WriteBlock("b", Current({code600000}));
+    WriteBlock("A", Current({code600001}));
+    std::vector<CString> holding;
+    EXPECT_EQ(env.GetBlocksOfStock(pufa, holding), 1);
+    EXPECT_EQ(holding, std::vector<CString>{"b"});
+}
+
+TEST_F(BlockFilesTest, EditingTheListFiles) {
+    const CString user = BlockListPath(kUserBlockList);
+    WritePrivateProfileString("一", "x", "", user);
+    WritePrivateProfileString("一", "y", "", user);
+    WritePrivateProfileString("二", "X", "", user);
+    EXPECT_EQ(env.EditBlockDefFile("x", nullptr, user, 6, "z"), 1);
+    EXPECT_EQ(GetProfileKeyNames("一", user), (std::vector<CString>{"y", "z"}));
+    EXPECT_EQ(GetProfileKeyNames("二", user), std::vector<CString>{"z"});
+    EXPECT_EQ(env.UpdateBlockFile("z", 3, nullptr, nullptr, nullptr, TRUE), 1);
+    EXPECT_TRUE(GetProfileKeyNames("二", user).empty());
+    EXPECT_EQ(env.UpdateBlockFile("y", 4, nullptr, nullptr, "一", FALSE), 0);
+    EXPECT_TRUE(GetProfileKeyNames("一", user).empty());
+    EXPECT_EQ(env.UpdateBlockFile("y", 5, nullptr, nullptr, "三", FALSE), 0);
+    EXPECT_EQ(GetProfileKeyNames("三", user), std::vector<CString>{"y"});
+}
+
+TEST_F(BlockFilesTest, ANewSystemListMergesOnce) {
+    const CString user = BlockListPath(kUserBlockList), system = BlockListPath(kSystemBlockList);
+    WritePrivateProfileString("自定义板块", "甲", "", user);
+    WritePrivateProfileString("行业", "券商", "", user);
+    WritePrivateProfileString("行业", "银行", "", system);
+    atomicfile::WriteFile(BlockListPath(kBlockInfoFile).view(), "old");
+    env.MergeBlockDefFiles();
+    EXPECT_EQ(GetProfileKeyNames("行业", system), (std::vector<CString>{"银行", "券商"}));
+    EXPECT_EQ(GetProfileKeyNames("自定义板块", system), std::vector<CString>{"甲"});
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Block/UsrblockInfo.dat"), "");
+    std::string saved;
+    files::ReadAll((system + ".def").view(), saved);
+    EXPECT_EQ(saved, "[行业]\r\n银行=\r\n");
+
+    // Nothing new: the next start leaves every file as it is.
+    atomicfile::WriteFile(BlockListPath(kBlockInfoFile).view(), "kept");
+    const std::string merged = testsupport::ReadFileBytes(home + "Block/block.def");
+    CEnvironment next;
+    next.MergeBlockDefFiles();
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Block/block.def"), merged);
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Block/UsrblockInfo.dat"), "kept");
+}
+
+TEST_F(BlockFilesTest, BlockInformationRecords) {
+    WritePrivateProfileString("行业", "银行", "", BlockListPath(kSystemBlockList));
+    WritePrivateProfileString("自定义板块", "浦发银行浦发银行浦", "", BlockListPath(kUserBlockList));
+    ASSERT_TRUE(env.WriteBlockInfoFile());
+    const std::string bytes = testsupport::ReadFileBytes(home + "Block/UsrblockInfo.dat");
+    ASSERT_EQ(bytes.size(), 104u);
+    ByteReader r(bytes);
+    r.Seek(56);
+    EXPECT_EQ(r.U16(), 0x1401);
+    EXPECT_EQ(r.ReadString(6), "BK0002");
+    EXPECT_EQ(bytes.substr(64, 16), std::string("浦发银行浦发银行"));
+}
