@@ -28,6 +28,7 @@ constexpr DWORD kCompletePacket = 4;
 constexpr int kBodyOffset = 20;
 constexpr int kStockUpdateEntry = 32;
 constexpr int kMarketAlertEntry = 24;
+constexpr int kTickerEntry = 32;
 constexpr const char* kReminderSection = "LastUpdated";
 constexpr const char* kReminderKey = "账户到期提醒";
 constexpr int64_t kSecondsPerDay = 86400;
@@ -201,6 +202,7 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
     case 257: OnMarketInitPackage(record, length, handle); break;
     case 261: UpdateStockInfoFromAnswer(answer, length); break;
     case 2572: OnMarketAlerts(answer, length); break;
+    case kStatusTickerAnswerType: OnStatusTickers(answer, length); break;
     default: break;  // the other program-wide answers belong to their windows
     }
 }
@@ -250,6 +252,20 @@ int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) 
     }
     if (changed) RequestPageData();
     return 1;
+}
+
+// The index tickers of the status bar: each record's code and quote block,
+// then the whole answer, while the status bar's ticker window exists.
+void CFrameAnswerRoad::OnStatusTickers(const BYTE* answer, int length) {
+    standin::StatusTickers* window = standin::CurrentStatusTickers();
+    if (!window) return;
+    const int count = EntryCount(answer, length, kTickerEntry);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = answer + kBodyOffset + i * kTickerEntry;
+        const StockCode code = ReadAt<StockCode>(entry);
+        window->tickers.emplace_back(CodeText(code), std::vector<BYTE>(entry + 8, entry + kTickerEntry));
+    }
+    ++window->answers;
 }
 
 void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {

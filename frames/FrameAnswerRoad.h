@@ -89,6 +89,7 @@ private:
     void OnServerDisconnects(const BYTE* answer, int length);
     void OnMarketInitPackage(const CommNotify* record, int received, DWORD handle);
     void OnMarketAlerts(const BYTE* answer, int length);
+    void OnStatusTickers(const BYTE* answer, int length);
     void RemindAccountExpiry(const BYTE* answer, int length, const CommNotify* record);
 
     void ApplyLoginBlocks(const BYTE* answer, int length, int textLength, WORD flags);

@@ -71,6 +71,16 @@ int& MainFrameLoginUpdates() {
     static int count = 0;
     return count;
 }
+std::unique_ptr<StatusTickers>& StatusTickerSlot() {
+    static std::unique_ptr<StatusTickers> tickers;
+    return tickers;
+}
+StatusTickers* CurrentStatusTickers() { return StatusTickerSlot().get(); }
+StatusTickers* CreateStatusTickers() {
+    if (!StatusTickerSlot()) StatusTickerSlot() = std::make_unique<StatusTickers>();
+    return StatusTickerSlot().get();
+}
+
 std::vector<PostedMessage>& MainWindowPosts() {
     static std::vector<PostedMessage> posts;
     return posts;
@@ -96,6 +106,7 @@ void ResetFrameNeighbours() {
     InfoTreeBarRefills() = 0;
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
+    StatusTickerSlot().reset();
     RestartedQuoteTemplates().clear();
     KeyboardWizardReloads() = 0;
 }

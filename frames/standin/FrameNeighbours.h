@@ -96,6 +96,14 @@ struct PostedMessage {
 std::vector<PostedMessage>& MainWindowPosts();
 // RestartQuoteTemplates (connection record's server type code).
 std::vector<DWORD>& RestartedQuoteTemplates();
+// The status bar's ticker window (absent until created): the index tickers
+// it was handed (code and 24-byte quote block) and the whole answers.
+struct StatusTickers {
+    std::vector<std::pair<std::string, std::vector<BYTE>>> tickers;
+    int answers = 0;
+};
+StatusTickers* CurrentStatusTickers();
+StatusTickers* CreateStatusTickers();
 // Reloads of the keyboard wizard's order (also from the package worker).
 std::atomic<int>& KeyboardWizardReloads();
 void ReloadKeyboardWizardOrder();

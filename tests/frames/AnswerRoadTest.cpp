@@ -315,6 +315,28 @@ TEST_F(AnswerRoadTest, MarketAlertEntries) {
     EXPECT_EQ(0xFFFF, entry.extra1);
 }
 
+TEST_F(AnswerRoadTest, StatusTickersNeedTheTickerWindowAndStayInTheAnswer) {
+    auto ticker = [](const char* code, char fill) {
+        Bytes entry(32, fill);
+        StockCode sc{};
+        sc.m_wMarket = 0x1100;
+        sc.SetCodeText(code);
+        Put(entry, 0, sc);
+        return entry;
+    };
+    // Three claimed, two sent: the count is limited to what arrived.
+    const Bytes answer = Answer(0x0A02, 3, ticker("000001", 'a') + ticker("399001", 'b'));
+    CommNotify record = Event(answer);
+    road.OnDataEvent(&record);  // no ticker window: nothing
+    EXPECT_EQ(nullptr, standin::CurrentStatusTickers());
+    standin::StatusTickers* window = standin::CreateStatusTickers();
+    road.OnDataEvent(&record);
+    ASSERT_EQ(2u, window->tickers.size());
+    EXPECT_EQ("399001", window->tickers[1].first);
+    EXPECT_EQ(std::vector<BYTE>(24, 'b'), window->tickers[1].second);
+    EXPECT_EQ(1, window->answers);
+}
+
 TEST(FrameHelpersTest, AlertTexts) {
     struct Case {
         uint32_t kind;
