@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "chart/figures/DragObjManager.h"
 #include "chart/framework/VqView.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -396,13 +397,7 @@ CPoint CDrawTechKLine::ValueToPoint(const CValuePoint& value) {
         return point;
     }
     int found = -1;
-    uint32_t date = static_cast<uint32_t>(Trunc(value.x));
-    for (int i = 0; m_pBars && i < m_nBarCount; ++i) {
-        if (m_pBars[i].m_dwDate >= date) {
-            found = i;
-            break;
-        }
-    }
+    if (!FindBarByDate(static_cast<uint32_t>(Trunc(value.x)), found)) found = -1;
     if (found < 0) point.x = INT_MAX;
     else if (found > 0 && found - m_nFirstBar <= 0) point.x = found - m_nFirstBar;
     else point.x = Trunc(m_barPos[0].x + (found - m_nFirstBar) * m_fBarPitch);
@@ -543,4 +538,64 @@ void CDrawTechKLine::OnGroupEvent(CVqView* host, int value, BYTE* event) {
         if (kind == 17) m_pIndicator->CalcMinMax(m_nFirstBar, LastVisibleBar());
     }
     if (event && (kind < 5 || kind > 11) && host) host->RedrawObject(this);
+}
+
+namespace {
+
+// Every indicator figure of the painter's figure list.
+std::vector<CDrawTechKLine*> ListedFigures(CChartPainterEx* painter, CDrawTechKLine* self) {
+    std::vector<CDrawTechKLine*> figures;
+    std::vector<IPainterOwner*>* list = painter ? painter->GetFigureList() : nullptr;
+    if (!list) {
+        figures.push_back(self);
+        return figures;
+    }
+    for (IPainterOwner* owner : *list)
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(owner)) figures.push_back(figure);
+    return figures;
+}
+
+}  // namespace
+
+int CDrawTechKLine::DragScroll(UINT, int x1, int y1, int x2, int y2, BYTE* event) {
+    CVqView* host = GetHost();
+    CChartPainterEx* painter = GetPainterEx();
+    int kind = event ? *event : -1;
+    if (kind == 5 || kind == 6) {
+        for (CDrawTechKLine* figure : ListedFigures(painter, this)) figure->OnGroupEvent(host, m_nFirstBar, event);
+        return 1;
+    }
+    std::vector<CDragObjManager*> groups;
+    if (std::vector<IFigureGroup*>* all = painter ? painter->GetFigureGroups() : nullptr)
+        for (IFigureGroup* group : *all)
+            if (auto* manager = dynamic_cast<CDragObjManager*>(group); manager && manager->Contains(GetId()))
+                groups.push_back(manager);
+    if (kind == 7) {
+        if (!groups.empty()) groups.front()->Scroll(host, m_nFirstBar, event);
+        if (host) host->RedrawObject(nullptr);
+        return 1;
+    }
+    if (kind != 17 && kind != 18) {
+        int d = y1 - y2;
+        if (d != 0) {
+            BYTE shift = kind == 9 ? 11 : 8;
+            for (CDragObjManager* group : groups) group->Scroll(host, d, &shift);
+            if (host) host->RedrawObject(nullptr);
+        }
+    }
+    int b1 = FindBarByValue(m_barPos.data(), m_fBarPitch, x1);
+    int b2 = FindBarByValue(m_barPos.data(), m_fBarPitch, x2);
+    if (kind == 9 || kind == 10 || kind == 18) {
+        OnGroupEvent(host, x1 - x2, event);
+        return 1;
+    }
+    if (b2 - b1 != 0) {
+        int n = m_nFirstBar - (b2 - b1);
+        if (n > 0 && n < LastVisibleBar() - 2) {
+            for (CDrawTechKLine* figure : ListedFigures(painter, this)) figure->OnGroupEvent(host, n, event);
+            if (host) host->RedrawObject(nullptr);
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -29,6 +29,20 @@
 
 class CBarBuffer;
 class CObjButtonBar;
+class CVqDataSource;
+
+// What the page hands its figures when bars arrive.
+struct IndicatorDataNotification {
+    int16_t m_nKind = 0;  // 0x0A01 whole or real-time data of the main request; else a partial delivery
+    int32_t m_nCount = 0;
+    int32_t m_nStart = 0;  // first changed bar; 0 = all bars are new
+    const BarRecord* m_pBars = nullptr;
+    CVqDataSource* m_pSource = nullptr;
+    int32_t m_nLinkMode = 0;
+};
+inline constexpr int16_t kWholeDataKind = 0x0A01;
+// Real-time recalculation runs at most once in this many seconds.
+inline constexpr int64_t kRecalcThrottleSeconds = 3;
 
 inline constexpr int kZoomLevelCount = 17;
 inline constexpr DWORD kFigureStyleFixed = 1;
@@ -79,8 +93,21 @@ public:
     // One figure's share of a group event; value is a pixel distance or a bar
     // number depending on the event kind (first byte of event).
     virtual void OnGroupEvent(CVqView* host, int value, BYTE* event);
+    // A mouse drag from (x1, y1) to (x2, y2): vertical moves shift the scale
+    // of the figure's groups, horizontal ones scroll every figure. 1 when
+    // something was applied.
+    int DragScroll(UINT flags, int x1, int y1, int x2, int y2, BYTE* event) override;
     // Shifts the indicator's own range by a pixel distance.
     void ShiftIndicatorRange(int value);
+
+    // ---- data intake ----
+    void OnIndicatorData(const IndicatorDataNotification& n, CVqView* host, BOOL keepCursor, int cursorBar);
+    int SetIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CVqView* host);
+    void SetBarCount(int n) override;
+    // 2 inside the bars, 3 past the last (its date), 1 before the first; 0 without bars.
+    int GetBarDate(int bar, uint32_t& date) const override;
+    // The first bar whose date is not below date; 0 when none.
+    int FindBarByDate(uint32_t date, int& bar) const override;
 
     const BarRecord* GetBars() const override { return m_pBars; }
     int GetBarCount() const override { return m_nBarCount; }
@@ -111,5 +138,8 @@ protected:
     void LayoutFixed();
     void LayoutScrolling();
     void LayoutRows();
+    // Computes the indicator over [from, to) of the figure's bars.
+    void ComputeIndicator(int from, int to, int* mode);
+    void MarkWholeRect() { m_rcPrev = m_rect; }
     CRect MeasurePlot();
 };

@@ -79,7 +79,7 @@ public:
     virtual CValuePoint PointToValue(int x, int y, int extra);
     virtual CPoint ValueToPoint(const CValuePoint& value);
     virtual int GetBarDate(int, uint32_t&) const { return 0; }
-    virtual int FindBarByDate(uint32_t) const { return 0; }
+    virtual int FindBarByDate(uint32_t, int&) const { return 0; }
     virtual int ClipDateRange(int, int) { return 0; }
     virtual int HitTestBar(int x, int y, BOOL exact) const;
     virtual void RecalAxisScalePos(int) {}

@@ -96,6 +96,19 @@ TEST_F(FigureGroupTest, VerticalDragShiftsKLineMembers) {
     }
 }
 
+TEST_F(FigureGroupTest, DraggingSidewaysScrollsByTheBarsCrossed) {
+    CDrawTechKLine* main = AddFigure("KLINE", CRect(0, 0, 400, 200));
+    main->SetBarCount(100);
+    main->ScrollTo(nullptr, 50, FALSE);
+    int x1 = static_cast<int>(main->GetBarPos(60));
+    int x2 = static_cast<int>(main->GetBarPos(50));
+    EXPECT_EQ(main->DragScroll(0, x1, 100, x2, 100, nullptr), 1);
+    EXPECT_EQ(main->m_nFirstBar, 60);
+    // No bar crossed: nothing applied.
+    EXPECT_EQ(main->DragScroll(0, x1, 100, x1, 100, nullptr), 0);
+    EXPECT_EQ(main->m_nFirstBar, 60);
+}
+
 TEST_F(FigureGroupTest, PainterFlagsAndStyleToggleReachEveryMember) {
     CDrawTechKLine* a = AddFigure("KLINE", CRect(0, 0, 400, 200));
     CDrawTechKLine* b = AddFigure("MA", CRect(0, 0, 400, 200));
