@@ -81,23 +81,21 @@ TEST_F(IndicatorIntakeTest, RealTimeRecalculationWaitsThreeSeconds) {
     EXPECT_GT(indicator->calculations, afterFirst);
 }
 
-TEST_F(IndicatorIntakeTest, ABarOutsideTheRangeWidensTheScaleAndRedraws) {
+// Real-time updates change the last bar in place (same count).
+TEST_F(IndicatorIntakeTest, ALastBarOutsideTheRangeWidensTheScaleAndRedraws) {
     auto bars = Bars(300);
     Deliver(bars, kWholeDataKind);
-    figure->ScrollTo(nullptr, 100, FALSE);
     double oldMin = figure->m_min.m_dValue, oldMax = figure->m_max.m_dValue;
-    bars.push_back(bars.back());
-    bars.back().m_dwDate += 1;
-    bars.back().m_nClose = 1000;  // inside the range
+    bars.back().m_nClose = 1100;  // inside the range
     Deliver(bars, kWholeDataKind);
     EXPECT_TRUE(figure->GetPrevRect().IsRectEmpty());
     EXPECT_EQ(figure->m_min.m_dValue, oldMin);
     EXPECT_EQ(figure->m_max.m_dValue, oldMax);
-    bars.push_back(bars.back());
-    bars.back().m_dwDate += 1;
+    clock.Advance(3000);
     bars.back().m_nLow = 700;
     Deliver(bars, kWholeDataKind);
     EXPECT_LT(figure->m_min.m_dValue, oldMin);
+    EXPECT_GE(figure->m_max.m_dValue, oldMax);  // the padding grows with the range
     EXPECT_EQ(figure->GetPrevRect(), figure->GetBoundsRect());
 }
 
