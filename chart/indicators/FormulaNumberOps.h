@@ -12,8 +12,9 @@
 //     callers filter them first;
 //   - NumberDivInt by 0 gives the IEEE result (an infinity, or NaN for 0/0).
 //
-// Only the operand orders listed are provided; a FormulaNumber also converts
-// to double, so other mixes fall back to the built-in comparison.
+// Only the operand orders listed are provided. A FormulaNumber also converts
+// to double and back, so a mix not listed (a FormulaNumber == a double, say)
+// is ambiguous where this header is included: compare m_dValue instead.
 #pragma once
 
 #include <cstdint>
