@@ -147,6 +147,20 @@ BOOL CVqGridCtrl::IsUpdateHighlightCell(const GridCellStyle* style, CGridColumn*
            IsQuoteUpdateColumn(columnObject->m_id);
 }
 
+bool CVqGridCtrl::FillPaintItem(GridItem& item, UINT& mask, int row, int column, CGridColumn*& columnObject,
+                                int32_t* cellFormat) {
+    item.row = row;
+    item.column = column;
+    item.mask = &mask;
+    if (columnObject || cellFormat) {
+        if (!GetDisplayItem(item, columnObject, cellFormat)) return false;
+    } else {
+        if (!GetItem(item)) return false;
+        columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    }
+    return columnObject != nullptr;
+}
+
 BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
                            CGridColumn* columnObject, int32_t* cellFormat, CFont* font, int) {
     const bool printing = m_printing || (dc && dc->IsPrinting());
@@ -154,16 +168,7 @@ BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase,
     if (!dc || (header && HasCustomHeader()) || !(m_style & GVS_REDRAW)) return FALSE;
     UINT itemMask = 0x79;
     GridItem item;
-    item.row = row;
-    item.column = column;
-    item.mask = &itemMask;
-    if (columnObject || cellFormat) {
-        if (!GetDisplayItem(item, columnObject, cellFormat)) return FALSE;
-    } else {
-        if (!GetItem(item)) return FALSE;
-        columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-    }
-    if (!columnObject) return FALSE;
+    if (!FillPaintItem(item, itemMask, row, column, columnObject, cellFormat)) return FALSE;
     const uint32_t mask = ColumnMask(columnObject);
     const bool triangle = mask & COLMASK_ARROW;
     bool down = false;
@@ -295,16 +300,7 @@ BOOL CVqGridCtrl::DrawDataCell(CDC* dc, int row, int column, CRect rect, float u
     if (!dc || (row < m_fixedRows && HasCustomHeader()) || !(m_style & GVS_REDRAW)) return FALSE;
     UINT itemMask = 0x7B;
     GridItem item;
-    item.row = row;
-    item.column = column;
-    item.mask = &itemMask;
-    if (columnObject || cellFormat) {
-        if (!GetDisplayItem(item, columnObject, cellFormat)) return FALSE;
-    } else {
-        if (!GetItem(item)) return FALSE;
-        columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
-    }
-    if (!columnObject) return FALSE;
+    if (!FillPaintItem(item, itemMask, row, column, columnObject, cellFormat)) return FALSE;
     const CColumnDef* def = columnObject->GetColumnDef();
     const uint32_t kinds = def ? static_cast<uint32_t>(def->m_columnMask) : 0;
     if (kinds & (COLMASK_BAR_HORZ | COLMASK_BAR_VERT | COLMASK_BAR))

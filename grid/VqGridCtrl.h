@@ -407,6 +407,10 @@ protected:
 
 private:
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);
+    // The display record of a cell to paint (the column object taken from
+    // the header when none is given); false when the cell is refused.
+    bool FillPaintItem(GridItem& item, UINT& mask, int row, int column, CGridColumn*& columnObject,
+                       int32_t* cellFormat);
     static void DrawCellFrame(CDC* dc, const CRect& rect);
     bool KeepsCells() const { return !m_virtualRows; }
     bool CanRedraw() const { return GetSafeHwnd() && (m_style & GVS_REDRAW); }
