@@ -2,11 +2,13 @@
 
 #include "DialogFixture.h"
 #include "app/DataTipStyle.h"
+#include "app/DirectoryTable.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/TestInput.h"
+#include "tests/support/TestSupport.h"
 
 using namespace dlgtest;
 
@@ -30,6 +32,9 @@ public:
 class DataTipTest : public DialogTest {
 protected:
     void SetUp() override {
+        // A folder of its own: test processes run side by side and would
+        // otherwise share one tip file.
+        SetProgramFolder(testsupport::MakeScratchDir("data_tip").c_str());
         SetSystemMetric(SM_CXSCREEN, 1600);
         SetSystemMetric(SM_CYSCREEN, 1200);
         SetDataTipDelay(1);
@@ -46,8 +51,15 @@ protected:
         SetCursorPos(300 + ++step, 300);
     }
     void TearDown() override { ShowDataTip(0, 0, "", "", 0, nullptr, tip); }
-    // Lets the show timer fire.
-    static void Wait() { ProcessPendingEvents(30); }
+    // Lets the show timer fire: waits for it rather than for a fixed time, so
+    // that a loaded machine running many tests at once gives the same result.
+    void Wait() const {
+        for (int i = 0; i < 200; ++i) {
+            ProcessPendingEvents(10);
+            if (!tip->IsShowTimerRunning()) break;
+        }
+        ProcessPendingEvents(0);
+    }
     static CString Entry(const char* section, const char* key) {
         return GetPrivateProfileCString(section, key, "", GetDataTipConfigPath());
     }
