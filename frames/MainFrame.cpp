@@ -70,6 +70,8 @@ constexpr uintptr_t kCopyDataMessagingWindow = 1000;
 // "NUV_GET_NUVMAIN" with its own id + 500 carries a pop-up note.
 constexpr UINT kNoteOffset = 500;
 constexpr WORD kStartStyleFlags = 5;
+// Option bit of the full-screen mode.
+constexpr ULONGLONG kFullScreenOption = 0x100;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
 
@@ -296,6 +298,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETMINMAXINFO: {
             const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
             if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) info->ptMinTrackSize.y = 0;
+            // A maximised frame keeps a caption style, a restored one has none
+            // (it draws its own), unless it closes or runs full screen.
+            if (!g_closing && !(GetEnvironment()->GetOptionMask() & kFullScreenOption)) {
+                if (IsZoomed()) ModifyStyle(0, WS_CAPTION);
+                else if (!IsIconic()) ModifyStyle(WS_CAPTION, 0);
+            }
             return result;
         }
         case WM_SYSCOLORCHANGE:

@@ -26,6 +26,8 @@
 
 using namespace uidetail;
 
+static void ApplyMinMaxInfo(CWnd* wnd);
+
 namespace uidetail {
 
 struct ModalFrame {
@@ -409,6 +411,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (child && !(im.exStyle & WS_EX_NOPARENTNOTIFY))
         CallWndProc(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(im.id)),
                     reinterpret_cast<LPARAM>(self));
+    if (!IsWndHandle(self)) return FALSE;
+    if (!child) ApplyMinMaxInfo(this);
     if (!IsWndHandle(self)) return FALSE;
     if (style & WS_VISIBLE) {
         im.style &= ~WS_VISIBLE;
@@ -935,6 +939,32 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const {
 
 // --- state -------------------------------------------------------------------
 
+// A top-level window is asked for its tracking limits (WM_GETMINMAXINFO)
+// when it is created and when it is maximised; the limits it sets bound
+// what the user and the window manager may do.
+static void ApplyMinMaxInfo(CWnd* wnd) {
+    QWidget* w = wnd->Impl()->widget;
+    if (!w) return;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const POINT noMaximum{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    MINMAXINFO info{};
+    info.ptMaxSize = {screenWidth, screenHeight};
+    info.ptMaxPosition = {0, 0};
+    info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = noMaximum;
+    const MINMAXINFO defaults = info;
+    CallWndProc(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!IsWndHandle(wnd->m_hWnd)) return;
+    // Only limits the window asked for bind it: small tool windows keep
+    // their sizes.
+    if (info.ptMinTrackSize.x != defaults.ptMinTrackSize.x || info.ptMinTrackSize.y != defaults.ptMinTrackSize.y)
+        w->setMinimumSize(std::max(0, static_cast<int>(info.ptMinTrackSize.x)),
+                          std::max(0, static_cast<int>(info.ptMinTrackSize.y)));
+    if (info.ptMaxTrackSize.x != defaults.ptMaxTrackSize.x || info.ptMaxTrackSize.y != defaults.ptMaxTrackSize.y)
+        w->setMaximumSize(std::clamp(static_cast<int>(info.ptMaxTrackSize.x), 0, QWIDGETSIZE_MAX),
+                          std::clamp(static_cast<int>(info.ptMaxTrackSize.y), 0, QWIDGETSIZE_MAX));
+}
+
 BOOL CWnd::ShowWindow(int nCmdShow) {
     if (!m_hWnd) return FALSE;
     WndImpl& im = *m_impl;
@@ -965,6 +995,8 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
                 parent->SendMessage(WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(self));
                 if (w) w->show();
             } else if (w && !child) {
+                ApplyMinMaxInfo(this);
+                if (!IsWndHandle(self)) return wasVisible;
                 if (QScreen* s = QGuiApplication::primaryScreen()) w->setGeometry(s->availableGeometry());
                 w->setWindowState(Qt::WindowMaximized);
                 w->show();

@@ -228,3 +228,18 @@ TEST_F(MainFrameTest, CloseOtherFramesKeepsTheMainWindowAndTheKeptFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, OnlyAMaximisedFrameKeepsACaptionStyle) {
+    main->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_EQ(static_cast<DWORD>(WS_CAPTION), main->GetStyle() & WS_CAPTION);
+    main->ShowWindow(SW_RESTORE);
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {100, 100};
+    main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(0, info.ptMinTrackSize.y);
+    EXPECT_EQ(0u, main->GetStyle() & WS_CAPTION);
+}
+
+}  // namespace

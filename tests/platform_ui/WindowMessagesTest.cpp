@@ -294,3 +294,27 @@ TEST(Window, TabControlPressReportsItsButton) {
     EXPECT_EQ(tabs.presses, (std::vector<UINT>{WM_MBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDOWN}));
     EXPECT_EQ(tabs.GetCurSel(), 1);
 }
+
+namespace {
+// A top-level window that asks for at least 300 x 200 pixels.
+class MinimumSizeWnd : public CWnd {
+public:
+    int asked = 0;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override {
+        ++asked;
+        info->ptMinTrackSize = {300, 200};
+    }
+};
+}  // namespace
+
+TEST(Window, TopLevelTrackingLimitsBoundItsSize) {
+    MinimumSizeWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "limits", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
+    EXPECT_EQ(1, wnd.asked);  // asked once at creation
+    wnd.SetWindowPos(nullptr, 0, 0, 100, 50, SWP_NOMOVE | SWP_NOZORDER);
+    CRect rect;
+    wnd.GetWindowRect(&rect);
+    EXPECT_GE(rect.Width(), 300);
+    EXPECT_GE(rect.Height(), 200);
+    wnd.DestroyWindow();
+}
