@@ -6,6 +6,7 @@
 #include "platform/GbkText.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -41,6 +42,11 @@ int CloseOtherFrames(CWnd* keep) {
 }
 
 bool IsClosingOtherFrames() { return g_closingOtherFrames; }
+
+UINT TrackFramePopupMenu(CWnd* owner, CMenu* menu, int x, int y, UINT, void*) {
+    if (!owner || !menu || !menu->GetSafeHmenu()) return 0;
+    return static_cast<UINT>(menu->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner));
+}
 
 CString GetFilterMenuFilePath() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
 

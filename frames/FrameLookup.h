@@ -7,6 +7,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+class CMenu;
 class CWnd;
 
 // The main frame's "Compile Data" handler with (code, parameter) when a main
@@ -23,6 +24,12 @@ WORD TestFrameStyleFlags(WORD mask);
 // is set meanwhile. Returns 1.
 int CloseOtherFrames(CWnd* keep);
 bool IsClosingOtherFrames();
+
+// Shows menu as a popup owned by owner at the screen point and returns the
+// chosen command (0 for none) without sending it: the callers act on the
+// answer. Nothing (0) without an owner or a menu. The popup-kit flags and
+// parameter of the callers are kept for the kit's look and otherwise unused.
+UINT TrackFramePopupMenu(CWnd* owner, CMenu* menu, int x, int y, UINT kitFlags, void* kitParameter);
 
 // Setting\FilterMenu.cfg.
 CString GetFilterMenuFilePath();

@@ -2,6 +2,8 @@
 
 #include "frames/FrameLookup.h"
 #include "platform/ui/FolderChooser.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
 #include "tests/frames/MainFrameFixture.h"
 
 using namespace mainframetest;
@@ -58,6 +60,20 @@ TEST_F(FrameLookupTest, StyleFlagsBelongToTheMainFrame) {
     app.m_pMainWnd = nullptr;
     EXPECT_EQ(0, TestFrameStyleFlags(0xFFFF));
     app.m_pMainWnd = main;
+}
+
+TEST_F(FrameLookupTest, PopupMenuAnswersTheChosenCommandWithoutSendingIt) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 28880, "方案一");
+    menu.AppendMenu(MF_STRING, 28881, "方案二");
+    main->commands.clear();
+    ScheduleMenuKeys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(28881u, TrackFramePopupMenu(main, &menu, 10, 10, 3713, nullptr));
+    ProcessPendingEvents();
+    EXPECT_TRUE(main->commands.empty());
+    EXPECT_EQ(0u, TrackFramePopupMenu(nullptr, &menu, 10, 10, 3713, nullptr));
+    menu.DestroyMenu();
 }
 
 }  // namespace
