@@ -45,7 +45,9 @@ TEST_F(TaskSignalMapTest, ReadersGetCopiesWhileAWorkerFills) {
         for (int i = 0; i < 2000; ++i) AddStockSignals(std::to_string(i).c_str(), TaskSignalList(3, MakeSignal(i, i, 1.0f)));
     });
     for (int i = 0; i < 2000; ++i)
-        if (auto list = FindStockSignals(std::to_string(i).c_str())) EXPECT_EQ(list->size(), 3u);
+        if (auto list = FindStockSignals(std::to_string(i).c_str())) {
+            EXPECT_EQ(list->size(), 3u);
+        }
     worker.join();
     EXPECT_EQ(SignalMapCount(), 2000);
 }
