@@ -8,6 +8,9 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "data/BlockFileReaders.h"
+#include "data/LocalCodeTables.h"
+#include "data/MarketInfo.h"
+#include "data/MarketType.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "platform/AtomicFile.h"
@@ -303,4 +306,72 @@ TEST_F(BlockFilesTest, BlockInformationRecords) {
     EXPECT_EQ(r.U16(), 0x1401);
     EXPECT_EQ(r.ReadString(6), "BK0002");
     EXPECT_EQ(bytes.substr(64, 16), std::string("浦发银行浦发银行"));
+}
+
+namespace {
+class LocalTablesTest : public BlockFilesTest {
+protected:
+    void SetUp() override {
+        BlockFilesTest::SetUp();
+        CreateLocalMarkets();
+        files::CreateFolderTree(GetDirectory(DIR_SETTING, 0).view());
+    }
+    static CString NameAt(MarketInfo* table, int i) { return table->GetStock(i)->GetName(); }
+};
+}  // namespace
+
+TEST_F(LocalTablesTest, BlockIndexEntries) {
+    MarketInfo* table = GetMarketInfo(kMarketBlockIndex);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(BuildBlockIndexTable(true), 1);
+    ASSERT_EQ(table->GetStockCount(), 1);
+    EXPECT_EQ(table->GetStock(0)->m_code.m_wMarket, 0x1401);
+    EXPECT_EQ(table->GetStock(0)->GetCode(), CString("BK0001"));
+    EXPECT_EQ(NameAt(table, 0), CString("自选板块"));
+    EXPECT_EQ(table->FindStockIndex("自选板块", kMarketBlockIndex, SEARCH_NAME), 0);
+    EXPECT_EQ(GetPrivateProfileCString(kUserBlockSection, kSelfBlockName, "", BlockListPath(kUserBlockList)), CString("-"));
+
+    // A 20-character name keeps 16 whole characters.
+    const std::string longName = "浦发银行浦发银行浦发银行浦发银行浦发银行";
+    WriteBlock(longName.c_str(), "");
+    WritePrivateProfileString("行业", "银行", "", BlockListPath(kSystemBlockList));
+    ASSERT_EQ(BuildBlockIndexTable(true), 1);
+    ASSERT_EQ(table->GetStockCount(), 2);
+    EXPECT_EQ(std::string(table->GetStockEx(1)->m_szLongName, 32), longName.substr(0, 32));
+
+    // Unchanged block.def: a new user block continues the numbers, a name
+    // already held is not added again.
+    WritePrivateProfileString(kUserBlockSection, "新", "", BlockListPath(kUserBlockList));
+    WritePrivateProfileString(kUserBlockSection, longName.c_str(), "", BlockListPath(kUserBlockList));
+    EXPECT_EQ(BuildBlockIndexTable(false), 1);
+    ASSERT_EQ(table->GetStockCount(), 3);
+    EXPECT_EQ(table->GetStock(2)->GetCode(), CString("BK0003"));
+    EXPECT_EQ(NameAt(table, 2), CString("新"));
+    EXPECT_EQ(table->Head().m_kinds[0].m_nStockCount, 3);
+    EXPECT_EQ(BuildBlockIndexTable(false), 0);
+    EXPECT_EQ(table->GetStockCount(), 3);
+}
+
+TEST_F(LocalTablesTest, FormerNames) {
+    const CString file = GetDirectory(DIR_SETTING, 0) + "oldname.ini";
+    MarketInfo* table = GetMarketInfo(kMarketFormerNames);
+    EXPECT_EQ(BuildFormerNameTable(true), 0);  // no file
+    atomicfile::WriteFile(file.view(), "[股票曾用名]\r\n[期货曾用名]\r\n[外汇曾用名]\r\n[外盘曾用名]\r\n[港股曾用名]\r\n");
+    EXPECT_EQ(BuildFormerNameTable(true), 0);
+    EXPECT_EQ(table->GetStockCount(), 0);
+
+    WritePrivateProfileString("股票曾用名", "600000", "浦东发展,浦发", file);
+    WritePrivateProfileString("股票曾用名", "999999", "无此股", file);
+    WritePrivateProfileString("股票曾用名", " 000001", "一,二,三,四,五,六,七,八,九", file);
+    ASSERT_EQ(BuildFormerNameTable(true), 1);
+    ASSERT_EQ(table->GetStockCount(), 11);
+    EXPECT_EQ(NameAt(table, 0), CString("浦发"));
+    EXPECT_EQ(NameAt(table, 1), CString("浦东发展"));
+    EXPECT_EQ(table->GetStock(1)->m_code.m_wMarket, 0x1101);
+    EXPECT_EQ(table->GetStock(1)->GetCode(), CString("600000"));
+    EXPECT_EQ(NameAt(table, 2), CString("九"));
+    EXPECT_EQ(NameAt(table, 10), CString("一"));
+    EXPECT_EQ(table->GetStock(10)->GetCode(), CString("000001"));
+    EXPECT_EQ(table->Head().m_kinds[0].m_nStockCount, 11);
+    EXPECT_EQ(BuildFormerNameTable(false), 1);  // unchanged
 }
