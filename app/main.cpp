@@ -8,6 +8,7 @@
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/standin/ReportPageView.h"
+#include "chart/framework/FrameRoutes.h"
 #include "grid/reports/standin/TableBaseWnd.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
 
     // The report page shows its quote table.
     CViewReport::SetTableMaker(&MakeQuoteTableWindow);
+    // The frames send their request batches through the chart library.
+    InstallChartFrameRoutes();
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.

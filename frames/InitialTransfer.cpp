@@ -17,8 +17,8 @@
 #include "formula/CVqDataSource.h"
 #include "frames/FrameHelpers.h"
 #include "frames/RequestSending.h"
+#include "frames/QuoteGroupRoute.h"
 #include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/QuoteRequests.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
@@ -249,6 +249,6 @@ int RequestMarketInitData(int showWait, int serverType, int32_t frameKey) {
     // goes with the quote requests.
     const RequestList requests = BuildInitialRequests(serial, showWait, serverType, frameKey);
     if (requests.empty()) return 0;
-    standin::RequestQuoteData(serial, requests, 0x1001);
+    SendQuoteGroup(serial, requests, 0x1001);
     return static_cast<int>(requests.size());
 }

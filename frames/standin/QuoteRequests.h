@@ -1,6 +1,6 @@
-// Stand-in for the chart framework's request group sender: it records each
-// group it is given and sends every packet through the frame's send path by
-// the class bits the packet carries. The chart framework replaces it.
+// The frame's own request group sender, used until the chart library's is
+// installed (QuoteGroupRoute.h): it records each group it is given and sends
+// every packet through the frame's send path by the class bits it carries.
 #pragma once
 
 #include <vector>

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/framework/FrameRoutes.h"
 #include "chart/framework/RequestQuoteData.h"
+#include "chart/framework/VqView.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/QuoteGroupRoute.h"
 #include "data/StockInfo.h"
 #include "frames/RequestSending.h"
 #include "platform/ByteReader.h"
@@ -250,6 +254,31 @@ TEST_F(RequestQuoteDataTest, OnlyUnroutablePacketsWithCodesSendCodeListsPerClass
         EXPECT_EQ(m.slots[lists].size(), i == 0 ? 36u : 28u);  // 600000 only on class 1
     }
     EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's initial-transfer batch goes out through this sender once the
+// chart library's routes are installed.
+TEST_F(RequestQuoteDataTest, FrameGroupsGoThroughTheChartSender) {
+    InstallChartFrameRoutes();
+    QuotePacketGroup packets;
+    packets.push_back(Packet(0x0601, 28, 4));
+    packets.push_back(Packet(0x0602, 24, 4));
+    SendQuoteGroup(5, packets, kRequestAtOnce | kRequestPlain);
+    InstallQuoteGroupSender(nullptr);
+    ASSERT_EQ(sent.size(), 1u);  // one multi-request for class 4, sent at once
+    EXPECT_EQ(sent[0].serverClass, 4);
+    const Multi m = Decode(sent[0].bytes);
+    EXPECT_EQ(m.sizes, (std::vector<int>{28, 24}));
+    EXPECT_EQ(TypeOf(m.slots[1]), 0x0602);
+
+    GetCurrentStockCodeRecord()->m_code = Stock(0x1101, "600000").m_code;
+    ASSERT_NE(GetCurrentCode(), nullptr);
+    EXPECT_EQ(GetCurrentCode(), &GetCurrentStockCodeRecord()->m_code);
+    InstallCurrentCodeSource(nullptr);
 }
 
 }  // namespace

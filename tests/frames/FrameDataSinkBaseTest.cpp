@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frames/FrameDataAccess.h"
 #include "frames/MarketNotice.h"
 #include "tests/data/MarketFixtures.h"
 
@@ -165,6 +166,33 @@ TEST_F(FrameDataSinkBaseTest, FallbackSinkAndCurrentStock) {
     StockInfo record{};
     GetCurrentStockInfo(record);
     EXPECT_EQ(0, record.m_code.m_wMarket);
+}
+
+}  // namespace
+
+namespace {
+
+StockCode g_current{};
+const StockCode* CurrentForTest() { return &g_current; }
+
+TEST_F(FrameDataSinkBaseTest, FindStockOrCurrentFallsBackToTheCurrentCode) {
+    AddExchanges();
+    const StockCode given = Code(0x1201, "000002");
+    InstallCurrentCodeSource(nullptr);
+    EXPECT_EQ(FindStock(&given, false), FindStockOrCurrent(&given, false));
+    EXPECT_EQ(nullptr, FindStockOrCurrent(nullptr, true));  // no current code known
+
+    InstallCurrentCodeSource(&CurrentForTest);
+    g_current = StockCode{};
+    g_current.m_wMarket = 0x1101;
+    EXPECT_EQ(nullptr, FindStockOrCurrent(nullptr, true));  // empty code, even with the placeholder
+    g_current = Code(0x1102, "900002");
+    StockInfo* current = FindStockOrCurrent(nullptr, false);
+    ASSERT_NE(nullptr, current);
+    EXPECT_EQ("900002", std::string(current->m_code.GetCode().GetString()));
+    EXPECT_NE(nullptr, FindStockOrCurrent(&given, false));  // a given code wins
+    EXPECT_EQ("000002", std::string(FindStockOrCurrent(&given, false)->m_code.GetCode().GetString()));
+    InstallCurrentCodeSource(nullptr);
 }
 
 }  // namespace

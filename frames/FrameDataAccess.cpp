@@ -1,0 +1,45 @@
+#include "frames/FrameDataAccess.h"
+
+#include "data/MarketRegistry.h"
+#include "frames/FrameDataSinkBase.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+CurrentCodeSource g_currentCodeSource = nullptr;
+
+UINT NuvMainMessage() {
+    static const UINT id = RegisterWindowMessage("NUV_GET_NUVMAIN");
+    return id;
+}
+
+}  // namespace
+
+CFrameDataSinkBase* GetFrameDataSink() {
+    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->GetSafeHwnd())) {
+        // The frame answers with its data-sink interface.
+        const LRESULT answer = main->SendMessage(NuvMainMessage(), 0, 0);
+        if (answer != 0) {
+            if (auto* sink = dynamic_cast<CFrameDataSinkBase*>(reinterpret_cast<IFrameDataSink*>(answer))) return sink;
+        }
+    }
+    return GetFallbackDataSink();
+}
+
+void InstallCurrentCodeSource(CurrentCodeSource source) { g_currentCodeSource = source; }
+
+const StockCode* GetCurrentCode() { return g_currentCodeSource ? g_currentCodeSource() : nullptr; }
+
+StockInfo* FindStockOrCurrent(const StockCode* code, bool placeholder) {
+    if (code) return FindStock(code, placeholder);
+    const StockCode* current = GetCurrentCode();
+    if (!current || current->m_szCode[0] == '\0') return nullptr;
+    return FindStock(current, placeholder);
+}
+
+void SetCurrentLabelText(const char* text) { GetCurrentStockLabel().SetText(text); }
+
+void SetCurrentLabelCode(const StockCode* code) { GetCurrentStockLabel().SetCode(code); }
+
+void CopyToCurrentLabel(const CStockLabel* label) { GetCurrentStockLabel().CopyFrom(label); }

@@ -1,0 +1,73 @@
+#include "frames/FrameDataAccess.h"
+
+#include <gtest/gtest.h>
+
+#include "frames/FrameDataSinkBase.h"
+#include "frames/QuoteGroupRoute.h"
+#include "frames/standin/QuoteRequests.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+using FrameDataAccessTest = MainFrameFixture;
+
+TEST_F(FrameDataAccessTest, TheMainWindowsAnswerComesBeforeTheFallbackSink) {
+    // No page frame: the main window answers 0, so the fallback is used.
+    {
+        CFrameDataSinkBase only;
+        EXPECT_EQ(&only, GetFrameDataSink());
+    }
+    EXPECT_EQ(nullptr, GetFrameDataSink());  // the only sink is gone
+
+    RecordingChild* child = NewChild();
+    CFrameDataSinkBase later;  // the newest sink is the fallback
+    child->answer = reinterpret_cast<LRESULT>(static_cast<IFrameDataSink*>(child));
+    EXPECT_EQ(static_cast<CFrameDataSinkBase*>(child), GetFrameDataSink());
+    ASSERT_FALSE(child->received.empty());
+    EXPECT_EQ(g_uMsgGetNuvMain, child->received.back().message);
+    EXPECT_EQ(0u, child->received.back().wParam);
+    EXPECT_EQ(0, child->received.back().lParam);
+    child->answer = 0;  // a frame that does not answer
+    EXPECT_EQ(&later, GetFrameDataSink());
+    app.m_pMainWnd = nullptr;
+    EXPECT_EQ(&later, GetFrameDataSink());
+    app.m_pMainWnd = main;
+}
+
+struct SentGroup {
+    int serial = 0;
+    int flags = 0;
+    QuotePacketGroup packets;
+};
+std::vector<SentGroup> g_sent;
+
+int RecordGroup(int serial, QuotePacketGroup& packets, int flags) {
+    g_sent.push_back({serial, flags, packets});
+    packets.clear();
+    return 1;
+}
+
+TEST(QuoteGroupRouteTest, TheInstalledSenderTakesTheGroupUntilRemoved) {
+    standin::QuoteRequestGroups().clear();
+    g_sent.clear();
+    InstallQuoteGroupSender(&RecordGroup);
+    const QuotePacketGroup packets = {{1, 2, 3}, {4}};
+    EXPECT_EQ(1, SendQuoteGroup(7, packets, 0x1001));
+    ASSERT_EQ(1u, g_sent.size());
+    EXPECT_EQ(7, g_sent[0].serial);
+    EXPECT_EQ(0x1001, g_sent[0].flags);
+    EXPECT_EQ(packets, g_sent[0].packets);
+    EXPECT_TRUE(standin::QuoteRequestGroups().empty());
+
+    InstallQuoteGroupSender(nullptr);
+    EXPECT_FALSE(HasQuoteGroupSender());
+    SendQuoteGroup(8, packets, 0x1001);  // the frame's own path, recorded
+    ASSERT_EQ(1u, standin::QuoteRequestGroups().size());
+    EXPECT_EQ(8, standin::QuoteRequestGroups()[0].serial);
+    EXPECT_EQ(1u, g_sent.size());
+    standin::QuoteRequestGroups().clear();
+}
+
+}  // namespace
