@@ -47,19 +47,6 @@ void CTechAnalysisObj::TrimLines(int n) {
     while (GetLineCount() > std::max(n, 0)) m_lines.pop_back();
 }
 
-void CTechAnalysisObj::SetDataLength(int n) {
-    int old = m_nDataLength;
-    for (auto& line : m_lines) line->Reserve(n, old);
-    if (UsesIntegerSeries()) {
-        if (n <= 0) {
-            for (auto& series : m_integerSeries) series.clear();
-        } else if (n != old) {
-            for (auto& series : m_integerSeries) series.resize(static_cast<size_t>(n), INT_MAX);
-        }
-    }
-    m_nDataLength = std::max(n, 0);
-}
-
 void CTechAnalysisObj::Clear() {
     FreeLines();
     m_parameters.clear();
@@ -77,12 +64,6 @@ BOOL CTechAnalysisObj::GetRange(FormulaNumber& min, FormulaNumber& max) const {
 
 int CTechAnalysisObj::GetMaxParameter() const {
     return m_parameters.empty() ? 0 : *std::max_element(m_parameters.begin(), m_parameters.end());
-}
-
-void CTechAnalysisObj::CalcRange(const BarRecord*, int, int, int* mode, CVqMinuteFigure*, int) {
-    // The formula binding computes the result series; without it there is
-    // nothing to calculate.
-    if (mode) *mode = 0;
 }
 
 void CTechAnalysisObj::GetMinMax(CVqMinuteFigure* figure, int from, int to, BOOL reset) {

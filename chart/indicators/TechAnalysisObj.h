@@ -28,6 +28,11 @@
 
 class CVqMinuteFigure;
 class CDrawTechKLine;
+class CCutTechAnalysis;
+class CExpression;
+class CExpValue;
+class CExpressionMap;
+class CVqDataSource;
 struct BarRecord;
 
 inline constexpr double kNoMaximum = -2147483648.0;
@@ -53,6 +58,25 @@ public:
     virtual BOOL IsStyle(int) const { return FALSE; }
     virtual BOOL UsesIntegerSeries() const { return FALSE; }
     virtual BOOL IsKLine() const { return FALSE; }
+
+    // ---- formula binding ----
+    // Binds the object to the library formula of that name and type (1, 2,
+    // 4 or 8): one result series per output line with the line's drawing
+    // attributes. An object keeps its first name for life. A formula not in
+    // the library yet leaves the object waiting for it (TRUE).
+    BOOL LoadIndicator(const char* name, int type);
+    BOOL LoadIndicatorFrom(CExpression* formula);
+    // Looked up in the library on every call (formulas can be replaced).
+    CExpression* GetFormula() const;
+    CExpValue* GetFormulaValue() const;
+    // Whether the formula may be drawn in the page's current period.
+    BOOL CheckPeriod(const CCutTechAnalysis* cut);
+    // The current parameter values, "%.3f" without trailing zeros, joined
+    // with ",".
+    static CString BuildParamText(CExpressionMap* parameters);
+    // The bars the output lines are calculated over.
+    void SetDataSource(CVqDataSource* source) { m_pDataSource = source; }
+    int GetTypeByte() const { return m_descriptor.m_wFlags & 0xFF; }
 
     // ---- binding and series ----
     void SetOwner(CVqMinuteFigure* figure) { m_pOwner = figure; }
@@ -113,8 +137,14 @@ public:
     int m_nRowCount = 4;
     // Horizontal reference values of the formula; they widen the range.
     std::vector<double> m_referenceLines;
+    CVqDataSource* m_pDataSource = nullptr;
+    int m_nNextDefaultLine = 0;
 
 protected:
+    // The output-line table of the bound formula (null when not bound).
+    CExpressionMap* GetLineTable() const;
+    void ReadLineAttributes(COutputLine* line, CExpValue* formulaLine, CExpValue* formula);
+    void TakeDefaultAttribute(COutputLine* line, bool whole);
     bool InDataRange(int from, int to) const { return from >= 0 && from < to && to <= m_nDataLength; }
 };
 
