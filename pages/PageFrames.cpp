@@ -53,6 +53,36 @@ public:
         else frame->DestroyWindow();
     }
     int SaveNewPage(const char*) override { return 0; }
+
+    CWnd* ActiveFrame() override { return GetActiveChildFrame(nullptr); }
+    void AddPageCounter(int n) override {
+        if (CVqChildFrame* frame = GetActiveChildFrame(nullptr)) frame->AddPageChanges(n);
+    }
+    CWnd* ActivePageView() override {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        if (!frame) return nullptr;
+        if (CWnd* page = CWnd::FromHandle(frame->m_hCurrentPage)) return page;
+        return frame->GetActiveView();
+    }
+    CWnd* SelectedPane() override {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CWnd* pane = frame ? frame->m_pSelectedPane : nullptr;
+        return pane && ::IsWindow(pane->GetSafeHwnd()) && pane->IsWindowVisible() ? pane : nullptr;
+    }
+    void SelectPane(CWnd* pane) override {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        if (!frame) return;
+        frame->m_pSelectedPane = pane;
+        if (auto* view = dynamic_cast<CView*>(pane)) frame->SetActiveView(view);
+        if (pane) pane->SetFocus();
+    }
+    void ActivatePage(CWnd* page) override {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        if (!frame || !page) return;
+        frame->m_hCurrentPage = page->GetSafeHwnd();
+        frame->m_pSelectedPane = page;
+        if (auto* view = dynamic_cast<CView*>(page)) frame->SetActiveView(view);
+    }
 };
 
 IPageFrames* g_installed = nullptr;

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "app/PageRecord.h"
+#include "platform/WinTypes.h"
+
+class CWnd;
 
 class IPageFrames {
 public:
@@ -22,6 +25,24 @@ public:
     // The frames' save-page operation: offers the name in the page dialog
     // and creates and registers the page when the user confirms.
     virtual int SaveNewPage(const char* proposedName) = 0;
+
+    // ---- the active page frame ----
+    virtual CWnd* ActiveFrame() = 0;
+    // Adds to the change count of the frame's page record.
+    virtual void AddPageCounter(int n) = 0;
+    // The frame's active page view (its command page), or null.
+    virtual CWnd* ActivePageView() = 0;
+    // The selected pane while it is a visible window, or null.
+    virtual CWnd* SelectedPane() = 0;
+    virtual void SelectPane(CWnd* pane) = 0;
+    // Makes the page the frame's active view and current page.
+    virtual void ActivatePage(CWnd* page) = 0;
+
+    // TRUE unless the active frame's page forbids changing pane sizes.
+    BOOL IsPageResizable() {
+        const PageRecord* record = ActivePageRecord();
+        return !record || !record->m_bFixedSize;
+    }
 };
 
 // The installed implementation (the default one unless a test installed
