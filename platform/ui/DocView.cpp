@@ -1,14 +1,17 @@
 // Documents, views, document templates and the document manager, in the
 // class library's order of creation and destruction.
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
@@ -46,6 +49,29 @@ CString SubString(const CString& full, int index) {
 }  // namespace
 
 FilePromptFunction SetFilePrompt(FilePromptFunction prompt) { return std::exchange(g_prompt, prompt); }
+
+BOOL DefaultFilePrompt(CString& fileName, BOOL bOpen, LPCTSTR filter) {
+    // A filter given as an extension (".qte") becomes one filter entry.
+    CString filters = filter ? filter : "";
+    if (!filters.IsEmpty() && filters.Find('|') < 0) filters = "*" + filters + "|*" + filters + "||";
+    if (filters.IsEmpty()) filters = "*.*|*.*||";
+    std::vector<char> buffer(260, '\0');
+    std::memcpy(buffer.data(), fileName.GetString(), std::min<size_t>(fileName.view().size(), buffer.size() - 1));
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = filters.GetString();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.Flags = OFN_HIDEREADONLY | (bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+    const BOOL ok = bOpen ? GetOpenFileName(&ofn) : GetSaveFileName(&ofn);
+    if (ok) fileName = buffer.data();
+    return ok;
+}
+
+static BOOL RunFilePrompt(CString& fileName, BOOL bOpen, LPCTSTR filter) {
+    return g_prompt ? g_prompt(fileName, bOpen, filter) : DefaultFilePrompt(fileName, bOpen, filter);
+}
 
 // ===========================================================================
 // CDocument
@@ -201,7 +227,7 @@ void CDocument::PreCloseFrame(CFrameWnd*) {}
 BOOL CDocument::DoPromptFileName(CString& fileName, BOOL bSave) {
     CString filter;
     if (m_pDocTemplate) m_pDocTemplate->GetDocString(filter, CDocTemplate::filterExt);
-    return g_prompt ? g_prompt(fileName, !bSave, filter) : FALSE;
+    return RunFilePrompt(fileName, !bSave, filter);
 }
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
@@ -541,5 +567,5 @@ void CDocManager::OnFileOpen() {
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT, DWORD, BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
     CString filter;
     if (pTemplate) pTemplate->GetDocString(filter, CDocTemplate::filterExt);
-    return g_prompt ? g_prompt(fileName, bOpenFileDialog, filter) : FALSE;
+    return RunFilePrompt(fileName, bOpenFileDialog, filter);
 }

@@ -192,8 +192,12 @@ public:
     std::vector<CDocTemplate*> m_templateList;
 };
 
-// The file-name prompt used by documents and the document manager. The
-// window half has no file dialog yet: without an installed prompt the call
-// answers FALSE (cancelled). Tests and later dialogs install one.
+// The file-name prompt used by documents and the document manager. Without
+// an installed prompt the default one runs: the open or save file dialog of
+// platform/ui/CommonDialogs.h (a Qt file dialog unless a test installed a
+// dialog service), with the filter given ("text|pattern|...||", or just an
+// extension such as ".qte"). Returns the previous prompt; null restores the
+// default.
 using FilePromptFunction = BOOL (*)(CString& fileName, BOOL bOpen, LPCTSTR filter);
 FilePromptFunction SetFilePrompt(FilePromptFunction prompt);
+BOOL DefaultFilePrompt(CString& fileName, BOOL bOpen, LPCTSTR filter);
