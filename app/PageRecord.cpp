@@ -1,5 +1,7 @@
 #include "app/PageRecord.h"
 
+#include "app/DirectoryTable.h"
+
 namespace {
 
 bool PartMatches(uint32_t entry, uint32_t type, uint32_t mask) {
@@ -41,4 +43,8 @@ void PageRecord::CopyStored(const PageRecord& other) {
     m_strFixedTabName = other.m_strFixedTabName;
     m_strPageCaption = caption;
     m_nChangeCount = changes;
+}
+
+CString GetPageFilePath(const char* pageName) {
+    return GetDirectory(DIR_SELF_DIR) + (pageName ? pageName : "") + ".qte";
 }

@@ -11,6 +11,9 @@
 // The page id of user split pages, which live in their page files.
 constexpr int kSplitPageId = 26043;
 
+// "<SelfDir>\<name>.qte": the page file of a page.
+CString GetPageFilePath(const char* pageName);
+
 struct PageRecord {
     PageRecord() = default;
     PageRecord(const PageRecord& other) { CopyStored(other); }

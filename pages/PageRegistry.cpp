@@ -68,10 +68,6 @@ std::unique_ptr<CPageRegistry>& RegistryObject() {
 
 }  // namespace
 
-CString GetPageFilePath(const char* pageName) {
-    return GetDirectory(DIR_SELF_DIR) + (pageName ? pageName : "") + kPageFileExtension;
-}
-
 bool HasForbiddenPageChar(const char* name) {
     const std::string_view s = name ? name : "";
     for (size_t i = 0; i < s.size(); i += gbk::CharLength(s, i))

@@ -28,8 +28,6 @@ class CWnd;
 constexpr const char* kPageRegistryFile = "页面设置.cfg";
 constexpr const char* kPageFileExtension = ".qte";
 
-// "<SelfDir>\<name>.qte".
-CString GetPageFilePath(const char* pageName);
 // True when the name holds one of the eight characters no page name may hold.
 bool HasForbiddenPageChar(const char* name);
 // "页面名称不能包含下列任何字符之一:" CR and the eight characters.

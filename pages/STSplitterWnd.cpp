@@ -183,27 +183,20 @@ void ST_SplitterWnd::TrackColumnSize(int x, int col) {
 
 void ST_SplitterWnd::StopTracking(BOOL bAccept) {
     if (!m_bTracking) return;
+    // A dragged bar changes the shown page.
     PageFrames().AddPageCounter(1);
-    ReleaseCapture();
-    OnInvertTracker(m_rectTracker);
-    OnInvertTracker(m_rectTracker2);
-    m_bTracking = FALSE;
-    CWnd* activeBefore = m_pTrackActivePane;
-    if (bAccept) {
-        const int ht = m_htTrack;
-        if (ht >= kHitRowBar && ht < kHitRowBar + 15) {
-            TrackRowSize(m_rectTracker.top, ht - kHitRowBar);
-            LayoutPanes(TRUE);
-        } else if (ht >= kHitColBar && ht < kHitColBar + 15) {
-            TrackColumnSize(m_rectTracker.left, ht - kHitColBar);
-            LayoutPanes(TRUE);
-        } else if (ht >= kHitIntersection && ht <= kHitIntersection + 224) {
-            TrackRowSize(m_rectTracker.top, (ht - kHitIntersection) / 15);
-            TrackColumnSize(m_rectTracker2.left, (ht - kHitIntersection) % 15);
-            RecalcLayout();
-        }
+    CVqSplitterWnd::StopTracking(bAccept);
+}
+
+void ST_SplitterWnd::ApplyTracking(int ht) {
+    // A bar keeps the sizes it was dragged to; a crossing lays out anew.
+    if (ht >= kHitIntersection) {
+        CVqSplitterWnd::ApplyTracking(ht);
+        return;
     }
-    if (activeBefore && GetActivePane() == activeBefore) activeBefore->SetFocus();
+    if (ht >= kHitRowBar && ht < kHitRowBar + 15) TrackRowSize(m_rectTracker.top, ht - kHitRowBar);
+    if (ht >= kHitColBar && ht < kHitColBar + 15) TrackColumnSize(m_rectTracker.left, ht - kHitColBar);
+    LayoutPanes(TRUE);
 }
 
 void ST_SplitterWnd::ToggleMaximizePane(CWnd* keep, UINT) {

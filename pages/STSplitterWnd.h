@@ -46,6 +46,7 @@ public:
     void TrackRowSize(int y, int row) override;
     void TrackColumnSize(int x, int col) override;
     void StopTracking(BOOL bAccept) override;
+    void ApplyTracking(int ht) override;
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

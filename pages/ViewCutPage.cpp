@@ -130,7 +130,11 @@ void CViewCutPage::OnMouseMove(UINT flags, CPoint point) {
     CVqBaseView::OnMouseMove(flags, point);
 }
 
-void CViewCutPage::OnSize(UINT type, int cx, int cy) { CVqBaseView::OnSize(type, cx, cy); }
+void CViewCutPage::OnSize(UINT type, int cx, int cy) {
+    CVqBaseView::OnSize(type, cx, cy);
+    // A divided page keeps its splitter over its whole area.
+    if (cx > 0 && cy > 0) LayoutWholeArea();
+}
 
 void CViewCutPage::OnTimer(UINT_PTR id) { CVqBaseView::OnTimer(id); }
 

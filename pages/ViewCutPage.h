@@ -5,14 +5,22 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "pages/PageDescriptionView.h"
+#include "pages/PageFileView.h"
 #include "pages/VqBaseView.h"
 
-class CViewCutPage : public CVqBaseView {
+struct StockInfo;
+struct PageFileRecord;
+class ST_SplitterWnd;
+class CVqSplitViewBase;
+
+class CViewCutPage : public CVqBaseView, public IPageFileView, public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
 public:
     CViewCutPage();
@@ -52,23 +60,40 @@ public:
     virtual void UpdatePanelCommand(void*) {}
     virtual void EnableCommandUI(void*) {}
     virtual BOOL ForwardCommandToPartner(UINT) { return FALSE; }
-    virtual void ShowStockInLinkedPanes(const void*) {}
+    // Shows a stock in the panes linked to this one and sends their
+    // requests (key 13, 34 or 41); the number of panes visited.
+    virtual int ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int send, int takeAll);
+    // The panes ShowStockInLinkedPanes visits, shown the stock, and the
+    // requests it sends; the number of panes visited.
+    int BuildLinkedPaneRequests(UINT key, const StockInfo* stock, int takeAll, RequestPacketList& packets);
+    // Numbers of the panes linked to this one (the page registry's key of
+    // this pane's number); with takeAll and none linked, every visible
+    // sibling's. The count.
+    int CollectLinkedPanes(std::vector<int>& numbers, BOOL takeAll);
+    // Shows a stock, adapting the page kind (low 16 bits of flags: request
+    // the data); 0 in single-cut mode or without a stock.
+    virtual int ShowStockRecord(const StockInfo* stock, DWORD flags);
     virtual void ShowStockInFramePanes(const void*) {}
     virtual void BroadcastToLinkedPanes(UINT, WPARAM, LPARAM) {}
     virtual int OnBlockTabCommand(UINT) { return 1; }
-    virtual int HasLinkNumber() { return 0; }
-    virtual int GetLinkNumber() { return 0xFFFF; }
-    virtual void SetLinkNumber(int) {}
+    // Pane numbers live in the enclosing split view (0xFFFF outside one).
+    virtual int HasLinkNumber(int number);
+    virtual int GetLinkNumber();
+    virtual void SetLinkNumber(int number);
     virtual CViewCutPage* GetContentPage() { return nullptr; }
     virtual void OnActivatePage(int, const void*, int, CView*) {}
     virtual void ShowStockInChildPanes(const void*) {}
-    virtual BOOL SplitInTwo(int) { return FALSE; }
+    // Divides the page into two plain page panes (mode 1 rows, 2 columns).
+    virtual BOOL SplitInTwo(int mode);
     virtual int RefreshPage() { return 0; }
     virtual void OnHookA() {}
     virtual void OnHookB() {}
-    virtual void SplitParentByColumns() {}
-    virtual void SplitParentByRows() {}
-    virtual void CloseSplitPane() {}
+    // Divide the enclosing split view; command 29987 toggles the maximised
+    // pane of every split level above instead.
+    virtual CViewCutPage* SplitParentByColumns(int command);
+    virtual CViewCutPage* SplitParentByRows(int flag);
+    // Removes this pane: the other pane takes the split page's place.
+    virtual void CloseSplitPane();
     virtual void OnHookC() {}
     virtual void* QueryChildFrame(int) { return nullptr; }
     virtual CVqChildFrame* GetChildFrame() { return GetPageFrame(); }
@@ -92,8 +117,57 @@ public:
     // The page-object cleanup (WM_DESTROY and the destructor).
     void ReleasePageObjects();
 
+    // ---- division (split layouts) ----
+    ST_SplitterWnd* GetSplitter() const;
+    CViewCutPage* GetLeftPane() const { return PageOf(m_hLeftPane); }
+    CViewCutPage* GetRightPane() const { return PageOf(m_hRightPane); }
+    uint32_t m_splitSizes[4] = {};
+    int m_nRightTabId = -1;
+    // Divides an empty page into two equal split-view panes.
+    BOOL SplitEqually(int mode);
+    // The grid of a combination command (29856 "多图组合", 29857 2 x 4,
+    // 26227 and 27331 3 x 3) with panes of the class; 0.
+    int SplitPage(const CRuntimeClass* paneClass, int command, const void* argument, int extra);
+    // Undoes the division, the pane taking this page's place; 1.
+    BOOL ReplaceBySplitPane(CViewCutPage* pane);
+    // Gives the whole splitter to the pane (show) or to the other one.
+    BOOL MaximizePane(CViewCutPage* pane, BOOL show);
+    // The nearest split view from this page up to its frame.
+    CVqSplitViewBase* FindParentSplitView();
+    // The frame's pane list, rebuilt and numbered depth first from 1.
+    static void RebuildPaneList(CVqChildFrame* frame);
+    static void CollectPanes(CViewCutPage* page, std::vector<HWND>& list, BOOL adding, int* counter,
+                             CVqChildFrame* frame);
+    // Hooks of the page classes around a grid division.
+    virtual void OnPreSplit() {}
+    virtual void OnPostSplit(int /*command*/, const void* /*argument*/, int /*extra*/) {}
+    virtual void SetCombinationMode(int) {}
+    virtual BOOL TestCombinationMode(int) { return FALSE; }
+
+    // ---- page description (kept by the chart host) ----
+    int m_nContentKind = 0;  // 1 quote table, 3 intraday, 4 K-line ...
+    int m_nSplitMode = 0;    // 0 undivided, 1 two rows, 2 two columns
+    // Shows a page description through the chart host.
+    virtual void ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw);
+    // Asks again for the page's data: its requests go out.
+    virtual void RerequestData();
+
+    // ---- page file ----
+    void StorePageRecord(PageFileRecord& record) override;
+    void LoadPageRecord(const PageFileRecord& record) override;
+    void DiscardChartObjects() override;
+    void ShowDescription(const CStockParam& description, BOOL keepStock, BOOL redraw) override;
+    void LayoutWholeArea() override;
+
 protected:
     static CViewCutPage* PageOf(HWND hwnd);
+    BOOL CreatePanes(const CRuntimeClass* paneClass, int mode);
+    void DestroySplitter();
+    void SplitFromRecord(const PageFileRecord& record);
+    CViewCutPage* SplitParent(int mode, bool takeSecond);
+    HWND m_hSplitter = nullptr;
+    HWND m_hLeftPane = nullptr;
+    HWND m_hRightPane = nullptr;
 
     HWND m_hPartner = nullptr;
     std::vector<HWND> m_childPanes;

@@ -6,6 +6,7 @@
 
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
+#include "pages/standin/SplitViewBase.h"
 #include "platform/Object.h"
 
 constexpr UINT kPageResourceId = 129;

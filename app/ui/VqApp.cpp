@@ -13,6 +13,7 @@
 #include "data/ReferenceTables.h"
 #include "app/ui/ProcessExit.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "pages/VqDocManager.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/MainFrame.h"
 #include "bars/SkinFolder.h"
@@ -140,7 +141,7 @@ BOOL CVqApp::InitInstance() {
         auto* pageTemplate =
             new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CNewQuoteDoc), row.frameClass, row.viewClass);
         AddDocTemplate(pageTemplate);
-        CVqDocManager::RegisterTemplateId(row.commandId, pageTemplate);
+        CVqDocManager::SetPageTemplate(row.commandId, pageTemplate);
         if (row.commandId == kPageDefault) m_pDefaultTemplate = pageTemplate;
     }
     // 11. The shell command: a plain start opens the first page.

@@ -13,7 +13,6 @@
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CVqMultiDocTemplate, CMultiDocTemplate)
-IMPLEMENT_DYNCREATE(CNewQuoteDoc, CVqDoc)
 
 int g_pageSwitchFlag = 1;
 
@@ -119,7 +118,7 @@ CFrameWnd* CVqMultiDocTemplate::OpenPage(PageRecord* record) {
         g_pageSwitchFlag = 1;
         return shown;
     }
-    CString path = GetPageFilePath(record, ".qte");
+    CString path = GetPageFilePath(record->m_strName);
     if (!OpenDocumentFile(path, TRUE, record)) return nullptr;
     return GetActiveChildFrame(nullptr);
 }
@@ -127,20 +126,4 @@ CFrameWnd* CVqMultiDocTemplate::OpenPage(PageRecord* record) {
 CFrameWnd* CVqMultiDocTemplate::CreateEmptyPage() {
     OpenDocumentFile(nullptr, TRUE, nullptr);
     return GetActiveChildFrame(nullptr);
-}
-
-BOOL CNewQuoteDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
-    for (POSITION pos = GetFirstViewPosition(); pos;) {
-        CView* view = GetNextView(pos);
-        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
-        if (!frame) continue;
-        if (GetDocTemplate() && GetDocTemplate() == CVqDocManager::FindTemplateById(kPageArbitrage)) return FALSE;
-        // A page without a page id is saved only when its hosted object
-        // agrees, directly or after asking the user.
-        auto* page = dynamic_cast<CStandInPageView*>(view);
-        if (page && frame->PageRecordRef().m_nPageId == -1 && !page->QueryHostedObject(4) && !page->QueryHostedObject(5))
-            return FALSE;
-        break;
-    }
-    return CVqDoc::DoSave(lpszPathName, bReplace);
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/PageRecord.h"
-#include "app/ui/standin/VqDoc.h"
+#include "pages/VqDoc.h"
 #include "platform/ui/DocView.h"
 
 class CFrameWnd;
@@ -35,12 +35,6 @@ public:
     CFrameWnd* CreateEmptyPage();
 };
 
-class CNewQuoteDoc : public CVqDoc {
-    DECLARE_DYNCREATE(CNewQuoteDoc)
-public:
-    // Refuses to save an arbitrage analysis page; else the page save.
-    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
-};
 
 // The page switch flag: 0 while a page switch activates a frame.
 extern int g_pageSwitchFlag;

@@ -16,7 +16,7 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
-#include "app/ui/standin/VqDoc.h"
+#include "pages/VqDocManager.h"
 #include "platform/ui/Frame.h"
 
 BEGIN_MESSAGE_MAP(CVqWinApp, CWinApp)
@@ -181,7 +181,7 @@ CFrameWnd* OpenOrActivatePage(int templateId, PageRecord* record, int a, int b, 
         CWinApp* app = AfxGetApp();
         auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
         if (!manager) return nullptr;
-        CFrameWnd* frame = manager->OpenOrActivatePageById(templateId, record, a, b, c);
+        CFrameWnd* frame = manager->OpenPage(templateId, record, a, b, c);
         return (frame && ::IsWindow(frame->GetSafeHwnd())) ? frame : nullptr;
     } catch (...) {
         return nullptr;

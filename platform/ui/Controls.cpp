@@ -472,6 +472,25 @@ QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     auto* c = new ComboWidget(wnd->m_hWnd, parent);
     c->setEditable((cs.style & 0x3) == CBS_DROPDOWN || (cs.style & 0x3) == CBS_SIMPLE);
     if (cs.style & CBS_OWNERDRAWFIXED) c->setItemDelegate(new OwnerDrawDelegate(wnd->m_hWnd, c, ODT_COMBOBOX));
+    if (QLineEdit* edit = c->lineEdit()) {
+        const HWND h = wnd->m_hWnd;
+        const bool upper = (cs.style & CBS_UPPERCASE) != 0;
+        // Typed text: upper-cased (ASCII letters only, as the edit of the
+        // system does it), then reported to the parent.
+        QObject::connect(edit, &QLineEdit::textEdited, c, [h, edit, upper](const QString& text) {
+            if (upper) {
+                QString converted = text;
+                for (QChar& ch : converted)
+                    if (ch.unicode() >= 'a' && ch.unicode() <= 'z') ch = QChar(ch.unicode() - 'a' + 'A');
+                if (converted != text) {
+                    const int cursor = edit->cursorPosition();
+                    edit->setText(converted);
+                    edit->setCursorPosition(cursor);
+                }
+            }
+            Notify(h, CBN_EDITCHANGE);
+        });
+    }
     return c;
 }
 QWidget* MakeList(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
@@ -643,7 +662,27 @@ bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     const int n = c->count();
     const int i = static_cast<int>(wParam);
     switch (msg) {
-        case CB_ADDSTRING: c->addItem(ToQt(reinterpret_cast<const char*>(lParam))); *r = n; return true;
+        case CB_ADDSTRING: {
+            const QString text = ToQt(reinterpret_cast<const char*>(lParam));
+            int at = n;
+            if (w->GetStyle() & CBS_SORT)
+                for (int k = 0; k < n; ++k)
+                    if (QString::compare(text, c->itemText(k), Qt::CaseInsensitive) < 0) {
+                        at = k;
+                        break;
+                    }
+            c->insertItem(at, text);
+            *r = at;
+            return true;
+        }
+        case CB_SETEDITSEL:
+            if (QLineEdit* edit = c->lineEdit()) {
+                const int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
+                if (start < 0) edit->deselect();
+                else edit->setSelection(start, (end < 0 ? edit->text().size() : end) - start);
+            }
+            *r = TRUE;
+            return true;
         case CB_INSERTSTRING: {
             const int at = (i < 0 || i > n) ? n : i;
             c->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));

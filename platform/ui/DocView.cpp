@@ -69,7 +69,7 @@ BOOL DefaultFilePrompt(CString& fileName, BOOL bOpen, LPCTSTR filter) {
     return ok;
 }
 
-static BOOL RunFilePrompt(CString& fileName, BOOL bOpen, LPCTSTR filter) {
+BOOL PromptForFileName(CString& fileName, BOOL bOpen, LPCTSTR filter) {
     return g_prompt ? g_prompt(fileName, bOpen, filter) : DefaultFilePrompt(fileName, bOpen, filter);
 }
 
@@ -227,7 +227,7 @@ void CDocument::PreCloseFrame(CFrameWnd*) {}
 BOOL CDocument::DoPromptFileName(CString& fileName, BOOL bSave) {
     CString filter;
     if (m_pDocTemplate) m_pDocTemplate->GetDocString(filter, CDocTemplate::filterExt);
-    return RunFilePrompt(fileName, !bSave, filter);
+    return PromptForFileName(fileName, !bSave, filter);
 }
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
@@ -567,5 +567,5 @@ void CDocManager::OnFileOpen() {
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT, DWORD, BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
     CString filter;
     if (pTemplate) pTemplate->GetDocString(filter, CDocTemplate::filterExt);
-    return RunFilePrompt(fileName, bOpenFileDialog, filter);
+    return PromptForFileName(fileName, bOpenFileDialog, filter);
 }

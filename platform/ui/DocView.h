@@ -201,3 +201,5 @@ public:
 using FilePromptFunction = BOOL (*)(CString& fileName, BOOL bOpen, LPCTSTR filter);
 FilePromptFunction SetFilePrompt(FilePromptFunction prompt);
 BOOL DefaultFilePrompt(CString& fileName, BOOL bOpen, LPCTSTR filter);
+// Asks the installed prompt, else the default one.
+BOOL PromptForFileName(CString& fileName, BOOL bOpen, LPCTSTR filter);

@@ -297,19 +297,20 @@ void CSplitterWnd::StopTracking(BOOL bAccept) {
     OnInvertTracker(m_rectTracker2);
     m_bTracking = FALSE;
     CWnd* activeBefore = m_pTrackActivePane;
-    if (bAccept) {
-        const int ht = m_htTrack;
-        if (ht >= kHitRowBar && ht < kHitRowBar + 15) {
-            TrackRowSize(m_rectTracker.top, ht - kHitRowBar);
-        } else if (ht >= kHitColBar && ht < kHitColBar + 15) {
-            TrackColumnSize(m_rectTracker.left, ht - kHitColBar);
-        } else if (ht >= kHitIntersection && ht <= kHitIntersection + 224) {
-            TrackRowSize(m_rectTracker.top, (ht - kHitIntersection) / 15);
-            TrackColumnSize(m_rectTracker2.left, (ht - kHitIntersection) % 15);
-        }
-        RecalcLayout();
-    }
+    if (bAccept) ApplyTracking(m_htTrack);
     if (activeBefore && GetActivePane() == activeBefore) activeBefore->SetFocus();
+}
+
+void CSplitterWnd::ApplyTracking(int ht) {
+    if (ht >= kHitRowBar && ht < kHitRowBar + 15) {
+        TrackRowSize(m_rectTracker.top, ht - kHitRowBar);
+    } else if (ht >= kHitColBar && ht < kHitColBar + 15) {
+        TrackColumnSize(m_rectTracker.left, ht - kHitColBar);
+    } else if (ht >= kHitIntersection && ht <= kHitIntersection + 224) {
+        TrackRowSize(m_rectTracker.top, (ht - kHitIntersection) / 15);
+        TrackColumnSize(m_rectTracker2.left, (ht - kHitIntersection) % 15);
+    }
+    RecalcLayout();
 }
 
 namespace {
@@ -345,4 +346,9 @@ void CSplitterWnd::TrackColumnSize(int x, int col) {
     CRect inside;
     GetInsideRect(inside);
     TrackSize(m_colInfo, m_nCols, x - StartOf(m_colInfo, col, inside.left, m_cxSplitterGap), col);
+}
+
+void CSplitterWnd::PostNcDestroy() {
+    CWnd::PostNcDestroy();
+    if (m_bAutoDelete) delete this;
 }

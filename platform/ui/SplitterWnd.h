@@ -72,6 +72,8 @@ public:
     BOOL IsTracking() const { return m_bTracking; }
     virtual void StartTracking(int ht);
     virtual void StopTracking(BOOL bAccept);
+    // Hands an accepted drag's tracker position to the sizes and lays out.
+    virtual void ApplyTracking(int ht);
     virtual void TrackRowSize(int y, int row);
     virtual void TrackColumnSize(int x, int col);
     virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect);
@@ -84,6 +86,9 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnCancelMode() override;
+    // A splitter made with new and owned by its window deletes itself.
+    void PostNcDestroy() override;
+    BOOL m_bAutoDelete = FALSE;
 
     // Sizes, as the class library keeps them.
     int m_cxSplitter = 7, m_cySplitter = 7;          // bar width and height

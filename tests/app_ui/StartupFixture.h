@@ -11,6 +11,7 @@
 #include "app/MainProfile.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "pages/VqDocManager.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommDll.h"
 #include "frames/FrameCreation.h"
@@ -32,7 +33,7 @@ protected:
         ResetDirectoryCachesForTesting();
         SetProgramFolder(home.c_str());
         SetMainProfilePath("CorvelStar.ini");
-        CVqDocManager::ClearTemplateIds();
+        CVqDocManager::ClearPageTemplates();
         // The first page frame makes the connection channels: no box when the
         // communication plug-in is not beside the tests.
         CCommDll::SetMissingLibraryAction([](const char*) {});

@@ -18,6 +18,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"
+#include "pages/PageFile.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -39,7 +40,7 @@ PageRecord NamedPage(const char* name, int pageId) {
 
 }  // namespace
 
-TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstQuotePageAndPublishesIt) {
+TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstReportPageAndPublishesIt) {
     ASSERT_TRUE(app->InitInstance());
     CWnd* main = app->m_pMainWnd;
     ASSERT_NE(main, nullptr);
@@ -49,13 +50,14 @@ TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstQuotePageAndPublishesIt) {
     EXPECT_EQ(g_autoConnectFlag, 0);
     EXPECT_TRUE(g_toolTipStatus & kToolTipStatusBit);
 
-    // Twenty templates, the default one under -1; the first page is a quote page.
+    // Twenty templates, the default one under -1; without a start page of
+    // FilterMenu.cfg the first page is the quote board (26203, template 26201).
     int templates = 0;
     for (POSITION pos = app->GetFirstDocTemplatePosition(); pos; app->GetNextDocTemplate(pos)) ++templates;
     EXPECT_EQ(templates, 20);
-    EXPECT_EQ(app->m_pDefaultTemplate, CVqDocManager::FindTemplateById(-1));
+    EXPECT_EQ(app->m_pDefaultTemplate, CVqDocManager::FindPageTemplate(-1));
     ASSERT_NE(ActiveView(), nullptr);
-    EXPECT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CViewQuote)));
+    EXPECT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CViewReport)));
 
     // The profile moved to the Setting folder; the install path and the
     // window are in the registry store.
@@ -127,7 +129,9 @@ TEST_F(StartupTest, PageFilesThatCannotBeReadOpenNothingAndOpenPagesAreActivated
     EXPECT_EQ(quoteTemplate->m_docList.size(), docsBefore);
 
     PageRecord page = NamedPage("自选页", 7);
-    testsupport::WriteFileBytes(path::ToNative(GetPageFilePath(&page, ".qte").view()), "page");
+    PageFileDocument layout;
+    layout.pages.emplace_back();
+    testsupport::WriteFileBytes(path::ToNative(GetPageFilePath(page.m_strName).view()), WritePageFile(layout));
     CFrameWnd* opened = quoteTemplate->OpenPage(&page);
     ASSERT_NE(opened, nullptr);
     size_t docsAfterOpen = quoteTemplate->m_docList.size();

@@ -14,6 +14,8 @@ namespace {
 class CountingPane : public CWnd {
     DECLARE_DYNCREATE(CountingPane)
 public:
+    // Made by the splitter, deleted with its window (as views are).
+    void PostNcDestroy() override { delete this; }
     std::map<UINT, int> received;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
         ++received[message];
@@ -27,6 +29,7 @@ struct SplitterTest : pagetest::PageFixture {
     template <class Splitter = ST_SplitterWnd>
     Splitter* MakeSplitter(int rows, int cols, int mode, CRect area) {
         auto* splitter = new Splitter;
+        splitter->m_bAutoDelete = TRUE;  // goes with its window
         if constexpr (std::is_same_v<Splitter, ST_SplitterWnd>) splitter->m_bHorizontal = rows == 1 && cols == 2;
         EXPECT_TRUE(splitter->CreateStatic(frame, rows, cols, WS_CHILD | WS_VISIBLE, kSplitterId));
         splitter->SetPaneMode(mode, nullptr);

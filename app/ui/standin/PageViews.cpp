@@ -3,7 +3,6 @@
 #include "platform/ui/Dc.h"
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CView)
-IMPLEMENT_DYNCREATE(CVqSplitViewBase, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewNewSplit, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSuperStock, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewQuote, CStandInPageView)

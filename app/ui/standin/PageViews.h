@@ -24,7 +24,6 @@ public:
         DECLARE_DYNCREATE(name)                \
     };
 
-STANDIN_PAGE_VIEW(CVqSplitViewBase)
 STANDIN_PAGE_VIEW(CViewNewSplit)
 STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewQuote)

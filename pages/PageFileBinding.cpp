@@ -1,0 +1,152 @@
+// A page view's record of the page file: written from the page, its
+// splitter and its panes; read back into a page by dividing it again.
+#include "app/RequestSerial.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "pages/PageFile.h"
+#include "pages/PageKinds.h"
+#include "pages/STSplitterWnd.h"
+#include "pages/ViewCutPage.h"
+#include "pages/standin/SplitViewBase.h"
+
+namespace {
+
+// Where each row and column of a divided page keeps its sizes: mode 1
+// row 0 in entry 1, row 1 in entry 3, column 0 in entry 2 and the ratio in
+// entry 0; mode 2 row 0 in entry 3, column 0 in entry 0, column 1 in entry
+// 2 and the ratio in entry 1.
+struct SizeSlots {
+    int row0, row1, col0, col1, ratio;
+};
+constexpr SizeSlots kRowSlots{1, 3, 2, -1, 0};
+constexpr SizeSlots kColumnSlots{3, -1, 0, 2, 1};
+
+uint32_t Packed(const CSplitterWnd::CRowColInfo& info) { return PackPaneSize(info.nCurSize, info.nMinSize); }
+
+void Apply(CSplitterWnd::CRowColInfo& info, uint32_t entry) {
+    info.nIdealSize = static_cast<int>(entry & 0xFFFF);
+    info.nMinSize = static_cast<int>(entry >> 16);
+}
+
+}  // namespace
+
+void CViewCutPage::StorePageRecord(PageFileRecord& record) {
+    CViewCutPage* content = GetContentPage();
+    if (content && content != this) SetPageRequest(content->GetPageRequest());
+    if (!content && !IsKindOf(RUNTIME_CLASS(CVqSplitViewBase))) content = this;
+    record.contentKind = m_nContentKind;
+    record.splitMode = m_nSplitMode;
+    record.description = GetPageRequest();
+    record.linkNumber = static_cast<uint16_t>(GetLinkNumber());
+    if (m_nSplitMode == 0) {
+        record.className = content ? content->GetRuntimeClass()->m_lpszClassName : "";
+        record.hasExtra = content != nullptr;
+        // Chart objects and grid states have no writer yet: a page file
+        // announces none, so that every reader can read it.
+        record.hasObjects = false;
+        record.hasGrid = false;
+        record.rightTabId = m_nRightTabId;
+        return;
+    }
+    ST_SplitterWnd* splitter = GetSplitter();
+    if (!splitter) {
+        for (int i = 0; i < 4; ++i) record.splitSizes[static_cast<size_t>(i)] = m_splitSizes[i];
+        record.hasPaneTags = false;
+        return;
+    }
+    const SizeSlots& slots = m_nSplitMode == 1 ? kRowSlots : kColumnSlots;
+    auto put = [this](int slot, uint32_t value) {
+        if (slot >= 0) m_splitSizes[slot] = value;
+    };
+    put(slots.row0, Packed(splitter->RowInfo(0)));
+    put(slots.row1, Packed(splitter->RowInfo(1)));
+    put(slots.col0, Packed(splitter->ColumnInfo(0)));
+    put(slots.col1, Packed(splitter->ColumnInfo(1)));
+    put(slots.ratio, PackSplitRatio(splitter->GetSplitRatio()));
+    for (int i = 0; i < 4; ++i) record.splitSizes[static_cast<size_t>(i)] = m_splitSizes[i];
+    record.hasPaneTags = true;
+    CViewCutPage* panes[2] = {GetLeftPane(), GetRightPane()};
+    for (int i = 0; i < 2; ++i) {
+        record.panes[i].reset();
+        if (!panes[i]) continue;
+        record.panes[i] = std::make_unique<PageFileRecord>();
+        panes[i]->StorePageRecord(*record.panes[i]);
+    }
+}
+
+void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
+    m_nContentKind = record.contentKind;
+    m_nSplitMode = record.splitMode;
+    SetPageRequest(record.description);
+    if (record.splitMode == 0) {
+        const CRuntimeClass* cls = GetViewClassByName(record.className);
+        if (cls && IsKindOf(cls)) {
+            OnInitialUpdate();
+            ShowPageDescription(record.description, TRUE, TRUE);
+            LayoutWholeArea();
+        }
+        // Sub-pages of other classes belong to the page classes.
+        m_nRightTabId = record.rightTabId;
+        SetLinkNumber(record.linkNumber);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) m_splitSizes[i] = record.splitSizes[static_cast<size_t>(i)];
+    SetLinkNumber(record.linkNumber);
+    SplitFromRecord(record);
+}
+
+void CViewCutPage::SplitFromRecord(const PageFileRecord& record) {
+    if (GetSplitter() || record.splitMode == 0) return;
+    if (record.splitMode != 1 && record.splitMode != 2) {
+        m_nSplitMode = 0;
+        DestroySplitter();
+        return;
+    }
+    if (!CreatePanes(RUNTIME_CLASS(CVqSplitViewBase), record.splitMode)) {
+        DestroySplitter();
+        m_nSplitMode = 0;
+        return;
+    }
+    CViewCutPage* panes[2] = {GetLeftPane(), GetRightPane()};
+    for (int i = 0; i < 2; ++i) {
+        panes[i]->OnInitialUpdate();
+        if (record.panes[i]) panes[i]->LoadPageRecord(*record.panes[i]);
+    }
+    ST_SplitterWnd* splitter = GetSplitter();
+    const SizeSlots& slots = record.splitMode == 1 ? kRowSlots : kColumnSlots;
+    Apply(splitter->RowInfo(0), m_splitSizes[slots.row0]);
+    if (slots.row1 >= 0) Apply(splitter->RowInfo(1), m_splitSizes[slots.row1]);
+    Apply(splitter->ColumnInfo(0), m_splitSizes[slots.col0]);
+    if (slots.col1 >= 0) Apply(splitter->ColumnInfo(1), m_splitSizes[slots.col1]);
+    splitter->SetSplitRatio(UnpackSplitRatio(m_splitSizes[slots.ratio]));
+    CRect client;
+    GetClientRect(&client);
+    splitter->MoveWindow(&client);
+}
+
+void CViewCutPage::DiscardChartObjects() { DestroyObjects(); }
+
+void CViewCutPage::ShowDescription(const CStockParam& description, BOOL keepStock, BOOL redraw) {
+    ShowPageDescription(description, keepStock, redraw);
+}
+
+void CViewCutPage::ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw) {
+    SetPageRequest(description);
+    ShowPage(description, keepStock, redraw, 0, FALSE);
+}
+
+void CViewCutPage::RerequestData() {
+    const int serial = NextRequestSerial(1);
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket packet = BuildRequests(serial, codes, packets);
+    if (!packet.empty()) packets.push_back(std::move(packet));
+    if (!packets.empty()) RequestQuoteData(serial, packets, codes, 0);
+}
+
+void CViewCutPage::LayoutWholeArea() {
+    if (ST_SplitterWnd* splitter = GetSplitter()) {
+        CRect client;
+        GetClientRect(&client);
+        splitter->MoveWindow(&client);
+    }
+}

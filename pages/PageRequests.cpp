@@ -1,0 +1,137 @@
+#include "pages/PageRequests.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/PageRecord.h"
+#include "app/RequestSerial.h"
+#include "app/RequestSwitch.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "data/StockInfo.h"
+#include "pages/ViewCutPage.h"
+
+namespace {
+
+bool g_requestInProgress = false;
+
+constexpr int kModeMain = 0;
+constexpr int kModePane = -2;
+
+// One host's answer: its packets go to the packets when they were given
+// (else they are dropped), the stocks that asked to the object list. The
+// chart host builds the same requests whatever the mode.
+void Gather(CVqView* host, int /*mode*/, int serial, bool /*passLists*/, RequestObjectList& objects,
+            RequestPacketList* packets) {
+    if (!host) return;
+    RequestStockList asked;
+    RequestPacketList more;
+    RequestPacket packet = host->BuildRequests(serial, asked, more);
+    if (packets) {
+        if (!packet.empty()) packets->push_back(std::move(packet));
+        for (RequestPacket& extra : more)
+            if (!extra.empty()) packets->push_back(std::move(extra));
+    }
+    for (StockInfo* stock : asked)
+        if (stock) objects.push_back(stock);
+}
+
+int Collect(const PageRequestSource& source, RequestObjectList& objects, int serial, RequestPacketList* packets,
+            int paneMode) {
+    if (source.splitPage) {
+        if (!source.hasPaneList) return 0;
+        if (source.panes.empty() && source.mainView) Gather(source.mainView, kModeMain, serial, true, objects, packets);
+        for (CVqView* pane : source.panes) Gather(pane, paneMode, serial, true, objects, packets);
+        return static_cast<int>(objects.size());
+    }
+    if (!source.activePage) return 0;
+    Gather(source.activePage, kModeMain, serial, false, objects, packets);
+    return static_cast<int>(objects.size());
+}
+
+template <typename T>
+void Put(RequestPacket& packet, size_t offset, T value) {
+    std::memcpy(packet.data() + offset, &value, sizeof value);
+}
+
+CViewCutPage* PageOf(HWND hwnd) { return dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(hwnd)); }
+
+}  // namespace
+
+bool IsPageRequestInProgress() { return g_requestInProgress; }
+
+PageRequestSource PageRequestSourceOf(CVqChildFrame* frame) {
+    PageRequestSource source;
+    if (!frame) return source;
+    source.splitPage = frame->HasPageRecord() && frame->PageRecordRef().m_nPageId == kSplitPageId;
+    for (HWND view : frame->m_pageViews) source.panes.push_back(PageOf(view));
+    if (auto* main = dynamic_cast<CViewCutPage*>(frame->GetActiveView())) source.mainView = main;
+    CViewCutPage* active = PageOf(frame->m_hCurrentPage);
+    if (!active) active = dynamic_cast<CViewCutPage*>(frame->GetActiveView());
+    source.activePage = active;
+    return source;
+}
+
+int CollectPageRequests(const PageRequestSource& source, RequestObjectList& objects, int serial,
+                        RequestPacketList* packets) {
+    // The trading bar of the main window adds nothing until it exists.
+    return Collect(source, objects, serial, packets, kModePane);
+}
+
+int CollectPaneRequests(const PageRequestSource& source, RequestObjectList& objects, int serial,
+                        RequestPacketList* packets) {
+    return Collect(source, objects, serial, packets, kModeMain);
+}
+
+int AppendRequests(const PageRequestSource& source, RequestPacketList* packets) {
+    if (!packets || !source.splitPage) return 0;
+    std::vector<StockInfo*> stocks;
+    for (CVqView* pane : source.panes)
+        if (pane) pane->CollectObjects(stocks);
+    // Distinct stocks in the order first met; a code counts with its market,
+    // so the same digits on two exchanges stay two stocks.
+    std::vector<StockCode> codes;
+    std::set<std::pair<WORD, std::string>> seen;
+    for (const StockInfo* stock : stocks) {
+        if (!stock) continue;
+        if (seen.insert({stock->m_code.m_wMarket, std::string(stock->m_code.GetCode().view())}).second) codes.push_back(stock->m_code);
+    }
+    if (codes.empty()) return 0;
+    RequestPacket packet(20 + 8 * codes.size(), 0);
+    Put<WORD>(packet, 0, kPageCodeListType);
+    packet[2] = 0;
+    packet[3] = 1 << 2;  // server class 1
+    Put<DWORD>(packet, 4, 3);
+    Put<DWORD>(packet, 8, 8 | 0x30 | 7);
+    Put<DWORD>(packet, 12, 1);
+    Put<WORD>(packet, 16, static_cast<WORD>(codes.size()));
+    Put<WORD>(packet, 18, 3);
+    for (size_t i = 0; i < codes.size(); ++i) std::memcpy(packet.data() + 20 + 8 * i, &codes[i], sizeof(StockCode));
+    packets->push_back(std::move(packet));
+    return 0;
+}
+
+void RequestPageData(CVqChildFrame* frame) {
+    if (!ArePageRequestsEnabled() || !frame) return;
+    struct InProgress {
+        InProgress() { g_requestInProgress = true; }
+        ~InProgress() { g_requestInProgress = false; }
+    } inProgress;
+    const PageRequestSource source = PageRequestSourceOf(frame);
+    CViewCutPage* activePage = dynamic_cast<CViewCutPage*>(source.activePage);
+    if (source.splitPage) {
+        if (activePage) {
+            activePage->ShowStockInLinkedPanes(41, activePage->GetCurrentStock(), 1, 1);
+            return;
+        }
+        const int serial = NextRequestSerial(1);
+        RequestObjectList objects;
+        RequestPacketList packets;
+        CollectPageRequests(source, objects, serial, &packets);
+        RequestQuoteData(serial, packets, RequestStockList{}, 1);
+        return;
+    }
+    if (activePage) activePage->RerequestData();
+}

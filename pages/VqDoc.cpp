@@ -1,0 +1,217 @@
+#include "pages/VqDoc.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/MainProfile.h"
+#include "app/RequestSwitch.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/PageViews.h"
+#include "pages/PageFileView.h"
+#include "pages/PageKinds.h"
+#include "pages/PageRegistry.h"
+#include "pages/PageRequests.h"
+#include "pages/ViewCutPage.h"
+#include "pages/VqDocManager.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/GuiTask.h"
+#include "platform/Profile.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+
+IMPLEMENT_DYNCREATE(CVqDoc, CDocument)
+
+namespace {
+
+constexpr UINT kIdsInvalidFileName = 61696;
+
+ResourceRegistrar s_strings([] {
+    if (LoadStringResource(kIdsInvalidFileName).IsEmpty()) RegisterStringResource(kIdsInvalidFileName, "无效的文件名。");
+});
+
+void RememberLastDocument(const CString& path) {
+    WritePrivateProfileString("System", "LastOpenDoc", path, GetMainProfilePath());
+}
+
+// The runtime class name of a view when a page file may name it.
+CString PageClassNameOf(const CView* view) {
+    const char* name = view->GetRuntimeClass()->m_lpszClassName;
+    for (const char* known : PageViewClassNames())
+        if (std::strcmp(known, name) == 0) return name;
+    return CString();
+}
+
+}  // namespace
+
+CString DamagedPageFileMessage(const char* path) {
+    return CString::Formatted("页面文件 [%s] 已损坏或无法识别,未能打开。", path ? path : "");
+}
+
+CVqDoc::CVqDoc() = default;
+CVqDoc::~CVqDoc() = default;
+
+BOOL CVqDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+PageFileDocument CVqDoc::BuildPageFile() {
+    PageFileDocument file;
+    for (size_t i = 0; i < m_viewList.size(); ++i) {
+        CView* view = m_viewList[i];
+        PageFileRecord record;
+        if (auto* page = dynamic_cast<IPageFileView*>(view))
+            page->StorePageRecord(record);
+        else if (i < m_keptPages.size())
+            record = m_keptPages[i];
+        else
+            record.className = PageClassNameOf(view);
+        file.pages.push_back(std::move(record));
+    }
+    return file;
+}
+
+void CVqDoc::ApplyPageFile(const PageFileDocument& file) {
+    m_keptPages = file.pages;
+    for (size_t i = 0; i < m_viewList.size() && i < file.pages.size(); ++i)
+        if (auto* page = dynamic_cast<IPageFileView*>(m_viewList[i])) page->DiscardChartObjects();
+    for (size_t i = 0; i < m_viewList.size() && i < file.pages.size(); ++i)
+        if (auto* page = dynamic_cast<IPageFileView*>(m_viewList[i])) page->LoadPageRecord(file.pages[i]);
+}
+
+BOOL CVqDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+    if (!lpszPathName) return FALSE;
+    std::string bytes;
+    {
+        // No page sends requests while the file loads.
+        RequestSendingPause pause;
+        if (!files::ReadAll(lpszPathName, bytes)) return FALSE;  // cannot be opened: no message
+        DeleteContents();
+        SetModifiedFlag(TRUE);
+        if (!bytes.empty()) {
+            PageFileDocument file;
+            const PageFileReadResult read =
+                ReadPageFile(bytes.data(), bytes.size(), file, static_cast<int>(m_viewList.size()));
+            if (!read.ok()) {
+                // The file stays as it is. The report waits until the frame
+                // being built for this document is gone.
+                m_bLoadOk = 0;
+                m_bDamaged = TRUE;
+                const CString message = DamagedPageFileMessage(lpszPathName);
+                guitask::Post([message] { ::MessageBox(nullptr, message, "提示", MB_ICONWARNING); });
+                return FALSE;
+            }
+            ApplyPageFile(file);
+        }
+        SetModifiedFlag(FALSE);
+    }
+    // With requests on again the frame's panes are listed and ask for data.
+    if (CVqChildFrame* frame = PageFrame()) {
+        CViewCutPage::RebuildPaneList(frame);
+        RequestPageData(frame);
+    }
+    return m_bLoadOk;
+}
+
+BOOL CVqDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+    if (!lpszPathName || m_bDamaged) return FALSE;
+    std::string bytes;
+    try {
+        bytes = WritePageFile(BuildPageFile());
+    } catch (...) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    CAtomicFile file;
+    if (!file.Open(lpszPathName)) {
+        AfxMessageBox(kIdsInvalidFileName);
+        return FALSE;
+    }
+    if (!file.Write(bytes.data(), static_cast<UINT>(bytes.size())) || !file.Commit()) {
+        file.Abort();
+        AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+CVqChildFrame* CVqDoc::PageFrame() const {
+    for (CView* view : m_viewList)
+        if (auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr) return frame;
+    return nullptr;
+}
+
+const PageRecord* CVqDoc::FramePageRecord() const {
+    for (CView* view : m_viewList) {
+        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+        if (frame && frame->HasPageRecord()) return &frame->PageRecordRef();
+    }
+    return nullptr;
+}
+
+void CVqDoc::OnCloseDocument() {
+    // A user page goes back to its registry entry and page file; system
+    // pages, pages that may not be overwritten and damaged files do not.
+    const PageRecord* record = FramePageRecord();
+    if (!m_bDamaged && record && !record->m_strName.IsEmpty() && !record->m_bNotOverwritable) {
+        CPageRegistry* registry = GetPageRegistry();
+        PageRecord stored;
+        if (registry->ReadPage(record->m_strName, &stored) == 1 && !stored.m_bNotOverwritable) {
+            const PageRecord copy = *record;  // the frame goes with the document
+            registry->WritePage(&copy, FALSE);
+            SavePageFile(&copy, 1);
+        }
+    }
+    CDocument::OnCloseDocument();
+}
+
+int CVqDoc::SavePageFile(const PageRecord* record, int mode) {
+    if (!record) return 0;
+    switch (mode) {
+    case 1:
+        if (record->m_strName.IsEmpty() || record->m_nPageId == 0) return 0;
+        OnSaveDocument(GetPageFilePath(record->m_strName));
+        return 1;
+    case 2: return OnSaveDocument(GetPageFilePath(record->m_strName)) ? 1 : 0;
+    case 4: OnCloseDocument(); return 1;
+    default: return 0;
+    }
+}
+
+BOOL CVqDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_COMMAND && !pHandlerInfo) {
+        switch (nID) {
+        case kCmdClose: OnFileClose(); return TRUE;
+        case kCmdSave:
+            DoFileSave();
+            RememberLastDocument(GetPathName());
+            return TRUE;
+        case kCmdSaveAs:
+            DoSave(nullptr);
+            RememberLastDocument(GetPathName());
+            return TRUE;
+        default: break;
+        }
+    }
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+IMPLEMENT_DYNCREATE(CNewQuoteDoc, CVqDoc)
+
+BOOL CNewQuoteDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+    for (POSITION pos = GetFirstViewPosition(); pos;) {
+        CView* view = GetNextView(pos);
+        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+        if (!frame) continue;
+        if (GetDocTemplate() && GetDocTemplate() == CVqDocManager::FindPageTemplate(kPageArbitrage)) return FALSE;
+        // A page without a page id is saved only when its hosted object
+        // agrees, directly or after asking the user.
+        auto* page = dynamic_cast<CStandInPageView*>(view);
+        if (page && frame->PageRecordRef().m_nPageId == -1 && !page->QueryHostedObject(4) &&
+            !page->QueryHostedObject(5))
+            return FALSE;
+        break;
+    }
+    return CVqDoc::DoSave(lpszPathName, bReplace);
+}

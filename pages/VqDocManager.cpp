@@ -1,0 +1,179 @@
+#include "pages/VqDocManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/ProfileHelpers.h"
+#include "app/StockParam.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "pages/PageDescriptionView.h"
+#include "pages/PageKinds.h"
+#include "pages/PageRegistry.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
+
+IMPLEMENT_DYNAMIC(CVqDocManager, CDocManager)
+
+namespace {
+
+constexpr UINT kIdsOpenTitle = 61440;
+constexpr UINT kIdsFailedToCreateDoc = 61700;
+constexpr int kReportPageId = 26201;
+constexpr int kLastReportPageId = 28401;
+
+// The text inside surrounding quotes (up to the last quote).
+CString Unquoted(const CString& text) {
+    const std::string_view s = text.view();
+    if (s.empty() || s.front() != '"') return text;
+    const size_t last = s.rfind('"');
+    return CString(std::string(s.substr(1, last > 0 ? last - 1 : s.npos)));
+}
+
+CString FilterMenuFile() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
+
+CVqMultiDocTemplate* PageTemplateOf(CDocTemplate* t) { return dynamic_cast<CVqMultiDocTemplate*>(t); }
+
+std::map<int, CDocTemplate*>& PageTemplates() {
+    // Lives to the end of the process: the application object, a global,
+    // may still clear it from its destructor.
+    static auto* table = new std::map<int, CDocTemplate*>;
+    return *table;
+}
+
+}  // namespace
+
+void CVqDocManager::SetPageTemplate(int pageId, CDocTemplate* pTemplate) {
+    if (pTemplate) PageTemplates()[pageId & 0xFFFF] = pTemplate;
+}
+
+CDocTemplate* CVqDocManager::FindPageTemplate(int pageId) {
+    auto it = PageTemplates().find(pageId & 0xFFFF);
+    return it == PageTemplates().end() ? nullptr : it->second;
+}
+
+void CVqDocManager::ClearPageTemplates() { PageTemplates().clear(); }
+
+CDocument* CVqDocManager::OpenDocumentFile(LPCTSTR lpszFileName) {
+    const CString given = lpszFileName ? lpszFileName : "";
+    WritePrivateProfileString("System", "LastOpenDoc", given, GetMainProfilePath());
+    CString path = Unquoted(given);
+    if (path.IsEmpty()) return nullptr;
+    path = path::MakeAbsolute(path.view()).c_str();
+    // A shortcut is a symbolic link here: its target is opened.
+    if (files::LinkTarget(path.view())) path = path::FromNativeToSystem(files::CanonicalNative(path.view())).c_str();
+    CDocTemplate* splitTemplate = FindPageTemplate(kSplitPageId);
+    return splitTemplate ? splitTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+BOOL CVqDocManager::DoPromptFileName(CString& fileName, UINT, DWORD, BOOL bOpenFileDialog, CDocTemplate* pTemplate) {
+    CString filter;
+    auto addTemplateFilter = [&filter](CDocTemplate* t) {
+        CString name, ext;
+        if (t->GetDocString(name, CDocTemplate::filterName) && t->GetDocString(ext, CDocTemplate::filterExt) &&
+            !name.IsEmpty() && !ext.IsEmpty())
+            filter += name + "|*" + ext + "|";
+    };
+    if (pTemplate) {
+        addTemplateFilter(pTemplate);
+    } else {
+        for (CDocTemplate* t : m_templateList) addTemplateFilter(t);
+    }
+    filter += kPageFileFilter;
+    if (!PromptForFileName(fileName, bOpenFileDialog, filter)) return FALSE;
+    // The default extension for a name given without one.
+    const int slash = std::max(fileName.ReverseFind('\\'), fileName.ReverseFind('/'));
+    if (!bOpenFileDialog && fileName.ReverseFind('.') <= slash) fileName += kPageFileExtension;
+    return TRUE;
+}
+
+void CVqDocManager::OnFileOpen() {
+    CString name;
+    if (DoPromptFileName(name, kIdsOpenTitle, 0x1004, TRUE, nullptr)) OpenDocumentFile(name);
+}
+
+void CVqDocManager::OnFileNew() {
+    if (m_templateList.empty()) {
+        AfxMessageBox(kIdsFailedToCreateDoc);
+        return;
+    }
+    OpenStartPage();
+}
+
+CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int, int command, int) {
+    CDocTemplate* found = FindPageTemplate(pageId);
+    if (!found && !m_templateList.empty()) found = m_templateList.front();
+    CVqMultiDocTemplate* pageTemplate = PageTemplateOf(found);
+    if (!pageTemplate) return nullptr;
+    if (record) return pageTemplate->OpenPage(record);
+    // A frame of the template that shows a system page is activated.
+    bool anyFrame = false;
+    for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
+        CDocument* doc = pageTemplate->GetNextDoc(pos);
+        POSITION vp = doc->GetFirstViewPosition();
+        CView* view = vp ? doc->GetNextView(vp) : nullptr;
+        auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
+        if (!frame || !::IsWindow(frame->GetSafeHwnd())) continue;
+        anyFrame = true;
+        if (frame->HasPageRecord() && IsSystemPageName(frame->PageRecordRef().m_strName)) {
+            if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
+            return frame;
+        }
+    }
+    (void)anyFrame;
+    CFrameWnd* frame = pageTemplate->CreateEmptyPage();
+    if (frame && command) frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(command));
+    return frame;
+}
+
+int CVqDocManager::OpenPageByName(const char* name, CFrameWnd** frameOut) {
+    const CString pageName = name && *name ? CString(name) : GetDefaultPageName();
+    PageRecord record;
+    const int kind = GetPageRegistry()->ReadPage(pageName, &record);
+    if (kind == 0) return 0;
+    CFrameWnd* frame = nullptr;
+    if (kind == 1 && record.m_nPageId == kSplitPageId) {
+        CVqMultiDocTemplate* pageTemplate = PageTemplateOf(FindPageTemplate(record.m_nPageId));
+        // A page file that cannot be opened is left as it is.
+        if (!pageTemplate || !(frame = pageTemplate->OpenPage(&record))) return 0;
+    } else {
+        frame = OpenPage(record.m_nPageId, nullptr, 0, record.m_nPageId == kReportPageId ? kStartPageId : 0, 0);
+        if (!frame) return 0;
+    }
+    if (auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame)) pageFrame->GetPageRecord(&record);
+    frame->ActivateFrame(SW_SHOWNORMAL);
+    if (frameOut) *frameOut = frame;
+    return 1;
+}
+
+void CVqDocManager::OpenStartPage() {
+    const CString file = FilterMenuFile();
+    const CString startPage = GetIniStringDefault("启动首页", "定制页面", file, "");
+    PageRecord known;
+    if (!startPage.IsEmpty() && GetPageRegistry()->ReadPage(startPage, &known) != 0 &&
+        OpenPageByName(startPage, nullptr))
+        return;
+    const int pageId = kStartPageId;
+    const int templateId = (pageId < kReportPageId || pageId > kLastReportPageId) ? pageId : kReportPageId;
+    CFrameWnd* frame = OpenPage(templateId, nullptr, 0, pageId, 0);
+    if (!frame) return;
+    const CString category = GetIniStringDefault("启动首页", "报价类别", file, "");
+    if (!category.IsEmpty()) {
+        if (auto* view = dynamic_cast<IPageDescriptionView*>(frame->GetActiveView())) {
+            CStockParam description;
+            description.Zero();
+            description.m_lId = 130;
+            description.m_lKind = 0x8100;
+            description.m_code.m_wMarket = static_cast<WORD>(std::strtoul(category.GetString(), nullptr, 16));
+            view->ShowDescription(description, TRUE, TRUE);
+            view->LayoutWholeArea();
+        }
+    }
+    frame->ActivateFrame(SW_SHOWNORMAL);
+}

@@ -1,0 +1,44 @@
+// The program's document manager: page templates by page id, page files
+// opened through the user split page's template, pages opened by id or by
+// name, the page-file dialog and the start page.
+#pragma once
+
+#include "app/PageRecord.h"
+#include "platform/ui/DocView.h"
+
+class CFrameWnd;
+
+// The page of the start page when FilterMenu.cfg names none.
+constexpr int kStartPageId = 26203;
+
+class CVqDocManager : public CDocManager {
+    DECLARE_DYNAMIC(CVqDocManager)
+public:
+    // The program-wide table of page templates by page id (a null template
+    // is ignored).
+    static void SetPageTemplate(int pageId, CDocTemplate* pTemplate);
+    static CDocTemplate* FindPageTemplate(int pageId);
+    static void ClearPageTemplates();
+
+    // LastOpenDoc := the path as given; quotes around it are dropped, the
+    // path made full and a symbolic link followed; the split page template
+    // opens it (null without that template).
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
+    void OnFileNew() override;
+    void OnFileOpen() override;
+
+    // The frame of a page of the template of pageId (the first template
+    // when none is registered): the record's page, opened or activated; or,
+    // without a record, the template's frame that shows a system page, else
+    // a new page that gets the command. Null when nothing could be opened.
+    CFrameWnd* OpenPage(int pageId, PageRecord* record, int argument, int command, int extra);
+    // Opens a page of the page registry (an empty name: the default page);
+    // 1 with the frame, 0 when the page is unknown or cannot be opened.
+    int OpenPageByName(const char* name, CFrameWnd** frame);
+    void OpenStartPage();
+};
+
+// The page-file filter of the open and save dialogs.
+constexpr const char* kPageFileFilter = "页面文件 (*.qte)|*.qte|所有文件 (*.*)|*.*||";

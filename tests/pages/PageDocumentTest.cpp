@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/PageFileVersion.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "pages/PageDescriptionView.h"
+#include "pages/PageFileView.h"
+#include "pages/PageRegistry.h"
+#include "pages/VqDoc.h"
+#include "pages/VqDocManager.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/app/EnvironmentFixture.h"
+#include "tests/pages/PageFixture.h"
+
+namespace {
+
+// A page view that keeps the record it was given and describes itself
+// with it; it can fail half way through a save.
+class RecordingPageView : public CView, public IPageFileView, public IPageDescriptionView {
+    DECLARE_DYNCREATE(RecordingPageView)
+public:
+    PageFileRecord record;
+    int loads = 0;
+    bool failStore = false;
+    std::vector<CStockParam> shown;
+    void StorePageRecord(PageFileRecord& out) override {
+        if (failStore) throw std::runtime_error("cannot describe the page");
+        out = record;
+    }
+    void LoadPageRecord(const PageFileRecord& in) override {
+        record = in;
+        ++loads;
+    }
+    void ShowDescription(const CStockParam& description, BOOL, BOOL) override { shown.push_back(description); }
+};
+IMPLEMENT_DYNCREATE(RecordingPageView, CView)
+
+class PageDocumentTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);
+        std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SELF_DIR).view()));
+        ReleasePageRegistry();
+        CVqDocManager::ClearPageTemplates();
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+        app.m_pMainWnd = main;
+        manager = new CVqDocManager;
+        app.m_pDocManager = manager;
+        for (int id : {kSplitPageId, 26201, -1}) {
+            auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                              RUNTIME_CLASS(RecordingPageView));
+            manager->AddDocTemplate(t);
+            CVqDocManager::SetPageTemplate(id, t);
+        }
+    }
+    void TearDown() override {
+        guitask::ServePendingGuiTasks();
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        CVqDocManager::ClearPageTemplates();
+        ReleasePageRegistry();
+        EnvironmentFixture::TearDown();
+    }
+    static std::string Native(const CString& systemPath) { return path::ToNative(systemPath.view()); }
+    static std::string OnePageFile(const char* className) {
+        PageFileDocument file;
+        PageFileRecord page;
+        page.className = className;
+        page.linkNumber = 7;
+        file.pages.push_back(page);
+        return WritePageFile(file);
+    }
+    static RecordingPageView* ViewOf(CDocument* doc) {
+        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+        return pos ? dynamic_cast<RecordingPageView*>(doc->GetNextView(pos)) : nullptr;
+    }
+
+    CWinApp app{"页面文档测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqDocManager* manager = nullptr;  // owned by the application
+    MessageBoxRecorder boxes;
+};
+
+TEST_F(PageDocumentTest, QuotedPathOpensThePageFileAndLastOpenDocKeepsTheQuotes) {
+    const CString file = GetPageFilePath("布局");
+    testsupport::WriteFileBytes(Native(file), OnePageFile("CViewQuote"));
+    const CString quoted = "\"" + file + "\"";
+    CDocument* doc = manager->OpenDocumentFile(quoted);
+    ASSERT_NE(doc, nullptr);
+    RecordingPageView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->loads, 1);
+    EXPECT_EQ(view->record.className, "CViewQuote");
+    EXPECT_EQ(view->record.linkNumber, 7);
+    // The profile holds the text as given; reading it back drops the quotes.
+    const std::string profile = testsupport::ReadFileBytes(Native(GetMainProfilePath()));
+    EXPECT_NE(profile.find(std::string("LastOpenDoc=") + quoted.GetString()), std::string::npos);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(PageDocumentTest, FilesThatDoNotReadAsPageFilesAreKeptAndReportedOnce) {
+    std::string tooNew = OnePageFile("CViewQuote");
+    tooNew[2] = 8;
+    std::string twoPages = OnePageFile("CViewQuote");
+    twoPages[0] = 2;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"乱码", "not a page file"}, {"新版", tooNew}, {"两页", twoPages}};
+    for (const Case& c : cases) {
+        const CString file = GetPageFilePath(c.name);
+        testsupport::WriteFileBytes(Native(file), c.bytes);
+        boxes.calls.clear();
+        EXPECT_EQ(manager->OpenDocumentFile(file), nullptr) << c.name;
+        EXPECT_TRUE(boxes.calls.empty());  // not while the frame is being taken down
+        guitask::ServePendingGuiTasks();
+        ASSERT_EQ(boxes.calls.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.calls[0].text, DamagedPageFileMessage(file));
+        EXPECT_EQ(boxes.calls[0].caption, "提示");
+        EXPECT_EQ(testsupport::ReadFileBytes(Native(file)), c.bytes) << c.name;
+    }
+    // A missing file opens nothing and says nothing.
+    EXPECT_EQ(manager->OpenDocumentFile(GetPageFilePath("没有")), nullptr);
+    guitask::ServePendingGuiTasks();
+    EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+TEST_F(PageDocumentTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    CFrameWnd* frame = manager->OpenPage(-1, nullptr, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<CVqDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    const CString target = GetPageFilePath("旧文件");
+    testsupport::WriteFileBytes(Native(target), "old bytes");
+    ViewOf(doc)->failStore = true;
+    EXPECT_FALSE(doc->OnSaveDocument(target));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "保存文档失败。");
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(target)), "old bytes");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Native(GetDirectory(DIR_SELF_DIR)))) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+
+    ViewOf(doc)->failStore = false;
+    EXPECT_TRUE(doc->OnSaveDocument(target));
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(target)).substr(2, 2), std::string("\x07\x00", 2));
+}
+
+TEST_F(PageDocumentTest, StartPageOpensTheQuotePageWithItsCategory) {
+    struct Case {
+        const char* category;
+        bool shown;
+    } cases[] = {{"", false}, {"1100", true}};
+    for (const Case& c : cases) {
+        WriteSetting("FilterMenu.cfg", std::string("[启动首页]\r\n定制页面=\r\n报价类别=") + c.category + "\r\n");
+        const size_t before = CVqDocManager::FindPageTemplate(26201)->GetFirstDocPosition() ? 1 : 0;
+        (void)before;
+        manager->OnFileNew();
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetActiveDocument()->GetDocTemplate(), CVqDocManager::FindPageTemplate(26201));
+        auto* view = dynamic_cast<RecordingPageView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->shown.size(), c.shown ? 1u : 0u) << c.category;
+        if (c.shown) {
+            EXPECT_EQ(view->shown[0].m_lId, 130);
+            EXPECT_EQ(view->shown[0].m_lKind, 0x8100);
+            EXPECT_EQ(view->shown[0].m_code.m_wMarket, 0x1100);
+        }
+    }
+}
+
+TEST_F(PageDocumentTest, ClosingWritesOnlyUserPagesThatMayBeOverwritten) {
+    testsupport::WriteFileBytes(Native(GetDirectory(DIR_SELF_DIR) + kPageRegistryFile),
+                                "[我的]\r\n页面ID=26043\r\n[固定]\r\n页面ID=26043\r\n不可覆盖=1\r\n");
+    testsupport::WriteFileBytes(Native(GetPageFilePath("我的")), OnePageFile("CViewQuote"));
+    testsupport::WriteFileBytes(Native(GetPageFilePath("固定")), OnePageFile("CViewReport"));
+    struct Case {
+        const char* page;
+        bool rewritten;
+    } cases[] = {{"技术分析", false}, {"固定", false}, {"我的", true}};
+    for (const Case& c : cases) {
+        PageRecord record;
+        GetPageRegistry()->ReadPage(c.page, &record);
+        CFrameWnd* frame = manager->OpenPage(-1, nullptr, 0, 0, 0);
+        ASSERT_NE(frame, nullptr);
+        auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+        pageFrame->GetPageRecord(&record);
+        RecordingPageView* view = ViewOf(frame->GetActiveDocument());
+        view->record.className = "CViewMulti";
+        const std::string before = std::filesystem::exists(Native(GetPageFilePath(c.page)))
+                                       ? testsupport::ReadFileBytes(Native(GetPageFilePath(c.page)))
+                                       : std::string();
+        frame->GetActiveDocument()->OnCloseDocument();
+        const bool exists = std::filesystem::exists(Native(GetPageFilePath(c.page)));
+        const std::string after = exists ? testsupport::ReadFileBytes(Native(GetPageFilePath(c.page))) : "";
+        EXPECT_EQ(after != before, c.rewritten) << c.page;
+        if (c.rewritten) {
+            EXPECT_NE(after.find("CViewMulti"), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Native(GetPageFilePath("技术分析"))));
+}
+
+TEST_F(PageDocumentTest, PagesByNameKeepAPageFileThatCannotBeOpened) {
+    const std::string cfg = "[坏页]\r\n页面ID=26043\r\n";
+    testsupport::WriteFileBytes(Native(GetDirectory(DIR_SELF_DIR) + kPageRegistryFile), cfg);
+    testsupport::WriteFileBytes(Native(GetPageFilePath("坏页")), "damaged");
+    CFrameWnd* frame = nullptr;
+    EXPECT_EQ(manager->OpenPageByName("坏页", &frame), 0);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(GetPageFilePath("坏页"))), "damaged");
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(GetDirectory(DIR_SELF_DIR) + kPageRegistryFile)), cfg);
+    EXPECT_EQ(manager->OpenPageByName("没有这页", &frame), 0);
+
+    // A system page opens through its template and keeps its record.
+    ASSERT_EQ(manager->OpenPageByName("动态显示牌", &frame), 1);
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    ASSERT_NE(pageFrame, nullptr);
+    EXPECT_EQ(pageFrame->PageRecordRef().m_strName, "动态显示牌");
+    EXPECT_EQ(frame->GetActiveDocument()->GetDocTemplate(), CVqDocManager::FindPageTemplate(26201));
+
+    CVqDocManager::SetPageTemplate(26201, nullptr);  // ignored
+    EXPECT_NE(CVqDocManager::FindPageTemplate(26201), nullptr);
+}
+
+}  // namespace
