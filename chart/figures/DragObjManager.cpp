@@ -6,6 +6,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "formula/CExpression.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -77,6 +78,29 @@ BOOL CDragObjManager::IndexOf(DWORD id, int& index) const {
 
 IPainterOwner* CDragObjManager::GetFigureAt(int position) const {
     return dynamic_cast<CVqMinuteFigure*>(GetMemberAt(position));
+}
+
+int CDragObjManager::FindByFormula(const CExpression* formula, BOOL exact) const {
+    if (!formula) return -1;
+    int similar = -1;
+    for (int i = 0; i < GetCount(); ++i) {
+        CDrawTechKLine* figure = GetIndicatorMember(i);
+        CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+        CExpression* own = indicator ? indicator->GetFormula() : nullptr;
+        if (!own) continue;
+        if (own == formula) return static_cast<int>(m_ids[static_cast<size_t>(i)]);
+        if (!exact && own->TestFlags(8) == formula->TestFlags(8)) similar = static_cast<int>(m_ids[static_cast<size_t>(i)]);
+    }
+    return similar;
+}
+
+int CDragObjManager::FindByIndicatorFlag(int bits) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        CDrawTechKLine* figure = GetIndicatorMember(i);
+        CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+        if (indicator && (indicator->m_descriptor.m_wFlags & 0xFF & bits)) return static_cast<int>(m_ids[static_cast<size_t>(i)]);
+    }
+    return -1;
 }
 
 void CDragObjManager::CopyFrom(const CDragObjManager* other) {

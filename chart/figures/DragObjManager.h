@@ -15,6 +15,7 @@
 #include "chart/painter/PainterOwner.h"
 
 class CDrawTechKLine;
+class CExpression;
 class CTechAnalysisObj;
 
 class CDragObjManager : public CVqBase, public IFigureGroup {
@@ -45,6 +46,13 @@ public:
     void RedrawWith(CVqBase* object);
     int ToggleFigureStyle8();
     const std::vector<DWORD>& GetIds() const { return m_ids; }
+    // The id of the indicator member whose object draws exactly this
+    // formula; without exact, failing that, the last member whose formula
+    // agrees with it on flag 8 (main-chart overlay). -1 when none.
+    int FindByFormula(const CExpression* formula, BOOL exact) const;
+    // The id of the first indicator member whose object's flag byte has one
+    // of the bits; -1 when none.
+    int FindByIndicatorFlag(int bits) const;
 
     // ---- painter figure group ----
     int GetCount() const override { return static_cast<int>(m_ids.size()); }

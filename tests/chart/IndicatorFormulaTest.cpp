@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "chart/figures/DragObjManager.h"
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "tests/formula/EngineFixture.h"
+#include "TestPageView.h"
 
 namespace {
 
@@ -150,6 +153,40 @@ TEST_F(IndicatorFormulaTest, PeriodMaskDecidesWhereTheFormulaDraws) {
         EXPECT_EQ(obj.CheckPeriod(&cut), c.allowed) << c.mask << " " << c.period;
         EXPECT_EQ(obj.m_descriptor.TestFlags(0x2000) != 0, c.allowed != FALSE);
     }
+}
+
+TEST_F(IndicatorFormulaTest, GroupFindsTheMemberOfAFormula) {
+    CExpression* ma = AddFormula("MA", kMa);
+    CExpression* overlay = AddFormula("SIG", "SIGL:C;");
+    overlay->AddFlags(8);
+    CExpression* other = AddFormula("VOLX", "VV:VOL;");
+    CExpression* unused = AddFormula("BOLLX", "MID1:C;");
+    charttest::TestPageView host;
+    CCutTechAnalysis page;
+    std::vector<std::unique_ptr<CDrawTechKLine>> figures;
+    CDragObjManager group(CRect(), nullptr, &page);
+    for (const char* name : {"MA", "SIG", "VOLX"}) {
+        auto figure = std::make_unique<CDrawTechKLine>(CRect(0, 0, 400, 200), CRect(0, 0, 0, 0), "", 5, nullptr);
+        figure->SetHost(&host);
+        page.AddChild(figure.get());
+        auto indicator = std::make_unique<CTechAnalysisObj>();
+        indicator->SetOwner(figure.get());
+        ASSERT_TRUE(indicator->LoadIndicator(name, 1));
+        figure->SetIndicator(std::move(indicator), nullptr);
+        group.AddFigure(figure->GetId(), figures.empty());
+        figures.push_back(std::move(figure));
+    }
+    const int maId = static_cast<int>(figures[0]->GetId());
+    const int sigId = static_cast<int>(figures[1]->GetId());
+    const int volId = static_cast<int>(figures[2]->GetId());
+    EXPECT_EQ(group.FindByFormula(ma, TRUE), maId);
+    EXPECT_EQ(group.FindByFormula(overlay, FALSE), sigId);
+    EXPECT_EQ(group.FindByFormula(unused, TRUE), -1);
+    EXPECT_EQ(group.FindByFormula(unused, FALSE), volId);  // the last without flag 8
+    EXPECT_EQ(group.FindByFormula(other, FALSE), volId);
+    EXPECT_EQ(group.FindByFormula(nullptr, FALSE), -1);
+    EXPECT_EQ(group.FindByIndicatorFlag(1), maId);
+    EXPECT_EQ(group.FindByIndicatorFlag(2), -1);
 }
 
 }  // namespace
