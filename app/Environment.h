@@ -231,6 +231,16 @@ public:
     CString GetCurrentBlockName() const { return m_currentBlockName; }
     CString m_currentBlockName = "自选板块";
 
+    // ---- Quote columns (data/ColumnValues.cpp) -----------------------------
+    // The real-time field masks that the columns of ids (ending with 0)
+    // need; bit 26 for columns divided by the lot size. TRUE when either
+    // mask is not zero.
+    BOOL GetColumnFieldMasks(DWORD& first, DWORD& second, const int* ids);
+    // The value of a column for a stock: quote is the real-time body as 27
+    // fields, extra the extra record (current, outer, inner volume at 1-3).
+    double GetColumnValue(const int32_t* quote, const int32_t* extra, const StockInfo* stock, int priceUnit,
+                          int unused, int column);
+
     // ---- Values parked here by other code -------------------------------
     signed char m_barClampCount = 0;
     std::array<BYTE, 14> m_serverAddress{};

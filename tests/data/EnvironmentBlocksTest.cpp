@@ -375,3 +375,45 @@ TEST_F(LocalTablesTest, FormerNames) {
     EXPECT_EQ(table->Head().m_kinds[0].m_nStockCount, 11);
     EXPECT_EQ(BuildFormerNameTable(false), 1);  // unchanged
 }
+
+TEST(ColumnValuesTest, MasksOfColumns) {
+    CEnvironment env;
+    DWORD first = 1, second = 1;
+    const int volumeAndBid[] = {10051, 10102, 0};
+    EXPECT_TRUE(env.GetColumnFieldMasks(first, second, volumeAndBid));
+    EXPECT_EQ(first, 0x4000050u);
+    EXPECT_EQ(second, 0u);
+    const int previousClose[] = {10059, 0};
+    EXPECT_FALSE(env.GetColumnFieldMasks(first, second, previousClose));
+    const int askVolumeAndInner[] = {10121, 10065, 0};
+    EXPECT_TRUE(env.GetColumnFieldMasks(first, second, askVolumeAndInner));
+    EXPECT_EQ(first, 0x6000000u);
+    EXPECT_EQ(second, 0x8u);
+}
+
+TEST(ColumnValuesTest, ValuesWithoutTradesOrSides) {
+    CEnvironment env;
+    StockInfo stock;
+    stock.m_code = Code(0x3101, "X00001");
+    stock.m_lPrevClose = 0;
+    int32_t q[27] = {};
+    int32_t extra[6] = {};
+    q[1] = 1200;
+    q[2] = 1000;
+    q[7] = q[17] = 300;
+    EXPECT_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10050), 0.0);  // no trade yet
+    EXPECT_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10057), 0.0);
+    EXPECT_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10070), 0.0);  // previous close 0
+    EXPECT_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10071), 0.0);  // equal sides
+    EXPECT_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 11160), 0.0);  // no finance record
+    EXPECT_EQ(env.GetColumnValue(nullptr, extra, &stock, 100, 0, 10049), 0.0);
+    EXPECT_EQ(env.GetColumnValue(q, extra, nullptr, 100, 0, 10049), 0.0);
+    stock.m_lPrevClose = 1000;
+    q[3] = 1100;
+    q[17] = 100;
+    EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10050), 1.0);
+    EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10057), 10.0);
+    EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10070), 0.2);
+    EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10071), 50.0);
+    EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10072), 2.0);  // in lots of 100
+}
