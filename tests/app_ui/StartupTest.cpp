@@ -58,6 +58,11 @@ TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstReportPageAndPublishesIt) 
     EXPECT_EQ(app->m_pDefaultTemplate, CVqDocManager::FindPageTemplate(-1));
     ASSERT_NE(ActiveView(), nullptr);
     EXPECT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CViewReport)));
+    // The page fills the main window even though the start page asks for a
+    // normal show.
+    CFrameWnd* page = ActiveView()->GetParentFrame();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsZoomed());
 
     // The profile moved to the Setting folder; the install path and the
     // window are in the registry store.

@@ -11,6 +11,14 @@ namespace {
 HWND g_currentChildFrame = nullptr;
 }  // namespace
 
+void CChildFrame::ActivateFrame(int /*nCmdShow*/) {
+    CVqChildFrame::ActivateFrame(SW_SHOWMAXIMIZED);
+    if (HasPageRecord()) {
+        const PageRecord copy = PageRecordRef();
+        GetPageRecord(&copy);
+    }
+}
+
 void CChildFrame::ForwardAnswer(const CommNotify* record) {
     AnswerReceivers receivers;
     if (CView* view = GetActiveView()) receivers.view = view->GetSafeHwnd();

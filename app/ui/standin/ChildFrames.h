@@ -8,6 +8,11 @@
 
 class CChildFrame : public CVqChildFrame {
     DECLARE_DYNCREATE(CChildFrame)
+public:
+    // A page always fills the main window, whatever show state is asked; its
+    // page record is applied again, which also renews the caption.
+    void ActivateFrame(int nCmdShow = -1) override;
+
 protected:
     // Answers go to the page's active view and to the windows of the
     // open-dialog list.
