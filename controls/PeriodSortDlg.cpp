@@ -4,15 +4,7 @@
 
 namespace {
 
-DialogItemTemplate Item(const char* cls, UINT id, const char* text, DWORD style, RECT r) {
-    DialogItemTemplate it;
-    it.className = cls;
-    it.id = id;
-    it.text = text;
-    it.style = WS_CHILD | style;
-    it.rect = r;  // x, y, width, height in dialog units
-    return it;
-}
+constexpr auto* Item = &DialogItem;
 
 // Template 398: the date pickers on top, the sort kinds, the stock range, OK
 // and Cancel at the bottom right.

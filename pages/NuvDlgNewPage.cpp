@@ -15,15 +15,7 @@ constexpr UINT kIconNewPage = 10157;
 constexpr UINT kIconSaveAs = 10112;
 constexpr UINT kIconOpen = 10113;
 
-DialogItemTemplate Item(const char* cls, UINT id, const char* text, DWORD style, RECT r) {
-    DialogItemTemplate it;
-    it.className = cls;
-    it.id = id;
-    it.text = text;
-    it.style = WS_CHILD | style;
-    it.rect = r;  // x, y, width, height in dialog units
-    return it;
-}
+constexpr auto* Item = &DialogItem;
 
 // Template 10110: name, hot key and description on top with the buttons at
 // the right; the options group below, cut off in the short modes.

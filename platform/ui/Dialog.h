@@ -43,6 +43,18 @@ struct DialogItemTemplate {
     RECT rect{0, 0, 0, 0};  // dialog units
 };
 
+// An item of a dialog template: a child window of that class, id, text and
+// style at x, y, width and height in dialog units.
+inline DialogItemTemplate DialogItem(const char* cls, UINT id, const char* text, DWORD style, RECT r) {
+    DialogItemTemplate it;
+    it.className = cls;
+    it.id = id;
+    it.text = text;
+    it.style = WS_CHILD | style;
+    it.rect = r;
+    return it;
+}
+
 struct DialogTemplate {
     UINT id = 0;
     CString caption;
