@@ -38,17 +38,10 @@ UINT GetNuvMainMessage() {
     return id;
 }
 
-template <typename T>
-T ReadAt(const BYTE* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
 // The i16 entry count at byte 16 limited to the entries that fit.
 int EntryCount(const BYTE* answer, int length, int entrySize) {
     if (length < kBodyOffset) return 0;
-    const int count = ReadAt<int16_t>(answer + 16);
+    const int count = LoadUnaligned<int16_t>(answer + 16);
     const int fit = (length - kBodyOffset) / entrySize;
     return count < 0 ? 0 : (count < fit ? count : fit);
 }
@@ -161,7 +154,7 @@ void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& 
 
 void CFrameAnswerRoad::OnDataProgress(const CommNotify* record) {
     const bool local = IsLocalChannel(record);
-    const WORD type = record->m_pData && record->m_dwReceived >= 2 ? ReadAt<WORD>(record->m_pData) : 0;
+    const WORD type = record->m_pData && record->m_dwReceived >= 2 ? LoadUnaligned<WORD>(record->m_pData) : 0;
     if (local || type < 256 || type > 0x8FFF || record->m_dwTotal == 0) return;
     HWND selection = SelectionWindowSlot();
     if (selection && ::IsWindow(selection))
@@ -197,7 +190,7 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
     const int length = received < static_cast<int>(record->m_dwReceived) ? received
                                                                          : static_cast<int>(record->m_dwReceived);
     if (length < 2) return;
-    switch (ReadAt<WORD>(answer)) {
+    switch (LoadUnaligned<WORD>(answer)) {
     case 2060: OnServerDisconnects(answer, length); break;
     case 257: OnMarketInitPackage(record, length, handle); break;
     case 261: UpdateStockInfoFromAnswer(answer, length); break;
@@ -209,14 +202,14 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
 
 void CFrameAnswerRoad::OnServerDisconnects(const BYTE* answer, int length) {
     if (length < 24) return;
-    const int32_t textLength = ReadAt<int32_t>(answer + 20);
+    const int32_t textLength = LoadUnaligned<int32_t>(answer + 20);
     const int usable = textLength < 0 ? 0 : (textLength < length - 24 ? textLength : length - 24);
     const CString text(reinterpret_cast<const char*>(answer + 24), usable);
     if (answer[2] == 0) standin::ShowOpenPrompt(text.GetString(), 0);
     CCommManager* manager = GetCommManager();
     manager->EnableReconnectTimers(false, -1);
     manager->ToggleConnection(-1);
-    if (ReadAt<int32_t>(answer + 4) == 1) PostToFrame(WM_COMMAND, kConnectCommand, 0);
+    if (LoadUnaligned<int32_t>(answer + 4) == 1) PostToFrame(WM_COMMAND, kConnectCommand, 0);
 }
 
 void CFrameAnswerRoad::OnMarketInitPackage(const CommNotify* record, int received, DWORD handle) {
@@ -240,10 +233,10 @@ int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) 
     const int count = EntryCount(answer, length, kStockUpdateEntry);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = answer + kBodyOffset + i * kStockUpdateEntry;
-        const StockCode code = ReadAt<StockCode>(entry + 16);
+        const StockCode code = LoadUnaligned<StockCode>(entry + 16);
         StockInfo* stock = FindStock(&code, false);
         if (!stock) continue;
-        const LONG first = ReadAt<LONG>(entry + 24), second = ReadAt<LONG>(entry + 28);
+        const LONG first = LoadUnaligned<LONG>(entry + 24), second = LoadUnaligned<LONG>(entry + 28);
         if (stock->m_lPrevClose == first || stock->m_lAvgVolume5 == second) continue;
         stock->m_lPrevClose = first;
         stock->m_lAvgVolume5 = second;
@@ -262,7 +255,7 @@ void CFrameAnswerRoad::OnStatusTickers(const BYTE* answer, int length) {
     const int count = EntryCount(answer, length, kTickerEntry);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = answer + kBodyOffset + i * kTickerEntry;
-        const StockCode code = ReadAt<StockCode>(entry);
+        const StockCode code = LoadUnaligned<StockCode>(entry);
         window->tickers.emplace_back(CodeText(code), std::vector<BYTE>(entry + 8, entry + kTickerEntry));
     }
     ++window->answers;
@@ -272,19 +265,19 @@ void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {
     const int count = EntryCount(answer, length, kMarketAlertEntry);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = answer + kBodyOffset + i * kMarketAlertEntry;
-        const StockCode code = ReadAt<StockCode>(entry);
+        const StockCode code = LoadUnaligned<StockCode>(entry);
         StockInfo* stock = FindStock(&code, false);
         if (!stock) continue;
         standin::MarketAlertEntry alert;
         alert.stock.CopyFrom(*stock);
-        alert.text = MarketAlertText(ReadAt<uint32_t>(entry + 8), ReadAt<float>(entry + 20)).GetString();
+        alert.text = MarketAlertText(LoadUnaligned<uint32_t>(entry + 8), LoadUnaligned<float>(entry + 20)).GetString();
         std::tm local{};
-        if (timeutil::ToLocal(ReadAt<int32_t>(entry + 12), local)) {
+        if (timeutil::ToLocal(LoadUnaligned<int32_t>(entry + 12), local)) {
             CString time;
             time.Format("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
             alert.time = time.GetString();
         }
-        const int32_t price = ReadAt<int32_t>(entry + 16);
+        const int32_t price = LoadUnaligned<int32_t>(entry + 16);
         CString priceText;
         priceText.Format("%.3f", price / 1000.0);
         alert.price = priceText.GetString();
@@ -295,14 +288,14 @@ void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {
 
 int CFrameAnswerRoad::OnServerNotice(const BYTE* answer, int length, const CommNotify* record) {
     if (!answer || length < 2) return 0;
-    const WORD type = ReadAt<WORD>(answer);
+    const WORD type = LoadUnaligned<WORD>(answer);
     if (type == 260) {
         if (length < kBodyOffset) return type;
-        const int32_t textLength = ReadAt<int32_t>(answer + 16);
+        const int32_t textLength = LoadUnaligned<int32_t>(answer + 16);
         if (textLength < 1) return type;
         const int usable = textLength < length - kBodyOffset ? textLength : length - kBodyOffset;
         const CString text(reinterpret_cast<const char*>(answer + kBodyOffset), usable);
-        if (ReadAt<int32_t>(answer + 8) == 0x0F01 && ReadAt<int32_t>(answer + 4) == 14)
+        if (LoadUnaligned<int32_t>(answer + 8) == 0x0F01 && LoadUnaligned<int32_t>(answer + 4) == 14)
             standin::ShowPopupMessage(text.GetString());
         else
             standin::ShowOpenPrompt(text.GetString(), 0);
@@ -323,7 +316,7 @@ int CFrameAnswerRoad::OnServerNotice(const BYTE* answer, int length, const CommN
 
 void CFrameAnswerRoad::RemindAccountExpiry(const BYTE* answer, int length, const CommNotify* record) {
     if (length < 72 || !record || !IsMainClassConnection(record->m_hConnection)) return;
-    const int32_t days = ReadAt<int32_t>(answer + 68);
+    const int32_t days = LoadUnaligned<int32_t>(answer + 68);
     if (days < 1 || days > 30) return;
     const CString profile = GetMainProfilePath();
     const int64_t now = timeutil::NowSeconds();

@@ -8,6 +8,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteReader.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
 
@@ -38,13 +39,6 @@ constexpr AlertKind kAlertKinds[] = {
     {0x1000, "火箭发射", "%.3f"},  {0x8000, "早盘攻击", "%.3f"},  {0x10000, "午盘攻击", "%.3f"},
     {0x20000, "尾盘攻击", "%.3f"},
 };
-
-template <typename T>
-T ReadAt(const BYTE* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
 
 }  // namespace
 
@@ -93,11 +87,11 @@ int CopyIndexTickerEntry(const char* code, BYTE* record, int recordSize, const B
     constexpr int kEntry = 32, kFirst = 20;
     if (!code || !record || recordSize < 60 || !answer || length < kFirst) return 0;
     const CString wanted = CString(code).Trim();
-    const int count = ReadAt<int16_t>(answer + 16);
+    const int count = LoadUnaligned<int16_t>(answer + 16);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = answer + kFirst + static_cast<int64_t>(i) * kEntry;
         if (entry + kEntry > answer + length) return 0;
-        const StockCode stock = ReadAt<StockCode>(entry);
+        const StockCode stock = LoadUnaligned<StockCode>(entry);
         if (stock.GetCode().CompareNoCase(wanted) != 0) continue;
         static constexpr int kLongFrom[] = {8, 12, 16}, kLongTo[] = {12, 16, 20};
         static constexpr int kShortFrom[] = {20, 22, 24, 26, 28, 30}, kShortTo[] = {24, 26, 42, 44, 46, 58};

@@ -23,6 +23,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ByteReader.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ constexpr int kTradingAccountSize = 68;
 constexpr WPARAM kNotifyLoginDone = 1033;
 constexpr WPARAM kCommStatusCommand = 1027;
 constexpr LPARAM kWrongVersion = 10;
-
-template <typename T>
-T ReadAt(const BYTE* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
 
 UINT NuvMainMessage() {
     static const UINT id = RegisterWindowMessage("NUV_GET_NUVMAIN");
@@ -74,13 +68,13 @@ struct LoginFields {
 
 bool ReadLoginFields(const BYTE* answer, int length, LoginFields& f) {
     if (!answer || length < kLoginHead) return false;
-    f.type = ReadAt<WORD>(answer);
+    f.type = LoadUnaligned<WORD>(answer);
     f.depth = static_cast<signed char>(answer[3]);
-    f.serverId = ReadAt<int32_t>(answer + 4);
-    f.kind = ReadAt<WORD>(answer + 8);
-    f.flags = ReadAt<WORD>(answer + 10);
-    f.result = ReadAt<int16_t>(answer + 16);
-    f.textLength = ReadAt<int32_t>(answer + 20);
+    f.serverId = LoadUnaligned<int32_t>(answer + 4);
+    f.kind = LoadUnaligned<WORD>(answer + 8);
+    f.flags = LoadUnaligned<WORD>(answer + 10);
+    f.result = LoadUnaligned<int16_t>(answer + 16);
+    f.textLength = LoadUnaligned<int32_t>(answer + 20);
     const int room = length - kLoginHead;
     f.usableText = f.textLength < 0 ? 0 : (f.textLength < room ? f.textLength : room);
     return true;
@@ -176,7 +170,7 @@ int CFrameAnswerRoad::OnLoginAnswer(const RelayRecord* record, const DWORD* noti
 // 24-byte block is skipped, then the 14-byte block is kept, else zeroed.
 void CFrameAnswerRoad::ApplyLoginBlocks(const BYTE* answer, int length, int textLength, WORD flags) {
     LoginExtraBlock block{};
-    const int16_t result = ReadAt<int16_t>(answer + 16);
+    const int16_t result = LoadUnaligned<int16_t>(answer + 16);
     if (result == 0 && textLength >= 0 && static_cast<int64_t>(textLength) + kLoginHead + 1 <= length) {
         int at = kLoginHead + 1 + textLength;
         int remaining = length - at;
@@ -206,13 +200,13 @@ LRESULT CFrameAnswerRoad::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
         const BYTE* answer = reinterpret_cast<const BYTE*>(lParam);
         if (answer) {
             ServerEntry entry;
-            const bool switchServer = ReadAt<WORD>(answer + 42) != 0;
+            const bool switchServer = LoadUnaligned<WORD>(answer + 42) != 0;
             if (switchServer) {
                 entry.Reset();
                 const char* address = reinterpret_cast<const char*>(answer + 20);
                 std::memcpy(entry.m_szAddress, address, strnlen(address, 20));
-                entry.m_dwPort = static_cast<DWORD>(static_cast<int32_t>(ReadAt<int16_t>(answer + 40)));
-                if (CCommConnection* connection = GetCommManager()->FindConnectionByHandle(ReadAt<DWORD>(answer + 44)))
+                entry.m_dwPort = static_cast<DWORD>(static_cast<int32_t>(LoadUnaligned<int16_t>(answer + 40)));
+                if (CCommConnection* connection = GetCommManager()->FindConnectionByHandle(LoadUnaligned<DWORD>(answer + 44)))
                     GetCommManager()->SwitchToServerEntry(connection, entry);
             }
             FreeServerRedirect(lParam);
@@ -250,7 +244,7 @@ int CFrameAnswerRoad::OnServerSettingsApplied(ServerSettingsJob* job) {
         for (const std::string& text : job->outcome.expressList) source->AddExpressText(text.c_str());
     }
     CheckVersionList();
-    if (job->succeeded && ReadAt<WORD>(job->answer.data() + 8) != kUserServerLogin) ReportConnected(*job);
+    if (job->succeeded && LoadUnaligned<WORD>(job->answer.data() + 8) != kUserServerLogin) ReportConnected(*job);
     if (job->notifyWindow && job->notifyMessage) {
         const HWND notify = HwndFromHandle(job->notifyWindow);
         if (notify && ::IsWindow(notify)) ::PostMessage(notify, job->notifyMessage, kNotifyLoginDone, 0);

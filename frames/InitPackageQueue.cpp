@@ -13,6 +13,7 @@
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/GuiTask.h"
 #include "platform/Thread.h"
+#include "platform/ByteReader.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ constexpr int kBlockHead = 32;
 constexpr int kKindSize = 80;
 constexpr int kCodeSize = 32;
 constexpr DWORD kSmallestPackage = 168;
-
-template <typename T>
-T ReadAt(const BYTE* p) {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
 
 void FreePackage(RelayRecord* package) {
     if (!package) return;
@@ -85,12 +79,12 @@ void WorkerLoop() {
 
 bool IsUsableInitPackage(const RelayRecord& package) {
     return package.m_pData && package.m_dwTotal > kSmallestPackage && package.m_dwReceived != 0 &&
-           ReadAt<int16_t>(package.m_pData + 16) > 0;
+           LoadUnaligned<int16_t>(package.m_pData + 16) > 0;
 }
 
 int ApplyInitPackage(const BYTE* data, int length) {
     if (!data || length < kPackageHead) return 0;
-    const int blocks = ReadAt<int16_t>(data + 16);
+    const int blocks = LoadUnaligned<int16_t>(data + 16);
     int applied = 0;
     MarketType recorded = 0;
     int64_t at = kPackageHead;
@@ -98,15 +92,15 @@ int ApplyInitPackage(const BYTE* data, int length) {
     for (; walked < blocks; ++walked) {
         if (at + kBlockHead + 4 > length) break;
         const BYTE* block = data + at;
-        const int kinds = ReadAt<int16_t>(block + 22);
+        const int kinds = LoadUnaligned<int16_t>(block + 22);
         if (kinds < 0) break;
         const int64_t countAt = at + kBlockHead + static_cast<int64_t>(kinds) * kKindSize;
         if (countAt + 4 > length) break;
-        const int codes = ReadAt<int16_t>(data + countAt);
+        const int codes = LoadUnaligned<int16_t>(data + countAt);
         if (codes < 0) break;
         const int64_t size = countAt + 4 + static_cast<int64_t>(codes) * kCodeSize - at;
         if (at + size > length) break;
-        const MarketType type = ReadAt<WORD>(block + 20);
+        const MarketType type = LoadUnaligned<WORD>(block + 20);
         MarketWriteLock lock;
         MarketInfo* market = nullptr;
         if (ApplyMarketCodeTable(block, static_cast<size_t>(size), codes, &market, nullptr, true) != 0) {
