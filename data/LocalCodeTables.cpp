@@ -65,21 +65,73 @@ void FillBlockEntry(MarketInfo& table, int index, const CString& name) {
 }
 }  // namespace
 
-int AppendBlockIndexEntries(MarketInfo* table) {
-    if (!table) return 0;
-    std::vector<CString> users;
-    if (GetEnvironment()->GetBlockNames(241, &users) <= 0) return 0;
+namespace {
+// The part of AppendBlockIndexEntries after the user blocks were listed; the
+// caller holds the market write lock (the block files are read before it is
+// taken, as block operations take the market locks inside the block lock).
+int AppendLockedBlockEntries(MarketInfo& table, const std::vector<CString>& users) {
     std::vector<CString> fresh;
     for (const CString& name : users)
-        if (table->FindStockIndex(name.GetString(), kMarketBlockIndex, SEARCH_NAME) < 0) fresh.push_back(name);
+        if (table.FindStockIndex(name.GetString(), kMarketBlockIndex, SEARCH_NAME) < 0) fresh.push_back(name);
     if (fresh.empty()) return 0;
-    MarketWriteLock lock;
-    const int first = table->GetStockCount();
-    if (table->GrowStocks(first + static_cast<int>(fresh.size())) <= 0) return 0;
-    table->Head().m_kinds[0].m_nStockCount = static_cast<int16_t>(table->GetStockCount());
-    for (size_t i = 0; i < fresh.size(); ++i) FillBlockEntry(*table, first + static_cast<int>(i), fresh[i]);
+    const int first = table.GetStockCount();
+    if (table.GrowStocks(first + static_cast<int>(fresh.size())) <= 0) return 0;
+    table.Head().m_kinds[0].m_nStockCount = static_cast<int16_t>(table.GetStockCount());
+    for (size_t i = 0; i < fresh.size(); ++i) FillBlockEntry(table, first + static_cast<int>(i), fresh[i]);
     return 1;
 }
+
+std::vector<CString> UserBlockNames() {
+    std::vector<CString> users;
+    GetEnvironment()->GetBlockNames(241, &users);
+    return users;
+}
+}  // namespace
+
+int AppendBlockIndexEntries(MarketInfo* table) {
+    if (!table) return 0;
+    const std::vector<CString> users = UserBlockNames();
+    if (users.empty()) return 0;
+    MarketWriteLock lock;
+    return AppendLockedBlockEntries(*table, users);
+}
+
+namespace {
+// One attempt of the build below; -1 when another builder changed the stamp
+// between the look at it and the write lock.
+int TryBuildBlockIndexTable(MarketInfo& table, bool force) {
+    // The block files are read before the market write lock is taken (block
+    // operations take the market locks inside the block lock).
+    std::tm date{};
+    const bool dated = LocalFileTime(BlockListPath(kSystemBlockList), date);
+    const int32_t stamp = (date.tm_year + 1900) * 10000 + (date.tm_mon + 1) * 100 + date.tm_mday;
+    const auto unchanged = [&] { return dated && !force && stamp == table.Head().m_lDate; };
+    bool appendOnly = false;
+    {
+        MarketReadLock peek;
+        appendOnly = unchanged();
+    }
+    std::vector<CString> users;
+    std::vector<CString> names;
+    if (appendOnly)
+        users = UserBlockNames();
+    else
+        GetEnvironment()->GetBlockNames(243, &names);
+    MarketWriteLock lock;
+    if (unchanged() != appendOnly) return -1;
+    if (appendOnly) return users.empty() ? 0 : AppendLockedBlockEntries(table, users);
+    if (dated) {
+        if (!force) table.Clear();
+        table.Head().m_lDate = stamp;
+    }
+    if (!force && table.GetStockCount() > 0) return 1;
+    table.Clear();
+    if (names.empty() || !table.ResizeStocks(static_cast<int>(names.size()))) return 0;
+    SetFirstKind(table, kBlockIndexKind, static_cast<int>(names.size()), "热门板块报价表");
+    for (size_t i = 0; i < names.size(); ++i) FillBlockEntry(table, static_cast<int>(i), names[i]);
+    return 1;
+}
+}  // namespace
 
 int BuildBlockIndexTable(bool force) {
     const CString userList = BlockListPath(kUserBlockList);
@@ -88,25 +140,9 @@ int BuildBlockIndexTable(bool force) {
         WriteIniString(kUserBlockSection, kSelfBlockName, "-", userList);
     MarketInfo* table = GetMarketInfo(kMarketBlockIndex);
     if (!table) return 0;
-    std::tm date{};
-    if (LocalFileTime(BlockListPath(kSystemBlockList), date)) {
-        const int32_t stamp = (date.tm_year + 1900) * 10000 + (date.tm_mon + 1) * 100 + date.tm_mday;
-        if (!force && stamp == table->Head().m_lDate) return AppendBlockIndexEntries(table);
-        if (!force) {
-            MarketWriteLock lock;
-            table->Clear();
-        }
-        table->Head().m_lDate = stamp;
-    }
-    if (!force && table->GetStockCount() > 0) return 1;
-    std::vector<CString> names;
-    GetEnvironment()->GetBlockNames(243, &names);
-    MarketWriteLock lock;
-    table->Clear();
-    if (names.empty() || !table->ResizeStocks(static_cast<int>(names.size()))) return 0;
-    SetFirstKind(*table, kBlockIndexKind, static_cast<int>(names.size()), "热门板块报价表");
-    for (size_t i = 0; i < names.size(); ++i) FillBlockEntry(*table, static_cast<int>(i), names[i]);
-    return 1;
+    int result = -1;
+    while (result < 0) result = TryBuildBlockIndexTable(*table, force);
+    return result;
 }
 
 int AddFormerNames(const std::vector<CString>& keys, const char* section, const char* file, uint16_t marketClass,
@@ -141,6 +177,15 @@ int BuildFormerNameTable(bool force) {
     if (!files::IsFile(file.view())) return 0;
     MarketInfo* table = GetMarketInfo(kMarketFormerNames);
     if (!table) return 0;
+    std::vector<std::vector<CString>> keys(std::size(kFormerNameSections));
+    size_t keyCount = 0;
+    for (size_t s = 0; s < keys.size(); ++s) {
+        GetIniKeyNames(kFormerNameSections[s].name, keys[s], file);
+        keyCount += keys[s].size();
+    }
+    // The whole rebuild holds the write lock, so a search of the former
+    // names never meets a table half filled.
+    MarketWriteLock lock;
     std::tm time{};
     if (LocalFileTime(file, time)) {
         const int32_t stamp = (time.tm_mon + 1) * 1000000 + time.tm_mday * 10000 + time.tm_hour * 100 + time.tm_min;
@@ -149,16 +194,7 @@ int BuildFormerNameTable(bool force) {
     } else if (!force) {
         return 1;
     }
-    std::vector<std::vector<CString>> keys(std::size(kFormerNameSections));
-    size_t keyCount = 0;
-    for (size_t s = 0; s < keys.size(); ++s) {
-        GetIniKeyNames(kFormerNameSections[s].name, keys[s], file);
-        keyCount += keys[s].size();
-    }
-    {
-        MarketWriteLock lock;
-        table->Clear();
-    }
+    table->Clear();
     if (keyCount == 0) return 0;
     // Four entries per key as a first guess; a section with more names than
     // that grows the table, so no name's entry is left blank.

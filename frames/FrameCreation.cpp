@@ -16,6 +16,8 @@
 #include "comm/CommManager.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
+#include "data/LocalCodeTables.h"
+#include "frames/BlockHooks.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/FrameLookup.h"
 #include "frames/PageNameMap.h"
@@ -61,7 +63,9 @@ int InitCommunicationOnce(HWND) {
         manager->SetAutoReconnect(0);
         manager->CreateChannels(g_mainWindow, g_uMsgCommData, 1, 1, 1, 1, 1, 1, 0, nullptr, 0);
     }
-    standin::RecordWiringStep("block index");
+    InstallBlockHooks();
+    BuildBlockIndexTable(false);
+    BuildFormerNameTable(false);
     standin::RecordWiringStep("column catalogue");
     LoadFinanceFile("");
     LoadExRightsFile("");

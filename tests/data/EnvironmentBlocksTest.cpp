@@ -10,6 +10,7 @@
 #include "data/BlockFileReaders.h"
 #include "data/LocalCodeTables.h"
 #include "data/MarketInfo.h"
+#include "data/MarketLock.h"
 #include "data/MarketType.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -363,7 +364,11 @@ TEST_F(LocalTablesTest, FormerNames) {
     WritePrivateProfileString("股票曾用名", "600000", "浦东发展,浦发", file);
     WritePrivateProfileString("股票曾用名", "999999", "无此股", file);
     WritePrivateProfileString("股票曾用名", " 000001", "一,二,三,四,五,六,七,八,九", file);
+    // The table is cleared, sized and filled in one hold of the write lock:
+    // a search of the former names never meets it half filled.
+    ResetMarketWriteLockStats();
     ASSERT_EQ(BuildFormerNameTable(true), 1);
+    EXPECT_EQ(GetMarketWriteLockStats().count, 1);
     ASSERT_EQ(table->GetStockCount(), 11);
     EXPECT_EQ(NameAt(table, 0), CString("浦发"));
     EXPECT_EQ(NameAt(table, 1), CString("浦东发展"));

@@ -1,8 +1,16 @@
+#include <atomic>
+#include <thread>
+
+#include "app/BlockFileNames.h"
 #include "app/ui/ProgramGlobals.h"
 #include "comm/CommManager.h"
+#include "data/MarketInfo.h"
+#include "data/MarketRegistry.h"
+#include "data/MarketType.h"
 #include "frames/FrameCreation.h"
 #include "frames/PageNameMap.h"
 #include "frames/standin/FrameWiring.h"
+#include "platform/GuiTask.h"
 #include "tests/frames/MainFrameFixture.h"
 
 using namespace mainframetest;
@@ -89,3 +97,24 @@ TEST_F(FrameCreationTest, ATakenNameGivesTheFirstFrame) {
 }
 
 }  // namespace
+
+TEST_F(FrameCreationTest, FirstFrameBuildsTheBlockIndexAndHearsBlockChanges) {
+    RecordingChild* first = NewChild();
+    MarketInfo* blocks = GetMarketInfo(kMarketBlockIndex);
+    ASSERT_NE(nullptr, blocks);
+    ASSERT_GE(blocks->GetStockCount(), 1);
+    EXPECT_EQ(CString("BK0001"), blocks->GetStock(0)->GetCode());
+
+    // A change made on a worker reaches the active frame on the GUI thread.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        NotifyBlockChange();
+        done = true;
+    });
+    guitask::WaitServingGui([&] { return done.load(); }, std::chrono::seconds(10));
+    worker.join();
+    int changes = 0;
+    for (const Received& r : first->received) changes += r.message == g_uMsgCompileData && r.wParam == 45;
+    EXPECT_EQ(1, changes);
+    SetBlockChangeNotifier(nullptr);
+}
