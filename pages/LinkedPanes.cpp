@@ -75,7 +75,7 @@ int CViewCutPage::ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int s
 int CViewCutPage::ShowStockRecord(const StockInfo* stock, DWORD flags) {
     if (IsSingleCut() || !stock) return 0;
     CStockParam description = GetPageRequest();
-    AdaptDescriptionToStock(description, stock->m_code, flags, GetRightsRequestOption(nullptr));
+    AdaptDescriptionToStock(description, stock->m_code, flags, CurrentRightsFlags());
     ShowPageDescription(description, TRUE, TRUE);
     if (flags & 0xFFFF) RerequestData();
     return 1;

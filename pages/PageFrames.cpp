@@ -1,7 +1,12 @@
 #include "pages/PageFrames.h"
 
 #include "app/ui/standin/ChildFrames.h"
+#include "frames/PageNameMap.h"
 #include "pages/PageRegistry.h"
+#include "pages/PageRequests.h"
+#include "pages/ViewCutPage.h"
+#include "pages/VqDocManager.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/WinApp.h"
 
@@ -106,4 +111,76 @@ int ClosePageIfOpen(const char* name) {
     if (!frames.IsProgramClosing() && frames.CountPageFrames() <= 1) return 0;
     frames.ClosePage(name);
     return 1;
+}
+
+// ---- page switching defaults -------------------------------------------------------------
+
+namespace {
+
+CVqChildFrame* PageFrameOf(CWnd* frame) {
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    return pageFrame && ::IsWindow(pageFrame->GetSafeHwnd()) ? pageFrame : nullptr;
+}
+
+}  // namespace
+
+CWnd* IPageFrames::OpenLayout(const char* name) {
+    if (!name || !*name) return nullptr;
+    if (CVqChildFrame* open = FindFrameByPageName(name)) {
+        open->ActivateFrame(SW_SHOWNORMAL);
+        return open;
+    }
+    CWinApp* app = AfxGetApp();
+    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
+    CFrameWnd* frame = nullptr;
+    return manager && manager->OpenPageByName(name, &frame) ? frame : nullptr;
+}
+
+CWnd* IPageFrames::DefaultPageFrame(bool create) {
+    CWinApp* app = AfxGetApp();
+    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
+    return manager ? manager->FindSystemPageFrame(-1, create) : nullptr;
+}
+
+CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
+    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    if (!pageFrame) return nullptr;
+    CWnd* command = CWnd::FromHandlePermanent(pageFrame->m_hCurrentPage);
+    if (!command) command = pageFrame->GetActiveView();
+    auto* page = dynamic_cast<CViewCutPage*>(command);
+    return page && ::IsWindow(page->GetSafeHwnd()) ? page : nullptr;
+}
+
+void IPageFrames::ShowFrame(CWnd* frame) {
+    if (CVqChildFrame* pageFrame = PageFrameOf(frame)) pageFrame->ActivateFrame(SW_SHOWNORMAL);
+}
+
+void IPageFrames::RequestPageData(CWnd* frame) { ::RequestPageData(PageFrameOf(frame)); }
+
+void IPageFrames::SetCurrentPage(CWnd* frame, CWnd* page) {
+    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    if (!pageFrame || !page) return;
+    pageFrame->m_hCurrentPage = page->GetSafeHwnd();
+    if (auto* view = dynamic_cast<CView*>(page)) pageFrame->SetActiveView(view);
+}
+
+CWnd* IPageFrames::SetSelectedPane(CWnd* frame, CWnd* pane) {
+    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    if (!pageFrame) return nullptr;
+    CWnd* previous = pageFrame->m_pSelectedPane;
+    pageFrame->m_pSelectedPane = pane;
+    return previous;
+}
+
+CWnd* IPageFrames::NextFrame() {
+    CWinApp* app = AfxGetApp();
+    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
+    if (!main) return nullptr;
+    main->MDINext();
+    return main->MDIGetActive();
+}
+
+BOOL IPageFrames::ShowDetailPane(CWnd*, BOOL, int) {
+    // The frames have no detail bar yet: nothing is shown.
+    return FALSE;
 }

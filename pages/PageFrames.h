@@ -8,6 +8,7 @@
 #include "platform/WinTypes.h"
 
 class CWnd;
+class CViewCutPage;
 
 class IPageFrames {
 public:
@@ -37,6 +38,28 @@ public:
     virtual void SelectPane(CWnd* pane) = 0;
     // Makes the page the frame's active view and current page.
     virtual void ActivatePage(CWnd* page) = 0;
+
+    // ---- page switching (defaults work on the program's page frames) ----
+    // The frame that shows the registered page of that name, activated or
+    // opened; null when the page cannot be opened.
+    virtual CWnd* OpenLayout(const char* name);
+    // A frame of the default page template that shows a system page; with
+    // create, a new one when there is none.
+    virtual CWnd* DefaultPageFrame(bool create);
+    // The frame's command page when it is a page view, else null.
+    virtual CViewCutPage* CommandPage(CWnd* frame);
+    // Activates the frame, shown normally.
+    virtual void ShowFrame(CWnd* frame);
+    // The frame's pages send their requests again.
+    virtual void RequestPageData(CWnd* frame);
+    // The page becomes the frame's current page.
+    virtual void SetCurrentPage(CWnd* frame, CWnd* page);
+    // The frame's selected pane becomes the window; the previous one.
+    virtual CWnd* SetSelectedPane(CWnd* frame, CWnd* pane);
+    // Switches to the next page frame; the frame then active, or null.
+    virtual CWnd* NextFrame();
+    // The frame shows (or hides) the detail page of a content kind.
+    virtual BOOL ShowDetailPane(CWnd* frame, BOOL show, int kind);
 
     // TRUE unless the active frame's page forbids changing pane sizes.
     BOOL IsPageResizable() {

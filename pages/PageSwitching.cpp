@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/LoginValues.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
@@ -13,6 +14,11 @@ LONG KeepHighBytes(LONG flags) { return static_cast<LONG>(static_cast<DWORD>(fla
 bool IsIndexIntradayKind(LONG kind) { return (kind >= 16 && kind <= 34) || kind == 40; }
 
 }  // namespace
+
+int CurrentRightsFlags() {
+    const RightsTable rights = GetLoginValues().Rights();
+    return GetRightsRequestOption(&rights);
+}
 
 bool StockCountsAsGiven(const StockInfo* stock) {
     if (!stock) return false;

@@ -29,6 +29,9 @@ constexpr int kCmdGannLast = 30080;
 constexpr int kCmdRecentDaysFirst = 29937;
 constexpr int kCmdRecentDaysLast = 29947;
 
+// The rights-dependent intraday flags: 48 when the user's rights allow
+// function 20, else 53.
+int CurrentRightsFlags();
 // A stock counts as given unless it is the default record ("000001"
 // without a name).
 bool StockCountsAsGiven(const StockInfo* stock);

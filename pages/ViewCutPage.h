@@ -81,8 +81,14 @@ public:
     virtual int GetLinkNumber();
     virtual void SetLinkNumber(int number);
     virtual CViewCutPage* GetContentPage() { return nullptr; }
-    virtual void OnActivatePage(int, const void*, int, CView*) {}
-    virtual void ShowStockInChildPanes(const void*) {}
+    // The frame's page switch activates newView (this page is the old or
+    // the new one): the selected pane changes, the stock (given, else the
+    // current object's) goes to the child panes or the partner's panel; 1
+    // when the partner's panel takes the stock or is marked for refresh.
+    virtual int OnActivatePage(int type, const StockInfo* stock, int flag, CView* newView);
+    // Each child pane shows the stock: its panel object when it has one and
+    // takes it, else the pane adapting its page kind.
+    virtual void ShowStockInChildPanes(const StockInfo* stock);
     // Divides the page into two plain page panes (mode 1 rows, 2 columns).
     virtual BOOL SplitInTwo(int mode);
     virtual int RefreshPage() { return 0; }
@@ -104,6 +110,33 @@ public:
     LRESULT OnCommData(WPARAM wParam, LPARAM lParam) override;
     CVqBaseView* GetTopLevelPage() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // ---- page switching commands ----
+    // 30012 technical analysis, 30013 intraday, 30024 star field, 30038
+    // tick chart, 30074-30080 Gann (30080: the Gann cut's parameters).
+    void OnTechAnalysis() { ShowStockInPage(nullptr, TRUE); }
+    void OnIntraday();
+    void OnStarField();
+    void OnTickChart();
+    void OnGannSquare(UINT command);
+    // Technical analysis of a stock (null: the current stock) in the page
+    // the stock's market uses, else in this page or a page frame of the
+    // default template; 1 when a page shows it.
+    int ShowStockInPage(const StockInfo* stock, BOOL requestData);
+    // Switches a page to the kind of a command (intraday, star field, tick,
+    // Gann, recent days) for a stock (null: the current one), in the target
+    // frame (null: a frame of the default template); 1 when switched.
+    int SwitchPageKind(const StockInfo* stock, int command, CWnd* targetFrame);
+    // Esc (key -1: only the host's back step); non-zero when handled.
+    virtual int OnBackKey(int key);
+    // The host's stock changed: the partner's panel follows on chart pages.
+    virtual void OnStockChanged(const StockInfo* stock);
+    // Shows or hides the frame's detail page of a content kind (0: the
+    // page's); showing needs the detail-page state. 0 when refused.
+    int ShowDetailPage(BOOL show, int kind);
+    // A chart page (technical analysis, intraday and their variants).
+    BOOL IsChartPage();
 
     // ---- page worker ----
     // Runs work on the page's worker thread; the work polls StopRequested.
@@ -165,6 +198,16 @@ protected:
     void DestroySplitter();
     void SplitFromRecord(const PageFileRecord& record);
     CViewCutPage* SplitParent(int mode, bool takeSecond);
+    // Opens the page the stock's market registers for a command; false
+    // (message shown) when that page's file cannot be opened.
+    bool OpenMarketPage(const StockInfo* stock, int command, CWnd*& opened);
+    // A side-panel page hands a command to its frame's command page; true
+    // when it did.
+    bool ForwardToCommandPage(UINT command);
+    // The stock list taken over, its current index found by code.
+    void TakeStockList(const std::vector<StockInfo*>& list, const StockInfo* stock);
+    // The intraday object's recent-days and tick state bits for a command.
+    void AdjustIntradayState(int command);
     HWND m_hSplitter = nullptr;
     HWND m_hLeftPane = nullptr;
     HWND m_hRightPane = nullptr;

@@ -107,29 +107,39 @@ void CVqDocManager::OnFileNew() {
 }
 
 CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int, int command, int) {
+    if (record) {
+        CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
+        return pageTemplate ? pageTemplate->OpenPage(record) : nullptr;
+    }
+    if (CFrameWnd* shown = FindSystemPageFrame(pageId, false)) return shown;
+    CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
+    CFrameWnd* frame = pageTemplate ? pageTemplate->CreateEmptyPage() : nullptr;
+    if (frame && command) frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(command));
+    return frame;
+}
+
+CVqMultiDocTemplate* CVqDocManager::TemplateOfPage(int pageId) {
     CDocTemplate* found = FindPageTemplate(pageId);
     if (!found && !m_templateList.empty()) found = m_templateList.front();
-    CVqMultiDocTemplate* pageTemplate = PageTemplateOf(found);
+    return PageTemplateOf(found);
+}
+
+CFrameWnd* CVqDocManager::FindSystemPageFrame(int pageId, bool create) {
+    CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
     if (!pageTemplate) return nullptr;
-    if (record) return pageTemplate->OpenPage(record);
     // A frame of the template that shows a system page is activated.
-    bool anyFrame = false;
     for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
         CDocument* doc = pageTemplate->GetNextDoc(pos);
         POSITION vp = doc->GetFirstViewPosition();
         CView* view = vp ? doc->GetNextView(vp) : nullptr;
         auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr;
         if (!frame || !::IsWindow(frame->GetSafeHwnd())) continue;
-        anyFrame = true;
         if (frame->HasPageRecord() && IsSystemPageName(frame->PageRecordRef().m_strName)) {
             if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
             return frame;
         }
     }
-    (void)anyFrame;
-    CFrameWnd* frame = pageTemplate->CreateEmptyPage();
-    if (frame && command) frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(command));
-    return frame;
+    return create ? pageTemplate->CreateEmptyPage() : nullptr;
 }
 
 int CVqDocManager::OpenPageByName(const char* name, CFrameWnd** frameOut) {

@@ -7,6 +7,7 @@
 #include "platform/ui/DocView.h"
 
 class CFrameWnd;
+class CVqMultiDocTemplate;
 
 // The page of the start page when FilterMenu.cfg names none.
 constexpr int kStartPageId = 26203;
@@ -34,10 +35,17 @@ public:
     // without a record, the template's frame that shows a system page, else
     // a new page that gets the command. Null when nothing could be opened.
     CFrameWnd* OpenPage(int pageId, PageRecord* record, int argument, int command, int extra);
+    // The template's frame that shows a system page, activated; with
+    // create, a new empty page when there is none.
+    CFrameWnd* FindSystemPageFrame(int pageId, bool create);
     // Opens a page of the page registry (an empty name: the default page);
     // 1 with the frame, 0 when the page is unknown or cannot be opened.
     int OpenPageByName(const char* name, CFrameWnd** frame);
     void OpenStartPage();
+
+private:
+    // The template of the page id, else the first template.
+    CVqMultiDocTemplate* TemplateOfPage(int pageId);
 };
 
 // The page-file filter of the open and save dialogs.

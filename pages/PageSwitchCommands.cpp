@@ -1,0 +1,290 @@
+// The page-switching commands of a page: technical analysis, intraday, star
+// field, tick chart and Gann square of the current stock, in this page or in
+// the page the stock's market registers for the command; the back key; the
+// stock carried to child panes and the partner's panel on activation.
+#include <cstring>
+
+#include "app/ui/standin/ChildFrames.h"
+#include "data/StockInfo.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRegistry.h"
+#include "pages/PageSwitching.h"
+#include "pages/ViewCutPage.h"
+#include "pages/standin/EnvironmentState.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr int kCmdTechAnalysis = 30012;
+constexpr int kCmdIntraday = 30013;
+constexpr int kCmdTodayIntraday = 29858;
+constexpr UINT kCmdSelectStock = 29878;
+constexpr DWORD kStateRecentDays = 0x200000;
+constexpr DWORD kStateTick = 0x400000;
+constexpr DWORD kHostInSplitPage = 2;
+constexpr int kEscapeAndStop = -65535;
+
+bool IsRecentDays(int command) { return command >= kCmdRecentDaysFirst && command <= kCmdRecentDaysLast; }
+
+bool IsLiveWindow(const CWnd* wnd) { return wnd && ::IsWindow(wnd->GetSafeHwnd()); }
+
+// Index of the stock in the list by code, -1 when absent.
+int IndexOfStock(const std::vector<StockInfo*>& list, const StockInfo* stock) {
+    if (!stock) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] && std::memcmp(&list[i]->m_code, &stock->m_code, sizeof(StockCode)) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+// ---- helpers --------------------------------------------------------------------------
+
+bool CViewCutPage::OpenMarketPage(const StockInfo* stock, int command, CWnd*& opened) {
+    opened = nullptr;
+    CString name;
+    if (!GetPageRegistry()->OpenByCommand(&stock->m_code, command, name) || name.IsEmpty()) return true;
+    opened = PageFrames().OpenLayout(name);
+    if (opened) return true;
+    CString text;
+    text.Format("页面文件 [%s] 不存在,请重新建立！", name.GetString());
+    AfxMessageBox(text);
+    return false;
+}
+
+bool CViewCutPage::ForwardToCommandPage(UINT command) {
+    if (!m_bSideablePanel) return false;
+    CViewCutPage* commandPage = PageFrames().CommandPage(GetChildFrame());
+    if (!IsLiveWindow(commandPage) || commandPage == this) return false;
+    commandPage->SendMessage(WM_COMMAND, command);
+    return true;
+}
+
+void CViewCutPage::TakeStockList(const std::vector<StockInfo*>& list, const StockInfo* stock) {
+    const CStockParam request = GetPageRequest();
+    SetSteppingList(&request, &list, IndexOfStock(list, stock));
+}
+
+void CViewCutPage::AdjustIntradayState(int command) {
+    CVqDrawObj* object = GetCurrentCut();
+    if (!object) return;
+    if (IsRecentDays(command)) object->SetState(kStateRecentDays);
+    if (IsRecentDays(command) || command == kCmdTodayIntraday) {
+        object->OnCommand(static_cast<UINT>(command), 0);
+        object->ClearState(kStateTick);
+    } else if (command == kCmdTickChart) {
+        object->SetState(kStateTick);
+        object->ClearState(kStateRecentDays);
+    } else {
+        object->ClearState(kStateRecentDays | kStateTick);
+    }
+}
+
+BOOL CViewCutPage::IsChartPage() {
+    const int kind = GetPageStateValue() ? GetPageStateValue() : m_nContentKind;
+    return (kind >= 3 && kind <= 7) || kind == 9 || kind == 15 || kind == 17;
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+BOOL CViewCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int command = static_cast<int>(LOWORD(wParam));
+    switch (command) {
+    case kCmdTechAnalysis: OnTechAnalysis(); return TRUE;
+    case kCmdIntraday: OnIntraday(); return TRUE;
+    case kCmdStarField: OnStarField(); return TRUE;
+    case kCmdTickChart: OnTickChart(); return TRUE;
+    default: break;
+    }
+    if (command >= kCmdGannFirst && command <= kCmdGannLast) {
+        OnGannSquare(static_cast<UINT>(command));
+        return TRUE;
+    }
+    return CVqBaseView::OnCommand(wParam, lParam);
+}
+
+int CViewCutPage::ShowStockInPage(const StockInfo* stock, BOOL requestData) {
+    if (!stock) stock = GetCurrentStock();
+    if (!stock || !StockCountsAsGiven(stock)) return 0;
+    CWnd* opened = nullptr;
+    if (!OpenMarketPage(stock, kCmdTechAnalysis, opened)) return 0;
+    if (ForwardToCommandPage(kCmdTechAnalysis)) return 1;
+    IPageFrames& frames = PageFrames();
+    CWnd* target = opened;
+    if (!target) target = frames.DefaultPageFrame(false);
+    if (!target) target = frames.DefaultPageFrame(true);
+    CWnd* ownFrame = GetChildFrame();
+    const std::vector<StockInfo*> list = GetSteppingList();
+    if (target && target != ownFrame) {
+        CViewCutPage* page = frames.CommandPage(target);
+        if (!page) return 0;
+        page->ShowPageDescription(TechAnalysisDescription(page->GetPageRequest(), stock->m_code), TRUE, TRUE);
+        page->LayoutWholeArea();
+        page->TakeStockList(list, stock);
+        frames.ShowFrame(target);
+        if (requestData) frames.RequestPageData(target);
+        frames.SetCurrentPage(target, page);
+        return 1;
+    }
+    ShowPageDescription(TechAnalysisDescription(GetPageRequest(), stock->m_code), TRUE, TRUE);
+    LayoutWholeArea();
+    if (requestData) frames.RequestPageData(ownFrame);
+    if (!list.empty()) TakeStockList(list, stock);
+    frames.SetCurrentPage(ownFrame, this);
+    return 1;
+}
+
+void CViewCutPage::OnIntraday() {
+    const StockInfo* stock = GetCurrentStock();
+    if (!stock || !StockCountsAsGiven(stock)) return;
+    CWnd* opened = nullptr;
+    if (!OpenMarketPage(stock, kCmdIntraday, opened)) return;
+    // The page registered for the market is the one switched, not a frame
+    // of the default template behind it.
+    CWnd* target = opened ? opened : PageFrames().DefaultPageFrame(true);
+    SwitchPageKind(nullptr, kCmdIntraday, target);
+}
+
+void CViewCutPage::OnStarField() { SwitchPageKind(nullptr, kCmdStarField, nullptr); }
+
+void CViewCutPage::OnTickChart() { SwitchPageKind(nullptr, kCmdTickChart, nullptr); }
+
+void CViewCutPage::OnGannSquare(UINT command) {
+    if (static_cast<int>(command) != kCmdGannLast) {
+        SwitchPageKind(nullptr, static_cast<int>(command), nullptr);
+        return;
+    }
+    // Parameter settings belong to the Gann cut, when the host made one.
+    if (CVqDrawObj* gann = GetOwnCut(CutKind::Gann)) gann->OnCommand(command, 0);
+}
+
+int CViewCutPage::SwitchPageKind(const StockInfo* stock, int command, CWnd* targetFrame) {
+    // A side panel hands the command itself on (not always the intraday
+    // one): the command page switches to the kind the user chose.
+    if (ForwardToCommandPage(static_cast<UINT>(command))) return 1;
+    IPageFrames& frames = PageFrames();
+    if (!stock) stock = GetCurrentStock();
+    if (!stock) {
+        // Without any stock the user is asked to choose one.
+        CWnd* frame = targetFrame ? targetFrame : frames.ActiveFrame();
+        if (IsLiveWindow(frame)) frame->SendMessage(WM_COMMAND, kCmdSelectStock);
+        return 0;
+    }
+    if (!StockCountsAsGiven(stock)) return 0;
+    CWnd* ownFrame = GetChildFrame();
+    CWnd* target = targetFrame;
+    if (!target) target = frames.DefaultPageFrame(false);
+    if (!target) target = frames.DefaultPageFrame(true);
+    const bool otherFrame = target && target != ownFrame;
+    CViewCutPage* page = otherFrame ? frames.CommandPage(target) : this;
+    if (!page) return 0;
+    const CStockParam next =
+        SwitchDescription(page->GetPageRequest(), stock->m_code, command, otherFrame, CurrentRightsFlags());
+    const std::vector<StockInfo*> list = GetSteppingList();
+    page->ShowPageDescription(next, TRUE, TRUE);
+    if (next.m_lId == kKindIntraday || (otherFrame && next.m_lId == kKindTick)) page->AdjustIntradayState(command);
+    page->LayoutWholeArea();
+    if (otherFrame) {
+        frames.ShowFrame(target);
+        page->TakeStockList(list, stock);
+    } else if (!list.empty()) {
+        TakeStockList(list, stock);
+    }
+    CWnd* frame = otherFrame ? target : ownFrame;
+    frames.RequestPageData(frame);
+    frames.SetCurrentPage(frame, page);
+    return 1;
+}
+
+// ---- back key -------------------------------------------------------------------------
+
+int CViewCutPage::OnBackKey(int key) {
+    if (key == -1) {
+        GoBack();
+        return 1;
+    }
+    if (GoBack() & 1) return 1;
+    CVqSplitViewBase* split = FindParentSplitView();
+    if (split && split->RestoreMaximizedPane()) return 1;
+    if (IsSingleCut()) {
+        const int handled = m_pMainCut->OnKey(VK_ESCAPE, 1, 0, this);
+        if (handled == kEscapeAndStop) return kEscapeAndStop;
+        if (handled) return 1;
+    }
+    const CStockParam& request = GetPageRequest();
+    const bool f10Page = request.m_lId == 80 && request.m_lKind == 96;
+    if (GetPageTabBar() || !f10Page) {
+        IPageFrames& frames = PageFrames();
+        if (CViewCutPage* next = frames.CommandPage(frames.NextFrame())) {
+            next->LayoutWholeArea();
+            frames.RequestPageData(next->GetChildFrame());
+        }
+        return 1;
+    }
+    // The F10 page without a tab bar goes back to the quote table.
+    CStockParam table = request;
+    table.m_lId = kKindQuoteTable;
+    table.m_lKind = 0x8100;
+    if (const StockInfo* stock = GetCurrentStock()) table.m_code = stock->m_code;
+    ShowPageDescription(table, TRUE, TRUE);
+    return 1;
+}
+
+// ---- activation -----------------------------------------------------------------------
+
+void CViewCutPage::ShowStockInChildPanes(const StockInfo* stock) {
+    if (!stock) return;
+    for (CViewCutPage* pane : GetChildPanes()) {
+        if (!pane) continue;
+        if (pane->m_pPanelObj) pane->m_pPanelObj->ChangeStock(stock);
+        else pane->ShowStockRecord(stock, 1);
+    }
+}
+
+int CViewCutPage::OnActivatePage(int, const StockInfo* stock, int, CView* newView) {
+    IPageFrames& frames = PageFrames();
+    CWnd* frame = GetChildFrame();
+    CWnd* previous = frames.SetSelectedPane(frame, newView);
+    if (previous != newView && IsLiveWindow(previous) && IsLiveWindow(newView)) {
+        for (CWnd* w : {previous, static_cast<CWnd*>(newView)}) {
+            if (auto* page = dynamic_cast<CVqBaseView*>(w)) {
+                page->m_bActive = w == newView;
+                page->Invalidate(FALSE);
+            }
+        }
+    }
+    if (!stock && GetCurrentCut()) stock = GetCurrentCut()->GetStockRecord();
+    CViewCutPage* partner = GetPartnerView();
+    if (!partner || partner == this) {
+        ShowStockInChildPanes(stock);
+        return 0;
+    }
+    int result = 0;
+    if (!partner->m_pPanelObj && stock) {
+        // The partner becomes the stock's side panel.
+        partner->OnInitialUpdate();
+        partner->ShowRightPanelPage(const_cast<StockInfo*>(stock), 0);
+        partner->LayoutWholeArea();
+    }
+    if (GetChildPanes().empty()) ShowDetailPage(IsChartPage(), 0);
+    if (IsChartPage() && partner->m_pPanelObj && stock) {
+        if (partner->m_pPanelObj->ChangeStock(stock)) result = 1;
+        ShowStockInChildPanes(stock);
+    }
+    return result;
+}
+
+void CViewCutPage::OnStockChanged(const StockInfo* stock) {
+    CViewCutPage* partner = GetPartnerView();
+    if (partner && partner != this && partner->m_pPanelObj && IsChartPage() && IsHostMode(1) && stock) {
+        partner->m_pPanelObj->ChangeStock(stock);
+    }
+}
+
+int CViewCutPage::ShowDetailPage(BOOL show, int kind) {
+    if (show && !TestEnvironmentState(kEnvDetailPageAllowed)) return 0;
+    if (!kind) kind = GetPageStateValue() ? GetPageStateValue() : m_nContentKind;
+    return PageFrames().ShowDetailPane(GetChildFrame(), show, kind);
+}
