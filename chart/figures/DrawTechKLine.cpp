@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/figures/DragObjManager.h"
+#include "chart/figures/ObjButtonBarStandIn.h"
 #include "chart/framework/VqView.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -77,6 +78,7 @@ void CDrawTechKLine::InitFigure(const char* name, int zoomLevel, CDrawTechKLine*
         m_nRowHeight = 54;
         m_pIndicator = CreateTechAnalysisObj(name, 0);
         m_pIndicator->SetOwner(this);
+        m_pIndicator->LoadIndicator(name, 1);
         m_max = m_pIndicator->m_max;
         m_min = m_pIndicator->m_min;
         m_nRowCount = m_pIndicator->GetRowCount();
@@ -183,6 +185,8 @@ void CDrawTechKLine::RecalAxisScalePos(int keep) {
     }
     if (painter) {
         painter->SetRect(GetBoundsRect());
+        // The painter draws in plot offsets: one data unit per pixel.
+        painter->SetDataWindow(0, 0, painter->GetWidth(), painter->GetHeight());
         painter->SetXDivisions(m_nColumnCount);
         painter->SetYDivisions(m_nRowCount);
     }
@@ -355,7 +359,7 @@ FormulaNumber CDrawTechKLine::GetMinValue() {
             main && main != this)
             return main->GetMinValue();
     }
-    return FormulaNumber(m_pIndicator->m_min.m_dValue);
+    return m_pIndicator->GetGroupMin();
 }
 
 FormulaNumber CDrawTechKLine::GetMaxValue() {
@@ -366,7 +370,7 @@ FormulaNumber CDrawTechKLine::GetMaxValue() {
             main && main != this)
             return main->GetMaxValue();
     }
-    return FormulaNumber(m_pIndicator->m_max.m_dValue);
+    return m_pIndicator->GetGroupMax();
 }
 
 void CDrawTechKLine::NormalizeRange() {

@@ -23,12 +23,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/TechAnalysisObj.h"
 
 class CBarBuffer;
+class CCutTechAnalysis;
 class CObjButtonBar;
+class CChartPainterEx;
+struct BarPosition;
 class CVqDataSource;
 
 // What the page hands its figures when bars arrive.
@@ -47,6 +51,8 @@ inline constexpr int64_t kRecalcThrottleSeconds = 3;
 inline constexpr int kZoomLevelCount = 17;
 inline constexpr DWORD kFigureStyleFixed = 1;
 inline constexpr DWORD kFigureStyleIndicator = 2;
+inline constexpr DWORD kFigureStyleMoveCost = 4;
+inline constexpr DWORD kFigureStyleFlipped = 8;
 inline constexpr DWORD kFigureStylePlainFrame = 0x2000;
 
 class CDrawTechKLine : public CVqMinuteFigure {
@@ -100,6 +106,33 @@ public:
     // Shifts the indicator's own range by a pixel distance.
     void ShiftIndicatorRange(int value);
 
+    // ---- drawing ----
+    void DrawContent(CDC* dc, int clip) override;
+    // Four images of the chart image list at the top right of the title.
+    virtual void DrawTitleArea(CDC* dc);
+    // The move-cost titles belong to the move-cost calculator, not built yet.
+    virtual void DrawTitleText(CDC*) {}
+    // The title button bar right-aligned in the title strip; its width. A
+    // figure of the page's first group gets an empty bar and no buttons.
+    int DrawTitleButtons(CDC* dc, CChartPainterEx* painter, CCutTechAnalysis* page);
+    CObjButtonBar* CreateTitleButtons();
+    CObjButtonBar* GetTitleButtons() override { return m_pTitleButtons.get(); }
+    // The indicator's values at the cursor bar in the title strip.
+    void DrawTitleValues(CDC* dc, int indent);
+    CRect GetTitleValuesRect() const;
+    // The page the figure's bar buffer belongs to (null without one).
+    CCutTechAnalysis* GetPage() const;
+    // Whether the indicator may draw in the page's period: a price object
+    // and a figure without a page always may.
+    BOOL IsIndicatorAllowed();
+
+    // ---- series drawing services ----
+    void DrawBarsSeries(CDC* dc, const RECT& clip, int first, int count, KLineDrawState* state, DWORD flags) override;
+    void DrawLineSeries(CDC* dc, OutputLineBlock& block, int subCount) override;
+    int DrawStickSeries(CDC* dc, OutputLineBlock& block) override;
+    int HitTestKLineBars(int x, int y, int bar, int count, DWORD flags) override;
+    int HitTestLineSeries(OutputHitBlock& block) override;
+
     // ---- data intake ----
     void OnIndicatorData(const IndicatorDataNotification& n, CVqView* host, BOOL keepCursor, int cursorBar);
     int SetIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CVqView* host);
@@ -113,7 +146,9 @@ public:
     int GetBarCount() const override { return m_nBarCount; }
 
     int m_nTitleButtonsWidth = 0;
-    CObjButtonBar* m_pTitleButtons = nullptr;
+    std::unique_ptr<CObjButtonBar> m_pTitleButtons;
+    // Right edge of the title values at their last drawing.
+    int m_nTitleValuesRight = 0;
     const BarRecord* m_pBars = nullptr;
     std::unique_ptr<CTechAnalysisObj> m_pIndicator;
     int m_nFirstBar = 0;
@@ -142,4 +177,7 @@ protected:
     void ComputeIndicator(int from, int to, int* mode);
     void MarkWholeRect() { m_rcPrev = m_rect; }
     CRect MeasurePlot();
+    // The visible part of the bar-position table in the painter's layout.
+    std::vector<BarPosition> PositionTable() const;
+    void DrawMoveCostContent(CDC* dc, CCutTechAnalysis* page);
 };

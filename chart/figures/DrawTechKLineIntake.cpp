@@ -52,6 +52,8 @@ void CDrawTechKLine::OnIndicatorData(const IndicatorDataNotification& n, CVqView
         return;
     }
     m_pBars = n.m_pBars;
+    // The lines are calculated over the bars of the notification's source.
+    if (m_pIndicator && n.m_pSource) m_pIndicator->SetDataSource(n.m_pSource);
     if (m_nCursorBar >= n.m_nCount) m_nCursorBar = -1;
     if (keepCursor && cursorBar != -1 && cursorBar != m_nCursorBar) m_nCursorBar = cursorBar;
 

@@ -25,6 +25,9 @@
 #include "platform/Geometry.h"
 
 class CChartPainterEx;
+struct KLineDrawState;
+struct OutputLineBlock;
+struct OutputHitBlock;
 
 // A (bar or date, value) pair of the figure's conversions.
 class CValuePoint {
@@ -94,6 +97,19 @@ public:
     virtual int FindBarByValue(const BarPosEntry* table, double pitch, int x) const;
     virtual int CountBarsBetween(int, int) { return 0; }
     virtual IPainterIndicator* GetIndicatorObject() const { return nullptr; }
+
+    // ---- series drawing for the indicator object (nothing here) ----
+    // The bars [first, first + count) as K-lines with the object's state.
+    virtual void DrawBarsSeries(CDC*, const RECT& /*clip*/, int /*first*/, int /*count*/, KLineDrawState*, DWORD) {}
+    // One output line; the object fills values, range and pens, the figure
+    // the bar positions. subCount > 0 divides the body among side-by-side lines.
+    virtual void DrawLineSeries(CDC*, OutputLineBlock&, int /*subCount*/) {}
+    // One output line as sticks coloured by the bars from the first visible one.
+    virtual int DrawStickSeries(CDC*, OutputLineBlock&) { return -1; }
+    // The visible bar whose body holds (x, y), from bar for count bars; -1.
+    virtual int HitTestKLineBars(int /*x*/, int /*y*/, int /*bar*/, int /*count*/, DWORD /*flags*/) { return -1; }
+    // The index (in the block) of the value whose drawing holds the point; -1.
+    virtual int HitTestLineSeries(OutputHitBlock&) { return -1; }
 
     // ---- non-virtual ----
     void SetValueFormat(int divisor, int decimals, BOOL clamp);

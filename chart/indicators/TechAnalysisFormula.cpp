@@ -222,18 +222,23 @@ BOOL CTechAnalysisObj::LoadIndicator(const char* name, int type) {
     }
     m_descriptor.m_strName = wanted;
     m_bListAll = compiled->TestFlags(0x10000000) ? 1 : 0;
+    ApplyMainChartOverlay();
     return TRUE;
 }
 
 BOOL CTechAnalysisObj::CheckPeriod(const CCutTechAnalysis* cut) {
     m_descriptor.ClearFlags(kPeriodAllowed);
+    m_bWrongPeriod = 0;
     CExpression* formula = GetFormula();
     if (!cut || !formula) return FALSE;
     m_descriptor.ClearFlags(kPeriodFlag);
     if (formula->TestFlags(CExpression::kNoCalcInside)) m_descriptor.SetFlags(kPeriodFlag);
     const int mask = formula->m_wPeriodMask;
     const int code = cut->m_nPeriodCode;
-    if (mask <= 0 || code < 1 || code > 9 || !(mask & (1 << code))) return FALSE;
+    if (mask <= 0 || code < 1 || code > 9 || !(mask & (1 << code))) {
+        m_bWrongPeriod = 1;
+        return FALSE;
+    }
     m_descriptor.SetFlags(kPeriodAllowed);
     return TRUE;
 }
@@ -302,7 +307,7 @@ void CTechAnalysisObj::CalcRange(const BarRecord* bars, int from, int to, int* m
             continue;
         }
         if (!m_bListAll && line->HasNoValues()) continue;
-        if (!line->m_pDataSource) line->m_pDataSource = m_pDataSource;
+        if (m_pDataSource || !line->m_pDataSource) line->m_pDataSource = m_pDataSource;
         formulaLine->Calc(&line, from, to, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(extra)));
     }
     if (mode) *mode = result;

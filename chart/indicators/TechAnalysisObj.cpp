@@ -196,5 +196,6 @@ std::unique_ptr<CTechAnalysisObj> CreateTechAnalysisObj(const char* name, int st
         return price;
     }
     if (strict) return nullptr;
-    return std::make_unique<CTechAnalysisObj>(name);
+    // A formula object gets its name when it binds (LoadIndicator).
+    return std::make_unique<CTechAnalysisObj>();
 }

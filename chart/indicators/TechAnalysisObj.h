@@ -23,6 +23,7 @@
 #include "app/FormulaNumber.h"
 #include "app/OutputLine.h"
 #include "app/ParamTexts.h"
+#include "chart/painter/PainterBlocks.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -33,6 +34,7 @@ class CExpression;
 class CExpValue;
 class CExpressionMap;
 class CVqDataSource;
+class CDC;
 struct BarRecord;
 
 inline constexpr double kNoMaximum = -2147483648.0;
@@ -58,7 +60,32 @@ public:
     virtual BOOL IsStyle(int) const { return FALSE; }
     virtual BOOL UsesIntegerSeries() const { return FALSE; }
     virtual BOOL IsKLine() const { return FALSE; }
+    // Draws the lines over the bars [first, first + count) through the
+    // figure's series drawing.
+    virtual void DrawLines(CDC* dc, const RECT& rect, CVqMinuteFigure* figure, int first, int count);
+    // The bar (absolute index) whose drawing holds the point, -1 when none;
+    // hitLine receives the line that was hit when flags hold 0x4000.
+    virtual int HitTest(CVqMinuteFigure* figure, POINT point, int first, int count, DWORD flags,
+                        COutputLine** hitLine);
 
+    // ---- drawing ----
+    // The title line: name, parameters and the values of bar; the x after it.
+    int Draw(CDC* dc, CVqMinuteFigure* figure, int bar, int decimals, int drawFlag, int extra);
+    // The scale of a figure sharing a column with others: prices widened by
+    // the main-chart overlays, each in its own unit (0 when none).
+    FormulaNumber GetGroupMin() const;
+    FormulaNumber GetGroupMax() const;
+    // A main-chart overlay formula joins the main price figure's group; one
+    // with formula flag 128 hides the price bars. TRUE when applied.
+    BOOL ApplyMainChartOverlay(CCutTechAnalysis* cut = nullptr);
+    void GetMinMaxValues(FormulaNumber& min, FormulaNumber& max) const {
+        min = m_min;
+        max = m_max;
+    }
+    // Text export: per line "NAME.LINE" (or NAME) and the value of one bar
+    // ("%-.3f", empty for a missing value), each followed by separator.
+    CString GetLineNamesText(const char* separator) const;
+    CString GetValuesText(int bar, const char* separator) const;
     // ---- formula binding ----
     // Binds the object to the library formula of that name and type (1, 2,
     // 4 or 8): one result series per output line with the line's drawing
@@ -71,6 +98,8 @@ public:
     CExpValue* GetFormulaValue() const;
     // Whether the formula may be drawn in the page's current period.
     BOOL CheckPeriod(const CCutTechAnalysis* cut);
+    // The last period check found the formula barred from the page's period.
+    BOOL IsWrongPeriod() const { return m_bWrongPeriod; }
     // The current parameter values, "%.3f" without trailing zeros, joined
     // with ",".
     static CString BuildParamText(CExpressionMap* parameters);
@@ -139,6 +168,7 @@ public:
     std::vector<double> m_referenceLines;
     CVqDataSource* m_pDataSource = nullptr;
     int m_nNextDefaultLine = 0;
+    BYTE m_bWrongPeriod = 0;
 
 protected:
     // The output-line table of the bound formula (null when not bound).
@@ -154,11 +184,22 @@ public:
     void GetMinMax(CVqMinuteFigure* figure, int from, int to, BOOL reset) override;
     void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra) override;
     int GetStyle() const override { return m_nStyle; }
-    void SetStyle(int style) override { m_nStyle = style; }
+    void SetStyle(int style) override {
+        m_nStyle = style;
+        if (style != -1) m_drawState.style = style;
+    }
     BOOL IsStyle(int style) const override { return style == -1 || style == m_nStyle; }
     BOOL IsKLine() const override { return TRUE; }
+    // The bars themselves, while the lines are enabled (an overlay formula
+    // can hide them).
+    void DrawLines(CDC* dc, const RECT& rect, CVqMinuteFigure* figure, int first, int count) override;
+    // The bar bodies first (not on a compact page), then the base test.
+    int HitTest(CVqMinuteFigure* figure, POINT point, int first, int count, DWORD flags,
+                COutputLine** hitLine) override;
 
     int m_nStyle = -1;
+    // Carried through each drawing pass of the bars.
+    KLineDrawState m_drawState;
 };
 
 class CTechAnalysisMIKE : public CTechAnalysisObj {

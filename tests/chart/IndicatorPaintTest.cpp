@@ -1,0 +1,217 @@
+// A K-line page skeleton end to end: a KLINE figure with an MA overlay in one
+// group and a MACD figure below, fed by one whole-data notification and
+// painted on a recording DC.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/Environment.h"
+#include "chart/figures/DragObjManager.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/indicators/BarBuffer.h"
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainterEx.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "formula/FormulaLibraryAccess.h"
+#include "platform/Time.h"
+#include "platform/ui/Dc.h"
+#include "tests/formula/EngineFixture.h"
+#include "TestPageView.h"
+
+namespace {
+
+constexpr int kBars = 120;
+constexpr int16_t kAllPeriods = 0x3FE;  // one minute .. multi-day
+constexpr DWORD kMacdId = 0x20002;
+
+// Closes that rise and fall with a few flat bars (open = close).
+std::vector<double> Closes() {
+    std::vector<double> closes;
+    for (int i = 0; i < kBars; ++i) closes.push_back(10 + 0.6 * std::sin(i / 9.0) + (i % 7) * 0.05);
+    return closes;
+}
+
+class IndicatorPaintTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        InstallFormulaLibraryHooks();
+        GetEnvironment()->m_pFormulaMap1 = library;
+        AddFormula("MA", "MA5:MA(CLOSE,5); MA10:MA(CLOSE,10);", CExpression::kOverMainFigure);
+        AddFormula("MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;", 0);
+        UseCloses(Closes());
+        for (int i = 0; i < kBars; i += 10) bars[static_cast<size_t>(i)].m_nOpen = bars[static_cast<size_t>(i)].m_nClose;
+        buffer.m_pOwner = &page;
+        page.SetHost(&host);
+        const CRect top(0, 0, 800, 300), bottom(0, 300, 800, 450);
+        kline = AddFigure("KLINE", top, kMainKLineKey);
+        ma = AddFigure("MA", top, 0);
+        ma->m_bFlag1 = 1;  // drawn over the candles
+        macd = AddFigure("MACD", bottom, kMacdId);
+        mainGroup = std::make_unique<CDragObjManager>(CRect(), &host, &page);
+        mainGroup->AddFigure(kline->GetId(), TRUE);
+        mainGroup->AddFigure(ma->GetId(), TRUE);
+        macdGroup = std::make_unique<CDragObjManager>(CRect(), &host, &page);
+        macdGroup->AddFigure(macd->GetId(), TRUE);
+        page.AddFigureGroup(mainGroup.get());
+        page.AddFigureGroup(macdGroup.get());
+    }
+    void TearDown() override {
+        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        EngineTest::TearDown();
+    }
+
+    void AddFormula(const char* name, const char* text, DWORD flags) {
+        auto* formula = new CExpression;
+        formula->SetName(name);
+        formula->m_byType = CExpression::kIndicator;
+        formula->CompileSource(text);
+        ASSERT_EQ(MessageCodes(), std::vector<int>{}) << text;
+        formula->AddFlags(flags);
+        formula->m_wPeriodMask = kAllPeriods;
+        auto* value = new CExpValue;
+        value->SetValuePtr(formula);
+        CString key;
+        key.Format("1%s", name);
+        library->AddFormulaValue(key, value);
+    }
+
+    CDrawTechKLine* AddFigure(const char* name, const CRect& rect, DWORD id) {
+        auto figure = std::make_unique<CDrawTechKLine>(rect, CRect(0, 0, 0, 0), name, 5, nullptr);
+        if (id) figure->m_dwId = id;
+        figure->SetHost(&host);
+        figure->m_pBarBuffer = &buffer;
+        page.AddFigure(figure.get());
+        figures.push_back(std::move(figure));
+        return figures.back().get();
+    }
+
+    // The page's whole-data notification to every figure.
+    void Deliver() {
+        buffer.SetBars(bars.data(), kBars);
+        buffer.m_nBarCount = kBars;
+        IndicatorDataNotification n;
+        n.m_nKind = kWholeDataKind;
+        n.m_nCount = kBars;
+        n.m_pBars = buffer.GetBars();
+        n.m_pSource = &source;
+        for (auto& figure : figures) figure->OnIndicatorData(n, &host, FALSE, -1);
+    }
+
+    static std::vector<DcRecord> Segments(const CRecordingDC& dc, COLORREF color) {
+        std::vector<DcRecord> out;
+        for (const DcRecord& r : dc.CallsOf("LineTo"))
+            if (r.pen.lopnColor == color) out.push_back(r);
+        return out;
+    }
+
+    timeutil::ScopedTestClock clock{1700000000000};
+    charttest::TestPageView host;
+    CCutTechAnalysis page;
+    CBarBuffer buffer;
+    std::vector<std::unique_ptr<CDrawTechKLine>> figures;
+    std::unique_ptr<CDragObjManager> mainGroup, macdGroup;
+    CDrawTechKLine* kline = nullptr;
+    CDrawTechKLine* ma = nullptr;
+    CDrawTechKLine* macd = nullptr;
+};
+
+TEST_F(IndicatorPaintTest, OneNotificationComputesEveryFigure) {
+    Deliver();
+    CTechAnalysisObj* average = ma->GetTechIndicator();
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    ASSERT_EQ(average->GetLineCount(), 2);
+    ASSERT_EQ(oscillator->GetLineCount(), 3);
+    ASSERT_EQ(average->GetDataLength(), kBars);
+    // MA5 of the last bar over the last five closes.
+    const std::vector<double> closes = Closes();
+    double sum = 0;
+    for (int i = kBars - 5; i < kBars; ++i) sum += std::lround(closes[i] * 1000) / 1000.0;
+    EXPECT_NEAR(average->GetLine(0)->GetValues()[kBars - 1].m_dValue, sum / 5, 1e-9);
+    EXPECT_NE(oscillator->GetLine(2)->GetValues()[kBars - 1].m_dValue, kNone);
+    // MACD lives below one unit: its scale keeps the real range.
+    EXPECT_LT(macd->m_max.m_dValue - macd->m_min.m_dValue, 1.0);
+    EXPECT_GT(macd->m_max.m_dValue, macd->m_min.m_dValue);
+}
+
+TEST_F(IndicatorPaintTest, CandlesSitOnTheirBarPositions) {
+    Deliver();
+    ASSERT_EQ(kline->m_nFirstBar, 0);
+    ASSERT_EQ(kline->LastVisibleBar(), kBars);
+    CRecordingDC dc(800, 450);
+    kline->DrawContent(&dc, 0);
+    // Each candle: a wick from high to low through its centre and a body
+    // (drawn with its shade two pixels to the right) around it.
+    std::set<LONG> wicks, bodies;
+    const auto calls = dc.Calls();
+    for (size_t i = 1; i < calls.size(); ++i)
+        if (calls[i].op == "LineTo" && calls[i - 1].op == "MoveTo" && calls[i].args[0] == calls[i - 1].args[0] &&
+            calls[i].args[1] != calls[i - 1].args[1])
+            wicks.insert(calls[i].args[0]);
+    for (const DcRecord& r : dc.CallsOf("FillSolidRect"))
+        if (r.args.size() == 4) bodies.insert((r.args[0] + r.args[2]) / 2 - 2);
+    for (int bar = 0; bar < kBars; ++bar) {
+        const LONG x = static_cast<LONG>(kline->GetBarPos(bar));
+        EXPECT_TRUE(wicks.count(x)) << "wick of bar " << bar;
+        EXPECT_TRUE(bodies.count(x)) << "body of bar " << bar;
+    }
+    // The title names the price figure.
+    bool named = false;
+    for (const DcRecord& r : dc.CallsOf("TextOut")) named = named || r.text == "KLINE";
+    for (const DcRecord& r : dc.CallsOf("DrawText")) named = named || r.text == "KLINE";
+    EXPECT_TRUE(named);
+}
+
+TEST_F(IndicatorPaintTest, TheAverageIsDrawnOnThePriceScale) {
+    Deliver();
+    CRecordingDC dc(800, 450);
+    kline->DrawContent(&dc, 0);
+    CChartPainterEx* pricePainter = kline->GetPainterEx();
+    dc.ClearRecords();
+    ma->DrawContent(&dc, 0);
+    // The overlay's scale is the price scale in currency units.
+    EXPECT_DOUBLE_EQ(ma->GetPainterEx()->GetMin() * 1000, pricePainter->GetMin());
+    EXPECT_DOUBLE_EQ(ma->GetPainterEx()->GetMax() * 1000, pricePainter->GetMax());
+    const COutputLine* ma5 = ma->GetTechIndicator()->GetLine(0);
+    const std::vector<DcRecord> segments = Segments(dc, ma5->m_LineAttr.color);
+    // One segment per bar after the first, ending at that bar's value.
+    ASSERT_EQ(segments.size(), static_cast<size_t>(kBars - 1));
+    for (int bar = 1; bar < kBars; ++bar) {
+        const DcRecord& s = segments[static_cast<size_t>(bar - 1)];
+        EXPECT_NEAR(s.args[0], kline->GetBarPos(bar), 1.0) << bar;
+        const double price = ma5->GetValues()[bar].m_dValue * 1000;
+        const int y = pricePainter->m_nBottom - pricePainter->ValueToY(price);
+        EXPECT_NEAR(s.args[1], y, 1.0) << bar;
+    }
+    // An overlay draws no axes of its own: only its two lines.
+    EXPECT_EQ(dc.CallsOf("LineTo").size(), 2u * (kBars - 1));
+}
+
+TEST_F(IndicatorPaintTest, MacdSticksAndTitleValuesOfTheCursorBar) {
+    Deliver();
+    const int cursor = 100;
+    macd->m_nCursorBar = cursor;
+    CRecordingDC dc(800, 450);
+    macd->DrawContent(&dc, 0);
+    CTechAnalysisObj* indicator = macd->GetTechIndicator();
+    // A stick per bar from the zero line, coloured by its sign.
+    const COLORREF rise = chartenv::Color(chartenv::kRiseLine)->color;
+    const COLORREF fall = chartenv::Color(chartenv::kFallLine)->color;
+    int drawn = 0;
+    for (const DcRecord& r : dc.CallsOf("LineTo")) drawn += (r.pen.lopnColor == rise || r.pen.lopnColor == fall);
+    EXPECT_GE(drawn, kBars - 1);
+    // The title carries each line's value at the cursor bar.
+    for (int n = 0; n < 3; ++n) {
+        CString expected;
+        CChartPainter::FormatValue(2, expected, indicator->GetLine(n)->GetValues()[cursor].m_dValue);
+        bool found = false;
+        for (const DcRecord& r : dc.CallsOf("TextOut")) found = found || r.text == expected;
+        for (const DcRecord& r : dc.CallsOf("DrawText")) found = found || r.text == expected;
+        EXPECT_TRUE(found) << indicator->GetLine(n)->m_strName.GetString() << " " << expected.GetString();
+    }
+}
+
+}  // namespace
