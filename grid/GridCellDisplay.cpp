@@ -9,6 +9,7 @@
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
+#include "pages/ViewCutPage.h"
 
 using namespace gridpaint;
 
@@ -64,6 +65,7 @@ BOOL CVqGridCtrl::GetDisplayItem(GridItem& item, CGridColumn* columnObject, int3
 
 CFont* CVqGridCtrl::GetCustomFont() { return nullptr; }
 BOOL CVqGridCtrl::HasCustomHeader() { return FALSE; }
+BOOL CVqGridCtrl::DrawCustomHeader(CDC*, int, int, int, int, CFont*) { return FALSE; }
 
 CFont* CVqGridCtrl::GetFontByKind(int kind) {
     if (CFont* custom = GetCustomFont()) return custom;
@@ -94,7 +96,26 @@ void CVqGridCtrl::RefreshSelfSelectedStockMap() {
 
 BOOL CVqGridCtrl::IsSelfSelectedStock(const CString& code) { return SelfSelectedCodes().count(code) != 0; }
 
-CDC* CVqGridCtrl::GetDrawDC() { return GetDC(); }
+CViewCutPage* CVqGridCtrl::GetHostPageView() {
+    for (CWnd* window = GetParent(); window; window = window->GetParent())
+        if (auto* view = dynamic_cast<CViewCutPage*>(window)) return view;
+    return nullptr;
+}
+
+CWnd* CVqGridCtrl::GetHostView() { return GetHostPageView(); }
+
+CWnd* CVqGridCtrl::GetDrawWindow() {
+    if (m_embedded)
+        if (CViewCutPage* view = GetHostPageView()) return view;
+    return this;
+}
+
+CDC* CVqGridCtrl::GetDrawDC() { return GetDrawWindow()->GetDC(); }
+
+void CVqGridCtrl::InvalidateGrid(BOOL erase) {
+    CWnd* window = GetDrawWindow();
+    if (window->GetSafeHwnd()) window->Invalidate(erase);
+}
 
 void CVqGridCtrl::SaveGridLineOption(const char* value) {
     const int id = GetGridLineOptionId();

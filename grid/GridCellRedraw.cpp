@@ -75,10 +75,10 @@ BOOL CVqGridCtrl::RedrawCell(int row, int column, CDC* dc, BOOL draw) {
     CRect rect;
     if (!CanRedraw() || !IsCellVisible(row, column) || !GetCellRect(row, column, rect)) return FALSE;
     if (m_columnBlocks > 1) {
-        InvalidateRect(&rect, TRUE);
+        GetDrawWindow()->InvalidateRect(&rect, TRUE);
         return TRUE;
     }
-    CDC* own = dc ? nullptr : GetDC();
+    CDC* own = dc ? nullptr : GetDrawDC();
     CDC* target = dc ? dc : own;
     BOOL drawn = FALSE;
     if (target) {

@@ -77,7 +77,7 @@ BOOL CVqGridCtrl::InvalidateCell(const CellId& cell) {
     if (!GetCellRect(cell.row, cell.col, rect)) return FALSE;
     rect.right += 1;
     rect.bottom += 1;
-    InvalidateRect(&rect, FALSE);
+    GetDrawWindow()->InvalidateRect(&rect, FALSE);
     return TRUE;
 }
 
@@ -93,5 +93,5 @@ void CVqGridCtrl::ExpandColumnsToFit() {
         for (int column = 0; column < count; ++column) add(column, free / count);
     const int rest = free <= 0 ? -free % count : free % count;
     for (int column = 0; column < rest; ++column) add(column, free <= 0 ? -1 : 1);
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
 }

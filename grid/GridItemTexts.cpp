@@ -221,8 +221,7 @@ LRESULT CVqGridCtrl::ToggleBigFont() {
         if (m_rowCount > 0) SetRowHeights(m_defaultRowHeight, 0, m_rowCount);
     }
     ResetColumnWidths();
-    if (m_pagedRows && GetScrollableArea().Height() != m_pageAreaHeight && GetScrollableArea().Height() > 0) {
-        m_pageAreaHeight = GetScrollableArea().Height();
+    if (m_pagedRows && UpdatePageArea()) {
         BuildPageTable(m_pages.m_pagedTotal, GetAbsoluteFocusRow(), 0);
         OnVisibleRowsChanged(0, 0);
     }
@@ -249,7 +248,7 @@ int CVqGridCtrl::DrawColumnValueText(CDC* dc, CString text, int columnId, const 
 
 void CVqGridCtrl::AddStyleBits(DWORD bits, BOOL redraw) {
     m_style |= bits;
-    if (redraw && GetSafeHwnd()) Invalidate(FALSE);
+    if (redraw && GetSafeHwnd()) InvalidateGrid(FALSE);
 }
 
 bool CVqGridCtrl::OnFunctionKey(UINT key) {

@@ -7,6 +7,7 @@
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/MemDC.h"
 
@@ -53,7 +54,16 @@ int CVqGridCtrl::GetFixedColumnsWidth() const {
 
 CRect CVqGridCtrl::GetGridClientRect() {
     CRect area;
-    GetClientRect(&area);
+    if (m_embedded) {
+        // The page's content area less a strip at the bottom; nothing
+        // without a page.
+        if (CViewCutPage* view = GetHostPageView()) {
+            area = view->GetContentRect();
+            area.bottom -= 100;
+        }
+    } else {
+        GetClientRect(&area);
+    }
     if (m_columnBlocks > 1) area.right = area.left + area.Width() / m_columnBlocks;
     return area;
 }
@@ -156,6 +166,19 @@ void CVqGridCtrl::OnDraw(CDC* target, BOOL printing) {
     for (int block = 0; block < std::max(1, m_columnBlocks); ++block) DrawCells(&chart, area.Width() * block, block);
 }
 
+namespace {
+
+// The character height of a font on the DC (the font put back after).
+int HeaderFontHeight(CDC* dc, CFont* font) {
+    CFont* old = font ? dc->SelectObject(font) : nullptr;
+    TEXTMETRIC metrics{};
+    dc->GetTextMetrics(&metrics);
+    if (old) dc->SelectObject(old);
+    return static_cast<int>(metrics.tmHeight);
+}
+
+}  // namespace
+
 void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
     const int fixedHeight = GetFixedRowsHeight();
     const int fixedWidth = GetFixedColumnsWidth();
@@ -188,9 +211,16 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
     const int usedRight = xOffset + used.right;
 
     // Header rows.
+    const bool customHeader = HasCustomHeader() != FALSE;
     int y = 0;
     for (int row = 0; row < m_fixedRows; ++row) {
         const int height = GetRowHeight(row);
+        if (customHeader) {
+            if (DrawCustomHeader(dc, area.left + 1, y, area.right - 1, y + height - 1, headerFont))
+                m_rowHeights[static_cast<size_t>(row)] = static_cast<UINT>(HeaderFontHeight(dc, headerFont) + 5);
+            y += std::max(0, height - 1);
+            continue;
+        }
         int x = xOffset;
         for (int column = 0; column < m_fixedColumns; ++column) {
             const int width = GetColumnWidth(column);
@@ -268,6 +298,13 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
             Line(dc, xOffset + fixedWidth, lineY, usedRight, lineY);
             dc->SelectObject(&hDotted);
             Line(dc, usedRight, lineY, area.right, lineY);
+            // A custom header draws no line of its own under it.
+            if (customHeader && row == topLeft.row) {
+                dc->SelectObject(&hPen);
+                Line(dc, xOffset + fixedWidth, y, usedRight, y);
+                dc->SelectObject(&hDotted);
+                Line(dc, usedRight, y, area.right, y);
+            }
         }
         y += height;
     }

@@ -3,6 +3,7 @@
 // the auto-scroll timer of a drag selection.
 #include <algorithm>
 
+#include "app/ui/standin/ChildFrames.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/ui/ScrollBar.h"
 
@@ -43,7 +44,7 @@ CRect CVqGridCtrl::GetScrollableArea() {
 
 void CVqGridCtrl::ResetScrollBars() {
     if (m_pagedRows) {
-        if (GetSafeHwnd()) Invalidate();
+        if (GetSafeHwnd()) InvalidateGrid();
         return;
     }
     if (!CanRedraw() || m_columnCount < 1) return;
@@ -79,8 +80,9 @@ void CVqGridCtrl::UpdateScrollBarsForPages() {
 }
 
 void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {
-    if (m_pagedRows && m_pageAreaHeight != GetScrollableArea().Height() && GetScrollableArea().Height() > 0) {
-        m_pageAreaHeight = GetScrollableArea().Height();
+    // Only the grid of the active page frame pages again for a new size.
+    // (Split views keep no page state here, so none holds its pages.)
+    if (m_pagedRows && GetParentChildFrame() == GetActiveChildFrame(nullptr) && UpdatePageArea()) {
         BuildPageTable(m_pages.m_pagedTotal, GetAbsoluteFocusRow(), 0);
         if (notify) OnVisibleRowsChanged(0, 0);
     }
@@ -126,7 +128,7 @@ int CVqGridCtrl::ScrollVertically(UINT code) {
     }
     if (position != before) {
         SetScrollPos32(SB_VERT, position);
-        if (CanRedraw()) Invalidate();
+        if (CanRedraw()) InvalidateGrid();
     }
     return GetTopLeftNonFixedCell().row - topLeft.row;
 }
@@ -151,7 +153,7 @@ void CVqGridCtrl::OnVScroll(UINT code, UINT, CScrollBar* bar) {
         DrawCellRange(nullptr, oldFocus, oldFocus, FALSE, 0);
         m_focusCell.row = row;
         DrawCellRange(nullptr, row, row, TRUE, 0);
-        if (CanRedraw()) Invalidate();
+        if (CanRedraw()) InvalidateGrid();
     }
 }
 
@@ -195,17 +197,8 @@ void CVqGridCtrl::OnPagedVScroll(UINT code) {
         return;
     }
     SetScrollPos32(SB_VERT, position);
-    ShowCurrentPageAfterScroll(code == SB_TOP || code == SB_BOTTOM ? position : m_pages.m_currentPage);
+    EndPageScroll(code == SB_TOP || code == SB_BOTTOM ? position : m_pages.m_currentPage);
     OnVisibleRowsChanged(0, 0);
-}
-
-void CVqGridCtrl::ShowCurrentPageAfterScroll(int newPage) {
-    if (newPage == 0 && m_pages.GetPageCount() > 1) {
-        const int current = m_pages.m_currentPage;
-        m_pages.Build(m_pages.m_pagedTotal, m_pageAreaHeight, m_defaultRowHeight);
-        m_pages.m_currentPage = current;
-    }
-    if (const GridPageEntry* page = m_pages.GetCurrentPage()) ShowRowRange(page);
 }
 
 void CVqGridCtrl::OnHScroll(UINT code, UINT, CScrollBar* bar) {
@@ -244,7 +237,7 @@ void CVqGridCtrl::OnHScroll(UINT code, UINT, CScrollBar* bar) {
     }
     if (position == before) return;
     SetScrollPos32(SB_HORZ, position);
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
 }
 
 void CVqGridCtrl::EnsureRangeVisible(int row, int column, int leftSteps, int rightSteps) {
@@ -266,7 +259,7 @@ void CVqGridCtrl::ScrollToRow(int row, int rowsAbove) {
     int position = 0;
     for (int r = m_fixedRows; r < row - rowsAbove; ++r) position += GetRowHeight(r);
     SetScrollPos32(SB_VERT, position, TRUE);
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
 }
 
 void CVqGridCtrl::OnAutoScrollTimer() {

@@ -124,7 +124,7 @@ void CVqGridCtrl::ClearSelectedCells() {
         ClearCell(GetCell(id.row, id.col), id.row, id.col);
         m_style |= GVS_MODIFIED;
     }
-    if (GetSafeHwnd()) Invalidate();
+    if (GetSafeHwnd()) InvalidateGrid();
 }
 
 BOOL CVqGridCtrl::CreateStockClipboardData(std::string& bytes) {

@@ -214,7 +214,7 @@ BOOL CVqGridCtrl::SetColumnCount(int count) {
     }
     if (CanRedraw()) {
         ResetScrollBars();
-        Invalidate();
+        InvalidateGrid();
     }
     return TRUE;
 }
@@ -224,7 +224,7 @@ BOOL CVqGridCtrl::SetFixedRowCount(int count) {
     if (m_focusCell.row < count) m_focusCell = CellId{};
     m_fixedRows = std::max(0, count);
     m_pages.m_fixedRows = m_fixedRows;
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
     return TRUE;
 }
 
@@ -232,7 +232,7 @@ BOOL CVqGridCtrl::SetFixedColumnCount(int count) {
     if (m_columnCount < count) SetColumnCount(count);
     if (m_focusCell.col < count) m_focusCell = CellId{};
     m_fixedColumns = std::max(0, count);
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
     return TRUE;
 }
 
@@ -375,7 +375,7 @@ BOOL CVqGridCtrl::SetItemText(int row, int column, const char* text, UINT flags,
     if (!cell) return FALSE;
     cell->text = text;
     cell->secondText = text;
-    if ((flags & 0x4) && CanRedraw()) Invalidate();
+    if ((flags & 0x4) && CanRedraw()) InvalidateGrid();
     return TRUE;
 }
 
@@ -514,7 +514,7 @@ int CVqGridCtrl::ClearSort(BOOL) {
     m_sortState.Clear();
     if (m_sortColumn == -1) return 0;
     m_sortColumn = -1;
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
     return 1;
 }
 
@@ -564,7 +564,15 @@ void CVqGridCtrl::OnFixedRowClick(const CellId& cell, int direction) {
     }
     SortColumn(m_sortColumn, m_sortAscending, TRUE);
     OnAfterHeaderSort();
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
+}
+
+CGridColumn* CVqGridCtrl::GetColumn(int) { return nullptr; }
+
+BOOL CVqGridCtrl::IsSortColumnMoved() {
+    if (m_sortColumn < 0) return FALSE;
+    const CGridColumn* column = GetColumn(m_sortColumn);
+    return column && column->m_id != m_sortState.m_columnId;
 }
 
 BOOL CVqGridCtrl::SortByColumnId(int columnId, BOOL ascending) {
@@ -580,6 +588,7 @@ BOOL CVqGridCtrl::SortByColumnId(int columnId, BOOL ascending) {
 
 BOOL CVqGridCtrl::BuildPageTable(int total, int absoluteFocusRow, DWORD flags) {
     m_pages.m_fixedRows = m_fixedRows;
+    if (total > 0) UpdatePageArea();
     if (!m_pages.Build(total, m_pageAreaHeight, m_defaultRowHeight)) return FALSE;
     UpdateScrollBarsForPages();
     if (!(flags & kKeepCurrentPage)) SetCurrentPage(absoluteFocusRow, TRUE);
@@ -605,6 +614,28 @@ void CVqGridCtrl::SetCurrentPage(int absoluteRow, BOOL find) {
 }
 
 int CVqGridCtrl::GetAbsoluteFocusRow() const { return m_pages.GetAbsoluteRow(m_focusCell.row); }
+
+BOOL CVqGridCtrl::UpdatePageArea() {
+    CRect area = GetGridClientRect();
+    if (area.IsRectEmpty()) {
+        CWnd* outer = GetParent();
+        for (int level = 0; outer && level < 2; ++level) outer = outer->GetParent();
+        if (outer) outer->GetClientRect(&area);
+    }
+    // Nothing to measure: the area the owner gave stays.
+    if (area.IsRectEmpty()) return FALSE;
+    int fixedHeight = GetFixedRowsHeight();
+    if (fixedHeight <= 0) fixedHeight = GetHeaderHeight(-1);
+    area.top += fixedHeight;
+    if (area.Height() == m_pageAreaHeight) return FALSE;
+    m_pageAreaHeight = area.Height();
+    return TRUE;
+}
+
+void CVqGridCtrl::EndPageScroll(int flag) {
+    if (flag == 0 && m_pages.GetPageCount() > 1) BuildPageTable(m_pages.m_pagedTotal, GetAbsoluteFocusRow(), 0);
+    SetCurrentPage(-1, FALSE);
+}
 
 // ---- keys -------------------------------------------------------------------
 
@@ -640,7 +671,7 @@ void CVqGridCtrl::MoveFocusRow(int row) {
     const int visible = CountVisibleDataRows();
     if (row >= m_fixedRows && row < top) ScrollToRow(row, 0);
     else if (row >= top + visible) ScrollToRow(row, visible - 1);
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
 }
 
 bool CVqGridCtrl::OnEscapeKey() {
@@ -799,6 +830,6 @@ BOOL CVqGridCtrl::PasteClipboardData(int row, int column, const CString& text) {
             GetCell(r, c)->state &= ~static_cast<UINT>(GVIS_SELECTED);
         }
     }
-    if (CanRedraw()) Invalidate();
+    if (CanRedraw()) InvalidateGrid();
     return TRUE;
 }

@@ -59,6 +59,7 @@ class CDC;
 class CFont;
 class CLineAttr;
 class CEnvValueItem;
+class CViewCutPage;
 
 // Update highlighting of a changed quote, built by report grids: the colour
 // of the box round the text, the text colour and the font.
@@ -236,6 +237,14 @@ public:
     // The DC of the host page view in embedded mode, else the grid's own;
     // give it back with ReleaseDC.
     CDC* GetDrawDC();
+    // The nearest ancestor that is a page view, or null.
+    virtual CViewCutPage* GetHostPageView();
+    CWnd* GetHostView();
+    // The window painted and invalidated: the host page view in embedded
+    // mode (when there is one), else the grid.
+    CWnd* GetDrawWindow();
+    // Invalidates the whole grid on its drawing window.
+    void InvalidateGrid(BOOL erase = TRUE);
     // Writes this grid's grid-line option value into the current colour scheme.
     void SaveGridLineOption(const char* value);
     // Fills an item for painting: captions for header rows, the column's
@@ -245,7 +254,12 @@ public:
     CFont* GetFontByKind(int kind);
     CFont* GetCellFont(int row, int column);
     virtual CFont* GetCustomFont();
+    // A grid whose header band is drawn by DrawCustomHeader instead of its
+    // header cells; header mouse actions and the own vertical bar are off.
     virtual BOOL HasCustomHeader();
+    // Draws the header band between the edges; TRUE when it drew, and the
+    // header row then takes the font's height plus 5.
+    virtual BOOL DrawCustomHeader(CDC* dc, int left, int top, int right, int bottom, CFont* font);
     // The self-selected stock set: codes of the self-selected block's members.
     static void RefreshSelfSelectedStockMap();
     static BOOL IsSelfSelectedStock(const CString& code);
@@ -350,6 +364,11 @@ public:
     // focus follows its cell object. FALSE when refused or nothing moved.
     BOOL SortColumn(int column, BOOL ascending, BOOL keepFocus);
     BOOL SortByColumnId(int columnId, BOOL ascending);
+    // The column object of a column index; none here.
+    virtual CGridColumn* GetColumn(int index);
+    // Whether the sorted column now holds another column id than the one the
+    // sort snapshot was taken for.
+    virtual BOOL IsSortColumnMoved();
     // The snapshot report grids sort their stock records with.
     GridSortState m_sortState;
 
@@ -357,6 +376,12 @@ public:
     BOOL BuildPageTable(int total, int absoluteFocusRow, DWORD flags);
     void SetCurrentPage(int absoluteRow, BOOL find);
     int GetAbsoluteFocusRow() const;
+    // The page area follows the working area below the fixed rows; TRUE when
+    // its height changed. A grid with no window anywhere keeps its area.
+    virtual BOOL UpdatePageArea();
+    // The end of a vertical scroll in paged mode: back on page 0 (flag 0)
+    // the table is built afresh; the current page is shown.
+    void EndPageScroll(int flag);
 
     // ---- options ------------------------------------------------------------
     // The process-wide big-font option: read from the profile once; a
@@ -387,6 +412,9 @@ public:
     int m_savedRow = -1;
     int m_pageAreaHeight = 0;
     BYTE m_autoDelete = 1;
+    // Embedded in a page view: the grid works in the view's content area and
+    // paints and invalidates through the view.
+    BYTE m_embedded = 0;
     std::map<uint16_t, CString> m_captionOverrides;
     // Set while OnDraw paints for a printer: print colours, no fills.
     BOOL m_printing = FALSE;
@@ -427,7 +455,6 @@ private:
     // Moves the vertical position by a scroll code; the rows the view moved.
     int ScrollVertically(UINT code);
     void OnPagedVScroll(UINT code);
-    void ShowCurrentPageAfterScroll(int newPage);
     void OnAutoScrollTimer();
     void OnEndInPlaceEdit(const GridItem& item);
     // F1, F2, F10 for the current stock; false without one.

@@ -123,7 +123,7 @@ public:
     virtual int InsertColumnAt(int position, int id);
     virtual int InsertColumnCopy(int sourceIndex, int position);
     virtual int InsertReportColumnById(int id, int position);
-    virtual CGridColumn* GetColumn(int index);
+    CGridColumn* GetColumn(int index) override;
     // cellMap: the cells last filled for the stock (column id -> cell), or null.
     virtual void FillCellFromStock(int row, int index, CGridCell* cell, const StockInfo* stock, int rowNumber,
                                    int mode, const std::map<uint16_t, CGridCell>* cellMap = nullptr);
@@ -218,7 +218,7 @@ public:
     virtual void ComputeAllColumnRanges();
     // A sort column is set, exists and is not the field of the held
     // server-sorted data: the rows come sorted from the server.
-    BOOL IsSortColumnMoved();
+    BOOL IsSortColumnMoved() override;
     virtual void RedrawGrid() {
         if (GetSafeHwnd()) Invalidate();
     }

@@ -190,8 +190,10 @@ TEST_F(VqGridCtrlTest, HeaderSortsOrderRowsAndKeepTheFocusCell) {
 
 TEST_F(VqGridCtrlTest, PagingShowsThePageOfARow) {
     auto grid = MakeGrid(1);
-    grid->m_pageAreaHeight = 200;
+    // The page area is the window below the header row.
+    grid->MoveWindow(0, 0, 500, 200 + grid->GetFixedRowsHeight());
     ASSERT_TRUE(grid->BuildPageTable(45, 37, 0));
+    EXPECT_EQ(grid->m_pageAreaHeight, 200);
     EXPECT_EQ(grid->shown, (GridPageEntry{31, 40}));
     EXPECT_EQ(grid->m_focusCell, (CellId{7, 0}));
     EXPECT_EQ(grid->GetAbsoluteFocusRow(), 37);
