@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GroupRecords.h"
+#include "app/RangeEntry.h"
 #include "app/TaskStockSet.h"
 #include "platform/Object.h"
 #include "platform/WinTypes.h"
@@ -14,6 +15,8 @@
 // A bar cycle: the count and the bar unit (16 day, 48 five minutes, 192
 // minute, 224 second), as PeriodToCycle gives them and as the own interval
 // of a multi-period item holds them.
+struct TaskColumnSpec;
+
 struct CycleRecord {
     WORD m_wCount = 0;
     WORD m_wUnit = 0;
@@ -25,6 +28,19 @@ public:
         kSingleItem = 0x100,  // m_pItem is what runs
         kGroupList = 0x200,   // m_pGroups is what runs
     };
+    // The batch engine's task flags in m_wKind.
+    enum : WORD {
+        kTaskSelect = 0x8000,       // condition selection
+        kTaskExchange = 0x4000,     // exchange table
+        kTaskBlockReport = 0x2000,  // block report
+        kTaskAllBars = 0x1000,      // record every bar a condition holds on
+        kTaskSort = 0x0400,         // indicator sort (inside a selection: sort mode)
+        kTaskEndAtOrAfter = 0x0080, // sort: end bar at or after the end date
+        kTaskKeepSignals = 0x0040,  // calculation: keep every passing stock's signals
+        kTaskExRights = 0x0020,     // day bars adjusted for ex-rights
+    };
+    // m_wOptions: do not complain when the range holds no stock.
+    static constexpr WORD kOptionQuietEmptyRange = 0x0001;
     static constexpr int kReservedSize = 12;
     static constexpr int kExtraSize = 207;
 
@@ -51,6 +67,18 @@ public:
     std::unique_ptr<CGroupList> m_pGroups;
     CTaskStockSet m_stockSet;
     BYTE m_reserved[kReservedSize] = {};
+
+    // What the batch engine reads. The range entries are the chosen markets,
+    // blocks and stocks (null: no range given); the column spec belongs to
+    // the window that fills the descriptor. The end date is yyyymmdd; the
+    // start date a yyyymmdd date (0: no lower limit) for the calculation
+    // and the sort, a number of bars for the selection.
+    std::shared_ptr<std::vector<RangeEntry>> m_pRangeEntries;
+    CString m_strTitle;
+    LONG m_lEndDate = 0;
+    LONG m_lStartDate = 0;
+    const TaskColumnSpec* m_pColumnSpec = nullptr;
+    WORD m_wOptions = 0;
     BYTE m_extra[kExtraSize] = {};  // carried unchanged
 };
 

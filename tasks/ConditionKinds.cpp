@@ -6,7 +6,7 @@
 #include "app/GroupRecords.h"
 #include "formula/FormulaValues.h"
 
-KindLine KindLine::Number(const char* text) { return KindLine{nullptr, text ? std::atof(text) : 0.0}; }
+KindLine KindLine::Number(const char* text) { return KindLine{nullptr, text ? std::atof(text) : 0.0, nullptr}; }
 
 namespace {
 
@@ -45,8 +45,8 @@ bool MeetsAt(int kind, const KindInput& in, int i) {
 
 // Appends the signal of bar i when the date and close arrays exist.
 bool Record(const KindInput& in, int i, TaskSignalList& list) {
-    if (!in.dates || !in.closes) return false;
-    list.push_back(MakeSignal(static_cast<int32_t>(in.dates[i]), i, static_cast<float>(in.closes[i])));
+    if (!in.dates.HasSeries() || !in.closes.HasSeries()) return false;
+    list.push_back(MakeSignal(static_cast<int32_t>(in.dates.At(i)), i, static_cast<float>(in.closes.At(i))));
     return true;
 }
 
@@ -89,7 +89,7 @@ int EvaluateTradeSignal(const KindInput& in, KindOutput& out) {
 }  // namespace
 
 int EvaluateFormulaKind(int kind, const KindInput& in, KindOutput& out) {
-    if (kind < 0 || kind >= kKindCount || !in.a.values || in.count <= 0) return 0;
+    if (kind < 0 || kind >= kKindCount || !in.a.HasSeries() || in.count <= 0) return 0;
     if (kind == 6 || kind == 7) return 0;
     if (kind == kKindTradeSignal) return EvaluateTradeSignal(in, out);
     if (IsCrossing(kind) && in.count < 2) return 0;

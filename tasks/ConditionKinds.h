@@ -12,6 +12,7 @@
 // their value once and give a wildcard signal.
 #pragma once
 
+#include "app/FormulaNumber.h"
 #include "tasks/TaskSignal.h"
 
 class CGroupItem;
@@ -34,17 +35,20 @@ enum ConditionKind : int {
 struct KindLine {
     const double* values = nullptr;
     double constant = 0;
+    const FormulaNumber* numbers = nullptr;  // a calculated line
 
-    static KindLine Series(const double* v) { return KindLine{v, 0}; }
+    static KindLine Series(const double* v) { return KindLine{v, 0, nullptr}; }
+    static KindLine Line(const FormulaNumber* v) { return KindLine{nullptr, 0, v}; }
     // The text read as a decimal number (atof rules: no number is 0).
     static KindLine Number(const char* text);
-    double At(int i) const { return values ? values[i] : constant; }
+    bool HasSeries() const { return values || numbers; }
+    double At(int i) const { return values ? values[i] : numbers ? numbers[i].m_dValue : constant; }
 };
 
 struct KindInput {
     KindLine a, b, c;
-    const double* dates = nullptr;   // a signal is recorded only when both
-    const double* closes = nullptr;  // the date and close arrays exist
+    KindLine dates;   // a signal is recorded only when both the date and
+    KindLine closes;  // close arrays exist (a constant is no array)
     int count = 0;
     bool allBars = false;   // record every bar that meets the kind
     bool history = false;   // also record every meeting bar as history

@@ -71,14 +71,36 @@ bool InSpanWindow(int nearSpan, int farSpan, int firstDate, int otherDate) {
     return first - farSpan <= other && other <= first - nearSpan;
 }
 
+namespace {
+
+GroupSpans SpansOf(size_t group, const std::vector<GroupSpans>& spans, const TaskDates& dates) {
+    GroupSpans span = group < spans.size() ? spans[group] : GroupSpans{};
+    if (span.nearSpan == 0 && span.farSpan == 0) span = GroupSpans{dates.start, dates.end};
+    return span;
+}
+
+}  // namespace
+
+TaskSignalList CollectGroupMatches(const std::vector<TaskSignalList>& results, const std::vector<GroupSpans>& spans,
+                                   const TaskDates& dates) {
+    TaskSignalList matches;
+    if (results.size() < 2) return matches;
+    for (const TaskSignal& first : results.front())
+        for (size_t g = 1; g < results.size(); ++g) {
+            const GroupSpans span = SpansOf(g, spans, dates);
+            for (const TaskSignal& other : results[g])
+                if (InSpanWindow(span.nearSpan, span.farSpan, first.m_nDate, other.m_nDate)) matches.push_back(first);
+        }
+    return matches;
+}
+
 bool GroupsPass(const std::vector<TaskSignalList>& results, const std::vector<GroupSpans>& spans,
                 const TaskDates& dates) {
     if (results.empty()) return false;
     if (results.size() == 1) return !results.front().empty();
     for (const TaskSignal& first : results.front())
         for (size_t g = 1; g < results.size(); ++g) {
-            GroupSpans span = g < spans.size() ? spans[g] : GroupSpans{};
-            if (span.nearSpan == 0 && span.farSpan == 0) span = GroupSpans{dates.start, dates.end};
+            const GroupSpans span = SpansOf(g, spans, dates);
             for (const TaskSignal& other : results[g])
                 if (InSpanWindow(span.nearSpan, span.farSpan, first.m_nDate, other.m_nDate)) return true;
         }

@@ -41,5 +41,11 @@ struct GroupSpans {
 bool GroupsPass(const std::vector<TaskSignalList>& results, const std::vector<GroupSpans>& spans,
                 const TaskDates& dates);
 
+// Every (first-group result, later-group result in that group's span
+// window) pair of a stock: a copy of the first-group result per match, in
+// the order found. Empty for fewer than two groups.
+TaskSignalList CollectGroupMatches(const std::vector<TaskSignalList>& results, const std::vector<GroupSpans>& spans,
+                                   const TaskDates& dates);
+
 // Days since 1970-01-01 of a yyyymmdd date.
 int DayNumber(int yyyymmdd);

@@ -59,8 +59,8 @@ TEST(ConditionKinds, LastBarTable) {
         in.a = KindLine::Series(c.a.data());
         in.b = c.b.empty() ? KindLine::Number(c.bText) : KindLine::Series(c.b.data());
         in.c = KindLine::Number(c.cText);
-        in.dates = bars.dates.data();
-        in.closes = bars.closes.data();
+        in.dates = KindLine::Series(bars.dates.data());
+        in.closes = KindLine::Series(bars.closes.data());
         in.count = static_cast<int>(c.a.size());
         KindOutput out;
         EXPECT_EQ(EvaluateFormulaKind(c.kind, in, out), c.expected) << c.name;
@@ -79,8 +79,8 @@ TEST(ConditionKinds, AllBarsCountsEveryMeetingBarLastBarModeOnlyTheLast) {
     KindInput in;
     in.a = KindLine::Series(a.data());
     in.b = KindLine::Number("2");
-    in.dates = bars.dates.data();
-    in.closes = bars.closes.data();
+    in.dates = KindLine::Series(bars.dates.data());
+    in.closes = KindLine::Series(bars.closes.data());
     in.count = 8;
     in.allBars = true;
     KindOutput all;
@@ -149,8 +149,8 @@ TEST(ConditionKinds, TradingSignalReadsBothLines) {
     KindInput in;
     in.a = KindLine::Series(enter.data());
     in.b = KindLine::Series(exit.data());
-    in.dates = bars.dates.data();
-    in.closes = bars.closes.data();
+    in.dates = KindLine::Series(bars.dates.data());
+    in.closes = KindLine::Series(bars.closes.data());
     in.count = 3;
     KindOutput last;
     EXPECT_EQ(EvaluateFormulaKind(kKindTradeSignal, in, last), 2);

@@ -1,0 +1,120 @@
+// Runs a per-stock evaluation over a stock list on several evaluator
+// threads and hands the outcomes to the calling thread strictly in list
+// order, so that what the caller sends does not depend on the number of
+// evaluators. Stocks are handed out in list order; evaluators run at most a
+// window of stocks ahead of the caller.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "tasks/TaskEngineState.h"
+
+// evaluate(evaluator, i) gives stock i's outcome; deliver(i, outcome) runs
+// on the calling thread in order and answers false to end the run. The run
+// also ends when the state word leaves "running" or an evaluation throws
+// (the exception is passed on after the evaluators have ended). Returns
+// the number of stocks delivered.
+template <typename Evaluator, typename Outcome>
+int RunStocksInOrder(int count, int evaluators, const TaskStateWord& state,
+                     const std::function<std::unique_ptr<Evaluator>()>& makeEvaluator,
+                     const std::function<Outcome(Evaluator&, int)>& evaluate,
+                     const std::function<bool(int, Outcome&)>& deliver) {
+    if (count <= 0) return 0;
+    evaluators = std::clamp(evaluators, 1, count);
+    if (evaluators == 1) {
+        std::unique_ptr<Evaluator> evaluator = makeEvaluator();
+        int delivered = 0;
+        for (int i = 0; i < count && TaskKeepsRunning(state); ++i) {
+            Outcome outcome = evaluate(*evaluator, i);
+            if (!TaskKeepsRunning(state)) break;
+            ++delivered;
+            if (!deliver(i, outcome)) break;
+        }
+        return delivered;
+    }
+
+    const int window = evaluators * 4;
+    std::mutex lock;
+    std::condition_variable ready, room;
+    std::deque<std::optional<Outcome>> slots;  // slot k is stock first + k
+    int first = 0;
+    int next = 0;
+    bool ended = false;
+    std::exception_ptr failure;
+    auto running = [&] { return !ended && TaskKeepsRunning(state); };
+
+    auto work = [&] {
+        try {
+            std::unique_ptr<Evaluator> evaluator = makeEvaluator();
+            for (;;) {
+                int i;
+                {
+                    std::unique_lock<std::mutex> guard(lock);
+                    while (running() && next < count && next >= first + window)
+                        room.wait_for(guard, std::chrono::milliseconds(20));
+                    if (!running() || next >= count) return;
+                    i = next++;
+                }
+                Outcome outcome = evaluate(*evaluator, i);
+                std::lock_guard<std::mutex> guard(lock);
+                if (i - first >= 0) {
+                    while (static_cast<int>(slots.size()) <= i - first) slots.emplace_back();
+                    slots[static_cast<size_t>(i - first)] = std::move(outcome);
+                }
+                ready.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!failure) failure = std::current_exception();
+            ended = true;
+            ready.notify_all();
+            room.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    // Ends and joins the evaluators however the delivery loop is left.
+    auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ended = true;
+            room.notify_all();
+        }
+        for (std::thread& thread : pool)
+            if (thread.joinable()) thread.join();
+    };
+    struct Finisher {
+        decltype(finish)& f;
+        ~Finisher() { f(); }
+    } finisher{finish};
+    for (int t = 0; t < evaluators; ++t) pool.emplace_back(work);
+
+    int delivered = 0;
+    for (int i = 0; i < count; ++i) {
+        std::optional<Outcome> outcome;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            while (running() && (slots.empty() || !slots.front().has_value()))
+                ready.wait_for(guard, std::chrono::milliseconds(20));
+            if (!running()) break;
+            outcome = std::move(slots.front());
+            slots.pop_front();
+            ++first;
+            room.notify_all();
+        }
+        ++delivered;
+        if (!deliver(i, *outcome)) break;
+    }
+    finish();
+    if (failure) std::rethrow_exception(failure);
+    return delivered;
+}

@@ -1,0 +1,211 @@
+#include "tasks/TaskEngine.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "app/Environment.h"
+#include "data/CVqDisk.h"
+#include "data/PriceRules.h"
+#include "data/StockDataRecord.h"
+#include "data/StockInfo.h"
+#include "formula/FormulaValues.h"
+#include "platform/GuiTask.h"
+#include "platform/Sync.h"
+#include "platform/ui/Wnd.h"
+#include "tasks/ConditionText.h"
+#include "tasks/TaskSignalMap.h"
+#include "tasks/TaskWorkers.h"
+
+namespace {
+
+struct Engine {
+    CLargeSettings* descriptor = nullptr;
+    TaskNotifyTarget notify;
+    CExpressionMap* maps[4] = {};
+    std::vector<StockInfo*> stocks;
+    TaskBarLoader loader;
+    TaskFieldReader reader;
+    int evaluators = 0;
+    std::mutex textLock;
+    CString conditionText;
+    std::atomic<int> columnCounter{kInitialColumnCounter};
+};
+
+Engine& TheEngine() {
+    static Engine engine;
+    return engine;
+}
+
+UINT CompileDataMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Data");
+    return id;
+}
+
+bool LoadLocalBars(const StockInfo& stock, const CycleRecord& cycle, bool exRights, std::vector<BarRecord>& bars) {
+    struct {
+        RequestHeader header;
+        BarRequest body;
+    } request{};
+    request.header.m_wType = 0x0402;
+    request.header.m_nCount = 3;
+    request.body.m_nPeriod = static_cast<int16_t>(cycle.m_wCount);
+    request.body.m_nKind = static_cast<int16_t>(cycle.m_wUnit);
+    request.body.m_code = stock.m_code;
+    const BarArray* loaded = CVqDisk::LoadBarFile(&request.header, &request.body, CVqDisk::kLoadConverted,
+                                                  exRights ? 1 : 0);
+    if (!loaded || loaded->m_nCount <= 0 || !loaded->m_pBars) return false;
+    bars.assign(loaded->m_pBars, loaded->m_pBars + loaded->m_nCount);
+    return true;
+}
+
+// Finance columns need no quote; quote columns read the stock's latest
+// snapshot quote and have no value without one.
+bool ReadStockField(const StockInfo& stock, int field, double& value) {
+    CEnvironment* environment = GetEnvironment();
+    if (!environment) return false;
+    const int unit = GetPriceUnitOfCode(&stock.m_code);
+    if (field >= 11151 && field <= 11221) {
+        value = environment->GetColumnValue(nullptr, nullptr, &stock, unit, 0, field);
+        return HasValue(value);
+    }
+    const StockDataRecord* record = GetStockDataRecord(&stock.m_code);
+    if (!record) return false;
+    int32_t quote[28];
+    std::memcpy(quote, record->body, sizeof quote);
+    const int32_t extra[4] = {};
+    value = environment->GetColumnValue(quote, extra, &stock, unit, 0, field);
+    return HasValue(value);
+}
+
+using Procedure = void (*)(TaskRun&, TaskStateWord&);
+
+// The skeleton every worker shares: begin (a stop that came first ends it
+// at once), run, and always end with code 5 and the idle state.
+int StartWorker(std::unique_ptr<TaskRun> run, Procedure procedure, bool needsLiveWindow) {
+    std::shared_ptr<TaskRun> shared(std::move(run));
+    return StartTaskThread(
+        [shared, procedure, needsLiveWindow](TaskStateWord* state) {
+            if (BeginTaskWorker(*state)) {
+                try {
+                    procedure(*shared, *state);
+                } catch (...) {
+                    // The run is abandoned; what was sent stays with the receiver.
+                }
+            }
+            try {
+                if (needsLiveWindow ? shared->notify.IsLive() : static_cast<bool>(shared->notify))
+                    shared->notify.Send(kTaskEnded, shared->flags);
+            } catch (...) {
+            }
+            EndTaskWorker(*state);
+        },
+        nullptr);
+}
+
+}  // namespace
+
+void SetTaskDescriptor(CLargeSettings* descriptor) { TheEngine().descriptor = descriptor; }
+CLargeSettings* GetTaskDescriptor() { return TheEngine().descriptor; }
+
+void SetTaskNotifyWindow(CWnd* window) {
+    if (!window) {
+        TheEngine().notify = TaskNotifyTarget{};
+        return;
+    }
+    TaskNotifyTarget target;
+    target.send = [window](WPARAM code, LPARAM parameter) {
+        return window->SendMessage(CompileDataMessage(), code, parameter);
+    };
+    target.isLive = [window] { return ::IsWindow(window->GetSafeHwnd()) != FALSE; };
+    TheEngine().notify = std::move(target);
+}
+
+void SetTaskNotifyTarget(TaskNotifyTarget target) { TheEngine().notify = std::move(target); }
+
+void SetTaskLibraryMaps(CExpressionMap* const maps[4]) {
+    for (int i = 0; i < 4; ++i) TheEngine().maps[i] = maps ? maps[i] : nullptr;
+}
+
+std::vector<StockInfo*>& RangeStockList() { return TheEngine().stocks; }
+
+int EnsureTaskEngine() {
+    Engine& engine = TheEngine();
+    if (!engine.loader) engine.loader = LoadLocalBars;
+    if (!engine.reader) engine.reader = ReadStockField;
+    return 1;
+}
+
+void ClearTaskGroups() {}
+
+int StartFormulaTask() {
+    Engine& engine = TheEngine();
+    StopFormulaTask();
+    if (FormulaTaskState().load() > 0 || !engine.descriptor) return -1;
+    CLargeSettings& descriptor = *engine.descriptor;
+    const WORD flags = descriptor.m_wKind;
+    const bool calculation = !(flags & (CLargeSettings::kTaskSelect | CLargeSettings::kTaskBlockReport |
+                                        CLargeSettings::kTaskExchange | CLargeSettings::kTaskSort));
+    if (calculation) {
+        if (!descriptor.m_pRangeEntries) return -1;
+        if (engine.stocks.empty()) return -2;
+    }
+    // Block report and exchange table come with the analysis reports.
+    if (!(flags & CLargeSettings::kTaskSelect) &&
+        (flags & (CLargeSettings::kTaskBlockReport | CLargeSettings::kTaskExchange)))
+        return -1;
+    EnsureTaskEngine();
+    const std::vector<const StockInfo*> stocks(engine.stocks.begin(), engine.stocks.end());
+    std::unique_ptr<TaskRun> run = SnapshotTaskRun(descriptor, stocks, engine.maps[0]);
+    run->notify = engine.notify;
+    run->loadBars = engine.loader;
+    run->readField = engine.reader;
+    run->evaluators = TaskEvaluatorCount();
+    if (flags & CLargeSettings::kTaskSelect) return StartWorker(std::move(run), RunConditionSelect, false);
+    if (flags & CLargeSettings::kTaskSort) return StartWorker(std::move(run), RunTechSort, true);
+    ClearSignalMap(false);
+    SetTaskConditionText(BuildConditionText(descriptor, engine.maps[0]));
+    return StartWorker(std::move(run), RunFormulaCalc, false);
+}
+
+void ReleaseTaskEngine() {
+    Engine& engine = TheEngine();
+    StopFormulaTask();
+    auto idle = [] { return FormulaTaskState().load() == kTaskIdle; };
+    if (guitask::IsGuiThread()) {
+        guitask::WaitServingGui(idle, std::chrono::seconds(5));
+    } else {
+        for (int i = 0; i < 500 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!idle()) return;  // a worker that does not end keeps what it uses
+    engine.loader = nullptr;
+    engine.reader = nullptr;
+}
+
+int RouteMonitorUpdate(void*, const void*) { return 0; }
+
+CString GetTaskConditionText() {
+    std::lock_guard<std::mutex> guard(TheEngine().textLock);
+    return TheEngine().conditionText;
+}
+
+void SetTaskConditionText(const CString& text) {
+    std::lock_guard<std::mutex> guard(TheEngine().textLock);
+    TheEngine().conditionText = text;
+}
+
+int GetTaskColumnCounter() { return TheEngine().columnCounter.load(); }
+void ResetTaskColumnCounter() { TheEngine().columnCounter.store(kFirstTaskColumnId); }
+int TakeTaskColumnId() { return TheEngine().columnCounter.fetch_add(1); }
+
+void SetTaskEvaluatorCount(int count) { TheEngine().evaluators = count; }
+int TaskEvaluatorCount() {
+    const int set = TheEngine().evaluators;
+    if (set > 0) return set;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+void SetTaskBarLoader(TaskBarLoader loader) { TheEngine().loader = std::move(loader); }
+void SetTaskFieldReader(TaskFieldReader reader) { TheEngine().reader = std::move(reader); }

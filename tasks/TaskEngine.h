@@ -1,0 +1,71 @@
+// The formula batch engine: one job at a time (selection, calculation,
+// indicator sort) started from the GUI thread and run by a task thread
+// that hands the stocks to every core and reports each stock, in list
+// order, to the notify window by sending "Compile Data".
+//
+// The starting window sets the descriptor, the notify window and the
+// library maps, fills the range stock list and calls StartFormulaTask,
+// which copies all of it (TaskRun) before the task thread starts.
+#pragma once
+
+#include <vector>
+
+#include "app/LargeSettings.h"
+#include "platform/CString.h"
+#include "tasks/TaskRun.h"
+
+class CExpressionMap;
+class CWnd;
+struct StockInfo;
+
+// Codes of "Compile Data" sent by the engine.
+enum TaskMessageCode : int {
+    kTaskStockDone = 4,     // a stock is done (passed, for the calculation)
+    kTaskEnded = 5,         // lParam: the descriptor's flags
+    kTaskColumns = 30,      // result columns were added
+    kTaskStockFailed = 99,  // calculation: the stock did not pass
+};
+
+// The column id counter's value before any run.
+constexpr int kInitialColumnCounter = 11324;
+
+void SetTaskDescriptor(CLargeSettings* descriptor);
+CLargeSettings* GetTaskDescriptor();
+// The window that receives the task messages (null: none). Sends go to the
+// window's thread and wait for it.
+void SetTaskNotifyWindow(CWnd* window);
+void SetTaskNotifyTarget(TaskNotifyTarget target);
+// The environment's three formula-library maps and the pointer after them;
+// formulas are looked up in the first.
+void SetTaskLibraryMaps(CExpressionMap* const maps[4]);
+
+// The stocks of the current range (de-duplicated; filled by the range
+// expansion). GUI thread only.
+std::vector<StockInfo*>& RangeStockList();
+
+// 1 started (selection or sort), the thread's result for a calculation (0
+// when no thread could be made); -1 busy, no descriptor or (calculation)
+// no range entries; -2 a calculation whose range holds no stock.
+int StartFormulaTask();
+// Makes sure the bar loader and field reader exist. Returns 1.
+int EnsureTaskEngine();
+// Nothing to release: each run's evaluators own their groups.
+void ClearTaskGroups();
+// Stops a running task, waits for it (serving the GUI's hand-overs, at most
+// a few seconds), then drops the engine's services.
+void ReleaseTaskEngine();
+// Wakes a formula monitor; no monitor is registered here yet: 0.
+int RouteMonitorUpdate(void* context, const void* record);
+
+// The conditions of the last calculation as text.
+CString GetTaskConditionText();
+// The next free result-column id.
+int GetTaskColumnCounter();
+
+// How many evaluators a run uses (0: one per core).
+void SetTaskEvaluatorCount(int count);
+int TaskEvaluatorCount();
+// The bar loader and field reader (null: the local bar files and the
+// stock's quote and finance columns).
+void SetTaskBarLoader(TaskBarLoader loader);
+void SetTaskFieldReader(TaskFieldReader reader);
