@@ -17,6 +17,9 @@
 #include "frames/ConnectionStatus.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
+#include "frames/MainMenus.h"
+#include "frames/MenuBarCaption.h"
+#include "frames/standin/TitleButtons.h"
 #include "frames/WorkerQueue.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
@@ -72,6 +75,18 @@ constexpr UINT kNoteOffset = 500;
 constexpr WORD kStartStyleFlags = 5;
 // Option bit of the full-screen mode.
 constexpr ULONGLONG kFullScreenOption = 0x100;
+
+// Bars: the main tool bar (created hidden), the menu bar, the browser-style
+// menu bar, the top title bar and the floating drawing-tools bar.
+constexpr UINT kMainToolBarId = 0xE81F;
+constexpr DWORD kMainToolBarStyle = 0x4040283C;
+constexpr DWORD kMenuBarStyle = 0x5000281C;
+constexpr UINT kMenuBarId = static_cast<UINT>(-1);
+constexpr UINT kHtmlMenuBarId = 30926;
+constexpr UINT kTopTitleBarId = 30883;
+constexpr DWORD kDrawingToolsStyle = 0x40400079;
+constexpr int kCaptionIconRoom = 18;
+constexpr int kDrawingToolsWidth = 55, kDrawingToolsHeight = 245;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
 
@@ -282,6 +297,7 @@ bool CMainFrame::IsFrameKey(const MSG& msg) {
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg) return FALSE;
+    if (m_wndMenuBar.GetSafeHwnd() && m_wndMenuBar.TranslateMenuKey(pMsg)) return TRUE;
     // The page frame and its views have had the message already: input
     // passes every window from the target up to this one.
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
@@ -328,8 +344,109 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         SetTimer(kStartupTimer, kStartupDelay, nullptr);
     }
     SetClientTitle(LoadClientTitle(), TRUE);
+    if (HICON icon = LoadIcon(nullptr, IDI_PROGRAM_ICON)) {
+        SetIcon(icon, TRUE);
+        SetIcon(icon, FALSE);
+    }
+    if (!CreateBars()) return -1;
     ApplyFrameStyleFlags(kStartStyleFlags);
     return 0;
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    RegisterMainFrameResources();
+    const int marketMenu = GetMarketMenuId(static_cast<int>(IDR_MAIN_MENU_BASE), 0x1000);
+    const UINT menuId = marketMenu == -1 ? nIDResource : static_cast<UINT>(marketMenu);
+    m_mainMenu.DestroyMenu();
+    if (!m_mainMenu.LoadMenu(menuId)) return FALSE;
+    if (CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return TRUE;
+    m_mainMenu.DestroyMenu();
+    return FALSE;
+}
+
+bool CMainFrame::CreateBars() {
+    RegisterMainFrameResources();
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_wndMainToolBar.CreateBar(this, kMainToolBarStyle, kMainToolBarId) ||
+        !m_wndMainToolBar.LoadToolBar(IDR_MAIN_TOOLBAR))
+        return false;
+    const CString filter = GetFilterMenuFilePath();
+    if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
+        // The news plug-in shows the menu itself.
+        if (!CreatePaintedMenuBar(filter)) return false;
+        m_wndMenuBar.SetDisplayMode(CMenuBarCtrl::kModeHidden);
+        ShowControlBar(&m_wndMenuBar, FALSE, FALSE);
+        return true;
+    }
+    if (GetPrivateProfileInt("IE菜单条", "参数", 0, filter.GetString()) == 5) {
+        if (!m_wndHtmlMenuBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kHtmlMenuBarId)) return false;
+        m_wndHtmlMenuBar.SetBarHeight(GetPrivateProfileInt("IE菜单条", "高度", 21, filter.GetString()));
+        m_wndHtmlMenuBar.EnableDocking(CBRS_ALIGN_TOP);
+        DockControlBar(&m_wndHtmlMenuBar, AFX_IDW_DOCKBAR_TOP);
+        return true;
+    }
+    if (!CreatePaintedMenuBar(filter)) return false;
+    // The top title bar carries no buttons until its button file is read.
+    return m_wndTopTitle.CreateBar(this, WS_CHILD | CBRS_TOP, kTopTitleBarId) != FALSE;
+}
+
+bool CMainFrame::CreatePaintedMenuBar(const CString& filter) {
+    const char* file = filter.GetString();
+    int mode = GetPrivateProfileInt("选项", "菜单条是否嵌入浏览器", 0, file);
+    CMenuBarCtrl::Painters painters;
+    painters.mouse = OnMenuBarMouse;
+    painters.buttons = PaintTitleButtons;
+    painters.buttonMouse = OnTitleButtonMouse;
+    if (mode == CMenuBarCtrl::kModeEmbedded) {
+        painters.background = PaintMenuBarBackground;
+    } else {
+        mode = CMenuBarCtrl::kModeNormal;
+        painters.title = PaintMenuBarCaption;
+        painters.leftArea = MenuBarLeftArea;
+    }
+    m_wndMenuBar.SetDisplayMode(mode);
+    m_wndMenuBar.SetPainters(painters);
+    m_wndMenuBar.SetCellSize(GetPrivateProfileInt("选项", "菜单条内单元宽度", 64, file),
+                             GetPrivateProfileInt("选项", "菜单条内单元高度", 19, file));
+    m_wndMenuBar.SetLeadingWidth(mode == CMenuBarCtrl::kModeNormal ? kCaptionIconRoom : 0);
+    m_wndMenuBar.SetButtonAreaWidth(standin::TitleButtons::Width());
+    if (!m_wndMenuBar.CreateBar(this, kMenuBarStyle, kMenuBarId)) return false;
+    m_wndMenuBar.SetMenu(m_mainMenu.GetSafeHmenu());
+    m_wndMenuBar.EnableDocking(CBRS_ALIGN_TOP);
+    if (!DockControlBar(&m_wndMenuBar) || !DockControlBar(&m_wndMenuBar, AFX_IDW_DOCKBAR_TOP)) return false;
+    if (GetPrivateProfileInt("选项", "是否显示菜单条", 0, file) != 0) {
+        m_wndMenuBar.SetDisplayMode(CMenuBarCtrl::kModeHidden);
+        ShowControlBar(&m_wndMenuBar, FALSE, FALSE);
+    }
+    return true;
+}
+
+int CMainFrame::LoadMarketMenuBar(UINT) {
+    const int menuId = GetMarketMenuId(static_cast<int>(IDR_MAIN_MENU_BASE), -1);
+    if (menuId == -1) return 0;
+    CMenu menu;
+    if (!menu.LoadMenu(static_cast<UINT>(menuId))) return 0;
+    m_mainMenu.DestroyMenu();
+    m_mainMenu.Attach(menu.Detach());
+    if (m_wndMenuBar.GetSafeHwnd()) m_wndMenuBar.SetMenu(m_mainMenu.GetSafeHmenu());
+    return 1;
+}
+
+void CMainFrame::ToggleDrawingToolsBar() {
+    if (!m_wndDrawingTools.GetSafeHwnd()) {
+        if (!m_wndDrawingTools.CreateBar(this, kDrawingToolsStyle, kMainToolBarId) ||
+            !m_wndDrawingTools.LoadToolBar(IDR_DRAWING_TOOLBAR))
+            return;
+        m_wndDrawingTools.EnableDocking(0);
+        m_wndDrawingTools.SetInLayout(FALSE);
+    } else {
+        ShowControlBar(&m_wndDrawingTools, !m_wndDrawingTools.IsWindowVisible(), FALSE);
+    }
+    if (!m_wndDrawingTools.IsWindowVisible()) return;
+    CRect client;
+    GetClientRect(&client);
+    m_wndDrawingTools.MoveWindow(client.right - 200, client.top + 50, kDrawingToolsWidth, kDrawingToolsHeight);
+    FloatControlBar(&m_wndDrawingTools, CPoint(client.right - 200, client.top + 50), CBRS_ALIGN_TOP);
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {

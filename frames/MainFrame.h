@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "platform/ui/Frame.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuBar.h"
+#include "platform/ui/ToolBar.h"
 
 class CTabManagerWnd;
 
@@ -74,6 +77,10 @@ public:
     BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) override;
 
     // ---- Frame --------------------------------------------------------------
+    // Loads the main menu (the stock market's menu, else the resource id's)
+    // and creates the frame; FALSE when the menu or the window fails.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -95,6 +102,23 @@ public:
     WORD m_wFrameStyleFlags = 0;
     CTabManagerWnd* GetPageTabManager() const { return m_pTabManager; }
 
+    // ---- Bars ---------------------------------------------------------------
+    // The menu bar (null when the frame made none), the main tool bar, the
+    // browser-style menu bar that replaces the menu bar, the top title bar.
+    CMenuBarCtrl* GetMenuBar() { return m_wndMenuBar.GetSafeHwnd() ? &m_wndMenuBar : nullptr; }
+    CToolBar* GetMainToolBar() { return m_wndMainToolBar.GetSafeHwnd() ? &m_wndMainToolBar : nullptr; }
+    CControlBar* GetHtmlMenuBar() { return m_wndHtmlMenuBar.GetSafeHwnd() ? &m_wndHtmlMenuBar : nullptr; }
+    CControlBar* GetTopTitleBar() { return m_wndTopTitle.GetSafeHwnd() ? &m_wndTopTitle : nullptr; }
+    CToolBar* GetDrawingToolsBar() { return m_wndDrawingTools.GetSafeHwnd() ? &m_wndDrawingTools : nullptr; }
+    CMenu& GetMainMenu() { return m_mainMenu; }
+    // The market menu of the active page's stock into the menu bar; 1 when
+    // a menu was loaded. The tool-bar twin does nothing.
+    int LoadMarketMenuBar(UINT menuId);
+    int LoadMarketToolBar(UINT) { return 0; }
+    // Creates the floating drawing-tools bar on first use, else shows or
+    // hides it.
+    void ToggleDrawingToolsBar();
+
     // The last pop-up note shown (the tooltip window's text).
     const CString& GetLastNoteText() const { return m_lastNoteText; }
 
@@ -106,6 +130,15 @@ private:
     bool IsFrameKey(const MSG& msg);
     void ShowNote(const MainFrameNote& note);
     void RecreateTabManager();
+    bool CreateBars();
+    bool CreatePaintedMenuBar(const CString& filter);
+
+    CMenu m_mainMenu;
+    CMenuBarCtrl m_wndMenuBar;
+    CToolBar m_wndMainToolBar;
+    CToolBar m_wndDrawingTools;
+    CControlBar m_wndHtmlMenuBar;
+    CControlBar m_wndTopTitle;
 
     CString m_strClientTitle;
     CString m_lastNoteText;

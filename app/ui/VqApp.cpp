@@ -57,7 +57,10 @@ std::vector<std::string> ArgsOf(const std::vector<CString>& args) {
 // on a display).
 ImageData PictureWithCaption(CWnd* window) {
     ImageData client = RenderWindowToImage(window);
-    if (client.IsNull()) return client;
+    // The main frame's menu bar carries its title.
+    auto* frame = dynamic_cast<CMainFrame*>(window);
+    const CMenuBarCtrl* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (client.IsNull() || (bar && bar->GetDisplayMode() == CMenuBarCtrl::kModeNormal)) return client;
     const int width = client.width;
     const int captionHeight = GetSystemMetrics(SM_CYCAPTION) + 3;
     CDC dc;

@@ -13,6 +13,7 @@ class CView;
 class CDocument;
 class CMDIFrameWnd;
 class CMDIChildWnd;
+class CControlBar;
 
 // WM_SIZEPARENT record: a frame's RecalcLayout sends it to each child but
 // its pane; a control bar takes its space from rect (and moves itself).
@@ -22,6 +23,9 @@ struct AFX_SIZEPARENTPARAMS {
     SIZE sizeTotal;
     BOOL bStretch;
 };
+
+// CBRS_ALIGN_TOP, without the bar header.
+constexpr DWORD CBRS_ALIGN_TOP_VALUE = 0x2000;
 
 // The position the class library picks for a new frame.
 extern const CRect rectDefault;
@@ -44,6 +48,14 @@ public:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // Control bars (ControlBar.h): the sides bars may dock at; docking at a
+    // dock place (AFX_IDW_DOCKBAR_TOP ..., 0 the bar's first allowed side);
+    // floating at a point of the frame's client; showing or hiding.
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    DWORD GetDockStyle() const { return m_dwDockStyle; }
+    BOOL DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP_VALUE);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
@@ -77,6 +89,7 @@ public:
 protected:
     CView* m_pViewActive = nullptr;
     CCreateContext* m_pCreateContext = nullptr;  // during creation
+    DWORD m_dwDockStyle = 0;
     UINT m_nIDResource = 0;
 };
 

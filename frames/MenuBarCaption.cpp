@@ -1,0 +1,250 @@
+#include "frames/MenuBarCaption.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/DirectoryTable.h"
+#include "app/MainFrameAccess.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "frames/FrameLookup.h"
+#include "frames/VqChildFrame.h"
+#include "frames/standin/TitleButtons.h"
+#include "bars/SkinImages.h"
+#include "app/Environment.h"
+#include "platform/GdiObjects.h"
+#include "platform/Profile.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/MenuBar.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+constexpr COLORREF kTitleColor = RGB(255, 0, 0);  // "主标题条主文本"
+constexpr COLORREF kPageColor = RGB(0, 0, 255);   // "主标题条副文本"
+constexpr int kDefaultIconWidth = 16;
+constexpr UINT kProductNameString = 26113;
+constexpr ULONGLONG kSmoothDrawingOption = 0x10;
+
+const ResourceRegistrar s_strings([] { RegisterStringResource(kProductNameString, "CorvelStar"); });
+
+struct CaptionSettings {
+    bool read = false;
+    int leftWidth = 0;          // "菜单条左边宽度"
+    bool hidePageText = false;  // "子标题不显示"
+};
+CaptionSettings& Settings() {
+    static CaptionSettings settings;
+    if (!settings.read) {
+        settings.read = true;
+        settings.leftWidth = GetPrivateProfileInt("选项", "菜单条左边宽度", 0, GetFilterMenuFilePath().GetString());
+        if (CWinApp* app = AfxGetApp()) settings.hidePageText = app->GetProfileInt("system", "子标题不显示", 0) != 0;
+    }
+    return settings;
+}
+
+standin::TitleButtons& Buttons() {
+    static standin::TitleButtons buttons;
+    return buttons;
+}
+
+CString SettingFile(const char* name) { return GetDirectory(DIR_SETTING) + name; }
+CString FaceFile(const char* name) { return GetSkinImagePath(name, 2); }
+
+// The size of a picture file; empty when it does not load (the cache of
+// the skin helpers loads it again at the next paint).
+CSize PictureSize(const CString& path) {
+    BITMAP bm{};
+    if (!GetSkinBitmapSize(&bm, path.GetString(), -1)) return {};
+    return {bm.bmWidth, bm.bmHeight};
+}
+bool Exists(const CString& path) { return PictureSize(path).cx > 0; }
+
+void Stretch(CDC* dc, const CString& path, int x, int y, int width, int height) {
+    if (width > 0 && height > 0) StretchSkinBitmap(dc, x, y, width, height, path.GetString(), -1);
+}
+
+void Draw(CDC* dc, const CString& path, int x, int y) {
+    const CSize size = PictureSize(path);
+    Stretch(dc, path, x, y, size.cx, size.cy);
+}
+
+bool SmoothDrawing() { return (GetEnvironment()->GetOptionMask() & kSmoothDrawingOption) != 0; }
+
+int MainClientWidth() {
+    CRect client;
+    if (CWnd* main = GetMainFrameWnd(); main && main->GetSafeHwnd()) main->GetClientRect(&client);
+    return client.Width();
+}
+
+void MakeCaptionFont(CFont& font, int height, int weight) {
+    LOGFONT lf{};
+    lf.lfHeight = -height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = GB2312_CHARSET;
+    lf.lfPitchAndFamily = FIXED_PITCH;
+    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    font.CreateFontIndirect(&lf);
+}
+
+CWnd* MainWindow(CMenuBarCtrl* bar) {
+    if (CWnd* main = GetMainFrameWnd()) return main;
+    return bar ? bar->GetParent() : nullptr;
+}
+
+}  // namespace
+
+// ---- Texts ------------------------------------------------------------------------
+
+CString GetCaptionTitleText() {
+    const CString fallback = LoadStringResource(kProductNameString);
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString("CLIENT_TITLE", "POSTFIX_TITLE", fallback.GetString()) : fallback;
+}
+
+CString GetCaptionPageText() {
+    if (Settings().hidePageText) return {};
+    CVqChildFrame* child = GetActiveChildFrame();
+    if (!child) return {};
+    const PageRecord& record = child->PageRecordRef();
+    const CString& text = record.m_strPageCaption.IsEmpty() ? record.m_strName : record.m_strPageCaption;
+    CString page;
+    page.Format("[%s]", text.GetString());
+    return page;
+}
+
+// ---- Painters ---------------------------------------------------------------------
+
+int PaintMenuBarBackground(CDC* dc, RECT* area) {
+    if (!dc || !area) return 0;
+    Stretch(dc, FaceFile("menu_back.bmp"), 0, area->top, MainClientWidth(), area->bottom - area->top);
+    return 1;
+}
+
+int PaintMenuBarCaption(CDC* dc, RECT* areaIn, int areaKind, LPCTSTR title, LPCTSTR page) {
+    if (!dc || !areaIn) return 0;
+    const CString mid = SettingFile("title_Mid.bmp");
+    const CString leftRight = SettingFile("title_LeftRight.bmp");
+    const CString icon = SettingFile("title_icon.bmp");
+    const CString caption = SettingFile("title_Caption.bmp");
+    if (!Exists(leftRight)) return 0;
+    CRect area(*areaIn);
+    area.top = 0;
+    const int width = MainClientWidth();
+    if (areaKind == 1) {
+        Stretch(dc, leftRight, 0, area.top, width, area.Height());
+        if (const CSize iconSize = PictureSize(icon); iconSize.cx > 0) {
+            Draw(dc, icon, area.left + 2, area.top + (area.Height() - iconSize.cy) / 2);
+            area.left += iconSize.cx;
+        }
+    } else {
+        Stretch(dc, FaceFile("menu_back.bmp"), 0, area.top, width, area.Height());
+    }
+    if (!Exists(mid)) return 0;
+    dc->SetStretchBltMode(SmoothDrawing() ? HALFTONE : COLORONCOLOR);
+    Stretch(dc, mid, area.left, area.top, area.Width(), area.Height());
+    const int endWidth = PictureSize(leftRight).cx;
+    Stretch(dc, leftRight, area.left, area.top, endWidth, area.Height());
+    Stretch(dc, leftRight, area.right - endWidth, area.top, endWidth, area.Height());
+
+    const CString titleText = title ? CString(title) : GetCaptionTitleText();
+    const CString pageText = page ? CString(page) : GetCaptionPageText();
+    CFont titleFont, textFont;
+    MakeCaptionFont(titleFont, 16, FW_BOLD);
+    MakeCaptionFont(textFont, 14, FW_NORMAL);
+    const CSize pictureSize = PictureSize(caption);
+    const bool picture = pictureSize.cx > 0;
+    CFont* old = dc->SelectObject(&titleFont);
+    const int titleWidth = picture ? pictureSize.cx : dc->GetTextExtent(titleText).cx;
+    dc->SelectObject(&textFont);
+    const int pageWidth = dc->GetTextExtent(pageText).cx;
+    dc->SelectObject(old);
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    dc->SetBkMode(TRANSPARENT);
+    auto drawTitle = [&](int left) {
+        if (picture) {
+            Draw(dc, caption, left, area.top + (area.Height() - pictureSize.cy) / 2);
+            return;
+        }
+        CRect r(left, area.top, left + titleWidth, area.bottom);
+        dc->SelectObject(&titleFont);
+        dc->SetTextColor(kTitleColor);
+        dc->DrawText(titleText, &r, format);
+    };
+    if (area.Width() > titleWidth + pageWidth) {
+        const int left = area.left + (area.Width() - titleWidth - pageWidth) / 2;
+        drawTitle(left);
+        CRect r(left + titleWidth, area.top, left + titleWidth + pageWidth, area.bottom);
+        dc->SelectObject(&textFont);
+        dc->SetTextColor(kPageColor);
+        dc->DrawText(pageText, &r, format);
+    } else if (area.Width() > titleWidth) {
+        drawTitle(area.left + (area.Width() - titleWidth) / 2);
+    }
+    dc->SelectObject(old);
+    return 1;
+}
+
+int PaintTitleButtons(CDC* dc, RECT* area) {
+    if (!dc || !area) return 0;
+    Buttons().Layout(CRect(*area));
+    CWnd* main = GetMainFrameWnd();
+    Buttons().Paint(dc, main && main->GetSafeHwnd() && main->IsZoomed());
+    return 1;
+}
+
+int OnTitleButtonMouse(CMenuBarCtrl* bar, int x, int y, UINT, int, UINT message) {
+    standin::TitleButtons& buttons = Buttons();
+    if (bar) buttons.Layout(bar->GetButtonAreaRect());
+    const int hit = buttons.HitTest(CPoint(x, y));
+    switch (message) {
+        case WM_MOUSEMOVE:
+            if (hit != buttons.Hover() && bar) {
+                buttons.SetHover(hit);
+                bar->Invalidate();
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (hit >= 0) standin::TitleButtons::Perform(hit, MainWindow(bar));
+            return 1;
+        case WM_LBUTTONDBLCLK: return hit >= 0 ? 1 : 0;
+        default: return 0;
+    }
+}
+
+int MenuBarLeftArea(CDC* dc, RECT* area, int request, int, int) {
+    if (request != 1) return Settings().leftWidth;
+    if (dc && area)
+        DrawSkinBitmap(dc, area->left, area->top, "LeftLogo.bmp", 2, MakeSkinDrawMode(2, area->bottom - area->top));
+    return 0;
+}
+
+int OnMenuBarMouse(CMenuBarCtrl* bar, int, int x, int, int, UINT messageAndArea) {
+    CWnd* main = MainWindow(bar);
+    if (!main || !main->GetSafeHwnd()) return 0;
+    const UINT message = LOWORD(messageAndArea);
+    const UINT area = HIWORD(messageAndArea);
+    switch (message) {
+        case WM_LBUTTONDBLCLK:
+            main->ShowWindow(main->IsZoomed() ? SW_RESTORE : SW_SHOWMAXIMIZED);
+            if (bar) bar->Invalidate();
+            return 1;
+        case WM_LBUTTONDOWN: {
+            const int loaded = PictureSize(SettingFile("title_icon.bmp")).cx;
+            const int iconWidth = loaded > 0 ? loaded : kDefaultIconWidth;
+            // The companion browser is not part of this program: the icon
+            // takes the click and does nothing else.
+            if (area == 1 && x > 0 && x < iconWidth) return 1;
+            if (main->IsZoomed()) return 0;
+            main->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+void ResetMenuBarCaptionForTesting() {
+    Settings() = CaptionSettings{};
+    Buttons() = standin::TitleButtons{};
+}

@@ -1,0 +1,35 @@
+// Stand-in for the top title button set that the main frame paints at the
+// right end of its menu bar (loaded from "TopTitleButton.cfg" section "Top"
+// once that set is built). Until then the bar carries the three window
+// buttons a frameless window needs: minimise, maximise or restore, close.
+#pragma once
+
+#include "platform/Geometry.h"
+
+class CDC;
+class CWnd;
+
+namespace standin {
+
+class TitleButtons {
+public:
+    enum Button { kMinimize = 0, kMaximize = 1, kClose = 2, kCount = 3 };
+    static constexpr int kButtonWidth = 24;
+
+    // The width the set needs at the bar's right end.
+    static int Width() { return kButtonWidth * kCount; }
+    void Layout(const CRect& area);
+    void Paint(CDC* dc, bool maximized) const;
+    // The button at a point of the bar, -1 for none.
+    int HitTest(CPoint point) const;
+    void SetHover(int button) { m_hover = button; }
+    int Hover() const { return m_hover; }
+    // Performs the button's action for the main window.
+    static void Perform(int button, CWnd* mainWindow);
+
+private:
+    CRect m_rects[kCount];
+    int m_hover = -1;
+};
+
+}  // namespace standin

@@ -1,0 +1,312 @@
+#include "platform/ui/MenuBar.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/GdiObjects.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
+
+IMPLEMENT_DYNAMIC(CMenuBarCtrl, CControlBar)
+
+namespace {
+
+constexpr int kCellPadding = 12;  // text margin inside a cell, both sides together
+constexpr int kBarMargin = 2;     // above and below the cells
+
+// The menu text as a cell shows it: "&&" is "&", a single "&" only marks
+// the mnemonic, the accelerator text after a tab is dropped.
+CString CellText(const CString& text, char* mnemonic) {
+    CString out;
+    if (mnemonic) *mnemonic = 0;
+    const char* s = text.GetString();
+    for (int i = 0; s[i] && s[i] != '\t'; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x81 && s[i + 1]) {  // a GBK character: both bytes as they are
+            out += s[i];
+            out += s[++i];
+            continue;
+        }
+        if (s[i] == '&') {
+            if (s[i + 1] == '&') {
+                out += '&';
+                ++i;
+            } else if (s[i + 1] && mnemonic && !*mnemonic) {
+                *mnemonic = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i + 1])));
+            }
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+void SelectBarFont(CDC& dc, CFont& font) {
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+}
+
+}  // namespace
+
+void CMenuBarCtrl::PaintFrameIcon(CDC& dc, HICON icon) const {
+    constexpr int kIconSize = 16;
+    ImageData pixels;
+    if (!icon || m_leadingWidth < kIconSize || !GetIconPixels(icon, pixels)) return;
+    CBitmap picture;
+    if (!picture.FromImageData(pixels)) return;
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&picture);
+    dc.SetStretchBltMode(HALFTONE);
+    dc.StretchBlt(1, (client.Height() - kIconSize) / 2, kIconSize, kIconSize, &memory, 0, 0, pixels.width,
+                  pixels.height, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+CMenuBarCtrl::CMenuBarCtrl() { m_barHeight = m_cellHeight + 2 * kBarMargin; }
+CMenuBarCtrl::~CMenuBarCtrl() = default;
+
+void CMenuBarCtrl::SetMenu(HMENU hMenu) {
+    m_hMenu = hMenu;
+    m_layoutValid = false;
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CMenuBarCtrl::SetDisplayMode(int mode) {
+    m_displayMode = mode;
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CMenuBarCtrl::SetCellSize(int width, int height) {
+    m_cellWidth = width > 0 ? width : m_cellWidth;
+    m_cellHeight = height > 0 ? height : m_cellHeight;
+    m_layoutValid = false;
+    SetBarHeight(m_cellHeight + 2 * kBarMargin);
+}
+
+void CMenuBarCtrl::SetPainters(const Painters& painters) {
+    m_painters = painters;
+    m_layoutValid = false;
+}
+
+void CMenuBarCtrl::SetLeadingWidth(int width) {
+    m_leadingWidth = width > 0 ? width : 0;
+    m_layoutValid = false;
+}
+
+void CMenuBarCtrl::SetButtonAreaWidth(int width) {
+    m_buttonAreaWidth = width > 0 ? width : 0;
+    m_layoutValid = false;
+}
+
+int CMenuBarCtrl::LeftAreaWidth() const {
+    if (!m_painters.leftArea) return 0;
+    CRect area;
+    const int width = m_painters.leftArea(nullptr, &area, 0, 0, 0);
+    return width > 0 ? width : 0;
+}
+
+void CMenuBarCtrl::Layout() const {
+    CRect client;
+    if (GetSafeHwnd()) GetClientRect(&client);
+    if (m_layoutValid && client.Width() == m_layoutWidth) return;
+    m_cells.clear();
+    m_layoutWidth = client.Width();
+    m_layoutValid = true;
+    CMenu* menu = CMenu::FromHandle(m_hMenu);
+    if (!menu) return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    SelectBarFont(dc, font);
+    int x = m_leadingWidth + LeftAreaWidth();
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);
+        const CString text = item ? CellText(item->text, nullptr) : CString();
+        const int width = std::max(m_cellWidth, dc.GetTextExtent(text).cx + kCellPadding);
+        m_cells.emplace_back(x, kBarMargin, x + width, kBarMargin + m_cellHeight);
+        x += width;
+    }
+}
+
+int CMenuBarCtrl::GetCellCount() const {
+    Layout();
+    return static_cast<int>(m_cells.size());
+}
+
+CRect CMenuBarCtrl::GetCellRect(int index) const {
+    Layout();
+    if (index < 0 || index >= static_cast<int>(m_cells.size())) return {};
+    return m_cells[static_cast<size_t>(index)];
+}
+
+int CMenuBarCtrl::HitTestCell(CPoint point) const {
+    Layout();
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i].PtInRect(point)) return static_cast<int>(i);
+    return -1;
+}
+
+CRect CMenuBarCtrl::GetLeftAreaRect() const {
+    CRect client;
+    if (GetSafeHwnd()) GetClientRect(&client);
+    return {m_leadingWidth, 0, m_leadingWidth + LeftAreaWidth(), client.bottom};
+}
+
+CRect CMenuBarCtrl::GetButtonAreaRect() const {
+    CRect client;
+    if (GetSafeHwnd()) GetClientRect(&client);
+    return {std::max(0, client.right - m_buttonAreaWidth), 0, client.right, client.bottom};
+}
+
+CRect CMenuBarCtrl::GetCaptionRect() const {
+    Layout();
+    CRect client;
+    if (GetSafeHwnd()) GetClientRect(&client);
+    const int left = m_cells.empty() ? GetLeftAreaRect().right : m_cells.back().right;
+    const int right = GetButtonAreaRect().left;
+    return {left, 0, std::max(left, right), client.bottom};
+}
+
+void CMenuBarCtrl::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    if (m_displayMode == kModeHidden) return;
+    CRect area = client;
+    int painted = 0;
+    if (m_displayMode == kModeEmbedded && m_painters.background) {
+        painted = m_painters.background(&dc, &area);
+    } else if (m_displayMode == kModeNormal && m_painters.title) {
+        painted = m_painters.title(&dc, &area, 1, nullptr, nullptr);
+    }
+    CFont font;
+    SelectBarFont(dc, font);
+    dc.SetBkMode(TRANSPARENT);
+    if (!painted && m_displayMode == kModeNormal) {
+        // No caption picture: the frame's icon before the cells and its
+        // title in the free space.
+        CString title;
+        if (CWnd* frame = GetParent()) {
+            frame->GetWindowText(title);
+            PaintFrameIcon(dc, frame->GetIcon(FALSE));
+        }
+        CRect caption = GetCaptionRect();
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        dc.DrawText(title, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if (m_painters.leftArea) {
+        CRect left = GetLeftAreaRect();
+        m_painters.leftArea(&dc, &left, 1, 0, 0);
+    }
+    CMenu* menu = CMenu::FromHandle(m_hMenu);
+    for (int i = 0; menu && i < GetCellCount(); ++i) {
+        const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);
+        if (!item) continue;
+        CRect cell = GetCellRect(i);
+        if (i == m_openCell || i == m_hotCell) {
+            dc.FillSolidRect(&cell, GetSysColor(COLOR_HIGHLIGHT));
+            dc.SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            const bool grayed = (item->flags & (MF_GRAYED | MF_DISABLED)) != 0;
+            dc.SetTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        }
+        dc.DrawText(CellText(item->text, nullptr), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (m_painters.buttons && m_buttonAreaWidth > 0) {
+        CRect buttons = GetButtonAreaRect();
+        m_painters.buttons(&dc, &buttons);
+    }
+}
+
+UINT CMenuBarCtrl::TrackCell(int index) {
+    CMenu* menu = CMenu::FromHandle(m_hMenu);
+    const MenuItemInfo* item = menu ? menu->GetItem(index, MF_BYPOSITION) : nullptr;
+    CWnd* owner = GetParent();
+    if (!item || !owner || (item->flags & (MF_GRAYED | MF_DISABLED))) return 0;
+    if (!(item->flags & MF_POPUP)) {
+        if (item->id) owner->PostMessage(WM_COMMAND, item->id, 0);
+        return item->id;
+    }
+    CMenu* popup = menu->GetSubMenu(index);
+    if (!popup) return 0;
+    auto* frame = dynamic_cast<CFrameWnd*>(owner);
+    UpdateMenuCommands(popup, owner, frame ? frame->m_bAutoMenuEnable : FALSE);
+    CRect cell = GetCellRect(index);
+    CPoint below(cell.left, cell.bottom);
+    ClientToScreen(&below);
+    m_openCell = index;
+    Invalidate();
+    const UINT chosen = static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, below.x, below.y, owner));
+    m_openCell = -1;
+    if (GetSafeHwnd()) Invalidate();
+    if (chosen && owner->GetSafeHwnd()) owner->PostMessage(WM_COMMAND, chosen, 0);
+    return chosen;
+}
+
+BOOL CMenuBarCtrl::TranslateMenuKey(const MSG* pMsg) {
+    if (!pMsg || pMsg->message != WM_SYSKEYDOWN || m_displayMode == kModeHidden) return FALSE;
+    if (!GetSafeHwnd() || !IsWindowVisible()) return FALSE;
+    const auto key = static_cast<char>(std::toupper(static_cast<int>(pMsg->wParam & 0xFF)));
+    CMenu* menu = CMenu::FromHandle(m_hMenu);
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);
+        char mnemonic = 0;
+        if (item) CellText(item->text, &mnemonic);
+        if (mnemonic && mnemonic == key) {
+            TrackCell(i);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+int CMenuBarCtrl::RouteMouse(UINT message, UINT nFlags, CPoint point) {
+    if (m_painters.buttonMouse && m_buttonAreaWidth > 0 && GetButtonAreaRect().PtInRect(point))
+        return m_painters.buttonMouse(this, point.x, point.y, nFlags, 0, message);
+    if (m_painters.mouse) return m_painters.mouse(this, 0, point.x, point.y, 0, MAKELONG(message, 1));
+    return 0;
+}
+
+void CMenuBarCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
+    const int cell = HitTestCell(point);
+    if (cell >= 0) {
+        TrackCell(cell);
+        return;
+    }
+    RouteMouse(WM_LBUTTONDOWN, nFlags, point);
+}
+
+void CMenuBarCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    if (HitTestCell(point) >= 0) return;
+    RouteMouse(WM_LBUTTONDBLCLK, nFlags, point);
+}
+
+void CMenuBarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+    const int cell = HitTestCell(point);
+    if (cell != m_hotCell) {
+        m_hotCell = cell;
+        Invalidate();
+        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), 0};
+        TrackMouseEvent(&tme);
+    }
+    RouteMouse(WM_MOUSEMOVE, nFlags, point);
+}
+
+void CMenuBarCtrl::OnMouseLeave() {
+    if (m_hotCell < 0) return;
+    m_hotCell = -1;
+    Invalidate();
+}

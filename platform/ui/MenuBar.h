@@ -1,0 +1,100 @@
+// CMenuBarCtrl: a frame's menu bar as a control bar. It shows the top-level
+// items of a menu as cells in one row; a press on a cell (or Alt with the
+// cell's mnemonic letter) runs the command-update handlers of the owner
+// frame for the cell's popup, shows the popup below the cell and posts the
+// chosen command to the frame as WM_COMMAND.
+//
+// The owner may install painter and mouse callbacks so that the bar also
+// serves as the window's caption: a background painter (display mode 4), a
+// title painter (mode 0), a painter of title buttons at the right end with
+// their mouse handler, a left-area painter and a mouse handler of the rest
+// of the bar. Where the title painter paints nothing, the bar writes its
+// frame's window text in the space right of the cells.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/ControlBar.h"
+
+class CMenu;
+
+class CMenuBarCtrl : public CControlBar {
+    DECLARE_DYNAMIC(CMenuBarCtrl)
+public:
+    // Display modes: 0 normal, 3 hidden (the menu is shown elsewhere),
+    // 4 drawn inside a browser-style bar.
+    enum { kModeNormal = 0, kModeHidden = 3, kModeEmbedded = 4 };
+
+    // Callback signatures as the bar calls them. Areas are client
+    // rectangles of the bar with their top at 0.
+    struct Painters {
+        int (*background)(CDC* dc, RECT* area) = nullptr;
+        // areaKind 1: the bar is the window's caption row.
+        int (*title)(CDC* dc, RECT* area, int areaKind, LPCTSTR title, LPCTSTR page) = nullptr;
+        int (*buttons)(CDC* dc, RECT* area) = nullptr;
+        int (*buttonMouse)(CMenuBarCtrl* bar, int x, int y, UINT flags, int reserved, UINT message) = nullptr;
+        // request 0: the width of the left area; 1: paint it.
+        int (*leftArea)(CDC* dc, RECT* area, int request, int reserved1, int reserved2) = nullptr;
+        // messageAndArea: the message in the low word, the area kind (1) in the high word.
+        int (*mouse)(CMenuBarCtrl* bar, int reserved1, int x, int y, int reserved2, UINT messageAndArea) = nullptr;
+    };
+
+    CMenuBarCtrl();
+    ~CMenuBarCtrl() override;
+
+    // The menu shown (not owned); null shows no cells.
+    void SetMenu(HMENU hMenu);
+    HMENU GetMenu() const { return m_hMenu; }
+    void SetDisplayMode(int mode);
+    int GetDisplayMode() const { return m_displayMode; }
+    // The least size of a cell; a longer text widens its cell.
+    void SetCellSize(int width, int height);
+    CSize GetCellSize() const { return {m_cellWidth, m_cellHeight}; }
+    void SetPainters(const Painters& painters);
+    const Painters& GetPainters() const { return m_painters; }
+    // Room kept before the cells (for a caption icon) and for the title
+    // buttons at the right end.
+    void SetLeadingWidth(int width);
+    void SetButtonAreaWidth(int width);
+
+    // ---- Layout (client coordinates) ----------------------------------------
+    int GetCellCount() const;
+    CRect GetCellRect(int index) const;
+    // The cell under a point, -1 for none.
+    int HitTestCell(CPoint point) const;
+    CRect GetLeftAreaRect() const;
+    CRect GetCaptionRect() const;
+    CRect GetButtonAreaRect() const;
+
+    // Opens the cell's popup under it (or sends a plain item's command);
+    // returns the command chosen, 0 for none.
+    UINT TrackCell(int index);
+    // Alt with a cell's mnemonic opens that cell; TRUE when taken.
+    BOOL TranslateMenuKey(const MSG* pMsg);
+
+    void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnMouseLeave() override;
+
+private:
+    void Layout() const;
+    int LeftAreaWidth() const;
+    void PaintFrameIcon(CDC& dc, HICON icon) const;
+    // Sends a mouse message to the title-button or bar callback; the result.
+    int RouteMouse(UINT message, UINT nFlags, CPoint point);
+
+    HMENU m_hMenu = nullptr;
+    int m_displayMode = kModeNormal;
+    int m_cellWidth = 64;
+    int m_cellHeight = 19;
+    int m_leadingWidth = 0;
+    int m_buttonAreaWidth = 0;
+    int m_hotCell = -1;
+    int m_openCell = -1;
+    Painters m_painters;
+    mutable std::vector<CRect> m_cells;
+    mutable bool m_layoutValid = false;
+    mutable int m_layoutWidth = -1;
+};

@@ -1,0 +1,171 @@
+#include "platform/ui/ToolBar.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/GdiObjects.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Resources.h"
+
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+namespace {
+
+constexpr int kSeparatorWidth = 8;
+constexpr int kBorder = 2;
+
+std::mutex& ToolBarMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<UINT, ToolBarResource>& ToolBarTable() {
+    static std::map<UINT, ToolBarResource> table;
+    return table;
+}
+
+// The short text of a button: the tip part of the command's string.
+CString ButtonText(UINT id) {
+    const CString text = LoadStringResource(id);
+    const int newline = text.Find('\n');
+    if (newline >= 0) return text.Mid(newline + 1);
+    if (!text.IsEmpty()) return text;
+    CString number;
+    number.Format("%u", id);
+    return number;
+}
+
+}  // namespace
+
+void RegisterToolBarResource(UINT id, ToolBarResource resource) {
+    std::lock_guard lock(ToolBarMutex());
+    ToolBarTable()[id] = std::move(resource);
+}
+
+std::optional<ToolBarResource> FindToolBarResource(UINT id) {
+    std::lock_guard lock(ToolBarMutex());
+    const auto it = ToolBarTable().find(id);
+    if (it == ToolBarTable().end()) return std::nullopt;
+    return it->second;
+}
+
+CToolBar::CToolBar() = default;
+CToolBar::~CToolBar() = default;
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID) {
+    return CreateBar(pParentWnd, dwStyle, nID);
+}
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource) {
+    const std::optional<ToolBarResource> resource = FindToolBarResource(nIDResource);
+    if (!resource) return FALSE;
+    m_buttonWidth = resource->buttonWidth;
+    m_buttonHeight = resource->buttonHeight;
+    m_items.clear();
+    for (UINT id : resource->items) m_items.push_back({id, id ? static_cast<UINT>(TBBS_BUTTON) : TBBS_SEPARATOR, {}});
+    m_layoutWidth = -1;
+    SetBarHeight(m_buttonHeight + 2 * kBorder);
+    if (GetSafeHwnd()) Invalidate();
+    return TRUE;
+}
+
+void CToolBar::Layout() const {
+    CRect client;
+    if (GetSafeHwnd()) GetClientRect(&client);
+    if (client.Width() == m_layoutWidth) return;
+    m_layoutWidth = client.Width();
+    int x = kBorder, y = kBorder;
+    for (Item& item : m_items) {
+        const int width = (item.style & TBBS_SEPARATOR) ? kSeparatorWidth : m_buttonWidth;
+        // A narrow (floating) bar wraps into rows.
+        if (x > kBorder && client.Width() > 0 && x + width > client.Width() - kBorder) {
+            x = kBorder;
+            y += m_buttonHeight;
+        }
+        item.rect.SetRect(x, y, x + width, y + m_buttonHeight);
+        x += width;
+    }
+}
+
+UINT CToolBar::GetItemID(int index) const {
+    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].id : 0;
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_items[static_cast<size_t>(i)].id == nIDFind && nIDFind) return i;
+    return -1;
+}
+
+void CToolBar::GetItemRect(int index, LPRECT lpRect) const {
+    if (!lpRect) return;
+    Layout();
+    *lpRect = index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].rect : CRect();
+}
+
+int CToolBar::HitTest(CPoint point) const {
+    Layout();
+    for (int i = 0; i < GetCount(); ++i) {
+        const Item& item = m_items[static_cast<size_t>(i)];
+        if (!(item.style & TBBS_SEPARATOR) && item.rect.PtInRect(point)) return i;
+    }
+    return -1;
+}
+
+UINT CToolBar::GetButtonStyle(int index) const {
+    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].style : 0;
+}
+
+void CToolBar::SetButtonStyle(int index, UINT nStyle) {
+    if (index < 0 || index >= GetCount()) return;
+    m_items[static_cast<size_t>(index)].style = nStyle;
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CToolBar::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    Layout();
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    for (int i = 0; i < GetCount(); ++i) {
+        const Item& item = m_items[static_cast<size_t>(i)];
+        CRect r = item.rect;
+        if (item.style & TBBS_SEPARATOR) {
+            const int mid = r.CenterPoint().x;
+            dc.FillSolidRect(mid, r.top + 2, 1, r.Height() - 4, GetSysColor(COLOR_BTNSHADOW));
+            continue;
+        }
+        if (i == m_pressed) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        dc.SetTextColor(GetSysColor((item.style & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        dc.DrawText(ButtonText(item.id), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
+void CToolBar::OnLButtonDown(UINT, CPoint point) {
+    const int hit = HitTest(point);
+    if (hit < 0 || (m_items[static_cast<size_t>(hit)].style & TBBS_DISABLED)) return;
+    m_pressed = hit;
+    SetCapture();
+    Invalidate();
+}
+
+void CToolBar::OnLButtonUp(UINT, CPoint point) {
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    if (GetCapture() == this) ReleaseCapture();
+    Invalidate();
+    if (pressed < 0 || HitTest(point) != pressed) return;
+    if (CWnd* owner = GetParent()) owner->SendMessage(WM_COMMAND, m_items[static_cast<size_t>(pressed)].id, 0);
+}

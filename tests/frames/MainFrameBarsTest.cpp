@@ -1,0 +1,232 @@
+// The main frame's bars: the menu bar that doubles as caption, the tool
+// bars, the menus by market and the caption painters.
+#include <string>
+
+#include "frames/MainFrame.h"
+#include "frames/MainMenus.h"
+#include "frames/MenuBarCaption.h"
+#include "platform/BmpFormat.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/TestInput.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+struct MainFrameBarsTest : MainFrameFixture {
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        ResetMenuBarCaptionForTesting();
+    }
+    void TearDown() override {
+        MainFrameFixture::TearDown();
+        ResetMenuBarCaptionForTesting();
+    }
+    CString FilterFile() const { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
+    void Filter(const char* section, const char* key, const char* value) {
+        WritePrivateProfileString(section, key, value, FilterFile().GetString());
+    }
+    // A new main frame the way the program makes it (after the filter file
+    // is written).
+    void Reload() {
+        app.m_pMainWnd = nullptr;
+        main->DestroyWindow();
+        main = new SpyMainFrame;
+        ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = main;
+    }
+    CRect PaneRect() const {
+        CRect r;
+        main->GetDlgItem(AFX_IDW_PANE_FIRST)->GetWindowRect(&r);
+        main->ScreenToClient(&r);
+        return r;
+    }
+    void WriteBmp(const char* name, int width, int height) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0xFF808080);
+        const std::string dib = bmp::MakeDib32(width, height, pixels.data());
+        const std::string file = (bmp::FileHeaderFor(dib) + dib);
+        CFile out((GetDirectory(DIR_SETTING) + name).GetString(), CFile::modeCreate | CFile::modeWrite);
+        out.Write(file.data(), static_cast<UINT>(file.size()));
+    }
+};
+
+}  // namespace
+
+TEST_F(MainFrameBarsTest, TheFrameOpensWithTheStockMenuInItsMenuBarAboveThePages) {
+    Reload();
+    CMenuBarCtrl* bar = main->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(CMenuBarCtrl::kModeNormal, bar->GetDisplayMode());
+    EXPECT_EQ(main->GetMainMenu().GetSafeHmenu(), bar->GetMenu());
+    EXPECT_EQ(CSize(64, 19), bar->GetCellSize());
+    EXPECT_NE(nullptr, bar->GetPainters().title);
+    // The menu is the stock market's: its first pop-up holds the markets,
+    // the last but one is the window list.
+    CMenu& menu = main->GetMainMenu();
+    CString text;
+    menu.GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_EQ(CString("报价(&Q)"), text);
+    CMenu* markets = menu.GetSubMenu(0);
+    ASSERT_NE(nullptr, markets);
+    int found = 0;
+    for (int i = 0; i < markets->GetMenuItemCount(); ++i) {
+        markets->GetMenuString(i, text, MF_BYPOSITION);
+        for (const char* name : {"国内期货", "股指期货", "沪深排名", "国际市场", "外汇市场", "香港股市", "港股综合排名"})
+            found += text == name;
+    }
+    EXPECT_EQ(7, found);
+    EXPECT_NE(0xFFFFFFFFu, menu.GetMenuState(57649, MF_BYCOMMAND));
+    EXPECT_NE(0xFFFFFFFFu, menu.GetMenuState(29796, MF_BYCOMMAND));
+    // The pages start below the bar; the main tool bar exists hidden, as
+    // does the top title bar without buttons.
+    EXPECT_EQ(bar->GetBarHeight(), PaneRect().top);
+    ASSERT_NE(nullptr, main->GetMainToolBar());
+    EXPECT_FALSE(main->GetMainToolBar()->IsWindowVisible());
+    EXPECT_EQ(0, main->GetMainToolBar()->CommandToIndex(30004));
+    ASSERT_NE(nullptr, main->GetTopTitleBar());
+    EXPECT_FALSE(main->GetTopTitleBar()->IsWindowVisible());
+    EXPECT_NE(nullptr, main->GetIcon(TRUE));
+}
+
+TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool menuBar, visible, htmlBar;
+        int mode;
+    } cases[] = {
+        {"xvq", "xvq-top", "1", true, false, false, CMenuBarCtrl::kModeHidden},
+        {"IE菜单条", "参数", "5", false, false, true, 0},
+        {"选项", "是否显示菜单条", "1", true, false, false, CMenuBarCtrl::kModeHidden},
+        {"选项", "菜单条是否嵌入浏览器", "4", true, true, false, CMenuBarCtrl::kModeEmbedded},
+    };
+    for (const Case& c : cases) {
+        files::DeleteFile(FilterFile().GetString());
+        Filter(c.section, c.key, c.value);
+        Filter("IE菜单条", "高度", "30");
+        Reload();
+        SCOPED_TRACE(c.key);
+        CMenuBarCtrl* bar = main->GetMenuBar();
+        EXPECT_EQ(c.menuBar, bar != nullptr);
+        EXPECT_EQ(c.htmlBar, main->GetHtmlMenuBar() != nullptr);
+        if (bar) {
+            EXPECT_EQ(c.visible, (bar->GetStyle() & WS_VISIBLE) != 0);
+            EXPECT_EQ(c.mode, bar->GetDisplayMode());
+        }
+        if (c.htmlBar) {
+            EXPECT_EQ(30, PaneRect().top);
+        } else if (!c.visible) {
+            EXPECT_EQ(0, PaneRect().top);
+        }
+    }
+    files::DeleteFile(FilterFile().GetString());
+    Filter("选项", "菜单条内单元宽度", "80");
+    Filter("选项", "菜单条内单元高度", "25");
+    Reload();
+    EXPECT_EQ(CSize(80, 25), main->GetMenuBar()->GetCellSize());
+    EXPECT_EQ(29, PaneRect().top);
+}
+
+TEST_F(MainFrameBarsTest, MarketMenusByClass) {
+    const struct {
+        int base, marketClass, expected;
+    } cases[] = {{24100, 0x1000, 24101}, {24100, 0x2000, 24102}, {24100, 0x4000, 24103}, {24100, 0x5000, 24103},
+                 {24100, 0x8000, 24105}, {24100, 0x3000, -1},    {24600, 0x2000, 24602}, {30000, 0x1000, 30000}};
+    for (const auto& c : cases) EXPECT_EQ(c.expected, GetMarketMenuId(c.base, c.marketClass)) << c.base;
+    // Without a page frame there is no active stock: nothing changes.
+    Reload();
+    EXPECT_EQ(-1, GetMarketMenuId(24100, -1));
+    const HMENU before = main->GetMainMenu().GetSafeHmenu();
+    EXPECT_EQ(0, main->LoadMarketMenuBar(0));
+    EXPECT_EQ(before, main->GetMenuBar()->GetMenu());
+}
+
+TEST_F(MainFrameBarsTest, TheBarMovesAndSizesTheFrameAndTheButtonsActOnIt) {
+    Reload();
+    main->ShowWindow(SW_SHOWNORMAL);
+    main->MoveWindow(0, 0, 1200, 500);
+    CMenuBarCtrl* bar = main->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_GT(bar->GetCaptionRect().Width(), 20);
+    // A double click on the caption maximises, the next one restores.
+    SimulateDoubleClick(bar, bar->GetCaptionRect().CenterPoint());
+    EXPECT_TRUE(main->IsZoomed());
+    SimulateDoubleClick(bar, bar->GetCaptionRect().CenterPoint());
+    EXPECT_FALSE(main->IsZoomed());
+    // The title buttons at the right end: maximise, then minimise.
+    auto button = [bar](int index) {
+        const CRect area = bar->GetButtonAreaRect();
+        const int width = area.Width() / 3;
+        return CPoint(area.left + index * width + width / 2, area.CenterPoint().y);
+    };
+    SimulateClick(bar, button(1));
+    EXPECT_TRUE(main->IsZoomed());
+    SimulateClick(bar, button(0));
+    EXPECT_TRUE(main->IsIconic());
+}
+
+TEST_F(MainFrameBarsTest, TheDrawingToolsBarFloatsOnTheSecondToggle) {
+    main->ToggleDrawingToolsBar();
+    CToolBar* tools = main->GetDrawingToolsBar();
+    ASSERT_NE(nullptr, tools);
+    EXPECT_FALSE(tools->IsWindowVisible());
+    EXPECT_EQ(28, tools->GetCount());
+    EXPECT_EQ(30082u, tools->GetItemID(0));
+    main->ToggleDrawingToolsBar();
+    ASSERT_TRUE(tools->IsWindowVisible());
+    EXPECT_TRUE(tools->IsFloating());
+    CRect client, rect;
+    main->GetClientRect(&client);
+    tools->GetWindowRect(&rect);
+    main->ScreenToClient(&rect);
+    EXPECT_EQ(CRect(client.right - 200, 50, client.right - 200 + 55, 50 + 245), rect);
+    main->ToggleDrawingToolsBar();
+    EXPECT_FALSE(tools->IsWindowVisible());
+}
+
+TEST_F(MainFrameBarsTest, CaptionPainterDrawsTitleAndPageTextCentredWhenThePicturesExist) {
+    CRecordingDC dc(800, 30);
+    RECT area{100, 0, 700, 24};
+    EXPECT_EQ(0, PaintMenuBarCaption(&dc, &area, 2, "行情", "[页面]"));  // no pictures: nothing
+    EXPECT_TRUE(dc.CallsOf("DrawText").empty());
+    WriteBmp("title_LeftRight.bmp", 4, 24);
+    WriteBmp("title_Mid.bmp", 2, 24);
+    EXPECT_EQ(1, PaintMenuBarCaption(&dc, &area, 2, "行情", "[页面]"));
+    std::vector<DcRecord> texts = dc.CallsOf("DrawText");
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(CString("行情"), texts[0].text);
+    EXPECT_EQ(CString("[页面]"), texts[1].text);
+    EXPECT_EQ(RGB(255, 0, 0), texts[0].textColor);
+    EXPECT_EQ(RGB(0, 0, 255), texts[1].textColor);
+    // Centred: as much room left of the title as right of the page text.
+    const LONG left = texts[0].args[0] - area.left;
+    const LONG right = area.right - texts[1].args[2];
+    EXPECT_LE(std::abs(left - right), 1);
+    // Only the title fits, or nothing.
+    dc.ClearRecords();
+    RECT narrow{0, 0, 50, 24};
+    PaintMenuBarCaption(&dc, &narrow, 2, "行情", "[很长的页面标题]");
+    texts = dc.CallsOf("DrawText");
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(CString("行情"), texts[0].text);
+    dc.ClearRecords();
+    RECT tiny{0, 0, 10, 24};
+    PaintMenuBarCaption(&dc, &tiny, 2, "行情", "[页]");
+    EXPECT_TRUE(dc.CallsOf("DrawText").empty());
+}
+
+TEST_F(MainFrameBarsTest, TheCaptionTitleIsTheProfileSuffixElseTheProductName) {
+    EXPECT_EQ(CString("CorvelStar"), GetCaptionTitleText());
+    const CString profile = GetDirectory(DIR_SETTING) + "caption.ini";
+    app.m_pszProfileName = profile.GetString();
+    app.WriteProfileString("CLIENT_TITLE", "POSTFIX_TITLE", "行情终端");
+    EXPECT_EQ(CString("行情终端"), GetCaptionTitleText());
+    app.m_pszProfileName = nullptr;
+    EXPECT_TRUE(GetCaptionPageText().IsEmpty());  // no page frame
+}

@@ -1,0 +1,248 @@
+// Control bars docked by a frame's layout, the menu bar control and tool
+// bars from resources.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuBar.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+constexpr UINT kHandled = 41001;    // the frame has a handler
+constexpr UINT kUnhandled = 41002;  // nobody handles it
+constexpr UINT kToolBarId = 41100;
+
+// A frame that counts its commands.
+class BarFrame : public CMDIFrameWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    std::vector<UINT> commands;
+    void OnHandled() { commands.push_back(kHandled); }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (LOWORD(wParam) != kHandled) commands.push_back(LOWORD(wParam));
+        return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+BEGIN_MESSAGE_MAP(BarFrame, CMDIFrameWnd)
+    ON_COMMAND(kHandled, OnHandled)
+END_MESSAGE_MAP()
+
+struct BarFixture : ::testing::Test {
+    CWinApp app{"条测试"};
+    BarFrame* frame = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        frame = new BarFrame;
+        ASSERT_TRUE(frame->Create(nullptr, "条", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)));
+        frame->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    void TearDown() override {
+        SetPopupTracker({});
+        if (IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    }
+    CRect ClientOf(CWnd* wnd) const {
+        CRect r;
+        wnd->GetWindowRect(&r);
+        frame->ScreenToClient(&r);
+        return r;
+    }
+    CRect PaneRect() const { return ClientOf(frame->GetDlgItem(AFX_IDW_PANE_FIRST)); }
+};
+
+CControlBar* MakeBar(CFrameWnd* frame, DWORD align, int height, UINT id) {
+    auto* bar = new CControlBar;
+    bar->CreateBar(frame, WS_CHILD | WS_VISIBLE | align, id);
+    bar->SetBarHeight(height);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(bar, align == CBRS_ALIGN_TOP ? AFX_IDW_DOCKBAR_TOP : AFX_IDW_DOCKBAR_BOTTOM);
+    return bar;
+}
+
+}  // namespace
+
+TEST_F(BarFixture, DockedBarsTakeTheirEdgeAndThePaneGetsTheRest) {
+    CRect client;
+    frame->GetClientRect(&client);
+    std::unique_ptr<CControlBar> top1(MakeBar(frame, CBRS_ALIGN_TOP, 23, 1));
+    std::unique_ptr<CControlBar> top2(MakeBar(frame, CBRS_ALIGN_TOP, 10, 2));
+    std::unique_ptr<CControlBar> bottom(MakeBar(frame, CBRS_ALIGN_BOTTOM, 20, 3));
+    // Top bars stack in creation order.
+    EXPECT_EQ(CRect(0, 0, client.right, 23), ClientOf(top1.get()));
+    EXPECT_EQ(CRect(0, 23, client.right, 33), ClientOf(top2.get()));
+    EXPECT_EQ(CRect(0, client.bottom - 20, client.right, client.bottom), ClientOf(bottom.get()));
+    EXPECT_EQ(CRect(0, 33, client.right, client.bottom - 20), PaneRect());
+
+    // Hidden, a bar gives its space back; a new height is laid out at once.
+    frame->ShowControlBar(top2.get(), FALSE, FALSE);
+    EXPECT_EQ(23, PaneRect().top);
+    bottom->SetBarHeight(30);
+    EXPECT_EQ(client.bottom - 30, PaneRect().bottom);
+
+    // A floating bar takes no space and stays where it was put.
+    frame->FloatControlBar(top1.get(), CPoint(100, 120));
+    EXPECT_TRUE(top1->IsFloating());
+    EXPECT_EQ(0, PaneRect().top);
+    EXPECT_EQ(CPoint(100, 120), ClientOf(top1.get()).TopLeft());
+
+    // Docking needs a side both the frame and the bar allow.
+    top2->EnableDocking(CBRS_ALIGN_LEFT);
+    frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    EXPECT_FALSE(frame->DockControlBar(top2.get()));
+    EXPECT_FALSE(frame->DockControlBar(nullptr));
+}
+
+namespace {
+
+struct MenuBarFixture : BarFixture {
+    CMenu menu;
+    CMenuBarCtrl bar;
+    std::vector<PopupRequest> shown;
+    std::vector<UINT> popupStates;  // the states of the first popup's items when shown
+
+    void SetUp() override {
+        BarFixture::SetUp();
+        RegisterMenuResource(41000, {{"系统(&S)", 0, MF_POPUP, {{"处理", kHandled, MF_STRING, {}},
+                                                               {"无处理", kUnhandled, MF_STRING, {}}}},
+                                     {"分析(&A)", 0, MF_POPUP, {{"日线", 41003, MF_STRING, {}}}},
+                                     {"帮助", 41004, MF_STRING, {}}});
+        ASSERT_TRUE(menu.LoadMenu(41000));
+        bar.SetCellSize(40, 19);
+        bar.SetLeadingWidth(18);
+        bar.SetButtonAreaWidth(72);
+        ASSERT_TRUE(bar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xFFFF));
+        bar.SetMenu(menu);
+        bar.EnableDocking(CBRS_ALIGN_TOP);
+        ASSERT_TRUE(frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP));
+    }
+    void Choose(UINT command) {
+        SetPopupTracker([this, command](const PopupRequest& request) {
+            shown.push_back(request);
+            popupStates.clear();
+            for (int i = 0; i < request.menu->GetMenuItemCount(); ++i)
+                popupStates.push_back(request.menu->GetMenuState(i, MF_BYPOSITION));
+            return command;
+        });
+    }
+};
+
+// Callbacks of the bar's owner, recording what reaches them.
+std::vector<UINT> g_barMouse, g_buttonMouse;
+int RecordBarMouse(CMenuBarCtrl*, int, int, int, int, UINT messageAndArea) {
+    g_barMouse.push_back(messageAndArea);
+    return 1;
+}
+int RecordButtonMouse(CMenuBarCtrl*, int, int, UINT, int, UINT message) {
+    g_buttonMouse.push_back(message);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(MenuBarFixture, CellsFollowTheMenuAndTheBarSitsOnTop) {
+    ASSERT_EQ(3, bar.GetCellCount());
+    EXPECT_EQ(18, bar.GetCellRect(0).left);
+    EXPECT_EQ(bar.GetCellRect(0).right, bar.GetCellRect(1).left);
+    EXPECT_GE(bar.GetCellRect(0).Width(), 40);
+    EXPECT_EQ(1, bar.HitTestCell(bar.GetCellRect(1).CenterPoint()));
+    EXPECT_EQ(-1, bar.HitTestCell(CPoint(5, 5)));
+    // Free caption space between the cells and the title buttons.
+    EXPECT_EQ(bar.GetCellRect(2).right, bar.GetCaptionRect().left);
+    EXPECT_EQ(bar.GetButtonAreaRect().left, bar.GetCaptionRect().right);
+    EXPECT_EQ(19 + 4, bar.GetBarHeight());
+    EXPECT_EQ(bar.GetBarHeight(), PaneRect().top);
+}
+
+TEST_F(MenuBarFixture, PressingACellShowsItsPopupBelowAndPostsTheChoice) {
+    Choose(kHandled);
+    SimulateClick(&bar, bar.GetCellRect(0).CenterPoint());
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(frame, shown[0].owner);
+    CPoint below(bar.GetCellRect(0).left, bar.GetCellRect(0).bottom);
+    bar.ClientToScreen(&below);
+    EXPECT_EQ(below.x, shown[0].pt.x);
+    EXPECT_EQ(below.y, shown[0].pt.y);
+    // The frame's update pass ran first: an item nobody handles is grayed.
+    ASSERT_EQ(2u, popupStates.size());
+    EXPECT_EQ(0u, popupStates[0] & MF_GRAYED);
+    EXPECT_NE(0u, popupStates[1] & MF_GRAYED);
+    ProcessPendingEvents();
+    EXPECT_EQ(std::vector<UINT>{kHandled}, frame->commands);
+
+    // A plain top-level item is a command itself; a dismissed popup sends none.
+    frame->commands.clear();
+    EXPECT_EQ(41004u, bar.TrackCell(2));
+    Choose(0);
+    EXPECT_EQ(0u, bar.TrackCell(1));
+    ProcessPendingEvents();
+    EXPECT_EQ(std::vector<UINT>{41004}, frame->commands);
+}
+
+TEST_F(MenuBarFixture, AltWithAMnemonicOpensItsCellUnlessTheBarIsHidden) {
+    Choose(41003);
+    MSG msg{bar.GetSafeHwnd(), WM_SYSKEYDOWN, 'A', 0, 0, {0, 0}};
+    EXPECT_TRUE(bar.TranslateMenuKey(&msg));
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(menu.GetSubMenu(1)->GetSafeHmenu(), shown[0].menu->GetSafeHmenu());
+    msg.wParam = 'Z';
+    EXPECT_FALSE(bar.TranslateMenuKey(&msg));
+    bar.SetDisplayMode(CMenuBarCtrl::kModeHidden);
+    msg.wParam = 'S';
+    EXPECT_FALSE(bar.TranslateMenuKey(&msg));
+    EXPECT_EQ(1u, shown.size());
+}
+
+TEST_F(MenuBarFixture, PressesOutsideTheCellsGoToTheOwnersCallbacks) {
+    g_barMouse.clear();
+    g_buttonMouse.clear();
+    CMenuBarCtrl::Painters painters;
+    painters.mouse = RecordBarMouse;
+    painters.buttonMouse = RecordButtonMouse;
+    bar.SetPainters(painters);
+    SimulateDoubleClick(&bar, bar.GetCaptionRect().CenterPoint());
+    SimulateClick(&bar, bar.GetButtonAreaRect().CenterPoint());
+    ASSERT_FALSE(g_barMouse.empty());
+    EXPECT_EQ(static_cast<UINT>(MAKELONG(WM_LBUTTONDOWN, 1)), g_barMouse.front());
+    EXPECT_EQ(static_cast<UINT>(MAKELONG(WM_LBUTTONDBLCLK, 1)), g_barMouse.back());
+    ASSERT_FALSE(g_buttonMouse.empty());
+    EXPECT_EQ(static_cast<UINT>(WM_LBUTTONDOWN), g_buttonMouse.back());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(BarFixture, ToolBarButtonsComeFromTheResourceAndSendTheirCommand) {
+    CToolBar toolBar;
+    ASSERT_TRUE(toolBar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    EXPECT_FALSE(toolBar.LoadToolBar(kToolBarId));  // not registered yet
+    RegisterToolBarResource(kToolBarId, {20, 18, {kHandled, 0, kUnhandled}});
+    ASSERT_TRUE(toolBar.LoadToolBar(kToolBarId));
+    toolBar.EnableDocking(CBRS_ALIGN_TOP);
+    frame->DockControlBar(&toolBar, AFX_IDW_DOCKBAR_TOP);
+    ASSERT_EQ(3, toolBar.GetCount());
+    EXPECT_EQ(2, toolBar.CommandToIndex(kUnhandled));
+    EXPECT_EQ(static_cast<UINT>(TBBS_SEPARATOR), toolBar.GetButtonStyle(1));
+    CRect first, third;
+    toolBar.GetItemRect(0, &first);
+    toolBar.GetItemRect(2, &third);
+    EXPECT_EQ(CSize(20, 18), first.Size());
+    EXPECT_GT(third.left, first.right);  // the separator lies between
+    EXPECT_EQ(-1, toolBar.HitTest(CPoint(first.right + 2, first.top + 5)));
+
+    SimulateClick(&toolBar, third.CenterPoint());
+    EXPECT_EQ(std::vector<UINT>{kUnhandled}, frame->commands);
+    toolBar.SetButtonStyle(2, TBBS_DISABLED);
+    SimulateClick(&toolBar, third.CenterPoint());
+    EXPECT_EQ(1u, frame->commands.size());
+
+    // A bar narrower than its row wraps the buttons.
+    toolBar.SetInLayout(FALSE);
+    toolBar.MoveWindow(0, 0, 30, 100);
+    toolBar.GetItemRect(2, &third);
+    EXPECT_EQ(2, third.left);
+    EXPECT_GT(third.top, first.top);
+}
