@@ -35,6 +35,12 @@ class CChartPainterEx;
 struct BarPosition;
 class CVqDataSource;
 
+// Sums over a bar range: the volume, then counters the statistics fill.
+struct BarRangeSums {
+    double volume = 0.0;
+    int32_t counters[5] = {-1, -1, -1, 0, 0};
+};
+
 // What the page hands its figures when bars arrive.
 struct IndicatorDataNotification {
     int16_t m_nKind = 0;  // 0x0A01 whole or real-time data of the main request; else a partial delivery
@@ -142,6 +148,33 @@ public:
     // The first bar whose date is not below date; 0 when none.
     int FindBarByDate(uint32_t date, int& bar) const override;
 
+    // Fits a drawing's date span to the bars: 1 moved to the first bar, 2 to
+    // the last, 0 when nothing changed (1 without bars).
+    int ClipDateRange(DateSpan& range, const DateSpan& other) override;
+    // Bars from date d1 to date d2 (each, when missing, the bar before it); 0
+    // when either date lies before the first bar.
+    int CountBarsBetween(uint32_t d1, uint32_t d2) override;
+    // In the page's bar buffer: the index of the date, else -1 with before
+    // the last bar before it (-1 when none); -2 without bars.
+    int FindBarIndexByDate(uint32_t date, int& before) const;
+    // Highest high and lowest low (with their bars) of the drawable bars of
+    // [from, to), and the sum of their volumes.
+    void GetHighLowIndex(int from, int to, ExtremeRecord& highest, ExtremeRecord& lowest, BarRangeSums& sums) const;
+
+    // ---- formula and parameter changes ----
+    // "Compile Update Data": code is the message's first parameter (the
+    // message number, or one less, when every formula changed).
+    void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
+    void EditProperties(int code, CVqView* host) override;
+    void ReloadParameters(const std::vector<int32_t>& parameters, CVqView* host);
+    int RecalcAll();
+    void SetIndicatorFlag(int value);
+    BOOL IsIndicatorFlagged() const;
+    void SetSignalDrawerHidden(int) {}
+    void SetIndicatorKey(const char* text);
+    void SetKLineStyle(int style);
+    void SetDrawingFileKey(const char* text) override;
+
     const BarRecord* GetBars() const override { return m_pBars; }
     int GetBarCount() const override { return m_nBarCount; }
 
@@ -175,6 +208,8 @@ protected:
     void LayoutRows();
     // Computes the indicator over [from, to) of the figure's bars.
     void ComputeIndicator(int from, int to, int* mode);
+    // Recomputes every bar, measures the visible ones and redraws.
+    void RecomputeAndRescale(CVqView* host);
     void MarkWholeRect() { m_rcPrev = m_rect; }
     CRect MeasurePlot();
     // The visible part of the bar-position table in the painter's layout.

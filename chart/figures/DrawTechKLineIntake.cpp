@@ -5,7 +5,9 @@
 
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "formula/CExpression.h"
 #include "formula/CVqDataSource.h"
+#include "platform/ui/Messages.h"
 #include "platform/Time.h"
 
 namespace {
@@ -145,4 +147,103 @@ int CDrawTechKLine::FindBarByDate(uint32_t date, int& bar) const {
     if (it == end) return 0;
     bar = static_cast<int>(it - m_pBars);
     return 1;
+}
+
+// ---- formula and parameter changes ----
+
+namespace {
+
+UINT CompileUpdateMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Update Data");
+    return id;
+}
+
+}  // namespace
+
+void CDrawTechKLine::RecomputeAndRescale(CVqView* host) {
+    ComputeIndicator(0, m_nBarCount, nullptr);
+    m_pIndicator->GetMinMax(this, m_nFirstBar, m_nBarCount, TRUE);
+    TakeIndicatorRange();
+    MarkWholeRect();
+    if (host) host->RedrawObject(this);
+}
+
+void CDrawTechKLine::OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) {
+    const UINT message = CompileUpdateMessage();
+    const bool everyFormula = code == static_cast<LPARAM>(message) || code == static_cast<LPARAM>(message) - 1;
+    // One formula changed: the lines drawn with it are drawn again.
+    if (!everyFormula && host && m_pIndicator && formula && m_pIndicator->GetFormula() == formula)
+        host->RedrawObject(this);
+    if (!m_pIndicator || !formula || !m_pBarBuffer) return;
+    int mode = 1;
+    if (!everyFormula) {
+        if (m_pIndicator->GetName().CompareNoCase(formula->GetName()) != 0) return;
+        m_pIndicator->LoadIndicator(formula->GetName(), formula->GetKind());
+        mode = 2;
+    }
+    const int first = m_nFirstBar;
+    m_pBars = m_pBarBuffer->GetBars();
+    SetBarCount(m_pBarBuffer->m_nBarCount);
+    ComputeIndicator(0, m_nBarCount, nullptr);
+    if (!(host && host->TestHostFlag(kHostPanMode))) {
+        m_pIndicator->GetMinMax(this, m_nFirstBar, LastVisibleBar(), mode == 1 ? 2 : 0);
+        m_max = m_pIndicator->m_max;
+        m_min = m_pIndicator->m_min;
+    }
+    ScrollTo(nullptr, first, FALSE);
+}
+
+void CDrawTechKLine::EditProperties(int, CVqView* host) {
+    // The parameter dialog belongs to the frame; the object answers whether
+    // the user changed anything.
+    if (m_pIndicator && m_pIndicator->EditParameters()) RecomputeAndRescale(host);
+}
+
+void CDrawTechKLine::ReloadParameters(const std::vector<int32_t>& parameters, CVqView* host) {
+    if (!m_pIndicator) return;
+    m_pIndicator->m_parameters = parameters;
+    RecomputeAndRescale(host);
+}
+
+int CDrawTechKLine::RecalcAll() {
+    CVqView* host = GetHost();
+    if (!m_pIndicator || !m_pBars || !host) return 0;
+    ComputeIndicator(0, m_nBarCount, nullptr);
+    m_pIndicator->GetMinMax(this, m_nFirstBar, LastVisibleBar(), TRUE);
+    host->RedrawObject(this);
+    return 0;
+}
+
+void CDrawTechKLine::SetIndicatorFlag(int value) {
+    if (!m_pIndicator) return;
+    const int old = m_pIndicator->m_nOverlay;
+    m_pIndicator->SetOverlayFlag(value);
+    if (old == value) return;
+    MarkWholeRect();
+    if (CVqView* host = GetHost()) host->RedrawObject(this);
+}
+
+BOOL CDrawTechKLine::IsIndicatorFlagged() const {
+    return m_pIndicator && m_pIndicator->m_nOverlay != 0 && IsVisible();
+}
+
+void CDrawTechKLine::SetIndicatorKey(const char* text) {
+    if (m_pIndicator) m_pIndicator->m_strParamKey = text ? text : "";
+}
+
+void CDrawTechKLine::SetKLineStyle(int style) {
+    if (m_pIndicator) m_pIndicator->SetStyle(style);
+}
+
+void CDrawTechKLine::SetDrawingFileKey(const char* text) {
+    if (!m_pIndicator) {
+        CVqMinuteFigure::SetDrawingFileKey(text);
+        return;
+    }
+    if (!m_pIndicator->IsKLineIndicator()) return;
+    // The price figure's drawings are kept per stock: the given code, or the
+    // bar buffer's own.
+    CString key = text ? text : "";
+    if (key.IsEmpty() && m_pBarBuffer) key = m_pBarBuffer->m_code.GetCode();
+    CVqMinuteFigure::SetDrawingFileKey(key);
 }

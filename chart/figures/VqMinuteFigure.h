@@ -41,6 +41,12 @@ public:
     double y = 0.0;
 };
 
+// A span of bar dates (as doubles, the way drawings keep them).
+struct DateSpan {
+    double start = 0.0;
+    double end = 0.0;
+};
+
 // The two anchor points of a user drawing.
 struct CValuePointPair {
     CValuePoint first;
@@ -83,7 +89,7 @@ public:
     virtual CPoint ValueToPoint(const CValuePoint& value);
     virtual int GetBarDate(int, uint32_t&) const { return 0; }
     virtual int FindBarByDate(uint32_t, int&) const { return 0; }
-    virtual int ClipDateRange(int, int) { return 0; }
+    virtual int ClipDateRange(DateSpan&, const DateSpan&) { return 0; }
     virtual int HitTestBar(int x, int y, BOOL exact) const;
     virtual void RecalAxisScalePos(int) {}
     virtual void GetBarSpanRect(int first, int last, CRect& out) const;
@@ -95,7 +101,7 @@ public:
     virtual int SetManualScale(const FormulaNumber&, const FormulaNumber&, BYTE* /*event*/) { return 0; }
     virtual int DragScroll(UINT, int, int, int, int, BYTE* /*event*/) { return 0; }
     virtual int FindBarByValue(const BarPosEntry* table, double pitch, int x) const;
-    virtual int CountBarsBetween(int, int) { return 0; }
+    virtual int CountBarsBetween(uint32_t, uint32_t) { return 0; }
     virtual IPainterIndicator* GetIndicatorObject() const { return nullptr; }
 
     // ---- series drawing for the indicator object (nothing here) ----

@@ -3,8 +3,6 @@
 // series.
 #include <algorithm>
 #include <climits>
-#include <ctime>
-#include <random>
 
 #include "app/Environment.h"
 #include "app/FormulaSeries.h"
@@ -14,6 +12,8 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaText.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 
 namespace {
 
@@ -40,16 +40,10 @@ bool HasDrawnLine(const CExpressionMap* table) {
     return false;
 }
 
-std::mt19937& RandomColors() {
-    static std::mt19937 generator;
-    return generator;
-}
-
+// Three random bytes from the program's generator.
 COLORREF RandomColor() {
-    std::uniform_int_distribution<int> byte(0, 255);
-    auto& g = RandomColors();
-    const int r = byte(g), gr = byte(g), b = byte(g);
-    return static_cast<COLORREF>(r | (gr << 8) | (b << 16));
+    const int r = NextRandom() & 0xFF, g = NextRandom() & 0xFF, b = NextRandom() & 0xFF;
+    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
 }  // namespace
@@ -198,7 +192,7 @@ BOOL CTechAnalysisObj::LoadIndicator(const char* name, int type) {
     const int count = table->GetOrderedCount();
     TrimLines(count);
     if (count > static_cast<int>(GetEnvironment()->GetIndicatorLines().size()))
-        RandomColors().seed(static_cast<unsigned>(std::time(nullptr)));
+        SeedRandom(static_cast<uint32_t>(timeutil::NowSeconds()));
     m_nNextDefaultLine = 0;
     for (int i = 0; i < count; ++i) {
         auto* formulaLine = dynamic_cast<CExpValue*>(table->GetOrderedAt(i));

@@ -54,6 +54,9 @@ public:
     virtual void GetMinMax(CVqMinuteFigure* figure, int from, int to, BOOL reset);
     virtual void CalcBarExtremes(CVqMinuteFigure*, int, int) {}
     virtual int GetMaxParameter() const;
+    // Lets the user change the parameters; TRUE when they changed. The
+    // parameter dialog is the frame's, which this object cannot reach yet.
+    virtual BOOL EditParameters() { return FALSE; }
     virtual void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra);
     virtual int GetStyle() const { return -1; }
     virtual void SetStyle(int) {}
@@ -169,6 +172,8 @@ public:
     CVqDataSource* m_pDataSource = nullptr;
     int m_nNextDefaultLine = 0;
     BYTE m_bWrongPeriod = 0;
+    // Key under which per-stock parameters are stored (the page sets it).
+    CString m_strParamKey;
 
 protected:
     // The output-line table of the bound formula (null when not bound).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/Environment.h"
@@ -12,6 +13,8 @@
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/FormulaLibraryAccess.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"
 
@@ -101,6 +104,25 @@ TEST_F(IndicatorFormulaTest, LineAttributesAndReferenceLines) {
     // Loading again (the formula changed) does not pile up reference lines.
     ASSERT_TRUE(obj.LoadIndicator("ATTR", 1));
     EXPECT_EQ(obj.m_referenceLines.size(), 2u);
+}
+
+TEST_F(IndicatorFormulaTest, LinesBeyondTheDefaultsGetRandomColoursSeededFromTheClock) {
+    const int defaults = static_cast<int>(GetEnvironment()->GetIndicatorLines().size());
+    CString text;
+    for (int i = 0; i < defaults + 2; ++i) text += ("L" + std::to_string(i) + ":C;").c_str();
+    AddFormula("MANY", text.GetString());
+    timeutil::ScopedTestClock clock{1700000123000};
+    CTechAnalysisObj obj;
+    ASSERT_TRUE(obj.LoadIndicator("MANY", 1));
+    ASSERT_EQ(obj.GetLineCount(), defaults + 2);
+    for (int i = 0; i < defaults; ++i)
+        EXPECT_EQ(obj.GetLine(i)->m_LineAttr.color, GetEnvironment()->GetLineColorItem(static_cast<SHORT>(i))->color);
+    SeedRandom(static_cast<uint32_t>(timeutil::NowSeconds()));
+    for (int i = defaults; i < defaults + 2; ++i) {
+        const int r = NextRandom() & 0xFF, g = NextRandom() & 0xFF, b = NextRandom() & 0xFF;
+        EXPECT_EQ(obj.GetLine(i)->m_LineAttr.color, static_cast<COLORREF>(r | (g << 8) | (b << 16))) << i;
+        EXPECT_EQ(obj.GetLine(i)->m_LineAttr.style, 0);
+    }
 }
 
 TEST_F(IndicatorFormulaTest, BindingRules) {

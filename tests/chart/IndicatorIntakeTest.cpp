@@ -142,4 +142,57 @@ TEST_F(IndicatorIntakeTest, BarDatesAndDateSearch) {
     EXPECT_EQ(figure->FindBarByDate(20300101u, bar), 0);
 }
 
+TEST_F(IndicatorIntakeTest, DateQueriesOverBarsWithGaps) {
+    auto bars = Bars(5);
+    const uint32_t dates[] = {20200106, 20200108, 20200110, 20200114, 20200120};
+    const int32_t highs[] = {1200, 1300, 1250, 1100, 1300};
+    const int32_t lows[] = {800, 900, 700, 950, 700};
+    for (int i = 0; i < 5; ++i) {
+        bars[i].m_dwDate = dates[i];
+        bars[i].m_nHigh = highs[i];
+        bars[i].m_nLow = lows[i];
+        bars[i].m_dwVolume = 10u * (i + 1);
+    }
+    Deliver(bars, kWholeDataKind);
+
+    struct IndexCase {
+        uint32_t date;
+        int index;
+        int before;
+    } indexCases[] = {
+        {20200106, 0, 99}, {20200110, 2, 99}, {20200111, -1, 2}, {20200101, -1, -1}, {20200130, -1, 4},
+    };
+    for (const IndexCase& c : indexCases) {
+        int before = 99;
+        EXPECT_EQ(figure->FindBarIndexByDate(c.date, before), c.index) << c.date;
+        EXPECT_EQ(before, c.before) << c.date;
+    }
+    EXPECT_EQ(figure->CountBarsBetween(20200108, 20200114), 3);
+    EXPECT_EQ(figure->CountBarsBetween(20200109, 20200121), 4);  // each from the bar before it
+    EXPECT_EQ(figure->CountBarsBetween(20200101, 20200110), 0);  // before the first bar
+
+    DateSpan range{20200101, 20200110};
+    EXPECT_EQ(figure->ClipDateRange(range, DateSpan{1, 2}), 1);
+    EXPECT_EQ(range.start, 20200106);
+    EXPECT_EQ(range.end, 2);
+    range = DateSpan{20200107, 20200118};
+    EXPECT_EQ(figure->ClipDateRange(range, DateSpan{1, 2}), 0);
+    range = DateSpan{20200107, 20200125};
+    EXPECT_EQ(figure->ClipDateRange(range, DateSpan{1, 2}), 2);
+    EXPECT_EQ(range.start, 1);
+    EXPECT_EQ(range.end, 20200120);
+
+    // The first of equal extremes wins; the volumes of the range add up.
+    ExtremeRecord highest, lowest;
+    BarRangeSums sums;
+    figure->GetHighLowIndex(0, 5, highest, lowest, sums);
+    EXPECT_EQ(highest.m_nBar, 1);
+    EXPECT_EQ(highest.m_dValue, 1300);
+    EXPECT_EQ(lowest.m_nBar, 2);
+    EXPECT_EQ(sums.volume, 150);
+    EXPECT_EQ(sums.counters[0], -1);
+    figure->GetHighLowIndex(3, 3, highest, lowest, sums);
+    EXPECT_EQ(highest.m_nBar, -1);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "formula/FormulaLibraryAccess.h"
 #include "platform/Time.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Messages.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"
 
@@ -212,6 +213,82 @@ TEST_F(IndicatorPaintTest, MacdSticksAndTitleValuesOfTheCursorBar) {
         for (const DcRecord& r : dc.CallsOf("DrawText")) found = found || r.text == expected;
         EXPECT_TRUE(found) << indicator->GetLine(n)->m_strName.GetString() << " " << expected.GetString();
     }
+}
+
+TEST_F(IndicatorPaintTest, HitTestsFindTheCandleAndTheLine) {
+    Deliver();
+    CRecordingDC dc(800, 450);
+    kline->DrawContent(&dc, 0);
+    ma->DrawContent(&dc, 0);
+    CChartPainterEx* painter = kline->GetPainterEx();
+    const int bar = 61;  // a bar with a body (every tenth is flat)
+    const BarRecord& b = bars[bar];
+    const int x = static_cast<int>(kline->GetBarPos(bar));
+    const int bodyY = painter->m_nBottom - painter->ValueToY((b.m_nOpen + b.m_nClose) / 2.0);
+    const int count = kline->LastVisibleBar() - kline->m_nFirstBar;
+    EXPECT_EQ(kline->GetTechIndicator()->HitTest(kline, POINT{x, bodyY}, 0, count, 0, nullptr), bar);
+    const int emptyY = painter->m_nBottom - 2;  // far below every bar and average
+    EXPECT_EQ(kline->GetTechIndicator()->HitTest(kline, POINT{x, emptyY}, 0, count, 0, nullptr), -1);
+
+    CTechAnalysisObj* average = ma->GetTechIndicator();
+    const COutputLine* ma5 = average->GetLine(0);
+    const int lineY = painter->m_nBottom - painter->ValueToY(ma5->GetValues()[bar].m_dValue * 1000);
+    COutputLine* hit = nullptr;
+    EXPECT_EQ(average->HitTest(ma, POINT{x, lineY}, 0, count, 0x4000, &hit), bar);
+    EXPECT_EQ(hit, ma5);
+    EXPECT_EQ(average->HitTest(ma, POINT{x, emptyY}, 0, count, 0x4000, &hit), -1);
+    EXPECT_EQ(average->HitTest(ma, POINT{x, lineY}, 0, kBars + 1, 0, nullptr), -1);  // beyond the data
+}
+
+TEST_F(IndicatorPaintTest, AnOverlayFormulaCanHideThePriceBars) {
+    Deliver();
+    CTechAnalysisObj* average = ma->GetTechIndicator();
+    EXPECT_TRUE(average->ApplyMainChartOverlay());
+    EXPECT_TRUE(kline->GetTechIndicator()->IsLinesEnabled());
+    average->GetFormula()->AddFlags(128);
+    EXPECT_TRUE(average->ApplyMainChartOverlay());
+    EXPECT_FALSE(kline->GetTechIndicator()->IsLinesEnabled());
+    CRecordingDC dc(800, 450);
+    kline->DrawContent(&dc, 0);
+    for (const DcRecord& r : dc.CallsOf("FillSolidRect")) EXPECT_GT(r.args[0], 790) << "a candle body";
+    // Not an overlay formula, or not in the price figure's group: nothing.
+    EXPECT_FALSE(macd->GetTechIndicator()->ApplyMainChartOverlay());
+    mainGroup->RemoveFigure(ma->GetId(), FALSE);
+    EXPECT_FALSE(average->ApplyMainChartOverlay());
+}
+
+TEST_F(IndicatorPaintTest, FormulaChangesRecomputeTheFiguresThatUseThem) {
+    Deliver();
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    const double real = oscillator->GetLine(0)->GetValues()[50].m_dValue;
+    auto poke = [&] { oscillator->GetLine(0)->GetValues()[50].m_dValue = 12345; };
+    auto value = [&] { return oscillator->GetLine(0)->GetValues()[50].m_dValue; };
+    poke();
+    host.redrawn.clear();
+    macd->OnFormulaUpdate(&host, 7, ma->GetTechIndicator()->GetFormula());
+    EXPECT_EQ(value(), 12345);  // not its formula: nothing computed or drawn
+    EXPECT_TRUE(host.redrawn.empty());
+    macd->OnFormulaUpdate(&host, 7, oscillator->GetFormula());
+    EXPECT_DOUBLE_EQ(value(), real);
+    EXPECT_FALSE(host.redrawn.empty());
+    poke();
+    macd->OnFormulaUpdate(&host, RegisterWindowMessage("Compile Update Data"), ma->GetTechIndicator()->GetFormula());
+    EXPECT_DOUBLE_EQ(value(), real);  // every formula changed
+}
+
+TEST_F(IndicatorPaintTest, ExportTextsOfTheLines) {
+    Deliver();
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    EXPECT_EQ(oscillator->GetLineNamesText("\t"), "MACD.DIF\tMACD.DEA\tMACD.MACD\t");
+    CString expected;
+    for (int n = 0; n < 3; ++n) {
+        CString cell;
+        cell.Format("%-.3f,", oscillator->GetLine(n)->GetValues()[kBars - 1].m_dValue);
+        expected += cell;
+    }
+    EXPECT_EQ(oscillator->GetValuesText(kBars - 1, ","), expected);
+    EXPECT_EQ(oscillator->GetValuesText(kBars, ","), "");
+    EXPECT_EQ(oscillator->GetValuesText(-1, ","), "");
 }
 
 }  // namespace
