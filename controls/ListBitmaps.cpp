@@ -35,15 +35,7 @@ const ResourceRegistrar s_bitmaps([] {
     for (int k = 0; k < 5; ++k) check.Fill(16 + 7 + k, 9 - k, 16 + 8 + k, 11 - k, kInk);      // and its long arm
     RegisterBitmapPixels(kCheckImagesBitmap, check.w, check.h, check.argb);
 
-    const uint32_t colours[8] = {0xFFD03030u, 0xFF3060C0u, 0xFF30A040u, 0xFFE0B030u,
-                                 0xFF808080u, 0xFF8040A0u, 0xFFE06020u, 0xFFF0D000u};
-    Canvas images(16 * 8, 16, 0xFF008080u);
-    for (int i = 0; i < 8; ++i) {
-        const int x = i * 16;
-        images.Fill(x + 3, 3, x + 13, 13, colours[i]);
-        images.Frame(x + 3, 3, x + 13, 13, kInk);
-    }
-    RegisterBitmapPixels(kListImagesBitmap, images.w, images.h, images.argb);
+    RegisterListImages();
 });
 
 }  // namespace

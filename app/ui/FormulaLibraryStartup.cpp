@@ -8,6 +8,7 @@
 #include "app/FormulaLibraryHooks.h"
 #include "app/FormulaNumber.h"
 #include "app/MainFrameAccess.h"
+#include "app/ui/ListImages.h"
 #include "data/FinanceFieldTable.h"
 #include "formula/CExpressionMap.h"
 #include "formula/CFunExpresion.h"
@@ -51,26 +52,13 @@ bool ReadScriptResource(const char* name, const char* type, std::string& code) {
 constexpr COLORREF kImageMask = 0x808000;  // red 0, green 128, blue 128
 constexpr int kImageSize = 16;
 
-// The library's images: four 16-pixel cells, each a small framed square
-// on the mask colour (the plug-in draws them beside formula names).
-ResourceRegistrar s_images([] {
-    constexpr int cells = 4;
-    constexpr uint32_t mask = 0xFF008080;  // ARGB of the mask colour
-    constexpr uint32_t colours[cells] = {0xFFC00000, 0xFF0000C0, 0xFF008000, 0xFF800080};
-    std::vector<uint32_t> pixels(static_cast<size_t>(cells * kImageSize * kImageSize), mask);
-    for (int cell = 0; cell < cells; ++cell)
-        for (int y = 3; y < 13; ++y)
-            for (int x = 3; x < 13; ++x)
-                if (y == 3 || y == 12 || x == 3 || x == 12)
-                    pixels[static_cast<size_t>(y * cells * kImageSize + cell * kImageSize + x)] = colours[cell];
-    RegisterBitmapPixels(IDB_FORMULA_IMAGES, cells * kImageSize, kImageSize, std::move(pixels));
-});
 
 void* AsObject(auto function) { return reinterpret_cast<void*>(function); }
 
 }  // namespace
 
 void* MakeFormulaLibraryImageList() {
+    RegisterListImages();
     auto* list = new CImageList;
     CBitmap bitmap;
     if (bitmap.LoadBitmap(IDB_FORMULA_IMAGES) && list->Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 0, 0) &&

@@ -16,8 +16,8 @@ void UnwireFormulaLibrary();
 // main frame.
 extern "C" LRESULT ForwardCompileData(WPARAM wParam, LPARAM lParam);
 
-// The image list of the formula library (bitmap 28601, 16 pixels, mask
-// 0x808000); on failure the user is told and null is returned.
+// The image list of the formula library, the program's shared list images
+// (app/ui/ListImages.h); on failure the user is told and null is returned.
 void* MakeFormulaLibraryImageList();
 
-inline constexpr UINT IDB_FORMULA_IMAGES = 28601;
+inline constexpr UINT IDB_FORMULA_IMAGES = 28601;  // kListImagesBitmap

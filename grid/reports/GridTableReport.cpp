@@ -14,6 +14,8 @@
 #include "data/StockInfo.h"
 #include "frames/FrameDataSinkBase.h"
 #include "grid/GridColumn.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/Profile.h"
 
 IMPLEMENT_DYNCREATE(CGridTableReport, CWnd)
@@ -21,6 +23,8 @@ IMPLEMENT_DYNCREATE(CGridTableReport, CWnd)
 namespace {
 
 constexpr int kRankingPageKind = 272;
+// The row-number icon of the shared 16-pixel list.
+constexpr int kRowNumberIcon = 9;
 const int kRankingCycle[] = {10057, 10070, 10051, 10060, 10067, 10071};
 
 #pragma pack(push, 1)
@@ -132,7 +136,27 @@ CGridTableReport::CGridTableReport() {
 
 int CGridTableReport::OnCreate(LPCREATESTRUCT createStruct) {
     if (CVqGridTable::OnCreate(createStruct) == -1) return -1;
+    // The report pages through the table window's own bars: the grid's
+    // bars get the widest range and stay hidden.
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 2147483647, 0, 0, 0};
+        ::SetScrollInfo(GetSafeHwnd(), bar, &info, FALSE);
+        ::ShowScrollBar(GetSafeHwnd(), bar, FALSE);
+    }
     return 0;
+}
+
+BOOL CGridTableReport::IsInertCell(CDC* dc, int row, int column, CRect rect, GridItem& item,
+                                   CGridColumn* columnObject) {
+    if (row != 0 || column != 0 || !columnObject || columnObject->m_id != 10073)
+        return CVqGridTable::IsInertCell(dc, row, column, rect, item, columnObject);
+    // The 序 header shows the shared list's row-number icon instead of its caption.
+    const auto* icons = static_cast<const CImageList*>(GetEnvironment()->m_pFormulaImageList);
+    if (icons && icons->GetImageCount() > kRowNumberIcon) {
+        const CPoint at(rect.left + (rect.Width() - 16) / 2, rect.top + (rect.Height() - 16) / 2);
+        icons->Draw(dc, kRowNumberIcon, at, ILD_TRANSPARENT);
+    }
+    return TRUE;
 }
 
 void CGridTableReport::OnSize(UINT type, int cx, int cy) {

@@ -30,6 +30,8 @@ public:
     void OnVisibleRowsChanged(int a, int b) override;
     CString GetTitle() override;
     int GetGridLineOptionId() override { return 26188; }
+    // The 序 header cell (row 0, column 0) draws the row-number icon.
+    BOOL IsInertCell(CDC* dc, int row, int column, CRect rect, GridItem& item, CGridColumn* columnObject) override;
     void RebuildRows() override;
     int AppendMarketKind(int kind);
     static BOOL IsIndexFuturesMarket(WORD marketType);

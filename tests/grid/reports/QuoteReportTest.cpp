@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/MainProfile.h"
+#include "app/Environment.h"
 #include "app/TextEncoding.h"
+#include "app/ui/ListImages.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/Profile.h"
 #include "tests/grid/reports/ReportFixture.h"
 
@@ -227,6 +231,60 @@ TEST_F(QuoteReportTest, RecordHeadsCarryThePreviousCloseOnlyWhenTheLoginSaysSo) 
         EXPECT_EQ(entry, c.expected) << c.name;
     }
     EXPECT_EQ(CVqGridTable::GetLoginOptionWord(), 0);  // offline
+}
+
+TEST_F(QuoteReportTest, TheReportKeepsItsOwnBarsHiddenOverTheWidestRange) {
+    RecordingReport& report = MakeReport();
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        EXPECT_FALSE(IsWindowScrollBarShown(report.GetSafeHwnd(), bar)) << bar;
+        int low = -1, high = -1;
+        ::GetScrollRange(report.GetSafeHwnd(), bar, &low, &high);
+        EXPECT_EQ(high, 2147483647) << bar;
+    }
+}
+
+TEST_F(QuoteReportTest, TheRowNumberHeaderDrawsTheSharedIconCentred) {
+    RecordingReport& report = MakeReport();
+    report.AddColumn(10073);
+    report.AddColumn(10058);
+    report.RebuildColumnIndex();
+    ASSERT_EQ(report.GetColumn(0)->m_id, 10073);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(60, 30, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    const COLORREF ground = RGB(1, 2, 3);
+    auto draw = [&](int row, int column) {
+        dc.FillSolidRect(0, 0, 60, 30, ground);
+        GridItem item;
+        return report.IsInertCell(&dc, row, column, CRect(0, 0, 60, 30), item, report.GetColumn(column));
+    };
+
+    CEnvironment* environment = GetEnvironment();
+    void* kept = environment->m_pFormulaImageList;
+    // Without the shared list the header is left empty, not captioned.
+    environment->m_pFormulaImageList = nullptr;
+    EXPECT_TRUE(draw(0, 0));
+    EXPECT_EQ(dc.GetPixel(30, 15), ground);
+
+    RegisterListImages();
+    CImageList icons;
+    ASSERT_TRUE(icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 0));
+    CBitmap strip;
+    ASSERT_TRUE(strip.LoadBitmap(kListImagesBitmap));
+    ASSERT_GE(icons.Add(&strip, RGB(0, 128, 128)), 0);
+    ASSERT_EQ(icons.GetImageCount(), kListImageCount);
+    environment->m_pFormulaImageList = &icons;
+    EXPECT_TRUE(draw(0, 0));
+    // The icon (16 px, x 22..37, y 7..22) is a light sheet; its corner stays transparent.
+    EXPECT_EQ(dc.GetPixel(22 + 8, 7 + 2), RGB(0xF4, 0xF4, 0xF4));
+    EXPECT_EQ(dc.GetPixel(22, 7), ground);
+    // Any other cell follows the grid's own rule: the 代码 header draws its caption.
+    EXPECT_FALSE(draw(0, report.FindColumnIndex(10058)));
+    EXPECT_EQ(dc.GetPixel(30, 15), ground);
+    environment->m_pFormulaImageList = kept;
+    dc.SelectObject(old);
 }
 
 }  // namespace
