@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "app/EnvItems.h"
-#include "app/ScreenshotGate.h"
 #include "app/Environment.h"
+#include "app/ScreenshotGate.h"
+#include "app/ServerCapability.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "data/BlockFileReaders.h"
@@ -23,9 +24,9 @@ namespace {
 // The waiting flag StopWaiting clears, and the auto-scroll tick count.
 bool g_waitingForAnswer = false;
 int g_autoScrollTicks = 0;
-WORD g_loginOptionWord = 0;
 
 constexpr UINT kRequestMessage = WM_USER + 100;
+constexpr UINT kBackMenu = 31906;  // "返回（&B）"
 constexpr UINT kAutoScrollOption = 26165;  // "自动换页时间", seconds
 
 UINT ParentNotifyMessage() {
@@ -78,8 +79,10 @@ BOOL CVqGridTable::StopWaiting() {
     return TRUE;
 }
 
-WORD CVqGridTable::GetLoginOptionWord() { return g_loginOptionWord; }
-void CVqGridTable::SetLoginOptionWord(WORD word) { g_loginOptionWord = word; }
+// The option word is the flags word of the quote server's login answer,
+// which the frame's login handling stores as the server capability word.
+WORD CVqGridTable::GetLoginOptionWord() { return GetServerCapabilityWord(); }
+void CVqGridTable::SetLoginOptionWord(WORD word) { SetServerCapabilityWord(word); }
 
 void CVqGridTable::ApplyHeadPrevClose(const BYTE* head, LONG* entryPrevClose, WORD options) {
     if (!(options & 0x4000) || !entryPrevClose || !head) return;
@@ -171,11 +174,6 @@ int CVqGridTable::MoveRow(int source, int target, void*) {
     return 1;
 }
 
-BOOL CVqGridTable::IsInSplitPage() {
-    // Split pages are not built yet: no grid lies in one.
-    return FALSE;
-}
-
 // ---- keys -------------------------------------------------------------------
 
 void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
@@ -237,8 +235,6 @@ void CVqGridTable::OnLButtonDown(UINT flags, CPoint point) {
     LinkRowToPage(flags);
 }
 
-int CVqGridTable::LinkRowToPage(UINT) { return 0; }  // only split pages link rows
-
 void CVqGridTable::OnContextMenu(CWnd*, CPoint point) {
     ScreenToClient(&point);
     OnRButtonUp(0, point);
@@ -253,8 +249,12 @@ void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
         return;
     }
     if (m_hostWindow && ::IsWindow(m_hostWindow->GetSafeHwnd())) {
-        // The host shows its own menu (31906 "返回" on an empty grid); the
-        // page and table-window menus are not built yet.
+        // The host shows its own menu at the cursor, the "返回" menu on an
+        // empty grid; the page and table-window menus are not built yet, so
+        // the request is kept for them.
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        m_hostMenuRequest = {screen, GetRowCount() > GetFixedRowCount() ? 0u : kBackMenu};
         return;
     }
     OnDataContextMenu(point);

@@ -141,6 +141,8 @@ public:
     virtual const StockInfo* GetCurrentStockInfo();
     const void* GetCurrentStock() override;
     virtual int MoveRow(int source, int target, void* data);
+    // The page view the grid lies in (its nearest ancestor page), or null.
+    CViewCutPage* GetHostView();
     virtual BOOL IsInSplitPage();
     int ClearSort(BOOL redraw) override;
     virtual void ResetSortState();
@@ -283,6 +285,12 @@ public:
     // grid's first filled answer.
     bool m_holdsScreenshot = false;
     int16_t m_contextColumn = -1;
+    // The last context menu asked of the host window: the cursor in screen
+    // coordinates and the menu (0 the host's own).
+    struct HostMenuRequest {
+        CPoint point{-1, -1};
+        UINT menu = 0;
+    } m_hostMenuRequest;
     CWnd* m_hostWindow = nullptr;
     ServerSortState m_sortState;
     // Cells last filled per stock (column id -> cell copy).

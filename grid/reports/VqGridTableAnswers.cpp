@@ -303,15 +303,6 @@ void CVqGridTable::OnExtendedStatsAnswer(const BYTE* answer, int length) {
     RedrawGrid();
 }
 
-BOOL CVqGridTable::SyncLinkedSelection(BOOL) {
-    const StockInfo* stock = GetCurrentStockInfo();
-    if (!stock) return FALSE;
-    if (!m_linkedTable) return SyncBlockPage(stock, TRUE);
-    return FALSE;
-}
-
-BOOL CVqGridTable::SyncBlockPage(const StockInfo*, BOOL) { return FALSE; }  // no block pages yet
-
 void CVqGridTable::FillRowFromRealtime(int row, const StockInfo* stock, LONG unit, WORD decimals, LONG prevClose,
                                        const BYTE* body, const BYTE* head, const void* highlight, WORD flags) {
     if (!stock) return;

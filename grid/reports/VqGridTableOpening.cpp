@@ -1,13 +1,19 @@
-// CVqGridTable: opening the stock of a row (double click, Enter, F5).
+// CVqGridTable: opening the stock of a row (double click, Enter, F5), and
+// passing the selection on to a partner table or the pages beside the grid.
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/StockLabel.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
+#include "grid/reports/standin/PageLinks.h"
+#include "grid/reports/standin/TableBaseWnd.h"
+#include "pages/PageRegistry.h"
+#include "pages/standin/SplitViewBase.h"
 #include "platform/Profile.h"
 #include "platform/ui/Messages.h"
 
@@ -18,6 +24,13 @@ constexpr UINT kKeyF5Flags = 116;
 constexpr WPARAM kOpenBlock = 4103;
 constexpr UINT kTechnicalAnalysisCommand = 30012;
 constexpr UINT kCompanyFileCommand = 30014;
+constexpr UINT kIntradayCommand = 30013;
+// Display option: opening a stock opens or activates a page by its code.
+constexpr DWORD kOpenByCode = 0x2;
+// Split page flags: a row opened in one pane goes to the other panes; a
+// click on a row already opens it.
+constexpr DWORD kSplitOpensInPanes = 0x8000000;
+constexpr DWORD kSplitLinksRows = 0x20000000;
 
 int FilterMenuOption(const char* key) {
     const CString path = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
@@ -44,34 +57,151 @@ void CVqGridTable::OnLButtonDblClk(UINT flags, CPoint point) {
     CVqGridCtrl::OnLButtonDblClk(flags, point);
 }
 
+CViewCutPage* CVqGridTable::GetHostView() {
+    for (CWnd* window = GetParent(); window; window = window->GetParent())
+        if (auto* page = dynamic_cast<CViewCutPage*>(window)) return page;
+    return nullptr;
+}
+
 BOOL CVqGridTable::OpenRowStock(UINT key) {
-    const StockInfo* stock = GetCurrentStockInfo();
+    CViewCutPage* page = GetHostView();
+    const StockInfo* stock = page ? page->GetCurrentStock() : GetCurrentStockInfo();
     if (!stock) return FALSE;
-    if (!IsInSplitPage() && FilterMenuOption("是否优先打开技术分析图")) {
+    const BOOL inSplitPage = IsInSplitPage();
+    // The split page around the grid shows the newly chosen stock's block.
+    if (page && inSplitPage) NotifyBlockTabChanged(page->FindParentSplitView());
+    if (!inSplitPage && FilterMenuOption("是否优先打开技术分析图")) {
         if (CVqChildFrame* frame = GetActiveChildFrame()) frame->PostMessage(WM_COMMAND, kTechnicalAnalysisCommand, 0);
         return TRUE;
     }
-    OpenStockFromList(stock, this, nullptr, key);
+    OpenStockFromList(stock, this, page, key);
     return TRUE;
 }
 
-CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid, CWnd*, UINT key) {
+namespace {
+
+// The block index entry opens its block in the active page frame.
+void OpenBlockOfIndex(const StockInfo* stock) {
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (!frame) return;
+    // Block index entries carry the block's long name after the stock record.
+    const auto* entry = static_cast<const StockInfoEx*>(stock);
+    CStockLabel label;
+    label.SetText(FieldText(entry->m_szLongName, sizeof entry->m_szLongName).c_str());
+    label.SetCode(&stock->m_code);
+    static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
+    frame->SendMessage(dragData, kOpenBlock, reinterpret_cast<LPARAM>(&label));
+}
+
+// Opening inside a split page: the other panes take the stock. TRUE when
+// one of them did (or the page was asked to show its intraday chart).
+BOOL OpenInSplitPage(const StockInfo* stock, CVqGridTable* grid, CViewCutPage* page) {
+    auto* top = dynamic_cast<CViewCutPage*>(page->GetTopLevelPage());
+    if (!top) top = page;
+    if (top->GetSiblingViews().size() > 1) {
+        CVqSplitViewBase* split = page->FindParentSplitView();
+        const BOOL taken = split && split->TestHostFlag(kSplitOpensInPanes) ? PageOpenStock(top, stock) > 0
+                                                                           : SendViewRequest(page, stock) != 0;
+        if (taken) grid->SetFocus();
+        return taken;
+    }
+    if (GetEnvironment()->IsOptionSet(kOpenByCode)) {
+        page->SendMessage(WM_COMMAND, kIntradayCommand, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+CWnd* CVqGridTable::OpenStockFromList(const StockInfo* stock, CVqGridTable* grid, CWnd* pageView, UINT key) {
     if (!stock) return nullptr;
     if ((stock->m_code.m_wMarket & 0xFFF0) == 0x1400) {
-        if (key == kKeyF5Flags) return nullptr;
-        CVqChildFrame* frame = GetActiveChildFrame();
-        if (!frame) return nullptr;
-        // Block index entries carry the block's long name after the stock record.
-        const auto* entry = static_cast<const StockInfoEx*>(stock);
-        CStockLabel label;
-        label.SetText(FieldText(entry->m_szLongName, sizeof entry->m_szLongName).c_str());
-        label.SetCode(&stock->m_code);
-        static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
-        frame->SendMessage(dragData, kOpenBlock, reinterpret_cast<LPARAM>(&label));
+        if (key != kKeyF5Flags) OpenBlockOfIndex(stock);
         return nullptr;
     }
-    // The quote page of the stock; the pages that take a stock and a list
-    // are not built yet, so the page is opened or activated only.
-    CFrameWnd* frame = OpenOrActivatePage(-1);
-    return grid ? nullptr : frame;
+    auto* page = dynamic_cast<CViewCutPage*>(pageView);
+    if (page && page->TestHostFlag(kHostSplitPage)) {
+        if (PageTabBarHasEntries(page)) page->SendMessage(WM_COMMAND, kIntradayCommand, 0);
+        else FrameOpenStockInPage(page->GetPageFrame(), page, stock);
+        return nullptr;
+    }
+    if (page && grid && grid->IsInSplitPage() && key != kKeyF5Flags && OpenInSplitPage(stock, grid, page))
+        return nullptr;
+
+    // The page that opens takes the stock and steps through the table's rows.
+    std::vector<const StockInfo*> rows;
+    if (grid) grid->CollectRowStocks(rows);
+    if (GetEnvironment()->IsOptionSet(kOpenByCode)) {
+        CFrameWnd* frame = OpenOrActivatePage(-1);
+        ShowStockWithList(frame, stock, rows);
+        return frame;
+    }
+    CFrameWnd* own = grid ? grid->GetParentFrame() : nullptr;
+    CVqChildFrame* frame = own ? dynamic_cast<CVqChildFrame*>(own) : GetActiveChildFrame();
+    CFrameWnd* opened = nullptr;
+    if (IsStockIndexType(stock->m_code.m_wMarket)) {
+        opened = OpenOrActivatePage(-1);
+        if (!opened) return nullptr;
+        if (!grid) return opened;
+        ShowStockWithList(opened, stock, rows);
+        if (auto* shown = dynamic_cast<CViewCutPage*>(opened->GetActiveView())) shown->Invalidate();
+        return nullptr;
+    }
+    CString layout;
+    if (frame && GetPageRegistry()->OpenByCommand(&stock->m_code, kIntradayCommand, layout))
+        opened = OpenPageLayout(layout);
+    if (!opened) opened = OpenOrActivatePage(-1);
+    ShowStockWithList(opened, stock, rows);
+    return grid ? nullptr : opened;
+}
+
+BOOL CVqGridTable::IsInSplitPage() {
+    if (m_hostWindow && ::IsWindow(m_hostWindow->GetSafeHwnd())) {
+        if (auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow)) return IsSplitPageHost(page);
+    }
+    for (CWnd* window = GetParent(); window; window = window->GetParent()) {
+        auto* page = dynamic_cast<CViewCutPage*>(window);
+        if (page && IsSplitPageHost(page)) {
+            if (!m_hostWindow || !::IsWindow(m_hostWindow->GetSafeHwnd())) m_hostWindow = page;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+int CVqGridTable::LinkRowToPage(UINT flags) {
+    if (!IsInSplitPage()) return 0;
+    CViewCutPage* page = GetHostView();
+    if (!page || (!page->GetPartner() && page->GetChildPanes().empty())) return 0;
+    CVqSplitViewBase* split = page->FindParentSplitView();
+    if (!split || !split->TestHostFlag(kSplitLinksRows)) return 0;
+    return OpenRowStock(flags);
+}
+
+BOOL CVqGridTable::SyncLinkedSelection(BOOL onlyIfChanged) {
+    const StockInfo* stock = GetCurrentStockInfo();
+    if (!stock) return FALSE;
+    auto* partner = dynamic_cast<CTableBaseWnd*>(m_linkedTable);
+    if (!partner || !::IsWindow(partner->GetSafeHwnd())) return SyncBlockPage(stock, TRUE);
+    // The partner lists the block named by the first eight characters of the
+    // selected entry's name.
+    CStockParam block;
+    block.Zero();
+    block.m_lId = 272;
+    block.m_lKind = 0x200;
+    block.SetName32(CString(stock->GetName()).Left(8));
+    if (onlyIfChanged && partner->GetShownParam().GetName32().Left(8) == block.GetName32()) return FALSE;
+    partner->ShowReport(block, nullptr, 1);
+    SyncBlockPage(stock, FALSE);
+    return TRUE;
+}
+
+BOOL CVqGridTable::SyncBlockPage(const StockInfo* stock, BOOL flag) {
+    auto* blockPage = dynamic_cast<CViewBlockPage*>(GetHostView());
+    if (!blockPage) return FALSE;
+    if (!stock) return TRUE;
+    for (CViewCutPage* partner : blockPage->GetBlockPartners()) blockPage->ShowStockInPartner(partner, stock, flag);
+    if (!flag) blockPage->OpenBlockStock(stock);
+    return TRUE;
 }

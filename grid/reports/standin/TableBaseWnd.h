@@ -15,6 +15,8 @@ public:
     // the parameter once the page frame is active (the next message turn).
     CGridTableReport* ShowReport(const CStockParam& param, void* extra = nullptr, int flags = 1);
     CGridTableReport* GetGrid() const;
+    // The parameter the report was last asked to show.
+    const CStockParam& GetShownParam() const { return m_param; }
     // The page's data request: the report asks for the rows on screen.
     void RequestData();
 

@@ -158,5 +158,25 @@ TEST_F(ReportKeysTest, TheTechnicalAnalysisOptionPostsItsCommandAndHeadersOpenNo
     EXPECT_EQ(m_frame->m_lastMenuCommand, 30012u);
 }
 
+TEST_F(ReportKeysTest, RightClicksPickTheHeaderColumnOrAskTheHostForItsMenu) {
+    RecordingTable& grid = Rows(2);
+    const int codeColumn = grid.FindColumnIndex(10047);
+    CRect header;
+    ASSERT_TRUE(grid.GetCellRect(0, codeColumn, header));
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(header.CenterPoint().x, header.CenterPoint().y));
+    EXPECT_EQ(grid.m_contextColumn, codeColumn);
+    EXPECT_EQ(grid.m_hostMenuRequest.point, CPoint(-1, -1)) << "a header click asks the host nothing";
+
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(30, 40));
+    CPoint expected(30, 40);
+    grid.ClientToScreen(&expected);
+    EXPECT_EQ(grid.m_hostMenuRequest.point, expected);
+    EXPECT_EQ(grid.m_hostMenuRequest.menu, 0u) << "the host's own menu over rows";
+
+    ShowStocks(grid, {});
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(30, 40));
+    EXPECT_EQ(grid.m_hostMenuRequest.menu, 31906u) << "an empty grid offers the way back";
+}
+
 }  // namespace
 }  // namespace reporttest

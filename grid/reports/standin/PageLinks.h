@@ -1,0 +1,53 @@
+// Least stand-ins for the page operations a report grid calls when it opens
+// a stock inside a page or passes its selection on to other pages, until
+// the page views bring their own: the block page with its partner views,
+// a page's stock opening and request, the split page's block-tab notice,
+// the tab bar's entries and the frame's stock opening. Each one maps onto
+// the nearest operation the page framework already has.
+#pragma once
+
+#include <vector>
+
+#include "pages/ViewCutPage.h"
+
+struct StockInfo;
+class CFrameWnd;
+class CVqChildFrame;
+
+// A page whose block list drives the partner views beside it.
+class CViewBlockPage : public CViewCutPage {
+    DECLARE_DYNCREATE(CViewBlockPage)
+public:
+    // The partner views (window handles: a destroyed view is skipped).
+    void AddBlockPartner(CViewCutPage* view);
+    std::vector<CViewCutPage*> GetBlockPartners() const;
+    // A partner shows the stock; with flag 0 it also asks for its data.
+    virtual void ShowStockInPartner(CViewCutPage* partner, const StockInfo* stock, BOOL flag);
+    // The page itself takes the stock (open operation (13, stock, 2, 0)).
+    virtual int OpenBlockStock(const StockInfo* stock);
+
+private:
+    std::vector<HWND> m_partners;
+};
+
+// The page is a split page or lies inside one.
+BOOL IsSplitPageHost(CViewCutPage* page);
+// The split page's answer to another block chosen in a grid: it sends its
+// page command again.
+void NotifyBlockTabChanged(CVqSplitViewBase* split);
+// Whether the page's tab bar has any of its twelve entries (or its own
+// flag) set; pages have no tab bar yet.
+BOOL PageTabBarHasEntries(CViewCutPage* page);
+// The frame's data-sink opening of a stock for a page view (13, stock, 1).
+int FrameOpenStockInPage(CVqChildFrame* frame, CViewCutPage* page, const StockInfo* stock);
+// The page's open operation (13, stock, 1, 0): > 0 when a pane took it.
+int PageOpenStock(CViewCutPage* page, const StockInfo* stock);
+// The request mirror's view request (view, 13, stock, 0, 0, ""): non-zero
+// when the view sent its request.
+int SendViewRequest(CViewCutPage* view, const StockInfo* stock);
+// Opens the registered page layout of that name; its frame or null.
+CFrameWnd* OpenPageLayout(const char* name);
+// The command page of a frame (its active view when that is a page view)
+// shows the stock, asks for its data and steps through the list from it.
+// FALSE when the frame shows no page view.
+BOOL ShowStockWithList(CFrameWnd* frame, const StockInfo* stock, const std::vector<const StockInfo*>& list);

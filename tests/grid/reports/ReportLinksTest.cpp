@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "app/Environment.h"
+#include "grid/reports/standin/PageLinks.h"
+#include "grid/reports/standin/TableBaseWnd.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/ui/TestInput.h"
+#include "tests/grid/reports/ReportFixture.h"
+
+namespace reporttest {
+namespace {
+
+// Page views that keep the stocks they are asked to show.
+template <typename Base>
+class ShowingPage : public Base {
+public:
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override {
+        shown.push_back({stock, flags});
+        return 1;
+    }
+    std::vector<std::pair<const StockInfo*, DWORD>> shown;
+};
+using Page = ShowingPage<CViewCutPage>;
+
+class BlockPage : public ShowingPage<CViewBlockPage> {
+public:
+    int OpenBlockStock(const StockInfo* stock) override {
+        opened.push_back(stock);
+        return 1;
+    }
+    std::vector<const StockInfo*> opened;
+};
+
+class ReportLinksTest : public ReportFixture {
+protected:
+    template <typename View>
+    View* NewPage(CWnd* parent) {
+        auto* view = new View;
+        EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 300), parent, m_nextId++));
+        return view;
+    }
+    // A table of three Shanghai stocks inside a window, focus on the first row.
+    RecordingTable& TableIn(CWnd* parent) {
+        AddShanghai(3);
+        m_table = std::make_unique<RecordingTable>();
+        EXPECT_NE(m_table->Create(RECT{0, 0, 860, 227}, parent, 0), 0u);
+        for (int id : {10058, 10047}) m_table->AddColumn(id);
+        GridSetup setup;
+        setup.rowCount = 1;
+        setup.fixedRowCount = 1;
+        m_table->SetupGrid(setup);
+        ShowStocks(*m_table, {Stock(0x1101, "600000"), Stock(0x1101, "600001"), Stock(0x1101, "600002")});
+        m_table->m_focusCell = CellId{1, 1};
+        return *m_table;
+    }
+    UINT m_nextId = 200;
+};
+
+TEST_F(ReportLinksTest, ABlockPageShowsTheSelectedStockInItsPartnersAfterEachAnswer) {
+    auto* blockPage = NewPage<BlockPage>(m_frame);
+    auto* partner = NewPage<Page>(m_frame);
+    blockPage->AddBlockPartner(partner);
+    RecordingTable& grid = TableIn(blockPage);
+    const StockInfo* first = grid.m_stockList[1];
+
+    // An answer keeps the partners on the selected row without reopening it.
+    Deliver(grid, Answer(0x0201, static_cast<BYTE>(NextRequestSerial(0)), grid.GetRequestKey(), {Record(first->m_code)}));
+    ASSERT_EQ(partner->shown.size(), 1u);
+    EXPECT_EQ(partner->shown[0].first, first);
+    EXPECT_EQ(partner->shown[0].second, 0u) << "shown, not asked again";
+    EXPECT_TRUE(blockPage->opened.empty());
+    EXPECT_TRUE(blockPage->shown.empty()) << "the block page is no partner of itself";
+
+    // Outside a block page nothing is passed on.
+    auto* plain = NewPage<Page>(m_frame);
+    RecordingTable& other = TableIn(plain);
+    EXPECT_FALSE(other.SyncBlockPage(other.m_stockList[1], TRUE));
+}
+
+TEST_F(ReportLinksTest, ALinkedTableListsTheBlockOfTheSelectedEntryOnce) {
+    auto* partner = new CTableBaseWnd;  // deletes itself with its window
+    ASSERT_TRUE(partner->Create(m_frame, RECT{0, 300, 860, 600}, 7));
+    RecordingTable& grid = TableIn(m_frame);
+    grid.m_linkedTable = partner;
+    grid.m_focusCell = CellId{2, 1};
+
+    EXPECT_TRUE(grid.SyncLinkedSelection(TRUE));
+    const CStockParam& shown = partner->GetShownParam();
+    EXPECT_EQ(shown.m_lId, 272);
+    EXPECT_EQ(shown.m_lKind, 0x200);
+    EXPECT_EQ(shown.GetName32(), grid.m_stockList[2]->GetName().Left(8));
+    ASSERT_NE(partner->GetGrid(), nullptr);
+    // The same block again changes nothing when only a change counts.
+    EXPECT_FALSE(grid.SyncLinkedSelection(TRUE));
+    EXPECT_TRUE(grid.SyncLinkedSelection(FALSE));
+    // A double click that passed the selection on opens nothing more.
+    grid.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 50));
+    EXPECT_TRUE(m_frame->received.empty());
+}
+
+TEST_F(ReportLinksTest, SplitPagesAreFoundAboveTheGridAndBecomeItsHost) {
+    auto* split = NewPage<CVqSplitViewBase>(m_frame);
+    auto* pane = NewPage<Page>(split);
+    RecordingTable& grid = TableIn(pane);
+    grid.m_hostWindow = nullptr;
+    EXPECT_EQ(grid.GetHostView(), pane);
+    EXPECT_TRUE(grid.IsInSplitPage());
+    EXPECT_EQ(grid.m_hostWindow, pane);
+
+    // A page outside any split page, and a host window that is no page.
+    auto* lone = NewPage<Page>(m_frame);
+    RecordingTable& other = TableIn(lone);
+    other.m_hostWindow = nullptr;
+    EXPECT_FALSE(other.IsInSplitPage());
+    EXPECT_EQ(other.m_hostWindow, nullptr);
+}
+
+TEST_F(ReportLinksTest, APageWithTheSplitFlagHandsTheStockToItsFrame) {
+    auto* page = NewPage<Page>(m_frame);
+    page->SetHostFlag(kHostSplitPage, FALSE);
+    RecordingTable& grid = TableIn(page);
+    const StockInfo* stock = grid.m_stockList[1];
+    EXPECT_EQ(CVqGridTable::OpenStockFromList(stock, &grid, page, 13), nullptr);
+    ASSERT_EQ(page->shown.size(), 1u);
+    EXPECT_EQ(page->shown[0].first, stock);
+    EXPECT_NE(page->shown[0].second & 0xFFFF, 0u) << "the page asks for the stock's data";
+}
+
+TEST_F(ReportLinksTest, AnOpenedPageTakesTheStockAndStepsThroughTheRows) {
+    RecordingTable& grid = TableIn(m_frame);
+    auto* page = NewPage<Page>(m_frame);
+    m_frame->SetActiveView(page);
+    std::vector<const StockInfo*> rows;
+    grid.CollectRowStocks(rows);
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[0], nullptr) << "the header row";
+    EXPECT_TRUE(ShowStockWithList(m_frame, rows[2], rows));
+    ASSERT_EQ(page->shown.size(), 1u);
+    EXPECT_EQ(page->shown[0].first, rows[2]);
+    EXPECT_EQ(page->GetSteppingList(), (std::vector<StockInfo*>{grid.m_stockList[1], grid.m_stockList[2],
+                                                                grid.m_stockList[3]}));
+    // A frame that shows no page view takes nothing.
+    m_frame->SetActiveView(nullptr);
+    EXPECT_FALSE(ShowStockWithList(m_frame, rows[2], rows));
+}
+
+}  // namespace
+}  // namespace reporttest
