@@ -5,6 +5,7 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "data/NegativeIndexTexts.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
@@ -174,6 +175,7 @@ void CAnswerIntake::ForwardToLocalChannel(const BYTE* answer, int length) {
     ::ForwardAnswerToLocalChannel(answer, length, length);
 }
 
-void CAnswerIntake::OnFileAnswerStored(const CString&) {}
+// A group file of the replacement cell texts is read again at its next use.
+void CAnswerIntake::OnFileAnswerStored(const CString& fileName) { MarkNegativeIndexFileReceived(fileName.GetString()); }
 
 void CAnswerIntake::ForwardAnswer(const CommNotify*) {}

@@ -3,16 +3,23 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/InfoIndexReply.h"
+#include "app/InfoPathFields.h"
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
+#include "app/RequestSerial.h"
 #include "app/StockCode.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/VqWinApp.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
+#include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "frames/FrameHelpers.h"
 #include "frames/InitPackageQueue.h"
+#include "frames/standin/DispatchNeighbours.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
@@ -32,6 +39,24 @@ constexpr int kTickerEntry = 32;
 constexpr const char* kReminderSection = "LastUpdated";
 constexpr const char* kReminderKey = "账户到期提醒";
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr int32_t kBlockFileKey = 27190;
+constexpr WORD kCommentaryAnswerType = 2568;
+constexpr int kFeaturedInfoKind = 101;
+constexpr const char* kReportInfoKey = "%s报表资讯路径";
+constexpr int kInfoReplyPath = 32;
+constexpr int kInfoReplyBody = 420;  // after the i32 body length at 416
+constexpr int kReportPageCommand = 26201;
+constexpr uint16_t kAlertExpressCode = 0x9A0;
+constexpr uint16_t kSelectionExpressCode = 0x9C0;
+
+// The information-path text of an index reply (at 32, zero-terminated,
+// never past the reply's body length field).
+std::string InfoReplyPathText(const BYTE* answer, int length) {
+    const int end = length < kInfoReplyBody - 4 ? length : kInfoReplyBody - 4;
+    if (end <= kInfoReplyPath) return {};
+    const char* text = reinterpret_cast<const char*>(answer + kInfoReplyPath);
+    return std::string(text, strnlen(text, static_cast<size_t>(end - kInfoReplyPath)));
+}
 
 UINT GetNuvMainMessage() {
     static const UINT id = RegisterWindowMessage("NUV_GET_NUVMAIN");
@@ -190,14 +215,113 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
     const int length = received < static_cast<int>(record->m_dwReceived) ? received
                                                                          : static_cast<int>(record->m_dwReceived);
     if (length < 2) return;
-    switch (LoadUnaligned<WORD>(answer)) {
+    const WORD type = LoadUnaligned<WORD>(answer);
+    switch (type) {
     case 2060: OnServerDisconnects(answer, length); break;
+    case 1032:
+        if (length >= 8 && LoadUnaligned<int32_t>(answer + 4) == kBlockFileKey)
+            OnReceivedFileAnswer(type, record, answer, length);
+        break;
+    case 1800: case 1029: case 1285: case 2065: case 2067: case 2054: case 2056: case 2049: case 2051:
+        OnReceivedFileAnswer(type, record, answer, length);
+        break;
+    case 3332: case 3082: OnInfoTreeAnswer(type, record, answer, length); break;
+    case 2310: OnInfoPopup(record); break;
+    case 1282: OnInfoIndexReply(record, answer, length); break;
     case 257: OnMarketInitPackage(record, length, handle); break;
-    case 261: UpdateStockInfoFromAnswer(answer, length); break;
-    case 2572: OnMarketAlerts(answer, length); break;
     case kStatusTickerAnswerType: OnStatusTickers(answer, length); break;
-    default: break;  // the other program-wide answers belong to their windows
+    case kCommentaryAnswerType: OnCommentary(answer, length); break;
+    case 261: UpdateStockInfoFromAnswer(answer, length); break;
+    case 2575: case 2576: case 1036: case 5120: OnExpressData(answer, length); break;
+    case 2572: OnMarketAlerts(answer, length); break;
+    default: break;  // 3334, 268, 2061 and unknown types: nothing here
     }
+}
+
+void CFrameAnswerRoad::OnInfoPopup(const CommNotify* record) {
+    if (standin::InfoPrompt* prompt = standin::FindOrCreateInfoPrompt(true))
+        prompt->answers.push_back(LoadUnaligned<WORD>(record->m_pData));
+}
+
+// An index reply: the featured information of the current request opens the
+// information text page (stock codes keep only the entries naming them); a
+// reply to the report information paths replaces them and refreshes the
+// report page.
+void CFrameAnswerRoad::OnInfoIndexReply(const CommNotify* record, const BYTE* answer, int length) {
+    std::vector<InfoItem> items;
+    const bool current = length >= 3 && answer[2] == static_cast<BYTE>(NextRequestSerial(0));
+    if (current && length >= 16 && ProcessInfoIndexReply(kFeaturedInfoKind, record, &items, nullptr) &&
+        !items.empty()) {
+        const StockCode code = LoadUnaligned<StockCode>(answer + 8);
+        if (MarketClassOf(code.m_wMarket) == kMarketClassStocks) {
+            const std::string six(code.m_szCode, sizeof code.m_szCode);
+            std::erase_if(items, [&](const InfoItem& item) { return InfoItemTitle(item).find(six) == std::string::npos; });
+        }
+        if (items.empty()) return;
+        const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());
+        std::vector<std::string> titles;
+        for (const InfoItem& item : items) titles.push_back(InfoItemTitle(item));
+        const std::string caption = std::string(fields.provider.GetString()) + "-" + fields.key.GetString();
+        standin::OpenInfoTextPage(m_frame, fields.format.GetString(), titles.front(), titles, caption,
+                                  fields.provider.GetString(), fields.key.GetString(), fields.iniFile.GetString());
+        return;
+    }
+    const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());
+    if (fields.format != kReportInfoKey || length < kInfoReplyBody) return;
+    const int32_t bodyLength = LoadUnaligned<int32_t>(answer + kInfoReplyBody - 4);
+    const int usable = bodyLength < length - kInfoReplyBody ? bodyLength : length - kInfoReplyBody;
+    LoadReportInfoPaths(reinterpret_cast<const char*>(answer + kInfoReplyBody), usable, &ReportInfoPaths());
+    RefreshReportPage();
+}
+
+void CFrameAnswerRoad::RefreshReportPage() { OpenOrActivatePage(kReportPageCommand); }
+
+// The real-time commentary window, created on the first answer; a window
+// created for an answer that brings nothing closes again.
+void CFrameAnswerRoad::OnCommentary(const BYTE* answer, int length) {
+    standin::CommentaryWindow* window = standin::CurrentCommentaryWindow();
+    const bool created = window == nullptr;
+    if (created && !(window = standin::CreateCommentaryWindow(m_frame))) return;
+    if (window->OnCommentaryAnswer(answer, length) != 1) {
+        if (created) standin::CloseCommentaryWindow();
+        return;
+    }
+    const HWND focus = ::GetFocus();
+    if (window->minimised) {
+        window->minimised = false;
+        ++window->restores;
+    } else {
+        ++window->shows;
+    }
+    ++window->raises;
+    if (focus && ::IsWindow(focus)) ::SetFocus(focus);
+}
+
+bool CFrameAnswerRoad::HasFormulaPlugin() { return g_pCompDll != nullptr; }
+
+void CFrameAnswerRoad::OpenExpress(ExpressRequest* request) { g_pCompDll->OpenExpress(0, request); }
+
+// Alert and selection results of the server's formula data go through the
+// formula plug-in to the alarm lists; key 4 would go to the replay window,
+// of which there is none.
+void CFrameAnswerRoad::OnExpressData(const BYTE* answer, int length) {
+    if (length < 8 || !HasFormulaPlugin()) return;
+    const int32_t key = LoadUnaligned<int32_t>(answer + 4);
+    static ExpressResultCallback alerts{&standin::AddToAlertResultLists};
+    static ExpressResultCallback selections{&standin::AddToSelectionResultLists};
+    ExpressResultCallback* callback = key == 1 ? &alerts : key == 2 ? &selections : nullptr;
+    if (!callback) return;
+    const uint32_t answerHandle = handles::Register(const_cast<BYTE*>(answer));
+    const uint32_t callbackHandle = handles::Register(callback);
+    ExpressRequest request;
+    request.Init(key == 1 ? kAlertExpressCode : kSelectionExpressCode);
+    StoreUnaligned<uint32_t>(request.data + 4, HandleFromHwnd(m_frame));  // byte 16
+    StoreUnaligned<int32_t>(request.data + 12, 2);                      // byte 24
+    StoreUnaligned<uint32_t>(request.data + 16, answerHandle);          // byte 28
+    StoreUnaligned<uint32_t>(request.data + 20, callbackHandle);        // byte 32
+    OpenExpress(&request);
+    handles::Release(callbackHandle);
+    handles::Release(answerHandle);
 }
 
 void CFrameAnswerRoad::OnServerDisconnects(const BYTE* answer, int length) {

@@ -9,6 +9,7 @@
 #include "frames/AnswerIntake.h"
 #include "platform/ui/Messages.h"
 
+struct ExpressRequest;
 struct ServerSettingsJob;
 struct StockInfo;
 
@@ -77,6 +78,18 @@ protected:
 
     // Takes the package (a RelayRecord whose data is new[]-owned).
     virtual void QueueInitPackage(RelayRecord* package);
+    // The files the initial transfer brings (1032 with key 27190, 1800,
+    // 1029, 1285, 2065, 2067, 2054, 2056, 2049, 2051) and the information
+    // tree answers (3332, 3082): the frame's file and tree handling takes
+    // them; nothing here.
+    virtual void OnReceivedFileAnswer(WORD, const CommNotify*, const BYTE*, int) {}
+    virtual void OnInfoTreeAnswer(WORD, const CommNotify*, const BYTE*, int) {}
+    // Opens or activates the report page and lets its grid show the rows of
+    // its current page again (report information paths changed).
+    virtual void RefreshReportPage();
+    // Whether the formula plug-in wrapper exists, and the call into it.
+    virtual bool HasFormulaPlugin();
+    virtual void OpenExpress(ExpressRequest* request);
     virtual void NotifyPageObjectsOfStock(StockInfo* stock);
     virtual void RequestPageData();
     // Whether the connection of the handle is of the site's main class.
@@ -90,6 +103,10 @@ private:
     void OnMarketInitPackage(const CommNotify* record, int received, DWORD handle);
     void OnMarketAlerts(const BYTE* answer, int length);
     void OnStatusTickers(const BYTE* answer, int length);
+    void OnInfoPopup(const CommNotify* record);
+    void OnInfoIndexReply(const CommNotify* record, const BYTE* answer, int length);
+    void OnCommentary(const BYTE* answer, int length);
+    void OnExpressData(const BYTE* answer, int length);
     void RemindAccountExpiry(const BYTE* answer, int length, const CommNotify* record);
 
     void ApplyLoginBlocks(const BYTE* answer, int length, int textLength, WORD flags);

@@ -81,3 +81,10 @@ using NuvSetOptionFn = int (*)(int, intptr_t);
 using TwoValueExportFn = intptr_t (*)(intptr_t, intptr_t);
 using NuvGetFileFn = int (*)(const char*, char*, int);
 }
+
+// What the handle at byte 32 of an express request for the server's formula
+// data names: the function the plug-in calls with each result (a value and
+// the plug-in's entry).
+struct ExpressResultCallback {
+    int (*call)(int value, void* entry);
+};

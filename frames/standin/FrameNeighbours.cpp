@@ -1,5 +1,7 @@
 #include "frames/standin/FrameNeighbours.h"
 
+#include "frames/standin/DispatchNeighbours.h"
+
 #include <atomic>
 #include <memory>
 
@@ -109,6 +111,7 @@ void ResetFrameNeighbours() {
     StatusTickerSlot().reset();
     RestartedQuoteTemplates().clear();
     KeyboardWizardReloads() = 0;
+    ResetDispatchNeighbours();
 }
 
 }  // namespace standin

@@ -60,7 +60,7 @@ std::vector<MarketAlertEntry>& MarketAlertEntries();
 void SetConnectionLamp(float level);
 std::vector<float>& ConnectionLamp();
 
-// Empties every record and closes the wait dialog.
+// Empties every record (also of DispatchNeighbours) and closes the wait dialog.
 void ResetFrameNeighbours();
 
 }  // namespace standin

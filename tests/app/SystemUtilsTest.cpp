@@ -118,7 +118,10 @@ TEST(SystemUtils, ErrorFilterAndRights) {
     EXPECT_FALSE(IsMarketInRightsMap(0));
     SetRightsMarkets({});
 
-    RightsTable all{0x1000, {}}, some{0, {20}}, none{0, {21}};
+    RightsTable all, some, none;
+    all.flags = 0x1000;
+    some.AddFunction(20);
+    none.AddFunction(21);
     EXPECT_EQ(GetRightsRequestOption(&all), 48);
     EXPECT_EQ(GetRightsRequestOption(&some), 48);
     EXPECT_EQ(GetRightsRequestOption(&none), 53);

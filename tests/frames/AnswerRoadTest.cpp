@@ -7,8 +7,14 @@
 #include "frames/AnswerIntake.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameHelpers.h"
+#include "frames/standin/DispatchNeighbours.h"
 #include "frames/standin/FrameNeighbours.h"
+#include "app/InfoIndexReply.h"
 #include "app/MainProfile.h"
+#include "app/RequestSerial.h"
+#include "app/ui/PluginRecords.h"
+#include "data/NegativeIndexTexts.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Time.h"
 #include "platform/Zlib.h"
 #include "tests/data/MarketFixtures.h"
@@ -79,8 +85,11 @@ public:
     std::vector<int> pending;  // classes TakePendingClass hands out, in order
     std::vector<std::pair<UINT, WPARAM>> posts;
     std::vector<RelayRecord*> packages;
-    int pageRequests = 0;
-    bool mainClass = true;
+    std::vector<std::pair<WORD, WORD>> files;  // (handler: 1 file, 2 tree; type)
+    std::vector<ExpressRequest> express;
+    std::vector<std::string> expressAnswers;  // what the answer handle gave during the call
+    int pageRequests = 0, reportRefreshes = 0;
+    bool mainClass = true, plugin = true;
     ~RecordingIntake() override {
         for (RelayRecord* p : packages) {
             delete[] p->m_pData;
@@ -114,6 +123,20 @@ protected:
     void ForwardAnswer(const CommNotify* r) override { forwarded.push_back(TypeOf(r->m_pData)); }
     void QueueInitPackage(RelayRecord* p) override { packages.push_back(p); }
     void RequestPageData() override { ++pageRequests; }
+    void OnReceivedFileAnswer(WORD type, const CommNotify*, const BYTE*, int) override { files.emplace_back(1, type); }
+    void OnInfoTreeAnswer(WORD type, const CommNotify*, const BYTE*, int) override { files.emplace_back(2, type); }
+    void RefreshReportPage() override { ++reportRefreshes; }
+    bool HasFormulaPlugin() override { return plugin; }
+    // Calls the request's callback as the plug-in would, with the answer.
+    void OpenExpress(ExpressRequest* request) override {
+        express.push_back(*request);
+        uint32_t answer, callback;
+        std::memcpy(&answer, reinterpret_cast<BYTE*>(request) + 28, 4);
+        std::memcpy(&callback, reinterpret_cast<BYTE*>(request) + 32, 4);
+        const BYTE* data = handles::ResolveAs<BYTE>(answer);
+        expressAnswers.push_back(data ? std::string(reinterpret_cast<const char*>(data), 8) : std::string());
+        if (auto* call = handles::ResolveAs<ExpressResultCallback>(callback)) call->call(7, request);
+    }
     bool IsMainClassConnection(DWORD) override { return mainClass; }
     BOOL PostToFrame(UINT m, WPARAM w, LPARAM l) override {
         posts.emplace_back(m, w);
@@ -335,6 +358,171 @@ TEST_F(AnswerRoadTest, StatusTickersNeedTheTickerWindowAndStayInTheAnswer) {
     EXPECT_EQ("399001", window->tickers[1].first);
     EXPECT_EQ(std::vector<BYTE>(24, 'b'), window->tickers[1].second);
     EXPECT_EQ(1, window->answers);
+}
+
+TEST_F(AnswerRoadTest, ProgramWideRowsReachTheirHandlers) {
+    struct Case {
+        WORD type;
+        int32_t key;
+        WORD handler;  // 0 nothing, 1 received file, 2 information tree
+    } cases[] = {{1032, 27190, 1}, {1032, 5, 0}, {1800, 0, 1}, {1029, 0, 1}, {1285, 0, 1}, {2065, 0, 1},
+                 {2067, 0, 1},     {2054, 0, 1}, {2056, 0, 1}, {2049, 0, 1}, {2051, 0, 1}, {3332, 0, 2},
+                 {3082, 0, 2},     {3334, 0, 0}, {268, 0, 0},  {2061, 0, 0}, {4000, 0, 0}};
+    for (const Case& c : cases) {
+        road.files.clear();
+        const Bytes answer = Answer(c.type, 0, {}, 0, c.key);
+        CommNotify record = Event(answer);
+        road.OnDataEvent(&record);
+        const std::vector<std::pair<WORD, WORD>> expected =
+            c.handler ? std::vector<std::pair<WORD, WORD>>{{c.handler, c.type}} : std::vector<std::pair<WORD, WORD>>{};
+        EXPECT_EQ(expected, road.files) << c.type << " key " << c.key;
+    }
+    // The information pop-up is created for its answer and keeps the next.
+    const Bytes popup = Answer(2310);
+    CommNotify record = Event(popup);
+    road.OnDataEvent(&record);
+    road.OnDataEvent(&record);
+    ASSERT_NE(nullptr, standin::FindOrCreateInfoPrompt(false));
+    EXPECT_EQ((std::vector<WORD>{2310, 2310}), standin::FindOrCreateInfoPrompt(false)->answers);
+}
+
+// An index reply of type 1282 with its path fields, code and items.
+Bytes IndexReply(uint8_t index, WORD market, const char* code, const std::string& path,
+                 const std::vector<std::string>& titles) {
+    Bytes b = Answer(1282, 0, Bytes(400, '\0'), index);
+    StockCode sc{};
+    sc.m_wMarket = market;
+    sc.SetCodeText(code);
+    Put(b, 8, sc);
+    std::memcpy(b.data() + 32, path.data(), path.size());
+    Bytes data;
+    for (const std::string& title : titles) {
+        Bytes item(256, '\0');
+        std::memcpy(item.data() + 11, title.data(), title.size());
+        data += item;
+    }
+    Put<int32_t>(b, 416, static_cast<int32_t>(data.size()));
+    return b + data;
+}
+
+TEST_F(AnswerRoadTest, InfoIndexRepliesOpenFeaturedInfoOrReplaceReportPaths) {
+    SetRequestSerialForTesting(5);
+    const std::string featured = "%s特色资讯路径;巨潮资讯;上证特色;infopath.ini";
+    // The current request's featured information keeps the entries naming the stock.
+    const Bytes reply = IndexReply(5, 0x1101, "600000", featured, {"600000 年报", "000001 公告", "600000 快讯"});
+    CommNotify record = Event(reply);
+    road.OnDataEvent(&record);
+    ASSERT_EQ(1u, standin::InfoTextPages().size());
+    const standin::InfoTextPageCall& page = standin::InfoTextPages()[0];
+    EXPECT_EQ("%s特色资讯路径", page.format);
+    EXPECT_EQ("600000 年报", page.firstTitle);
+    EXPECT_EQ((std::vector<std::string>{"600000 年报", "600000 快讯"}), page.titles);
+    EXPECT_EQ("巨潮资讯-上证特色", page.caption);
+    EXPECT_EQ("infopath.ini", page.iniFile);
+
+    // No entry left, an old serial, or a futures code keeping every entry.
+    const Bytes none = IndexReply(5, 0x1101, "600009", featured, {"600000 年报"}),
+                old = IndexReply(4, 0x1101, "600000", featured, {"600000 年报"}),
+                futures = IndexReply(5, 0x4101, "IF2401", featured, {"a", "b"});
+    for (const Bytes* data : std::initializer_list<const Bytes*>{&none, &old, &futures}) {
+        CommNotify r = Event(*data);
+        road.OnDataEvent(&r);
+    }
+    ASSERT_EQ(2u, standin::InfoTextPages().size());
+    EXPECT_EQ(2u, standin::InfoTextPages()[1].titles.size());
+
+    // Report paths come with any serial; the body length is held to the data.
+    ReportInfoPaths() = {"stale"};
+    Bytes report = IndexReply(9, 0x1101, "600000", "%s报表资讯路径;巨潮资讯;报表", {}) + "年报\r\n季报";
+    Put<int32_t>(report, 416, 5000);
+    CommNotify reportRecord = Event(report);
+    road.OnDataEvent(&reportRecord);
+    EXPECT_EQ((std::set<std::string>{"年报", "季报"}), ReportInfoPaths());
+    EXPECT_EQ(1, road.reportRefreshes);
+    ReportInfoPaths().clear();
+}
+
+TEST_F(AnswerRoadTest, CommentaryWindowShowsAnswersWithContent) {
+    const Bytes empty = Answer(2568, 0), content = Answer(2568, 0, Bytes(80, '\0'));
+    Bytes withCount = content;
+    Put<int16_t>(withCount, 18, 1);
+    CommNotify emptyRecord = Event(empty), contentRecord = Event(withCount);
+
+    standin::CommentaryCreationFails() = true;
+    road.OnDataEvent(&contentRecord);
+    EXPECT_EQ(nullptr, standin::CurrentCommentaryWindow());
+    standin::CommentaryCreationFails() = false;
+
+    road.OnDataEvent(&emptyRecord);  // created for nothing: closed again
+    EXPECT_EQ(nullptr, standin::CurrentCommentaryWindow());
+    EXPECT_EQ(1, standin::CommentaryCloses());
+
+    road.OnDataEvent(&contentRecord);
+    standin::CommentaryWindow* window = standin::CurrentCommentaryWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(1, window->shows);
+    window->minimised = true;
+    road.OnDataEvent(&contentRecord);
+    road.OnDataEvent(&emptyRecord);  // an existing window stays
+    EXPECT_EQ(window, standin::CurrentCommentaryWindow());
+    EXPECT_EQ(1, window->restores);
+    EXPECT_EQ(2, window->raises);
+    EXPECT_EQ(3, window->answers);
+}
+
+TEST_F(AnswerRoadTest, FormulaExpressDataGoesThroughThePluginToTheResultLists) {
+    for (WORD type : {WORD{2575}, WORD{2576}, WORD{1036}, WORD{5120}}) {
+        for (int32_t key : {1, 2, 4, 9}) {
+            const Bytes answer = Answer(type, 0, {}, 0, key);
+            CommNotify record = Event(answer);
+            road.OnDataEvent(&record);
+        }
+    }
+    ASSERT_EQ(8u, road.express.size());  // keys 1 and 2 of each type
+    const ExpressRequest& alert = road.express[0];
+    EXPECT_EQ(0x9A0u, alert.operation);
+    EXPECT_EQ(0u, alert.output);
+    int32_t value;
+    std::memcpy(&value, alert.data + 12, 4);  // byte 24
+    EXPECT_EQ(2, value);
+    EXPECT_EQ(0x9C0u, road.express[1].operation);
+    EXPECT_EQ(Answer(2575, 0, {}, 0, 1).substr(0, 8), road.expressAnswers[0]);
+    ASSERT_EQ(8u, standin::AlarmResults().size());
+    EXPECT_EQ(40036, standin::AlarmResults()[0].kind);
+    EXPECT_EQ(40037, standin::AlarmResults()[1].kind);
+    EXPECT_EQ(7, standin::AlarmResults()[0].value);
+
+    road.plugin = false;
+    const Bytes answer = Answer(2575, 0, {}, 0, 1);
+    CommNotify record = Event(answer);
+    road.OnDataEvent(&record);
+    EXPECT_EQ(8u, road.express.size());
+}
+
+TEST_F(AnswerRoadTest, ConfigurationFileMarksItsReplacementTextsForReload) {
+    const std::string setting = home + "Setting/";
+    testsupport::WriteFileBytes(setting + "NegativeIndex.ini", "[SHOWVALUE]\r\n1100=\r\n");
+    testsupport::WriteFileBytes(setting + "1100.ini", "[INFO]\r\n600000=10049=old\r\n");
+    LoadNegativeIndexSettings();
+    auto text = [] {
+        LoadNegativeIndexGroup(0x1101, TRUE);
+        CString value;
+        GetNegativeIndexText("600000-10049", 0x1101, value);
+        return std::string(value.GetString());
+    };
+    EXPECT_EQ("old", text());
+    testsupport::WriteFileBytes(setting + "1100.ini", "[INFO]\r\n600000=10049=new\r\n");
+    Bytes file = Answer(1285, 0, Bytes(420, '\0'));
+    const std::string path = "Setting\\1100";
+    std::memcpy(file.data() + 224, path.data(), path.size());
+    CommNotify fromLocal = Event(file, 99);
+    road.OnDataEvent(&fromLocal);  // the local channel's own answer marks nothing
+    EXPECT_EQ("old", text());
+    CommNotify record = Event(file);
+    road.OnDataEvent(&record);
+    EXPECT_EQ("new", text());
+    testsupport::WriteFileBytes(setting + "NegativeIndex.ini", "");
+    LoadNegativeIndexSettings();
 }
 
 TEST(FrameHelpersTest, AlertTexts) {

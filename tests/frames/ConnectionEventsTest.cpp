@@ -187,6 +187,9 @@ TEST_F(ConnectionEventsTest, PumpRunsOneWaitingMessage) {
     PostTarget target;
     ASSERT_TRUE(target.CreateEx(0, nullptr, "t", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr));
     CommNotify pump = Event(512);
+    MSG left{};
+    while (::PeekMessage(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }  // what earlier tests of the process posted
     EXPECT_EQ(0, road.OnConnectionEvent(0, &pump));
     target.PostMessage(WM_USER + 5);
     target.PostMessage(WM_USER + 5);

@@ -1,0 +1,67 @@
+// Stand-ins for the windows the answer dispatcher hands program-wide answers
+// to that are not built yet: the information pop-up, the information text
+// page, the real-time commentary window and the formula plug-in's result
+// lists. Each records what it is given; the windows' own code replaces them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Messages.h"
+
+namespace standin {
+
+// The information pop-up of the pop-up map: the answer types it was sent
+// as "NUV Comm Data".
+struct InfoPrompt {
+    std::vector<WORD> answers;
+};
+// The first pop-up of the map; with create, a new one when there is none.
+InfoPrompt* FindOrCreateInfoPrompt(bool create);
+
+// OpenInfoTextPage: the information text page opened for a frame.
+struct InfoTextPageCall {
+    HWND frame = nullptr;
+    std::string format, firstTitle, caption, provider, key, iniFile;
+    std::vector<std::string> titles;  // every entry's title
+};
+void OpenInfoTextPage(HWND frame, const std::string& format, const std::string& firstTitle,
+                      const std::vector<std::string>& titles, const std::string& caption, const std::string& provider,
+                      const std::string& key, const std::string& iniFile);
+std::vector<InfoTextPageCall>& InfoTextPages();
+
+// The single real-time commentary window.
+struct CommentaryWindow {
+    HWND parent = nullptr;
+    int answers = 0;
+    bool minimised = false;
+    int restores = 0, shows = 0, raises = 0;
+    // Takes an answer: 1 when it brought content (type 2568 with a positive
+    // count at 18) or is of another type; 0 otherwise.
+    int OnCommentaryAnswer(const BYTE* answer, int length);
+};
+CommentaryWindow* CurrentCommentaryWindow();
+// Null when creation fails (see CommentaryCreationFails).
+CommentaryWindow* CreateCommentaryWindow(HWND parent);
+// WM_CLOSE: the window is gone.
+void CloseCommentaryWindow();
+bool& CommentaryCreationFails();
+int& CommentaryCloses();
+
+// The alarm list windows' results from the formula plug-in, by list kind
+// (40036 alerts, 40037 selections): (value, entry) as the plug-in passed them.
+struct AlarmResult {
+    int kind = 0;
+    int value = 0;
+    uintptr_t entry = 0;
+};
+int AddToAlertResultLists(int value, void* entry);
+int AddToSelectionResultLists(int value, void* entry);
+std::vector<AlarmResult>& AlarmResults();
+
+// Empties the records and drops the windows.
+void ResetDispatchNeighbours();
+
+}  // namespace standin
