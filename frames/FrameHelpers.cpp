@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "app/ColorFontScheme.h"
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockCode.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "frames/VqChildFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"
@@ -108,4 +111,19 @@ CString GetProgramVersionName() {
     char name[129] = {};
     GetPrivateProfileString("主程序版本名称", "版本名称", title, name, sizeof name, GetAdvanceFileCfgPath());
     return name;
+}
+
+int ApplyCurrentSchemes(const char* name, BOOL refresh, BOOL font) {
+    CString color, fontScheme, hotKey;
+    GetEnvironment()->LoadTemplateNames(color, fontScheme, hotKey);
+    const CString& current = font ? fontScheme : color;
+    if (current.CompareNoCase(name ? name : "") == 0) return 0;
+    ApplyColorFontScheme("", "", kSchemeColors | kSchemeFonts, 0);
+    if (refresh) {
+        for (HWND window : AfxSnapshotFrameWindows()) {
+            auto* frame = dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(window));
+            if (frame && ::IsWindow(window)) frame->RefreshAllViews();
+        }
+    }
+    return 1;
 }

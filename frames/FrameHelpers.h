@@ -28,3 +28,8 @@ CString GetProgramVersionName();
 // Copies the ticker entry of code (trimmed, without case) from a 2562-style
 // answer into the 60-byte record; 1 when found.
 int CopyIndexTickerEntry(const char* code, BYTE* record, int recordSize, const BYTE* answer, int length);
+// After a scheme command: 0 when name (without case) is already the current
+// font scheme (font set) or colour scheme (font clear); otherwise the
+// current colour and font schemes are applied, with refresh every page
+// frame repaints its views, and 1.
+int ApplyCurrentSchemes(const char* name, BOOL refresh, BOOL font);

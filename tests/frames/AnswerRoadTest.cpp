@@ -10,6 +10,7 @@
 #include "frames/standin/DispatchNeighbours.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "app/InfoIndexReply.h"
+#include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "app/RequestSerial.h"
 #include "app/ui/PluginRecords.h"
@@ -17,6 +18,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/Time.h"
 #include "platform/Zlib.h"
+#include "tests/app/EnvironmentFixture.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -523,6 +525,25 @@ TEST_F(AnswerRoadTest, ConfigurationFileMarksItsReplacementTextsForReload) {
     EXPECT_EQ("new", text());
     testsupport::WriteFileBytes(setting + "NegativeIndex.ini", "");
     LoadNegativeIndexSettings();
+}
+
+class SchemeCommandTest : public EnvironmentFixture {};
+
+TEST_F(SchemeCommandTest, OnlyAnotherSchemeNameAppliesTheCurrentSchemes) {
+    WriteSetting("windowstyle.ini",
+                 "[页面风格]\r\n当前风格=经典\r\n配色模板=黑底\r\n字体模板=大字\r\n[经典]\r\n风格ID=3\r\n");
+    WriteSetting("ColorTempl.cfg", "[黑底]\r\n上涨-9=1;9;2;3;255\r\n");
+    CEnvironment* env = GetEnvironment();
+    env->InitColorsAndFonts();
+    ASSERT_EQ(1, env->LoadWindowStyle());
+    const COLORREF initial = env->FindColorItem(9)->color;
+    ASSERT_NE(RGB(255, 0, 0), initial);
+    EXPECT_EQ(0, ApplyCurrentSchemes("黑底", TRUE, FALSE));  // the current colour scheme
+    EXPECT_EQ(0, ApplyCurrentSchemes("大字", TRUE, TRUE));   // the current font scheme
+    EXPECT_EQ(initial, env->FindColorItem(9)->color);
+    EXPECT_EQ(1, ApplyCurrentSchemes("大字", TRUE, FALSE));  // not the colour scheme's name
+    EXPECT_EQ(RGB(255, 0, 0), env->FindColorItem(9)->color);
+    env->InitColorsAndFonts();
 }
 
 TEST(FrameHelpersTest, AlertTexts) {
