@@ -52,6 +52,7 @@ protected:
         SetPageRequestsEnabled(1);
         SetLocalDataOption(1);
         g_received.clear();
+        DestroyCommManager();  // start from a fresh manager whatever ran before in this process
         m_manager = GetCommManager();
         m_manager->CreateChannels(0x40009999, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0);
         m_fake.plugin.isConnect = 1;
