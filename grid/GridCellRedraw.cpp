@@ -14,21 +14,6 @@ namespace {
 // The price columns whose texts answer a click.
 bool IsPriceColumn(int id) { return id == 10158 || id == 10159 || id == 10049; }
 
-// Gives a DC got from the grid back when it goes.
-class DrawDcScope {
-public:
-    explicit DrawDcScope(CVqGridCtrl* grid) : m_grid(grid), m_dc(grid->GetDrawDC()) {}
-    ~DrawDcScope() {
-        if (m_dc) m_grid->ReleaseDC(m_dc);
-    }
-    DrawDcScope(const DrawDcScope&) = delete;
-    DrawDcScope& operator=(const DrawDcScope&) = delete;
-    CDC* Get() const { return m_dc; }
-
-private:
-    CVqGridCtrl* m_grid;
-    CDC* m_dc;
-};
 
 }  // namespace
 

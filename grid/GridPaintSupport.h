@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "platform/CString.h"
 #include "platform/GdiObjects.h"
+#include "grid/VqGridCtrl.h"
 #include "platform/ui/Dc.h"
 
 class CGridColumn;
@@ -80,5 +81,29 @@ uint32_t ColumnMask(CGridColumn* column);
 inline bool StartsWithSign(const CString& text) {
     return !text.IsEmpty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
 }
+
+// A DC to draw or measure on: the one given, or else the grid's drawing
+// surface (none when its window does not exist), given back at the end. A
+// font given is selected meanwhile.
+class DrawDcScope {
+public:
+    explicit DrawDcScope(CVqGridCtrl* grid, CDC* given = nullptr, CFont* font = nullptr) : m_grid(grid), m_dc(given) {
+        if (!m_dc && grid->GetDrawWindow()->GetSafeHwnd()) m_dc = m_own = grid->GetDrawDC();
+        if (m_dc && font) m_oldFont = m_dc->SelectObject(font);
+    }
+    ~DrawDcScope() {
+        if (m_oldFont) m_dc->SelectObject(m_oldFont);
+        if (m_own) m_grid->ReleaseDC(m_own);
+    }
+    DrawDcScope(const DrawDcScope&) = delete;
+    DrawDcScope& operator=(const DrawDcScope&) = delete;
+    CDC* Get() const { return m_dc; }
+
+private:
+    CVqGridCtrl* m_grid;
+    CDC* m_dc;
+    CDC* m_own = nullptr;
+    CFont* m_oldFont = nullptr;
+};
 
 }  // namespace gridpaint

@@ -14,6 +14,7 @@
 #include "grid/GridColumn.h"
 #include "grid/GridRowSort.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -552,6 +553,7 @@ BOOL CVqGridCtrl::SortColumn(int column, BOOL ascending, BOOL keepFocus) {
 
 void CVqGridCtrl::OnFixedRowClick(const CellId& cell, int direction) {
     if (!(m_style & GVS_LIST_MODE) || !(m_style & GVS_HEADER_SORT)) return;
+    CWaitCursor wait;
     if (direction == -1) {
         if (cell.col == m_sortColumn) {
             m_sortAscending = m_sortAscending ? 0 : 1;

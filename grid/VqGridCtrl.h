@@ -60,6 +60,7 @@ class CFont;
 class CLineAttr;
 class CEnvValueItem;
 class CViewCutPage;
+class CImageList;
 
 // Update highlighting of a changed quote, built by report grids: the colour
 // of the box round the text, the text colour and the font.
@@ -296,6 +297,31 @@ public:
     BOOL SetColumnWidth(int column, int width);
     // The height the header row needs for its captions.
     int MeasureHeaderHeight(int row, CDC* dc);
+
+    // ---- measuring and fitting -----------------------------------------------
+    // Extents in the cell's font, on the DC given or else the grid's drawing
+    // surface, margins included: the cell's text (+4, +2; the default cell
+    // size without a surface), count + 1 letters "A" (+4, +2) and a given
+    // text (+2, +2; (0, 0) when it is empty). Without a surface (0, 0).
+    virtual CSize GetCellExtent(int row, int column, CDC* dc = nullptr);
+    virtual CSize GetCharExtent(int row, int column, CDC* dc, int count);
+    virtual CSize GetTextExtent(int row, int column, const CString& text, CDC* dc = nullptr);
+    // A text on the drawing surface in its current font, or bold in the
+    // system message font, plus 2 margins each way; (0, 0) without a surface.
+    CSize GetTextSize(const CString& text, BOOL bold);
+    // The column's width (the row's height) becomes its widest (tallest)
+    // cell extent; FALSE for a bad index or without a surface.
+    BOOL AutoSizeColumn(int column, BOOL resetScrollBars = TRUE);
+    BOOL AutoSizeRow(int row, BOOL resetScrollBars = TRUE);
+    // The widest text of the column over rows first to end (exclusive; -1:
+    // the row count) on the DC, plus 4 margins; 0 without a DC or for a bad range.
+    int GetMaxTextWidth(int column, int firstRow, int endRow, CDC* dc, BOOL resetScrollBars = FALSE);
+    // The first scrollable row whose cell in the column (0 past the last
+    // column) is this object; -1 when none.
+    int FindRowOfCell(const CGridCell* cell, int column) const;
+    // A picture of the focus cell for a drag, owned by the caller; null
+    // without a surface or when the focus cell is not on screen.
+    virtual CImageList* CreateDragImage(CSize* size);
     // Switches the big font and sizes rows and columns for it.
     LRESULT ToggleBigFont();
     // A value text in its column's colour rules, sign dropped; the right

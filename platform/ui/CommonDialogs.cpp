@@ -183,7 +183,21 @@ BOOL OpenAddress(const CString& address) {
     return QDesktopServices::openUrl(QUrl(ToQt(address.GetString()))) ? TRUE : FALSE;
 }
 
+namespace {
+
+BOOL GetNonClientMetrics(NONCLIENTMETRICS* metrics) {
+    if (metrics->cbSize != sizeof(NONCLIENTMETRICS)) return FALSE;
+    LOGFONT font{};
+    GetDefaultGuiFont(&font);
+    *metrics = NONCLIENTMETRICS{sizeof(NONCLIENTMETRICS), 1, 16, 16, 18, 18, font, 12, 15, font, 18, 18, font, font, font};
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL SystemParametersInfo(UINT uiAction, UINT, LPVOID pvParam, UINT) {
+    if (uiAction == SPI_GETNONCLIENTMETRICS && pvParam)
+        return GetNonClientMetrics(static_cast<NONCLIENTMETRICS*>(pvParam));
     if (uiAction != SPI_GETWORKAREA || !pvParam) return FALSE;
     RECT& r = *static_cast<RECT*>(pvParam);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -124,6 +124,27 @@ AddressOpener SetAddressOpener(AddressOpener opener);
 BOOL OpenAddress(const CString& address);
 
 // SystemParametersInfo: SPI_GETWORKAREA gives the screen's work area (the
-// desktop without task bars) in a RECT.
+// desktop without task bars) in a RECT; SPI_GETNONCLIENTMETRICS fills a
+// NONCLIENTMETRICS whose cbSize is set (every font is the desktop's GUI font).
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETNONCLIENTMETRICS 0x0029
+
+struct NONCLIENTMETRICS {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+};
+static_assert(sizeof(NONCLIENTMETRICS) == 340);
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni);

@@ -2,6 +2,7 @@
 // page, a header band drawn by the owner, a grid embedded in a page view, and
 // the sorted column changing under a sort snapshot.
 #include "pages/ViewCutPage.h"
+#include "platform/ui/WaitCursor.h"
 #include "tests/grid/PaintGridFixture.h"
 
 using namespace paintgrid;
@@ -40,7 +41,21 @@ public:
     }
 };
 
+// Notes whether the wait cursor is up when the header sort is done.
+class WaitingGrid : public PaintGrid {
+public:
+    void OnAfterHeaderSort() override { waitDepth = GetWaitCursorDepth(); }
+    int waitDepth = -1;
+};
+
 using GridHostingTest = GridPaintingTest;
+
+TEST_F(GridHostingTest, AHeaderSortRunsUnderTheWaitCursor) {
+    WaitingGrid grid;
+    grid.OnFixedRowClick(CellId{0, 1}, -1);
+    EXPECT_EQ(grid.waitDepth, 1);
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
 
 TEST_F(GridHostingTest, ThePageAreaFollowsTheWindowBelowTheHeader) {
     auto* grid = new PagedGrid;
