@@ -13,6 +13,7 @@
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
+#include "tasks/alarms/AlarmFrameCodes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The font library keeps its caches until the process ends; the leak checker
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     CViewReport::SetTableMaker(&MakeQuoteTableWindow);
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
+    // The page frames answer the price alarm's codes.
+    InstallAlarmFrameCodes();
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.

@@ -8,6 +8,7 @@
 #include "data/MarketRegistry.h"
 #include "data/MarketInfo.h"
 #include "data/LocalDataChannel.h"
+#include "frames/VqChildFrame.h"
 #include "frames/standin/TrayActivity.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
@@ -178,8 +179,11 @@ void ForwardAnswer(const AnswerReceivers& to, const CommNotify* record) {
     }
     if (to.bar) ::SendMessage(to.bar, message, reinterpret_cast<WPARAM>(to.bar), lParam);
     if (to.browseDialog) ::SendMessage(to.browseDialog, message, flag, lParam);
-    if (to.alarmList && ::SendMessage(to.alarmList, CompileDataMessage(), 5, 0) == 1)
-        ::SendMessage(to.alarmList, message, 0, lParam);
+    // The program's alarm list takes every answer while it runs.
+    HWND alarmList = to.alarmList;
+    if (!alarmList && AlarmListWindowSlot()) alarmList = AlarmListWindowSlot()->GetSafeHwnd();
+    if (alarmList && ::IsWindow(alarmList) && ::SendMessage(alarmList, CompileDataMessage(), 5, 0) == 1)
+        ::SendMessage(alarmList, message, 0, lParam);
     if (to.historyWindow) ::SendMessage(to.historyWindow, message, 0, lParam);
     BroadcastToOpenDialogs(0, record);
 }

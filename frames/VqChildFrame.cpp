@@ -6,6 +6,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommManager.h"
+#include "frames/CompileDataHandlers.h"
 #include "frames/FormulaDataAnswers.h"
 #include "frames/FrameCreation.h"
 #include "frames/PageNameMap.h"
@@ -97,6 +98,7 @@ int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }
 int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
 
 LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
+    if (LRESULT result = 0; RunCompileDataHandlers(this, code, parameter, &result)) return result;
     return AnswerFormulaDataRequest(static_cast<int>(code), reinterpret_cast<const void*>(parameter));
 }
 

@@ -1,0 +1,145 @@
+#include "tasks/alarms/AlarmFrameCodes.h"
+
+#include <cstring>
+
+#include "app/ui/ProgramGlobals.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "data/MarketRegistry.h"
+#include "frames/CompileDataHandlers.h"
+#include "frames/VqChildFrame.h"
+#include "platform/ByteReader.h"
+#include "platform/ui/Messages.h"
+#include "tasks/alarms/DlgHQAlarmList.h"
+#include "tasks/alarms/HQAlarmSetSheet.h"
+
+namespace {
+
+constexpr WORD kPushAnswerType = 0x0A03;
+constexpr WORD kQuoteAnswerType = 0x0201;
+constexpr int kOperatorOffset = 3;
+constexpr int kCountOffset = 16;
+
+KeyboardWizardOpener g_wizardOpener = nullptr;
+
+bool ModifierDown() {
+    return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
+}
+
+bool IsLetterOrDigit(unsigned value) {
+    return (value >= '0' && value <= '9') || (value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z');
+}
+
+LRESULT OpenWizard(LPARAM parameter) {
+    const auto* request = reinterpret_cast<const KeyboardWizardRequest*>(parameter);
+    if (!request || !request->message || !request->target || !g_wizardOpener) return 0;
+    if (!OpensKeyboardWizard(*request->message)) return 0;
+    return g_wizardOpener(request->target, request->message) ? 1 : 0;
+}
+
+void TellIndexStatus() {
+    CWnd* status = IndexStatusWindowSlot();
+    if (status && ::IsWindow(status->GetSafeHwnd())) status->SendMessage(g_uMsgCompileData, 0, 0);
+}
+
+LRESULT StartOrStop(CVqChildFrame* frame, LPARAM parameter) {
+    CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
+    if (!list || !::IsWindow(list->GetSafeHwnd())) return 0;
+    if (parameter) {
+        list->SendMessage(g_uMsgCompileData, 3, 0);
+        TellIndexStatus();
+    } else {
+        list->SendMessage(g_uMsgCompileData, 4, 0);
+    }
+    return 1;
+}
+
+LRESULT ShowList(CVqChildFrame* frame, LPARAM parameter) {
+    CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
+    if (!list) return 0;
+    if (parameter == 1 || GetAlarmRunningState() == 1)
+        list->ShowWindow(SW_SHOW);
+    else
+        TellIndexStatus();
+    return 1;
+}
+
+LRESULT RunSettings(CVqChildFrame* frame, LPARAM parameter) {
+    CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
+    if (!list) return 0;
+    auto* parent = reinterpret_cast<CWnd*>(parameter);
+    CHQAlarmSetSheet sheet("预警设置", parent ? parent : frame, 0, &list->Store());
+    return sheet.DoModal();
+}
+
+LRESULT RenewPushRequests() {
+    std::vector<CWnd*> sources;
+    if (CWnd* list = AlarmListWindowSlot()) sources.push_back(list);
+    RequestPacketList requests;
+    BuildPushRequests(sources, &requests);
+    if (!requests.empty()) RequestQuoteData(0, requests, RequestStockList(), 1);
+    return 1;
+}
+
+}  // namespace
+
+void InstallAlarmFrameCodes() { AddCompileDataHandler(&HandleAlarmFrameCode); }
+
+bool HandleAlarmFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result) {
+    switch (code) {
+    case 23: *result = OpenWizard(parameter); return true;
+    case 40: *result = StartOrStop(frame, parameter); return true;
+    case 41: *result = ShowList(frame, parameter); return true;
+    case 42: *result = RunSettings(frame, parameter); return true;
+    case 43: *result = RenewPushRequests(); return true;
+    default: return false;
+    }
+}
+
+CDlgHQAlarmList* EnsureAlarmListDialog(CVqChildFrame* frame) {
+    if (CDlgHQAlarmList* list = GetAlarmListDialog()) return list;
+    auto* list = new CDlgHQAlarmList(frame);
+    AlarmListWindowSlot() = list;
+    if (!list->CreateHidden(frame)) {
+        AlarmListWindowSlot() = nullptr;
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
+void BuildPushRequests(const std::vector<CWnd*>& sources, RequestPacketList* requests) {
+    if (!requests) return;
+    RequestStockList stocks;
+    for (CWnd* source : sources) {
+        if (!source || !::IsWindow(source->GetSafeHwnd())) continue;
+        std::vector<HqAlarmCondition*> conditions;
+        source->SendMessage(g_uMsgCompileData, 7, reinterpret_cast<LPARAM>(&conditions));
+        for (const HqAlarmCondition* c : conditions)
+            if (c) stocks.push_back(FindStock(&c->m_code, true));
+    }
+    for (int serverClass = 1; serverClass <= 6; ++serverClass) {
+        for (RequestPacket& packet : BuildCodeListRequest(stocks, 0, serverClass)) {
+            if (packet.size() < kCountOffset + sizeof(SHORT)) continue;
+            StoreUnaligned<WORD>(packet.data(), kPushAnswerType);
+            packet[kOperatorOffset] = static_cast<BYTE>((packet[kOperatorOffset] & 0x03) | (serverClass << 2));
+            const bool namesStocks = LoadUnaligned<SHORT>(packet.data() + kCountOffset) > 0;
+            requests->push_back(packet);
+            if (namesStocks) {
+                StoreUnaligned<WORD>(packet.data(), kQuoteAnswerType);
+                requests->push_back(std::move(packet));
+            }
+        }
+    }
+}
+
+void InstallKeyboardWizardOpener(KeyboardWizardOpener opener) { g_wizardOpener = opener; }
+
+bool OpensKeyboardWizard(const MSG& message) {
+    if (message.message != WM_CHAR && message.message != WM_KEYDOWN) return false;
+    if (ModifierDown()) return false;
+    const auto key = static_cast<unsigned>(message.wParam);
+    if (message.message == WM_CHAR) return key == 0 || IsLetterOrDigit(key);
+    // Key-down codes: 'A'-'Z' and '0'-'9' are the keys' own; the lower-case
+    // range holds the numeric pad and the function keys.
+    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9);
+}

@@ -1,0 +1,201 @@
+// Turning real-time records into alarm hits.
+#include <cmath>
+#include <cstring>
+
+#include "app/PacketRecords.h"
+#include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
+#include "data/StockInfo.h"
+#include "data/TradingSessions.h"
+#include "frames/FrameDataAccess.h"
+#include "platform/ByteReader.h"
+#include "tasks/alarms/HqAlarmStore.h"
+
+namespace {
+
+constexpr int kAnswerHead = 20;
+constexpr int kAnswerCountOffset = 16;
+
+// Offsets in the record (head, then the 112-byte stock body).
+constexpr int kMinuteOffset = 8;
+constexpr int kTradeVolumeOffset = 12;
+constexpr int kOpenOffset = 0;
+constexpr int kLowOffset = 8;
+constexpr int kLastOffset = 12;
+constexpr int kTotalVolumeOffset = 16;
+constexpr int kAmountOffset = 20;
+constexpr int kBidVolumeOffset = 28;  // then every 8 bytes, five levels
+constexpr int kAskVolumeOffset = 68;
+constexpr int kHandSizeOffset = 104;
+
+// A body field, or nothing when it lies past the body.
+template <typename T>
+bool BodyField(const BYTE* body, int bodySize, int offset, T* value) {
+    if (offset + static_cast<int>(sizeof(T)) > bodySize) return false;
+    *value = LoadUnaligned<T>(body + offset);
+    return true;
+}
+
+// The record's values the kinds compare, derived once.
+struct AlarmFigures {
+    double divisor = 1000;
+    int hand = 100;
+    LONG last = 0;
+    bool up = true;
+    double percent = 0;
+    double volumeRatio = 0;
+    bool hasOrderBook = false;
+    double orderRatio = 0;
+    LONG orderDifference = 0;
+    LONG tradeHands = 0;
+    double tradeShare = 0;
+    double tradeAmount = 0;
+    LONG hhmm = 0;
+    bool halted = false;
+};
+
+bool ReadOrderBook(const BYTE* body, int bodySize, LONG* bids, LONG* asks) {
+    *bids = *asks = 0;
+    for (int level = 0; level < 5; ++level) {
+        LONG bid = 0;
+        LONG ask = 0;
+        if (!BodyField(body, bodySize, kBidVolumeOffset + 8 * level, &bid) ||
+            !BodyField(body, bodySize, kAskVolumeOffset + 8 * level, &ask))
+            return false;
+        *bids += bid;
+        *asks += ask;
+    }
+    return true;
+}
+
+AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
+    AlarmFigures f;
+    const StockCode code = LoadUnaligned<StockCode>(record);
+    const BYTE* body = record + kRealtimeRecordHead;
+    const int minute = LoadUnaligned<WORD>(record + kMinuteOffset);
+    const DWORD tradeVolume = LoadUnaligned<DWORD>(record + kTradeVolumeOffset);
+    LONG open = 0, low = 0;
+    DWORD total = 0;
+    float amount = 0;
+    BodyField(body, bodySize, kOpenOffset, &open);
+    BodyField(body, bodySize, kLowOffset, &low);
+    BodyField(body, bodySize, kLastOffset, &f.last);
+    BodyField(body, bodySize, kTotalVolumeOffset, &total);
+    BodyField(body, bodySize, kAmountOffset, &amount);
+    f.halted = amount == 0.0f && total == 0 && low == 0 && f.last == 0 && open == 0;
+
+    f.divisor = AlarmPriceDivisor(code.m_wMarket);
+    LONG hand = 0;
+    if (BodyField(body, bodySize, kHandSizeOffset, &hand) && hand > 0) f.hand = hand;
+    const auto H = static_cast<DWORD>(f.hand);
+    f.tradeHands = static_cast<LONG>(tradeVolume / H);
+
+    const LONG prevClose = stock ? stock->m_lPrevClose : 0;
+    const LONG diff = f.last - prevClose;
+    f.up = diff >= 0;
+    f.percent = std::abs(static_cast<double>(diff)) * 100.0 / prevClose;
+
+    const DWORD base = stock ? static_cast<DWORD>(stock->m_lAvgVolume5) : 0;
+    if (base != 0) {
+        const int points = (GetTradingMinutes(stock->m_code.m_wMarket) + 1) & 0xFFFF;
+        f.volumeRatio = std::trunc(total * 100.0 * points / (static_cast<double>(base) * (minute + 1)));
+    }
+
+    LONG bids = 0, asks = 0;
+    f.hasOrderBook = ReadOrderBook(body, bodySize, &bids, &asks);
+    if (f.hasOrderBook) {
+        const int64_t sum = static_cast<int64_t>(bids) + asks;
+        f.orderRatio = sum > 0 ? static_cast<double>(static_cast<int64_t>(bids) - asks) * 100.0 / sum : 0;
+        f.orderDifference = static_cast<LONG>((static_cast<int64_t>(bids) - asks) / f.hand);
+    }
+
+    const DWORD totalHands = total / H;
+    if (f.tradeHands > 0 && totalHands > 0) f.tradeShare = f.tradeHands * 100.0 / totalHands;
+    // 64 bits: 30,000 hands at 100.000 overflow a 32-bit product.
+    if (f.tradeHands > 0)
+        f.tradeAmount = static_cast<double>(static_cast<int64_t>(f.tradeHands) * f.last) / f.divisor / 10000.0 * f.hand;
+
+    const int clock = MinuteIndexToClock(code.m_wMarket, minute);
+    f.hhmm = clock / 60 * 100 + clock % 60;
+    return f;
+}
+
+void Append(CString& reason, const char* message) {
+    if (!reason.IsEmpty()) reason += "|";
+    reason += message;
+}
+
+}  // namespace
+
+double AlarmPriceDivisor(WORD marketType) {
+    if (!GetFrameDataSink()) return 1000;
+    int digits = 0;
+    for (int unit = GetPriceUnit(marketType); unit > 0; unit /= 10) ++digits;
+    return std::pow(10.0, std::max(digits - 1, 0));
+}
+
+int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
+    if (!record || !hit) return 0;
+    const StockCode code = LoadUnaligned<StockCode>(record);
+    HqAlarmCondition* condition = FindCondition(&code);
+    if (!condition) return 0;
+
+    const StockInfo* stock = FindStock(&code, true);
+    const AlarmFigures f = Derive(record, bodySize, stock);
+    const HqAlarmThresholds& t = m_thresholds;
+    CString reason;
+    if (IsKindEnabled(AlarmHalt) && f.halted) {
+        reason = "停板预警";
+    } else {
+        const double price = f.last * 1.0 / f.divisor;
+        if (price > condition->m_dUpper)
+            Append(reason, "冲破上破价预警");
+        else if (price < condition->m_dLower)
+            Append(reason, "冲破下破价预警");
+        if (IsKindEnabled(AlarmBigTradeAmount) && f.tradeAmount > t.m_dBigTradeAmount) Append(reason, "大笔限值预警");
+        if (IsKindEnabled(AlarmBigTradeShare) && f.tradeShare > t.m_dBigTradeShare) Append(reason, "大笔份额预警");
+        if (IsKindEnabled(AlarmBigTradeMove) && f.tradeAmount > t.m_dBigTradeAmount && f.volumeRatio > t.m_dBigTradeMove)
+            Append(reason, "单笔升跌预警");
+        if (IsKindEnabled(AlarmOrderDifference) && f.hasOrderBook && f.orderDifference > t.m_dOrderDifference)
+            Append(reason, "委差预警");
+        if (IsKindEnabled(AlarmOrderRatio) && f.hasOrderBook && f.orderRatio > t.m_dOrderRatio) Append(reason, "委比预警");
+        if (IsKindEnabled(AlarmVolumeRatio) && f.volumeRatio > t.m_dVolumeRatio) Append(reason, "量比预警");
+        if (IsKindEnabled(AlarmRise) && f.up && f.percent > t.m_dRisePercent) Append(reason, "涨幅预警");
+        if (IsKindEnabled(AlarmFall) && !f.up && f.percent > t.m_dFallPercent) Append(reason, "跌幅预警");
+        if (IsKindEnabled(AlarmNewHigh) && f.last > condition->m_lHighMark) {
+            condition->m_lHighMark = f.last;
+            Append(reason, "创新高预警");
+        }
+        if (IsKindEnabled(AlarmNewLow) && f.last <= condition->m_lHighMark && f.last < condition->m_lLowMark) {
+            condition->m_lLowMark = f.last;
+            Append(reason, "创新低预警");
+        }
+    }
+    DWORD total = 0;
+    BodyField(record + kRealtimeRecordHead, bodySize, kTotalVolumeOffset, &total);
+    condition->m_lLastVolume = static_cast<LONG>(total);
+    if (reason.IsEmpty()) return 0;
+    hit->m_strReason = reason;
+    hit->m_dPrice = f.last * 1.0 / f.divisor;
+    hit->m_lHands = f.tradeHands;
+    hit->m_lTime = f.hhmm;
+    hit->m_code = code;
+    return 1;
+}
+
+int CHqAlarmStore::ProcessAnswer(const BYTE* answer, int length) {
+    if (!answer || length < kAnswerHead) return 0;
+    const LONG count = LoadUnaligned<LONG>(answer + kAnswerCountOffset);
+    const BYTE* end = answer + length;
+    const BYTE* position = answer + kAnswerHead;
+    HqAlarmHit working;
+    int result = 0;
+    for (LONG i = 0; i < count; ++i) {
+        int bodySize = 0;
+        const BYTE* next = NextAnswerRecord(position, end, &bodySize, nullptr);
+        if (next == position) break;  // no whole record left in the answer
+        if (Evaluate(position, bodySize, &working) && AddHit(std::make_unique<HqAlarmHit>(working))) result = 1;
+        position = next;
+    }
+    return result;
+}

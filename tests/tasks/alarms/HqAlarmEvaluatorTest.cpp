@@ -1,0 +1,100 @@
+#include "AlarmFixture.h"
+
+using namespace alarmtest;
+
+namespace {
+
+class HqAlarmEvaluatorTest : public AlarmFixture {
+protected:
+    void SetUp() override {
+        AlarmFixture::SetUp();
+        store = std::make_unique<CHqAlarmStore>();
+        // Made from the previous close 10.000: bounds 10.5 and 9.5, marks 10000.
+        store->AddCondition(HqAlarmCondition::FromPrice(Code("600000"), 10.0, 0.05, -1));
+    }
+    void TearDown() override {
+        store.reset();
+        AlarmFixture::TearDown();
+    }
+    // The reason of one record with only these kinds enabled, "" for none.
+    CString Reason(int mask, const Record& record) {
+        store->SetKindMask(mask);
+        HqAlarmHit hit;
+        return store->Evaluate(record.Bytes().data(), record.BodySize(), &hit) ? hit.m_strReason : CString();
+    }
+
+    std::unique_ptr<CHqAlarmStore> store;
+};
+
+}  // namespace
+
+TEST_F(HqAlarmEvaluatorTest, BigTradeAboveTheUpperBoundFiresInTheFixedOrder) {
+    const Record record = Record(Code("600000")).Trading(10600).Trade(100'000).Minute(100);
+    store->SetKindMask(AlarmBigTradeMove | AlarmBigTradeAmount | AlarmBigTradeShare);
+    HqAlarmHit hit;
+    ASSERT_EQ(store->Evaluate(record.Bytes().data(), record.BodySize(), &hit), 1);
+    EXPECT_EQ(hit.m_strReason, "冲破上破价预警|大笔限值预警|大笔份额预警|单笔升跌预警");
+    EXPECT_DOUBLE_EQ(hit.m_dPrice, 10.6);
+    EXPECT_EQ(hit.m_lHands, 1000);
+    EXPECT_EQ(hit.m_lTime, 1110) << "minute 100 from 09:30";
+    EXPECT_EQ(store->GetCondition(0)->m_lLastVolume, 5'000'000);
+}
+
+TEST_F(HqAlarmEvaluatorTest, KindsAloneOnTheirEdges) {
+    struct Case {
+        const char* name;
+        int mask;
+        Record record;
+        const char* reason;
+    };
+    const StockCode code = Code("600000");
+    const Case cases[] = {
+        {"halt wins over the bounds", AlarmHalt, Record(code).Trade(100), "停板预警"},
+        {"5.0 % up is not above 5", AlarmRise, Record(code).Trading(10500), ""},
+        {"5.1 % up", AlarmRise, Record(code).Trading(10510), "冲破上破价预警|涨幅预警"},
+        {"below the lower bound and falling", AlarmFall, Record(code).Trading(9400), "冲破下破价预警|跌幅预警"},
+        {"zero hands fire no big trade", AlarmBigTradeAmount | AlarmBigTradeShare | AlarmBigTradeMove,
+         Record(code).Trading(10000), ""},
+        {"30,000 hands at 100.000 is 30,000 万元", AlarmBigTradeAmount,
+         Record(code).Open(99000).Low(99000).Last(100000).Total(50'000'000).Amount(1e9f).Trade(3'000'000),
+         "冲破上破价预警|大笔限值预警"},
+        {"no order book gives ratio 0", AlarmOrderRatio, Record(code).Trading(10000), ""},
+        {"bids outweigh asks", AlarmOrderRatio | AlarmOrderDifference,
+         Record(code).Trading(10000).Bid(0, 90'000).Ask(0, 10'000), "委差预警|委比预警"},
+        {"an index body has no order book", AlarmOrderRatio | AlarmOrderDifference,
+         Record(code, 80).Trading(10000).Bid(0, 90'000), ""},
+        {"new low below the mark", AlarmNewLow, Record(code).Trading(9990), "创新低预警"},
+    };
+    for (const Case& c : cases) {
+        store->GetCondition(0)->m_lHighMark = store->GetCondition(0)->m_lLowMark = 10000;
+        EXPECT_EQ(Reason(c.mask, c.record), c.reason) << c.name;
+    }
+}
+
+TEST_F(HqAlarmEvaluatorTest, NewHighMovesTheMarkSoTheSameRecordFiresOnce) {
+    const Record record = Record(Code("600000")).Trading(10010);
+    EXPECT_EQ(Reason(AlarmNewHigh, record), "创新高预警");
+    EXPECT_EQ(store->GetCondition(0)->m_lHighMark, 10010);
+    EXPECT_EQ(Reason(AlarmNewHigh, record), "");
+}
+
+TEST_F(HqAlarmEvaluatorTest, AnswersAreWalkedWithinTheirLength) {
+    store->SetKindMask(0);
+    const Record above = Record(Code("600000")).Trading(10600).Minute(1);
+    const Record unwatched = Record(Code("600001")).Trading(10600);
+    const Record later = Record(Code("600000")).Trading(10700).Minute(2);
+    std::vector<BYTE> answer = Answer({above, unwatched, later});
+    EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size())), 1);
+    EXPECT_EQ(store->GetHits().size(), 2u);
+    EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size())), 0) << "only duplicates";
+
+    // A count of 1,000 over two records evaluates the two; a cut record is
+    // not read.
+    store->ClearHits();
+    answer = Answer({above, later}, 1000);
+    EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size()) - 1), 1);
+    EXPECT_EQ(store->GetHits().size(), 1u);
+    EXPECT_EQ(store->ProcessAnswer(answer.data(), static_cast<int>(answer.size())), 1);
+    EXPECT_EQ(store->GetHits().size(), 2u);
+    EXPECT_EQ(store->ProcessAnswer(answer.data(), 19), 0);
+}
