@@ -11,6 +11,8 @@
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/VqWinApp.h"
+#include "bars/IndexStatusBar.h"
+#include "bars/IndexTickerTable.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -374,9 +376,18 @@ int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) 
 // The index tickers of the status bar: each record's code and quote block,
 // then the whole answer, while the status bar's ticker window exists.
 void CFrameAnswerRoad::OnStatusTickers(const BYTE* answer, int length) {
+    const int count = EntryCount(answer, length, kTickerEntry);
+    if (CIndexStatusBar* bar = GetIndexStatusBar(); bar && GetIndexTickerTable()) {
+        for (int i = 0; i < count; ++i) {
+            const BYTE* entry = answer + kBodyOffset + i * kTickerEntry;
+            const StockCode code = LoadUnaligned<StockCode>(entry);
+            const IndexQuote quote = LoadUnaligned<IndexQuote>(entry + sizeof(StockCode));
+            GetIndexTickerTable()->UpdateTickerQuote(&code, &quote);
+        }
+        bar->OnTickersUpdated();
+    }
     standin::StatusTickers* window = standin::CurrentStatusTickers();
     if (!window) return;
-    const int count = EntryCount(answer, length, kTickerEntry);
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = answer + kBodyOffset + i * kTickerEntry;
         const StockCode code = LoadUnaligned<StockCode>(entry);

@@ -13,10 +13,14 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/TabManager.h"
 #include "comm/CommManager.h"
+#include "data/CVqDisk.h"
+#include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "frames/ConnectionStatus.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
+#include "bars/IndexStatusBar.h"
+#include "app/ui/VqWinApp.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
 #include "frames/standin/TitleButtons.h"
@@ -86,6 +90,8 @@ constexpr UINT kHtmlMenuBarId = 30926;
 constexpr UINT kTopTitleBarId = 30883;
 constexpr DWORD kDrawingToolsStyle = 0x40400079;
 constexpr int kCaptionIconRoom = 18;
+// The template command of the default chart page.
+constexpr int kDefaultChartPage = -1;
 constexpr int kDrawingToolsWidth = 55, kDrawingToolsHeight = 245;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
@@ -348,6 +354,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         SetIcon(icon, TRUE);
         SetIcon(icon, FALSE);
     }
+    CreateMainStatusBar();
     if (!CreateBars()) return -1;
     ApplyFrameStyleFlags(kStartStyleFlags);
     return 0;
@@ -362,6 +369,36 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
     if (CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return TRUE;
     m_mainMenu.DestroyMenu();
     return FALSE;
+}
+
+void CMainFrame::CreateMainStatusBar() {
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_wndStatusBar.CreateStatusBar(this, AFX_IDW_STATUS_BAR)) return;
+    DockControlBar(&m_wndStatusBar, AFX_IDW_DOCKBAR_BOTTOM);
+    CIndexStatusBar::SetConnectionQuery([] {
+        CCommManager* manager = GetCommManager();
+        return manager && manager->CountConnected() > 0;
+    });
+    // Until the monitored-stock requests carry the ticker candidates, the
+    // local data store answers the major indices directly.
+    CIndexStatusBar::SetTickerRequester([] {
+        CVqDisk* disk = LocalDataChannel::FindHandle(GetLocalStoreHandle());
+        if (disk) disk->AnswerMajorIndexes(nullptr);
+        return disk != nullptr;
+    });
+    CIndexStatusBar::SetStockOpener([](const StockCode& code) {
+        CFrameWnd* page = OpenOrActivatePage(kDefaultChartPage);
+        if (!page) return;
+        CStockLabel label;
+        label.SetCode(&code);
+        page->SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
+    });
+    m_wndStatusBar.CreateStatusWindows(IndexStatusBarHolder());
+}
+
+CControlBar* CMainFrame::LookupDialogBar(WORD kind) {
+    if (kind == CDlgToolBarStatus::kKind && m_wndStatusBar.GetSafeHwnd()) return &m_wndStatusBar;
+    return nullptr;
 }
 
 bool CMainFrame::CreateBars() {

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "bars/DlgToolBarStatus.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuBar.h"
@@ -111,6 +112,9 @@ public:
     CControlBar* GetTopTitleBar() { return m_wndTopTitle.GetSafeHwnd() ? &m_wndTopTitle : nullptr; }
     CToolBar* GetDrawingToolsBar() { return m_wndDrawingTools.GetSafeHwnd() ? &m_wndDrawingTools : nullptr; }
     CMenu& GetMainMenu() { return m_mainMenu; }
+    // The frame's dialog bars by kind (0x1003 the status bar); null when
+    // that bar does not exist.
+    CControlBar* LookupDialogBar(WORD kind);
     // The market menu of the active page's stock into the menu bar; 1 when
     // a menu was loaded. The tool-bar twin does nothing.
     int LoadMarketMenuBar(UINT menuId);
@@ -131,6 +135,7 @@ private:
     void ShowNote(const MainFrameNote& note);
     void RecreateTabManager();
     bool CreateBars();
+    void CreateMainStatusBar();
     bool CreatePaintedMenuBar(const CString& filter);
 
     CMenu m_mainMenu;
@@ -139,6 +144,7 @@ private:
     CToolBar m_wndDrawingTools;
     CControlBar m_wndHtmlMenuBar;
     CControlBar m_wndTopTitle;
+    CDlgToolBarStatus m_wndStatusBar;
 
     CString m_strClientTitle;
     CString m_lastNoteText;

@@ -2,6 +2,7 @@
 // bars, the menus by market and the caption painters.
 #include <string>
 
+#include "bars/IndexStatusBar.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
@@ -229,4 +230,29 @@ TEST_F(MainFrameBarsTest, TheCaptionTitleIsTheProfileSuffixElseTheProductName) {
     EXPECT_EQ(CString("行情终端"), GetCaptionTitleText());
     app.m_pszProfileName = nullptr;
     EXPECT_TRUE(GetCaptionPageText().IsEmpty());  // no page frame
+}
+
+TEST_F(MainFrameBarsTest, TheStatusBarSitsAtTheBottomAndHoldsTheIndexWindow) {
+    CControlBar* status = main->LookupDialogBar(0x1003);
+    ASSERT_NE(nullptr, status);
+    EXPECT_EQ(nullptr, main->LookupDialogBar(0x1004));
+    CRect client, bar;
+    main->GetClientRect(&client);
+    status->GetWindowRect(&bar);
+    main->ScreenToClient(&bar);
+    EXPECT_EQ(CRect(0, client.bottom - 20, client.right, client.bottom), bar);
+    EXPECT_EQ(client.bottom - 20, PaneRect().bottom);
+    CIndexStatusBar* index = GetIndexStatusBar();
+    ASSERT_NE(nullptr, index);
+    EXPECT_EQ(index, status->GetDlgItem(CIndexStatusBar::kControlId));
+    CRect placed;
+    index->GetWindowRect(&placed);
+    status->ScreenToClient(&placed);
+    EXPECT_EQ(CRect(0, -3, bar.Width(), 23), placed);
+    CString text;
+    index->GetWindowText(text);
+    EXPECT_EQ(CString("离线状态"), text);
+    // Destroyed with its bar, the index window leaves the program's pointer.
+    status->DestroyWindow();
+    EXPECT_EQ(nullptr, GetIndexStatusBar());
 }
