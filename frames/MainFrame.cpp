@@ -20,7 +20,6 @@
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
-#include "app/ui/VqWinApp.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
 #include "frames/standin/TitleButtons.h"
@@ -90,8 +89,6 @@ constexpr UINT kHtmlMenuBarId = 30926;
 constexpr UINT kTopTitleBarId = 30883;
 constexpr DWORD kDrawingToolsStyle = 0x40400079;
 constexpr int kCaptionIconRoom = 18;
-// The template command of the default chart page.
-constexpr int kDefaultChartPage = -1;
 constexpr int kDrawingToolsWidth = 55, kDrawingToolsHeight = 245;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
@@ -385,13 +382,6 @@ void CMainFrame::CreateMainStatusBar() {
         CVqDisk* disk = LocalDataChannel::FindHandle(GetLocalStoreHandle());
         if (disk) disk->AnswerMajorIndexes(nullptr);
         return disk != nullptr;
-    });
-    CIndexStatusBar::SetStockOpener([](const StockCode& code) {
-        CFrameWnd* page = OpenOrActivatePage(kDefaultChartPage);
-        if (!page) return;
-        CStockLabel label;
-        label.SetCode(&code);
-        page->SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
     });
     m_wndStatusBar.CreateStatusWindows(IndexStatusBarHolder());
 }

@@ -16,7 +16,10 @@
 #include "pages/VqDocManager.h"
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/MainFrame.h"
+#include "bars/IndexStatusBar.h"
 #include "bars/SkinFolder.h"
+#include "app/StockLabel.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"
 #include "platform/DynLib.h"
@@ -44,6 +47,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The template command of the default chart page.
+constexpr int kDefaultChartPageCommand = -1;
 constexpr const char* kInstallPathKey = "software\\Trevane\\VqNewQuote\\FilePath";
 
 std::vector<std::string> ArgsOf(const std::vector<CString>& args) {
@@ -130,6 +135,15 @@ BOOL CVqApp::InitInstance() {
     // 8.
     RegisterInstallPath();
     // 9. The main frame, before any template exists.
+    // A double click on an index ticker shows that index on the default
+    // chart page.
+    CIndexStatusBar::SetStockOpener([](const StockCode& code) {
+        CFrameWnd* page = OpenOrActivatePage(kDefaultChartPageCommand);
+        if (!page) return;
+        CStockLabel label;
+        label.SetCode(&code);
+        page->SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
+    });
     auto* mainFrame = new CMainFrame;
     if (!mainFrame->LoadFrame(IDR_MAINFRAME, kMainFrameStyle)) {
         if (!mainFrame->GetSafeHwnd()) delete mainFrame;
