@@ -115,6 +115,13 @@ void ShowAccountRecord(LPARAM lParam) {
     pages.userInfoPages.emplace_back(userValue, userText);
 }
 
+// The last text of a prompt list in the pop-up message page.
+void ShowLastPrompt(LPARAM lParam) {
+    std::vector<std::string> texts;
+    standin::ParsePromptList(reinterpret_cast<const standin::PromptRecord*>(lParam), texts);
+    if (!texts.empty()) standin::ShowPopupMessagePage(4, texts.back(), 5);
+}
+
 }  // namespace
 
 int HandleConnectionStatus(CWnd* frame, WPARAM code, LPARAM lParam) {
@@ -125,7 +132,7 @@ int HandleConnectionStatus(CWnd* frame, WPARAM code, LPARAM lParam) {
         case kStatusPasswordChange:
             if (CVqChildFrame* child = GetActiveChildFrame(frame)) child->PostMessage(WM_COMMAND, ID_CHANGE_PASSWORD, 0);
             return 1;
-        case kStatusPromptList: return 1;
+        case kStatusPromptList: ShowLastPrompt(lParam); return 1;
         case kStatusAccountState: StoreAccountState(lParam); return 1;
         case kStatusAccountRecord: ShowAccountRecord(lParam); return 1;
         default: return 0;

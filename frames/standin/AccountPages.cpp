@@ -9,4 +9,13 @@ AccountPageCalls& AccountPages() {
 
 void ResetAccountPages() { AccountPages() = AccountPageCalls{}; }
 
+void ParsePromptList(const PromptRecord* record, std::vector<std::string>& out) {
+    if (!record || record->kind != 1) return;
+    out.insert(out.end(), record->texts.begin(), record->texts.end());
+}
+
+void ShowPopupMessagePage(int, const std::string& text, int value) {
+    AccountPages().popupMessages.emplace_back(value, text);
+}
+
 }  // namespace standin

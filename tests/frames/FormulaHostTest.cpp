@@ -1,8 +1,13 @@
 #include <atomic>
+#include <bit>
 #include <thread>
 
 #include "data/MarketRegistry.h"
+#include "data/CFenFile.h"
+#include "data/MarketInfo.h"
 #include "data/QuoteCache.h"
+#include "data/SnapshotFiles.h"
+#include "formula/RealtimeQuote.h"
 #include "formula/DataSourceRecords.h"
 #include "formula/FormulaDataHost.h"
 #include "frames/FrameFormulaDataHost.h"
@@ -24,6 +29,7 @@ struct FormulaHostTest : MainFrameFixture {
         InstallFrameFormulaDataHost();
     }
     void TearDown() override {
+        CloseAllFenFiles();
         UninstallFrameFormulaDataHost();
         GetQuoteCache(3)->Clear();
         ClearMarkets();
@@ -90,6 +96,48 @@ TEST_F(FormulaHostTest, CachedBarsBelongToTheAskingThread) {
     EXPECT_TRUE(guitask::WaitServingGui([&] { return done.load(); }, std::chrono::seconds(10)));
     worker.join();
     EXPECT_EQ((std::vector<int32_t>{100, 101, 102}), closes);
+}
+
+TEST_F(FormulaHostTest, QuoteCarriesTheSnapshotOfTheLocalFiles) {
+    NewChild();
+    ASSERT_EQ(1, MarketInfo::OpenFenFile(GetMarketInfoOfType(0x1100), true));
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    int32_t body[28] = {1000, 1100, 900, 1050, 12345, std::bit_cast<int32_t>(6.5e6f)};
+    body[6] = 1049, body[7] = 200, body[16] = 1051, body[17] = 300, body[26] = 100;
+    ASSERT_TRUE(GetFenFileOfStock(&code)->WriteSlotPart(&code, body, 24, sizeof body));
+    const auto* quote = reinterpret_cast<const RealtimeQuote*>(AskFromWorker(kRequestQuote, "600000"));
+    ASSERT_NE(nullptr, quote);
+    EXPECT_EQ(1000, quote->m_nOpen);
+    EXPECT_EQ(1100, quote->m_nHigh);
+    EXPECT_EQ(900, quote->m_nLow);
+    EXPECT_EQ(1050, quote->m_nLast);
+    EXPECT_EQ(12345u, quote->m_dwTotalVolume);
+    EXPECT_FLOAT_EQ(6.5e6f, quote->m_fAmount);
+    EXPECT_EQ(1049, quote->m_nBuyPrice[0]);
+    EXPECT_EQ(200u, quote->m_dwBuyVolume[0]);
+    EXPECT_EQ(1051, quote->m_nSellPrice[0]);
+    EXPECT_EQ(300u, quote->m_dwSellVolume[0]);
+    EXPECT_EQ(0x1101, quote->m_code.m_wMarket);
+    EXPECT_EQ(0, AskFromWorker(kRequestQuote, "999999"));
+}
+
+TEST_F(FormulaHostTest, BlockMembershipFallsBackToTheKindNameAndLookupsGiveNoPlaceholder) {
+    NewChild();
+    const struct {
+        const char* block;
+        int32_t kind;
+        intptr_t expected;
+    } cases[] = {{"A股", 1, 1}, {"B股", 1, 0}, {"A股", 0, 0}, {"", 1, 0}};
+    for (const auto& c : cases) {
+        BlockQuery query{"600000", c.block, c.kind};
+        EXPECT_EQ(c.expected, AskFromWorker(kRequestInBlock, &query)) << c.block << c.kind;
+    }
+    const StockCode known = marketfixtures::Code(0x1101, "600000");
+    const StockCode unknown = marketfixtures::Code(0x1101, "699999");
+    const auto* stock = reinterpret_cast<const StockInfo*>(AskFromWorker(kRequestFindStock, &known));
+    ASSERT_NE(nullptr, stock);
+    EXPECT_EQ("600000", CodeText(stock->m_code));
+    EXPECT_EQ(0, AskFromWorker(kRequestFindStock, &unknown));
 }
 
 }  // namespace

@@ -131,6 +131,22 @@ TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
     GetEnvironment()->m_loginValue2 = 0;
 }
 
+TEST_F(MainFrameTest, PromptListShowsItsLastTextAndIsNotForwarded) {
+    RecordingChild* child = NewChild();
+    standin::ResetAccountPages();
+    standin::PromptRecord prompts{1, {"第一条", "最后一条"}};
+    EXPECT_EQ(0, main->SendMessage(g_uMsgCommData, kStatusPromptList, reinterpret_cast<LPARAM>(&prompts)));
+    ASSERT_EQ(1u, standin::AccountPages().popupMessages.size());
+    EXPECT_EQ(std::make_pair(5, std::string("最后一条")), standin::AccountPages().popupMessages[0]);
+    // Another kind, an empty list or no record at all: no page.
+    standin::PromptRecord other{2, {"x"}}, empty{1, {}};
+    const standin::PromptRecord* records[] = {&other, &empty, nullptr};
+    for (const standin::PromptRecord* record : records)
+        main->SendMessage(g_uMsgCommData, kStatusPromptList, reinterpret_cast<LPARAM>(record));
+    EXPECT_EQ(1u, standin::AccountPages().popupMessages.size());
+    EXPECT_EQ(0, child->Count(g_uMsgCommData));
+}
+
 TEST_F(MainFrameTest, ShowStockRequestsLookUpTheHexCode) {
     ClearMarkets();
     marketfixtures::AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行")});
