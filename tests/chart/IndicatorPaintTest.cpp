@@ -85,9 +85,8 @@ protected:
         if (id) figure->m_dwId = id;
         figure->SetHost(&host);
         figure->m_pBarBuffer = &buffer;
-        page.AddFigure(figure.get());
-        figures.push_back(std::move(figure));
-        return figures.back().get();
+        figures.push_back(page.AddFigure(std::move(figure)));
+        return figures.back();
     }
 
     // The page's whole-data notification to every figure.
@@ -99,7 +98,7 @@ protected:
         n.m_nCount = kBars;
         n.m_pBars = buffer.GetBars();
         n.m_pSource = &source;
-        for (auto& figure : figures) figure->OnIndicatorData(n, &host, FALSE, -1);
+        for (CDrawTechKLine* figure : figures) figure->OnIndicatorData(n, &host, FALSE, -1);
     }
 
     static std::vector<DcRecord> Segments(const CRecordingDC& dc, COLORREF color) {
@@ -111,9 +110,9 @@ protected:
 
     timeutil::ScopedTestClock clock{1700000000000};
     charttest::TestPageView host;
-    CCutTechAnalysis page;
     CBarBuffer buffer;
-    std::vector<std::unique_ptr<CDrawTechKLine>> figures;
+    CCutTechAnalysis page;
+    std::vector<CDrawTechKLine*> figures;  // owned by the page
     std::unique_ptr<CDragObjManager> mainGroup, macdGroup;
     CDrawTechKLine* kline = nullptr;
     CDrawTechKLine* ma = nullptr;

@@ -1,0 +1,141 @@
+// CCutBase: a cut region, the rectangular part of a chart page that owns the
+// figures shown in it. It registers them with the chart host, routes mouse
+// events to the child under the point, keeps one child zoomed (shown alone),
+// places the small quote panel that floats over the figures, carries the
+// title button bar and the cursor labels, and saves itself with its stock.
+//
+// Ownership: the figures and auxiliary objects added here, the labels and
+// the panel belong to the region; DeleteContents frees them (and whatever
+// is left goes with the region). The host is not owned.
+//
+// The host's object lists are always filled in one order: figures, the
+// region, the labels, the panel.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "chart/figures/ObjButtonBarStandIn.h"
+#include "chart/framework/VqDrawObj.h"
+
+class CCursorLabel;
+class CSmallQuotePanel;
+class CVqMinuteFigure;
+
+// Panel flags of a region.
+inline constexpr DWORD kPanelFloating = 0x4;
+inline constexpr DWORD kRegionCompact = 0x10000000;
+
+// The tip a region builds for the formula under the mouse.
+struct SmartTipText {
+    CString caption;
+    CString body;
+};
+
+class CCutBase : public CVqDrawObj {
+    DECLARE_SERIAL(CCutBase)
+public:
+    CCutBase();
+    CCutBase(const CRect& rect, int, CVqView* host, int);
+    ~CCutBase() override;
+
+    // ---- overrides ----
+    // The base record, then 1 and the stock record, or 0 without one.
+    void Serialize(CArchive& ar) override;
+    BOOL IsKindOfOwnClass() const override;
+    void DeleteContents() override;
+    void AfterDrag() override;
+    void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
+    int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
+    int OnOpenAsPage(UINT flags, int x, int y, int extra) override;
+    int OnMouseMove(UINT flags, int x, int y) override;
+    int OnInitialUpdate(CVqView* host, int addSelf) override;
+    int GetViewMode() override { return m_nViewMode; }
+    void SetViewMode(int) override {}
+    // Places the small quote panel.
+    void Layout(int flag, const CRect& rect) override;
+    void SetCursorMode(int mode) override { m_nCursorMode = mode; }
+    // Answers go on to every figure; the number of figures.
+    int ForwardData(int a, const CommNotify* answer, CVqView* view, int d) override;
+    int ForwardDataB(int a, const CommNotify* answer, CVqView* view, int d) override;
+
+    // ---- own virtual operations ----
+    // The zoomed child takes the whole rectangle (1); the pages lay their
+    // figures out here.
+    virtual int Resize(const CRect& rect, CVqView* host, int mode);
+    virtual BOOL IsZoomed() const { return m_pZoomedChild != nullptr; }
+    // Hides every child but child (shows all for null); the child count.
+    virtual int ShowOnlyChild(CVqBase* child);
+    // Shows the child alone, or everything again when it is the zoomed one.
+    virtual void ToggleZoom(CVqBase* child);
+    virtual int AttachChild(CVqBase* child);
+    virtual void DetachFigures(int skip, int alsoSelf);
+    // Clears selected lines and interval selections of the figures.
+    virtual int ClearFigureMarks();
+    virtual int SetPainterFlags(DWORD set, DWORD clear);
+    virtual int RouteToChildren(UINT flags, int x, int y, int extra);
+    virtual void OnPageNotify() {}
+    virtual void OnCursorBarChanged(int, int, CVqView*) {}
+    virtual void ApplyPendingOverlay() {}
+    virtual void OnMainStockChanging(const StockInfo*) {}
+    virtual BOOL HasPendingObject() const { return m_pPending != nullptr; }
+    virtual void* HasOverlays() { return nullptr; }
+    // Rebuilds the panel when its flags change, then shows the record.
+    virtual void UpdateQuotePanel(const void* record, int extra, DWORD flags, int mode, int extra2);
+    virtual int GetCursorBar() const { return -1; }
+    virtual CVqMinuteFigure* GetMainFigure() const { return nullptr; }
+    virtual CVqMinuteFigure* GetBottomFigure() const { return nullptr; }
+    virtual CVqMinuteFigure* GetCurrentFigure() const { return nullptr; }
+    virtual int GetBarCount() const { return -1; }
+    virtual int EraseCursorOverlay(int, int, int) { return 0; }
+    virtual int DrawCursorOverlay(CDC*, CPoint, int) { return 0; }
+    virtual void* GetSeriesPoint(int, CPoint, CVqMinuteFigure*) { return nullptr; }
+    virtual int QueryPageObject(int) { return 0; }
+
+    // ---- non-virtual ----
+    // The region takes the object: a figure, or an auxiliary object that is
+    // no figure (splitters). Both join the child list.
+    CVqDrawObj* AdoptFigure(std::unique_ptr<CVqDrawObj> figure);
+    CVqDrawObj* AdoptAuxObject(std::unique_ptr<CVqDrawObj> object);
+    // The first visible figure holding the point, null when none does.
+    CVqDrawObj* FigureAtPoint(CPoint point) const;
+    // The formula notes of the indicator under the mouse; 1 when built.
+    int BuildSmartTip(SmartTipText* tip, CVqBase* other, int x, int y, UINT flags);
+    // The region's button bar, then those of the visible children.
+    BOOL HitTestButtons(CPoint point) const;
+    // Builds or re-registers the panel.
+    CSmallQuotePanel* EnsureSmallQuote(CVqView* host);
+    const std::vector<CVqDrawObj*>& GetFigures() const { return m_figures; }
+
+    // ---- fields ----
+    CCursorLabel* m_pTimeLabel = nullptr;
+    CCursorLabel* m_pPriceLabel = nullptr;
+    CSmallQuotePanel* m_pQuotePanel = nullptr;
+    CRect m_rcReserved;
+    CObjButtonBar m_buttonBar;
+    void* m_pPending = nullptr;
+    CVqBase* m_pZoomedChild = nullptr;
+    int m_nViewMode = -1;
+    int m_nCursorMode = 0;
+    BYTE m_bCreateLabels = 0;
+    DWORD m_dwPanelFlags = 0;
+    int m_nCursorBar = -1;
+    std::vector<CVqDrawObj*> m_auxObjects;
+    std::vector<CVqDrawObj*> m_figures;
+    int m_nReserved = 0;
+    CPoint m_ptReserved1{-1, -1};
+    CPoint m_ptReserved2{-1, -1};
+    CPoint m_ptCursor{-1, -1};
+    CRect m_rcTimeLabel;
+    CRect m_rcPriceLabel;
+
+protected:
+    void EnsureLabels(CVqView* host);
+    // The host lays the page out again over its whole client area.
+    void RelayoutOnHost(CVqView* host);
+    // Chooses the panel's side (next to the price axis or at the left edge).
+    void ChoosePanelSide(CVqMinuteFigure* main);
+
+private:
+    void FreeContents();
+};
