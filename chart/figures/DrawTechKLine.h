@@ -80,7 +80,7 @@ public:
     int CanZoomOut(int level, int direction);
     int GetZoomLevelCount(BOOL) const { return kZoomLevelCount; }
     BOOL IsCompactPage() const;
-    IPainterIndicator* GetIndicatorObject() const override { return nullptr; }
+    IPainterIndicator* GetIndicatorObject() const override { return m_pIndicator.get(); }
     CTechAnalysisObj* GetTechIndicator() const { return m_pIndicator.get(); }
     void* HasKLineIndicator() override;
     virtual int OnRectChanged(const CRect&) { return 0; }

@@ -101,6 +101,11 @@ public:
     virtual int SetManualScale(const FormulaNumber&, const FormulaNumber&, BYTE* /*event*/) { return 0; }
     virtual int DragScroll(UINT, int, int, int, int, BYTE* /*event*/) { return 0; }
     virtual int FindBarByValue(const BarPosEntry* table, double pitch, int x) const;
+    // Tracks a drag that starts at (x, y): a right-button rubber band zooms
+    // to its span, in pan mode the drag scrolls. 4 when something was applied.
+    virtual int TrackMouse(UINT flags, int x, int y, BYTE* event);
+    // Zooms to the bars between two points (the zoom requests build it).
+    virtual void* ZoomToRange(int, int, int, int, BYTE* /*event*/) { return nullptr; }
     virtual int CountBarsBetween(uint32_t, uint32_t) { return 0; }
     virtual IPainterIndicator* GetIndicatorObject() const { return nullptr; }
 

@@ -81,6 +81,18 @@ int CTechAnalysisObj::HitTest(CVqMinuteFigure* figure, POINT point, int first, i
     return -1;
 }
 
+void CTechAnalysisKLine::CalcBarExtremes(CVqMinuteFigure* figure, int from, int to) {
+    auto* kline = dynamic_cast<CDrawTechKLine*>(figure);
+    m_lowest = ExtremeRecord{};
+    m_highest = ExtremeRecord{};
+    m_drawState.Reset();
+    m_drawState.towerTop = m_drawState.towerBottom = 0;
+    if (!kline || m_nDataLength == 0 || !InDataRange(from, to)) return;
+    BarRangeSums sums;
+    kline->GetHighLowIndex(from, to, m_highest, m_lowest, sums);
+    m_drawState.volumeTotal = sums.volume;
+}
+
 void CTechAnalysisKLine::DrawLines(CDC* dc, const RECT& rect, CVqMinuteFigure* figure, int first, int count) {
     if (!figure || !dc || !IsLinesEnabled() || !InDataRange(first, first + count)) return;
     figure->DrawBarsSeries(dc, rect, first, count, &m_drawState, 0);

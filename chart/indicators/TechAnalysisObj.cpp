@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/BarBuffer.h"
 
@@ -140,7 +141,11 @@ void CTechAnalysisKLine::GetMinMax(CVqMinuteFigure* figure, int from, int to, BO
     if (IsValidValue(low)) low -= (high - low) * 0.05;
     m_max = high;
     m_min = low;
-    CalcBarExtremes(figure, from, to);
+    // The labelled extremes are those of the bars in view, unless the whole
+    // measured range was asked for.
+    auto* kline = dynamic_cast<CDrawTechKLine*>(figure);
+    if (reset == 2 || !kline) CalcBarExtremes(figure, from, to);
+    else CalcBarExtremes(figure, kline->m_nFirstBar, kline->LastVisibleBar());
 }
 
 void CTechAnalysisKLine::CalcRange(const BarRecord*, int from, int to, int* mode, CVqMinuteFigure* figure, int) {

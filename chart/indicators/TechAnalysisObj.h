@@ -24,6 +24,7 @@
 #include "app/OutputLine.h"
 #include "app/ParamTexts.h"
 #include "chart/painter/PainterBlocks.h"
+#include "chart/painter/PainterOwner.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -43,7 +44,7 @@ inline constexpr double kNoMinimum = 2147483647.0;
 // Main-chart style codes (the figure menu's command ids).
 inline constexpr int kStyleKLine = 28724;
 
-class CTechAnalysisObj {
+class CTechAnalysisObj : public IPainterIndicator {
 public:
     explicit CTechAnalysisObj(const char* name = "");
     virtual ~CTechAnalysisObj();
@@ -119,8 +120,16 @@ public:
     BOOL IsFormulaKind(int mask) const { return (m_nFormulaKind & mask) != 0; }
     BOOL IsKLineIndicator() const { return IsKLine(); }
     int GetRowCount() const { return m_nRowCount; }
-    COutputLine* GetLine(int n) const;
-    int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    COutputLine* GetLine(int n) const override;
+    int GetLineCount() const override { return static_cast<int>(m_lines.size()); }
+
+    // ---- what the painter reads ----
+    // The formula kind (1, 2, 4, 8) with the marks a hit test left.
+    DWORD GetKindWord() const override { return static_cast<DWORD>(m_nFormulaKind) | m_dwMarks; }
+    void SetMarkBits(DWORD bits) override { m_dwMarks |= bits & kMarkBits; }
+    void ClearMarkBits() { m_dwMarks = 0; }
+    const ExtremeRecord* GetLowestRecord() const override { return nullptr; }
+    const ExtremeRecord* GetHighestRecord() const override { return nullptr; }
     // Appends a result series (the formula binding makes them per output line).
     COutputLine* AddLine(const char* name);
     void TrimLines(int n);
@@ -172,6 +181,7 @@ public:
     CVqDataSource* m_pDataSource = nullptr;
     int m_nNextDefaultLine = 0;
     BYTE m_bWrongPeriod = 0;
+    DWORD m_dwMarks = 0;
     // Key under which per-stock parameters are stored (the page sets it).
     CString m_strParamKey;
 
@@ -195,6 +205,10 @@ public:
     }
     BOOL IsStyle(int style) const override { return style == -1 || style == m_nStyle; }
     BOOL IsKLine() const override { return TRUE; }
+    // The lowest and highest drawable bar of [from, to) and the range's volume.
+    void CalcBarExtremes(CVqMinuteFigure* figure, int from, int to) override;
+    const ExtremeRecord* GetLowestRecord() const override { return m_lowest.m_nBar >= 0 ? &m_lowest : nullptr; }
+    const ExtremeRecord* GetHighestRecord() const override { return m_highest.m_nBar >= 0 ? &m_highest : nullptr; }
     // The bars themselves, while the lines are enabled (an overlay formula
     // can hide them).
     void DrawLines(CDC* dc, const RECT& rect, CVqMinuteFigure* figure, int first, int count) override;
@@ -205,6 +219,8 @@ public:
     int m_nStyle = -1;
     // Carried through each drawing pass of the bars.
     KLineDrawState m_drawState;
+    ExtremeRecord m_lowest;
+    ExtremeRecord m_highest;
 };
 
 class CTechAnalysisMIKE : public CTechAnalysisObj {

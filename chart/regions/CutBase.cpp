@@ -234,9 +234,13 @@ int CCutBase::ClearFigureMarks() {
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CVqMinuteFigure*>(object);
         CChartPainterEx* painter = figure ? figure->GetPainterEx() : nullptr;
+        auto* kline = dynamic_cast<CDrawTechKLine*>(object);
+        CTechAnalysisObj* indicator = kline ? kline->GetTechIndicator() : nullptr;
+        const bool marked = indicator && (indicator->GetKindWord() & kMarkBits);
         const bool selection = object->TestState(kIntervalSelection) != 0;
-        if (!(painter && painter->GetHitCode() != -1) && !selection) continue;
+        if (!(painter && painter->GetHitCode() != -1) && !selection && !marked) continue;
         if (painter) painter->SetHitCode(-1);
+        if (indicator) indicator->ClearMarkBits();
         if (host) host->RedrawObject(selection ? nullptr : object);
         object->ClearState(kIntervalSelection);
     }

@@ -158,6 +158,15 @@ TEST_F(IndicatorPaintTest, CandlesSitOnTheirBarPositions) {
         EXPECT_TRUE(wicks.count(x)) << "wick of bar " << bar;
         EXPECT_TRUE(bodies.count(x)) << "body of bar " << bar;
     }
+    // The highest high and lowest low in view are the labelled extremes.
+    CTechAnalysisObj* price = kline->GetTechIndicator();
+    ExtremeRecord highest, lowest;
+    BarRangeSums sums;
+    kline->GetHighLowIndex(0, kBars, highest, lowest, sums);
+    ASSERT_NE(price->GetHighestRecord(), nullptr);
+    ASSERT_NE(price->GetLowestRecord(), nullptr);
+    EXPECT_EQ(price->GetHighestRecord()->m_nBar, highest.m_nBar);
+    EXPECT_EQ(price->GetLowestRecord()->m_dValue, lowest.m_dValue);
     // The title names the price figure.
     bool named = false;
     for (const DcRecord& r : dc.CallsOf("TextOut")) named = named || r.text == "KLINE";
