@@ -90,6 +90,14 @@ public:
     // ("%-.3f", empty for a missing value), each followed by separator.
     CString GetLineNamesText(const char* separator) const;
     CString GetValuesText(int bar, const char* separator) const;
+    // "复制数据": every bar's date and line values (a price object: its bars)
+    // as tab-separated text on the clipboard. 1 when copied or when the
+    // clipboard could not be reached; 0 without bars or when the text could
+    // not be placed.
+    virtual int CopyDataToClipboard(UINT command, LPARAM parameter);
+    // The figure menu's indicator commands: 28719 copies the data; the
+    // others belong to the frame, which this object cannot reach yet (FALSE).
+    virtual int OnCommand(UINT command, LPARAM parameter);
     // ---- formula binding ----
     // Binds the object to the library formula of that name and type (1, 2,
     // 4 or 8): one result series per output line with the line's drawing

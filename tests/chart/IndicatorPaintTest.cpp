@@ -3,6 +3,7 @@
 // painted on a recording DC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -17,7 +18,9 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "platform/Time.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"
@@ -297,6 +300,60 @@ TEST_F(IndicatorPaintTest, ExportTextsOfTheLines) {
     EXPECT_EQ(oscillator->GetValuesText(kBars - 1, ","), expected);
     EXPECT_EQ(oscillator->GetValuesText(kBars, ","), "");
     EXPECT_EQ(oscillator->GetValuesText(-1, ","), "");
+}
+
+// A clipboard of the test's own.
+class RecordingClipboard : public ClipboardService {
+public:
+    RecordingClipboard() { SetClipboardServiceForTesting(this); }
+    ~RecordingClipboard() override { SetClipboardServiceForTesting(nullptr); }
+    BOOL SetBytes(UINT, const std::string& bytes) override {
+        held = bytes;
+        ++sets;
+        return TRUE;
+    }
+    BOOL GetBytes(UINT, std::string& bytes) override {
+        bytes = held;
+        return sets > 0;
+    }
+    std::string held;
+    int sets = 0;
+};
+
+TEST_F(IndicatorPaintTest, CopyDataPutsEveryBarOnTheClipboard) {
+    Deliver();
+    RecordingClipboard clipboard;
+    MessageBoxRecorder boxes;
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    oscillator->GetLine(1)->GetValues()[3].m_dValue = kNone;  // a missing value
+    EXPECT_EQ(oscillator->OnCommand(28719, 0), 1);
+    CString text;
+    ASSERT_TRUE(GetClipboardTextGbk(text));
+    const std::string all = text.GetString();
+    EXPECT_EQ(all.substr(0, all.find("\r\n")), " 时  间  \tDIF\tDEA\tMACD\t");
+    CString row;
+    row.Format("\r\n%d\t%f\t\t%f\t\r\n", static_cast<int>(bars[3].m_dwDate),
+               oscillator->GetLine(0)->GetValues()[3].m_dValue, oscillator->GetLine(2)->GetValues()[3].m_dValue);
+    EXPECT_NE(all.find(row.GetString()), std::string::npos);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), kBars + 1);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "数据已复制到剪贴板上！");
+
+    // The price object copies its bars.
+    EXPECT_EQ(kline->GetTechIndicator()->CopyDataToClipboard(28719, 0), 1);
+    ASSERT_TRUE(GetClipboardTextGbk(text));
+    CString first;
+    first.Format("\r\n%d\t%d\t%d\t%d\t%d\t%d\t%d\t\r\n", static_cast<int>(bars[0].m_dwDate), bars[0].m_nOpen,
+                 bars[0].m_nHigh, bars[0].m_nLow, bars[0].m_nClose, static_cast<int>(bars[0].m_dwVolume),
+                 bars[0].m_nAmount);
+    EXPECT_NE(std::string(text.GetString()).find(first.GetString()), std::string::npos);
+
+    // Without a bar buffer nothing is copied.
+    macd->m_pBarBuffer = nullptr;
+    const int sets = clipboard.sets;
+    EXPECT_EQ(oscillator->OnCommand(28719, 0), 0);
+    EXPECT_EQ(clipboard.sets, sets);
+    EXPECT_EQ(oscillator->OnCommand(28721, 0), 0);  // the frame's command
 }
 
 }  // namespace
