@@ -26,6 +26,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/ui/Dc.h"
 
+struct SignalLineRecord;
 class CWnd;
 class CVqView;
 
@@ -175,6 +176,9 @@ public:
     virtual DWORD TestHostFlagA(DWORD bits) { return TestHostFlag(bits); }
     virtual DWORD TestHostFlagB(DWORD bits) { return TestHostFlag(bits); }
     virtual int OnFigureCommand(UINT, LPARAM) { return 0; }
+    // The signal lines of a formula to draw or refresh (codes 8 and 16; the
+    // page view draws them).
+    virtual int OnSignalLines(int, const SignalLineRecord*) { return 0; }
     virtual int LinkTo(CVqView* other);
     virtual BOOL OnCutShown(CVqDrawObj*, StockInfo*, int) { return IsHostMode(1); }
 

@@ -7,7 +7,11 @@
 #include "app/Environment.h"
 #include "app/FormulaSeries.h"
 #include "chart/indicators/TechAnalysisObj.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/framework/VqView.h"
+#include "chart/indicators/SignalLineRecord.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "formula/CVqDataSource.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -220,6 +224,38 @@ BOOL CTechAnalysisObj::LoadIndicator(const char* name, int type) {
     return TRUE;
 }
 
+void CTechAnalysisObj::TellSourceWhereToDraw(CVqMinuteFigure* figure) {
+    CVqDataSource* source = m_pDataSource;
+    if (!source) {
+        // The program's default source stands in for a figure without a page.
+        source = SwapDefaultDataSource(nullptr);
+        SwapDefaultDataSource(source);
+    }
+    auto* kline = dynamic_cast<CDrawTechKLine*>(figure);
+    if (!source || !kline) return;
+    const int last = kline->LastVisibleBar();
+    source->SetFigureContext(kline->GetPainterRect(), kline->m_nFirstBar, last, last - 1);
+}
+
+void CTechAnalysisObj::HandSignalLine(COutputLine* line, int index, const BarRecord* bars, int code) {
+    CVqView* host = m_pOwner ? m_pOwner->GetHost() : nullptr;
+    if (!host) return;
+    // Lines for the signal drawer wait for it; it is not built yet.
+    if (m_descriptor.TestFlags(kSignalDrawer)) return;
+    SignalLineRecord record;
+    record.ownerBars = m_pOwner->GetBars();
+    record.ownerBarCount = m_pOwner->GetBarCount();
+    record.object = this;
+    record.line = line;
+    record.lineIndex = index;
+    record.descriptor = &m_descriptor;
+    record.bars = bars;
+    auto* kline = dynamic_cast<CDrawTechKLine*>(m_pOwner);
+    if (const CCutTechAnalysis* page = kline ? kline->GetPage() : nullptr)
+        page->GetPeriodInfo(record.periodCode, record.periodKind);
+    host->OnSignalLines(code, &record);
+}
+
 BOOL CTechAnalysisObj::CheckPeriod(const CCutTechAnalysis* cut) {
     m_descriptor.ClearFlags(kPeriodAllowed);
     m_bWrongPeriod = 0;
@@ -291,12 +327,15 @@ void CTechAnalysisObj::CalcRange(const BarRecord* bars, int from, int to, int* m
         if (!formulaLine || !line) continue;
         const WORD drawType = line->m_wDrawKind;
         if (drawType == 1) {
-            // A signal on the main chart: its page's data source is told
-            // where to draw it once the page layer hands it over.
-            if (figure) result = -1;
+            if (figure) {
+                TellSourceWhereToDraw(figure);
+                result = -1;
+            }
         } else if (drawType == 8 || drawType == 16) {
-            // Signal lines go to the host view, which only the page layer has.
-            if (signalsOnly) continue;
+            if (signalsOnly) {
+                HandSignalLine(line, i, bars, drawType);
+                continue;
+            }
         } else if (signalsOnly) {
             continue;
         }

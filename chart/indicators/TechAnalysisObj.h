@@ -197,6 +197,11 @@ protected:
     // The output-line table of the bound formula (null when not bound).
     CExpressionMap* GetLineTable() const;
     void ReadLineAttributes(COutputLine* line, CExpValue* formulaLine, CExpValue* formula);
+    // A main-chart signal line: the data source learns the figure's drawing
+    // window and visible bars.
+    void TellSourceWhereToDraw(CVqMinuteFigure* figure);
+    // A signal line (draw type 8 or 16) goes to the owner's host view.
+    void HandSignalLine(COutputLine* line, int index, const BarRecord* bars, int code);
     void TakeDefaultAttribute(COutputLine* line, bool whole);
     bool InDataRange(int from, int to) const { return from >= 0 && from < to && to <= m_nDataLength; }
 };

@@ -13,6 +13,7 @@
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/indicators/BarBuffer.h"
+#include "chart/indicators/SignalLineRecord.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -37,6 +38,18 @@ std::vector<double> Closes() {
     for (int i = 0; i < kBars; ++i) closes.push_back(10 + 0.6 * std::sin(i / 9.0) + (i % 7) * 0.05);
     return closes;
 }
+
+// A page view that records the signal lines it is handed.
+class SignalHost : public charttest::TestPageView {
+public:
+    int OnSignalLines(int code, const SignalLineRecord* record) override {
+        codes.push_back(code);
+        records.push_back(*record);
+        return 1;
+    }
+    std::vector<int> codes;
+    std::vector<SignalLineRecord> records;
+};
 
 class IndicatorPaintTest : public EngineTest {
 protected:
@@ -112,7 +125,7 @@ protected:
     }
 
     timeutil::ScopedTestClock clock{1700000000000};
-    charttest::TestPageView host;
+    SignalHost host;
     CBarBuffer buffer;
     CCutTechAnalysis page;
     std::vector<CDrawTechKLine*> figures;  // owned by the page
@@ -354,6 +367,38 @@ TEST_F(IndicatorPaintTest, CopyDataPutsEveryBarOnTheClipboard) {
     EXPECT_EQ(oscillator->OnCommand(28719, 0), 0);
     EXPECT_EQ(clipboard.sets, sets);
     EXPECT_EQ(oscillator->OnCommand(28721, 0), 0);  // the frame's command
+}
+
+TEST_F(IndicatorPaintTest, SignalLinesGoToTheHostAndMainChartSignalsToTheSource) {
+    Deliver();
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    COutputLine* signal = oscillator->GetLine(2);
+    signal->m_wDrawKind = 8;
+    oscillator->m_wDrawTypes |= 8;
+    signal->GetValues()[5].m_dValue = 12345;
+    int mode = 1;
+    oscillator->CalcRange(bars.data(), 0, kBars, &mode, macd, 0);
+    ASSERT_EQ(host.codes, std::vector<int>{8});
+    const SignalLineRecord& record = host.records[0];
+    EXPECT_EQ(record.line, signal);
+    EXPECT_EQ(record.lineIndex, 2);
+    EXPECT_EQ(record.object, oscillator);
+    EXPECT_EQ(record.ownerBarCount, kBars);
+    EXPECT_EQ(record.periodCode, 6);
+    EXPECT_EQ(signal->GetValues()[5].m_dValue, 12345);  // handed on, not calculated
+    EXPECT_EQ(mode, 0);
+
+    // A signal on the main chart: the source learns the visible bars.
+    oscillator->GetLine(0)->m_wDrawKind = 1;
+    oscillator->m_wDrawTypes |= 1;
+    mode = 1;
+    oscillator->CalcRange(bars.data(), 0, kBars, &mode, macd, 0);
+    EXPECT_EQ(mode, -1);
+    EXPECT_EQ(source.GetFigureFirstBar(), macd->m_nFirstBar);
+    EXPECT_EQ(source.GetFigureEndBar(), macd->LastVisibleBar());
+    // Without the signal-only mode the signal line is calculated again.
+    oscillator->CalcRange(bars.data(), 0, kBars, nullptr, macd, 0);
+    EXPECT_NE(signal->GetValues()[5].m_dValue, 12345);
 }
 
 }  // namespace
