@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "grid/GridScrollBarSource.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/ui/ScrollBar.h"
 
@@ -17,13 +18,34 @@ constexpr UINT kLinePosition = 255;
 BOOL CVqGridCtrl::HasVertScrollBar() { return TRUE; }
 BOOL CVqGridCtrl::HasHorzScrollBar() { return TRUE; }
 
+CScrollBar* CVqGridCtrl::GetExternalVertScrollBar() {
+    auto* source = dynamic_cast<IGridScrollBarSource*>(GetParent());
+    return source ? source->GetScrollBarFor(1, this) : nullptr;
+}
+
+CScrollBar* CVqGridCtrl::GetExternalHorzScrollBar() {
+    auto* source = dynamic_cast<IGridScrollBarSource*>(GetParent());
+    return source ? source->GetScrollBarFor(0, this) : nullptr;
+}
+
+BOOL CVqGridCtrl::GetVertScrollInfo(SCROLLINFO& info) {
+    info = SCROLLINFO{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+    const CRect visible = GetScrollableArea();
+    if (visible.IsRectEmpty()) return FALSE;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMax = m_vertScrollRange;
+    info.nPage = static_cast<UINT>(visible.Height());
+    return TRUE;
+}
+
 int CVqGridCtrl::GetScrollPos32(int bar, BOOL track) {
     if (bar == SB_VERT && m_pagedRows && !track) return 0;
     const HWND window = GetSafeHwnd();
     if (!window) return 0;
     SCROLLINFO info{sizeof(SCROLLINFO), track ? static_cast<UINT>(SIF_TRACKPOS) : static_cast<UINT>(SIF_POS), 0, 0, 0, 0,
                     0};
-    if (!::GetScrollInfo(window, bar, &info)) return 0;
+    CScrollBar* external = bar == SB_VERT ? GetExternalVertScrollBar() : GetExternalHorzScrollBar();
+    if (external ? !external->GetScrollInfo(&info, info.fMask) : !::GetScrollInfo(window, bar, &info)) return 0;
     return track ? info.nTrackPos : info.nPos;
 }
 
@@ -31,7 +53,10 @@ BOOL CVqGridCtrl::SetScrollPos32(int bar, int position, BOOL redraw) {
     const HWND window = GetSafeHwnd();
     if (!window) return FALSE;
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, position, 0};
-    ::SetScrollInfo(window, bar, &info, redraw);
+    CScrollBar* external = bar == SB_VERT ? GetExternalVertScrollBar() : GetExternalHorzScrollBar();
+    if (external) external->SetScrollInfo(&info, redraw);
+    // Pages are counted on the quote-table window's bar alone.
+    if (!external || !(bar == SB_VERT && m_pagedRows)) ::SetScrollInfo(window, bar, &info, redraw);
     return TRUE;
 }
 
@@ -57,10 +82,12 @@ void CVqGridCtrl::ResetScrollBars() {
     const HWND window = GetSafeHwnd();
     SCROLLINFO horz{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, m_horzScrollRange,
                     static_cast<UINT>(visible.Width()), GetScrollPos32(SB_HORZ), 0};
-    if (HasHorzScrollBar()) ::SetScrollInfo(window, SB_HORZ, &horz, TRUE);
+    if (CScrollBar* external = GetExternalHorzScrollBar()) external->SetScrollInfo(&horz, TRUE);
+    else if (HasHorzScrollBar()) ::SetScrollInfo(window, SB_HORZ, &horz, TRUE);
     SCROLLINFO vert{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, m_vertScrollRange,
                     static_cast<UINT>(visible.Height()), GetScrollPos32(SB_VERT), 0};
-    ::SetScrollInfo(window, SB_VERT, &vert, HasVertScrollBar());
+    if (CScrollBar* external = GetExternalVertScrollBar()) external->SetScrollInfo(&vert, TRUE);
+    else ::SetScrollInfo(window, SB_VERT, &vert, HasVertScrollBar());
     if (HasCustomHeader() || !HasVertScrollBar()) ::ShowScrollBar(window, SB_VERT, FALSE);
 }
 
@@ -70,13 +97,27 @@ void CVqGridCtrl::UpdateScrollBarsForPages() {
     m_vertScrollRange = m_pages.GetPageCount();
     m_horzScrollRange = std::max(0, GetTotalColumnWidth() - GetFixedColumnsWidth() - 1);
     const HWND window = GetSafeHwnd();
-    if (HasHorzScrollBar()) {
-        SCROLLINFO horz{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, m_horzScrollRange,
-                        static_cast<UINT>(std::max(0, visible.Width())), 0, 0};
+    SCROLLINFO horz{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, m_horzScrollRange,
+                    static_cast<UINT>(std::max(0, visible.Width())), 0, 0};
+    if (CScrollBar* external = GetExternalHorzScrollBar()) {
+        horz.fMask |= SIF_POS;
+        external->SetScrollInfo(&horz, TRUE);
+    } else if (HasHorzScrollBar()) {
         ::SetScrollInfo(window, SB_HORZ, &horz, TRUE);
     }
     SCROLLINFO vert{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, m_vertScrollRange, 1, 0, 0};
-    ::SetScrollInfo(window, SB_VERT, &vert, TRUE);
+    if (CScrollBar* external = GetExternalVertScrollBar()) {
+        // The quote-table window's bar keeps its place only for the same
+        // pages over the same height.
+        SCROLLINFO before{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+        external->GetScrollInfo(&before, before.fMask);
+        if (before.nMax != m_vertScrollRange || static_cast<int>(before.nPage) != visible.Height())
+            vert.fMask |= SIF_POS;
+        external->SetScrollInfo(&vert, TRUE);
+        if (auto* source = dynamic_cast<IGridScrollBarSource*>(GetParent())) source->RecalcLayout();
+    } else {
+        ::SetScrollInfo(window, SB_VERT, &vert, TRUE);
+    }
 }
 
 void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {

@@ -24,6 +24,7 @@
 #include "grid/GridCell.h"
 #include "grid/GridPageTable.h"
 #include "grid/GridSortState.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
 
 #define GVS_DEFAULT 0x27FC1u
@@ -179,6 +180,14 @@ public:
     void UpdateScrollBarsForPages();
     virtual BOOL HasVertScrollBar();
     virtual BOOL HasHorzScrollBar();
+    // The bars of the parent quote-table window (made to report to this
+    // grid), or null when the parent carries none; the grid then scrolls
+    // through its own.
+    CScrollBar* GetExternalVertScrollBar();
+    CScrollBar* GetExternalHorzScrollBar();
+    // The vertical range and page for the hosting quote-table window; FALSE
+    // when no scrollable cell can be shown.
+    BOOL GetVertScrollInfo(SCROLLINFO& info);
     // Scrolls by lines until the cell is on screen.
     void EnsureRangeVisible(int row, int column, int leftSteps = -1, int rightSteps = -1);
     // Scrolls so that the row lies rowsAbove rows below the top.

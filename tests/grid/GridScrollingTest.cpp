@@ -1,3 +1,4 @@
+#include "grid/GridScrollBarSource.h"
 #include "platform/ui/ScrollBar.h"
 #include "tests/grid/PaintGridFixture.h"
 
@@ -120,6 +121,85 @@ TEST_F(GridScrollingTest, PagedBarsCountPages) {
     EXPECT_EQ(m_grid->m_pages.m_currentPage, 0);
     EXPECT_EQ(m_grid->GetScrollPos32(SB_VERT), 0);  // paged: no pixel position
     EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 1);
+}
+
+// A window carrying its grid's scroll bars, as the quote-table window does.
+class BarHost : public CWnd, public IGridScrollBarSource {
+public:
+    CScrollBar* GetScrollBarFor(int selector, CVqGridCtrl*) override {
+        return selector == 0 ? &horz : selector == 1 ? &vert : nullptr;
+    }
+    void RecalcLayout() override { ++layouts; }
+    CScrollBar horz;
+    CScrollBar vert;
+    int layouts = 0;
+};
+
+class ExternalBarsTest : public GridScrollingTest {
+protected:
+    void SetUp() override {
+        GridScrollingTest::SetUp();
+        ASSERT_TRUE(m_host.Create(nullptr, "table", WS_CHILD | WS_VISIBLE, RECT{0, 0, 420, 260}, m_main, 101));
+        ASSERT_TRUE(m_host.horz.Create(SBS_HORZ | WS_CHILD, RECT{0, 244, 400, 260}, &m_host, 257));
+        ASSERT_TRUE(m_host.vert.Create(SBS_VERT | WS_CHILD, RECT{404, 0, 420, 244}, &m_host, 258));
+        ASSERT_NE(m_grid->Create(RECT{0, 0, 400, 227}, &m_host, 0), 0u);
+        m_grid->SetRowCount(0);
+        m_grid->m_virtualRows = TRUE;
+        m_grid->SetRowCount(41);
+        m_grid->SetFixedRowCount(1);
+        m_grid->m_rowHeights[0] = 27;
+        for (int column = 0; column < 4; ++column) m_grid->m_columnWidths[static_cast<size_t>(column)] = 150;
+    }
+    void TearDown() override {
+        m_grid->DestroyWindow();
+        m_host.DestroyWindow();
+        GridScrollingTest::TearDown();
+    }
+    static SCROLLINFO Info(CScrollBar& bar) {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        bar.GetScrollInfo(&info, SIF_ALL);
+        return info;
+    }
+    BarHost m_host;
+};
+
+TEST_F(ExternalBarsTest, TheHostsBarsCarryRangesAndPositions) {
+    m_grid->ResetScrollBars();
+    // 40 rows of 20 px in 200 px; three scrollable columns of 150 px in 250 px.
+    EXPECT_EQ(Info(m_host.vert).nMax, 799);
+    EXPECT_EQ(Info(m_host.vert).nPage, 200u);
+    EXPECT_EQ(Info(m_host.horz).nMax, 449);
+    EXPECT_EQ(m_grid->GetExternalVertScrollBar(), &m_host.vert);
+    SCROLLINFO info{};
+    ASSERT_TRUE(m_grid->GetVertScrollInfo(info));
+    EXPECT_EQ(info.nMax, 799);
+    EXPECT_EQ(info.nPage, 200u);
+    // Positions are set on and read from the host's bar.
+    ASSERT_TRUE(m_grid->SetScrollPos32(SB_VERT, 100));
+    EXPECT_EQ(m_host.vert.GetScrollPos(), 100);
+    m_host.vert.SetScrollPos(60);
+    EXPECT_EQ(m_grid->GetScrollPos32(SB_VERT), 60);
+    EXPECT_EQ(m_grid->GetTopLeftNonFixedCell().row, 4);
+    // The host's bar reports to the grid: a line down moves the view a row.
+    m_grid->SendMessage(WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(m_host.vert.GetSafeHwnd()));
+    EXPECT_EQ(m_grid->GetScrollPos32(SB_VERT), 80);
+}
+
+TEST_F(ExternalBarsTest, PagedGridsCountPagesOnTheHostsBarAlone) {
+    m_grid->m_pagedRows = TRUE;
+    m_host.vert.SetScrollPos(0);
+    ASSERT_TRUE(m_grid->BuildPageTable(45, 1, 0));  // 10 rows a page: 5 pages
+    EXPECT_EQ(Info(m_host.vert).nMax, 5);
+    EXPECT_EQ(Info(m_host.vert).nPage, 1u);
+    EXPECT_EQ(m_host.layouts, 1);
+    EXPECT_EQ(Info(m_host.horz).nPos, 0);
+    m_grid->SetScrollPos32(SB_VERT, 3);
+    EXPECT_EQ(m_host.vert.GetScrollPos(), 3);
+    EXPECT_EQ(::GetScrollPos(m_grid->GetSafeHwnd(), SB_VERT), 0);
+    // Building again puts the host's bar back to the first page.
+    ASSERT_TRUE(m_grid->BuildPageTable(45, 1, 0x1000000));
+    EXPECT_EQ(m_host.vert.GetScrollPos(), 0);
+    EXPECT_EQ(m_host.layouts, 2);
 }
 
 }  // namespace
