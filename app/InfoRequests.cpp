@@ -12,6 +12,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
 #include "app/RequestHeader.h"
+#include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/Time.h"
@@ -23,6 +24,11 @@ constexpr const char* kQuoteSiteSection = "行情站点信息";
 constexpr const char* kCurrentServerKey = "Socket/Http/Https_Cur_Server";
 constexpr int kFileNameOffset = 228;
 constexpr int kFileNameSize = 192;
+// Fields of the 256-byte information item.
+constexpr int kInfoItemFileName = 75, kInfoItemFileNameSize = 80;
+constexpr int kInfoItemTextOffset = 155, kInfoItemTextLength = 159;
+constexpr int kInfoItemServerCode = 254;
+constexpr const char* kLiveCommentaryProvider = "实时解盘";
 
 std::mutex g_providerLock;
 CString g_provider;  // guarded by g_providerLock
@@ -185,21 +191,31 @@ CString JoinInfoPathFields(const char* format, const char* provider, const char*
     return Blank(format) + ";" + Blank(provider) + ";" + Blank(key) + ";" + Blank(iniFile);
 }
 
-BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* path, CString* folder,
-                           CString* contentType, const char* provider, const char* key, const char* iniFile,
-                           const char* baseFolder) {
+namespace {
+
+// Both forms of the path resolution. The item form takes the path from
+// field 1 filled with the item's file name (its name part when an INI file
+// is named; without one "%s;%s;html" stands in); the code form takes field
+// 0 filled with the code and needs an INI file.
+BOOL ResolveInfoPathFields(const StockCode* code, const BYTE* item, bool itemForm, const char* format, CString* path,
+                           CString* folder, CString* contentType, const char* provider, const char* key,
+                           const char* iniFile, const char* baseFolder) {
     const CString who = provider && *provider ? CString(provider) : GetCurrentInfoProvider();
     if (who.IsEmpty()) return FALSE;
     CString keyText = key ? key : "";
     if (keyText.IsEmpty() && code && format) keyText = FillTemplate(format, GetInfoMarketName(code->m_wMarket, who));
     if (keyText.IsEmpty()) return FALSE;
+    const bool named = iniFile && *iniFile;
     if (path || contentType) {
-        if (!iniFile || !*iniFile) return FALSE;
-        const CString file = GetDirectory(DIR_SETTING) + iniFile;
-        const CString value = GetPrivateProfileCString(who, keyText, "", file);
-        if (value.IsEmpty()) {
-            WritePrivateProfileString(who, keyText, "", file);
-            return FALSE;
+        if (!named && !itemForm) return FALSE;
+        CString value = "%s;%s;html";
+        if (named) {
+            const CString file = GetDirectory(DIR_SETTING) + iniFile;
+            value = GetPrivateProfileCString(who, keyText, "", file);
+            if (value.IsEmpty()) {
+                WritePrivateProfileString(who, keyText, "", file);
+                return FALSE;
+            }
         }
         std::vector<CString> fields;
         for (int at = 0;;) {
@@ -208,7 +224,17 @@ BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* p
             if (next < 0) break;
             at = next + 1;
         }
-        if (path) {
+        if (itemForm && fields.size() < 2) return FALSE;
+        if (path && itemForm && item) {
+            *path = ExpandInfoTemplate(fields[1], code);
+            const char* name = reinterpret_cast<const char*>(item + kInfoItemFileName);
+            CString fileName(name, static_cast<int>(strnlen(name, kInfoItemFileNameSize)));
+            if (named) {
+                CString folderPart;
+                SplitPath(CString(fileName), folderPart, fileName);
+            }
+            if (path->Find("%s") >= 0) *path = FillTemplate(*path, fileName);
+        } else if (path && !itemForm) {
             *path = fields[0];
             if (code) *path = FillTemplate(ExpandInfoTemplate(*path, code), TrimmedCode(*code));
         }
@@ -219,6 +245,22 @@ BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* p
         files::CreateFolderTree(folder->GetString());
     }
     return TRUE;
+}
+
+}  // namespace
+
+BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* path, CString* folder,
+                           CString* contentType, const char* provider, const char* key, const char* iniFile,
+                           const char* baseFolder) {
+    return ResolveInfoPathFields(code, nullptr, false, format, path, folder, contentType, provider, key, iniFile,
+                                 baseFolder);
+}
+
+BOOL ResolveInfoPath(const StockCode* code, const BYTE* item, const char* format, CString* path, CString* folder,
+                     CString* contentType, const char* provider, const char* key, const char* iniFile,
+                     const char* baseFolder) {
+    return ResolveInfoPathFields(code, item, true, format, path, folder, contentType, provider, key, iniFile,
+                                 baseFolder);
 }
 
 std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD type, const char* format, int32_t key,
@@ -236,6 +278,25 @@ std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD typ
         CopyText(packet, kFileNameOffset, kFileNameSize, path.GetString());
         if (code) WriteAt<StockCode>(packet, 8, *code);
         const CString who = provider && *provider ? CString(provider) : GetCurrentInfoProvider();
+        CopyText(packet, 36, 128, JoinInfoPathFields(format, who, keyName, iniFile).GetString());
+        return packet;
+    }
+    if (type == 0x0503 || type == 0x0507) {
+        CString path, folder;
+        if (!ResolveInfoPath(code, item, format, &path, &folder, nullptr, provider, keyName, iniFile)) return {};
+        const CString who = provider && *provider ? CString(provider) : GetCurrentInfoProvider();
+        if (who == kLiveCommentaryProvider && !(iniFile && *iniFile) && item)
+            SetRequestServerClass(packet.data(), static_cast<int>(packet.size()),
+                                  LoadUnaligned<uint16_t>(item + kInfoItemServerCode));
+        if (item) {
+            std::memcpy(packet.data() + 164, item + 11, 63);
+            const int32_t offset = LoadUnaligned<int32_t>(item + kInfoItemTextOffset);
+            const int32_t length = LoadUnaligned<int32_t>(item + kInfoItemTextLength);
+            WriteAt<int32_t>(packet, 24, offset);
+            WriteAt<int32_t>(packet, 28, static_cast<int32_t>(static_cast<int64_t>(offset) + length));
+        }
+        CopyText(packet, kFileNameOffset, kFileNameSize, path.GetString());
+        if (code) WriteAt<StockCode>(packet, 8, *code);
         CopyText(packet, 36, 128, JoinInfoPathFields(format, who, keyName, iniFile).GetString());
         return packet;
     }

@@ -51,8 +51,19 @@ BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* p
                            CString* contentType, const char* provider, const char* key, const char* iniFile,
                            const char* baseFolder = nullptr);
 
-// Information requests of types 0x0501 and 0x0502 (by code and path) and
-// 0x0504 (a file name with an item's title; needs the 256-byte item).
+// Resolves the path template of an information item (field 1 of the key's
+// value, "%s" filled with the item's file name, only its name part when an
+// INI file is named; without one "%s;%s;html" stands in): FALSE without a
+// provider, a key, a value of two fields or more.
+BOOL ResolveInfoPath(const StockCode* code, const BYTE* item, const char* format, CString* path, CString* folder,
+                     CString* contentType, const char* provider, const char* key, const char* iniFile,
+                     const char* baseFolder = nullptr);
+
+// Information requests of types 0x0501 and 0x0502 (by code and path),
+// 0x0503 and 0x0507 (an item's text: title, resolved path and the text's
+// offsets; the live commentary provider without an INI file asks the
+// item's own server) and 0x0504 (a file name with an item's title; needs
+// the 256-byte item).
 std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD type, const char* format, int32_t key,
                                       const BYTE* item, const char* provider, const char* keyName,
                                       const char* iniFile);

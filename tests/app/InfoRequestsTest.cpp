@@ -61,6 +61,52 @@ TEST_F(InfoRequestsTest, TreeRequestsResolveTheirPathOrGiveNothing) {
     EXPECT_TRUE(MakeInfoTreeRequest(nullptr, 0, 0x0504, "a.txt", 0, nullptr, "", "", "").empty());
 }
 
+TEST_F(InfoRequestsTest, ItemRequestsCarryTheItemsTextAndPath) {
+    testsupport::WriteFileBytes(m_home + "Setting/infopath.ini", "[甲]\r\n上证特色资讯路径=x;News/$jys/%s;html\r\n");
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    std::memcpy(code.m_szCode, "600000", 6);
+    std::vector<BYTE> item(256, 0);
+    const std::string title = "公告", file = "2024\\0101\\n1.txt";
+    std::memcpy(item.data() + 11, title.data(), title.size());
+    std::memcpy(item.data() + 75, file.data(), file.size());
+    const int32_t offset = 100, length = 50;
+    const uint16_t server = 264;
+    std::memcpy(item.data() + 155, &offset, 4);
+    std::memcpy(item.data() + 159, &length, 4);
+    std::memcpy(item.data() + 254, &server, 2);
+    auto text = [](const std::vector<BYTE>& p, size_t at) { return std::string(reinterpret_cast<const char*>(p.data() + at)); };
+    auto i32 = [](const std::vector<BYTE>& p, size_t at) {
+        int32_t v;
+        std::memcpy(&v, p.data() + at, 4);
+        return v;
+    };
+
+    // With an INI file the template takes the name part of the item's file.
+    const std::vector<BYTE> named =
+        MakeInfoTreeRequest(&code, 3, 0x0503, "%s特色资讯路径", 5, item.data(), "", "", "infopath.ini");
+    ASSERT_EQ(static_cast<size_t>(kInfoTreeRequestSize), named.size());
+    EXPECT_EQ("news/shase/n1.txt", text(named, 228));
+    EXPECT_EQ(title, text(named, 164));
+    EXPECT_EQ("%s特色资讯路径;甲; ;infopath.ini", text(named, 36));
+    EXPECT_EQ(0, std::memcmp(named.data() + 8, &code, 8));
+    EXPECT_EQ(std::make_pair(100, 150), std::make_pair(i32(named, 24), i32(named, 28)));
+    EXPECT_EQ(1, named[3] >> 2);
+
+    // The live commentary without an INI file: the whole file name, asked of
+    // the item's own server.
+    const std::vector<BYTE> live = MakeInfoTreeRequest(nullptr, 3, 0x0507, "", 5, item.data(), "实时解盘", "k", "");
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(file, text(live, 228));
+    EXPECT_EQ(2, live[3] >> 2);  // server type 264 is class 2
+    const std::vector<BYTE> other = MakeInfoTreeRequest(nullptr, 3, 0x0507, "", 5, item.data(), "乙", "k", "");
+    EXPECT_EQ(1, other[3] >> 2);
+
+    // A key with a single field resolves nothing.
+    testsupport::WriteFileBytes(m_home + "Setting/infopath.ini", "[甲]\r\n上证特色资讯路径=x\r\n");
+    EXPECT_TRUE(MakeInfoTreeRequest(&code, 3, 0x0503, "%s特色资讯路径", 5, item.data(), "", "", "infopath.ini").empty());
+}
+
 TEST_F(InfoRequestsTest, FileRequestsAndFileDates) {
     const std::string setting = GetDirectory(DIR_SETTING).GetString();
     BYTE block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
