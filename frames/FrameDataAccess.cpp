@@ -1,6 +1,10 @@
 #include "frames/FrameDataAccess.h"
 
+#include <memory>
+
+#include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
+#include "data/QuoteCache.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApp.h"
@@ -43,3 +47,20 @@ void SetCurrentLabelText(const char* text) { GetCurrentStockLabel().SetText(text
 void SetCurrentLabelCode(const StockCode* code) { GetCurrentStockLabel().SetCode(code); }
 
 void CopyToCurrentLabel(const CStockLabel* label) { GetCurrentStockLabel().CopyFrom(label); }
+
+namespace {
+std::unique_ptr<CVqDisk>& LocalDataManagerSlot() {
+    static std::unique_ptr<CVqDisk> manager;
+    return manager;
+}
+}  // namespace
+
+CVqDisk* GetLocalDataManager() {
+    if (!LocalDataManagerSlot()) LocalDataManagerSlot() = std::make_unique<CVqDisk>();
+    return LocalDataManagerSlot().get();
+}
+
+void ReleaseDataCaches() {
+    ReleaseQuoteCaches();
+    LocalDataManagerSlot().reset();
+}

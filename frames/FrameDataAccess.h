@@ -28,3 +28,10 @@ StockInfo* FindStockOrCurrent(const StockCode* code, bool placeholder);
 void SetCurrentLabelText(const char* text);
 void SetCurrentLabelCode(const StockCode* code);
 void CopyToCurrentLabel(const CStockLabel* label);
+
+class CVqDisk;
+// The process-wide local data manager, created on first use.
+CVqDisk* GetLocalDataManager();
+// At shut-down (once): the quote caches, then the local data manager (the
+// next GetLocalDataManager makes a new one).
+void ReleaseDataCaches();

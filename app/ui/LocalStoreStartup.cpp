@@ -8,8 +8,8 @@
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "data/NegativeIndexTexts.h"
-#include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
+#include "frames/FrameDataAccess.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -45,5 +45,5 @@ void StopLocalStore() {
         GetLocalDataChannel().Release(handle);
     }
     CloseAllFenFiles();
-    ReleaseQuoteCaches();
+    ReleaseDataCaches();
 }

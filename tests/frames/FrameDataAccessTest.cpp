@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/CVqDisk.h"
+#include "data/QuoteCache.h"
 #include "frames/FrameDataSinkBase.h"
 #include "frames/QuoteGroupRoute.h"
 #include "frames/standin/QuoteRequests.h"
@@ -47,6 +49,21 @@ int RecordGroup(int serial, QuotePacketGroup& packets, int flags) {
     g_sent.push_back({serial, flags, packets});
     packets.clear();
     return 1;
+}
+
+TEST(LocalDataManagerTest, MadeOnFirstUseAndReleasedWithTheQuoteCaches) {
+    CVqDisk* manager = GetLocalDataManager();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(manager, GetLocalDataManager());
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    code.SetCodeText("600000");
+    GetQuoteCache(0)->WithEntry(&code, true, [](QuoteCacheEntry&) {});
+    ASSERT_TRUE(GetQuoteCache(0)->HasEntry(&code));
+    ReleaseDataCaches();
+    EXPECT_FALSE(GetQuoteCache(0)->HasEntry(&code));
+    EXPECT_NE(nullptr, GetLocalDataManager());  // a later use makes a new one
+    ReleaseDataCaches();
 }
 
 TEST(QuoteGroupRouteTest, TheInstalledSenderTakesTheGroupUntilRemoved) {
