@@ -124,7 +124,12 @@ void CVqChildFrame::ActivateFrame(int nCmdShow) {
 
 LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT) return 0;
+    if (message == WM_ERASEBKGND) return TRUE;  // the views paint the whole client area
     if (message >= 0xC000) {
+        if (message == g_uMsgAllMsgData) {
+            CWinApp* app = AfxGetApp();
+            return app ? app->Run() : 0;
+        }
         if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
         if (message == g_uMsgGetNuvMain) return OnGetMainWindow(wParam, lParam);
         if (message == g_uMsgInitData) return OnInitData(wParam, lParam);

@@ -42,8 +42,10 @@ public:
     int OnCreate(LPCREATESTRUCT lpcs) override;
     // Pages fill the main frame's client area.
     void ActivateFrame(int nCmdShow = -1) override;
-    // WM_SETTEXT is dropped (the caption stays); the registered service
-    // messages reach their handlers; the rest goes to the class library.
+    // WM_SETTEXT is dropped (the caption stays) and WM_ERASEBKGND answered
+    // without erasing; "NUV_ALL_MSG_DATA" runs the application's message
+    // loop (0 without an application); the registered service messages
+    // reach their handlers; the rest goes to the class library.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // With a context naming a view class: the view as pane 0xE900, kept in
     // m_pCreatedView; without one TRUE and nothing created.

@@ -49,6 +49,10 @@ TEST_F(ChildFrameTest, CaptionStaysAndNoContextCreatesNothing) {
     CString caption;
     frame->GetWindowText(caption);
     EXPECT_NE("新标题", caption);
+    EXPECT_EQ(TRUE, frame->SendMessage(WM_ERASEBKGND, 0, 0));
+    if (!AfxGetApp()) {
+        EXPECT_EQ(0, frame->SendMessage(g_uMsgAllMsgData, 0, 0));
+    }
     EXPECT_TRUE(frame->OnCreateClient(nullptr, nullptr));
     EXPECT_EQ(nullptr, frame->m_pCreatedView);
     frame->DestroyWindow();
