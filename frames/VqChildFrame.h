@@ -32,6 +32,9 @@ public:
     BOOL HasPageRecord() const { return m_hasPageRecord; }
     // The caption shown for the page (a record copy leaves it behind).
     void SetPageCaption(const CString& caption) { m_pageRecord.m_strPageCaption = caption; }
+    // The page record's auto-scale flag that the split page's splitter
+    // reads; 1 without a page record.
+    int GetPageRecordFlag() const { return m_hasPageRecord ? m_pageRecord.m_bAutoScale : 1; }
     // Adds value to the page record's change counter.
     void AddPageChanges(int value) { m_pageRecord.m_nChangeCount += value; }
 

@@ -50,6 +50,11 @@ TEST_F(ChildFrameTest, CaptionStaysAndNoContextCreatesNothing) {
     frame->GetWindowText(caption);
     EXPECT_NE("新标题", caption);
     EXPECT_EQ(TRUE, frame->SendMessage(WM_ERASEBKGND, 0, 0));
+    EXPECT_EQ(1, frame->GetPageRecordFlag());  // no page record yet
+    PageRecord record;
+    record.m_bAutoScale = 0;
+    frame->GetPageRecord(&record);
+    EXPECT_EQ(0, frame->GetPageRecordFlag());
     if (!AfxGetApp()) {
         EXPECT_EQ(0, frame->SendMessage(g_uMsgAllMsgData, 0, 0));
     }
