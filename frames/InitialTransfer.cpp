@@ -18,6 +18,7 @@
 #include "frames/FrameHelpers.h"
 #include "frames/RequestSending.h"
 #include "frames/QuoteGroupRoute.h"
+#include "frames/StockListRequests.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -228,7 +229,8 @@ RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32
             {48, "_selfIpAddr.zip"}};
         for (const auto& [id, package] : kPackages) AddTagged(list, BuildFolderPackageRequest(serial, id, package), serverType);
     }
-    // The monitored stock list's requests join once that list exists.
+    // The monitored stock list's requests keep their own classes.
+    BuildStockListRequests(list);
     return list;
 }
 

@@ -1,14 +1,20 @@
 #include "chart/framework/FrameRoutes.h"
 
+#include "chart/framework/RequestPackets.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/QuoteGroupRoute.h"
+#include "frames/StockListRequests.h"
 
 namespace {
 
 int SendFrameGroup(int serial, QuotePacketGroup& packets, int flags) {
     return RequestQuoteData(serial, packets, RequestStockList{}, flags);
+}
+
+std::vector<StockListPacket> BuildFrameCodeList(const std::vector<StockInfo*>& stocks, int serial, int serverClass) {
+    return BuildCodeListRequest(stocks, serial, serverClass);
 }
 
 const StockCode* CurrentStockCode() { return &GetCurrentStockCodeRecord()->m_code; }
@@ -18,4 +24,5 @@ const StockCode* CurrentStockCode() { return &GetCurrentStockCodeRecord()->m_cod
 void InstallChartFrameRoutes() {
     InstallQuoteGroupSender(&SendFrameGroup);
     InstallCurrentCodeSource(&CurrentStockCode);
+    InstallCodeListBuilder(&BuildFrameCodeList);
 }

@@ -83,6 +83,15 @@ StatusTickers* CreateStatusTickers() {
     return StatusTickerSlot().get();
 }
 
+std::vector<StockInfo*>& StatusTickerStocks() {
+    static std::vector<StockInfo*> stocks;
+    return stocks;
+}
+std::vector<StockInfo*>& AhComparisonStocks() {
+    static std::vector<StockInfo*> stocks;
+    return stocks;
+}
+
 std::vector<PostedMessage>& MainWindowPosts() {
     static std::vector<PostedMessage> posts;
     return posts;
@@ -109,6 +118,8 @@ void ResetFrameNeighbours() {
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
     StatusTickerSlot().reset();
+    StatusTickerStocks().clear();
+    AhComparisonStocks().clear();
     RestartedQuoteTemplates().clear();
     KeyboardWizardReloads() = 0;
     ResetDispatchNeighbours();

@@ -104,6 +104,10 @@ struct StatusTickers {
 };
 StatusTickers* CurrentStatusTickers();
 StatusTickers* CreateStatusTickers();
+// The stocks the status bar's index tickers show and those of the A/H
+// share comparison list (empty until those windows exist).
+std::vector<StockInfo*>& StatusTickerStocks();
+std::vector<StockInfo*>& AhComparisonStocks();
 // Reloads of the keyboard wizard's order (also from the package worker).
 std::atomic<int>& KeyboardWizardReloads();
 void ReloadKeyboardWizardOrder();

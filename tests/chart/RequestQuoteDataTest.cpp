@@ -12,6 +12,8 @@
 #include "frames/QuoteGroupRoute.h"
 #include "data/StockInfo.h"
 #include "frames/RequestSending.h"
+#include "frames/StockListRequests.h"
+#include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/Time.h"
 
@@ -274,6 +276,18 @@ TEST_F(RequestQuoteDataTest, FrameGroupsGoThroughTheChartSender) {
     const Multi m = Decode(sent[0].bytes);
     EXPECT_EQ(m.sizes, (std::vector<int>{28, 24}));
     EXPECT_EQ(TypeOf(m.slots[1]), 0x0602);
+
+    // The monitored stocks' ticker lists are the chart's code lists.
+    StockInfo ticker = Stock(0x1100, "000001");
+    standin::StatusTickerStocks() = {&ticker};
+    std::vector<StockListPacket> lists;
+    EXPECT_EQ(BuildStockListRequests(lists), 1);
+    standin::StatusTickerStocks().clear();
+    InstallCodeListBuilder(nullptr);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(TypeOf(lists[0]), 0x0A02);
+    EXPECT_EQ(lists[0][3] >> 2, 1);
+    EXPECT_EQ(0, std::memcmp(lists[0].data() + 20, &ticker.m_code, 8));
 
     GetCurrentStockCodeRecord()->m_code = Stock(0x1101, "600000").m_code;
     ASSERT_NE(GetCurrentCode(), nullptr);

@@ -13,6 +13,7 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "frames/StockListRequests.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/QuoteRequests.h"
 #include "platform/GuiTask.h"
@@ -97,6 +98,39 @@ TEST_F(InitialTransferTest, OtherServerTypesGetCodeTablesEndAndNothingElse) {
     // Futures is the main type now.
     EXPECT_EQ(257, Types(BuildInitialRequests(1, 0, 264, 0)).front());
     EXPECT_EQ(2u + kConfigFiles + 3 + kFolderPackages, BuildInitialRequests(1, 0, 264, 0).size());
+}
+
+// Code lists as the chart library builds them: one request per class with
+// the count at 16 (0 for a class that serves none of the stocks).
+std::vector<StockListPacket> FakeCodeLists(const std::vector<StockInfo*>& stocks, int serial, int serverClass) {
+    std::vector<BYTE> packet(28, 0);
+    packet[0] = 0x01;
+    packet[1] = 0x0A;
+    packet[2] = static_cast<BYTE>(serial);
+    packet[3] = static_cast<BYTE>(serverClass << 2);
+    const int16_t count = serverClass == 1 ? static_cast<int16_t>(stocks.size()) : 0;
+    std::memcpy(packet.data() + 16, &count, 2);
+    return {packet};
+}
+
+TEST_F(InitialTransferTest, MonitoredStocksAskForTheirTickerLists) {
+    SetMainClass(2);  // quotes is not the main type: 257, 259 and the stock lists
+    StockInfo ticker{}, paired{};
+    ticker.m_code.m_wMarket = 0x1100;
+    ticker.m_code.SetCodeText("000001");
+    paired.m_code.m_wMarket = 0x1101;
+    paired.m_code.SetCodeText("600000");
+    EXPECT_EQ((std::vector<int>{257, 259}), Types(BuildInitialRequests(1, 0, 258, 0)));  // no builder
+    InstallCodeListBuilder(&FakeCodeLists);
+    EXPECT_EQ((std::vector<int>{257, 259}), Types(BuildInitialRequests(1, 0, 258, 0)));  // no stocks
+    standin::StatusTickerStocks() = {&ticker};
+    standin::AhComparisonStocks() = {&paired};
+    const RequestList list = BuildInitialRequests(1, 0, 258, 0);
+    InstallCodeListBuilder(nullptr);
+    EXPECT_EQ((std::vector<int>{257, 259, 0x0A02}), Types(list));
+    EXPECT_EQ(0, list.back()[2]);  // serial 0
+    EXPECT_EQ(1, list.back()[3] >> 2);
+    EXPECT_EQ(2, At<int16_t>(list.back(), 16));
 }
 
 TEST_F(InitialTransferTest, CodeTableRequestListsTheClassesCachedMarkets) {

@@ -1,0 +1,30 @@
+#include "frames/StockListRequests.h"
+
+#include "frames/standin/FrameNeighbours.h"
+#include "platform/ByteReader.h"
+
+namespace {
+CodeListBuilder g_builder = nullptr;
+constexpr WORD kTickerListType = 0x0A02;
+constexpr int kFirstClass = 1, kLastClass = 6;
+}  // namespace
+
+void InstallCodeListBuilder(CodeListBuilder builder) { g_builder = builder; }
+
+int BuildStockListRequests(std::vector<StockListPacket>& requests) {
+    std::vector<StockInfo*> stocks = standin::StatusTickerStocks();
+    const std::vector<StockInfo*>& comparison = standin::AhComparisonStocks();
+    stocks.insert(stocks.end(), comparison.begin(), comparison.end());
+    if (stocks.empty() || !g_builder) return 0;
+    int added = 0;
+    for (int serverClass = kFirstClass; serverClass <= kLastClass; ++serverClass) {
+        for (StockListPacket& packet : g_builder(stocks, 0, serverClass)) {
+            if (packet.size() < 18 || LoadUnaligned<int16_t>(packet.data() + 16) <= 0) continue;
+            StoreUnaligned<WORD>(packet.data(), kTickerListType);
+            packet[3] = static_cast<BYTE>((packet[3] & 0x3) | (serverClass << 2));
+            requests.push_back(std::move(packet));
+            ++added;
+        }
+    }
+    return added;
+}
