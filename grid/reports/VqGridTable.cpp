@@ -13,6 +13,7 @@
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
+#include "pages/ViewCutPage.h"
 #include "platform/AtomicFile.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Messages.h"
@@ -204,7 +205,10 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             if (CWnd* view = frame->GetActiveView()) view->SendMessage(WM_KEYDOWN, key, 0);
         break;
     case VK_F6:
-        OpenOrActivatePage(26201);
+        // The report page runs its own F6 action when it shows a page view.
+        if (CFrameWnd* frame = OpenOrActivatePage(26201))
+            if (auto* page = dynamic_cast<CViewCutPage*>(frame->GetActiveView()))
+                page->DispatchHotKey(static_cast<UINT>(VK_F6) << 16, 0, 0, 0);
         break;
     case VK_F12:
         if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, 28912, 0);
