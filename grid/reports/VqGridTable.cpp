@@ -13,6 +13,7 @@
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
+#include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/AtomicFile.h"
 #include "platform/HandleRegistry.h"
@@ -245,6 +246,8 @@ void CVqGridTable::OnContextMenu(CWnd*, CPoint point) {
 }
 
 void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
+    // The page the grid lies in becomes its frame's selected pane.
+    if (CViewCutPage* page = GetHostView()) PageFrames().SetSelectedPane(page->GetParentFrame(), page);
     const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
     if (IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount()) {
         const CString text = GetItemText(cell.row, cell.col);

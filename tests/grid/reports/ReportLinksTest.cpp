@@ -106,6 +106,9 @@ TEST_F(ReportLinksTest, SplitPagesAreFoundAboveTheGridAndBecomeItsHost) {
     EXPECT_EQ(grid.GetHostView(), pane);
     EXPECT_TRUE(grid.IsInSplitPage());
     EXPECT_EQ(grid.m_hostWindow, pane);
+    // A right click makes the grid's page the frame's selected pane.
+    grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(30, 40));
+    EXPECT_EQ(m_frame->m_pSelectedPane, pane);
 
     // A page outside any split page, and a host window that is no page.
     auto* lone = NewPage<Page>(m_frame);
