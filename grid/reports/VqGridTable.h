@@ -322,6 +322,12 @@ protected:
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
 
 private:
+    // A refresh also asks for the listed market's information path.
+    void AppendInfoPathRequest(BYTE serial, RequestPackets& packets);
+    // MakeRequest without the information path request: a local sort asks
+    // again through it, so the path request goes out once.
+    BYTE* MakeQuoteRequest(int* total, BYTE serial, int* length, int mode, std::vector<const StockInfo*>* collected,
+                           RequestPackets* packets);
     BYTE* MakeVisibleWindowRequest(int* length, BYTE serial, std::vector<const StockInfo*>* collected,
                                    RequestPackets* packets);
     BYTE* MakeSortedRequest(int* length, BYTE serial, std::vector<const StockInfo*>* collected);

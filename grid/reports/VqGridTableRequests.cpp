@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/InfoRequests.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "app/ui/standin/ChildFrames.h"
@@ -83,8 +84,25 @@ BYTE* CVqGridTable::MakeRequest(int* total, BYTE serial, int* length, int mode,
                                 std::vector<const StockInfo*>* collected, RequestPackets* packets) {
     *length = 0;
     if (total) *total = 0;
-    // The information path request is not built: no information paths are
-    // configured yet.
+    if (mode == 0 && packets) AppendInfoPathRequest(serial, *packets);
+    return MakeQuoteRequest(total, serial, length, mode, collected, packets);
+}
+
+void CVqGridTable::AppendInfoPathRequest(BYTE serial, RequestPackets& packets) {
+    // The information path of the listed market, when one is configured.
+    std::vector<BYTE> packet = MakeInfoTreeRequest(&m_stockParam.m_code, serial, 0x0502, "%s报表资讯路径",
+                                                   static_cast<int32_t>(m_requestKey), nullptr, nullptr, nullptr,
+                                                   "infopath.ini");
+    if (packet.size() < 36) return;
+    const int32_t zero = 0, one = 1;
+    std::memcpy(packet.data() + 24, &zero, 4);
+    std::memcpy(packet.data() + 28, &zero, 4);
+    std::memcpy(packet.data() + 32, &one, 4);
+    packets.packets.push_back(std::move(packet));
+}
+
+BYTE* CVqGridTable::MakeQuoteRequest(int* total, BYTE serial, int* length, int mode,
+                                     std::vector<const StockInfo*>* collected, RequestPackets* packets) {
     if (m_sortColumn >= 0 && GetColumn(m_sortColumn)) {
         if (!m_pages.GetCurrentPage()) {
             m_sortColumn = -1;
@@ -95,7 +113,7 @@ BYTE* CVqGridTable::MakeRequest(int* total, BYTE serial, int* length, int mode,
             if (mode != -2) SortCurrentPageLocally();
             const int16_t sortColumn = m_sortColumn;
             m_sortColumn = -1;
-            BYTE* packet = MakeRequest(total, serial, length, mode, collected, packets);
+            BYTE* packet = MakeQuoteRequest(total, serial, length, mode, collected, packets);
             m_sortColumn = sortColumn;
             return packet;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/InfoRequests.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace reporttest {
@@ -133,6 +134,43 @@ TEST_F(SortedRequestsTest, WithoutAPageTheSortIsDropped) {
     grid.m_pages.Clear();
     EXPECT_TRUE(Make(grid).empty());
     EXPECT_EQ(grid.m_sortColumn, -1);
+}
+
+TEST_F(ReportRequestsTest, ARefreshAsksOnceForTheListedMarketsInformationPath) {
+    SetCurrentInfoProvider("", false);
+    AddShanghai(5);
+    RecordingReport& report = MakeReport();
+    CStockParam param;
+    param.Zero();
+    param.m_lKind = 0x100;
+    param.m_code.m_wMarket = 0x1101;
+    report.StoreStockParam(param);
+    report.SetStockParam(&param, nullptr);
+    auto pathRequests = [&] {
+        std::vector<std::vector<BYTE>> found;
+        for (const auto& packet : report.sends.back().packets)
+            if (At<uint16_t>(packet, 0) == 0x0502) found.push_back(packet);
+        return found;
+    };
+    // No information path configured: only the quotes are asked for.
+    report.RefreshRequest(0, 30, 0, 0);
+    ASSERT_FALSE(report.sends.empty());
+    EXPECT_TRUE(pathRequests().empty());
+
+    WriteSetting("infopath.ini", "[甲]\r\n上证报表资讯路径=report/$jys.txt\r\n");
+    SetCurrentInfoProvider("", false);
+    // Sorted by 代码, the page is sorted here and asked for again: still one path request.
+    report.m_sortColumn = static_cast<int16_t>(report.FindColumnIndex(10058));
+    report.CVqGridTable::RefreshRequest(0, 30, 0, 0);
+    const std::vector<std::vector<BYTE>> found = pathRequests();
+    ASSERT_EQ(found.size(), 1u);
+    const std::vector<BYTE>& path = found[0];
+    EXPECT_EQ(At<uint32_t>(path, 4), report.GetRequestKey());
+    EXPECT_EQ(At<int32_t>(path, 24), 0);
+    EXPECT_EQ(At<int32_t>(path, 28), 0);
+    EXPECT_EQ(At<int32_t>(path, 32), 1);
+    EXPECT_EQ(At<uint16_t>(report.sends.back().packets.front(), 0), 0x0E05) << "the quotes go first";
+    SetCurrentInfoProvider("", false);
 }
 
 }  // namespace
