@@ -360,3 +360,21 @@ TEST_F(AlarmDialogsTest, ParameterDialogRefusesBadPrices) {
         if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
     }
 }
+
+TEST_F(AlarmDialogsTest, WatchedStocksOutliveTheAlarmList) {
+    Watch600000();
+    EXPECT_EQ(FrameCode(40, 1), 1);
+    // Closing the list (as closing a page frame does) writes the settings.
+    CWnd* list = AlarmListWindowSlot();
+    AlarmListWindowSlot() = nullptr;
+    list->DestroyWindow();
+    delete list;
+    EXPECT_EQ(testsupport::ReadFileBytes(SettingFile()).size(), 80u + 37u);
+
+    // The next code 40 makes a new list that watches the same stock.
+    EXPECT_EQ(FrameCode(40, 1), 1);
+    ASSERT_EQ(List()->Store().GetConditionCount(), 1);
+    EXPECT_EQ(List()->Store().GetCondition(0)->m_code.GetCode(), "600000");
+    EXPECT_EQ(Deliver(Push(7)), 1);
+    EXPECT_EQ(List()->Store().GetHits().size(), 1u);
+}
