@@ -274,6 +274,16 @@ void CViewCutPage::CloseSplitPane() {
     RebuildPaneList(frame);
 }
 
+LRESULT CViewCutPage::UndoDivisionInPlace() {
+    CVqChildFrame* frame = GetChildFrame();
+    if (frame) frame->m_pSelectedPane = nullptr;
+    DestroySplitter();
+    m_nSplitMode = 0;
+    RebuildPaneList(frame);
+    Invalidate();
+    return 0;
+}
+
 BOOL CViewCutPage::ReplaceBySplitPane(CViewCutPage* pane) {
     if (!pane) return FALSE;
     CVqChildFrame* frame = GetChildFrame();

@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(CViewCutPage, CVqBaseView)
 namespace {
 constexpr int kInfoServerClass = 3;
 constexpr UINT_PTR kDeferredShowTimer = 29803;
+constexpr UINT kUndoDivisionMessage = WM_USER + 103;
 
 UINT CompileDragMessage() {
     static const UINT id = RegisterWindowMessage("Compile Drag Data");
@@ -200,6 +201,10 @@ LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
 }
 
 BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == kUndoDivisionMessage) {
+        *pResult = UndoDivisionInPlace();
+        return TRUE;
+    }
     if (message != 0 && message == CompileDragMessage()) {
         *pResult = OnCompileDragData(wParam, lParam);
         return TRUE;

@@ -73,9 +73,20 @@ public:
     // Shows a stock, adapting the page kind (low 16 bits of flags: request
     // the data); 0 in single-cut mode or without a stock.
     virtual int ShowStockRecord(const StockInfo* stock, DWORD flags);
-    virtual void ShowStockInFramePanes(const void*) {}
-    virtual void BroadcastToLinkedPanes(UINT, WPARAM, LPARAM) {}
-    virtual int OnBlockTabCommand(UINT) { return 1; }
+    // As ShowStockInLinkedPanes for the panes linked to the frame's first
+    // page (a page view other than this one) and that page; 1 (0 without).
+    virtual int ShowStockInFramePanes(UINT key, const StockInfo* stock, int send);
+    // Every pane linked to this one gets the block-tab command; the number
+    // of linked entries.
+    virtual int BroadcastToLinkedPanes(UINT command, WPARAM wParam, LPARAM lParam);
+    virtual int OnBlockTabCommand(UINT, WPARAM, LPARAM) { return 1; }
+    // The first visible sibling view whose pane number is the number (given
+    // as decimal text), or null.
+    CViewCutPage* FindPaneByNumber(const char* text);
+    CViewCutPage* FindSiblingPane(int number);
+    // The page in row 0, column 0 of the frame's splitter, else the frame's
+    // active view, when it is a page view.
+    static CViewCutPage* FirstPageOf(CVqChildFrame* frame);
     // Pane numbers live in the enclosing split view (0xFFFF outside one).
     virtual int HasLinkNumber(int number);
     virtual int GetLinkNumber();
@@ -163,6 +174,8 @@ public:
     int SplitPage(const CRuntimeClass* paneClass, int command, const void* argument, int extra);
     // Undoes the division, the pane taking this page's place; 1.
     BOOL ReplaceBySplitPane(CViewCutPage* pane);
+    // WM_USER + 103: the division undone in place (panes destroyed); 0.
+    LRESULT UndoDivisionInPlace();
     // Gives the whole splitter to the pane (show) or to the other one.
     BOOL MaximizePane(CViewCutPage* pane, BOOL show);
     // The nearest split view from this page up to its frame.

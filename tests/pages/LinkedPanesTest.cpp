@@ -1,0 +1,139 @@
+// Panes linked by the page registry: finding a pane by its number, block
+// commands handed to linked panes, a stock shown in the panes linked to the
+// frame's first page, and a division undone in place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <tuple>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "chart/framework/VqView.h"
+#include "data/StockInfo.h"
+#include "pages/PageRegistry.h"
+#include "pages/STSplitterWnd.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/Path.h"
+#include "platform/ui/WinApp.h"
+#include "tests/app/EnvironmentFixture.h"
+
+// A split-view pane that records the block-tab commands it gets.
+class LinkPane : public CVqSplitViewBase {
+    DECLARE_DYNCREATE(LinkPane)
+public:
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> commands;
+    int OnBlockTabCommand(UINT command, WPARAM wParam, LPARAM lParam) override {
+        commands.emplace_back(command, wParam, lParam);
+        return 1;
+    }
+};
+IMPLEMENT_DYNCREATE(LinkPane, CVqSplitViewBase)
+
+namespace {
+
+class LinkedPanesTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);
+        const std::string self = path::ToNative(GetDirectory(DIR_SELF_DIR).view());
+        std::filesystem::create_directories(self);
+        testsupport::WriteFileBytes(path::ToNative((GetDirectory(DIR_SELF_DIR) + kPageRegistryFile).view()),
+                                    "[联动]\r\n页面ID=26043\r\n1=3,5\r\n");
+        ReleasePageRegistry();
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
+        app.m_pMainWnd = main;
+        frame = new CVqChildFrame;
+        ASSERT_TRUE(frame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                  CRect(0, 0, 900, 600), main));
+        main->MDIActivate(frame);
+        PageRecord record;
+        record.m_strName = "联动";
+        frame->GetPageRecord(&record);
+        page = new CViewCutPage;
+        ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 500), frame, 100));
+        // Eight panes numbered 1 to 8, row by row.
+        page->SplitPage(RUNTIME_CLASS(LinkPane), 29857, nullptr, 0);
+        ST_SplitterWnd* splitter = page->GetSplitter();
+        ASSERT_NE(splitter, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            panes.push_back(dynamic_cast<LinkPane*>(splitter->GetPane(i / 4, i % 4)));
+            ASSERT_NE(panes.back(), nullptr);
+            panes.back()->SetOwnLinkNumber(i + 1);
+        }
+    }
+    void TearDown() override {
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        ReleasePageRegistry();
+        EnvironmentFixture::TearDown();
+    }
+    LinkPane* Pane(int number) { return panes[number - 1]; }
+
+    CWinApp app{"联动测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqChildFrame* frame = nullptr;
+    CViewCutPage* page = nullptr;
+    std::vector<LinkPane*> panes;
+};
+
+TEST_F(LinkedPanesTest, PanesAreFoundByNumberUnlessHidden) {
+    EXPECT_EQ(Pane(1)->FindPaneByNumber("5"), Pane(5));
+    EXPECT_EQ(Pane(1)->FindSiblingPane(8), Pane(8));
+    EXPECT_EQ(Pane(1)->FindSiblingPane(9), nullptr);
+    Pane(8)->m_dwStyle |= 2048;
+    EXPECT_EQ(Pane(1)->FindSiblingPane(8), nullptr);
+    EXPECT_EQ(Pane(1)->FindPaneByNumber(nullptr), nullptr);
+}
+
+TEST_F(LinkedPanesTest, BlockCommandsGoToTheLinkedPanes) {
+    EXPECT_EQ(Pane(1)->BroadcastToLinkedPanes(26257, 7, 8), 2);
+    for (int n = 1; n <= 8; ++n) {
+        const bool linked = n == 3 || n == 5;
+        ASSERT_EQ(Pane(n)->commands.size(), linked ? 1u : 0u) << n;
+        if (linked) {
+            EXPECT_EQ(Pane(n)->commands[0], std::make_tuple(26257u, WPARAM(7), LPARAM(8)));
+        }
+    }
+    // Pane 2 has no links: nothing is handed on.
+    EXPECT_EQ(Pane(2)->BroadcastToLinkedPanes(26257, 0, 0), 0);
+}
+
+TEST_F(LinkedPanesTest, StockGoesToThePanesLinkedToTheFramesFirstPage) {
+    StockInfo stock;
+    stock.m_code.m_wMarket = 0x1101;
+    stock.m_code.SetCodeText("600036");
+    std::memcpy(stock.m_szName, "招商", 4);
+    for (LinkPane* pane : panes) {
+        CStockParam star;
+        star.Zero();
+        star.m_lId = 114;
+        pane->SetPageRequest(star);
+    }
+    frame->SetActiveView(Pane(1));
+    EXPECT_EQ(Pane(1)->ShowStockInFramePanes(VK_RETURN, &stock, 0), 0);  // the first page itself
+    EXPECT_EQ(Pane(2)->ShowStockInFramePanes(VK_RETURN, &stock, 0), 1);
+    for (int n = 1; n <= 8; ++n) {
+        const bool shown = n == 1 || n == 3 || n == 5;
+        EXPECT_EQ(Pane(n)->GetPageRequest().m_lId, shown ? 96 : 114) << n;
+        EXPECT_EQ(Pane(n)->GetPageRequest().m_code.GetCode(), shown ? "600036" : "") << n;
+    }
+    EXPECT_EQ(GetCurrentStockCodeRecord()->m_code.GetCode(), "600036");
+}
+
+TEST_F(LinkedPanesTest, DivisionIsUndoneInPlace) {
+    frame->m_pSelectedPane = Pane(4);
+    EXPECT_EQ(page->SendMessage(WM_USER + 103), 0);
+    EXPECT_EQ(page->GetSplitter(), nullptr);
+    EXPECT_EQ(page->m_nSplitMode, 0);
+    EXPECT_EQ(page->GetLeftPane(), nullptr);
+    EXPECT_EQ(frame->m_pSelectedPane, nullptr);
+    EXPECT_EQ(frame->m_pageViews, std::vector<HWND>{page->GetSafeHwnd()});
+}
+
+}  // namespace
