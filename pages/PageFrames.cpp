@@ -2,6 +2,7 @@
 
 #include "app/ui/standin/ChildFrames.h"
 #include "frames/PageNameMap.h"
+#include "pages/NuvDlgNewPage.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
@@ -57,7 +58,13 @@ public:
         if (CDocument* doc = frame->GetActiveDocument()) doc->OnCloseDocument();
         else frame->DestroyWindow();
     }
-    int SaveNewPage(const char*) override { return 0; }
+    int SaveNewPage(const char* proposedName) override {
+        CNuvDlgNewPage dialog(AfxGetMainWnd());
+        dialog.m_nMode = CNuvDlgNewPage::kSavePage;
+        dialog.m_record.m_strName = proposedName ? proposedName : "";
+        if (dialog.DoModal() != IDOK) return 0;
+        return GetPageRegistry()->CreateUserPage(dialog.m_record);
+    }
 
     CWnd* ActiveFrame() override { return GetActiveChildFrame(nullptr); }
     void AddPageCounter(int n) override {

@@ -24,7 +24,8 @@ public:
     // Writes the page's record back (not forced) and closes its frame.
     virtual void ClosePage(const char* name) = 0;
     // The frames' save-page operation: offers the name in the page dialog
-    // and creates and registers the page when the user confirms.
+    // (new page) and creates and registers the page when the user confirms;
+    // 1 when a page was made.
     virtual int SaveNewPage(const char* proposedName) = 0;
 
     // ---- the active page frame ----

@@ -9,10 +9,14 @@
 #include "app/ProfileHelpers.h"
 #include "app/StockCode.h"
 #include "app/WindowStyleIni.h"
+#include "app/ui/PluginLibraries.h"
+#include "pages/PageFile.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
@@ -59,6 +63,21 @@ bool SameName(const char* a, const char* b) { return CString(a ? a : "").Compare
 PageHotKeySink& HotKeySink() {
     static PageHotKeySink sink;
     return sink;
+}
+
+// The keyboard wizard of the formula plug-in lists the page hot keys; the
+// plug-in's entry must be there (nothing is loaded for this).
+void SendHotKeyToWizard(const CString& hotKey, const CString& name, bool remove) {
+    if (!g_pCompDll || !g_pCompDll->m_pNuvOpenExpress || hotKey.IsEmpty()) return;
+    CString key = hotKey, page = name;
+    int32_t flag = remove ? 1 : 0;
+    PageHotKeyRecord record{handles::Register(&key), handles::Register(&page)};
+    const uint32_t recordHandle = handles::Register(&record);
+    const uint32_t flagHandle = handles::Register(&flag);
+    ExpressRequest request{};
+    request.input = flagHandle;
+    g_pCompDll->OpenExpress(static_cast<int>(recordHandle), &request);
+    for (uint32_t h : {flagHandle, recordHandle, record.name, record.hotKey}) handles::Release(h);
 }
 
 std::unique_ptr<CPageRegistry>& RegistryObject() {
@@ -137,6 +156,22 @@ int CPageRegistry::WritePage(const PageRecord* record, BOOL force) {
     WriteInt(section, kKeyNotOverwritable, record->m_bNotOverwritable);
     WriteString(section, kKeyFixedTabName, record->m_strFixedTabName);
     WriteInt(section, kKeyFixedSize, record->m_bFixedSize);
+    return 1;
+}
+
+int CPageRegistry::CreateUserPage(PageRecord& record) {
+    if (record.m_strName.IsEmpty() || HasForbiddenPageChar(record.m_strName) || IsSystemPageName(record.m_strName))
+        return 0;
+    record.m_nPageId = kSplitPageId;
+    // A page file left without its section is the user's work: it is kept.
+    const CString file = GetPageFilePath(record.m_strName);
+    if (!files::IsFile(file.view())) {
+        PageFileDocument document;
+        document.pages.emplace_back();
+        if (!atomicfile::WriteFile(file.view(), WritePageFile(document))) return 0;
+    }
+    if (!WritePage(&record, TRUE)) return 0;
+    RegisterPageHotKeys(&record);
     return 1;
 }
 
@@ -224,8 +259,8 @@ int CPageRegistry::FindPageForStock(const StockCode* stock, PageRecord* out, con
 }
 
 void CPageRegistry::RegisterPageHotKeys(const PageRecord* record, bool remove) {
-    const PageHotKeySink& sink = HotKeySink();
-    if (!sink) return;
+    const PageHotKeySink& installed = HotKeySink();
+    const PageHotKeySink& sink = installed ? installed : SendHotKeyToWizard;
     if (record) {
         if (!record->m_strHotKey.IsEmpty()) sink(record->m_strHotKey, record->m_strName, remove);
         return;

@@ -61,6 +61,10 @@ public:
     // Hands the record's hot key (null: every user page's) to the keyboard
     // wizard, to add or (remove) to drop.
     void RegisterPageHotKeys(const PageRecord* record, bool remove = false);
+    // A new user page of the record's name: an undivided split page whose
+    // file is made (an existing file is kept), its section written and its
+    // hot key handed to the keyboard wizard; 0 for a name no page may have.
+    int CreateUserPage(PageRecord& record);
     // The user page that stands for a command and a stock's market; 1 with
     // its name, 0 when the market has no page-kind name.
     int OpenByCommand(const StockCode* stock, int command, CString& name);
@@ -76,8 +80,8 @@ private:
 CPageRegistry* GetPageRegistry();
 void ReleasePageRegistry();
 
-// Where hot keys go (the keyboard wizard of the formula plug-in); tests
-// and the plug-in link install one. Returns the previous one.
+// Where hot keys go; without one installed they go to the keyboard wizard
+// of the formula plug-in (PageHotKeyRecord). Returns the previous one.
 using PageHotKeySink = std::function<void(const CString& hotKey, const CString& name, bool remove)>;
 PageHotKeySink SetPageHotKeySink(PageHotKeySink sink);
 

@@ -37,6 +37,15 @@ struct ExpressParam {
 };
 static_assert(sizeof(ExpressParam) == 15);
 
+// A page hot key for the keyboard wizard: NuvOpenExpress gets the handle of
+// this record as its value and a request whose input is the handle of the
+// 32-bit flag (0 add, 1 remove). Texts are CString handles.
+struct PageHotKeyRecord {
+    uint32_t hotKey;
+    uint32_t name;
+};
+static_assert(sizeof(PageHotKeyRecord) == 8);
+
 // Handed to OperatorA. Texts are CString handles; unset texts are 0.
 struct DownloadOperation {
     uint32_t target;          // profile path (initialisation) or address / file to fetch

@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/StockCode.h"
+#include "app/ui/PluginLibraries.h"
+#include "pages/PageFile.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
@@ -279,6 +283,75 @@ TEST_F(PageRegistryTest, SavingIsConfirmedOnlyForChangedOverwritablePages) {
     copy = record;  // copies keep their own change count
     EXPECT_EQ(copy.m_nChangeCount, 5);
     EXPECT_EQ(copy.m_bNotOverwritable, 1);
+}
+
+// What the keyboard wizard was handed: hot key, page name, remove flag.
+std::vector<std::tuple<std::string, std::string, int>> g_wizardCalls;
+
+void* RecordingOpenExpress(int value, ExpressParam* param) {
+    const auto* record = handles::ResolveAs<PageHotKeyRecord>(static_cast<uint32_t>(value));
+    const auto* request = param ? handles::ResolveAs<ExpressRequest>(param->request) : nullptr;
+    const auto* flag = request ? handles::ResolveAs<int32_t>(request->input) : nullptr;
+    const auto* key = record ? handles::ResolveAs<CString>(record->hotKey) : nullptr;
+    const auto* name = record ? handles::ResolveAs<CString>(record->name) : nullptr;
+    if (key && name && flag) g_wizardCalls.emplace_back(key->GetString(), name->GetString(), *flag);
+    return nullptr;
+}
+
+TEST_F(PageRegistryTest, HotKeysOfUserPagesGoToTheKeyboardWizard) {
+    WriteCfg("[甲页]\r\n页面ID=26043\r\n快键=JY\r\n[乙页]\r\n页面ID=26043\r\n"
+             "[丙页]\r\n页面ID=26043\r\n快键=BY\r\n");
+    for (const char* name : {"甲页", "乙页", "丙页"}) WritePageFile(name);
+    g_wizardCalls.clear();
+    // Without the plug-in's entry nothing is handed over (and nothing loaded).
+    const NuvOpenExpressFn saved = g_pCompDll->m_pNuvOpenExpress;
+    g_pCompDll->m_pNuvOpenExpress = nullptr;
+    registry().RegisterPageHotKeys(nullptr);
+    EXPECT_TRUE(g_wizardCalls.empty());
+
+    g_pCompDll->m_pNuvOpenExpress = RecordingOpenExpress;
+    registry().RegisterPageHotKeys(nullptr);
+    PageRecord record;
+    ASSERT_EQ(registry().ReadPage("丙页", &record), 1);
+    registry().RegisterPageHotKeys(&record, true);
+    g_pCompDll->m_pNuvOpenExpress = saved;
+    using Call = std::tuple<std::string, std::string, int>;
+    EXPECT_EQ(g_wizardCalls, (std::vector<Call>{{"JY", "甲页", 0}, {"BY", "丙页", 0}, {"BY", "丙页", 1}}));
+}
+
+TEST_F(PageRegistryTest, NewUserPagesGetAFileASectionAndTheirHotKey) {
+    std::vector<std::tuple<std::string, std::string, bool>> handed;
+    SetPageHotKeySink([&](const CString& key, const CString& name, bool remove) {
+        handed.emplace_back(key.GetString(), name.GetString(), remove);
+    });
+    PageRecord record;
+    record.m_strName = "我的页面";
+    record.m_strHotKey = "WDYM";
+    record.m_nPageId = 0;
+    EXPECT_EQ(registry().CreateUserPage(record), 1);
+    PageRecord read;
+    EXPECT_EQ(registry().ReadPage("我的页面", &read), 1);
+    EXPECT_EQ(read.m_nPageId, 26043);
+    EXPECT_EQ(read.m_strHotKey, "WDYM");
+    PageFileDocument document;
+    const std::string bytes = testsupport::ReadFileBytes(path::ToNative(GetPageFilePath("我的页面").view()));
+    EXPECT_TRUE(ReadPageFile(bytes.data(), bytes.size(), document, 1).ok());
+    EXPECT_EQ(handed, (std::vector<std::tuple<std::string, std::string, bool>>{{"WDYM", "我的页面", false}}));
+
+    // A page file without its section is the user's: kept byte for byte.
+    WritePageFile("旧页", "old bytes");
+    PageRecord old;
+    old.m_strName = "旧页";
+    EXPECT_EQ(registry().CreateUserPage(old), 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative(GetPageFilePath("旧页").view())), "old bytes");
+
+    for (const char* name : {"a|b", "level2走势", ""}) {
+        PageRecord refused;
+        refused.m_strName = name;
+        EXPECT_EQ(registry().CreateUserPage(refused), 0) << name;
+    }
+    EXPECT_FALSE(PageFileExists("a|b"));
+    SetPageHotKeySink(nullptr);
 }
 
 }  // namespace
