@@ -11,7 +11,10 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
+#include "frames/MainFrame.h"
+#include "frames/standin/FrameNeighbours.h"
 #include "pages/ViewCutPage.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -71,13 +74,19 @@ PageRequestSource PageRequestSourceOf(CVqChildFrame* frame) {
     CViewCutPage* active = PageOf(frame->m_hCurrentPage);
     if (!active) active = dynamic_cast<CViewCutPage*>(frame->GetActiveView());
     source.activePage = active;
+    // The trading bar of the main window, while shown, asks for its stocks.
+    const standin::TradingBar* bar = standin::CurrentTradingBar();
+    if (bar && bar->visible && dynamic_cast<CMainFrame*>(AfxGetMainWnd())) source.tradingBarItems = bar->items;
     return source;
 }
 
 int CollectPageRequests(const PageRequestSource& source, RequestObjectList& objects, int serial,
                         RequestPacketList* packets) {
-    // The trading bar of the main window adds nothing until it exists.
-    return Collect(source, objects, serial, packets, kModePane);
+    // A page with nothing to ask (no pane list, no active page) asks nothing.
+    if (source.splitPage ? !source.hasPaneList : !source.activePage) return 0;
+    Collect(source, objects, serial, packets, kModePane);
+    for (void* item : source.tradingBarItems) objects.push_back(item);
+    return static_cast<int>(objects.size());
 }
 
 int CollectPaneRequests(const PageRequestSource& source, RequestObjectList& objects, int serial,

@@ -27,16 +27,19 @@ struct PageRequestSource {
     std::vector<CVqView*> panes;             // the panes' chart hosts (null entries allowed)
     CVqView* mainView = nullptr;             // the frame's main view's host
     CVqView* activePage = nullptr;           // the active page view's host, or null
+    std::vector<void*> tradingBarItems;      // the main window's shown trading bar's items
 };
 
 // The source of a page frame.
 PageRequestSource PageRequestSourceOf(CVqChildFrame* frame);
 
 // Gathers the page's packets into packets (null: every packet is dropped)
-// and the objects that asked into objects; the number of objects.
+// and the objects that asked into objects, then the trading bar's items;
+// the number of objects.
 int CollectPageRequests(const PageRequestSource& source, RequestObjectList& objects, int serial,
                         RequestPacketList* packets);
-// As CollectPageRequests, every pane asked with mode 0.
+// As CollectPageRequests, every pane asked with mode 0 and without the
+// trading bar.
 int CollectPaneRequests(const PageRequestSource& source, RequestObjectList& objects, int serial,
                         RequestPacketList* packets);
 // On the split page: appends one code-list request of the panes' distinct

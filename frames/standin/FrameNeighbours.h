@@ -76,10 +76,13 @@ void ResetReminderPrompt();
 
 namespace standin {
 // The main frame's trading bar (dialog bar 0x1007): absent until created;
-// it records the account records it receives (WM_COPYDATA 308).
+// it records the account records it receives (WM_COPYDATA 308). While
+// shown, page request collection takes its items (the stocks it quotes).
 struct TradingBar {
     std::vector<std::string> accounts;
     int refreshes = 0;
+    bool visible = false;
+    std::vector<void*> items;
 };
 TradingBar* CurrentTradingBar();
 TradingBar* CreateTradingBar();

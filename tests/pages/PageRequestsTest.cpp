@@ -100,10 +100,19 @@ TEST_F(PageRequestsTest, CollectingWalksPanesOrTheActivePage) {
     EXPECT_EQ(packets[1][0], 3);
     EXPECT_EQ(second->builds, 1);
 
+    // The shown trading bar's items follow the page's; pane collection
+    // leaves them out.
+    int barItem = 0;
+    split.tradingBarItems = {&barItem};
+    objects.clear();
+    packets.clear();
+    EXPECT_EQ(CollectPageRequests(split, objects, 5, &packets), 3);
+    EXPECT_EQ(objects.back(), &barItem);
     objects.clear();
     packets.clear();
     EXPECT_EQ(CollectPaneRequests(split, objects, 5, &packets), 2);
     EXPECT_EQ(packets.size(), 2u);
+    split.tradingBarItems.clear();
 
     // Without arrays every packet is dropped; the objects are still listed.
     objects.clear();
@@ -111,6 +120,7 @@ TEST_F(PageRequestsTest, CollectingWalksPanesOrTheActivePage) {
 
     // Not the split page and no active page view: nothing is touched.
     PageRequestSource plain;
+    plain.tradingBarItems = {&barItem};
     packets.assign(1, RequestPacket{9});
     objects.clear();
     EXPECT_EQ(CollectPageRequests(plain, objects, 5, &packets), 0);
@@ -118,7 +128,7 @@ TEST_F(PageRequestsTest, CollectingWalksPanesOrTheActivePage) {
     EXPECT_TRUE(objects.empty());
 
     plain.activePage = third;
-    EXPECT_EQ(CollectPageRequests(plain, objects, 5, &packets), 2);
+    EXPECT_EQ(CollectPageRequests(plain, objects, 5, &packets), 3);  // two stocks and the bar's item
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_EQ(packets[1][0], 3);
 
