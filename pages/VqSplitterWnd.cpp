@@ -7,6 +7,9 @@
 #include "app/Environment.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/NuvGridTableSpe.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
@@ -162,6 +165,7 @@ void CVqSplitterWnd::OnKeyDown(UINT nChar, UINT, UINT) {
         return;
     }
     if (nChar == VK_RETURN) {
+        ::SetCursorPos(0, 0);
         ReleaseCapture();
         int lastRow = -1, lastCol = -1;
         for (int row = 0; row < m_nRows; ++row)
@@ -241,6 +245,19 @@ BOOL CVqSplitterWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return CSplitterWnd::OnWndMsg(message, wParam, lParam, pResult);
 }
 
+void CVqSplitterWnd::OnRButtonDown(UINT nFlags, CPoint point) {
+    CSplitterWnd::OnRButtonDown(nFlags, point);
+    if (!RoutesKeysToPages()) return;
+    CWnd* pane = PageFrames().SelectedPane();
+    if (pane && !dynamic_cast<CVqSplitViewBase*>(pane)) pane = pane->GetParent();
+    auto* split = dynamic_cast<CVqSplitViewBase*>(pane);
+    if (!split || !::IsWindow(split->GetSafeHwnd())) return;
+    CPoint screen;
+    ::GetCursorPos(&screen);
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    split->BuildBlockContextMenu(nFlags, screen);
+}
+
 LRESULT CVqSplitterWnd::OnParentMsg(WPARAM wParam, LPARAM lParam) {
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
     CWnd* parent = GetParent();
@@ -272,9 +289,15 @@ LRESULT CVqSplitterWnd::OnParentMsg(WPARAM wParam, LPARAM lParam) {
         frames.ActivatePage(target);
         return 1;
     }
-    // Grid tables take the selection over between panes; until they exist,
-    // Up and Down leave the selection where it is.
-    if (key == VK_UP || key == VK_DOWN) return 0;
+    // Grid tables take the selection over between panes; Up and Down move
+    // only into a grid that accepts the move.
+    auto* grid = dynamic_cast<CNuvGridTableSpe*>(target);
+    if (key == VK_UP || key == VK_DOWN) {
+        if (!grid || !grid->TakeSelectionFrom(selected, key)) return 0;
+        frames.SelectPane(target);
+        return 1;
+    }
     frames.SelectPane(target);
+    if (grid) grid->TakeSelectionFrom(selected, key);
     return 1;
 }

@@ -58,6 +58,9 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd*, CPoint) override {}
+    // The selected split view (or the one holding the selected pane) shows
+    // its block context menu at the cursor.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnDestroy() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -31,6 +31,8 @@ public:
     // When the splitter holding this view hides a pane: shows both again
     // through the frame's command 29987 with requests off meanwhile; 1.
     int RestoreMaximizedPane();
+    // The block context menu at a screen point; the stand-in shows none.
+    virtual int BuildBlockContextMenu(UINT /*flags*/, CPoint /*screen*/) { return 0; }
 
 private:
     uint16_t m_nLinkNumber = 0xFFFF;

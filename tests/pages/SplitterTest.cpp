@@ -5,6 +5,8 @@
 
 #include "app/ui/ProgramGlobals.h"
 #include "pages/STSplitterWnd.h"
+#include "pages/standin/NuvGridTableSpe.h"
+#include "pages/standin/SplitViewBase.h"
 #include "platform/ui/TestInput.h"
 #include "tests/pages/PageFixture.h"
 
@@ -24,10 +26,31 @@ public:
 };
 IMPLEMENT_DYNCREATE(CountingPane, CWnd)
 
+// A grid table pane, deleted with its window.
+class GridPane : public CNuvGridTableSpe {
+    DECLARE_DYNCREATE(GridPane)
+public:
+    void PostNcDestroy() override { delete this; }
+};
+IMPLEMENT_DYNCREATE(GridPane, CNuvGridTableSpe)
+
+// A split view that records where its block menu was asked for.
+class MenuPane : public CVqSplitViewBase {
+    DECLARE_DYNCREATE(MenuPane)
+public:
+    std::vector<UINT> menus;
+    int BuildBlockContextMenu(UINT flags, CPoint) override {
+        menus.push_back(flags);
+        return 1;
+    }
+};
+IMPLEMENT_DYNCREATE(MenuPane, CVqSplitViewBase)
+
 struct SplitterTest : pagetest::PageFixture {
     // A split-page window of rows x cols panes over the frame's client area.
     template <class Splitter = ST_SplitterWnd>
-    Splitter* MakeSplitter(int rows, int cols, int mode, CRect area) {
+    Splitter* MakeSplitter(int rows, int cols, int mode, CRect area,
+                           const CRuntimeClass* paneClass = RUNTIME_CLASS(CountingPane)) {
         auto* splitter = new Splitter;
         splitter->m_bAutoDelete = TRUE;  // goes with its window
         if constexpr (std::is_same_v<Splitter, ST_SplitterWnd>) splitter->m_bHorizontal = rows == 1 && cols == 2;
@@ -35,7 +58,7 @@ struct SplitterTest : pagetest::PageFixture {
         splitter->SetPaneMode(mode, nullptr);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                EXPECT_TRUE(splitter->CreateView(r, c, RUNTIME_CLASS(CountingPane), SIZE{100, 100}, nullptr));
+                EXPECT_TRUE(splitter->CreateView(r, c, paneClass, SIZE{100, 100}, nullptr));
         splitter->MoveWindow(&area);
         return splitter;
     }
@@ -112,6 +135,56 @@ TEST_F(SplitterTest, NeighboursWrapInEveryDirection) {
     MSG tab{p11->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
     EXPECT_EQ(splitter->SendMessage(ParentKeyMessage(), reinterpret_cast<WPARAM>(p11), reinterpret_cast<LPARAM>(&tab)), 1);
     EXPECT_EQ(frame->m_pSelectedPane, p00);
+}
+
+TEST_F(SplitterTest, GridsTakeTheSelectionOverWhenLeftAtTheirEdge) {
+    auto* splitter = MakeSplitter<CVqSplitterWnd>(2, 1, 3, CRect(0, 0, 400, 400), RUNTIME_CLASS(GridPane));
+    auto* top = static_cast<GridPane*>(splitter->GetPane(0, 0));
+    auto* bottom = static_cast<GridPane*>(splitter->GetPane(1, 0));
+    top->m_nRows = 6;     // data rows 1 to 5
+    bottom->m_nRows = 4;  // data rows 1 to 3
+    struct Case {
+        GridPane* from;
+        int fromRow;
+        UINT key;
+        LRESULT result;
+        int toRow;  // the other grid's current row afterwards
+    } cases[] = {
+        {top, 5, VK_DOWN, 1, 1},    // from the last row down into the first data row
+        {top, 4, VK_DOWN, 0, -1},   // not at the edge: stays
+        {bottom, 1, VK_UP, 1, 5},   // from the first data row up into the last one
+        {bottom, 2, VK_UP, 0, -1},
+        {top, 5, VK_TAB, 1, 3},     // Tab keeps the row, clamped
+        {top, -1, VK_DOWN, 0, -1},  // no current cell
+    };
+    for (const Case& c : cases) {
+        GridPane* to = c.from == top ? bottom : top;
+        c.from->m_nCurrentRow = c.fromRow;
+        to->m_nCurrentRow = -1;
+        frame->m_pSelectedPane = c.from;
+        MSG key{c.from->GetSafeHwnd(), WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+        EXPECT_EQ(splitter->SendMessage(ParentKeyMessage(), reinterpret_cast<WPARAM>(c.from),
+                                        reinterpret_cast<LPARAM>(&key)),
+                  c.result)
+            << c.key << " from " << c.fromRow;
+        EXPECT_EQ(to->m_nCurrentRow, c.toRow) << c.key << " from " << c.fromRow;
+        EXPECT_EQ(frame->m_pSelectedPane, c.result ? to : c.from) << c.key << " from " << c.fromRow;
+        if (c.result) {
+            EXPECT_EQ(c.from->m_nCurrentRow, -1);
+        }
+    }
+}
+
+TEST_F(SplitterTest, RightClickAsksTheSelectedSplitViewForItsBlockMenu) {
+    auto* splitter = MakeSplitter<CVqSplitterWnd>(1, 2, 3, CRect(0, 0, 400, 400), RUNTIME_CLASS(MenuPane));
+    auto* pane = static_cast<MenuPane*>(splitter->GetPane(0, 1));
+    frame->m_pSelectedPane = pane;
+    splitter->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(pane->menus, std::vector<UINT>{MK_RBUTTON});
+    // Mode 2 splitters show no menu.
+    splitter->SetPaneMode(2, nullptr);
+    splitter->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(pane->menus.size(), 1u);
 }
 
 TEST_F(SplitterTest, OnePaneHasNoNeighbourToMoveTo) {
