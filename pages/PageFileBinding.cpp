@@ -20,6 +20,9 @@ struct SizeSlots {
 constexpr SizeSlots kRowSlots{1, 3, 2, -1, 0};
 constexpr SizeSlots kColumnSlots{3, -1, 0, 2, 1};
 
+// Host style bit of a page shown inside a split page.
+constexpr DWORD kHostStyleInSplitPage = 2;
+
 uint32_t Packed(const CSplitterWnd::CRowColInfo& info) { return PackPaneSize(info.nCurSize, info.nMinSize); }
 
 void Apply(CSplitterWnd::CRowColInfo& info, uint32_t entry) {
@@ -38,8 +41,11 @@ void CViewCutPage::StorePageRecord(PageFileRecord& record) {
     record.description = GetPageRequest();
     record.linkNumber = static_cast<uint16_t>(GetLinkNumber());
     if (m_nSplitMode == 0) {
-        record.className = content ? content->GetRuntimeClass()->m_lpszClassName : "";
-        record.hasExtra = content != nullptr;
+        const CView* sub = GetSubPage();
+        record.className = sub       ? sub->GetRuntimeClass()->m_lpszClassName
+                           : content ? content->GetRuntimeClass()->m_lpszClassName
+                                     : "";
+        record.hasExtra = content != nullptr || sub != nullptr;
         // Chart objects and grid states have no writer yet: a page file
         // announces none, so that every reader can read it.
         record.hasObjects = false;
@@ -83,8 +89,14 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
             OnInitialUpdate();
             ShowPageDescription(record.description, TRUE, TRUE);
             LayoutWholeArea();
+        } else if (CView* sub = cls ? CreateSubPage(cls, "未知") : nullptr) {
+            // A sub-page of another class shows this page's description.
+            sub->OnInitialUpdate();
+            if (auto* page = dynamic_cast<CViewCutPage*>(sub)) {
+                page->m_dwStyle &= ~kHostStyleInSplitPage;
+                page->ShowPageDescription(record.description, TRUE, TRUE);
+            }
         }
-        // Sub-pages of other classes belong to the page classes.
         m_nRightTabId = record.rightTabId;
         SetLinkNumber(record.linkNumber);
         return;

@@ -92,6 +92,10 @@ public:
     virtual int GetLinkNumber();
     virtual void SetLinkNumber(int number);
     virtual CViewCutPage* GetContentPage() { return nullptr; }
+    // Page classes with sub-pages make a view of a class inside the page
+    // (named as given); the others make none.
+    virtual CView* CreateSubPage(const CRuntimeClass*, const char*) { return nullptr; }
+    virtual CView* GetSubPage() const { return nullptr; }
     // The frame's page switch activates newView (this page is the old or
     // the new one): the selected pane changes, the stock (given, else the
     // current object's) goes to the child panes or the partner's panel; 1

@@ -1,9 +1,14 @@
 #include "pages/standin/SplitViewBase.h"
 
 #include "app/RequestSwitch.h"
+#include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
 
 IMPLEMENT_DYNCREATE(CVqSplitViewBase, CViewCutPage)
+
+namespace {
+constexpr UINT kSubPageId = 0xE900;
+}
 
 BOOL CVqSplitViewBase::HasFixedWidth() { return !GetSplitter() && (m_dwLayoutFlags & kFixedWidthFlag); }
 
@@ -25,4 +30,32 @@ int CVqSplitViewBase::RestoreMaximizedPane() {
     if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_COMMAND, 29987);
     SetRequestSendingOn(1);
     return 1;
+}
+
+CView* CVqSplitViewBase::CreateSubPage(const CRuntimeClass* viewClass, const char* name) {
+    if (!viewClass || !viewClass->IsDerivedFrom(RUNTIME_CLASS(CView)) || GetSplitter()) return nullptr;
+    if (CView* old = GetSubPage()) old->DestroyWindow();
+    m_hSubPage = nullptr;
+    m_pContentPage = nullptr;
+    auto* view = dynamic_cast<CView*>(viewClass->CreateObject());
+    if (!view) return nullptr;
+    CRect client;
+    GetClientRect(&client);
+    if (!view->Create(nullptr, name, WS_CHILD | WS_VISIBLE, client, this, kSubPageId)) {
+        delete view;
+        return nullptr;
+    }
+    m_hSubPage = view->GetSafeHwnd();
+    m_pContentPage = dynamic_cast<CViewCutPage*>(view);
+    return view;
+}
+
+CView* CVqSplitViewBase::GetSubPage() const {
+    if (!m_hSubPage || !::IsWindow(m_hSubPage)) return nullptr;
+    return dynamic_cast<CView*>(CWnd::FromHandlePermanent(m_hSubPage));
+}
+
+void CVqSplitViewBase::OnSize(UINT type, int cx, int cy) {
+    CViewCutPage::OnSize(type, cx, cy);
+    if (CView* sub = GetSubPage(); sub && cx > 0 && cy > 0) sub->MoveWindow(0, 0, cx, cy);
 }

@@ -20,6 +20,11 @@ public:
     // The page shown inside the split view (set by the page classes).
     CViewCutPage* m_pContentPage = nullptr;
     CViewCutPage* GetContentPage() override { return m_pContentPage; }
+    // A view of a page class made inside the split view over its whole area
+    // (the page file's content page): the view, the content page when it is
+    // a page view.
+    CView* CreateSubPage(const CRuntimeClass* viewClass, const char* name) override;
+    CView* GetSubPage() const override;
 
     // Fixed sizes: flag 0x2000 (width) / 0x4000 (height) in the host's
     // layout flags, when the view holds no splitter of its own.
@@ -34,6 +39,10 @@ public:
     // The block context menu at a screen point; the stand-in shows none.
     virtual int BuildBlockContextMenu(UINT /*flags*/, CPoint /*screen*/) { return 0; }
 
+protected:
+    void OnSize(UINT type, int cx, int cy) override;
+
 private:
     uint16_t m_nLinkNumber = 0xFFFF;
+    HWND m_hSubPage = nullptr;
 };

@@ -122,6 +122,42 @@ TEST_F(SplitLayoutTest, APageFileRebuildsTheSamePaneTree) {
     EXPECT_EQ(WritePageFile(again), bytes);
 }
 
+TEST_F(SplitLayoutTest, ContentClassesOfPanesBecomeSubPages) {
+    PageFileRecord root;
+    root.splitMode = 2;
+    root.splitSizes = {PackPaneSize(500, 0), PackSplitRatio(0.5f), PackPaneSize(500, 0), PackPaneSize(600, 0)};
+    const char* classes[2] = {"CViewQuote", "CNoSuchView"};
+    for (int i = 0; i < 2; ++i) {
+        root.panes[i] = std::make_unique<PageFileRecord>();
+        root.panes[i]->className = classes[i];
+        root.panes[i]->hasExtra = true;
+        root.panes[i]->description.m_lId = 105;
+    }
+    CViewCutPage* page = BigPage();
+    page->LoadPageRecord(root);
+    CView* sub = page->GetLeftPane()->GetSubPage();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_STREQ(sub->GetRuntimeClass()->m_lpszClassName, "CViewQuote");
+    CString name;
+    sub->GetWindowText(name);
+    EXPECT_EQ(name, "未知");
+    CRect paneArea, subArea;
+    page->GetLeftPane()->GetClientRect(&paneArea);
+    sub->GetClientRect(&subArea);
+    EXPECT_EQ(subArea.Size(), paneArea.Size());
+    // An unknown class gives no content; a plain page makes no sub-pages.
+    EXPECT_EQ(page->GetRightPane()->GetSubPage(), nullptr);
+    EXPECT_EQ(page->CreateSubPage(RUNTIME_CLASS(CViewCutPage), "未知"), nullptr);
+
+    // The sub-page's class is written back; the unknown one is lost.
+    PageFileDocument again;
+    again.pages.emplace_back();
+    page->StorePageRecord(again.pages[0]);
+    EXPECT_EQ(again.pages[0].panes[0]->className, "CViewQuote");
+    EXPECT_TRUE(again.pages[0].panes[0]->hasExtra);
+    EXPECT_EQ(again.pages[0].panes[1]->className, "");
+}
+
 TEST_F(SplitLayoutTest, MaximizedPaneTakesTheWholeSplitter) {
     CViewCutPage* page = BigPage();
     ASSERT_TRUE(page->SplitInTwo(1));
