@@ -149,6 +149,19 @@ CWnd* IPageFrames::DefaultPageFrame(bool create) {
     return manager ? manager->FindSystemPageFrame(-1, create) : nullptr;
 }
 
+CWnd* IPageFrames::FindTemplateFrame(int pageId) {
+    CDocTemplate* pageTemplate = CVqDocManager::FindPageTemplate(pageId);
+    if (!pageTemplate) return nullptr;
+    for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos;) {
+        CDocument* doc = pageTemplate->GetNextDoc(pos);
+        POSITION vp = doc->GetFirstViewPosition();
+        CView* view = vp ? doc->GetNextView(vp) : nullptr;
+        CVqChildFrame* frame = view ? PageFrameOf(view->GetParentFrame()) : nullptr;
+        if (frame) return frame;
+    }
+    return nullptr;
+}
+
 CViewCutPage* IPageFrames::CommandPage(CWnd* frame) {
     CVqChildFrame* pageFrame = PageFrameOf(frame);
     if (!pageFrame) return nullptr;

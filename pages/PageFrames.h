@@ -47,6 +47,9 @@ public:
     // A frame of the default page template that shows a system page; with
     // create, a new one when there is none.
     virtual CWnd* DefaultPageFrame(bool create);
+    // A live frame of the page template of a page id, or null (nothing is
+    // created).
+    virtual CWnd* FindTemplateFrame(int pageId);
     // The frame's command page when it is a page view, else null.
     virtual CViewCutPage* CommandPage(CWnd* frame);
     // Activates the frame, shown normally.

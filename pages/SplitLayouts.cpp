@@ -6,9 +6,11 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "pages/PageFrames.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/SplitViewBase.h"
+#include "pages/standin/ViewMulti.h"
 #include "platform/ui/Frame.h"
 
 namespace {
@@ -389,4 +391,18 @@ void CViewCutPage::RebuildPaneList(CVqChildFrame* frame) {
         if (IsPaneKind(top->GetPageRequest().m_lId)) frame->m_pSelectedPane = top;
     }
     CollectPanes(top, list, TRUE, &counter, frame);
+}
+
+int CViewCutPage::ShowInMultiChart(const StockInfo* stock) {
+    IPageFrames& frames = PageFrames();
+    CWnd* frame = frames.ActiveFrame();
+    // The multi-chart page's own frame, when another one, does the work.
+    if (CWnd* multi = frames.FindTemplateFrame(kMultiChartPageId); multi && multi != frame) {
+        frames.ShowFrame(multi);
+        frame = multi;
+    }
+    CViewCutPage* page = frames.CommandPage(frame);
+    auto* top = page ? dynamic_cast<CViewCutPage*>(page->GetTopLevelPage()) : nullptr;
+    if (top) top->SplitPage(RUNTIME_CLASS(CViewMulti), kCmdMultiStock, stock, 0);
+    return 1;
 }

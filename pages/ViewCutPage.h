@@ -191,6 +191,10 @@ public:
     // Hooks of the page classes around a grid division.
     virtual void OnPreSplit() {}
     virtual void OnPostSplit(int /*command*/, const void* /*argument*/, int /*extra*/) {}
+    // The multi-chart page's grid for a stock: in the frame that shows the
+    // multi-chart page when that is another frame, else in the outermost
+    // page of the active frame; 1.
+    virtual int ShowInMultiChart(const StockInfo* stock);
     virtual void SetCombinationMode(int) {}
     virtual BOOL TestCombinationMode(int) { return FALSE; }
 

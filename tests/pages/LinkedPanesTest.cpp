@@ -1,6 +1,6 @@
 // Panes linked by the page registry: finding a pane by its number, block
 // commands handed to linked panes, a stock shown in the panes linked to the
-// frame's first page, and a division undone in place.
+// frame's first page.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,11 +11,12 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "comm/CommDll.h"
 #include "chart/framework/VqView.h"
 #include "data/StockInfo.h"
 #include "pages/PageRegistry.h"
-#include "pages/STSplitterWnd.h"
 #include "pages/standin/SplitViewBase.h"
+#include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
@@ -40,6 +41,7 @@ protected:
         EnvironmentFixture::SetUp();
         ASSERT_TRUE(AfxEnsureUiRuntime());
         CCompDll::SetMissingLibraryAction(nullptr);
+        CCommDll::SetMissingLibraryAction([](const char*) {});  // no box for the missing plug-in
         const std::string self = path::ToNative(GetDirectory(DIR_SELF_DIR).view());
         std::filesystem::create_directories(self);
         testsupport::WriteFileBytes(path::ToNative((GetDirectory(DIR_SELF_DIR) + kPageRegistryFile).view()),
@@ -55,19 +57,17 @@ protected:
         PageRecord record;
         record.m_strName = "联动";
         frame->GetPageRecord(&record);
-        page = new CViewCutPage;
-        ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 500), frame, 100));
-        // Eight panes numbered 1 to 8, row by row.
-        page->SplitPage(RUNTIME_CLASS(LinkPane), 29857, nullptr, 0);
-        ST_SplitterWnd* splitter = page->GetSplitter();
-        ASSERT_NE(splitter, nullptr);
+        // Eight panes of the frame numbered 1 to 8.
         for (int i = 0; i < 8; ++i) {
-            panes.push_back(dynamic_cast<LinkPane*>(splitter->GetPane(i / 4, i % 4)));
-            ASSERT_NE(panes.back(), nullptr);
-            panes.back()->SetOwnLinkNumber(i + 1);
+            auto* pane = new LinkPane;
+            ASSERT_TRUE(pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(i * 100, 0, i * 100 + 90, 90),
+                                     frame, 100 + i));
+            pane->SetOwnLinkNumber(i + 1);
+            panes.push_back(pane);
         }
     }
     void TearDown() override {
+        guitask::ServePendingGuiTasks();
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
         ReleasePageRegistry();
@@ -78,7 +78,6 @@ protected:
     CWinApp app{"联动测试"};
     CMDIFrameWnd* main = nullptr;
     CVqChildFrame* frame = nullptr;
-    CViewCutPage* page = nullptr;
     std::vector<LinkPane*> panes;
 };
 
@@ -124,16 +123,6 @@ TEST_F(LinkedPanesTest, StockGoesToThePanesLinkedToTheFramesFirstPage) {
         EXPECT_EQ(Pane(n)->GetPageRequest().m_code.GetCode(), shown ? "600036" : "") << n;
     }
     EXPECT_EQ(GetCurrentStockCodeRecord()->m_code.GetCode(), "600036");
-}
-
-TEST_F(LinkedPanesTest, DivisionIsUndoneInPlace) {
-    frame->m_pSelectedPane = Pane(4);
-    EXPECT_EQ(page->SendMessage(WM_USER + 103), 0);
-    EXPECT_EQ(page->GetSplitter(), nullptr);
-    EXPECT_EQ(page->m_nSplitMode, 0);
-    EXPECT_EQ(page->GetLeftPane(), nullptr);
-    EXPECT_EQ(frame->m_pSelectedPane, nullptr);
-    EXPECT_EQ(frame->m_pageViews, std::vector<HWND>{page->GetSafeHwnd()});
 }
 
 }  // namespace

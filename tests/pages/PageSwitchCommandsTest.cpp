@@ -9,7 +9,9 @@
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
 #include "pages/PageSwitching.h"
+#include "pages/STSplitterWnd.h"
 #include "pages/standin/EnvironmentState.h"
+#include "pages/standin/ViewMulti.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/pages/PageFixture.h"
 
@@ -60,6 +62,8 @@ struct RecordingFrames : IPageFrames {
         return layoutFrame;
     }
     CWnd* DefaultPageFrame(bool) override { return defaultFrame; }
+    CWnd* multiFrame = nullptr;
+    CWnd* FindTemplateFrame(int pageId) override { return pageId == 29856 ? multiFrame : nullptr; }
     void ShowFrame(CWnd* frame) override { shown.push_back(frame); }
     void RequestPageData(CWnd* frame) override { requested.push_back(frame); }
     CWnd* NextFrame() override { return nextFrame; }
@@ -272,6 +276,37 @@ TEST_F(PageSwitchCommandsTest, DetailPageShowsOnlyWhenAllowed) {
     EXPECT_EQ(page->ShowDetailPage(TRUE, 3), 1);
     EXPECT_EQ(fakes.detailShown, TRUE);
     ClearEnvironmentState(kEnvDetailPageAllowed);
+}
+
+TEST_F(PageSwitchCommandsTest, MultiChartGridInTheActiveFrameOrTheMultiChartFrame) {
+    // No multi-chart frame: the active frame's outermost page is divided
+    // (here a multi-chart page, whose first pane shows the stock).
+    auto* grid = NewPage<CViewMulti>();
+    frame->m_hCurrentPage = grid->GetSafeHwnd();
+    EXPECT_EQ(page->ShowInMultiChart(&bank), 1);
+    EXPECT_EQ(page->GetSplitter(), nullptr);
+    ST_SplitterWnd* splitter = grid->GetSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->GetRowCount() * splitter->GetColumnCount(), 4);
+    auto* first = dynamic_cast<CViewMulti*>(splitter->GetPane(0, 0));
+    auto* last = dynamic_cast<CViewMulti*>(splitter->GetPane(1, 1));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(grid->m_nCombinationMode, 512);
+    EXPECT_EQ(first->m_nCombinationMode, 512);
+    EXPECT_EQ(last->m_nCombinationMode, 512);
+    EXPECT_EQ(first->GetPageRequest().m_code.GetCode(), "600036");
+    EXPECT_EQ(last->GetPageRequest().m_code.GetCode(), "");
+
+    // The multi-chart page open in another frame: that frame does it.
+    CVqChildFrame* other = nullptr;
+    StockPage* multiPage = OtherFramePage(other);
+    fakes.multiFrame = other;
+    StockPage* plain = NewPage<StockPage>();
+    frame->m_hCurrentPage = plain->GetSafeHwnd();
+    EXPECT_EQ(plain->ShowInMultiChart(&bank), 1);
+    EXPECT_EQ(fakes.shown, std::vector<CWnd*>{other});
+    EXPECT_NE(multiPage->GetSplitter(), nullptr);
+    EXPECT_EQ(plain->GetSplitter(), nullptr);
 }
 
 }  // namespace

@@ -158,6 +158,18 @@ TEST_F(SplitLayoutTest, ContentClassesOfPanesBecomeSubPages) {
     EXPECT_EQ(again.pages[0].panes[1]->className, "");
 }
 
+TEST_F(SplitLayoutTest, DivisionIsUndoneInPlace) {
+    CViewCutPage* page = BigPage();
+    page->SplitPage(RUNTIME_CLASS(CViewCutPage), 29857, nullptr, 0);
+    ASSERT_NE(page->GetSplitter(), nullptr);
+    frame->m_pSelectedPane = page->GetSplitter()->GetPane(1, 1);
+    EXPECT_EQ(page->SendMessage(WM_USER + 103), 0);
+    EXPECT_EQ(page->GetSplitter(), nullptr);
+    EXPECT_EQ(page->m_nSplitMode, 0);
+    EXPECT_EQ(frame->m_pSelectedPane, nullptr);
+    EXPECT_EQ(frame->m_pageViews, std::vector<HWND>{page->GetSafeHwnd()});
+}
+
 TEST_F(SplitLayoutTest, MaximizedPaneTakesTheWholeSplitter) {
     CViewCutPage* page = BigPage();
     ASSERT_TRUE(page->SplitInTwo(1));

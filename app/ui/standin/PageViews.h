@@ -27,7 +27,6 @@ public:
 STANDIN_PAGE_VIEW(CViewNewSplit)
 STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewQuote)
-STANDIN_PAGE_VIEW(CViewMulti)
 STANDIN_PAGE_VIEW(CViewInfo)
 STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewDetail)
@@ -51,6 +50,9 @@ public:
     void RunUrlCommand(const char* query) { m_lastUrlCommand = query ? query : ""; }
     CString m_lastUrlCommand;
 };
+
+// The multi-chart page is a page view of its own.
+#include "pages/standin/ViewMulti.h"
 
 // The report page (the quote board of the start page) lives apart.
 #include "app/ui/standin/ReportPageView.h"
