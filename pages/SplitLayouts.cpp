@@ -239,8 +239,12 @@ CViewCutPage* CViewCutPage::SplitParent(int mode, bool takeSecond) {
         return split;
     }
     if (!split->SplitEqually(mode)) return split;
+    // This page (the split view's content) and the new pane change places:
+    // the page goes on inside the pane.
     CViewCutPage* pane = takeSecond ? split->GetRightPane() : split->GetLeftPane();
-    return pane ? pane : split;
+    if (!pane) return split;
+    if (auto* target = dynamic_cast<CVqSplitViewBase*>(pane)) target->TakeContentPage(this);
+    return pane;
 }
 
 CViewCutPage* CViewCutPage::SplitParentByColumns(int command) {

@@ -59,3 +59,20 @@ void CVqSplitViewBase::OnSize(UINT type, int cx, int cy) {
     CViewCutPage::OnSize(type, cx, cy);
     if (CView* sub = GetSubPage(); sub && cx > 0 && cy > 0) sub->MoveWindow(0, 0, cx, cy);
 }
+
+void CVqSplitViewBase::TakeContentPage(CViewCutPage* page) {
+    if (!page || page == this || GetSplitter()) return;
+    if (auto* holder = dynamic_cast<CVqSplitViewBase*>(page->GetParent()); holder && holder->m_hSubPage == page->GetSafeHwnd()) {
+        holder->m_hSubPage = nullptr;
+        holder->m_pContentPage = nullptr;
+    }
+    if (CView* old = GetSubPage(); old && old != page) old->DestroyWindow();
+    page->SetParent(this);
+    page->SetDlgCtrlID(kSubPageId);
+    m_hSubPage = page->GetSafeHwnd();
+    m_pContentPage = page;
+    CRect client;
+    GetClientRect(&client);
+    page->MoveWindow(&client);
+    page->ShowWindow(SW_SHOW);
+}

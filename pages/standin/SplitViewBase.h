@@ -25,6 +25,9 @@ public:
     // a page view.
     CView* CreateSubPage(const CRuntimeClass* viewClass, const char* name) override;
     CView* GetSubPage() const override;
+    // The page moves in as this view's content page (from the split view
+    // that held it, which forgets it), over the whole area.
+    void TakeContentPage(CViewCutPage* page);
 
     // Fixed sizes: flag 0x2000 (width) / 0x4000 (height) in the host's
     // layout flags, when the view holds no splitter of its own.

@@ -158,6 +158,26 @@ TEST_F(SplitLayoutTest, ContentClassesOfPanesBecomeSubPages) {
     EXPECT_EQ(again.pages[0].panes[1]->className, "");
 }
 
+TEST_F(SplitLayoutTest, DividingTheParentMovesTheContentPageIntoTheNewPane) {
+    auto* split = NewPage<CVqSplitViewBase>(nullptr, CRect(0, 0, 1000, 600));
+    auto* content = dynamic_cast<CViewCutPage*>(split->CreateSubPage(RUNTIME_CLASS(CViewCutPage), "未知"));
+    ASSERT_NE(content, nullptr);
+    for (int command : {1, 0}) {
+        CViewCutPage* pane = content->SplitParentByColumns(command);
+        ASSERT_NE(pane, nullptr) << command;
+        EXPECT_EQ(pane, command ? split->GetRightPane() : split->GetLeftPane());
+        EXPECT_EQ(content->GetParent(), pane);
+        EXPECT_EQ(pane->GetContentPage(), content);
+        EXPECT_EQ(split->GetContentPage(), nullptr);
+        // Next round: the same from the pane that now holds the page.
+        split = static_cast<CVqSplitViewBase*>(pane);
+    }
+    CRect paneArea, contentArea;
+    split->GetClientRect(&paneArea);
+    content->GetClientRect(&contentArea);
+    EXPECT_EQ(contentArea.Size(), paneArea.Size());
+}
+
 TEST_F(SplitLayoutTest, DivisionIsUndoneInPlace) {
     CViewCutPage* page = BigPage();
     page->SplitPage(RUNTIME_CLASS(CViewCutPage), 29857, nullptr, 0);
