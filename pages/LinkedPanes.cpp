@@ -56,11 +56,12 @@ std::vector<CViewCutPage*> PanesOf(CViewCutPage* page, const std::vector<int>& n
 int ShowInPanes(CViewCutPage* page, const std::vector<CViewCutPage*>& panes, UINT key, const StockInfo* stock,
                 RequestPacketList& packets) {
     const int serial = NextRequestSerial(1);
+    const std::vector<StockInfo*> list = page->GetSteppingList();
     int visited = 0;
     if (key == VK_RETURN || key == VK_NEXT || key == VK_SELECT) {
         for (CViewCutPage* pane : panes) {
             ++visited;
-            if (key != VK_SELECT && stock) pane->ShowStockRecord(stock, 0);
+            if (key != VK_SELECT && stock) pane->ShowStockRecord(stock, 0, &list);
             if (pane->GetContentPage() != page) AppendRequestsOf(pane, serial, packets);
         }
     }
@@ -141,11 +142,12 @@ CViewCutPage* CViewCutPage::FirstPageOf(CVqChildFrame* frame) {
     return dynamic_cast<CViewCutPage*>(first);
 }
 
-int CViewCutPage::ShowStockRecord(const StockInfo* stock, DWORD flags) {
+int CViewCutPage::ShowStockRecord(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>* list) {
     if (IsSingleCut() || !stock) return 0;
     CStockParam description = GetPageRequest();
     AdaptDescriptionToStock(description, stock->m_code, flags, CurrentRightsFlags());
     ShowPageDescription(description, TRUE, TRUE);
     if (flags & 0xFFFF) RerequestData();
+    if (list) TakeStockList(*list, stock);
     return 1;
 }

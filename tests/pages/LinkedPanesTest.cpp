@@ -114,6 +114,11 @@ TEST_F(LinkedPanesTest, StockGoesToThePanesLinkedToTheFramesFirstPage) {
         star.m_lId = 114;
         pane->SetPageRequest(star);
     }
+    StockInfo other = stock;
+    other.m_code.SetCodeText("600000");
+    std::vector<StockInfo*> list{&other, &stock};
+    const CStockParam request = Pane(2)->GetPageRequest();
+    Pane(2)->SetSteppingList(&request, &list, 0);
     frame->SetActiveView(Pane(1));
     EXPECT_EQ(Pane(1)->ShowStockInFramePanes(VK_RETURN, &stock, 0), 0);  // the first page itself
     EXPECT_EQ(Pane(2)->ShowStockInFramePanes(VK_RETURN, &stock, 0), 1);
@@ -121,6 +126,8 @@ TEST_F(LinkedPanesTest, StockGoesToThePanesLinkedToTheFramesFirstPage) {
         const bool shown = n == 1 || n == 3 || n == 5;
         EXPECT_EQ(Pane(n)->GetPageRequest().m_lId, shown ? 96 : 114) << n;
         EXPECT_EQ(Pane(n)->GetPageRequest().m_code.GetCode(), shown ? "600036" : "") << n;
+        // The panes shown the stock step through the page's stock list.
+        EXPECT_EQ(Pane(n)->GetSteppingList().size(), shown || n == 2 ? 2u : 0u) << n;
     }
     EXPECT_EQ(GetCurrentStockCodeRecord()->m_code.GetCode(), "600036");
 }
