@@ -10,6 +10,7 @@
 #include "app/ui/standin/ReportPageView.h"
 #include "chart/framework/FrameRoutes.h"
 #include "grid/reports/standin/TableBaseWnd.h"
+#include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     InstallChartFrameRoutes();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();
+    // A page that a command needs and that does not exist yet is offered in
+    // the page dialog.
+    InstallPageDialogPrompt();
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.

@@ -38,6 +38,11 @@ CVqChildFrame* FrameOfPage(const char* name) {
     return found;
 }
 
+NewPagePrompt& Prompt() {
+    static NewPagePrompt prompt;
+    return prompt;
+}
+
 class ProgramPageFrames : public IPageFrames {
 public:
     const PageRecord* ActivePageRecord() override {
@@ -59,11 +64,12 @@ public:
         else frame->DestroyWindow();
     }
     int SaveNewPage(const char* proposedName) override {
-        CNuvDlgNewPage dialog(AfxGetMainWnd());
-        dialog.m_nMode = CNuvDlgNewPage::kSavePage;
-        dialog.m_record.m_strName = proposedName ? proposedName : "";
-        if (dialog.DoModal() != IDOK) return 0;
-        return GetPageRegistry()->CreateUserPage(dialog.m_record);
+        const NewPagePrompt& prompt = Prompt();
+        if (!prompt) return 0;
+        PageRecord record;
+        record.m_strName = proposedName ? proposedName : "";
+        if (!prompt(record)) return 0;
+        return GetPageRegistry()->CreateUserPage(record);
     }
 
     CWnd* ActiveFrame() override { return GetActiveChildFrame(nullptr); }
@@ -104,6 +110,23 @@ IPageFrames* g_installed = nullptr;
 IPageFrames& PageFrames() {
     static ProgramPageFrames program;
     return g_installed ? *g_installed : program;
+}
+
+NewPagePrompt SetNewPagePrompt(NewPagePrompt prompt) {
+    NewPagePrompt previous = std::move(Prompt());
+    Prompt() = std::move(prompt);
+    return previous;
+}
+
+void InstallPageDialogPrompt() {
+    SetNewPagePrompt([](PageRecord& record) {
+        CNuvDlgNewPage dialog(AfxGetMainWnd());
+        dialog.m_nMode = CNuvDlgNewPage::kSavePage;
+        dialog.m_record = record;
+        if (dialog.DoModal() != IDOK) return false;
+        record = dialog.m_record;
+        return true;
+    });
 }
 
 IPageFrames* SetPageFrames(IPageFrames* frames) {

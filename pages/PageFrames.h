@@ -4,6 +4,8 @@
 // program's page frames.
 #pragma once
 
+#include <functional>
+
 #include "app/PageRecord.h"
 #include "platform/WinTypes.h"
 
@@ -71,6 +73,16 @@ public:
         return !record || !record->m_bFixedSize;
     }
 };
+
+// How the frames' save-page step asks for a new page: the prompt gets the
+// record with the proposed name and answers true when the user confirms it.
+// With none installed no page is made (nothing can ask); the program
+// installs the page dialog at start-up (InstallPageDialogPrompt). Returns
+// the previous prompt.
+using NewPagePrompt = std::function<bool(PageRecord& record)>;
+NewPagePrompt SetNewPagePrompt(NewPagePrompt prompt);
+// The page dialog (new page) as the prompt.
+void InstallPageDialogPrompt();
 
 // The installed implementation (the default one unless a test installed
 // its own); installing null puts the default back. Returns the previous.

@@ -10,6 +10,7 @@
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
 #include "pages/PageFile.h"
+#include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "platform/HandleRegistry.h"
@@ -352,6 +353,32 @@ TEST_F(PageRegistryTest, NewUserPagesGetAFileASectionAndTheirHotKey) {
     }
     EXPECT_FALSE(PageFileExists("a|b"));
     SetPageHotKeySink(nullptr);
+}
+
+TEST_F(PageRegistryTest, MissingCommandPagesAreMadeOnlyWhenThePromptConfirms) {
+    const StockCode bank = Stock("600036", 0x1101);
+    CString name;
+    // No prompt installed: the name is given, no page is made.
+    const NewPagePrompt previous = SetNewPagePrompt(nullptr);
+    EXPECT_EQ(registry().OpenByCommand(&bank, 30012, name), 1);
+    EXPECT_EQ(name, "股票技术");
+    EXPECT_FALSE(PageFileExists("股票技术"));
+
+    std::vector<CString> offered;
+    SetNewPagePrompt([&](PageRecord& record) {
+        offered.push_back(record.m_strName);
+        record.m_strHotKey = "GPJS";
+        return record.m_strName != "股票分时";  // the user cancels this one
+    });
+    EXPECT_EQ(registry().OpenByCommand(&bank, 30012, name), 1);
+    EXPECT_EQ(registry().OpenByCommand(&bank, 30013, name), 1);
+    EXPECT_EQ(registry().OpenByCommand(&bank, 30012, name), 1);  // exists now: not offered again
+    SetNewPagePrompt(previous);
+    EXPECT_EQ(offered, (std::vector<CString>{"股票技术", "股票分时"}));
+    PageRecord record;
+    EXPECT_EQ(registry().ReadPage("股票技术", &record), 1);
+    EXPECT_EQ(record.m_strHotKey, "GPJS");
+    EXPECT_FALSE(PageFileExists("股票分时"));
 }
 
 }  // namespace
