@@ -61,7 +61,7 @@ int ShowInPanes(CViewCutPage* page, const std::vector<CViewCutPage*>& panes, UIN
     if (key == VK_RETURN || key == VK_NEXT || key == VK_SELECT) {
         for (CViewCutPage* pane : panes) {
             ++visited;
-            if (key != VK_SELECT && stock) pane->ShowStockRecord(stock, 0, &list);
+            if (key != VK_SELECT && stock) pane->ShowStockRecord(stock, 0, list);
             if (pane->GetContentPage() != page) AppendRequestsOf(pane, serial, packets);
         }
     }
@@ -142,12 +142,17 @@ CViewCutPage* CViewCutPage::FirstPageOf(CVqChildFrame* frame) {
     return dynamic_cast<CViewCutPage*>(first);
 }
 
-int CViewCutPage::ShowStockRecord(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>* list) {
+int CViewCutPage::ShowStockRecord(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>& list) {
+    if (!ShowStockRecord(stock, flags)) return 0;
+    TakeStockList(list, stock);
+    return 1;
+}
+
+int CViewCutPage::ShowStockRecord(const StockInfo* stock, DWORD flags) {
     if (IsSingleCut() || !stock) return 0;
     CStockParam description = GetPageRequest();
     AdaptDescriptionToStock(description, stock->m_code, flags, CurrentRightsFlags());
     ShowPageDescription(description, TRUE, TRUE);
     if (flags & 0xFFFF) RerequestData();
-    if (list) TakeStockList(*list, stock);
     return 1;
 }

@@ -71,9 +71,10 @@ public:
     // sibling's. The count.
     int CollectLinkedPanes(std::vector<int>& numbers, BOOL takeAll);
     // Shows a stock, adapting the page kind (low 16 bits of flags: request
-    // the data); a given stock list becomes the page's. 0 in single-cut
-    // mode or without a stock.
-    virtual int ShowStockRecord(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>* list = nullptr);
+    // the data); 0 in single-cut mode or without a stock.
+    virtual int ShowStockRecord(const StockInfo* stock, DWORD flags);
+    // The same, and the stock list becomes the page's when the stock was shown.
+    int ShowStockRecord(const StockInfo* stock, DWORD flags, const std::vector<StockInfo*>& list);
     // As ShowStockInLinkedPanes for the panes linked to the frame's first
     // page (a page view other than this one) and that page; 1 (0 without).
     virtual int ShowStockInFramePanes(UINT key, const StockInfo* stock, int send);
