@@ -68,8 +68,10 @@ protected:
     }
     void TearDown() override {
         guitask::ServePendingGuiTasks();
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        // Not the application's main window any more when it goes, so that
+        // no quit message is left for the next modal loop.
         app.m_pMainWnd = nullptr;
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         ReleasePageRegistry();
         EnvironmentFixture::TearDown();
     }
