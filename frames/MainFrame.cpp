@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/Environment.h"
@@ -15,6 +16,7 @@
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"
+#include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "frames/ConnectionStatus.h"
 #include "frames/FrameCreation.h"
@@ -24,6 +26,7 @@
 #include "frames/MenuBarCaption.h"
 #include "frames/standin/TitleButtons.h"
 #include "frames/WorkerQueue.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -89,6 +92,8 @@ constexpr UINT kHtmlMenuBarId = 30926;
 constexpr UINT kTopTitleBarId = 30883;
 constexpr DWORD kDrawingToolsStyle = 0x40400079;
 constexpr int kCaptionIconRoom = 18;
+// Menu texts are compared over at most this many characters.
+constexpr int kLongestMenuText = 1024;
 constexpr int kDrawingToolsWidth = 55, kDrawingToolsHeight = 245;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
@@ -455,7 +460,45 @@ int CMainFrame::LoadMarketMenuBar(UINT) {
     if (!menu.LoadMenu(static_cast<UINT>(menuId))) return 0;
     m_mainMenu.DestroyMenu();
     m_mainMenu.Attach(menu.Detach());
+    // The markets the servers did not deliver leave the first pop-up.
+    static const struct {
+        MarketType marketClass;
+        const char* entries[2];
+    } kMarketEntries[] = {{0x4000, {"国内期货", "股指期货"}}, {0x1000, {"沪深排名", nullptr}},
+                          {0x5000, {"国际市场", nullptr}},    {0x8000, {"外汇市场", nullptr}},
+                          {0x2000, {"香港股市", "港股综合排名"}}};
+    for (const auto& market : kMarketEntries) {
+        std::vector<MarketInfo*> markets;
+        if (GetMarketsOfClass(market.marketClass, markets) >= 1) continue;
+        for (const char* entry : market.entries)
+            if (entry) RemoveMenuItemByText(entry, 0, &m_mainMenu);
+    }
+    ApplyMenuFilter();
     if (m_wndMenuBar.GetSafeHwnd()) m_wndMenuBar.SetMenu(m_mainMenu.GetSafeHmenu());
+    return 1;
+}
+
+int CMainFrame::RemoveMenuItemByText(const char* text, int position, CMenu* menu) {
+    if (!menu) menu = &m_mainMenu;
+    if (!text || !menu->GetSafeHmenu() || position < 0 || position >= menu->GetMenuItemCount()) return 0;
+    CMenu* popup = menu->GetSubMenu(position);
+    if (!popup) return 0;
+    const CString wanted = CString(text).Trim();
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+        CString entry;
+        popup->GetMenuString(static_cast<UINT>(i), entry, MF_BYPOSITION);
+        if (entry.Left(kLongestMenuText).Trim() != wanted) continue;
+        popup->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+        return 1;
+    }
+    return 0;
+}
+
+int CMainFrame::ApplyMenuFilter() {
+    const CString filter = GetFilterMenuFilePath();
+    if (!files::IsFile(filter.GetString())) return 0;
+    for (const auto& [entry, position] : GetProfileSectionPairs("主菜单", filter.GetString()))
+        RemoveMenuItemByText(entry.GetString(), std::atoi(position.GetString()), &m_mainMenu);
     return 1;
 }
 

@@ -119,6 +119,12 @@ public:
     // a menu was loaded. The tool-bar twin does nothing.
     int LoadMarketMenuBar(UINT menuId);
     int LoadMarketToolBar(UINT) { return 0; }
+    // Deletes the first entry of pop-up position whose text, trimmed, is
+    // text (menu null: the menu bar's); 1 when one was removed.
+    int RemoveMenuItemByText(const char* text, int position, CMenu* menu = nullptr);
+    // Removes the entries that "主菜单" of FilterMenu.cfg names (key: the
+    // entry's text, value: its top-level pop-up); 0 without the file.
+    int ApplyMenuFilter();
     // Creates the floating drawing-tools bar on first use, else shows or
     // hides it.
     void ToggleDrawingToolsBar();

@@ -16,6 +16,13 @@ constexpr UINT kCursorDrawTool = 28552;
 constexpr UINT kCursorTextTool = 28557;
 constexpr UINT kCursorPending = 28558;
 
+// The drawing tools' cursors, as the standard shapes closest to their use
+// (28558 comes with the environment's cursors).
+const ResourceRegistrar s_toolCursors([] {
+    RegisterCursorResourceAs(kCursorDrawTool, IDC_CROSS);
+    RegisterCursorResourceAs(kCursorTextTool, IDC_IBEAM);
+});
+
 // Objects may keep their rectangles unordered; hit tests and redraws use
 // them ordered.
 CRect NormalizedBounds(const CVqDrawObj& object) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bars/IndexStatusBar.h"
+#include "data/MarketRegistry.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
@@ -12,6 +13,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/TestInput.h"
+#include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
 
 using namespace mainframetest;
@@ -255,4 +257,44 @@ TEST_F(MainFrameBarsTest, TheStatusBarSitsAtTheBottomAndHoldsTheIndexWindow) {
     // Destroyed with its bar, the index window leaves the program's pointer.
     status->DestroyWindow();
     EXPECT_EQ(nullptr, GetIndexStatusBar());
+}
+
+TEST_F(MainFrameBarsTest, MenuEntriesLeaveByTextForMissingMarketsAndTheFilterFile) {
+    Reload();
+    CMenu& menu = main->GetMainMenu();
+    auto has = [&menu](int position, const char* text) {
+        CMenu* popup = menu.GetSubMenu(position);
+        for (int i = 0; popup && i < popup->GetMenuItemCount(); ++i) {
+            CString entry;
+            popup->GetMenuString(static_cast<UINT>(i), entry, MF_BYPOSITION);
+            if (entry == text) return true;
+        }
+        return false;
+    };
+    // Removal by trimmed text from the given pop-up only.
+    EXPECT_EQ(1, main->RemoveMenuItemByText("  沪深报价 ", 0));
+    EXPECT_FALSE(has(0, "沪深报价"));
+    EXPECT_EQ(0, main->RemoveMenuItemByText("沪深报价", 0));
+    EXPECT_EQ(0, main->RemoveMenuItemByText("退出(&X)", 0));
+    EXPECT_EQ(0, main->RemoveMenuItemByText("退出(&X)", 99));
+    EXPECT_TRUE(has(1, "退出(&X)"));
+    // A page frame of a stock brings the market menu: the markets without a
+    // market in the code tables leave the first pop-up, the filter file
+    // removes its entries from their pop-ups.
+    Filter("主菜单", "数据下载(&L)...", "1");
+    Filter("主菜单", "技术分析", "1");  // not in the second pop-up: stays
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    RecordingChild* child = NewChild();
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    child->m_pCurrentStock = FindStock(&code, false);
+    EXPECT_EQ(1, main->LoadMarketMenuBar(0));
+    EXPECT_TRUE(has(0, "沪深排名"));
+    for (const char* gone : {"国内期货", "股指期货", "国际市场", "外汇市场", "香港股市", "港股综合排名"})
+        EXPECT_FALSE(has(0, gone)) << gone;
+    EXPECT_FALSE(has(1, "数据下载(&L)..."));
+    EXPECT_TRUE(has(2, "技术分析"));
+    EXPECT_EQ(main->GetMainMenu().GetSafeHmenu(), main->GetMenuBar()->GetMenu());
+    child->m_pCurrentStock = nullptr;
+    ClearMarkets();
 }

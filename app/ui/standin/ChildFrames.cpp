@@ -1,5 +1,6 @@
 #include "app/ui/standin/ChildFrames.h"
 
+#include "frames/MainFrame.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/WinApp.h"
 
@@ -16,6 +17,11 @@ void CChildFrame::ActivateFrame(int /*nCmdShow*/) {
     if (HasPageRecord()) {
         const PageRecord copy = PageRecordRef();
         GetPageRecord(&copy);
+    }
+    // The main menu follows the market of the page's stock.
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
+        main->LoadMarketMenuBar(0);
+        main->LoadMarketToolBar(0);
     }
 }
 

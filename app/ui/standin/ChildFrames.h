@@ -10,7 +10,8 @@ class CChildFrame : public CVqChildFrame {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     // A page always fills the main window, whatever show state is asked; its
-    // page record is applied again, which also renews the caption.
+    // page record is applied again, which also renews the caption, and the
+    // main menu becomes the one of its stock's market.
     void ActivateFrame(int nCmdShow = -1) override;
 
 protected:
