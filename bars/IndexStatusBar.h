@@ -23,8 +23,6 @@ public:
     explicit CIndexStatusBar(BYTE parts = 1);
     ~CIndexStatusBar() override;
 
-    BYTE m_nParts = 1;
-
     // Draws the ticker cells from rect's left; unless noStore, remembers
     // where each ticker ends. True when the end of the last ticker moved.
     bool PaintTickerCells(CDC* dc, const CRect& rect, bool noStore);
@@ -73,6 +71,11 @@ private:
     CString m_clockText;
     bool m_requested = false;
     bool m_holdingPicture = false;
+
+public:
+    // Parts flags (declared last: the rectangles have byte alignment, and a
+    // byte before them would leave their fields unaligned).
+    BYTE m_nParts = 1;
 };
 
 // The program-wide index status window, null when there is none; the
