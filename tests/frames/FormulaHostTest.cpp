@@ -105,8 +105,20 @@ TEST_F(FormulaHostTest, QuoteCarriesTheSnapshotOfTheLocalFiles) {
     int32_t body[28] = {1000, 1100, 900, 1050, 12345, std::bit_cast<int32_t>(6.5e6f)};
     body[6] = 1049, body[7] = 200, body[16] = 1051, body[17] = 300, body[26] = 100;
     ASSERT_TRUE(GetFenFileOfStock(&code)->WriteSlotPart(&code, body, 24, sizeof body));
-    const auto* quote = reinterpret_cast<const RealtimeQuote*>(AskFromWorker(kRequestQuote, "600000"));
-    ASSERT_NE(nullptr, quote);
+    // The answer belongs to the asking thread: copied there.
+    RealtimeQuote copy;
+    bool answered = false;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        const auto* answer = reinterpret_cast<const RealtimeQuote*>(
+            GetFormulaDataHost()->RequestData(kRequestQuote, "600000"));
+        if (answer) copy = *answer, answered = true;
+        done = true;
+    });
+    EXPECT_TRUE(guitask::WaitServingGui([&] { return done.load(); }, std::chrono::seconds(10)));
+    worker.join();
+    ASSERT_TRUE(answered);
+    const RealtimeQuote* quote = &copy;
     EXPECT_EQ(1000, quote->m_nOpen);
     EXPECT_EQ(1100, quote->m_nHigh);
     EXPECT_EQ(900, quote->m_nLow);
