@@ -1,7 +1,8 @@
 // CCutTechAnalysis: the K-line analysis page. This first form holds what its
 // figures and bar buffers ask of it: the period, the page mode (1 compact),
-// the ex-rights switch, the bar merge that replaces a buffer's bars, and the
-// page's figures and figure groups that every figure's painter reads.
+// the ex-rights switch, the bar intake (merge, preparation, recomputation of
+// the figures) and the page's figures and figure groups that every figure's
+// painter reads.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,9 @@
 #include "chart/indicators/BarBuffer.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/regions/CutBase.h"
+
+class CVqDataSource;
+class CDrawTechKLine;
 
 class CCutTechAnalysis : public CCutBase {
 public:
@@ -54,9 +58,27 @@ public:
         return dynamic_cast<CVqMinuteFigure*>(FindChildById(kMainKLineKey));
     }
 
-    // Replaces the buffer's bars with the given ones.
-    void MergeBars(CBarBuffer& buffer, const BarRecord* bars, int count) {
-        if (!buffer.SetBars(bars, count)) return;
-        buffer.m_nBarCount = count;
-    }
+    // Merges count bars into the buffer's received series (see
+    // MergeIntoSecondSeries), stores fullUpdate in m_bFullUpdate and applies
+    // the buffer. Nothing for no bars; the buffer stays as it was when none
+    // of them is valid.
+    void MergeBars(CBarBuffer& buffer, const BarRecord* bars, int count, CVqView* host = nullptr,
+                   BOOL alternate = FALSE, int fullUpdate = 1);
+    // Rebuilds the working bars (when prepare is set), recomputes the
+    // buffer's figures, moves the cursor bar and scrolls every figure so the
+    // newest bars show. live is the bar that caused it, or null. Returns 0.
+    int ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare, BOOL alternate, const BarRecord* live);
+    // The working series from the received one, as received.
+    void PrepareBars(CBarBuffer& buffer);
+
+    // 1 while a recalculation recomputes everything; 0 while a live bar is
+    // applied (the figures then treat it as real-time).
+    int m_bFullUpdate = 0;
+    // Pixels kept free right of the newest bar when the page scrolls to it.
+    int m_nRightEdgeWidth = 0;
+    CVqDataSource* m_pDataSource = nullptr;
+
+private:
+    void RecomputeFigures(CBarBuffer& buffer, CVqView* host, BOOL keepCursor, int cursor);
+    void ScrollToNewest(int barCount);
 };

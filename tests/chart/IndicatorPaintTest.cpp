@@ -153,6 +153,29 @@ TEST_F(IndicatorPaintTest, OneNotificationComputesEveryFigure) {
     EXPECT_GT(macd->m_max.m_dValue, macd->m_min.m_dValue);
 }
 
+TEST_F(IndicatorPaintTest, MergedBarsReachEveryFigureOfTheBuffer) {
+    page.m_pDataSource = &source;
+    // The newer half arrives first, then the older half overlapping it by ten bars.
+    const int half = kBars / 2;
+    page.MergeBars(buffer, bars.data() + half, kBars - half, &host, FALSE, 1);
+    page.MergeBars(buffer, bars.data(), half + 10, nullptr, FALSE, 1);
+    ASSERT_EQ(buffer.m_nSecondCount, kBars);
+    ASSERT_EQ(buffer.m_nBarCount, kBars);
+    for (int i = 0; i < kBars; ++i) EXPECT_EQ(buffer.GetBars()[i].m_dwDate, bars[i].m_dwDate) << i;
+    EXPECT_EQ(page.m_bFullUpdate, 1);
+    EXPECT_EQ(page.m_nCursorBar, -1);
+
+    CTechAnalysisObj* average = ma->GetTechIndicator();
+    ASSERT_EQ(average->GetDataLength(), kBars);
+    const std::vector<double> closes = Closes();
+    double sum = 0;
+    for (int i = kBars - 5; i < kBars; ++i) sum += std::lround(closes[i] * 1000) / 1000.0;
+    EXPECT_NEAR(average->GetLine(0)->GetValues()[kBars - 1].m_dValue, sum / 5, 1e-9);
+    EXPECT_EQ(macd->GetTechIndicator()->GetDataLength(), kBars);
+    // Every figure shows the newest bar.
+    for (CDrawTechKLine* figure : figures) EXPECT_EQ(figure->LastVisibleBar(), kBars);
+}
+
 TEST_F(IndicatorPaintTest, CandlesSitOnTheirBarPositions) {
     Deliver();
     ASSERT_EQ(kline->m_nFirstBar, 0);

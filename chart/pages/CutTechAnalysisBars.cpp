@@ -1,0 +1,67 @@
+// The K-line page's bar intake: merging arrived bars, rebuilding the working
+// series and bringing the figures up to date.
+#include <algorithm>
+#include <cmath>
+
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/pages/BarMerge.h"
+#include "chart/regions/CutTechAnalysis.h"
+
+void CCutTechAnalysis::MergeBars(CBarBuffer& buffer, const BarRecord* bars, int count, CVqView* host,
+                                 BOOL alternate, int fullUpdate) {
+    if (!bars || count <= 0) return;
+    if (!host) host = GetOwnHost();
+    if (!MergeIntoSecondSeries(buffer, bars, count)) return;
+    m_bFullUpdate = fullUpdate;
+    ApplyBars(buffer, host, TRUE, alternate, nullptr);
+}
+
+void CCutTechAnalysis::PrepareBars(CBarBuffer& buffer) {
+    if (!buffer.GetSecondBars() || buffer.m_nSecondCount <= 0) return;
+    if (!buffer.SetBars(buffer.GetSecondBars(), buffer.m_nSecondCount)) return;
+    buffer.m_nBarCount = buffer.m_nSecondCount;
+}
+
+void CCutTechAnalysis::RecomputeFigures(CBarBuffer& buffer, CVqView* host, BOOL keepCursor, int cursor) {
+    IndicatorDataNotification n;
+    // While a live bar is applied the figures recompute as for a real-time update.
+    n.m_nKind = kWholeDataKind;
+    n.m_nCount = buffer.m_nBarCount;
+    n.m_pBars = buffer.GetBars();
+    n.m_pSource = m_pDataSource;
+    for (CVqBase* child : m_children) {
+        auto* figure = dynamic_cast<CDrawTechKLine*>(child);
+        if (figure && figure->m_pBarBuffer == &buffer) figure->OnIndicatorData(n, host, keepCursor, cursor);
+    }
+}
+
+void CCutTechAnalysis::ScrollToNewest(int barCount) {
+    auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure());
+    int first = main ? main->m_nFirstBar : 0;
+    if (main && main->m_nVisibleCount < barCount) {
+        // The newest bar is wanted in view: the figure shows the last bars,
+        // leaving the right edge width free.
+        const float pitch = main->m_fBarPitch > 0 ? main->m_fBarPitch : 1.0f;
+        first = static_cast<int>(std::floor((barCount - main->m_nVisibleCount) + m_nRightEdgeWidth / pitch));
+    }
+    for (CVqBase* child : m_children)
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(child)) figure->ScrollTo(nullptr, first, FALSE);
+}
+
+int CCutTechAnalysis::ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare, BOOL, const BarRecord* live) {
+    if (!host) return 0;
+    if (prepare) PrepareBars(buffer);
+    const int n = buffer.m_nBarCount;
+    const BOOL cursorShown = m_nCursorMode != 0;
+    RecomputeFigures(buffer, host, live != nullptr, cursorShown ? -1 : n - 1);
+    if (!cursorShown && (m_dwPanelFlags & 0x10000000)) m_nCursorBar = n - 1;
+    if (!cursorShown && m_bFullUpdate) m_nCursorBar = n - 1;
+    if (m_bFullUpdate) {
+        for (CVqBase* child : m_children)
+            if (auto* figure = dynamic_cast<CDrawTechKLine*>(child)) figure->SetCursorBar(m_nCursorBar, host, nullptr);
+    }
+    ScrollToNewest(n);
+    if (!cursorShown) m_nCursorBar = -1;
+    m_rcPrev = m_rect;
+    return 0;
+}
