@@ -36,17 +36,12 @@ LRESULT OpenWizard(LPARAM parameter) {
     return g_wizardOpener(request->target, request->message) ? 1 : 0;
 }
 
-void TellIndexStatus() {
-    CWnd* status = IndexStatusWindowSlot();
-    if (status && ::IsWindow(status->GetSafeHwnd())) status->SendMessage(g_uMsgCompileData, 0, 0);
-}
-
 LRESULT StartOrStop(CVqChildFrame* frame, LPARAM parameter) {
     CDlgHQAlarmList* list = EnsureAlarmListDialog(frame);
     if (!list || !::IsWindow(list->GetSafeHwnd())) return 0;
     if (parameter) {
         list->SendMessage(g_uMsgCompileData, 3, 0);
-        TellIndexStatus();
+        TellIndexStatusWindow(0, 0);
     } else {
         list->SendMessage(g_uMsgCompileData, 4, 0);
     }
@@ -59,7 +54,7 @@ LRESULT ShowList(CVqChildFrame* frame, LPARAM parameter) {
     if (parameter == 1 || GetAlarmRunningState() == 1)
         list->ShowWindow(SW_SHOW);
     else
-        TellIndexStatus();
+        TellIndexStatusWindow(0, 0);
     return 1;
 }
 

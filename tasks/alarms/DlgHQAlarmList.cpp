@@ -5,6 +5,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "bars/IndexStatusBar.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ErrorNotice.h"
@@ -63,11 +64,6 @@ struct Column {
 };
 constexpr Column kColumns[] = {{"代  码", 60}, {"名  称", 60}, {"时  间", 50},
                                {"价  格", 50}, {"手  数", 50}, {"预警原因", 100}};
-
-void TellIndexStatus(WPARAM wParam, LPARAM lParam) {
-    CWnd* status = IndexStatusWindowSlot();
-    if (status && ::IsWindow(status->GetSafeHwnd())) status->SendMessage(g_uMsgCompileData, wParam, lParam);
-}
 
 // "Compile Data" 43 to the active page frame: it renews the push requests.
 bool RenewPushRequests() {
@@ -162,7 +158,7 @@ void CDlgHQAlarmList::OnShowWindow(BOOL bShow, UINT nStatus) {
     CNuvBaseDialog::OnShowWindow(bShow, nStatus);
     if (!bShow) return;
     RefreshMarked();
-    TellIndexStatus(1, 1);
+    TellIndexStatusWindow(1, 1);
 }
 
 void CDlgHQAlarmList::PostNcDestroy() {
@@ -219,7 +215,7 @@ LRESULT CDlgHQAlarmList::OnCommData(WPARAM, LPARAM lParam) {
                 RefreshMarked();
                 if (!IsWindowVisible()) ShowWindow(SW_SHOW);
             } else {
-                TellIndexStatus(0, 0);
+                TellIndexStatusWindow(0, 0);
             }
         }
         return 1;
@@ -336,4 +332,10 @@ void SetAlarmRunningState(int state) {
 CWnd*& IndexStatusWindowSlot() {
     static CWnd* window = nullptr;
     return window;
+}
+
+void TellIndexStatusWindow(WPARAM wParam, LPARAM lParam) {
+    CWnd* status = IndexStatusWindowSlot();
+    if (!status) status = GetIndexStatusBar();
+    if (status && ::IsWindow(status->GetSafeHwnd())) status->SendMessage(g_uMsgCompileData, wParam, lParam);
 }

@@ -88,5 +88,8 @@ CDlgHQAlarmList* GetAlarmListDialog();
 void SetAlarmRunningState(int state);
 std::function<void(DWORD)>& AlarmStateChangeWait();
 
-// The status bar's index status window: null until the status bar exists.
+// The window told about hits: "Compile Data" (0, 0) starts the alarm
+// icon's blinking, (1, 1) stops it. The slot (tests) wins over the status
+// bar's index window; nothing is told while neither exists.
 CWnd*& IndexStatusWindowSlot();
+void TellIndexStatusWindow(WPARAM wParam, LPARAM lParam);
