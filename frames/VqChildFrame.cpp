@@ -10,6 +10,7 @@
 #include "frames/FormulaDataAnswers.h"
 #include "frames/FrameCreation.h"
 #include "frames/PageNameMap.h"
+#include "frames/TaskCodes.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MessageBox.h"
@@ -99,6 +100,9 @@ int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
 
 LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
     if (LRESULT result = 0; RunCompileDataHandlers(this, code, parameter, &result)) return result;
+    bool handled = false;
+    const LRESULT result = HandleTaskCode(*this, code, parameter, handled);
+    if (handled) return result;
     return AnswerFormulaDataRequest(static_cast<int>(code), reinterpret_cast<const void*>(parameter));
 }
 

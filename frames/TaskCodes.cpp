@@ -1,0 +1,130 @@
+#include "frames/TaskCodes.h"
+
+#include "app/Environment.h"
+#include "app/LargeSettings.h"
+#include "app/PacketRecords.h"
+#include "frames/RangeExpansion.h"
+#include "frames/standin/TaskProgressWindow.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+#include "tasks/TaskEngine.h"
+#include "tasks/TaskEngineState.h"
+#include "tasks/TaskRecords.h"
+
+namespace {
+
+UINT CompileDataMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Data");
+    return id;
+}
+
+CWnd* LiveHost() {
+    CWnd* host = TaskHostWindowSlot();
+    return host && ::IsWindow(host->GetSafeHwnd()) ? host : nullptr;
+}
+
+// Stores what the engine reads and starts the task: its result.
+int StartTask(CLargeSettings& descriptor, CWnd* notify) {
+    SetTaskDescriptor(&descriptor);
+    SetTaskNotifyWindow(notify);
+    CExpressionMap* maps[4] = {};
+    if (CEnvironment* environment = GetEnvironment()) {
+        maps[0] = environment->m_pFormulaMap1;
+        maps[1] = environment->m_pFormulaMap2;
+        maps[2] = environment->m_pFormulaMap3;
+    }
+    SetTaskLibraryMaps(maps);
+    return StartFormulaTask();
+}
+
+void ShowProgress(int state) {
+    standin::TaskProgressWindow* window = standin::OpenTaskProgressWindow();
+    window->caption = "进行中...";
+    window->state = state;
+}
+
+LRESULT CloseProgress() {
+    const bool open = standin::CurrentTaskProgressWindow() != nullptr;
+    standin::CloseTaskProgressWindow();
+    return open ? 1 : 0;
+}
+
+LRESULT StartFromFrame(CWnd& frame, CLargeSettings* descriptor) {
+    if (!descriptor) return CloseProgress();
+    ExpandRangeToStockList(descriptor->m_pRangeEntries.get(), nullptr);
+    if (StartTask(*descriptor, &frame) != 1) return CloseProgress();
+    ShowProgress(3);
+    return 1;
+}
+
+LRESULT StartForResults(CWnd& frame, WPARAM code, CLargeSettings* descriptor) {
+    if (!descriptor) return 0;
+    ExpandRangeToStockList(descriptor->m_pRangeEntries.get(), nullptr);
+    if (RangeStockList().empty()) {
+        if (!(descriptor->m_wOptions & CLargeSettings::kOptionQuietEmptyRange))
+            AfxMessageBox("股票范围里没有股票列表，不能选股！");
+        return 0;
+    }
+    CWnd* results = LiveHost();
+    if (StartTask(*descriptor, results ? results : &frame) != 1) return 0;
+    if (code != 29864) ShowProgress(6);
+    return 1;
+}
+
+LRESULT ShowCount(LPARAM parameter) {
+    standin::TaskProgressWindow* window = standin::CurrentTaskProgressWindow();
+    const auto* record = reinterpret_cast<const RelayRecord*>(parameter);
+    if (!window || !record) return 0;
+    const int total = ProgressTotal(*record), done = ProgressIndex(*record);
+    window->caption = CString::Formatted("进行中: %i / %i", done, total).str();
+    window->position = total > 0 ? static_cast<double>(done) / total : 0;
+    return 1;
+}
+
+LRESULT CancelProgress() {
+    standin::TaskProgressWindow* window = standin::CurrentTaskProgressWindow();
+    if (!window) return 0;
+    window->stopFlags[0] = window->stopFlags[1] = true;
+    window->cancelled = true;
+    return 1;
+}
+
+LRESULT PassToHost(WPARAM code, LPARAM parameter) {
+    CWnd* host = LiveHost();
+    const LRESULT result = host ? host->SendMessage(CompileDataMessage(), code, parameter) : 0;
+    if (code == 5) standin::CloseTaskProgressWindow();
+    return result;
+}
+
+LRESULT ExpandRange(const std::vector<RangeEntry>* entries) {
+    ExpandRangeToStockList(entries, nullptr);
+    return reinterpret_cast<LRESULT>(&RangeStockList());
+}
+
+}  // namespace
+
+CWnd*& TaskHostWindowSlot() {
+    static CWnd* window = nullptr;
+    return window;
+}
+
+LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled) {
+    handled = true;
+    auto* descriptor = reinterpret_cast<CLargeSettings*>(parameter);
+    switch (code) {
+    case 16: return StartFromFrame(frame, descriptor);
+    case 29864:
+    case 29865:
+    case 29866:
+    case 29868: return StartForResults(frame, code, descriptor);
+    case 17: return ShowCount(parameter);
+    case 18: return CloseProgress();
+    case 72: return CancelProgress();
+    case 9: StopFormulaTask(); return 0;
+    case 67: return ExpandRange(reinterpret_cast<const std::vector<RangeEntry>*>(parameter));
+    case 81: return ExpandRange(descriptor ? descriptor->m_pRangeEntries.get() : nullptr);
+    case 4:
+    case 5: return PassToHost(code, parameter);
+    default: handled = false; return 0;
+    }
+}

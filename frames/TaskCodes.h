@@ -1,0 +1,17 @@
+// The child frame's "Compile Data" codes that start, follow and stop the
+// formula batch tasks, and expand stock ranges:
+//   16 start (the frame is told the results), 29864-29866 and 29868 start
+//   for the result window; 17 progress, 18 close the progress window, 72
+//   cancel it; 9 stop; 67 and 81 expand a range; 4 and 5 from the task go on
+//   to the task host window.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+class CWnd;
+
+// The formula plug-in's host window (null until it registers one).
+CWnd*& TaskHostWindowSlot();
+
+// The code's result; handled is false for a code that is not a task code.
+LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled);

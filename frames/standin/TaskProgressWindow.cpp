@@ -1,0 +1,23 @@
+#include "frames/standin/TaskProgressWindow.h"
+
+#include <memory>
+
+namespace standin {
+
+namespace {
+std::unique_ptr<TaskProgressWindow>& Slot() {
+    static std::unique_ptr<TaskProgressWindow> window;
+    return window;
+}
+}  // namespace
+
+TaskProgressWindow* CurrentTaskProgressWindow() { return Slot().get(); }
+
+TaskProgressWindow* OpenTaskProgressWindow() {
+    if (!Slot()) Slot() = std::make_unique<TaskProgressWindow>();
+    return Slot().get();
+}
+
+void CloseTaskProgressWindow() { Slot().reset(); }
+
+}  // namespace standin
