@@ -27,9 +27,7 @@ public:
     enum : WORD {
         kSingleItem = 0x100,  // m_pItem is what runs
         kGroupList = 0x200,   // m_pGroups is what runs
-    };
-    // The batch engine's task flags in m_wKind.
-    enum : WORD {
+        // The batch engine's task flags.
         kTaskSelect = 0x8000,       // condition selection
         kTaskExchange = 0x4000,     // exchange table
         kTaskBlockReport = 0x2000,  // block report
