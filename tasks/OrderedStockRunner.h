@@ -31,19 +31,9 @@ int RunStocksInOrder(int count, int evaluators, const TaskStateWord& state,
                      const std::function<bool(int, Outcome&)>& deliver) {
     if (count <= 0) return 0;
     evaluators = std::clamp(evaluators, 1, count);
-    if (evaluators == 1) {
-        std::unique_ptr<Evaluator> evaluator = makeEvaluator();
-        int delivered = 0;
-        for (int i = 0; i < count && TaskKeepsRunning(state); ++i) {
-            Outcome outcome = evaluate(*evaluator, i);
-            if (!TaskKeepsRunning(state)) break;
-            ++delivered;
-            if (!deliver(i, outcome)) break;
-        }
-        return delivered;
-    }
-
-    const int window = evaluators * 4;
+    // Evaluators run ahead of the sends (even a single one), so that the
+    // time the caller spends in its sends overlaps the evaluation.
+    const int window = std::max(64, evaluators * 16);
     std::mutex lock;
     std::condition_variable ready, room;
     std::deque<std::optional<Outcome>> slots;  // slot k is stock first + k

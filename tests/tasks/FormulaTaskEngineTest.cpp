@@ -2,6 +2,7 @@
 // exactly what one evaluator gives.
 #include "TaskFixture.h"
 
+#include <atomic>
 #include <thread>
 
 #include "platform/FileSystem.h"
@@ -113,6 +114,26 @@ TEST_F(FormulaTaskEngineTest, AStopEndsTheRunWithinOneStockOnOneAndOnFourEvaluat
         for (size_t i = 0; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].index, static_cast<int>(i));
         EXPECT_EQ(FormulaTaskState().load(), kTaskIdle);
     }
+}
+
+TEST_F(FormulaTaskEngineTest, ReleasingTheEngineStopsAndWaitsForTheRun) {
+    AddFormula("UP", "C>60", 2);
+    AddStocks(1000);
+    UseSingle(Item("UP", 2, 8));
+    UseRealThreads();
+    SetTaskStopWait(nullptr);
+    std::atomic<int> seen{0};
+    onMessage = [&](const TaskMessage&) {
+        ++seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    ASSERT_EQ(StartFormulaTask(), 1);
+    while (seen.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ReleaseTaskEngine();
+    EXPECT_EQ(FormulaTaskState().load(), kTaskIdle);  // the run had ended before the release
+    JoinThreads();
+    EXPECT_LT(messages.size(), 1000u);
+    EXPECT_EQ(messages.back().code, kTaskEnded);
 }
 
 TEST_F(FormulaTaskEngineTest, FourEvaluatorsGiveWhatOneGives) {
