@@ -114,11 +114,13 @@ void SetTaskNotifyWindow(CWnd* window) {
         TheEngine().notify = TaskNotifyTarget{};
         return;
     }
+    // By handle: a window destroyed during the run is no longer sent to.
+    const HWND handle = window->GetSafeHwnd();
     TaskNotifyTarget target;
-    target.send = [window](WPARAM code, LPARAM parameter) {
-        return window->SendMessage(CompileDataMessage(), code, parameter);
+    target.send = [handle](WPARAM code, LPARAM parameter) {
+        return ::SendMessage(handle, CompileDataMessage(), code, parameter);
     };
-    target.isLive = [window] { return ::IsWindow(window->GetSafeHwnd()) != FALSE; };
+    target.isLive = [handle] { return ::IsWindow(handle) != FALSE; };
     TheEngine().notify = std::move(target);
 }
 

@@ -95,7 +95,7 @@ public:
         for (size_t k = 0; k < run.dataColumns.size(); ++k) {
             DataColumnDef def = run.dataColumns[k];
             if (run.startDate > 0 && !def.m_params.empty()) def.m_params[0] = e - s + 1;
-            if (run.notify.IsLive()) def.EvaluateAt(outcome.rows.front(), m_evaluator.Source(), e);
+            def.EvaluateAt(outcome.rows.front(), m_evaluator.Source(), e);
         }
         for (size_t k = 0; k < m_items.size(); ++k) FillItem(*m_items[k], e, outcome.rows[k + 1], m_layout.lineIds[k]);
         return outcome;
