@@ -8,6 +8,7 @@
 #include "platform/SysColors.h"
 #include "platform/Time.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -29,10 +30,7 @@ void (*g_openStock)(const StockCode&) = nullptr;
 bool (*g_requestTickers)() = nullptr;
 
 void SelectTickerFont(CDC& dc, CFont& font) {
-    LOGFONT lf{};
-    lf.lfHeight = -12;
-    lf.lfCharSet = GB2312_CHARSET;
-    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    const LOGFONT lf = MakeLogFont("宋体", 12);
     font.CreateFontIndirect(&lf);
     dc.SelectObject(&font);
 }

@@ -14,6 +14,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Dialog.h"
@@ -79,12 +80,7 @@ int MainClientWidth() {
 }
 
 void MakeCaptionFont(CFont& font, int height, int weight) {
-    LOGFONT lf{};
-    lf.lfHeight = -height;
-    lf.lfWeight = weight;
-    lf.lfCharSet = GB2312_CHARSET;
-    lf.lfPitchAndFamily = FIXED_PITCH;
-    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    const LOGFONT lf = MakeLogFont("宋体", height, weight, FIXED_PITCH);
     font.CreateFontIndirect(&lf);
 }
 

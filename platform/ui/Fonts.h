@@ -16,3 +16,6 @@ CString ResolveFaceName(LPCTSTR faceName);
 // pixels; positive = cell height (character plus internal leading); 0 = the
 // default 12 pixels.
 int FontPixelSize(const LOGFONT& lf);
+// A LOGFONT of the face with a character height in pixels (the negative
+// height form), the weight and pitch given and the GB2312 character set.
+LOGFONT MakeLogFont(LPCTSTR faceName, int pixelHeight, int weight = 400, BYTE pitchAndFamily = 0);

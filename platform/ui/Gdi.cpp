@@ -160,6 +160,16 @@ CString ResolveFaceName(LPCTSTR faceName) {
     return CString(kCjk);
 }
 
+LOGFONT MakeLogFont(LPCTSTR faceName, int pixelHeight, int weight, BYTE pitchAndFamily) {
+    LOGFONT lf{};
+    lf.lfHeight = -pixelHeight;
+    lf.lfWeight = weight;
+    lf.lfCharSet = GB2312_CHARSET;
+    lf.lfPitchAndFamily = pitchAndFamily;
+    std::strncpy(lf.lfFaceName, faceName ? faceName : "", LF_FACESIZE - 1);
+    return lf;
+}
+
 int FontPixelSize(const LOGFONT& lf) {
     if (lf.lfHeight < 0) return -lf.lfHeight;
     if (lf.lfHeight == 0) return 12;

@@ -7,6 +7,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -46,10 +47,7 @@ CString CellText(const CString& text, char* mnemonic) {
 }
 
 void SelectBarFont(CDC& dc, CFont& font) {
-    LOGFONT lf{};
-    lf.lfHeight = -12;
-    lf.lfCharSet = GB2312_CHARSET;
-    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    const LOGFONT lf = MakeLogFont("宋体", 12);
     font.CreateFontIndirect(&lf);
     dc.SelectObject(&font);
 }

@@ -7,6 +7,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -131,10 +132,7 @@ void CToolBar::OnPaint() {
     GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
     Layout();
-    LOGFONT lf{};
-    lf.lfHeight = -12;
-    lf.lfCharSet = GB2312_CHARSET;
-    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    const LOGFONT lf = MakeLogFont("宋体", 12);
     CFont font;
     font.CreateFontIndirect(&lf);
     dc.SelectObject(&font);
