@@ -11,6 +11,7 @@
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/BarBuffer.h"
+#include "chart/pages/KLineLayout.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/regions/CutBase.h"
 
@@ -78,7 +79,17 @@ public:
     int m_nRightEdgeWidth = 0;
     CVqDataSource* m_pDataSource = nullptr;
 
+    // The groups' height shares: the saved profile value when it fits the
+    // groups, else (fromCurrent 1) the current heights, else the defaults.
+    void LoadHeightRatios(int fromCurrent);
+    // Lays the figure groups out top to bottom in rect (a zoomed child takes
+    // all of it); the lowest group draws the date axis. keepRatio keeps the
+    // groups' current proportions when no shares are set.
+    int Resize(const CRect& rect, CVqView* host, int keepRatio) override;
+    float m_fFigureRatio[kMaxFigureGroups]{};
+
 private:
+    CRect GroupRect(int k) const;
     void RecomputeFigures(CBarBuffer& buffer, CVqView* host, BOOL keepCursor, int cursor);
     void ScrollToNewest(int barCount);
 };

@@ -176,6 +176,25 @@ TEST_F(IndicatorPaintTest, MergedBarsReachEveryFigureOfTheBuffer) {
     for (CDrawTechKLine* figure : figures) EXPECT_EQ(figure->LastVisibleBar(), kBars);
 }
 
+TEST_F(IndicatorPaintTest, ThePageStacksItsGroupsAndTheLowestDrawsTheDates) {
+    page.LoadHeightRatios(0);  // no saved value, no current heights: the defaults
+    ASSERT_EQ(page.Resize(CRect(0, 0, 800, 800), &host, 0), 1);
+    EXPECT_EQ(mainGroup->GetBoundsRect(), CRect(0, 0, 800, 400));
+    EXPECT_EQ(macdGroup->GetBoundsRect(), CRect(0, 400, 800, 800));
+    EXPECT_EQ(kline->m_rect, CRect(0, 0, 800, 400));
+    EXPECT_EQ(macd->m_rect, CRect(0, 400, 800, 800));
+    EXPECT_EQ(kline->GetPainter()->m_dwFlags & painterflag::kBottomMargin, 0u);
+    EXPECT_EQ(ma->GetPainter()->m_dwFlags & painterflag::kBottomMargin, 0u);
+    EXPECT_NE(macd->GetPainter()->m_dwFlags & painterflag::kBottomMargin, 0u);
+
+    // From the current heights the shares keep the 1:1 split.
+    page.m_rect = CRect(0, 0, 800, 800);
+    std::fill(std::begin(page.m_fFigureRatio), std::end(page.m_fFigureRatio), 0.0f);
+    page.LoadHeightRatios(1);
+    EXPECT_FLOAT_EQ(page.m_fFigureRatio[0], 0.5f);
+    EXPECT_FLOAT_EQ(page.m_fFigureRatio[1], 0.5f);
+}
+
 TEST_F(IndicatorPaintTest, CandlesSitOnTheirBarPositions) {
     Deliver();
     ASSERT_EQ(kline->m_nFirstBar, 0);

@@ -1,0 +1,101 @@
+#include "chart/pages/KLineLayout.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/NumericUtil.h"
+
+void DefaultHeightRatios(int groups, float* shares) {
+    if (groups <= 0) return;
+    const float unit = 1.0f / static_cast<float>(groups + 2);
+    shares[0] = groups > 2 ? 3 * unit : 2 * unit;
+    for (int i = 1; i < kMaxFigureGroups; ++i) shares[i] = unit;
+}
+
+namespace {
+
+std::vector<std::string> SplitAtCommas(std::string_view text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = text.find(',', start);
+        const size_t end = comma == std::string_view::npos ? text.size() : comma;
+        items.emplace_back(text.substr(start, end - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+// (int)(height * share), defined for any share.
+int ShareOf(int height, double share) { return TruncateToInt32(height * share); }
+
+}  // namespace
+
+bool ParseHeightRatios(std::string_view text, int groups, float* shares) {
+    if (text.empty()) return false;
+    const std::vector<std::string> items = SplitAtCommas(text);
+    if (std::atoi(items[0].c_str()) != groups) return false;
+    std::vector<float> read;
+    double sum = 0;
+    for (size_t j = 0; j < static_cast<size_t>(kMaxFigureGroups) && j + 1 < items.size(); ++j) {
+        const double value = std::strtod(items[j + 1].c_str(), nullptr);
+        if (!std::isfinite(value) || value < 0) return false;
+        sum += value;
+        read.push_back(static_cast<float>(value));
+    }
+    // The shares are a user's text: more than the whole height is refused.
+    if (sum > 1.0 + 1e-6) return false;
+    for (size_t j = 0; j < read.size(); ++j) shares[j] = read[j];
+    return true;
+}
+
+std::vector<GroupBand> LayoutGroupBands(const GroupLayoutInput& in) {
+    const int groups = static_cast<int>(in.currentHeights.size());
+    std::vector<GroupBand> bands;
+    if (groups == 0) return bands;
+    const int h = in.height;
+    const int bottom = in.top + h;
+    const bool useShares = groups < kMaxFigureGroups && in.shares && in.shares[0] > 0;
+    const bool column = in.columnHeight >= 1;
+    auto kept = [&](int k) { return ShareOf(h, static_cast<double>(in.currentHeights[k]) / in.columnHeight); };
+
+    if (groups == 1) {
+        bands.push_back({in.top, bottom});
+        return bands;
+    }
+    if (groups == 2) {
+        int first = in.top + h / 8 * 5;
+        if (useShares) first = in.top + ShareOf(h, in.shares[0]);
+        else if (in.currentHeights[0] > 0 && column && in.keepRatio) first = in.top + kept(0);
+        bands.push_back({in.top, first});
+        bands.push_back({first, bottom});
+        return bands;
+    }
+    const int unit = groups == 3 ? h / (groups + 6) : h / (groups + 4);
+    const int mainUnits = groups == 3 ? 6 : 5;
+    for (int k = 0; k < groups; ++k) {
+        const bool known = in.currentHeights[k] > 0 && column && in.keepRatio;
+        GroupBand band{};
+        if (k == 0) {
+            band.top = in.top;
+            if (useShares) band.bottom = band.top + ShareOf(h, in.shares[0]);
+            else band.bottom = band.top + (known ? kept(0) : unit * mainUnits);
+        } else if (k == groups - 1) {
+            band = {bands.back().bottom + 1, bottom};
+        } else if (useShares) {
+            band.top = bands.back().bottom;
+            band.bottom = band.top + ShareOf(h, in.shares[k]);
+        } else if (!known) {
+            band.top = bands.back().bottom + 1;
+            band.bottom = band.top + (groups == 3 ? unit + unit / 4 : unit);
+        } else {
+            band.top = bands.back().bottom;
+            band.bottom = band.top + kept(k);
+        }
+        bands.push_back(band);
+    }
+    return bands;
+}
