@@ -21,6 +21,8 @@
 
 class BlockListView;
 class CArchive;
+class CObject;
+class CWnd;
 struct StockCode;
 struct StockInfo;
 struct HWND__;
@@ -240,6 +242,34 @@ public:
     // fields, extra the extra record (current, outer, inner volume at 1-3).
     double GetColumnValue(const int32_t* quote, const int32_t* extra, const StockInfo* stock, int priceUnit,
                           int unused, int column);
+
+    // ---- Further services (app/EnvironmentServices.cpp; kind names and
+    // categories over the market tables in data/EnvironmentKinds.cpp; the
+    // data tip in controls/DialogTips.cpp) --------------------------------
+    // The category name of the first kind in use of the market type's table
+    // whose type has kind in its low four bits (its class name when that is
+    // empty); empty without one.
+    CString& GetMarketKindName(CString& name, int marketType, int kind, int unused = 0);
+    // Fixed names for the 0x1140 group, else the kind name of the code's type.
+    CString& GetCodeTypeName(CString& name, const StockCode* code, int arg = 0);
+    // The type of the first kind in use with the category id, or -1.
+    int GetKindTypeOfCategory(int id);
+    // The category id of the kind class | kind in that class's tables, or -1.
+    int GetCategoryOfKind(int marketClass, int kind);
+    CString& GetCodeText(CString& text, const StockCode* code) const;
+    // Seconds since 1970 of a bar date (yyyymmdd, mmddhhmm of this year, or
+    // a minute date with years since 1990 before mmddhhmm), or -1.
+    int64_t BarTimeToTime(int64_t value) const;
+    CWnd* CloseDataTip();
+    int GetFontAddSize(UINT id);
+    const char* GetMarkChar(int n) const;
+    // TRUE while the named pop-up record is younger than its validity in days.
+    BOOL IsNamedEntryCurrent(const char* name) const;
+    // Loads the object from the file or stores it (a stored file is replaced
+    // whole, so a failure leaves the old one); FALSE on any failure.
+    BOOL SerializeToFile(UINT mode, CObject* object, const char* file);
+    const char* GetWeekdayName(int index) const;
+    CFont* CreateFontObject(const char* faceName, int size, int flags) const;
 
     // ---- Values parked here by other code -------------------------------
     signed char m_barClampCount = 0;

@@ -14,6 +14,7 @@
 #include "bars/IndexStatusBar.h"
 #include "bars/IndexTickerTable.h"
 #include "comm/CommChannel.h"
+#include "controls/DialogTips.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
@@ -174,7 +175,7 @@ void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& 
             rect.right = corner.x;
             rect.bottom = corner.y;
         }
-        standin::ShowDialogTip(rect.right - 5, rect.bottom - 18, "连接/断开", manager->BuildStatusText().GetString());
+        ShowDialogTip(rect.right - 5, rect.bottom - 18, "连接/断开", manager->BuildStatusText().GetString(), 0, 0);
         manager->m_bShowSummary = 0;
     }
 }

@@ -27,6 +27,7 @@ struct MainFrameNote {
     CString title;
     CString text;
     RECT rect{};
+    DWORD first = 0;  // the sender's first value
 };
 
 class CMainFrame : public CMDIFrameWnd {

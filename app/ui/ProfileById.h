@@ -1,7 +1,10 @@
-// Integers of the application profile whose section and key are named by
-// string-table ids, as the grid keeps its row, column and header sizes.
+// The application profile read and written with section and key names from
+// the string table (the grid keeps its row, column and header sizes so). A
+// missing application object or string reads as 0 or "" and writes nothing
+// (FALSE).
 #pragma once
 
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 // String ids of the grid's profile section and keys.
@@ -16,3 +19,12 @@ int GetProfileIntById(UINT sectionId, UINT keyId, int defaultValue);
 // TRUE when written; 0 without an application object or when an id names
 // no string.
 BOOL WriteProfileIntById(UINT sectionId, UINT keyId, int value);
+
+// The same with the key given as text.
+int GetProfileIntByKeyText(UINT sectionId, const char* key, int defaultValue);
+BOOL WriteProfileIntByKeyText(UINT sectionId, const char* key, int value);
+// Texts, keys by id or as text.
+CString& GetProfileStringByIds(CString& text, UINT sectionId, UINT keyId, const char* defaultValue);
+CString& GetProfileStringById(CString& text, UINT sectionId, const char* key, const char* defaultValue);
+BOOL WriteProfileStringByIds(UINT sectionId, UINT keyId, const char* value);
+BOOL WriteProfileStringById(UINT sectionId, const char* key, const char* value);

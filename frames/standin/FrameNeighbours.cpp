@@ -29,14 +29,6 @@ std::vector<PromptCall>& OpenPrompts() {
 }
 void ShowOpenPrompt(const char* text, int mode) { OpenPrompts().push_back({text ? text : "", mode}); }
 
-std::vector<DialogTip>& DialogTips() {
-    static std::vector<DialogTip> tips;
-    return tips;
-}
-void ShowDialogTip(int x, int y, const char* title, const char* text) {
-    DialogTips().push_back({x, y, title ? title : "", text ? text : ""});
-}
-
 std::vector<std::string>& PopupMessages() {
     static std::vector<std::string> messages;
     return messages;
@@ -110,7 +102,6 @@ void ResetFrameNeighbours() {
     ConnectionLamp().clear();
     CloseWaitDialog();
     OpenPrompts().clear();
-    DialogTips().clear();
     PopupMessages().clear();
     MarketAlertEntries().clear();
     TradingBarSlot().reset();

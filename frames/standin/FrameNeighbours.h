@@ -34,14 +34,6 @@ struct PromptCall {
 void ShowOpenPrompt(const char* text, int mode);
 std::vector<PromptCall>& OpenPrompts();
 
-// ShowDialogTip at a screen point.
-struct DialogTip {
-    int x = 0, y = 0;
-    std::string title, text;
-};
-void ShowDialogTip(int x, int y, const char* title, const char* text);
-std::vector<DialogTip>& DialogTips();
-
 // The single HTML pop-up page.
 void ShowPopupMessage(const char* text);
 std::vector<std::string>& PopupMessages();

@@ -27,4 +27,26 @@ TEST(ProfileById, SectionAndKeyComeFromTheStringTable) {
     app.m_pszProfileName = nullptr;
 }
 
+
+TEST(ProfileById, TextsAndKeysGivenAsText) {
+    CWinApp app("表格测试");
+    const std::string profile = testsupport::MakeScratchDir("profile-by-id-text") + "app.ini";
+    app.m_pszProfileName = strdup(profile.c_str());
+    EXPECT_TRUE(WriteProfileIntByKeyText(kProfileSystemSectionId, "FilePos", 12));
+    EXPECT_EQ(GetProfileIntByKeyText(kProfileSystemSectionId, "FilePos", 5), 12);
+    EXPECT_TRUE(WriteProfileStringById(kProfileSystemSectionId, "TimeStamp", "x"));
+    EXPECT_TRUE(WriteProfileStringByIds(kProfileSystemSectionId, kProfileRowHeightKeyId, "高"));
+    CString text;
+    EXPECT_EQ(GetProfileStringById(text, kProfileSystemSectionId, "TimeStamp", ""), CString("x"));
+    EXPECT_EQ(GetProfileStringByIds(text, kProfileSystemSectionId, kProfileRowHeightKeyId, ""), CString("高"));
+    EXPECT_EQ(GetProfileStringByIds(text, kProfileSystemSectionId, kProfileColumnWidthKeyId, "d"), CString("d"));
+    EXPECT_EQ(testsupport::ReadFileBytes(profile), "[system]\r\nFilePos=12\r\nTimeStamp=x\r\n表格行高度=高\r\n");
+    // A missing string reads "" (not the default) and writes nothing.
+    EXPECT_EQ(GetProfileStringByIds(text, kProfileSystemSectionId, 39999, "d"), CString());
+    EXPECT_FALSE(WriteProfileStringByIds(39999, kProfileRowHeightKeyId, "v"));
+    EXPECT_FALSE(WriteProfileIntByKeyText(kProfileSystemSectionId, "", 1));
+    free(const_cast<char*>(app.m_pszProfileName));
+    app.m_pszProfileName = nullptr;
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include "DialogFixture.h"
 #include "app/DataTipStyle.h"
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "controls/DialogTips.h"
+#include "platform/ui/Resources.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
@@ -270,4 +273,16 @@ TEST_F(DataTipTest, OpenMessageAndStyleReachTheTip) {
     tip->GetTextFont()->GetLogFont(&copied);
     EXPECT_EQ(copied.lfHeight, -20);
     EXPECT_NE(tip->GetTextFont(), &font) << "a copy";
+}
+
+TEST_F(DataTipTest, DialogTipsShowThroughTheEnvironmentAndCloseThere) {
+    RegisterStringResource(61901, "连接/断开");
+    ShowDialogTipByIds(500, 400, 61901, 61999, DTF_PINNED);  // second text missing: nothing
+    EXPECT_FALSE(tip->IsWindowVisible());
+    ShowDialogTip(500, 400, "连接/断开", "已连接", 0, DTF_PINNED);
+    EXPECT_TRUE(tip->IsWindowVisible());
+    EXPECT_EQ(tip->GetTitle(), "连接/断开");
+    EXPECT_EQ(tip->GetText(), "已连接");
+    EXPECT_EQ(GetEnvironment()->CloseDataTip(), nullptr);
+    EXPECT_FALSE(tip->IsWindowVisible());
 }
