@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/DirectoryTable.h"
+#include "app/InfoRecordFiles.h"
 #include "app/IniListHelpers.h"
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
@@ -205,6 +206,8 @@ BOOL ResolveInfoPathFields(const StockCode* code, const BYTE* item, bool itemFor
     CString keyText = key ? key : "";
     if (keyText.IsEmpty() && code && format) keyText = FillTemplate(format, GetInfoMarketName(code->m_wMarket, who));
     if (keyText.IsEmpty()) return FALSE;
+    // Provider and key name a local folder: neither may climb out of it.
+    if (!IsInsideInfoFolder(who + "\\" + keyText)) return FALSE;
     const bool named = iniFile && *iniFile;
     if (path || contentType) {
         if (!named && !itemForm) return FALSE;
@@ -233,6 +236,7 @@ BOOL ResolveInfoPathFields(const StockCode* code, const BYTE* item, bool itemFor
                 CString folderPart;
                 SplitPath(CString(fileName), folderPart, fileName);
             }
+            if (!IsInsideInfoFolder(fileName)) return FALSE;
             if (path->Find("%s") >= 0) *path = FillTemplate(*path, fileName);
         } else if (path && !itemForm) {
             *path = fields[0];
@@ -307,4 +311,14 @@ std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD typ
         return packet;
     }
     return {};
+}
+
+std::vector<BYTE> MakeConfigFileRequest(const char* path, int index, int16_t value, WORD type, bool noVersion) {
+    if (!path || !*path) return {};
+    std::vector<BYTE> packet = Header(0x0405, index, 35, kConfigFileRequestSize);
+    WriteAt<int16_t>(packet, 20, value);
+    if (!noVersion && type == 0x0405)
+        WriteAt<int32_t>(packet, 24, static_cast<int32_t>(GetPrivateProfileInt("站点公共信息", "当前版本号", 0, path)));
+    CopyText(packet, 36, 256, path);
+    return packet;
 }

@@ -54,10 +54,17 @@ BOOL ResolveInfoPathByCode(const StockCode* code, const char* format, CString* p
 // Resolves the path template of an information item (field 1 of the key's
 // value, "%s" filled with the item's file name, only its name part when an
 // INI file is named; without one "%s;%s;html" stands in): FALSE without a
-// provider, a key, a value of two fields or more.
+// provider, a key, a value of two fields or more, and when the provider,
+// the key or the item's file name would lead out of the information folder.
 BOOL ResolveInfoPath(const StockCode* code, const BYTE* item, const char* format, CString* path, CString* folder,
                      CString* contentType, const char* provider, const char* key, const char* iniFile,
                      const char* baseFolder = nullptr);
+
+constexpr int kConfigFileRequestSize = 308;
+// Type 0x0405, 308 bytes: index, count 35, the value at 20, the file's
+// version ("当前版本号" of "站点公共信息") at 24 when asked for type 0x0405,
+// the path at 36.
+std::vector<BYTE> MakeConfigFileRequest(const char* path, int index, int16_t value, WORD type, bool noVersion);
 
 // Information requests of types 0x0501 and 0x0502 (by code and path),
 // 0x0503 and 0x0507 (an item's text: title, resolved path and the text's

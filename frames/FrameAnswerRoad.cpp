@@ -15,6 +15,7 @@
 #include "bars/IndexTickerTable.h"
 #include "comm/CommChannel.h"
 #include "controls/DialogTips.h"
+#include "controls/OpenPrompt.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/MarketRegistry.h"
@@ -162,7 +163,7 @@ void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& 
     }
     channel->m_statusText = reason;
     if (record->m_state != 0) {
-        standin::ShowOpenPrompt(channel->m_statusText.GetString(), 0);
+        ShowOpenPrompt(channel->m_statusText.GetString(), 0);
         if (record->m_dwServerType & 0x102) PostToFrame(WM_COMMAND, kConnectCommand, 0);
         manager->EnableReconnectTimers(false, static_cast<int>(record->m_dwServerType), true);
     }
@@ -332,7 +333,7 @@ void CFrameAnswerRoad::OnServerDisconnects(const BYTE* answer, int length) {
     const int32_t textLength = LoadUnaligned<int32_t>(answer + 20);
     const int usable = textLength < 0 ? 0 : (textLength < length - 24 ? textLength : length - 24);
     const CString text(reinterpret_cast<const char*>(answer + 24), usable);
-    if (answer[2] == 0) standin::ShowOpenPrompt(text.GetString(), 0);
+    if (answer[2] == 0) ShowOpenPrompt(text.GetString(), 0);
     CCommManager* manager = GetCommManager();
     manager->EnableReconnectTimers(false, -1);
     manager->ToggleConnection(-1);
@@ -434,7 +435,7 @@ int CFrameAnswerRoad::OnServerNotice(const BYTE* answer, int length, const CommN
         if (LoadUnaligned<int32_t>(answer + 8) == 0x0F01 && LoadUnaligned<int32_t>(answer + 4) == 14)
             standin::ShowPopupMessage(text.GetString());
         else
-            standin::ShowOpenPrompt(text.GetString(), 0);
+            ShowOpenPrompt(text.GetString(), 0);
     } else if (type == 270) {
         if (length < kServerRedirectSize) return type;
         auto* copy = new BYTE[kServerRedirectSize];

@@ -14,6 +14,7 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "controls/OpenPrompt.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
 #include "data/LocalCodeTables.h"
@@ -105,6 +106,7 @@ void ShutdownGlobalObjects() {
     WaitForServerSettingsWorkers(std::chrono::milliseconds(5000));
     ReleasePluginObjects();
     ReleaseColumnCatalogue();
+    CloseOpenPrompts();
 }
 
 int ShowCommOptionsDialog() {

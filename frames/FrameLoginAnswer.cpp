@@ -9,6 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
 #include "app/ServerCapability.h"
+#include "controls/OpenPrompt.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -161,7 +162,7 @@ int CFrameAnswerRoad::OnLoginAnswer(const RelayRecord* record, const DWORD* noti
     if (!StartServerSettingsThread(job)) delete job;
 
     if (f.result < 0 && f.usableText > 0)
-        standin::ShowOpenPrompt(CString(reinterpret_cast<const char*>(answer + kLoginHead), f.usableText).GetString(), 0);
+        ShowOpenPrompt(CString(reinterpret_cast<const char*>(answer + kLoginHead), f.usableText).GetString(), 0);
     if (f.result >= 0 && f.kind == kUserServerLogin) OnUserServerLoginDone(*record);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/Services.h"
+#include "controls/TipDlg.h"
 #include "app/ui/standin/TabManager.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"

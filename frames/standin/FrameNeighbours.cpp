@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "controls/OpenPrompt.h"
+
 namespace standin {
 
 namespace {
@@ -22,12 +24,6 @@ WaitDialog* OpenWaitDialog() {
 }
 
 void CloseWaitDialog() { WaitSlot().reset(); }
-
-std::vector<PromptCall>& OpenPrompts() {
-    static std::vector<PromptCall> calls;
-    return calls;
-}
-void ShowOpenPrompt(const char* text, int mode) { OpenPrompts().push_back({text ? text : "", mode}); }
 
 std::vector<std::string>& PopupMessages() {
     static std::vector<std::string> messages;
@@ -101,7 +97,7 @@ void ReloadKeyboardWizardOrder() { ++KeyboardWizardReloads(); }
 void ResetFrameNeighbours() {
     ConnectionLamp().clear();
     CloseWaitDialog();
-    OpenPrompts().clear();
+    CloseOpenPrompts();
     PopupMessages().clear();
     MarketAlertEntries().clear();
     TradingBarSlot().reset();

@@ -26,14 +26,6 @@ WaitDialog* CurrentWaitDialog();
 WaitDialog* OpenWaitDialog();
 void CloseWaitDialog();
 
-// ShowOpenPrompt (text, mode).
-struct PromptCall {
-    std::string text;
-    int mode = 0;
-};
-void ShowOpenPrompt(const char* text, int mode);
-std::vector<PromptCall>& OpenPrompts();
-
 // The single HTML pop-up page.
 void ShowPopupMessage(const char* text);
 std::vector<std::string>& PopupMessages();
@@ -52,7 +44,8 @@ std::vector<MarketAlertEntry>& MarketAlertEntries();
 void SetConnectionLamp(float level);
 std::vector<float>& ConnectionLamp();
 
-// Empties every record (also of DispatchNeighbours) and closes the wait dialog.
+// Empties every record (also of DispatchNeighbours) and closes the wait dialog
+// and the opening prompts.
 void ResetFrameNeighbours();
 
 }  // namespace standin

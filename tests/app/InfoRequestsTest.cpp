@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/InfoTreeCompany.h"
 #include "app/MainProfile.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 
@@ -128,3 +130,66 @@ TEST_F(InfoRequestsTest, FileRequestsAndFileDates) {
 }
 
 }  // namespace
+
+TEST_F(InfoRequestsTest, NamesLeavingTheInformationFolderResolveNothing) {
+    testsupport::WriteFileBytes(m_home + "Setting/infopath.ini",
+                                "[甲]\r\n上证特色资讯路径=x;News/%s;txt\r\n[..]\r\n上证特色资讯路径=a;b\r\n");
+    std::string item(256, '\0');
+    std::memcpy(item.data() + 75, "srv\\a.txt", 9);
+    const BYTE* itemBytes = reinterpret_cast<const BYTE*>(item.data());
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    std::memcpy(code.m_szCode, "600000", 6);
+    CString path, folder;
+    const struct {
+        const char* provider;
+        const char* key;
+    } outside[] = {{"..", ""}, {"甲", "..\\..\\x"}, {"\\tmp", "k"}};
+    for (const auto& o : outside) {
+        EXPECT_FALSE(ResolveInfoPath(&code, itemBytes, "%s特色资讯路径", &path, &folder, nullptr, o.provider, o.key,
+                                     "infopath.ini"))
+            << o.provider << o.key;
+    }
+    EXPECT_FALSE(files::Exists((GetDirectory(DIR_INFO_DATA) + "..\\上证特色资讯路径").view()));
+    std::string climbing = item;
+    std::memcpy(climbing.data() + 75, "..\\..\\evil", 11);
+    EXPECT_FALSE(ResolveInfoPath(&code, reinterpret_cast<const BYTE*>(climbing.data()), "", &path, nullptr, nullptr,
+                                 "甲", "k", ""));
+    ASSERT_TRUE(ResolveInfoPath(&code, itemBytes, "", &path, nullptr, nullptr, "甲", "k", ""));
+    EXPECT_EQ(CString("srv\\a.txt"), path);
+}
+
+TEST_F(InfoRequestsTest, ConfigFileRequestsCarryTheFilesVersion) {
+    testsupport::WriteFileBytes(m_home + "Setting/site.ini", "[站点公共信息]\r\n当前版本号=42\r\n");
+    const std::string path = (GetDirectory(DIR_SETTING) + "site.ini").GetString();
+    const struct {
+        WORD type;
+        bool noVersion;
+        int32_t version;
+    } cases[] = {{0x0405, false, 42}, {0x0405, true, 0}, {0x0406, false, 0}};
+    for (const auto& c : cases) {
+        const std::vector<BYTE> packet = MakeConfigFileRequest(path.c_str(), 4, 7, c.type, c.noVersion);
+        ASSERT_EQ(308u, packet.size());
+        EXPECT_EQ(0x05, packet[0]);
+        EXPECT_EQ(0x04, packet[1]);
+        EXPECT_EQ(4, packet[2]);
+        EXPECT_EQ(35, packet[16]);
+        EXPECT_EQ(7, packet[20]);
+        int32_t version = -1;
+        std::memcpy(&version, packet.data() + 24, 4);
+        EXPECT_EQ(c.version, version) << c.type << c.noVersion;
+        EXPECT_EQ(path, std::string(reinterpret_cast<const char*>(packet.data() + 36)));
+    }
+    EXPECT_TRUE(MakeConfigFileRequest("", 0, 0, 0x0405, false).empty());
+}
+
+TEST_F(InfoRequestsTest, CompanyEntriesOfTheInformationTree) {
+    EXPECT_FALSE(HasInfoTreeCompanyItems());
+    testsupport::WriteFileBytes(m_home + "Setting/InfoTree.ini",
+                                "[网上个股资料1]\r\n甲=1\r\n乙=2\r\n[其他]\r\n丙=3\r\n[深市网上个股资料]\r\n丁=4\r\n");
+    std::vector<CString> sections, keys;
+    EXPECT_EQ(2, GetInfoTreeCompanySections(sections));
+    EXPECT_EQ(3, GetInfoTreeCompanyKeys(sections, keys));
+    EXPECT_EQ((std::vector<CString>{"甲", "乙", "丁"}), keys);
+    EXPECT_TRUE(HasInfoTreeCompanyItems());
+}

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/DlgPrompt.h"
+#include "controls/OpenPrompt.h"
+#include "platform/ui/WinApp.h"
 #include "frames/AnswerIntake.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameHelpers.h"
@@ -151,6 +154,7 @@ class AnswerRoadTest : public MarketTest {
 protected:
     void SetUp() override {
         MarketTest::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
         standin::ResetFrameNeighbours();
         standin::ResetReminderPrompt();
     }
@@ -264,8 +268,8 @@ TEST_F(AnswerRoadTest, ServerDisconnectOrder) {
     CommNotify a = Event(shown), b = Event(lying);
     road.OnDataEvent(&a);
     road.OnDataEvent(&b);
-    ASSERT_EQ(1u, standin::OpenPrompts().size());
-    EXPECT_EQ("bye", standin::OpenPrompts()[0].text);
+    ASSERT_NE(nullptr, GetOpenPrompt(0));
+    EXPECT_EQ(CString("bye"), GetOpenPrompt(0)->GetNotice());
     ASSERT_EQ(1u, road.posts.size());
     EXPECT_EQ(static_cast<UINT>(WM_COMMAND), road.posts[0].first);
     EXPECT_EQ(kConnectCommand, road.posts[0].second);
@@ -638,8 +642,8 @@ TEST_F(ServerNoticeTest, TextNoticesAndRedirects) {
     redirect.resize(kServerRedirectSize, '\0');
     for (const Bytes* data : std::initializer_list<const Bytes*>{&empty, &popup, &prompt, &redirect}) Deliver(*data);
     EXPECT_EQ(std::vector<std::string>{"hello"}, standin::PopupMessages());
-    ASSERT_EQ(1u, standin::OpenPrompts().size());
-    EXPECT_EQ("hi", standin::OpenPrompts()[0].text);
+    ASSERT_NE(nullptr, GetOpenPrompt(0));
+    EXPECT_EQ(CString("hi"), GetOpenPrompt(0)->GetNotice());
     ASSERT_EQ(1u, road.posts.size());
     EXPECT_EQ(RegisterWindowMessage("NUV_GET_NUVMAIN") + kSubCodeServerRedirect, road.posts[0].second);
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/DlgPrompt.h"
+#include "controls/OpenPrompt.h"
+#include "platform/ui/WinApp.h"
 #include "app/DirectoryTable.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
@@ -51,6 +54,7 @@ protected:
         guitask::SetGuiThread();
         ResetDirectoryCachesForTesting();
         SetProgramFolder(testsupport::MakeScratchDir("events").c_str());
+        ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
         standin::ResetFrameNeighbours();
         framestest::SetLocalChannel(0, 1);
         m_manager = GetCommManager();
@@ -90,7 +94,7 @@ TEST_F(ConnectionEventsTest, FailureWithoutTextOnlyReportsTheNetwork) {
     EXPECT_EQ((std::vector<float>{1.0f, 0.0f}), dialog->progress);
     EXPECT_EQ(std::vector<float>{-1.0f}, standin::ConnectionLamp());
     EXPECT_TRUE(m_quotes->m_statusText.IsEmpty());
-    EXPECT_TRUE(standin::OpenPrompts().empty());
+    EXPECT_EQ(nullptr, GetOpenPrompt(0));
     EXPECT_TRUE(road.posts.empty());
 }
 
@@ -117,8 +121,8 @@ TEST_F(ConnectionEventsTest, FinalFailureWithText) {
         }
         EXPECT_FALSE(m_timers.Running(timer)) << c.type;
     }
-    ASSERT_EQ(2u, standin::OpenPrompts().size());
-    EXPECT_EQ("密码错误", standin::OpenPrompts()[0].text);
+    ASSERT_NE(nullptr, GetOpenPrompt(0));
+    EXPECT_EQ(CString("密码错误"), GetOpenPrompt(0)->GetNotice());
 }
 
 TEST_F(ConnectionEventsTest, ProgressCloseAndLoginAnswer) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/DlgPrompt.h"
+#include "controls/OpenPrompt.h"
+#include "platform/ui/WinApp.h"
 #include "app/DirectoryTable.h"
 #include "app/ErrorFilter.h"
 #include "app/LoginValues.h"
@@ -78,6 +81,7 @@ protected:
         m_folder = testsupport::MakeScratchDir("loginanswer");
         SetProgramFolder(m_folder.c_str());
         SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
+        ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
         standin::ResetFrameNeighbours();
         GetLoginValues().Reset();
         SetRightsMarkets({});
@@ -180,8 +184,8 @@ TEST_F(LoginAnswerTest, AnErrorResultShowsTheTextAndStillHandsBackAnEmptyJob) {
     a.result = -1;
     a.text = "用户名或密码错误";
     EXPECT_EQ(0, Deliver(a.Bytes()));
-    ASSERT_EQ(1u, standin::OpenPrompts().size());
-    EXPECT_EQ("用户名或密码错误", standin::OpenPrompts()[0].text);
+    ASSERT_NE(nullptr, GetOpenPrompt(0));
+    EXPECT_EQ(CString("用户名或密码错误"), GetOpenPrompt(0)->GetNotice());
     Settle();
     ASSERT_EQ(1, road->applied);
     EXPECT_TRUE(road->appliedExpress[0].empty());

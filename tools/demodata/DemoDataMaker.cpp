@@ -627,6 +627,12 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     const std::string compMan = home + "Setting/CompMan.INI";
     if (!files::Exists(compMan))
         WriteText(compMan, std::string("[数据读取路径]\r\n盘后数据=\r\n盘中数据=\r\n"));
+    // The tip of the day reads one line per start: tip, header, footer.
+    const std::string tips = home + "Setting/tips.txt";
+    if (!files::Exists(tips))
+        WriteText(tips, std::string("输入股票代码或名称拼音的首字母，即可找到股票；曾用名也能找到。\r\n"
+                                    "自选板块和自定义板块保存在 Block 文件夹中，每次修改都整体写入，不会丢失。\t板块\r\n"
+                                    "本程序附带的是演示数据，不是真实行情。\t演示数据\t连接行情服务器后可看到真实数据\r\n"));
     InitDataStore();
     LoadInitialsTable();
 

@@ -42,4 +42,3 @@ int CVerInfoDlg::DoModal() {
     return AfxMessageBox("CorvelStar", MB_OK | MB_ICONINFORMATION);
 }
 
-void ShowTipOfTheDay() {}

@@ -38,6 +38,3 @@ public:
 private:
     UINT m_templateId;
 };
-
-// The tip of the day at the end of start-up.
-void ShowTipOfTheDay();
