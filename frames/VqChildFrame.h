@@ -71,6 +71,9 @@ public:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     UINT m_lastMenuCommand = 0;
     UINT m_lastChar = 0;
+    // The argument the page was opened with, for the page command it got
+    // then (0 when none).
+    int m_nPageArgument = 0;
 
     // The page views of the frame in creation order, its current page and its
     // partner page, kept as window handles so that a destroyed page is seen

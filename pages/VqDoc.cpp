@@ -8,6 +8,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
+#include "frames/FrameCreation.h"
 #include "pages/PageFileView.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CVqDoc, CDocument)
 
@@ -104,6 +106,9 @@ BOOL CVqDoc::OnOpenDocument(LPCTSTR lpszPathName) {
             ApplyPageFile(file);
         }
         SetModifiedFlag(FALSE);
+        // The frame being built for this document becomes the active one
+        // while requests are still held back: activating it sends none.
+        ActivateLoadingFrame();
     }
     // With requests on again the frame's panes are listed and ask for data.
     if (CVqChildFrame* frame = PageFrame()) {
@@ -136,6 +141,19 @@ BOOL CVqDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     return TRUE;
 }
 
+void CVqDoc::ActivateLoadingFrame() {
+    CVqChildFrame* frame = PageFrame();
+    auto* mainFrame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    if (frame && mainFrame && ::IsWindow(mainFrame->GetSafeHwnd())) mainFrame->MDIActivate(frame);
+}
+
+bool CVqDoc::MayClose() const {
+    // With no views left the document has to go: its frame is gone.
+    if (m_viewList.empty() || IsProgramClosing()) return true;
+    CVqChildFrame* active = GetActiveChildFrame(nullptr);
+    return active && active->IsWindowVisible();
+}
+
 CVqChildFrame* CVqDoc::PageFrame() const {
     for (CView* view : m_viewList)
         if (auto* frame = view ? dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) : nullptr) return frame;
@@ -151,6 +169,9 @@ const PageRecord* CVqDoc::FramePageRecord() const {
 }
 
 void CVqDoc::OnCloseDocument() {
+    // A close that comes while no page frame is active and shown (a frame
+    // on its way out, a command arriving late) leaves the page alone.
+    if (!MayClose()) return;
     // A user page goes back to its registry entry and page file; system
     // pages, pages that may not be overwritten and damaged files do not.
     const PageRecord* record = FramePageRecord();

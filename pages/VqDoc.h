@@ -50,6 +50,12 @@ public:
     void ApplyPageFile(const PageFileDocument& file);
 
 protected:
+    // Makes the frame of the document's views the main window's active
+    // child frame.
+    void ActivateLoadingFrame();
+    // Closing goes ahead while the program closes, when the views are gone,
+    // or when an active page frame is shown; otherwise it does nothing.
+    bool MayClose() const;
     // The page frame of the document's views, or null.
     CVqChildFrame* PageFrame() const;
     // The frame's page record (null when the frame keeps none).

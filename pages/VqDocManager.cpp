@@ -27,6 +27,7 @@ constexpr UINT kIdsOpenTitle = 61440;
 constexpr UINT kIdsFailedToCreateDoc = 61700;
 constexpr int kReportPageId = 26201;
 constexpr int kLastReportPageId = 28401;
+constexpr int kIntradayCommand = 30013;
 
 // The text inside surrounding quotes (up to the last quote).
 CString Unquoted(const CString& text) {
@@ -106,7 +107,7 @@ void CVqDocManager::OnFileNew() {
     OpenStartPage();
 }
 
-CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int, int command, int) {
+CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int argument, int command, int) {
     if (record) {
         CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
         return pageTemplate ? pageTemplate->OpenPage(record) : nullptr;
@@ -114,7 +115,17 @@ CFrameWnd* CVqDocManager::OpenPage(int pageId, PageRecord* record, int, int comm
     if (CFrameWnd* shown = FindSystemPageFrame(pageId, false)) return shown;
     CVqMultiDocTemplate* pageTemplate = TemplateOfPage(pageId);
     CFrameWnd* frame = pageTemplate ? pageTemplate->CreateEmptyPage() : nullptr;
-    if (frame && command) frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(command));
+    if (!frame) return nullptr;
+    // An argument given without a command is shown as an intraday page.
+    const int pageCommand = command ? command : argument ? kIntradayCommand : 0;
+    if (pageCommand) {
+        if (auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame)) pageFrame->m_nPageArgument = argument;
+        frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(pageCommand));
+    }
+    if (::IsWindow(frame->GetSafeHwnd())) {
+        frame->ActivateFrame(SW_SHOWNORMAL);
+        frame->RecalcLayout();
+    }
     return frame;
 }
 

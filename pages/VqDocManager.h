@@ -33,7 +33,9 @@ public:
     // The frame of a page of the template of pageId (the first template
     // when none is registered): the record's page, opened or activated; or,
     // without a record, the template's frame that shows a system page, else
-    // a new page that gets the command. Null when nothing could be opened.
+    // a new page that gets the command (30013 when only an argument is
+    // given; the frame keeps the argument in m_nPageArgument), activated
+    // and laid out. Null when nothing could be opened.
     CFrameWnd* OpenPage(int pageId, PageRecord* record, int argument, int command, int extra);
     // The template's frame that shows a system page, activated; with
     // create, a new empty page when there is none.

@@ -7,8 +7,10 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/PageFileVersion.h"
+#include "app/RequestSwitch.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "frames/FrameCreation.h"
 #include "pages/PageDescriptionView.h"
 #include "pages/PageFileView.h"
 #include "pages/PageRegistry.h"
@@ -44,6 +46,19 @@ public:
 };
 IMPLEMENT_DYNCREATE(RecordingPageView, CView)
 
+// A page frame that notes the request switch each time it becomes the
+// active frame.
+class ActivationRecordingFrame : public CVqChildFrame {
+    DECLARE_DYNCREATE(ActivationRecordingFrame)
+public:
+    std::vector<int32_t> requestsOnWhenActivated;
+    void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override {
+        if (bActivate) requestsOnWhenActivated.push_back(IsRequestSendingEnabled());
+        CVqChildFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    }
+};
+IMPLEMENT_DYNCREATE(ActivationRecordingFrame, CVqChildFrame)
+
 class PageDocumentTest : public EnvironmentFixture {
 protected:
     void SetUp() override {
@@ -66,6 +81,7 @@ protected:
         }
     }
     void TearDown() override {
+        SetProgramClosing(false);
         guitask::ServePendingGuiTasks();
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
@@ -81,6 +97,11 @@ protected:
         page.linkNumber = 7;
         file.pages.push_back(page);
         return WritePageFile(file);
+    }
+    static size_t DocumentCount(CDocTemplate* pageTemplate) {
+        size_t count = 0;
+        for (POSITION pos = pageTemplate->GetFirstDocPosition(); pos; pageTemplate->GetNextDoc(pos)) ++count;
+        return count;
     }
     static RecordingPageView* ViewOf(CDocument* doc) {
         POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
@@ -237,6 +258,84 @@ TEST_F(PageDocumentTest, PagesByNameKeepAPageFileThatCannotBeOpened) {
 
     CVqDocManager::SetPageTemplate(26201, nullptr);  // ignored
     EXPECT_NE(CVqDocManager::FindPageTemplate(26201), nullptr);
+}
+
+TEST_F(PageDocumentTest, PageFrameIsActivatedWhileItsFileLoadsWithRequestsHeldBack) {
+    auto* splitTemplate = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc),
+                                                  RUNTIME_CLASS(ActivationRecordingFrame),
+                                                  RUNTIME_CLASS(RecordingPageView));
+    manager->AddDocTemplate(splitTemplate);
+    CVqDocManager::SetPageTemplate(kSplitPageId, splitTemplate);
+    const CString file = GetPageFilePath("布局");
+    testsupport::WriteFileBytes(Native(file), OnePageFile("CViewQuote"));
+    EnableRequestSending(1);
+    CFrameWnd* other = manager->OpenPage(-1, nullptr, 0, 0, 0);
+    ASSERT_EQ(GetActiveChildFrame(nullptr), other);
+
+    CDocument* doc = manager->OpenDocumentFile(file);
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* frame = dynamic_cast<ActivationRecordingFrame*>(doc->GetNextView(pos)->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetActiveChildFrame(nullptr), frame);
+    // Its first activation came from the load, before requests were on again.
+    ASSERT_FALSE(frame->requestsOnWhenActivated.empty());
+    EXPECT_EQ(frame->requestsOnWhenActivated.front(), 0);
+    EXPECT_EQ(IsRequestSendingEnabled(), 1);
+}
+
+TEST_F(PageDocumentTest, ClosingNeedsAShownActivePageFrameUnlessTheProgramCloses) {
+    CDocTemplate* pageTemplate = CVqDocManager::FindPageTemplate(-1);
+    CFrameWnd* first = manager->OpenPage(-1, nullptr, 0, 0, 0);
+    ASSERT_NE(first, nullptr);
+    CDocument* firstDoc = first->GetActiveDocument();
+    // The second template's page becomes the active frame, then is hidden.
+    CFrameWnd* hidden = manager->OpenPage(26201, nullptr, 0, 0, 0);
+    ASSERT_EQ(GetActiveChildFrame(nullptr), hidden);
+    hidden->ShowWindow(SW_HIDE);
+    ASSERT_EQ(GetActiveChildFrame(nullptr), hidden);
+
+    firstDoc->OnCloseDocument();
+    EXPECT_TRUE(::IsWindow(first->GetSafeHwnd()));
+    EXPECT_EQ(DocumentCount(pageTemplate), 1u);
+
+    SetProgramClosing(true);
+    firstDoc->OnCloseDocument();
+    EXPECT_FALSE(::IsWindow(first->GetSafeHwnd()));
+    EXPECT_EQ(DocumentCount(pageTemplate), 0u);
+    SetProgramClosing(false);
+
+    // A frame destroyed directly takes its document with it, shown or not.
+    CDocTemplate* reportTemplate = CVqDocManager::FindPageTemplate(26201);
+    ASSERT_EQ(DocumentCount(reportTemplate), 1u);
+    hidden->DestroyWindow();
+    EXPECT_EQ(DocumentCount(reportTemplate), 0u);
+}
+
+TEST_F(PageDocumentTest, NewPageGetsItsCommandWithTheArgumentAndIsActivated) {
+    struct Case {
+        int argument;
+        int command;
+        UINT received;
+    } cases[] = {{7, 0, 30013}, {5, 30012, 30012}, {0, 30024, 30024}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        manager->CloseAllDocuments(FALSE);
+        CFrameWnd* frame = manager->OpenPage(-1, nullptr, c.argument, c.command, 0);
+        auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+        ASSERT_NE(pageFrame, nullptr);
+        EXPECT_EQ(pageFrame->m_lastMenuCommand, c.received) << c.argument << "/" << c.command;
+        EXPECT_EQ(pageFrame->m_nPageArgument, c.received ? c.argument : 0);
+        EXPECT_EQ(GetActiveChildFrame(nullptr), frame);
+        EXPECT_TRUE(frame->IsWindowVisible());
+    }
+    // A frame already showing a system page is the answer: no new command.
+    PageRecord record;
+    GetPageRegistry()->ReadPage("技术分析", &record);
+    auto* shown = dynamic_cast<CVqChildFrame*>(manager->OpenPage(-1, nullptr, 0, 0, 0));
+    ASSERT_NE(shown, nullptr);
+    shown->GetPageRecord(&record);
+    EXPECT_EQ(manager->OpenPage(-1, nullptr, 9, 0, 0), shown);
+    EXPECT_EQ(shown->m_lastMenuCommand, 0u);
 }
 
 }  // namespace
