@@ -99,6 +99,9 @@ TEST_F(FrameCreationTest, ATakenNameGivesTheFirstFrame) {
 }  // namespace
 
 TEST_F(FrameCreationTest, FirstFrameBuildsTheBlockIndexAndHearsBlockChanges) {
+    // The local store starts once per process; tests run before this one in
+    // the same process may have cleared the markets it made.
+    if (!GetMarketInfo(kMarketBlockIndex)) CreateLocalMarkets();
     RecordingChild* first = NewChild();
     MarketInfo* blocks = GetMarketInfo(kMarketBlockIndex);
     ASSERT_NE(nullptr, blocks);
