@@ -289,6 +289,7 @@ TEST_F(PageDocumentTest, ClosingNeedsAShownActivePageFrameUnlessTheProgramCloses
     CFrameWnd* first = manager->OpenPage(-1, nullptr, 0, 0, 0);
     ASSERT_NE(first, nullptr);
     CDocument* firstDoc = first->GetActiveDocument();
+    const HWND firstWnd = first->GetSafeHwnd();  // the frame deletes itself when it goes
     // The second template's page becomes the active frame, then is hidden.
     CFrameWnd* hidden = manager->OpenPage(26201, nullptr, 0, 0, 0);
     ASSERT_EQ(GetActiveChildFrame(nullptr), hidden);
@@ -296,12 +297,12 @@ TEST_F(PageDocumentTest, ClosingNeedsAShownActivePageFrameUnlessTheProgramCloses
     ASSERT_EQ(GetActiveChildFrame(nullptr), hidden);
 
     firstDoc->OnCloseDocument();
-    EXPECT_TRUE(::IsWindow(first->GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindow(firstWnd));
     EXPECT_EQ(DocumentCount(pageTemplate), 1u);
 
     SetProgramClosing(true);
     firstDoc->OnCloseDocument();
-    EXPECT_FALSE(::IsWindow(first->GetSafeHwnd()));
+    EXPECT_FALSE(::IsWindow(firstWnd));
     EXPECT_EQ(DocumentCount(pageTemplate), 0u);
     SetProgramClosing(false);
 
