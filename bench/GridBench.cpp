@@ -95,16 +95,24 @@ std::vector<CString> PlainSort(const std::vector<CString>& texts, uint32_t mask,
     return sorted;
 }
 
-void HeaderResort(benchmark::State& state) {
+// The window runtime, a program folder of the benchmark's own, the colours,
+// fonts and column catalogue; false (the run skipped) without a display
+// platform.
+bool PrepareGridRun(benchmark::State& state) {
     if (!AfxEnsureUiRuntime()) {
         state.SkipWithError("no display platform");
-        return;
+        return false;
     }
     const auto home = std::filesystem::temp_directory_path() / "corvel-gridbench";
     std::filesystem::create_directories(home / "Setting");
     SetProgramFolder((home.string() + "/").c_str());
     GetEnvironment()->InitColorsAndFonts();
     BuildColumnCatalogue();
+    return true;
+}
+
+void HeaderResort(benchmark::State& state) {
+    if (!PrepareGridRun(state)) return;
 
     const int rows = static_cast<int>(state.range(0));
     const int column = static_cast<int>(state.range(1));
@@ -281,15 +289,7 @@ BENCHMARK(VisibleBandPaint)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::
 // A 5,000-row header re-sort followed by a repaint of the visible band: the
 // frame budget is 16 ms.
 void SortThenRepaint(benchmark::State& state) {
-    if (!AfxEnsureUiRuntime()) {
-        state.SkipWithError("no display platform");
-        return;
-    }
-    const auto home = std::filesystem::temp_directory_path() / "corvel-gridbench";
-    std::filesystem::create_directories(home / "Setting");
-    SetProgramFolder((home.string() + "/").c_str());
-    GetEnvironment()->InitColorsAndFonts();
-    BuildColumnCatalogue();
+    if (!PrepareGridRun(state)) return;
     CWnd host;
     host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
     BenchGrid grid;
