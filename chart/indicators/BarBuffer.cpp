@@ -5,8 +5,16 @@
 #include <cstring>
 #include <new>
 
+#include "app/Environment.h"
+#include "app/RequestHeader.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "data/BarWorker.h"
+#include "data/CVqDisk.h"
+#include "data/ExRightsAdjust.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
+#include "formula/CVqDataSource.h"
+#include "frames/FrameDataAccess.h"
 
 namespace {
 
@@ -39,6 +47,28 @@ int32_t InvertPrice(int32_t price, int unit) {
     if (price == 0) return 0;
     return static_cast<int32_t>(unit * (1.0 / (static_cast<double>(price) / unit)));
 }
+
+// The ex-rights adjustment the page asks for: day and longer bars with the
+// option on, in the direction its data source carries; else 0.
+int PageExRightsMode(const CCutTechAnalysis* page) {
+    if (!page) return 0;
+    int code = 0, kind = 0;
+    page->GetPeriodInfo(code, kind);
+    if (code < 6 || code > 9) return 0;
+    const CEnvironment* env = GetEnvironment();
+    if (!env || !env->TestOptionMask(0xC0000, 0) || !page->m_pDataSource) return 0;
+    if (page->m_pDataSource->HasFlag(kExRightsForward)) return kExRightsForward;
+    if (page->m_pDataSource->HasFlag(kExRightsBackward)) return kExRightsBackward;
+    return 0;
+}
+
+#pragma pack(push, 1)
+struct LocalBarRequest {
+    RequestHeader header;
+    BarRequestHead params;
+};
+#pragma pack(pop)
+static_assert(sizeof(LocalBarRequest) == 40);
 
 }  // namespace
 
@@ -174,6 +204,42 @@ void CBarBuffer::AlignTo(const CBarBuffer& master) {
     }
     if (!SetBars(aligned.get(), count)) return;
     m_nBarCount = count;
+}
+
+BOOL CBarBuffer::LoadFromLocal(const BarRequestHead* request, const CBarBuffer* mainBuffer) {
+    if (!request || !mainBuffer) return FALSE;
+    LocalBarRequest local{};
+    local.header.m_wType = 0x0402;
+    local.header.m_nCount = 3;
+    local.params = *request;
+    local.params.m_code = m_code;
+    CVqDisk* disk = GetLocalDataManager();
+    if (!GetFrameDataSink() || !disk) return FALSE;
+
+    // The file is read as stored (period 1); the period applies in the
+    // conversion below.
+    const int16_t period = local.params.m_nPeriod;
+    local.params.m_nPeriod = 1;
+    const BarArray* raw = disk->LoadBarFile(&local.header, &local.params, CVqDisk::kLoadWhole, 0);
+    local.params.m_nPeriod = period;
+    if (!raw || raw->m_nCount <= 0 || !raw->m_pBars) return FALSE;
+    if (!SetSecondBars(raw->m_pBars, raw->m_nCount)) return FALSE;
+    m_nSecondCount = raw->m_nCount;
+
+    const int exRights = PageExRightsMode(mainBuffer->m_pOwner);
+    Restore();
+    const BarArray* converted = ConvertBars(GetBars(), m_nBarCount, &local.params, 1, exRights, 1);
+    if (converted && converted->m_nCount > 0 && converted->m_pBars && SetBars(converted->m_pBars, converted->m_nCount))
+        m_nBarCount = converted->m_nCount;
+    return TRUE;
+}
+
+BOOL CBarBuffer::ReplaceFrom(const CBarBuffer* other) {
+    if (!other || other == this || !m_pOwner) return FALSE;
+    Free();
+    m_pOwner->MergeBars(*this, other->GetBars(), other->m_nBarCount);
+    m_pOwner->Invalidate(nullptr);
+    return TRUE;
 }
 
 void CBarBuffer::InvertPrices(int unit) {

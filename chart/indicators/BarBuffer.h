@@ -75,6 +75,18 @@ public:
     bool StoreLastBar(const BarRecord& record);
     // Gives this overlay the master's dates; see the contract above.
     void AlignTo(const CBarBuffer& master);
+    // Fills the buffer from the local bar file of request (with this
+    // buffer's code): the raw bars become the second series, the working
+    // series is them converted to the request's period and, for day and
+    // longer bars with ex-rights on at mainBuffer's page, adjusted the way
+    // the page's data source asks. A failed conversion leaves the raw bars
+    // working. False without a request, a main buffer, the frame's data
+    // sink, the local data manager or a file.
+    BOOL LoadFromLocal(const BarRequestHead* request, const CBarBuffer* mainBuffer);
+    // Drops both series and merges other's working bars in through the
+    // owner page, which then redraws. False without another buffer or an
+    // owner.
+    BOOL ReplaceFrom(const CBarBuffer* other);
     // Every price becomes unit * unit / price, truncated; a price of 0 stays 0.
     void InvertPrices(int unit);
     BOOL IsRisingBar(int i) const;
