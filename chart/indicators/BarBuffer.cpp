@@ -56,7 +56,8 @@ int PageExRightsMode(const CCutTechAnalysis* page) {
     page->GetPeriodInfo(code, kind);
     if (code < 6 || code > 9) return 0;
     const CEnvironment* env = GetEnvironment();
-    if (!env || !env->TestOptionMask(0xC0000, 0) || !page->m_pDataSource) return 0;
+    // Either of the two ex-rights options turns the adjustment on.
+    if (!env || (env->GetOptionMask() & 0xC0000) == 0 || !page->m_pDataSource) return 0;
     if (page->m_pDataSource->HasFlag(kExRightsForward)) return kExRightsForward;
     if (page->m_pDataSource->HasFlag(kExRightsBackward)) return kExRightsBackward;
     return 0;

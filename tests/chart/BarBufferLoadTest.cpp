@@ -1,7 +1,16 @@
 // Filling a bar buffer from the local bar files and from another buffer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "app/Environment.h"
+#include "data/ExRightsAdjust.h"
+#include "data/ExRightsMap.h"
+#include "formula/CVqDataSource.h"
+#include "platform/Time.h"
+#include "tests/support/TestSupport.h"
 
 #include "chart/indicators/BarBuffer.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -101,6 +110,69 @@ TEST(BarBufferReplace, ReplaceFromMergesTheOtherBarsThroughTheOwner) {
     EXPECT_EQ(Dates(buffer.GetSecondBars(), buffer.m_nSecondCount),
               (std::vector<uint32_t>{20240208, 20240209, 20240210}));
     EXPECT_EQ(other.m_nBarCount, 4);
+}
+
+// A one-stock ex-rights file: one bonus share per share at the day's start.
+std::string BonusShareFile(const char* code, int date) {
+    std::string out(12 + 16, '\0');
+    std::memcpy(&out[12 + 2], code, 6);
+    auto put = [&out](const auto& v) { out.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+    put(static_cast<uint32_t>(timeutil::FromLocal(date / 10000, date / 100 % 100, date % 100, 0, 0, 0)));
+    put(1.0f);
+    put(0.0f);
+    put(0.0f);
+    put(0.0f);
+    put(uint32_t{0xFFFFFFFFu});
+    return out;
+}
+
+TEST_F(BarBufferLoadTest, ExRightsFollowThePageOptionAndDataSource) {
+    const StockCode pufa = Code(0x1101, "600000");
+    std::vector<uint32_t> days;
+    for (uint32_t d = 20240101; d <= 20240110; ++d) days.push_back(d);
+    WriteBars(pufa, kDataDayBars, 1, BarBytes(BarsOn(days)));
+    ClearExRightsMap(true);
+    testsupport::WriteFileBytes(home + "Setting/default.PWR", BonusShareFile("600000", 20240108));
+    ASSERT_EQ(LoadExRightsFile(""), 1);
+
+    CEnvironment* env = GetEnvironment();
+    const ULONGLONG savedMask = env->GetOptionMask();
+    CFrameDataSinkBase sink;
+    CCutTechAnalysis page;
+    CVqDataSource source(0);
+    page.m_pDataSource = &source;
+    CBarBuffer buffer;
+    buffer.Init(&page, 0, &pufa);
+    BarRequestHead request = WeekRequest(pufa);
+    request.m_nPeriod = 1;
+
+    // Close of the day before the event (raw 710) and of the event day (raw 810).
+    struct Case {
+        ULONGLONG options;
+        int periodCode;
+        DWORD sourceFlags;
+        int before, on;
+    } cases[] = {
+        {0, 6, kExRightsForward, 710, 810},                     // option off
+        {0x40000, 5, kExRightsForward, 710, 810},               // minute page
+        {0x40000, 6, 0, 710, 810},                              // the source asks for nothing
+        {0x40000, 6, kExRightsForward, 355, 810},               // earlier bars brought down
+        {0x80000, 9, kExRightsBackward, 710, 1620},             // later bars brought up
+        {0xC0000, 7, kExRightsForward | kExRightsBackward, 355, 810},  // forward wins
+    };
+    for (const Case& c : cases) {
+        env->ReplaceOptionMask(c.options);
+        page.m_nPeriodCode = c.periodCode;
+        source.RemoveFlags(kExRightsForward | kExRightsBackward);
+        source.AddFlags(c.sourceFlags);
+        ASSERT_TRUE(buffer.LoadFromLocal(&request, &buffer));
+        ASSERT_EQ(buffer.m_nBarCount, 10);
+        EXPECT_NEAR(buffer.GetBars()[6].m_nClose, c.before, 1) << c.options << " " << c.periodCode;
+        EXPECT_NEAR(buffer.GetBars()[7].m_nClose, c.on, 1) << c.options << " " << c.periodCode;
+        EXPECT_EQ(buffer.GetSecondBars()[6].m_nClose, 710);  // the raw copy stays as read
+    }
+    env->ReplaceOptionMask(savedMask);
+    ClearExRightsMap(true);
 }
 
 }  // namespace
