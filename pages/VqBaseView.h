@@ -90,7 +90,19 @@ public:
     // The topmost visible object under a logical point, or null.
     CVqDrawObj* HitTest(CPoint logical) const;
 
+    // ---- drawing tools ----
+    // The drawing-tool commands of the chart menus (30081 to 30111): a tool
+    // becomes the pending tool and the tool wait runs; the others are drawing
+    // commands on the active figure and saving or loading its drawings.
+    void OnDrawToolCommand(UINT id);
+    // The active object when it is a figure, else null.
+    CVqDrawObj* GetDrawingFigure() const;
+    // The figure's drawings file for the current stock: 1 saves, 0 loads;
+    // nothing without a figure or a current stock.
+    void SerializeFigureDrawings(int save);
+
     // ---- class-library operations ----
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -74,6 +74,11 @@ public:
     CVqMinuteFigure(const CRect& rect, const CRect& margins);
     ~CVqMinuteFigure() override;
 
+    // The figure's user drawings for a stock: 1 saves, 0 loads. The drawing
+    // tools that make the drawings keep their own file; until they exist the
+    // figure has none to save or load.
+    virtual void SerializeDrawings(StockInfo*, int) {}
+
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     BOOL GetTrackLimitRect(CRect& out, int x, int y) override;
     void DrawContent(CDC* dc, int extra) override;

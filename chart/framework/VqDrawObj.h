@@ -29,6 +29,8 @@ constexpr DWORD kObjTrackable = 0x1;  // gets track calls while a hit code is se
 constexpr DWORD kObjMovable = 0x2;    // moves with the mouse while pressed
 constexpr DWORD kObjPanState = 0x8000;
 constexpr DWORD kObjDragPan = 0x20000;
+// The same bit marks a figure: the object that takes the drawing commands.
+constexpr DWORD kObjFigure = 0x20000;
 // The hit code with which a pressed object asks to be dragged.
 constexpr int kDragHitCode = -32000;
 

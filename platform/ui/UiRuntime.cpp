@@ -268,6 +268,7 @@ int VkFromQtKey(int key, Qt::KeyboardModifiers mods) {
 
 BOOL PreTranslateAndDispatch(MSG& msg, LRESULT* result) {
     NotifyInputObservers(msg);
+    if (FilterToolWaitMessage(msg)) return TRUE;
     if (FilterCaptureLoopMessage(msg)) return TRUE;
     CWinApp* app = AfxGetApp();
     if (app && app->PreTranslateMessage(&msg)) return TRUE;

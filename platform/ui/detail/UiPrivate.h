@@ -131,6 +131,8 @@ HWND TrackedCapture();
 void SetTrackedCapture(HWND h);
 // The running capture loop takes the message (TRUE) or leaves it alone.
 bool FilterCaptureLoopMessage(MSG& msg);
+// The running tool wait takes the message that ends it (TRUE).
+bool FilterToolWaitMessage(const MSG& msg);
 // Ends the capture loops whose window no longer holds the capture.
 void NotifyCaptureLoopsOfCapture();
 // Key state kept from input events.
