@@ -219,15 +219,7 @@ long PlainPaint(PaintBenchGrid& grid, CDC& dc) {
 }
 
 bool SetUpPaintGrid(benchmark::State& state, CWnd& host, PaintBenchGrid& grid, int rows) {
-    if (!AfxEnsureUiRuntime()) {
-        state.SkipWithError("no display platform");
-        return false;
-    }
-    const auto home = std::filesystem::temp_directory_path() / "corvel-gridbench";
-    std::filesystem::create_directories(home / "Setting");
-    SetProgramFolder((home.string() + "/").c_str());
-    GetEnvironment()->InitColorsAndFonts();
-    BuildColumnCatalogue();
+    if (!PrepareGridRun(state)) return false;
     host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
     grid.Create(RECT{0, 0, 1280, 800}, &host, 1);
     SeedRandom(24);

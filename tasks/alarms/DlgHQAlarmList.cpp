@@ -76,7 +76,7 @@ bool RenewPushRequests() {
 CString StockName(const StockCode& code) {
     const StockInfo* stock = FindStock(&code, true);
     if (!stock) return "___";
-    return CString(FieldText(stock->m_szName, sizeof stock->m_szName).c_str());
+    return stock->GetName();
 }
 
 }  // namespace

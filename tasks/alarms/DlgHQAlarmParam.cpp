@@ -60,7 +60,7 @@ BOOL CDlgHQAlarmParam::OnInitDialog() {
     SetDlgItemText(IDC_LOWER, text);
     if (m_pCondition) {
         const StockInfo* stock = FindStock(&m_pCondition->m_code, true);
-        const CString name = stock ? CString(FieldText(stock->m_szName, sizeof stock->m_szName).c_str()) : CString();
+        const CString name = stock ? stock->GetName() : CString();
         text.Format("%s %s", static_cast<LPCTSTR>(name), static_cast<LPCTSTR>(m_pCondition->m_code.GetCode()));
         SetDlgItemText(IDC_STOCK, text);
     }

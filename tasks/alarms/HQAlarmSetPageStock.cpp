@@ -44,7 +44,7 @@ ResourceRegistrar s_template([] {
 
 CString StockName(const StockCode& code) {
     const StockInfo* stock = FindStock(&code, true);
-    return stock ? CString(FieldText(stock->m_szName, sizeof stock->m_szName).c_str()) : CString();
+    return stock ? stock->GetName() : CString();
 }
 
 CRect ChildRect(CWnd* parent, CWnd* child) {
@@ -185,7 +185,7 @@ LRESULT CHQAlarmSetPageStock::OnDragData(WPARAM, LPARAM lParam) {
 
 void CHQAlarmSetPageStock::AddStock(const StockInfo* stock) {
     try {
-        const CString name = stock ? CString(FieldText(stock->m_szName, sizeof stock->m_szName).c_str()) : CString();
+        const CString name = stock ? stock->GetName() : CString();
         const CString code = stock ? stock->m_code.GetCode() : CString();
         CString text;
         if (!stock) {

@@ -41,6 +41,7 @@ struct AlarmFigures {
     double divisor = 1000;
     int hand = 100;
     LONG last = 0;
+    DWORD total = 0;  // the day's volume, shares
     bool up = true;
     double percent = 0;
     double volumeRatio = 0;
@@ -75,14 +76,13 @@ AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
     const int minute = LoadUnaligned<WORD>(record + kMinuteOffset);
     const DWORD tradeVolume = LoadUnaligned<DWORD>(record + kTradeVolumeOffset);
     LONG open = 0, low = 0;
-    DWORD total = 0;
     float amount = 0;
     BodyField(body, bodySize, kOpenOffset, &open);
     BodyField(body, bodySize, kLowOffset, &low);
     BodyField(body, bodySize, kLastOffset, &f.last);
-    BodyField(body, bodySize, kTotalVolumeOffset, &total);
+    BodyField(body, bodySize, kTotalVolumeOffset, &f.total);
     BodyField(body, bodySize, kAmountOffset, &amount);
-    f.halted = amount == 0.0f && total == 0 && low == 0 && f.last == 0 && open == 0;
+    f.halted = amount == 0.0f && f.total == 0 && low == 0 && f.last == 0 && open == 0;
 
     f.divisor = AlarmPriceDivisor(code.m_wMarket);
     LONG hand = 0;
@@ -98,7 +98,7 @@ AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
     const DWORD base = stock ? static_cast<DWORD>(stock->m_lAvgVolume5) : 0;
     if (base != 0) {
         const int points = (GetTradingMinutes(stock->m_code.m_wMarket) + 1) & 0xFFFF;
-        f.volumeRatio = std::trunc(total * 100.0 * points / (static_cast<double>(base) * (minute + 1)));
+        f.volumeRatio = std::trunc(f.total * 100.0 * points / (static_cast<double>(base) * (minute + 1)));
     }
 
     LONG bids = 0, asks = 0;
@@ -109,7 +109,7 @@ AlarmFigures Derive(const BYTE* record, int bodySize, const StockInfo* stock) {
         f.orderDifference = static_cast<LONG>((static_cast<int64_t>(bids) - asks) / f.hand);
     }
 
-    const DWORD totalHands = total / H;
+    const DWORD totalHands = f.total / H;
     if (f.tradeHands > 0 && totalHands > 0) f.tradeShare = f.tradeHands * 100.0 / totalHands;
     // 64 bits: 30,000 hands at 100.000 overflow a 32-bit product.
     if (f.tradeHands > 0)
@@ -171,9 +171,7 @@ int CHqAlarmStore::Evaluate(const BYTE* record, int bodySize, HqAlarmHit* hit) {
             Append(reason, "创新低预警");
         }
     }
-    DWORD total = 0;
-    BodyField(record + kRealtimeRecordHead, bodySize, kTotalVolumeOffset, &total);
-    condition->m_lLastVolume = static_cast<LONG>(total);
+    condition->m_lLastVolume = static_cast<LONG>(f.total);
     if (reason.IsEmpty()) return 0;
     hit->m_strReason = reason;
     hit->m_dPrice = f.last * 1.0 / f.divisor;
