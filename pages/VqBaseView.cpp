@@ -1,5 +1,7 @@
 #include "pages/VqBaseView.h"
 
+#include <utility>
+
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "platform/ui/Cursor.h"
@@ -494,5 +496,8 @@ BOOL CVqBaseView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 
 void CVqBaseView::OnDestroy() {
     if (CWnd::GetCapture() == this) ::ReleaseCapture();
+    // The preview frame goes with its page.
+    if (CFrameWnd* preview = std::exchange(m_pPreviewFrame, nullptr); preview && ::IsWindow(preview->GetSafeHwnd()))
+        preview->DestroyWindow();
     CView::OnDestroy();
 }

@@ -8,6 +8,8 @@
 #include "platform/ui/DocView.h"
 
 class CVqChildFrame;
+class CPrintInfo;
+class CFrameWnd;
 
 // Host style bits the base view uses.
 constexpr DWORD kHostCaptionLine = 0x100;
@@ -38,20 +40,29 @@ public:
     virtual void OnKeyHook(UINT, UINT, UINT) {}
     void OnRButtonUp(UINT flags, CPoint point) override;
     virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnPrintMessage(WPARAM, LPARAM) { return 0; }  // printing is not built
+    // "NUV PRINT ONPRINT": prints into the DC of handle wParam with the print
+    // information at lParam, so a preview prints the view into its own DC.
+    virtual LRESULT OnPrintMessage(WPARAM wParam, LPARAM lParam);
     void OnContextMenu(CWnd*, CPoint) override {}
     virtual int HandleKeyDown(UINT key, UINT repeat, UINT flags);
     virtual int DrawToolQuery(int) { return 0; }  // drawing tools are not built
     virtual CView* FindHostSplitView() { return nullptr; }
     virtual void OnHook3(int, int, int) {}
     virtual void ExportToFile(const char*) {}
-    virtual int SaveAsBitmap(const char*) { return 0; }
-    virtual int RenderToBitmap(CBitmap*) { return 1; }
-    virtual void OnFilePrint() {}
-    virtual void OnFilePrintPreview() {}
-    virtual void PrintHeader(CDC*, void*) {}
-    virtual void PrintFooter(CDC*, void*) {}
-    virtual int GetPrintTopMargin() { return 0; }
+    // Saves the page as a .bmp file; 1 on success.
+    virtual int SaveAsBitmap(const char* fileName);
+    // Paints the content into the bitmap (the drawing rectangle grown by 5)
+    // and shows it in the window.
+    virtual int RenderToBitmap(CBitmap* pBitmap);
+    // 57607: the class library's print command.
+    virtual void OnFilePrint();
+    // 57609: the view's own preview window.
+    virtual void OnFilePrintPreview();
+    // The title line (print settings' header text, else the page title) and
+    // the footer line (page numbers, date and time) of a printed page.
+    virtual void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintFooter(CDC* pDC, CPrintInfo* pInfo);
+    virtual int GetPrintTopMargin();
     virtual CString GetPageTitle();
     virtual CString GetDocTitle();
     virtual void OnHook0() {}
@@ -61,7 +72,9 @@ public:
     virtual void LayoutTabBars(CRect&) {}
     virtual void PositionTabBars(int&, const CRect&) {}
     virtual CWnd* GetBottomTab() { return nullptr; }
-    virtual int RenderToBitmapFile(const char*, CWnd*) { return 0; }
+    // Paints the view into a bitmap of the drawing rectangle's size and
+    // writes it as a .bmp file; 1 on success, else 0.
+    virtual int RenderToBitmapFile(const char* fileName, CWnd* pWnd);
     virtual BOOL HookTrue() { return TRUE; }
     virtual void* HookNull(void*, void*) { return nullptr; }
 
@@ -101,7 +114,19 @@ public:
     // nothing without a figure or a current stock.
     void SerializeFigureDrawings(int save);
 
+    // ---- printing ----
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // Opens (or shows again) the preview frame; 1 when it shows.
+    BOOL OpenPrintPreview();
+    CFrameWnd* m_pPreviewFrame = nullptr;
+    int m_nCharWidth = 0, m_nCharHeight = 0;
+    int m_nPageWidth = 0, m_nPageHeight = 0;
+    int m_nDeviceWidth = 0, m_nDeviceHeight = 0;
+
     // ---- class-library operations ----
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -134,6 +159,9 @@ protected:
     void DrawObjects(CDC* pDC, const CRect& rect, BOOL printing);
     void DrawRubberBand(const CPoint& a, const CPoint& b);
     int Dpi(int index) const;
+    // The content as the window paint draws it: background, underlay,
+    // objects, overlays.
+    void PaintContent(CDC* pDC, const CRect& draw, const CRect& area);
 
 private:
     CBitmap m_backBuffer;

@@ -212,6 +212,10 @@ QImage* DcImpl::Target() const {
         }
         case Memory: return bitmap ? &bitmap->image : nullptr;
         case Recording: return const_cast<QImage*>(&ownImage);
+        case Page:
+            // The extents take effect together, at the first use after a change.
+            if (pageFitPending) const_cast<DcImpl*>(this)->FitPageToMapping();
+            return const_cast<QImage*>(&ownImage);
     }
     return nullptr;
 }
@@ -479,7 +483,57 @@ int CDC::GetPolyFillMode() const { return m_impl->st.polyFillMode; }
 UINT CDC::SetTextAlign(UINT f) { return std::exchange(m_impl->st.textAlign, f); }
 UINT CDC::GetTextAlign() const { return m_impl->st.textAlign; }
 int CDC::SetStretchBltMode(int m) { return std::exchange(m_impl->st.stretchMode, m); }
-int CDC::SetMapMode(int) { return MM_TEXT; }
+int CDC::SetMapMode(int mode) {
+    if (mode != MM_TEXT && mode != MM_ANISOTROPIC) return 0;
+    m_impl->Record("SetMapMode", {mode});
+    const int old = std::exchange(m_impl->st.mapMode, mode);
+    m_impl->Flush();
+    m_impl->pageFitPending = true;
+    return old;
+}
+int CDC::GetMapMode() const { return m_impl->st.mapMode; }
+CSize CDC::SetWindowExt(int cx, int cy) {
+    m_impl->Record("SetWindowExt", {cx, cy});
+    const QSize old = m_impl->st.winExt;
+    if (m_impl->st.mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) {
+        m_impl->st.winExt = QSize(cx, cy);
+        m_impl->Flush();
+        m_impl->pageFitPending = true;
+    }
+    return CSize(old.width(), old.height());
+}
+CSize CDC::GetWindowExt() const { return CSize(m_impl->st.winExt.width(), m_impl->st.winExt.height()); }
+CSize CDC::SetViewportExt(int cx, int cy) {
+    m_impl->Record("SetViewportExt", {cx, cy});
+    const QSize old = m_impl->st.vpExt;
+    if (m_impl->st.mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) {
+        m_impl->st.vpExt = QSize(cx, cy);
+        m_impl->Flush();
+        m_impl->pageFitPending = true;
+    }
+    return CSize(old.width(), old.height());
+}
+CSize CDC::GetViewportExt() const { return CSize(m_impl->st.vpExt.width(), m_impl->st.vpExt.height()); }
+
+// A page image of the window extent's size shows, scaled onto the paper,
+// what the mapping would show on it: one logical unit is one image pixel.
+void DcImpl::FitPageToMapping() {
+    pageFitPending = false;
+    if (kind != Page || paper.isEmpty()) return;
+    QSize want = paper;
+    if (st.mapMode == MM_ANISOTROPIC && st.vpExt.width() != 0 && st.vpExt.height() != 0) {
+        const auto scaled = [](int paperSide, int win, int vp) {
+            const long long v = static_cast<long long>(paperSide) * std::abs(win) / std::abs(vp);
+            return static_cast<int>(std::clamp<long long>(v, 1, 20000));
+        };
+        want = QSize(scaled(paper.width(), st.winExt.width(), st.vpExt.width()),
+                     scaled(paper.height(), st.winExt.height(), st.vpExt.height()));
+    }
+    if (ownImage.size() == want) return;
+    Flush();
+    ownImage = ownImage.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_RGB32);
+}
 int CDC::SetTextCharacterExtra(int n) { return std::exchange(m_impl->st.charExtra, n); }
 
 CPoint CDC::SetViewportOrg(int x, int y) {
@@ -518,10 +572,12 @@ void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
 int CDC::GetDeviceCaps(int nIndex) const {
     switch (nIndex) {
         case HORZRES: {
+            if (m_impl->kind == DcImpl::Page) return m_impl->paper.width();
             const QImage* t = m_impl->Target();
             return m_impl->kind == DcImpl::Window ? GetSystemMetrics(SM_CXSCREEN) : (t ? t->width() : 0);
         }
         case VERTRES: {
+            if (m_impl->kind == DcImpl::Page) return m_impl->paper.height();
             const QImage* t = m_impl->Target();
             return m_impl->kind == DcImpl::Window ? GetSystemMetrics(SM_CYSCREEN) : (t ? t->height() : 0);
         }
@@ -530,7 +586,7 @@ int CDC::GetDeviceCaps(int nIndex) const {
         case NUMCOLORS: return -1;
         case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // bitblt, bitmap64, stretchblt
         case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
+        case LOGPIXELSY: return m_impl->kind == DcImpl::Page && m_impl->paperDpi > 0 ? m_impl->paperDpi : 96;
         default: return 0;
     }
 }

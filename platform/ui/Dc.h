@@ -301,6 +301,8 @@ constexpr int OPAQUE = 2;
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define MM_TEXT 1
+#define MM_ANISOTROPIC 8
+#define RC_PALETTE 0x0100
 
 // The stock objects of the system (never deleted).
 CGdiObject* GetStockObject(int index);
@@ -379,8 +381,18 @@ public:
     UINT SetTextAlign(UINT nFlags);
     UINT GetTextAlign() const;
     int SetStretchBltMode(int nStretchMode);
+    // The mapping mode and the window and viewport extents are kept (and
+    // recorded), but drawing maps logical units 1:1 with the origins only,
+    // except on a printer DC (platform/ui/PrinterDC.h), whose page takes
+    // the window extent's size under MM_ANISOTROPIC.
     int SetMapMode(int nMapMode);
-    int GetMapMode() const { return MM_TEXT; }
+    int GetMapMode() const;
+    CSize SetWindowExt(int cx, int cy);
+    CSize SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
+    CSize GetWindowExt() const;
+    CSize SetViewportExt(int cx, int cy);
+    CSize SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
+    CSize GetViewportExt() const;
     int SetTextCharacterExtra(int nCharExtra);
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }

@@ -15,6 +15,8 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrinterDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -263,6 +265,50 @@ BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 CView::CView() = default;
+
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    if (!pInfo) return FALSE;
+    if (pInfo->m_bPreview) return TRUE;
+    if (!pInfo->m_bDirect) {
+        PrintChoice choice;
+        if (!GetPrintDialogService()->Choose(GetSafeHwnd(), *pInfo, choice)) return FALSE;
+        pInfo->m_choice = choice;
+    }
+    auto dc = std::make_unique<CPrinterDC>();
+    const PrintChoice& c = pInfo->m_choice;
+    const BOOL made = !c.pdfPath.IsEmpty() ? dc->CreatePdf(c.pdfPath, c.dpi) : dc->CreateForPrinter(c.printerName, c.dpi);
+    pInfo->m_pPrinterDC = made ? std::move(dc) : nullptr;
+    return TRUE;
+}
+
+int CView::OnFilePrint() {
+    CPrintInfo info;
+    if (!OnPreparePrinting(&info) || !info.m_pPrinterDC) return -1;
+    CPrinterDC* dc = info.m_pPrinterDC.get();
+    CString title;
+    if (m_pDocument) title = m_pDocument->GetTitle();
+    if (dc->StartDoc(title) <= 0) return -1;
+    OnBeginPrinting(dc, &info);
+    bool ok = true;
+    for (UINT page = info.GetMinPage(); ok && page <= info.GetMaxPage() && info.m_bContinuePrinting; ++page) {
+        info.m_nCurPage = page;
+        ok = dc->StartPage() > 0;
+        if (!ok) break;
+        info.m_rectDraw.SetRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
+        OnPrint(dc, &info);
+        ok = dc->EndPage() > 0;
+    }
+    OnEndPrinting(dc, &info);
+    if (!ok) {
+        dc->AbortDoc();
+        return -1;
+    }
+    return dc->EndDoc() > 0 ? dc->PagesPrinted() : -1;
+}
 CView::~CView() {
     if (m_pDocument) m_pDocument->RemoveView(this);
 }

@@ -14,6 +14,7 @@ class CView;
 class CDocTemplate;
 class CFrameWnd;
 class CArchive;
+class CPrintInfo;
 
 // An iteration position of the class library's lists: the 1-based index in
 // a pointer-sized opaque value; null ends the iteration.
@@ -94,6 +95,20 @@ public:
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) {}
+
+    // Printing, in the class library's order: OnPreparePrinting (whose
+    // default is DoPreparePrinting: the print dialog, then the printer DC),
+    // the document, OnBeginPrinting, one OnPrint per page from the minimum
+    // to the maximum page (m_rectDraw the paper), OnEndPrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
+    // Shows the print dialog unless printing directly or previewing and
+    // makes the printer DC of the choice; FALSE when the user cancels.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // The print command (ID_FILE_PRINT); the pages printed, -1 on failure.
+    int OnFilePrint();
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

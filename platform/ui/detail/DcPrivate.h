@@ -39,13 +39,16 @@ struct DcState {
     int charExtra = 0;
     QPoint vpOrg{0, 0};
     QPoint winOrg{0, 0};
+    int mapMode = MM_TEXT;
+    QSize winExt{1, 1};
+    QSize vpExt{1, 1};
     bool hasClip = false;
     QRegion clip;  // device units
     QPoint curPos{0, 0};
 };
 
 struct DcImpl {
-    enum Kind { Memory, Window, Recording };
+    enum Kind { Memory, Window, Recording, Page };
     explicit DcImpl(CDC* o);
     ~DcImpl();
 
@@ -63,6 +66,13 @@ struct DcImpl {
     bool recording = false;
     std::vector<DcRecord> records;
     int styleStep = 0;                     // position in the pen's dash pattern
+    // Printer pages (kind Page): the paper in device pixels and its
+    // resolution; ownImage holds the page, sized by the window extent
+    // under MM_ANISOTROPIC.
+    QSize paper;
+    int paperDpi = 0;
+    bool pageFitPending = false;
+    void FitPageToMapping();
 
     QImage* Target() const;
     bool IsMonoTarget() const { return kind == Memory && bitmap && bitmap->mono; }

@@ -1,0 +1,6 @@
+#include "pages/PrintSettings.h"
+
+PrintSettings& GetPrintSettings() {
+    static PrintSettings settings;
+    return settings;
+}
