@@ -9,6 +9,7 @@
 #include "app/ui/VqApp.h"
 #include "app/ui/standin/ReportPageView.h"
 #include "chart/framework/FrameRoutes.h"
+#include "chart/pages/CutStockTrend.h"
 #include "grid/reports/standin/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     CViewReport::SetTableMaker(&MakeQuoteTableWindow);
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
+    InstallIntradayPage();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();
     // A page that a command needs and that does not exist yet is offered in

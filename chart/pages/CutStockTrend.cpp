@@ -1,0 +1,357 @@
+// The intraday page: construction, its figures, stock changes and layout.
+#include "chart/pages/CutStockTrend.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/ProfileHelpers.h"
+#include "chart/framework/VqView.h"
+#include "chart/painter/ChartPainterEx.h"
+#include "data/MarketRegistry.h"
+#include "data/MarketType.h"
+#include "frames/FrameDataAccess.h"
+#include "platform/Profile.h"
+#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "platform/ui/Menu.h"
+
+IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
+
+using namespace trendstate;
+
+namespace {
+
+constexpr DWORD kHostEmbedded = 0x2 | 0x1000000;
+constexpr DWORD kLayoutLower = 0xA8080;
+constexpr DWORD kLayoutLowerMini = 0x88080;
+
+// The environment's switch for figures without side margins; the
+// environment keeps no such switch yet, so figures keep their margins.
+bool NarrowAxes() { return false; }
+
+[[maybe_unused]] bool IsFuturesOrForeign(MarketType type) {
+    const MarketType c = MarketClassOf(type);
+    return c == kMarketClassFutures || c == kMarketClassForeign;
+}
+
+void SetFigureStyle(CVqMinuteFigure* figure, DWORD set, DWORD clear) {
+    if (!figure || !figure->GetPainter()) return;
+    figure->GetPainter()->ClearFlags(clear);
+    figure->GetPainter()->SetFlags(set);
+}
+
+}  // namespace
+
+CCutStockTrend::CCutStockTrend() { ResetFields(); }
+
+CCutStockTrend::CCutStockTrend(const CRect& rect, CVqView* host, const StockInfo* stock, DWORD kindBits)
+    : CCutBase(rect, 0, host, 0) {
+    ResetFields();
+    SetState(0x1 | kindBits);
+    m_bNarrow = (kindBits & (kMini | kMultiDay)) ? 1 : 0;
+    CreateFigures(stock, host);
+}
+
+CCutStockTrend::~CCutStockTrend() {
+    if (m_nDelayTimer) {
+        if (CVqView* host = GetOwnHost(); host && host->GetWindowObject())
+            ::KillTimer(host->GetWindow(), m_nDelayTimer);
+        m_nDelayTimer = 0;
+    }
+}
+
+BOOL CCutStockTrend::IsKindOfOwnClass() const { return IsKindOf(RUNTIME_CLASS(CCutStockTrend)); }
+
+void CCutStockTrend::ResetFields() {
+    m_pStock.reset();
+    m_pPriceFigure = nullptr;
+    m_pVolumeFigure = nullptr;
+    m_pRatioFigure = m_pForceFigure = m_pHoldFigure = m_pNewsFigure = nullptr;
+    m_pSecondPriceFigure = nullptr;
+    m_pUpperFigure = m_pLowerFigure = nullptr;
+    m_nSlotCapacity = m_nSlotCount = 0;
+    m_nPrevClose = 0;
+    m_dLastTotalVolume = m_dTotalAmount = 0.0;
+    m_nCursorBar = -1;
+    m_ptReserved1 = m_ptReserved2 = CPoint(-1, -1);
+    m_nLotSize = 100;
+    m_fPriceUnit = 1000.0f;
+    m_nPriceDecimals = 2;
+    m_nDayMinutes = 240;
+    m_nDays = 2;
+    m_nScrollStep = -1;
+    m_historyDay.Clear();
+    m_bCreateLabels = 1;
+    m_bInfoLoaded = m_bInfoShown = 0;
+}
+
+template <typename Figure>
+Figure* CCutStockTrend::TakeFigure(std::unique_ptr<Figure> figure, CVqView* host) {
+    Figure* raw = figure.get();
+    raw->SetOwner(this);
+    AdoptFigure(std::move(figure));
+    raw->SetHost(host);
+    return raw;
+}
+
+void CCutStockTrend::CreateFigures(const StockInfo* stock, CVqView* host) {
+    if (!host) return;
+    const int mode = host->GetPageRequest().m_lKind & 0xFF;
+    m_nSubMode = (mode >= '0' && mode <= '5') ? mode : '0';
+    if (TestState(kMini)) m_nSubMode = '0';
+    const bool narrowAxes = NarrowAxes();
+
+    auto price = std::make_unique<CDrawTStockTrend>(CRect(), CRect(), 0);
+    if (host->IsPageState(kPageKind272)) price->SetName("[历史分时走势]");
+    if (TestState(kMini)) SetFigureStyle(price.get(), 0x2020040, 0x10010);
+    else if (TestState(kMultiDay)) SetFigureStyle(price.get(), 0x20000, 0x50000);
+    else SetFigureStyle(price.get(), 0x40, 0);
+    if (narrowAxes) SetFigureStyle(price.get(), 0x2060040, 0x14010);
+    m_pPriceFigure = TakeFigure(std::move(price), host);
+    m_pUpperFigure = m_pPriceFigure;
+    m_nScrollStep = m_pPriceFigure->m_nFirstBar;
+
+    auto volume = std::make_unique<CDrawTVolume>(CRect(), CRect(), 0x88080);
+    if (!TestState(kMini | kHistory)) {
+        volume->m_pTitleButtons = std::make_unique<CObjButtonBar>();
+        volume->m_pTitleButtons->AddButton("gggl.bmp,0,1");
+    }
+    if (TestState(kMini)) SetFigureStyle(volume.get(), 0, 0x10010);
+    else if (TestState(kMultiDay)) SetFigureStyle(volume.get(), 0, 0x50000);
+    if (narrowAxes) SetFigureStyle(volume.get(), 0, 0x10010);
+    m_pVolumeFigure = TakeFigure(std::move(volume), host);
+    m_pLowerFigure = m_pVolumeFigure;
+
+    if (!TestState(kMini | kHistory)) {
+        char keys[4096] = {};
+        const CString file = GetAdvanceFileCfgPath();
+        ::GetPrivateProfileString("分时-顶部标签按钮", nullptr, "", keys, sizeof keys, file.GetString());
+        for (const char* key = keys; *key; key += std::strlen(key) + 1) {
+            char value[512] = {};
+            ::GetPrivateProfileString("分时-顶部标签按钮", key, "", value, sizeof value, file.GetString());
+            if (value[0]) m_buttonBar.AddButton(value);
+        }
+        if (!host->TestHostFlag(kHostEmbedded)) m_buttonBar.AddButton("Right.bmp,0,3,,,隐藏/显示右小图");
+    }
+    ChangeStock(stock);
+}
+
+// ---- stock ----------------------------------------------------------------------------
+
+int CCutStockTrend::ChangeStock(const StockInfo* stock) {
+    if (!stock) return -1;
+    CVqView* host = GetOwnHost();
+    if (m_pStock && std::memcmp(m_pStock.get(), stock, StockInfo::kStoredSize) == 0) {
+        if (host) host->SetCutStock(stock);
+        return 0;
+    }
+    if (!GetFrameDataSink()) return 0;
+    const MarketKindInfo* kind = GetKindInfo(stock->m_code.m_wMarket);
+    m_nDayMinutes = kind && kind->m_nTradingMinutes > 0 ? kind->m_nTradingMinutes + 1 : 241;
+    if (TestState(kMultiDay)) OnCommand(trendcmd::kToday, 0);
+    if (!m_pStock) m_pStock = std::make_unique<StockInfo>();
+    m_pStock->CopyFrom(*stock);
+    if (FindOverlay(stock)) RemoveOverlays(reinterpret_cast<intptr_t>(FindOverlay(stock)->GetStockRecord()), 0);
+    if (host) host->SetCutStock(stock);
+    if (m_pPriceFigure) m_pPriceFigure->SetStockRecord(stock);
+    m_rcTimeLabel.SetRectEmpty();
+    m_rcPriceLabel.SetRectEmpty();
+    return LoadStockData(m_pStock.get());
+}
+
+MarketType CCutStockTrend::StockMarket() const { return m_pStock ? m_pStock->m_code.m_wMarket : 0; }
+
+bool CCutStockTrend::IsForex() const { return MarketClassOf(StockMarket()) == kMarketClassForex; }
+
+BOOL CCutStockTrend::IsNewsFigureAllowed() const {
+    CVqView* host = GetOwnHost();
+    if (host && host->TestHostFlag(kHostEmbedded)) return FALSE;
+    return !TestState(kMini | kHistory | kMultiDay | kIndexMini);
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+void CCutStockTrend::SetFigureRect(CVqMinuteFigure* figure, const CRect& rect, CVqView* host) {
+    if (!figure) return;
+    figure->m_rect = rect;
+    figure->SetRectOnHost(rect, host);
+    figure->RecalAxisScalePos(0);
+}
+
+int CCutStockTrend::SetRectOnHost(const CRect& rect, CVqView* host) {
+    const CRect old = m_rect;
+    CVqDrawObj::SetRectOnHost(rect, host);
+    CRect placed = rect;
+    if (old != rect && (m_dwPanelFlags & kRegionCompact) && m_pQuotePanel && m_pQuotePanel->IsShown()) {
+        const int h = m_pQuotePanel->m_rect.Height();
+        m_pQuotePanel->m_rect = CRect(rect.left, rect.top, rect.right, rect.top + h);
+        placed.top = h + 1;
+    }
+    Resize(placed, host, 0);
+    return 1;
+}
+
+void CCutStockTrend::LayoutModeZero(const CRect& rect, CVqView* host, int keepRatio) {
+    const int H = rect.Height();
+    int priceBottom = rect.top + (H / 3) * 2;
+    if (keepRatio && m_pPriceFigure && !m_pPriceFigure->m_rect.IsRectEmpty() && m_pVolumeFigure) {
+        CRect both;
+        both.UnionRect(m_pPriceFigure->m_rect, m_pVolumeFigure->m_rect);
+        if (both.Height() > 0)
+            priceBottom = rect.top + static_cast<int>(static_cast<int64_t>(H) * m_pPriceFigure->m_rect.Height() /
+                                                      both.Height());
+    }
+    SetFigureRect(m_pPriceFigure, CRect(rect.left, rect.top, rect.right, priceBottom), host);
+    SetFigureRect(m_pVolumeFigure, CRect(rect.left, priceBottom + 1, rect.right, rect.bottom), host);
+    m_pLowerFigure = m_pVolumeFigure;
+}
+
+void CCutStockTrend::LayoutThreeBands(const CRect& rect, CVqView* host, int keepRatio) {
+    const int H = rect.Height();
+    int priceBottom = rect.top + H / 2;
+    int volumeBottom = priceBottom + H / 4;
+    CDrawTechKLine* lower = nullptr;
+    switch (m_nSubMode) {
+    case '1': lower = m_pForceFigure; break;
+    case '3': lower = m_pHoldFigure; break;
+    case '4': lower = m_pSecondPriceFigure; break;
+    case '5': lower = m_pNewsFigure; break;
+    default: lower = m_pRatioFigure; break;
+    }
+    if (keepRatio && m_pPriceFigure && m_pVolumeFigure && !m_pPriceFigure->m_rect.IsRectEmpty()) {
+        CRect all;
+        all.UnionRect(m_pPriceFigure->m_rect, m_pVolumeFigure->m_rect);
+        for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pForceFigure), static_cast<CVqMinuteFigure*>(m_pHoldFigure),
+                                   static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure),
+                                   static_cast<CVqMinuteFigure*>(m_pNewsFigure), static_cast<CVqMinuteFigure*>(m_pRatioFigure)})
+            if (f && !f->m_rect.IsRectEmpty()) all.UnionRect(all, f->m_rect);
+        if (all.Height() > 0) {
+            priceBottom = rect.top + static_cast<int>(static_cast<int64_t>(H) * m_pPriceFigure->m_rect.Height() / all.Height());
+            volumeBottom = priceBottom + static_cast<int>(static_cast<int64_t>(H) * m_pVolumeFigure->m_rect.Height() / all.Height());
+        }
+    }
+    SetFigureRect(m_pPriceFigure, CRect(rect.left, rect.top, rect.right, priceBottom), host);
+    SetFigureRect(m_pVolumeFigure, CRect(rect.left, priceBottom, rect.right, volumeBottom), host);
+    if (lower) {
+        SetFigureRect(lower, CRect(rect.left, volumeBottom, rect.right, rect.bottom), host);
+        lower->ClearState(kVqStateHidden);
+    }
+    // The third band stays empty while its figure is not built.
+    m_pLowerFigure = lower ? static_cast<CVqMinuteFigure*>(lower) : m_pVolumeFigure;
+}
+
+void CCutStockTrend::ApplyLayoutStyles() {
+    const bool mini = TestState(kMini) != 0;
+    CVqView* host = GetOwnHost();
+    const bool embedded = host && host->TestHostFlag(kHostEmbedded);
+    const bool narrowAxes = NarrowAxes();
+    const DWORD L = (mini && (m_nSubMode == '1' || m_nSubMode == '5')) ? kLayoutLowerMini : kLayoutLower;
+    if (m_nSubMode == '0') {
+        if (mini) {
+            SetFigureStyle(m_pPriceFigure, 0x2000000, 0);
+            SetFigureStyle(m_pVolumeFigure, 0, 0x88080);
+            SetFigureStyle(m_pVolumeFigure, 0x2000000, 0);
+        } else if (embedded) {
+            if (narrowAxes) SetFigureStyle(m_pPriceFigure, 0x2000000, 0x88080);
+            else SetFigureStyle(m_pPriceFigure, 0x88080, 0x2088080);
+            SetFigureStyle(m_pVolumeFigure, 0x88080, 0x88080);
+        } else {
+            if (narrowAxes) SetFigureStyle(m_pPriceFigure, 0x2000000, 0);
+            else SetFigureStyle(m_pPriceFigure, 0, 0x2000000);
+            SetFigureStyle(m_pVolumeFigure, 0x88080, 0);
+        }
+        return;
+    }
+    SetFigureStyle(m_pPriceFigure, 0x200000, 0);
+    SetFigureStyle(m_pVolumeFigure, 0, L);
+    if (m_nSubMode != '4') SetFigureStyle(m_pVolumeFigure, 0x20000, 0);
+    if (m_nSubMode == '5' && !mini) SetFigureStyle(m_pVolumeFigure, 0x88080, 0);
+}
+
+int CCutStockTrend::Resize(const CRect& given, CVqView* host, int keepRatio) {
+    if (!host) host = GetOwnHost();
+    if (CCutBase::Resize(given, host, keepRatio)) return 1;
+    CRect rect = given;
+    rect.right -= m_bNarrow;
+    if (TestState(kMini)) m_nSubMode = '0';
+    ApplyLayoutStyles();
+    if (m_nSubMode == '0') LayoutModeZero(rect, host, keepRatio);
+    else LayoutThreeBands(rect, host, keepRatio);
+    CRect labels = given;
+    if (m_pUpperFigure && m_pUpperFigure->GetPainter())
+        labels.top += m_pUpperFigure->GetPainter()->GetMargins().top;
+    m_bInLayout = true;
+    CCutBase::Layout(0, labels);
+    m_bInLayout = false;
+    m_rcPrev = m_rect;
+    if (host) host->RedrawObject(nullptr);
+    return 1;
+}
+
+int CCutStockTrend::OnInitialUpdate(CVqView* host, int addSelf) {
+    const int done = CCutBase::OnInitialUpdate(host, addSelf);
+    if (done) RelayoutInClient();
+    return done;
+}
+
+void CCutStockTrend::Layout(int flag, const CRect& rect) {
+    if (rect.IsRectEmpty() && !m_bInLayout) {
+        m_bInLayout = true;
+        RelayoutInClient();
+        m_bInLayout = false;
+        return;
+    }
+    CCutBase::Layout(flag, rect);
+}
+
+CRect CCutStockTrend::ClientArea() const {
+    CRect client;
+    if (CVqView* host = GetOwnHost()) host->GetClientRect(client);
+    return client;
+}
+
+void CCutStockTrend::RelayoutInClient() {
+    const CRect client = ClientArea();
+    if (!client.IsRectEmpty()) Resize(client, GetOwnHost(), 1);
+    else if (!m_rect.IsRectEmpty()) Resize(m_rect, GetOwnHost(), 1);
+}
+
+// ---- menus ----------------------------------------------------------------------------
+
+int CCutStockTrend::UpdateMenu(CMenu* menu) {
+    if (!menu || !menu->GetSafeHmenu()) return 0;
+    if (m_pStock && MarketClassOf(StockMarket()) != kMarketClassFutures) menu->DeleteMenu(28406, MF_BYCOMMAND);
+    UINT checked = 0;
+    switch (m_nSubMode) {
+    case '0': checked = 28403; break;
+    case '1': checked = 28405; break;
+    case '2': checked = 28404; break;
+    case '3': checked = 28406; break;
+    case '5': checked = 28409; break;
+    default: break;
+    }
+    if (checked) menu->CheckMenuRadioItem(28403, 28409, checked, MF_BYCOMMAND);
+    if (TestState(kMultiDay)) {
+        const UINT item = m_nDays == 0 ? trendcmd::kToday : trendcmd::kDaysBase + m_nDays;
+        menu->CheckMenuRadioItem(trendcmd::kToday, trendcmd::kDaysLast, item, MF_BYCOMMAND);
+    }
+    return 0;
+}
+
+// ---- figures' view of the page --------------------------------------------------------
+
+int CCutStockTrend::TrendGridStep() const { return TimeGridStep(GetStockRecord()); }
+
+CString CCutStockTrend::TrendSlotText(int slot, int kind) {
+    CString text;
+    GetBarTimeText(text, slot, kind);
+    return text;
+}
+
+// ---- registration ---------------------------------------------------------------------
+
+void InstallIntradayPage() {
+    RegisterCutCreator(CutKind::Intraday, [](const CutCreation& creation) -> std::unique_ptr<CVqDrawObj> {
+        return std::make_unique<CCutStockTrend>(CRect(), creation.host, creation.stock,
+                                                static_cast<DWORD>(creation.flags));
+    });
+}

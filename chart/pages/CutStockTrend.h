@@ -1,0 +1,246 @@
+// CCutStockTrend: the intraday page region: one stock's trading day minute
+// by minute, a price figure (price and average lines on a scale symmetric
+// around the previous close), a volume figure under it and one optional
+// lower figure. The page keeps the day's minute series itself, fills them
+// from the trend answers, keeps them current from pushes and hands them to
+// its figures after every change.
+//
+// Places, by the kind bits of the constructor: 0x3000 the full page of the
+// chart host; 0x4000 (with state 0x10004000) the mini chart of a side
+// panel; 0x84000 the market-index mini chart. Run-time states: 0x200000
+// several days, 0x400000 one slot per trade, 0x800000 a past day.
+//
+// Series rules: capacity N, filled count C <= N; every count read from the
+// wire is clamped to the packet and the capacity; a minute index outside
+// 0..N-1 is dropped. Figures that are not built (ratio, force, holdings,
+// news, second price) stay null, and every use tests for that.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/figures/DrawTStockTrend.h"
+#include "chart/figures/DrawTVolume.h"
+#include "chart/figures/TrendLineSet.h"
+#include "chart/painter/PainterBlocks.h"
+#include "chart/regions/CutBase.h"
+#include "data/MarketType.h"
+
+class CDrawTechKLine;
+class CMenu;
+struct IntradayPacket;
+
+// Kind and state bits of the page.
+namespace trendstate {
+inline constexpr DWORD kPage = 0x3000;
+inline constexpr DWORD kMini = 0x4000;
+inline constexpr DWORD kIndexMini = 0x80000;
+inline constexpr DWORD kMultiDay = 0x200000;
+inline constexpr DWORD kTick = 0x400000;
+inline constexpr DWORD kHistory = 0x800000;
+}  // namespace trendstate
+
+// Commands of the page.
+namespace trendcmd {
+inline constexpr UINT kStepRight = 28705;
+inline constexpr UINT kStepLeft = 28706;
+inline constexpr UINT kRemoveOverlay = 28722;
+inline constexpr UINT kToday = 29858;
+inline constexpr UINT kLimitAxis = 29881;
+inline constexpr UINT kDaysBase = 29936;  // 29937 "最近2日" .. 29947
+inline constexpr UINT kDaysFirst = 29937;
+inline constexpr UINT kDaysLast = 29947;
+inline constexpr UINT kIntervalStats = 28716;
+}  // namespace trendcmd
+
+#pragma pack(push, 1)
+// One day of the page: the 124-byte image of a day answer's bytes 16..139
+// (date, previous close, body, minute count, two bytes), then the rest.
+struct IntradayDayHead {
+    int32_t date = 0;
+    int32_t prevClose = 0;
+    BYTE body[112] = {};
+    int16_t count = 241;
+    BYTE extra[2] = {};
+};
+static_assert(sizeof(IntradayDayHead) == 124);
+#pragma pack(pop)
+
+struct IntradayDayRecord {
+    IntradayDayHead head;
+    BYTE common[24] = {};
+    std::vector<PriceSlot> prices;
+    std::vector<int32_t> volume, average, ratio, buy, sell;
+    void Clear() { *this = IntradayDayRecord{}; }
+};
+
+class CCutStockTrend : public CCutBase, public ITrendPage {
+    DECLARE_SERIAL(CCutStockTrend)
+public:
+    CCutStockTrend();
+    CCutStockTrend(const CRect& rect, CVqView* host, const StockInfo* stock, DWORD kindBits);
+    ~CCutStockTrend() override;
+
+    // ---- chart-object operations ----
+    BOOL IsKindOfOwnClass() const override;
+    int SetRectOnHost(const CRect& rect, CVqView* host) override;
+    // Binds the figures and lays the page out in the host's client area.
+    int OnInitialUpdate(CVqView* host, int addSelf) override;
+    // An empty rectangle (the host's layout call) lays the page out again.
+    void Layout(int flag, const CRect& rect) override;
+    int ChangeStock(const StockInfo* stock) override;
+    int Resize(const CRect& rect, CVqView* host, int keepRatio) override;
+    void Refresh() override;
+    RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
+    void OnData(const CommNotify* answer, CVqView* view) override;
+    int OnCommand(UINT id, LPARAM parameter) override;
+    int OnPageKey(UINT key, UINT parameter, UINT reserved) override;
+    CString GetBarTimeText(CString& text, int slot, int kind) override;
+    int DrawBackground(CChartPainter*) override { return 0; }
+    int GetCursorBar() const override { return m_nCursorBar; }
+    int GetBarCount() const override { return m_nSlotCount; }
+    CVqMinuteFigure* GetMainFigure() const override { return m_pPriceFigure; }
+    CVqMinuteFigure* GetBottomFigure() const override { return m_pLowerFigure; }
+    CVqMinuteFigure* GetCurrentFigure() const override { return m_pPriceFigure; }
+    void* HasOverlays() override { return m_overlays.empty() ? nullptr : this; }
+    // Offered every current answer first; nonzero ends its handling.
+    virtual int HandleAnswer(const CommNotify* answer, CVqView* view);
+
+    // ---- ITrendPage ----
+    double* TrendScaleValue() override { return &m_dScaleValue; }
+    BYTE* TrendScaleMode() override { return &m_nScaleMode; }
+    DWORD TrendPageState() const override { return GetState(); }
+    const StockInfo* TrendStock() const override { return GetStockRecord(); }
+    int TrendPriceUnit() const override { return static_cast<int>(m_fPriceUnit); }
+    int TrendGridStep() const override;
+    CString TrendSlotText(int slot, int kind) override;
+    int DrawTrendTitle(CChartPainter*) override { return 0; }
+
+    // ---- series ----
+    int LoadStockData(const StockInfo* stock);
+    void SetSlotCount(int n);
+    void ResetSlots(int n);
+    // Grows by add slots when fewer than margin are free; at -1 appends,
+    // else the new slots are inserted at index at.
+    void GrowSlots(int add, int margin, int at);
+    // Hands the series to the figures; first is the first changed slot.
+    void FeedFigures(int first, int high, int low);
+    int PriceSeriesCount() const;
+
+    // ---- time axis ----
+    int64_t GetSlotTime(int slot) const;
+    static int TimeGridStep(const StockInfo* stock);
+
+    // ---- modes, keys, menus ----
+    void SetSubFigureMode(int mode, int request);
+    BOOL IsNewsFigureAllowed() const;
+    int GetContextMenuId() const;
+    int UpdateMenu(CMenu* menu);
+    void SwitchScaleMode(int requested);
+    // Sends the page's requests 150 ms after the last call.
+    void RequestDelayed();
+    static int GetDayTrendRequestType(const StockCode& code, BYTE* indexDay = nullptr);
+
+    // ---- multi-day and history day ----
+    void SetDayCount(int n);
+    void MergeDayTrend(const IntradayPacket& answer);
+    void SetHistoryTrendDay(const IntradayDayHead* head);
+    void ResetForStock();
+
+    // ---- overlays ----
+    CDrawTOverlayTrend* AddOverlay(const StockInfo* stock, CVqView* host);
+    // selector -1 all, 1 the selected one, else the overlay of that record.
+    void RemoveOverlays(intptr_t selector, int request);
+    CDrawTOverlayTrend* FindOverlay(const StockInfo* stock) const;
+    int OverlayCount() const { return static_cast<int>(m_overlays.size()); }
+    void SwapOverlayOut(const StockInfo* stock);
+    void RestoreSwappedOverlay();
+
+    // ---- fields ----
+    CDrawTStockTrend* m_pPriceFigure = nullptr;
+    CDrawTVolume* m_pVolumeFigure = nullptr;
+    CDrawTechKLine* m_pRatioFigure = nullptr;
+    CDrawTechKLine* m_pForceFigure = nullptr;
+    CDrawTechKLine* m_pHoldFigure = nullptr;
+    CDrawTechKLine* m_pNewsFigure = nullptr;
+    CDrawTStockTrend* m_pSecondPriceFigure = nullptr;
+    CVqMinuteFigure* m_pUpperFigure = nullptr;
+    CVqMinuteFigure* m_pLowerFigure = nullptr;
+    // Overlay figures by code text, in the order they were added.
+    std::vector<std::pair<std::string, CDrawTOverlayTrend*>> m_overlays;
+    std::unique_ptr<StockInfo> m_pPendingOverlay;
+    int m_nSlotCapacity = 0;
+    std::vector<PriceSlot> m_priceSlots;
+    std::vector<int32_t> m_volume, m_average, m_volumeRatio, m_buyVolume, m_sellVolume, m_holdings;
+    int m_nSlotCount = 0;
+    int m_nPrevClose = 0;
+    double m_dLastTotalVolume = 0.0;
+    double m_dTotalAmount = 0.0;
+    int m_nScrollStep = -1;
+    TrendLineSet m_priceLineSet;
+    TrendLineSet m_secondLineSet;
+    int m_nDayMinutes = 240;
+    int m_nLotSize = 100;
+    float m_fPriceUnit = 1000.0f;
+    int m_nPriceDecimals = 2;
+    int m_nSubMode = '0';
+    int m_bNarrow = 0;
+    CString m_strTitle;
+    int m_nDays = 2;
+    BYTE m_bAlsoToday = 0;
+    IntradayDayRecord m_historyDay;
+    std::vector<std::unique_ptr<IntradayDayRecord>> m_dayList;
+    BYTE m_bInfoLoaded = 0, m_bInfoShown = 0;
+    double m_dScaleValue = 0.0;
+    BYTE m_nScaleMode = 0;
+    BYTE m_bIndexLead = 0;
+    UINT_PTR m_nDelayTimer = 0;
+    bool m_bInLayout = false;
+
+private:
+    void ResetFields();
+    void CreateFigures(const StockInfo* stock, CVqView* host);
+    template <typename Figure>
+    Figure* TakeFigure(std::unique_ptr<Figure> figure, CVqView* host);
+    void LayoutModeZero(const CRect& rect, CVqView* host, int keepRatio);
+    void LayoutThreeBands(const CRect& rect, CVqView* host, int keepRatio);
+    void ApplyLayoutStyles();
+    void SetFigureRect(CVqMinuteFigure* figure, const CRect& rect, CVqView* host);
+    CRect ClientArea() const;
+    void RelayoutInClient();
+    // Common steps of the series.
+    void UpdateAverage(int i, int fallback);
+    void UpdateRatio(int i);
+    void Carry(int i);
+    bool IsForex() const;
+    MarketType StockMarket() const;
+    // Answers.
+    void OnTrendOfDay(const IntradayPacket& p);
+    void OnMatchedTrend(const IntradayPacket& p);
+    void OnBuySell(const IntradayPacket& p);
+    void OnHoldings(const IntradayPacket& p);
+    void OnTicks(const IntradayPacket& p);
+    void OnDayTrend(const IntradayPacket& p);
+    void OnSmallTrend(const IntradayPacket& p);
+    void OnDetailPush(const CommNotify* answer);
+    void OnRealTimePush(const CommNotify* answer);
+    void FillGap(int upTo);
+    int OnOverlayAnswer(const CommNotify* answer, CVqView* view);
+    void ScrollToStart();
+    void CopyBodyToDay(const BYTE* body, const BYTE* common);
+    RequestPacket MakePacket(WORD type, int serial, const StockInfo* stock, DWORD key, int length) const;
+    RequestPacket BuildPagePacket(int serial, const StockInfo* stock, int kind, RequestPacketList* packets);
+    void ApplyDayCommand(UINT id);
+    void TrimDays(int keep);
+    void RenumberOverlays();
+    int MarketDate() const;
+};
+
+// "%04d/%02d/%02d %s" with the weekday name of a yyyymmdd date.
+CString FormatDayTitle(int date);
+
+// Makes the host's cut factory create this page for the intraday kinds.
+void InstallIntradayPage();

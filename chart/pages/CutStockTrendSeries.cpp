@@ -1,0 +1,474 @@
+// The intraday page's minute series: sizing, loading a stock, the trend
+// answers and the hand-over to the figures.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/RequestSerial.h"
+#include "app/EnvItems.h"
+#include "chart/framework/AnswerTests.h"
+#include "chart/framework/VqView.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/pages/IntradayPacket.h"
+#include "data/MarketRegistry.h"
+#include "data/MarketType.h"
+#include "data/PriceRules.h"
+#include "frames/FrameDataAccess.h"
+
+using namespace trendstate;
+using namespace intraday;
+
+namespace {
+
+int TruncAverage(double amount, double volume) {
+    const double v = amount / volume + 0.5;
+    if (!std::isfinite(v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
+    return static_cast<int>(v);
+}
+
+template <class T>
+void Resized(std::vector<T>& v, int n) {
+    v.assign(static_cast<size_t>(std::max(n, 0)), T{});
+}
+
+// Grows v to n entries, inserting add zero entries at at (-1: at the end).
+template <class T>
+void Grown(std::vector<T>& v, int n, int add, int at) {
+    if (at < 0 || at > static_cast<int>(v.size())) {
+        v.resize(static_cast<size_t>(n), T{});
+        return;
+    }
+    v.insert(v.begin() + at, static_cast<size_t>(add), T{});
+    v.resize(static_cast<size_t>(n), T{});
+}
+
+}  // namespace
+
+// ---- sizing ---------------------------------------------------------------------------
+
+void CCutStockTrend::ResetSlots(int n) {
+    m_nSlotCapacity = std::max(n, 0);
+    m_nSlotCount = 0;
+    Resized(m_priceSlots, m_nSlotCapacity);
+    for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
+        Resized(*v, m_nSlotCapacity);
+    m_priceLineSet.ResizeLines(m_nSlotCapacity);
+    m_secondLineSet.ResizeLines(m_nSlotCapacity);
+    for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
+                               static_cast<CVqMinuteFigure*>(m_pForceFigure), static_cast<CVqMinuteFigure*>(m_pRatioFigure),
+                               static_cast<CVqMinuteFigure*>(m_pNewsFigure), static_cast<CVqMinuteFigure*>(m_pHoldFigure),
+                               static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure)})
+        if (f) f->SetBarCount(m_nSlotCapacity);
+}
+
+void CCutStockTrend::SetSlotCount(int n) {
+    if (n != m_nSlotCapacity) ResetSlots(n);
+}
+
+void CCutStockTrend::GrowSlots(int add, int margin, int at) {
+    if (add < 1 || m_nSlotCount + margin < m_nSlotCapacity) return;
+    const int n = m_nSlotCapacity + add;
+    Grown(m_priceSlots, n, add, at);
+    for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
+        Grown(*v, n, add, at);
+    m_nSlotCapacity = n;
+    for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
+                               static_cast<CVqMinuteFigure*>(m_pForceFigure), static_cast<CVqMinuteFigure*>(m_pRatioFigure),
+                               static_cast<CVqMinuteFigure*>(m_pHoldFigure), static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure)})
+        if (f) f->SetBarCount(n);
+    if (m_pNewsFigure) m_pNewsFigure->SetBarCount(add);
+    if (CVqView* host = GetOwnHost()) host->RedrawObject(nullptr);
+}
+
+// ---- common steps ----------------------------------------------------------------------
+
+void CCutStockTrend::UpdateAverage(int i, int fallback) {
+    if (i < 0 || i >= m_nSlotCapacity) return;
+    if (m_dLastTotalVolume > 0 && !IsForex()) m_average[i] = TruncAverage(m_dTotalAmount, m_dLastTotalVolume);
+    else m_average[i] = fallback >= 1 ? fallback : (m_pStock ? m_pStock->m_lPrevClose : 0);
+}
+
+void CCutStockTrend::UpdateRatio(int i) {
+    if (i < 0 || i >= m_nSlotCapacity) return;
+    const LONG base = m_pStock ? m_pStock->m_lAvgVolume5 : 0;
+    if (base == 0) {
+        m_volumeRatio[i] = 0;
+        return;
+    }
+    const double r = m_dLastTotalVolume * 100.0 * (m_nSlotCapacity - 1) / (static_cast<double>(base) * (i + 1));
+    m_volumeRatio[i] = std::isfinite(r) && std::fabs(r) < 2147483647.0 ? static_cast<int32_t>(r) : 0;
+}
+
+void CCutStockTrend::Carry(int i) {
+    if (i > 0 && i < m_nSlotCapacity) m_priceSlots[i] = m_priceSlots[i - 1];
+}
+
+int CCutStockTrend::PriceSeriesCount() const {
+    if (m_average.empty()) return 1;
+    const MarketType type = StockMarket();
+    const MarketType cls = MarketClassOf(type);
+    const MarketType group = MarketGroupOf(type);
+    if ((cls == kMarketClassForeign || cls == kMarketClassForex) && group != 0x4400 && group != 0x4900 &&
+        group != 0x5900)
+        return 1;
+    return 2;
+}
+
+void CCutStockTrend::FeedFigures(int first, int high, int low) {
+    CVqView* host = GetOwnHost();
+    first = std::max(first, 0);
+    if (m_pPriceFigure) {
+        const void* series[2] = {m_priceSlots.data(), m_average.data()};
+        TrendUpdate u{m_nSlotCount, first, m_nPrevClose, high, low, PriceSeriesCount(), series};
+        m_pPriceFigure->OnUpdate(&u, &m_dScaleValue, host);
+    }
+    if (m_pVolumeFigure) {
+        const void* series[2] = {m_volume.data(), m_priceSlots.data()};
+        TrendUpdate u{m_nSlotCount, first, m_nPrevClose, high, low, 2, series};
+        m_pVolumeFigure->OnUpdate(&u, host);
+    }
+}
+
+void CCutStockTrend::ScrollToStart() {
+    m_nScrollStep = -1;
+    if (m_pPriceFigure) m_pPriceFigure->ScrollTo(nullptr, 0, TRUE);
+    if (m_pVolumeFigure) m_pVolumeFigure->ScrollTo(nullptr, 0, TRUE);
+}
+
+void CCutStockTrend::CopyBodyToDay(const BYTE* body, const BYTE* common) {
+    if (body) std::memcpy(m_historyDay.head.body, body, kBodySize);
+    if (common) std::memcpy(m_historyDay.common, common, kCommonSize);
+}
+
+int CCutStockTrend::MarketDate() const {
+    const MarketInfo* market = m_pStock ? GetMarketInfo(MarketGroupOf(StockMarket()) & 0xFF00) : nullptr;
+    if (!market) market = m_pStock ? GetMarketInfoOfType(StockMarket()) : nullptr;
+    return market ? market->Head().m_lDate : 0;
+}
+
+// ---- loading a stock --------------------------------------------------------------------
+
+int CCutStockTrend::LoadStockData(const StockInfo* stock) {
+    if (!stock || !m_pStock || !GetFrameDataSink()) return 0;
+    const StockCode& code = m_pStock->m_code;
+    m_nPriceDecimals = GetPriceDecimalsEx(&code);
+    m_fPriceUnit = static_cast<float>(GetPriceUnitOfCode(&code));
+    for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure)})
+        if (f) f->SetValueFormat(static_cast<int>(m_fPriceUnit), m_nPriceDecimals, FALSE);
+    m_nPrevClose = m_pStock->m_lPrevClose;
+    CVqView* host = GetOwnHost();
+    if (host) host->SetCutStock(m_pStock.get());
+    if (!GetMarketInfoOfType(code.m_wMarket)) return 0;
+    ResetSlots(m_nDayMinutes);
+    m_nCursorMode = 0;
+    m_nCursorBar = -1;
+    if (TestState(kMini | kIndexMini)) {
+        m_historyDay.head.date = MarketDate();
+        m_strTitle = FormatDayTitle(m_historyDay.head.date);
+    }
+    std::memset(m_historyDay.head.body, 0, sizeof m_historyDay.head.body);
+    std::memset(m_historyDay.common, 0, sizeof m_historyDay.common);
+    m_dLastTotalVolume = m_dTotalAmount = 0.0;
+    m_priceLineSet.AddLines({0, 26});
+    m_secondLineSet.AddLines({27});
+    m_secondLineSet.SetSelectedIds(0, 26, 0, 0);
+    m_priceLineSet.ResizeLines(m_nSlotCapacity);
+    m_secondLineSet.ResizeLines(m_nSlotCapacity);
+    m_priceLineSet.ClearLines();
+    m_secondLineSet.ClearLines();
+    FeedFigures(0, 0, 0);
+    m_rcPrev = m_rect;
+    if (host) host->RedrawObject(this);
+    if (m_pPriceFigure) {
+        m_pPriceFigure->SetDrawingFileKey(m_pStock->GetName().GetString());
+        m_pPriceFigure->SetPrevClose(m_nPrevClose);
+    }
+    m_bInfoLoaded = m_bInfoShown = 0;
+    ScrollToStart();
+    return 1;
+}
+
+// ---- answers ---------------------------------------------------------------------------
+
+void CCutStockTrend::OnData(const CommNotify* answer, CVqView* view) {
+    if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < kHeadSize) return;
+    if (!IsCurrentAnswer(answer->m_pData)) return;
+    if (HandleAnswer(answer, view)) return;
+    const IntradayPacket p{answer->m_pData, static_cast<int>(std::min<DWORD>(answer->m_dwTotal, 0x7FFFFFFF))};
+    const WORD type = p.Type();
+    if (IsDetailAnswerType(answer->m_pData)) {
+        OnDetailPush(answer);
+        return;
+    }
+    if (type == 0x0A01) {
+        OnRealTimePush(answer);
+        return;
+    }
+    const bool mine = IsAnswerFor(answer) && IsSameStock(answer, nullptr);
+    switch (type) {
+    case 0x0305: if (TestState(kTick) && mine) OnTicks(p); break;
+    case 0x0302: if (mine) OnMatchedTrend(p); break;
+    case 0x0301:
+    case 0x0E06:
+        if (mine && !(TestState(kMini | kMultiDay) && IsIndexType(StockMarket()))) OnTrendOfDay(p);
+        break;
+    case 0x0303: if (mine) OnBuySell(p); break;
+    case 0x060B: if (mine) OnHoldings(p); break;
+    case 0x0304:
+    case 0x0309:
+        if (mine && TestState(kMini | kMultiDay | kHistory)) OnDayTrend(p);
+        break;
+    case 0x0703:
+        if (IsSameStock(answer, nullptr) && TestState(kMini | kIndexMini | kMultiDay)) OnSmallTrend(p);
+        break;
+    default: break;
+    }
+}
+
+int CCutStockTrend::HandleAnswer(const CommNotify* answer, CVqView* view) { return OnOverlayAnswer(answer, view); }
+
+void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
+    SetSlotCount(m_nDayMinutes);
+    const int declared = p.At<int16_t>(kCountOffset);
+    int recordsAt = kTrendRecords;
+    const int64_t extra = static_cast<int64_t>(p.length) - (kTrendRecords + 8LL * std::max(declared, 0));
+    // A longer packet carries its records at its end.
+    if (declared > 0 && extra > 0 && extra % 8 == 0) recordsAt = p.length - 8 * declared;
+    const BYTE* body = p.Ptr(kBodyOffset);
+    if (!p.Holds(kBodyOffset, kBodySize)) body = nullptr;
+    const MarketType type = StockMarket();
+    const MarketType cls = MarketClassOf(type);
+    if (cls == kMarketClassFutures && body) {
+        m_pStock->m_lPrevClose = p.At<int32_t>(kBodyOffset + kBodySettlement);
+    }
+    const int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
+    CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
+    m_nSlotCount = p.Clamp(declared, recordsAt, 8, m_nDayMinutes);
+    if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
+    m_dLastTotalVolume = m_dTotalAmount = 0.0;
+    const bool forex = cls == kMarketClassForex;
+    const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
+    bool averaged = false;
+    for (int i = 0; i < m_nSlotCount; ++i) {
+        const int32_t price = p.At<int32_t>(recordsAt + 8 * i);
+        const uint32_t total = p.At<uint32_t>(recordsAt + 8 * i + 4);
+        int32_t& volume = m_volume[i];
+        volume = 0;
+        if (total != 0 && (cls == kMarketClassHongKong || cls == kMarketClassStocks || total > m_dLastTotalVolume || forex)) {
+            if (forex) {
+                volume = static_cast<int32_t>(total);
+            } else if (cls == kMarketClassHongKong) {
+                volume = static_cast<int32_t>(total);
+                m_dLastTotalVolume += total;
+            } else {
+                const double d = total - m_dLastTotalVolume;
+                if (d < 0) volume = 0;
+                else {
+                    volume = static_cast<int32_t>(std::min(d, 2147483646.0));
+                    m_dLastTotalVolume = total;
+                }
+            }
+        }
+        PriceSlot& slot = m_priceSlots[i];
+        slot.flags = 0;
+        if ((volume > 0 && !forex) || price > 0) {
+            slot.price = price;
+            if (m_pStock->m_lPrevClose < 1) m_pStock->m_lPrevClose = price;
+        } else if (i > 0) {
+            Carry(i);
+        } else {
+            slot.price = fallback;
+        }
+        m_dTotalAmount += static_cast<double>(m_priceSlots[i].price) * volume;
+        // Before the first trade a stock's quoted price shows as the previous
+        // close; a minute that traded keeps its own price.
+        if (cls == kMarketClassStocks && !averaged && volume == 0 && m_priceSlots[i].price > 0 && bodyClose > 0)
+            m_priceSlots[i].price = bodyClose;
+        if (m_dLastTotalVolume > 0 && !forex) {
+            m_average[i] = TruncAverage(m_dTotalAmount, m_dLastTotalVolume);
+            averaged = true;
+        } else {
+            m_average[i] = fallback;
+            if (cls == kMarketClassStocks && m_priceSlots[i].price > 0) m_average[i] = m_priceSlots[i].price;
+        }
+        UpdateRatio(i);
+    }
+    m_nPrevClose = m_pStock->m_lPrevClose;
+    FeedFigures(0, body ? p.At<int32_t>(kBodyOffset + kBodyHigh) : 0, body ? p.At<int32_t>(kBodyOffset + kBodyLow) : 0);
+    ScrollToStart();
+}
+
+void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
+    const int count = p.Clamp(p.At<int16_t>(kCountOffset), kTrendRecords, 8, m_nSlotCapacity);
+    m_nSlotCount = count;
+    const BYTE* body = p.Holds(kBodyOffset, kBodySize) ? p.Ptr(kBodyOffset) : nullptr;
+    if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
+    CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
+    m_dLastTotalVolume = m_dTotalAmount = 0.0;
+    const int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
+    const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
+    for (int i = 0; i < count; ++i) {
+        const int32_t price = p.At<int32_t>(kTrendRecords + 8 * i);
+        const uint32_t total = p.At<uint32_t>(kTrendRecords + 8 * i + 4);
+        m_volume[i] = 0;
+        if (total != 0 && total > m_dLastTotalVolume) {
+            m_volume[i] = static_cast<int32_t>(std::min(total - m_dLastTotalVolume, 2147483646.0));
+            m_dLastTotalVolume = total;
+        }
+        m_priceSlots[i].flags = 0;
+        if (m_volume[i] > 0 || price > 0) m_priceSlots[i].price = price;
+        else if (i > 0) Carry(i);
+        else m_priceSlots[i].price = fallback;
+        m_dTotalAmount += static_cast<double>(m_priceSlots[i].price) * m_volume[i];
+        UpdateAverage(i, bodyClose);
+        UpdateRatio(i);
+    }
+    FeedFigures(0, p.At<int32_t>(kBodyOffset + kBodyHigh), p.At<int32_t>(kBodyOffset + kBodyLow));
+    ScrollToStart();
+}
+
+void CCutStockTrend::OnBuySell(const IntradayPacket& p) {
+    SetSlotCount(m_nDayMinutes);
+    const int count = p.Clamp(p.At<int16_t>(kCountOffset), kHeadSize, 8, m_nDayMinutes);
+    for (int i = 0; i < count; ++i) {
+        m_buyVolume[i] = p.At<int32_t>(kHeadSize + 8 * i);
+        m_sellVolume[i] = p.At<int32_t>(kHeadSize + 8 * i + 4);
+    }
+    m_nSlotCount = std::max(m_nSlotCount, 0);
+}
+
+void CCutStockTrend::OnHoldings(const IntradayPacket& p) {
+    SetSlotCount(m_nDayMinutes);
+    const int count = p.Clamp(p.At<int16_t>(kCountOffset), kHeadSize, 4, m_nDayMinutes);
+    for (int i = 0; i < count; ++i) {
+        const int32_t v = p.At<int32_t>(kHeadSize + 4 * i);
+        m_holdings[i] = (v == 0 && i > 0) ? m_holdings[i - 1] : v;
+    }
+}
+
+void CCutStockTrend::OnTicks(const IntradayPacket& p) {
+    const int count = p.Clamp(p.At<int32_t>(kTickCountOffset), kTickRecords, kTickRecordSize, 0x7FFFFFFF);
+    if (count < 1) return;
+    SetSlotCount(count);
+    m_nSlotCount = count;
+    const BYTE* body = p.Holds(kTickBodyOffset, kBodySize) ? p.Ptr(kTickBodyOffset) : nullptr;
+    if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
+    m_dLastTotalVolume = m_dTotalAmount = 0.0;
+    const int bodyClose = p.At<int32_t>(kTickBodyOffset + kBodyPrevClose);
+    auto recordAt = [&](int i) { return kTickRecords + kTickRecordSize * i; };
+    for (int i = 0; i < count; ++i) {
+        const int32_t minute = p.At<int32_t>(recordAt(i));
+        const int32_t price = p.At<int32_t>(recordAt(i) + 4);
+        const uint32_t total = p.At<uint32_t>(recordAt(i) + 8);
+        const bool grew = i == 0 || total > p.At<uint32_t>(recordAt(i - 1) + 8);
+        const bool last = i == count - 1 || p.At<uint32_t>(recordAt(i + 1) + 8) > total;
+        m_volume[i] = 0;
+        if (grew && last && total > m_dLastTotalVolume) {
+            m_volume[i] = static_cast<int32_t>(std::min(total - m_dLastTotalVolume, 2147483646.0));
+            m_dLastTotalVolume = total;
+        }
+        PriceSlot& slot = m_priceSlots[i];
+        if (m_volume[i] > 0 || price > 0) slot.price = price;
+        else if (i > 0) Carry(i);
+        else slot.price = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
+        slot.flags = 0;
+        std::memcpy(slot.rest, &minute, sizeof minute);
+        m_dTotalAmount += static_cast<double>(slot.price) * m_volume[i];
+        UpdateAverage(i, bodyClose);
+        UpdateRatio(i);
+    }
+    m_nPrevClose = m_pStock->m_lPrevClose;
+    FeedFigures(0, 0, 0);
+    ScrollToStart();
+}
+
+void CCutStockTrend::OnDayTrend(const IntradayPacket& p) {
+    const int date = p.At<int32_t>(kDayDateOffset);
+    const int marketDate = MarketDate();
+    if (TestState(kMultiDay)) {
+        MergeDayTrend(p);
+    } else {
+        m_historyDay.head.date = date;
+        m_historyDay.head.count = p.At<int16_t>(kDayCountOffset);
+        int chosen = m_pStock->m_lPrevClose;
+        const int answerClose = p.At<int32_t>(kDayCloseOffset);
+        if (date != 0 && date != marketDate) chosen = answerClose;
+        const int count = p.Clamp(p.At<int16_t>(kDayCountOffset), kDayRecords, kDayRecordSize, m_nSlotCapacity);
+        m_nSlotCount = count;
+        m_strTitle = FormatDayTitle(date ? date : marketDate);
+        m_dLastTotalVolume = m_dTotalAmount = 0.0;
+        const BYTE* body = p.Holds(kDayBodyOffset, kBodySize) ? p.Ptr(kDayBodyOffset) : nullptr;
+        if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
+        std::fill(m_priceSlots.begin(), m_priceSlots.end(), PriceSlot{});
+        std::fill(m_volume.begin(), m_volume.end(), 0);
+        std::fill(m_average.begin(), m_average.end(), 0);
+        const int bodyClose = p.At<int32_t>(kDayBodyOffset + kBodyPrevClose);
+        const int fallback = bodyClose >= 1 ? bodyClose : chosen;
+        const bool forex = IsForex();
+        for (int i = 0; i < count; ++i) {
+            const int at = kDayRecords + kDayRecordSize * i;
+            const int32_t price = p.At<int32_t>(at);
+            const uint32_t total = p.At<uint32_t>(at + 4);
+            m_volume[i] = 0;
+            if (total != 0 && (MarketClassOf(StockMarket()) == kMarketClassHongKong || total > m_dLastTotalVolume || forex)) {
+                if (forex) {
+                    m_volume[i] = static_cast<int32_t>(total);
+                } else if (MarketClassOf(StockMarket()) == kMarketClassHongKong) {
+                    m_volume[i] = static_cast<int32_t>(total);
+                    m_dLastTotalVolume += total;
+                } else {
+                    m_volume[i] = static_cast<int32_t>(std::min(total - m_dLastTotalVolume, 2147483646.0));
+                    m_dLastTotalVolume = total;
+                }
+            }
+            if (m_volume[i] > 0 || price > 0) m_priceSlots[i].price = price;
+            else if (i > 0) Carry(i);
+            else m_priceSlots[i].price = fallback;
+            m_dTotalAmount += static_cast<double>(m_priceSlots[i].price) * m_volume[i];
+            if (m_bIndexLead) {
+                const float lead = p.At<float>(at + 8);
+                const double v = (lead / 10000.0 + 1.0) * chosen;
+                m_average[i] = std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : 0;
+            } else {
+                UpdateAverage(i, fallback);
+            }
+        }
+        m_nPrevClose = chosen >= 1 ? chosen : m_pStock->m_lPrevClose;
+    }
+    if (TestState(kMultiDay)) m_nPrevClose = m_pStock->m_lPrevClose;
+    FeedFigures(0, 0, 0);
+    ScrollToStart();
+    m_rcPrev = m_rect;
+    if (CVqView* host = GetOwnHost()) host->RedrawObject(this);
+}
+
+void CCutStockTrend::OnSmallTrend(const IntradayPacket& p) {
+    const int count = p.Clamp(p.At<int16_t>(96), 100, 8, m_nSlotCapacity);
+    m_nSlotCount = count;
+    m_dLastTotalVolume = m_dTotalAmount = 0.0;
+    std::fill(m_priceSlots.begin(), m_priceSlots.end(), PriceSlot{});
+    std::fill(m_volume.begin(), m_volume.end(), 0);
+    std::fill(m_average.begin(), m_average.end(), 0);
+    const int answerClose = p.At<int32_t>(16);
+    const int fallback = answerClose >= 1 ? answerClose : m_pStock->m_lPrevClose;
+    const bool forex = IsForex();
+    for (int i = 0; i < count; ++i) {
+        const int32_t price = p.At<int32_t>(100 + 8 * i);
+        const uint32_t total = p.At<uint32_t>(100 + 8 * i + 4);
+        m_volume[i] = 0;
+        if (total != 0 && (total > m_dLastTotalVolume || forex)) {
+            if (forex) m_volume[i] = static_cast<int32_t>(total);
+            else {
+                m_volume[i] = static_cast<int32_t>(std::min(total - m_dLastTotalVolume, 2147483646.0));
+                m_dLastTotalVolume = total;
+            }
+        }
+        if ((m_volume[i] > 0 && !forex) || price > 0) m_priceSlots[i].price = price;
+        else if (i > 0) Carry(i);
+        else m_priceSlots[i].price = fallback;
+        m_dTotalAmount += static_cast<double>(m_priceSlots[i].price) * m_volume[i];
+        UpdateAverage(i, fallback);
+    }
+    m_nPrevClose = m_pStock->m_lPrevClose;
+    FeedFigures(0, 0, 0);
+}

@@ -1,0 +1,162 @@
+// The intraday page over the demo program folder, offline: its requests are
+// answered by the local data channel as the program runs without a server,
+// and the page view draws the day from those answers.
+#include "PageFixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/RequestSerial.h"
+#include "app/ui/ProgramGlobals.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainter.h"
+#include "data/CVqDisk.h"
+#include "data/LocalDataChannel.h"
+#include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
+#include "platform/ui/RenderImage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+using namespace pagetest;
+
+namespace {
+
+std::vector<std::vector<BYTE>>& Captured() {
+    static std::vector<std::vector<BYTE>> answers;
+    return answers;
+}
+
+bool Capture(DWORD, UINT, CommNotify* event) {
+    if (event->m_state == kCommDataComplete && event->m_pData)
+        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
+    return true;
+}
+
+struct NoStocks : IHostDataOwner {
+    void FillSteppingList(const CStockParam&, std::vector<StockInfo*>&) override {}
+    StockInfo* GetNextStock(const StockInfo*) override { return nullptr; }
+    StockInfo* GetPrevStock(const StockInfo*) override { return nullptr; }
+    void RefreshPage(int, int) override {}
+};
+
+struct IntradayEndToEnd : PageFixture {
+    NoStocks owner;
+    std::string home;
+    DWORD handle = 0;
+    std::unique_ptr<CFrameDataSinkBase> sink;
+
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("intraday");
+        SetProgramFolder(home.c_str());
+        demodata::DemoOptions options;
+        options.stocksPerMarket = 20;
+        options.dayCount = 20;
+        options.minuteDays = 1;
+        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+        ASSERT_GT(OpenAllFenFiles(), 0);
+        GetEnvironment()->InitColorsAndFonts();
+        SetAnswerNotifySender(&Capture);
+        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
+        if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
+        InstallIntradayPage();
+    }
+    void TearDown() override {
+        RegisterCutCreator(CutKind::Intraday, {});
+        GetLocalDataChannel().Release(handle);
+        SetAnswerNotifySender(nullptr);
+        CloseAllFenFiles();
+        sink.reset();
+        PageFixture::TearDown();
+    }
+
+    // Hands every packet to the local channel and the answers to the page.
+    void Answer(CViewCutPage* page, const RequestPacketList& packets) {
+        CVqDisk* disk = LocalDataChannel::FindHandle(handle);
+        ASSERT_NE(disk, nullptr);
+        Captured().clear();
+        for (const auto& packet : packets) disk->HandleRequests(packet.data(), static_cast<int>(packet.size()), 1);
+        const auto answers = Captured();
+        for (const auto& answer : answers) {
+            CommNotify notify;
+            notify.m_dwEvent = kCommEventData;
+            notify.m_state = kCommDataComplete;
+            notify.m_pData = answer.data();
+            notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
+            page->SendMessage(g_uMsgCommData, 1, reinterpret_cast<LPARAM>(&notify));
+        }
+    }
+};
+
+TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChannel) {
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    std::memcpy(code.m_szCode, "600000", 6);
+    StockInfo* stock = FindStock(&code, false);
+    ASSERT_NE(stock, nullptr);
+
+    CViewCutPage* page = NewPage(frame, CRect(0, 0, 760, 480));
+    page->SetDataOwner(&owner);
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 96;
+    request.m_code = stock->m_code;
+    page->ShowPage(request, TRUE, FALSE, 0, FALSE);
+    auto* cut = dynamic_cast<CCutStockTrend*>(page->GetCurrentCut());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(page->GetPageStateValue(), kPageIntraday);
+    ASSERT_NE(cut->GetStockRecord(), nullptr);
+    cut->ChangeStock(stock);
+
+    const int serial = NextRequestSerial(1);
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket main = page->BuildRequests(serial, codes, packets);
+    ASSERT_FALSE(main.empty());
+    packets.insert(packets.begin(), main);
+    std::vector<WORD> types;
+    for (const auto& p : packets) types.push_back(static_cast<WORD>(p[0] | p[1] << 8));
+    EXPECT_NE(std::find(types.begin(), types.end(), 0x0E06), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), 0x060B), types.end());
+    Answer(page, packets);
+
+    // The whole demo day, the last minute at the quote's latest price.
+    EXPECT_EQ(cut->m_nSlotCount, 241);
+    BYTE slot[kFenSlotSize];
+    ASSERT_EQ(CVqDisk::ReadFenRecord(&code, slot), 1);
+    int32_t latest = 0;
+    std::memcpy(&latest, slot + kSlotBodyOffset + 12, 4);
+    ASSERT_GT(cut->m_nSlotCount, 0);
+    EXPECT_EQ(cut->m_priceSlots[static_cast<size_t>(cut->m_nSlotCount - 1)].price, latest);
+
+    // The previous close sits on the price figure's middle grid row, drawn
+    // in the colour of the middle line wherever the day's lines leave it.
+    CDrawTStockTrend* price = cut->m_pPriceFigure;
+    ASSERT_NE(price, nullptr);
+    const ImageData image = RenderWindowToImage(page);
+    CChartPainter* painter = price->GetPainter();
+    const RECT plot = painter->GetPlotRect();
+    const int rows = painter->m_nYMajor;
+    ASSERT_GT(rows, 1);
+    const int middle = plot.top + (rows / 2) * (plot.bottom - plot.top) / rows;
+    EXPECT_EQ(plot.bottom - painter->ValueToY(stock->m_lPrevClose), middle);
+    const COLORREF middleColor = chartenv::ColorValue(chartenv::kEmphasis);
+    int onLine = 0;
+    for (int x = plot.left + 1; x < plot.right - 1; ++x) onLine += image.ColorAt(x, middle) == middleColor;
+    EXPECT_GT(onLine, (plot.right - plot.left) / 4);
+
+    // CORVEL_TEST_OUTPUT names a folder that keeps the picture.
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("intraday_png");
+    EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000.png").c_str()));
+    page->SetDataOwner(nullptr);
+    page->DestroyWindow();
+}
+
+}  // namespace
