@@ -137,10 +137,18 @@ void CCutStockTrend::CreateFigures(const StockInfo* stock, CVqView* host) {
 
 // ---- stock ----------------------------------------------------------------------------
 
+bool SameStockRecord(const StockInfo* a, const StockInfo* b) {
+    if (!a || !b) return false;
+    return std::memcmp(&a->m_code, &b->m_code, sizeof a->m_code) == 0 &&
+           std::memcmp(a->m_szName, b->m_szName, sizeof a->m_szName) == 0 &&
+           std::memcmp(a->m_szShortCode, b->m_szShortCode, sizeof a->m_szShortCode) == 0 &&
+           a->m_lPrevClose == b->m_lPrevClose && a->m_lAvgVolume5 == b->m_lAvgVolume5;
+}
+
 int CCutStockTrend::ChangeStock(const StockInfo* stock) {
     if (!stock) return -1;
     CVqView* host = GetOwnHost();
-    if (m_pStock && std::memcmp(m_pStock.get(), stock, StockInfo::kStoredSize) == 0) {
+    if (SameStockRecord(m_pStock.get(), stock)) {
         if (host) host->SetCutStock(stock);
         return 0;
     }

@@ -239,6 +239,9 @@ private:
     int MarketDate() const;
 };
 
+// Whether two stock records are the same record (every stored field).
+bool SameStockRecord(const StockInfo* a, const StockInfo* b);
+
 // "%04d/%02d/%02d %s" with the weekday name of a yyyymmdd date.
 CString FormatDayTitle(int date);
 

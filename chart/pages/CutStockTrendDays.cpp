@@ -21,12 +21,14 @@ void DropFront(std::vector<T>& v, int k) {
     v.erase(v.begin(), v.begin() + k);
 }
 
-// Shifts v down by k entries, keeping its length (zeros come in at the end).
+// Drops the first k entries and opens k zero entries at at, keeping the
+// length: the oldest day's minutes go, the new day's place opens.
 template <class T>
-void ShiftDown(std::vector<T>& v, int k) {
+void ReplaceFront(std::vector<T>& v, int k, int at) {
     k = std::min<int>(k, static_cast<int>(v.size()));
-    std::move(v.begin() + k, v.end(), v.begin());
-    std::fill(v.end() - k, v.end(), T{});
+    v.erase(v.begin(), v.begin() + k);
+    at = std::clamp(at, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + at, static_cast<size_t>(k), T{});
 }
 
 }  // namespace
@@ -105,11 +107,12 @@ void CCutStockTrend::MergeDayTrend(const IntradayPacket& p) {
             GrowSlots(m, m_nSlotCapacity, b);
             inserted = true;
         } else {
-            // The oldest day gives its place and its minutes.
+            // The oldest day gives its place and its minutes; the days after
+            // the new one keep theirs (they move up into the opened place).
             b = std::max(b - m, 0);
-            ShiftDown(m_priceSlots, m);
+            ReplaceFront(m_priceSlots, m, b);
             for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
-                ShiftDown(*v, m);
+                ReplaceFront(*v, m, b);
             m_dayList.erase(m_dayList.begin());
             j = std::max(j - 1, 0);
         }

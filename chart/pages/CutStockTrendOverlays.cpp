@@ -46,20 +46,20 @@ CDrawTOverlayTrend* CCutStockTrend::FindOverlay(const StockInfo* stock) const {
 
 CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockInfo* stock, CVqView* host) {
     if (!stock) return nullptr;
-    if (m_pStock && std::memcmp(m_pStock.get(), stock, StockInfo::kStoredSize) == 0) return nullptr;
-    const bool pending = m_pPendingOverlay && std::memcmp(m_pPendingOverlay.get(), stock, StockInfo::kStoredSize) == 0;
+    if (SameStockRecord(m_pStock.get(), stock)) return nullptr;
+    const bool pending = SameStockRecord(m_pPendingOverlay.get(), stock);
     if (!pending) {
         const int limit = m_pPendingOverlay ? kMaxOverlays - 1 : kMaxOverlays;
         if (static_cast<int>(m_overlays.size()) >= limit) {
+            // Without a main window the box is shown without an owner.
             CWnd* main = AfxGetMainWnd();
-            if (main) ::MessageBox(main->GetSafeHwnd(), "超出最大叠加支数，不能再叠加！", "叠加提示", MB_ICONWARNING);
+            ::MessageBox(main ? main->GetSafeHwnd() : nullptr, "超出最大叠加支数，不能再叠加！", "叠加提示",
+                         MB_ICONWARNING);
             return nullptr;
         }
     }
-    if (m_nScaleMode != kScalePercent) {
-        m_nScaleMode = kScalePercent;
-        m_dScaleValue = 0.0;
-    }
+    // The percentage axis; from the ten-percent axis this switches the axis off.
+    CDrawTStockTrend::ToggleScaleMode(&m_dScaleValue, &m_nScaleMode, kScalePercent);
     if (CDrawTOverlayTrend* existing = FindOverlay(stock)) return existing;
     auto figure = std::make_unique<CDrawTOverlayTrend>(CRect(), CRect(), 64);
     CDrawTOverlayTrend* raw = figure.get();
@@ -111,10 +111,7 @@ void CCutStockTrend::RemoveOverlays(intptr_t selector, int request) {
         RenumberOverlays();
         if (host) host->RedrawObject(nullptr);
     }
-    if (m_nScaleMode != kScaleOwn && m_overlays.empty()) {
-        m_nScaleMode = kScaleOwn;
-        m_dScaleValue = 0.0;
-    }
+    CDrawTStockTrend::ToggleScaleMode(&m_dScaleValue, &m_nScaleMode, kScaleOwn);
     if (request && !TestState(kTick | kMultiDay)) Refresh();
 }
 

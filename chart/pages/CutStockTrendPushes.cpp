@@ -9,6 +9,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/IntradayPacket.h"
+#include "app/PacketRecords.h"
 #include "data/MarketType.h"
 
 using namespace trendstate;
@@ -100,7 +101,7 @@ void CCutStockTrend::OnRealTimePush(const CommNotify* answer) {
     const BYTE* end = answer->m_pData + answer->m_dwTotal;
     if (record < answer->m_pData || record + kRealTimeBody + kBodyLast + 8 > end) return;
     // The record's own view: the body may be shorter than 112 bytes.
-    const IntradayPacket r{record, static_cast<int>(end - record)};
+    const IntradayPacket r{record, static_cast<int>(std::min<std::ptrdiff_t>(end - record, kRealTimeBody + RealtimeBodySize(m_pStock->m_code)))};
     const int bodyBytes = std::min<int>(kBodySize, r.length - kRealTimeBody);
     std::memcpy(m_historyDay.head.body, record + kRealTimeBody, static_cast<size_t>(bodyBytes));
     std::memcpy(m_historyDay.common, record + kRealTimeCommon, kCommonSize);

@@ -57,14 +57,14 @@ int64_t CCutStockTrend::GetSlotTime(int slot) const {
         if (slot >= m_nSlotCount || slot >= m_nSlotCapacity) return 0;
         int32_t minute = 0;
         std::memcpy(&minute, m_priceSlots[slot].rest, sizeof minute);
-        return MinuteIndexToDateTime(t, type, minute, true, 0) ? t : 0;
+        return MinuteIndexToDateTime(t, type, minute, false, 0) ? t : 0;
     }
     if (TestState(kMultiDay)) {
         const int D = m_nDayMinutes;
         int s = D != 0 ? slot + slot / D : slot;
         const int day = D != 0 ? s / D : 0;
         int64_t T = 0;
-        if (!MinuteIndexToDateTime(T, type, D ? s % D : s, true, 0)) T = 0;
+        if (!MinuteIndexToDateTime(T, type, D ? s % D : s, false, 0)) T = 0;
         int64_t R = 0;
         std::tm r{}, tt{};
         if (day >= 0 && day < static_cast<int>(m_dayList.size())) {
@@ -73,17 +73,17 @@ int64_t CCutStockTrend::GetSlotTime(int slot) const {
             r.tm_mon = date / 100 % 100 - 1;
             r.tm_mday = date % 100;
         } else if (std::abs(slot - m_nSlotCapacity) >= 2) {
-            MinuteIndexToDateTime(R, type, D ? slot % D : slot, true, 0);
+            MinuteIndexToDateTime(R, type, D ? slot % D : slot, false, 0);
             if (!LocalTm(R, r)) return 0;
         } else {
-            MinuteIndexToDateTime(R, type, D, true, 0);
+            MinuteIndexToDateTime(R, type, D, false, 0);
             T = R;
             if (!LocalTm(R, r)) return 0;
         }
         if (!LocalTm(T, tt)) return 0;
         return MakeMarketTime(r.tm_year + 1900, r.tm_mon + 1, r.tm_mday, tt.tm_hour, tt.tm_min, 0);
     }
-    return MinuteIndexToDateTime(t, type, slot, true, 0) ? t : 0;
+    return MinuteIndexToDateTime(t, type, slot, false, 0) ? t : 0;
 }
 
 CString CCutStockTrend::GetBarTimeText(CString& text, int slot, int kind) {
@@ -109,7 +109,7 @@ CString CCutStockTrend::GetBarTimeText(CString& text, int slot, int kind) {
         const int day = s / D;
         if (!m_pStock) return text;
         int64_t T = 0;
-        if (!MinuteIndexToDateTime(T, type, s % D, true, 0)) return text;
+        if (!MinuteIndexToDateTime(T, type, s % D, false, 0)) return text;
         std::tm tt{}, r{};
         if (day < static_cast<int>(m_dayList.size())) {
             const int date = m_dayList[static_cast<size_t>(day)]->head.date;
@@ -118,9 +118,9 @@ CString CCutStockTrend::GetBarTimeText(CString& text, int slot, int kind) {
             r.tm_mday = date % 100;
         } else {
             int64_t R = 0;
-            if (std::abs(slot - m_nSlotCapacity) >= 2) MinuteIndexToDateTime(R, type, slot % D, true, 0);
+            if (std::abs(slot - m_nSlotCapacity) >= 2) MinuteIndexToDateTime(R, type, slot % D, false, 0);
             else {
-                MinuteIndexToDateTime(R, type, D, true, 0);
+                MinuteIndexToDateTime(R, type, D, false, 0);
                 T = R;
             }
             if (!LocalTm(R, r)) return text;
@@ -142,7 +142,7 @@ CString CCutStockTrend::GetBarTimeText(CString& text, int slot, int kind) {
     }
     if (!m_pStock) return text;
     int64_t T = 0;
-    if (!MinuteIndexToDateTime(T, type, slot, true, 0) || !LocalTm(T, t)) return text;
+    if (!MinuteIndexToDateTime(T, type, slot, false, 0) || !LocalTm(T, t)) return text;
     if (kind == 0 && TestState(kMini | kHistory)) text.Format("%02d%02d", t.tm_hour, t.tm_min);
     else text.Format("%02d:%02d", t.tm_hour, t.tm_min);
     return text;

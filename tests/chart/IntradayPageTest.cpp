@@ -1,0 +1,479 @@
+// The intraday page: layout, minute series from answers and pushes,
+// requests, modes and keys, several days, overlays and the time axis.
+#include "IntradayPageFixture.h"
+
+#include <algorithm>
+
+#include "chart/pages/IntradayPacket.h"
+
+using namespace trendtest;
+using namespace trendstate;
+
+namespace {
+
+WORD TypeOf(const RequestPacket& p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+
+std::vector<WORD> Types(const RequestPacketList& packets) {
+    std::vector<WORD> types;
+    for (const auto& p : packets)
+        if (!p.empty()) types.push_back(TypeOf(p));
+    return types;
+}
+
+class IntradayPageTest : public TrendFixture {
+protected:
+    void SetUp() override {
+        TrendFixture::SetUp();
+        AddMarkets();
+        a = Stock(0x1101, "600000", 10000, 24000);
+    }
+    // The default request group of the page: main packet first.
+    RequestPacketList Requests(CCutStockTrend& page) {
+        RequestStockList codes;
+        RequestPacketList packets;
+        RequestPacket main = page.BuildRequests(NextRequestSerial(0), codes, packets);
+        if (!main.empty()) packets.insert(packets.begin(), main);
+        return packets;
+    }
+    StockInfo* a = nullptr;
+};
+
+// ---- layout ----------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, LayoutSplitsTwoThirdsOrHalvesAndKeepsTheSplitWhenAsked) {
+    auto page = Page(a);
+    page->Resize(CRect(0, 0, 600, 300), &host, 0);
+    EXPECT_EQ(page->m_pPriceFigure->m_rect, CRect(0, 0, 600, 200));
+    EXPECT_EQ(page->m_pVolumeFigure->m_rect, CRect(0, 201, 600, 300));
+    page->Resize(CRect(0, 0, 600, 600), &host, 1);
+    EXPECT_EQ(page->m_pPriceFigure->m_rect.bottom, 400) << "keepRatio keeps the price share";
+    page->m_nSubMode = '2';
+    page->Resize(CRect(0, 0, 600, 400), &host, 0);
+    EXPECT_EQ(page->m_pPriceFigure->m_rect, CRect(0, 0, 600, 200));
+    EXPECT_EQ(page->m_pVolumeFigure->m_rect, CRect(0, 200, 600, 300));
+    EXPECT_EQ(page->GetBottomFigure(), page->m_pVolumeFigure) << "the ratio figure is not built: the band stays empty";
+
+    auto mini = Page(a, kMini);
+    mini->m_nSubMode = '2';
+    mini->Resize(CRect(0, 0, 300, 300), &host, 0);
+    EXPECT_EQ(mini->m_nSubMode, '0') << "a mini page lays out in mode 0";
+    EXPECT_EQ(mini->m_buttonBar.GetDescriptorCount(), 0);
+    EXPECT_EQ(mini->m_pPriceFigure->m_rect.right, 299) << "the narrow page gives up one pixel";
+}
+
+TEST_F(IntradayPageTest, TheSameStockAgainOnlyNotifiesTheHost) {
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {10020, 300}}, 10000));
+    ASSERT_EQ(page->m_nSlotCount, 2);
+    EXPECT_EQ(page->ChangeStock(a), 0);
+    EXPECT_EQ(page->m_nSlotCount, 2);
+    EXPECT_EQ(page->ChangeStock(nullptr), -1);
+}
+
+// ---- series ----------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, TheTrendOfTheDayFillsPriceVolumeAverageAndRatio) {
+    auto page = Page(a);
+    ASSERT_EQ(page->m_nSlotCapacity, 241);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {0, 100}, {10030, 400}}, 10000));
+    ASSERT_EQ(page->m_nSlotCount, 3);
+    EXPECT_EQ(page->m_volume[0], 100);
+    EXPECT_EQ(page->m_volume[1], 0);
+    EXPECT_EQ(page->m_priceSlots[1].price, 10010) << "a minute without trade carries the price";
+    EXPECT_EQ(page->m_volume[2], 300);
+    EXPECT_EQ(page->m_average[2], (10010 * 100 + 10030 * 300 + 200) / 400);
+    // ratio = V * 100 * (N - 1) / (D * (i + 1))
+    EXPECT_EQ(page->m_volumeRatio[2], static_cast<int>(400.0 * 100 * 240 / (24000.0 * 3)));
+
+    // Another stock's answer, or one keyed for another object, changes nothing.
+    StockInfo* b = Stock(0x1101, "600001", 500);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), b->m_code, {{1, 1}}, 1));
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle() + 1, a->m_code, {{1, 1}}, 1));
+    EXPECT_EQ(page->m_nSlotCount, 3);
+}
+
+TEST_F(IntradayPageTest, RecordsOfALongerAnswerAreTakenFromItsEndAndCountsAreClamped) {
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10100, 10}, {10200, 20}}, 10000, 16));
+    ASSERT_EQ(page->m_nSlotCount, 2);
+    EXPECT_EQ(page->m_priceSlots[0].price, 10100);
+    EXPECT_EQ(page->m_priceSlots[1].price, 10200);
+
+    // A count far beyond the packet and the capacity reads only what is there.
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10300, 10}}, 10000, 0, 30000));
+    EXPECT_EQ(page->m_nSlotCount, 1);
+    // A packet shorter than its head is ignored.
+    std::vector<BYTE> shortPacket(12, 0);
+    Deliver(*page, shortPacket);
+    EXPECT_EQ(page->m_nSlotCount, 1);
+    // Holdings: a count at 16 claiming more than the packet holds.
+    std::vector<BYTE> holdings = Head(0x060B, page->GetKeyHandle(), a->m_code, 28, 20000);
+    Put32(holdings, 20, 5);
+    Put32(holdings, 24, 0);
+    Deliver(*page, holdings);
+    EXPECT_EQ(page->m_holdings[0], 5);
+    EXPECT_EQ(page->m_holdings[1], 5) << "a 0 after slot 0 repeats the previous value";
+    EXPECT_EQ(page->m_holdings[2], 0);
+}
+
+TEST_F(IntradayPageTest, FiveDayVolumeZeroGivesRatioZeroAndForexCountsPriceChanges) {
+    a->m_lAvgVolume5 = 0;
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}}, 10000));
+    EXPECT_EQ(page->m_volumeRatio[0], 0);
+
+    StockInfo* fx = Stock(0x8101, "EURUSD", 10800);
+    auto forex = Page(fx);
+    Deliver(*forex, TrendAnswer(0x0E06, forex->GetKeyHandle(), fx->m_code, {{10810, 3}, {10820, 5}}, 10800));
+    EXPECT_EQ(forex->m_volume[0], 3) << "forex records carry per-minute counts";
+    EXPECT_EQ(forex->m_volume[1], 5);
+    EXPECT_EQ(forex->m_average[1], 10800) << "the forex average line is the previous close";
+    EXPECT_EQ(forex->PriceSeriesCount(), 1);
+}
+
+TEST_F(IntradayPageTest, TicksAreBoundedByThePacketNotByTheirClaimedCount) {
+    auto page = Page(a);
+    page->SetState(kTick);
+    std::vector<BYTE> ticks = Head(0x0305, page->GetKeyHandle(), a->m_code, 1024, 0);
+    Put32(ticks, 152, 2000000000);
+    Put32(ticks, 156, 0);
+    Put32(ticks, 160, 10010);
+    Put32(ticks, 164, 100);
+    Deliver(*page, ticks);
+    EXPECT_EQ(page->m_nSlotCapacity, (1024 - 156) / 24);
+    EXPECT_EQ(page->m_priceSlots[0].price, 10010);
+}
+
+// ---- pushes ----------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, PushesFillMinutesWithoutTradesAndUpdateTheLastMinute) {
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {10020, 200}}, 10000));
+    page->m_buyVolume[1] = 7;
+    Deliver(*page, RealTimePush(a->m_code, 5, 10050, 500));
+    ASSERT_EQ(page->m_nSlotCount, 6);
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_EQ(page->m_priceSlots[i].price, 10020) << i;
+        EXPECT_EQ(page->m_volume[i], 0) << i;
+        EXPECT_EQ(page->m_average[i], page->m_average[1]) << i;
+        EXPECT_EQ(page->m_buyVolume[i], 0) << i;
+    }
+    EXPECT_EQ(page->m_volume[5], 300);
+    EXPECT_EQ(page->m_priceSlots[5].price, 10050);
+
+    // A push for a minute already past updates the last filled minute.
+    Deliver(*page, RealTimePush(a->m_code, 1, 10060, 550));
+    EXPECT_EQ(page->m_nSlotCount, 6);
+    EXPECT_EQ(page->m_priceSlots[5].price, 10060);
+    EXPECT_EQ(page->m_volume[5], 350);
+    EXPECT_EQ(page->m_priceSlots[1].price, 10020);
+    // Outside the day: dropped.
+    Deliver(*page, RealTimePush(a->m_code, 400, 10070, 600));
+    EXPECT_EQ(page->m_nSlotCount, 6);
+}
+
+TEST_F(IntradayPageTest, PushesChangeNothingForHongKongHistoryDaysOrBeforeData) {
+    auto empty = Page(a);
+    Deliver(*empty, RealTimePush(a->m_code, 3, 10050, 500));
+    EXPECT_EQ(empty->m_nSlotCount, 0);
+
+    auto history = Page(a);
+    Deliver(*history, TrendAnswer(0x0E06, history->GetKeyHandle(), a->m_code, {{10010, 100}}, 10000));
+    history->SetState(kHistory);
+    Deliver(*history, RealTimePush(a->m_code, 3, 10050, 500));
+    EXPECT_EQ(history->m_nSlotCount, 1);
+
+    StockInfo* hk = Stock(0x2101, "00700", 3000);
+    auto hong = Page(hk);
+    Deliver(*hong, TrendAnswer(0x0E06, hong->GetKeyHandle(), hk->m_code, {{3010, 100}}, 3000));
+    Deliver(*hong, RealTimePush(hk->m_code, 3, 3050, 500));
+    EXPECT_EQ(hong->m_nSlotCount, 1);
+}
+
+TEST_F(IntradayPageTest, AForexPushCountsAChangeOnlyWhenThePriceChanged) {
+    StockInfo* fx = Stock(0x8101, "EURUSD", 10800);
+    auto page = Page(fx);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), fx->m_code, {{10810, 3}}, 10800));
+    Deliver(*page, RealTimePush(fx->m_code, 0, 10810, 0));
+    EXPECT_EQ(page->m_volume[0], 3);
+    Deliver(*page, RealTimePush(fx->m_code, 0, 10815, 0));
+    EXPECT_EQ(page->m_volume[0], 4);
+}
+
+TEST_F(IntradayPageTest, TickModeGrowsByAHundredAndSkipsQuotesWhoseTotalDidNotGrow) {
+    auto page = Page(a);
+    page->SetState(kTick);
+    std::vector<BYTE> ticks = Head(0x0305, page->GetKeyHandle(), a->m_code, 156 + 24 * 2, 0);
+    Put32(ticks, 152, 2);
+    Put32(ticks, 160, 10010);
+    Put32(ticks, 164, 100);
+    Put32(ticks, 156 + 24 + 4, 10020);
+    Put32(ticks, 156 + 24 + 8, 200);
+    Deliver(*page, ticks);
+    ASSERT_EQ(page->m_nSlotCapacity, 2);
+    Deliver(*page, RealTimePush(a->m_code, 3, 10030, 250));
+    EXPECT_EQ(page->m_nSlotCapacity, 102);
+    EXPECT_EQ(page->m_nSlotCount, 3);
+    EXPECT_EQ(page->m_volume[2], 50);
+    Deliver(*page, RealTimePush(a->m_code, 3, 10040, 250));
+    EXPECT_EQ(page->m_nSlotCount, 3) << "no new slot without new volume";
+}
+
+// ---- requests ----------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, TheDefaultRequestCarriesTheTrendAndTheModesExtraPackets) {
+    auto page = Page(a);
+    page->m_bInfoLoaded = 1;
+    EXPECT_EQ(Types(Requests(*page)), (std::vector<WORD>{0x0E06, 0x060B}));
+    page->m_nSubMode = '1';
+    EXPECT_EQ(Types(Requests(*page)), (std::vector<WORD>{0x0E06, 0x0303, 0x060B}));
+    page->m_nSubMode = '3';
+    EXPECT_EQ(Types(Requests(*page)), (std::vector<WORD>{0x0E06, 0x060B}));
+    const RequestPacket main = Requests(*page)[0];
+    ASSERT_EQ(main.size(), 28u);
+    DWORD key = 0;
+    std::memcpy(&key, main.data() + 4, 4);
+    EXPECT_EQ(key, page->GetKeyHandle());
+    EXPECT_EQ(std::memcmp(main.data() + 20, &a->m_code, 8), 0);
+}
+
+TEST_F(IntradayPageTest, DayTrendTypesFollowTheLeadIndexCodes) {
+    struct Case {
+        const char* code;
+        int type;
+    } cases[] = {{"1A0001", 0x0309}, {"2A01", 0x0309}, {"1A0002", 0x0304}, {"600000", 0x0304}};
+    for (const Case& c : cases) {
+        BYTE lead = 7;
+        EXPECT_EQ(CCutStockTrend::GetDayTrendRequestType(marketfixtures::Code(0x1101, c.code), &lead), c.type) << c.code;
+        EXPECT_EQ(lead, c.type == 0x0309 ? 1 : 0) << c.code;
+    }
+}
+
+TEST_F(IntradayPageTest, AMultiDayPageHoldingAllItsDaysSendsNoDayPacket) {
+    auto page = Page(a);
+    page->OnCommand(trendcmd::kDaysBase + 2, 0);
+    std::vector<WORD> types = Types(Requests(*page));
+    EXPECT_EQ(types, (std::vector<WORD>{0x0304, 0x0304, 0x0304})) << "today and two past days";
+    page->m_dayList.push_back(std::make_unique<IntradayDayRecord>());
+    page->m_dayList.push_back(std::make_unique<IntradayDayRecord>());
+    page->m_bAlsoToday = 0;
+    EXPECT_TRUE(Requests(*page).empty());
+}
+
+TEST_F(IntradayPageTest, OverlaysFollowThePagesOwnPacket) {
+    auto page = Page(a);
+    page->m_bInfoLoaded = 1;
+    page->AddOverlay(Stock(0x1101, "600001", 500), &host);
+    page->AddOverlay(Stock(0x1101, "600002", 600), &host);
+    const RequestPacketList packets = Requests(*page);
+    EXPECT_EQ(Types(packets), (std::vector<WORD>{0x0E06, 0x060B, 0x0302, 0x0302}));
+    DWORD key = 0;
+    std::memcpy(&key, packets[2].data() + 4, 4);
+    EXPECT_EQ(key, page->FindOverlay(Stock(0x1101, "600001", 500))->GetKeyHandle());
+}
+
+TEST_F(IntradayPageTest, QuickPageKeysSendOneDelayedGroupAndADestroyedPageIsNotCalled) {
+    auto page = Page(a);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(page->OnPageKey(33, 0, 0), 1);
+    ASSERT_NE(page->m_nDelayTimer, 0u);
+    EXPECT_EQ(page->m_nDelayTimer, page->GetKeyHandle()) << "one timer, the page's handle as id";
+    page.reset();  // the destructor kills the timer; its id no longer resolves
+}
+
+// ---- modes and keys ------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, ModeKeysCycleByMarketAndForexIgnoresThem) {
+    struct Case {
+        uint16_t type;
+        const char* code;
+        UINT key;
+        int mode;
+    } cases[] = {{0x4101, "IF01", 35, '3'}, {0x4101, "IF01", 36, '2'}, {0x1101, "600000", 35, '1'},
+                 {0x1101, "600000", 36, '2'}, {0x8101, "EURUSD", 35, '0'}, {0x8101, "EURUSD", 36, '0'}};
+    for (const Case& c : cases) {
+        auto page = Page(Stock(c.type, c.code, 1000));
+        EXPECT_EQ(page->OnPageKey(c.key, 0, 0), 1) << c.code << " " << c.key;
+        EXPECT_EQ(page->m_nSubMode, c.mode) << c.code << " " << c.key;
+    }
+}
+
+TEST_F(IntradayPageTest, DownAddsPastDaysUpToNineAndUpReturnsToOneDay) {
+    auto page = Page(a);
+    for (int i = 0; i < 9; ++i) page->OnPageKey(40, 0, 0);
+    EXPECT_EQ(page->m_nDays, 9);
+    EXPECT_TRUE(page->TestState(kMultiDay));
+    page->OnPageKey(40, 0, 0);
+    EXPECT_EQ(page->m_nDays, 9);
+    page->OnCommand(trendcmd::kDaysBase + 1, 0);
+    page->OnPageKey(38, 0, 0);
+    EXPECT_FALSE(page->TestState(kMultiDay));
+    EXPECT_EQ(page->m_nDays, 0);
+    page->SetSubFigureMode('4', 0);
+    EXPECT_EQ(page->m_nSubMode, '0');
+    page->SetSubFigureMode('2', 0);
+    EXPECT_EQ(page->m_nSubMode, '2');
+    EXPECT_EQ(page->OnCommand(trendcmd::kLimitAxis, trendcmd::kLimitAxis), 0) << "only asks";
+}
+
+// ---- several days ------------------------------------------------------------------------
+
+std::vector<BYTE> DayAnswer(const StockCode& code, DWORD key, int date, int prevClose, const Records& records) {
+    const int n = static_cast<int>(records.size());
+    std::vector<BYTE> b = Head(0x0304, key, code, 140 + 20 * n, 0);
+    Put32(b, 16, date);
+    Put32(b, 20, prevClose);
+    Put16(b, 136, static_cast<int16_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Put32(b, 140 + 20 * i, records[i].first);
+        Put32(b, 140 + 20 * i + 4, static_cast<int32_t>(records[i].second));
+    }
+    return b;
+}
+
+TEST_F(IntradayPageTest, DayAnswersAreMergedInDateOrder) {
+    auto page = Page(a);
+    page->OnCommand(trendcmd::kDaysBase + 2, 0);
+    const DWORD key = page->GetKeyHandle();
+    const int m = page->m_nDayMinutes;
+    Deliver(*page, DayAnswer(a->m_code, key, 20240103, 9000, {{9100, 10}}));
+    Deliver(*page, DayAnswer(a->m_code, key, 20240101, 8000, {{8100, 10}}));
+    ASSERT_EQ(page->m_dayList.size(), 2u);
+    EXPECT_EQ(page->m_dayList[0]->head.date, 20240101);
+    EXPECT_EQ(page->m_priceSlots[0].price, 8100);
+    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(m)].price, 9100);
+    // Between the two, with the list full: the oldest day and its minutes go.
+    Deliver(*page, DayAnswer(a->m_code, key, 20240102, 8500, {{8600, 10}}));
+    ASSERT_EQ(page->m_dayList.size(), 2u);
+    EXPECT_EQ(page->m_dayList[0]->head.date, 20240102);
+    EXPECT_EQ(page->m_dayList[1]->head.date, 20240103);
+    EXPECT_EQ(page->m_priceSlots[0].price, 8600);
+    // Today twice: written into today's place, not inserted again.
+    const int capacity = page->m_nSlotCapacity;
+    Deliver(*page, DayAnswer(a->m_code, key, 0, 10000, {{10100, 10}, {0, 5}, {0, 0}}));
+    Deliver(*page, DayAnswer(a->m_code, key, 0, 10000, {{10100, 10}, {0, 5}, {0, 0}}));
+    EXPECT_EQ(page->m_nSlotCapacity, capacity);
+    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(2 * m)].price, 10100);
+    EXPECT_EQ(page->m_volume[static_cast<size_t>(2 * m + 1)], 0) << "a falling total gives 0";
+    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(2 * m + 2)].price, 10100) << "later empty minutes repeat";
+    // Two days down to one: the oldest and its minutes leave the front.
+    page->OnCommand(trendcmd::kDaysBase + 1, 0);
+    ASSERT_EQ(page->m_dayList.size(), 1u);
+    EXPECT_EQ(page->m_nSlotCapacity, capacity - m);
+    EXPECT_EQ(page->m_priceSlots[0].price, 9100);
+}
+
+TEST_F(IntradayPageTest, ADayBetweenTwoGoesBetweenThemWhileThereIsRoom) {
+    auto page = Page(a);
+    page->OnCommand(trendcmd::kDaysBase + 3, 0);
+    const DWORD key = page->GetKeyHandle();
+    const int m = page->m_nDayMinutes;
+    Deliver(*page, DayAnswer(a->m_code, key, 20240101, 8000, {{8100, 10}}));
+    Deliver(*page, DayAnswer(a->m_code, key, 20240103, 9000, {{9100, 10}}));
+    Deliver(*page, DayAnswer(a->m_code, key, 20240102, 8500, {{8600, 10}}));
+    ASSERT_EQ(page->m_dayList.size(), 3u);
+    EXPECT_EQ(page->m_dayList[1]->head.date, 20240102);
+    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(m)].price, 8600);
+    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(2 * m)].price, 9100);
+}
+
+TEST_F(IntradayPageTest, TheFirstMinuteOfADayWithoutPriceTakesThePreviousClose) {
+    auto page = Page(a);
+    page->OnCommand(trendcmd::kDaysBase + 1, 0);
+    Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240101, 8000, {{0, 0}, {0, 0}}));
+    EXPECT_EQ(page->m_priceSlots[0].price, 8000);
+    EXPECT_EQ(page->m_priceSlots[1].price, 8000);
+}
+
+// ---- overlays ----------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, OverlaysAreLimitedToThreeAndRenumberedWhenOneGoes) {
+    auto page = Page(a);
+    EXPECT_EQ(page->AddOverlay(a, &host), nullptr) << "the page's own stock";
+    EXPECT_TRUE(boxes.calls.empty());
+    StockInfo* s1 = Stock(0x1101, "600001", 500);
+    StockInfo* s2 = Stock(0x1101, "600002", 600);
+    StockInfo* s3 = Stock(0x1101, "600003", 700);
+    StockInfo* s4 = Stock(0x1101, "600004", 800);
+    ASSERT_NE(page->AddOverlay(s1, &host), nullptr);
+    ASSERT_NE(page->AddOverlay(s2, &host), nullptr);
+    ASSERT_NE(page->AddOverlay(s3, &host), nullptr);
+    EXPECT_EQ(page->AddOverlay(s4, &host), nullptr);
+    EXPECT_EQ(page->OverlayCount(), 3);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, CString("超出最大叠加支数，不能再叠加！"));
+    EXPECT_EQ(boxes.calls[0].caption, CString("叠加提示"));
+    const CLineAttr* secondColor = page->FindOverlay(s2)->m_pColor;
+    page->RemoveOverlays(reinterpret_cast<intptr_t>(page->FindOverlay(s2)->GetStockRecord()), 0);
+    ASSERT_EQ(page->OverlayCount(), 2);
+    EXPECT_EQ(page->FindOverlay(s1)->m_nOverlayId, 0);
+    EXPECT_EQ(page->FindOverlay(s3)->m_nOverlayId, 1);
+    EXPECT_EQ(page->FindOverlay(s3)->m_pColor, secondColor) << "the colour of the second place";
+
+    // A pending swapped-out stock keeps one place for itself.
+    page->m_pPendingOverlay = std::make_unique<StockInfo>(*s4);
+    EXPECT_EQ(page->AddOverlay(s2, &host), nullptr);
+    EXPECT_NE(page->AddOverlay(s4, &host), nullptr);
+}
+
+TEST_F(IntradayPageTest, AddingAnOverlayLeavesTheTenPercentAxis) {
+    auto page = Page(a);
+    page->SwitchScaleMode(kScaleLimit);
+    EXPECT_EQ(page->m_nScaleMode, kScaleLimit);
+    page->AddOverlay(Stock(0x1101, "600001", 500), &host);
+    EXPECT_EQ(page->m_nScaleMode, kScaleOwn) << "the ten-percent axis is switched off";
+    page->AddOverlay(Stock(0x1101, "600002", 600), &host);
+    EXPECT_EQ(page->m_nScaleMode, kScalePercent);
+    page->RemoveOverlays(-1, 0);
+    EXPECT_EQ(page->m_nScaleMode, kScaleOwn);
+    EXPECT_EQ(page->OverlayCount(), 0);
+}
+
+TEST_F(IntradayPageTest, OverlayAnswersAreClampedAndPushesAppendMinutes) {
+    auto page = Page(a);
+    StockInfo* s1 = Stock(0x1101, "600001", 500);
+    CDrawTOverlayTrend* overlay = page->AddOverlay(s1, &host);
+    ASSERT_NE(overlay, nullptr);
+    Deliver(*page, TrendAnswer(0x0302, overlay->GetKeyHandle(), s1->m_code, {{510, 10}, {520, 30}}, 500, 0, 30000));
+    EXPECT_EQ(overlay->m_nFilled, 2) << "the count is clamped to the packet";
+    Deliver(*page, RealTimePush(s1->m_code, 2, 530, 40));
+    EXPECT_EQ(overlay->m_nFilled, 3);
+    Deliver(*page, RealTimePush(s1->m_code, 6, 540, 60));
+    EXPECT_EQ(overlay->m_nFilled, 7);
+    EXPECT_EQ(overlay->m_slots[4].price, 530) << "three copies of the last minute, then the new one";
+    EXPECT_EQ(overlay->m_volume[4], 0);
+    EXPECT_EQ(overlay->m_slots[6].price, 540);
+}
+
+// ---- time axis ---------------------------------------------------------------------------
+
+TEST_F(IntradayPageTest, TimeGridStepsByTradingMinutes) {
+    struct Case {
+        int minutes;
+        int step;
+    } cases[] = {{240, 30}, {140, 35}, {270, 40}, {555, 90}, {1380, 230}, {225, 30}, {210, 30}, {45, 30}};
+    for (const Case& c : cases) {
+        ClearMarkets();
+        AddTradingMarket(0x4100, {marketfixtures::MakeCode(0x4101, "IF01", "F")}, c.minutes);
+        EXPECT_EQ(CCutStockTrend::TimeGridStep(Stock(0x4101, "IF01", 1000)), c.step) << c.minutes;
+    }
+    EXPECT_EQ(CCutStockTrend::TimeGridStep(nullptr), 30);
+}
+
+TEST_F(IntradayPageTest, SlotTimesAndTexts) {
+    auto page = Page(a);
+    CString text;
+    EXPECT_EQ(page->GetSlotTime(-1), 0);
+    EXPECT_TRUE(page->GetBarTimeText(text, -1, 1).IsEmpty());
+    EXPECT_EQ(page->GetBarTimeText(text, 0, 2), CString("09:30"));
+    EXPECT_EQ(page->GetBarTimeText(text, 120, 2), CString("11:30"));
+    EXPECT_EQ(page->GetBarTimeText(text, 240, 2), CString("15:00"));
+    page->SetState(kTick);
+    EXPECT_EQ(page->GetBarTimeText(text, 0, 2), CString("0"));
+    page->ClearState(kTick);
+    page->OnCommand(trendcmd::kDaysBase + 1, 0);
+    Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240103, 9000, {{9100, 10}}));
+    EXPECT_EQ(page->GetBarTimeText(text, 10, 1), CString("01/03-09:40")) << "an earlier day";
+    EXPECT_EQ(page->GetBarTimeText(text, 241 + 10, 1), CString("09:40")) << "today";
+}
+
+}  // namespace
