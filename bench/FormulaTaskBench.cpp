@@ -133,6 +133,7 @@ std::set<std::string> HandSelection(const Market& m, int threads) {
 struct TaskResult {
     double seconds = 0;
     double blockedSeconds = 0;  // the sender's time inside its sends
+    int handOvers = 0;          // hand-overs to the GUI thread (single sends and batches)
     int stockMessages = 0;
     std::set<std::string> selected;
 };
@@ -163,14 +164,26 @@ TaskResult RunTask(Market& m, int evaluators, bool fromFiles) {
     TaskResult result;
     std::atomic<bool> ended{false};
     TaskNotifyTarget target;
+    // As a window's target: a send from the task thread is a hand-over to
+    // this (GUI) thread; a batch of sends is one hand-over.
     target.send = [&](WPARAM code, LPARAM) -> LRESULT {
+        const bool onGui = guitask::IsGuiThread();
         const auto t0 = Clock::now();
         guitask::RunOnGuiAndWait([&] {
             if (code == kTaskStockDone) ++result.stockMessages;
             if (code == kTaskEnded) ended = true;
         });
-        result.blockedSeconds += Seconds(t0, Clock::now());
+        if (!onGui) {
+            result.blockedSeconds += Seconds(t0, Clock::now());
+            ++result.handOvers;
+        }
         return 0;
+    };
+    target.handOver = [&](const std::function<void()>& batch) {
+        const auto t0 = Clock::now();
+        guitask::RunOnGuiAndWait(batch);
+        result.blockedSeconds += Seconds(t0, Clock::now());
+        ++result.handOvers;
     };
     SetTaskNotifyTarget(target);
     const auto t0 = Clock::now();
@@ -193,7 +206,7 @@ void BM_SelectionInMemory(benchmark::State& state) {
     Market& m = TheMarket();
     const int threads = state.range(0) == 0 ? 1 : Cores();
     const std::set<std::string> reference = HandSelection(m, 1);
-    double taskSeconds = 0, handSeconds = 0, blocked = 0;
+    double taskSeconds = 0, handSeconds = 0, blocked = 0, handOvers = 0;
     size_t selected = 0;
     for (auto _ : state) {
         const TaskResult task = RunTask(m, threads, false);
@@ -206,6 +219,7 @@ void BM_SelectionInMemory(benchmark::State& state) {
         }
         taskSeconds += task.seconds;
         blocked += task.blockedSeconds;
+        handOvers += task.handOvers;
         selected = task.selected.size();
     }
     const double n = static_cast<double>(state.iterations());
@@ -215,6 +229,7 @@ void BM_SelectionInMemory(benchmark::State& state) {
     state.counters["task_s"] = taskSeconds / n;
     state.counters["hand_s"] = handSeconds / n;
     state.counters["sends_blocked_s"] = blocked / n;
+    state.counters["hand_overs"] = handOvers / n;
     state.counters["ratio"] = taskSeconds / handSeconds;
 }
 BENCHMARK(BM_SelectionInMemory)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();

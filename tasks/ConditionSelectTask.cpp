@@ -103,7 +103,8 @@ void RunConditionSelect(TaskRun& run, TaskStateWord& state) {
             if (sortMode) SetProgressValues(progress, &values);
             run.notify.Send(kTaskStockDone, reinterpret_cast<LPARAM>(&progress));
             return true;
-        });
+        },
+        [&run](const std::function<void()>& batch) { run.notify.RunBatch(batch); });
     if (sortMode) return;
     // The sections of the last group's items, each rewritten at once.
     TaskEvaluator names(run, single, false);

@@ -15,20 +15,30 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tasks/TaskEngineState.h"
 
+// Runs a batch of deliveries where they are to run (null: in place).
+using DeliveryHandOver = std::function<void(const std::function<void()>& batch)>;
+
+// The most outcomes one hand-over delivers, so that the receiving thread is
+// never held for long.
+constexpr int kDeliveryBatch = 128;
+
 // evaluate(evaluator, i) gives stock i's outcome; deliver(i, outcome) runs
-// on the calling thread in order and answers false to end the run. The run
-// also ends when the state word leaves "running" or an evaluation throws
-// (the exception is passed on after the evaluators have ended). Returns
-// the number of stocks delivered.
+// in order and answers false to end the run. The outcomes ready in order
+// are delivered together through handOver (one call for the batch); the
+// state word is tested before each delivery, so a stop made by a delivery
+// ends the batch. The run also ends when the state word leaves "running"
+// or an evaluation throws (the exception is passed on after the evaluators
+// have ended). Returns the number of stocks delivered.
 template <typename Evaluator, typename Outcome>
 int RunStocksInOrder(int count, int evaluators, const TaskStateWord& state,
                      const std::function<std::unique_ptr<Evaluator>()>& makeEvaluator,
                      const std::function<Outcome(Evaluator&, int)>& evaluate,
-                     const std::function<bool(int, Outcome&)>& deliver) {
+                     const std::function<bool(int, Outcome&)>& deliver, const DeliveryHandOver& handOver = {}) {
     if (count <= 0) return 0;
     evaluators = std::clamp(evaluators, 1, count);
     // Evaluators run ahead of the sends (even a single one), so that the
@@ -89,20 +99,42 @@ int RunStocksInOrder(int count, int evaluators, const TaskStateWord& state,
     for (int t = 0; t < evaluators; ++t) pool.emplace_back(work);
 
     int delivered = 0;
-    for (int i = 0; i < count; ++i) {
-        std::optional<Outcome> outcome;
+    std::vector<std::pair<int, Outcome>> batch;
+    bool more = true;
+    auto deliverBatch = [&] {
+        for (auto& [i, outcome] : batch) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!running()) {
+                    more = false;
+                    return;
+                }
+            }
+            ++delivered;
+            if (!deliver(i, outcome)) {
+                more = false;
+                return;
+            }
+        }
+    };
+    for (int i = 0; more && i < count;) {
+        batch.clear();
         {
             std::unique_lock<std::mutex> guard(lock);
             while (running() && (slots.empty() || !slots.front().has_value()))
                 ready.wait_for(guard, std::chrono::milliseconds(20));
             if (!running()) break;
-            outcome = std::move(slots.front());
-            slots.pop_front();
-            ++first;
+            while (!slots.empty() && slots.front().has_value() && static_cast<int>(batch.size()) < kDeliveryBatch) {
+                batch.emplace_back(i++, std::move(*slots.front()));
+                slots.pop_front();
+                ++first;
+            }
             room.notify_all();
         }
-        ++delivered;
-        if (!deliver(i, *outcome)) break;
+        if (handOver && batch.size() > 1)
+            handOver(deliverBatch);
+        else
+            deliverBatch();
     }
     finish();
     if (failure) std::rethrow_exception(failure);

@@ -121,6 +121,8 @@ void SetTaskNotifyWindow(CWnd* window) {
         return ::SendMessage(handle, CompileDataMessage(), code, parameter);
     };
     target.isLive = [handle] { return ::IsWindow(handle) != FALSE; };
+    // Windows live on the GUI thread: a batch of sends is one hand-over.
+    target.handOver = [](const std::function<void()>& batch) { guitask::RunOnGuiAndWait(batch); };
     TheEngine().notify = std::move(target);
 }
 

@@ -27,10 +27,20 @@ struct StockInfo;
 struct TaskNotifyTarget {
     std::function<LRESULT(WPARAM code, LPARAM parameter)> send;
     std::function<bool()> isLive;  // null: live while send is set
+    // Runs a batch of sends where the sends go (the window's thread), so
+    // that a run of ready stocks costs one hand-over rather than one per
+    // stock; null: the batch runs on the calling thread.
+    std::function<void(const std::function<void()>& batch)> handOver;
 
     explicit operator bool() const { return static_cast<bool>(send); }
     bool IsLive() const { return send && (!isLive || isLive()); }
     LRESULT Send(WPARAM code, LPARAM parameter) const { return send ? send(code, parameter) : 0; }
+    void RunBatch(const std::function<void()>& batch) const {
+        if (handOver)
+            handOver(batch);
+        else
+            batch();
+    }
 };
 
 // Loads a stock's bars of one cycle (the unit and multiple of its period);

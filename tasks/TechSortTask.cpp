@@ -149,5 +149,6 @@ void RunTechSort(TaskRun& run, TaskStateWord& state) {
             SetProgressValues(progress, &values);
             run.notify.Send(kTaskStockDone, reinterpret_cast<LPARAM>(&progress));
             return true;
-        });
+        },
+        [&run](const std::function<void()>& batch) { run.notify.RunBatch(batch); });
 }

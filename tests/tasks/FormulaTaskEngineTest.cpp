@@ -2,6 +2,7 @@
 // exactly what one evaluator gives.
 #include "TaskFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -99,21 +100,63 @@ TEST_F(FormulaTaskEngineTest, AStopEndsTheRunWithinOneStockOnOneAndOnFourEvaluat
     AddStocks(1000);
     UseSingle(Item("UP", 2, 8));
     UseRealThreads();
-    for (int evaluators : {1, 4}) {
-        SetTaskEvaluatorCount(evaluators);
-        messages.clear();
-        int stockMessages = 0;
-        onMessage = [&](const TaskMessage& m) {
-            if (m.code != kTaskEnded && ++stockMessages == 3) StopFormulaTask();
-        };
-        ASSERT_EQ(StartFormulaTask(), 1);
-        JoinThreads();
-        ASSERT_FALSE(messages.empty());
-        EXPECT_LE(messages.size(), 5u) << evaluators;  // three, at most one more, the end
-        EXPECT_EQ(messages.back().code, kTaskEnded);
-        for (size_t i = 0; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].index, static_cast<int>(i));
-        EXPECT_EQ(FormulaTaskState().load(), kTaskIdle);
+    // A receiver that is slow to take a hand-over gets the stocks that are
+    // ready in batches; a stop made inside a batch ends it.
+    int largestBatch = 0;
+    for (bool batching : {false, true}) {
+        TaskNotifyTarget target = RecordingTarget();
+        if (batching)
+            target.handOver = [&](const std::function<void()>& batch) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const size_t before = messages.size();
+                batch();
+                largestBatch = std::max(largestBatch, static_cast<int>(messages.size() - before));
+            };
+        SetTaskNotifyTarget(target);
+        for (int evaluators : {1, 4}) {
+            SetTaskEvaluatorCount(evaluators);
+            messages.clear();
+            int stockMessages = 0;
+            onMessage = [&](const TaskMessage& m) {
+                if (m.code != kTaskEnded && ++stockMessages == 3) StopFormulaTask();
+            };
+            ASSERT_EQ(StartFormulaTask(), 1);
+            JoinThreads();
+            ASSERT_FALSE(messages.empty());
+            EXPECT_LE(messages.size(), 5u) << evaluators << batching;  // three, at most one more, the end
+            EXPECT_EQ(messages.back().code, kTaskEnded);
+            for (size_t i = 0; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].index, static_cast<int>(i));
+            EXPECT_EQ(FormulaTaskState().load(), kTaskIdle);
+        }
     }
+    EXPECT_GE(largestBatch, 2);  // the stop did fall inside a batch
+}
+
+TEST_F(FormulaTaskEngineTest, BatchedSendsGiveTheMessagesOfSingleSends) {
+    AddFormula("UP", "C>60", 2);
+    AddStocks(300);
+    UseSingle(Item("UP", 2, 8));
+    UseRealThreads();
+    SetTaskEvaluatorCount(4);
+    ASSERT_EQ(StartFormulaTask(), 1);
+    JoinThreads();
+    const std::vector<TaskMessage> single = messages;
+    ASSERT_EQ(single.size(), 301u);
+
+    TaskNotifyTarget target = RecordingTarget();
+    int handOvers = 0;
+    target.handOver = [&](const std::function<void()>& batch) {
+        ++handOvers;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        batch();
+    };
+    SetTaskNotifyTarget(target);
+    messages.clear();
+    ASSERT_EQ(StartFormulaTask(), 1);
+    JoinThreads();
+    EXPECT_TRUE(messages == single);
+    EXPECT_GT(handOvers, 0);
+    EXPECT_LT(handOvers, 300);
 }
 
 TEST_F(FormulaTaskEngineTest, ReleasingTheEngineStopsAndWaitsForTheRun) {

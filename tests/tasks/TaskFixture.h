@@ -115,9 +115,7 @@ protected:
             return true;
         });
         SetTaskEvaluatorCount(1);
-        TaskNotifyTarget target;
-        target.send = [this](WPARAM code, LPARAM lParam) { return Record(static_cast<int>(code), lParam); };
-        SetTaskNotifyTarget(target);
+        SetTaskNotifyTarget(RecordingTarget());
         descriptor.m_pRangeEntries = std::make_shared<std::vector<RangeEntry>>();
         SetTaskDescriptor(&descriptor);
         ClearSignalMap(false);
@@ -229,6 +227,13 @@ protected:
     std::map<std::string, std::vector<BarRecord>> bars;
     std::map<std::string, double> fields;
     std::vector<std::function<void()>> pending;
+
+    // A notify target that copies every message into `messages`.
+    TaskNotifyTarget RecordingTarget() {
+        TaskNotifyTarget target;
+        target.send = [this](WPARAM code, LPARAM lParam) { return Record(static_cast<int>(code), lParam); };
+        return target;
+    }
 
 private:
     LRESULT Record(int code, LPARAM lParam) {

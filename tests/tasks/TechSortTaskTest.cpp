@@ -1,7 +1,10 @@
 // The indicator sort: its end bar, its data columns and its column ids.
 #include "TaskFixture.h"
 
+#include "formula/CExpressionMap.h"
+#include "formula/CFunExpresion.h"
 #include "formula/CVqDataSource.h"
+#include "tasks/BuiltinDataColumn.h"
 
 namespace {
 
@@ -109,6 +112,37 @@ TEST_F(TechSortTaskTest, TheWindowLengthIsSetOnlyWithAStartDate) {
         text = Row().results.at(0).FindText(11365);
         ASSERT_TRUE(text);
         EXPECT_EQ(*text, expected);
+    }
+}
+
+// Columns computed by the library's interval statistics: the lowest low of
+// the window and its first date, shown as text.
+TEST_F(TechSortTaskTest, BuiltinColumnsSeeTheWindowEndingAtTheEndBar) {
+    auto find = [&](const char* name) {
+        CFunExpresion* f = nullptr;
+        functions->Lookup(CString(name), f);
+        return f;
+    };
+    ASSERT_TRUE(find("BETWEENLOW") && find("BETWEENBEGINDATE"));
+    DataColumnDef low = MakeBuiltinDataColumn("最低", *find("BETWEENLOW"), {99});
+    DataColumnDef begin = MakeBuiltinDataColumn("起始", *find("BETWEENBEGINDATE"), {99});
+    spec.m_dataColumns = {&low, &begin};
+    descriptor.m_lEndDate = 20240103;  // lows 8, 18, 28 up to the end bar
+    struct Case {
+        int start;
+        double low;
+        const char* begin;
+    } cases[] = {{0, 8, "20240101"}, {20240102, 18, "20240102"}, {20240103, 28, "20240103"}};
+    for (const Case& c : cases) {
+        messages.clear();
+        descriptor.m_lStartDate = c.start;
+        ASSERT_EQ(StartAndRun(), 1);
+        const TaskResultRecord& header = Row().results.at(0);
+        EXPECT_EQ(Number(header, 11364), c.low) << c.start;
+        const CString* text = header.FindText(11365);
+        ASSERT_TRUE(text) << c.start;
+        EXPECT_EQ(*text, c.begin) << c.start;
+        EXPECT_EQ(Number(header, 11365), InvalidFormulaValue);  // text, not a number
     }
 }
 
