@@ -91,6 +91,9 @@ BOOL CViewCutPage::IsChartPage() {
 
 BOOL CViewCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int command = static_cast<int>(LOWORD(wParam));
+    // Close, save and save as belong to the page's document.
+    if (command >= ID_FILE_CLOSE && command <= ID_FILE_SAVE_AS && GetDocument())
+        return GetDocument()->OnCmdMsg(static_cast<UINT>(command), CN_COMMAND, nullptr, nullptr);
     switch (command) {
     case kCmdTechAnalysis: OnTechAnalysis(); return TRUE;
     case kCmdIntraday: OnIntraday(); return TRUE;

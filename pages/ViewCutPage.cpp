@@ -1,15 +1,18 @@
 #include "pages/ViewCutPage.h"
 
+#include <cstdlib>
+
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "data/StockInfo.h"
 #include "platform/Thread.h"
 
 IMPLEMENT_DYNCREATE(CViewCutPage, CVqBaseView)
 
 namespace {
 constexpr int kInfoServerClass = 3;
-constexpr UINT_PTR kDeferredShowTimer = 29803;
+constexpr UINT_PTR kAutoPageTurnTimer = 29803;
 constexpr UINT kUndoDivisionMessage = WM_USER + 103;
 
 UINT CompileDragMessage() {
@@ -38,7 +41,10 @@ struct CViewCutPage::Worker {
 
 CViewCutPage::CViewCutPage() = default;
 
-CViewCutPage::~CViewCutPage() { ReleasePageObjects(); }
+CViewCutPage::~CViewCutPage() {
+    ReleasePageObjects();
+    DisarmDeferredShow();
+}
 
 CViewCutPage* CViewCutPage::PageOf(HWND hwnd) {
     if (!hwnd || !::IsWindow(hwnd)) return nullptr;
@@ -111,8 +117,8 @@ void CViewCutPage::OnDestroy() {
     m_hPartner = nullptr;
     m_childPanes.clear();
     ReleasePageObjects();
-    KillTimer(kDeferredShowTimer);
-    KillTimer(reinterpret_cast<UINT_PTR>(this));
+    KillTimer(kAutoPageTurnTimer);
+    DisarmDeferredShow();
     if (CVqChildFrame* frame = GetPageFrame()) frame->RemovePageView(self);
     CVqBaseView::OnDestroy();
 }
@@ -123,26 +129,21 @@ void CViewCutPage::ReleasePageObjects() {
     DestroyObjects();
 }
 
-// ---- mouse --------------------------------------------------------------------------
-
-void CViewCutPage::OnMouseMove(UINT flags, CPoint point) {
-    if (point == m_ptLastPageMove) return;
-    m_ptLastPageMove = point;
-    CVqBaseView::OnMouseMove(flags, point);
-}
+// ---- layout -------------------------------------------------------------------------
 
 void CViewCutPage::OnSize(UINT type, int cx, int cy) {
     CVqBaseView::OnSize(type, cx, cy);
-    // A divided page keeps its splitter over its whole area.
-    if (cx > 0 && cy > 0) LayoutWholeArea();
+    if (std::abs(cx) + std::abs(cy) < 1) return;
+    // A divided page keeps its splitter over its whole area; the cuts
+    // take the drawing area.
+    LayoutWholeArea();
+    LayoutCuts(CRect());
 }
 
-void CViewCutPage::OnTimer(UINT_PTR id) { CVqBaseView::OnTimer(id); }
-
-void CViewCutPage::OnRButtonDown(UINT, CPoint) {}
-
-int CViewCutPage::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message) {
-    return CVqBaseView::OnMouseActivate(desktop, hitTest, message);
+void CViewCutPage::OnDraw(CDC* pDC) {
+    if (IsSingleCut()) return;
+    if (GetSplitter() && !m_pCurrentCut) return;
+    CVqBaseView::OnDraw(pDC);
 }
 
 // ---- answers ---------------------------------------------------------------------------
@@ -205,6 +206,7 @@ BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
         *pResult = UndoDivisionInPlace();
         return TRUE;
     }
+    if (OnPageMessage(message, wParam, lParam, pResult)) return TRUE;
     if (message != 0 && message == CompileDragMessage()) {
         *pResult = OnCompileDragData(wParam, lParam);
         return TRUE;

@@ -17,6 +17,7 @@
 
 struct StockInfo;
 struct PageFileRecord;
+class CExpression;
 class ST_SplitterWnd;
 class CVqSplitViewBase;
 
@@ -81,7 +82,8 @@ public:
     // Every pane linked to this one gets the block-tab command; the number
     // of linked entries.
     virtual int BroadcastToLinkedPanes(UINT command, WPARAM wParam, LPARAM lParam);
-    virtual int OnBlockTabCommand(UINT, WPARAM, LPARAM) { return 1; }
+    // Side-panel pages hand 29988 to 29990 to their panel object; 1.
+    virtual int OnBlockTabCommand(UINT command, WPARAM wParam, LPARAM lParam);
     // The first visible sibling view whose pane number is the number (given
     // as decimal text), or null.
     CViewCutPage* FindPaneByNumber(const char* text);
@@ -108,7 +110,9 @@ public:
     virtual void ShowStockInChildPanes(const StockInfo* stock);
     // Divides the page into two plain page panes (mode 1 rows, 2 columns).
     virtual BOOL SplitInTwo(int mode);
-    virtual int RefreshPage() { return 0; }
+    // Shows the page description again, lays the cuts out over the whole
+    // area and requests the page's data; 0.
+    virtual int RefreshPage();
     virtual void OnHookA() {}
     virtual void OnHookB() {}
     // Divide the enclosing split view; command 29987 toggles the maximised
@@ -118,12 +122,49 @@ public:
     // Removes this pane: the other pane takes the split page's place.
     virtual void CloseSplitPane();
     virtual void OnHookC() {}
-    virtual void* QueryChildFrame(int) { return nullptr; }
+    // The child frame's answer to a frame query: its active view (0) or
+    // active document (1); null without a child frame.
+    virtual void* QueryChildFrame(int query);
     virtual CVqChildFrame* GetChildFrame() { return GetPageFrame(); }
     virtual CVqChildFrame* GetFrameForLayout() { return GetChildFrame(); }
     virtual LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam);
+    // A chart page (technical analysis, intraday and their variants).
+    virtual BOOL IsChartPage();
+    virtual BOOL IsChartPageDefault() { return IsChartPage(); }
+    // A page that stands for its frame: its own partner target, divided,
+    // single-cut or collapsed; else a page with content that is no chart page.
+    virtual BOOL IsMainPage();
+    // No view list, or every live sibling view is a main page.
+    virtual BOOL AllSiblingsMain();
+    // The page's splitter is a live window.
+    virtual BOOL HasSplitWindow();
+    // A pane of a splitter whose row or column has no size, or a pane whose
+    // holding page with content is collapsed.
+    virtual BOOL IsCollapsedPane();
+    // Context menus of the page (built by the page classes); 0 when none opened.
+    virtual int BuildBlockContextMenu(UINT /*flags*/, CPoint /*screen*/) { return 0; }
+    virtual int BuildStockContextMenu(UINT /*flags*/, CPoint /*screen*/, int /*objectResult*/) { return 0; }
+    // Formula update of the page's figures; 1.
+    virtual int RefreshActiveCut(CExpression* formula);
+    // Takes the first page of the list that is the given one out of it.
+    virtual CViewCutPage* TakePaneByIdentity(std::vector<HWND>& panes, const CViewCutPage* page);
+    // The main cut's active figure when the page has one and is its
+    // frame's current page; else null.
+    virtual CVqDrawObj* GetActiveFigure();
+    virtual int ReleaseString(CString* text);
+    virtual void OnPageActivated() {}
 
     // ---- base-view overrides ----
+    // Mouse routing: points reach the chart objects in logical units.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    // Turned into a right-button release at the cursor.
+    void OnContextMenu(CWnd* window, CPoint screen) override;
+    // Nothing in single-cut mode or for a divided page without a current
+    // object (its panes draw themselves).
+    void OnDraw(CDC* pDC) override;
     LRESULT OnCommData(WPARAM wParam, LPARAM lParam) override;
     CVqBaseView* GetTopLevelPage() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -152,8 +193,28 @@ public:
     // Shows or hides the frame's detail page of a content kind (0: the
     // page's); showing needs the detail-page state. 0 when refused.
     int ShowDetailPage(BOOL show, int kind);
-    // A chart page (technical analysis, intraday and their variants).
-    BOOL IsChartPage();
+
+    // ---- timers ----
+    // The automatic page turn (timer 29803, period "自动换页时间" seconds):
+    // flag 1 starts it, anything else stops it; nothing without a current
+    // object.
+    void SetAutoPageTurn(int flag);
+    BOOL m_bAutoPageTurn = FALSE;
+    // Shows the stock in the linked panes after a delay (ms).
+    void ArmDeferredShow(const StockInfo* stock, UINT delay);
+    void DisarmDeferredShow();
+    BOOL DeferredShowPending() const { return m_deferredTimer != 0; }
+    UINT_PTR DeferredShowTimer() const { return m_deferredTimer; }
+
+    // ---- host layout and requests ----
+    // Lays the cuts out in a rectangle (empty: the whole drawing area).
+    void LayoutCuts(const CRect& rect);
+    // The current object requests its data, else the main cut; a page with
+    // neither remembers that it was asked.
+    void RequestPageData();
+    BOOL m_bRequestPending = FALSE;
+    // The page is a side panel or a history page (the host's kind 2).
+    BOOL IsSideOrHistoryPage() { return m_bSideablePanel || IsHostMode(2); }
 
     // ---- page worker ----
     // Runs work on the page's worker thread; the work polls StopRequested.
@@ -239,7 +300,21 @@ protected:
     std::vector<HWND> m_childPanes;
     CPoint m_ptLastPageMove{-1, -1};
 
+    // The page's own messages (WM_USER + 100 to 105, the document commands).
+    BOOL OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The end-of-click step after the page's mouse routing.
+    void FinishClick();
+    // The frame makes this page its current page.
+    void BecomeCurrentPage();
+    BOOL IsFrameCurrentPage() const;
+    void OnPageTimer(UINT_PTR id);
+    BOOL IsPickState() const { return (m_dwStyle & kHostPickState) != 0; }
+
 private:
     struct Worker;
     std::shared_ptr<Worker> m_worker;
+    // The deferred show: its stock copy and its timer id (a handle of its
+    // own, never 29803; 0 while no timer runs).
+    std::unique_ptr<StockInfo> m_deferredStock;
+    UINT_PTR m_deferredTimer = 0;
 };

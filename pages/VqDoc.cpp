@@ -228,7 +228,7 @@ BOOL CNewQuoteDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
         if (GetDocTemplate() && GetDocTemplate() == CVqDocManager::FindPageTemplate(kPageArbitrage)) return FALSE;
         // A page without a page id is saved only when its hosted object
         // agrees, directly or after asking the user.
-        auto* page = dynamic_cast<CStandInPageView*>(view);
+        auto* page = dynamic_cast<CVqView*>(view);
         if (page && frame->PageRecordRef().m_nPageId == -1 && !page->QueryHostedObject(4) &&
             !page->QueryHostedObject(5))
             return FALSE;

@@ -81,9 +81,10 @@ public:
     virtual int MouseHit(CPoint, CVqView*, int /*mode*/, UINT /*flags*/) { return 0; }
     virtual void TrackRect(int /*code*/, CPoint, CVqView*, UINT /*flags*/) {}
     virtual int OnDblClk(int /*code*/, CVqView*) { return 0; }
-    // Page-level mouse operations of the current chart object; non-zero: consumed.
-    virtual int OnButtonDown(UINT, CPoint) { return 0; }
+    // Page-level mouse operations of the current chart object (logical
+    // points); non-zero: consumed. Presses use CVqBase::OnLButtonDown.
     virtual int OnButtonUp(UINT, CPoint) { return 0; }
+    virtual int OnHover(UINT, CPoint) { return 0; }
     // A main cut's whole answer message.
     virtual int OnAnswer(WPARAM, LPARAM) { return 0; }
     // Formula and stock messages ("Compile Drag Data").

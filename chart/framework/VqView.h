@@ -275,6 +275,11 @@ public:
     virtual void SetViewRect(const CRect& rect);
     virtual void* AfterPageRequest() { return nullptr; }
     virtual int UpdateStockRecords(const StockInfo* record);
+    // The page's save queries (4: may be saved as it is, 5: the user agreed),
+    // answered by the current cut; TRUE without one.
+    virtual BOOL QueryHostedObject(int query) {
+        return m_pCurrentCut ? m_pCurrentCut->QueryHostedObject(query) : TRUE;
+    }
 
     // ---- non-virtual operations ----
     void SetDataOwner(IHostDataOwner* owner) { m_pDataOwner = owner; }

@@ -39,8 +39,6 @@ public:
     // When the splitter holding this view hides a pane: shows both again
     // through the frame's command 29987 with requests off meanwhile; 1.
     int RestoreMaximizedPane();
-    // The block context menu at a screen point; the stand-in shows none.
-    virtual int BuildBlockContextMenu(UINT /*flags*/, CPoint /*screen*/) { return 0; }
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Dc.h"
 
-IMPLEMENT_DYNCREATE(CStandInPageView, CView)
+IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CViewNewSplit, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSuperStock, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewQuote, CStandInPageView)
@@ -20,16 +20,12 @@ IMPLEMENT_DYNCREATE(CViewCompare, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewTLFX, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewLevel2Quote, CStandInPageView)
 
-// A dark page with the page's class and the document's title, so that a
-// picture of the window shows which page is open.
-void CStandInPageView::OnDraw(CDC* pDC) {
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, RGB(0, 0, 0));
-    pDC->SetBkMode(TRANSPARENT);
+void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
+    if (!m_objects.empty()) return;
+    pDC->FillSolidRect(&rect, RGB(0, 0, 0));
     pDC->SetTextColor(RGB(192, 192, 192));
     CString text = GetRuntimeClass()->m_lpszClassName;
     if (GetDocument()) text += CString("  ") + GetDocument()->GetTitle();
-    CRect textRect(rc.left + 8, rc.top + 8, rc.right - 8, rc.top + 40);
+    CRect textRect(rect.left + 8, rect.top + 8, rect.right - 8, rect.top + 40);
     pDC->DrawText(text, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

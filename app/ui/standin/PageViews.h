@@ -1,21 +1,25 @@
-// Stand-ins for the twenty page views: one drawing class, and one class per
-// view name of the page templates so that a page is known by its class.
+// Stand-ins for the twenty page views: page views (CViewCutPage) with no
+// content of their own, one class per view name of the page templates so
+// that a page is known by its class. A page kind shown in them builds its
+// cuts as in any page view.
 #pragma once
 
 #include <set>
 
-#include "platform/ui/DocView.h"
+#include "pages/ViewCutPage.h"
 
-class CStandInPageView : public CView {
+class CStandInPageView : public CViewCutPage {
     DECLARE_DYNCREATE(CStandInPageView)
 public:
-    void OnDraw(CDC* pDC) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override { return TRUE; }
+    // A page without chart objects names its class and document, so that a
+    // picture of the window shows which page is open.
+    void DrawOverlay(CDC* pDC, const CRect& rect) override;
 
-    // The object the page hosts answers the page's queries (4: the page may
-    // be saved as it is, 5: the user agreed to save it). The stand-in hosts
-    // nothing and agrees to every query not listed in m_refusedQueries.
-    virtual BOOL QueryHostedObject(int query) { return m_refusedQueries.count(query) ? FALSE : TRUE; }
+    // The stand-in hosts no object of its own and agrees to every save
+    // query not listed in m_refusedQueries.
+    BOOL QueryHostedObject(int query) override {
+        return m_refusedQueries.count(query) ? FALSE : CViewCutPage::QueryHostedObject(query);
+    }
     std::set<int> m_refusedQueries;
 };
 
