@@ -313,6 +313,8 @@ void CEnvironment::SetOptionMask(DWORD low, DWORD high) { m_optionMask |= MaskOf
 
 void CEnvironment::ClearOptionMask(DWORD low, DWORD high) { m_optionMask &= ~MaskOf(low, high); }
 
+BOOL CEnvironment::GetStockParameters(const char*, const char*, std::vector<int32_t>&, int) const { return FALSE; }
+
 BOOL CEnvironment::TestOptionMask(DWORD low, DWORD high) const {
     const ULONGLONG bits = MaskOf(low, high);
     return bits != 0 && (m_optionMask & bits) == bits;

@@ -118,6 +118,10 @@ public:
     CString& GetAdjacentSharedFormulaName(CString& name, const char* current, BOOL next) const;
     // The indicator-line colour item at index, or null.
     CLineAttr* GetLineColorItem(SHORT index) const;
+    // Per-stock indicator parameters stored under (key, code), a ";"-list
+    // appended to list as integers. Nothing stores such lists yet: FALSE,
+    // the list untouched.
+    BOOL GetStockParameters(const char* key, const char* code, std::vector<int32_t>& list, int flag) const;
 
     // ---- Cursors ---------------------------------------------------------
     // Cursors 1-17. The environment keeps which cursor each one is (a

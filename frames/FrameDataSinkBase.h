@@ -11,6 +11,8 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 
+class CWnd;
+
 class CFrameDataSinkBase : public IFrameDataSink {
 public:
     CFrameDataSinkBase();
@@ -33,6 +35,12 @@ public:
     virtual int IsAlternateChannel() const { return 0; }
     // The stock the frame's active view shows; the frame overrides it.
     virtual const StockInfo* GetActiveStock() const { return nullptr; }
+    // The frame window of the sink; null for a sink without one.
+    virtual CWnd* GetSinkFrame() { return nullptr; }
+    // Runs a page command of the frame: figures send their indicator
+    // commands (28721 "调整指标参数" ...) with the indicator's descriptor.
+    // 0 when the frame does not handle the command.
+    virtual int PageCommand(UINT, LPARAM) { return 0; }
 
 private:
     void ListMarkets(const CStockParam& param, std::vector<StockInfo*>& list);

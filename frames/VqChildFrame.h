@@ -122,6 +122,7 @@ public:
     void SetSinkValue(void* value) { m_pSinkValue = value; }
     HWND GetFrameWindow() const { return m_hWnd; }
     CVqChildFrame* GetFrame() { return this; }
+    CWnd* GetSinkFrame() override { return this; }
     // The frame stores and loads nothing.
     virtual void Serialize(CArchive& ar);
     // The current-stock record of the active page view, kept; the last one

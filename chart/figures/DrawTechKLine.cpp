@@ -351,25 +351,54 @@ int CDrawTechKLine::CanZoomOut(int level, int direction) {
 
 // ---- vertical scale ----
 
+CDrawTechKLine* CDrawTechKLine::MainScaleFigure() const {
+    const int kind = m_pIndicator ? m_pIndicator->GetFormulaKind() : 0;
+    if ((kind != 2 && kind != 4 && kind != 8) || !m_pBarBuffer || !m_pBarBuffer->m_pOwner) return nullptr;
+    auto* main = dynamic_cast<CDrawTechKLine*>(m_pBarBuffer->m_pOwner->FindChildById(kMainKLineKey));
+    return main != this ? main : nullptr;
+}
+
+BOOL CDrawTechKLine::ShowsPercentAxis() const {
+    CChartPainterEx* painter = GetPainterEx();
+    if (!painter || painter->TestFlags(painterflag::kPlainLabels)) return FALSE;
+    std::vector<IFigureGroup*>* groups = painter->GetFigureGroups();
+    return groups && !groups->empty() && groups->front()->Contains(GetId());
+}
+
+double CDrawTechKLine::GetPercentBase() const {
+    const double open = GetFirstVisibleOpen();
+    if (open == INT_MAX) return kNoMinimum;
+    if (m_pIndicator && m_pIndicator->IsKLineIndicator()) return open;
+    return open / (m_nPriceDivisor > 0 ? m_nPriceDivisor : 1000);
+}
+
+bool CDrawTechKLine::PercentExtremes(double& low, double& high) {
+    CVqBase* owner = GetOwner();
+    if (!owner || !ShowsPercentAxis()) return false;
+    const double base = GetPercentBase();
+    if (base == kNoMinimum) return false;
+    // The two limits are percentages around the base; the lower result is
+    // the minimum whichever limit gives it, so the axis never turns over.
+    const double a = base * (1 + owner->GetUpperLimit() / 100);
+    const double b = base * (1 + owner->GetLowerLimit() / 100);
+    low = std::min(a, b);
+    high = std::max(a, b);
+    return true;
+}
+
 FormulaNumber CDrawTechKLine::GetMinValue() {
     if (!m_pIndicator) return FormulaNumber(0.0);
-    int kind = m_pIndicator->GetFormulaKind();
-    if ((kind == 2 || kind == 4 || kind == 8) && m_pBarBuffer && m_pBarBuffer->m_pOwner) {
-        if (auto* main = dynamic_cast<CDrawTechKLine*>(m_pBarBuffer->m_pOwner->FindChildById(kMainKLineKey));
-            main && main != this)
-            return main->GetMinValue();
-    }
+    if (CDrawTechKLine* main = MainScaleFigure()) return main->GetMinValue();
+    double low = 0, high = 0;
+    if (PercentExtremes(low, high)) return FormulaNumber(low);
     return m_pIndicator->GetGroupMin();
 }
 
 FormulaNumber CDrawTechKLine::GetMaxValue() {
     if (!m_pIndicator) return FormulaNumber(0.0);
-    int kind = m_pIndicator->GetFormulaKind();
-    if ((kind == 2 || kind == 4 || kind == 8) && m_pBarBuffer && m_pBarBuffer->m_pOwner) {
-        if (auto* main = dynamic_cast<CDrawTechKLine*>(m_pBarBuffer->m_pOwner->FindChildById(kMainKLineKey));
-            main && main != this)
-            return main->GetMaxValue();
-    }
+    if (CDrawTechKLine* main = MainScaleFigure()) return main->GetMaxValue();
+    double low = 0, high = 0;
+    if (PercentExtremes(low, high)) return FormulaNumber(high);
     return m_pIndicator->GetGroupMax();
 }
 

@@ -86,8 +86,18 @@ public:
     virtual int OnRectChanged(const CRect&) { return 0; }
 
     // ---- vertical scale ----
+    // Condition, trading-system and colour-bar formulas use the main price
+    // figure's scale; on a percent axis the figure of the first group spans
+    // its owner's two limits around the first visible open.
     virtual FormulaNumber GetMinValue();
     virtual FormulaNumber GetMaxValue();
+    // The painter's axis is in percent (plain-label flag clear) and the
+    // figure belongs to the painter's first figure group.
+    BOOL ShowsPercentAxis() const;
+    // The first visible open the percentages are taken from, in the
+    // indicator's unit (divided by the price unit unless a price object);
+    // kNoMinimum when no bar is in view.
+    double GetPercentBase() const;
     void NormalizeRange();
     int ValueToY(int value) const;
     CPoint ValueToPoint(const CValuePoint& value) override;
@@ -160,6 +170,8 @@ public:
     // Highest high and lowest low (with their bars) of the drawable bars of
     // [from, to), and the sum of their volumes.
     void GetHighLowIndex(int from, int to, ExtremeRecord& highest, ExtremeRecord& lowest, BarRangeSums& sums) const;
+    // The bar buffer's mark test; FALSE without a buffer.
+    BOOL IsBarMarked(int bar) const;
 
     // ---- formula and parameter changes ----
     // "Compile Update Data": code is the message's first parameter (the
@@ -215,4 +227,8 @@ protected:
     // The visible part of the bar-position table in the painter's layout.
     std::vector<BarPosition> PositionTable() const;
     void DrawMoveCostContent(CDC* dc, CCutTechAnalysis* page);
+    // The page's main price figure when the formula draws on its scale.
+    CDrawTechKLine* MainScaleFigure() const;
+    // The percent axis's extremes; false when the plain extremes hold.
+    bool PercentExtremes(double& low, double& high);
 };

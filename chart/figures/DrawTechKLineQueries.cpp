@@ -58,3 +58,5 @@ void CDrawTechKLine::GetHighLowIndex(int from, int to, ExtremeRecord& highest, E
         sums.volume += bar.m_dwVolume;
     }
 }
+
+BOOL CDrawTechKLine::IsBarMarked(int bar) const { return m_pBarBuffer ? m_pBarBuffer->IsBarMarked(bar) : FALSE; }

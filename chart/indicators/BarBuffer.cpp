@@ -261,6 +261,11 @@ BOOL CBarBuffer::IsRisingBar(int i) const {
     return bar.m_nOpen <= bar.m_nClose;
 }
 
+BOOL CBarBuffer::IsBarMarked(int i) const {
+    if (!m_pBars || i < 0 || i >= m_nBarCount) return FALSE;
+    return (m_pBars[i].m_dwFlags & kBarMarkedFlag) != 0;
+}
+
 int CBarBuffer::CloseDirection(int i) const {
     if (!m_pBars || i < 0 || i >= m_nBarCount) return 0;
     int32_t close = m_pBars[i].m_nClose;

@@ -40,6 +40,8 @@ inline bool IsDrawableBar(const BarRecord& bar) {
     return bar.m_dwDate != 0 && bar.m_dwDate != kMissingBarDate && bar.m_nHigh != kNoBarValue &&
            bar.m_nLow != kNoBarValue && bar.m_nOpen != kNoBarValue;
 }
+// Set in a bar's flags together with each of its marks.
+constexpr uint32_t kBarMarkedFlag = 0x2000;
 // Records reserved beyond the count asked for.
 constexpr int kBarBlockSpare = 1800;
 
@@ -90,6 +92,9 @@ public:
     // Every price becomes unit * unit / price, truncated; a price of 0 stays 0.
     void InvertPrices(int unit);
     BOOL IsRisingBar(int i) const;
+    // The page's marking sets kBarMarkedFlag with every mark it gives a bar
+    // (information, memo, ex-rights or user mark); FALSE outside the bars.
+    BOOL IsBarMarked(int i) const;
     // Sign of the close against the previous close (-1, 0, 1); 0 for a
     // zero close. i must be a valid index.
     int CloseDirection(int i) const;

@@ -180,6 +180,21 @@ FormulaNumber CTechAnalysisObj::GetGroupMin() const { return GroupExtreme(*this,
 
 FormulaNumber CTechAnalysisObj::GetGroupMax() const { return GroupExtreme(*this, true); }
 
+FormulaNumber CTechAnalysisObj::GetScaleMin(CVqMinuteFigure* figure, double percent) const {
+    auto* f = dynamic_cast<CDrawTechKLine*>(figure);
+    CChartPainter* painter = f ? f->GetPainter() : nullptr;
+    if (painter && !painter->TestFlags(painterflag::kPlainLabels))
+        if (const double base = f->GetPercentBase(); base != kNoMinimum) return FormulaNumber(base * (percent / 100 + 1));
+    return GetGroupMin();
+}
+
+FormulaNumber CTechAnalysisObj::GetScaleMax(CVqMinuteFigure* figure, double percent) const {
+    auto* f = dynamic_cast<CDrawTechKLine*>(figure);
+    if (f && f->ShowsPercentAxis())
+        if (const double base = f->GetPercentBase(); base != kNoMinimum) return FormulaNumber(base * (percent / 100 + 1));
+    return GetGroupMax();
+}
+
 BOOL CTechAnalysisObj::ApplyMainChartOverlay(CCutTechAnalysis* cut) {
     CExpression* formula = GetFormula();
     if (!formula || !formula->TestFlags(CExpression::kOverMainFigure) || !m_pOwner) return FALSE;

@@ -1,21 +1,55 @@
-// The indicator's data as text on the clipboard.
+// The indicator's data as text on the clipboard, its commands to the frame
+// and its per-stock parameters.
+#include <algorithm>
+
+#include "app/Environment.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/indicators/TechAnalysisObj.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
 
 constexpr UINT kCopyDataCommand = 28719;
+constexpr UINT kEditParametersCommand = 28721;
+
+// The current frame's data sink, when it reports a frame.
+CFrameDataSinkBase* SinkWithFrame() {
+    CFrameDataSinkBase* sink = GetFrameDataSink();
+    return sink && sink->GetSinkFrame() ? sink : nullptr;
+}
 
 bool IsValidValue(double v) { return v != kNoMinimum && v != kNoMaximum && v == v; }
 
 }  // namespace
 
 int CTechAnalysisObj::OnCommand(UINT command, LPARAM parameter) {
+    // The copy needs nothing of the frame.
     if (command == kCopyDataCommand) return CopyDataToClipboard(command, parameter);
-    return FALSE;
+    CFrameDataSinkBase* sink = SinkWithFrame();
+    return sink ? sink->PageCommand(command, reinterpret_cast<LPARAM>(&m_descriptor)) : FALSE;
+}
+
+BOOL CTechAnalysisObj::EditParameters() {
+    // The frame runs the parameter dialog; its answer says whether anything changed.
+    CFrameDataSinkBase* sink = SinkWithFrame();
+    return sink && sink->PageCommand(kEditParametersCommand, reinterpret_cast<LPARAM>(&m_descriptor)) ? TRUE : FALSE;
+}
+
+void CTechAnalysisObj::LoadStockParameters(const char* code) {
+    CEnvironment* env = GetEnvironment();
+    std::vector<int32_t> values;
+    if (env && env->GetStockParameters(m_strParamKey.GetString(), code ? code : "", values, 0))
+        ApplyStockParameters(code, values);
+}
+
+void CTechAnalysisObj::ApplyStockParameters(const char* code, const std::vector<int32_t>& values) {
+    const size_t n = std::min(values.size(), m_parameters.size());
+    std::copy_n(values.begin(), n, m_parameters.begin());
+    m_strParamCode = code ? code : "";
 }
 
 int CTechAnalysisObj::CopyDataToClipboard(UINT, LPARAM) {

@@ -57,7 +57,13 @@ public:
     virtual int GetMaxParameter() const;
     // Lets the user change the parameters; TRUE when they changed. The
     // parameter dialog is the frame's, which this object cannot reach yet.
-    virtual BOOL EditParameters() { return FALSE; }
+    virtual BOOL EditParameters();
+    // Takes the parameters stored for the stock code under the parameter
+    // key, when the environment has them.
+    virtual void LoadStockParameters(const char* code);
+    // Copies at most the parameter count of values; code becomes the
+    // parameter code.
+    void ApplyStockParameters(const char* code, const std::vector<int32_t>& values);
     virtual void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra);
     virtual int GetStyle() const { return -1; }
     virtual void SetStyle(int) {}
@@ -79,6 +85,11 @@ public:
     // the main-chart overlays, each in its own unit (0 when none).
     FormulaNumber GetGroupMin() const;
     FormulaNumber GetGroupMax() const;
+    // On a percent axis the figure's base (its first visible open) moved by
+    // percent; otherwise, or without a bar in view, the group extreme. The
+    // maximum also needs the figure in the painter's first group.
+    FormulaNumber GetScaleMin(CVqMinuteFigure* figure, double percent) const;
+    FormulaNumber GetScaleMax(CVqMinuteFigure* figure, double percent) const;
     // A main-chart overlay formula joins the main price figure's group; one
     // with formula flag 128 hides the price bars. TRUE when applied.
     BOOL ApplyMainChartOverlay(CCutTechAnalysis* cut = nullptr);
@@ -96,7 +107,8 @@ public:
     // not be placed.
     virtual int CopyDataToClipboard(UINT command, LPARAM parameter);
     // The figure menu's indicator commands: 28719 copies the data; the
-    // others belong to the frame, which this object cannot reach yet (FALSE).
+    // others go to the frame's page command with the descriptor. FALSE when
+    // the data sink reports no frame.
     virtual int OnCommand(UINT command, LPARAM parameter);
     // ---- formula binding ----
     // Binds the object to the library formula of that name and type (1, 2,
@@ -190,8 +202,10 @@ public:
     int m_nNextDefaultLine = 0;
     BYTE m_bWrongPeriod = 0;
     DWORD m_dwMarks = 0;
-    // Key under which per-stock parameters are stored (the page sets it).
+    // Key under which per-stock parameters are stored (nothing sets it yet)
+    // and the code whose parameters were loaded last.
     CString m_strParamKey;
+    CString m_strParamCode;
 
 protected:
     // The output-line table of the bound formula (null when not bound).
@@ -218,6 +232,9 @@ public:
     }
     BOOL IsStyle(int style) const override { return style == -1 || style == m_nStyle; }
     BOOL IsKLine() const override { return TRUE; }
+    // A price object has no parameters of its own.
+    void LoadStockParameters(const char*) override {}
+    BOOL EditParameters() override { return TRUE; }
     // The lowest and highest drawable bar of [from, to) and the range's volume.
     void CalcBarExtremes(CVqMinuteFigure* figure, int from, int to) override;
     const ExtremeRecord* GetLowestRecord() const override { return m_lowest.m_nBar >= 0 ? &m_lowest : nullptr; }
@@ -244,6 +261,7 @@ public:
     // The seven bands over [from, to) from the bars (integer arithmetic).
     void CalcRange(const BarRecord* bars, int from, int to, int* mode, CVqMinuteFigure* figure, int extra) override;
     BOOL UsesIntegerSeries() const override { return TRUE; }
+    BOOL EditParameters() override { return FALSE; }
 };
 
 // A price object for the main-chart style names (KLINE, CLOSE, BAR, TWR,

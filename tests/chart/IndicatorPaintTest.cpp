@@ -18,6 +18,8 @@
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/FormulaLibraryAccess.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 #include "platform/Time.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
@@ -409,6 +411,80 @@ TEST_F(IndicatorPaintTest, CopyDataPutsEveryBarOnTheClipboard) {
     EXPECT_EQ(oscillator->OnCommand(28719, 0), 0);
     EXPECT_EQ(clipboard.sets, sets);
     EXPECT_EQ(oscillator->OnCommand(28721, 0), 0);  // the frame's command
+}
+
+TEST_F(IndicatorPaintTest, ConditionAndSystemFormulasDrawOnThePriceScale) {
+    Deliver();
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    const double ownMax = macd->GetMaxValue().m_dValue;
+    ASSERT_NE(ownMax, kline->GetMaxValue().m_dValue);
+    for (int kind : {2, 4, 8}) {
+        oscillator->m_nFormulaKind = kind;
+        EXPECT_EQ(macd->GetMinValue().m_dValue, kline->GetMinValue().m_dValue) << kind;
+        EXPECT_EQ(macd->GetMaxValue().m_dValue, kline->GetMaxValue().m_dValue) << kind;
+    }
+    oscillator->m_nFormulaKind = 1;
+    EXPECT_EQ(macd->GetMaxValue().m_dValue, ownMax);
+}
+
+// A frame's data sink that records the page commands it is sent.
+class RecordingSink : public CFrameDataSinkBase {
+public:
+    CWnd* GetSinkFrame() override { return hasFrame ? &frame : nullptr; }
+    int PageCommand(UINT command, LPARAM parameter) override {
+        commands.push_back(command);
+        descriptors.push_back(reinterpret_cast<const CParamTexts*>(parameter));
+        return answer;
+    }
+    bool hasFrame = true;
+    int answer = 0;
+    CWnd frame;
+    std::vector<UINT> commands;
+    std::vector<const CParamTexts*> descriptors;
+};
+
+TEST_F(IndicatorPaintTest, IndicatorCommandsAndParameterEditingGoToTheFrame) {
+    Deliver();
+    CTechAnalysisObj* oscillator = macd->GetTechIndicator();
+    RecordingSink sink;
+    ASSERT_EQ(GetFrameDataSink(), &sink);
+    EXPECT_EQ(oscillator->OnCommand(28723, 0), 0);
+    sink.answer = 1;
+    EXPECT_EQ(oscillator->OnCommand(28720, 0), 1);
+    EXPECT_EQ(sink.commands, (std::vector<UINT>{28723, 28720}));
+    EXPECT_EQ(sink.descriptors.back(), &oscillator->m_descriptor);
+
+    // The figure recomputes when the frame says the parameters changed.
+    host.redrawn.clear();
+    sink.answer = 0;
+    macd->EditProperties(0, &host);
+    EXPECT_EQ(sink.commands.back(), 28721u);
+    EXPECT_TRUE(host.redrawn.empty());
+    sink.answer = 1;
+    macd->EditProperties(0, &host);
+    EXPECT_EQ(host.redrawn, (std::vector<CVqBase*>{macd}));
+
+    // A sink without a frame runs nothing.
+    sink.hasFrame = false;
+    const size_t sent = sink.commands.size();
+    EXPECT_EQ(oscillator->OnCommand(28723, 0), FALSE);
+    EXPECT_FALSE(oscillator->EditParameters());
+    EXPECT_EQ(sink.commands.size(), sent);
+    // The price object has no parameters to edit and always recomputes.
+    EXPECT_TRUE(kline->GetTechIndicator()->EditParameters());
+}
+
+TEST_F(IndicatorPaintTest, StockParametersFillAtMostTheParameterCount) {
+    CTechAnalysisObj obj;
+    obj.m_parameters = {5, 10};
+    obj.LoadStockParameters("600000");  // nothing is stored under any key
+    EXPECT_EQ(obj.m_parameters, (std::vector<int32_t>{5, 10}));
+    EXPECT_TRUE(obj.m_strParamCode.IsEmpty());
+    obj.ApplyStockParameters("600000", {7, 14, 21});
+    EXPECT_EQ(obj.m_parameters, (std::vector<int32_t>{7, 14}));
+    EXPECT_EQ(obj.m_strParamCode, "600000");
+    obj.ApplyStockParameters("000001", {3});
+    EXPECT_EQ(obj.m_parameters, (std::vector<int32_t>{3, 14}));
 }
 
 TEST_F(IndicatorPaintTest, SignalLinesGoToTheHostAndMainChartSignalsToTheSource) {

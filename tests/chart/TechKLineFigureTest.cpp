@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "chart/figures/DragObjManager.h"
 #include "chart/indicators/BarBuffer.h"
+#include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "TestPageView.h"
 
@@ -28,7 +30,7 @@ std::vector<BarRecord> DayBars(int count, int32_t base = 1000) {
 // (the measured margins are added around it).
 class TechFigureTest : public ::testing::Test {
 protected:
-    void Make(int barCount, int plotWidth, int level, bool compact = false) {
+    void Make(int barCount, int plotWidth, int level, bool compact = false, const char* name = "MACD") {
         bars = DayBars(barCount);
         page.m_nPageMode = compact ? 1 : 0;
         buffer.Init(&page, 0, nullptr);
@@ -36,7 +38,7 @@ protected:
             buffer.SetBars(bars.data(), barCount);
             buffer.m_nBarCount = barCount;
         }
-        figure = std::make_unique<CDrawTechKLine>(CRect(0, 0, plotWidth, 300), CRect(0, 0, 0, 0), "MACD", level,
+        figure = std::make_unique<CDrawTechKLine>(CRect(0, 0, plotWidth, 300), CRect(0, 0, 0, 0), name, level,
                                                   nullptr);
         figure->SetHost(&host);
         figure->m_pBarBuffer = &buffer;
@@ -188,6 +190,75 @@ TEST_F(TechFigureTest, ValueToPointMarksBarsLeftOfTheWindow) {
     EXPECT_EQ(figure->ValueToPoint(CValuePoint(bars[12].m_dwDate, 1500)).x,
               static_cast<int>(figure->m_barPos[0].x + 2 * figure->m_fBarPitch));
     EXPECT_EQ(figure->ValueToPoint(CValuePoint(30000101, 1500)).x, 2147483647);
+}
+
+// An owner whose percent limits differ from the defaults.
+class LimitsOwner : public CCutTechAnalysis {
+public:
+    double GetUpperLimit() override { return 20.0; }
+    double GetLowerLimit() override { return -10.0; }
+};
+
+class PercentAxisTest : public TechFigureTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PercentAxisTest, SpansTheOwnersLimitsAroundTheFirstOpen) {
+    Make(500, 1002, 10, false, GetParam());
+    CTechAnalysisObj* indicator = figure->GetTechIndicator();
+    ASSERT_NE(indicator, nullptr);
+    page.AddChild(figure.get());
+    const CRect rect = figure->GetBoundsRect();
+    CDragObjManager first(rect, nullptr, &page), second(rect, nullptr, &page);
+    std::vector<IFigureGroup*> groups{&first, &second};
+    std::vector<IPainterOwner*> figures{figure.get()};
+    figure->GetPainter()->SetFigureLists(&figures, &groups);
+    LimitsOwner owner;
+    figure->SetOwner(&owner);
+
+    // Not in the first group: the indicator's own extremes.
+    second.AddFigure(figure->GetId(), FALSE);
+    indicator->SetRange(-3.0, 7.0);
+    EXPECT_EQ(figure->GetMinValue().m_dValue, -3.0);
+    second.RemoveFigure(figure->GetId(), FALSE);
+    first.AddFigure(figure->GetId(), FALSE);
+    indicator->SetRange(-3.0, 7.0);
+    ASSERT_LT(figure->m_nFirstBar, 500);
+    const double open = bars[figure->m_nFirstBar].m_nOpen;
+    const double base = indicator->IsKLine() ? open : open / 1000;
+    // The lower limit gives the minimum, the upper one the maximum.
+    EXPECT_DOUBLE_EQ(figure->GetMinValue().m_dValue, base * 0.9);
+    EXPECT_DOUBLE_EQ(figure->GetMaxValue().m_dValue, base * 1.2);
+    EXPECT_DOUBLE_EQ(indicator->GetScaleMin(figure.get(), 5).m_dValue, base * 1.05);
+    EXPECT_DOUBLE_EQ(indicator->GetScaleMax(figure.get(), -5).m_dValue, base * 0.95);
+    // No bar in view: the plain extremes.
+    const int firstBar = figure->m_nFirstBar;
+    figure->m_nFirstBar = 500;
+    EXPECT_EQ(figure->GetMaxValue().m_dValue, 7.0);
+    EXPECT_EQ(indicator->GetScaleMax(figure.get(), 5).m_dValue, 7.0);
+    figure->m_nFirstBar = firstBar;
+    // The plain-label flag turns the percent axis off; so does a figure without owner.
+    figure->GetPainter()->SetFlags(painterflag::kPlainLabels);
+    EXPECT_EQ(figure->GetMaxValue().m_dValue, 7.0);
+    EXPECT_EQ(indicator->GetScaleMin(figure.get(), 5).m_dValue, -3.0);
+    figure->GetPainter()->ClearFlags(painterflag::kPlainLabels);
+    figure->SetOwner(nullptr);
+    EXPECT_EQ(figure->GetMinValue().m_dValue, -3.0);
+    EXPECT_DOUBLE_EQ(indicator->GetScaleMin(figure.get(), 5).m_dValue, base * 1.05);
+    figure->GetPainter()->SetFigureLists(nullptr, nullptr);
+}
+
+// A price figure takes the open as it is, an indicator in price units.
+INSTANTIATE_TEST_SUITE_P(PriceAndIndicator, PercentAxisTest, ::testing::Values("KLINE", "MACD"));
+
+TEST_F(TechFigureTest, MarkedBarsComeFromTheBuffer) {
+    Make(10, 1002, 10);
+    buffer.GetBars()[3].m_dwFlags = 0x2400;
+    buffer.GetBars()[4].m_dwFlags = 0x0400;
+    EXPECT_TRUE(figure->IsBarMarked(3));
+    EXPECT_FALSE(figure->IsBarMarked(4));
+    EXPECT_FALSE(figure->IsBarMarked(10));
+    EXPECT_FALSE(figure->IsBarMarked(-1));
+    figure->m_pBarBuffer = nullptr;
+    EXPECT_FALSE(figure->IsBarMarked(3));
 }
 
 }  // namespace
