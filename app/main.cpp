@@ -10,6 +10,7 @@
 #include "app/ui/standin/ReportPageView.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/pages/KLinePageInstall.h"
 #include "grid/reports/standin/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
     InstallIntradayPage();
+    // Chart hosts show stocks' bars on the K-line page.
+    InstallKLinePage();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();
     // A page that a command needs and that does not exist yet is offered in

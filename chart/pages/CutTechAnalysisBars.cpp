@@ -6,6 +6,8 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/BarMerge.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "app/DataRequest.h"
+#include "formula/CVqDataSource.h"
 
 void CCutTechAnalysis::MergeBars(CBarBuffer& buffer, const BarRecord* bars, int count, CVqView* host,
                                  BOOL alternate, int fullUpdate) {
@@ -20,6 +22,15 @@ void CCutTechAnalysis::PrepareBars(CBarBuffer& buffer) {
     if (!buffer.GetSecondBars() || buffer.m_nSecondCount <= 0) return;
     if (!buffer.SetBars(buffer.GetSecondBars(), buffer.m_nSecondCount)) return;
     buffer.m_nBarCount = buffer.m_nSecondCount;
+}
+
+void CCutTechAnalysis::PrepareDataSource(CBarBuffer& buffer) {
+    if (!m_pDataSource || &buffer != m_pMainBuffer) return;
+    DataRequest stock;
+    stock.m_code = buffer.m_code;
+    m_pDataSource->SetStock(&stock, m_nPeriodCode, m_barRequest.m_wMultiple, m_nPeriodKind);
+    m_pDataSource->SetData(buffer.GetBars(), buffer.m_nBarCount, m_nVolumeUnit, 0, -1, m_nPriceUnit, m_nPriceDecimals,
+                           0, FALSE);
 }
 
 void CCutTechAnalysis::RecomputeFigures(CBarBuffer& buffer, CVqView* host, BOOL keepCursor, int cursor) {
@@ -51,6 +62,7 @@ void CCutTechAnalysis::ScrollToNewest(int barCount) {
 int CCutTechAnalysis::ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare, BOOL, const BarRecord* live) {
     if (!host) return 0;
     if (prepare) PrepareBars(buffer);
+    if (m_pDataSource == m_ownSource.get()) PrepareDataSource(buffer);
     const int n = buffer.m_nBarCount;
     const BOOL cursorShown = m_nCursorMode != 0;
     RecomputeFigures(buffer, host, live != nullptr, cursorShown ? -1 : n - 1);

@@ -1,8 +1,12 @@
 // The K-line page's column of figure groups.
 #include <vector>
 
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/painter/ChartEnvironment.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/special/DrawHSplitBar.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -38,10 +42,53 @@ void CCutTechAnalysis::LoadHeightRatios(int fromCurrent) {
     DefaultHeightRatios(groups, m_fFigureRatio);
 }
 
+int CCutTechAnalysis::SetRectOnHost(const CRect& rect, CVqView* host) {
+    const int result = CCutBase::SetRectOnHost(rect, host);
+    CRect area = rect;
+    if ((m_dwPanelFlags & kRegionCompact) && m_pQuotePanel && m_pQuotePanel->IsShown()) {
+        CRect panel = m_pQuotePanel->GetBoundsRect();
+        if (host && host->TestHostFlag(0x1000000) && panel.top < 18) panel.OffsetRect(0, 18);
+        panel.left = rect.left;
+        panel.right = rect.right;
+        m_pQuotePanel->m_rect = panel;
+        area.top = panel.bottom + 1;
+    } else {
+        area.top = 0;
+    }
+    m_rect.top = area.top;
+    Resize(area, host, 0);
+    return result;
+}
+
+void CCutTechAnalysis::Layout(int flag, const CRect& rect) {
+    const bool cross = chartenv::TestOption(0x200) && m_nCursorMode != 0;
+    if (flag && !cross && !IsPageMode(1)) flag = 0;
+    CCutBase::Layout(flag, rect);
+}
+
+void CCutTechAnalysis::LinkSplitBar(size_t j, int above, int below, int y) {
+    if (j >= m_splitBars.size()) return;
+    CDrawHSplitBar* bar = m_splitBars[j];
+    auto* top = dynamic_cast<CDragObjManager*>(m_groups[static_cast<size_t>(above)]);
+    auto* bottom = dynamic_cast<CDragObjManager*>(m_groups[static_cast<size_t>(below)]);
+    bar->Reset();
+    bar->m_rect = CRect(m_rect.left, y, m_rect.right, y + 5);
+    if (top) {
+        for (DWORD id : top->GetIds()) bar->AddAbove(id);
+        bar->AddAbove(top->GetId());
+    }
+    if (bottom) {
+        for (DWORD id : bottom->GetIds()) bar->AddBelow(id);
+        bar->AddBelow(bottom->GetId());
+    }
+}
+
 int CCutTechAnalysis::Resize(const CRect& rect, CVqView* host, int keepRatio) {
     if (m_pZoomedChild) {
-        if (auto* figure = dynamic_cast<CVqMinuteFigure*>(m_pZoomedChild))
+        if (auto* figure = dynamic_cast<CVqMinuteFigure*>(m_pZoomedChild)) {
             if (CChartPainter* painter = figure->GetPainter()) painter->m_dwFlags |= painterflag::kBottomMargin;
+            if (auto* kline = dynamic_cast<CDrawTechKLine*>(figure)) m_pMainFigure = m_pBottomFigure = kline;
+        }
         return CCutBase::Resize(rect, host, keepRatio);
     }
     const int groups = static_cast<int>(m_groups.size());
@@ -61,6 +108,9 @@ int CCutTechAnalysis::Resize(const CRect& rect, CVqView* host, int keepRatio) {
         column.UnionRect(&last, &first);
         in.columnHeight = column.Height();
     }
+    for (CDrawHSplitBar* bar : m_splitBars) bar->Reset();
+    const CRect saved = m_rect;
+    m_rect = rect;
     const std::vector<GroupBand> bands = LayoutGroupBands(in);
     for (int k = 0; k < groups; ++k) {
         auto* group = dynamic_cast<CDragObjManager*>(m_groups[k]);
@@ -68,6 +118,21 @@ int CCutTechAnalysis::Resize(const CRect& rect, CVqView* host, int keepRatio) {
         if (k == groups - 1) group->SetPainterFlags(painterflag::kBottomMargin);
         else group->ClearPainterFlags(painterflag::kBottomMargin);
         group->MoveTo(CRect(rect.left, bands[k].top, rect.right, bands[k].bottom));
+        if (k == 0)
+            if (auto* first = dynamic_cast<CDrawTechKLine*>(group->First())) m_pMainFigure = first;
+        if (k == groups - 1)
+            if (auto* last = dynamic_cast<CDrawTechKLine*>(group->Last())) m_pBottomFigure = last;
+        if (k < groups - 1) LinkSplitBar(static_cast<size_t>(k), k, k + 1, bands[k].bottom);
+    }
+    m_rect = saved;
+    for (CDrawHSplitBar* bar : m_splitBars)
+        if (bar->HasNeighbours()) bar->Apply();
+    if (!(m_dwPanelFlags & kRegionCompact)) {
+        CRect area = rect;
+        if (m_pMainFigure)
+            if (CChartPainter* painter = m_pMainFigure->GetPainter()) area.top += painter->GetMargins().top;
+        if (!chartenv::TestOption(chartenv::kOptionAxisOnRight)) area.left = 0;
+        Layout(0, area);
     }
     m_rcPrev = m_rect;
     if (host) host->RedrawObject(this);

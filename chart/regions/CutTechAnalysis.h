@@ -1,8 +1,17 @@
-// CCutTechAnalysis: the K-line analysis page. This first form holds what its
-// figures and bar buffers ask of it: the period, the page mode (1 compact),
-// the ex-rights switch, the bar intake (merge, preparation, recomputation of
-// the figures) and the page's figures and figure groups that every figure's
-// painter reads.
+// CCutTechAnalysis: the K-line analysis page. One stock's bars of a period
+// shown in a column of figure groups (the main "KLINE" figure with its
+// overlays on top, sub-figures such as "VOL" and "MACD" below), separated by
+// splitter bars. The page owns its bar buffers (element 0 its own stock,
+// the others overlay stocks), its formula data source, its figure groups and
+// splitter bars; the figures belong to the region (CCutBase).
+//
+// The road of a shown stock: ChangeStock -> BuildRequests / SendRequests
+// (one 0x0E07 bar request per buffer) -> OnData (bar answers merged into the
+// buffer) -> ApplyBars -> the figures recompute -> the host redraws.
+//
+// Tests may still assemble a page by hand: AddFigure and AddFigureGroup
+// take figures and groups that the test keeps (groups added that way are
+// not owned).
 #pragma once
 
 #include <memory>
@@ -17,18 +26,69 @@
 
 class CVqDataSource;
 class CDrawTechKLine;
+class CDrawHSplitBar;
+struct NamedStringList;
+
+// Fixed ids of the page's figures.
+inline constexpr DWORD kVolumeFigureId = 0x20001;
+inline constexpr DWORD kMacdFigureId = 0x20002;
+inline constexpr DWORD kNetValueFigureId = 0x20003;
+inline constexpr DWORD kCompareFigureId = 0x20004;
+
+// The 20-byte block copied into every bar request; also the key of the
+// local bar reads and writes.
+#pragma pack(push, 1)
+struct BarRequestBlock {
+    uint16_t m_wMultiple = 0;
+    uint16_t m_wHeld = 0;
+    int32_t m_nStart = 0;
+    uint16_t m_wCount = 0;
+    uint16_t m_wUnit = 0;
+    StockCode m_code{};
+};
+#pragma pack(pop)
+static_assert(sizeof(BarRequestBlock) == 20);
+
+// What the cut factory hands the layout constructor.
+struct KLinePageArgs {
+    CRect rect;
+    CVqView* host = nullptr;
+    const StockInfo* stock = nullptr;
+    int subFigures = 3;
+    int period = 6;
+    BYTE hostFlag = 0;
+    int pageMode = 0;
+};
 
 class CCutTechAnalysis : public CCutBase {
+    DECLARE_SERIAL(CCutTechAnalysis)
 public:
-    // Period code (6 day, 7 week, 8 month, 9 year ...) and kind of the bars.
+    // An empty page (a saved page loads its figures).
+    CCutTechAnalysis();
+    // The full page: title buttons and the default figure set.
+    explicit CCutTechAnalysis(const KLinePageArgs& args);
+    ~CCutTechAnalysis() override;
+
+    BOOL IsKindOfOwnClass() const override;
+
+    // ---- period ----
+    // Period code (1..10: 1 one minute ... 6 day, 7 week, 8 month, 9 custom,
+    // 10 180 minutes) and the custom period's kind.
     int m_nPeriodCode = 6;
-    int m_nPeriodKind = 0x10;
+    int m_nPeriodKind = 0;
+    CString m_strPeriodTitle = "日线";
+    int m_nVolumeUnit = 1;
+    int m_nPriceUnit = 1000;
+    int16_t m_nPriceDecimals = 2;
     int m_nPageMode = 0;
     BOOL m_bExRights = FALSE;
-    // The figures in display order and their groups, as the painters see
-    // them (the groups are not owned here).
-    std::vector<IPainterOwner*> m_painterFigures;
-    std::vector<IFigureGroup*> m_groups;
+    BYTE m_bHostFlag = 0;
+    BYTE m_bInverseRate = 0;
+    BYTE m_bCompare = 0;
+    int m_nCursorDate = -1;
+    int m_nZoomLevel = -1;
+    float m_fZoomX = 1.0f, m_fZoomY = 1.0f;
+    int m_nBarModeCommand = 28748;
 
     BOOL IsPageMode(int mode) const { return m_nPageMode == mode; }
     BOOL IsExRightsOn() const { return m_bExRights; }
@@ -36,6 +96,19 @@ public:
         code = m_nPeriodCode;
         kind = m_nPeriodKind;
     }
+    int GetPeriodCode() const { return m_nPeriodCode; }
+    // Below 6, or 9 of kinds 1 and 2: bars carry a time of day.
+    BOOL IsIntradayPeriodCode() const;
+    // The title of a period code; null for 9 (the title stays).
+    static const char* PeriodTitle(int period);
+    // Sets the period (-1 keeps it), its title on every figure, and shows
+    // the stock (the page's own when none is given) again.
+    int SetPeriod(int period, const StockInfo* stock, CVqView* host, int reloadAll);
+    // The profile's main chart type when type is empty; nothing until main
+    // chart types exist.
+    void LoadMainChartType(const char* type);
+
+    // ---- figures and groups ----
     // Makes the object one of the page's children (not owned here).
     void AddChild(CVqBase* child) { m_children.push_back(child); }
     // The page takes the figure; its painter sees the page's figures and groups.
@@ -48,6 +121,20 @@ public:
         return raw;
     }
     void AddFigureGroup(CDragObjManager* group) { m_groups.push_back(group); }
+    // A new indicator figure over buffer, with its own group and splitter
+    // bar when asked, added to the host's objects when asked. id 0 keeps the
+    // object's own id. Null when the figure cannot be made.
+    CDrawTechKLine* CreateFigure(const char* name, CBarBuffer* buffer, DWORD id, BOOL withSplitter, BOOL withGroup,
+                                 BOOL registerWithHost);
+    // Removes a figure (flag 1 asks first, flag 2 allows the main figure),
+    // its group when it was the group's only figure, and the first splitter
+    // bar; lays the page out again. 2 when deleted, else 0.
+    int DeleteFigure(DWORD id, int flags);
+    // Moves a figure into the target figure's group (-100 the first group,
+    // -200 the last); with intoGroup, a single-figure group dropped on
+    // another group swaps the two and a figure of a larger group gets a new
+    // group taking the upper half of the target. 1 when handled.
+    int MoveFigureToGroup(DWORD targetId, DWORD figureId, BOOL intoGroup);
     // The group holding the figure (the main price figure when none is given).
     CDragObjManager* FindFigureGroup(const CVqBase* figure) const {
         const DWORD id = figure ? figure->GetId() : kMainKLineKey;
@@ -55,10 +142,46 @@ public:
             if (group->Contains(id)) return dynamic_cast<CDragObjManager*>(group);
         return nullptr;
     }
+    // The figure of the id (-1: the figure of the main bar buffer).
+    CDrawTechKLine* FindFigure(DWORD id) const;
+    CDrawTechKLine* FirstSubFigure() const;
     CVqMinuteFigure* GetMainFigure() const override {
         return dynamic_cast<CVqMinuteFigure*>(FindChildById(kMainKLineKey));
     }
+    CVqMinuteFigure* GetBottomFigure() const override;
+    int GetCursorBar() const override { return m_nCursorBar; }
+    int GetBarCount() const override { return m_pMainBuffer ? m_pMainBuffer->m_nBarCount : 0; }
+    void* HasOverlays() override { return m_barBuffers.size() > 1 ? this : nullptr; }
+    CBarBuffer* FindBarBufferByCode(const StockCode* code) const;
+    int GetFigureCount() const { return static_cast<int>(m_figures.size()); }
+    const std::vector<CDrawHSplitBar*>& GetSplitBars() const { return m_splitBars; }
 
+    // ---- stock, zoom, scrolling ----
+    int ChangeStock(const StockInfo* record) override;
+    int ChangeZoom(int step, CVqView* host, BOOL force);
+    int ScrollFigures(int step, BOOL reset);
+    int OnInitialUpdate(CVqView* host, int addSelf) override;
+
+    // ---- requests ----
+    // The 44-byte bar request of code (first: the page's own stock, with the
+    // count rules); empty for a compact page, no code or a period without
+    // bar cycle.
+    RequestPacket MakeKLineRequest(const StockCode* code, int serial, BOOL first);
+    // The main bar request; the overlay requests and the formula stocks'
+    // requests go to packets.
+    RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
+    // Builds and sends (serial -1: a new one); bars only: the bar requests
+    // alone. Nothing for a compact page or when already sent.
+    void SendRequests(int serial, BOOL barsOnly);
+    // Asks for the bars again from the start.
+    void Refresh() override;
+    int GetRequestedCount() const { return m_barRequest.m_nStart == -1 ? 0 : m_barRequest.m_wCount; }
+
+    // ---- answers ----
+    void OnData(const CommNotify* notify, CVqView* view) override;
+    int IsSameStock(const CommNotify* answer, const StockInfo* record) const override;
+
+    // ---- bars ----
     // Merges count bars into the buffer's received series (see
     // MergeIntoSecondSeries), stores fullUpdate in m_bFullUpdate and applies
     // the buffer. Nothing for no bars; the buffer stays as it was when none
@@ -71,6 +194,19 @@ public:
     int ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare, BOOL alternate, const BarRecord* live);
     // The working series from the received one, as received.
     void PrepareBars(CBarBuffer& buffer);
+    // Points the page's own data source at the main buffer's stock, period
+    // and bars.
+    void PrepareDataSource(CBarBuffer& buffer);
+    // A live quote (real-time record body, minute offset, common part)
+    // extends or replaces the buffer's last bar. 1 when the bars changed.
+    int ApplyRealtimeRecord(CBarBuffer& buffer, const BYTE* body, int minuteOffset, CVqView* host,
+                            const BYTE* common);
+    // Brings bar (a copy of the last received bar, zero for none) up to the
+    // quote: 1 when the quote starts a new bar, 0 for the same bar, -1 when
+    // the quote's time gives no bar.
+    int UpdateLastBar(BarRecord& bar, const BYTE* body, int minuteOffset, const BYTE* common, CBarBuffer& buffer);
+    // The date key of the bar a quote at time t belongs to, or 0.
+    uint32_t MakeBarDateKey(int64_t t, int minuteOffset) const;
 
     // 1 while a recalculation recomputes everything; 0 while a live bar is
     // applied (the figures then treat it as real-time).
@@ -79,17 +215,65 @@ public:
     int m_nRightEdgeWidth = 0;
     CVqDataSource* m_pDataSource = nullptr;
 
+    // ---- layout ----
     // The groups' height shares: the saved profile value when it fits the
     // groups, else (fromCurrent 1) the current heights, else the defaults.
     void LoadHeightRatios(int fromCurrent);
+    int SetRectOnHost(const CRect& rect, CVqView* host) override;
     // Lays the figure groups out top to bottom in rect (a zoomed child takes
     // all of it); the lowest group draws the date axis. keepRatio keeps the
     // groups' current proportions when no shares are set.
     int Resize(const CRect& rect, CVqView* host, int keepRatio) override;
+    void Layout(int flag, const CRect& rect) override;
     float m_fFigureRatio[kMaxFigureGroups]{};
 
+    // ---- drawing ----
+    void DrawContent(CDC* dc, int param) override;
+    void DrawDateAxis(CDC* dc);
+    CRect GetOverviewRect(const CRect& rect, const RECT& margins, int first, int last);
+    void DrawOverviewBox(CDC* dc, const CRect& rect, const RECT& margins, int first, int last);
+    CRect GetPeriodBoxRect() const;
+    void DrawPeriodTitle(CDC* dc);
+    // The axis label at or after bar: its text and the bar it stands at, -1
+    // when there is none.
+    int NextTimeLabel(int bar, CString& text) const;
+
+    // The figures in display order and their groups, as the painters see
+    // them.
+    std::vector<IPainterOwner*> m_painterFigures;
+    std::vector<IFigureGroup*> m_groups;
+    std::vector<std::unique_ptr<CBarBuffer>> m_barBuffers;
+    CBarBuffer* m_pMainBuffer = nullptr;
+    CDrawTechKLine* m_pMainFigure = nullptr;
+    CDrawTechKLine* m_pBottomFigure = nullptr;
+    BarRequestBlock m_barRequest{};
+    BOOL m_bRequestsSent = FALSE;
+    BOOL m_bReloadAll = FALSE;
+    BYTE m_bInfoLoaded = 0;
+    BYTE m_bInfoShown = 0;
+
 private:
+    void InitMembers();
+    void BuildTitleButtons(CVqView* host);
+    void BuildDefaultFigures(const KLinePageArgs& args);
+    CBarBuffer* CreateMainBuffer(const StockInfo* stock);
+    void SaveBarsAfterHours();
+    // Writes the buffer's received bars to the local bar file.
+    void SaveReceivedBars(const CBarBuffer& buffer) const;
+    void RemoveGroup(CDragObjManager* group);
+    void DeleteFirstSplitBar();
+    void ApplyOverlayRule();
+    void SetFigureValueFormat(CDrawTechKLine* figure) const;
     CRect GroupRect(int k) const;
+    void LinkSplitBar(size_t j, int above, int below, int y);
     void RecomputeFigures(CBarBuffer& buffer, CVqView* host, BOOL keepCursor, int cursor);
     void ScrollToNewest(int barCount);
+    void HandleBarAnswer(const BYTE* answer, int length, CVqView* view, BOOL alternate);
+    void TakeQuoteTotals(const CommNotify* notify);
+    void RedrawPage(CVqView* host);
+    BOOL IsLiveFuturesIntraday() const;
+
+    std::unique_ptr<CVqDataSource> m_ownSource;
+    std::vector<std::unique_ptr<CDragObjManager>> m_ownedGroups;
+    std::vector<CDrawHSplitBar*> m_splitBars;
 };

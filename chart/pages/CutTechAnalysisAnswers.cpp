@@ -1,0 +1,150 @@
+// The K-line page's answers: bar answers merged into the bar buffers, the
+// stock's quote record, continuation marks and live quotes.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/PacketRecords.h"
+#include "app/PeriodTable.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/framework/AnswerTests.h"
+#include "chart/framework/RedrawHold.h"
+#include "chart/framework/VqView.h"
+#include "chart/pages/AnswerBars.h"
+#include "chart/pages/BarMerge.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "data/CVqDisk.h"
+#include "data/MarketRegistry.h"
+#include "data/StockInfo.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/RequestSending.h"
+
+namespace {
+
+constexpr int kHeadSize = 20;
+constexpr int kCommonSize = 24;
+constexpr int kRecordCodeSize = 8;
+
+}  // namespace
+
+void CCutTechAnalysis::RedrawPage(CVqView* host) {
+    m_rcPrev = m_rect;
+    if (host) host->RedrawObject(this);
+}
+
+BOOL CCutTechAnalysis::IsLiveFuturesIntraday() const {
+    const StockInfo* stock = GetStockRecord();
+    return stock && (stock->m_code.m_wMarket & 0xF000) == 0x4000 && IsIntradayPeriod(m_nPeriodCode, m_nPeriodKind);
+}
+
+int CCutTechAnalysis::IsSameStock(const CommNotify* answer, const StockInfo*) const {
+    if (!answer || !answer->m_pData || answer->m_dwTotal < kHeadSize) return 0;
+    StockCode code;
+    std::memcpy(&code, answer->m_pData + 8, sizeof code);
+    const StockInfo* stock = FindStock(&code, false);
+    if (!stock) return 0;
+    for (const auto& buffer : m_barBuffers)
+        if (IsSameStockCode(&stock->m_code, &buffer->m_code)) return 1;
+    return 0;
+}
+
+void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
+    if (IsPageMode(1) || !notify || !notify->m_pData) return;
+    if (notify->m_state != kCommDataComplete || !IsCurrentAnswer(notify)) return;
+    const BYTE* answer = notify->m_pData;
+    const int length = static_cast<int>(std::min<DWORD>(notify->m_dwTotal, 0x7FFFFFFF));
+    if (length < kHeadSize) return;
+    WORD type;
+    std::memcpy(&type, answer, 2);
+    if (!view) view = GetOwnHost();
+
+    if (type == 0x0A01) {
+        if (!m_pMainBuffer || m_pMainBuffer->m_nId != 0 || IsLiveFuturesIntraday() || m_nPeriodCode == 10 ||
+            m_bInverseRate)
+            return;
+        RedrawHoldGuard hold;
+        const BYTE* record = nullptr;
+        if (FindRealTimeRecord(notify, &record, nullptr, nullptr, 0) < 0 || !record) return;
+        if (!m_pMainBuffer->HasRequestTime() && m_pMainBuffer->m_nBarCount <= 0) return;
+        WORD minute;
+        std::memcpy(&minute, record + kRecordCodeSize, 2);
+        ApplyRealtimeRecord(*m_pMainBuffer, record + kRecordCodeSize + kCommonSize, minute, view,
+                            record + kRecordCodeSize);
+        RedrawPage(view);
+        return;
+    }
+    if ((type & 0xFF00) == 0x0A00) return;  // the other pushes are not the page's
+    if (!IsAnswerFor(notify) || !IsSameStock(notify, nullptr)) return;
+    switch (type) {
+    case 0x0201: TakeQuoteTotals(notify); break;
+    case 0x020C:
+        if (length >= 20) std::memcpy(&m_barRequest.m_nStart, answer + 16, 4);
+        break;
+    case 0x0206: m_barRequest.m_nStart = -1; break;
+    case 0x0400:
+    case 0x0402:
+    case 0x0409:
+    case 0x040D:
+    case 0x0E07: HandleBarAnswer(answer, length, view, IsAlternateChannel(notify)); break;
+    default: break;
+    }
+}
+
+void CCutTechAnalysis::TakeQuoteTotals(const CommNotify* notify) {
+    for (const auto& buffer : m_barBuffers) {
+        StockInfo probe{};
+        probe.m_code = buffer->m_code;
+        const BYTE* record = nullptr;
+        if (FindRealTimeRecord(notify, &record, &probe, nullptr, 0) < 0 || !record) continue;
+        std::memcpy(buffer->m_liveRecord, record + kRecordCodeSize, sizeof buffer->m_liveRecord);
+        const BYTE* body = record + kRecordCodeSize + kCommonSize;
+        uint32_t volume;
+        std::memcpy(&volume, body + 16, 4);
+        const WORD cls = buffer->m_code.m_wMarket & 0xF000;
+        if (cls == 0x8000) {
+            buffer->m_dwLastTotalVolume = 0;
+            buffer->m_fLastAmount = 0;
+        } else if (cls == 0x4000 || cls == 0x5000) {
+            int32_t amount;
+            std::memcpy(&amount, body + 20, 4);
+            buffer->m_dwLastTotalVolume = volume;
+            buffer->m_fLastAmount = static_cast<float>(amount);
+        } else {
+            buffer->m_dwLastTotalVolume = volume;
+            std::memcpy(&buffer->m_fLastAmount, body + 20, 4);
+        }
+    }
+}
+
+void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* view, BOOL alternate) {
+    RedrawHoldGuard hold;
+    if (!GetFrameDataSink()) return;
+    AnswerBars bars;
+    if (!ReadAnswerBars(answer, length, bars)) return;
+    if (!alternate && bars.hasStart) m_barRequest.m_nStart = bars.start;
+    if (!alternate && bars.addsToStart) m_barRequest.m_nStart += bars.count;
+    CBarBuffer* buffer = FindBarBufferByCode(&bars.code);
+    if (!buffer) return;
+    if (bars.count <= 0) {
+        if (!alternate && bars.lastTime > 0) buffer->m_tRequest = bars.lastTime;
+        return;
+    }
+    std::vector<BarRecord> records(static_cast<size_t>(bars.count));
+    for (int i = 0; i < bars.count; ++i) {
+        std::memcpy(&records[static_cast<size_t>(i)], bars.records + static_cast<size_t>(i) * kAnswerBarSize,
+                    kAnswerBarSize);
+        if (!alternate) records[static_cast<size_t>(i)].m_dwFlags = kBarFlagFromServer;
+    }
+    if (alternate) {
+        if (!IsStandardPeriod(m_barRequest.m_wUnit, m_barRequest.m_wMultiple) && m_nPeriodCode >= 3 &&
+            m_nPeriodCode <= 5)
+            return;
+        m_barRequest.m_wHeld = static_cast<uint16_t>(m_barRequest.m_wHeld + bars.count);
+    }
+    MergeBars(*buffer, records.data(), bars.count, view, alternate, 1);
+    if (!alternate) {
+        if (bars.lastTime > 0) buffer->m_tRequest = bars.lastTime;
+        SaveReceivedBars(*buffer);
+    }
+    RedrawPage(view);
+}

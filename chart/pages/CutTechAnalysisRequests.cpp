@@ -1,0 +1,143 @@
+// The K-line page's requests: one 0x0E07 bar request per bar buffer, the
+// stock's code request and the sending road.
+#include <algorithm>
+#include <cstring>
+
+#include "app/PeriodTable.h"
+#include "app/RequestHeader.h"
+#include "app/RequestSerial.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "chart/framework/VqView.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "data/ExRightsAdjust.h"
+#include "data/MarketRegistry.h"
+#include "formula/CVqDataSource.h"
+
+namespace {
+
+constexpr WORD kBarRequestType = 0x0E07;
+constexpr int kBarRequestSize = 44;
+constexpr int kFirstRequestMinimum = 300;
+constexpr int kContinuationMinimum = 80;
+constexpr int kLargestCount = 32000;
+constexpr int kParameterCeiling = 360;
+
+template <typename T>
+void Put(RequestPacket& packet, size_t offset, T value) {
+    std::memcpy(packet.data() + offset, &value, sizeof value);
+}
+
+// Bars a figure still needs: its largest indicator parameter below 360,
+// plus the bars that fit its width, less the bars it holds.
+int NeededBars(const CDrawTechKLine* figure) {
+    int parameter = 0;
+    if (const CTechAnalysisObj* indicator = figure->GetTechIndicator())
+        for (int32_t p : indicator->m_parameters)
+            if (p < kParameterCeiling) parameter = std::max(parameter, static_cast<int>(p));
+    return parameter + figure->m_nVisibleCount - figure->m_nBarCount;
+}
+
+}  // namespace
+
+RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int serial, BOOL first) {
+    if (IsPageMode(1) || !code) return {};
+    WORD multiple = m_barRequest.m_wMultiple, unit = m_barRequest.m_wUnit;
+    if (!PeriodToCycle(m_nPeriodCode, &multiple, &unit)) return {};
+    m_barRequest.m_wMultiple = multiple;
+    m_barRequest.m_wUnit = unit;
+    if (first) {
+        if (m_barRequest.m_nStart <= 0) {
+            m_barRequest.m_nStart = 0;
+            if (auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure()))
+                // A negative need wraps in the unsigned count and is capped below.
+                m_barRequest.m_wCount = static_cast<uint16_t>(NeededBars(main));
+        }
+        if (m_barRequest.m_nStart == 0 && m_barRequest.m_wCount < kFirstRequestMinimum)
+            m_barRequest.m_wCount = kFirstRequestMinimum;
+        if (m_barRequest.m_wCount < 30) m_barRequest.m_wCount = kContinuationMinimum;
+        if (m_barRequest.m_wCount > 32767) m_barRequest.m_wCount = kLargestCount;
+        m_barRequest.m_code = *code;
+    }
+    RequestPacket packet(kBarRequestSize, 0);
+    Put<uint16_t>(packet, 0, kBarRequestType);
+    packet[2] = static_cast<BYTE>(serial);
+    Put<uint32_t>(packet, 4, GetKeyHandle());
+    std::memcpy(packet.data() + 8, code, sizeof(StockCode));
+    Put<int16_t>(packet, 16, 3);
+    uint16_t option = 0x80;
+    if (m_pDataSource) {
+        if (m_pDataSource->HasFlag(kExRightsBackward)) option |= 0x40;
+        else if (m_pDataSource->HasFlag(kExRightsForward)) option |= 0x20;
+    }
+    Put<uint16_t>(packet, 18, option);
+    BarRequestBlock block = m_barRequest;
+    block.m_code = *code;
+    std::memcpy(packet.data() + 20, &block, sizeof block);
+    return packet;
+}
+
+RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    if (IsPageMode(1)) return {};
+    CVqView* host = GetOwnHost();
+    StockInfo* stock = GetStockRecord();
+    if (m_nPeriodCode == 6 && !m_bInfoLoaded && host && stock) {
+        // The after-hours information index of the stock (its index twin
+        // for the two composite indexes).
+        StockInfo twin = *stock;
+        GetIndexCodePair(&stock->m_code, &twin.m_code);
+        host->BuildInfoPathRequest(&twin, serial, 105, packets);
+    }
+    if (!stock) return {};
+    RequestPacket main = MakeKLineRequest(&stock->m_code, serial, TRUE);
+    for (size_t i = 1; i < m_barBuffers.size(); ++i) {
+        CBarBuffer& overlay = *m_barBuffers[i];
+        RequestPacket packet = MakeKLineRequest(&overlay.m_code, serial, FALSE);
+        if (packet.empty()) continue;
+        if (overlay.m_nPageWord == 0) {
+            // An overlay's first request asks from the start for everything
+            // the page holds.
+            int32_t start = 0;
+            uint16_t count = 0;
+            std::memcpy(&start, packet.data() + 24, 4);
+            std::memcpy(&count, packet.data() + 28, 2);
+            count = static_cast<uint16_t>(count + start);
+            start = 0;
+            std::memcpy(packet.data() + 24, &start, 4);
+            std::memcpy(packet.data() + 28, &count, 2);
+            overlay.m_nPageWord = 1;
+        }
+        packets.push_back(std::move(packet));
+    }
+    if (stock) codes.push_back(stock);
+    m_bRequestsSent = TRUE;
+    return main;
+}
+
+void CCutTechAnalysis::SendRequests(int serial, BOOL barsOnly) {
+    if (IsPageMode(1) || m_bRequestsSent) return;
+    if (serial == -1) serial = NextRequestSerial(1);
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket main = BuildRequests(serial, codes, packets);
+    if (!main.empty()) packets.insert(packets.begin(), std::move(main));
+    if (packets.empty()) return;
+    if (barsOnly) {
+        codes.clear();
+        RequestQuoteData(serial, packets, codes, 0x801);
+    } else {
+        RequestQuoteData(serial, packets, codes, 1);
+    }
+    m_bRequestsSent = TRUE;
+}
+
+void CCutTechAnalysis::Refresh() {
+    if (IsPageMode(1) || !GetStockRecord() || !m_pMainBuffer) return;
+    m_bRequestsSent = FALSE;
+    m_barRequest.m_wHeld = 0;
+    m_barRequest.m_nStart = 0;
+    const int32_t position = m_pMainBuffer->m_nPageWord;
+    m_pMainBuffer->m_nPageWord = 0;
+    SendRequests(-1, FALSE);
+    m_pMainBuffer->m_nPageWord = position;
+}

@@ -1,0 +1,5 @@
+// Makes the K-line page the page that chart hosts create for their K-line
+// cut (page states 4 and 5).
+#pragma once
+
+void InstallKLinePage();
