@@ -215,8 +215,12 @@ void CCutTechAnalysis::SetFigureValueFormat(CDrawTechKLine* figure) const {
 CDrawTechKLine* CCutTechAnalysis::CreateFigure(const char* name, CBarBuffer* buffer, DWORD id, BOOL withSplitter,
                                                BOOL withGroup, BOOL registerWithHost) {
     CVqView* host = GetOwnHost();
-    const CVqMinuteFigure* main = GetMainFigure();
+    CVqMinuteFigure* main = GetMainFigure();
     const CRect rect = main ? main->GetBoundsRect() : CRect();
+    // A new figure keeps the absolute price axis while the main figure has
+    // it (an overlay turns the axis into percentages).
+    CChartPainter* mainPainter = main ? main->GetPainter() : nullptr;
+    const bool absolute = !mainPainter || (mainPainter->m_dwFlags & painterflag::kPlainLabels);
     const int level = m_nZoomLevel >= 0 ? m_nZoomLevel : kDefaultZoomLevel;
     auto made = std::make_unique<CDrawTechKLine>(rect, CRect(70, 0, 1, 0), name ? name : "", level, nullptr);
     if (id) made->SetKindAndId(id, 2), made->m_dwId = id;
@@ -226,6 +230,7 @@ CDrawTechKLine* CCutTechAnalysis::CreateFigure(const char* name, CBarBuffer* buf
     made->SetKeyName(name ? name : "");
     SetFigureValueFormat(made.get());
     if (CChartPainter* painter = made->GetPainter()) {
+        if (absolute) painter->m_dwFlags |= painterflag::kPlainLabels;
         painter->m_dwFlags &= ~painterflag::kRightMargin;
         painter->m_dwFlags |= 0x20100;
     }
@@ -420,6 +425,7 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     m_pMainBuffer->ResetData();
     m_pMainBuffer->SetCode(&record->m_code);
     m_bRequestsSent = FALSE;
+    ApplyExRightsChoice();
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
         if (figure && figure->m_pBarBuffer == m_pMainBuffer) figure->SetBarCount(0);

@@ -7,6 +7,8 @@
 #include "chart/pages/BarMerge.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "app/DataRequest.h"
+#include "app/Environment.h"
+#include "data/ExRightsAdjust.h"
 #include "formula/CVqDataSource.h"
 
 void CCutTechAnalysis::MergeBars(CBarBuffer& buffer, const BarRecord* bars, int count, CVqView* host,
@@ -22,6 +24,17 @@ void CCutTechAnalysis::PrepareBars(CBarBuffer& buffer) {
     if (!buffer.GetSecondBars() || buffer.m_nSecondCount <= 0) return;
     if (!buffer.SetBars(buffer.GetSecondBars(), buffer.m_nSecondCount)) return;
     buffer.m_nBarCount = buffer.m_nSecondCount;
+}
+
+void CCutTechAnalysis::ApplyExRightsChoice() {
+    if (!m_pDataSource) return;
+    // The environment's "日线图, 自动除权" turns adjustment on, backward with
+    // "日线图, 向后除权", else forward.
+    m_pDataSource->RemoveFlags(kExRightsForward | kExRightsBackward);
+    const CEnvironment* env = GetEnvironment();
+    const DWORD options = env ? env->GetOptionMask() : 0;
+    if (options & 0x40000) m_pDataSource->AddFlags(options & 0x80000 ? kExRightsBackward : kExRightsForward);
+    m_pDataSource->AddFlags(0x90000);
 }
 
 void CCutTechAnalysis::PrepareDataSource(CBarBuffer& buffer) {

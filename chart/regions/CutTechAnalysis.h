@@ -197,6 +197,8 @@ public:
     // Points the page's own data source at the main buffer's stock, period
     // and bars.
     void PrepareDataSource(CBarBuffer& buffer);
+    // The data source's ex-rights direction from the environment's options.
+    void ApplyExRightsChoice();
     // A live quote (real-time record body, minute offset, common part)
     // extends or replaces the buffer's last bar. 1 when the bars changed.
     int ApplyRealtimeRecord(CBarBuffer& buffer, const BYTE* body, int minuteOffset, CVqView* host,

@@ -85,6 +85,8 @@ CExpValue* MakeFormula(const FormulaSpec& spec) {
     formula->m_byType = spec.type;
     formula->m_strDescribe = spec.describe;
     formula->SetFlags(spec.flags);
+    // Every period from one minute to multi-day may show the formula.
+    formula->m_wPeriodMask = 0x3FE;
     // Stored as the archive keeps texts: ending with ";" and no line break
     // (the archive would add a ";" after one).
     formula->SetTextWithEndMark(spec.text);

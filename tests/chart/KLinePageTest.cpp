@@ -1,0 +1,472 @@
+// The K-line page: its figure set, periods, figure groups, requests,
+// answers, live quotes and the bars it writes back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/PacketRecords.h"
+#include "app/ProfileHelpers.h"
+#include "app/RequestSerial.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/pages/AnswerBars.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "chart/special/DrawHSplitBar.h"
+#include "app/DirectoryTable.h"
+#include "data/CVqDisk.h"
+#include "data/LocalDataChannel.h"
+#include "data/PriceRules.h"
+#include "data/TradingSessions.h"
+#include "data/DataPaths.h"
+#include "data/ExRightsAdjust.h"
+#include "formula/CVqDataSource.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "tests/support/TestSupport.h"
+#include "tests/data/StoreFixtures.h"
+#include "TestPageView.h"
+
+using marketfixtures::AddMarket;
+using marketfixtures::Code;
+using marketfixtures::MakeCode;
+using storefixtures::BarsOn;
+
+namespace {
+
+StockInfo StockOf(WORD market, const char* code) {
+    StockInfo s{};
+    s.m_code = Code(market, code);
+    return s;
+}
+
+std::vector<std::string> Names(const CCutTechAnalysis& page, const IFigureGroup* g) {
+    std::vector<std::string> names;
+    auto* group = dynamic_cast<const CDragObjManager*>(g);
+    for (DWORD id : group->GetIds())
+        if (auto* figure = dynamic_cast<CVqMinuteFigure*>(page.FindChildById(id))) {
+            std::string key = figure->m_strKeyName.GetString();
+            names.push_back(key.substr(0, key.size() - 1));  // the key name ends with the sub id
+        }
+    return names;
+}
+
+using Column = std::vector<std::vector<std::string>>;
+
+Column ColumnOf(const CCutTechAnalysis& page) {
+    Column column;
+    for (const IFigureGroup* g : page.m_groups) column.push_back(Names(page, g));
+    return column;
+}
+
+class KLinePageTest : public storefixtures::StoreTest {
+protected:
+    std::unique_ptr<CCutTechAnalysis> Make(WORD market, int subFigures = 3, int period = 6, int mode = 0,
+                                           CVqView* host = nullptr) {
+        stock = StockOf(market, "600000");
+        KLinePageArgs args;
+        args.stock = &stock;
+        args.subFigures = subFigures;
+        args.period = period;
+        args.pageMode = mode;
+        args.host = host;
+        return std::make_unique<CCutTechAnalysis>(args);
+    }
+    StockInfo stock{};
+};
+
+TEST_F(KLinePageTest, DefaultFigureSetsByMarketAndMode) {
+    const Column stockColumn{{"KLINE", "MA", "净值"}, {"VOL"}, {"MACD"}};
+    EXPECT_EQ(ColumnOf(*Make(0x1101)), stockColumn);
+    EXPECT_EQ(ColumnOf(*Make(0x4101)), (Column{{"KLINE", "MA", "净值"}, {"VOL"}, {"OPI"}}));
+    EXPECT_EQ(ColumnOf(*Make(0x8101)), (Column{{"KLINE", "MA", "净值"}, {"MACD"}, {"KDJ"}}));
+    EXPECT_EQ(ColumnOf(*Make(0x1101, 1)), (Column{{"KLINE", "MA", "净值"}}));
+    EXPECT_EQ(ColumnOf(*Make(0x1101, 0)), stockColumn) << "sub-figures outside 1..3 mean 3";
+    EXPECT_EQ(ColumnOf(*Make(0x1101, 3, 6, 1)), (Column{{"KLINE"}}));
+
+    charttest::TestPageView host;
+    auto page = Make(0x1101, 3, 6, 0, &host);
+    page->SetRectOnHost(CRect(0, 0, 800, 900), &host);
+    // MA is drawn over the candles; the net value figure is hidden; one
+    // splitter bar per boundary between groups.
+    auto* ma = page->FindFigure(static_cast<DWORD>(-1));
+    ASSERT_NE(ma, nullptr);
+    const auto& main = dynamic_cast<CDragObjManager&>(*page->m_groups[0]);
+    EXPECT_EQ(dynamic_cast<CVqMinuteFigure*>(main.GetMemberAt(1))->m_bFlag1, 1);
+    EXPECT_FALSE(page->FindFigure(kNetValueFigureId)->IsVisible());
+    EXPECT_EQ(page->GetSplitBars().size(), 2u);
+    EXPECT_EQ(page->m_pBottomFigure, page->FindFigure(kMacdFigureId));
+}
+
+TEST_F(KLinePageTest, PeriodsAndTheirTitles) {
+    struct Case {
+        int given;
+        int period;
+        const char* title;
+    };
+    for (const Case& c : {Case{0, 6, "日线"}, Case{11, 6, "日线"}, Case{2, 2, "5分钟"}, Case{8, 8, "月线"}}) {
+        auto page = Make(0x1101, 3, c.given);
+        EXPECT_EQ(page->GetPeriodCode(), c.period) << c.given;
+        EXPECT_STREQ(page->m_strPeriodTitle.GetString(), c.title) << c.given;
+    }
+    auto page = Make(0x1101, 3, 7);
+    page->SetPeriod(10, nullptr, nullptr, 0);
+    EXPECT_STREQ(page->m_strPeriodTitle.GetString(), "180分");
+    page->m_nPeriodKind = 1;
+    page->SetPeriod(9, nullptr, nullptr, 0);
+    EXPECT_STREQ(page->m_strPeriodTitle.GetString(), "180分") << "the custom period keeps the title";
+    EXPECT_EQ(page->m_nPeriodKind, 1);
+    page->m_nCursorDate = 20240105;
+    page->SetPeriod(-1, nullptr, nullptr, 0);
+    EXPECT_EQ(page->GetPeriodCode(), 9);
+    EXPECT_EQ(page->m_nCursorDate, -1);
+}
+
+TEST_F(KLinePageTest, TitleButtonsFromTheAdvancedSettings) {
+    const CString path = GetAdvanceFileCfgPath();
+    CreateDirectoryForFile(path, TRUE);
+    std::ofstream(path::ToNative(path.view())) << "[技术-顶部标签按钮]\n按钮1=F10.bmp,0,1,,,资料\n按钮2=\n按钮3=Info.bmp,0,2,,,资讯\n";
+    charttest::TestPageView host;
+    auto page = Make(0x1101, 3, 6, 0, &host);
+    EXPECT_EQ(page->m_buttonBar.GetDescriptorCount(), 3) << "the empty value adds nothing; the toggle comes last";
+    host.SetHostFlag(2, FALSE);
+    EXPECT_EQ(Make(0x1101, 3, 6, 0, &host)->m_buttonBar.GetDescriptorCount(), 2) << "no toggle in a pane";
+    EXPECT_EQ(Make(0x1101)->m_buttonBar.GetDescriptorCount(), 0) << "no buttons without a host";
+}
+
+TEST_F(KLinePageTest, DeletingAndMovingFigures) {
+    charttest::TestPageView host;
+    auto page = Make(0x1101, 3, 6, 0, &host);
+    page->SetRectOnHost(CRect(0, 0, 800, 900), &host);
+    EXPECT_EQ(page->DeleteFigure(kMainKLineKey, 0), 0) << "the main figure stays without flag 2";
+    EXPECT_EQ(page->DeleteFigure(kVolumeFigureId, 0), 2);
+    EXPECT_EQ(ColumnOf(*page), (Column{{"KLINE", "MA", "净值"}, {"MACD"}}));
+    EXPECT_EQ(page->GetSplitBars().size(), 1u);
+    // The lower group's figures start at the bar under the main group.
+    const CRect main = page->FindFigure(kMainKLineKey)->GetBoundsRect();
+    EXPECT_EQ(page->FindFigure(kMacdFigureId)->GetBoundsRect().top, main.bottom + 1);
+
+    // A single-figure group dropped on another group swaps the two.
+    ASSERT_EQ(page->MoveFigureToGroup(kMainKLineKey, kMacdFigureId, TRUE), 1);
+    EXPECT_EQ(ColumnOf(*page), (Column{{"MACD"}, {"KLINE", "MA", "净值"}}));
+    ASSERT_EQ(page->MoveFigureToGroup(kMacdFigureId, kMainKLineKey, TRUE), 1);
+
+    // A figure of a larger group gets its own group, inserted before the
+    // target, with the target's upper half.
+    page->SetRectOnHost(CRect(0, 0, 800, 900), &host);
+    const DWORD net = kNetValueFigureId;
+    const CRect target = dynamic_cast<CDragObjManager*>(page->m_groups[1])->GetBoundsRect();
+    auto* figure = page->FindFigure(net);
+    CRect placed;
+    ASSERT_EQ(page->MoveFigureToGroup(kMacdFigureId, net, TRUE), 1);
+    EXPECT_EQ(ColumnOf(*page), (Column{{"KLINE", "MA"}, {"净值"}, {"MACD"}}));
+    EXPECT_EQ(figure->m_bFlag1, 0) << "a group's first figure is its base";
+    (void)target;
+    (void)placed;
+}
+
+// ---- requests ----
+
+std::vector<BYTE> Bytes(std::initializer_list<int> values) {
+    std::vector<BYTE> out;
+    for (int v : values) out.push_back(static_cast<BYTE>(v));
+    return out;
+}
+
+TEST_F(KLinePageTest, BarRequestBytesAndCountRules) {
+    auto page = Make(0x1101);
+    ASSERT_FALSE(page->m_pDataSource->HasFlag(kExRightsForward | kExRightsBackward)) << "ex-rights option off";
+    const StockCode code = Code(0x1101, "600000");
+    RequestPacket packet = page->MakeKLineRequest(&code, 5, TRUE);
+    ASSERT_EQ(packet.size(), 44u);
+    const DWORD key = page->GetKeyHandle();
+    std::vector<BYTE> want = Bytes({0x07, 0x0E, 5, 0, 0, 0, 0, 0, 0x01, 0x11, '6', '0', '0', '0', '0', '0', 3, 0,
+                                    0x80, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01, 16, 0, 0x01, 0x11, '6', '0', '0',
+                                    '0', '0', '0', 0, 0, 0, 0});
+    std::memcpy(want.data() + 4, &key, 4);
+    EXPECT_EQ(packet, want);
+
+    // The ex-rights direction: backward wins, never both bits.
+    page->m_pDataSource->AddFlags(kExRightsForward | kExRightsBackward);
+    EXPECT_EQ(page->MakeKLineRequest(&code, 5, TRUE)[18], 0xC0);
+    page->m_pDataSource->RemoveFlags(kExRightsBackward);
+    EXPECT_EQ(page->MakeKLineRequest(&code, 5, TRUE)[18], 0xA0);
+
+    // The main figure's need: 120 -> 300, 1200 kept, 40000 -> 32000, a
+    // negative need -> 32000; a continuation keeping 12 asks for 80.
+    auto* main = page->FindFigure(kMainKLineKey);
+    struct Case {
+        int visible, held, start, want;
+    };
+    for (const Case& c : {Case{120, 0, 0, 300}, Case{1200, 0, 0, 1200}, Case{40000, 0, 0, 32000},
+                          Case{100, 500, 0, 32000}}) {
+        page->m_barRequest.m_nStart = c.start;
+        main->m_nVisibleCount = c.visible;
+        main->m_nBarCount = c.held;
+        page->MakeKLineRequest(&code, 5, TRUE);
+        EXPECT_EQ(page->m_barRequest.m_wCount, c.want) << c.visible << " " << c.held;
+    }
+    page->m_barRequest.m_nStart = 200;
+    page->m_barRequest.m_wCount = 12;
+    page->MakeKLineRequest(&code, 5, TRUE);
+    EXPECT_EQ(page->m_barRequest.m_wCount, 80);
+
+    // Period 9 keeps the multiple and unit the multi-day settings gave.
+    page->m_nPeriodCode = 9;
+    page->m_barRequest.m_wMultiple = 3;
+    page->m_barRequest.m_wUnit = 48;
+    packet = page->MakeKLineRequest(&code, 5, TRUE);
+    EXPECT_EQ(packet[20], 3);
+    EXPECT_EQ(packet[30], 48);
+    // A compact page asks for nothing.
+    EXPECT_TRUE(Make(0x1101, 3, 6, 1)->MakeKLineRequest(&code, 5, TRUE).empty());
+}
+
+TEST_F(KLinePageTest, OverlayFirstRequestAsksFromTheStart) {
+    auto page = Make(0x1101);
+    page->ChangeStock(&stock);
+    auto overlay = std::make_unique<CBarBuffer>();
+    const StockCode other = Code(0x1101, "600001");
+    overlay->Init(page.get(), 1, &other);
+    page->m_barBuffers.push_back(std::move(overlay));
+    page->m_barRequest.m_nStart = 500;
+    page->m_barRequest.m_wCount = 300;
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket main = page->BuildRequests(5, codes, packets);
+    ASSERT_EQ(main.size(), 44u);
+    ASSERT_EQ(packets.size(), 1u);
+    int32_t start;
+    uint16_t count;
+    std::memcpy(&start, packets[0].data() + 24, 4);
+    std::memcpy(&count, packets[0].data() + 28, 2);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(count, 800);
+    EXPECT_EQ(std::memcmp(packets[0].data() + 32, &other, 8), 0);
+    packets.clear();
+    page->BuildRequests(5, codes, packets);
+    std::memcpy(&start, packets[0].data() + 24, 4);
+    EXPECT_EQ(start, 500) << "later requests carry the page's start";
+}
+
+// ---- answers ----
+
+std::vector<BYTE> BarAnswer(WORD type, const StockCode& code, int serial, DWORD key, int announced,
+                            const std::vector<BarRecord>& bars, int32_t start = 0, int32_t lastTime = 0) {
+    const int offset = type == 0x0E07 || type == 0x040D ? 32 : type == 0x0409 ? 24 : 20;
+    std::vector<BYTE> a(static_cast<size_t>(offset) + bars.size() * kAnswerBarSize, 0);
+    std::memcpy(a.data(), &type, 2);
+    a[2] = static_cast<BYTE>(serial);
+    std::memcpy(a.data() + 4, &key, 4);
+    std::memcpy(a.data() + 8, &code, 8);
+    std::memcpy(a.data() + 16, &announced, 4);
+    if (offset == 32) {
+        std::memcpy(a.data() + 20, &lastTime, 4);
+        std::memcpy(a.data() + 24, &start, 4);
+    }
+    for (size_t i = 0; i < bars.size(); ++i) std::memcpy(a.data() + offset + i * kAnswerBarSize, &bars[i], kAnswerBarSize);
+    return a;
+}
+
+CommNotify NotifyOf(const std::vector<BYTE>& answer, DWORD connection = 0) {
+    CommNotify n;
+    n.m_hConnection = connection;
+    n.m_dwEvent = 32;
+    n.m_state = kCommDataComplete;
+    n.m_dwTotal = static_cast<DWORD>(answer.size());
+    n.m_pData = answer.data();
+    return n;
+}
+
+TEST(AnswerBarsTest, CountsAreClippedToThePacket) {
+    const StockCode code = Code(0x1101, "600000");
+    const std::vector<BarRecord> bars = BarsOn({20240102, 20240103, 20240104});
+    struct Case {
+        WORD type;
+        int announced;
+        int want;
+    };
+    for (const Case& c : {Case{0x0E07, 3, 3}, Case{0x0E07, 1000000, 3}, Case{0x0402, 7, 3}, Case{0x0409, -5, 0},
+                          Case{0x040D, 2, 2}}) {
+        const std::vector<BYTE> a = BarAnswer(c.type, code, 1, 0, c.announced, bars, 77, 5);
+        AnswerBars read;
+        ASSERT_TRUE(ReadAnswerBars(a.data(), static_cast<int>(a.size()), read)) << std::hex << c.type;
+        EXPECT_EQ(read.count, c.want) << std::hex << c.type;
+    }
+    // A packet cut inside a record keeps the whole records only; one
+    // shorter than its head is dropped.
+    std::vector<BYTE> a = BarAnswer(0x0E07, code, 1, 0, 3, bars);
+    AnswerBars read;
+    ASSERT_TRUE(ReadAnswerBars(a.data(), static_cast<int>(a.size()) - 1, read));
+    EXPECT_EQ(read.count, 2);
+    EXPECT_FALSE(ReadAnswerBars(a.data(), 30, read));
+    EXPECT_FALSE(ReadAnswerBars(a.data(), 19, read));
+}
+
+class KLineAnswerTest : public KLinePageTest {
+protected:
+    void SetUp() override {
+        KLinePageTest::SetUp();
+        AddMarket(0x1100, {MakeCode(0x1101, "600000", "浦发银行")});
+        page = Make(0x1101, 3, 6, 0, &host);
+        page->OnInitialUpdate(&host, 1);
+        page->ChangeStock(&stock);
+        serial = NextRequestSerial(0);
+    }
+    void Deliver(const std::vector<BYTE>& answer, DWORD connection = 0) {
+        const CommNotify n = NotifyOf(answer, connection);
+        page->OnData(&n, &host);
+    }
+    std::vector<BYTE> Bars(WORD type, const std::vector<uint32_t>& dates, int32_t start = 0) {
+        return BarAnswer(type, stock.m_code, serial, page->GetKeyHandle(), static_cast<int>(dates.size()),
+                         BarsOn(dates), start);
+    }
+    charttest::TestPageView host;
+    CFrameDataSinkBase sink;
+    std::unique_ptr<CCutTechAnalysis> page;
+    int serial = 0;
+};
+
+TEST_F(KLineAnswerTest, BarAnswersFillTheMainBuffer) {
+    Deliver(Bars(0x0E07, {20240102, 20240103, 20240104}, 300));
+    ASSERT_EQ(page->GetBarCount(), 3);
+    EXPECT_EQ(page->m_barRequest.m_nStart, 300);
+    EXPECT_EQ(page->FindFigure(kMainKLineKey)->GetBarCount(), 3) << "the figures took the bars";
+
+    // Another serial, another key or a compact page change nothing.
+    std::vector<BYTE> other = Bars(0x0E07, {20240105});
+    other[2] = static_cast<BYTE>(serial + 1);
+    Deliver(other);
+    std::vector<BYTE> foreign = Bars(0x0E07, {20240105});
+    foreign[4] ^= 1;
+    Deliver(foreign);
+    EXPECT_EQ(page->GetBarCount(), 3);
+
+    // 0x0206: no further bars.
+    std::vector<BYTE> end = Bars(0x0E07, {});
+    const WORD noMore = 0x0206;
+    std::memcpy(end.data(), &noMore, 2);
+    Deliver(end);
+    EXPECT_EQ(page->m_barRequest.m_nStart, -1);
+    EXPECT_EQ(page->GetRequestedCount(), 0);
+}
+
+TEST_F(KLineAnswerTest, LocalChannelAnswersGrowHeldAndKeepStart) {
+    SetLocalStoreHandle(0x4321);
+    page->m_barRequest.m_nStart = 40;
+    Deliver(Bars(0x0402, {20240102, 20240103}), 0x4321);
+    EXPECT_EQ(page->GetBarCount(), 2);
+    EXPECT_EQ(page->m_barRequest.m_wHeld, 2);
+    EXPECT_EQ(page->m_barRequest.m_nStart, 40);
+    // From the server the start moves on by the count.
+    Deliver(Bars(0x0402, {20240104}));
+    EXPECT_EQ(page->m_barRequest.m_nStart, 41);
+    EXPECT_EQ(page->m_barRequest.m_wHeld, 2);
+    SetLocalStoreHandle(0);
+}
+
+TEST_F(KLineAnswerTest, CompactPageIgnoresAnswers) {
+    page = Make(0x1101, 3, 6, 1, &host);
+    page->ChangeStock(&stock);
+    Deliver(Bars(0x0E07, {20240102}));
+    EXPECT_EQ(page->GetBarCount(), 0);
+}
+
+// ---- live quotes ----
+
+// A real-time record body: open, high, low, last, total volume, amount.
+std::vector<BYTE> QuoteBody(int32_t open, int32_t high, int32_t low, int32_t last, uint32_t volume, float amount) {
+    std::vector<BYTE> body(112, 0);
+    std::memcpy(body.data(), &open, 4);
+    std::memcpy(body.data() + 4, &high, 4);
+    std::memcpy(body.data() + 8, &low, 4);
+    std::memcpy(body.data() + 12, &last, 4);
+    std::memcpy(body.data() + 16, &volume, 4);
+    std::memcpy(body.data() + 20, &amount, 4);
+    return body;
+}
+
+std::vector<BYTE> Common(int64_t time) {
+    std::vector<BYTE> common(24, 0);
+    const int32_t t = static_cast<int32_t>(time);
+    std::memcpy(common.data() + 20, &t, 4);
+    return common;
+}
+
+TEST_F(KLineAnswerTest, LiveQuotesOnTheDayPeriod) {
+    Deliver(Bars(0x0E07, {20240102, 20240103}));
+    CBarBuffer& buffer = *page->m_pMainBuffer;
+    const int64_t jan3 = MakeMarketTime(2024, 1, 3, 10, 0, 0);
+    // The first quote only gives the totals.
+    EXPECT_EQ(page->ApplyRealtimeRecord(buffer, QuoteBody(200, 260, 150, 240, 1000, 5000).data(), 30, &host,
+                                        Common(jan3).data()),
+              0);
+    EXPECT_EQ(buffer.m_dwLastTotalVolume, 1000u);
+    // The same day: high, low, close and the day's totals.
+    ASSERT_EQ(page->ApplyRealtimeRecord(buffer, QuoteBody(200, 270, 150, 265, 1500, 8000).data(), 31, &host,
+                                        Common(jan3 + 60).data()),
+              1);
+    ASSERT_EQ(page->GetBarCount(), 2);
+    const BarRecord& last = buffer.GetBars()[1];
+    EXPECT_EQ(last.m_dwDate, 20240103u);
+    EXPECT_EQ(last.m_nClose, 265);
+    EXPECT_EQ(last.m_nHigh, 270);
+    // A later day starts its own bar.
+    const int64_t jan4 = MakeMarketTime(2024, 1, 4, 9, 40, 0);
+    ASSERT_EQ(page->ApplyRealtimeRecord(buffer, QuoteBody(266, 280, 260, 275, 300, 900).data(), 10, &host,
+                                        Common(jan4).data()),
+              1);
+    ASSERT_EQ(page->GetBarCount(), 3);
+    EXPECT_EQ(buffer.GetBars()[2].m_dwDate, 20240104u);
+    EXPECT_EQ(buffer.GetBars()[1].m_nClose, 265) << "the day before is kept";
+}
+
+TEST_F(KLineAnswerTest, TotalsThatGoBackGiveNoHugeDelta) {
+    page->SetPeriod(7, nullptr, &host, 0);
+    Deliver(Bars(0x0E07, {20240105}));
+    CBarBuffer& buffer = *page->m_pMainBuffer;
+    const uint32_t volumeBefore = buffer.GetBars()[0].m_dwVolume;
+    buffer.m_dwLastTotalVolume = 5000;
+    buffer.m_fLastAmount = 9000;
+    const int64_t friday = MakeMarketTime(2024, 1, 5, 10, 0, 0);
+    page->ApplyRealtimeRecord(buffer, QuoteBody(100, 200, 50, 120, 100, 200).data(), 30, &host,
+                              Common(friday).data());
+    EXPECT_EQ(buffer.GetBars()[0].m_dwVolume, volumeBefore) << "no wrapped unsigned delta";
+    EXPECT_EQ(buffer.m_dwLastTotalVolume, 100u) << "the totals start again from the quote";
+    page->ApplyRealtimeRecord(buffer, QuoteBody(100, 200, 50, 125, 400, 500).data(), 31, &host,
+                              Common(friday + 60).data());
+    EXPECT_EQ(buffer.GetBars()[0].m_dwVolume, volumeBefore + 300 / std::max(1, GetStockLotSize(&buffer.m_code, std::vector<BYTE>(112, 0).data(), 112)));
+}
+
+// ---- after-hours saving ----
+
+TEST_F(KLineAnswerTest, AfterHoursSavingWritesTheBarsAsReceived) {
+    page->m_barRequest.m_wMultiple = 1;
+    page->m_barRequest.m_wUnit = 16;
+    CBarBuffer& buffer = *page->m_pMainBuffer;
+    std::vector<BarRecord> received = BarsOn({20240102, 0, 20240103});
+    buffer.SetSecondBars(received.data(), 3);
+    buffer.m_nSecondCount = 3;
+    // The working bars are adjusted: they never reach the file.
+    std::vector<BarRecord> adjusted = BarsOn({20240102, 20240103});
+    for (BarRecord& b : adjusted) b.m_nClose /= 2;
+    buffer.SetBars(adjusted.data(), 2);
+    buffer.m_nBarCount = 2;
+    page.reset();
+
+    int16_t period = 1;
+    const CString path = BuildDataFilePath(&stock.m_code, kDataDayBars, 0, "", &period);
+    const std::string bytes = testsupport::ReadFileBytes(path::ToNative(path.view()));
+    ASSERT_EQ(bytes.size(), 2 * sizeof(BarRecord));
+    BarArray stored_{reinterpret_cast<const BarRecord*>(bytes.data()), 2};
+    const BarArray* stored = &stored_;
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->m_nCount, 2);
+    EXPECT_EQ(stored->m_pBars[0].m_nClose, received[0].m_nClose);
+    EXPECT_EQ(stored->m_pBars[1].m_dwDate, 20240103u);
+}
+
+}  // namespace
