@@ -34,6 +34,8 @@ class CObjButtonBar;
 class CChartPainterEx;
 struct BarPosition;
 class CVqDataSource;
+struct ExRightsRecord;
+struct SmartTipText;
 
 // Sums over a bar range: the volume, then counters the statistics fill.
 struct BarRangeSums {
@@ -60,6 +62,10 @@ inline constexpr DWORD kFigureStyleIndicator = 2;
 inline constexpr DWORD kFigureStyleMoveCost = 4;
 inline constexpr DWORD kFigureStyleFlipped = 8;
 inline constexpr DWORD kFigureStylePlainFrame = 0x2000;
+
+// "yyyy年mm月dd日除权(每十股:送3股,红利0.5元)": the parts of the event
+// that are not zero, per ten shares, with trailing zeros trimmed.
+CString FormatExRightsTip(const ExRightsRecord& record);
 
 class CDrawTechKLine : public CVqMinuteFigure {
 public:
@@ -172,6 +178,12 @@ public:
     void GetHighLowIndex(int from, int to, ExtremeRecord& highest, ExtremeRecord& lowest, BarRangeSums& sums) const;
     // The bar buffer's mark test; FALSE without a buffer.
     BOOL IsBarMarked(int bar) const;
+
+    // ---- mark tips ----
+    // The tip of the mark under (x, y) at bar or a bar near it: ex-rights
+    // and stock-selection marks in the lowest 17 pixels of the plot, memos
+    // in the 17 above them. FALSE when no mark is there.
+    BOOL GetMarkTip(SmartTipText& tip, int bar, int x, int y);
 
     // ---- formula and parameter changes ----
     // "Compile Update Data": code is the message's first parameter (the

@@ -253,6 +253,14 @@ public:
     BOOL m_bReloadAll = FALSE;
     BYTE m_bInfoLoaded = 0;
     BYTE m_bInfoShown = 0;
+    // The stock's memos (date yyyymmdd, text), as the memo index loads them.
+    struct Memo {
+        int32_t date = 0;
+        CString text;
+    };
+    std::vector<Memo> m_memos;
+    // The name of the last stock-selection run, shown in selection tips.
+    CString m_strLastSelection;
 
 private:
     void InitMembers();

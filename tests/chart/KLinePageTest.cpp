@@ -9,6 +9,7 @@
 
 #include "app/PacketRecords.h"
 #include "app/ProfileHelpers.h"
+#include "app/BarInfoChain.h"
 #include "app/RequestSerial.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/AnswerBars.h"
@@ -21,6 +22,7 @@
 #include "data/TradingSessions.h"
 #include "data/DataPaths.h"
 #include "data/ExRightsAdjust.h"
+#include "data/ExRightsRecord.h"
 #include "formula/CVqDataSource.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
@@ -424,6 +426,33 @@ TEST_F(KLineAnswerTest, LiveQuotesOnTheDayPeriod) {
     EXPECT_EQ(buffer.GetBars()[1].m_nClose, 265) << "the day before is kept";
 }
 
+// A 0x0A01 push of one stock's real-time record.
+std::vector<BYTE> Push(const StockCode& code, const std::vector<BYTE>& body, int64_t time) {
+    const int bodySize = RealtimeBodySize(code);
+    std::vector<BYTE> a(20 + 32 + static_cast<size_t>(bodySize), 0);
+    const WORD type = 0x0A01;
+    const int32_t count = 1, t = static_cast<int32_t>(time);
+    std::memcpy(a.data(), &type, 2);
+    std::memcpy(a.data() + 16, &count, 4);
+    std::memcpy(a.data() + 20, &code, 8);
+    std::memcpy(a.data() + 28 + 20, &t, 4);
+    std::memcpy(a.data() + 52, body.data(), std::min<size_t>(body.size(), static_cast<size_t>(bodySize)));
+    return a;
+}
+
+TEST_F(KLineAnswerTest, PushedQuotesReachTheLastBar) {
+    Deliver(Bars(0x0E07, {20240102, 20240103}));
+    const int64_t jan3 = MakeMarketTime(2024, 1, 3, 10, 0, 0);
+    Deliver(Push(stock.m_code, QuoteBody(200, 260, 150, 240, 1000, 5000), jan3));
+    Deliver(Push(stock.m_code, QuoteBody(200, 290, 150, 288, 1500, 8000), jan3 + 60));
+    ASSERT_EQ(page->GetBarCount(), 2);
+    EXPECT_EQ(page->m_pMainBuffer->GetBars()[1].m_nClose, 288);
+    // Not on the 180-minute period, nor with the inverse rate.
+    page->m_bInverseRate = 1;
+    Deliver(Push(stock.m_code, QuoteBody(200, 300, 150, 299, 1600, 8100), jan3 + 120));
+    EXPECT_EQ(page->m_pMainBuffer->GetBars()[1].m_nClose, 288);
+}
+
 TEST_F(KLineAnswerTest, TotalsThatGoBackGiveNoHugeDelta) {
     page->SetPeriod(7, nullptr, &host, 0);
     Deliver(Bars(0x0E07, {20240105}));
@@ -439,6 +468,51 @@ TEST_F(KLineAnswerTest, TotalsThatGoBackGiveNoHugeDelta) {
     page->ApplyRealtimeRecord(buffer, QuoteBody(100, 200, 50, 125, 400, 500).data(), 31, &host,
                               Common(friday + 60).data());
     EXPECT_EQ(buffer.GetBars()[0].m_dwVolume, volumeBefore + 300 / std::max(1, GetStockLotSize(&buffer.m_code, std::vector<BYTE>(112, 0).data(), 112)));
+}
+
+// ---- mark tips ----
+
+TEST(MarkTipTextTest, ExRightsParts) {
+    ExRightsRecord bonus{};
+    bonus.m_nDate = 20050620;
+    bonus.m_fBonus = 0.3f;
+    bonus.m_fDividend = 0.05f;
+    EXPECT_EQ(FormatExRightsTip(bonus), CString("2005年06月20日除权(每十股:送3股,红利0.5元)"));
+    ExRightsRecord rights{};
+    rights.m_nDate = 20050620;
+    rights.m_fRights = 0.3f;
+    rights.m_fRightsPrice = 5.5f;
+    EXPECT_EQ(FormatExRightsTip(rights), CString("2005年06月20日除权(每十股:配3股,配股价5.5)"));
+}
+
+TEST_F(KLineAnswerTest, MarkTipsOfSelectionsAndMemos) {
+    Deliver(Bars(0x0E07, {20240102, 20240103, 20240104, 20240105, 20240108, 20240109, 20240110, 20240111}));
+    page->SetRectOnHost(CRect(0, 0, 800, 600), &host);
+    auto* kline = page->FindFigure(kMainKLineKey);
+    BarRecord* bars = page->m_pMainBuffer->GetBars();
+    BarInfoChainList store;
+    BarInfoChain* chain = store.NewChain();
+    uint32_t hit = 20240109;
+    chain->GetFollowing(2)->m_pValue = &hit;
+    bars[5].m_dwExtraHandle = BarInfoChainList::HandleOf(chain);
+    bars[5].m_dwFlags |= 0x100;
+    page->m_strLastSelection = "均线金叉";
+    const RECT plot = kline->GetPainter()->GetPlotRect();
+    auto at = [&](int bar) { return static_cast<int>(kline->GetBarPos(bar)); };
+
+    SmartTipText tip;
+    ASSERT_TRUE(kline->GetMarkTip(tip, 7, at(7), plot.bottom - 5)) << "a mark two bars left";
+    EXPECT_EQ(tip.caption, CString("选股提示"));
+    EXPECT_EQ(tip.body, CString("2024年01月09日 均线金叉"));
+    EXPECT_FALSE(kline->GetMarkTip(tip, 2, at(2), plot.bottom - 5)) << "a mark three bars right";
+    EXPECT_FALSE(kline->GetMarkTip(tip, 7, at(7), plot.bottom - 60)) << "above the bands";
+
+    bars[3].m_dwFlags |= 0x400;
+    page->m_memos = {{20240105, "开会"}, {20240104, "别的一天"}, {20240105, "调仓"}};
+    ASSERT_TRUE(kline->GetMarkTip(tip, 3, at(3), plot.bottom - 20));
+    EXPECT_EQ(tip.caption, CString("备忘录提示"));
+    EXPECT_EQ(tip.body, CString("1、开会\r\n2、调仓\r\n"));
+    EXPECT_FALSE(kline->GetMarkTip(tip, 4, at(4), plot.bottom - 20)) << "no memo mark on that bar";
 }
 
 // ---- after-hours saving ----

@@ -3,6 +3,10 @@
 #include "PageFixture.h"
 
 #include "app/ui/ProgramGlobals.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "data/MarketRegistry.h"
+#include "tests/data/MarketFixtures.h"
 
 using namespace pagetest;
 
@@ -53,6 +57,39 @@ TEST_F(PageFixture, ShowPageOnAPageViewShowsItsCutAndRoutesAnswersToIt) {
     RegisterCutCreator(CutKind::KLine, {});
     page->SetDataOwner(nullptr);
     page->DestroyWindow();
+}
+
+TEST_F(PageFixture, TechnicalAnalysisShowsTheKLinePageOfTheStock) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    InstallKLinePage();
+    CViewCutPage* page = NewPage(nullptr, CRect(0, 0, 500, 300));
+    NoStocks owner;
+    page->SetDataOwner(&owner);
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 105;
+    request.m_code = marketfixtures::Code(0x1101, "600000");
+    ASSERT_EQ(page->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    auto* cut = dynamic_cast<CCutTechAnalysis*>(page->GetCurrentCut());
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(cut->GetStockRecord(), nullptr);
+    EXPECT_EQ(cut->GetStockRecord()->m_code.GetCode(), CString("600000"));
+    EXPECT_EQ(cut->m_groups.size(), 3u);
+    EXPECT_FALSE(cut->m_rect.IsRectEmpty()) << "the page fills the view";
+
+    // The page view's requests are the page's: its bar request first.
+    RequestStockList codes;
+    RequestPacketList packets;
+    const RequestPacket bars = page->BuildRequests(7, codes, packets);
+    ASSERT_EQ(bars.size(), 44u);
+    EXPECT_EQ(bars[0], 0x07);
+    EXPECT_EQ(bars[1], 0x0E);
+
+    RegisterCutCreator(CutKind::KLine, {});
+    page->SetDataOwner(nullptr);
+    page->DestroyWindow();
+    ClearMarkets();
 }
 
 }  // namespace
