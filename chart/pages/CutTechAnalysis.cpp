@@ -11,6 +11,7 @@
 #include "chart/pages/BarMerge.h"
 #include "chart/special/DrawHSplitBar.h"
 #include "data/CVqDisk.h"
+#include "data/ExRightsMap.h"
 #include "data/PriceRules.h"
 #include "formula/CVqDataSource.h"
 #include "frames/FrameDataAccess.h"
@@ -426,6 +427,9 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     m_pMainBuffer->SetCode(&record->m_code);
     m_bRequestsSent = FALSE;
     ApplyExRightsChoice();
+    GetExRightsRecords(&record->m_code, m_exRights);
+    // The memo index of the new stock comes with its bars.
+    m_memos.clear();
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
         if (figure && figure->m_pBarBuffer == m_pMainBuffer) figure->SetBarCount(0);

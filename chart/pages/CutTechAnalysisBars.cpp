@@ -9,6 +9,8 @@
 #include "app/DataRequest.h"
 #include "app/Environment.h"
 #include "data/ExRightsAdjust.h"
+#include "data/ExRightsMap.h"
+#include "data/PriceRules.h"
 #include "formula/CVqDataSource.h"
 
 void CCutTechAnalysis::MergeBars(CBarBuffer& buffer, const BarRecord* bars, int count, CVqView* host,
@@ -22,8 +24,31 @@ void CCutTechAnalysis::MergeBars(CBarBuffer& buffer, const BarRecord* bars, int 
 
 void CCutTechAnalysis::PrepareBars(CBarBuffer& buffer) {
     if (!buffer.GetSecondBars() || buffer.m_nSecondCount <= 0) return;
+    const int before = buffer.m_nBarCount;
     if (!buffer.SetBars(buffer.GetSecondBars(), buffer.m_nSecondCount)) return;
     buffer.m_nBarCount = buffer.m_nSecondCount;
+    if (&buffer == m_pMainBuffer) {
+        MapInfoToBars(buffer.GetBars(), buffer.m_nBarCount);
+    } else if (m_pMainBuffer) {
+        ExRightsList events;
+        GetExRightsRecords(&buffer.m_code, events);
+        const int mode = m_pDataSource && m_pDataSource->HasFlag(kExRightsBackward) ? kExRightsBackward
+                         : m_pDataSource && m_pDataSource->HasFlag(kExRightsForward) ? kExRightsForward
+                                                                                      : 0;
+        BarRecord* bars = buffer.GetBars();
+        for (int i = 0; i < buffer.m_nBarCount; ++i) {
+            bars[i].m_dwExtraHandle = 0;
+            if (m_nPeriodCode == 6 && !events.empty())
+                AdjustBarForExRights(&bars[i], events, mode, GetPriceUnitOfCode(&buffer.m_code), nullptr);
+        }
+        // An overlay shows one record per bar of the page's own stock.
+        buffer.AlignTo(*m_pMainBuffer);
+    }
+    if (m_nBarModeCommand == 28749) buffer.m_nBarCount = MergeBarsByKey(buffer.GetBars(), buffer.m_nBarCount);
+    if (&buffer == m_pMainBuffer && m_bFullUpdate && m_nCursorBar >= 0) {
+        m_nCursorBar += buffer.m_nBarCount - before;
+        m_nCursorBar = std::clamp(m_nCursorBar, -1, buffer.m_nBarCount - 1);
+    }
 }
 
 void CCutTechAnalysis::ApplyExRightsChoice() {

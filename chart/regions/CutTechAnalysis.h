@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/BarInfoChain.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/BarBuffer.h"
@@ -28,6 +29,7 @@ class CVqDataSource;
 class CDrawTechKLine;
 class CDrawHSplitBar;
 struct NamedStringList;
+struct ExRightsRecord;
 
 // Fixed ids of the page's figures.
 inline constexpr DWORD kVolumeFigureId = 0x20001;
@@ -59,6 +61,12 @@ struct KLinePageArgs {
     BYTE hostFlag = 0;
     int pageMode = 0;
 };
+
+// Merges runs of bars of one direction (the sign of each close against the
+// previous close; an unchanged close joins the run): first open, flags and
+// extra word, last date and close, highest high, lowest low, summed amount
+// and volume. Written from the start of the array; the new count.
+int MergeBarsByKey(BarRecord* bars, int count);
 
 class CCutTechAnalysis : public CCutBase {
     DECLARE_SERIAL(CCutTechAnalysis)
@@ -192,8 +200,14 @@ public:
     // buffer's figures, moves the cursor bar and scrolls every figure so the
     // newest bars show. live is the bar that caused it, or null. Returns 0.
     int ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare, BOOL alternate, const BarRecord* live);
-    // The working series from the received one, as received.
+    // The working series from the received one: the main buffer's bars
+    // marked (memos, ex-rights events, adjusted on the day period), an
+    // overlay's adjusted for its own events and aligned to the main bars;
+    // with the direction bar mode consecutive bars of one direction merged.
     void PrepareBars(CBarBuffer& buffer);
+    // Clears the bars' marks and sets them again: 0x2400 on the day of a
+    // memo; on the day period the ex-rights adjustment with the event marks.
+    void MapInfoToBars(BarRecord* bars, int count);
     // Points the page's own data source at the main buffer's stock, period
     // and bars.
     void PrepareDataSource(CBarBuffer& buffer);
@@ -261,6 +275,10 @@ public:
     std::vector<Memo> m_memos;
     // The name of the last stock-selection run, shown in selection tips.
     CString m_strLastSelection;
+    // The stock's ex-rights events (the ex-rights map's records) and the
+    // chains that mark their bars.
+    std::vector<ExRightsRecord*> m_exRights;
+    BarInfoChainList m_markStore;
 
 private:
     void InitMembers();

@@ -470,6 +470,42 @@ TEST_F(KLineAnswerTest, TotalsThatGoBackGiveNoHugeDelta) {
     EXPECT_EQ(buffer.GetBars()[0].m_dwVolume, volumeBefore + 300 / std::max(1, GetStockLotSize(&buffer.m_code, std::vector<BYTE>(112, 0).data(), 112)));
 }
 
+// ---- bar preparation ----
+
+TEST(MergeBarsByKeyTest, RunsOfOneDirection) {
+    std::vector<BarRecord> bars = BarsOn({20240102, 20240103, 20240104, 20240105, 20240108, 20240109});
+    const int closes[] = {10, 11, 12, 11, 11, 13};
+    for (size_t i = 0; i < bars.size(); ++i) {
+        bars[i].m_nClose = closes[i];
+        bars[i].m_dwVolume = static_cast<uint32_t>(10 * (i + 1));
+    }
+    const BarRecord first = bars[0], second = bars[1];
+    ASSERT_EQ(MergeBarsByKey(bars.data(), 6), 4);
+    EXPECT_EQ(bars[0].m_dwVolume, first.m_dwVolume) << "[10]";
+    EXPECT_EQ(bars[1].m_nOpen, second.m_nOpen) << "[11, 12]";
+    EXPECT_EQ(bars[1].m_nClose, 12);
+    EXPECT_EQ(bars[1].m_dwDate, 20240104u);
+    EXPECT_EQ(bars[1].m_dwVolume, 50u);
+    EXPECT_EQ(bars[2].m_nClose, 11) << "[11, 11]";
+    EXPECT_EQ(bars[2].m_dwVolume, 90u);
+    EXPECT_EQ(bars[3].m_nClose, 13) << "the last run is written too";
+    EXPECT_EQ(bars[3].m_dwDate, 20240109u);
+}
+
+TEST_F(KLineAnswerTest, MemosMarkTheirBars) {
+    page->m_memos = {{20240103, "开会"}, {20240106, "周六"}};
+    Deliver(Bars(0x0E07, {20240102, 20240103, 20240104, 20240108}));
+    const BarRecord* bars = page->m_pMainBuffer->GetBars();
+    ASSERT_EQ(page->GetBarCount(), 4);
+    EXPECT_EQ(bars[1].m_dwFlags & 0x2400, 0x2400u);
+    for (int i : {0, 2, 3}) EXPECT_EQ(bars[i].m_dwFlags, 0u) << i;
+    // The direction bar mode merges the working bars, never the received ones.
+    page->m_nBarModeCommand = 28749;
+    page->ApplyBars(*page->m_pMainBuffer, &host, TRUE, FALSE, nullptr);
+    EXPECT_LT(page->GetBarCount(), 4);
+    EXPECT_EQ(page->m_pMainBuffer->m_nSecondCount, 4);
+}
+
 // ---- mark tips ----
 
 TEST(MarkTipTextTest, ExRightsParts) {
