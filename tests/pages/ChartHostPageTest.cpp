@@ -3,6 +3,7 @@
 #include "PageFixture.h"
 
 #include "app/ui/ProgramGlobals.h"
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/MarketRegistry.h"
@@ -77,6 +78,9 @@ TEST_F(PageFixture, TechnicalAnalysisShowsTheKLinePageOfTheStock) {
     EXPECT_EQ(cut->GetStockRecord()->m_code.GetCode(), CString("600000"));
     EXPECT_EQ(cut->m_groups.size(), 3u);
     EXPECT_FALSE(cut->m_rect.IsRectEmpty()) << "the page fills the view";
+    page->MoveWindow(0, 0, 640, 480, TRUE);
+    EXPECT_EQ(cut->m_rect, page->GetDrawRect()) << "and follows its size";
+    EXPECT_EQ(cut->m_pBottomFigure->GetBoundsRect().bottom, page->GetDrawRect().bottom);
 
     // The page view's requests are the page's: its bar request first.
     RequestStockList codes;
