@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/BarTime.h"
 #include "app/PacketRecords.h"
 #include "app/PeriodTable.h"
 #include "chart/figures/DrawTechKLine.h"
@@ -90,6 +91,18 @@ void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
     }
 }
 
+void CCutTechAnalysis::GetLastBarTime(CBarBuffer& buffer) {
+    const BarRecord* bars = buffer.GetBars();
+    const int n = buffer.m_nBarCount;
+    if (!GetFrameDataSink() || !bars || n <= 0) return;
+    // Minute bars up to 30 minutes and minute-based custom bars count from
+    // the bar before the last, which is complete.
+    const bool shortMinutes = (m_nPeriodCode >= 1 && m_nPeriodCode <= 4) || (m_nPeriodCode == 9 && m_nPeriodKind == 1);
+    const int index = shortMinutes && n > 1 ? n - 2 : n - 1;
+    const int64_t t = BarTimeToCTime(bars[index].m_dwDate, 0, m_nPeriodCode, m_nPeriodKind).GetTime();
+    if (t > 0) buffer.m_tRequest = t;
+}
+
 void CCutTechAnalysis::TakeQuoteTotals(const CommNotify* notify) {
     for (const auto& buffer : m_barBuffers) {
         StockInfo probe{};
@@ -144,6 +157,7 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
     MergeBars(*buffer, records.data(), bars.count, view, alternate, 1);
     if (!alternate) {
         if (bars.lastTime > 0) buffer->m_tRequest = bars.lastTime;
+        else GetLastBarTime(*buffer);
         SaveReceivedBars(*buffer);
     }
     RedrawPage(view);

@@ -188,6 +188,9 @@ public:
     // ---- answers ----
     void OnData(const CommNotify* notify, CVqView* view) override;
     int IsSameStock(const CommNotify* answer, const StockInfo* record) const override;
+    // The buffer's last-bar time from its bars: the last bar, or for minute
+    // bars up to 30 minutes the one before it. Nothing without bars.
+    void GetLastBarTime(CBarBuffer& buffer);
 
     // ---- bars ----
     // Merges count bars into the buffer's received series (see

@@ -336,6 +336,7 @@ TEST_F(KLineAnswerTest, BarAnswersFillTheMainBuffer) {
     Deliver(Bars(0x0E07, {20240102, 20240103, 20240104}, 300));
     ASSERT_EQ(page->GetBarCount(), 3);
     EXPECT_EQ(page->m_barRequest.m_nStart, 300);
+    EXPECT_EQ(page->m_pMainBuffer->m_tRequest, MakeMarketTime(2024, 1, 4, 0, 0, 0)) << "the last bar's time";
     EXPECT_EQ(page->FindFigure(kMainKLineKey)->GetBarCount(), 3) << "the figures took the bars";
 
     // Another serial, another key or a compact page change nothing.
