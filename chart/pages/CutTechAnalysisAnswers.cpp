@@ -74,6 +74,15 @@ void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
         RedrawPage(view);
         return;
     }
+    if (type == 0x0A10) {
+        TakeFuturesRecords(answer, length, view);
+        return;
+    }
+    if (type == 0x1401) {
+        // The formula stocks' quotes: the main buffer's figures recompute.
+        if (m_pMainBuffer) RecomputeFigures(*m_pMainBuffer, view, TRUE, -1);
+        return;
+    }
     if ((type & 0xFF00) == 0x0A00) return;  // the other pushes are not the page's
     if (!IsAnswerFor(notify) || !IsSameStock(notify, nullptr)) return;
     switch (type) {
@@ -101,6 +110,37 @@ void CCutTechAnalysis::GetLastBarTime(CBarBuffer& buffer) {
     const int index = shortMinutes && n > 1 ? n - 2 : n - 1;
     const int64_t t = BarTimeToCTime(bars[index].m_dwDate, 0, m_nPeriodCode, m_nPeriodKind).GetTime();
     if (t > 0) buffer.m_tRequest = t;
+}
+
+void CCutTechAnalysis::TakeFuturesRecords(const BYTE* answer, int length, CVqView* view) {
+    if (!m_pMainBuffer || m_pMainBuffer->m_nId != 0 || length < kHeadSize) return;
+    int32_t key, count;
+    StockCode code;
+    std::memcpy(&key, answer + 4, 4);
+    std::memcpy(&code, answer + 8, sizeof code);
+    std::memcpy(&count, answer + 16, 4);
+    const StockInfo* stock = GetStockRecord();
+    if (key != 0 || !stock || !IsSameStockCode(&code, &stock->m_code) || !IsLiveFuturesIntraday()) return;
+    if (!m_pMainBuffer->HasRequestTime()) return;
+    constexpr int kRecordSize = 20;
+    count = std::clamp(count, 0, (length - kHeadSize) / kRecordSize);
+    RedrawHoldGuard hold;
+    for (int i = 0; i < count; ++i) {
+        const BYTE* r = answer + kHeadSize + i * kRecordSize;
+        int32_t time;
+        std::memcpy(&time, r + 4, 4);
+        if (time < m_pMainBuffer->m_tRequest) continue;
+        // The record as a real-time record: the common part and the body.
+        BYTE common[kCommonSize] = {}, body[112] = {};
+        std::memcpy(common, r, 4);
+        std::memcpy(common + 4, r + 12, 4);
+        std::memcpy(common + 20, r + 4, 4);
+        std::memcpy(body + 12, r + 8, 12);
+        WORD minute;
+        std::memcpy(&minute, r, 2);
+        ApplyRealtimeRecord(*m_pMainBuffer, body, minute, view, common);
+    }
+    RedrawPage(view);
 }
 
 void CCutTechAnalysis::TakeQuoteTotals(const CommNotify* notify) {

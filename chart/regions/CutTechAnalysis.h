@@ -301,6 +301,8 @@ private:
     void ScrollToNewest(int barCount);
     void HandleBarAnswer(const BYTE* answer, int length, CVqView* view, BOOL alternate);
     void TakeQuoteTotals(const CommNotify* notify);
+    // A futures page on an intraday period takes the 20-byte live records.
+    void TakeFuturesRecords(const BYTE* answer, int length, CVqView* view);
     void RedrawPage(CVqView* host);
     BOOL IsLiveFuturesIntraday() const;
 

@@ -10,6 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/ProfileHelpers.h"
 #include "app/BarInfoChain.h"
+#include "app/BarTime.h"
 #include "app/RequestSerial.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/AnswerBars.h"
@@ -452,6 +453,33 @@ TEST_F(KLineAnswerTest, PushedQuotesReachTheLastBar) {
     page->m_bInverseRate = 1;
     Deliver(Push(stock.m_code, QuoteBody(200, 300, 150, 299, 1600, 8100), jan3 + 120));
     EXPECT_EQ(page->m_pMainBuffer->GetBars()[1].m_nClose, 288);
+}
+
+TEST_F(KLineAnswerTest, FuturesOnMinutesTakeTheirOwnRecords) {
+    AddMarket(0x4100, {MakeCode(0x4101, "IF2401", "期指")});
+    page = Make(0x4101, 3, 2, 0, &host);
+    stock = StockOf(0x4101, "IF2401");
+    page->OnInitialUpdate(&host, 1);
+    page->ChangeStock(&stock);
+    Deliver(Bars(0x0E07, {PackMinuteBarTime(2024, 1, 3, 9, 35), PackMinuteBarTime(2024, 1, 3, 9, 40)}));
+    ASSERT_EQ(page->GetBarCount(), 2);
+    const BarRecord before = page->m_pMainBuffer->GetBars()[1];
+    page->m_pMainBuffer->m_dwLastTotalVolume = 10;
+    const int64_t t = MakeMarketTime(2024, 1, 3, 9, 41, 0);
+    Deliver(Push(stock.m_code, QuoteBody(200, 300, 150, 299, 1600, 8100), t));
+    EXPECT_EQ(std::memcmp(&page->m_pMainBuffer->GetBars()[1], &before, sizeof before), 0) << "0x0A01 is not theirs";
+    // A futures record addressed to someone (key not 0) changes nothing.
+    std::vector<BYTE> records(20 + 20, 0);
+    const WORD type = 0x0A10;
+    const int32_t key = 5, count = 1, time = static_cast<int32_t>(t), last = 299;
+    std::memcpy(records.data(), &type, 2);
+    std::memcpy(records.data() + 4, &key, 4);
+    std::memcpy(records.data() + 8, &stock.m_code, 8);
+    std::memcpy(records.data() + 16, &count, 4);
+    std::memcpy(records.data() + 24, &time, 4);
+    std::memcpy(records.data() + 28, &last, 4);
+    Deliver(records);
+    EXPECT_EQ(std::memcmp(&page->m_pMainBuffer->GetBars()[1], &before, sizeof before), 0);
 }
 
 TEST_F(KLineAnswerTest, TotalsThatGoBackGiveNoHugeDelta) {
