@@ -358,6 +358,7 @@ CString CCutStockTrend::TrendSlotText(int slot, int kind) {
 // ---- registration ---------------------------------------------------------------------
 
 void InstallIntradayPage() {
+    RegisterIntradayMenus();
     RegisterCutCreator(CutKind::Intraday, [](const CutCreation& creation) -> std::unique_ptr<CVqDrawObj> {
         return std::make_unique<CCutStockTrend>(CRect(), creation.host, creation.stock,
                                                 static_cast<DWORD>(creation.flags));

@@ -245,5 +245,7 @@ bool SameStockRecord(const StockInfo* a, const StockInfo* b);
 // "%04d/%02d/%02d %s" with the weekday name of a yyyymmdd date.
 CString FormatDayTitle(int date);
 
-// Makes the host's cut factory create this page for the intraday kinds.
+// Makes the host's cut factory create this page for the intraday kinds and
+// registers the page's context menus.
 void InstallIntradayPage();
+void RegisterIntradayMenus();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chart/pages/IntradayPacket.h"
+#include "platform/ui/Resources.h"
 
 using namespace trendtest;
 using namespace trendstate;
@@ -313,6 +314,34 @@ TEST_F(IntradayPageTest, DownAddsPastDaysUpToNineAndUpReturnsToOneDay) {
     page->SetSubFigureMode('2', 0);
     EXPECT_EQ(page->m_nSubMode, '2');
     EXPECT_EQ(page->OnCommand(trendcmd::kLimitAxis, trendcmd::kLimitAxis), 0) << "only asks";
+}
+
+bool MenuHas(const std::vector<MenuResourceItem>& items, UINT id, const char* text = nullptr) {
+    for (const auto& item : items) {
+        if (item.id == id && id != 0 && (!text || item.text == CString(text))) return true;
+        if (MenuHas(item.children, id, text)) return true;
+    }
+    return false;
+}
+
+TEST_F(IntradayPageTest, ContextMenusByMarketClassAndTheirChecks) {
+    RegisterIntradayMenus();
+    const auto* stocks = FindMenuResource(24301);
+    const auto* futures = FindMenuResource(24303);
+    const auto* forex = FindMenuResource(24305);
+    ASSERT_TRUE(stocks && futures && forex && FindMenuResource(24302));
+    EXPECT_TRUE(MenuHas(*stocks, 30065, "区间统计"));
+    EXPECT_TRUE(MenuHas(*stocks, 29945, "最近10日\tAlt+0"));
+    EXPECT_FALSE(MenuHas(*stocks, 28403));
+    EXPECT_TRUE(MenuHas(*futures, 30014, "合约资料\tF10"));
+    EXPECT_TRUE(MenuHas(*futures, 28406, "总持指标"));
+    EXPECT_FALSE(MenuHas(*futures, 30065));
+    EXPECT_FALSE(MenuHas(*forex, trendcmd::kLimitAxis));
+    EXPECT_TRUE(MenuHas(*forex, 29879, "叠加外汇\t键盘精灵+Ctrl"));
+
+    auto page = Page(a);
+    EXPECT_EQ(page->GetContextMenuId(), 24300);
+    EXPECT_EQ(Page(a, kMini)->GetContextMenuId(), -1);
 }
 
 // ---- several days ------------------------------------------------------------------------
