@@ -327,6 +327,14 @@ void CDrawTStockTrend::DrawContent(CDC* dc, int) {
     const int n = std::max(0, std::min({m_nBarCount - m_nFirstBar, m_nVisibleCount, m_nPointCount - m_nFirstBar}));
     int top = 0, bottom = 0;
     ScaleBounds(top, bottom);
+    // The figure clears its rectangle with the host's background (the host's
+    // paint keeps what was drawn before), and the band below it where its
+    // lowest axis label reaches into the figure under it.
+    if (CVqView* host = GetHost()) {
+        CRect area = GetBoundsRect();
+        area.bottom += kAxisLabelOverhang;
+        host->DrawBackground(dc, area);
+    }
     painter->BeginDraw(dc);
     painter->SetValueRange(bottom, top, CurrentStep(), m_nPrevClose, m_nPriceDivisor, m_nDecimals, -1);
     painter->DrawGrid();

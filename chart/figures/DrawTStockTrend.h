@@ -23,6 +23,8 @@ class TrendLineSet;
 // Painter style bits the intraday figures set.
 inline constexpr DWORD kTrendPainterStyle = 0x4700;
 inline constexpr DWORD kVolumePainterStyle = 0x24000;
+// Pixels by which the price figure's lowest axis label reaches below it.
+inline constexpr int kAxisLabelOverhang = 8;
 
 // The scale state the page copies between its figures.
 struct TrendScaleState {

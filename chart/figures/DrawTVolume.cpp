@@ -112,6 +112,13 @@ void CDrawTVolume::DrawContent(CDC* dc, int) {
     CChartPainterEx* painter = GetPainterEx();
     if (!dc || !painter || !m_bEnabled || m_nBarCount < 1) return;
     if (TestState(kStateMini) && TestState(kStateHistory)) return;
+    // The figure clears its own rectangle (the host's paint keeps old pixels)
+    // below the band that the price figure above clears for its axis label.
+    if (CVqView* host = GetHost()) {
+        CRect area = GetBoundsRect();
+        area.top += kAxisLabelOverhang;
+        host->DrawBackground(dc, area);
+    }
     painter->BeginDraw(dc);
     const int n = std::max(0, std::min({m_nBarCount - m_nFirstBar, m_nVisibleCount, m_nCount - m_nFirstBar}));
     painter->SetValueRange(0.0, m_max.m_dValue, 0.0, 0.0, m_nPriceDivisor, m_nDecimals, -1);

@@ -155,6 +155,24 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("intraday_png");
     EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000.png").c_str()));
+
+    // An overlaid stock: its own 0x0302 request and answer, drawn on the
+    // percentage axis over the page's price figure.
+    StockCode other = code;
+    std::memcpy(other.m_szCode, "600004", 6);
+    StockInfo* overlaid = FindStock(&other, false);
+    ASSERT_NE(overlaid, nullptr);
+    CDrawTOverlayTrend* overlay = cut->AddOverlay(overlaid, page);
+    ASSERT_NE(overlay, nullptr);
+    RequestStockList moreCodes;
+    RequestPacketList more;
+    RequestPacket again = page->BuildRequests(NextRequestSerial(1), moreCodes, more);
+    ASSERT_FALSE(more.empty());
+    EXPECT_EQ(static_cast<WORD>(more.back()[0] | more.back()[1] << 8), 0x0302);
+    Answer(page, {more.back()});
+    EXPECT_EQ(overlay->m_nFilled, 241);
+    EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-overlay.png").c_str()));
+
     page->SetDataOwner(nullptr);
     page->DestroyWindow();
 }
