@@ -33,7 +33,7 @@ CString FormatDayTitle(int date) {
     t.tm_isdst = -1;
     std::mktime(&t);
     CString text;
-    text.Format("%04d/%02d/%02d %s", y, m, d, GetWeekdayName(t.tm_wday));
+    text.Format("%04d/%02d/%02d %s", y, m, d, GetWeekdayName(t.tm_wday + 1));
     return text;
 }
 

@@ -413,6 +413,33 @@ TEST_F(IntradayPageTest, TheFirstMinuteOfADayWithoutPriceTakesThePreviousClose) 
     EXPECT_EQ(page->m_priceSlots[1].price, 8000);
 }
 
+TEST_F(IntradayPageTest, AHistoryDayAsksForItsDateAndTitlesItselfFromTheAnswer) {
+    auto page = Page(a);
+    page->SetState(kHistory);
+    IntradayDayHead day;
+    day.date = 20240103;
+    page->SetHistoryTrendDay(&day);
+    EXPECT_EQ(page->m_strTitle, CString("2024/01/03 三"));
+    EXPECT_EQ(FormatDayTitle(20240107), CString("2024/01/07 日"));
+    RequestStockList codes;
+    RequestPacketList packets;
+    const RequestPacket main = page->BuildRequests(NextRequestSerial(0), codes, packets);
+    ASSERT_EQ(main.size(), 36u);
+    EXPECT_EQ(TypeOf(main), 0x0304);
+    int32_t date = 0;
+    std::memcpy(&date, main.data() + 28, 4);
+    EXPECT_EQ(date, 20240103);
+
+    Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240103, 9000, {{9100, 10}, {9200, 30}}));
+    EXPECT_EQ(page->m_nSlotCount, 2);
+    EXPECT_EQ(page->m_nPrevClose, 9000) << "a past day's own previous close";
+    EXPECT_EQ(page->m_volume[1], 20);
+    EXPECT_EQ(page->m_strTitle, CString("2024/01/03 三"));
+    // No real-time pushes on a past day.
+    Deliver(*page, RealTimePush(a->m_code, 5, 10050, 500));
+    EXPECT_EQ(page->m_nSlotCount, 2);
+}
+
 // ---- overlays ----------------------------------------------------------------------------
 
 TEST_F(IntradayPageTest, OverlaysAreLimitedToThreeAndRenumberedWhenOneGoes) {
