@@ -440,6 +440,29 @@ TEST_F(IntradayPageTest, AHistoryDayAsksForItsDateAndTitlesItselfFromTheAnswer) 
     EXPECT_EQ(page->m_nSlotCount, 2);
 }
 
+TEST_F(IntradayPageTest, AMiniPageAsksForTodaysDayTrendAndTakesTheSmallTrend) {
+    auto mini = Page(a, kMini);
+    RequestStockList codes;
+    RequestPacketList packets;
+    const RequestPacket main = mini->BuildRequests(NextRequestSerial(0), codes, packets);
+    ASSERT_EQ(main.size(), 36u);
+    EXPECT_EQ(TypeOf(main), 0x0304);
+    EXPECT_TRUE(packets.empty());
+    EXPECT_EQ(mini->m_strTitle, CString("2024/01/05 五")) << "the market's date";
+
+    std::vector<BYTE> small = Head(0x0703, 0, a->m_code, 100 + 8 * 2, 0);
+    Put32(small, 16, 10000);
+    Put16(small, 96, 9000);  // far more than the packet holds
+    Put32(small, 100, 10100);
+    Put32(small, 104, 50);
+    Put32(small, 108, 0);
+    Put32(small, 112, 50);
+    Deliver(*mini, small);
+    EXPECT_EQ(mini->m_nSlotCount, 2);
+    EXPECT_EQ(mini->m_priceSlots[1].price, 10100) << "no trade, no price: carried";
+    EXPECT_EQ(mini->m_volume[1], 0);
+}
+
 // ---- overlays ----------------------------------------------------------------------------
 
 TEST_F(IntradayPageTest, OverlaysAreLimitedToThreeAndRenumberedWhenOneGoes) {
