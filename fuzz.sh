@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Searches the readers of untrusted bytes with AFL++ (fuzz/ holds one target
+# per reader; ./test only replays their corpora).
+#   ./fuzz.sh NAME [SECONDS]   searches one target (default 60 s)
+#   ./fuzz.sh all [SECONDS]    every target in turn, at most cores - 1 at once,
+#                           then a table: executions, time, crashes, hangs
+#                           (over 2 s) and sanitizer reports
+#   ./fuzz.sh --self-test      a planted out-of-bounds read must be found in 30 s
+#   ./fuzz.sh --list           the target names
+# The targets are built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and gcc's trace-pc coverage in $CORVEL_FUZZ_DIR (default
+# ${TMPDIR:-/tmp}/corvel-fuzz); findings go to $CORVEL_FUZZ_DIR/out/NAME.
+# Nothing is written inside the project tree.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="${CORVEL_FUZZ_DIR:-${TMPDIR:-/tmp}/corvel-fuzz}"
+mkdir -p "$work"
+work="$(cd "$work" && pwd)"
+case "$work/" in "$root"/*) echo "fuzz: CORVEL_FUZZ_DIR must be outside $root" >&2; exit 2 ;; esac
+build="$work/build"
+targets() { for f in "$root"/fuzz/targets/*.cpp; do basename "$f" .cpp; done; }
+
+prepare() {
+  "$root/scripts/install-deps.sh" "$root/scripts/fuzz-packages.txt"
+  if [[ ! -f "$build/build.ninja" ]]; then
+    CCACHE_BASEDIR="$root" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCORVEL_SANITIZE=ON -DCORVEL_FUZZ_COVERAGE=ON -DCORVEL_BUILD_GUI=OFF -DCORVEL_BUILD_BENCH=OFF >/dev/null
+  fi
+  CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true cmake --build "$build" -j "${CORVEL_JOBS:-$(nproc)}" --target "$@" >"$work/build.log" 2>&1 \
+    || { tail -40 "$work/build.log"; exit 1; }
+}
+
+export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1 AFL_NO_AFFINITY=1 AFL_QUIET=1
+export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:handle_abort=0"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=0:symbolize=0"
+
+# search PROGRAM SEEDS OUT SECONDS [extra afl-fuzz options]
+search() {
+  local program="$1" seeds="$2" out="$3" seconds="$4"; shift 4
+  rm -rf "$out"; mkdir -p "$out"
+  timeout --kill-after=30 $((seconds + 60)) \
+    afl-fuzz -i "$seeds" -o "$out" -m none -t 2000 -V "$seconds" "$@" -- "$program" --afl @@ >"$out.log" 2>&1 || true
+}
+
+stat_of() { awk -F' *: *' -v k="$2" '$1 == k { print $2 }' "$1/default/fuzzer_stats" 2>/dev/null | head -1; }
+
+# Replays each crash of a search and counts the sanitizer reports.
+sanitizer_reports() {
+  local program="$1" out="$2" n=0 f
+  for f in "$out"/default/crashes/id:*; do
+    [[ -e "$f" ]] || continue
+    if ASAN_OPTIONS=detect_leaks=0:symbolize=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+       "$program" "$f" 2>&1 | grep -qE 'ERROR: AddressSanitizer|runtime error:'; then n=$((n + 1)); fi
+  done
+  echo "$n"
+}
+
+one() {
+  local name="$1" seconds="$2" out="$work/out/$1"
+  if [[ ! -d "$root/fuzz/corpus/$name" ]]; then echo "fuzz: no corpus for $name" >&2; return 1; fi
+  search "$build/bin/fuzz_$name" "$root/fuzz/corpus/$name" "$out" "$seconds"
+  local execs crashes hangs runtime
+  execs="$(stat_of "$out" execs_done)"; runtime="$(stat_of "$out" run_time)"
+  crashes="$(stat_of "$out" saved_crashes)"; hangs="$(stat_of "$out" saved_hangs)"
+  [[ -n "$crashes" ]] || crashes="$(stat_of "$out" unique_crashes)"
+  [[ -n "$hangs" ]] || hangs="$(stat_of "$out" unique_hangs)"
+  printf '| %s | %s | %s s | %s | %s | %s |\n' "$name" "${execs:-0}" "${runtime:-0}" "${crashes:-?}" "${hangs:-?}" \
+    "$(sanitizer_reports "$build/bin/fuzz_$name" "$out")" >"$out.row"
+  cat "$out.row"
+}
+
+case "${1:-}" in
+  --list) targets ;;
+  --self-test)
+    prepare fuzz_selftest_planted
+    seeds="$work/selftest-seeds"; mkdir -p "$seeds"; printf 'AAAA' >"$seeds/seed"
+    out="$work/out/selftest"
+    start=$(date +%s)
+    AFL_BENCH_UNTIL_CRASH=1 search "$build/bin/fuzz_selftest_planted" "$seeds" "$out" 30
+    took=$(( $(date +%s) - start ))
+    if compgen -G "$out/default/crashes/id:*" >/dev/null; then
+      echo "fuzz: self-test passed: the planted fault was found in ${took} s"
+    else
+      echo "fuzz: self-test FAILED: the planted fault was not found in 30 s (log: $out.log)"; exit 1
+    fi ;;
+  all)
+    seconds="${2:-60}"
+    prepare fuzz_targets
+    mkdir -p "$work/out"
+    slots=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
+    running=0
+    for name in $(targets); do
+      one "$name" "$seconds" >/dev/null &
+      running=$((running + 1))
+      if (( running >= slots )); then wait -n || true; running=$((running - 1)); fi
+    done
+    wait || true
+    echo "| target | executions | time | crashes | hangs | sanitizer reports |"
+    echo "|---|---|---|---|---|---|"
+    for name in $(targets); do cat "$work/out/$name.row" 2>/dev/null || echo "| $name | - | - | - | - | - |"; done ;;
+  ""|-h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' ;;
+  *)
+    name="$1"; seconds="${2:-60}"
+    [[ -f "$root/fuzz/targets/$name.cpp" ]] || { echo "fuzz: no target $name (./fuzz.sh --list)" >&2; exit 2; }
+    prepare "fuzz_$name"
+    mkdir -p "$work/out"
+    echo "| target | executions | time | crashes | hangs | sanitizer reports |"
+    echo "|---|---|---|---|---|---|"
+    one "$name" "$seconds"
+    echo "findings: $work/out/$name/default" ;;
+esac
