@@ -2,7 +2,8 @@
 # Searches the readers of untrusted bytes with AFL++ (fuzz/ holds one target
 # per reader; ./test only replays their corpora).
 #   ./fuzz.sh NAME [SECONDS]   searches one target (default 60 s)
-#   ./fuzz.sh all [SECONDS]    every target in turn, at most cores - 1 at once,
+#   ./fuzz.sh all [SECONDS]    every target in turn, at most cores - 1 at once
+#                           (CORVEL_FUZZ_JOBS narrows it),
 #                           then a table: executions, time, crashes, hangs
 #                           (over 2 s) and sanitizer reports
 #   ./fuzz.sh --self-test      a planted out-of-bounds read must be found in 30 s
@@ -88,6 +89,8 @@ case "${1:-}" in
     prepare fuzz_targets
     mkdir -p "$work/out"
     slots=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
+    # CORVEL_FUZZ_JOBS narrows it on a shared machine.
+    if [[ -n "${CORVEL_FUZZ_JOBS:-}" ]] && (( CORVEL_FUZZ_JOBS < slots )); then slots=$CORVEL_FUZZ_JOBS; fi
     running=0
     for name in $(targets); do
       one "$name" "$seconds" >/dev/null &
