@@ -101,7 +101,7 @@ case "${1:-}" in
     echo "| target | executions | time | crashes | hangs | sanitizer reports |"
     echo "|---|---|---|---|---|---|"
     for name in $(targets); do cat "$work/out/$name.row" 2>/dev/null || echo "| $name | - | - | - | - | - |"; done ;;
-  ""|-h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' ;;
+  ""|-h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' ;;
   *)
     name="$1"; seconds="${2:-60}"
     [[ -f "$root/fuzz/targets/$name.cpp" ]] || { echo "fuzz: no target $name (./fuzz.sh --list)" >&2; exit 2; }

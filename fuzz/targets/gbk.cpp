@@ -11,13 +11,15 @@ int FuzzOne(const uint8_t* data, size_t size) {
         FUZZ_CHECK(cut <= limit && cut <= text.size());
         FUZZ_CHECK(cut == text.size() || !gbk::IsTrailPosition(text, cut));
     }
+    // A field holds the longest whole-character prefix that fits (one byte
+    // kept for the terminator when asked), then zeros.
     for (size_t fieldSize : {1u, 2u, 5u, 16u}) {
-        std::string field(fieldSize, '\x7F');
         for (bool terminated : {true, false}) {
+            std::string field(fieldSize, '\x7F');
             gbk::CopyToField(field.data(), fieldSize, text, terminated);
-            const size_t used = field.find('\0') == std::string::npos ? fieldSize : field.find('\0');
-            FUZZ_CHECK(!terminated || used < fieldSize);
-            FUZZ_CHECK(used == 0 || !gbk::IsTrailPosition(text, used) || used >= text.size());
+            const size_t used = gbk::CutLength(text, terminated ? fieldSize - 1 : fieldSize);
+            FUZZ_CHECK(field.compare(0, used, text.substr(0, used)) == 0);
+            FUZZ_CHECK(field.find_first_not_of('\0', used) == std::string::npos);
         }
     }
     const std::string utf8 = gbk::ToUtf8(text);
