@@ -222,21 +222,38 @@ void CVqBaseView::OnDraw(CDC* pDC) {
         CBitmap* old = mem.SelectObject(&m_backBuffer);
         const int oldMode = mem.SetBkMode(TRANSPARENT);
         DrawHostBackground(&mem, draw);
+        // Objects and overlays draw in logical units.
+        PrepareChartDC(&mem);
         DrawUnderlay(&mem);
         // Trackers reach a few pixels beyond their object.
         CRect area = visible;
         area.InflateRect(kTrackerMargin, kTrackerMargin);
         DrawObjects(&mem, area, FALSE);
-        DrawOverlay(&mem, draw);
-        DrawTopOverlay(&mem, draw);
+        const CRect logicalDraw = DeviceToLogical(draw);
+        DrawOverlay(&mem, logicalDraw);
+        DrawTopOverlay(&mem, logicalDraw);
+        mem.SetMapMode(MM_TEXT);
         mem.SetBkMode(oldMode);
         pDC->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &mem, visible.left, visible.top,
                     SRCCOPY);
         mem.SelectObject(old);
     }
+    const int oldMap = pDC->GetMapMode();
+    const CSize oldWindow = pDC->GetWindowExt(), oldViewport = pDC->GetViewportExt();
+    PrepareChartDC(pDC);
     for (const auto& o : m_objects) {
         if (o->IsVisible()) o->DrawDirect(pDC, this);
     }
+    pDC->SetWindowExt(oldWindow);
+    pDC->SetViewportExt(oldViewport);
+    pDC->SetMapMode(oldMap);
+}
+
+// One logical unit is a hundredth of an inch on every device.
+void CVqBaseView::PrepareChartDC(CDC* pDC) const {
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(kUnitsPerInch, kUnitsPerInch);
+    pDC->SetViewportExt(Dpi(LOGPIXELSX), Dpi(LOGPIXELSY));
 }
 
 // ---- mouse ---------------------------------------------------------------------------

@@ -129,6 +129,9 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDraw(CDC* pDC) override;
+    // MM_ANISOTROPIC: a logical unit is a hundredth of an inch. The window
+    // DC of a paint stays in device units; chart objects draw through this.
+    void PrepareChartDC(CDC* pDC) const;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnChar(UINT key, UINT repeat, UINT flags) override;

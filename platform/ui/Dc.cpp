@@ -228,6 +228,44 @@ QRegion DcImpl::DeviceClip() const {
     return r;
 }
 
+QTransform DcImpl::Xf() const {
+    if (!Scales()) return QTransform::fromTranslate(st.vpOrg.x() - st.winOrg.x(), st.vpOrg.y() - st.winOrg.y());
+    const double sx = double(st.vpExt.width()) / st.winExt.width();
+    const double sy = double(st.vpExt.height()) / st.winExt.height();
+    return QTransform(sx, 0, 0, sy, st.vpOrg.x() - st.winOrg.x() * sx, st.vpOrg.y() - st.winOrg.y() * sy);
+}
+
+namespace {
+// Rounds half away from zero, as the system's mapping does.
+int RoundScaled(long long value, long long num, long long den) {
+    if (den < 0) num = -num, den = -den;
+    const long long v = value * num;
+    return static_cast<int>(v >= 0 ? (v + den / 2) / den : -((-v + den / 2) / den));
+}
+}  // namespace
+
+QPoint DcImpl::ToDev(QPoint p) const {
+    if (!Scales()) return p + st.vpOrg - st.winOrg;
+    return QPoint(RoundScaled(p.x() - st.winOrg.x(), st.vpExt.width(), st.winExt.width()) + st.vpOrg.x(),
+                  RoundScaled(p.y() - st.winOrg.y(), st.vpExt.height(), st.winExt.height()) + st.vpOrg.y());
+}
+
+QPoint DcImpl::ToLog(QPoint p) const {
+    if (!Scales()) return p - st.vpOrg + st.winOrg;
+    return QPoint(RoundScaled(p.x() - st.vpOrg.x(), st.winExt.width(), st.vpExt.width()) + st.winOrg.x(),
+                  RoundScaled(p.y() - st.vpOrg.y(), st.winExt.height(), st.vpExt.height()) + st.winOrg.y());
+}
+
+QRect DcImpl::ToDevCorners(int x1, int y1, int x2, int y2) const {
+    const QPoint a = ToDev(QPoint(x1, y1)), b = ToDev(QPoint(x2, y2));
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+QRect DcImpl::ToDev(const QRect& r) const {
+    return ToDevCorners(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
 QPainter* DcImpl::P() {
     if (painter && painter->isActive()) return painter.get();
     QImage* t = Target();
@@ -240,7 +278,7 @@ QPainter* DcImpl::P() {
     }
     Painters()[t] = this;
     if (hasBaseClip || st.hasClip) painter->setClipRegion(DeviceClip());
-    painter->translate(Off());
+    painter->setTransform(Xf());
     dirty = true;
     return painter.get();
 }
@@ -559,13 +597,17 @@ CPoint CDC::OffsetWindowOrg(int dx, int dy) {
     return old;
 }
 void CDC::LPtoDP(LPPOINT p, int n) const {
-    const QPoint o = m_impl->Off();
-    for (int i = 0; i < n; ++i) p[i].x += o.x(), p[i].y += o.y();
+    for (int i = 0; i < n; ++i) {
+        const QPoint d = m_impl->ToDev(QPoint(p[i].x, p[i].y));
+        p[i].x = d.x(), p[i].y = d.y();
+    }
 }
 void CDC::LPtoDP(LPRECT r) const { LPtoDP(reinterpret_cast<LPPOINT>(r), 2); }
 void CDC::DPtoLP(LPPOINT p, int n) const {
-    const QPoint o = m_impl->Off();
-    for (int i = 0; i < n; ++i) p[i].x -= o.x(), p[i].y -= o.y();
+    for (int i = 0; i < n; ++i) {
+        const QPoint l = m_impl->ToLog(QPoint(p[i].x, p[i].y));
+        p[i].x = l.x(), p[i].y = l.y();
+    }
 }
 void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
 
@@ -647,7 +689,7 @@ static void DrawSegment(DcImpl* d, QPoint a, QPoint b) {
         mask.fill(Qt::transparent);
         {
             QPainter mp(&mask);
-            mp.translate(d->Off());
+            mp.setTransform(d->Xf());
             QPen pen = MakeQPen(lp);
             pen.setColor(Qt::black);
             mp.setPen(pen);
@@ -667,9 +709,8 @@ static void DrawSegment(DcImpl* d, QPoint a, QPoint b) {
     d->Flush();
     QImage* t = d->Target();
     if (!t) return;
-    const QPoint off = d->Off();
-    a += off;
-    b += off;
+    a = d->ToDev(a);
+    b = d->ToDev(b);
     const QRegion clip = d->DeviceClip();
     PixelWriter w(t, clip, d->st.rop2, d->IsMonoTarget(), d->st.bkColor);
     const std::vector<int>* dash = DashPattern(lp.lopnStyle);
@@ -754,7 +795,7 @@ void DrawShape(DcImpl* d, const Fn& draw) {
     layer.fill(Qt::transparent);
     {
         QPainter lp(&layer);
-        lp.translate(d->Off());
+        lp.setTransform(d->Xf());
         lp.setPen(pen);
         lp.setBrush(brush);
         draw(lp);
@@ -950,17 +991,17 @@ void CDC::DrawFocusRect(LPCRECT r) {
     m_impl->Flush();
     QImage* t = m_impl->Target();
     if (!t) return;
-    const CRect c(*r);
-    const QPoint o = m_impl->Off();
+    const QRect d = m_impl->ToDevCorners(r->left, r->top, r->right, r->bottom);
+    const CRect c(d.left(), d.top(), d.left() + d.width(), d.top() + d.height());
     const QRegion clip = m_impl->DeviceClip();
     PixelWriter w(t, clip, R2_XORPEN, m_impl->IsMonoTarget(), m_impl->st.bkColor);
     for (int x = c.left; x < c.right; x += 2) {
-        w.Put(x + o.x(), c.top + o.y(), 0xFFFFFFFF);
-        if (c.bottom - 1 != c.top) w.Put(x + o.x(), c.bottom - 1 + o.y(), 0xFFFFFFFF);
+        w.Put(x, c.top, 0xFFFFFFFF);
+        if (c.bottom - 1 != c.top) w.Put(x, c.bottom - 1, 0xFFFFFFFF);
     }
     for (int y = c.top + 2; y < c.bottom - 1; y += 2) {
-        w.Put(c.left + o.x(), y + o.y(), 0xFFFFFFFF);
-        if (c.right - 1 != c.left) w.Put(c.right - 1 + o.x(), y + o.y(), 0xFFFFFFFF);
+        w.Put(c.left, y, 0xFFFFFFFF);
+        if (c.right - 1 != c.left) w.Put(c.right - 1, y, 0xFFFFFFFF);
     }
     m_impl->dirty = true;
 }
@@ -988,7 +1029,7 @@ BOOL CDC::FloodFill(int x, int y, COLORREF border) {
     m_impl->Flush();
     QImage* t = m_impl->Target();
     if (!t) return FALSE;
-    const QPoint start = QPoint(x, y) + m_impl->Off();
+    const QPoint start = m_impl->ToDev(QPoint(x, y));
     const QRegion clip = m_impl->DeviceClip();
     const uint32_t stop = ToArgb(border) & 0xFFFFFF;
     const uint32_t fill = 0xFF000000u | (ToArgb(m_impl->st.brush.lbColor) & 0xFFFFFF);
@@ -1027,7 +1068,7 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     m_impl->Flush();
     QImage* t = m_impl->Target();
     if (!t) return FALSE;
-    QRect dst = QRect(x, y, w, h).normalized().translated(m_impl->Off());
+    QRect dst = m_impl->ToDev(QRect(x, y, w, h).normalized());
     const QRegion clip = m_impl->DeviceClip() & dst;
     const LOGBRUSH& brush = m_impl->st.brush;
     const bool halftone = brush.lbStyle == BS_PATTERN && brush.lbHatch == kHalftonePattern;
@@ -1054,7 +1095,7 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
     m_impl->Flush();
     QImage* t = m_impl->Target();
     if (!t) return FALSE;
-    const QPoint p = QPoint(x, y) + m_impl->Off();
+    const QPoint p = m_impl->ToDev(QPoint(x, y));
     if (!m_impl->DeviceClip().contains(p)) return FALSE;
     uint32_t v = ToArgb(c);
     if (m_impl->IsMonoTarget()) v = MonoOf(v, RGB(255, 255, 255));
@@ -1065,7 +1106,7 @@ BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
 COLORREF CDC::GetPixel(int x, int y) const {
     m_impl->Flush();
     const QImage* t = m_impl->Target();
-    const QPoint p = QPoint(x, y) + m_impl->Off();
+    const QPoint p = m_impl->ToDev(QPoint(x, y));
     if (!t || !t->rect().contains(p)) return 0xFFFFFFFF;  // CLR_INVALID
     return FromArgb(reinterpret_cast<const uint32_t*>(t->constScanLine(p.y()))[p.x()]);
 }
@@ -1079,7 +1120,7 @@ int RegionKind(const QRegion& r) { return r.isEmpty() ? NULLREGION : r.rectCount
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
     m_impl->Record("IntersectClipRect", {x1, y1, x2, y2});
     m_impl->Flush();
-    const QRect dev = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).translated(m_impl->Off());
+    const QRect dev = m_impl->ToDevCorners(x1, y1, x2, y2);
     DcState& s = m_impl->st;
     s.clip = s.hasClip ? (s.clip & dev) : QRegion(dev);
     s.hasClip = true;
@@ -1088,7 +1129,7 @@ int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
 int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
     m_impl->Record("ExcludeClipRect", {x1, y1, x2, y2});
     m_impl->Flush();
-    const QRect dev = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).translated(m_impl->Off());
+    const QRect dev = m_impl->ToDevCorners(x1, y1, x2, y2);
     DcState& s = m_impl->st;
     const QImage* t = m_impl->Target();
     const QRegion all(t ? t->rect() : QRect());
@@ -1123,13 +1164,20 @@ int CDC::SelectClipRgn(CRgn* pRgn, int mode) {
     return RegionKind(m_impl->DeviceClip());
 }
 int CDC::GetClipBox(LPRECT r) const {
-    const QRegion c = m_impl->DeviceClip().translated(-m_impl->Off());
-    if (r) *r = c.isEmpty() ? RECT{0, 0, 0, 0} : FromQRect(c.boundingRect());
+    const QRegion c = m_impl->DeviceClip();
+    if (r) {
+        *r = RECT{0, 0, 0, 0};
+        if (!c.isEmpty()) {
+            const QRect b = c.boundingRect();
+            const QPoint a = m_impl->ToLog(b.topLeft()), e = m_impl->ToLog(b.topLeft() + QPoint(b.width(), b.height()));
+            *r = RECT{std::min(a.x(), e.x()), std::min(a.y(), e.y()), std::max(a.x(), e.x()), std::max(a.y(), e.y())};
+        }
+    }
     return RegionKind(c);
 }
-BOOL CDC::PtVisible(int x, int y) const { return m_impl->DeviceClip().contains(QPoint(x, y) + m_impl->Off()); }
+BOOL CDC::PtVisible(int x, int y) const { return m_impl->DeviceClip().contains(m_impl->ToDev(QPoint(x, y))); }
 BOOL CDC::RectVisible(LPCRECT r) const {
-    return r && m_impl->DeviceClip().intersects(ToQRect(*r).translated(m_impl->Off()));
+    return r && m_impl->DeviceClip().intersects(m_impl->ToDevCorners(r->left, r->top, r->right, r->bottom));
 }
 
 // --- state ---------------------------------------------------------------------------
@@ -1216,7 +1264,7 @@ QImage SourceRegion(DcImpl* s, int x, int y, int w, int h) {
     s->Flush();
     const QImage* img = s->Target();
     if (!img) return QImage();
-    const QRect r = QRect(x, y, w, h).translated(s->Off());
+    const QRect r(s->ToDev(QPoint(x, y)), QSize(w, h));
     QImage out(w, h, QImage::Format_RGB32);
     out.fill(Qt::black);
     const QRect inside = r & img->rect();
@@ -1235,13 +1283,13 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrcDC, int xSrc, int ySrc, DW
     const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
     if (!usesSource || !pSrcDC) return PatBlt(x, y, w, h, rop);
     if (rop == SRCCOPY && !pSrcDC->Impl()->IsMonoTarget() && !m_impl->IsMonoTarget() && pSrcDC->Impl() != m_impl.get()) {
-        CopyColourRegion(m_impl.get(), QRect(QPoint(x, y) + m_impl->Off(), QSize(w, h)), pSrcDC->Impl(),
-                         QPoint(xSrc, ySrc) + pSrcDC->Impl()->Off());
+        CopyColourRegion(m_impl.get(), QRect(m_impl->ToDev(QPoint(x, y)), QSize(w, h)), pSrcDC->Impl(),
+                         pSrcDC->Impl()->ToDev(QPoint(xSrc, ySrc)));
         return TRUE;
     }
     QImage src = SourceRegion(pSrcDC->Impl(), xSrc, ySrc, w, h);
     m_impl->Flush();
-    BlitImage(m_impl.get(), QRect(QPoint(x, y) + m_impl->Off(), QSize(w, h)), src, pSrcDC->Impl()->IsMonoTarget(),
+    BlitImage(m_impl.get(), QRect(m_impl->ToDev(QPoint(x, y)), QSize(w, h)), src, pSrcDC->Impl()->IsMonoTarget(),
               pSrcDC->GetBkColor(), rop);
     return TRUE;
 }
@@ -1258,7 +1306,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xSrc, int ySrc
               .convertToFormat(QImage::Format_RGB32);
     m_impl->Flush();
     const QRect dst = QRect(QPoint(std::min(x, x + w), std::min(y, y + h)), QSize(std::abs(w), std::abs(h)));
-    BlitImage(m_impl.get(), dst.translated(m_impl->Off()), src, pSrcDC->Impl()->IsMonoTarget(), pSrcDC->GetBkColor(),
+    BlitImage(m_impl.get(), QRect(m_impl->ToDev(dst.topLeft()), dst.size()), src, pSrcDC->Impl()->IsMonoTarget(), pSrcDC->GetBkColor(),
               rop);
     return TRUE;
 }
@@ -1270,7 +1318,7 @@ BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* pSrcDC, int xSrc, int 
     QImage src = SourceRegion(pSrcDC->Impl(), xSrc, ySrc, ws, hs);
     if (ws != w || hs != h) src = src.scaled(w, h).convertToFormat(QImage::Format_RGB32);
     m_impl->Flush();
-    BlitImage(m_impl.get(), QRect(QPoint(x, y) + m_impl->Off(), QSize(w, h)), src, false, pSrcDC->GetBkColor(),
+    BlitImage(m_impl.get(), QRect(m_impl->ToDev(QPoint(x, y)), QSize(w, h)), src, false, pSrcDC->GetBkColor(),
               SRCCOPY, &clrTransparent);
     return TRUE;
 }

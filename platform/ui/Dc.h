@@ -381,10 +381,12 @@ public:
     UINT SetTextAlign(UINT nFlags);
     UINT GetTextAlign() const;
     int SetStretchBltMode(int nStretchMode);
-    // The mapping mode and the window and viewport extents are kept (and
-    // recorded), but drawing maps logical units 1:1 with the origins only,
-    // except on a printer DC (platform/ui/PrinterDC.h), whose page takes
-    // the window extent's size under MM_ANISOTROPIC.
+    // MM_TEXT and MM_ANISOTROPIC (other modes are refused with 0); the
+    // extents take effect in MM_ANISOTROPIC only. There a logical point maps
+    // to (p - window origin) x viewport extent / window extent + viewport
+    // origin, for drawing, clips, pixels, blit positions and LPtoDP alike;
+    // a printer DC (platform/ui/PrinterDC.h) instead sizes its page image by
+    // the window extent and draws 1:1 into it.
     int SetMapMode(int nMapMode);
     int GetMapMode() const;
     CSize SetWindowExt(int cx, int cy);

@@ -20,6 +20,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 #include "platform/ui/detail/WndWidget.h"
@@ -275,7 +276,7 @@ QWidget* CreateWidgetFor(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
         else if (style & WS_POPUP)
             flags = Qt::Tool | Qt::FramelessWindowHint;
         else
-            flags = Qt::Window;
+            flags = Qt::Window | Qt::FramelessWindowHint;  // draws its own caption (NonClient.h)
         if (cs.dwExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     }
     return new WndWidget(wnd, parent, flags);
@@ -658,7 +659,19 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(m_impl->font);
         case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-        case WM_NCHITTEST: return HTCLIENT;
+        case WM_NCHITTEST: {
+            if (!IsSizableFrameless(m_impl->style)) return HTCLIENT;
+            RECT rc;
+            GetWindowRect(&rc);
+            const POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            return BorderHitCode(rc, p);
+        }
+        case WM_NCLBUTTONDOWN:
+            // The window manager moves a window by its caption and sizes it
+            // by its borders.
+            if (!(m_impl->style & WS_CHILD) && (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)))
+                uidetail::RequestWindowManager(m_hWnd, static_cast<int>(wParam));
+            return 0;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_RBUTTONUP: {
             // The system's default turns a right-button release into a

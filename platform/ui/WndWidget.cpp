@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "platform/GbkText.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/detail/UiPrivate.h"
 
 namespace uidetail {
@@ -142,6 +143,7 @@ void WndWidget::closeEvent(QCloseEvent* e) {
 void WndWidget::mousePressEvent(QMouseEvent* e) {
     if (!m_owner || !m_owner->m_hWnd) return;
     const UINT msg = ButtonMessage(e->button(), 0);
+    if (msg == WM_LBUTTONDOWN && OfferBorderPress(e)) return;
     if (m_owner->GetStyle() & WS_CHILD) {
         // A press in a child window asks it first whether to activate (views
         // become the frame's active view here) and whether to eat the click.
@@ -153,6 +155,19 @@ void WndWidget::mousePressEvent(QMouseEvent* e) {
     }
     SendMouse(m_owner, msg, e);
 }
+// A press on the sizing band of a frameless top-level window (over any of
+// its children) starts the window manager's resize instead.
+bool WndWidget::OfferBorderPress(QMouseEvent* e) {
+    CWnd* top = (m_owner->GetStyle() & WS_CHILD) ? m_owner->GetTopLevelParent() : m_owner;
+    if (!top || !IsSizableFrameless(top->GetStyle())) return false;
+    const QPoint g = e->globalPosition().toPoint();
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(g.x()), static_cast<WORD>(g.y()));
+    const LRESULT hit = top->SendMessage(WM_NCHITTEST, 0, at);
+    if (hit < HTLEFT || hit > HTBOTTOMRIGHT) return false;
+    top->SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), at);
+    return true;
+}
+
 void WndWidget::mouseReleaseEvent(QMouseEvent* e) { SendMouse(m_owner, ButtonMessage(e->button(), 1), e); }
 void WndWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!m_owner) return;

@@ -148,7 +148,11 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     EXPECT_EQ(plot.bottom - painter->ValueToY(stock->m_lPrevClose), middle);
     const COLORREF middleColor = chartenv::ColorValue(chartenv::kEmphasis);
     int onLine = 0;
-    for (int x = plot.left + 1; x < plot.right - 1; ++x) onLine += image.ColorAt(x, middle) == middleColor;
+    // The figures draw in logical units (hundredths of an inch).
+    for (int x = plot.left + 1; x < plot.right - 1; ++x) {
+        const CPoint device = page->LogicalToDevice(CPoint(x, middle));
+        onLine += image.ColorAt(device.x, device.y) == middleColor;
+    }
     EXPECT_GT(onLine, (plot.right - plot.left) / 4);
 
     // CORVEL_TEST_OUTPUT names a folder that keeps the picture.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -78,7 +79,17 @@ struct DcImpl {
     bool IsMonoTarget() const { return kind == Memory && bitmap && bitmap->mono; }
     QPainter* P();
     void Flush();
-    QPoint Off() const { return st.vpOrg - st.winOrg; }
+    // Logical to device: (p - window origin) x viewport extent / window
+    // extent + viewport origin; MM_TEXT has no scale.
+    QTransform Xf() const;
+    // A printer page takes its mapping by the size of its image instead.
+    bool Scales() const { return st.mapMode == MM_ANISOTROPIC && kind != Page; }
+    QPoint ToDev(QPoint logical) const;
+    // A rectangle given by its corners (right and bottom exclusive), mapped
+    // and normalised.
+    QRect ToDev(const QRect& logical) const;
+    QRect ToDevCorners(int x1, int y1, int x2, int y2) const;
+    QPoint ToLog(QPoint device) const;
     QRegion DeviceClip() const;  // full clip in device units, within the image
     void Record(const char* op, std::initializer_list<LONG> args, const CString& text = CString(), UINT flags = 0,
                 COLORREF color = 0);

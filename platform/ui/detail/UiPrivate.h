@@ -114,6 +114,12 @@ struct WndImpl {
     void ScheduleScreenUpdate(const QRect& r);
 };
 
+// A top-level window without caption that is no pop-up, with a sizing
+// border and not maximised (NonClient.h).
+bool IsSizableFrameless(DWORD style);
+// Asks the window manager to move (HTCAPTION) or size a top-level window.
+void RequestWindowManager(HWND window, int hitCode);
+
 // Calls w->WindowProc with the message recorded as the current one.
 LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,0 +1,72 @@
+// Frameless top-level windows: border presses and caption requests reach the
+// window manager through the replaceable handler.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/NonClient.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+std::vector<std::pair<HWND, int>> g_requests;
+void Record(HWND window, int hit) { g_requests.emplace_back(window, hit); }
+
+struct NonClientTest : ::testing::Test {
+    CWnd top, child;
+    WindowManagerRequestHandler previous = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        g_requests.clear();
+        previous = SetWindowManagerRequestHandler(&Record);
+        ASSERT_TRUE(top.CreateEx(0, nullptr, "frameless", WS_OVERLAPPED | WS_THICKFRAME | WS_VISIBLE, 50, 60, 300, 200,
+                                 nullptr, nullptr));
+        ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &top, 1));
+    }
+    void TearDown() override {
+        SetWindowManagerRequestHandler(previous);
+        if (top.GetSafeHwnd()) top.DestroyWindow();
+    }
+};
+
+TEST(BorderHitCodeTest, BandsCornersAndOutside) {
+    const RECT r{0, 0, 100, 50};
+    const struct {
+        POINT p;
+        int code;
+    } cases[] = {
+        {{0, 0}, HTTOPLEFT},     {{99, 0}, HTTOPRIGHT}, {{50, 2}, HTTOP},       {{0, 49}, HTBOTTOMLEFT},
+        {{99, 49}, HTBOTTOMRIGHT}, {{50, 47}, HTBOTTOM}, {{2, 25}, HTLEFT},     {{97, 25}, HTRIGHT},
+        {{50, 25}, HTCLIENT},    {{100, 25}, HTNOWHERE}, {{-1, 0}, HTNOWHERE},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.code, BorderHitCode(r, c.p)) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(NonClientTest, PressOnTheBorderOverAChildStartsAResize) {
+    SimulateMouseDown(&child, CPoint(1, 100));
+    SimulateMouseUp(&child, CPoint(1, 100));
+    ASSERT_EQ(1u, g_requests.size());
+    EXPECT_EQ(top.GetSafeHwnd(), g_requests[0].first);
+    EXPECT_EQ(HTLEFT, g_requests[0].second);
+    SimulateMouseDown(&child, CPoint(150, 100));  // inside: an ordinary press
+    SimulateMouseUp(&child, CPoint(150, 100));
+    EXPECT_EQ(1u, g_requests.size());
+}
+
+TEST_F(NonClientTest, CaptionRequestMovesAndMaximisedWindowsHaveNoBorder) {
+    top.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    ASSERT_EQ(1u, g_requests.size());
+    EXPECT_EQ(HTCAPTION, g_requests[0].second);
+    child.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);  // a child asks nothing
+    EXPECT_EQ(1u, g_requests.size());
+    top.ShowWindow(SW_SHOWMAXIMIZED);
+    RECT rc;
+    top.GetWindowRect(&rc);
+    EXPECT_EQ(HTCLIENT, top.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left, rc.top)));
+}
+
+}  // namespace
