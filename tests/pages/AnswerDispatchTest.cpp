@@ -2,7 +2,10 @@
 // partner and its child panes.
 #include "PageFixture.h"
 
+#include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
 
 using namespace pagetest;
 
@@ -80,6 +83,39 @@ TEST_F(DispatchFixture, HiddenObjectsGetNoQuotesAndTheMainCutGetsWParamZero) {
     SendAnswer(single, 1);
     ASSERT_EQ(2u, cut->answerWParams.size());
     EXPECT_EQ(0u, cut->answerWParams.back());
+}
+
+TEST_F(DispatchFixture, InformationAnswersReachEveryObjectAndThePartnersPanel) {
+    // The information connection: answers on its handle take the information road.
+    CCommManager* manager = GetCommManager();
+    if (!manager->GetConnection(3)) manager->CreateChannel(3, 0x40009999, kServerTypeInfo, nullptr, 0);
+    CCommConnection* info = manager->GetConnection(3);
+    ASSERT_NE(info, nullptr);
+    const DWORD kept = info->m_hHandle;
+    info->m_hHandle = 0x33;
+    CViewCutPage* a = NewPage();
+    FakeObject* shown = Content(a);
+    FakeObject* hidden = AddFake(a, CRect(0, 0, 5, 5));
+    hidden->SetVisibleFlag(0);
+    CViewCutPage* partner = NewPage();
+    FakeObject* panel = AddFake(partner, CRect(0, 0, 5, 5));
+    partner->m_pPanelObj = panel;
+    frame->RemovePageView(partner->GetSafeHwnd());
+    a->SetPartnerView(partner);
+
+    CommNotify notice{};
+    notice.m_hConnection = 0x33;
+    notice.m_state = kCommDataComplete;
+    EXPECT_EQ(0, a->DispatchAnswer(0, reinterpret_cast<LPARAM>(&notice)));
+    EXPECT_EQ(1, shown->infoAnswers);
+    EXPECT_EQ(1, hidden->infoAnswers);  // hidden objects get information answers
+    EXPECT_EQ(1, panel->infoAnswers);
+    EXPECT_EQ(0, shown->quoteAnswers + hidden->quoteAnswers);
+
+    notice.m_state = 0;  // not yet complete: dropped
+    EXPECT_EQ(0, a->DispatchAnswer(0, reinterpret_cast<LPARAM>(&notice)));
+    EXPECT_EQ(1, shown->infoAnswers);
+    info->m_hHandle = kept;
 }
 
 TEST_F(DispatchFixture, DragMessagesReachTheCurrentObjectOfTheCurrentPage) {
