@@ -11,6 +11,7 @@
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
+#include "frames/VqChildFrame.h"
 #include "grid/reports/standin/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();
+    // The keyboard wizard opens over the alarm dialogs too, and its page
+    // choices open pages by name.
+    InstallKeyboardWizardOpener([](CWnd* target, const MSG* message) -> BOOL {
+        return CVqChildFrame::OpenKeyboardWizard(target, message) != nullptr;
+    });
+    CVqChildFrame::SetPageNameOpener([](const char* name) { return PageFrames().OpenLayout(name); });
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "data/CodeTableUpdate.h"
+#include "frames/KeyboardWizard.h"
 #include "data/MarketCategories.h"
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
@@ -53,7 +54,7 @@ void RunOnePackage(RelayRecord* package) {
             // A package that throws ends its walk; the worker goes on.
         }
         // The wizard rebuilds its order on the GUI thread.
-        guitask::Post([] { standin::ReloadKeyboardWizardOrder(); });
+        guitask::Post([] { ReloadKeyboardWizardOrder(); });
     }
     FreePackage(package);
     ++TheWorker().processed;

@@ -9,6 +9,7 @@
 #include "frames/CompileDataHandlers.h"
 #include "frames/FormulaDataAnswers.h"
 #include "frames/FrameCreation.h"
+#include "frames/KeyboardWizard.h"
 #include "frames/PageNameMap.h"
 #include "frames/TaskCodes.h"
 #include "frames/standin/FrameNeighbours.h"
@@ -138,6 +139,7 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgGetNuvMain) return OnGetMainWindow(wParam, lParam);
         if (message == g_uMsgInitData) return OnInitData(wParam, lParam);
         if (message == g_uMsgCompileData) return OnCompileData(wParam, lParam);
+        if (message == g_uMsgCompileDragData) return OnCompileDragData(wParam, lParam);
         if (message == g_uMsgDownloadDataOther || message == g_uMsgMenuSelect || message == StatusBarSendParentMessage())
             return 0;
     }
@@ -182,7 +184,7 @@ int CVqChildFrame::RunStartUpWork() {
     } else {
         AfxMessageBox("系统启动不正常,调入主窗口失败!", MB_OK);
     }
-    standin::ReloadKeyboardWizardOrder();
+    ReloadKeyboardWizardOrder();
     return 1;
 }
 
@@ -192,7 +194,6 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
     if (nID >= ID_PAGE_MENU_FIRST && nID <= ID_PAGE_MENU_LAST) m_lastMenuCommand = nID;
 }
 
-void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) { m_lastChar = nChar; }
 
 BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);

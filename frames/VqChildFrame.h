@@ -15,6 +15,7 @@
 #include "platform/ui/Frame.h"
 
 class CArchive;
+class CStockParam;
 
 constexpr UINT ID_PAGE_MENU_FIRST = 29794;
 constexpr UINT ID_PAGE_MENU_LAST = 30294;
@@ -68,7 +69,24 @@ public:
     // exist.
     void OnMenuCommandRange(UINT nID);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A typed character opens the keyboard wizard (Alt combinations go to
+    // the menu); the frame also keeps the last one.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // A key goes to the active page; Enter then clears the pending key input.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // "Compile Drag Data": 4096 the wizard's text and stock become the
+    // pending key input and the active page gets Enter (lParam 4096); 4106
+    // opens the named page. 0 for other codes.
+    virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
+    // The numeric quick keys: fills the page kind, display word and market
+    // word of record; 1 for a quick key, else 0.
+    static int MapQuickKey(CStockParam* record, int number);
+    // Opens the keyboard wizard below window for a WM_KEYDOWN or WM_CHAR
+    // message without modifiers; the wizard window or null.
+    static CWnd* OpenKeyboardWizard(CWnd* window, const MSG* message);
+    // The opener of pages by name for the wizard's page choice (4106).
+    using PageNameOpener = CWnd* (*)(const char* name);
+    static void SetPageNameOpener(PageNameOpener opener);
     UINT m_lastMenuCommand = 0;
     UINT m_lastChar = 0;
     // The argument the page was opened with, for the page command it got

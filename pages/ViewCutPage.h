@@ -170,6 +170,49 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+    // ---- keys (pages/PageKeys.cpp, pages/PageKeyEnter.cpp) ----
+    // Frame keys, then the hot keys, then the built-in page keys, then the
+    // chart objects; a changed description goes to the active page.
+    int HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // Alt combinations reach HandleKeyDown as WM_KEYDOWN (lParam 0xFFFF0000).
+    void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The key word (vk << 16 | Shift 4 | Ctrl 8 | Alt 0x10) runs the action
+    // the hot-key table binds to it; 0x7FFFFFFF when none is bound.
+    int DispatchHotKey(UINT keyWord, int repeat, int flags, int) override;
+    // The sixteen key actions (page: the active page whose description is
+    // used; null: this host's). 0 nothing, 1 description changed, 1024 done.
+    virtual int OnKeyTickDetail(CViewCutPage* page, const CStockParam* description);
+    virtual int OnKeyPriceTable(CViewCutPage* page, const CStockParam* description);
+    virtual int OnKeyShanghaiLead(CViewCutPage* page);
+    virtual int OnKeyShenzhenLead(CViewCutPage* page);
+    virtual int OnKeyToggleChart(CViewCutPage* page);
+    virtual int OnKeyOwnBlock(CViewCutPage* page);
+    virtual int OnKeyPeriodDown(CViewCutPage* page, int value, int period);
+    virtual int OnKeyPeriodUp(CViewCutPage* page, int value, int period);
+    virtual int OnKeyStockInfo(CViewCutPage* page);
+    virtual int OnKeyEnter(CViewCutPage* page);
+    virtual int OnKeyEnd(CViewCutPage* page);
+    virtual int OnKeyHome(CViewCutPage* page) { return OnKeyEnd(page); }
+    virtual int OnKeyNextIndex(CViewCutPage* page);
+    virtual int OnKeyPrevIndex(CViewCutPage* page);
+    virtual int OnKeyNextIndexGroup(CViewCutPage* page);
+    virtual int OnKeyPrevIndexGroup(CViewCutPage* page);
+    // Action n (0-15) in the order above.
+    int RunKeyAction(int action, CViewCutPage* page, UINT repeat, UINT flags);
+    // The target page shows this host's description; FALSE without target.
+    BOOL ApplyPageRecord(CViewCutPage* target);
+    // Shows a description in the report page (template 0: 26201) or a page
+    // of the template (0: 26023); FALSE when no page view takes it.
+    BOOL ShowRecordInReportPage(const CStockParam& description, int templateId, BOOL refresh);
+    BOOL ShowRecordInPage(const CStockParam& description, int templateId, BOOL refresh);
+    // The information page (28491) takes the description; its page or null.
+    CViewCutPage* ShowInInfoPage(const CStockParam& description);
+    // The child frame's active page (its current page, else its active view).
+    CViewCutPage* GetActivePage();
+    // Linked: partner-linked (host bit 2) or in a split page.
+    BOOL IsLinked() { return TestHostFlag(2) || TestHostFlag(kHostSplitPage); }
+    BOOL IsEmbedded();
+
     // ---- page switching commands ----
     // 30012 technical analysis, 30013 intraday, 30024 star field, 30038
     // tick chart, 30074-30080 Gann (30080: the Gann cut's parameters).

@@ -46,6 +46,52 @@ struct PageHotKeyRecord {
 };
 static_assert(sizeof(PageHotKeyRecord) == 8);
 
+// The keyboard wizard's requests (operation codes of ExpressRequest).
+constexpr uint16_t kWizardOpen = 0x600;   // input: text handle; output slot: WizardWindowRecord handle
+constexpr uint16_t kWizardEntries = 0x500; // output slot: WizardEntryBlock handle
+
+// Where the wizard opens: the window's screen rectangle with its top set to
+// its bottom, the window (handle) whose frame gets the selection, flags
+// 0x000C.
+struct WizardWindowRecord {
+    int32_t left, top, right, bottom;
+    uint32_t window;
+    uint16_t flags;
+    uint8_t zero[21];
+};
+static_assert(sizeof(WizardWindowRecord) == 43);
+
+// One market kind (or a whole market) the wizard lists: the handle of an
+// array of 52-byte stock records and their count, the market type; the
+// name is empty (0).
+struct WizardEntry {
+    uint32_t stocks;
+    int32_t stockCount;
+    uint32_t marketStocks;
+    uint16_t marketType;
+    uint32_t name;
+};
+static_assert(sizeof(WizardEntry) == 18);
+
+// The ordered entry list: the handle of a WizardEntry array at offset 8 and
+// its count after it.
+struct WizardEntryBlock {
+    uint32_t zero[2];
+    uint32_t entries;
+    int32_t count;
+};
+static_assert(sizeof(WizardEntryBlock) == 16);
+
+// What the wizard sends with "Compile Drag Data" (4096 a stock or a typed
+// number, 4106 a page name): the byte layout of CStockLabel.
+struct WizardSelection {
+    int32_t id;
+    char text[256];
+    uint8_t code[8];  // StockCode: 16-bit market type, six code characters
+    uint8_t param[72];
+};
+static_assert(sizeof(WizardSelection) == 340);
+
 // Handed to OperatorA. Texts are CString handles; unset texts are 0.
 struct DownloadOperation {
     uint32_t target;          // profile path (initialisation) or address / file to fetch

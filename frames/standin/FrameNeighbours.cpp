@@ -88,11 +88,6 @@ std::vector<DWORD>& RestartedQuoteTemplates() {
     static std::vector<DWORD> types;
     return types;
 }
-std::atomic<int>& KeyboardWizardReloads() {
-    static std::atomic<int> count{0};
-    return count;
-}
-void ReloadKeyboardWizardOrder() { ++KeyboardWizardReloads(); }
 
 void ResetFrameNeighbours() {
     ConnectionLamp().clear();
@@ -108,7 +103,6 @@ void ResetFrameNeighbours() {
     StatusTickerStocks().clear();
     AhComparisonStocks().clear();
     RestartedQuoteTemplates().clear();
-    KeyboardWizardReloads() = 0;
     ResetDispatchNeighbours();
 }
 

@@ -96,7 +96,4 @@ StatusTickers* CreateStatusTickers();
 // share comparison list (empty until those windows exist).
 std::vector<StockInfo*>& StatusTickerStocks();
 std::vector<StockInfo*>& AhComparisonStocks();
-// Reloads of the keyboard wizard's order (also from the package worker).
-std::atomic<int>& KeyboardWizardReloads();
-void ReloadKeyboardWizardOrder();
 }  // namespace standin

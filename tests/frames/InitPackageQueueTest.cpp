@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frames/KeyboardWizard.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +123,7 @@ TEST_F(InitPackageTest, UsablePackages) {
 TEST_F(InitPackageTest, TheWorkerAppliesQueuedPackagesInOrder) {
     SetInitPackagePause(std::chrono::milliseconds(5));
     const int before = ProcessedInitPackages();
+    const int reloads = KeyboardWizardReloadCount();
     QueueInitPackage(Queued(Package({Block(0x1100, "600000")})));
     QueueInitPackage(Queued(Package({Block(0x1100, "600000", 1)}).substr(0, 100)));  // dropped
     QueueInitPackage(Queued(Package({Block(0x1200, "000001")})));
@@ -131,7 +134,7 @@ TEST_F(InitPackageTest, TheWorkerAppliesQueuedPackagesInOrder) {
     EXPECT_TRUE(Has(0x1101, "600002"));
     EXPECT_TRUE(Has(0x1201, "000001"));
     // The keyboard wizard reloads for each package walked, on the GUI thread.
-    EXPECT_EQ(2, standin::KeyboardWizardReloads().load());
+    EXPECT_EQ(reloads + 2, KeyboardWizardReloadCount());
     EXPECT_TRUE(StopInitPackageWorker());
 }
 

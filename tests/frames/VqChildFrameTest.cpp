@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frames/KeyboardWizard.h"
+
 #include <cstring>
 
 #include "app/DirectoryTable.h"
@@ -77,9 +79,9 @@ TEST_F(ChildFrameTest, TheDataSinkAnswersForTheFrame) {
     frame->ClearOpenFlags(0x4);
     EXPECT_EQ(0x3u, frame->OpenFlags());
     // Sub-code 0 is the start-up work.
-    const int reloads = standin::KeyboardWizardReloads().load();
+    const int reloads = KeyboardWizardReloadCount();
     EXPECT_EQ(1, frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain, 0));
-    EXPECT_EQ(reloads + 1, standin::KeyboardWizardReloads().load());
+    EXPECT_EQ(reloads + 1, KeyboardWizardReloadCount());
     frame->DestroyWindow();
 }
 

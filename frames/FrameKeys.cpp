@@ -1,0 +1,146 @@
+// The page frame's keyboard: typed characters open the keyboard wizard,
+// keys go to the active page, the wizard's choices come back as "Compile
+// Drag Data", and the numeric quick keys name the market lists and rankings.
+#include <cstdio>
+#include <cstring>
+
+#include "app/PendingKeyInput.h"
+#include "app/StockLabel.h"
+#include "app/StockParam.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/KeyboardWizard.h"
+#include "frames/VqChildFrame.h"
+#include "app/ui/PluginRecords.h"
+#include "platform/ui/WinApp.h"
+
+static_assert(sizeof(CStockLabel) == sizeof(WizardSelection));
+
+namespace {
+
+constexpr WPARAM kWizardStock = 4096;
+constexpr WPARAM kWizardPage = 4106;
+
+CVqChildFrame::PageNameOpener g_pageOpener = nullptr;
+
+bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+bool AnyModifierDown() { return KeyDown(VK_MENU) || KeyDown(VK_SHIFT) || KeyDown(VK_CONTROL); }
+
+struct QuickKeyRow {
+    int number;
+    LONG kind;
+    LONG display;
+    WORD market;
+};
+
+constexpr QuickKeyRow kQuickKeys[] = {
+    {1, 130, 0x8100, 0x1101},  {2, 130, 0x8100, 0x1102},  {3, 130, 0x8100, 0x1201},  {4, 130, 0x8100, 0x1202},
+    {5, 130, 0x8100, 0x1103},  {6, 130, 0x8100, 0x1203},  {7, 130, 0x8100, 0x1208},  {8, 130, 0x8100, 0x120B},
+    {9, 130, 0x8100, 0x1206},  {31, 272, 0x140, 0x110E},  {60, 272, 0x140, 0x1141},  {61, 272, 0x140, 0x1101},
+    {62, 272, 0x140, 0x1102},  {63, 272, 0x140, 0x1201},  {64, 272, 0x140, 0x1202},  {65, 272, 0x140, 0x1103},
+    {66, 272, 0x140, 0x1203},  {67, 272, 0x140, 0x1104},  {68, 272, 0x140, 0x1204},  {69, 272, 0x140, 0x1206},
+    {70, 272, 0x140, 0x120B},  {80, 272, 0x14A, 0x1141},  {81, 272, 0x14A, 0x1101},  {82, 272, 0x14A, 0x1102},
+    {83, 272, 0x14A, 0x1201},  {84, 272, 0x14A, 0x1202},  {85, 272, 0x14A, 0x1103},  {86, 272, 0x14A, 0x1203},
+    {87, 272, 0x14A, 0x1208},  {89, 272, 0x14A, 0x1206},  {90, 272, 0x14A, 0x120B},
+};
+
+const QuickKeyRow* FindQuickKey(int number) {
+    for (const QuickKeyRow& row : kQuickKeys)
+        if (row.number == number) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+int CVqChildFrame::MapQuickKey(CStockParam* record, int number) {
+    if (!record) return 0;
+    if (number >= 71 && number <= 76) {
+        record->m_lId = 80;
+        record->m_lKind = number + 28443;
+        record->m_code.m_wMarket = 28513;
+        return 1;
+    }
+    if (const QuickKeyRow* row = FindQuickKey(number)) {
+        record->m_lId = row->kind;
+        record->m_lKind = row->display;
+        record->m_code.m_wMarket = row->market;
+        return 1;
+    }
+    // 8000-8699 and 8900-9099: a ranking of the market of n / 100 with the
+    // item n mod 100 in the display word's top byte.
+    const int group = number / 100;
+    if (number >= 8000 && number <= 9099 && group != 87 && group != 88) {
+        const QuickKeyRow* row = FindQuickKey(group);
+        if (!row) return 0;
+        record->m_lId = 272;
+        record->m_lKind = static_cast<LONG>((static_cast<DWORD>(number % 100) << 24) | 0x14A);
+        record->m_code.m_wMarket = row->market;
+        return 1;
+    }
+    return 0;
+}
+
+CWnd* CVqChildFrame::OpenKeyboardWizard(CWnd* window, const MSG* message) {
+    if (!window || !message) return nullptr;
+    if (message->message != WM_KEYDOWN && message->message != WM_CHAR) return nullptr;
+    if (AnyModifierDown()) return nullptr;
+    WPARAM key = message->wParam;
+    if (IsWizardExcludedKey(key)) return nullptr;
+    // Keypad digits of WM_KEYDOWN; as characters 96-105 are "`" and "a"-"i".
+    if (message->message == WM_KEYDOWN && key >= 96 && key <= 105) key -= 48;
+    char text[8];
+    std::snprintf(text, sizeof text, "%c", static_cast<int>(key & 0xFF));
+    return OpenKeyboardWizardWithText(window, text);
+}
+
+void CVqChildFrame::SetPageNameOpener(PageNameOpener opener) { g_pageOpener = opener; }
+
+void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) {
+    m_lastChar = nChar;
+    if (SwallowNextCharFlag()) {
+        SwallowNextCharFlag() = 0;
+        return;
+    }
+    if (!AnyModifierDown()) {
+        switch (nChar) {
+        case 13: case 8: case 27: case 9: case 16: case '*': case '/': case '+': case '-':
+            return;
+        default:
+            break;
+        }
+        char text[8];
+        std::snprintf(text, sizeof text, "%c", static_cast<int>(nChar & 0xFF));
+        OpenKeyboardWizardWithText(this, text);
+        return;
+    }
+    // Alt combinations are the menu bar's own (platform/ui/MenuBar).
+}
+
+void CVqChildFrame::OnKeyDown(UINT nChar, UINT, UINT) {
+    CView* page = dynamic_cast<CView*>(CWnd::FromHandlePermanent(m_hCurrentPage));
+    if (page && ::IsWindow(page->GetSafeHwnd()) && GetActiveView() != page) {
+        SetActiveView(page);
+        page->SetFocus();
+        page->SendMessage(WM_KEYDOWN, nChar, static_cast<LPARAM>(0xFFFF0000u));
+    }
+    if (nChar == VK_RETURN) ClearPendingKeyInput();
+}
+
+LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
+    const auto* label = reinterpret_cast<const CStockLabel*>(record);
+    if (code == kWizardPage) {
+        if (label && g_pageOpener && label->m_szLabel[0]) g_pageOpener(label->m_szLabel);
+        return 0;
+    }
+    if (code != kWizardStock || !label) return 0;
+    CopyToCurrentLabel(label);
+    PendingKeyInput& input = GetPendingKeyInput();
+    input.Clear();
+    input.SetText(label->m_szLabel);
+    input.m_code = label->m_code;
+    CWnd* view = CWnd::FromHandlePermanent(m_hCurrentPage);
+    if (!view || !::IsWindow(view->GetSafeHwnd())) view = GetActiveView();
+    if (view && ::IsWindow(view->GetSafeHwnd())) view->SendMessage(WM_KEYDOWN, VK_RETURN, kWizardStock);
+    ClearPendingKeyInput();
+    return reinterpret_cast<LRESULT>(m_hWnd);
+}

@@ -1,0 +1,397 @@
+// The page view's keyboard: frame keys, hot keys, the built-in page keys
+// and the chart objects, and the key actions that change the host's page
+// description.
+#include "pages/PageKeys.h"
+
+#include "app/Environment.h"
+#include "app/StockParam.h"
+#include "app/ui/VqWinApp.h"
+#include "chart/framework/VqDrawObj.h"
+#include "data/KindNavigation.h"
+#include "data/MarketRegistry.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRegistry.h"
+#include "pages/ViewCutPage.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/ui/Frame.h"
+
+namespace {
+
+constexpr int kDone = 1024;
+constexpr DWORD kPanState = 0x8000;
+constexpr UINT kAddToOwnBlock = 29997;
+constexpr UINT kTrading = 28912;
+
+bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+CViewCutPage* PageOfFrame(CFrameWnd* frame) {
+    if (!frame) return nullptr;
+    if (auto* child = dynamic_cast<CVqChildFrame*>(frame)) {
+        if (auto* page = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(child->m_hCurrentPage)))
+            if (::IsWindow(page->GetSafeHwnd())) return page;
+    }
+    return dynamic_cast<CViewCutPage*>(frame->GetActiveView());
+}
+
+// The page of a template's frame: a live one first, else one opened.
+CViewCutPage* PageOfTemplate(int templateId) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId)))
+        if (CViewCutPage* page = PageOfFrame(frame)) return page;
+    return PageOfFrame(OpenOrActivatePage(templateId));
+}
+
+// Low 16 bits of flags with the low byte cleared, and the high 16 bits
+// with the low byte cleared.
+LONG LoOf(LONG flags) { return flags & 0xFF00; }
+LONG HiOf(LONG flags) { return (flags >> 16) & 0xFF00; }
+
+}  // namespace
+
+// ---- the key handler --------------------------------------------------------------------
+
+CViewCutPage* CViewCutPage::GetActivePage() {
+    CVqChildFrame* frame = GetChildFrame();
+    if (!frame || !::IsWindow(frame->GetSafeHwnd())) return nullptr;
+    return PageOfFrame(frame);
+}
+
+BOOL CViewCutPage::IsEmbedded() {
+    if (IsLinked()) return TRUE;
+    return FindParentSplitView() != nullptr || dynamic_cast<CVqSplitViewBase*>(this) != nullptr;
+}
+
+void CViewCutPage::OnSysKeyDown(UINT key, UINT, UINT) {
+    SendMessage(WM_KEYDOWN, key, static_cast<LPARAM>(0xFFFF0000u));
+}
+
+int CViewCutPage::DispatchHotKey(UINT keyWord, int repeat, int flags, int) {
+    const int action = HotKeyActionOf(keyWord);
+    if (action < 0) return kNoHotKeyBinding;
+    return RunKeyAction(action, GetActivePage(), static_cast<UINT>(repeat), static_cast<UINT>(flags));
+}
+
+int CViewCutPage::RunKeyAction(int action, CViewCutPage* page, UINT repeat, UINT flags) {
+    switch (action) {
+    case 0: return OnKeyTickDetail(page, nullptr);
+    case 1: return OnKeyPriceTable(page, nullptr);
+    case 2: return OnKeyShanghaiLead(page);
+    case 3: return OnKeyShenzhenLead(page);
+    case 4: return OnKeyToggleChart(page);
+    case 5: return OnKeyOwnBlock(page);
+    case 6: return OnKeyPeriodDown(nullptr, static_cast<int>(repeat), static_cast<int>(flags));
+    case 7: return OnKeyPeriodUp(nullptr, static_cast<int>(repeat), static_cast<int>(flags));
+    case 8: return OnKeyStockInfo(page);
+    case 9: return OnKeyEnter(nullptr);
+    case 10: return OnKeyEnd(page);
+    case 11: return OnKeyHome(page);
+    case 12: return OnKeyNextIndex(page);
+    case 13: return OnKeyPrevIndex(page);
+    case 14: return OnKeyNextIndexGroup(page);
+    case 15: return OnKeyPrevIndexGroup(page);
+    default: return 0;
+    }
+}
+
+int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
+    const LPARAM lParam = static_cast<LPARAM>(((flags & 0xFFFF) << 16) | (repeat & 0xFFFF));
+    CVqDrawObj* current = GetCurrentCut();
+    CVqChildFrame* frame = GetChildFrame();
+    CViewCutPage* active = GetActivePage();
+    if (!frame || !active || !::IsWindow(active->GetSafeHwnd())) return 0;
+
+    // Frame keys.
+    const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
+    if ((key == VK_F1 && (ctrl || shift)) || (key == VK_F2 && ctrl)) {
+        frame->SendMessage(WM_KEYDOWN, key, reinterpret_cast<LPARAM>(this));
+        return 1;
+    }
+
+    // Hot keys, then the built-in keys.
+    int result = 0;
+    int back = 1;
+    const int hot = DispatchHotKey(PageKeyWord(key, shift, ctrl, alt), static_cast<int>(repeat),
+                                   static_cast<int>(flags), 0);
+    if (hot == kDone) return 1;
+    if (hot != kNoHotKeyBinding) {
+        result = hot;
+    } else {
+        UINT k = key;
+        if (k == 187) k = VK_ADD;
+        if (k == 189) k = VK_SUBTRACT;
+        switch (k) {
+        case VK_RETURN: {
+            const int r = OnKeyEnter(nullptr);
+            if (r == 241 || r == 242) {
+                HandleKeyDown(r == 241 ? VK_F1 : VK_F2, repeat, flags);
+                return 1;
+            }
+            if (r == kDone || r == 240 || r == 28490 || r == 30121 || r == -1) return 1;
+            if (r == 6 || r == 66 || r == 71 || r == 76 || r == 86) return 1;
+            result = r;
+            break;
+        }
+        case VK_ESCAPE:
+            if (current && current->TestState(kPanState)) back = 0;
+            break;
+        case VK_PRIOR: result = OnKeyPrevIndex(active); break;
+        case VK_NEXT: result = OnKeyNextIndex(active); break;
+        case VK_END: result = OnKeyEnd(active); break;
+        case VK_HOME: result = OnKeyHome(active); break;
+        case VK_INSERT:
+            frame->SendMessage(WM_COMMAND, kAddToOwnBlock, 0);
+            return 1;
+        case VK_DELETE:
+        case VK_MULTIPLY:
+        case 190:
+            result = OnKeyPrevIndexGroup(active);
+            break;
+        case VK_DIVIDE:
+        case 191:
+            result = OnKeyNextIndexGroup(active);
+            break;
+        case VK_F1: OnKeyTickDetail(active, nullptr); return 1;
+        case VK_F2: OnKeyPriceTable(active, nullptr); return 1;
+        case VK_F3:
+        case VK_F4:
+            result = key == VK_F3 ? OnKeyShanghaiLead(active) : OnKeyShenzhenLead(active);
+            if (result == kDone) return 1;
+            break;
+        case VK_F5:
+            result = OnKeyToggleChart(active);
+            if (result == kDone) return kDone;
+            break;
+        case VK_F6: OnKeyOwnBlock(active); return 1;
+        case VK_F7: result = OnKeyPeriodDown(nullptr, static_cast<int>(repeat), static_cast<int>(flags)); break;
+        case VK_F8:
+            result = OnKeyPeriodUp(nullptr, static_cast<int>(repeat), static_cast<int>(flags));
+            if (result == kDone) return kDone;
+            break;
+        case VK_F10: OnKeyStockInfo(active); return 1;
+        case VK_F12:
+            frame->SendMessage(WM_COMMAND, kTrading, 0);
+            return 1;
+        default:
+            break;
+        }
+    }
+
+    if (!(result != 0 && ApplyPageRecord(active))) {
+        if (key == VK_ESCAPE) {
+            if (back == 1) OnBackKey(-1);
+        } else if (const int r = active->DispatchKeyToObjects(key, repeat, flags)) {
+            if (GetFrameBusyFlag() || r == 40003) return 1;
+            if (r != 2) frame->SetActiveView(active);
+            if (r == 2) return 1;
+            result = 1;
+        }
+    }
+    (void)lParam;
+    return result;
+}
+
+BOOL CViewCutPage::ApplyPageRecord(CViewCutPage* target) {
+    if (!target) return FALSE;
+    std::vector<StockInfo*> list;
+    if (StockInfo* stock = target->GetCurrentStock()) list.push_back(stock);
+    const CStockParam description = GetPageRequest();
+    target->ShowPageDescription(description, TRUE, TRUE);
+    if (!IsLinked() || target->IsChartPage()) target->RerequestData();
+    return TRUE;
+}
+
+// ---- report and information pages ------------------------------------------------------
+
+BOOL CViewCutPage::ShowRecordInReportPage(const CStockParam& description, int templateId, BOOL refresh) {
+    if (templateId == 0) templateId = 26201;
+    CViewCutPage* target = nullptr;
+    if (IsEmbedded() && m_nContentKind == 1 && templateId == 26201) target = this;
+    if (!target) target = PageOfTemplate(templateId);
+    if (!target) return FALSE;
+    target->ShowPageDescription(description, TRUE, TRUE);
+    if (refresh) target->RerequestData();
+    return TRUE;
+}
+
+BOOL CViewCutPage::ShowRecordInPage(const CStockParam& description, int templateId, BOOL refresh) {
+    return ShowRecordInReportPage(description, templateId == 0 ? 26023 : templateId, refresh);
+}
+
+CViewCutPage* CViewCutPage::ShowInInfoPage(const CStockParam& description) {
+    CViewCutPage* target = PageOfTemplate(28491);
+    if (!target) return nullptr;
+    target->SetPageRequest(description);
+    return target;
+}
+
+// ---- the key actions ----------------------------------------------------------------------
+
+namespace {
+
+// F1 and F2: a detail description of the page's stock in the detail page.
+int ShowDetail(CViewCutPage* self, CViewCutPage* page, const CStockParam* given, bool ticks) {
+    CStockParam copy;
+    if (given) {
+        copy = *given;
+    } else {
+        if (!page) page = self->GetActivePage();
+        if (!page) return kDone;
+        copy = page->GetPageRequest();
+        if (StockInfo* stock = page->GetCurrentStock()) copy.m_code = stock->m_code;
+    }
+    copy.m_lId = ticks ? 81 : 82;  // tick detail, price table
+    if (ticks) self->ShowRecordInReportPage(copy, 26023, TRUE);
+    else self->ShowRecordInPage(copy, 26023, TRUE);
+    return kDone;
+}
+
+}  // namespace
+
+int CViewCutPage::OnKeyTickDetail(CViewCutPage* page, const CStockParam* description) {
+    return ShowDetail(this, page, description, true);
+}
+
+int CViewCutPage::OnKeyPriceTable(CViewCutPage* page, const CStockParam* description) {
+    return ShowDetail(this, page, description, false);
+}
+
+namespace {
+
+int LeadIndicator(CViewCutPage* self, UINT key, UINT command) {
+    if (self->IsLinked()) {
+        CViewCutPage* quote = PageOfTemplate(-1);
+        if (!quote) return 0;
+        if (quote != self) {
+            quote->SendMessage(WM_KEYDOWN, key, 0);
+            return kDone;
+        }
+    }
+    if (self->GetPageRequest().m_lId == 1) return 0;
+    self->SendMessage(WM_COMMAND, command, 0);
+    return kDone;
+}
+
+}  // namespace
+
+int CViewCutPage::OnKeyShanghaiLead(CViewCutPage*) { return LeadIndicator(this, VK_F3, 28467); }
+int CViewCutPage::OnKeyShenzhenLead(CViewCutPage*) { return LeadIndicator(this, VK_F4, 28476); }
+
+int CViewCutPage::OnKeyToggleChart(CViewCutPage* page) {
+    CStockParam& d = page ? page->GetPageRequest() : GetPageRequest();
+    CStockParam& h = GetPageRequest();
+    const LONG kind = d.m_lId;
+    const LONG lo = LoOf(d.m_lKind), hi = HiOf(d.m_lKind);
+    LONG newKind = 0, newFlags = 0;
+    if ((kind >= 16 && kind <= 23) || (kind >= 25 && kind <= 32) || kind == 40) {
+        newKind = 36;
+        newFlags = (hi << 16) | lo | 6;
+    } else if (kind == 36) {
+        newKind = DefaultKindForStock(d.m_code);
+        newFlags = (hi << 16) | lo;
+    } else if (kind == 80 || kind == 105 || kind == 114 || kind == 116) {
+        newKind = 96;
+        newFlags = (hi << 16) | lo | 48;
+    } else if (kind == 96) {
+        newKind = 105;
+        newFlags = ((IsLinked() ? 2 : hi) << 16) | lo | 6;
+    } else if (kind == 272) {
+        if (TestHostFlag(0x100)) {
+            SendMessage(WM_COMMAND, 30013, 0);
+            return -1;
+        }
+        return 0;
+    } else {
+        return 0;
+    }
+    const StockCode code = d.m_code;
+    h.m_lId = newKind;
+    h.m_lKind = newFlags;
+    h.m_code = code;
+    if (StockInfo* stock = (page ? page : this)->GetCurrentStock()) h.m_code = stock->m_code;
+    return 1;
+}
+
+int CViewCutPage::OnKeyOwnBlock(CViewCutPage*) {
+    CStockParam copy = GetPageRequest();
+    if (copy.m_lId == 1) return kDone;
+    CString name = GetEnvironment()->GetCurrentBlockName();
+    if (name.IsEmpty()) name = "自选板块";
+    copy.m_lId = 130;
+    copy.m_lKind = 0x8300;
+    copy.SetName32(name.GetString());
+    ++copy.m_code.m_wMarket;  // the change counter
+    ShowRecordInReportPage(copy, 0, TRUE);
+    return kDone;
+}
+
+namespace {
+
+int PeriodKey(CViewCutPage* self, bool up, int value, int period) {
+    CStockParam& h = self->GetPageRequest();
+    const LONG lo = LoOf(h.m_lKind), hi = HiOf(h.m_lKind);
+    static const UINT parentMessage = RegisterWindowMessage("NUV_PARENT_MSG");
+    int code = 0;
+    if (up && period != 0 && static_cast<UINT>(value) == parentMessage) code = period;
+    else if (!up && period != 0 && value == period) code = period;
+    else if (!up) code = h.m_lId == 96 ? ((lo | 1) & 0xFFFF) : PreviousPeriodCode(h.m_lKind & 0xFF);
+    else code = NextPeriodCode(h.m_lKind & 0xFF);
+    if (static_cast<int16_t>(code) < 0) code |= static_cast<int>(0xFFFF0000u);
+    const LONG newHi = self->IsLinked() ? 1 : ((hi & 0xFF00) | 3);
+    h.m_lId = 105;
+    h.m_lKind = (newHi << 16) | (code & 0xFFFF);
+    StockInfo* stock = self->GetCurrentStock();
+    if (stock) h.m_code = stock->m_code;
+    return up ? (stock ? 1 : 0) : 1;
+}
+
+}  // namespace
+
+int CViewCutPage::OnKeyPeriodDown(CViewCutPage*, int value, int period) { return PeriodKey(this, false, value, period); }
+
+int CViewCutPage::OnKeyPeriodUp(CViewCutPage*, int value, int period) {
+    if (GetPageRequest().m_lId == 96) return OnKeyToggleChart(nullptr);
+    return PeriodKey(this, true, value, period);
+}
+
+int CViewCutPage::OnKeyEnd(CViewCutPage* page) {
+    const LONG kind = page ? page->GetPageRequest().m_lId : GetPageRequest().m_lId;
+    return kind == 272 ? 1 : 0;
+}
+
+namespace {
+
+int IndexStep(CViewCutPage* self, CViewCutPage* page, bool next) {
+    const LONG kind = page ? page->GetPageRequest().m_lId : self->GetPageRequest().m_lId;
+    if (kind >= 16 && kind <= 34) {
+        const int stepped = StepIndexKind(kind, next);
+        StockInfo* index = GetMajorIndexStock(stepped);
+        if (!index) return 0;
+        CStockParam& h = self->GetPageRequest();
+        h.m_lId = stepped;
+        h.m_code = index->m_code;
+        return 1;
+    }
+    if (kind >= 130 && kind <= 153) return 0;
+    return kind == 272 ? 1 : 0;
+}
+
+int GroupStep(CViewCutPage* self, CViewCutPage* page, bool next) {
+    const CStockParam& d = page ? page->GetPageRequest() : self->GetPageRequest();
+    if (d.m_lId < 16 || d.m_lId > 34) return 0;
+    CStockParam& h = self->GetPageRequest();
+    const int stepped = StepIndexGroup(d.m_code.m_wMarket, h.m_lId, next);
+    if (!stepped) return 0;
+    h.m_lId = stepped;
+    return 1;
+}
+
+}  // namespace
+
+int CViewCutPage::OnKeyNextIndex(CViewCutPage* page) { return IndexStep(this, page, true); }
+int CViewCutPage::OnKeyPrevIndex(CViewCutPage* page) { return IndexStep(this, page, false); }
+int CViewCutPage::OnKeyNextIndexGroup(CViewCutPage* page) { return GroupStep(this, page, true); }
+
+int CViewCutPage::OnKeyPrevIndexGroup(CViewCutPage* page) {
+    if (!page || TestHostFlag(0x10000)) return 0;
+    return GroupStep(this, page, false);
+}

@@ -1,0 +1,305 @@
+// The keyboard wizard from the page frame's side: the quick keys, opening
+// the wizard from typed keys, the order of the market kinds it searches,
+// and the formula plug-in's wizard window choosing a stock for the frame.
+#include "frames/KeyboardWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/PendingKeyInput.h"
+#include "app/StockParam.h"
+#include "app/ui/PluginRecords.h"
+#include "data/MarketLock.h"
+#include "platform/HandleRegistry.h"
+#include "platform/Profile.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
+#include "plugins/Comp/KeyboardWizard.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+using namespace marketfixtures;
+
+namespace {
+
+TEST(QuickKeyTest, NumbersGiveKindDisplayWordAndMarket) {
+    struct Case {
+        int number;
+        int accepted;
+        LONG kind;
+        LONG display;
+        WORD market;
+    };
+    const Case cases[] = {
+        {1, 1, 130, 0x8100, 0x1101},          {9, 1, 130, 0x8100, 0x1206},
+        {31, 1, 272, 0x140, 0x110E},          {61, 1, 272, 0x140, 0x1101},
+        {63, 1, 272, 0x140, 0x1201},          {71, 1, 80, 28514, 28513},
+        {76, 1, 80, 28519, 28513},            {90, 1, 272, 0x14A, 0x120B},
+        {8105, 1, 272, 0x0500014A, 0x1101},   {9099, 1, 272, 0x6300014A, 0x120B},
+        {88, 0, 0, 0, 0},                     {8800, 0, 0, 0, 0},
+        {8700, 0, 0, 0, 0},                   {0, 0, 0, 0, 0},
+        {10, 0, 0, 0, 0},                     {9100, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CStockParam param;
+        param.Zero();
+        EXPECT_EQ(c.accepted, CVqChildFrame::MapQuickKey(&param, c.number)) << c.number;
+        EXPECT_EQ(c.kind, param.m_lId) << c.number;
+        EXPECT_EQ(c.display, param.m_lKind) << c.number;
+        EXPECT_EQ(c.market, param.m_code.m_wMarket) << c.number;
+    }
+    EXPECT_EQ(0, CVqChildFrame::MapQuickKey(nullptr, 1));
+}
+
+// ---- order of the market kinds ------------------------------------------------------------
+
+struct WizardOrderTest : MarketTest {
+    std::string file;
+    void SetUp() override {
+        MarketTest::SetUp();
+        file = home + "KeyboardOrder.ini";
+    }
+    std::vector<WORD> Order(const char* section) {
+        const WizardOrderMap order = ReadKeyboardWizardOrder(file.c_str(), section);
+        std::vector<WizardSlot> list;
+        std::map<int, WizardKindEntry> ordered;
+        MarketReadLock lock;
+        ForEachMarket([&](MarketType, MarketInfo& market) {
+            AddWizardMarketEntries(list, market, file.c_str(), section, ordered, order, {});
+        });
+        std::vector<WORD> types;
+        for (const WizardKindEntry& e : MergeWizardEntries(list, ordered)) types.push_back(e.type);
+        return types;
+    }
+    CString Value(const char* section, const char* key) {
+        char buffer[64] = {};
+        GetPrivateProfileString(section, key, "", buffer, sizeof buffer, file.c_str());
+        return buffer;
+    }
+};
+
+TEST_F(WizardOrderTest, SignExtendedKeysOrderKindsAndTheFileLearnsTheRest) {
+    EXPECT_EQ("1101", WizardOrderKey(0x1101));
+    EXPECT_EQ("FFFF8100", WizardOrderKey(0x8100));
+    Apply(BuildSection(0x8100, 20240105, {MakeKind("外汇", 0x8100, 0, 2), MakeKind("美元", 0x8101, 0, 2)},
+                       NumberedCodes(0x8101, 2)),
+          2);
+    Apply(BuildSection(0x1100, 20240105, {MakeKind("上海", 0x1100, 0, 2), MakeKind("上证A股", 0x1101, 0, 2)},
+                       NumberedCodes(0x1101, 2)),
+          2);
+    // Without a file: discovery order, each market's kinds before the market.
+    const std::vector<WORD> discovered = Order("风格");
+    ASSERT_EQ(4u, discovered.size());
+    EXPECT_EQ("上证A股", Value("风格", "1101"));
+    EXPECT_EQ("美元", Value("风格", "FFFF8101"));
+
+    // FFFF8101 first; a key 8101 (not sign-extended) orders nothing.
+    WritePrivateProfileSection("甲", "FFFF8101=美元\0" "8100=外汇\0", file.c_str());
+    std::vector<WORD> types = Order("甲");
+    ASSERT_EQ(4u, types.size());
+    EXPECT_EQ(0x8101, types[0]);
+    EXPECT_EQ("外汇", Value("甲", "FFFF8100"));  // learnt under its own key
+
+    // An empty value is counted but orders nothing: FFFF8101 keeps place 1.
+    WritePrivateProfileSection("乙", "1101=\0" "FFFF8101=美元\0", file.c_str());
+    types = Order("乙");
+    ASSERT_EQ(4u, types.size());
+    EXPECT_EQ(0x8101, types[1]);
+    EXPECT_EQ("上证A股", Value("乙", "1101"));
+}
+
+TEST_F(WizardOrderTest, TwoKindsOfOneTypeShareAPlaceFirstComerTakesIt) {
+    Apply(BuildSection(0x1100, 20240105,
+                       {MakeKind("上海", 0x1100, 0, 4), MakeKind("甲种", 0x1101, 0, 2), MakeKind("乙种", 0x1101, 2, 2)},
+                       NumberedCodes(0x1101, 4)),
+          4);
+    WritePrivateProfileSection("丙", "1101=旧名\0", file.c_str());
+    const std::vector<WORD> types = Order("丙");
+    ASSERT_EQ(3u, types.size());
+    EXPECT_EQ((std::vector<WORD>{0x1101, 0x1101, 0x1100}), types);
+    // The second goes into its discovery slot and writes its name again.
+    EXPECT_EQ("乙种", Value("丙", "1101"));
+}
+
+TEST_F(WizardOrderTest, RestrictedAndExcludedTypesAreNeverListed) {
+    Apply(BuildSection(0x2100, 20240105, {MakeKind("港股", 0x2100, 0, 2), MakeKind("排除", 0x210C, 0, 2)},
+                       NumberedCodes(0x210C, 2)),
+          2);
+    Apply(BuildSection(0x1200, 20240105, {MakeKind("深圳", 0x1200, 0, 2), MakeKind("深证A股", 0x1201, 0, 2)},
+                       NumberedCodes(0x1201, 2)),
+          2);
+    SetRightsMarkets({0x1201});
+    EXPECT_EQ((std::vector<WORD>{0x2100, 0x1200}), Order("丁"));
+}
+
+// ---- the wizard's lists (the plug-in's side) -----------------------------------------------
+
+TEST(WizardListTest, CodesAndInitialsMatchInEntryOrderThenPageHotKeys) {
+    auto stock = [](WORD type, const char* code, const char* initials) {
+        StockInfoRecord r{};
+        r.m_code.m_wMarket = type;
+        r.m_code.SetCodeText(code);
+        std::strncpy(r.m_szShortCode, initials, sizeof r.m_szShortCode);
+        return r;
+    };
+    std::vector<StockInfoRecord> shanghai = {stock(0x1101, "600000", "PFYH"), stock(0x1101, "600036", "ZSYH")};
+    std::vector<StockInfoRecord> shenzhen = {stock(0x1201, "000001", "PAYH")};
+    std::vector<WizardEntry> entries(3);
+    entries[0] = {handles::Register(shenzhen.data()), 1, 0, 0x1201, 0};
+    entries[1] = {handles::Register(shanghai.data()), 2, 0, 0x1101, 0};
+    entries[2] = {handles::Register(shanghai.data()), 2, 0, 0x1100, 0};  // the whole market repeats them
+    WizardEntryBlock block{};
+    block.entries = handles::Register(entries.data());
+    block.count = 3;
+    WizardList list;
+    EXPECT_EQ(3, list.TakeEntries(block));
+    for (const WizardEntry& e : entries) handles::Release(e.stocks);
+    handles::Release(block.entries);
+    list.SetPageHotKey("PJ", "我的页面", false);
+
+    auto codes = [&](const char* text) {
+        std::vector<std::string> out;
+        for (const WizardList::Match& m : list.Find(text, 10))
+            out.push_back(m.page ? m.pageName : std::string(m.stock.m_code.m_szCode, 6));
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"600000", "600036"}), codes("600"));  // copies kept after release
+    EXPECT_EQ((std::vector<std::string>{"000001", "600000", "我的页面"}), codes("p"));
+    EXPECT_EQ((std::vector<std::string>{"600000"}), codes("pfy"));
+    EXPECT_TRUE(codes("zzz").empty());
+    EXPECT_TRUE(codes("").empty());
+    EXPECT_EQ(1u, list.Find("6", 1).size());
+    list.SetPageHotKey("PJ", "我的页面", true);
+    EXPECT_EQ((std::vector<std::string>{"000001", "600000"}), codes("p"));
+}
+
+// ---- opening and choosing over a page frame -----------------------------------------------
+
+// The page of the frame: it keeps the pending key input it saw with Enter.
+class EnterRecordingView : public CView {
+public:
+    std::vector<std::pair<std::string, std::string>> enters;  // text, code
+    std::vector<LPARAM> enterParams;
+    void OnDraw(CDC*) override {}
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override {
+        if (key == VK_RETURN) {
+            const PendingKeyInput& input = GetPendingKeyInput();
+            enters.emplace_back(input.GetText().GetString(), input.m_code.GetCode().GetString());
+            enterParams.push_back(static_cast<LPARAM>((flags << 16) | repeat));
+        }
+    }
+};
+
+struct WizardFrameTest : MainFrameFixture {
+    CVqChildFrame* frame = nullptr;
+    EnterRecordingView* view = nullptr;
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        ClearMarkets();
+        AddMarket(0x1101, {MakeCode(0x1101, "600000", "浦发银行"), MakeCode(0x1101, "600036", "招商银行")});
+        ASSERT_TRUE(g_pCompDll->Load());
+        frame = new CVqChildFrame;
+        ASSERT_TRUE(frame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
+                                  main));
+        main->MDIActivate(frame);
+        view = new EnterRecordingView;
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), frame, 0xE900));
+        frame->m_hCurrentPage = view->GetSafeHwnd();
+        ASSERT_GT(ReloadKeyboardWizardOrder(), 0);
+    }
+    void TearDown() override {
+        if (CWnd* wizard = KeyboardWizardWindow()) wizard->ShowWindow(SW_HIDE);
+        ReleaseSimulatedKeys();
+        ClearPendingKeyInput();
+        MainFrameFixture::TearDown();
+        ClearMarkets();
+    }
+    MSG Message(UINT message, WPARAM key) {
+        MSG msg{};
+        msg.hwnd = frame->GetSafeHwnd();
+        msg.message = message;
+        msg.wParam = key;
+        return msg;
+    }
+    CKeyboardWizardWnd* Wizard() { return static_cast<CKeyboardWizardWnd*>(KeyboardWizardWindow()); }
+};
+
+TEST_F(WizardFrameTest, TypedDigitsListTheStockAndEnterHandsItToThePage) {
+    for (UINT ch : {'+', '*', '/', '-'}) frame->SendMessage(WM_CHAR, ch, 0);
+    EXPECT_TRUE(!Wizard() || !Wizard()->IsWindowVisible());
+
+    frame->SendMessage(WM_CHAR, '6', 0);
+    ASSERT_NE(Wizard(), nullptr);
+    EXPECT_TRUE(Wizard()->IsWindowVisible());
+    EXPECT_EQ("6", Wizard()->Text());
+    // It opens below the frame's window.
+    CRect frameRect, wizardRect;
+    frame->GetWindowRect(&frameRect);
+    Wizard()->GetWindowRect(&wizardRect);
+    EXPECT_EQ(frameRect.bottom, wizardRect.top);
+
+    for (char c : std::string("00000")) SimulateKey(Wizard(), c, std::string(1, c).c_str());
+    EXPECT_EQ("600000", Wizard()->Text());
+    ASSERT_EQ(1u, Wizard()->Matches().size());
+    // A picture to look at, in the test's working folder.
+    EXPECT_TRUE(RenderWindowToPng(Wizard(), (std::filesystem::current_path().string() + "/keyboard-wizard.png").c_str()));
+
+    SimulateKey(Wizard(), VK_RETURN);
+    EXPECT_FALSE(Wizard()->IsWindowVisible());
+    ASSERT_EQ(1u, view->enters.size());
+    EXPECT_EQ("600000", view->enters[0].first);
+    EXPECT_EQ("600000", view->enters[0].second);
+    EXPECT_EQ(4096, view->enterParams[0]);
+    EXPECT_EQ("", std::string(GetPendingKeyInput().GetText().GetString()));
+    EXPECT_FALSE(GetPendingKeyInput().HasCode());
+}
+
+TEST_F(WizardFrameTest, UpDownChooseEscClosesAndTheSwallowFlagDropsOneCharacter) {
+    SwallowNextCharFlag() = 1;
+    frame->SendMessage(WM_CHAR, '6', 0);
+    EXPECT_TRUE(!Wizard() || !Wizard()->IsWindowVisible());
+    EXPECT_EQ(0, SwallowNextCharFlag());
+
+    frame->SendMessage(WM_CHAR, '6', 0);
+    ASSERT_NE(Wizard(), nullptr);
+    SimulateKey(Wizard(), '0', "0");
+    ASSERT_EQ(2u, Wizard()->Matches().size());
+    EXPECT_EQ(0, Wizard()->Selection());
+    SimulateKey(Wizard(), VK_UP);
+    EXPECT_EQ(1, Wizard()->Selection());
+    SimulateKey(Wizard(), VK_DOWN);
+    SimulateKey(Wizard(), VK_DOWN);
+    EXPECT_EQ(1, Wizard()->Selection());
+    SimulateKey(Wizard(), VK_RETURN);
+    ASSERT_EQ(1u, view->enters.size());
+    EXPECT_EQ("60", view->enters[0].first);
+    EXPECT_EQ("600036", view->enters[0].second);
+
+    frame->SendMessage(WM_CHAR, 'z', 0);
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    EXPECT_TRUE(Wizard()->Matches().empty());
+    SimulateKey(Wizard(), VK_ESCAPE);
+    EXPECT_FALSE(Wizard()->IsWindowVisible());
+    EXPECT_EQ(1u, view->enters.size());
+}
+
+TEST_F(WizardFrameTest, KeyMessagesOpenTheWizardExceptPageAndFunctionKeys) {
+    for (WPARAM key : {33, 37, 45, 46, 47, 13, 27, 9, 112, 121, 135}) {
+        const MSG msg = Message(WM_KEYDOWN, key);
+        EXPECT_EQ(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &msg)) << key;
+    }
+    const MSG other = Message(WM_KEYUP, 'A');
+    EXPECT_EQ(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &other));
+    const MSG keypad = Message(WM_KEYDOWN, 101);
+    ASSERT_NE(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &keypad));
+    EXPECT_EQ("5", Wizard()->Text());
+    const MSG letter = Message(WM_CHAR, 'a');
+    ASSERT_NE(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &letter));
+    EXPECT_EQ("a", Wizard()->Text());
+}
+
+}  // namespace
