@@ -54,10 +54,10 @@ int StepIndexKind(int kind, bool next) {
         if (kUp[i] == kind) at = i;
     if (at < 0) {
         // Inside a skipped block: step from its neighbours.
-        if (kind == 18) at = next ? 1 : 2;
-        else if (kind >= 21 && kind <= 23) at = next ? 3 : 4;
-        else if (kind == 27) at = next ? 6 : 7;
-        else at = next ? 8 : 9;  // 30-32
+        if (kind == 18) at = next ? 2 : 1;
+        else if (kind >= 21 && kind <= 23) at = next ? 4 : 3;
+        else if (kind == 27) at = next ? 7 : 6;
+        else at = next ? 9 : 8;  // 30-32
         return kUp[at];
     }
     return kUp[(at + (next ? 1 : n - 1)) % n];

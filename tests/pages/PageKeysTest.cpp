@@ -1,0 +1,324 @@
+// The page view's keyboard: frame keys, hot keys replacing built-in keys,
+// the page keys' changes of the description, the keyboard wizard's Enter
+// and the stock-information key.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/PendingKeyInput.h"
+#include "app/StockLabel.h"
+#include "data/StockInfo.h"
+#include "pages/PageFrames.h"
+#include "pages/PageKeys.h"
+#include "platform/ui/TestInput.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/pages/PageFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using pagetest::PageFixture;
+
+// A page frame that keeps the keys and the browse requests it is sent.
+class KeyFrame : public CVqChildFrame {
+public:
+    std::vector<std::pair<UINT, LPARAM>> keys;
+    std::vector<UINT> commands;
+    std::vector<std::pair<int, std::string>> browses;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
+        if (message == WM_KEYDOWN) keys.emplace_back(static_cast<UINT>(wParam), lParam);
+        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        if (message == dragData && wParam == 4117) {
+            const auto* label = reinterpret_cast<const CStockLabel*>(lParam);
+            browses.emplace_back(label->m_lId, label->m_szLabel);
+            return 0;
+        }
+        return CVqChildFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The page frames of the report, detail, information and default pages.
+struct TemplateFrames : IPageFrames {
+    std::map<int, CWnd*> frames;
+    const PageRecord* ActivePageRecord() override { return nullptr; }
+    bool IsPageOpen(const char*) override { return false; }
+    int CountPageFrames() override { return 2; }
+    bool IsProgramClosing() override { return false; }
+    void ClosePage(const char*) override {}
+    int SaveNewPage(const char*) override { return 0; }
+    CWnd* ActiveFrame() override { return nullptr; }
+    void AddPageCounter(int) override {}
+    CWnd* ActivePageView() override { return nullptr; }
+    CWnd* SelectedPane() override { return nullptr; }
+    void SelectPane(CWnd*) override {}
+    void ActivatePage(CWnd*) override {}
+    CWnd* FindTemplateFrame(int pageId) override { return frames.count(pageId) ? frames[pageId] : nullptr; }
+};
+
+class PageKeysTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("pagekeys");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        ClearMarkets();
+        marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
+                                           marketfixtures::MakeCode(0x1101, "600036", "招商银行")});
+        keyFrame = new KeyFrame;
+        ASSERT_TRUE(keyFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                     CRect(0, 0, 600, 400), main));
+        main->MDIActivate(keyFrame);
+        page = NewPage(keyFrame);
+        keyFrame->m_hCurrentPage = page->GetSafeHwnd();
+        keyFrame->SetActiveView(page);
+        page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
+        report = PageIn(26201);
+        previous = SetPageFrames(&templates);
+        ResetPageHotKeys();
+        QuickBlockNames().clear();
+        ClearPendingKeyInput();
+    }
+    void TearDown() override {
+        SetPageFrames(previous);
+        ResetPageHotKeys();
+        QuickBlockNames().clear();
+        ClearPendingKeyInput();
+        ReleaseSimulatedKeys();
+        ClearMarkets();
+        PageFixture::TearDown();
+    }
+    static CStockParam Description(LONG kind, LONG flags, WORD market, const char* code) {
+        CStockParam d;
+        d.Zero();
+        d.m_lId = kind;
+        d.m_lKind = flags;
+        d.m_code.m_wMarket = market;
+        d.m_code.SetCodeText(code);
+        return d;
+    }
+    // A page in a frame of its own that the template's page opening finds.
+    CViewCutPage* PageIn(int templateId) {
+        CVqChildFrame* other = NewFrame();
+        CViewCutPage* p = NewPage(other);
+        other->m_hCurrentPage = p->GetSafeHwnd();
+        templates.frames[templateId] = other;
+        main->MDIActivate(keyFrame);
+        return p;
+    }
+    void Key(UINT key) { page->SendMessage(WM_KEYDOWN, key, 0); }
+    int Enter(const char* text) {
+        GetPendingKeyInput().SetText(text);
+        return page->OnKeyEnter(nullptr);
+    }
+    LONG Kind() { return page->GetPageRequest().m_lId; }
+    LONG Flags() { return page->GetPageRequest().m_lKind; }
+    std::string Code() { return page->GetPageRequest().m_code.GetCode().GetString(); }
+
+    std::string home;
+    KeyFrame* keyFrame = nullptr;
+    CViewCutPage* page = nullptr;
+    CViewCutPage* report = nullptr;
+    TemplateFrames templates;
+    IPageFrames* previous = nullptr;
+};
+
+TEST_F(PageKeysTest, F5TogglesIntradayAndTechnicalAnalysis) {
+    Key(VK_F5);
+    EXPECT_EQ(96, Kind());
+    EXPECT_EQ(48, Flags() & 0xFF);
+    EXPECT_EQ("600000", Code());
+    Key(VK_F5);
+    EXPECT_EQ(105, Kind());
+    EXPECT_EQ(6, Flags() & 0xFF);
+    // An index page goes to the index K-line; 24 and 33-35 stay.
+    page->SetPageRequest(Description(20, 0x0100, 0x1100, "1A0001"));
+    EXPECT_EQ(1, page->OnKeyToggleChart(nullptr));
+    EXPECT_EQ(36, Kind());
+    EXPECT_EQ(0x0106, Flags());
+    page->SetPageRequest(Description(24, 0, 0x1100, "1A0001"));
+    EXPECT_EQ(0, page->OnKeyToggleChart(nullptr));
+}
+
+TEST_F(PageKeysTest, IndexPagesStepAndCycleTheirGroups) {
+    struct Step {
+        int kind;
+        bool next;
+        int result;
+    };
+    for (const Step& s : std::vector<Step>{{20, true, 24},  {16, false, 34}, {34, true, 16}, {17, true, 19},
+                                           {26, true, 28},  {29, true, 33},  {19, false, 17}, {24, false, 20},
+                                           {28, false, 26}, {33, false, 29}, {22, true, 24},  {22, false, 20}, {18, true, 19},
+                                           {31, false, 29}, {15, true, 0}})
+        EXPECT_EQ(s.result, StepIndexKind(s.kind, s.next)) << s.kind << " " << s.next;
+    // "/" on Shanghai 23 wraps to 17; Delete on 17 goes back to 23.
+    page->SetPageRequest(Description(23, 0, 0x1100, "1A0001"));
+    Key(VK_DIVIDE);
+    EXPECT_EQ(17, Kind());
+    Key(VK_DELETE);
+    EXPECT_EQ(23, Kind());
+    EXPECT_EQ(27, StepIndexGroup(0x1200, 26, true));
+    EXPECT_EQ(0, StepIndexGroup(0x1200, 17, true));
+    // Report pages and other kinds: nothing.
+    page->SetPageRequest(Description(130, 0x8100, 0x1101, ""));
+    EXPECT_EQ(0, page->OnKeyNextIndex(nullptr));
+    page->SetPageRequest(Description(272, 0, 0x1101, ""));
+    EXPECT_EQ(1, page->OnKeyEnd(nullptr));
+}
+
+TEST_F(PageKeysTest, PeriodKeysStepThroughThePeriods) {
+    for (int p = 1; p <= 10; ++p) {
+        const int next[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 6};
+        const int previous[] = {0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 6};
+        EXPECT_EQ(next[p], NextPeriodCode(p)) << p;
+        EXPECT_EQ(previous[p], PreviousPeriodCode(p)) << p;
+    }
+    Key(VK_F8);
+    EXPECT_EQ(105, Kind());
+    EXPECT_EQ(7, Flags() & 0xFFFF);
+    EXPECT_EQ(3, (Flags() >> 16) & 0xFF);
+    Key(VK_F7);
+    Key(VK_F7);
+    EXPECT_EQ(5, Flags() & 0xFFFF);
+}
+
+TEST_F(PageKeysTest, FrameKeysSkipTheHotKeysAndABindingReplacesTheBuiltInKey) {
+    BindPageHotKey(PageKeyWord(VK_F1, false, true, false), 5);  // never reached
+    SimulateKeyDown(page, VK_CONTROL);
+    Key(VK_F1);
+    SimulateKeyUp(page, VK_CONTROL);
+    std::vector<LPARAM> f1;
+    for (const auto& [key, lParam] : keyFrame->keys)
+        if (key == VK_F1) f1.push_back(lParam);
+    EXPECT_EQ(std::vector<LPARAM>{reinterpret_cast<LPARAM>(page)}, f1);
+    EXPECT_NE(130, report->GetPageRequest().m_lId);  // the bound action did not run
+
+    // F5 bound to End: End answers 0 on a K-line page, and F5's switch is gone.
+    BindPageHotKey(PageKeyWord(VK_F5, false, false, false), 10);
+    Key(VK_F5);
+    EXPECT_EQ(105, Kind());
+    BindPageHotKey(PageKeyWord(VK_F5, false, false, false), -1);
+    Key(VK_F5);  // unbound: the built-in key
+    EXPECT_EQ(96, Kind());
+
+    Key(VK_INSERT);
+    Key(VK_F12);
+    EXPECT_EQ((std::vector<UINT>{29997, 28912}), keyFrame->commands);
+}
+
+TEST_F(PageKeysTest, F6ShowsTheOwnBlockInTheReportPage) {
+    GetEnvironment()->m_currentBlockName = "";
+    Key(VK_F6);
+    GetEnvironment()->m_currentBlockName = "自选板块";
+    const CStockParam& shown = report->GetPageRequest();
+    EXPECT_EQ(130, shown.m_lId);
+    EXPECT_EQ(0x8300, shown.m_lKind);
+    EXPECT_EQ("自选板块", std::string(shown.GetName32().GetString()));
+    EXPECT_EQ(105, Kind());  // the page itself keeps its description
+}
+
+TEST_F(PageKeysTest, EnterOfNumbersRunsQuickKeysAndPageKeys) {
+    EXPECT_EQ(241, Enter("01"));
+    EXPECT_EQ(242, Enter("02"));
+    // Enter turns 241 into F1: the detail page shows the stock's ticks.
+    CViewCutPage* detail = PageIn(26023);
+    GetPendingKeyInput().SetText("01");
+    Key(VK_RETURN);
+    EXPECT_EQ(81, detail->GetPageRequest().m_lId);
+    EXPECT_EQ("600000", std::string(detail->GetPageRequest().m_code.GetCode().GetString()));
+
+    EXPECT_EQ(6, Enter("1"));
+    EXPECT_EQ(130, report->GetPageRequest().m_lId);
+    EXPECT_EQ(0x8100, report->GetPageRequest().m_lKind);
+    EXPECT_EQ(0x1101, report->GetPageRequest().m_code.m_wMarket);
+    EXPECT_EQ("", std::string(GetPendingKeyInput().GetText().GetString()));
+
+    // "05" posts F5 with Alt's flags to the page.
+    EXPECT_EQ(1024, Enter("05"));
+    ProcessPendingEvents();
+    EXPECT_EQ(96, Kind());
+
+    EXPECT_EQ(0, Enter("51"));  // no quick blocks
+    QuickBlockNames() = {"A"};
+    const WORD counter = page->GetPageRequest().m_code.m_wMarket;
+    EXPECT_EQ(1, Enter("51"));
+    EXPECT_EQ(130, Kind());
+    EXPECT_EQ("A", std::string(page->GetPageRequest().GetName32().GetString()));
+    EXPECT_EQ(counter + 1, page->GetPageRequest().m_code.m_wMarket);
+    EXPECT_EQ(0x8200, Flags());  // not a known block
+    EXPECT_EQ(0, Enter("52"));  // no second entry
+}
+
+TEST_F(PageKeysTest, EnterOfACodeOrInitialsShowsTheStock) {
+    EXPECT_EQ(0, Enter("zzz"));
+    EXPECT_EQ("", std::string(GetPendingKeyInput().GetText().GetString()));
+    // On a K-line page another stock keeps the kind.
+    GetPendingKeyInput().SetText("600036");
+    Key(VK_RETURN);
+    EXPECT_EQ(105, Kind());
+    EXPECT_EQ("600036", Code());
+    EXPECT_EQ("", std::string(GetPendingKeyInput().GetText().GetString()));
+    // The wizard's chosen stock wins over the text.
+    GetPendingKeyInput().SetText("zz");
+    GetPendingKeyInput().m_code = marketfixtures::Code(0x1101, "600000");
+    Key(VK_RETURN);
+    EXPECT_EQ("600000", Code());
+    // Ctrl+Enter does nothing.
+    SimulateKeyDown(page, VK_CONTROL);
+    EXPECT_EQ(0, Enter("600036"));
+    SimulateKeyUp(page, VK_CONTROL);
+}
+
+TEST_F(PageKeysTest, F10OpensTheAddressOfTheStockFromTheSettings) {
+    testsupport::WriteFileBytes(home + "Setting/AdvanceFile.cfg",
+                                "[1000-F10]\r\nURL=urlie|http://x/%s.htm\r\n[4000-F10]\r\ncu=http://f/%s?a=%d\r\n");
+    // WM_SYSKEYDOWN F10 is F10.
+    page->SendMessage(WM_SYSKEYDOWN, VK_F10, 0);
+    ASSERT_EQ(1u, keyFrame->browses.size());
+    EXPECT_EQ(2, keyFrame->browses[0].first);
+    EXPECT_EQ("http://x/600000.htm", keyFrame->browses[0].second);
+
+    int browse = -1;
+    CString address;
+    ASSERT_TRUE(ReadStockInfoAddress(marketfixtures::Code(0x4610, "cu0805"), browse, address));
+    EXPECT_EQ(0, browse);
+    EXPECT_EQ("http://f/cu0805?a=%d", std::string(address.GetString()));
+    EXPECT_FALSE(ReadStockInfoAddress(marketfixtures::Code(0x4610, "al0805"), browse, address));
+}
+
+TEST(PageKeyTablesTest, FuturesProductsAndBrowseWords) {
+    struct Case {
+        WORD market;
+        const char* code;
+        const char* product;
+    };
+    for (const Case& c : std::vector<Case>{{0x4610, "cu0805", "cu"},
+                                           {0x4101, "a0805", "a"},
+                                           {0x4101, "10805", ""},
+                                           {0x4201, "IF0805", "IF"},
+                                           {0x4401, "AU0805", ""},
+                                           {0x4402, "AU0805", "AU"},
+                                           {0x4600, "SRA805", "SRA"},
+                                           {0x4620, "c", ""},
+                                           {0x4700, "ab0805", ""},
+                                           {0x1101, "600000", ""}}) {
+        CString product;
+        EXPECT_EQ(*c.product ? TRUE : FALSE, GetFuturesProduct(marketfixtures::Code(c.market, c.code), product))
+            << c.code;
+        EXPECT_EQ(std::string(c.product), product.GetString()) << c.code;
+    }
+    EXPECT_EQ(1, ParseBrowseCommand("url"));
+    EXPECT_EQ(6, ParseBrowseCommand("urlclose"));
+    EXPECT_EQ(0, ParseBrowseCommand("URL"));
+    EXPECT_EQ("x/600000?a=%d%", std::string(FormatStockUrl("x/%s?a=%d%", "600000").GetString()));
+    EXPECT_TRUE(IsStockIndexMarket(0x1100));
+    EXPECT_FALSE(IsStockIndexMarket(0x1101));
+    EXPECT_TRUE(IsGoldFuturesMarket(0x4401));
+}
+
+}  // namespace
