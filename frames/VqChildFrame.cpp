@@ -197,6 +197,14 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
 
 BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
+    // "加入到自选板块" (Insert) is the current page's: it knows the stock.
+    if (id == 29997 && lParam == 0) {
+        CWnd* page = CWnd::FromHandlePermanent(m_hCurrentPage);
+        if (page && ::IsWindow(page->GetSafeHwnd())) {
+            page->SendMessage(WM_COMMAND, wParam, 0);
+            return TRUE;
+        }
+    }
     if (lParam == 0 && id >= ID_PAGE_MENU_FIRST && id <= ID_PAGE_MENU_LAST) {
         OnMenuCommandRange(id);
         return TRUE;

@@ -2,6 +2,7 @@
 // and the chart objects, and the key actions that change the host's page
 // description.
 #include "pages/PageKeys.h"
+#include <cstdio>
 
 #include "app/Environment.h"
 #include "app/StockParam.h"

@@ -20,6 +20,8 @@ struct PageFileRecord;
 class CExpression;
 class ST_SplitterWnd;
 class CVqSplitViewBase;
+class CMenu;
+class CNuvMenu;
 
 class CViewCutPage : public CVqBaseView, public IPageFileView, public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
@@ -212,6 +214,24 @@ public:
     // Linked: partner-linked (host bit 2) or in a split page.
     BOOL IsLinked() { return TestHostFlag(2) || TestHostFlag(kHostSplitPage); }
     BOOL IsEmbedded();
+
+    // ---- context menu and block commands (pages/PageMenus.cpp) ----
+    // The menu id of the description's kind (30863 K-line, 30864 intraday,
+    // 30862 lists and rankings, -1 others).
+    int GetPageMenuId();
+    // The context menu of the content kind with the add-to-block popup
+    // filled (popups made for it go to popups) and the own-block item titled.
+    BOOL BuildPageContextMenu(CNuvMenu& menu, std::vector<CMenu*>& popups);
+    // Item 29997 reads "从自选板块删除\tIns" when the current stock is in the
+    // own block, else "加入到自选板块\tIns".
+    void TitleOwnBlockItem(CMenu* popup);
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    // 29997 toggles the current stock in the own block, 26258-26277 add it to
+    // a user block, the rest go to OnBlockCommand; FALSE when not handled.
+    BOOL RunPageMenuCommand(UINT command);
+    // Block and market list commands: a new description shown in the report
+    // page (its result), or the command itself when it is not one of them.
+    virtual int OnBlockCommand(UINT command);
 
     // ---- page switching commands ----
     // 30012 technical analysis, 30013 intraday, 30024 star field, 30038

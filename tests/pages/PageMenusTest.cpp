@@ -1,0 +1,196 @@
+// The page's context menu: the add-to-block popup of the user's blocks, the
+// categories of a block definition file, the own-block item, and the block
+// and market list commands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/BlockFileNames.h"
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "controls/NuvMenu.h"
+#include "pages/PageBlockMenus.h"
+#include "pages/PageFrames.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/ui/Menu.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/pages/PageFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using pagetest::PageFixture;
+
+struct ReportFrames : IPageFrames {
+    CWnd* report = nullptr;
+    const PageRecord* ActivePageRecord() override { return nullptr; }
+    bool IsPageOpen(const char*) override { return false; }
+    int CountPageFrames() override { return 2; }
+    bool IsProgramClosing() override { return false; }
+    void ClosePage(const char*) override {}
+    int SaveNewPage(const char*) override { return 0; }
+    CWnd* ActiveFrame() override { return nullptr; }
+    void AddPageCounter(int) override {}
+    CWnd* ActivePageView() override { return nullptr; }
+    CWnd* SelectedPane() override { return nullptr; }
+    void SelectPane(CWnd*) override {}
+    void ActivatePage(CWnd*) override {}
+    CWnd* FindTemplateFrame(int pageId) override { return pageId == 26201 ? report : nullptr; }
+};
+
+class PageMenusTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("pagemenus");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        std::filesystem::create_directories(home + "Block");
+        ClearMarkets();
+        marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+        page = NewPage();
+        frame->m_hCurrentPage = page->GetSafeHwnd();
+        CStockParam d;
+        d.Zero();
+        d.m_lId = 105;
+        d.m_code = marketfixtures::Code(0x1101, "600000");
+        page->SetPageRequest(d);
+        CVqChildFrame* other = NewFrame();
+        report = NewPage(other);
+        other->m_hCurrentPage = report->GetSafeHwnd();
+        frames.report = other;
+        previous = SetPageFrames(&frames);
+    }
+    void TearDown() override {
+        SetPageFrames(previous);
+        ClearMarkets();
+        PageFixture::TearDown();
+    }
+    void WriteList(const char* file, const std::string& text) {
+        testsupport::WriteFileBytes(path::ToNative(BlockListPath(file).GetString()), text);
+    }
+    static std::vector<std::string> Texts(CMenu* menu) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+            CString text;
+            menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.emplace_back(text.GetString());
+        }
+        return texts;
+    }
+    std::string home;
+    CViewCutPage* page = nullptr;
+    CViewCutPage* report = nullptr;
+    ReportFrames frames;
+    IPageFrames* previous = nullptr;
+};
+
+TEST_F(PageMenusTest, AddToBlockListsTheOwnBlockAndNineteenUserBlocks) {
+    std::string section = "[自定义板块]\r\n";
+    for (int i = 1; i <= 25; ++i) section += "用户" + std::to_string(i) + "=\r\n";
+    WriteList(kUserBlockList, section);
+    CNuvMenu menu;
+    std::vector<CMenu*> popups;
+    ASSERT_TRUE(page->BuildPageContextMenu(menu, popups));
+    CMenu* popup = menu.GetSubMenu(0);
+    const int at = FindMenuItemByText(popup, "加入到板块", TRUE, FALSE);
+    ASSERT_GE(at, 0);
+    CMenu* blocks = popup->GetSubMenu(at);
+    ASSERT_EQ(21, blocks->GetMenuItemCount());  // the separator and 20 blocks
+    EXPECT_EQ(26258u, blocks->GetMenuItemID(1));
+    EXPECT_EQ(26277u, blocks->GetMenuItemID(20));
+    EXPECT_EQ("自选板块", Texts(blocks)[1]);
+    EXPECT_EQ("用户19", Texts(blocks)[20]);
+    EXPECT_EQ(-1, FindMenuItemByText(popup, "加入", TRUE, FALSE));
+    EXPECT_GE(FindMenuItemByText(popup, "加入", FALSE, FALSE), 0);
+    for (CMenu* p : popups) delete p;
+}
+
+TEST_F(PageMenusTest, CategoriesBreakEveryTwentyItemsAndEmptyOnesAreGrayed) {
+    std::string text = "[行业]\r\n";
+    for (int i = 1; i <= 45; ++i) text += "行业" + std::to_string(i) + "=\r\n";
+    text += "[自定义板块]\r\n甲=\r\n[空类]\r\n[地区]\r\n北京=\r\n";
+    WriteList(kSystemBlockList, text);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    std::vector<CMenu*> popups;
+    BuildBlockMenu(&menu, 26265, &popups, "北京", 1, "", "block.def");
+    ASSERT_EQ(4, menu.GetMenuItemCount());  // separator, 行业, 空类, 地区
+    CMenu* industry = menu.GetSubMenu(1);
+    ASSERT_EQ(45, industry->GetMenuItemCount());
+    for (int i : {0, 19, 21, 39, 41})
+        EXPECT_FALSE(industry->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK) << i;
+    for (int i : {20, 40}) EXPECT_TRUE(industry->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK);
+    EXPECT_EQ(27497u, industry->GetMenuItemID(0));  // the alternative ids
+    EXPECT_TRUE(menu.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED);
+    CMenu* region = menu.GetSubMenu(3);
+    EXPECT_EQ(27497u + 45, region->GetMenuItemID(0));
+    EXPECT_TRUE(region->GetMenuState(0, MF_BYPOSITION) & MF_CHECKED);
+    for (CMenu* p : popups) delete p;
+
+    // The ids map back to the blocks, counted across the categories.
+    EXPECT_EQ("行业45", std::string(BlockNameOfCommand(26265 + 44, 242).GetString()));
+    EXPECT_EQ("北京", std::string(BlockNameOfCommand(26265 + 45, 242).GetString()));
+    EXPECT_TRUE(BlockNameOfCommand(26265 + 46, 242).IsEmpty());
+
+    // One category given: its ids follow the whole file's numbering.
+    CMenu one;
+    one.CreatePopupMenu();
+    BuildBlockMenu(&one, 26265, nullptr, nullptr, 0, "地区", "block.def");
+    ASSERT_EQ(2, one.GetMenuItemCount());
+    EXPECT_EQ(26265u + 45, one.GetMenuItemID(1));
+}
+
+TEST_F(PageMenusTest, InsertTogglesTheStockInTheOwnBlockAndTheItemFollows) {
+    CNuvMenu menu;
+    std::vector<CMenu*> popups;
+    ASSERT_TRUE(page->BuildPageContextMenu(menu, popups));
+    CString text;
+    menu.GetSubMenu(0)->GetMenuString(29997, text, MF_BYCOMMAND);
+    EXPECT_EQ("加入到自选板块\tIns", std::string(text.GetString()));
+    for (CMenu* p : popups) delete p;
+
+    GetEnvironment()->UpdateBlockFile("自选板块", 2, nullptr, nullptr, nullptr, FALSE);  // an empty own block
+    frame->SetActiveView(page);
+    page->SendMessage(WM_KEYDOWN, VK_INSERT, 0);
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    EXPECT_NE(0, GetEnvironment()->LoadBlockFile(nullptr, "自选板块", TRUE, &code));
+    CNuvMenu again;
+    popups.clear();
+    ASSERT_TRUE(page->BuildPageContextMenu(again, popups));
+    again.GetSubMenu(0)->GetMenuString(29997, text, MF_BYCOMMAND);
+    EXPECT_EQ("从自选板块删除\tIns", std::string(text.GetString()));
+    for (CMenu* p : popups) delete p;
+}
+
+TEST_F(PageMenusTest, ListCommandsShowTheirDescriptionInTheReportPage) {
+    EXPECT_EQ(1, page->OnBlockCommand(26212));
+    EXPECT_EQ(130, report->GetPageRequest().m_lId);
+    EXPECT_EQ(0x8100, report->GetPageRequest().m_lKind);
+    EXPECT_EQ(0x1201, report->GetPageRequest().m_code.m_wMarket);
+    EXPECT_EQ(1, page->OnBlockCommand(26230));
+    EXPECT_EQ(131, report->GetPageRequest().m_lId);
+    EXPECT_EQ(0x8B00, report->GetPageRequest().m_lKind);
+    EXPECT_EQ(1, page->OnBlockCommand(26237));  // the own block
+    EXPECT_EQ(0x8300, report->GetPageRequest().m_lKind);
+    EXPECT_EQ("自选板块", std::string(report->GetPageRequest().GetName32().GetString()));
+    EXPECT_EQ(27281, page->OnBlockCommand(27281));
+    EXPECT_EQ(26256, page->OnBlockCommand(26256));  // no such user block
+
+    struct KindMenu {
+        LONG kind;
+        int menu;
+    };
+    for (const KindMenu& k : std::vector<KindMenu>{{36, 30863}, {105, 30863}, {96, 30864}, {115, 30864},
+                                                   {130, 30862}, {272, 30862}, {133, -1}, {80, -1}}) {
+        CStockParam d = page->GetPageRequest();
+        d.m_lId = k.kind;
+        page->SetPageRequest(d);
+        EXPECT_EQ(k.menu, page->GetPageMenuId()) << k.kind;
+    }
+}
+
+}  // namespace
