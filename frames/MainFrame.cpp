@@ -11,6 +11,7 @@
 #include "app/ProfileIni.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqWinApp.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/TabManager.h"
 #include "comm/CommManager.h"
@@ -22,12 +23,14 @@
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
+#include "frames/MainFrameExit.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
 #include "frames/standin/TitleButtons.h"
 #include "frames/WorkerQueue.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/ui/HotKeys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -69,9 +72,12 @@ bool g_startupTimerArmed = false;
 
 // The option item "关闭系统时候显示提示".
 constexpr DWORD kAskOnExitOptionKey = 26211;
-// The one-shot start-up timer (download schedule check).
+// The one-shot start-up timer (download schedule check), then the one-shot
+// automatic starts a minute later.
 constexpr UINT_PTR kStartupTimer = 101;
 constexpr UINT kStartupDelay = 1000;
+constexpr UINT_PTR kAutoStartTimer = 102;
+constexpr UINT kAutoStartDelay = 60000;
 // The only wParam of WM_SETTEXT that changes the caption.
 constexpr WPARAM kOwnTitleText = 12;
 // WM_COPYDATA kind: the companion messaging program's window handle.
@@ -330,6 +336,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return result;
         }
+        case WM_HOTKEY:
+            OnMainHotKey(this, static_cast<int>(wParam));
+            return 0;
         case WM_SYSCOLORCHANGE:
         case WM_SETTINGCHANGE:
         case WM_MDIACTIVATE: return 0;
@@ -351,6 +360,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         g_startupTimerArmed = true;
         SetTimer(kStartupTimer, kStartupDelay, nullptr);
     }
+    RegisterMainHotKeys(this);
     SetClientTitle(LoadClientTitle(), TRUE);
     if (HICON icon = LoadIcon(nullptr, IDI_PROGRAM_ICON)) {
         SetIcon(icon, TRUE);
@@ -521,7 +531,13 @@ void CMainFrame::ToggleDrawingToolsBar() {
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kStartupTimer) {
-        KillTimer(kStartupTimer);  // the download check and auto-starts come with their own code
+        KillTimer(kStartupTimer);  // the timed-download check comes with its own code
+        SetTimer(kAutoStartTimer, kAutoStartDelay, nullptr);
+        return;
+    }
+    if (nIDEvent == kAutoStartTimer) {
+        KillTimer(kAutoStartTimer);
+        RunAutoStarts(this);
         return;
     }
     CMDIFrameWnd::OnTimer(nIDEvent);
@@ -540,6 +556,13 @@ void CMainFrame::OnClose() {
     g_closing = true;
     SetProgramClosing(true);
     KillTimer(kStartupTimer);
+    KillTimer(kAutoStartTimer);
+    CWinApp* app = AfxGetApp();
+    auto* vqApp = dynamic_cast<CVqWinApp*>(app);
+    RunClosingCleanUp(this, vqApp ? vqApp->m_strUIStateFile : CString(),
+                      {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, &m_wndTopTitle,
+                       &m_wndStatusBar});
+    UnregisterHotKey(GetSafeHwnd(), kHotKeyQuickHide);
     GetWorkerQueue().RequestStop();
     ShutdownGlobalObjects();
     CMDIFrameWnd::OnClose();

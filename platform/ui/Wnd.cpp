@@ -1179,6 +1179,16 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (g != w->geometry()) w->setGeometry(g);
     if (!(nFlags & SWP_NOZORDER) && pWndInsertAfter) {
         const HWND after = pWndInsertAfter->m_hWnd;
+        if ((after == HWND_TOPMOST || after == HWND_NOTOPMOST) && !(m_impl->style & WS_CHILD)) {
+            // Stay-on-top of a top-level window is set and cleared here.
+            const bool on = after == HWND_TOPMOST;
+            if (on != ((m_impl->exStyle & WS_EX_TOPMOST) != 0)) {
+                m_impl->exStyle = on ? (m_impl->exStyle | WS_EX_TOPMOST) : (m_impl->exStyle & ~WS_EX_TOPMOST);
+                const bool visible = w->isVisible();
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+                if (visible) w->show();
+            }
+        }
         if (after == HWND_TOP || after == HWND_TOPMOST) {
             BringWindowToTop();
         } else if (after == HWND_BOTTOM) {

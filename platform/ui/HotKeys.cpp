@@ -1,0 +1,24 @@
+#include "platform/ui/HotKeys.h"
+
+#include <utility>
+
+namespace {
+
+HotKeyService& Service() {
+    static HotKeyService service;
+    return service;
+}
+
+}  // namespace
+
+BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
+    if (!hWnd) return FALSE;
+    return Service().registerKey ? Service().registerKey(hWnd, id, fsModifiers, vk) : FALSE;
+}
+
+BOOL UnregisterHotKey(HWND hWnd, int id) {
+    if (!hWnd) return FALSE;
+    return Service().unregisterKey ? Service().unregisterKey(hWnd, id) : FALSE;
+}
+
+HotKeyService SetHotKeyService(HotKeyService service) { return std::exchange(Service(), std::move(service)); }

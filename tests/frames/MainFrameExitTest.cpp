@@ -1,0 +1,155 @@
+// The main frame's hot keys (quick hide and stay-on-top), its automatic
+// starts a minute after start-up and the clean-up of its closing.
+#include "frames/MainFrameExit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Environment.h"
+#include "app/FileCleanup.h"
+#include "app/ui/PluginRecords.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "platform/HandleRegistry.h"
+#include "platform/ui/HotKeys.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+std::vector<uint32_t> g_compCodes;
+
+void* RecordingOpenExpress(int, ExpressParam* param) {
+    if (const auto* request = param ? handles::ResolveAs<ExpressRequest>(param->request) : nullptr)
+        g_compCodes.push_back(request->operation);
+    return nullptr;
+}
+
+struct MainFrameExitTest : MainFrameFixture {
+    std::vector<std::tuple<int, UINT, UINT>> registered;
+    HotKeyService previous;
+    NuvOpenExpressFn savedEntry = nullptr;
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        previous = SetHotKeyService({[this](HWND, int id, UINT mods, UINT vk) {
+                                         registered.emplace_back(id, mods, vk);
+                                         return TRUE;
+                                     },
+                                     [](HWND, int) { return TRUE; }});
+        savedEntry = g_pCompDll->m_pNuvOpenExpress;
+        g_pCompDll->m_pNuvOpenExpress = RecordingOpenExpress;
+        g_compCodes.clear();
+    }
+    void TearDown() override {
+        if (g_pCompDll) g_pCompDll->m_pNuvOpenExpress = savedEntry;  // closing deletes the wrapper
+        SetHotKeyService(previous);
+        MainFrameFixture::TearDown();
+    }
+};
+
+TEST_F(MainFrameExitTest, QuickHideValuesGiveTheirModifiers) {
+    struct Case {
+        DWORD value;
+        UINT modifiers;
+    };
+    for (const Case& c : std::vector<Case>{{122, MOD_CONTROL},
+                                           {131194, MOD_CONTROL},
+                                           {0x4007A, MOD_ALT},
+                                           {0x1007A, MOD_SHIFT},
+                                           {0x7007A, MOD_SHIFT | MOD_CONTROL | MOD_ALT},
+                                           {0x78, 0}}) {
+        UINT modifiers = 99, vk = 0;
+        QuickHideKeyOf(c.value, modifiers, vk);
+        EXPECT_EQ(c.modifiers, modifiers) << c.value;
+        EXPECT_EQ(c.value & 0xFFFF, vk);
+    }
+    registered.clear();
+    RegisterMainHotKeys(main);
+    const UINT all = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+    using Key = std::tuple<int, UINT, UINT>;
+    EXPECT_EQ((std::vector<Key>{{99999, all, VK_F9}, {99997, all, VK_F10}, {99996, all, VK_HOME},
+                                {99998, MOD_CONTROL, VK_F11}}),
+              registered);
+    // Without a service nothing is registered (no key grab here).
+    SetHotKeyService({});
+    EXPECT_FALSE(RegisterHotKey(main->GetSafeHwnd(), 1, MOD_CONTROL, VK_F11));
+}
+
+TEST_F(MainFrameExitTest, QuickHideTwiceHidesThenShowsWithoutStayingOnTop) {
+    ASSERT_TRUE(main->IsWindowVisible());
+    main->SendMessage(WM_HOTKEY, kHotKeyQuickHide, 0);
+    EXPECT_FALSE(main->IsWindowVisible());
+    main->SendMessage(WM_HOTKEY, kHotKeyQuickHide, 0);
+    EXPECT_TRUE(main->IsWindowVisible());
+    EXPECT_FALSE(main->GetExStyle() & WS_EX_TOPMOST);
+    // 99999 toggles stay-on-top; 99996 and 99997 do nothing.
+    main->SendMessage(WM_HOTKEY, kHotKeyTopmost, 0);
+    EXPECT_TRUE(main->GetExStyle() & WS_EX_TOPMOST);
+    main->SendMessage(WM_HOTKEY, kHotKeySpare1, 0);
+    EXPECT_TRUE(main->IsWindowVisible());
+    main->SendMessage(WM_HOTKEY, kHotKeyTopmost, 0);
+    EXPECT_FALSE(main->GetExStyle() & WS_EX_TOPMOST);
+}
+
+TEST_F(MainFrameExitTest, AutomaticStartsFollowTheSettings) {
+    main->SendMessage(WM_TIMER, 102, 0);
+    EXPECT_TRUE(g_compCodes.empty());
+    testsupport::WriteFileBytes(home + "Setting/AdvanceFile.cfg", "[选项]\r\n自动启动预警=1\r\n");
+    main->SendMessage(WM_TIMER, 102, 0);
+    EXPECT_EQ(std::vector<uint32_t>{2448}, g_compCodes);
+    testsupport::WriteFileBytes(home + "Setting/AdvanceFile.cfg", "[选项]\r\n自动启动预警=1\r\n自动启动选股=1\r\n");
+    g_compCodes.clear();
+    main->SendMessage(WM_TIMER, 102, 0);
+    EXPECT_EQ((std::vector<uint32_t>{2448, 2480}), g_compCodes);
+}
+
+TEST_F(MainFrameExitTest, ClosingTellsThePluginDeletesTemporaryFilesAndKeepsTheBarState) {
+    const std::string temp = path::ToNative(GetDirectory(46).GetString());
+    testsupport::WriteFileBytes(temp + "a.tmp", "x");
+    testsupport::WriteFileBytes(temp + "B.TMP", "x");
+    testsupport::WriteFileBytes(temp + "keep.txt", "x");
+    testsupport::WriteFileBytes(home + "run.klg", "x");
+    const std::string state = home + "Setting/Corvel.UIstate";
+    testsupport::WriteFileBytes(state, "old");
+    RunClosingCleanUp(main, CString(path::FromNative(state).c_str()), {main->GetMenuBar(), nullptr});
+    EXPECT_EQ(std::vector<uint32_t>{2512}, g_compCodes);
+    EXPECT_FALSE(std::filesystem::exists(temp + "a.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temp + "B.TMP"));
+    EXPECT_TRUE(std::filesystem::exists(temp + "keep.txt"));
+    EXPECT_FALSE(std::filesystem::exists(home + "run.klg"));
+    // Version, count, then per bar id, shown, docked side, order.
+    const std::string bytes = testsupport::ReadFileBytes(state);
+    ASSERT_EQ(4u + 2 + 2 * 11, bytes.size());
+    EXPECT_EQ(2, bytes[4]);
+    // A state file in a missing folder is not written, and the old one stays.
+    EXPECT_FALSE(WriteBarState(CString(path::FromNative(home + "none/Corvel.UIstate").c_str()), std::vector<CWnd*>{}));
+}
+
+TEST_F(MainFrameExitTest, ANoToTheExitQuestionRunsNoneOfTheClosingSteps) {
+    GetEnvironment()->InitColorsAndFonts();  // the option items with their defaults
+    boxes.QueueResult(IDNO);
+    main->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(main->GetSafeHwnd()));
+    EXPECT_TRUE(g_compCodes.empty());
+    EnvOptionItem* option = GetEnvironment()->FindOptionByKey(26211);
+    ASSERT_NE(option, nullptr);
+    option->value = "0";
+    const size_t asked = boxes.calls.size();
+    const HWND closing = main->GetSafeHwnd();
+    main->SendMessage(WM_CLOSE);
+    option->value = "1";
+    EXPECT_FALSE(::IsWindow(closing));
+    // The fixture's tear-down closes a main window of its own.
+    main = new SpyMainFrame;
+    ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+    app.m_pMainWnd = main;
+    EXPECT_EQ(asked, boxes.calls.size());
+    EXPECT_EQ(std::vector<uint32_t>{2512}, g_compCodes);
+}
+
+}  // namespace
