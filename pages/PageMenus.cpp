@@ -89,17 +89,6 @@ BOOL CViewCutPage::BuildPageContextMenu(CNuvMenu& menu, std::vector<CMenu*>& pop
     return TRUE;
 }
 
-void CViewCutPage::OnContextMenu(CWnd* pWnd, CPoint point) {
-    // Only a click on the page itself; children keep their own menus.
-    if (pWnd != this) return;
-    CNuvMenu menu;
-    std::vector<CMenu*> popups;
-    if (BuildPageContextMenu(menu, popups)) {
-        if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
-    }
-    for (CMenu* p : popups) delete p;
-}
-
 BOOL CViewCutPage::RunPageMenuCommand(UINT command) {
     StockInfo* stock = GetCurrentStock();
     if (command == kOwnBlockItem) {

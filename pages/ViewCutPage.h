@@ -225,7 +225,6 @@ public:
     // Item 29997 reads "从自选板块删除\tIns" when the current stock is in the
     // own block, else "加入到自选板块\tIns".
     void TitleOwnBlockItem(CMenu* popup);
-    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // 29997 toggles the current stock in the own block, 26258-26277 add it to
     // a user block, the rest go to OnBlockCommand; FALSE when not handled.
     BOOL RunPageMenuCommand(UINT command);
