@@ -1,0 +1,277 @@
+// The five-level panel: its rows, the figures it formats from a real-time
+// record, the basket layout and which answers it takes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/Environment.h"
+#include "app/RequestSerial.h"
+#include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/HistoryPrevClose.h"
+#include "frames/FrameDataSinkBase.h"
+#include "platform/ByteReader.h"
+#include "tests/chart/TestPageView.h"
+#include "tests/data/MarketFixtures.h"
+
+namespace {
+
+using namespace marketfixtures;
+
+constexpr uint16_t kStockType = 0x1101;
+constexpr uint16_t kEtfType = 0x1109;
+constexpr int32_t kTradingDate = 20240105;
+
+struct Quote {
+    int32_t open = 1000, high = 1060, low = 990, price = 1050;
+    uint32_t volume = 12340000;  // shares: 123400 lots
+    float amount = 123456789.0f;
+    int32_t buy[5][2] = {{1049, 300}, {1048, 200}, {1047, 100}, {0, 0}, {0, 0}};
+    int32_t sell[5][2] = {{1050, 100}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    int16_t lot = 100;
+    int32_t value = 0;
+    uint16_t minutes = 120;
+    int32_t current = 500, outer = 300000, inner = 200000;
+};
+
+// A real-time record: code, 24 bytes after it, the 112-byte stock body.
+std::vector<BYTE> Record(const StockCode& code, const Quote& q) {
+    std::vector<BYTE> r(32 + 112, 0);
+    std::memcpy(r.data(), &code, 8);
+    StoreUnaligned<uint16_t>(&r[8], q.minutes);
+    StoreUnaligned<int32_t>(&r[10], q.current);
+    StoreUnaligned<int32_t>(&r[14], q.outer);
+    StoreUnaligned<int32_t>(&r[18], q.inner);
+    BYTE* b = &r[32];
+    StoreUnaligned<int32_t>(b + 0, q.open);
+    StoreUnaligned<int32_t>(b + 4, q.high);
+    StoreUnaligned<int32_t>(b + 8, q.low);
+    StoreUnaligned<int32_t>(b + 12, q.price);
+    StoreUnaligned<uint32_t>(b + 16, q.volume);
+    StoreUnaligned<float>(b + 20, q.amount);
+    for (int i = 0; i < 5; ++i) {
+        StoreUnaligned<int32_t>(b + 24 + 8 * i, q.buy[i][0]);
+        StoreUnaligned<int32_t>(b + 28 + 8 * i, q.buy[i][1]);
+        StoreUnaligned<int32_t>(b + 64 + 8 * i, q.sell[i][0]);
+        StoreUnaligned<int32_t>(b + 68 + 8 * i, q.sell[i][1]);
+    }
+    StoreUnaligned<int16_t>(b + 104, q.lot);
+    StoreUnaligned<int32_t>(b + 106, q.value);
+    return r;
+}
+
+std::vector<BYTE> Answer(uint16_t type, int serial, const StockCode& code, uint16_t count,
+                         const std::vector<BYTE>& body) {
+    std::vector<BYTE> a(20 + body.size(), 0);
+    if (!body.empty()) std::memcpy(&a[20], body.data(), body.size());
+    StoreUnaligned<uint16_t>(&a[0], type);
+    a[2] = static_cast<BYTE>(serial);
+    std::memcpy(&a[8], &code, 8);
+    StoreUnaligned<uint16_t>(&a[16], count);
+    return a;
+}
+
+CommNotify Notify(const std::vector<BYTE>& packet) {
+    CommNotify n;
+    n.m_state = 4;
+    n.m_pData = packet.data();
+    n.m_dwTotal = static_cast<DWORD>(packet.size());
+    n.m_dwReceived = n.m_dwTotal;
+    return n;
+}
+
+class FiveLevelsTest : public MarketTest {
+protected:
+    void SetUp() override {
+        MarketTest::SetUp();
+        MarketKindInfo kind = MakeKind("A股", kStockType, 0, 2);
+        kind.m_nPriceUnit = 100;
+        kind.m_nDecimals = 2;
+        MarketKindInfo etf = MakeKind("ETF", kEtfType, 2, 1);
+        etf.m_nPriceUnit = 100;
+        etf.m_nDecimals = 2;
+        const std::string section =
+            BuildSection(0x1100, kTradingDate, {kind, etf},
+                         {MakeCode(kStockType, "600000", "浦发银行"), MakeCode(kStockType, "600001", "邯郸钢铁"),
+                          MakeCode(kEtfType, "510050", "50ETF")});
+        ASSERT_EQ(1, Apply(section, 3));
+        SetRequestSerialForTesting(5);
+        stock.m_code = Code(kStockType, "600000");
+        stock.m_lPrevClose = 1000;
+        other = Code(kStockType, "600001");
+    }
+    std::unique_ptr<CDrawRBuySellLevels> Panel(int kind, StockInfo* s = nullptr) {
+        auto panel = std::make_unique<CDrawRBuySellLevels>(&host, kind);
+        panel->m_rect = CRect(0, 0, 200, 400);
+        panel->BuildTable(&host);
+        panel->SetStock(s ? s : &stock, 1, &host);
+        return panel;
+    }
+    static CString Cell(const CDrawRTable& t, int row) {
+        CString text;
+        t.GetCellTextAt(0, row, text);
+        return text;
+    }
+    void Feed(CDrawRTable& panel, const std::vector<BYTE>& packet) {
+        const CommNotify n = Notify(packet);
+        panel.OnData(&n, &host);
+    }
+
+    CFrameDataSinkBase sink;
+    charttest::TestPageView host;
+    StockInfo stock;
+    StockCode other{};
+};
+
+TEST_F(FiveLevelsTest, StockRecordFillsEveryFigureBesideItsLabel) {
+    auto panel = Panel(CDrawRBuySellLevels::kStock);
+    ASSERT_EQ(panel->m_nRows, 18);
+    Feed(*panel, Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, Quote{})));
+    const int right = panel->m_nRows;
+    struct Case {
+        int row;
+        const char* text;
+    } cases[] = {
+        {0, "+71.43%"},       {right, "+5"},        // 委比, 委差 (600 - 100 shares, per 100)
+        {5, "+10.50"},        {6, "+10.49"},        // 卖①, 买①
+        {11, "+10.50"},       {12, "+0.50"},        // 成交, 涨跌
+        {13, "+5.00%"},       {14, " 12.34万"},     // 幅度, 总手
+        {16, "+5"},           {17, " 3000"},        // 现手, 外盘
+        {right + 5, "+1"},    {right + 6, "+3"},  // sell ① and buy ① volumes
+        {right + 12, " 10.00"}, {right + 13, "+10.60"}, {right + 14, "-9.90"},
+        {right + 16, " 1.23亿"}, {right + 17, " 2000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Cell(*panel, c.row), c.text) << "row " << c.row;
+    EXPECT_EQ(Cell(*panel, 15), GetEmptyValueText());  // no finance record
+}
+
+TEST_F(FiveLevelsTest, FiguresWithoutTheirInputsShowTheEmptyValue) {
+    auto panel = Panel(CDrawRBuySellLevels::kStock);
+    Quote q;
+    q.price = 0;
+    q.volume = 123400;  // 1234 lots: whole
+    for (auto& level : q.buy) level[1] = 0;
+    for (auto& level : q.sell) level[1] = 0;
+    Feed(*panel, Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, q)));
+    const CString empty = GetEmptyValueText();
+    EXPECT_EQ(Cell(*panel, 0), empty);
+    EXPECT_EQ(Cell(*panel, 12), empty);
+    EXPECT_EQ(Cell(*panel, 13), empty);
+    EXPECT_EQ(Cell(*panel, 14), " 1234");
+    EXPECT_EQ(Cell(*panel, panel->m_nRows + 15), empty);  // no average volume
+}
+
+TEST_F(FiveLevelsTest, LayoutKindsChooseTheirRows) {
+    auto bond = Panel(CDrawRBuySellLevels::kBond);
+    EXPECT_EQ(bond->m_nRows, 17);
+    EXPECT_EQ(bond->m_nDataRows, 34);
+    for (int i = 0; i < bond->m_arrRowLayouts.GetSize(); ++i) {
+        EXPECT_STRNE(bond->m_arrRowLayouts.GetAt(i)->caption, "现手");
+        EXPECT_STRNE(bond->m_arrRowLayouts.GetAt(i)->caption, " 总额");
+    }
+    auto fund = Panel(CDrawRBuySellLevels::kFund);
+    EXPECT_STREQ(fund->m_arrRowLayouts.GetAt(15)->caption, "净值");
+    EXPECT_STREQ(fund->m_arrRowLayouts.GetAt(17)->caption, "累计净值");
+    auto etf = Panel(CDrawRBuySellLevels::kEtf);
+    EXPECT_EQ(etf->m_nRows, 21);
+    EXPECT_STREQ(etf->m_arrRowLayouts.GetAt(0)->caption, "股票卖⑤");
+    EXPECT_STREQ(etf->m_arrRowLayouts.GetAt(20)->caption, "成交");
+    EXPECT_STREQ(etf->m_arrRowLayouts.GetAt(41)->caption, " IOPV");
+    EXPECT_TRUE(etf->IsKindOf(RUNTIME_CLASS(CDrawRTable)));
+    EXPECT_EQ(etf->GetName(), "[个股-右小图基本信息]");
+}
+
+// A 0x0307 basket answer: fund body and IOPV in thousandths.
+std::vector<BYTE> Basket(const StockCode& code) {
+    std::vector<BYTE> r(kEtfQuoteRecordSize, 0);
+    StoreUnaligned<uint16_t>(&r[0], 0x0307);
+    r[2] = 5;
+    std::memcpy(&r[8], &code, 8);
+    StoreUnaligned<int32_t>(&r[40 + 12], 3);           // fund price 3 -> 3000
+    StoreUnaligned<int32_t>(&r[40 + 24], 2);           // fund buy ① 2 -> 2000
+    StoreUnaligned<int32_t>(&r[40 + 28], 500);
+    StoreUnaligned<int32_t>(&r[152], 2950);            // basket buy ①, unscaled
+    StoreUnaligned<int32_t>(&r[264], 3);               // IOPV
+    return r;
+}
+
+TEST_F(FiveLevelsTest, BasketAnswerFillsFortyTwoCellsOnlyForAFund) {
+    StockInfo fund;
+    fund.m_code = Code(kEtfType, "510050");
+    fund.m_lPrevClose = 3;  // x 1000 like the basket's thousandths
+    auto panel = Panel(CDrawRBuySellLevels::kEtf, &fund);
+    Feed(*panel, Basket(fund.m_code));
+    int filled = 0;
+    for (int i = 0; i < panel->GetCellCount(); ++i) filled += panel->m_arrCellTexts[static_cast<size_t>(i)].IsEmpty() ? 0 : 1;
+    EXPECT_EQ(filled, 42);
+    EXPECT_EQ(Cell(*panel, 20), " 30.00");   // fund price
+    EXPECT_EQ(Cell(*panel, 5), "-20.00");    // fund buy ①
+    EXPECT_EQ(Cell(*panel, 14), "-29.50");   // basket buy ①
+    EXPECT_EQ(Cell(*panel, 41), " 30.00");   // IOPV
+
+    auto stockPanel = Panel(CDrawRBuySellLevels::kEtf);  // not a fund code
+    Feed(*stockPanel, Basket(stock.m_code));
+    for (const CString& text : stockPanel->m_arrCellTexts) EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(FiveLevelsTest, PlainRecordOnTheBasketLayoutLeavesTheBasketEmpty) {
+    StockInfo fund;
+    fund.m_code = Code(kEtfType, "510050");
+    fund.m_lPrevClose = 3000;
+    auto panel = Panel(CDrawRBuySellLevels::kEtf, &fund);
+    Quote q;
+    q.price = 3050;
+    q.buy[0][0] = 3040;
+    Feed(*panel, Answer(0x0201, 5, fund.m_code, 1, Record(fund.m_code, q)));
+    EXPECT_EQ(Cell(*panel, 20), "+30.50");  // unscaled
+    EXPECT_EQ(Cell(*panel, 5), "+30.40");
+    EXPECT_EQ(Cell(*panel, 0), GetEmptyValueText());   // basket sell ⑤
+    EXPECT_EQ(Cell(*panel, 41), GetEmptyValueText());  // IOPV
+}
+
+TEST_F(FiveLevelsTest, AnswersOfAnotherSerialOrStockChangeNothing) {
+    auto panel = Panel(CDrawRBuySellLevels::kStock);
+    Feed(*panel, Answer(0x0201, 6, stock.m_code, 1, Record(stock.m_code, Quote{})));
+    Feed(*panel, Answer(0x0201, 5, other, 1, Record(other, Quote{})));
+    // The ten-level mend applies here too: a record of another stock in
+    // the panel's answer is not taken.
+    Feed(*panel, Answer(0x0201, 5, stock.m_code, 1, Record(other, Quote{})));
+    // A record count the packet cannot hold.
+    auto truncated = Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, Quote{}));
+    truncated.resize(truncated.size() - 1);
+    Feed(*panel, truncated);
+    for (const CString& text : panel->m_arrCellTexts) EXPECT_TRUE(text.IsEmpty());
+
+    // A push always passes the serial test.
+    std::vector<BYTE> push = Answer(0x0A01, 99, StockCode{}, 1, Record(stock.m_code, Quote{}));
+    StoreUnaligned<int32_t>(&push[16], 1);
+    Feed(*panel, push);
+    EXPECT_EQ(Cell(*panel, 11), "+10.50");
+}
+
+TEST_F(FiveLevelsTest, DayTrendAnswerIsTakenForTheTradingDateOrInHistoryMode) {
+    auto panel = Panel(CDrawRBuySellLevels::kStock);
+    auto trend = [&](int32_t date, int32_t prevClose) {
+        const std::vector<BYTE> record = Record(stock.m_code, Quote{});
+        std::vector<BYTE> a = Answer(0x0304, 5, stock.m_code, 0, {});
+        a.resize(138, 0);
+        StoreUnaligned<int32_t>(&a[16], date);
+        StoreUnaligned<int32_t>(&a[20], prevClose);
+        std::memcpy(&a[24], &record[32], 112);
+        StoreUnaligned<uint16_t>(&a[136], 120);
+        return a;
+    };
+    SetHistoryPrevClose(0);
+    Feed(*panel, trend(20240104, 1040));
+    EXPECT_TRUE(Cell(*panel, 11).IsEmpty());
+    EXPECT_EQ(GetHistoryPrevClose(), 0);
+    Feed(*panel, trend(kTradingDate, 1040));
+    EXPECT_EQ(Cell(*panel, 12), "+0.10");
+    EXPECT_EQ(GetHistoryPrevClose(), 1040);
+    panel->SetState(0x800000);
+    Feed(*panel, trend(20240104, 1100));
+    EXPECT_EQ(Cell(*panel, 12), "-0.50");
+    EXPECT_EQ(GetHistoryPrevClose(), 1100);
+}
+
+}  // namespace
