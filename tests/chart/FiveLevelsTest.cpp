@@ -2,6 +2,7 @@
 // record, the basket layout and which answers it takes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "chart/panels/HistoryPrevClose.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/chart/TestPageView.h"
 #include "tests/data/MarketFixtures.h"
 
@@ -272,6 +275,43 @@ TEST_F(FiveLevelsTest, DayTrendAnswerIsTakenForTheTradingDateOrInHistoryMode) {
     Feed(*panel, trend(20240104, 1100));
     EXPECT_EQ(Cell(*panel, 12), "-0.50");
     EXPECT_EQ(GetHistoryPrevClose(), 1100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FiveLevelsTest, PaintsLabelsAndColouredFiguresOffScreen) {
+    auto panel = Panel(CDrawRBuySellLevels::kStock);
+    Feed(*panel, Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, Quote{})));
+    CRecordingDC dc(panel->m_rect.Width() + 10, panel->m_rect.Height() + 10);
+    dc.FillSolidRect(0, 0, panel->m_rect.Width() + 10, panel->m_rect.Height() + 10, 0);
+    panel->DrawContent(&dc, 0);
+    const auto texts = dc.CallsOf("DrawText");
+    auto find = [&](const char* text) -> const DcRecord* {
+        for (const DcRecord& call : texts) {
+            if (call.text == text) return &call;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(find("成交"), nullptr);
+    ASSERT_NE(find("委比"), nullptr);
+    const DcRecord* price = find("10.50");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->textColor, *EnvColour(9));
+    const DcRecord* ratio = find("71.43%");  // a signed row drops only a "+"
+    ASSERT_NE(ratio, nullptr);
+    // The figure's pixels are really there, right of the labels.
+    const ImageData image = dc.GetImageData();
+    int up = 0;
+    for (int y = price->args[1]; y < price->args[3]; ++y) {
+        for (int x = price->args[0]; x < price->args[2]; ++x) up += image.ColorAt(x, y) == *EnvColour(9) ? 1 : 0;
+    }
+    EXPECT_GT(up, 0);
+    // CORVEL_TEST_OUTPUT names a folder that keeps the picture.
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("quote-panels");
+    EXPECT_TRUE(SaveImageDataToPng(image, (folder + "five-levels-600000.png").c_str()));
 }
 
 }  // namespace
