@@ -857,3 +857,12 @@ CVqDrawObj* CVqView::AdoptCut(CutForState&& made) {
     m_pCurrentCut = own.get();
     return m_pCurrentCut;
 }
+
+void CVqView::AddAnswerTarget(CVqAnswerTarget* target) {
+    if (!target || std::find(m_answerTargets.begin(), m_answerTargets.end(), target) != m_answerTargets.end()) return;
+    m_answerTargets.push_back(target);
+}
+
+void CVqView::RemoveAnswerTarget(CVqAnswerTarget* target) {
+    m_answerTargets.erase(std::remove(m_answerTargets.begin(), m_answerTargets.end(), target), m_answerTargets.end());
+}

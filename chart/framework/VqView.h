@@ -158,6 +158,10 @@ public:
     virtual std::vector<CVqDrawObj*>& GetObjectList() { return m_objects; }
     // Adds an object the host keeps alive until DestroyObjects.
     CVqDrawObj* AddObject(std::unique_ptr<CVqDrawObj> object);
+    // Objects that receive answers, each listed once (not owned).
+    void AddAnswerTarget(CVqAnswerTarget* target);
+    void RemoveAnswerTarget(CVqAnswerTarget* target);
+    const std::vector<CVqAnswerTarget*>& GetAnswerTargets() const { return m_answerTargets; }
 
     // ---- stock stepping ----
     virtual std::vector<StockInfo*>& GetSteppingList();
@@ -340,6 +344,7 @@ public:
 
     // The object lists (drawing order, not owned) and the current cut.
     std::vector<CVqDrawObj*> m_objects;
+    std::vector<CVqAnswerTarget*> m_answerTargets;
     std::vector<CVqDrawObj*> m_secondObjects;
     CVqDrawObj* m_pCurrentCut = nullptr;
 
