@@ -181,7 +181,9 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
     const double amount = LoadUnaligned<float>(body + 20);
     const LONG value = I32(body, 106);
     const int minutes = LoadUnaligned<uint16_t>(afterCode);
-    const LONG current = I32(afterCode, 2), outer = I32(afterCode, 6), inner = I32(afterCode, 10);
+    // After the code: minutes traded u16 at 0, the second at 2, current, outer
+    // and inner volume i32 at 4, 8, 12.
+    const LONG current = I32(afterCode, 4), outer = I32(afterCode, 8), inner = I32(afterCode, 12);
     const Levels levels(body);
     const bool bond = m_nLayoutKind == kBond, fund = m_nLayoutKind == kFund;
     const int half = m_nRows;  // the right group's first row

@@ -8,8 +8,8 @@
 // high, low, price i32 in price units; volume u32 shares at 16; amount float
 // at 20; five buy then five sell levels, price and volume i32 each, at 24;
 // lot u16 at 104; a fund's value x 10000 or a bond's interest x 100, i32 at
-// 106) and the 24 bytes after the record's code (minutes traded u16, current,
-// outer and inner volume i32 each, shares).
+// 106) and the 24 bytes after the record's code (minutes traded u16 at 0; current,
+// outer and inner volume i32 at 4, 8, 12, shares).
 #pragma once
 
 #include "chart/panels/DrawRTable.h"

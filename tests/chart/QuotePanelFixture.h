@@ -41,9 +41,9 @@ inline std::vector<BYTE> Record(const StockCode& code, const Quote& q) {
     std::vector<BYTE> r(32 + 112, 0);
     std::memcpy(r.data(), &code, 8);
     StoreUnaligned<uint16_t>(&r[8], q.minutes);
-    StoreUnaligned<int32_t>(&r[10], q.current);
-    StoreUnaligned<int32_t>(&r[14], q.outer);
-    StoreUnaligned<int32_t>(&r[18], q.inner);
+    StoreUnaligned<int32_t>(&r[12], q.current);
+    StoreUnaligned<int32_t>(&r[16], q.outer);
+    StoreUnaligned<int32_t>(&r[20], q.inner);
     BYTE* b = &r[32];
     StoreUnaligned<int32_t>(b + 0, q.open);
     StoreUnaligned<int32_t>(b + 4, q.high);
