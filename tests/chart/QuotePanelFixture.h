@@ -107,7 +107,7 @@ public:
         t.GetCellTextAt(0, row, text);
         return text;
     }
-    void Feed(CDrawRTable& panel, const std::vector<BYTE>& packet) {
+    void Feed(CVqAnswerTarget& panel, const std::vector<BYTE>& packet) {
         const CommNotify n = Notify(packet);
         panel.OnData(&n, &host);
     }

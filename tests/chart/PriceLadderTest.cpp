@@ -1,0 +1,144 @@
+// The price-level panel: how ticks split between the sides and which
+// answers replace or add to the levels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "chart/panels/DrawRStockPrice.h"
+#include "tests/chart/QuotePanelFixture.h"
+
+namespace {
+
+using namespace marketfixtures;
+using namespace quotepanels;
+
+struct Tick {
+    int32_t price, volume, bid, ask;
+};
+
+std::vector<BYTE> Ticks(const std::vector<Tick>& ticks) {
+    std::vector<BYTE> out(ticks.size() * kTickRecordSize, 0);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        BYTE* t = &out[i * kTickRecordSize];
+        StoreUnaligned<int32_t>(t + 4, ticks[i].price);
+        StoreUnaligned<int32_t>(t + 8, ticks[i].volume);
+        StoreUnaligned<int32_t>(t + 12, ticks[i].bid);
+        StoreUnaligned<int32_t>(t + 16, ticks[i].ask);
+    }
+    return out;
+}
+
+class PriceLadderTest : public QuotePanelTest {
+protected:
+    std::unique_ptr<CDrawRStockPrice> Panel(const StockInfo& s) {
+        auto panel = std::make_unique<CDrawRStockPrice>(CRect(0, 0, 200, 300), RECT{60, 30, 30, 40});
+        panel->SetHost(&host);
+        panel->SetStock(&s, 1, &host);
+        return panel;
+    }
+    std::vector<BYTE> TickAnswer(uint16_t type, int32_t count, const std::vector<Tick>& ticks) {
+        std::vector<BYTE> a = Answer(type, 5, stock.m_code, 0, Ticks(ticks));
+        StoreUnaligned<int32_t>(&a[16], count);
+        return a;
+    }
+    std::vector<BYTE> DetailPush(const std::vector<Tick>& ticks) {
+        std::vector<BYTE> body(12, 0);
+        std::memcpy(body.data(), &stock.m_code, 8);
+        StoreUnaligned<int32_t>(&body[8], static_cast<int32_t>(ticks.size()));
+        const std::vector<BYTE> records = Ticks(ticks);
+        body.insert(body.end(), records.begin(), records.end());
+        std::vector<BYTE> a = Answer(0x0A06, 0, StockCode{}, 0, body);
+        StoreUnaligned<int32_t>(&a[16], 1);
+        return a;
+    }
+    static PriceLevel LevelOf(const CDrawRStockPrice& p, LONG price) {
+        for (const PriceLevel& level : p.Levels()) {
+            if (level.price == price) return level;
+        }
+        return PriceLevel{-1, -1, -1};
+    }
+};
+
+TEST_F(PriceLadderTest, VolumeGoesToTheNearerSide) {
+    struct Case {
+        Tick tick;
+        LONG sell, buy;
+    } cases[] = {
+        {{1000, 100, 1000, 1010}, 100, 0},   // at the bid
+        {{1010, 100, 1000, 1010}, 0, 100},   // at the ask
+        {{1005, 101, 1000, 1010}, 50, 50},   // halfway: integer halves
+        {{1020, 100, 1000, 1010}, 0, 100},   // above the spread: nearer the ask
+        {{990, 100, 1000, 1010}, 100, 0},    // below: nearer the bid
+    };
+    for (const Case& c : cases) {
+        auto panel = Panel(stock);
+        panel->AccumulateTicks(Ticks({c.tick}).data(), 1, true, &host, 0);
+        const PriceLevel level = LevelOf(*panel, c.tick.price);
+        EXPECT_EQ(level.sellVolume, c.sell) << c.tick.price;
+        EXPECT_EQ(level.buyVolume, c.buy) << c.tick.price;
+    }
+}
+
+TEST_F(PriceLadderTest, CumulativeVolumesAddTheirDifferencesAndResynchroniseWhenFalling) {
+    auto panel = Panel(stock);
+    panel->AccumulateTicks(
+        Ticks({{1000, 1000, 1000, 1010}, {1000, 1500, 1000, 1010}, {1000, 1200, 1000, 1010}, {1000, 1300, 1000, 1010}})
+            .data(),
+        4, true, &host, 0);
+    EXPECT_EQ(LevelOf(*panel, 1000).sellVolume, 1000 + 500 + 100);
+}
+
+TEST_F(PriceLadderTest, LevelsStaySortedHighestFirst) {
+    auto panel = Panel(stock);
+    panel->AccumulateTicks(Ticks({{1000, 100, 0, 0}, {1020, 200, 0, 0}, {990, 300, 0, 0}, {1010, 400, 0, 0}}).data(),
+                           4, true, &host, 0);
+    std::vector<LONG> prices;
+    for (const PriceLevel& level : panel->Levels()) prices.push_back(level.price);
+    EXPECT_EQ(prices, (std::vector<LONG>{1020, 1010, 1000, 990}));
+    EXPECT_EQ(panel->m_nRefPrice, 1000);
+    EXPECT_EQ(panel->m_nMaxDeviation, 20);
+}
+
+TEST_F(PriceLadderTest, DayTicksReplaceAndDetailPushesAdd) {
+    auto panel = Panel(stock);
+    Feed(*panel, TickAnswer(0x0601, 1, {{1000, 500, 1000, 1010}}));
+    Feed(*panel, TickAnswer(0x0601, 1, {{1010, 300, 1000, 1010}}));
+    EXPECT_EQ(panel->Levels().size(), 1u);
+    EXPECT_EQ(LevelOf(*panel, 1010).buyVolume, 300);
+    Feed(*panel, DetailPush({{1010, 400, 1000, 1010}}));
+    EXPECT_EQ(LevelOf(*panel, 1010).buyVolume, 400);
+    // A count the packet cannot hold changes nothing.
+    Feed(*panel, TickAnswer(0x0601, 1000, {{990, 900, 1000, 1010}}));
+    EXPECT_EQ(panel->Levels().size(), 1u);
+}
+
+TEST_F(PriceLadderTest, HongKongAddsEachTradeAndIgnoresQuotePushes) {
+    const uint16_t hkType = 0x2101;
+    StockInfo hk;
+    hk.m_code = Code(hkType, "00700");
+    hk.m_lPrevClose = 1000;
+    auto panel = Panel(hk);
+    panel->AccumulateTicks(Ticks({{1000, 300, 1000, 1010}, {1000, 200, 1000, 1010}}).data(), 2, true, &host, 0);
+    EXPECT_EQ(LevelOf(*panel, 1000).sellVolume, 500);
+    std::vector<BYTE> push = Answer(0x0A01, 0, StockCode{}, 0, Record(hk.m_code, Quote{}));
+    StoreUnaligned<int32_t>(&push[16], 1);
+    Feed(*panel, push);
+    EXPECT_EQ(panel->Levels().size(), 1u);
+}
+
+TEST_F(PriceLadderTest, AsksForTheDayOrTheHistoryDay) {
+    auto panel = Panel(stock);
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket day = panel->BuildRequests(5, codes, packets);
+    ASSERT_EQ(day.size(), 28u);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(day.data()), 0x0601);
+    panel->SetState(0x800000);
+    RequestPacket history = panel->BuildRequests(5, codes, packets);
+    ASSERT_EQ(history.size(), 44u);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(history.data()), 0x0604);
+    EXPECT_EQ(LoadUnaligned<int16_t>(history.data() + 16), 3);
+    EXPECT_EQ(LoadUnaligned<int16_t>(history.data() + 28), -1);
+}
+
+}  // namespace
