@@ -33,6 +33,7 @@ CDrawRStockPrice::CDrawRStockPrice(const CRect& rect, const RECT& margins) : CVq
     m_pStock = std::make_unique<StockInfo>();
     if (!GetEnvironment()->IsOptionSet(1)) ClearState(0x0400);
     SetName("[个股-右小图价]");
+    LayoutGrid();
 }
 
 bool CDrawRStockPrice::IsHongKong() const {

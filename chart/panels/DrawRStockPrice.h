@@ -34,7 +34,28 @@ public:
     // starts the levels and the cumulative volume afresh.
     void AccumulateTicks(const BYTE* ticks, int count, bool full, CVqView* host, LONG reference);
 
+    int SetRectOnHost(const CRect& rect, CVqView* host) override;
+    void DrawContent(CDC* dc, int mode) override;
+    int OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) override;
+    // Grid lines from the inner area: rows bottom first, columns left first.
+    void LayoutGrid();
+    // A price as the axis shows it: the fraction padded to the decimals.
+    CString PriceLabel(LONG price) const;
+
     const std::vector<PriceLevel>& Levels() const { return m_arrLevels; }
+    std::vector<int> m_rowY;
+    std::vector<int> m_colX;
+    std::vector<int> m_barY;
+    int m_nCols = 0;
+    int m_nRowHeight = 18;
+    int m_nColWidth = 36;
+    int m_nBarHeight = 1;
+    double m_dPricePerRow = 0;
+    double m_dVolumePerColumn = 0;
+    LONG m_nTopPrice = 0;
+    LONG m_nBottomPrice = 0;
+    BOOL m_bCursor = FALSE;
+    int m_nCursor = 0;
 
     LONG m_nMaxVolume = 0;
     LONG m_nRefPrice = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "chart/panels/DrawRStockPrice.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Messages.h"
 #include "tests/chart/QuotePanelFixture.h"
 
 namespace {
@@ -139,6 +141,62 @@ TEST_F(PriceLadderTest, AsksForTheDayOrTheHistoryDay) {
     EXPECT_EQ(LoadUnaligned<uint16_t>(history.data()), 0x0604);
     EXPECT_EQ(LoadUnaligned<int16_t>(history.data() + 16), 3);
     EXPECT_EQ(LoadUnaligned<int16_t>(history.data() + 28), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PriceLadderTest, AxisLabelsKeepTheStocksDecimals) {
+    auto panel = Panel(stock);
+    struct Case {
+        LONG unit;
+        int decimals;
+        LONG price;
+        const char* label;
+    } cases[] = {{10, 1, 125, "12.5"}, {1000, 3, 12005, "12.005"}, {100, 2, 1205, "12.05"}, {1, 0, 42, "42"},
+                 {1000, 2, 12340, "12.34"}};
+    for (const Case& c : cases) {
+        panel->m_nPriceUnit = c.unit;
+        panel->m_nDecimals = c.decimals;
+        EXPECT_EQ(panel->PriceLabel(c.price), c.label);
+    }
+}
+
+TEST_F(PriceLadderTest, DrawsEvenRowsAndNoBarsWithoutVolume) {
+    auto panel = Panel(stock);
+    panel->SetRectOnHost(CRect(0, 0, 200, 30 + 7 * 18 + 40), &host);  // room for 7 rows
+    EXPECT_EQ(panel->m_nRows, 8);
+    // A one-share delta split in halves leaves no volume to scale by.
+    panel->AccumulateTicks(Ticks({{1005, 1, 1000, 1010}}).data(), 1, true, &host, 0);
+    ASSERT_EQ(panel->m_nMaxVolume, 0);
+    CRecordingDC empty(220, 260);
+    panel->DrawContent(&empty, 0);
+    EXPECT_TRUE(empty.CallsOf("FillSolidRect").empty());
+
+    panel->AccumulateTicks(Ticks({{1000, 300, 1000, 1010}, {1010, 400, 1000, 1010}}).data(), 2, false, &host, 0);
+    CRecordingDC dc(220, 260);
+    panel->DrawContent(&dc, 0);
+    EXPECT_EQ(dc.CallsOf("FillSolidRect").size(), 2u);
+    // Trades near the close still span half the rows each side, a price
+    // step per row at least.
+    EXPECT_GE(panel->m_nTopPrice - panel->m_nRefPrice, 4);
+    EXPECT_GE(panel->m_nRefPrice - panel->m_nBottomPrice, 4);
+}
+
+TEST_F(PriceLadderTest, CursorKeysWalkTheLevels) {
+    auto panel = Panel(stock);
+    panel->AccumulateTicks(Ticks({{1000, 100, 0, 0}, {1010, 200, 0, 0}, {1020, 300, 0, 0}}).data(), 3, true, &host, 0);
+    EXPECT_EQ(panel->OnKey(VK_ESCAPE, 1, 0, &host), 0);
+    EXPECT_EQ(panel->OnKey(VK_UP, 1, 0, &host), 1);
+    EXPECT_TRUE(panel->m_bCursor);
+    EXPECT_EQ(panel->m_nCursor, 2);
+    panel->OnKey(VK_DOWN, 1, 0, &host);
+    EXPECT_EQ(panel->m_nCursor, 0);  // wraps from the last to the first
+    EXPECT_EQ(panel->OnKey(VK_END, 1, 0, &host), 1);
+    EXPECT_EQ(panel->m_nCursor, 2);
+    EXPECT_EQ(panel->OnKey(VK_ESCAPE, 1, 0, &host), 1);
+    EXPECT_FALSE(panel->m_bCursor);
 }
 
 }  // namespace
