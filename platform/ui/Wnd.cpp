@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/GbkText.h"
 #include "platform/GuiTask.h"
@@ -1089,12 +1090,25 @@ CWnd* CWnd::SetCapture() {
 }
 CWnd* CWnd::GetCapture() { return FromHandle(TrackedCapture()); }
 
+namespace {
+thread_local bool t_systemActivation = false;
+}  // namespace
+
+void uidetail::NoteSystemActivation(CWnd* w) {
+    t_systemActivation = true;
+    w->SetActiveWindow();
+    t_systemActivation = false;
+}
+
 CWnd* CWnd::SetActiveWindow() {
+    // Only the outermost call made for a system activation skips the request;
+    // WM_ACTIVATE handlers that activate another window ask as usual.
+    const bool fromSystem = std::exchange(t_systemActivation, false);
     CWnd* top = GetTopLevelParent();
     HWND old = g_active;
     if (old == top->m_hWnd) return top;
     g_active = top->m_hWnd;
-    if (top->m_impl->widget) top->m_impl->widget->activateWindow();
+    if (top->m_impl->widget && !fromSystem) top->m_impl->widget->activateWindow();
     if (CWnd* o = FromHandle(old)) CallWndProc(o, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top->m_hWnd));
     if (IsWndHandle(top->m_hWnd)) CallWndProc(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     return FromHandle(old);

@@ -218,7 +218,7 @@ void WndWidget::leaveEvent(QEvent*) {
 }
 
 void WndWidget::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && m_owner && isWindow() && isActiveWindow()) m_owner->SetActiveWindow();
+    if (e->type() == QEvent::ActivationChange && m_owner && isWindow() && isActiveWindow()) NoteSystemActivation(m_owner);
     QWidget::changeEvent(e);
 }
 

@@ -318,3 +318,37 @@ TEST(Window, TopLevelTrackingLimitsBoundItsSize) {
     EXPECT_GE(rect.Height(), 200);
     wnd.DestroyWindow();
 }
+
+namespace {
+
+// Counts the activations it is told of.
+class ActivationCounter : public CWnd {
+public:
+    int activations = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ++activations;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+// Two activations asked for back to back reach the windowing system one after
+// the other; echoing each back as a new request would swap the two windows for ever.
+TEST(Window, ActivationsInFlightSettleOnTheLastWindowAsked) {
+    ActivationCounter a, b;
+    ASSERT_TRUE(CreateTop(a));
+    ASSERT_TRUE(CreateTop(b));
+    a.ShowWindow(SW_SHOW);
+    b.ShowWindow(SW_SHOW);
+    for (int round = 0; round < 3; ++round) {
+        a.SetActiveWindow();
+        b.SetActiveWindow();
+    }
+    for (int i = 0; i < 50; ++i) AfxPumpPendingMessages();
+    const int settledA = a.activations, settledB = b.activations;
+    for (int i = 0; i < 50; ++i) AfxPumpPendingMessages();
+    EXPECT_EQ(settledA, a.activations);
+    EXPECT_EQ(settledB, b.activations);
+    EXPECT_LT(a.activations + b.activations, 20);
+}

@@ -135,6 +135,10 @@ HWND TrackedFocus();
 void SetTrackedFocus(HWND h);
 HWND TrackedCapture();
 void SetTrackedCapture(HWND h);
+// Records the window the windowing system has just activated: the active window
+// changes and WM_ACTIVATE is sent, but no activation is requested back, so two
+// activations in flight cannot echo each other for ever.
+void NoteSystemActivation(CWnd* w);
 // The running capture loop takes the message (TRUE) or leaves it alone.
 bool FilterCaptureLoopMessage(MSG& msg);
 // The running tool wait takes the message that ends it (TRUE).
