@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/GbkText.h"
 #include "platform/SysColors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/detail/ControlWidget.h"
@@ -34,6 +36,8 @@ struct ListState {
     int mark = -1;
     int top = 0;
     int rowHeight = 0;  // measured once per font and image list
+    HWND edit = nullptr;  // the label edit while one runs
+    int editRow = -1;
 };
 
 std::map<HWND, ListState>& States() {
@@ -299,6 +303,61 @@ void MoveFocus(CWnd* w, ListState& s, int row) {
     ::SendMessage(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
+// Internal: destroys a finished label edit (after its own message returned).
+constexpr UINT kDestroyLabelEdit = LVM_FIRST + 240;
+
+void FinishLabelEdit(HWND list, bool commit, HWND onlyEdit = nullptr);
+
+// The edit over a label: Enter and leaving it commit, Escape cancels.
+class LabelEdit : public CEdit {
+public:
+    HWND m_list = nullptr;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+            FinishLabelEdit(m_list, wParam == VK_RETURN, m_hWnd);
+            *pResult = 0;
+            return TRUE;
+        }
+        if (message == WM_GETDLGCODE) {
+            *pResult = DLGC_WANTALLKEYS;
+            return TRUE;
+        }
+        if (message == WM_KILLFOCUS) FinishLabelEdit(m_list, true, m_hWnd);
+        return CEdit::OnWndMsg(message, wParam, lParam, pResult);
+    }
+    void PostNcDestroy() override { delete this; }
+};
+
+// Ends the running edit; onlyEdit: only when that edit is the running one
+// (a finished edit losing the focus ends nothing).
+void FinishLabelEdit(HWND list, bool commit, HWND onlyEdit) {
+    CWnd* w = CWnd::FromHandle(list);
+    auto it = States().find(list);
+    if (!w || it == States().end() || !it->second.edit) return;
+    if (onlyEdit && it->second.edit != onlyEdit) return;
+    ListState& s = it->second;
+    const HWND edit = std::exchange(s.edit, nullptr);
+    const int row = std::exchange(s.editRow, -1);
+    CString text;
+    if (CWnd* e = CWnd::FromHandle(edit)) {
+        e->GetWindowText(text);
+        e->ShowWindow(SW_HIDE);
+    }
+    std::vector<char> buffer(text.GetString(), text.GetString() + text.GetLength() + 1);
+    NMLVDISPINFO info{Header(w, LVN_ENDLABELEDIT), LVITEM{}};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = row;
+    info.item.pszText = commit ? buffer.data() : nullptr;
+    info.item.cchTextMax = static_cast<int>(buffer.size());
+    const LRESULT keep = SendNotify(w, &info.hdr);
+    if (commit && keep && IsWindow(list) && row >= 0 && row < static_cast<int>(s.rows.size())) {
+        SetText(s.rows[static_cast<size_t>(row)], 0, buffer.data());
+        w->InvalidateRect(RowBounds(w, s, row), FALSE);
+    }
+    if (IsWindow(list)) ::PostMessage(list, kDestroyLabelEdit, reinterpret_cast<WPARAM>(edit), 0);
+    else if (IsWindow(edit)) ::DestroyWindow(edit);
+}
+
 bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     HWND h = w->GetSafeHwnd();
     ListState& s = States()[h];
@@ -315,6 +374,42 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             return false;
         }
         case WM_SIZE: LayoutHeader(w, s); return false;
+        case LVM_EDITLABELA: {
+            *r = 0;
+            if (s.edit) FinishLabelEdit(h, true);
+            if (!IsWindow(h) || index < 0 || index >= static_cast<int>(s.rows.size())) return true;
+            std::vector<char> buffer;
+            const CString old = TextOf(s.rows[static_cast<size_t>(index)], 0);
+            buffer.assign(old.GetString(), old.GetString() + old.GetLength() + 1);
+            NMLVDISPINFO info{Header(w, LVN_BEGINLABELEDIT), LVITEM{}};
+            info.item.mask = LVIF_TEXT;
+            info.item.iItem = index;
+            info.item.pszText = buffer.data();
+            info.item.cchTextMax = static_cast<int>(buffer.size());
+            if (SendNotify(w, &info.hdr) != 0 || !IsWindow(h)) return true;
+            ::SendMessage(h, LVM_ENSUREVISIBLE, wParam, FALSE);
+            auto* edit = new LabelEdit;
+            edit->m_list = h;
+            const CRect label = PartRect(w, s, index, 0, LVIR_LABEL);
+            if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, label, w, 0)) {
+                delete edit;
+                return true;
+            }
+            edit->SetFont(w->GetFont(), FALSE);
+            edit->SetWindowText(old);
+            edit->SetSel(0, -1);
+            s.edit = edit->GetSafeHwnd();
+            s.editRow = index;
+            edit->SetFocus();
+            *r = reinterpret_cast<LRESULT>(edit);
+            return true;
+        }
+        case LVM_GETEDITCONTROL: *r = reinterpret_cast<LRESULT>(s.edit ? CWnd::FromHandle(s.edit) : nullptr); return true;
+        case LVM_CANCELEDITLABEL: FinishLabelEdit(h, false); *r = 0; return true;
+        case kDestroyLabelEdit:
+            if (IsWindow(reinterpret_cast<HWND>(wParam))) ::DestroyWindow(reinterpret_cast<HWND>(wParam));
+            *r = 0;
+            return true;
         case WM_SETFONT:
             s.rowHeight = 0;
             if (s.header) ::SendMessage(s.header, WM_SETFONT, wParam, lParam);
@@ -664,6 +759,17 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth, 
     if (nSubItem != -1) col.mask |= LVCF_SUBITEM;
     return static_cast<int>(Send(this, LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(&col)));
 }
+CEdit* CListCtrl::EditLabel(int nItem) {
+    return dynamic_cast<CEdit*>(reinterpret_cast<CWnd*>(Send(this, LVM_EDITLABELA, static_cast<WPARAM>(nItem))));
+}
+CEdit* CListCtrl::GetEditControl() const {
+    return dynamic_cast<CEdit*>(reinterpret_cast<CWnd*>(Send(this, LVM_GETEDITCONTROL)));
+}
+BOOL CListCtrl::CancelEditLabel() {
+    Send(this, LVM_CANCELEDITLABEL);
+    return TRUE;
+}
+
 BOOL CListCtrl::DeleteColumn(int nCol) { return static_cast<BOOL>(Send(this, LVM_DELETECOLUMN, static_cast<WPARAM>(nCol))); }
 int CListCtrl::GetColumnWidth(int nCol) const { return static_cast<int>(Send(this, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol))); }
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {

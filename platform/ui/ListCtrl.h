@@ -11,6 +11,12 @@
 // (so a list object handles them first through reflection): LVN_ITEMCHANGED
 // for every state change, NM_CLICK, NM_DBLCLK, NM_RCLICK, LVN_COLUMNCLICK;
 // the header's notifications go on to the parent too.
+//
+// Label editing: EditLabel asks the parent with LVN_BEGINLABELEDIT (non-zero
+// refuses) and puts an edit over the item's label. Enter or leaving the edit
+// ends it with the typed text, Escape (or CancelEditLabel) with a null text;
+// the parent gets LVN_ENDLABELEDIT, and only a non-zero answer to a text
+// gives the item its new label.
 #pragma once
 
 #include "platform/ui/HeaderCtrl.h"
@@ -22,6 +28,7 @@
 #define LVS_TYPEMASK 0x0003
 #define LVS_SINGLESEL 0x0004
 #define LVS_SHOWSELALWAYS 0x0008
+#define LVS_EDITLABELS 0x0200
 #define LVS_OWNERDRAWFIXED 0x0400
 #define LVS_NOCOLUMNHEADER 0x4000
 #define LVS_EX_GRIDLINES 0x0001
@@ -72,6 +79,8 @@
 #define LVM_HITTEST (LVM_FIRST + 18)
 #define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
 #define LVM_REDRAWITEMS (LVM_FIRST + 21)
+#define LVM_EDITLABELA (LVM_FIRST + 23)
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)
 #define LVM_GETCOLUMNA (LVM_FIRST + 25)
 #define LVM_SETCOLUMNA (LVM_FIRST + 26)
 #define LVM_INSERTCOLUMNA (LVM_FIRST + 27)
@@ -96,6 +105,7 @@
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)
 #define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
 #define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
 
 #define NM_FIRST (0U - 0U)
 #define NM_CLICK (NM_FIRST - 2)
@@ -105,6 +115,8 @@
 #define LVN_FIRST (0U - 100U)
 #define LVN_ITEMCHANGING (LVN_FIRST - 0)
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)
+#define LVN_BEGINLABELEDIT (LVN_FIRST - 5)
+#define LVN_ENDLABELEDIT (LVN_FIRST - 6)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 
 #define CDDS_PREPAINT 0x00000001
@@ -125,6 +137,7 @@
 #define CLR_DEFAULT 0xFF000000u
 
 class CImageList;
+class CEdit;
 
 struct LVITEM {
     UINT mask;
@@ -161,6 +174,10 @@ struct NMLISTVIEW {
     UINT uChanged;
     POINT ptAction;
     LPARAM lParam;
+};
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    LVITEM item;
 };
 struct NMCUSTOMDRAW {
     NMHDR hdr;
@@ -229,6 +246,10 @@ public:
     COLORREF GetTextBkColor() const;
     BOOL SetTextBkColor(COLORREF cr);
     BOOL RedrawItems(int nFirst, int nLast);
+    // Starts editing the item's label; the edit, or null when refused.
+    CEdit* EditLabel(int nItem);
+    CEdit* GetEditControl() const;
+    BOOL CancelEditLabel();
 
     // Owner-drawn rows (LVS_OWNERDRAWFIXED) paint here when the parent
     // leaves WM_DRAWITEM alone.
