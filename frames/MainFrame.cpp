@@ -58,6 +58,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(g_uMsgPageLayout, OnPageLayoutMessage)
     ON_REGISTERED_MESSAGE(g_uMsgUserPlus6, OnShowStock)
     ON_MESSAGE(WM_SHOW_STOCK, OnShowStock)
+    ON_COMMAND(kCommandManageWorkspaces, OnManageWorkspaces)
 END_MESSAGE_MAP()
 
 int g_autoConnectFlag = 0;

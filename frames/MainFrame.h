@@ -76,6 +76,8 @@ public:
     LRESULT OnForwardAnswerZero(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowStock(WPARAM wParam, LPARAM lParam);
     LRESULT OnPageLayoutMessage(WPARAM wParam, LPARAM lParam);
+    // 1000 "管理工作区...": the workspace manager dialog, modal.
+    void OnManageWorkspaces();
     BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) override;
 
     // ---- Frame --------------------------------------------------------------
@@ -164,6 +166,8 @@ extern int g_autoConnectFlag;
 
 // The command of the connect dialog.
 constexpr UINT ID_CONNECT_DIALOG = 30046;
+// The page-tab bar menu's "管理工作区...".
+constexpr UINT kCommandManageWorkspaces = 1000;
 
 // The tool-tip status word of the GUI thread; start-up sets 0x40000000 so
 // that deactivating the main window leaves tool tips alone.

@@ -18,4 +18,9 @@ void CTabManagerWnd::UnlockUpdate() {
     if (g_tabManager) g_tabManager->m_bUpdateLocked = FALSE;
 }
 
+BOOL CTabManagerWnd::OpenPageGroup(const char* name, int) {
+    m_strLastOpenedGroup = name ? name : "";
+    return !m_strLastOpenedGroup.IsEmpty();
+}
+
 CTabManagerWnd* GetTabManager() { return g_tabManager; }

@@ -16,6 +16,11 @@ public:
     static void LockUpdate();
     static void UnlockUpdate();
 
+    // Opens the pages of the workspace as page tabs; the stand-in only
+    // remembers the name.
+    virtual BOOL OpenPageGroup(const char* name, int activate);
+    CString m_strLastOpenedGroup;
+
     BOOL m_bUpdateLocked = FALSE;
     // 1: it makes its own tab control; 0: it uses the main frame's tab bar.
     int m_ownTabControl = 1;
