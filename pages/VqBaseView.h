@@ -113,6 +113,12 @@ public:
     // The figure's drawings file for the current stock: 1 saves, 0 loads;
     // nothing without a figure or a current stock.
     void SerializeFigureDrawings(int save);
+    // The "属性" sheet with the line-style page, the ratio page (kind 4, shown
+    // first) and the text page (kind 96); after OK the pen block and the
+    // ratios (positive ones first, then zeros) are copied back and the
+    // line object saves its defaults under the style section. Kind 80 makes
+    // the drawing-order list window instead and returns it at once.
+    INT_PTR ShowDrawingProperties(const DrawingPropertyRecord* records) override;
 
     // ---- printing ----
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;

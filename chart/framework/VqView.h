@@ -27,6 +27,7 @@
 #include "platform/ui/Dc.h"
 
 struct SignalLineRecord;
+struct DrawingPropertyRecord;
 class CWnd;
 class CVqView;
 
@@ -183,6 +184,9 @@ public:
     // The signal lines of a formula to draw or refresh (codes 8 and 16; the
     // page view draws them).
     virtual int OnSignalLines(int, const SignalLineRecord*) { return 0; }
+    // The drawing tools' property sheet over a list of parameter records
+    // (chart/framework/DrawingPropertyRecord.h); the page views show it.
+    virtual INT_PTR ShowDrawingProperties(const DrawingPropertyRecord*) { return 0; }
     virtual int LinkTo(CVqView* other);
     virtual BOOL OnCutShown(CVqDrawObj*, StockInfo*, int) { return IsHostMode(1); }
 

@@ -1,0 +1,20 @@
+// One parameter of the drawing tools' property sheet: a kind, the data and
+// its size in bytes. A list of them ends with an entry of kind 0 and no data.
+#pragma once
+
+enum DrawingPropertyKind : int {
+    kPropRepaintObject = 1,  // the chart object to repaint after OK
+    kPropPenBlock = 2,       // a 16-byte pen block (LOGPEN), copied back after OK
+    kPropStyleSection = 3,   // the tool's style section name (text)
+    kPropRatios = 4,         // 12 doubles: the ratio lines
+    kPropLineObject = 32,    // the drawing-line object whose defaults are saved
+    kPropText = 48,          // the text of the text page
+    kPropOrderList = 80,     // 32-bit words: the drawing-order list window
+    kPropTextPage = 96,      // shows the text-and-font page
+};
+
+struct DrawingPropertyRecord {
+    int kind = 0;
+    void* data = nullptr;
+    int size = 0;
+};

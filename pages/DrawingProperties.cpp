@@ -1,0 +1,104 @@
+// The drawing-properties sheet the drawing tools open through their host:
+// line style, ratio lines and text pages, and the drawing-order list window.
+#include <cstring>
+
+#include "controls/DrawingPropertyPages.h"
+#include "chart/framework/DrawingPropertyRecord.h"
+#include "controls/VqPropertySheetBase.h"
+#include "pages/VqBaseView.h"
+#include "pages/standin/DrawLineBase.h"
+#include "pages/standin/DrawLineForXiaDanTools.h"
+
+namespace {
+
+CPropertySheet* g_runningSheet = nullptr;
+
+struct RunningSheet {
+    explicit RunningSheet(CPropertySheet* sheet) { g_runningSheet = sheet; }
+    ~RunningSheet() { g_runningSheet = nullptr; }
+};
+
+}  // namespace
+
+CPropertySheet* RunningDrawingPropertiesSheet() { return g_runningSheet; }
+
+INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records) {
+    CVqBase* repaint = nullptr;
+    LOGPEN* pen = nullptr;
+    const char* section = nullptr;
+    double* ratios = nullptr;
+    CDrawLineBase* line = nullptr;
+    const char* text = nullptr;
+    bool textPage = false;
+    for (const DrawingPropertyRecord* r = records; r && (r->kind != 0 || r->data); ++r) {
+        if (!r->data) continue;
+        switch (r->kind) {
+            case kPropRepaintObject: repaint = static_cast<CVqBase*>(r->data); break;
+            case kPropPenBlock:
+                if (r->size >= static_cast<int>(sizeof(LOGPEN))) pen = static_cast<LOGPEN*>(r->data);
+                break;
+            case kPropStyleSection: section = static_cast<const char*>(r->data); break;
+            case kPropRatios:
+                if (r->size >= static_cast<int>(sizeof(double) * CLineStatPage::kRatioCount))
+                    ratios = static_cast<double*>(r->data);
+                break;
+            case kPropLineObject: line = static_cast<CDrawLineBase*>(r->data); break;
+            case kPropText: text = static_cast<const char*>(r->data); break;
+            case kPropOrderList: {
+                if (r->size < 5 * static_cast<int>(sizeof(int32_t))) break;
+                int32_t words[5];
+                std::memcpy(words, r->data, sizeof(words));
+                auto* window = new CDrawLineForXiaDanTools(this, words[2]);
+                if (!window->CreateWindowFor(this)) {
+                    delete window;
+                    return 0;
+                }
+                window->SetSettings(words[4], words[3]);
+                return reinterpret_cast<INT_PTR>(window);
+            }
+            case kPropTextPage: textPage = true; break;
+            default: break;
+        }
+    }
+
+    CVqPropertySheetBase sheet("属性", this);
+    CLineStylePage stylePage;
+    CLineStatPage ratioPage;
+    CTextAndFont textAndFont;
+    if (pen) stylePage.m_pen = *pen;
+    sheet.AddPage(&stylePage);
+    if (ratios) {
+        std::memcpy(ratioPage.m_ratios, ratios, sizeof(ratioPage.m_ratios));
+        sheet.AddPage(&ratioPage);
+        sheet.m_psh.nStartPage = 1;
+    }
+    if (textPage) {
+        if (text) textAndFont.m_strText = text;
+        sheet.AddPage(&textAndFont);
+    }
+    INT_PTR result = 0;
+    {
+        RunningSheet running(&sheet);
+        result = sheet.DoModal();
+    }
+    if (result == IDOK) {
+        if (pen) *pen = stylePage.m_pen;
+        if (ratios) {
+            // The positive values in their order, then zeros.
+            int kept = 0;
+            for (double value : ratioPage.m_ratios)
+                if (value > 0) ratios[kept++] = value;
+            while (kept < CLineStatPage::kRatioCount) ratios[kept++] = 0;
+        }
+        if (section && line) {
+            line->SaveFont(section);
+            line->SaveDefaultPen(section);
+            if (ratios) line->SaveRatios(section, ratios, CLineStatPage::kRatioCount);
+        }
+        if (repaint) RedrawObject(repaint);
+    }
+    sheet.RemovePage(&textAndFont);
+    sheet.RemovePage(&ratioPage);
+    sheet.RemovePage(&stylePage);
+    return result;
+}
