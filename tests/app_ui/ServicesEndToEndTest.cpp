@@ -1,10 +1,12 @@
-// Printing and drawing tools through the main window: a command sent to the
-// main window reaches the active page.
+// Services through the whole program: the tip of the day at start-up, and
+// printing and drawing tools, whose commands sent to the main window reach
+// the active page.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/ui/VqWinApp.h"
+#include "controls/TipDlg.h"
 #include "pages/VqBaseView.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/PrintInfo.h"
@@ -21,7 +23,7 @@ int CountPdfPages(const std::string& pdf) {
     return pages;
 }
 
-class PagePrintingEndToEnd : public StartupTest {
+class ServicesEndToEnd : public StartupTest {
 protected:
     CVqBaseView* OpenBasePage() {
         if (!app->InitInstance()) return nullptr;
@@ -30,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(PagePrintingEndToEnd, PrintCommandToTheMainWindowWritesAOnePagePdf) {
+TEST_F(ServicesEndToEnd, PrintCommandToTheMainWindowWritesAOnePagePdf) {
     CVqBaseView* page = OpenBasePage();
     ASSERT_NE(page, nullptr);
     const std::string pdf = home + "printed.pdf";
@@ -44,7 +46,7 @@ TEST_F(PagePrintingEndToEnd, PrintCommandToTheMainWindowWritesAOnePagePdf) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
-TEST_F(PagePrintingEndToEnd, AfterALineToolTheNextClickIsSwallowedAndTheOneAfterStartsIt) {
+TEST_F(ServicesEndToEnd, AfterALineToolTheNextClickIsSwallowedAndTheOneAfterStartsIt) {
     CVqBaseView* page = OpenBasePage();
     ASSERT_NE(page, nullptr);
     page->m_bActive = TRUE;
@@ -56,6 +58,34 @@ TEST_F(PagePrintingEndToEnd, AfterALineToolTheNextClickIsSwallowedAndTheOneAfter
     ProcessPendingEvents();
     EXPECT_EQ(30084, page->m_nPendingTool);
     EXPECT_EQ(CPoint(50, 35), page->m_ptPress);
+}
+
+TEST_F(ServicesEndToEnd, StartUpShowsTheFirstTipAndNextTheSecond) {
+    testsupport::WriteFileBytes(home + "Setting/tips.txt", "第一条提示\n第二条提示\n");
+    ASSERT_TRUE(app->InitInstance());
+    HWND shown = ::FindWindow(nullptr, "每日提示");
+    ASSERT_NE(shown, nullptr);
+    auto* tips = static_cast<CTipDlg*>(CWnd::FromHandle(shown));
+    CString text;
+    tips->GetDlgItemText(CTipDlg::IDC_TIPSTRING, text);
+    EXPECT_EQ(CString("第一条提示"), text);
+    tips->SendMessage(WM_COMMAND, MAKEWPARAM(CTipDlg::IDC_NEXTTIP, BN_CLICKED), 0);
+    tips->GetDlgItemText(CTipDlg::IDC_TIPSTRING, text);
+    EXPECT_EQ(CString("第二条提示"), text);
+    tips->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+TEST_F(ServicesEndToEnd, WorkspaceCommandOpensTheManagerModally) {
+    ASSERT_TRUE(app->InitInstance());
+    bool seen = false;
+    guitask::Post([&] {
+        HWND dialog = ::FindWindow(nullptr, "设置/打开工作区...");
+        seen = dialog != nullptr;
+        if (dialog) ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    app->m_pMainWnd->SendMessage(WM_COMMAND, 1000, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(nullptr, ::FindWindow(nullptr, "设置/打开工作区..."));
 }
 
 }  // namespace
