@@ -1,9 +1,12 @@
 #include "pages/NuvNewsPreView.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/ui/standin/PageViews.h"
+#include "pages/PrintSettings.h"
 #include "pages/VqBaseView.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/Resources.h"
 
@@ -80,6 +83,49 @@ CNuvPreviewFrame* CNuvNewsPreView::OpenPreviewFor(CVqBaseView* source) {
     return frame;
 }
 
+int CNuvNewsPreView::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CView::OnCreate(lpcs) == -1) return -1;
+    // Left to right: left, top, right and bottom margin, the header text.
+    for (int i = 0; i < 5; ++i) {
+        m_edits[i] = std::make_unique<CEdit>();
+        const CRect at = i < 4 ? CRect(4 + i * 48, 4, 48 + i * 48, 24) : CRect(200, 4, 400, 24);
+        m_edits[i]->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | (i < 4 ? ES_NUMBER : 0), at, this,
+                           IDC_MARGIN_FIRST + static_cast<UINT>(i));
+    }
+    m_apply = std::make_unique<CButton>();
+    m_apply->Create("应用", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(404, 4, 454, 24), this, IDC_APPLY);
+    LoadSettings();
+    return 0;
+}
+
+void CNuvNewsPreView::OnSize(UINT nType, int cx, int cy) {
+    CView::OnSize(nType, cx, cy);
+    Invalidate(FALSE);
+}
+
+void CNuvNewsPreView::LoadSettings() {
+    const PrintSettings& s = GetPrintSettings();
+    const int margins[4] = {s.left, s.top, s.right, s.bottom};
+    for (int i = 0; i < 4; ++i)
+        if (m_edits[i]) m_edits[i]->SetWindowText(CString::Formatted("%d", margins[i]));
+    if (m_edits[4]) m_edits[4]->SetWindowText(s.header);
+}
+
+void CNuvNewsPreView::ApplySettings() {
+    PrintSettings& s = GetPrintSettings();
+    int* margins[4] = {&s.left, &s.top, &s.right, &s.bottom};
+    for (int i = 0; i < 4; ++i) {
+        if (!m_edits[i]) continue;
+        CString text;
+        m_edits[i]->GetWindowText(text);
+        // Margins stay within a page's width in logical units.
+        *margins[i] = std::clamp(atoi(text.GetString()), 0, 2000);
+    }
+    if (m_edits[4]) m_edits[4]->GetWindowText(s.header);
+    LoadSettings();
+    Invalidate(FALSE);
+}
+
 BOOL CNuvNewsPreView::SetPrintView(CVqBaseView* source) {
     if (!source || !source->GetSafeHwnd()) return FALSE;
     m_pSource = source;
@@ -110,6 +156,7 @@ void CNuvNewsPreView::OnDraw(CDC* pDC) {
     CRect client;
     GetClientRect(&client);
     pDC->FillSolidRect(&client, RGB(128, 128, 128));
+    client.top += kStripHeight;
     CBitmap sheet;
     if (!RenderSheet(sheet)) return;
     // The sheet fitted into the window with a small border, then zoomed.
@@ -119,11 +166,12 @@ void CNuvNewsPreView::OnDraw(CDC* pDC) {
     const int w = std::max(1, static_cast<int>(kSheetWidth * scale));
     const int h = std::max(1, static_cast<int>(kSheetHeight * scale));
     const int x = std::max(10, (client.Width() - w) / 2);
+    const int y = client.top + 10;
     CDC mem;
     mem.CreateCompatibleDC(pDC);
     CBitmap* old = mem.SelectObject(&sheet);
     pDC->SetStretchBltMode(HALFTONE);
-    pDC->StretchBlt(x, 10, w, h, &mem, 0, 0, kSheetWidth, kSheetHeight, SRCCOPY);
+    pDC->StretchBlt(x, y, w, h, &mem, 0, 0, kSheetWidth, kSheetHeight, SRCCOPY);
     mem.SelectObject(old);
 }
 
@@ -145,6 +193,9 @@ BOOL CNuvNewsPreView::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case kCmdNextPage:
         case kCmdPrevPage: return TRUE;
+        case IDC_APPLY:
+            ApplySettings();
+            return TRUE;
         default: return CView::OnCommand(wParam, lParam);
     }
 }

@@ -3,12 +3,18 @@
 // through "NUV PRINT ONPRINT" into the preview's own page image. Its
 // commands: 58116 prints the source, 58117/58118 zoom in and out, 58112
 // closes; 58114/58115 (next, previous page) have nothing to do on one sheet.
+// Its tool strip edits the program-wide print settings: the four margins
+// and the header text, taken over by "应用".
 #pragma once
+
+#include <memory>
 
 #include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
 
 class CBitmap;
+class CEdit;
+class CButton;
 class CVqBaseView;
 class CNuvNewsPreView;
 
@@ -36,6 +42,16 @@ public:
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+    // The tool strip: ids of the margin edits (left, top, right, bottom),
+    // the header edit and the apply button.
+    enum : UINT { IDC_MARGIN_FIRST = 100, IDC_HEADER = 104, IDC_APPLY = 105 };
+    static constexpr int kStripHeight = 28;
+    // Fills the strip from the print settings / writes them from it.
+    void LoadSettings();
+    void ApplySettings();
 
     int m_nZoom = 100;  // percent of the fitted sheet
     // 1 unless the source is an information page.
@@ -43,4 +59,6 @@ public:
 
 private:
     CVqBaseView* m_pSource = nullptr;
+    std::unique_ptr<CEdit> m_edits[5];  // four margins, then the header
+    std::unique_ptr<CButton> m_apply;
 };

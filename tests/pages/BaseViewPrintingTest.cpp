@@ -146,6 +146,27 @@ TEST_F(PrintFixture, PreviewOpensOnceAndItsFrameClearsThePointerWhenItCloses) {
     EXPECT_EQ(nullptr, view->m_pPreviewFrame);
 }
 
+TEST_F(PrintFixture, PreviewStripEditsTheProgramWidePrintSettings) {
+    GetPrintSettings().left = 12;
+    view->SendMessage(WM_COMMAND, 57609, 0);
+    auto* frame = static_cast<CNuvPreviewFrame*>(view->m_pPreviewFrame);
+    ASSERT_NE(frame, nullptr);
+    CNuvNewsPreView* preview = frame->m_pPreview;
+    CString shown;
+    preview->GetDlgItem(CNuvNewsPreView::IDC_MARGIN_FIRST)->GetWindowText(shown);
+    EXPECT_EQ(CString("12"), shown);
+    preview->GetDlgItem(CNuvNewsPreView::IDC_MARGIN_FIRST + 1)->SetWindowText("30");
+    preview->GetDlgItem(CNuvNewsPreView::IDC_MARGIN_FIRST + 2)->SetWindowText("99999");
+    preview->GetDlgItem(CNuvNewsPreView::IDC_HEADER)->SetWindowText("周报");
+    preview->SendMessage(WM_COMMAND, MAKEWPARAM(CNuvNewsPreView::IDC_APPLY, BN_CLICKED), 0);
+    EXPECT_EQ(12, GetPrintSettings().left);
+    EXPECT_EQ(30, GetPrintSettings().top);
+    EXPECT_EQ(2000, GetPrintSettings().right);  // kept within a page
+    EXPECT_EQ(CString("周报"), GetPrintSettings().header);
+    EXPECT_EQ(30, view->GetPrintTopMargin());
+    frame->DestroyWindow();
+}
+
 TEST_F(PrintFixture, SaveAsBitmapWritesTheDrawingRectangleAsBmp) {
     const std::string file = dir + "page.bmp";
     ASSERT_EQ(1, view->SaveAsBitmap(file.c_str()));
