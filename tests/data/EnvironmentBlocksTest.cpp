@@ -8,6 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "data/BlockFileReaders.h"
+#include "data/FinanceRecord.h"
 #include "data/LocalCodeTables.h"
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
@@ -421,4 +422,30 @@ TEST(ColumnValuesTest, ValuesWithoutTradesOrSides) {
     EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10070), 0.2);
     EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10071), 50.0);
     EXPECT_DOUBLE_EQ(env.GetColumnValue(q, extra, &stock, 100, 0, 10072), 2.0);  // in lots of 100
+}
+
+TEST(ColumnValuesTest, TurnoverJumpsAtTenThousandTradableShares) {
+    // Field 11157 (value 8) times 100 is the tradable share count of a stock.
+    static FinanceRecord record{};
+    record.m_nFlag = 1;
+    SetFinanceRecordLookup([](const StockCode&) -> const FinanceRecord* { return &record; });
+    CEnvironment env;
+    StockInfo stock;
+    stock.m_code = Code(0x1101, "600000");
+    int32_t q[27] = {};
+    int32_t extra[6] = {};
+    q[4] = 500;  // volume
+    const struct {
+        float value;
+        double turnover;
+    } cases[] = {
+        {500, 0.01},      // 50,000 shares: volume / (shares / 10,000) / 10,000
+        {50, 0.00001},    // 5,000 shares: volume / shares / 10,000
+        {0, 0},           // no shares
+    };
+    for (const auto& c : cases) {
+        record.m_fValues[8] = c.value;
+        EXPECT_DOUBLE_EQ(c.turnover, env.GetColumnValue(q, extra, &stock, 100, 0, 10122)) << c.value;
+    }
+    SetFinanceRecordLookup(nullptr);
 }
