@@ -119,6 +119,9 @@ public:
     void RelayEvent(const MSG* pMsg);
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void HideTooltip();
+    // Shows a text (and an icon) at once, below the rectangle's left corner
+    // (screen), with its own behaviour word; the owner may be null.
+    void ShowNote(CWnd* owner, const CString& text, HICON icon, const CRect& rect, DWORD behaviour);
     BOOL IsCursorOverTooltip() const;
     int GetPendingTool() const { return m_nPendingTool; }
     int GetDisplayedTool() const { return m_nDisplayedTool; }

@@ -272,6 +272,22 @@ void CRichTooltip::HideTooltip() {
     if (IsWindowVisible()) ShowWindow(SW_HIDE);
 }
 
+void CRichTooltip::ShowNote(CWnd* owner, const CString& text, HICON icon, const CRect& rect, DWORD behaviour) {
+    if (!m_hWnd || (text.IsEmpty() && !icon)) return;
+    HideTooltip();
+    RichToolInfo note;
+    note.hWnd = owner ? owner->GetSafeHwnd() : nullptr;
+    note.rect = rect;
+    note.hIcon = icon;
+    note.text = text;
+    note.behaviour = behaviour;
+    note.overrides = 0x10;
+    m_shown = note;
+    m_nPendingTool = m_nDisplayedTool = -1;
+    ShowToolAt(CPoint(rect.left, rect.bottom));
+    if (m_nAutoHide && !(behaviour & kNoAutoHide)) SetTimer(kHideTimer, m_nAutoHide);
+}
+
 void CRichTooltip::StartShowing(int index, bool delayed) {
     m_nDisplayedTool = -1;
     HideTooltip();

@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "app/MainFrameAccess.h"
 #include "app/ProfileHelpers.h"
+#include "controls/RichTooltip.h"
 #include "app/ProfileIni.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
@@ -208,13 +209,12 @@ LRESULT CMainFrame::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::ShowNote(const MainFrameNote& note) {
-    if (note.title.IsEmpty()) {
-        m_lastNoteText = note.text;
-        return;
-    }
-    CString text;
-    text.Format("<b><al_c>%s</b></al><br><hr=100%%><br>%s", note.title.GetString(), note.text.GetString());
+    CString text = note.text;
+    if (!note.title.IsEmpty())
+        text.Format("<b><al_c>%s</b></al><br><hr=100%%><br>%s", note.title.GetString(), note.text.GetString());
     m_lastNoteText = text;
+    if (m_pTooltip && m_pTooltip->GetSafeHwnd())
+        m_pTooltip->ShowNote(nullptr, text, nullptr, CRect(note.rect), note.behaviour);
 }
 
 LRESULT CMainFrame::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
@@ -312,6 +312,7 @@ bool CMainFrame::IsFrameKey(const MSG& msg) {
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg) return FALSE;
+    if (m_pTooltip && m_pTooltip->GetSafeHwnd()) m_pTooltip->RelayEvent(pMsg);
     if (m_wndMenuBar.GetSafeHwnd() && m_wndMenuBar.TranslateMenuKey(pMsg)) return TRUE;
     // The page frame and its views have had the message already: input
     // passes every window from the target up to this one.
@@ -370,7 +371,21 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     CreateMainStatusBar();
     if (!CreateBars()) return -1;
     ApplyFrameStyleFlags(kStartStyleFlags);
+    CreateTooltip();
     return 0;
+}
+
+// The tooltip window of the pop-up notes: white to light-blue background
+// with a grey end colour, shown without delay and kept while the mouse is
+// in it.
+void CMainFrame::CreateTooltip() {
+    auto tip = std::make_unique<CRichTooltip>();
+    if (!tip->Create(this, TRUE)) return;
+    tip->SetColor(18, 0xFFFFFF);
+    tip->SetColor(19, 0xFFF7F0);
+    tip->SetColor(20, 0xD0C0C0);
+    tip->SetBehaviour(2);
+    m_pTooltip = std::move(tip);
 }
 
 BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {

@@ -10,6 +10,7 @@
 // returns. Without a page frame nothing is forwarded and the answer is 0.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "bars/DlgToolBarStatus.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/ToolBar.h"
 
 class CTabManagerWnd;
+class CRichTooltip;
 
 // The pop-up note record that "NUV_GET_NUVMAIN" carries with wParam equal to
 // its own id + 500.
@@ -134,6 +136,8 @@ public:
 
     // The last pop-up note shown (the tooltip window's text).
     const CString& GetLastNoteText() const { return m_lastNoteText; }
+    // The frame's tooltip window (null before creation or when it failed).
+    CRichTooltip* GetTooltip() const { return m_pTooltip.get(); }
 
     // While set (from OnClose on) sizing and min/max tracking do nothing.
     static bool IsClosing();
@@ -159,6 +163,8 @@ private:
     CString m_lastNoteText;
     CTabManagerWnd* m_pTabManager = nullptr;
     BOOL m_lastNcActive = -1;
+    std::unique_ptr<CRichTooltip> m_pTooltip;
+    void CreateTooltip();
 };
 
 // The auto-connect flag, set by the "StartAutoConnect" switch.
