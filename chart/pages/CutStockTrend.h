@@ -148,6 +148,7 @@ public:
     void SetDayCount(int n);
     void MergeDayTrend(const IntradayPacket& answer);
     void SetHistoryTrendDay(const IntradayDayHead* head);
+    const void* GetHistoryDayData() const override { return m_historyDay.head.date ? &m_historyDay.head : nullptr; }
     void ResetForStock();
 
     // ---- overlays ----

@@ -11,6 +11,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/HistoryPrevClose.h"
+#include "chart/panels/HostHistoryDay.h"
 #include "data/FinanceRecord.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
@@ -391,6 +392,8 @@ void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
             const MarketInfo* market = GetMarketInfoOfType(GetStockRecord()->m_code.m_wMarket);
             const bool today = market && market->Head().m_lDate == date;
             if (!today && !TestState(kStateHistory)) return;
+            const int shownDay = HostHistoryDay(HostOr(host));
+            if (shownDay && shownDay != date) return;
             const LONG prevClose = LoadUnaligned<int32_t>(data + 20);
             SetHistoryPrevClose(prevClose);
             BYTE afterCode[kAfterCodeSize] = {};

@@ -9,6 +9,7 @@
 #include "app/NumberFormat.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
+#include "chart/panels/HostHistoryDay.h"
 #include "data/PriceRules.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/ByteReader.h"
@@ -171,6 +172,7 @@ void CDrawRIndexInfo::OnData(const CommNotify* answer, CVqView* host) {
         if (length >= 16 + kIndexBodySize) FillIndexRecord(data + 16, dc.Get(), 0);
     } else if (type == 0x0304 || type == 0x0309) {
         if (!TestState(kStateHistory) || length < 24 + kIndexBodySize) return;
+        if (HostHistoryDay(view) && HostHistoryDay(view) != I32(data, 16)) return;
         FillIndexRecord(data + 24, dc.Get(), I32(data, 20));
     } else if (type == 0x0201) {
         if (TestState(kStateHistory)) return;

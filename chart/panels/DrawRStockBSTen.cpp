@@ -8,6 +8,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/HistoryPrevClose.h"
+#include "chart/panels/HostHistoryDay.h"
 #include "data/PriceRules.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/ByteReader.h"
@@ -170,7 +171,8 @@ void CDrawRStockBSTen::OnData(const CommNotify* answer, CVqView* host) {
                 break;
             case 0x0304:
             case 0x0309:
-                if (TestState(kStateHistory) && length >= 24 + kBodySize) {
+                if (TestState(kStateHistory) && length >= 24 + kBodySize &&
+                    (!HostHistoryDay(view) || HostHistoryDay(view) == I32(data, 16))) {
                     reference = I32(data, 20);
                     SetHistoryPrevClose(reference);
                     bodyAt = 24;

@@ -10,6 +10,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/HistoryPrevClose.h"
+#include "chart/panels/HostHistoryDay.h"
 #include "data/FinanceRecord.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
@@ -239,6 +240,7 @@ void CDrawRStockInfo::OnData(const CommNotify* answer, CVqView* host) {
             case 0x0304:
             case 0x0309:
                 if (!TestState(kStateHistory) || length < 138) return;
+                if (HostHistoryDay(view) && HostHistoryDay(view) != I32(data, 16)) return;
                 reference = I32(data, 20);
                 SetHistoryPrevClose(reference);
                 std::memcpy(historyHead, data + 136, 2);

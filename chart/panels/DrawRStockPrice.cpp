@@ -9,6 +9,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/HistoryPrevClose.h"
+#include "chart/panels/HostHistoryDay.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
 #include "frames/FrameDataAccess.h"
@@ -80,7 +81,7 @@ RequestPacket CDrawRStockPrice::BuildRequests(int serial, RequestStockList&, Req
     StoreUnaligned<int16_t>(packet.data() + 16, 3);
     StoreUnaligned<int16_t>(packet.data() + 28, -1);
     StoreUnaligned<int16_t>(packet.data() + 30, 0);
-    StoreUnaligned<int32_t>(packet.data() + 32, 0);  // the trend page's day is not known here yet
+    StoreUnaligned<int32_t>(packet.data() + 32, HostHistoryDay(m_pHost));
     return packet;
 }
 

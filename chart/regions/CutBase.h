@@ -82,6 +82,9 @@ public:
     virtual void* HasOverlays() { return nullptr; }
     // Rebuilds the panel when its flags change, then shows the record.
     virtual void UpdateQuotePanel(const void* record, int extra, DWORD flags, int mode, int extra2);
+    // A page showing a history day: that day's data, starting with its i32
+    // date; null for every other page.
+    virtual const void* GetHistoryDayData() const { return nullptr; }
     virtual int GetCursorBar() const { return -1; }
     virtual CVqMinuteFigure* GetMainFigure() const { return nullptr; }
     virtual CVqMinuteFigure* GetBottomFigure() const { return nullptr; }

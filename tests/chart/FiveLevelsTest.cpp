@@ -8,6 +8,7 @@
 
 #include "app/Environment.h"
 #include "app/RequestSerial.h"
+#include "chart/pages/CutStockTrend.h"
 #include "chart/panels/DrawRBuySellLevels.h"
 #include "chart/panels/HistoryPrevClose.h"
 #include "frames/FrameDataSinkBase.h"
@@ -219,6 +220,48 @@ TEST_F(FiveLevelsTest, PaintsLabelsAndColouredFiguresOffScreen) {
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("quote-panels");
     EXPECT_TRUE(SaveImageDataToPng(image, (folder + "five-levels-600000.png").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// A host whose current page is an intraday page holding a history day.
+class TrendHost : public charttest::TestPageView {
+public:
+    void Show(CVqDrawObj* cut) { m_pCurrentCut = cut; }
+};
+
+TEST_F(FiveLevelsTest, DayTrendOfAnotherDayThanTheShownHistoryDayIsRefused) {
+    TrendHost trendHost;
+    CCutStockTrend page;
+    IntradayDayHead day;
+    day.date = 20240103;
+    page.SetHistoryTrendDay(&day);
+    trendHost.Show(&page);
+    CDrawRBuySellLevels panel(&trendHost, CDrawRBuySellLevels::kStock);
+    panel.m_rect = CRect(0, 0, 200, 400);
+    panel.BuildTable(&trendHost);
+    panel.SetStock(&stock, 1, &trendHost);
+    panel.SetState(0x800000);
+    auto trend = [&](int32_t date) {
+        std::vector<BYTE> a = Answer(0x0304, 5, stock.m_code, 0, {});
+        a.resize(138, 0);
+        StoreUnaligned<int32_t>(&a[16], date);
+        StoreUnaligned<int32_t>(&a[20], 1000);
+        const std::vector<BYTE> record = Record(stock.m_code, Quote{});
+        std::memcpy(&a[24], &record[32], 112);
+        return a;
+    };
+    auto feed = [&](const std::vector<BYTE>& packet) {
+        const CommNotify n = Notify(packet);
+        panel.OnData(&n, &trendHost);
+    };
+    feed(trend(20240104));
+    EXPECT_TRUE(Cell(panel, 11).IsEmpty());
+    feed(trend(20240103));
+    EXPECT_EQ(Cell(panel, 11), "+10.50");
+    trendHost.Show(nullptr);
 }
 
 }  // namespace
