@@ -12,7 +12,7 @@
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
 #include "frames/VqChildFrame.h"
-#include "grid/reports/standin/TableBaseWnd.h"
+#include "grid/table/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"

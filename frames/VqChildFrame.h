@@ -33,6 +33,8 @@ public:
     BOOL HasPageRecord() const { return m_hasPageRecord; }
     // The caption shown for the page (a record copy leaves it behind).
     void SetPageCaption(const CString& caption) { m_pageRecord.m_strPageCaption = caption; }
+    // The tab set a quote table of the page shows ("固定分类页签名称").
+    void SetFixedTabName(const CString& name) { m_pageRecord.m_strFixedTabName = name; }
     // The page record's auto-scale flag that the split page's splitter
     // reads; 1 without a page record.
     int GetPageRecordFlag() const { return m_hasPageRecord ? m_pageRecord.m_bAutoScale : 1; }

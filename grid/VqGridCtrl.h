@@ -418,6 +418,33 @@ public:
     // the table is built afresh; the current page is shown.
     void EndPageScroll(int flag);
 
+    // ---- mouse --------------------------------------------------------------
+    // Modes of m_mouseMode: 0 nothing, 1-4 selecting (all, columns, rows,
+    // cells), 6 on a row divider, 7 sizing a row, 8 on a column divider, 9
+    // sizing a column, 10 edit pending, 13 dragging a row, 14 a column.
+    virtual void OnFixedColumnClick(const CellId& cell);
+    // Runs a column (mode 14) or row (mode 13) drag from the press point to
+    // its end on a capture loop; TRUE when something was dropped.
+    virtual BOOL TrackCellDrag(UINT flags, int x, int y);
+    // Moves a scrollable column in front of another; the sort column follows.
+    BOOL MoveColumn(int from, int to, int flag);
+    // Makes the window its child frame's selected pane; FALSE without a frame.
+    BOOL NotifyOwnerFrame(CWnd* window);
+    virtual BOOL CanResizeColumn(int row, int column) { return TRUE; }
+    virtual int MoveRow(int source, int target, void* data) { return 0; }
+    // After MoveColumn moved the cells: the column objects follow.
+    virtual void OnColumnMoved(int from, int to) {}
+    // The view a dragged stock is dropped on (message 0x465); none here.
+    virtual CWnd* FindDropReceiverView() { return nullptr; }
+    virtual void OnInfoMineCellClick(UINT flags, int x, int y) {}
+    // The target column of a column drag (-1 none) and the drop marker.
+    int DragTargetColumn(const CRect& dragRect);
+    CPoint m_buttonDownPoint{0, 0};
+    CPoint m_lastMousePoint{0, 0};
+    int m_dividerMargin = 3;
+    int m_wheelLines = 1;
+    CRect m_dropMarker{0, 0, 0, 0};
+
     // ---- options ------------------------------------------------------------
     // The process-wide big-font option: read from the profile once; a
     // nonzero value is stored and written. Returns the stored value's 0x100000.
@@ -467,6 +494,14 @@ protected:
     void PostNcDestroy() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnPaint() override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);
@@ -494,6 +529,11 @@ private:
     void OnEndInPlaceEdit(const GridItem& item);
     // F1, F2, F10 for the current stock; false without one.
     bool OnFunctionKey(UINT key);
+    // Mouse helpers.
+    void InvertTrackingBand(int position, bool vertical);
+    void SetModeCursor(int mode);
+    void ClearSelectedState();
+    bool HandleHeaderRelease(UINT flags);
     // Digit widths of the fixed-column and scrollable-cell fonts.
     bool ReadDigitWidths(int& fixed, int& scrollable);
 

@@ -23,6 +23,8 @@ class CVqSplitViewBase;
 class CMenu;
 class CNuvMenu;
 
+class CDialogSplit;
+
 class CViewCutPage : public CVqBaseView, public IPageFileView, public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
 public:
@@ -47,6 +49,8 @@ public:
     BOOL m_bSideablePanel = FALSE;  // a right-hand side-panel page
     BOOL IsSingleCut() const { return m_pMainCut != nullptr; }
     CVqDrawObj* GetActiveCut() const { return m_pMainCut; }
+    // The settings of the split-page pane this page is (not owned; null outside one).
+    CDialogSplit* m_pPaneSettings = nullptr;
     BOOL HasNoContent() const { return !IsSingleCut() && !m_pCurrentCut; }
 
     // ---- own virtual operations, in slot order ----

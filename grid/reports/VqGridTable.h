@@ -133,6 +133,8 @@ public:
     void ShowRowRange(const GridPageEntry* page) override;
     virtual void FillRows(int count, BOOL fromTop);
     virtual int DeleteReportColumn(int index);
+    // The column objects follow a column the mouse moved.
+    void OnColumnMoved(int from, int to) override;
 
     // ---- stocks of the rows -----------------------------------------------
     const StockInfo* GetRowRecord(int index) const;
@@ -140,7 +142,7 @@ public:
     // The focus row's stock, else the selection start's, else null.
     virtual const StockInfo* GetCurrentStockInfo();
     const void* GetCurrentStock() override;
-    virtual int MoveRow(int source, int target, void* data);
+    int MoveRow(int source, int target, void* data) override;
     // The page view the grid lies in (its nearest ancestor page), or null.
     CViewCutPage* GetHostView();
     virtual BOOL IsInSplitPage();

@@ -109,6 +109,15 @@ CString CVqGridTable::GetItemText(int row, int column) {
     return CVqGridCtrl::GetItemText(row, column);
 }
 
+void CVqGridTable::OnColumnMoved(int from, int to) {
+    const int count = static_cast<int>(m_columns.size());
+    if (from < 0 || to < 0 || from >= count || to >= count) return;
+    CGridColumn* moved = m_columns[static_cast<size_t>(from)];
+    m_columns.erase(m_columns.begin() + from);
+    m_columns.insert(m_columns.begin() + to, moved);
+    RebuildColumnIndex();
+}
+
 void CVqGridTable::RebuildColumnIndex() {
     m_columnIndexById.clear();
     m_columnIndexById.reserve(m_columns.size() + m_columns.size() / 5);

@@ -11,7 +11,7 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/reports/standin/PageLinks.h"
-#include "grid/reports/standin/TableBaseWnd.h"
+#include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
 #include "pages/standin/SplitViewBase.h"
 #include "platform/Profile.h"
@@ -191,8 +191,9 @@ BOOL CVqGridTable::SyncLinkedSelection(BOOL onlyIfChanged) {
     block.m_lId = 272;
     block.m_lKind = 0x200;
     block.SetName32(CString(stock->GetName()).Left(8));
-    if (onlyIfChanged && partner->GetShownParam().GetName32().Left(8) == block.GetName32()) return FALSE;
-    partner->ShowReport(block, nullptr, 1);
+    const CStockParam* shown = partner->GetCurrentReportTab();
+    if (onlyIfChanged && shown && shown->GetName32().Left(8) == block.GetName32()) return FALSE;
+    partner->ShowReport(&block, nullptr, TRUE);
     SyncBlockPage(stock, FALSE);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "data/BarConverter.h"
 #include "data/CFenFile.h"
@@ -285,8 +286,8 @@ void Append(std::string& s, const T& v) {
 }
 
 // The market's code-table section applied and saved by the store's code.
-MarketInfo* ApplyMarket(uint16_t type, const char* name, int32_t date, const std::vector<Stock>& indexes,
-                        const std::vector<Stock>& stocks) {
+MarketInfo* ApplyMarket(uint16_t type, const char* name, const char* indexKind, const char* shareKind, int32_t date,
+                        const std::vector<Stock>& indexes, const std::vector<Stock>& stocks) {
     std::string section;
     MarketSectionHead head{};
     const std::string gbkName = std::string(name);
@@ -296,9 +297,8 @@ MarketInfo* ApplyMarket(uint16_t type, const char* name, int32_t date, const std
     head.m_lDate = date;
     head.m_dwCrc = static_cast<uint32_t>(date);
     Append(section, head);
-    const std::string indexKind = std::string("指数"), shareKind = std::string("A股");
-    Append(section, Kind(indexKind.c_str(), type, 0, static_cast<int>(indexes.size())));
-    Append(section, Kind(shareKind.c_str(), static_cast<uint16_t>(type | 1), static_cast<int>(indexes.size()),
+    Append(section, Kind(indexKind, type, 0, static_cast<int>(indexes.size())));
+    Append(section, Kind(shareKind, static_cast<uint16_t>(type | 1), static_cast<int>(indexes.size()),
                          static_cast<int>(stocks.size())));
     const int count = static_cast<int>(indexes.size() + stocks.size());
     Append(section, static_cast<int16_t>(count));
@@ -646,9 +646,11 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         const char* name;
         int firstCode;
         const char* indexCodes[3];
+        const char* indexKind;
+        const char* shareKind;
     };
-    const MarketPlan plans[] = {{0x1100, "上证演示", 600000, {"1A0001", "1A0002", "1A0003"}},
-                                {0x1200, "深证演示", 1, {"2A01", "2A02", "2A03"}}};
+    const MarketPlan plans[] = {{0x1100, "上证演示", 600000, {"1A0001", "1A0002", "1A0003"}, "上证指数", "上证A股"},
+                                {0x1200, "深证演示", 1, {"2A01", "2A02", "2A03"}, "深证指数", "深证A股"}};
     for (const MarketPlan& plan : plans) {
         std::vector<Stock> stocks(static_cast<size_t>(options.stocksPerMarket));
         for (int i = 0; i < options.stocksPerMarket; ++i) {
@@ -687,7 +689,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             exRights += ExRightsBlock(s);
             eventCount += static_cast<int>(s.events.size());
         }
-        MarketInfo* market = ApplyMarket(plan.type, plan.name, options.date, indexes, stocks);
+        MarketInfo* market = ApplyMarket(plan.type, plan.name, plan.indexKind, plan.shareKind, options.date, indexes, stocks);
         if (!market) {
             say(std::string("market not applied: ") + plan.name);
             return DemoResult::Failed;
@@ -713,6 +715,24 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     const std::string formulas = home + "Setting/CompileFile.exp";
     if (!files::Exists(formulas))
         say("formulas: " + std::to_string(WriteDemoFormulas(path::FromNativeToSystem(formulas))));
+    // The quote board's report tabs: one per demo kind, named as the program
+    // names the kind, A shares first.
+    const std::string reportTabs = home + "Setting/ReportTab.ini";
+    if (!files::Exists(reportTabs)) {
+        std::string text = "[1000]\r\n";
+        for (uint16_t type : {uint16_t{0x1101}, uint16_t{0x1201}, uint16_t{0x1100}, uint16_t{0x1200}}) {
+            StockCode code{};
+            code.m_wMarket = type;
+            CString name;
+            GetEnvironment()->GetCodeTypeName(name, &code);
+            if (name.IsEmpty()) continue;
+            char value[32];
+            std::snprintf(value, sizeof value, "82;8100;%x;", type);
+            text += std::string(name.GetString()) + "=" + value + "\r\n";
+        }
+        WriteText(reportTabs, text);
+        say("report tabs written");
+    }
     CloseAllFenFiles();
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");

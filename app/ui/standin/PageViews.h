@@ -5,6 +5,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "pages/ViewCutPage.h"
 
@@ -53,6 +54,16 @@ class CVqHtmlView : public CStandInPageView {
 public:
     void RunUrlCommand(const char* query) { m_lastUrlCommand = query ? query : ""; }
     CString m_lastUrlCommand;
+    // Embedded in another window (a quote table) rather than a page of its own.
+    void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
+    BOOL IsEmbedded() const { return m_embedded; }
+    void SetPageName(const char* name) { m_pageName = name ? name : ""; }
+    const CString& GetPageName() const { return m_pageName; }
+    // Navigates to the page name; the stand-in records each navigation.
+    void OnInitialUpdate() override { m_navigated.push_back(m_pageName); }
+    BOOL m_embedded = FALSE;
+    CString m_pageName;
+    std::vector<CString> m_navigated;
 };
 
 // The multi-chart page is a page view of its own.

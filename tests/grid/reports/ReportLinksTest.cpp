@@ -2,7 +2,7 @@
 
 #include "app/Environment.h"
 #include "grid/reports/standin/PageLinks.h"
-#include "grid/reports/standin/TableBaseWnd.h"
+#include "grid/table/TableBaseWnd.h"
 #include "pages/standin/SplitViewBase.h"
 #include "platform/ui/TestInput.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -78,14 +78,16 @@ TEST_F(ReportLinksTest, ABlockPageShowsTheSelectedStockInItsPartnersAfterEachAns
 }
 
 TEST_F(ReportLinksTest, ALinkedTableListsTheBlockOfTheSelectedEntryOnce) {
-    auto* partner = new CTableBaseWnd;  // deletes itself with its window
-    ASSERT_TRUE(partner->Create(m_frame, RECT{0, 300, 860, 600}, 7));
+    auto* partner = new CTableBaseWnd;
+    partner->m_autoDelete = TRUE;
+    ASSERT_TRUE(partner->Create(nullptr, RECT{0, 300, 860, 600}, m_frame, 7));
     RecordingTable& grid = TableIn(m_frame);
     grid.m_linkedTable = partner;
     grid.m_focusCell = CellId{2, 1};
 
     EXPECT_TRUE(grid.SyncLinkedSelection(TRUE));
-    const CStockParam& shown = partner->GetShownParam();
+    ASSERT_NE(partner->GetCurrentReportTab(), nullptr);
+    const CStockParam& shown = *partner->GetCurrentReportTab();
     EXPECT_EQ(shown.m_lId, 272);
     EXPECT_EQ(shown.m_lKind, 0x200);
     EXPECT_EQ(shown.GetName32(), grid.m_stockList[2]->GetName().Left(8));

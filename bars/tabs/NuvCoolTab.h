@@ -1,0 +1,222 @@
+// The program's own owner-drawn tab strip: fixed items at the start, the tabs
+// and fixed items at the far end, laid out along one edge, scrolled with two
+// arrows when the tabs do not fit, drawn from the skin of "Tab设置".
+//
+// Rules it keeps:
+// - The parent hears "BCGM_ONCHANGE_ACTIVE_TAB" and "BCGM_ONRBUP_ACTIVE_TAB"
+//   (SendMessage) with lParam pointing to a POINT: x the code, y the strip's
+//   window handle (the receiver resolves it; it fits 32 bits, an address
+//   does not). Codes: -1 selected, -2 double click, -3 fixed item clicked,
+//   -5 fixed start item right-clicked, -6 mouse over a tab, -8 close a tab;
+//   a right click sends the old selection, or -7 off every item.
+// - The tab list may hold empty entries (an insert beyond the end); they are
+//   counted by GetItemCount and skipped by everything else.
+// - Layout happens while painting; hit tests use the rectangles last laid
+//   out (Layout() runs the same pass without drawing).
+// - A tab drag uses the mouse capture, not a nested loop; a drag that moves
+//   a tab keeps the selection on the tab that was selected.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/StockCode.h"
+#include "bars/tabs/CoolTabItem.h"
+#include "bars/tabs/TabSkinSettings.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Wnd.h"
+
+class CArchive;
+class CDC;
+class CFont;
+class CVqListBoxIndex;
+
+// Style bits of the strip.
+enum CoolTabStyle : DWORD {
+    kTabLeftScrollRegion = 0x1,
+    kTabRightScrollRegion = 0x2,
+    kTabAddButton = 0x4,
+    kTabCloseButtons = 0x8,
+    kTabListMode = 0x1000,
+    kTabEqualWidths = 0x2000,
+    kTabMultiRow = 0x4000,
+    kTabDarkFill = 0x8000,
+    kTabLeft = 0x10000,
+    kTabTop = 0x20000,
+    kTabRight = 0x40000,
+    kTabBottom = 0x80000,
+};
+
+class CNuvCoolTab : public CWnd {
+public:
+    explicit CNuvCoolTab(DWORD style = kTabTop);
+    ~CNuvCoolTab() override;
+
+    virtual BOOL Create(CWnd* parent, DWORD windowStyle, UINT id);
+
+    void AddStyle(DWORD bits) { m_style |= bits; }
+    void RemoveStyle(DWORD bits) { m_style &= ~bits; }
+    BOOL HasStyle(DWORD bits) const { return (m_style & bits) == bits; }
+    DWORD GetStyle() const { return m_style; }
+    BOOL IsHorizontal() const { return (m_style & (kTabTop | kTabBottom)) != 0; }
+    void SetSkinPrefix(const char* prefix) { m_skinPrefix = prefix ? prefix : ""; }
+    const CString& GetSkinPrefix() const { return m_skinPrefix; }
+    void SetStock(const StockCode& code) { m_stock = code; }
+    // The tab font (not owned); the window font when none is set.
+    void SetTabFont(CFont* font) { m_font = font; }
+    // The tab set the strip shows and the file it came from (quote tables).
+    void SetTabSource(const char* section, const char* file);
+    const CString& GetTabSection() const { return m_tabSection; }
+    const CString& GetTabFile() const { return m_tabFile; }
+
+    // Items.
+    int InsertItem(DWORD kind, int index, const char* caption, int image, LPARAM data, SHORT flags = 0,
+                   const char* extra = nullptr);
+    BOOL DeleteItem(int index);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    int GetFixedItemCount() const { return static_cast<int>(m_fixedStart.size()); }
+    int GetFixedEndItemCount() const { return static_cast<int>(m_fixedEnd.size()); }
+    CoolTabItem* GetItemAt(int index) const;
+    CoolTabItem* GetFixedItem(int index) const;
+    CoolTabItem* GetFixedEndItem(int index) const;
+    BOOL GetItem(int index, TCITEM* request) const;
+    BOOL SetItem(int index, const TCITEM* request);
+    int GetItemById(int image, TCITEM* request) const;
+    int FindItemByData(LPARAM data) const;
+    int FindItemByText(const char* text, int mode) const;
+    BOOL SetItemTextById(int image, const char* caption);
+    void AddLinkItem(DWORD kind, const char* caption, const char* command);
+    // Appends a fixed end item (a strip item defined by a tab file).
+    void AddCustomFixedItem(DWORD style, const char* text, const char* text2);
+    BOOL HasFixedItemId(int image) const;
+    // Moves the tab at from to the index to; the selection follows its tab.
+    BOOL MoveItem(int from, int to);
+
+    int GetCurSel() const;
+    CoolTabItem* GetCurItem() const;
+    int SetCurSel(int index, BOOL force = FALSE);
+    int GetActiveFixedItem() const { return m_activeFixed; }
+    void SetActiveFixedItem(int index) { m_activeFixed = static_cast<SHORT>(index); }
+    int GetFirstVisible() const { return m_firstVisible; }
+    int GetHotItem() const { return m_hot; }
+    int EnsureVisible(int index);
+    BOOL RecalcLayout();
+    CSize CalcItemSize();
+    BOOL GetIdealRect(CRect* rect);
+    int GetRows() const { return m_rows; }
+    // The tab list menu of tabs [first, end): the chosen index + 1, or 0.
+    int ShowItemListMenu(int first, int end);
+    BOOL SetListMode(BOOL on);
+    BOOL IsListMode() const;
+    CVqListBoxIndex* GetListBox() const { return m_listBox.get(); }
+    int GetRightFixedWidth();
+    // Arrow indexes as last laid out (-1: not shown).
+    int GetLeftArrowIndex() const { return m_leftArrow.index; }
+    int GetRightArrowIndex() const { return m_rightArrow.index; }
+    const CRect& GetRightArrowRect() const { return m_rightArrow.rect; }
+    const CRect& GetLeftArrowRect() const { return m_leftArrow.rect; }
+    // Lays the items out as the next paint would, without drawing.
+    void Layout();
+
+    // Page groups.
+    void SetPageGroup(const char* file, const char* name);
+    BOOL SavePageGroup();
+    void Serialize(CArchive& ar);
+
+    const TabSkinSettings& Skin() const { return m_skin; }
+    void LoadSkin(const char* prefix);
+    BOOL HasTabImage() const { return m_tabImage.IsCreated(); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnCaptureChanged(CWnd* window) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // A fixed item's click: its command or notification; 0 when nothing
+    // more is to happen.
+    virtual int OnFixedItemClick(CoolTabItem* item, int code);
+
+private:
+    struct ArrowButton {
+        CRect rect{0, 0, 0, 0};
+        int index = -1;
+    };
+    struct PaintPass;
+
+    LRESULT Notify(UINT message, WPARAM wParam, int code);
+    CFont* TabFont() const;
+    CSize Extent(CDC* dc, const CString& text) const;
+    int ItemWidth(CDC* dc, const CoolTabItem& item, DWORD state, int perItem, DWORD drawFlags) const;
+    BOOL Fits(int position, int width, int farEdge) const;
+    CRect ItemArea(const CRect& client) const;
+    void Paint(CDC* dc, bool draw);
+    void DrawBackground(CDC* dc, const CRect& client);
+    void DrawGradientFill(CDC* dc, const CRect& rect, COLORREF from, COLORREF to, int direction);
+    void DrawItem(CDC* dc, CoolTabItem& item, DWORD state, DWORD drawFlags);
+    void DrawCaption(CDC* dc, const CoolTabItem& item, CRect rect);
+    int HitTestItems(const std::vector<CoolTabItem*>& list, CPoint point, bool tabs) const;
+    int HitTestClose(CPoint point) const;
+    BOOL OnClickButtons(CPoint point);
+    void CloseTab(int index);
+    void SelectByMenu(int first, int end);
+    void FinishDrag(CPoint point);
+
+    std::vector<CoolTabItem*> m_fixedStart;
+    std::vector<CoolTabItem*> m_items;
+    std::vector<CoolTabItem*> m_fixedEnd;
+    SHORT m_sel = -1;
+    SHORT m_hot = -1;
+    SHORT m_hotClose = -1;
+    SHORT m_firstVisible = 0;
+    DWORD m_style;
+    StockCode m_stock{};
+    SHORT m_activeFixed = -1;
+    CBitmap m_backImage;
+    CBitmap m_tabImage;
+    CBitmap m_leftArrowImage;
+    CBitmap m_rightArrowImage;
+    CBitmap m_addImage;
+    CBitmap m_closeImage;
+    ArrowButton m_leftArrow;
+    ArrowButton m_rightArrow;
+    ArrowButton m_addButton;
+    CString m_skinPrefix;
+    CString m_groupFile;
+    CString m_groupName;
+    CString m_tabSection;
+    CString m_tabFile;
+    SHORT m_rows = 2;
+    SHORT m_overlap = 6;
+    SHORT m_endButtonsWidth = 0;
+    CFont* m_font = nullptr;
+    std::unique_ptr<CVqListBoxIndex> m_listBox;
+    TabSkinSettings m_skin;
+    // A pressed tab that may become a drag.
+    int m_pressed = -1;
+    CPoint m_pressPoint{0, 0};
+    BOOL m_dragMoved = FALSE;
+};
+
+// The lines of a caption on a vertical strip: two bytes a line, never
+// splitting a double-byte character.
+std::vector<CString> SplitVerticalCaption(const CString& text);
+
+// Sent to the parent when the strip is pressed (before the click acts), so
+// a quote table can become its page's active table.
+extern const UINT g_uMsgCoolTabPressed;
+
+// Makes a strip with the style and skin prefix as a child of the parent
+// (style 0x56000000, id -1); null when the window cannot be made.
+CNuvCoolTab* CreateCoolTab(CWnd* parent, DWORD style, const char* skinPrefix);

@@ -1,0 +1,548 @@
+// The quote-table window: creation, layout, painting, the sizing box, the
+// operations forwarded to the grid, the HTML view and persistence.
+#include "grid/table/TableBaseWnd.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/EnvItems.h"
+#include "app/PageFileVersion.h"
+#include "app/ProfileHelpers.h"
+#include "app/ScreenshotGate.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "frames/VqChildFrame.h"
+#include "app/ui/standin/PageViews.h"
+#include "controls/SkinScrollBar.h"
+#include "grid/reports/GridTableReport.h"
+#include "pages/DialogSplit.h"
+#include "pages/ViewCutPage.h"
+#include "platform/Archive.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Cursor.h"
+
+IMPLEMENT_DYNCREATE(CTableBaseWnd, CWnd)
+
+namespace {
+
+constexpr UINT kListParamMessage = WM_USER + 1;
+constexpr COLORREF kBarFillColour = 0xE9F3F7;
+
+TabDefinitionEditor g_tabEditor = nullptr;
+
+CFont* EnvironmentFont(SHORT id) {
+    CEnvironment* environment = GetEnvironment();
+    CEnvValueItem* item = environment ? environment->FindFontItem(id) : nullptr;
+    return item ? item->font.get() : nullptr;
+}
+
+}  // namespace
+
+CVqChildFrame* GetOwnerChildFrame(const CWnd* window) {
+    for (CWnd* w = window ? window->GetParent() : nullptr; w; w = w->GetParent())
+        if (auto* frame = dynamic_cast<CVqChildFrame*>(w)) return frame;
+    return nullptr;
+}
+
+void SetTabDefinitionEditor(TabDefinitionEditor editor) { g_tabEditor = editor; }
+
+CTableBaseWnd::CTableBaseWnd() {
+    m_horzWidth = GetIniInt("Tab设置", "报价表横向滚动条宽度", 0, GetAdvanceFileCfgPath());
+}
+
+CTableBaseWnd::~CTableBaseWnd() {
+    DestroyContent(TRUE);
+    m_skinBitmap.DeleteObject();
+}
+
+void CTableBaseWnd::PostNcDestroy() {
+    if (m_autoDelete) delete this;
+}
+
+BOOL CTableBaseWnd::Create(const CStockParam* param, const RECT& rect, CWnd* parent, UINT id) {
+    if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id)) return FALSE;
+    if (m_strip.Skin().quoteTabAtTop) {
+        m_strip.AddStyle(0x328000);
+    } else {
+        const int market = GetIniInt("Tab设置", "报价里是否显示设置市场", 0, GetAdvanceFileCfgPath());
+        m_strip.AddStyle(0x8000 | 0x100000 | 0x200000 | (market ? 0x20000000 : 0));
+    }
+    m_strip.Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, static_cast<UINT>(-1));
+    if (CFont* font = EnvironmentFont(2029)) {  // 报价页面Tab标签文本
+        m_strip.SetTabFont(font);
+        m_strip.SetFont(font, FALSE);
+    }
+    // A pane that keeps no tabs yet shows the tab files' set.
+    PaneTabState* pane = GetPaneTabState();
+    std::vector<CString> saved;
+    if (pane) saved = pane->GetEntries();
+    if (saved.empty()) pane = nullptr;
+    CStockParam copy;
+    if (param) copy = *param;
+    LoadReportTabs(param ? &copy : nullptr, 0, "", pane ? &saved : nullptr, pane);
+    return TRUE;
+}
+
+int CTableBaseWnd::CreateChildControls(LPCREATESTRUCT) {
+    m_horzBar = std::make_unique<CSkinScrollBarEx>();
+    m_vertBar = std::make_unique<CSkinScrollBarEx>();
+    m_horzBar->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), this, kTableHorzBarId);
+    m_vertBar->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, kTableVertBarId);
+    if (m_skinBitmap.LoadBitmap(kSkinScrollBarBitmap)) {
+        m_horzBar->SetBitmap(&m_skinBitmap);
+        m_vertBar->SetBitmap(&m_skinBitmap);
+    }
+    if (CFont* font = EnvironmentFont(2008)) SetFont(font, TRUE);  // Tab标签文本
+    return 0;
+}
+
+void CTableBaseWnd::DestroyContent(BOOL destroyGrid) {
+    for (ReportTabRecord* record : m_records) delete record;
+    m_records.clear();
+    m_lastTabByClass.clear();
+    if (m_strip.GetSafeHwnd()) {
+        m_strip.DeleteAllItems();
+        m_strip.RecalcLayout();
+    }
+    if (destroyGrid && m_grid) {
+        CVqGridTable* grid = m_grid;
+        m_grid = nullptr;
+        if (::IsWindow(grid->GetSafeHwnd())) grid->DestroyWindow();
+        delete grid;
+    }
+    m_entries.clear();
+}
+
+CVqGridTable* CTableBaseWnd::GetGrid() const { return m_grid; }
+
+const CStockParam* CTableBaseWnd::GetCurrentReportTab() const { return m_grid ? &m_grid->GetStockParam() : nullptr; }
+
+BOOL CTableBaseWnd::IsGridValid(CWnd* window) const {
+    const CWnd* target = window ? window : m_grid;
+    return target && ::IsWindow(target->GetSafeHwnd());
+}
+
+CScrollBar* CTableBaseWnd::GetScrollBarFor(int selector, CVqGridCtrl* grid) {
+    CSkinScrollBarEx* bar = selector == 0 ? m_horzBar.get() : selector == 1 ? m_vertBar.get() : nullptr;
+    if (bar && grid) bar->SetNotifyWindow(grid->GetSafeHwnd());
+    return bar;
+}
+
+CViewCutPage* CTableBaseWnd::GetParentCutPageView() const { return dynamic_cast<CViewCutPage*>(GetParent()); }
+
+PaneTabState* CTableBaseWnd::GetPaneTabState() const {
+    CViewCutPage* page = GetParentCutPageView();
+    return page && page->m_pPaneSettings ? &page->m_pPaneSettings->m_tabState : nullptr;
+}
+
+BOOL CTableBaseWnd::IsCompactPage() const {
+    CViewCutPage* page = GetParentCutPageView();
+    return page && page->TestHostFlag(0x1000000);
+}
+
+// ---- Layout ---------------------------------------------------------------------
+
+int CTableBaseWnd::GetHScrollWidth() const {
+    if (IsCompactPage() || !m_horzBar || !m_horzBar->IsWindowVisible()) return 0;
+    CRect client;
+    GetClientRect(&client);
+    return std::clamp(m_horzWidth, 0, std::max(0, client.Width()));
+}
+
+void CTableBaseWnd::RecalcLayout() { OnSize(0, 1, 1); }
+
+void CTableBaseWnd::OnSize(UINT type, int cx, int cy) {
+    if (!GetSafeHwnd()) return;
+    CWnd::OnSize(type, cx, cy);
+    if (std::abs(cx) + std::abs(cy) == 0) return;
+    CRect client;
+    GetClientRect(&client);
+    const int vertWidth = IsCompactPage() || !m_vertBar ? 0 : m_vertBar->CellSize();
+    LayoutChildren(client, vertWidth, false);
+    Invalidate();
+}
+
+void CTableBaseWnd::LayoutChildren(const CRect& clientRect, int vertWidth, bool placeBox) {
+    CRect r = clientRect;
+    if (IsSplitHtmlQuote()) {
+        const int half = r.left + r.Width() / 2;
+        if (m_htmlView) m_htmlView->MoveWindow(half, r.top, r.right - half, r.Height());
+        r.right = half;
+    }
+    CRect strip(0, 0, 0, 0);
+    if (m_tabsShown && m_strip.GetSafeHwnd() &&
+        (IsCompactPage() || m_strip.GetItemCount() > 0 || m_strip.GetFixedItemCount() > 0 ||
+         m_strip.GetFixedEndItemCount() > 0)) {
+        if (!m_strip.GetIdealRect(&strip) && IsCompactPage()) {
+            const CSize size = m_strip.CalcItemSize();
+            strip = CRect(0, 0, size.cx, size.cy + size.cy / 5);
+        }
+    }
+    const int stripHeight = strip.Height();
+    int h = placeBox ? std::clamp(m_horzWidth, 0, std::max(0, r.Width())) : GetHScrollWidth();
+    if (h > r.Width()) h = r.Width();
+    const bool top = m_strip.Skin().quoteTabAtTop != 0;
+    if (m_grid && ::IsWindow(m_grid->GetSafeHwnd())) {
+        const bool vertVisible = m_vertBar && m_vertBar->IsWindowVisible();
+        CRect g(r.left, r.top, r.right - (vertVisible ? vertWidth : 0), r.bottom - stripHeight);
+        if (top) {
+            g.OffsetRect(0, stripHeight);
+            h = 0;
+        }
+        m_grid->MoveWindow(&g);
+        if (m_htmlTabMode && m_htmlView) {
+            CRect html = g;
+            html.right += vertWidth;
+            m_htmlView->MoveWindow(&html);
+            m_grid->ShowWindow(SW_HIDE);
+        }
+        const int boxWidth = placeBox ? 5 : 0;
+        if (top) {
+            if (m_horzBar) m_horzBar->MoveWindow(r.right - h, 0, h, stripHeight);
+            if (m_vertBar) m_vertBar->MoveWindow(g.right, stripHeight, vertWidth, g.Height());
+            m_strip.MoveWindow(r.left, 0, r.right - h - boxWidth - r.left, stripHeight);
+            if (placeBox) m_sizingBox = CRect(r.right - h - 5, 0, r.right - h, stripHeight);
+        } else {
+            if (m_horzBar) m_horzBar->MoveWindow(r.right - h, g.bottom, h, stripHeight);
+            if (m_vertBar) m_vertBar->MoveWindow(g.right, 0, vertWidth, g.Height());
+            m_strip.MoveWindow(r.left, g.bottom, r.right - h - boxWidth - r.left, r.bottom - g.bottom);
+            if (placeBox) m_sizingBox = CRect(r.right - h - 5, g.bottom - 2, r.right - h, g.bottom + stripHeight);
+        }
+    } else if (m_strip.GetSafeHwnd()) {
+        m_strip.MoveWindow(r.left, r.bottom - stripHeight, r.right - h - r.left, stripHeight);
+    }
+    if (CViewCutPage* page = GetParentCutPageView())
+        if (CWnd* bar = page->GetTabBar()) bar->Invalidate();
+}
+
+// ---- Painting -------------------------------------------------------------------------
+
+void CTableBaseWnd::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (!m_sizingBox.IsRectEmpty()) {
+        dc.FillSolidRect(&m_sizingBox, GetSysColor(COLOR_3DFACE));
+        dc.Draw3dRect(&m_sizingBox, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DSHADOW));
+        CRect inner = m_sizingBox;
+        inner.DeflateRect(1, 1);
+        dc.Draw3dRect(&inner, GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DSHADOW));
+    }
+    if (m_horzBar && m_horzBar->IsWindowVisible()) {
+        CRect bar;
+        m_horzBar->GetWindowRect(&bar);
+        ScreenToClient(&bar);
+        dc.FillSolidRect(CRect(bar.left, m_sizingBox.IsRectEmpty() ? 0 : m_sizingBox.top, bar.right, client.bottom),
+                         kBarFillColour);
+    }
+    DrawLoadPrompt(&dc);
+}
+
+void CTableBaseWnd::DrawLoadPrompt(CDC* dc) {
+    if (m_grid) return;
+    CRect client;
+    GetClientRect(&client);
+    CEnvironment* environment = GetEnvironment();
+    const CLineAttr* back = environment ? environment->FindColorItem(4) : nullptr;  // 背景
+    dc->FillSolidRect(&client, back ? back->GetColor() : RGB(0, 0, 0));
+    dc->SetTextColor(RGB(255, 0, 0));
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    client.top += 18;
+    dc->DrawText("鼠标单击加载报价...", &client, DT_CENTER | DT_VCENTER);  // one line at the top
+    dc->SetBkMode(oldMode);
+}
+
+// ---- Mouse, keys and the sizing box ----------------------------------------------------
+
+void CTableBaseWnd::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_grid) {
+        std::vector<CString> entries = m_entries;
+        if (!EditTabDefinitions(entries)) return;
+        if (CViewCutPage* page = GetParentCutPageView()) {
+            CStockParam param = page->GetPageRequest();
+            PaneTabState* pane = GetPaneTabState();
+            LoadReportTabs(&param, 0, "", &entries, pane);
+            RecalcLayout();
+        }
+        return;
+    }
+    if (!m_sizingBox.IsRectEmpty() && m_sizingBox.PtInRect(point)) {
+        m_dragging = TRUE;
+        m_lastDrag = point;
+        SetCapture();
+        return;
+    }
+    CWnd::OnLButtonDown(flags, point);
+}
+
+void CTableBaseWnd::OnLButtonUp(UINT flags, CPoint point) {
+    if (m_dragging) {
+        m_dragging = FALSE;
+        ReleaseCapture();
+        return;
+    }
+    CWnd::OnLButtonUp(flags, point);
+}
+
+void CTableBaseWnd::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_dragging) {
+        CWnd::OnMouseMove(flags, point);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    CRect strip;
+    m_strip.GetIdealRect(&strip);
+    m_horzWidth += m_lastDrag.x - point.x;
+    m_horzWidth = std::max(std::min(m_horzWidth, client.Width() - 50), strip.Height() * 2);
+    m_lastDrag = point;
+    LayoutChildren(client, 16, true);
+    UpdateWindow();
+    Invalidate();
+}
+
+BOOL CTableBaseWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    if (!m_sizingBox.IsRectEmpty() && m_sizingBox.PtInRect(cursor)) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+        return TRUE;
+    }
+    return CWnd::OnSetCursor(window, hitTest, message);
+}
+
+void CTableBaseWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (IsGridValid())
+        m_grid->SendMessage(WM_KEYDOWN, key, static_cast<LPARAM>(MAKELONG(repeat, flags)));
+}
+
+BOOL CTableBaseWnd::EditTabDefinitions(std::vector<CString>& entries) {
+    return g_tabEditor && g_tabEditor(this, entries, TRUE) == IDOK;
+}
+
+void CTableBaseWnd::OnDestroy() {
+    DestroyContent(TRUE);
+    if (m_htmlView) {
+        if (::IsWindow(m_htmlView->GetSafeHwnd())) m_htmlView->DestroyWindow();
+        m_htmlView = nullptr;
+    }
+    CWnd::OnDestroy();
+}
+
+LRESULT CTableBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (result == -1) return -1;
+        return CreateChildControls(reinterpret_cast<LPCREATESTRUCT>(lParam));
+    }
+    if (message == g_uMsgTabActivated) return OnActiveTabChanged(wParam, reinterpret_cast<int*>(lParam));
+    if (message == g_uMsgTabRightButtonUp) return OnActiveTabRButtonUp(wParam, reinterpret_cast<int*>(lParam));
+    if (message == g_uMsgCoolTabPressed) {
+        if (CViewCutPage* page = GetParentCutPageView())
+            if (CVqChildFrame* frame = page->GetChildFrame()) frame->SetActiveView(page);
+        return 0;
+    }
+    if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
+    if (message == kListParamMessage) {
+        // The page frame is active now: the grid lists its report and asks
+        // for the rows on screen.
+        if (IsGridValid()) {
+            const CStockParam param = m_grid->GetStockParam();
+            m_grid->SetStockParam(&param, nullptr);
+            RequestGridData(-1, -1, nullptr, 0);
+        }
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- Forwarding ------------------------------------------------------------------------
+
+int CTableBaseWnd::OnCommData(WPARAM wParam, LPARAM lParam) {
+    return IsGridValid() ? static_cast<int>(m_grid->OnCommData(wParam, lParam)) : 0;
+}
+
+int CTableBaseWnd::RefreshGrid(int a, int b) {
+    if (!IsGridValid()) return 0;
+    if (m_strip.GetSafeHwnd()) {
+        m_strip.RecalcLayout();
+        RecalcLayout();
+    }
+    m_grid->RefreshRequest(a, b, 1, 0);
+    return 1;
+}
+
+int CTableBaseWnd::RequestGridData(int a, int b, std::vector<CString>*, int) {
+    if (IsGridValid()) m_grid->RefreshRequest(a, b, 1, 0);
+    return 0;
+}
+
+const void* CTableBaseWnd::GetCurrentStock() { return IsGridValid() ? m_grid->GetCurrentStock() : nullptr; }
+
+CWnd* CTableBaseWnd::SetHostView(CWnd* view) {
+    if (view && m_grid) m_grid->m_hostWindow = dynamic_cast<CViewCutPage*>(view) ? view : this;
+    if (view && view != GetParent()) return SetParent(view);
+    return nullptr;
+}
+
+CString CTableBaseWnd::GetReportTitle() {
+    CString title = m_grid ? m_grid->GetReportKey() : CString();
+    if (title.IsEmpty()) GetWindowText(title);
+    if (title.IsEmpty()) title = " ";
+    return title;
+}
+
+BOOL CTableBaseWnd::GetReportTabItem(TCITEM* request, int index) {
+    if (index == -1) index = m_strip.GetCurSel();
+    if (index < 0 || index >= m_strip.GetItemCount()) return 0;
+    return m_strip.GetItem(index, request);
+}
+
+CVqGridTable* CTableBaseWnd::AddStocksToGrid(const std::vector<const void*>&, BYTE) { return m_grid; }
+
+int CTableBaseWnd::RemoveSelectionFromTabBlock() { return 0; }
+
+// ---- HTML --------------------------------------------------------------------------------
+
+BOOL CTableBaseWnd::IsSplitHtmlQuote() {
+    if (m_htmlTabMode) return FALSE;
+    if (m_grid && (IsCompactPage() || m_grid->IsInSplitPage())) return FALSE;
+    if (!m_htmlView) {
+        CString value;
+        const CString file = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
+        if (!ReadIniString("选项", "报价是否使用超文本", value, file) || std::atoi(value) == 0) return FALSE;
+    }
+    return dynamic_cast<CGridTableReport*>(m_grid) != nullptr;
+}
+
+CVqHtmlView* CTableBaseWnd::GetOrCreateHtmlView(const char* page) {
+    if (m_htmlView) return m_htmlView;
+    auto* view = new CVqHtmlView;  // a view deletes itself with its window
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kTableHtmlViewId, nullptr)) {
+        delete view;
+        return nullptr;
+    }
+    view->SetEmbedded(TRUE);
+    view->SetPageName(page);
+    view->OnInitialUpdate();
+    view->MoveWindow(0, 0, 0, 0);
+    m_htmlView = view;
+    return view;
+}
+
+void CTableBaseWnd::SwitchHtmlMode(ReportTabRecord* record, BOOL on) {
+    if (on) {
+        if (record)
+            if (CVqHtmlView* view = GetOrCreateHtmlView(record->m_extra)) {
+                view->ShowWindow(SW_SHOW);
+                view->EnableWindow(TRUE);
+            }
+        if (m_vertBar) {
+            m_vertBar->ShowWindow(SW_HIDE);
+            m_vertBar->EnableWindow(FALSE);
+        }
+        if (m_grid) {
+            m_grid->ShowWindow(SW_HIDE);
+            m_grid->EnableWindow(FALSE);
+        }
+    } else {
+        if (m_htmlView) {
+            m_htmlView->ShowWindow(SW_HIDE);
+            m_htmlView->EnableWindow(FALSE);
+            m_htmlView->DestroyWindow();
+            m_htmlView = nullptr;
+        }
+        if (m_vertBar) {
+            m_vertBar->ShowWindow(SW_SHOW);
+            m_vertBar->EnableWindow(TRUE);
+        }
+        if (m_grid) {
+            m_grid->ShowWindow(SW_SHOW);
+            m_grid->EnableWindow(TRUE);
+        }
+    }
+    RecalcLayout();
+}
+
+// ---- Persistence ------------------------------------------------------------------------------
+
+void CTableBaseWnd::SerializeGrid(CArchive& ar) {
+    if (GetPageFileVersion() < 4) return;
+    // The grid's settings: the name of its column set.
+    if (ar.IsStoring()) {
+        if (m_grid) ar << static_cast<BYTE>(1) << m_grid->m_columnSetName;
+        else ar << static_cast<BYTE>(0);
+        return;
+    }
+    BYTE has = 0;
+    ar >> has;
+    if (!has) return;
+    CString columnSet;
+    ar >> columnSet;
+    if (m_grid) m_grid->m_columnSetName = columnSet;
+}
+
+void CTableBaseWnd::Serialize(CArchive& ar) {
+    try {
+        if (ar.IsStoring()) {
+            std::vector<int> tabs;
+            for (int i = 0; i < m_strip.GetItemCount(); ++i)
+                if (m_strip.GetItemAt(i)) tabs.push_back(i);
+            ar << static_cast<LONG>(tabs.size());
+            for (int i : tabs) {
+                const CoolTabItem* item = m_strip.GetItemAt(i);
+                ar << item->caption;
+                CStockParam param;
+                param.Zero();
+                if (auto* record = reinterpret_cast<ReportTabRecord*>(item->data)) param = record->m_param;
+                param.Serialize(ar);
+            }
+            return;
+        }
+        LONG count = 0;
+        ar >> count;
+        if (count < 0) return;
+        for (LONG i = 0; i < count; ++i) {
+            CString caption;
+            ar >> caption;
+            CStockParam param;
+            param.Zero();
+            param.Serialize(ar);
+            // Items beyond the strip's are read and dropped.
+            CoolTabItem* item = i < m_strip.GetItemCount() ? m_strip.GetItemAt(static_cast<int>(i)) : nullptr;
+            if (!item) continue;
+            item->caption = caption;
+            if (auto* record = reinterpret_cast<ReportTabRecord*>(item->data)) {
+                record->m_param = param;
+                if (record->m_grid) record->m_grid->SetStockParam(&param, nullptr);
+            }
+        }
+    } catch (...) {
+        // A damaged page file leaves the tabs as they were.
+    }
+}
+
+// ---- The report page's table -------------------------------------------------------------------
+
+CWnd* MakeQuoteTableWindow(CWnd* view, const CStockParam& param) {
+    if (!view) return nullptr;
+    CRect client;
+    view->GetClientRect(&client);
+    auto* table = new CTableBaseWnd;
+    table->m_autoDelete = TRUE;
+    if (!table->Create(&param, client, view, 0)) {
+        delete table;
+        return nullptr;
+    }
+    table->ShowReport(&param, nullptr, FALSE);
+    if (CVqGridTable* grid = table->GetGrid()) {
+        // The picture of the window waits for the report's first quotes.
+        grid->m_holdsScreenshot = true;
+        HoldScreenshot();
+    }
+    table->PostMessage(kListParamMessage);
+    return table;
+}

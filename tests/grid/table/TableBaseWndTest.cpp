@@ -1,0 +1,320 @@
+// The quote-table window: its layout, the load prompt, the report tabs of the
+// two tab files and of a pane, and switching reports by page and by tab.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/PageFileVersion.h"
+#include "controls/SkinScrollBar.h"
+#include "grid/reports/GridTableReport.h"
+#include "grid/table/TableBaseWnd.h"
+#include "app/ui/standin/PageViews.h"
+#include "pages/DialogSplit.h"
+#include "pages/ViewCutPage.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
+#include "tests/grid/reports/ReportFixture.h"
+#include "tests/support/ArchiveBytes.h"
+
+namespace {
+
+using reporttest::ReportFixture;
+
+CStockParam Market(WORD type, LONG kind = 0x82, LONG flags = 0x100) {
+    CStockParam param;
+    param.Zero();
+    param.m_lId = kind;
+    param.m_lKind = flags;
+    param.m_code.m_wMarket = type;
+    return param;
+}
+
+CRect ChildRect(CWnd* child) {
+    CRect rect;
+    child->GetWindowRect(&rect);
+    child->GetParent()->ScreenToClient(&rect);
+    return rect;
+}
+
+class TableTest : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        AddShanghai(3);
+        AddShanghai(2, 0x1201, 1);
+    }
+    void TearDown() override {
+        if (m_window) m_window->DestroyWindow();
+        m_window.reset();
+        ReportFixture::TearDown();
+    }
+    CTableBaseWnd& Table(const CStockParam* param, CWnd* parent = nullptr, CRect rect = CRect(0, 0, 800, 600)) {
+        m_window = std::make_unique<CTableBaseWnd>();
+        EXPECT_TRUE(m_window->Create(param, rect, parent ? parent : m_frame, 9));
+        return *m_window;
+    }
+    std::vector<CString> Captions() {
+        std::vector<CString> out;
+        CNuvCoolTab& strip = m_window->GetTabStrip();
+        for (int i = 0; i < strip.GetItemCount(); ++i)
+            out.push_back(strip.GetItemAt(i) ? strip.GetItemAt(i)->caption : CString("<gap>"));
+        return out;
+    }
+    static constexpr const char* kTabs = "[1000]\r\n上证A股=82;100;1101;\r\n深证A股=82;100;1201;\r\n";
+    std::unique_ptr<CTableBaseWnd> m_window;
+};
+
+TEST_F(TableTest, TheGridTheVerticalBarAndTheStripShareTheClientArea) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    table.GetVertBar()->ShowWindow(SW_SHOW);
+    table.RecalcLayout();
+    CRect ideal;
+    ASSERT_TRUE(table.GetTabStrip().GetIdealRect(&ideal));
+    const int stripTop = 600 - ideal.Height();
+    EXPECT_EQ(ChildRect(table.GetGrid()), CRect(0, 0, 787, stripTop));
+    EXPECT_EQ(ChildRect(table.GetVertBar()), CRect(787, 0, 800, stripTop));
+    EXPECT_EQ(ChildRect(&table.GetTabStrip()), CRect(0, stripTop, 800, 600));
+    EXPECT_EQ(table.GetHScrollWidth(), 0);
+
+    struct Case {
+        const char* name;
+        int setting, width;
+    } cases[] = {{"a fixed width", 120, 120}, {"wider than the client is cut", 1000, 800}};
+    for (const Case& c : cases) {
+        table.SetHScrollWidthSetting(c.setting);
+        table.RecalcLayout();
+        EXPECT_EQ(ChildRect(table.GetHorzBar()), CRect(800 - c.width, stripTop, 800, 600)) << c.name;
+        EXPECT_EQ(ChildRect(&table.GetTabStrip()).right, 800 - c.width) << c.name;
+    }
+}
+
+TEST_F(TableTest, ACompactPagePlacesNoBarsAndAlwaysTheStrip) {
+    auto* page = new CViewCutPage;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), m_frame, 300));
+    page->SetHostFlag(0x1000000, FALSE);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param, page);
+    table.SetHScrollWidthSetting(100);
+    EXPECT_TRUE(table.IsCompactPage());
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    table.RecalcLayout();
+    const CRect grid = ChildRect(table.GetGrid());
+    const CRect strip = ChildRect(&table.GetTabStrip());
+    EXPECT_EQ(grid.right, 800);
+    EXPECT_EQ(ChildRect(table.GetVertBar()).Width(), 0);
+    EXPECT_EQ(ChildRect(table.GetHorzBar()).Width(), 0);
+    EXPECT_GT(strip.Height(), 0);
+    EXPECT_EQ(grid.bottom, strip.top);
+}
+
+TEST_F(TableTest, WithoutTabsAndGridTheWindowShowsTheRedLoadPromptOnTheBackground) {
+    CTableBaseWnd& table = Table(nullptr);
+    EXPECT_EQ(table.GetTabStrip().GetItemCount(), 0);
+    table.UpdateWindow();
+    const ImageData image = RenderWindowToImage(&table);
+    const COLORREF back = GetEnvironment()->FindColorItem(4)->GetColor();
+    EXPECT_EQ(image.ColorAt(5, 5), back);
+    EXPECT_EQ(image.ColorAt(795, 595), back);
+    // The prompt is one line 18 pixels down, centred across.
+    int red = 0;
+    for (int y = 18; y < 40; ++y)
+        for (int x = 300; x < 500; ++x) red += image.ColorAt(x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 20);
+}
+
+TEST_F(TableTest, TabDefinitionsByTheirFields) {
+    WriteSetting("ReportTab.ini",
+                 "[1000]\r\n"
+                 "固定=82;100;1101;缺省;800\r\n"    // five fields: a fixed strip item
+                 "短=82;100;\r\n"                   // two fields: nothing
+                 "两市=82;100;1100,1200;\r\n"       // two sub-markets, market 0
+                 "深市市场名=82;100;1200;\r\n"      // kind 0 of the code table: its name
+                 "网页=82;100;1101;;800;report.htm\r\n"
+                 "两市=82;100;1101;\r\n");          // a repeated name
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    const auto& records = table.GetTabRecords();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0]->m_flags, kReportTabFixedItem);
+    EXPECT_EQ(records[1]->GetName(), CString("两市"));
+    EXPECT_EQ(records[1]->m_param.m_code.m_wMarket, 0);
+    EXPECT_EQ(records[1]->m_param.m_aMarkets[0], 0x1100);
+    EXPECT_EQ(records[1]->m_param.m_aMarkets[1], 0x1200);
+    EXPECT_EQ(records[1]->m_param.m_aMarkets[2], 0);
+    EXPECT_EQ(records[2]->GetName(), CString("A股"));
+    EXPECT_EQ(records[3]->m_extra, CString("report.htm"));
+    // The fixed item sits at the strip's start; the tabs follow.
+    EXPECT_EQ(table.GetTabStrip().GetFixedItemCount(), 1);
+    ASSERT_EQ(table.GetTabStrip().GetItemCount(), 3);
+    EXPECT_EQ(table.GetTabStrip().GetItemAt(2)->image, 0x800);
+    // Every definition read from the file is kept as an entry.
+    EXPECT_EQ(table.GetTabEntries().size(), 6u);
+}
+
+TEST_F(TableTest, AMarketNameTabNeedsItsKindInTheCodeTable) {
+    WriteSetting("ReportTab.ini", "[1000]\r\n市场名=82;100;1103;\r\n");
+    const CStockParam param = Market(0x1101);
+    EXPECT_TRUE(Table(&param).GetTabRecords().empty());
+}
+
+TEST_F(TableTest, AUserTabSetReplacesTheShippedOneAndAListKindOfItsOwnLoadsNothing) {
+    WriteSetting("ReportTab.ini", kTabs);
+    WriteSetting("ReportTabUsr.ini", "[1000]\r\n我的=82;100;1201;\r\n");
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    EXPECT_EQ(Captions(), std::vector<CString>{"我的"});
+    CStockParam other = Market(0x1101, 0x83);
+    EXPECT_EQ(table.LoadReportTabs(&other, 0, "", nullptr, nullptr), 0);
+    EXPECT_EQ(Captions(), std::vector<CString>{"我的"});
+}
+
+TEST_F(TableTest, TheStartReportSelectsItsTabAndAClickOnAnotherTabListsThatMarket) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    // The strip's names are the code table's: the report name must match.
+    CString name, type;
+    table.GetReportName(name, &param, type);
+    table.GetTabStrip().GetItemAt(0)->caption = name;
+    table.GetTabRecords()[0]->SetName(name);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    EXPECT_EQ(table.GetTabStrip().GetCurSel(), 0);
+    EXPECT_EQ(table.GetTabStrip().GetItemCount(), 2);
+    ASSERT_NE(table.GetGrid(), nullptr);
+    table.GetTabStrip().Layout();
+    SimulateClick(&table.GetTabStrip(), table.GetTabStrip().GetItemAt(1)->rect.CenterPoint());
+    EXPECT_EQ(table.GetTabStrip().GetCurSel(), 1);
+    EXPECT_EQ(table.GetCurrentReportTab()->m_code.m_wMarket, 0x1201);
+    EXPECT_EQ(table.GetGrid()->GetReportKey(), CString("深证A股"));
+}
+
+TEST_F(TableTest, AReportNoTabNamesGetsTheAdHocTabWhichSaveTabStateRemembers) {
+    WriteSetting("ReportTab.ini", kTabs);
+    CDialogSplit pane;
+    auto* page = new CViewCutPage;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), m_frame, 300));
+    page->m_pPaneSettings = &pane;
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param, page);
+    CStockParam block = Market(0x1101, 0x110, 0x300);
+    block.SetName32("我的板块");
+    ASSERT_EQ(table.ShowReport(&block, nullptr, FALSE), 1);
+    EXPECT_EQ(table.GetTabStrip().GetItemCount(), 3);
+    EXPECT_EQ(table.GetTabStrip().GetCurSel(), 2);
+    EXPECT_EQ(table.GetTabStrip().GetCurItem()->caption, CString("我的板块"));
+    table.SaveTabState(0, FALSE);
+    EXPECT_EQ(pane.m_tabState.activeIndex, 2);
+
+    m_window->DestroyWindow();
+    CTableBaseWnd& restored = Table(&param, page);
+    EXPECT_EQ(Captions(), (std::vector<CString>{"上证A股", "深证A股", "我的板块"}));
+    EXPECT_EQ(restored.GetTabStrip().GetCurSel(), 2);
+    EXPECT_EQ(restored.GetTabRecords()[2]->m_param.m_lKind, 0x300);
+}
+
+TEST_F(TableTest, AnEmptyReportNameWithNothingSelectedShowsUnderTheOwnBlockName) {
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    CStockParam block = Market(0x1101, 0x110, 0x300);  // a user block without a name
+    block.m_code.m_wMarket = 0x7777;                    // no code table: no type name
+    EXPECT_EQ(table.ShowReport(&block, nullptr, FALSE), 1);
+    ASSERT_NE(table.GetTabStrip().GetCurItem(), nullptr);
+    EXPECT_EQ(table.GetTabStrip().GetCurItem()->caption, CString("自选板块"));
+}
+
+TEST_F(TableTest, AnotherMarketClassReloadsTheTabsOnlyWithTheFollowFlag) {
+    WriteSetting("ReportTab.ini", "[1000]\r\n上证A股=82;100;1101;\r\n[2000]\r\n港股=82;100;2101;\r\n");
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    const CStockParam hongKong = Market(0x2101);
+    table.ShowReport(&hongKong, nullptr, FALSE);
+    EXPECT_EQ(Captions().front(), CString("上证A股"));
+    table.ShowReport(&param, nullptr, FALSE);
+    table.ShowReport(&hongKong, nullptr, TRUE);
+    EXPECT_EQ(Captions().front(), CString("港股"));
+}
+
+TEST_F(TableTest, AnHtmlTabHidesTheGridAndTheVerticalBarAndAReportTabShowsThemAgain) {
+    WriteSetting("ReportTab.ini", "[1000]\r\n上证A股=82;100;1101;\r\n首页=82;100;1101;;800;home.htm\r\n");
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, table.GetTabRecords()[0], FALSE), 1);
+    CNuvCoolTab& strip = table.GetTabStrip();
+    strip.Layout();
+    SimulateClick(&strip, strip.GetItemAt(1)->rect.CenterPoint());
+    EXPECT_TRUE(table.IsHtmlTabMode());
+    ASSERT_NE(table.GetHtmlView(), nullptr);
+    EXPECT_EQ(table.GetHtmlView()->GetPageName(), CString("home.htm"));
+    EXPECT_TRUE(table.GetHtmlView()->IsEmbedded());
+    EXPECT_FALSE(table.GetGrid()->IsWindowVisible());
+    EXPECT_FALSE(table.GetVertBar()->IsWindowVisible());
+    strip.Layout();
+    SimulateClick(&strip, strip.GetItemAt(0)->rect.CenterPoint());
+    EXPECT_FALSE(table.IsHtmlTabMode());
+    EXPECT_EQ(table.GetHtmlView(), nullptr);
+    EXPECT_TRUE(table.GetGrid()->IsWindowVisible());
+    EXPECT_TRUE(table.GetVertBar()->IsWindowVisible());
+}
+
+TEST_F(TableTest, ARightClickOffTheTabsChangesNothing) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    table.ShowReport(&param, table.GetTabRecords()[0], FALSE);
+    int code = -7;
+    EXPECT_EQ(table.OnActiveTabRButtonUp(static_cast<WPARAM>(-7), &code), 0);
+    EXPECT_EQ(table.GetTabStrip().GetCurSel(), 0);
+}
+
+TEST_F(TableTest, OldPageDocumentsCarryNoGridSettingsAndSurplusItemsAreReadAndDropped) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    table.ShowReport(&param, table.GetTabRecords()[0], FALSE);
+    const WORD version = GetPageFileVersion();
+    SetPageFileVersion(3);
+    CMemFile old;
+    {
+        CArchive ar(&old, CArchive::store);
+        table.SerializeGrid(ar);
+    }
+    EXPECT_TRUE(old.bytes().empty());
+    SetPageFileVersion(4);
+    CMemFile current;
+    {
+        CArchive ar(&current, CArchive::store);
+        table.SerializeGrid(ar);
+    }
+    ASSERT_FALSE(current.bytes().empty());
+    EXPECT_EQ(current.bytes()[0], 1);
+
+    // Three stored tabs for a strip of two: the third is read and dropped.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<LONG>(3);
+        for (const char* caption : {"甲", "乙", "丙"}) {
+            ar << CString(caption);
+            CStockParam stored = Market(0x1201);
+            stored.Serialize(ar);
+        }
+        ar << static_cast<BYTE>(0x5A);
+    }
+    CMemFile input(file.bytes());
+    CArchive ar(&input, CArchive::load);
+    table.Serialize(ar);
+    BYTE marker = 0;
+    ar >> marker;
+    EXPECT_EQ(marker, 0x5A);
+    EXPECT_EQ(Captions(), (std::vector<CString>{"甲", "乙"}));
+    EXPECT_EQ(table.GetTabRecords()[1]->m_param.m_code.m_wMarket, 0x1201);
+    SetPageFileVersion(version);
+}
+
+}  // namespace
