@@ -7,10 +7,12 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/WindowUtils.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "bars/SkinImages.h"
 #include "controls/NuvMenu.h"
 #include "controls/StyleListBox.h"
 #include "platform/Archive.h"
+#include "platform/Object.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Menu.h"
@@ -21,6 +23,28 @@ namespace {
 constexpr UINT kListBoxId = 1001;
 
 bool SameText(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kLeftItemCommand = 29251;
+
+struct FixedItemDef {
+    DWORD flag;
+    const char* caption;
+    bool atEnd;
+    int icon;
+};
+
+// In the order the items are added.
+const FixedItemDef kFixedItems[] = {
+    {0x8000, "左", false, -1},   {0x1, "沪深", false, -1},     {0x2, "港股", false, -1},
+    {0x8, "期货", false, -1},    {0x10, "外汇", false, -1},    {0x20, "板块", false, -1},
+    {0x40, "自定", false, -1},   {0x80, "排名", false, -1},    {0x1000, "^", false, -1},
+    {0x2000000, "指标", false, -1}, {0x4000000, "模板", false, -1}, {0x4000, "操", true, 43},
+    {0x400000, "原", true, 45},  {0x200000, "大", true, 102},  {0x2000, "关", true, 49},
+};
 
 }  // namespace
 
@@ -456,9 +480,55 @@ void CNuvCoolTab::SelectByMenu(int first, int end) {
     Notify(g_uMsgTabActivated, static_cast<WPARAM>(chosen - 1), -1);
 }
 
-int CNuvCoolTab::OnFixedItemClick(CoolTabItem* item, int code) {
-    Notify(g_uMsgTabActivated, reinterpret_cast<WPARAM>(item), code);
+void CNuvCoolTab::AddFixedItems(DWORD flags, CObject* object) {
+    std::unique_ptr<CObject> owned(object);
+    for (const FixedItemDef& def : kFixedItems) {
+        if (!(flags & def.flag) || HasFixedItemId(static_cast<int>(def.flag))) continue;
+        auto* item = new CoolTabItem;
+        item->caption = def.caption;
+        item->image = static_cast<int>(def.flag);
+        item->icon = def.icon;
+        if (def.flag == 0x1 && (flags & 0x100000)) item->kind = 0x100000;
+        (def.atEnd ? m_fixedEnd : m_fixedStart).push_back(item);
+        // Each object under its own item's flag (one map key for both lost one).
+        if ((def.flag == 0x400000 || def.flag == 0x200000) && owned) m_itemObjects[def.flag] = std::move(owned);
+    }
+}
+
+CObject* CNuvCoolTab::GetItemObject(DWORD flag) const {
+    const auto found = m_itemObjects.find(flag);
+    return found == m_itemObjects.end() ? nullptr : found->second.get();
+}
+
+int CNuvCoolTab::ShowFixedItemMenu(CoolTabItem* item, CPoint) {
+    if (item->image != 0x8000) return 0;
+    item->data = item->data ? 0 : 1;
+    Invalidate();
+    if (CWnd* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kLeftItemCommand, 0);
     return 1;
+}
+
+int CNuvCoolTab::OnFixedItemClick(CoolTabItem* item, int code) {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    const WPARAM record = reinterpret_cast<WPARAM>(item);
+    switch (item->image) {
+        case kCoolTabLink:
+            // Link items open pages by their command text; no page of that
+            // kind can be opened from here yet.
+            return 0;
+        case 0x2000000:
+        case 0x4000000:
+            Notify(g_uMsgTabActivated, record, code);
+            return 0;
+        case 1024:
+            Notify(g_uMsgTabActivated, record, code);
+            return 1;
+        default:
+            ShowFixedItemMenu(item, CPoint(cursor));
+            Notify(g_uMsgTabActivated, record, code);
+            return 1;
+    }
 }
 
 BOOL CNuvCoolTab::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }

@@ -17,6 +17,7 @@
 //   a tab keeps the selection on the tab that was selected.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/ui/Wnd.h"
 
 class CArchive;
+class CObject;
 class CDC;
 class CFont;
 class CVqListBoxIndex;
@@ -91,6 +93,13 @@ public:
     // Appends a fixed end item (a strip item defined by a tab file).
     void AddCustomFixedItem(DWORD style, const char* text, const char* text2);
     BOOL HasFixedItemId(int image) const;
+    // Adds the fixed items of the flags (left item 0x8000, markets 0x1-0x80,
+    // 0x1000, indicators 0x2000000, templates 0x4000000 at the start; icon
+    // items 0x4000, 0x400000, 0x200000, 0x2000 at the end), each once. The
+    // object, when given, belongs to the strip from then on (items 0x400000
+    // and 0x200000), kept under its item's flag.
+    void AddFixedItems(DWORD flags, CObject* object);
+    CObject* GetItemObject(DWORD flag) const;
     // Moves the tab at from to the index to; the selection follows its tab.
     BOOL MoveItem(int from, int to);
 
@@ -119,6 +128,8 @@ public:
     const CRect& GetLeftArrowRect() const { return m_leftArrow.rect; }
     // Lays the items out as the next paint would, without drawing.
     void Layout();
+    // Lays out and draws the strip onto a DC of the client's size.
+    void DrawTo(CDC* dc) { Paint(dc, true); }
 
     // Page groups.
     void SetPageGroup(const char* file, const char* name);
@@ -144,9 +155,13 @@ protected:
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    // A fixed item's click: its command or notification; 0 when nothing
-    // more is to happen.
+    // A fixed item's click by its image value; 0 for indicator and template
+    // items and for link items, else 1.
     virtual int OnFixedItemClick(CoolTabItem* item, int code);
+    // The menu of a fixed item at a screen point: the left item toggles its
+    // data and sends the active page frame command 29251; the market and
+    // ranking items belong to the quote tables' strip. 0 when nothing ran.
+    virtual int ShowFixedItemMenu(CoolTabItem* item, CPoint screen);
 
 private:
     struct ArrowButton {
@@ -176,6 +191,7 @@ private:
     std::vector<CoolTabItem*> m_fixedStart;
     std::vector<CoolTabItem*> m_items;
     std::vector<CoolTabItem*> m_fixedEnd;
+    std::map<DWORD, std::unique_ptr<CObject>> m_itemObjects;
     SHORT m_sel = -1;
     SHORT m_hot = -1;
     SHORT m_hotClose = -1;

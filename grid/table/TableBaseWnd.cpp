@@ -74,6 +74,7 @@ BOOL CTableBaseWnd::Create(const CStockParam* param, const RECT& rect, CWnd* par
         m_strip.SetTabFont(font);
         m_strip.SetFont(font, FALSE);
     }
+    m_strip.AddFixedItems(m_fixedItemFlags, nullptr);
     // A pane that keeps no tabs yet shows the tab files' set.
     PaneTabState* pane = GetPaneTabState();
     std::vector<CString> saved;

@@ -21,6 +21,7 @@
 
 #include "app/StockParam.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "grid/table/TableTabStrip.h"
 #include "grid/GridScrollBarSource.h"
 #include "grid/table/ReportTabRecord.h"
 #include "platform/ui/Dc.h"
@@ -142,7 +143,7 @@ private:
     CVqGridTable* m_grid = nullptr;
     std::vector<CString> m_entries;
     CVqHtmlView* m_htmlView = nullptr;
-    CNuvCoolTab m_strip{kTabTop};
+    CTableTabStrip m_strip{kTabTop};
     BYTE m_tabsShown = 1;
     BYTE m_htmlTabMode = 0;
     std::vector<ReportTabRecord*> m_records;

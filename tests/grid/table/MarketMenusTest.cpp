@@ -1,0 +1,166 @@
+// The market-kind and ranking menus: which kinds and rankings become items,
+// their texts, numbers and checks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/MainProfile.h"
+#include "app/ProfileIni.h"
+#include "controls/NuvMenu.h"
+#include "grid/table/MarketMenus.h"
+#include "platform/ui/Menu.h"
+#include "tests/grid/reports/ReportFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct Line {
+    CString text;
+    UINT id;
+    bool checked;
+};
+
+std::vector<Line> Lines(CMenu& menu) {
+    std::vector<Line> lines;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        Line line;
+        menu.GetMenuString(static_cast<UINT>(i), line.text, MF_BYPOSITION);
+        line.id = menu.GetMenuItemID(i);
+        line.checked = (menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void SetCategory(MarketInfo* market, int slot, const char* name, int32_t command, WORD kindType, int16_t stocks) {
+    MarketHead& head = market->Head();
+    std::memset(head.m_szCategoryNames[slot], 0, 20);
+    std::strncpy(head.m_szCategoryNames[slot], name, 19);
+    head.m_categoryIds[slot] = command;
+    head.m_kinds[slot].m_wKindType = kindType;
+    head.m_kinds[slot].m_nStockCount = stocks;
+}
+
+class MarketMenusTest : public reporttest::ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        m_profile = m_home + "CorvelStar.ini";
+        testsupport::WriteFileBytes(m_profile, "");
+        SetMainProfilePath(m_profile.c_str());
+    }
+    void TearDown() override {
+        SetPopupTracker({});
+        SetMainProfilePath("");
+        ReportFixture::TearDown();
+    }
+    void Ranking(const char* key, int32_t column, int32_t first, int32_t second, const char* firstName,
+                 const char* secondName) {
+        RankingMenuRecord record{};
+        record.columnId = column;
+        record.firstCommand = first;
+        record.secondCommand = second;
+        std::strncpy(record.firstName, firstName, sizeof record.firstName);
+        std::strncpy(record.secondName, secondName, sizeof record.secondName);
+        ASSERT_TRUE(WriteProfileHexBlock("排名菜单项目", key, &record, sizeof record, m_profile.c_str()));
+    }
+    // Keeps the lines of the next popup and chooses nothing.
+    void KeepMenus() {
+        SetPopupTracker([this](const PopupRequest& request) {
+            shown = Lines(*request.menu);
+            return 0u;
+        });
+    }
+    std::string m_profile;
+    std::vector<Line> shown;
+};
+
+TEST_F(MarketMenusTest, MarketKindsNeedANameStocksAndACommand) {
+    MarketInfo* shanghai = AddShanghai(3);
+    SetCategory(shanghai, 0, "上证A股", 26001, 0x1101, 3);
+    SetCategory(shanghai, 1, "无命令", 0, 0x1102, 3);
+    SetCategory(shanghai, 2, "负命令", -5, 0x1103, 3);
+    shanghai->Head().m_nKindCount = 4;
+    SetCategory(shanghai, 3, "无股票", 26004, 0x1104, 0);
+    CNuvMenu menu;
+    menu.CreatePopupMenu();
+    std::map<UINT, WORD> types;
+    EXPECT_TRUE(AppendMarketKindItems(&menu, 0x1100, 0x1101, nullptr, 0, &types));
+    const std::vector<Line> lines = Lines(menu);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, CString("上证A股"));
+    EXPECT_EQ(lines[0].id, 26001u);
+    EXPECT_TRUE(lines[0].checked);
+    EXPECT_EQ(types[26001], 0x1101);
+    std::vector<WORD> excluded{0x1101};
+    CNuvMenu none;
+    none.CreatePopupMenu();
+    EXPECT_FALSE(AppendMarketKindItems(&none, 0x1100, -1, &excluded, 0, nullptr));
+}
+
+TEST_F(MarketMenusTest, TheAllMarketsViewListsShanghaiKindsThirtyToThirtyFiveWithoutTheStockCount) {
+    MarketInfo* shanghai = AddShanghai(3);
+    SetCategory(shanghai, 29, "二十九", 26029, 0x1140, 0);
+    SetCategory(shanghai, 30, "所有指数", 26030, 0x1140, 0);
+    SetCategory(shanghai, 33, "所有基金", 26033, 0x1144, 0);
+    SetCategory(shanghai, 36, "三十六", 26036, 0x1146, 0);
+    CNuvMenu menu;
+    menu.CreatePopupMenu();
+    ASSERT_TRUE(AppendMarketKindItems(&menu, 0x1140, 0x1144, nullptr, 0, nullptr));
+    const std::vector<Line> lines = Lines(menu);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, CString("所有指数"));
+    EXPECT_EQ(lines[1].text, CString("所有基金"));
+    EXPECT_TRUE(lines[1].checked);
+}
+
+TEST_F(MarketMenusTest, AClassWithoutMarketsGivesTheSingleItemNone) {
+    CNuvMenu menu;
+    menu.CreatePopupMenu();
+    EXPECT_EQ(AppendMarketMenuItems(&menu, 0x5000, TRUE, TRUE, TRUE), 0);
+    const std::vector<Line> lines = Lines(menu);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, CString("无"));
+}
+
+TEST_F(MarketMenusTest, TheFixedRankingsListOnlyRecordsWithACommand) {
+    Ranking("一", 10057, 30001, 30002, "涨幅降序", "涨幅升序");
+    Ranking("二", 10051, 0, 30012, "", "总手升序");
+    Ranking("三", 10060, 0, 0, "量比", "量比");
+    KeepMenus();
+    ASSERT_TRUE(BuildRankingMenu(10, 10, m_main, nullptr, 1));
+    // A page frame without an active page has no ranking menu.
+    EXPECT_FALSE(BuildRankingMenu(10, 10, m_frame, nullptr, 1));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, CString("涨幅排名"));
+    EXPECT_EQ(shown[0].id, 30001u);
+    EXPECT_EQ(shown[1].text, CString("成交量排名"));
+    EXPECT_EQ(shown[1].id, 30012u);
+}
+
+TEST_F(MarketMenusTest, FreeRankingItemsAreNumberedAcrossBothVariants) {
+    Ranking("一", 10057, 30001, 30002, "涨幅降序", "涨幅升序");
+    Ranking("二", 10051, 0, 30012, "", "总手升序");
+    KeepMenus();
+    ASSERT_TRUE(BuildRankingMenu(10, 10, m_main, nullptr, 0));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, CString("1、涨幅降序"));
+    EXPECT_EQ(shown[1].text, CString("2、涨幅升序"));
+    EXPECT_EQ(shown[2].text, CString("3、总手升序"));
+}
+
+TEST_F(MarketMenusTest, RankingNamesAreReadWithinTheirFieldAndCutOnAWholeCharacter) {
+    RankingMenuRecord record{};
+    std::memset(record.firstName, 'A', sizeof record.firstName);
+    EXPECT_EQ(RankingName(record.firstName).GetLength(), 31);
+    std::memset(record.firstName, 0, sizeof record.firstName);
+    std::string wide = "A";
+    while (wide.size() + 2 <= 32) wide += "中";  // 31 bytes, then a lead byte ends the field
+    wide += "\xD6";
+    std::memcpy(record.firstName, wide.data(), 32);
+    const CString cut = RankingName(record.firstName);
+    EXPECT_EQ(cut.GetLength(), 31);
+    EXPECT_EQ(cut.Right(2), CString("中"));
+}
+
+}  // namespace
