@@ -260,7 +260,7 @@ void CTableBaseWnd::DrawLoadPrompt(CDC* dc) {
 void CTableBaseWnd::OnLButtonDown(UINT flags, CPoint point) {
     if (!m_grid) {
         std::vector<CString> entries = m_entries;
-        if (!EditTabDefinitions(entries)) return;
+        if (!RunTabEditor(entries, TRUE)) return;
         if (CViewCutPage* page = GetParentCutPageView()) {
             CStockParam param = page->GetPageRequest();
             PaneTabState* pane = GetPaneTabState();
@@ -320,8 +320,8 @@ void CTableBaseWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         m_grid->SendMessage(WM_KEYDOWN, key, static_cast<LPARAM>(MAKELONG(repeat, flags)));
 }
 
-BOOL CTableBaseWnd::EditTabDefinitions(std::vector<CString>& entries) {
-    return g_tabEditor && g_tabEditor(this, entries, TRUE) == IDOK;
+BOOL CTableBaseWnd::RunTabEditor(std::vector<CString>& entries, BOOL entriesGiven) {
+    return g_tabEditor && g_tabEditor(this, entries, entriesGiven) == IDOK;
 }
 
 void CTableBaseWnd::OnDestroy() {

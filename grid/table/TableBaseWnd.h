@@ -67,6 +67,9 @@ public:
     void SetFixedItemFlags(DWORD flags) { m_fixedItemFlags = flags; }
 
     BOOL GetReportTabItem(TCITEM* request, int index);
+    // Runs the tab definition dialog over the entries (or, entriesGiven
+    // FALSE, the one tab-set name in entries[0]); TRUE on OK.
+    BOOL RunTabEditor(std::vector<CString>& entries, BOOL entriesGiven);
     CVqGridTable* AddStocksToGrid(const std::vector<const void*>& stocks, BYTE flag);
     int RemoveSelectionFromTabBlock();
 
@@ -137,8 +140,6 @@ private:
     void LayoutChildren(const CRect& client, int vertWidth, bool placeBox);
     void DrawLoadPrompt(CDC* dc);
     int ResetGridView(CVqGridTable* grid);
-    // Runs the tab definition dialog over the entries; TRUE on OK.
-    BOOL EditTabDefinitions(std::vector<CString>& entries);
 
     CVqGridTable* m_grid = nullptr;
     std::vector<CString> m_entries;

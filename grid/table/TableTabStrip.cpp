@@ -6,7 +6,14 @@
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
 #include "frames/VqChildFrame.h"
+#include "app/MainProfile.h"
+#include "app/ProfileHelpers.h"
+#include "controls/NuvMenu.h"
 #include "grid/table/MarketMenus.h"
+#include "grid/table/TableBaseWnd.h"
+#include "pages/PageRegistry.h"
+#include "pages/PaneTabState.h"
+#include "platform/ui/Menu.h"
 
 namespace {
 
@@ -20,7 +27,115 @@ std::vector<WORD> MarketsOfClass(WORD marketClass) {
     return std::vector<WORD>(types.begin(), types.end());
 }
 
+struct MarketCaption {
+    const char* caption;
+    const char* name;
+};
+const MarketCaption kMarketCaptions[] = {
+    {"1000", "沪深股票"}, {"2000", "香港股市"}, {"4000", "国内期货"}, {"5000", "国际指数"}, {"8000", "外汇市场"},
+};
+
+BlockWizardRunner g_blockWizard = nullptr;
+LinkCommandRunner g_linkRunner = nullptr;
+
 }  // namespace
+
+void SetBlockWizardRunner(BlockWizardRunner runner) { g_blockWizard = runner; }
+void SetLinkCommandRunner(LinkCommandRunner runner) { g_linkRunner = runner; }
+
+CString MarketCaptionToName(const CString& caption) {
+    for (const MarketCaption& m : kMarketCaptions)
+        if (caption == m.caption) return m.name;
+    return caption;
+}
+
+CString MarketNameToCaption(const CString& name) {
+    for (const MarketCaption& m : kMarketCaptions)
+        if (name == m.name) return m.caption;
+    return name;
+}
+
+BOOL CTableTabStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (id >= 27870 && id <= kSetTabsCommand) {
+        OnTabMenuCommand(id);
+        return TRUE;
+    }
+    return CNuvCoolTab::OnCommand(wParam, lParam);
+}
+
+void CTableTabStrip::OnTabMenuCommand(UINT command) {
+    auto* table = dynamic_cast<CTableBaseWnd*>(GetParent());
+    if (!table || (command != kSetTabsCommand && command != kSetCategoriesCommand)) return;
+    CStockParam current;
+    current.Zero();
+    if (const CStockParam* shown = table->GetCurrentReportTab()) current = *shown;
+    if (command == kSetCategoriesCommand) {
+        if (!table->IsCompactPage() || !g_blockWizard) return;
+        CString name;
+        if (g_blockWizard(table, name) != IDOK || name.IsEmpty()) return;
+        std::vector<CString> entries = table->GetTabEntries();
+        bool listed = false;
+        for (const CString& entry : entries) {
+            const int equals = entry.Find('=');
+            if (equals >= 0 && entry.Left(equals).CompareNoCase(name) == 0) listed = true;
+        }
+        if (!listed) {
+            const bool own = name.CompareNoCase("自选板块") == 0;
+            entries.push_back(name + "=82;" + (own ? "300;" : "200;") + "1101;" + name);
+        }
+        if (!table->GetParentCutPageView()) return;
+        PaneTabState* pane = table->GetPaneTabState();
+        if (pane && !entries.empty()) pane->activeIndex = static_cast<SHORT>(entries.size() - 1);
+        PaneTabState scratch;
+        scratch.activeIndex = static_cast<SHORT>(entries.size() - 1);
+        table->LoadReportTabs(&current, 2, "", &entries, pane ? pane : &scratch);
+        return;
+    }
+    if (table->IsCompactPage()) {
+        std::vector<CString> entries = table->GetTabEntries();
+        if (!table->RunTabEditor(entries, TRUE) || !table->GetParentCutPageView()) return;
+        PaneTabState* pane = table->GetPaneTabState();
+        PaneTabState scratch;
+        table->LoadReportTabs(&current, 2, "", &entries, pane ? pane : &scratch);
+        return;
+    }
+    CVqChildFrame* frame = GetOwnerChildFrame(table);
+    std::vector<CString> text{MarketCaptionToName(table->FormatReportTabCaption(&current, frame))};
+    if (!table->RunTabEditor(text, FALSE)) return;
+    const CString caption = MarketNameToCaption(text.empty() ? CString() : text.front());
+    if (frame) {
+        frame->SetFixedTabName(caption);
+        if (CPageRegistry* registry = GetPageRegistry()) registry->WritePage(&frame->PageRecordRef(), 1);
+    }
+    table->LoadReportTabs(&current, 1, caption, nullptr, nullptr);
+}
+
+void RunExternalOrderMenu(CWnd* owner, int x, int y) {
+    if (!GetActiveChildFrame()) return;
+    const char* section = "外部委托设置";
+    std::vector<CString> keys;
+    GetIniKeyNames(section, keys, GetMainProfilePath());
+    CNuvMenu menu;
+    menu.CreatePopupMenu();
+    std::vector<CString> values;
+    for (const CString& key : keys) {
+        CString value;
+        ReadIniString(section, key, value, GetMainProfilePath());
+        if (value.IsEmpty()) continue;
+        values.push_back(value);
+        menu.AppendMenu(MF_STRING, values.size(), key);
+    }
+    auto run = [&](const CString& value) {
+        if (g_linkRunner) g_linkRunner(value, section, "");
+    };
+    if (values.size() == 1) {
+        run(values.front());
+        return;
+    }
+    const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD, x, y, owner);
+    if (chosen >= 1 && chosen <= values.size()) run(values[chosen - 1]);
+}
 
 int CTableTabStrip::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
     CWnd* frame = GetActiveChildFrame();

@@ -4,10 +4,42 @@
 
 #include "bars/tabs/NuvCoolTab.h"
 
+#include <vector>
+
+#include "platform/CString.h"
+
+// Tab definition commands of the quote tables' strip.
+constexpr UINT kSetTabsCommand = 27881;         // "设置Tab标签"
+constexpr UINT kSetCategoriesCommand = 27882;   // "设置商品分类"
+
 class CTableTabStrip : public CNuvCoolTab {
 public:
     explicit CTableTabStrip(DWORD style = kTabTop) : CNuvCoolTab(style) {}
 
+    // 27881: edit the table's tabs (a page of split style edits its own
+    // definitions, any other page the name of its tab set); 27882: add a
+    // block chosen by the block wizard as a tab. 27870-27880 do nothing.
+    virtual void OnTabMenuCommand(UINT command);
+
 protected:
     int ShowFixedItemMenu(CoolTabItem* item, CPoint screen) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
+
+// The block wizard of the strip: replaceable (tests); the default answers
+// IDCANCEL. On IDOK the name holds the chosen block.
+using BlockWizardRunner = int (*)(CWnd* owner, CString& blockName);
+void SetBlockWizardRunner(BlockWizardRunner runner);
+
+// The tab-set names shown for the market classes ("1000" "沪深股票" ...), and
+// back; other texts unchanged.
+CString MarketCaptionToName(const CString& caption);
+CString MarketNameToCaption(const CString& name);
+
+// Runs a link command of the page frame (the link runner of the frames comes
+// later; a replaceable runner records it).
+using LinkCommandRunner = void (*)(const char* command, const char* title, const char* extra);
+void SetLinkCommandRunner(LinkCommandRunner runner);
+// The external order programs of "外部委托设置": one runs at once, several
+// give a menu at the screen point; nothing without an active page frame.
+void RunExternalOrderMenu(CWnd* owner, int x, int y);

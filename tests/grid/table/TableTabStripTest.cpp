@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "app/MainProfile.h"
+#include "grid/table/TableBaseWnd.h"
 #include "grid/table/TableTabStrip.h"
+#include "pages/ViewCutPage.h"
+#include "tests/support/TestSupport.h"
 #include "platform/Object.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
@@ -141,6 +145,115 @@ TEST_F(TableTabStripTest, TheShanghaiShenzhenItemWithItsKindLeavesTheIndexKindsO
     other.Layout();
     SimulateClick(&other, other.GetFixedItem(0)->rect.CenterPoint());
     EXPECT_EQ(shown, std::vector<CString>{"上证A股"});
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<CString> g_editorShown;
+CString g_editorAnswer;
+int g_editorResult = IDCANCEL;
+
+int RecordingEditor(CWnd*, std::vector<CString>& entries, BOOL) {
+    g_editorShown = entries;
+    if (!g_editorAnswer.IsEmpty()) entries = {g_editorAnswer};
+    return g_editorResult;
+}
+
+CString g_wizardName;
+int Wizard(CWnd*, CString& name) {
+    name = g_wizardName;
+    return IDOK;
+}
+
+std::vector<CString> g_linksRun;
+void RecordLink(const char* command, const char*, const char*) { g_linksRun.push_back(command); }
+
+class TabCommandTest : public reporttest::ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        AddShanghai(3);
+        g_editorShown.clear();
+        g_editorAnswer.Empty();
+        g_editorResult = IDOK;
+        SetTabDefinitionEditor(&RecordingEditor);
+        SetBlockWizardRunner(&Wizard);
+        SetLinkCommandRunner(&RecordLink);
+        g_linksRun.clear();
+    }
+    void TearDown() override {
+        SetTabDefinitionEditor(nullptr);
+        SetBlockWizardRunner(nullptr);
+        SetLinkCommandRunner(nullptr);
+        SetPopupTracker({});
+        if (m_table) m_table->DestroyWindow();
+        m_table.reset();
+        ReportFixture::TearDown();
+    }
+    CTableBaseWnd& Table(CWnd* parent, WORD market) {
+        CStockParam param;
+        param.Zero();
+        param.m_lId = 0x82;
+        param.m_lKind = 0x100;
+        param.m_code.m_wMarket = market;
+        m_table = std::make_unique<CTableBaseWnd>();
+        EXPECT_TRUE(m_table->Create(&param, CRect(0, 0, 800, 600), parent, 9));
+        m_table->ShowReport(&param, nullptr, FALSE);
+        return *m_table;
+    }
+    std::unique_ptr<CTableBaseWnd> m_table;
+};
+
+TEST_F(TabCommandTest, SettingTheTabsOfAnOrdinaryPageShowsTheMarketNameAndStoresItsCode) {
+    WriteSetting("ReportTab.ini", "[2000]\r\n港股=82;100;2101;\r\n");
+    AddShanghai(2, 0x2101, 1);
+    CTableBaseWnd& table = Table(m_frame, 0x2101);
+    static_cast<CTableTabStrip&>(table.GetTabStrip()).OnTabMenuCommand(kSetTabsCommand);
+    EXPECT_EQ(g_editorShown, std::vector<CString>{"香港股市"});
+    EXPECT_EQ(m_frame->PageRecordRef().m_strFixedTabName, CString("2000"));
+    ASSERT_EQ(table.GetTabStrip().GetItemCount(), 1);
+    EXPECT_EQ(table.GetTabStrip().GetItemAt(0)->caption, CString("港股"));
+}
+
+TEST_F(TabCommandTest, TheBlockWizardAddsANewBlockOnceAsATab) {
+    WriteSetting("ReportTab.ini", "[1000]\r\n自选板块=82;300;1101;自选板块\r\n");
+    auto* page = new CViewCutPage;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), m_frame, 300));
+    page->SetHostFlag(0x1000000, FALSE);
+    CTableBaseWnd& table = Table(page, 0x1101);
+    auto& strip = static_cast<CTableTabStrip&>(table.GetTabStrip());
+    const std::vector<CString> before = table.GetTabEntries();
+    g_wizardName = "自选板块";
+    strip.OnTabMenuCommand(kSetCategoriesCommand);
+    EXPECT_EQ(table.GetTabEntries(), before);
+    g_wizardName = "银行";
+    strip.OnTabMenuCommand(kSetCategoriesCommand);
+    ASSERT_EQ(table.GetTabEntries().size(), before.size() + 1);
+    EXPECT_EQ(table.GetTabEntries().back(), CString("银行=82;200;1101;银行"));
+    EXPECT_EQ(strip.GetItemAt(strip.GetItemCount() - 1)->caption, CString("银行"));
+}
+
+TEST_F(TabCommandTest, OneExternalOrderProgramRunsAtOnceAndNoneGivesAnEmptyMenu) {
+    const std::string profile = m_home + "CorvelStar.ini";
+    testsupport::WriteFileBytes(profile, "[外部委托设置]\r\n甲=\r\n乙=trade.exe\r\n");
+    SetMainProfilePath(profile.c_str());
+    int menus = 0;
+    size_t items = 99;
+    SetPopupTracker([&](const PopupRequest& request) {
+        ++menus;
+        items = static_cast<size_t>(request.menu->GetMenuItemCount());
+        return 0u;
+    });
+    RunExternalOrderMenu(m_frame, 10, 10);
+    EXPECT_EQ(g_linksRun, std::vector<CString>{"trade.exe"});
+    EXPECT_EQ(menus, 0);
+    testsupport::WriteFileBytes(profile, "[外部委托设置]\r\n甲=\r\n");
+    RunExternalOrderMenu(m_frame, 10, 10);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(items, 0u);
+    SetMainProfilePath("");
 }
 
 }  // namespace
