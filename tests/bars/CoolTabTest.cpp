@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/NuvCoolTab.h"
@@ -354,6 +355,74 @@ TEST(CoolTabCaptionTest, VerticalCaptionsNeverSplitADoubleByteCharacter) {
         {"ABC", {"AB", "C"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitVerticalCaption(c.text), c.lines) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+class CoolTabSkinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(AfxEnsureUiRuntime()); }
+    void SetUp() override {
+        m_home = testsupport::MakeScratchDir("cooltab-skin");
+        SetProgramFolder(m_home.c_str());
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "tabs", WS_POPUP | WS_VISIBLE, 0, 0, 900, 300, nullptr, nullptr));
+    }
+    void TearDown() override { SetProgramFolder(""); }
+    // The drawing calls of a bottom strip with two tabs, the first selected.
+    std::vector<DcRecord> Draw(const char* skin, const char* second = "乙") {
+        if (skin) testsupport::WriteFileBytes(m_home + "Setting/AdvanceFile.cfg", skin);
+        CNuvCoolTab strip(kTabBottom);
+        EXPECT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
+        strip.MoveWindow(0, 0, 300, 24);
+        strip.InsertItem(0, 0, "甲", -1, 0);
+        strip.InsertItem(0, 1, second, -1, 0);
+        strip.SetCurSel(0, TRUE);
+        CRecordingDC dc(300, 24);
+        strip.DrawTo(&dc);
+        return dc.Calls();
+    }
+    static std::vector<DcRecord> Only(const std::vector<DcRecord>& calls, const char* op) {
+        std::vector<DcRecord> out;
+        for (const DcRecord& call : calls)
+            if (call.op == op) out.push_back(call);
+        return out;
+    }
+    std::string m_home;
+    CWnd parent;
+};
+
+TEST_F(CoolTabSkinTest, LookValueTwoTakesOnlyTheTextColoursFromTheSkin) {
+    const auto classic = Draw(nullptr);
+    const auto skinned = Draw("[Tab设置]\r\n页签使用高级模式显示=2\r\n标准文本颜色=1,2,3\r\n鼠标按下文本颜色=4,5,6\r\n");
+    EXPECT_EQ(Only(classic, "FillSolidRect").size(), Only(skinned, "FillSolidRect").size());
+    const auto texts = Only(skinned, "DrawText");
+    ASSERT_GE(texts.size(), 3u);
+    // The unselected tab in the standard colour, the selected one on top in the pressed colour.
+    bool standard = false, pressed = false;
+    for (const DcRecord& call : texts) {
+        standard |= call.text == CString("乙") && call.textColor == RGB(1, 2, 3);
+        pressed |= call.text == CString("甲") && call.textColor == RGB(4, 5, 6);
+    }
+    EXPECT_TRUE(standard);
+    EXPECT_TRUE(pressed);
+    for (const DcRecord& call : Only(classic, "DrawText"))
+        if (call.text == CString("乙")) EXPECT_EQ(call.textColor, RGB(247, 243, 233));
+}
+
+TEST_F(CoolTabSkinTest, WithoutSkinFilesThereAreNoArrowsButTheFitReserveStays) {
+    CNuvCoolTab strip(kTabBottom | kTabAddButton | kTabCloseButtons);
+    ASSERT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
+    strip.MoveWindow(0, 0, 200, 24);
+    for (int i = 0; i < 6; ++i) strip.InsertItem(0, i, "标签标签", -1, 0);
+    strip.Layout();
+    const int hidden = strip.GetRightArrowIndex();
+    ASSERT_GT(hidden, 0);
+    EXPECT_TRUE(strip.GetRightArrowRect().Width() > 0);  // the arrow's place is kept for its menu
+    const CRect last = strip.GetItemAt(hidden - 1)->rect;
+    EXPECT_LE(last.right + 48, 200);
+    EXPECT_FALSE(strip.HasTabImage());
 }
 
 }  // namespace
