@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 3;
+constexpr int kMakerVersion = 4;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
