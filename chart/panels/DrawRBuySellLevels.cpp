@@ -343,10 +343,9 @@ void CDrawRBuySellLevels::TakeRealTimeRecord(const BYTE* record, int length, CVq
 }
 
 void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
-    if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return;
+    const int length = UsableAnswerLength(answer);
+    if (length < 0) return;
     const BYTE* data = answer->m_pData;
-    const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < kHeadSize || !IsCurrentAnswer(answer)) return;
     if (IsAnswerType(data, 0)) {
         if (TestState(kStateHistory)) return;
         const BYTE* record = nullptr;

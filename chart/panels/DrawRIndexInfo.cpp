@@ -144,10 +144,9 @@ void CDrawRIndexInfo::FillIndexRecord(const BYTE* body, CDC* dc, LONG prevClose)
 }
 
 void CDrawRIndexInfo::OnData(const CommNotify* answer, CVqView* host) {
-    if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return;
+    const int length = UsableAnswerLength(answer);
+    if (length < 0) return;
     const BYTE* data = answer->m_pData;
-    const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < kHeadSize || !IsCurrentAnswer(answer)) return;
     CVqView* view = HostOr(host);
     if (IsAnswerType(data, 0)) {
         if (TestState(kStateHistory)) return;

@@ -28,12 +28,7 @@ int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offse
 
 CDrawRStockBSTen::CDrawRStockBSTen(const CRect& rect, int mode) : m_nMode(mode) {
     m_rect = rect;
-    SetState(0x9C00);
-    ClearState(kTableFrameLeft | kTableFrameRight);
-    CEnvironment* env = GetEnvironment();
-    if (!env->IsOptionSet(1)) ClearState(kTableFrameTop | kTableFrameBottom);
-    if (env->IsOptionSet(4)) SetState(0x10000000);
-    SetName("[个股-右小图基本信息]");
+    ApplySidePanelStyle();
 }
 
 int CDrawRStockBSTen::BuildTable(CVqView* host) {
@@ -123,10 +118,9 @@ void CDrawRStockBSTen::HandleMainStockBase(const BYTE* body, CDC* dc, LONG refer
 }
 
 void CDrawRStockBSTen::OnData(const CommNotify* answer, CVqView* host) {
-    if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return;
+    const int length = UsableAnswerLength(answer);
+    if (length < 0) return;
     const BYTE* data = answer->m_pData;
-    const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < kHeadSize || !IsCurrentAnswer(answer)) return;
     CVqView* view = HostOr(host);
     if (IsAnswerType(data, 0)) {
         if (TestState(kStateHistory)) return;

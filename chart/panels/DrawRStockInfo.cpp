@@ -47,12 +47,7 @@ CString Magnitude(double value) {
 
 CDrawRStockInfo::CDrawRStockInfo(const CRect& rect, int mode) : m_nMode(mode) {
     m_rect = rect;
-    SetState(0x9C00);
-    ClearState(kTableFrameLeft | kTableFrameRight);
-    CEnvironment* env = GetEnvironment();
-    if (!env->IsOptionSet(1)) ClearState(kTableFrameTop | kTableFrameBottom);
-    if (env->IsOptionSet(4)) SetState(0x10000000);
-    SetName("[个股-右小图基本信息]");
+    ApplySidePanelStyle();
 }
 
 int CDrawRStockInfo::BuildTable(CVqView* host) {
@@ -191,10 +186,9 @@ void CDrawRStockInfo::DrawContent(CDC* dc, int mode) {
 }
 
 void CDrawRStockInfo::OnData(const CommNotify* answer, CVqView* host) {
-    if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return;
+    const int length = UsableAnswerLength(answer);
+    if (length < 0) return;
     const BYTE* data = answer->m_pData;
-    const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < kHeadSize || !IsCurrentAnswer(answer)) return;
     CVqView* view = HostOr(host);
     if (IsAnswerType(data, 0)) {
         if (TestState(kStateHistory)) return;

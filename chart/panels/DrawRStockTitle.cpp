@@ -103,9 +103,8 @@ int CDrawRStockTitle::OnLButtonDown(UINT command, int x, int y, int) {
 }
 
 void CDrawRStockTitle::OnData(const CommNotify* answer, CVqView* host) {
-    if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return;
-    const int length = static_cast<int>(answer->m_dwTotal);
-    if (length < 20 || !IsCurrentAnswer(answer)) return;
+    const int length = UsableAnswerLength(answer);
+    if (length < 0) return;
     const BYTE* data = answer->m_pData;
     bool take = false;
     if (IsAnswerType(data, 0)) {

@@ -464,3 +464,19 @@ int CDrawRTable::OnDblClk(int code, CVqView* host) {
 void CDrawRTable::DrawCellText(CDC* dc, const CString& text, CRect& rect, UINT format) {
     dc->DrawText(text.GetString(), text.GetLength(), &rect, format);
 }
+
+int CDrawRTable::UsableAnswerLength(const CommNotify* answer) const {
+    if (!answer || answer->m_state != 4 || !answer->m_pData || !GetStockRecord()) return -1;
+    const int length = static_cast<int>(answer->m_dwTotal);
+    if (length < 20 || !IsCurrentAnswer(answer)) return -1;
+    return length;
+}
+
+void CDrawRTable::ApplySidePanelStyle() {
+    SetState(0x9C00);
+    ClearState(kTableFrameLeft | kTableFrameRight);
+    CEnvironment* env = GetEnvironment();
+    if (!env->IsOptionSet(1)) ClearState(kTableFrameTop | kTableFrameBottom);
+    if (env->IsOptionSet(4)) SetState(0x10000000);
+    SetName("[个股-右小图基本信息]");
+}

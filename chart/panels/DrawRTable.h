@@ -192,6 +192,12 @@ protected:
     int RowTextHeight(CVqView* host) const;
     void RepaintRect(const CRect& rect, CVqView* host);
     void RepaintCell(CPoint cell, CVqView* host);
+    // The length of a finished answer for the panel's stock that holds at least
+    // the 20-byte answer head and belongs to the current requests; -1 otherwise.
+    int UsableAnswerLength(const CommNotify* answer) const;
+    // The style of the stock panels in the right-hand strip: framed at the top and
+    // bottom only when environment option 1 asks for it.
+    void ApplySidePanelStyle();
     std::unique_ptr<StockInfo[]> m_records;
 };
 

@@ -407,8 +407,11 @@ TEST_F(CoolTabSkinTest, LookValueTwoTakesOnlyTheTextColoursFromTheSkin) {
     }
     EXPECT_TRUE(standard);
     EXPECT_TRUE(pressed);
-    for (const DcRecord& call : Only(classic, "DrawText"))
-        if (call.text == CString("乙")) EXPECT_EQ(call.textColor, RGB(247, 243, 233));
+    for (const DcRecord& call : Only(classic, "DrawText")) {
+        if (call.text == CString("乙")) {
+            EXPECT_EQ(call.textColor, RGB(247, 243, 233));
+        }
+    }
 }
 
 TEST_F(CoolTabSkinTest, WithoutSkinFilesThereAreNoArrowsButTheFitReserveStays) {
