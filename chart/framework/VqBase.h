@@ -132,6 +132,9 @@ public:
     virtual int OnRButtonDown(UINT, int, int, int, int) { return 0; }
     virtual int OnContextMenu(UINT, int, int, int, int) { return 0; }
     virtual int OnMouseMove(UINT, int, int) { return 0; }
+    // The wheel turned over the point; delta in 120ths of a notch. Non-zero:
+    // the object used it.
+    virtual int OnMouseWheel(UINT /*flags*/, short /*delta*/, int /*x*/, int /*y*/) { return 0; }
     virtual int OnPageKey(UINT, UINT, UINT) { return 1; }
     virtual StockInfo* GetStockRecord() const { return nullptr; }
     virtual int OnInitialUpdate(CVqView*, int) { return 0; }

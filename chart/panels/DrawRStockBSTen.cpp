@@ -26,6 +26,20 @@ const char* const kNumerals[10] = {"一", "二", "三", "四", "五", "六", "�
 int32_t I32(const BYTE* p, int offset) { return LoadUnaligned<int32_t>(p + offset); }
 }  // namespace
 
+std::vector<const BYTE*> TenLevelBodiesOf(const BYTE* packet, int length, const StockCode& code) {
+    std::vector<const BYTE*> bodies;
+    if (!packet || length < kHeadSize) return bodies;
+    const int32_t count = I32(packet, 16);
+    // A count the packet cannot hold is a damaged answer: take nothing.
+    if (count < 0 || count > (length - kHeadSize) / kTenLevelRecordSize) return bodies;
+    for (int32_t i = 0; i < count; ++i) {
+        const BYTE* record = packet + kHeadSize + i * kTenLevelRecordSize;
+        const StockCode recordCode = LoadUnaligned<StockCode>(record);
+        if (IsSameStockCode(&recordCode, &code)) bodies.push_back(record + sizeof(StockCode));
+    }
+    return bodies;
+}
+
 CDrawRStockBSTen::CDrawRStockBSTen(const CRect& rect, int mode) : m_nMode(mode) {
     m_rect = rect;
     ApplySidePanelStyle();
@@ -73,19 +87,12 @@ RequestPacket CDrawRStockBSTen::BuildRequests(int serial, RequestStockList&, Req
 
 void CDrawRStockBSTen::HandleMainStock(const BYTE* packet, int length, CDC* dc) {
     const StockInfo* stock = GetStockRecord();
-    if (!packet || !stock || !GetFrameDataSink() || length < kHeadSize) return;
-    const int32_t count = I32(packet, 16);
-    // A count the packet cannot hold is a damaged answer: take nothing.
-    if (count < 0 || count > (length - kHeadSize) / kTenLevelRecordSize) return;
+    if (!packet || !stock || !GetFrameDataSink()) return;
     const LONG reference = stock->m_lPrevClose;
     const LONG unit = GetPriceUnitOfCode(&stock->m_code);
     const SHORT decimals = static_cast<SHORT>(GetPriceDecimalsEx(&stock->m_code));
     char out[64];
-    for (int32_t i = 0; i < count; ++i) {
-        const BYTE* record = packet + kHeadSize + i * kTenLevelRecordSize;
-        const StockCode code = LoadUnaligned<StockCode>(record);
-        if (!IsSameStockCode(&code, &stock->m_code)) continue;
-        const BYTE* body = record + 8;
+    for (const BYTE* body : TenLevelBodiesOf(packet, length, stock->m_code)) {
         for (int k = 0; k < 5; ++k) {
             const int ask = 40 + 8 * (4 - k);  // rows 0-4: asks 10 down to 6
             SetCellText(0, k, FormatPrice(I32(body, ask), reference, unit, decimals, out, sizeof(out), 0), dc);

@@ -5,9 +5,16 @@
 // 6-10 (price, volume i32 each) from 0 and asks 6-10 from 40 of the body.
 #pragma once
 
+#include <vector>
+
 #include "chart/panels/DrawRTable.h"
 
 constexpr int kTenLevelRecordSize = 116;
+
+// The bodies (the bytes after the StockCode) of the records of a ten-level
+// answer (count i32 at 16, records from 20) that belong to code; none when
+// the counted records do not fit the packet's length.
+std::vector<const BYTE*> TenLevelBodiesOf(const BYTE* packet, int length, const StockCode& code);
 
 class CDrawRStockBSTen : public CDrawRTable {
 public:

@@ -137,17 +137,11 @@ void CDrawRStockInfo::FillFromRecord(const BYTE* body, const BYTE* head, CDC* dc
 
 void CDrawRStockInfo::HandleLevelAnswer(const BYTE* packet, int length, CDC* dc) {
     const StockInfo* stock = GetStockRecord();
-    if (!packet || !stock || !GetFrameDataSink() || length < kHeadSize) return;
-    const int32_t count = I32(packet, 16);
-    if (count < 0 || count > (length - kHeadSize) / kTenLevelRecordSize) return;
+    if (!packet || !stock || !GetFrameDataSink()) return;
     const LONG unit = GetPriceUnitOfCode(&stock->m_code);
     const SHORT decimals = static_cast<SHORT>(GetPriceDecimalsEx(&stock->m_code));
     char out[64];
-    for (int32_t i = 0; i < count; ++i) {
-        const BYTE* record = packet + kHeadSize + i * kTenLevelRecordSize;
-        const StockCode code = LoadUnaligned<StockCode>(record);
-        if (!IsSameStockCode(&code, &stock->m_code)) continue;
-        const BYTE* body = record + 8;
+    for (const BYTE* body : TenLevelBodiesOf(packet, length, stock->m_code)) {
         const float totalAsk = LoadUnaligned<float>(body + 92), totalBid = LoadUnaligned<float>(body + 80);
         SetCellText(0, 24, (CString(FormatDouble(totalAsk, 0, 10000, 2, out, sizeof(out), 0)) + "万").GetString(), dc);
         m_fTotalAsk = totalAsk;

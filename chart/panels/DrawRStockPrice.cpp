@@ -164,11 +164,13 @@ void CDrawRStockPrice::OnData(const CommNotify* answer, CVqView* host) {
         if (FindRealTimeRecord(answer, &record, nullptr, nullptr, 0) < 0 || !record || I32(data, 16) <= 0) return;
         if (data + length - record < kRealtimeRecordHead + 68) return;
         const BYTE* body = record + kRealtimeRecordHead;
+        TickRecord synthetic;
+        synthetic.price = I32(body, 12);
+        synthetic.volume = LoadUnaligned<uint32_t>(body + 16);
+        synthetic.bid = I32(body, 24);
+        synthetic.ask = I32(body, 64);
         BYTE tick[kTickRecordSize] = {};
-        StoreUnaligned<int32_t>(tick + 4, I32(body, 12));
-        StoreUnaligned<int32_t>(tick + 8, I32(body, 16));
-        StoreUnaligned<int32_t>(tick + 12, I32(body, 24));
-        StoreUnaligned<int32_t>(tick + 16, I32(body, 64));
+        WriteTick(tick, synthetic);
         AccumulateTicks(tick, 1, false, host, 0);
         return;
     }
@@ -177,22 +179,20 @@ void CDrawRStockPrice::OnData(const CommNotify* answer, CVqView* host) {
         if (history) return;
         const int offset = FindGroupEntry(answer, nullptr);
         if (offset < 0) return;
-        const BYTE* block = data + kHeadSize + offset;
-        if (length - (kHeadSize + offset) < 12) return;
-        const int32_t count = I32(block, 8);
-        if (count <= 0 || count > (length - (kHeadSize + offset) - 12) / kTickRecordSize) return;
-        const std::vector<BYTE> copy(block + 12, block + 12 + static_cast<size_t>(count) * kTickRecordSize);
-        AccumulateTicks(copy.data(), count, false, host, 0);
+        TickSpan ticks;
+        if (!DetailTicksOf(data, length, offset, ticks) || ticks.count <= 0) return;
+        const std::vector<BYTE> copy(ticks.first, ticks.first + static_cast<size_t>(ticks.count) * kTickRecordSize);
+        AccumulateTicks(copy.data(), ticks.count, false, host, 0);
         return;
     }
     if (!IsSameStock(answer, nullptr)) return;
     const WORD type = LoadUnaligned<WORD>(data);
     if (type == 0x0601 || type == 0x0604) {
         if (!GetFrameDataSink() || (history && type != 0x0604)) return;
-        const int32_t count = I32(data, 16);
         // A count the packet cannot hold is a damaged answer: nothing changes.
-        if (count < 0 || count > (length - kHeadSize) / kTickRecordSize) return;
+        TickSpan ticks;
+        if (!TickListOf(data, length, 16, ticks)) return;
         ClearLevels();
-        AccumulateTicks(data + kHeadSize, count, true, host, history ? GetHistoryPrevClose() : 0);
+        AccumulateTicks(ticks.first, ticks.count, true, host, history ? GetHistoryPrevClose() : 0);
     }
 }

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "chart/framework/VqDrawObj.h"
-
-constexpr int kTickRecordSize = 24;
+#include "chart/panels/TickRecords.h"
 
 struct PriceLevel {
     LONG price = 0;
@@ -36,16 +35,36 @@ public:
 
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     void DrawContent(CDC* dc, int mode) override;
+    // A handle's hit square first; then, on a press inside the panel, the
+    // level nearest the pointer's price takes the cursor. The handle number
+    // or 0.
+    int MouseHit(CPoint point, CVqView* host, int mode, UINT flags) override;
     int OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) override;
+    // Each notch up or down moves the cursor as the Up and Down keys do.
+    int OnMouseWheel(UINT flags, short delta, int x, int y) override;
+    // The 12 x 12 device-pixel square centred on the handle's point.
+    void GetHandleRect(CRect& out, int handle, CVqView* host) const;
     // Grid lines from the inner area: rows bottom first, columns left first.
     void LayoutGrid();
     // A price as the axis shows it: the fraction padded to the decimals.
     CString PriceLabel(LONG price) const;
 
     const std::vector<PriceLevel>& Levels() const { return m_arrLevels; }
+    // Drawing modes in state bits 12-15; anything else draws plain.
+    static constexpr DWORD kModeMask = 0xF000;
+    static constexpr DWORD kModeFramed = 0x1000;
+    static constexpr DWORD kModeHostBackground = 0x2000;
+    // The smallest ladder area; a smaller one grows down and to the right.
+    static constexpr int kMinInnerHeight = 54;
+    static constexpr int kMinInnerWidth = 72;
+
     std::vector<int> m_rowY;
     std::vector<int> m_colX;
-    std::vector<int> m_barY;
+    std::vector<int> m_barY;       // per level, as last drawn
+    std::vector<LONG> m_barPrice;  // per level, as last drawn
+    std::vector<LONG> m_rowPrices; // price at each grid line, bottom first
+    int m_nLastBar = 0;
+    int m_nPenWidth = 1;
     int m_nCols = 0;
     int m_nRowHeight = 18;
     int m_nColWidth = 36;
@@ -70,6 +89,16 @@ public:
 
 private:
     bool IsHongKong() const;
+    DWORD DrawingMode() const { return m_dwState & kModeMask; }
+    void EnforceMinimumSize();
+    void DrawGrid(CDC* dc);
+    void DrawPriceAxis(CDC* dc);
+    void DrawVolumeAxis(CDC* dc);
+    void DrawBars(CDC* dc);
+    void DrawCursorLine(CDC* dc);
+    void DrawHeader(CDC* dc);
+    // The y centre of a price between the grid lines that bracket it.
+    int PriceToY(LONG price) const;
     PriceLevel& LevelAt(LONG price);
     std::vector<PriceLevel> m_arrLevels;  // highest price first
 };
