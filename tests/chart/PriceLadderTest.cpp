@@ -200,3 +200,127 @@ TEST_F(PriceLadderTest, CursorKeysWalkTheLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+class PriceLadderDrawTest : public PriceLadderTest {
+protected:
+    // Levels 1010 (400 bought) and 1000 (300 sold) on a 240 x 300 panel.
+    std::unique_ptr<CDrawRStockPrice> TwoLevels(DWORD drawingMode) {
+        auto panel = Panel(stock);
+        panel->SetStateBits(static_cast<WORD>(drawingMode));
+        panel->SetRectOnHost(CRect(0, 0, 240, 300), &host);
+        panel->AccumulateTicks(Ticks({{1000, 300, 1000, 1010}, {1010, 700, 1000, 1010}}).data(), 2, true, &host, 0);
+        return panel;
+    }
+    static std::vector<DcRecord> Texts(const CRecordingDC& dc) { return dc.CallsOf("DrawText"); }
+    static bool HasText(const CRecordingDC& dc, const char* text) {
+        for (const DcRecord& r : dc.CallsOf("DrawText"))
+            if (r.text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(PriceLadderDrawTest, HeaderNamesItsPartsByModeAndShowsTheCursorLevel) {
+    const struct {
+        DWORD mode;
+        const char* captions[3];
+    } cases[] = {{0x1000, {"价位:", "买量:", "卖量:"}}, {0x2000, {"价:", "买:", "卖:"}}, {0, {nullptr, nullptr, nullptr}}};
+    for (const auto& c : cases) {
+        auto panel = TwoLevels(c.mode);
+        CRecordingDC dc(400, 400);
+        panel->DrawContent(&dc, 0);
+        for (const char* caption : {"价位:", "价:"}) {
+            const bool wanted = c.captions[0] && std::strcmp(c.captions[0], caption) == 0;
+            EXPECT_EQ(HasText(dc, caption), wanted) << c.mode << caption;
+        }
+        if (c.captions[0]) {
+            EXPECT_TRUE(HasText(dc, c.captions[1]));
+            EXPECT_TRUE(HasText(dc, c.captions[2]));
+        }
+    }
+    // The cursor's level: its price in the flat colour at the close, then
+    // the bought and the sold volume in lots.
+    auto panel = TwoLevels(0x1000);
+    panel->OnKey(VK_UP, 1, 0, &host);  // the last level, the lowest price
+    CRecordingDC dc(400, 400);
+    panel->DrawContent(&dc, 0);
+    const std::vector<DcRecord> texts = Texts(dc);
+    ASSERT_GE(texts.size(), 3u);
+    const DcRecord& price = texts[texts.size() - 3];
+    EXPECT_EQ(price.text, "10.00");
+    EXPECT_EQ(price.textColor, *EnvColour(11));
+    EXPECT_EQ(texts[texts.size() - 2].text, "0");
+    EXPECT_EQ(texts[texts.size() - 1].text, "3");
+}
+
+TEST_F(PriceLadderDrawTest, VolumeAxisScalesToTheLargestSideAndTheCentreIsWhite) {
+    auto panel = TwoLevels(0);
+    panel->SetRectOnHost(CRect(0, 0, 60 + 4 * 36 + 30, 300), &host);  // four columns
+    CRecordingDC dc(400, 400);
+    panel->DrawContent(&dc, 0);
+    ASSERT_EQ(panel->m_nCols, 4);
+    std::vector<CString> labels;
+    COLORREF centre = 0;
+    for (const DcRecord& r : Texts(dc)) {
+        if (r.args.size() >= 4 && r.args[1] == panel->m_rcInner.bottom + 13 - 8) {
+            labels.push_back(r.text);
+            if (r.text == "0") centre = r.textColor;
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<CString>{"4", "0", "4"}));
+    EXPECT_EQ(centre, RGB(255, 255, 255));
+}
+
+TEST_F(PriceLadderDrawTest, SmallPanelsGrowToTheMinimumLadder) {
+    for (DWORD mode : {0x1000u, 0x2000u}) {
+        auto panel = TwoLevels(mode);
+        panel->SetRectOnHost(CRect(10, 10, 110, 110), &host);  // a 10 x 30 ladder
+        CRecordingDC dc(400, 400);
+        panel->DrawContent(&dc, 0);
+        EXPECT_EQ(panel->m_rcInner.Width(), 72) << mode;
+        EXPECT_EQ(panel->m_rcInner.Height(), 54) << mode;
+        EXPECT_EQ(panel->m_rect, CRect(10, 10, 70 + 72 + 30, 40 + 54 + 40)) << mode;
+    }
+}
+
+TEST_F(PriceLadderDrawTest, PressPicksTheNearestLevelAndTheWheelWalksThem) {
+    auto panel = TwoLevels(0x2000);
+    CRecordingDC dc(400, 400);
+    panel->DrawContent(&dc, 0);
+    const CRect inner = panel->m_rcInner;
+    auto yOf = [&](double price) {
+        return inner.bottom - static_cast<int>((price - panel->m_nBottomPrice) * inner.Height() /
+                                               (panel->m_nTopPrice - panel->m_nBottomPrice));
+    };
+    const int x = inner.CenterPoint().x;
+    EXPECT_EQ(panel->MouseHit(CPoint(x, yOf(1009)), &host, 0, 0), 0);  // a move picks nothing
+    EXPECT_FALSE(panel->m_bCursor);
+    const struct {
+        double price;
+        BOOL shown;
+        int cursor;
+    } cases[] = {{1009, TRUE, 0}, {1002, TRUE, 1}, {990, TRUE, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(panel->MouseHit(CPoint(x, yOf(c.price)), &host, 1, 0), 0);
+        EXPECT_EQ(panel->m_bCursor, c.shown) << c.price;
+        EXPECT_EQ(panel->m_nCursor, c.cursor) << c.price;
+    }
+    panel->m_bCursor = FALSE;
+    panel->MouseHit(CPoint(x, panel->m_rect.top + 2), &host, 1, 0);  // above the highest level
+    EXPECT_FALSE(panel->m_bCursor);
+    // The resize handles are hit first: the left-top one is handle 1.
+    EXPECT_EQ(panel->MouseHit(CPoint(panel->m_rect.left + 3, panel->m_rect.top + 3), &host, 1, 0), 1);
+    CRect square;
+    panel->GetHandleRect(square, 1, &host);
+    EXPECT_EQ(square, CRect(panel->m_rect.left - 6, panel->m_rect.top - 6, panel->m_rect.left + 6, panel->m_rect.top + 6));
+
+    EXPECT_EQ(panel->OnMouseWheel(0, 120, x, inner.top + 10), 1);  // Up: shows the last level
+    EXPECT_TRUE(panel->m_bCursor);
+    EXPECT_EQ(panel->m_nCursor, 1);
+    EXPECT_EQ(panel->OnMouseWheel(0, -240, x, inner.top + 10), 1);  // two down, wrapping
+    EXPECT_EQ(panel->m_nCursor, 1);
+    EXPECT_EQ(panel->OnMouseWheel(0, 120, 1000, 1000), 0);
+}
+
+}  // namespace
