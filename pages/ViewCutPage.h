@@ -63,6 +63,10 @@ public:
     void OnSetFocus(CWnd* old) override { CVqBaseView::OnSetFocus(old); }
     int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message) override;
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM data);
+    // A title-button press (code -2 with the CObjButton): a command button
+    // sends its key to the frame; key 3 toggles the right-hand panel, 6 and
+    // 7 step the stock, 12 deletes the button's figure (asking first).
+    int OnObjectNotify(int code, void* object) override;
     virtual void UpdateDetailCommand(void*) {}
     virtual void UpdatePanelCommand(void*) {}
     virtual void EnableCommandUI(void*) {}

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "chart/figures/DragObjManager.h"
-#include "chart/figures/ObjButtonBarStandIn.h"
+#include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/painter/ChartPainterEx.h"

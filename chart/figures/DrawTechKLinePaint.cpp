@@ -9,7 +9,7 @@
 
 #include "app/EnvItems.h"
 #include "chart/figures/DrawTechKLine.h"
-#include "chart/figures/ObjButtonBarStandIn.h"
+#include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -156,7 +156,10 @@ void CDrawTechKLine::DrawTitleArea(CDC* dc) {
 CObjButtonBar* CDrawTechKLine::CreateTitleButtons() {
     if (!m_pTitleButtons) {
         m_pTitleButtons = std::make_unique<CObjButtonBar>();
-        for (const char* descriptor : kTitleButtons) m_pTitleButtons->AddButton(descriptor);
+        const int owner = static_cast<int>(GetId());
+        m_pTitleButtons->AddButton(kTitleButtons[0], owner);
+        m_pTitleButtons->AddButton(kTitleButtons[1], owner, "techMin.bmp");
+        m_pTitleButtons->AddButton(kTitleButtons[2], owner);
     }
     return m_pTitleButtons.get();
 }

@@ -181,6 +181,9 @@ public:
     virtual DWORD TestHostFlagA(DWORD bits) { return TestHostFlag(bits); }
     virtual DWORD TestHostFlagB(DWORD bits) { return TestHostFlag(bits); }
     virtual int OnFigureCommand(UINT, LPARAM) { return 0; }
+    // A notification from a chart object: code -2 is a title-button press
+    // with its CObjButton. The page views act on it.
+    virtual int OnObjectNotify(int, void*) { return 0; }
     // The signal lines of a formula to draw or refresh (codes 8 and 16; the
     // page view draws them).
     virtual int OnSignalLines(int, const SignalLineRecord*) { return 0; }

@@ -80,7 +80,7 @@ void CCutTechAnalysis::BuildTitleButtons(CVqView* host) {
     }
     // A pane of a split page or a page in its special display state has no
     // right-panel toggle.
-    if (!host->IsAlternateLayout()) m_buttonBar.AddButton(kRightPanelButton);
+    if (!host->IsAlternateLayout()) m_buttonBar.AddButton(kRightPanelButton, 0, "Left.bmp");
 }
 
 CBarBuffer* CCutTechAnalysis::CreateMainBuffer(const StockInfo* stock) {
@@ -319,8 +319,9 @@ int CCutTechAnalysis::DeleteFigure(DWORD id, int flags) {
     auto* figure = dynamic_cast<CDrawTechKLine*>(FindChildById(id));
     if (!figure) return 0;
     if (id == kMainKLineKey && !(flags & 2)) return 0;
-    if ((flags & 1) && AfxMessageBox("您真的确定删除？", MB_YESNO, 0) != IDYES) return 0;
     CVqView* host = GetOwnHost();
+    if ((flags & 1) && ::MessageBox(host ? host->GetWindow() : nullptr, "您真的确定删除？", "提示：", MB_YESNO) != IDYES)
+        return 0;
     if (host) host->RemoveObject(figure);
     if (CDragObjManager* group = LastGroupOf(m_groups, id)) {
         group->RemoveFigure(id, FALSE);

@@ -20,6 +20,7 @@ constexpr DWORD kPriceLabelState = 0x4000;
 constexpr DWORD kIntervalSelection = 0x100000;
 constexpr DWORD kCrossCursorOn = 0x200;
 constexpr WORD kStyleMouseMove = 0x1 | 0x10;
+constexpr WORD kStylePressable = 0x1 | 0x8;
 constexpr int kPanelWidthWithoutMain = 70;
 constexpr int kPanelWidthFixed = 64;
 constexpr int kPanelTopFixed = 14;
@@ -266,13 +267,38 @@ CVqDrawObj* CCutBase::FigureAtPoint(CPoint point) const {
 
 // ---- mouse ----
 
-BOOL CCutBase::HitTestButtons(CPoint point) const {
-    if (m_buttonBar.HitTest(point)) return TRUE;
+BOOL CCutBase::HitTestButtons(CPoint point) {
+    CVqView* host = GetOwnHost();
+    if (m_buttonBar.HitTest(point.x, point.y, host)) return TRUE;
     for (CVqBase* child : m_children) {
         if (!child->IsVisible()) continue;
-        if (CObjButtonBar* bar = child->GetTitleButtons(); bar && bar->HitTest(point)) return TRUE;
+        if (CObjButtonBar* bar = child->GetTitleButtons(); bar && bar->HitTest(point.x, point.y, host)) return TRUE;
     }
     return FALSE;
+}
+
+BOOL CCutBase::HoverButtons(CPoint point) {
+    CVqView* host = GetOwnHost();
+    if (m_buttonBar.OnMouseMove(point.x, point.y, host)) return TRUE;
+    for (CVqBase* child : m_children) {
+        if (!child->IsVisible()) continue;
+        if (CObjButtonBar* bar = child->GetTitleButtons(); bar && bar->OnMouseMove(point.x, point.y, host))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+int CCutBase::OnLButtonDown(UINT flags, int x, int y, int extra) {
+    if (HitTestButtons(CPoint(x, y))) return 1;
+    for (CVqBase* child : m_children)
+        if (child->IsVisible() && child->TestStyle(kStylePressable) && Holds(child, x, y))
+            return child->OnLButtonDown(flags, x, y, extra);
+    return 0;
+}
+
+int CCutBase::OnMouseMoveElsewhere(UINT, int x, int y, int) {
+    HoverButtons(CPoint(x, y));
+    return 0;
 }
 
 int CCutBase::OnLButtonDblClk(UINT flags, int x, int y, int extra) {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "chart/figures/ObjButtonBarStandIn.h"
+#include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqDrawObj.h"
 
 class CCursorLabel;
@@ -49,6 +49,11 @@ public:
     int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
     int OnOpenAsPage(UINT flags, int x, int y, int extra) override;
     int OnMouseMove(UINT flags, int x, int y) override;
+    // A title button press answers 1; else the first visible child that
+    // takes presses and holds the point.
+    int OnLButtonDown(UINT flags, int x, int y, int extra) override;
+    // Hovers the title buttons; the cross cursor stays (0).
+    int OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) override;
     int OnInitialUpdate(CVqView* host, int addSelf) override;
     int GetViewMode() override { return m_nViewMode; }
     void SetViewMode(int) override {}
@@ -104,8 +109,10 @@ public:
     CVqDrawObj* FigureAtPoint(CPoint point) const;
     // The formula notes of the indicator under the mouse; 1 when built.
     int BuildSmartTip(SmartTipText* tip, CVqBase* other, int x, int y, UINT flags);
-    // The region's button bar, then those of the visible children.
-    BOOL HitTestButtons(CPoint point) const;
+    // The region's button bar, then those of the visible children: a press
+    // (the host is told of the button) and a hover.
+    BOOL HitTestButtons(CPoint point);
+    BOOL HoverButtons(CPoint point);
     // Builds or re-registers the panel.
     CSmallQuotePanel* EnsureSmallQuote(CVqView* host);
     const std::vector<CVqDrawObj*>& GetFigures() const { return m_figures; }

@@ -58,7 +58,7 @@ TEST_F(IntradayPageTest, LayoutSplitsTwoThirdsOrHalvesAndKeepsTheSplitWhenAsked)
     mini->m_nSubMode = '2';
     mini->Resize(CRect(0, 0, 300, 300), &host, 0);
     EXPECT_EQ(mini->m_nSubMode, '0') << "a mini page lays out in mode 0";
-    EXPECT_EQ(mini->m_buttonBar.GetDescriptorCount(), 0);
+    EXPECT_EQ(mini->m_buttonBar.GetButtonCount(), 0);
     EXPECT_EQ(mini->m_pPriceFigure->m_rect.right, 299) << "the narrow page gives up one pixel";
 }
 

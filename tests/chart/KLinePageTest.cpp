@@ -31,6 +31,7 @@
 #include "platform/Path.h"
 #include "tests/support/TestSupport.h"
 #include "tests/data/StoreFixtures.h"
+#include "ButtonFolder.h"
 #include "TestPageView.h"
 
 using marketfixtures::AddMarket;
@@ -131,13 +132,22 @@ TEST_F(KLinePageTest, PeriodsAndTheirTitles) {
 TEST_F(KLinePageTest, TitleButtonsFromTheAdvancedSettings) {
     const CString path = GetAdvanceFileCfgPath();
     CreateDirectoryForFile(path, TRUE);
-    std::ofstream(path::ToNative(path.view())) << "[技术-顶部标签按钮]\n按钮1=F10.bmp,0,1,,,资料\n按钮2=\n按钮3=Info.bmp,0,2,,,资讯\n";
+    std::ofstream(path::ToNative(path.view()))
+        << "[技术-顶部标签按钮]\n按钮1=F10.bmp,0,1,,,资料\n按钮2=\n按钮3=Info.bmp,0,2,,,资讯\n按钮4=None.bmp,0,5\n";
+    charttest::WriteChartButtonBitmaps();
+    charttest::WriteButtonBitmap("F10.bmp", 24, 16);
+    charttest::WriteButtonBitmap("Info.bmp", 24, 16);
     charttest::TestPageView host;
     auto page = Make(0x1101, 3, 6, 0, &host);
-    EXPECT_EQ(page->m_buttonBar.GetDescriptorCount(), 3) << "the empty value adds nothing; the toggle comes last";
+    const CObjButtonBar& bar = page->m_buttonBar;
+    ASSERT_EQ(bar.GetButtonCount(), 3) << "the empty value and the missing picture add nothing";
+    EXPECT_EQ(bar.GetButton(0)->key, 1);
+    EXPECT_EQ(bar.GetButton(2)->key, kButtonRightPanel) << "the toggle comes last";
+    EXPECT_NE(bar.GetButton(2)->bitmapAlt, nullptr) << "Left.bmp while the panel is hidden";
+    EXPECT_EQ(bar.GetButton(2)->bitmapCurrent, bar.GetButton(2)->bitmap);
     host.SetHostFlag(2, FALSE);
-    EXPECT_EQ(Make(0x1101, 3, 6, 0, &host)->m_buttonBar.GetDescriptorCount(), 2) << "no toggle in a pane";
-    EXPECT_EQ(Make(0x1101)->m_buttonBar.GetDescriptorCount(), 0) << "no buttons without a host";
+    EXPECT_EQ(Make(0x1101, 3, 6, 0, &host)->m_buttonBar.GetButtonCount(), 2) << "no toggle in a pane";
+    EXPECT_EQ(Make(0x1101)->m_buttonBar.GetButtonCount(), 0) << "no buttons without a host";
 }
 
 TEST_F(KLinePageTest, DeletingAndMovingFigures) {
