@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/HandleRegistry.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -90,6 +91,8 @@ QCursor ToQCursor(const CursorObject* c) {
 // The window that has the mouse now: the capture, else the last window a
 // mouse message went to.
 HWND g_mouseWnd = nullptr;
+// The window showing a sizing cursor for the band of its top-level.
+HWND g_bandCursorOn = nullptr;
 
 void ShowOn(HWND hWnd, HCURSOR h) {
     CWnd* w = CWnd::FromHandle(hWnd);
@@ -174,12 +177,38 @@ HCURSOR CWinApp::LoadStandardCursor(UINT nIDCursor) const { return ::LoadCursor(
 
 namespace uidetail {
 
-void SendSetCursor(CWnd* w, UINT mouseMessage) {
+void SendSetCursor(CWnd* w, UINT mouseMessage, POINT screen) {
     if (!w || !w->m_hWnd) return;
     g_mouseWnd = w->m_hWnd;
     // A window holding the capture decides the cursor itself.
     if (TrackedCapture()) return;
-    CallWndProc(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->m_hWnd), MAKELPARAM(HTCLIENT, static_cast<WORD>(mouseMessage)));
+    // Over the sizing band of a frameless top-level (its children included)
+    // the top-level is asked with the border code, as for a point on its
+    // frame; leaving the band puts the arrow back first, so a window class
+    // without a cursor does not keep the sizing arrow.
+    CWnd* target = w;
+    int hit = HTCLIENT;
+    if (CWnd* top = (w->GetStyle() & WS_CHILD) ? w->GetTopLevelParent() : w; top && IsSizableFrameless(top->GetStyle())) {
+        const LRESULT code = top->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        if (code >= HTLEFT && code <= HTBOTTOMRIGHT) {
+            target = top;
+            hit = static_cast<int>(code);
+        }
+    }
+    if (hit == HTCLIENT && g_bandCursorOn == w->m_hWnd) ShowOn(w->m_hWnd, ::LoadCursor(nullptr, IDC_ARROW));
+    g_bandCursorOn = hit == HTCLIENT ? nullptr : w->m_hWnd;
+    CallWndProc(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->m_hWnd),
+                MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(mouseMessage)));
+}
+
+UINT SizingCursorId(int hitCode) {
+    switch (hitCode) {
+    case HTLEFT: case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP: case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return 0;
+    }
 }
 
 HCURSOR ClassCursorFor(const char* className, bool registered, HCURSOR registeredCursor) {

@@ -12,6 +12,9 @@
 //   window (HTCAPTION) or to resize it from that border. The request goes
 //   through a replaceable handler, so that tests can see it; the default one
 //   asks the window system (nothing happens where it cannot, off-screen).
+// - Mouse messages over the band (children included) first send the
+//   top-level WM_SETCURSOR with the border code; its default handling shows
+//   the matching sizing cursor.
 // There is no client inset: the border band lies inside the client area.
 #pragma once
 

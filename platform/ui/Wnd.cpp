@@ -699,6 +699,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if ((m_impl->style & WS_CHILD) && GetParent() && GetParent()->SendMessage(WM_SETCURSOR, wParam, lParam))
                 return TRUE;
             if (LOWORD(lParam) == HTCLIENT && m_impl->classCursor) ::SetCursor(m_impl->classCursor);
+            if (const UINT sizing = SizingCursorId(static_cast<SHORT>(LOWORD(lParam)))) {
+                ::SetCursor(::LoadCursor(nullptr, sizing));
+                return TRUE;
+            }
             return FALSE;
         case WM_KEYF1: {
             HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, m_impl->id, m_hWnd, 0, {0, 0}};

@@ -52,7 +52,7 @@ bool WndWidget::SendMouse(CWnd* w, UINT message, QMouseEvent* e) {
     const QPoint g = e->globalPosition().toPoint();
     SetMessageTimeAndPos(UiTickCount(), POINT{g.x(), g.y()});
     HWND self = w->m_hWnd;
-    SendSetCursor(w, message);
+    SendSetCursor(w, message, POINT{g.x(), g.y()});
     if (!IsWindow(self)) return true;
     MSG msg{w->m_hWnd, message, MouseKeys(e->buttons(), e->modifiers()),
             MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())), UiTickCount(), POINT{g.x(), g.y()}};

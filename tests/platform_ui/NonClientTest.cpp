@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/TestInput.h"
@@ -67,6 +68,33 @@ TEST_F(NonClientTest, CaptionRequestMovesAndMaximisedWindowsHaveNoBorder) {
     RECT rc;
     top.GetWindowRect(&rc);
     EXPECT_EQ(HTCLIENT, top.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left, rc.top)));
+}
+
+TEST_F(NonClientTest, TheBandShowsSizingCursorsOverChildren) {
+    const struct {
+        POINT p;
+        UINT cursor;
+    } cases[] = {
+        {{1, 100}, IDC_SIZEWE},   {{298, 100}, IDC_SIZEWE},   {{150, 1}, IDC_SIZENS},  {{150, 198}, IDC_SIZENS},
+        {{1, 1}, IDC_SIZENWSE},   {{299, 199}, IDC_SIZENWSE}, {{298, 1}, IDC_SIZENESW}, {{1, 198}, IDC_SIZENESW},
+        {{150, 100}, IDC_ARROW},
+    };
+    for (const auto& c : cases) {
+        SimulateMouseMove(&child, c.p);
+        EXPECT_EQ(c.cursor, GetCursorId(GetWindowCursor(child.GetSafeHwnd()))) << c.p.x << "," << c.p.y;
+    }
+    // A window class without a cursor gets the arrow back when it leaves the band.
+    CWnd bare;
+    ASSERT_TRUE(bare.Create(AfxRegisterWndClass(0), "bare", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &top, 2));
+    SimulateMouseMove(&bare, CPoint(1, 100));
+    EXPECT_EQ(IDC_SIZEWE, GetCursorId(GetWindowCursor(bare.GetSafeHwnd())));
+    SimulateMouseMove(&bare, CPoint(150, 100));
+    EXPECT_EQ(IDC_ARROW, GetCursorId(GetWindowCursor(bare.GetSafeHwnd())));
+    top.ShowWindow(SW_SHOWMAXIMIZED);  // no band while maximised
+    CRect client;
+    child.GetClientRect(&client);
+    SimulateMouseMove(&child, CPoint(0, client.Height() / 2));
+    EXPECT_EQ(IDC_ARROW, GetCursorId(GetWindowCursor(child.GetSafeHwnd())));
 }
 
 }  // namespace

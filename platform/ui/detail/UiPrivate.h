@@ -180,7 +180,11 @@ WidgetFactory FindWidgetFactory(const char* className);
 
 // Cursors (platform/ui/Cursor.cpp): WM_SETCURSOR before a mouse message,
 // and the class cursor of a new window.
-void SendSetCursor(CWnd* w, UINT mouseMessage);
+// WM_SETCURSOR for a mouse message at a screen point (the top-level answers
+// with a border code over its sizing band).
+void SendSetCursor(CWnd* w, UINT mouseMessage, POINT screen);
+// The sizing cursor of a border hit code, 0 for other codes.
+UINT SizingCursorId(int hitCode);
 HCURSOR ClassCursorFor(const char* className, bool registered, HCURSOR registeredCursor);
 
 // The picture of an icon handle (platform/ui/Resources.cpp); null when unknown.
