@@ -1,33 +1,62 @@
 #include "bars/IndexStatusBar.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "app/DirectoryTable.h"
+#include "app/ProfileHelpers.h"
 #include "app/ScreenshotGate.h"
+#include "bars/IndexStatusHost.h"
 #include "bars/IndexTickerTable.h"
+#include "bars/StatusIcons.h"
+#include "controls/DialogTips.h"
+#include "data/KindNavigation.h"
+#include "platform/ByteReader.h"
 #include "platform/GdiObjects.h"
+#include "platform/Profile.h"
 #include "platform/SysColors.h"
 #include "platform/Time.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/MemDC.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
 
 constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT_PTR kFlashTimer = 2;
 constexpr UINT_PTR kRotationTimer = 3;
 constexpr UINT kClockPeriod = 1000;
+constexpr UINT kFlashPeriod = 500;
 constexpr int kShortestRotation = 1000;
 constexpr UINT kRotationFallback = 2000;
 constexpr int kIconAreaWidth = 20;
 constexpr int kClockLetters = 9;
+constexpr int kLogoWidth = 52;
+constexpr int kNormalBarHeight = 20;
+constexpr int kAnswerHead = 20;
+constexpr int kAnswerItem = 32;
 constexpr COLORREF kFallColor = RGB(0, 128, 0);
 constexpr COLORREF kRiseColor = RGB(255, 0, 0);
 constexpr COLORREF kPlainColor = RGB(0, 0, 0);
+constexpr COLORREF kProgressColor = RGB(129, 129, 129);
 
 CIndexStatusBar* g_indexStatusBar = nullptr;
-bool (*g_connected)() = nullptr;
+IIndexStatusHost* g_host = nullptr;
 void (*g_openStock)(const StockCode&) = nullptr;
-bool (*g_requestTickers)() = nullptr;
+
+const UINT& CompileDataMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Data");
+    return id;
+}
+
+CString FilterMenuPath() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
+int FilterMenuInt(const char* key, int fallback) {
+    return static_cast<int>(GetPrivateProfileInt("选项", key, fallback, FilterMenuPath().GetString()));
+}
 
 void SelectTickerFont(CDC& dc, CFont& font) {
     const LOGFONT lf = MakeLogFont("宋体", 12);
@@ -41,19 +70,51 @@ int DrawnCells(const IndexTickerTable& table) {
     return table.m_showFourth ? 20 : 15;
 }
 
+bool SameCode(const StockCode& a, const StockCode& b) {
+    return a.m_wMarket == b.m_wMarket && a.GetCode() == b.GetCode();
+}
+
+// The quote of a code among the answer's items; false when it has none.
+bool FindAnswerItem(const BYTE* answer, int length, const StockCode& code, IndexQuote* quote) {
+    ByteReader in(answer, length > 0 ? static_cast<size_t>(length) : 0);
+    in.Seek(16);
+    const int count = in.I16();
+    if (in.Failed() || count <= 0) return false;
+    for (int i = 0; i < count; ++i) {
+        const size_t at = kAnswerHead + static_cast<size_t>(i) * kAnswerItem;
+        if (at + kAnswerItem > static_cast<size_t>(length)) return false;
+        StockCode itemCode;
+        std::memcpy(&itemCode, answer + at, sizeof itemCode);
+        if (!SameCode(itemCode, code)) continue;
+        std::memcpy(quote, answer + at + sizeof(StockCode), sizeof *quote);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void StatusBarSettings::Read() {
+    const CString path = GetAdvanceFileCfgPath();
+    redGreen = static_cast<int>(GetPrivateProfileInt("状态条设置", "Status_RedGreen", 0, path.GetString()));
+    showInfo = static_cast<int>(GetPrivateProfileInt("状态条设置", "Status_DispInfo", 0, path.GetString()));
+    showAlarm = static_cast<int>(GetPrivateProfileInt("状态条设置", "Status_DispAlarm", 0, path.GetString()));
+}
 
 CIndexStatusBar* GetIndexStatusBar() { return g_indexStatusBar; }
 CIndexStatusBar** IndexStatusBarHolder() { return &g_indexStatusBar; }
-void CIndexStatusBar::SetConnectionQuery(bool (*connected)()) { g_connected = connected; }
+void CIndexStatusBar::SetHost(IIndexStatusHost* host) { g_host = host; }
+IIndexStatusHost* CIndexStatusBar::Host() { return g_host; }
 void CIndexStatusBar::SetStockOpener(void (*open)(const StockCode&)) { g_openStock = open; }
-void CIndexStatusBar::SetTickerRequester(bool (*request)()) { g_requestTickers = request; }
 
 CIndexStatusBar::CIndexStatusBar(BYTE parts) : m_nParts(parts) {
+    IndexTickerTable* existing = GetIndexTickerTable();
     IndexTickerTable& table = CreateIndexTickerTable();
+    if (!existing) table.Load();
     std::vector<StockInfo*> candidates;
     table.CollectStocks(candidates);
     if (!table.HasCells()) table.ResetTickerCells(0);
+    m_settings.Read();
 }
 
 CIndexStatusBar::~CIndexStatusBar() {
@@ -64,29 +125,91 @@ int CIndexStatusBar::OnCreate(LPCREATESTRUCT lpcs) {
     if (CWnd::OnCreate(lpcs) == -1) return -1;
     SetWindowText("离线状态");
     // The program's picture waits for the first index quotes.
-    if (g_requestTickers) {
+    if (g_host) {
         HoldScreenshot();
         m_holdingPicture = true;
     }
     if (m_nParts & 1) {
         SetTimer(kClockTimer, kClockPeriod, nullptr);
-        if (CWinApp* app = AfxGetApp()) m_title = app->GetProfileString("CLIENT_TITLE", "状态条", "");
+        if (CWinApp* app = AfxGetApp(); app && m_title.IsEmpty())
+            m_title = app->GetProfileString("CLIENT_TITLE", "状态条", "");
     }
     IndexTickerTable* table = GetIndexTickerTable();
     if (table && table->m_rotationInterval > 0 && table->m_rotationInterval < kShortestRotation)
         table->m_rotationInterval = static_cast<int>(kRotationFallback);
-    if (table && table->m_rotationInterval > 0)
-        SetTimer(kRotationTimer, static_cast<UINT>(table->m_rotationInterval), nullptr);
+    StartRotation();
     UpdateClock();
     return 0;
 }
 
+void CIndexStatusBar::StartRotation() {
+    KillTimer(kRotationTimer);
+    IndexTickerTable* table = GetIndexTickerTable();
+    if (table && table->m_rotationInterval > 0)
+        SetTimer(kRotationTimer, static_cast<UINT>(table->m_rotationInterval), nullptr);
+}
+
+// The tickers up to the icons: new texts may move the tickers' end, and
+// the information area and the market breadth follow it.
+void CIndexStatusBar::InvalidateTickers() {
+    if (!GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    CRect span(m_tickerArea.left, client.top, std::max(m_tickerArea.right, m_iconArea.left), client.bottom);
+    InvalidateRect(&span, FALSE);
+}
+
 void CIndexStatusBar::OnTickersUpdated() {
-    if (GetSafeHwnd()) Invalidate(FALSE);
+    InvalidateTickers();
     if (m_holdingPicture) {
         m_holdingPicture = false;
         ReleaseScreenshot();
     }
+}
+
+void CIndexStatusBar::OnIndexAnswer(const BYTE* answer, int length) {
+    const StockInfo* shanghai = GetMajorIndexStock(18);
+    const StockInfo* shenzhen = GetMajorIndexStock(27);
+    IndexQuote sh, sz;
+    const bool found = answer && shanghai && shenzhen && FindAnswerItem(answer, length, shanghai->m_code, &sh) &&
+                       FindAnswerItem(answer, length, shenzhen->m_code, &sz);
+    const bool same = found && sh.valueA == m_shanghai.valueA && sh.valueB == m_shanghai.valueB &&
+                      sh.valueC == m_shanghai.valueC && sz.valueA == m_shenzhen.valueA &&
+                      sz.valueB == m_shenzhen.valueB && sz.valueC == m_shenzhen.valueC;
+    if (found && !same) {
+        m_shanghai.Take(sh);
+        m_shenzhen.Take(sz);
+    }
+    OnTickersUpdated();
+}
+
+void CIndexStatusBar::SetTransferProgress(float fraction) {
+    const bool stays0 = fraction == 0.0f && m_progress == 0.0f;
+    m_progress = fraction;
+    if (stays0 || !GetSafeHwnd()) return;
+    InvalidateRect(&m_iconArea, FALSE);
+    InvalidateRect(&m_clockArea, FALSE);
+}
+
+void CIndexStatusBar::OnAlarmSignal(WPARAM wParam) {
+    if (wParam == 0) {
+        m_alarmActive = true;
+        if (GetSafeHwnd()) SetTimer(kFlashTimer, kFlashPeriod, nullptr);
+        return;
+    }
+    m_alarmActive = false;
+    m_alarmFlash = false;
+    if (!GetSafeHwnd()) return;
+    KillTimer(kFlashTimer);
+    InvalidateRect(&m_iconArea, FALSE);
+}
+
+LRESULT CIndexStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CompileDataMessage()) {
+        OnAlarmSignal(wParam);
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CIndexStatusBar::OnDestroy() {
@@ -95,7 +218,10 @@ void CIndexStatusBar::OnDestroy() {
         ReleaseScreenshot();
     }
     KillTimer(kClockTimer);
+    KillTimer(kFlashTimer);
     KillTimer(kRotationTimer);
+    if (IndexTickerTable* table = GetIndexTickerTable()) table->Save();
+    DeleteIndexTickerTable();
     CWnd::OnDestroy();
 }
 
@@ -113,14 +239,26 @@ void CIndexStatusBar::RecalcLayout() {
     GetClientRect(&client);
     const int w = LetterWidth();
     const int top = 2, bottom = client.bottom + 1;
+    const int logoWidth = FilterMenuInt("是否使用超文本状态条_资讯浏览", 0) != 0 ? kLogoWidth : 0;
+    m_logoArea.SetRect(0, top, logoWidth, bottom);
     const int titleWidth = m_title.IsEmpty() ? 0 : m_title.GetLength() * w + 4;
-    m_titleArea.SetRect(0, top, titleWidth, bottom);
+    m_titleArea.SetRect(m_logoArea.right, top, m_logoArea.right + titleWidth, bottom);
     m_tickerArea.SetRect(m_titleArea.right, 0, std::max(m_titleArea.right, m_tickerEnds[3]), bottom);
     m_clockArea.SetRect(client.right - kClockLetters * w, top, client.right, bottom);
-    m_iconArea.SetRect(m_clockArea.left - kIconAreaWidth, top, m_clockArea.left - 1, bottom - 1);
+    const int icons = kIconAreaWidth * (1 + (m_settings.showInfo ? 1 : 0) + (m_settings.showAlarm ? 1 : 0));
+    m_iconArea.SetRect(m_clockArea.left - icons, top + 1, m_clockArea.left - 1, bottom - 1);
     int infoLeft = m_tickerArea.right + 1;
     if (infoLeft >= m_iconArea.left) infoLeft = m_tickerEnds[1] + 1;
     m_infoArea.SetRect(infoLeft, 4, std::max(infoLeft, m_iconArea.left - 2), client.bottom - 4);
+}
+
+CRect CIndexStatusBar::GetBreadthArea() const {
+    const IndexTickerTable* table = GetIndexTickerTable();
+    if (!table || table->m_showThird || table->m_showFourth) return CRect();
+    const int right = m_iconArea.left - 4;
+    const int left = right - kMarketBreadthWidth;
+    if (m_tickerEnds[1] >= left || left < 0) return CRect();
+    return CRect(left, m_infoArea.top, right, m_infoArea.bottom);
 }
 
 bool CIndexStatusBar::PaintTickerCells(CDC* dc, const CRect& rect, bool noStore) {
@@ -172,6 +310,31 @@ int CIndexStatusBar::HitTestTicker(CPoint point) const {
     return -1;
 }
 
+int CIndexStatusBar::IconImage(Icon icon) const {
+    switch (icon) {
+    case kConnectionIcon: {
+        int configured = 0;
+        const int connected = g_host ? g_host->CountConnected(&configured) : 0;
+        if (connected <= 0) return kImageOffline;
+        if (m_progress > 0.0f && m_progress != 1.0f)
+            return (static_cast<int>(m_progress * 10.0f) % 10) % 2 ? kImageConnected : kImageTransfer;
+        return connected < configured ? kImagePartlyConnected : kImageConnected;
+    }
+    case kAlarmIcon: return m_alarmFlash ? kImageAlarmFlash : kImageAlarm;
+    case kInformationIcon: return kImageInformation;
+    }
+    return -1;
+}
+
+int CIndexStatusBar::HitTestIcon(CPoint point) const {
+    if (!m_iconArea.PtInRect(point)) return -1;
+    const int offset = point.x - (m_iconArea.left + 2);
+    if (offset < 0) return -1;
+    const int icon = offset / kIconStep;
+    if (icon > kInformationIcon || offset % kIconStep >= kIconSize) return -1;
+    return icon;
+}
+
 void CIndexStatusBar::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
     RecalcLayout();
@@ -180,12 +343,24 @@ void CIndexStatusBar::OnSize(UINT nType, int cx, int cy) {
 BOOL CIndexStatusBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CIndexStatusBar::OnPaint() {
-    CPaintDC dc(this);
+    CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    CMemDC memory(&paint, &client);
+    CDC& dc = *memory.Draw();
+    CBitmap back;
+    if (back.LoadFromFile(GetDirectory(DIR_SETTING) + "status_Back.bmp")) {
+        CDC source;
+        source.CreateCompatibleDC(&dc);
+        source.SelectObject(&back);
+        const CSize size = back.GetBitmapDimension();
+        dc.StretchBlt(0, 0, client.Width(), client.Height(), &source, 0, 0, size.cx, size.cy, SRCCOPY);
+    } else {
+        dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    }
     CFont font;
     SelectTickerFont(dc, font);
+    dc.SetBkMode(TRANSPARENT);
     if (!(m_nParts & 1)) return;
     CRect tickers = client;
     tickers.left = m_titleArea.right;
@@ -196,21 +371,72 @@ void CIndexStatusBar::OnPaint() {
         dc.Draw3dRect(start, 1, m_tickerEnds[t] - start, client.Height() - 2, shadow, shadow);
         start = m_tickerEnds[t];
     }
-    if (!m_title.IsEmpty()) {
-        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-        dc.DrawText(m_title, &m_titleArea, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        dc.Draw3dRect(&m_titleArea, shadow, shadow);
+    CRect info = m_infoArea;
+    const CRect breadth = m_settings.redGreen ? GetBreadthArea() : CRect();
+    if (!breadth.IsRectEmpty()) {
+        info.right = breadth.left - 2;
+        PaintMarketBreadth(&dc, breadth.left, breadth.top, m_shanghai, m_shenzhen);
+        dc.Draw3dRect(&breadth, shadow, shadow);
     }
-    dc.Draw3dRect(&m_infoArea, shadow, shadow);
-    // The connection icon: green when a server is connected, grey offline.
+    if (info.right > info.left) dc.Draw3dRect(&info, shadow, shadow);
+    PaintIcons(dc);
+    PaintClock(dc);
+    PaintLogoAndTitle(dc);
+}
+
+void CIndexStatusBar::PaintIcons(CDC& dc) {
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     dc.Draw3dRect(&m_iconArea, shadow, shadow);
-    const bool online = g_connected && g_connected();
-    const CPoint centre = m_iconArea.CenterPoint();
-    dc.FillSolidRect(centre.x - 5, centre.y - 5, 10, 10, online ? RGB(0, 160, 0) : RGB(128, 128, 128));
+    const int saved = dc.SaveDC();
+    CRect inside = m_iconArea;
+    inside.DeflateRect(1, 1);
+    dc.IntersectClipRect(&inside);
+    const int y = m_iconArea.top + (m_iconArea.Height() - kIconSize) / 2;
+    for (int icon = kConnectionIcon; icon <= kInformationIcon; ++icon) {
+        const int x = m_iconArea.left + 2 + icon * kIconStep;
+        if (x >= m_iconArea.right) break;
+        DrawStatusIcon(&dc, IconImage(static_cast<Icon>(icon)), x, y);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CIndexStatusBar::PaintClock(CDC& dc) {
     dc.FillSolidRect(&m_clockArea, RGB(255, 255, 255));
+    if (m_progress >= 0.0f) {
+        CRect done = m_clockArea;
+        done.right = done.left + static_cast<int>(std::min(1.0f, m_progress) * static_cast<float>(m_clockArea.Width()));
+        if (done.right > done.left) dc.FillSolidRect(&done, kProgressColor);
+    }
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     dc.Draw3dRect(&m_clockArea, shadow, shadow);
     dc.SetTextColor(kPlainColor);
-    dc.DrawText(m_clockText, &m_clockArea, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    CRect text = m_clockArea;
+    dc.DrawText(m_clockText, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CIndexStatusBar::PaintLogoAndTitle(CDC& dc) {
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    if (!m_logoArea.IsRectEmpty()) {
+        const bool expanded = FilterMenuInt("是否使用超文本状态条_资讯浏览_MAX", 1) != 0;
+        CBitmap logo;
+        if (logo.LoadFromFile(GetDirectory(DIR_SETTING) + (expanded ? "status_InfoMax.bmp" : "status_InfoMin.bmp"))) {
+            CDC source;
+            source.CreateCompatibleDC(&dc);
+            source.SelectObject(&logo);
+            const CSize size = logo.GetBitmapDimension();
+            const CPoint centre = m_logoArea.CenterPoint();
+            dc.BitBlt(centre.x - size.cx / 2, centre.y - size.cy / 2, size.cx, size.cy, &source, 0, 0, SRCCOPY);
+        } else {
+            const CPoint centre = m_logoArea.CenterPoint();
+            DrawStatusIcon(&dc, kImageLogo, centre.x - kIconSize / 2, centre.y - kIconSize / 2);
+        }
+    }
+    if (!m_title.IsEmpty()) {
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        CRect text = m_titleArea;
+        dc.DrawText(m_title, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        dc.Draw3dRect(&m_titleArea, shadow, shadow);
+    }
 }
 
 void CIndexStatusBar::UpdateClock() {
@@ -222,20 +448,148 @@ void CIndexStatusBar::UpdateClock() {
 }
 
 void CIndexStatusBar::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kClockTimer) {
-        if (!m_requested && g_requestTickers) m_requested = g_requestTickers();
+    if (g_host && g_host->IsClosing()) return;
+    switch (nIDEvent) {
+    case kClockTimer: {
+        if (!m_requested && g_host) m_requested = g_host->RequestTickers();
         UpdateClock();
-    } else if (nIDEvent == kRotationTimer) {
-        if (IndexTickerTable* table = GetIndexTickerTable()) table->Rotate();
-        InvalidateRect(&m_tickerArea, FALSE);
-    } else {
-        CWnd::OnTimer(nIDEvent);
+        const WORD market = g_host ? g_host->ActivePageMarket() : 0;
+        if (market != 0 && market != m_lastMarket) {
+            m_lastMarket = market;
+            g_host->OnActiveMarketChanged();
+        }
+        break;
     }
+    case kRotationTimer:
+        if (IndexTickerTable* table = GetIndexTickerTable()) table->Rotate();
+        InvalidateTickers();
+        break;
+    case kFlashTimer:
+        if (!m_alarmActive) break;
+        m_alarmFlash = !m_alarmFlash;
+        {
+            CRect third = m_iconArea;
+            third.left = m_iconArea.right - m_iconArea.Width() / 3;
+            InvalidateRect(&third, FALSE);
+            InvalidateRect(&m_iconArea, FALSE);
+        }
+        break;
+    default: CWnd::OnTimer(nIDEvent); break;
+    }
+}
+
+void CIndexStatusBar::OnMouseMove(UINT nFlags, CPoint point) {
+    if (HitTestTicker(point) != -1 && m_tickerArea.PtInRect(point)) return;
+    const int icon = HitTestIcon(point);
+    if (icon < 0) {
+        CWnd::OnMouseMove(nFlags, point);
+        return;
+    }
+    CPoint at(m_iconArea.left + 2 + icon * kIconStep, m_iconArea.top + (m_iconArea.Height() - kIconSize) / 2 - 3);
+    ClientToScreen(&at);
+    if (icon == kConnectionIcon) {
+        const CString status = g_host ? g_host->ConnectionStatusText() : CString();
+        ShowDialogTip(at.x, at.y, "连接/断开", status.GetString(), 0, 0);
+    } else if (icon == kAlarmIcon) {
+        ShowDialogTip(at.x, at.y, "预警", "鼠标单击图标，打开当前预警信息。", 0, 0);
+    } else {
+        ShowDialogTip(at.x, at.y, "信息提示", "鼠标单击图标，打开信息提示列表。", 0, 0);
+    }
+}
+
+void CIndexStatusBar::ToggleLogo() {
+    const int expanded = FilterMenuInt("是否使用超文本状态条_资讯浏览_MAX", 1) != 0 ? 0 : 1;
+    WritePrivateProfileString("选项", "是否使用超文本状态条_资讯浏览_MAX", expanded ? "1" : "0",
+                              FilterMenuPath().GetString());
+    const int height = kNormalBarHeight + (expanded ? FilterMenuInt("是否使用超文本状态条_资讯浏览", 0) : 0);
+    if (auto* bar = dynamic_cast<CControlBar*>(GetParent())) bar->SetBarHeight(height);
+    if (g_host) g_host->RepositionBars();
+    RecalcLayout();
+}
+
+void CIndexStatusBar::OnLButtonDown(UINT nFlags, CPoint point) {
+    const bool active = g_host && g_host->HasActiveChildFrame();
+    if (active && m_logoArea.PtInRect(point)) {
+        ToggleLogo();
+        return;
+    }
+    if (m_titleArea.PtInRect(point)) return;
+    switch (HitTestIcon(point)) {
+    case kConnectionIcon: {
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        ShowConnectionMenu(cursor);
+        return;
+    }
+    case kAlarmIcon:
+        if (g_host) g_host->SendChildCommand(kAlarmListCommand);
+        return;
+    case kInformationIcon:
+        if (g_host) g_host->ShowInformationList();
+        return;
+    default: break;
+    }
+    if (m_tickerArea.PtInRect(point)) return;
+    CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CIndexStatusBar::OnRButtonDown(UINT nFlags, CPoint point) {
+    CRect tickers = m_tickerArea;
+    tickers.DeflateRect(0, 2);
+    if (tickers.PtInRect(point)) ShowTickerSettings();
+    CWnd::OnRButtonDown(nFlags, point);
+}
+
+void CIndexStatusBar::ShowConnectionMenu(POINT screen) {
+    if (!g_host || !g_host->HasActiveChildFrame()) return;
+    CMenu servers;
+    if (!servers.CreatePopupMenu()) return;
+    g_host->BuildConnectionMenu(servers);
+    CMenu popup;
+    if (!popup.CreatePopupMenu()) return;
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(servers.Detach()), "__");
+    CMenu* sub = popup.GetSubMenu(0);
+    if (!sub) return;
+    const UINT id = g_host->TrackPopupMenu(*sub, screen);
+    if (id == 0) return;
+    CString text;
+    sub->GetMenuString(id, text, MF_BYCOMMAND);
+    g_host->OnConnectionCommand(id, text);
+}
+
+void CIndexStatusBar::ShowTickerSettings() {
+    IndexTickerTable* table = GetIndexTickerTable();
+    if (!g_host || !table) return;
+    int seconds = table->m_rotationInterval / 1000;
+    int third = table->m_showThird ? 1 : 0, fourth = table->m_showFourth ? 1 : 0;
+    if (!g_host->RunTickerSettings(this, &seconds, &third, &fourth)) return;
+    KillTimer(kRotationTimer);
+    table->m_rotationInterval = seconds * 1000;
+    table->m_showThird = third != 0;
+    table->m_showFourth = fourth != 0;
+    table->RestartCycle();
+    if (table->m_rotationInterval > 0) {
+        if (GetSafeHwnd()) SetTimer(kRotationTimer, static_cast<UINT>(table->m_rotationInterval), nullptr);
+    } else {
+        table->ShowCandidate(0);
+    }
+    table->Save();
+    RequestTickerData();
+    if (GetSafeHwnd()) {
+        RecalcLayout();
+        Invalidate(FALSE);
+    }
+}
+
+void CIndexStatusBar::RequestTickerData() {
+    if (IndexTickerTable* table = GetIndexTickerTable()) table->ResetTickerCells(0);
+    if (g_host) g_host->RequestTickers();
 }
 
 void CIndexStatusBar::OnLButtonDblClk(UINT, CPoint point) {
     IndexTickerTable* table = GetIndexTickerTable();
     if (!table || !g_openStock || !m_tickerArea.PtInRect(point)) return;
+    if (g_host && !g_host->HasActiveChildFrame()) return;
     const int current = table->Current();
     if (current < 0 || current >= IndexTickerTable::kCandidates) return;
     int ticker = 0;

@@ -1,24 +1,49 @@
 // CIndexStatusBar: the thin window at the bottom of the main window that
 // shows the index tickers (name, last value, change and turnover of up to
-// four market indices, each cycling through its candidates), the
-// connection icon and a clock. It is child window 1001 of the status bar
-// (CDlgToolBarStatus), which positions it; the program keeps one pointer
-// to it (GetIndexStatusBar).
+// four market indices, each cycling through its candidates), the market
+// breadth of Shanghai and Shenzhen, the connection, alarm and information
+// icons and a clock with the data-transfer progress. It is child window
+// 1001 of the status bar (CDlgToolBarStatus), which positions it; the
+// program keeps one pointer to it (GetIndexStatusBar).
 //
-// Areas, left to right: title (the profile's [CLIENT_TITLE] "状态条"), the
-// tickers up to the end of the last drawn cell, the information area, the
-// icon area and the clock (9 widths of "A").
+// Areas, left to right: logo (52 pixels when the information-browse status
+// page is configured), title (the profile's [CLIENT_TITLE] "状态条"), the
+// tickers up to the end of the last drawn cell, the information area with
+// the market breadth at its right end, the icon area (20 pixels, 20 more for
+// each of "Status_DispInfo" and "Status_DispAlarm") and the clock (9 widths
+// of "A").
+//
+// Settings: [状态条设置] of AdvanceFile.cfg ("Status_RedGreen" paints the
+// market breadth), read at construction; the ticker candidates live in
+// UserDefineIndex.dat (IndexTickerTable), loaded at construction and saved
+// when the window is destroyed and after the ticker settings.
 #pragma once
 
+#include "bars/MarketBreadth.h"
 #include "platform/Geometry.h"
 #include "platform/ui/Wnd.h"
 
+class IIndexStatusHost;
 class IndexTickerTable;
 struct StockCode;
+
+struct StatusBarSettings {
+    int redGreen = 0;     // paint the market breadth
+    int showInfo = 0;     // the icon area shows one icon more
+    int showAlarm = 0;    // and one more
+    void Read();
+};
 
 class CIndexStatusBar : public CWnd {
 public:
     static constexpr UINT kControlId = 1001;
+    static constexpr int kIconStep = 19;
+    static constexpr int kIconSize = 16;
+    // Icons of the icon area, left to right.
+    enum Icon { kConnectionIcon = 0, kAlarmIcon = 1, kInformationIcon = 2 };
+    // Command the alarm icon sends to the active page frame (the alarm list).
+    static constexpr UINT kAlarmListCommand = 29814;
+
     // Parts flags: 1 the full index bar, 2 plain text, 4 no layout.
     explicit CIndexStatusBar(BYTE parts = 1);
     ~CIndexStatusBar() override;
@@ -35,18 +60,44 @@ public:
     CRect GetClockArea() const { return m_clockArea; }
     CRect GetIconArea() const { return m_iconArea; }
     CRect GetInfoArea() const { return m_infoArea; }
+    CRect GetLogoArea() const { return m_logoArea; }
+    CRect GetTitleArea() const { return m_titleArea; }
+    // The market-breadth area for the current layout (empty when it cannot
+    // be shown: a third or fourth ticker, or tickers reaching into it).
+    CRect GetBreadthArea() const;
     const CString& GetClockText() const { return m_clockText; }
     // The end of ticker t (0 to 3) from the last stored painting.
     int TickerEnd(int ticker) const { return m_tickerEnds[ticker]; }
+    const MarketBreadth& Breadth(int market) const { return market == 0 ? m_shanghai : m_shenzhen; }
+    const StatusBarSettings& Settings() const { return m_settings; }
+    float TransferProgress() const { return m_progress; }
+    bool AlarmActive() const { return m_alarmActive; }
+    bool AlarmFlashOn() const { return m_alarmFlash; }
+    // The image an icon shows now (the connection: 71 connected, 72 its
+    // transfer phase, 104 some class not connected, 73 offline; the alarm:
+    // 35, 77 while flashing; the information: 9).
+    int IconImage(Icon icon) const;
+    // The icon under a client point, -1 for none.
+    int HitTestIcon(CPoint point) const;
 
-    // What the bar asks of the program: whether a server is connected, and
-    // opening a stock on the default chart page (a double click on a
-    // ticker). Null callbacks: offline, and nothing opens.
-    static void SetConnectionQuery(bool (*connected)());
+    // The program side (null: offline, clicks do nothing).
+    static void SetHost(IIndexStatusHost* host);
+    static IIndexStatusHost* Host();
+    // Opening a stock on the default chart page (a double click on a ticker).
     static void SetStockOpener(void (*open)(const StockCode& code));
-    // Asks for the candidates' quotes; true when the request went out. The
-    // bar asks once, at the first clock tick after its creation.
-    static void SetTickerRequester(bool (*request)());
+
+    // The index answer (0x0A02, already handed item by item to the ticker
+    // table): updates the market breadth and repaints the tickers. The first
+    // time, the off-screen picture that the bar held back may be taken.
+    void OnIndexAnswer(const BYTE* answer, int length);
+    // The share of the data transfer received (0 to 1; -1 none).
+    void SetTransferProgress(float fraction);
+    // Starts (wParam 0) or stops (any other) the flashing alarm icon.
+    void OnAlarmSignal(WPARAM wParam);
+    void ShowConnectionMenu(POINT screen);
+    void ShowTickerSettings();
+    // Asks for the candidates' quotes again, from candidate 0.
+    void RequestTickerData();
 
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnDestroy() override;
@@ -54,23 +105,38 @@ public:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The clock timer's step (tests call it directly).
     void UpdateClock();
-    // New quotes are in the ticker table: repaint the tickers. The first
-    // time, the off-screen picture that the bar held back may be taken.
+    // New quotes are in the ticker table: repaint the tickers.
     void OnTickersUpdated();
 
 private:
     int LetterWidth() const;
+    void InvalidateTickers();
+    void PaintIcons(CDC& dc);
+    void PaintClock(CDC& dc);
+    void PaintLogoAndTitle(CDC& dc);
+    void ToggleLogo();
+    void StartRotation();
 
-    CRect m_titleArea, m_tickerArea, m_infoArea, m_iconArea, m_clockArea;
+    CRect m_logoArea, m_titleArea, m_tickerArea, m_infoArea, m_iconArea, m_clockArea;
     int m_tickerEnds[4] = {0, 0, 0, 0};
     CString m_title;
     CString m_clockText;
+    MarketBreadth m_shanghai, m_shenzhen;
+    StatusBarSettings m_settings;
+    float m_progress = -1.0f;
+    bool m_alarmActive = false;
+    bool m_alarmFlash = false;
     bool m_requested = false;
     bool m_holdingPicture = false;
+    WORD m_lastMarket = 0;
 
 public:
     // Parts flags (declared last: the rectangles have byte alignment, and a

@@ -4,11 +4,18 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ArchiveHeader.h"
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/NumberFormat.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
+#include "platform/Archive.h"
+#include "platform/AtomicFile.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -161,6 +168,75 @@ void IndexTickerTable::Rotate() {
         Entry& entry = m_candidates[t][m_current];
         if (!IsEmpty(entry.stock)) UpdateTickerQuote(&entry.stock.m_code, nullptr);
     }
+}
+
+void IndexTickerTable::ShowCandidate(int candidate) {
+    if (candidate < 0 || candidate >= kCandidates) return;
+    m_current = candidate;
+    for (int t = 0; t < kTickers; ++t) {
+        Entry& entry = m_candidates[t][candidate];
+        if (!IsEmpty(entry.stock)) UpdateTickerQuote(&entry.stock.m_code, nullptr);
+    }
+}
+
+CString IndexTickerTable::FilePath() { return GetDirectory(DIR_USER_DEFINE_INDEX_FILE); }
+
+bool IndexTickerTable::Load() {
+    if (CWinApp* app = AfxGetApp()) {
+        m_showThird = app->GetProfileInt("指数状态条", "是否显示第三个指数", 0) != 0;
+        m_showFourth = app->GetProfileInt("指数状态条", "是否显示第四个指数", 0) != 0;
+    }
+    const CString path = FilePath();
+    std::string bytes;
+    if (!files::ReadAll(path.str(), bytes)) return false;
+    CMemFile memory(std::move(bytes));
+    LONG interval = 0;
+    std::array<std::array<StockInfo, kCandidates>, kTickers> stocks{};
+    try {
+        CArchive ar(&memory, CArchive::load);
+        ArchiveHeader header;
+        header.Serialize(ar);
+        ar >> interval;
+        for (int c = 0; c < kCandidates; ++c)
+            for (int t = 0; t < kTickers; ++t) stocks[t][c].Serialize(ar);
+    } catch (const CArchiveException&) {
+        // Kept for the user to look at; the defaults stay.
+        files::Rename(path.str(), (path + ".bad").str());
+        return false;
+    }
+    m_rotationInterval = interval;
+    for (int t = 0; t < kTickers; ++t)
+        for (int c = 0; c < kCandidates; ++c) {
+            m_candidates[t][c] = Entry{};
+            m_candidates[t][c].stock.CopyFrom(stocks[t][c]);
+        }
+    return true;
+}
+
+bool IndexTickerTable::Save() const {
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileInt("指数状态条", "是否显示第三个指数", m_showThird ? 1 : 0);
+        app->WriteProfileInt("指数状态条", "是否显示第四个指数", m_showFourth ? 1 : 0);
+    }
+    CMemFile memory;
+    try {
+        CArchive ar(&memory, CArchive::store);
+        ArchiveHeader header;
+        header.Serialize(ar);
+        ar << static_cast<LONG>(m_rotationInterval);
+        for (int c = 0; c < kCandidates; ++c)
+            for (int t = 0; t < kTickers; ++t) {
+                StockInfo stock;
+                stock.CopyFrom(m_candidates[t][c].stock);
+                stock.Serialize(ar);
+            }
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(memory.GetLength()), '\0');
+    memory.SeekToBegin();
+    memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return atomicfile::WriteFile(FilePath().str(), bytes);
 }
 
 IndexTickerTable* GetIndexTickerTable() { return TableSlot().get(); }

@@ -70,6 +70,22 @@ public:
     // index back to 0), formatted from its stored quote.
     void Rotate();
 
+    // After the ticker settings: the next rotation starts again at
+    // candidate 0 (the current index turns negative until then).
+    void RestartCycle() { m_current = m_current % kCandidates - kCandidates; }
+    // Shows candidate c of every ticker from its stored quote.
+    void ShowCandidate(int candidate);
+
+    // The table file (UserDefineIndex.dat in the UserDefineIndex folder):
+    // an ArchiveHeader, the rotation interval and the 24 candidates
+    // (candidate 0 of tickers 0 to 3, then candidate 1 ...) as stock
+    // records; the quotes are not stored. The show flags live in the
+    // profile ([指数状态条]). A file that cannot be read is set aside
+    // (".bad") and the defaults stay; false then, and when there is none.
+    bool Load();
+    bool Save() const;
+    static CString FilePath();
+
     const std::array<TickerCell, kCells>& Cells() const { return m_cells; }
     bool HasCells() const { return m_haveCells; }
     int Current() const { return m_current; }

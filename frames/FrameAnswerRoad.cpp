@@ -386,7 +386,7 @@ void CFrameAnswerRoad::OnStatusTickers(const BYTE* answer, int length) {
             const IndexQuote quote = LoadUnaligned<IndexQuote>(entry + sizeof(StockCode));
             GetIndexTickerTable()->UpdateTickerQuote(&code, &quote);
         }
-        bar->OnTickersUpdated();
+        bar->OnIndexAnswer(answer, length);
     }
     standin::StatusTickers* window = standin::CurrentStatusTickers();
     if (!window) return;

@@ -24,6 +24,7 @@
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
+#include "frames/IndexStatusHost.h"
 #include "frames/MainFrameExit.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
@@ -403,17 +404,7 @@ void CMainFrame::CreateMainStatusBar() {
     EnableDocking(CBRS_ALIGN_ANY);
     if (!m_wndStatusBar.CreateStatusBar(this, AFX_IDW_STATUS_BAR)) return;
     DockControlBar(&m_wndStatusBar, AFX_IDW_DOCKBAR_BOTTOM);
-    CIndexStatusBar::SetConnectionQuery([] {
-        CCommManager* manager = GetCommManager();
-        return manager && manager->CountConnected() > 0;
-    });
-    // Until the monitored-stock requests carry the ticker candidates, the
-    // local data store answers the major indices directly.
-    CIndexStatusBar::SetTickerRequester([] {
-        CVqDisk* disk = LocalDataChannel::FindHandle(GetLocalStoreHandle());
-        if (disk) disk->AnswerMajorIndexes(nullptr);
-        return disk != nullptr;
-    });
+    CIndexStatusBar::SetHost(&GetIndexStatusHost());
     m_wndStatusBar.CreateStatusWindows(IndexStatusBarHolder());
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "bars/IndexStatusBar.h"
 #include "controls/OpenPrompt.h"
 
 namespace standin {
@@ -41,7 +42,10 @@ std::vector<float>& ConnectionLamp() {
     static std::vector<float> levels;
     return levels;
 }
-void SetConnectionLamp(float level) { ConnectionLamp().push_back(level); }
+void SetConnectionLamp(float level) {
+    ConnectionLamp().push_back(level);
+    if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->SetTransferProgress(level);
+}
 
 std::unique_ptr<TradingBar>& TradingBarSlot() {
     static std::unique_ptr<TradingBar> bar;

@@ -21,6 +21,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
 
 namespace demodata {
@@ -110,6 +111,10 @@ struct Stock {
     int32_t avgVolume5 = 0;
     int32_t baseLots = 0;
     std::vector<ExRightsEvent> events;
+    // Indexes: today's rising, falling and member counts and the breadth
+    // values A (rising share), B (falling share) and C (unchanged share),
+    // in per mille.
+    int16_t rising = 0, falling = 0, members = 0, breadthA = 0, breadthB = 0, breadthC = 0;
 };
 
 const char* const kSyllables[] = {"华", "东", "金", "信", "海", "长", "中", "新", "恒", "宏", "科", "通", "达", "光",
@@ -260,6 +265,23 @@ void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<Stock*>& 
         if (i + static_cast<size_t>(minuteDays) >= n) index.minutes.push_back(MinuteBars(random, days[i], b));
         index.days.push_back(b);
         close = b.m_nClose;
+    }
+    // Today's breadth among the members.
+    int rising = 0, falling = 0;
+    for (const Stock* m : members) {
+        if (n < 2) break;
+        const int32_t today = m->days[n - 1].m_nClose, before = m->days[n - 2].m_nClose;
+        rising += today > before ? 1 : 0;
+        falling += today < before ? 1 : 0;
+    }
+    const int total = static_cast<int>(members.size());
+    index.rising = static_cast<int16_t>(rising);
+    index.falling = static_cast<int16_t>(falling);
+    index.members = static_cast<int16_t>(total);
+    if (total > 0) {
+        index.breadthA = static_cast<int16_t>(rising * 1000 / total);
+        index.breadthB = static_cast<int16_t>(falling * 1000 / total);
+        index.breadthC = static_cast<int16_t>((total - rising - falling) * 1000 / total);
     }
 }
 
@@ -466,6 +488,12 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
         }
         Put(body, 104, int32_t{100});
     } else {
+        Put(body, 24, s.rising);
+        Put(body, 26, s.falling);
+        Put(body, 42, s.breadthA);
+        Put(body, 44, s.breadthB);
+        Put(body, 46, s.breadthC);
+        Put(body, 58, s.members);
         Put(body, 76, int32_t{100});
     }
 
@@ -633,6 +661,11 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         WriteText(tips, std::string("输入股票代码或名称拼音的首字母，即可找到股票；曾用名也能找到。\r\n"
                                     "自选板块和自定义板块保存在 Block 文件夹中，每次修改都整体写入，不会丢失。\t板块\r\n"
                                     "本程序附带的是演示数据，不是真实行情。\t演示数据\t连接行情服务器后可看到真实数据\r\n"));
+    // The status bar shows the market breadth and all three icons.
+    const std::string advance = home + "Setting/AdvanceFile.cfg";
+    for (const char* key : {"Status_RedGreen", "Status_DispInfo", "Status_DispAlarm"})
+        if (GetPrivateProfileInt("状态条设置", key, -1, advance.c_str()) == static_cast<UINT>(-1))
+            WritePrivateProfileString("状态条设置", key, "1", advance.c_str());
     InitDataStore();
     LoadInitialsTable();
 

@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 4;
+constexpr int kMakerVersion = 5;
 
 struct DemoOptions {
     uint64_t seed = 20241231;

@@ -1,0 +1,35 @@
+// The main frame's side of the index status window (IIndexStatusHost):
+// the connection manager's state and menu, the active page frame's
+// commands, the ticker requests and the ticker settings dialog.
+#pragma once
+
+#include <functional>
+
+#include "bars/IndexStatusHost.h"
+
+class IndexStatusHost : public IIndexStatusHost {
+public:
+    int CountConnected(int* configured) override;
+    CString ConnectionStatusText() override;
+    bool HasActiveChildFrame() override;
+    void BuildConnectionMenu(CMenu& menu) override;
+    UINT TrackPopupMenu(CMenu& menu, POINT screen) override;
+    void OnConnectionCommand(UINT id, const CString& text) override;
+    void SendChildCommand(UINT command) override;
+    void ShowInformationList() override;
+    bool RequestTickers() override;
+    bool RunTickerSettings(CWnd* owner, int* seconds, int* showThird, int* showFourth) override;
+    WORD ActivePageMarket() override;
+    void OnActiveMarketChanged() override;
+    void RepositionBars() override;
+    bool IsClosing() override;
+
+    // Until the settings dialog and the information list exist, these run
+    // in their place (tests script them); without them the dialog is
+    // cancelled and the list shows nothing.
+    static std::function<bool(int* seconds, int* showThird, int* showFourth)>& TickerSettingsDialog();
+    static int& InformationListShows();
+    static int& ActiveMarketNotices();
+};
+
+IndexStatusHost& GetIndexStatusHost();
