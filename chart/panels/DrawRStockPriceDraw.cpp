@@ -15,7 +15,8 @@
 namespace {
 constexpr SHORT kColourBackground = 4;
 constexpr SHORT kColourFixedText = 5;
-constexpr SHORT kColourTitleText = 8;
+// "图元内顶部标题文本" is not in the colour list: it is read from its slot.
+constexpr int kSlotTitleText = 39;
 constexpr SHORT kColourUp = 9;
 constexpr SHORT kColourDown = 10;
 constexpr SHORT kColourFlat = 11;
@@ -219,12 +220,14 @@ void CDrawRStockPrice::DrawVolumeAxis(CDC* dc) {
     if (m_nMaxVolume <= 0 || m_nVolumeUnit <= 0) return;
     const int mid = (m_nCols + 1) / 2;
     const int y = m_rcInner.bottom + 13;
+    const CLineAttr* slot = GetEnvironment()->GetColorSlot(kSlotTitleText);
+    const COLORREF titleText = slot ? slot->color : RGB(255, 255, 0);
     for (int i = 0; i <= m_nCols; i += 2) {
         double value = std::fabs(i * m_dVolumePerColumn - m_nMaxVolume);
         if (i == 0 || i == m_nCols) value = m_nMaxVolume;
         CString text;
         text.Format("%ld", static_cast<long>(value / m_nVolumeUnit));
-        dc->SetTextColor(i == mid ? RGB(255, 255, 255) : *EnvColour(kColourTitleText));
+        dc->SetTextColor(i == mid ? RGB(255, 255, 255) : titleText);
         const int x = m_colX[static_cast<size_t>(i)];
         CRect box(x - m_nColWidth, y - 8, x + m_nColWidth, y + 8);
         dc->DrawText(text, &box, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
