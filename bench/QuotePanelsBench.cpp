@@ -1,20 +1,36 @@
-// The price-level panel's accumulation: a day of 20,000 ticks over 400
-// prices sorted into levels (binary search, insertion, snapshot of the
-// extremes) against summing the same ticks per price and side into a
-// std::map. Before timing, both are checked to give the same levels; the
-// ratio is reported in the same run.
+// The quote panels' answer work, each against the same work done by hand,
+// checked first to give the same values, the ratio measured in the same run:
+// - the price-level panel: a day of 20,000 ticks over 400 prices sorted into
+//   levels (binary search, insertion, snapshot of the extremes) against
+//   summing the same split per price into a std::map;
+// - the tick panel: a 2,000-tick list answer and 100 detail pushes of 5
+//   ticks turned into rows, against formatting the same rows alone;
+// - the five-level panel: a 300-record real-time push, its stock's record
+//   last, against one walk that finds that record.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "app/Environment.h"
+#include "app/RequestSerial.h"
 #include "bench/BenchSupport.h"
+#include "chart/framework/AnswerTests.h"
+#include "chart/panels/DrawRBuySellLevels.h"
 #include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTicks.h"
+#include "data/CodeTableUpdate.h"
+#include "data/MarketInfo.h"
+#include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
+#include "data/TradingSessions.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
+#include "platform/Time.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -62,11 +78,54 @@ std::map<int32_t, std::pair<int64_t, int64_t>, std::greater<>> SumIntoMap(const 
     return levels;
 }
 
+constexpr uint16_t kStockType = 0x1101;
+
+// One market of two stocks (unit 1000, two decimals) with the sessions
+// 09:30-11:30 and 13:00-15:00.
+void AddMarket() {
+    ByteWriter w;
+    MarketSectionHead head{};
+    std::strcpy(head.m_szName, "SH");
+    head.m_wMarketType = 0x1100;
+    head.m_nKindCount = 1;
+    head.m_lDate = 20240105;
+    w.Write(head);
+    MarketKindInfo kind{};
+    std::strcpy(kind.m_szName, "A");
+    kind.m_wKindType = kStockType;
+    kind.m_nStockCount = 2;
+    for (auto& session : kind.m_sessions) session[0] = session[1] = -1;
+    kind.m_sessions[0][0] = 570;
+    kind.m_sessions[0][1] = 690;
+    kind.m_sessions[1][0] = 780;
+    kind.m_sessions[1][1] = 900;
+    kind.m_nTradingMinutes = 240;
+    kind.m_nCloseIndex = 240;
+    kind.m_nPriceUnit = 1000;
+    kind.m_nDecimals = 2;
+    kind.m_nPriceExponent = -1;
+    w.Write(kind);
+    w.Write(static_cast<int16_t>(2));
+    w.Write(static_cast<int16_t>(0));
+    for (const char* code : {"600000", "600001"}) {
+        MarketCodeRecord r{};
+        std::strcpy(r.m_szName, "S");
+        r.m_code.m_wMarket = kStockType;
+        r.m_code.SetCodeText(code);
+        r.m_lFirst = 12000;
+        w.Write(r);
+    }
+    ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), 2, nullptr, nullptr, true);
+}
+
 struct World {
     World() {
         static bench::OffscreenPlatform offscreen;
         AfxEnsureUiRuntime();
         GetEnvironment()->InitColorsAndFonts();
+        AddMarket();
+        stock.m_code.m_wMarket = kStockType;
+        stock.m_code.SetCodeText("600000");
         stock.m_lPrevClose = 12000;
     }
     CFrameDataSinkBase sink;
@@ -113,5 +172,291 @@ void BM_MapSum(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTicks);
 }
 BENCHMARK(BM_MapSum)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The panel and the map in turns, the ratio from the same run.
+void BM_LadderOverMap(benchmark::State& state) {
+    World& w = TheWorld();
+    CDrawRStockPrice panel(CRect(0, 0, 300, 400), RECT{60, 30, 30, 40});
+    panel.SetStock(&w.stock, 1, nullptr);
+    panel.AccumulateTicks(w.day.ticks.data(), kTicks, true, nullptr, 0);
+    if (!SameLevels(panel, w.day)) {
+        state.SkipWithError("the panel's levels differ from the map's");
+        return;
+    }
+    double panelSeconds = 0, mapSeconds = 0;
+    for (auto _ : state) {
+        const auto a = bench::Clock::now();
+        panel.AccumulateTicks(w.day.ticks.data(), kTicks, true, nullptr, 0);
+        benchmark::DoNotOptimize(panel.m_nMaxVolume);
+        const auto b = bench::Clock::now();
+        benchmark::DoNotOptimize(SumIntoMap(w.day));
+        const auto c = bench::Clock::now();
+        panelSeconds += bench::Seconds(a, b);
+        mapSeconds += bench::Seconds(b, c);
+    }
+    state.counters["panel_us"] = panelSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["map_us"] = mapSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = mapSeconds > 0 ? panelSeconds / mapSeconds : 0;
+}
+BENCHMARK(BM_LadderOverMap)->Unit(benchmark::kMicrosecond);
+
+// ---- the tick panel ----
+
+constexpr int kListTicks = 2000;
+constexpr int kPushes = 100;
+constexpr int kPerPush = 5;
+constexpr int kAllTicks = kListTicks + kPushes * kPerPush;
+
+// A day of trades, about ten a minute, each at least a lot; the first of a
+// minute has sequence 0.
+struct TickDay {
+    std::vector<TickRecord> ticks;
+    TickDay() {
+        uint32_t seed = 777, volume = 0;
+        int16_t lastMinute = -1;
+        BYTE sequence = 0;
+        for (int i = 0; i < kAllTicks; ++i) {
+            seed = seed * 214013u + 2531011u;
+            TickRecord t;
+            t.time = static_cast<int16_t>(1 + i * 239 / kAllTicks);
+            sequence = t.time == lastMinute ? static_cast<BYTE>(sequence + 1) : 0;
+            lastMinute = t.time;
+            t.second = sequence;
+            t.kind = 1;
+            t.price = 12000 + static_cast<int32_t>((seed >> 16) % 41) * 10 - 200;
+            volume += 100 * (1 + (seed >> 8) % 9);
+            t.volume = volume;
+            t.bid = t.price - static_cast<int32_t>((seed >> 4) % 2) * 10;
+            t.ask = t.price + static_cast<int32_t>((seed >> 6) % 2) * 10;
+            ticks.push_back(t);
+        }
+    }
+};
+
+const TickDay& Trades() {
+    static const TickDay day;
+    return day;
+}
+
+std::vector<BYTE> TickBytes(const TickRecord* ticks, int count) {
+    std::vector<BYTE> out(static_cast<size_t>(count) * kTickRecordSize);
+    for (int i = 0; i < count; ++i) WriteTick(&out[static_cast<size_t>(i) * kTickRecordSize], ticks[i]);
+    return out;
+}
+
+// The list answer addressed to the panel and the detail pushes after it.
+struct TickAnswers {
+    std::vector<BYTE> list;
+    std::vector<std::vector<BYTE>> pushes;
+    TickAnswers(const CDrawRStockTicks& panel, const StockInfo& stock, int serial) {
+        const std::vector<TickRecord>& ticks = Trades().ticks;
+        list.assign(20, 0);
+        StoreUnaligned<uint16_t>(list.data(), 0x0603);
+        list[2] = static_cast<BYTE>(serial);
+        StoreUnaligned<DWORD>(list.data() + 4, panel.GetKeyHandle());
+        StoreUnaligned<StockCode>(list.data() + 8, stock.m_code);
+        StoreUnaligned<int32_t>(list.data() + 16, kListTicks);
+        const std::vector<BYTE> first = TickBytes(ticks.data(), kListTicks);
+        list.insert(list.end(), first.begin(), first.end());
+        for (int p = 0; p < kPushes; ++p) {
+            std::vector<BYTE> push(20 + 12, 0);
+            StoreUnaligned<uint16_t>(push.data(), 0x0A06);
+            StoreUnaligned<int32_t>(push.data() + 16, 1);
+            StoreUnaligned<StockCode>(push.data() + 20, stock.m_code);
+            StoreUnaligned<int32_t>(push.data() + 28, kPerPush);
+            const std::vector<BYTE> block = TickBytes(ticks.data() + kListTicks + p * kPerPush, kPerPush);
+            push.insert(push.end(), block.begin(), block.end());
+            pushes.push_back(std::move(push));
+        }
+    }
+};
+
+CommNotify NotifyOf(const std::vector<BYTE>& packet) {
+    CommNotify n;
+    n.m_state = 4;
+    n.m_pData = packet.data();
+    n.m_dwTotal = n.m_dwReceived = static_cast<DWORD>(packet.size());
+    return n;
+}
+
+void FeedTicks(CDrawRStockTicks& panel, const StockInfo& stock, const TickAnswers& answers) {
+    panel.SetStock(&stock, 1, nullptr);
+    const CommNotify list = NotifyOf(answers.list);
+    panel.OnData(&list, nullptr);
+    for (const auto& push : answers.pushes) {
+        const CommNotify n = NotifyOf(push);
+        panel.OnData(&n, nullptr);
+    }
+}
+
+using TickRow = std::array<CString, 3>;
+
+// The same rows formatted without the panel: time (or the sequence within
+// the minute), price against the close, lots with the trade's direction
+// against the bid and ask of the trade before; every push starts from its
+// first trade's bid and ask, as the list does.
+std::vector<TickRow> FormatAlone(const StockInfo& stock) {
+    const std::vector<TickRecord>& ticks = Trades().ticks;
+    const LONG unit = GetPriceUnitOfCode(&stock.m_code);
+    const SHORT decimals = static_cast<SHORT>(GetPriceDecimalsEx(&stock.m_code));
+    const LONG lot = GetLotSizeOfCode(&stock.m_code, 0);
+    std::vector<TickRow> rows;
+    rows.reserve(ticks.size());
+    uint32_t prevVolume = 0;
+    int32_t prevBid = 0, prevAsk = 0;
+    int16_t prevTime = -1;
+    char out[64];
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const TickRecord& t = ticks[i];
+        const bool blockStart = i == 0 || (i >= kListTicks && (i - kListTicks) % kPerPush == 0);
+        if (blockStart) {
+            prevBid = t.bid;
+            prevAsk = t.ask;
+        }
+        TickRow row;
+        if (t.time == prevTime && t.second != 0) {
+            std::snprintf(out, sizeof(out), "%-4s.%02d", "", t.second);
+        } else {
+            int64_t when = 0;
+            MinuteIndexToDateTime(when, stock.m_code.m_wMarket, t.time, false, 0);
+            const CTime clock(when);
+            std::snprintf(out, sizeof(out), "%02d:%02d", clock.GetHour(), clock.GetMinute());
+        }
+        row[0] = out;
+        row[1] = CVqDrawObj::FormatPrice(t.price, stock.m_lPrevClose, unit, decimals, out, sizeof(out), 0);
+        CVqDrawObj::FormatLong(t.volume - prevVolume, 0, lot, 0, out, sizeof(out), 0);
+        out[0] = t.price <= prevBid ? '-' : (t.price >= prevAsk ? '+' : ' ');
+        row[2] = out;
+        rows.push_back(row);
+        prevVolume = t.volume;
+        prevBid = t.bid;
+        prevAsk = t.ask;
+        prevTime = t.time;
+    }
+    return rows;
+}
+
+bool SameRows(const CDrawRStockTicks& panel, const std::vector<TickRow>& rows) {
+    if (panel.m_nDataRows != static_cast<int>(rows.size())) return false;
+    for (int r = 0; r < panel.m_nDataRows; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            CString text;
+            panel.GetCellTextAt(c, r, text);
+            if (text != rows[static_cast<size_t>(r)][static_cast<size_t>(c)]) return false;
+        }
+    }
+    return true;
+}
+
+// Level-2 rows: the panel takes a plain stock's detail pushes only then.
+std::unique_ptr<CDrawRStockTicks> TickPanel() {
+    auto panel = std::make_unique<CDrawRStockTicks>(CRect(0, 0, 240, 400));
+    panel->SetLayoutMode(nullptr, 0);
+    panel->m_nSubKind = 2;
+    return panel;
+}
+
+void BM_TickPanelOverFormatting(benchmark::State& state) {
+    World& w = TheWorld();
+    auto panel = TickPanel();
+    const TickAnswers answers(*panel, w.stock, NextRequestSerial(1));
+    FeedTicks(*panel, w.stock, answers);
+    if (!SameRows(*panel, FormatAlone(w.stock))) {
+        state.SkipWithError("the panel's rows differ from the formatted ones");
+        return;
+    }
+    double panelSeconds = 0, aloneSeconds = 0;
+    for (auto _ : state) {
+        const auto a = bench::Clock::now();
+        FeedTicks(*panel, w.stock, answers);
+        benchmark::DoNotOptimize(panel->m_nDataRows);
+        const auto b = bench::Clock::now();
+        benchmark::DoNotOptimize(FormatAlone(w.stock));
+        const auto c = bench::Clock::now();
+        panelSeconds += bench::Seconds(a, b);
+        aloneSeconds += bench::Seconds(b, c);
+    }
+    state.counters["panel_us"] = panelSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["alone_us"] = aloneSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = aloneSeconds > 0 ? panelSeconds / aloneSeconds : 0;
+    state.SetItemsProcessed(state.iterations() * kAllTicks);
+}
+BENCHMARK(BM_TickPanelOverFormatting)->Unit(benchmark::kMicrosecond);
+
+// ---- the five-level panel ----
+
+constexpr int kPushRecords = 300;
+
+// A real-time push of 300 stock records, the panel's stock last.
+std::vector<BYTE> QuotePush(const StockInfo& stock) {
+    constexpr int kRecord = 32 + 112;
+    std::vector<BYTE> push(20 + static_cast<size_t>(kPushRecords) * kRecord, 0);
+    StoreUnaligned<uint16_t>(push.data(), 0x0A01);
+    StoreUnaligned<int32_t>(push.data() + 16, kPushRecords);
+    StockCode other = stock.m_code;
+    other.SetCodeText("600001");
+    for (int i = 0; i < kPushRecords; ++i) {
+        BYTE* record = push.data() + 20 + static_cast<size_t>(i) * kRecord;
+        StoreUnaligned<StockCode>(record, i == kPushRecords - 1 ? stock.m_code : other);
+        BYTE* body = record + 32;
+        StoreUnaligned<int32_t>(body + 12, 12000 + i * 10);
+        StoreUnaligned<uint32_t>(body + 16, 1000000u + static_cast<uint32_t>(i));
+        for (int k = 0; k < 5; ++k) {
+            StoreUnaligned<int32_t>(body + 24 + 8 * k, 11990 + i * 10 - 10 * k);
+            StoreUnaligned<int32_t>(body + 28 + 8 * k, 300 * (k + 1));
+            StoreUnaligned<int32_t>(body + 64 + 8 * k, 12000 + i * 10 + 10 * k);
+            StoreUnaligned<int32_t>(body + 68 + 8 * k, 200 * (k + 1));
+        }
+        StoreUnaligned<int16_t>(body + 104, 100);
+    }
+    return push;
+}
+
+const BYTE* WalkToRecord(const std::vector<BYTE>& push, const StockInfo& stock) {
+    const BYTE* found = nullptr;
+    FindRealTimeRecordIn(push.data(), static_cast<int>(push.size()), &found, stock.m_code, nullptr);
+    return found;
+}
+
+void BM_FiveLevelsOverWalk(benchmark::State& state) {
+    World& w = TheWorld();
+    CDrawRBuySellLevels panel(nullptr, CDrawRBuySellLevels::kStock);
+    panel.BuildTable(nullptr);
+    panel.SetStock(&w.stock, 1, nullptr);
+    const std::vector<BYTE> push = QuotePush(w.stock);
+    const CommNotify notify = NotifyOf(push);
+    panel.OnData(&notify, nullptr);
+    // Both find the same record: the panel shows the price the walk finds.
+    const BYTE* record = WalkToRecord(push, w.stock);
+    char expected[64] = {};
+    if (record)
+        CVqDrawObj::FormatPrice(LoadUnaligned<int32_t>(record + 32 + 12), w.stock.m_lPrevClose,
+                                GetPriceUnitOfCode(&w.stock.m_code),
+                                static_cast<SHORT>(GetPriceDecimalsEx(&w.stock.m_code)), expected, sizeof(expected), 0);
+    CString shown;
+    panel.GetCellTextAt(0, 11, shown);
+    if (!record || shown != expected) {
+        state.SkipWithError("the panel shows another record than the walk finds");
+        return;
+    }
+    double panelSeconds = 0, walkSeconds = 0;
+    for (auto _ : state) {
+        const auto a = bench::Clock::now();
+        panel.OnData(&notify, nullptr);
+        const auto b = bench::Clock::now();
+        benchmark::DoNotOptimize(WalkToRecord(push, w.stock));
+        const auto c = bench::Clock::now();
+        panelSeconds += bench::Seconds(a, b);
+        walkSeconds += bench::Seconds(b, c);
+    }
+    state.counters["panel_us"] = panelSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["walk_us"] = walkSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = walkSeconds > 0 ? panelSeconds / walkSeconds : 0;
+}
+BENCHMARK(BM_FiveLevelsOverWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
