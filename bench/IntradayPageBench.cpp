@@ -21,6 +21,7 @@
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
+#include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
@@ -61,42 +62,7 @@ struct World {
         std::filesystem::create_directories(home);
         SetProgramFolder(home.c_str());
         GetEnvironment()->InitColorsAndFonts();
-        ByteWriter w;
-        MarketSectionHead head{};
-        std::strcpy(head.m_szName, "SH");
-        head.m_wMarketType = 0x1100;
-        head.m_nKindCount = 1;
-        head.m_lDate = 20240105;
-        w.Write(head);
-        MarketKindInfo kind{};
-        std::strcpy(kind.m_szName, "A");
-        kind.m_wKindType = 0x1101;
-        kind.m_nStockCount = 5;
-        for (auto& s : kind.m_sessions) s[0] = s[1] = -1;
-        kind.m_sessions[0][0] = 570;
-        kind.m_sessions[0][1] = 690;
-        kind.m_sessions[1][0] = 780;
-        kind.m_sessions[1][1] = 900;
-        kind.m_nTradingMinutes = 240;
-        kind.m_nCloseIndex = 240;
-        kind.m_nPriceUnit = 1000;
-        kind.m_nDecimals = 2;
-        kind.m_nPriceExponent = -1;
-        w.Write(kind);
-        w.Write(static_cast<int16_t>(5));
-        w.Write(static_cast<int16_t>(0));
-        for (int i = 0; i < 5; ++i) {
-            MarketCodeRecord r{};
-            std::snprintf(r.m_szName, sizeof r.m_szName, "S%d", i);
-            r.m_code.m_wMarket = 0x1101;
-            char code[8];
-            std::snprintf(code, sizeof code, "%06d", 600000 + i);
-            r.m_code.SetCodeText(code);
-            r.m_lFirst = 10000;
-            w.Write(r);
-        }
-        MarketInfo* market = nullptr;
-        ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), 5, &market, nullptr, true);
+        bench::AddStockMarket(5, 10000);
         for (int i = 0; i < 5; ++i) {
             StockCode c{};
             c.m_wMarket = 0x1101;

@@ -18,14 +18,12 @@
 
 #include "app/Environment.h"
 #include "app/RequestSerial.h"
+#include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/panels/DrawRBuySellLevels.h"
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
-#include "data/CodeTableUpdate.h"
-#include "data/MarketInfo.h"
-#include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
 #include "frames/FrameDataSinkBase.h"
@@ -80,50 +78,12 @@ std::map<int32_t, std::pair<int64_t, int64_t>, std::greater<>> SumIntoMap(const 
 
 constexpr uint16_t kStockType = 0x1101;
 
-// One market of two stocks (unit 1000, two decimals) with the sessions
-// 09:30-11:30 and 13:00-15:00.
-void AddMarket() {
-    ByteWriter w;
-    MarketSectionHead head{};
-    std::strcpy(head.m_szName, "SH");
-    head.m_wMarketType = 0x1100;
-    head.m_nKindCount = 1;
-    head.m_lDate = 20240105;
-    w.Write(head);
-    MarketKindInfo kind{};
-    std::strcpy(kind.m_szName, "A");
-    kind.m_wKindType = kStockType;
-    kind.m_nStockCount = 2;
-    for (auto& session : kind.m_sessions) session[0] = session[1] = -1;
-    kind.m_sessions[0][0] = 570;
-    kind.m_sessions[0][1] = 690;
-    kind.m_sessions[1][0] = 780;
-    kind.m_sessions[1][1] = 900;
-    kind.m_nTradingMinutes = 240;
-    kind.m_nCloseIndex = 240;
-    kind.m_nPriceUnit = 1000;
-    kind.m_nDecimals = 2;
-    kind.m_nPriceExponent = -1;
-    w.Write(kind);
-    w.Write(static_cast<int16_t>(2));
-    w.Write(static_cast<int16_t>(0));
-    for (const char* code : {"600000", "600001"}) {
-        MarketCodeRecord r{};
-        std::strcpy(r.m_szName, "S");
-        r.m_code.m_wMarket = kStockType;
-        r.m_code.SetCodeText(code);
-        r.m_lFirst = 12000;
-        w.Write(r);
-    }
-    ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), 2, nullptr, nullptr, true);
-}
-
 struct World {
     World() {
         static bench::OffscreenPlatform offscreen;
         AfxEnsureUiRuntime();
         GetEnvironment()->InitColorsAndFonts();
-        AddMarket();
+        bench::AddStockMarket(2, 12000);
         stock.m_code.m_wMarket = kStockType;
         stock.m_code.SetCodeText("600000");
         stock.m_lPrevClose = 12000;
@@ -136,6 +96,26 @@ struct World {
 World& TheWorld() {
     static World world;
     return world;
+}
+
+// Times the panel and the same work by hand in turns; reports each side's
+// mean and their ratio from this one run.
+template <class PanelWork, class HandWork>
+void TimeInTurns(benchmark::State& state, const char* handCounter, PanelWork panelWork, HandWork handWork) {
+    double panelSeconds = 0, handSeconds = 0;
+    for (auto _ : state) {
+        const auto a = bench::Clock::now();
+        panelWork();
+        const auto b = bench::Clock::now();
+        handWork();
+        const auto c = bench::Clock::now();
+        panelSeconds += bench::Seconds(a, b);
+        handSeconds += bench::Seconds(b, c);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["panel_us"] = panelSeconds * 1e6 / n;
+    state.counters[handCounter] = handSeconds * 1e6 / n;
+    state.counters["ratio"] = handSeconds > 0 ? panelSeconds / handSeconds : 0;
 }
 
 bool SameLevels(const CDrawRStockPrice& panel, const Day& day) {
@@ -187,20 +167,13 @@ void BM_LadderOverMap(benchmark::State& state) {
         state.SkipWithError("the panel's levels differ from the map's");
         return;
     }
-    double panelSeconds = 0, mapSeconds = 0;
-    for (auto _ : state) {
-        const auto a = bench::Clock::now();
-        panel.AccumulateTicks(w.day.ticks.data(), kTicks, true, nullptr, 0);
-        benchmark::DoNotOptimize(panel.m_nMaxVolume);
-        const auto b = bench::Clock::now();
-        benchmark::DoNotOptimize(SumIntoMap(w.day));
-        const auto c = bench::Clock::now();
-        panelSeconds += bench::Seconds(a, b);
-        mapSeconds += bench::Seconds(b, c);
-    }
-    state.counters["panel_us"] = panelSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["map_us"] = mapSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = mapSeconds > 0 ? panelSeconds / mapSeconds : 0;
+    TimeInTurns(
+        state, "map_us",
+        [&] {
+            panel.AccumulateTicks(w.day.ticks.data(), kTicks, true, nullptr, 0);
+            benchmark::DoNotOptimize(panel.m_nMaxVolume);
+        },
+        [&] { benchmark::DoNotOptimize(SumIntoMap(w.day)); });
 }
 BENCHMARK(BM_LadderOverMap)->Unit(benchmark::kMicrosecond);
 
@@ -369,20 +342,13 @@ void BM_TickPanelOverFormatting(benchmark::State& state) {
         state.SkipWithError("the panel's rows differ from the formatted ones");
         return;
     }
-    double panelSeconds = 0, aloneSeconds = 0;
-    for (auto _ : state) {
-        const auto a = bench::Clock::now();
-        FeedTicks(*panel, w.stock, answers);
-        benchmark::DoNotOptimize(panel->m_nDataRows);
-        const auto b = bench::Clock::now();
-        benchmark::DoNotOptimize(FormatAlone(w.stock));
-        const auto c = bench::Clock::now();
-        panelSeconds += bench::Seconds(a, b);
-        aloneSeconds += bench::Seconds(b, c);
-    }
-    state.counters["panel_us"] = panelSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["alone_us"] = aloneSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = aloneSeconds > 0 ? panelSeconds / aloneSeconds : 0;
+    TimeInTurns(
+        state, "alone_us",
+        [&] {
+            FeedTicks(*panel, w.stock, answers);
+            benchmark::DoNotOptimize(panel->m_nDataRows);
+        },
+        [&] { benchmark::DoNotOptimize(FormatAlone(w.stock)); });
     state.SetItemsProcessed(state.iterations() * kAllTicks);
 }
 BENCHMARK(BM_TickPanelOverFormatting)->Unit(benchmark::kMicrosecond);
@@ -443,19 +409,9 @@ void BM_FiveLevelsOverWalk(benchmark::State& state) {
         state.SkipWithError("the panel shows another record than the walk finds");
         return;
     }
-    double panelSeconds = 0, walkSeconds = 0;
-    for (auto _ : state) {
-        const auto a = bench::Clock::now();
-        panel.OnData(&notify, nullptr);
-        const auto b = bench::Clock::now();
-        benchmark::DoNotOptimize(WalkToRecord(push, w.stock));
-        const auto c = bench::Clock::now();
-        panelSeconds += bench::Seconds(a, b);
-        walkSeconds += bench::Seconds(b, c);
-    }
-    state.counters["panel_us"] = panelSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["walk_us"] = walkSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = walkSeconds > 0 ? panelSeconds / walkSeconds : 0;
+    TimeInTurns(
+        state, "walk_us", [&] { panel.OnData(&notify, nullptr); },
+        [&] { benchmark::DoNotOptimize(WalkToRecord(push, w.stock)); });
 }
 BENCHMARK(BM_FiveLevelsOverWalk)->Unit(benchmark::kMicrosecond);
 

@@ -374,13 +374,7 @@ int CDrawRStockPrice::MouseHit(CPoint point, CVqView* host, int mode, UINT) {
     return 0;
 }
 
-int CDrawRStockPrice::OnMouseWheel(UINT, short delta, int x, int y) {
-    if (!m_rect.PtInRect(CPoint(x, y))) return 0;
-    const int notches = delta / 120;
-    for (int i = 0; i < notches; ++i) OnKey(VK_UP, 1, 0, m_pHost);
-    for (int i = 0; i < -notches; ++i) OnKey(VK_DOWN, 1, 0, m_pHost);
-    return 1;
-}
+int CDrawRStockPrice::OnMouseWheel(UINT, short delta, int x, int y) { return WheelAsArrowKeys(*this, delta, x, y); }
 
 int CDrawRStockPrice::OnKey(UINT key, UINT, UINT, CVqView* host) {
     const int last = static_cast<int>(m_arrLevels.size()) - 1;

@@ -311,43 +311,15 @@ int CDrawRStockTicks::OnKey(UINT key, UINT, UINT, CVqView* host) {
     if (m_arrCellTexts.empty() || m_nDataRows <= 0 || m_ptScroll.y < 0) return 0;
     CVqView* view = HostOr(host);
     RepaintCell(m_ptScroll, view);
-    int row = m_ptScroll.y;
-    switch (key) {
-        case VK_LEFT:
-            if (m_nGroups < 2) return 0;
-            row -= m_nRows;
-            if (row < 0) row += m_nRows;
-            break;
-        case VK_UP:
-            if (--row < 0) return 0;
-            break;
-        case VK_RIGHT:
-            if (m_nGroups < 2) return 0;
-            row += m_nRows;
-            if (row > m_nDataRows && m_nRows > 0) row %= m_nRows;
-            break;
-        case VK_DOWN: {
-            // Only while the row after the newest trade is not yet in view.
-            CRect end;
-            const bool endShown = GetCellRect(m_ptCurrent.x, m_nDataRows, end) && end.top < m_rect.bottom;
-            if (endShown || row + 1 >= m_nDataRows) return 0;
-            ++row;
-            break;
-        }
-        default: return 0;
-    }
+    // The list scrolls by its first shown row.
+    const int row = ArrowKeyRow(key, m_ptScroll.y);
+    if (row < 0) return 0;
     SetScrollPos(view, m_ptScroll.x, row);
     if (view) view->RedrawObject(this);
     return 1;
 }
 
-int CDrawRStockTicks::OnMouseWheel(UINT, short delta, int x, int y) {
-    if (!m_rect.PtInRect(CPoint(x, y))) return 0;
-    const int notches = delta / 120;
-    for (int i = 0; i < notches; ++i) OnKey(VK_UP, 1, 0, m_pHost);
-    for (int i = 0; i < -notches; ++i) OnKey(VK_DOWN, 1, 0, m_pHost);
-    return 1;
-}
+int CDrawRStockTicks::OnMouseWheel(UINT, short delta, int x, int y) { return WheelAsArrowKeys(*this, delta, x, y); }
 
 void CDrawRStockTicks::RepaintIfShown(CVqView* host) {
     if (!IsVisible() || !host) return;
@@ -490,13 +462,9 @@ void CDrawRStockTicks::TakeRealtimePush(const CommNotify* answer, int length, CV
         t.price = I32(body, 12);
         switch (cls) {
             case kMarketClassFutures:
-                t.volume = LoadUnaligned<uint32_t>(body + 16);
-                t.bid = I32(body, 24);
-                t.ask = I32(body, 32);
-                t.tail = LoadUnaligned<uint32_t>(body + 20);
-                break;
             case kMarketClassForeign:
-                t.volume = LoadUnaligned<uint32_t>(record + 12);
+                // Foreign markets carry the trade's own volume in the head.
+                t.volume = LoadUnaligned<uint32_t>(cls == kMarketClassFutures ? body + 16 : record + 12);
                 t.bid = I32(body, 24);
                 t.ask = I32(body, 32);
                 t.tail = LoadUnaligned<uint32_t>(body + 20);

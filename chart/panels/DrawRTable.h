@@ -162,6 +162,11 @@ public:
     void DrawFrame(CDC* dc, const CRect& clip);
     int SetCurrentCell(int index, CVqView* host);
     void SetScrollPos(CVqView* host, int column, int row);
+    // The row an arrow key moves to from row, keeping to the data rows: Left
+    // and Right turn a group (Right wraps to the first group), Up and Down a
+    // row (Down only while the row after the data is out of view); -1 when
+    // the key does not move.
+    int ArrowKeyRow(UINT key, int row) const;
     int GetCellCount() const { return static_cast<int>(m_arrCellTexts.size()); }
     // The layout that styles a value cell (row layout with row captions).
     const CellLayout* ValueLayoutOf(int index) const;
@@ -200,6 +205,11 @@ protected:
     void ApplySidePanelStyle();
     std::unique_ptr<StockInfo[]> m_records;
 };
+
+// Each whole notch of a wheel turn over the object's rectangle as an Up
+// (away from the user) or Down key through the object's OnKey with its host;
+// 0 outside the rectangle, else 1.
+int WheelAsArrowKeys(CVqDrawObj& object, short delta, int x, int y);
 
 // A client DC of the host's window with a font selected (a memory DC
 // without a host window); restores the font.

@@ -204,36 +204,43 @@ int CDrawRTable::MouseHit(CPoint point, CVqView* host, int mode, UINT) {
     return 0;
 }
 
-int CDrawRTable::OnKey(UINT key, UINT, UINT, CVqView* host) {
-    if (m_arrCellTexts.empty() || m_nDataRows <= 0 || m_ptCurrent.y < 0 || m_ptCurrent.x < 0) return 0;
-    int row = m_ptCurrent.y;
+int WheelAsArrowKeys(CVqDrawObj& object, short delta, int x, int y) {
+    if (!object.GetBoundsRect().PtInRect(CPoint(x, y))) return 0;
+    const int notches = delta / 120;
+    for (int i = 0; i < notches; ++i) object.OnKey(VK_UP, 1, 0, object.GetOwnHost());
+    for (int i = 0; i < -notches; ++i) object.OnKey(VK_DOWN, 1, 0, object.GetOwnHost());
+    return 1;
+}
+
+int CDrawRTable::ArrowKeyRow(UINT key, int row) const {
     switch (key) {
         case VK_LEFT:
-            if (m_nGroups < 2) return 0;
+            if (m_nGroups < 2) return -1;
             row -= m_nRows;
             if (row < 0) row += m_nRows;
-            break;
-        case VK_UP:
-            if (row - 1 < 0) return 0;
-            --row;
-            break;
+            return row;
+        case VK_UP: return row - 1 < 0 ? -1 : row - 1;
         case VK_RIGHT:
-            if (m_nGroups < 2) return 0;
+            if (m_nGroups < 2) return -1;
             row += m_nRows;
             // A row at or past the data rows wraps to the first group (a row
             // equal to the count is no data row either).
-            if (row >= m_nDataRows) row %= m_nRows;
-            break;
+            if (row >= m_nDataRows && m_nRows > 0) row %= m_nRows;
+            return row;
         case VK_DOWN: {
             CRect after;
             CRect meet;
-            if (GetCellRect(m_ptCurrent.x, m_nDataRows, after) && meet.IntersectRect(&after, &m_rect)) return 0;
-            if (row + 1 >= m_nDataRows) return 0;
-            ++row;
-            break;
+            if (GetCellRect(m_ptCurrent.x, m_nDataRows, after) && meet.IntersectRect(&after, &m_rect)) return -1;
+            return row + 1 >= m_nDataRows ? -1 : row + 1;
         }
-        default: return 0;
+        default: return -1;
     }
+}
+
+int CDrawRTable::OnKey(UINT key, UINT, UINT, CVqView* host) {
+    if (m_arrCellTexts.empty() || m_nDataRows <= 0 || m_ptCurrent.y < 0 || m_ptCurrent.x < 0) return 0;
+    const int row = ArrowKeyRow(key, m_ptCurrent.y);
+    if (row < 0) return 0;
     RepaintCell(m_ptCurrent, host);
     m_ptCurrent.y = row;
     CRect rect;

@@ -1,7 +1,7 @@
 // The intraday page over the demo program folder, offline: its requests are
 // answered by the local data channel as the program runs without a server,
 // and the page view draws the day from those answers.
-#include "PageFixture.h"
+#include "DemoPageFixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,70 +27,16 @@ using namespace pagetest;
 
 namespace {
 
-std::vector<std::vector<BYTE>>& Captured() {
-    static std::vector<std::vector<BYTE>> answers;
-    return answers;
-}
-
-bool Capture(DWORD, UINT, CommNotify* event) {
-    if (event->m_state == kCommDataComplete && event->m_pData)
-        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
-    return true;
-}
-
-struct NoStocks : IHostDataOwner {
-    void FillSteppingList(const CStockParam&, std::vector<StockInfo*>&) override {}
-    StockInfo* GetNextStock(const StockInfo*) override { return nullptr; }
-    StockInfo* GetPrevStock(const StockInfo*) override { return nullptr; }
-    void RefreshPage(int, int) override {}
-};
-
-struct IntradayEndToEnd : PageFixture {
-    NoStocks owner;
-    std::string home;
-    DWORD handle = 0;
-    std::unique_ptr<CFrameDataSinkBase> sink;
-
-    void SetUp() override {
-        PageFixture::SetUp();
-        home = testsupport::MakeScratchDir("intraday");
-        SetProgramFolder(home.c_str());
-        demodata::DemoOptions options;
-        options.stocksPerMarket = 20;
-        options.dayCount = 20;
-        options.minuteDays = 1;
-        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
-        ASSERT_GT(OpenAllFenFiles(), 0);
-        GetEnvironment()->InitColorsAndFonts();
-        SetAnswerNotifySender(&Capture);
-        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
-        if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
-        InstallIntradayPage();
-    }
-    void TearDown() override {
-        RegisterCutCreator(CutKind::Intraday, {});
-        GetLocalDataChannel().Release(handle);
-        SetAnswerNotifySender(nullptr);
-        CloseAllFenFiles();
-        sink.reset();
-        PageFixture::TearDown();
-    }
+struct IntradayEndToEnd : DemoPageFixture {
+    void SetUp() override { SetUpDemo("intraday"); }
 
     // Hands every packet to the local channel and the answers to the page.
     void Answer(CViewCutPage* page, const RequestPacketList& packets) {
         CVqDisk* disk = LocalDataChannel::FindHandle(handle);
         ASSERT_NE(disk, nullptr);
-        Captured().clear();
+        CapturedAnswers().clear();
         for (const auto& packet : packets) disk->HandleRequests(packet.data(), static_cast<int>(packet.size()), 1);
-        const auto answers = Captured();
-        for (const auto& answer : answers) {
-            CommNotify notify;
-            notify.m_dwEvent = kCommEventData;
-            notify.m_state = kCommDataComplete;
-            notify.m_pData = answer.data();
-            notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
-            page->SendMessage(g_uMsgCommData, 1, reinterpret_cast<LPARAM>(&notify));
-        }
+        Deliver(page, CapturedAnswers());
     }
 };
 

@@ -3,17 +3,15 @@
 // channel, the answers come back through the page view, and the panels show
 // the demo quote, its levels, the day's last trades and the volume at each
 // price.
-#include "PageFixture.h"
+#include "DemoPageFixture.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/RequestSerial.h"
 #include "app/RequestSwitch.h"
-#include "app/ui/ProgramGlobals.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/DrawRBuySellLevels.h"
@@ -23,38 +21,15 @@
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "data/CVqDisk.h"
-#include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/RenderImage.h"
-#include "tests/support/TestSupport.h"
-#include "tools/demodata/DemoDataMaker.h"
 
 using namespace pagetest;
 
 namespace {
-
-std::vector<std::vector<BYTE>>& Captured() {
-    static std::vector<std::vector<BYTE>> answers;
-    return answers;
-}
-
-bool Capture(DWORD, UINT, CommNotify* event) {
-    if (event->m_state == kCommDataComplete && event->m_pData)
-        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
-    return true;
-}
-
-struct NoStocks : IHostDataOwner {
-    void FillSteppingList(const CStockParam&, std::vector<StockInfo*>&) override {}
-    StockInfo* GetNextStock(const StockInfo*) override { return nullptr; }
-    StockInfo* GetPrevStock(const StockInfo*) override { return nullptr; }
-    void RefreshPage(int, int) override {}
-};
 
 // The tick request the bottom panel sends for its tick panel: the last
 // rows + 2 trades of the day.
@@ -70,42 +45,21 @@ RequestPacket LatestTicksRequest(const CDrawRStockTicks& panel, int serial) {
     return p;
 }
 
-struct QuotePanelsEndToEnd : PageFixture {
-    NoStocks owner;
-    std::string home;
-    DWORD handle = 0;
-    std::unique_ptr<CFrameDataSinkBase> sink;
+// Requests go by the request road, which hands them to the local channel.
+struct QuotePanelsEndToEnd : DemoPageFixture {
     int32_t savedSending = 0;
 
     void SetUp() override {
-        PageFixture::SetUp();
-        home = testsupport::MakeScratchDir("quote_panels");
-        SetProgramFolder(home.c_str());
-        demodata::DemoOptions options;
-        options.stocksPerMarket = 20;
-        options.dayCount = 20;
-        options.minuteDays = 1;
-        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
-        ASSERT_GT(OpenAllFenFiles(), 0);
-        GetEnvironment()->InitColorsAndFonts();
-        SetAnswerNotifySender(&Capture);
-        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
+        SetUpDemo("quote_panels");
         SetLocalStoreHandle(handle);
         savedSending = IsRequestSendingEnabled();
         EnableRequestSending(1);
         DiscardPendingRequests();
-        if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
-        InstallIntradayPage();
     }
     void TearDown() override {
-        RegisterCutCreator(CutKind::Intraday, {});
         EnableRequestSending(savedSending);
         SetLocalStoreHandle(0);
-        GetLocalDataChannel().Release(handle);
-        SetAnswerNotifySender(nullptr);
-        CloseAllFenFiles();
-        sink.reset();
-        PageFixture::TearDown();
+        DemoPageFixture::TearDown();
     }
 };
 
@@ -175,19 +129,10 @@ TEST_F(QuotePanelsEndToEnd, PanelsOf600000ShowTheDemoQuoteBesideTheIntradayPage)
     // of 18: the panel is tall enough to ask for all of them.
     ASSERT_GE(ticks->m_nRows + 2, 18);
     packets.push_back(LatestTicksRequest(*ticks, serial));
-    Captured().clear();
+    CapturedAnswers().clear();
     RequestQuoteData(1, packets, codes, kRequestAtOnce);
-    const auto answers = Captured();
-    ASSERT_FALSE(answers.empty());
-    for (const auto& answer : answers) {
-        CommNotify notify;
-        notify.m_hConnection = handle;
-        notify.m_dwEvent = kCommEventData;
-        notify.m_state = kCommDataComplete;
-        notify.m_pData = answer.data();
-        notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
-        page->SendMessage(g_uMsgCommData, 1, reinterpret_cast<LPARAM>(&notify));
-    }
+    ASSERT_FALSE(CapturedAnswers().empty());
+    Deliver(page, CapturedAnswers());
 
     // The demo quote as the store holds it.
     BYTE slot[kFenSlotSize];

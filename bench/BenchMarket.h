@@ -1,0 +1,56 @@
+// A small stock market for the benchmarks that need trading sessions,
+// price units and stock records.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/CodeTableUpdate.h"
+#include "data/MarketRegistry.h"
+#include "platform/ByteReader.h"
+
+namespace bench {
+
+// Shanghai (0x1100) with one kind 0x1101 of count stocks "600000",
+// "600001", ... named "S0", "S1", ...: price unit 1000, two decimals, the
+// sessions 09:30-11:30 and 13:00-15:00, trading date 20240105, every
+// stock's reference price prevClose.
+inline void AddStockMarket(int count, int32_t prevClose) {
+    ByteWriter w;
+    MarketSectionHead head{};
+    std::strcpy(head.m_szName, "SH");
+    head.m_wMarketType = 0x1100;
+    head.m_nKindCount = 1;
+    head.m_lDate = 20240105;
+    w.Write(head);
+    MarketKindInfo kind{};
+    std::strcpy(kind.m_szName, "A");
+    kind.m_wKindType = 0x1101;
+    kind.m_nStockCount = static_cast<int16_t>(count);
+    for (auto& s : kind.m_sessions) s[0] = s[1] = -1;
+    kind.m_sessions[0][0] = 570;
+    kind.m_sessions[0][1] = 690;
+    kind.m_sessions[1][0] = 780;
+    kind.m_sessions[1][1] = 900;
+    kind.m_nTradingMinutes = 240;
+    kind.m_nCloseIndex = 240;
+    kind.m_nPriceUnit = 1000;
+    kind.m_nDecimals = 2;
+    kind.m_nPriceExponent = -1;
+    w.Write(kind);
+    w.Write(static_cast<int16_t>(count));
+    w.Write(static_cast<int16_t>(0));
+    for (int i = 0; i < count; ++i) {
+        MarketCodeRecord r{};
+        std::snprintf(r.m_szName, sizeof r.m_szName, "S%d", i);
+        r.m_code.m_wMarket = 0x1101;
+        char code[16];
+        std::snprintf(code, sizeof code, "%06d", 600000 + i);
+        r.m_code.SetCodeText(code);
+        r.m_lFirst = prevClose;
+        w.Write(r);
+    }
+    ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), count, nullptr, nullptr, true);
+}
+
+}  // namespace bench
