@@ -129,34 +129,6 @@ bool SameLevels(const CDrawRStockPrice& panel, const Day& day) {
     return true;
 }
 
-void BM_LadderAccumulate(benchmark::State& state) {
-    World& w = TheWorld();
-    CDrawRStockPrice panel(CRect(0, 0, 300, 400), RECT{60, 30, 30, 40});
-    panel.SetStock(&w.stock, 1, nullptr);
-    panel.AccumulateTicks(w.day.ticks.data(), kTicks, true, nullptr, 0);
-    if (!SameLevels(panel, w.day)) {
-        state.SkipWithError("the panel's levels differ from the map's");
-        return;
-    }
-    for (auto _ : state) {
-        panel.AccumulateTicks(w.day.ticks.data(), kTicks, true, nullptr, 0);
-        benchmark::DoNotOptimize(panel.m_nMaxVolume);
-    }
-    state.SetItemsProcessed(state.iterations() * kTicks);
-}
-BENCHMARK(BM_LadderAccumulate)->Unit(benchmark::kMicrosecond);
-
-void BM_MapSum(benchmark::State& state) {
-    World& w = TheWorld();
-    for (auto _ : state) benchmark::DoNotOptimize(SumIntoMap(w.day));
-    state.SetItemsProcessed(state.iterations() * kTicks);
-}
-BENCHMARK(BM_MapSum)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
-
 // The panel and the map in turns, the ratio from the same run.
 void BM_LadderOverMap(benchmark::State& state) {
     World& w = TheWorld();

@@ -15,6 +15,7 @@
 #include "chart/pages/CutStockTrend.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"
+#include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
@@ -73,6 +74,24 @@ struct DemoPageFixture : PageFixture {
         CloseAllFenFiles();
         sink.reset();
         PageFixture::TearDown();
+    }
+    // The Shanghai A-share of the code.
+    static StockInfo* DemoStock(const char* text) {
+        StockCode code{};
+        code.m_wMarket = 0x1101;
+        code.SetCodeText(text);
+        return FindStock(&code, false);
+    }
+    // Shows the stock's intraday page (page id 96) in the page view; its
+    // cut, or null.
+    CCutStockTrend* ShowIntradayPage(CViewCutPage* page, const StockInfo* stock) {
+        page->SetDataOwner(&owner);
+        CStockParam request;
+        request.Zero();
+        request.m_lId = 96;
+        request.m_code = stock->m_code;
+        page->ShowPage(request, TRUE, FALSE, 0, FALSE);
+        return dynamic_cast<CCutStockTrend*>(page->GetCurrentCut());
     }
     // Hands the answers to the page as the connection's messages (a copy: an
     // answer may lead to new requests whose answers are caught meanwhile).

@@ -41,20 +41,11 @@ struct IntradayEndToEnd : DemoPageFixture {
 };
 
 TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChannel) {
-    StockCode code{};
-    code.m_wMarket = 0x1101;
-    std::memcpy(code.m_szCode, "600000", 6);
-    StockInfo* stock = FindStock(&code, false);
+    StockInfo* stock = DemoStock("600000");
     ASSERT_NE(stock, nullptr);
-
+    const StockCode code = stock->m_code;
     CViewCutPage* page = NewPage(frame, CRect(0, 0, 760, 480));
-    page->SetDataOwner(&owner);
-    CStockParam request;
-    request.Zero();
-    request.m_lId = 96;
-    request.m_code = stock->m_code;
-    page->ShowPage(request, TRUE, FALSE, 0, FALSE);
-    auto* cut = dynamic_cast<CCutStockTrend*>(page->GetCurrentCut());
+    CCutStockTrend* cut = ShowIntradayPage(page, stock);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(page->GetPageStateValue(), kPageIntraday);
     ASSERT_NE(cut->GetStockRecord(), nullptr);
