@@ -46,5 +46,5 @@ void PageRecord::CopyStored(const PageRecord& other) {
 }
 
 CString GetPageFilePath(const char* pageName) {
-    return GetDirectory(DIR_SELF_DIR) + (pageName ? pageName : "") + ".qte";
+    return GetDirectory(DIR_SELF_DIR) + (pageName ? pageName : "") + kPageFileExtension;
 }

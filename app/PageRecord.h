@@ -11,6 +11,11 @@
 // The page id of user split pages, which live in their page files.
 constexpr int kSplitPageId = 26043;
 
+// The page registry in the SelfDir folder, and the extension of the page
+// file that each user page keeps beside it.
+constexpr const char* kPageRegistryFile = "页面设置.cfg";
+constexpr const char* kPageFileExtension = ".qte";
+
 // "<SelfDir>\<name>.qte": the page file of a page.
 CString GetPageFilePath(const char* pageName);
 

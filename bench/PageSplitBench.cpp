@@ -10,7 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "pages/STSplitterWnd.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"

@@ -73,6 +73,21 @@ int GetKindStockCount(MarketType type) {
     return kind ? kind->m_nStockCount : 0;
 }
 
+int CollectKindStocks(MarketType type, std::vector<StockInfo*>& stocks) {
+    MarketReadLock lock;
+    MarketInfo* market = nullptr;
+    const MarketKindInfo* kind = RangeKind(type, market);
+    if (!kind) return 0;
+    int appended = 0;
+    for (int i = 0; i < kind->m_nStockCount; ++i) {
+        StockInfo* stock = market->GetStock(kind->m_nFirstIndex + i);
+        if (!IsValidStockEntry(stock)) continue;
+        stocks.push_back(stock);
+        ++appended;
+    }
+    return appended;
+}
+
 StockInfo* GetNextStockInKind(const char* text, MarketType type, uint32_t flags) {
     return StepInKind(text, type, flags, +1);
 }

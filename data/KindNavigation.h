@@ -13,6 +13,9 @@ int GetKindStockCount(MarketType type);
 // no valid stock.
 StockInfo* GetNextStockInKind(const char* text, MarketType type, uint32_t flags);
 StockInfo* GetPrevStockInKind(const char* text, MarketType type, uint32_t flags);
+// Appends the valid stocks of the kind of type in table order; the count
+// appended.
+int CollectKindStocks(MarketType type, std::vector<StockInfo*>& stocks);
 // A record whose first code character is neither NUL nor blank.
 bool IsValidStockEntry(const StockInfo* stock);
 

@@ -2,7 +2,7 @@
 // splitter and its panes; read back into a page by dividing it again.
 #include "app/RequestSerial.h"
 #include "chart/framework/RequestQuoteData.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "pages/PageKinds.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"

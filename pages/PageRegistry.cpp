@@ -10,7 +10,7 @@
 #include "app/StockCode.h"
 #include "app/WindowStyleIni.h"
 #include "app/ui/PluginLibraries.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "platform/AtomicFile.h"

@@ -25,8 +25,6 @@
 struct StockCode;
 class CWnd;
 
-constexpr const char* kPageRegistryFile = "页面设置.cfg";
-constexpr const char* kPageFileExtension = ".qte";
 
 // True when the name holds one of the eight characters no page name may hold.
 bool HasForbiddenPageChar(const char* name);

@@ -44,7 +44,7 @@ void ShowAppCursor(UINT id) {
 }
 }  // namespace
 
-CVqBaseView::CVqBaseView() = default;
+CVqBaseView::CVqBaseView() { SetDataOwner(&m_ownData); }
 
 CVqBaseView::~CVqBaseView() { DestroyObjects(); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/framework/VqView.h"
+#include "pages/BaseViewDataOwner.h"
 #include "platform/ui/DocView.h"
 
 class CVqChildFrame;
@@ -173,6 +174,8 @@ protected:
     void PaintContent(CDC* pDC, const CRect& draw, const CRect& area);
 
 private:
+    // The chart host's data owner until a caller sets another.
+    CBaseViewDataOwner m_ownData{*this};
     CBitmap m_backBuffer;
     CSize m_backSize{0, 0};
     // The last rectangles InvalidateObject was given and invalidated, per view.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/PageRecord.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "platform/ui/DocView.h"
 
 class CVqChildFrame;

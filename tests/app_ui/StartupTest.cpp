@@ -18,7 +18,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/PageFileVersion.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/DirectoryTable.h"
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/standin/SplitViewBase.h"
 #include "tests/pages/PageFixture.h"

@@ -23,6 +23,7 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
+#include "tools/demodata/DemoPages.h"
 
 namespace demodata {
 namespace {
@@ -767,6 +768,12 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         say("report tabs written");
     }
     CloseAllFenFiles();
+    const int pages = WriteDemoPages();
+    if (pages < 0) {
+        say("chart pages could not be written");
+        return DemoResult::Failed;
+    }
+    say("chart pages written: " + std::to_string(pages));
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);

@@ -1,4 +1,4 @@
-#include "pages/PageFile.h"
+#include "app/PageFile.h"
 
 #include <cstring>
 

@@ -1,0 +1,130 @@
+// The demo program folder's chart pages: the quote board's commands find
+// them in the page registry, and a page opened by name shows its chart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/DirectoryTable.h"
+#include "app/PageFile.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "comm/CommDll.h"
+#include "data/SnapshotFiles.h"
+#include "pages/PageRegistry.h"
+#include "pages/PageSwitching.h"
+#include "pages/VqDoc.h"
+#include "pages/VqDocManager.h"
+#include "pages/ViewCutPage.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "tests/app/EnvironmentFixture.h"
+#include "tests/data/MarketFixtures.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+namespace {
+
+class DemoPagesTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);
+        CCommDll::SetMissingLibraryAction([](const char*) {});
+        ReleasePageRegistry();
+        CVqDocManager::ClearPageTemplates();
+        options.stocksPerMarket = 10;
+        options.dayCount = 20;
+        options.minuteDays = 1;
+    }
+    void TearDown() override {
+        guitask::ServePendingGuiTasks();
+        if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        CVqDocManager::ClearPageTemplates();
+        ReleasePageRegistry();
+        RegisterCutCreator(CutKind::KLine, {});
+        RegisterCutCreator(CutKind::Intraday, {});
+        CloseAllFenFiles();
+        EnvironmentFixture::TearDown();
+    }
+    std::string Native(const CString& systemPath) { return path::ToNative(systemPath.view()); }
+    CString Registry() { return GetDirectory(DIR_SELF_DIR) + kPageRegistryFile; }
+    // The split-page template of the program, in a main window of its own.
+    void UseSplitPageTemplate() {
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
+        app.m_pMainWnd = main;
+        manager = new CVqDocManager;
+        app.m_pDocManager = manager;
+        auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), kPageTemplateRows[0].frameClass,
+                                          kPageTemplateRows[0].viewClass);
+        manager->AddDocTemplate(t);
+        CVqDocManager::SetPageTemplate(kSplitPageId, t);
+    }
+    CViewCutPage* OpenedPage(const char* name) {
+        CFrameWnd* frame = nullptr;
+        if (manager->OpenPageByName(name, &frame) != 1 || !frame) return nullptr;
+        return dynamic_cast<CViewCutPage*>(frame->GetActiveView());
+    }
+
+    CWinApp app{"演示页面测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqDocManager* manager = nullptr;  // owned by the application
+    demodata::DemoOptions options;
+    MessageBoxRecorder boxes;
+};
+
+TEST_F(DemoPagesTest, TheQuoteBoardsCommandsFindTheirPagesAndThePagesShowTheirCharts) {
+    ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
+    const StockCode stock = marketfixtures::Code(0x1101, "600003");
+    CString name;
+    ASSERT_EQ(GetPageRegistry()->OpenByCommand(&stock, 30012, name), 1);
+    EXPECT_EQ(name, "股票技术");
+    ASSERT_EQ(GetPageRegistry()->OpenByCommand(&stock, 30013, name), 1);
+    EXPECT_EQ(name, "股票分时");
+    PageRecord record;
+    EXPECT_EQ(GetPageRegistry()->ReadPage("股票技术", &record), 1);
+    EXPECT_EQ(GetPageRegistry()->ReadPage("股票分时", &record), 1);
+
+    ASSERT_GT(OpenAllFenFiles(), 0);
+    InstallKLinePage();
+    InstallIntradayPage();
+    UseSplitPageTemplate();
+    CViewCutPage* kline = OpenedPage("股票技术");
+    ASSERT_NE(kline, nullptr);
+    EXPECT_EQ(kline->GetPageRequest().m_lId, kKindTechAnalysis);
+    EXPECT_NE(dynamic_cast<CCutTechAnalysis*>(kline->GetCurrentCut()), nullptr);
+    // Without a list of its own the page steps through the stock's kind.
+    EXPECT_EQ(kline->SetSteppingList(&kline->GetPageRequest(), nullptr, -1), 0);
+    StockInfo* next = kline->StepStock(nullptr, TRUE);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->m_code.GetCode(), "600001");
+    ASSERT_NE(kline->GetDataOwner()->GetPrevStock(next), nullptr);
+    EXPECT_EQ(kline->GetDataOwner()->GetPrevStock(next)->m_code.GetCode(), "600000");
+    CViewCutPage* intraday = OpenedPage("股票分时");
+    ASSERT_NE(intraday, nullptr);
+    EXPECT_EQ(intraday->GetPageRequest().m_lId, kKindIntraday);
+    EXPECT_NE(dynamic_cast<CCutStockTrend*>(intraday->GetCurrentCut()), nullptr);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(DemoPagesTest, TheUsersOwnPagesAreLeftAsTheyAre) {
+    // The user's K-line page file, and a registry naming only the intraday
+    // page (its file lost): neither is replaced.
+    std::filesystem::create_directories(Native(GetDirectory(DIR_SELF_DIR)));
+    testsupport::WriteFileBytes(Native(GetPageFilePath("股票技术")), "mine");
+    const std::string cfg = "[股票分时]\r\n页面ID=26043\r\n快键=55\r\n";
+    testsupport::WriteFileBytes(Native(Registry()), cfg);
+    ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(GetPageFilePath("股票技术"))), "mine");
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(Registry())), cfg);
+    EXPECT_FALSE(std::filesystem::exists(Native(GetPageFilePath("股票分时"))));
+}
+
+}  // namespace
