@@ -15,6 +15,7 @@
 #include "platform/Object.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 
@@ -60,6 +61,7 @@ CNuvCoolTab::~CNuvCoolTab() {
 BOOL CNuvCoolTab::Create(CWnd* parent, DWORD windowStyle, UINT id) {
     const BOOL made = CWnd::Create(nullptr, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id);
     if (made && (m_style & kTabListMode)) SetListMode(TRUE);
+    if (made) CreateCompanionButtons();
     LoadSkin(m_skinPrefix);
     return made;
 }
@@ -370,7 +372,10 @@ BOOL CNuvCoolTab::GetIdealRect(CRect* rect) {
 
 int CNuvCoolTab::EnsureVisible(int index) {
     const int count = static_cast<int>(m_items.size());
-    if (index < 0 || index >= count || !GetSafeHwnd()) return -1;
+    if (!GetSafeHwnd()) return -1;
+    // The end buttons first: their width bounds the tab area.
+    LayoutEndButtons();
+    if (index < 0 || index >= count) return -1;
     CRect client;
     GetClientRect(&client);
     const bool horizontal = IsHorizontal();
@@ -531,7 +536,18 @@ int CNuvCoolTab::OnFixedItemClick(CoolTabItem* item, int code) {
     }
 }
 
-BOOL CNuvCoolTab::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+BOOL CNuvCoolTab::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (id >= 1200 && id <= kTabButtonPage) {
+        OnButtonCommand(id);
+        return TRUE;
+    }
+    if (id >= 27870 && id <= 27881) {
+        OnTabMenuCommand(id);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
 
 // ---- Page groups and archives ------------------------------------------------------
 
@@ -642,7 +658,7 @@ BOOL CNuvCoolTab::OnClickButtons(CPoint point) {
         return TRUE;
     }
     if (m_addButton.rect.PtInRect(point) && (m_style & kTabAddButton)) {
-        if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, 1210, 0);
+        OnButtonCommand(kTabButtonAdd);
         return FALSE;
     }
     if (m_leftArrow.index >= 0 && m_leftArrow.rect.PtInRect(point)) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/StockCode.h"
+#include "bars/tabs/CoolTabButton.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/TabSkinSettings.h"
 #include "platform/ui/Controls.h"
@@ -32,6 +33,7 @@ class CArchive;
 class CObject;
 class CDC;
 class CFont;
+class CImageList;
 class CVqListBoxIndex;
 
 // Style bits of the strip.
@@ -40,6 +42,7 @@ enum CoolTabStyle : DWORD {
     kTabRightScrollRegion = 0x2,
     kTabAddButton = 0x4,
     kTabCloseButtons = 0x8,
+    kTabPageButton = 0x10,  // companion button 1211
     kTabListMode = 0x1000,
     kTabEqualWidths = 0x2000,
     kTabMultiRow = 0x4000,
@@ -48,6 +51,13 @@ enum CoolTabStyle : DWORD {
     kTabTop = 0x20000,
     kTabRight = 0x40000,
     kTabBottom = 0x80000,
+    kTabListButton = 0x200000,       // show companion button 1202
+    kTabCloseButton = 0x800000,      // 1203
+    kTabOrderButton = 0x1000000,     // 1205
+    kTabLayoutButton = 0x2000000,    // 1204
+    kTabActionButton = 0x4000000,    // 1206
+    kTabSettingsButton = 0x20000000, // 1208
+    kTabSignButton = 0x40000000,     // 1209
 };
 
 class CNuvCoolTab : public CWnd {
@@ -121,6 +131,23 @@ public:
     BOOL IsListMode() const;
     CVqListBoxIndex* GetListBox() const { return m_listBox.get(); }
     int GetRightFixedWidth();
+
+    // Companion buttons: slots 0-7 (1202, 1201, 1203, 1211/1204, 1205, 1206,
+    // 1208, 1209), made once by Create from the style.
+    CCoolTabButton* GetCompanionButton(int slot) const;
+    CCoolTabButton* FindCompanionButton(UINT id) const;
+    const std::vector<CCoolTabButton*>& GetEndButtons() const { return m_endButtons; }
+    int GetEndButtonsWidth() const { return m_endButtonsWidth; }
+    CImageList* GetImageList() const { return m_imageList.get(); }
+    // Moves the visible companion buttons to the far end, last first.
+    void LayoutEndButtons();
+    void SetButtonText(UINT id, const char* text);
+    void ShowCurrentTabButton(BOOL show);
+    // WM_COMMAND 1200-1211 of the companion and add buttons.
+    virtual void OnButtonCommand(UINT id);
+    // WM_COMMAND 27870-27881, and 27881/27882 from button 1208: the tab
+    // definition commands of strips under quote tables; nothing here.
+    virtual void OnTabMenuCommand(UINT command) { (void)command; }
     // Arrow indexes as last laid out (-1: not shown).
     int GetLeftArrowIndex() const { return m_leftArrow.index; }
     int GetRightArrowIndex() const { return m_rightArrow.index; }
@@ -162,6 +189,9 @@ protected:
     // data and sends the active page frame command 29251; the market and
     // ranking items belong to the quote tables' strip. 0 when nothing ran.
     virtual int ShowFixedItemMenu(CoolTabItem* item, CPoint screen);
+    // Button 1208 offers the two tab definition commands as a menu when the
+    // strip's table sits on a page that defines its own tabs.
+    virtual BOOL HasTabDefinitionMenu() const { return FALSE; }
 
 private:
     struct ArrowButton {
@@ -187,6 +217,10 @@ private:
     void CloseTab(int index);
     void SelectByMenu(int first, int end);
     void FinishDrag(CPoint point);
+    void CreateCompanionButtons();
+    // The tab list of buttons 1201, 1202 and 1209 at a screen point.
+    void SelectFromButtonMenu(CPoint screen);
+    CPoint ButtonCorner(UINT id, bool bottom, bool right) const;
 
     std::vector<CoolTabItem*> m_fixedStart;
     std::vector<CoolTabItem*> m_items;
@@ -218,6 +252,9 @@ private:
     SHORT m_endButtonsWidth = 0;
     CFont* m_font = nullptr;
     std::unique_ptr<CVqListBoxIndex> m_listBox;
+    std::unique_ptr<CCoolTabButton> m_buttons[8];
+    std::unique_ptr<CImageList> m_imageList;
+    std::vector<CCoolTabButton*> m_endButtons;
     TabSkinSettings m_skin;
     // A pressed tab that may become a drag.
     int m_pressed = -1;

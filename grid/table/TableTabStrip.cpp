@@ -36,12 +36,10 @@ const MarketCaption kMarketCaptions[] = {
 };
 
 BlockWizardRunner g_blockWizard = nullptr;
-LinkCommandRunner g_linkRunner = nullptr;
 
 }  // namespace
 
 void SetBlockWizardRunner(BlockWizardRunner runner) { g_blockWizard = runner; }
-void SetLinkCommandRunner(LinkCommandRunner runner) { g_linkRunner = runner; }
 
 CString MarketCaptionToName(const CString& caption) {
     for (const MarketCaption& m : kMarketCaptions)
@@ -55,13 +53,9 @@ CString MarketNameToCaption(const CString& name) {
     return name;
 }
 
-BOOL CTableTabStrip::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    if (id >= 27870 && id <= kSetTabsCommand) {
-        OnTabMenuCommand(id);
-        return TRUE;
-    }
-    return CNuvCoolTab::OnCommand(wParam, lParam);
+BOOL CTableTabStrip::HasTabDefinitionMenu() const {
+    const auto* table = dynamic_cast<const CTableBaseWnd*>(GetParent());
+    return table && table->IsCompactPage();
 }
 
 void CTableTabStrip::OnTabMenuCommand(UINT command) {
@@ -109,32 +103,6 @@ void CTableTabStrip::OnTabMenuCommand(UINT command) {
         if (CPageRegistry* registry = GetPageRegistry()) registry->WritePage(&frame->PageRecordRef(), 1);
     }
     table->LoadReportTabs(&current, 1, caption, nullptr, nullptr);
-}
-
-void RunExternalOrderMenu(CWnd* owner, int x, int y) {
-    if (!GetActiveChildFrame()) return;
-    const char* section = "外部委托设置";
-    std::vector<CString> keys;
-    GetIniKeyNames(section, keys, GetMainProfilePath());
-    CNuvMenu menu;
-    menu.CreatePopupMenu();
-    std::vector<CString> values;
-    for (const CString& key : keys) {
-        CString value;
-        ReadIniString(section, key, value, GetMainProfilePath());
-        if (value.IsEmpty()) continue;
-        values.push_back(value);
-        menu.AppendMenu(MF_STRING, values.size(), key);
-    }
-    auto run = [&](const CString& value) {
-        if (g_linkRunner) g_linkRunner(value, section, "");
-    };
-    if (values.size() == 1) {
-        run(values.front());
-        return;
-    }
-    const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD, x, y, owner);
-    if (chosen >= 1 && chosen <= values.size()) run(values[chosen - 1]);
 }
 
 int CTableTabStrip::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {

@@ -2,6 +2,7 @@
 // market, block and ranking menus of the quote tables.
 #pragma once
 
+#include "bars/tabs/ExternalOrderMenu.h"
 #include "bars/tabs/NuvCoolTab.h"
 
 #include <vector>
@@ -19,11 +20,11 @@ public:
     // 27881: edit the table's tabs (a page of split style edits its own
     // definitions, any other page the name of its tab set); 27882: add a
     // block chosen by the block wizard as a tab. 27870-27880 do nothing.
-    virtual void OnTabMenuCommand(UINT command);
+    void OnTabMenuCommand(UINT command) override;
 
 protected:
     int ShowFixedItemMenu(CoolTabItem* item, CPoint screen) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL HasTabDefinitionMenu() const override;
 };
 
 // The block wizard of the strip: replaceable (tests); the default answers
@@ -35,11 +36,3 @@ void SetBlockWizardRunner(BlockWizardRunner runner);
 // back; other texts unchanged.
 CString MarketCaptionToName(const CString& caption);
 CString MarketNameToCaption(const CString& name);
-
-// Runs a link command of the page frame (the link runner of the frames comes
-// later; a replaceable runner records it).
-using LinkCommandRunner = void (*)(const char* command, const char* title, const char* extra);
-void SetLinkCommandRunner(LinkCommandRunner runner);
-// The external order programs of "外部委托设置": one runs at once, several
-// give a menu at the screen point; nothing without an active page frame.
-void RunExternalOrderMenu(CWnd* owner, int x, int y);

@@ -1,0 +1,80 @@
+// A companion button of the tab strip: a small flat button at the strip's
+// far end showing an icon of the strip's image list or a short caption.
+// Buttons built with a profile id read their action from section
+// "TAB添加按钮" of the main profile: "caption;target;kind" (kind 0 browser
+// page, 1 program or shortcut, 2 a command to the main window, anything
+// else a program command line). Buttons 1201 and 1202 act on the press.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/Geometry.h"
+#include "platform/ui/Controls.h"
+
+class CImageList;
+
+// Command ids of the companion buttons and the add button.
+enum CoolTabButtonId : UINT {
+    kTabButtonListHidden = 1201,
+    kTabButtonList = 1202,
+    kTabButtonClose = 1203,
+    kTabButtonLayout = 1204,
+    kTabButtonOrder = 1205,
+    kTabButtonAction = 1206,
+    kTabButtonSettings = 1208,
+    kTabButtonSign = 1209,
+    kTabButtonAdd = 1210,
+    kTabButtonPage = 1211,
+};
+
+class CCoolTabButton : public CButton {
+public:
+    // A non-zero profile id reads the action at once.
+    explicit CCoolTabButton(int profileId = 0);
+
+    // Reads "TAB添加按钮" key profileId; a value of two fields or fewer
+    // leaves the action kind at -1.
+    void LoadAction(int profileId);
+    // Runs the action of the profile on the target text.
+    void RunAction();
+    // TRUE for the layout buttons 1204 and 1211 (they open a menu).
+    BOOL HasMenu() const;
+
+    // The icon drawn instead of the caption (-1 none), from the list (not owned).
+    void SetIcon(CImageList* images, int index) { m_images = images, m_icon = index; }
+    int GetIcon() const { return m_icon; }
+    void SetFaceColours(COLORREF back, COLORREF text) { m_back = back, m_text = text; }
+    // The kit's single flag: horizontal strips set it for the page buttons.
+    void SetFlatFlag(BOOL flag) { m_flatFlag = flag; }
+    BOOL GetFlatFlag() const { return m_flatFlag; }
+
+    int m_actionKind = -1;
+    CString m_captionText;
+    CString m_targetText;
+    CRect m_sizeRect{0, 0, 0, 0};  // the end-button layout uses its width
+    int m_profileId = 0;
+
+    void DrawItem(LPDRAWITEMSTRUCT draw) override;
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+
+private:
+    CImageList* m_images = nullptr;
+    int m_icon = -1;
+    COLORREF m_back = RGB(255, 255, 255);
+    COLORREF m_text = RGB(0, 0, 0);
+    BOOL m_flatFlag = FALSE;
+};
+
+// Where the strip's deferred actions go until their pages exist: the
+// browser page of action kind 0 ("browser", url) and the frame's page menu
+// of button 1211 ("page-menu", tab caption). Tests install a recorder.
+using CoolTabDeferredAction = void (*)(const char* what, const char* text);
+void SetCoolTabDeferredAction(CoolTabDeferredAction action);
+void RunCoolTabDeferredAction(const char* what, const char* text);
+
+// The strip's image list: bitmap 10191, 9-pixel images (2 the tab list,
+// 4 the hidden tabs, 10 close), magenta transparent.
+constexpr UINT kCoolTabImagesBitmap = 10191;
+BOOL CreateCoolTabImageList(CImageList& list);
