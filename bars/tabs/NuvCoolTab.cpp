@@ -244,12 +244,8 @@ void CNuvCoolTab::AddLinkItem(DWORD kind, const char* caption, const char* comma
 }
 
 void CNuvCoolTab::AddCustomFixedItem(DWORD style, const char* text, const char* text2) {
-    auto* item = new CoolTabItem;
-    item->kind = style;
-    item->image = static_cast<int>(style);
-    item->caption = text ? text : "";
-    item->command = text2 ? text2 : "";
-    m_fixedEnd.push_back(item);
+    // A tab file's strip item is a link item: its second text is the command.
+    AddLinkItem(style, text, text2);
 }
 
 BOOL CNuvCoolTab::HasFixedItemId(int image) const {
@@ -306,7 +302,7 @@ BOOL CNuvCoolTab::Fits(int position, int width, int farEdge) const {
     return position + width + ((m_style & kTabAddButton) ? 48 : 16) <= farEdge;
 }
 
-int CNuvCoolTab::ItemWidth(CDC* dc, const CoolTabItem& item, DWORD state, int perItem, DWORD drawFlags) const {
+int CNuvCoolTab::ItemWidth(CDC* dc, CoolTabItem& item, DWORD state, int perItem, DWORD drawFlags) const {
     const int extent = Extent(dc, item.caption).cx;
     int w = 0;
     if (drawFlags & kTabMultiRow) {
@@ -320,6 +316,11 @@ int CNuvCoolTab::ItemWidth(CDC* dc, const CoolTabItem& item, DWORD state, int pe
         if (!(state & kTabStateFixed) && m_closeImage.IsCreated()) w += 14;
     }
     if (item.icon != -1) w = 14;
+    item.dropWidth = 0;
+    if (GetDropDownKind(&item)) {
+        item.dropWidth = static_cast<SHORT>(dc->GetTextExtent(" ▲").cx);
+        w += item.dropWidth;
+    }
     return w;
 }
 
@@ -513,19 +514,29 @@ int CNuvCoolTab::ShowFixedItemMenu(CoolTabItem* item, CPoint) {
     return 1;
 }
 
+namespace {
+bool g_fixedItemClick = false;
+}  // namespace
+
+BOOL IsCoolTabFixedItemClick() { return g_fixedItemClick; }
+
 int CNuvCoolTab::OnFixedItemClick(CoolTabItem* item, int code) {
+    struct ClickFlag {
+        ClickFlag() { g_fixedItemClick = true; }
+        ~ClickFlag() { g_fixedItemClick = false; }
+    } flag;
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     const WPARAM record = reinterpret_cast<WPARAM>(item);
     switch (item->image) {
         case kCoolTabLink:
-            // Link items open pages by their command text; no page of that
-            // kind can be opened from here yet.
-            return 0;
+            return RunLinkItem(*item);
         case 0x2000000:
         case 0x4000000:
             Notify(g_uMsgTabActivated, record, code);
             return 0;
+        case 256:
+            return ShowDropDown(item, CPoint(cursor));
         case 1024:
             Notify(g_uMsgTabActivated, record, code);
             return 1;
@@ -709,7 +720,13 @@ void CNuvCoolTab::OnLButtonDown(UINT flags, CPoint point) {
         SetCapture();
         return;
     }
-    const CoolTabItem* item = m_items[tab];
+    ClickTab(tab, point);
+}
+
+void CNuvCoolTab::ClickTab(int tab, CPoint point) {
+    CoolTabItem* item = GetItemAt(tab);
+    if (!item) return;
+    if (GetDropDownKind(item) && OnDropDownClick(item, point)) return;
     if (tab == m_sel && !(item->kind & kCoolTabNotifyAgain)) return;
     m_sel = static_cast<SHORT>(tab);
     Invalidate();
@@ -720,8 +737,7 @@ void CNuvCoolTab::FinishDrag(CPoint point) {
     const int from = m_pressed;
     m_pressed = -1;
     if (GetCapture() == this) ReleaseCapture();
-    const CoolTabItem* item = GetItemAt(from);
-    if (!item) return;
+    if (!GetItemAt(from)) return;
     if (m_dragMoved) {
         const int target = HitTestItems(m_items, point, true);
         if (target >= 0 && target != from) {
@@ -730,10 +746,7 @@ void CNuvCoolTab::FinishDrag(CPoint point) {
             if (SavePageGroup()) return;
         }
     }
-    if (from == m_sel && !(item->kind & kCoolTabNotifyAgain)) return;
-    m_sel = static_cast<SHORT>(from);
-    Invalidate();
-    Notify(g_uMsgTabActivated, static_cast<WPARAM>(from), -1);
+    ClickTab(from, m_pressPoint);
 }
 
 void CNuvCoolTab::OnLButtonUp(UINT flags, CPoint point) {

@@ -100,7 +100,7 @@ public:
     int FindItemByText(const char* text, int mode) const;
     BOOL SetItemTextById(int image, const char* caption);
     void AddLinkItem(DWORD kind, const char* caption, const char* command);
-    // Appends a fixed end item (a strip item defined by a tab file).
+    // A strip item defined by a tab file: a link item with its command.
     void AddCustomFixedItem(DWORD style, const char* text, const char* text2);
     BOOL HasFixedItemId(int image) const;
     // Adds the fixed items of the flags (left item 0x8000, markets 0x1-0x80,
@@ -143,6 +143,12 @@ public:
     void LayoutEndButtons();
     void SetButtonText(UINT id, const char* text);
     void ShowCurrentTabButton(BOOL show);
+    // Drop-down tabs: 256 a tab with entries, 1024 a tab of a block section,
+    // 0 any other item. Their last drop-width pixels open the drop-down.
+    virtual int GetDropDownKind(const CoolTabItem* item) const {
+        (void)item;
+        return 0;
+    }
     // WM_COMMAND 1200-1211 of the companion and add buttons.
     virtual void OnButtonCommand(UINT id);
     // WM_COMMAND 27870-27881, and 27881/27882 from button 1208: the tab
@@ -166,6 +172,7 @@ public:
     const TabSkinSettings& Skin() const { return m_skin; }
     void LoadSkin(const char* prefix);
     BOOL HasTabImage() const { return m_tabImage.IsCreated(); }
+    BOOL HasItemBackImage() const { return m_itemBackImage.IsCreated(); }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -192,6 +199,17 @@ protected:
     // Button 1208 offers the two tab definition commands as a menu when the
     // strip's table sits on a page that defines its own tabs.
     virtual BOOL HasTabDefinitionMenu() const { return FALSE; }
+    // A left click on a drop-down tab: TRUE when handled (the point lay on
+    // its drop-down part).
+    virtual BOOL OnDropDownClick(CoolTabItem* item, CPoint point) {
+        (void)item, (void)point;
+        return FALSE;
+    }
+    // The drop-down of a fixed item 256 at a screen point: its result.
+    virtual int ShowDropDown(CoolTabItem* item, CPoint screen) {
+        (void)item, (void)screen;
+        return 0;
+    }
 
 private:
     struct ArrowButton {
@@ -203,7 +221,12 @@ private:
     LRESULT Notify(UINT message, WPARAM wParam, int code);
     CFont* TabFont() const;
     CSize Extent(CDC* dc, const CString& text) const;
-    int ItemWidth(CDC* dc, const CoolTabItem& item, DWORD state, int perItem, DWORD drawFlags) const;
+    int ItemWidth(CDC* dc, CoolTabItem& item, DWORD state, int perItem, DWORD drawFlags) const;
+    int RunLinkItem(const CoolTabItem& item);
+    void DrawItemContent(CDC* dc, const CoolTabItem& item, const CRect& rect, DWORD state);
+    void DrawStockCode(CDC* dc, const CoolTabItem& item);
+    // A click on a tab that is no drag: drop-down, or select and notify.
+    void ClickTab(int tab, CPoint point);
     BOOL Fits(int position, int width, int farEdge) const;
     CRect ItemArea(const CRect& client) const;
     void Paint(CDC* dc, bool draw);
@@ -239,6 +262,7 @@ private:
     CBitmap m_rightArrowImage;
     CBitmap m_addImage;
     CBitmap m_closeImage;
+    CBitmap m_itemBackImage;
     ArrowButton m_leftArrow;
     ArrowButton m_rightArrow;
     ArrowButton m_addButton;
@@ -269,6 +293,9 @@ std::vector<CString> SplitVerticalCaption(const CString& text);
 // Sent to the parent when the strip is pressed (before the click acts), so
 // a quote table can become its page's active table.
 extern const UINT g_uMsgCoolTabPressed;
+
+// TRUE while a fixed item's click runs.
+BOOL IsCoolTabFixedItemClick();
 
 // Makes a strip with the style and skin prefix as a child of the parent
 // (style 0x56000000, id -1); null when the window cannot be made.

@@ -2,8 +2,11 @@
 // tabs with their arrows, add and close buttons, and the skin images.
 #include <algorithm>
 
+#include "app/Environment.h"
+#include "app/EnvItems.h"
 #include "bars/SkinImages.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Dc.h"
 #include "platform/SysColors.h"
 #include "platform/ui/MemDC.h"
@@ -78,6 +81,7 @@ void CNuvCoolTab::LoadSkin(const char* prefix) {
     else if (m_style & kTabLeft) sprite = m_skin.leftImage;
     else if (m_style & kTabRight) sprite = m_skin.rightImage;
     LoadSkinFile(m_tabImage, sprite, false);
+    LoadSkinFile(m_itemBackImage, "TabItemBack.png", false);
 }
 
 void CNuvCoolTab::OnPaint() {
@@ -164,6 +168,22 @@ CRect CNuvCoolTab::ItemArea(const CRect& client) const {
 }
 
 void CNuvCoolTab::DrawCaption(CDC* dc, const CoolTabItem& item, CRect rect) {
+    if (GetDropDownKind(&item)) {
+        // Caption and marker as one line, centred without the marker.
+        const CSize text = dc->GetTextExtent(item.caption);
+        const CString line = item.caption + ((m_style & kTabTop) ? " ▼" : " ▲");
+        if (IsHorizontal()) {
+            const int dx = (rect.Width() - text.cx - item.dropWidth) / 2;
+            if (dx > 0) rect.left += dx;
+            rect.top += std::max(0, (rect.Height() - text.cy) / 2);
+            dc->DrawText(line, &rect, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+        } else {
+            const int dy = (rect.Width() - text.cx - item.dropWidth) / 2;
+            if (dy > 0) rect.top += dy;
+            dc->DrawText(line, &rect, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_VCENTER);
+        }
+        return;
+    }
     if (IsHorizontal()) {
         const CSize text = dc->GetTextExtent(item.caption);
         CString shown = item.caption;
@@ -202,7 +222,7 @@ void CNuvCoolTab::DrawItem(CDC* dc, CoolTabItem& item, DWORD state, DWORD drawFl
     const bool fixed = (state & kTabStateFixed) != 0;
     const bool skinText = m_skin.advancedLook != 0;
     COLORREF text = skinText ? m_skin.standardText : RGB(247, 243, 233);
-    if (fixed) text = skinText ? m_skin.fixedText : RGB(255, 255, 0);
+    if (fixed && !GetDropDownKind(&item)) text = skinText ? m_skin.fixedText : RGB(255, 255, 0);
     else if (onTop) text = skinText ? m_skin.pressedText : RGB(255, 0, 0);
     const COLORREF active = skinText ? m_skin.active : RGB(212, 208, 200);
     const COLORREF separator = skinText ? m_skin.separator : RGB(128, 128, 128);
@@ -228,10 +248,17 @@ void CNuvCoolTab::DrawItem(CDC* dc, CoolTabItem& item, DWORD state, DWORD drawFl
             DrawPiece(dc, m_tabImage, along(nearEdge + kPiece, farEdge), piece(kSelectedBody, kSelectedBodyEnd), false);
         } else if (m_skin.advancedLook == 1) {
             text = m_skin.selectedText;
-            CRect fill = rect;
-            fill.top -= 1;
-            fill.right -= item.dropWidth;
-            DrawGradientFill(dc, fill, m_skin.selectedStart, m_skin.selectedEnd, m_skin.selectedDirection);
+            if (horizontal && item.icon == -1 && m_itemBackImage.IsCreated()) {
+                // The skin's own picture of a selected tab.
+                const CSize size = BitmapSize(m_itemBackImage);
+                DrawPiece(dc, m_itemBackImage, CRect(rect.left, rect.top, rect.right + 1, rect.bottom + 2),
+                          CRect(0, 0, size.cx, size.cy), false);
+            } else {
+                CRect fill = rect;
+                fill.top -= 1;
+                fill.right -= item.dropWidth;
+                DrawGradientFill(dc, fill, m_skin.selectedStart, m_skin.selectedEnd, m_skin.selectedDirection);
+            }
         } else {
             CRect box = rect;
             box.left -= 1;
@@ -287,7 +314,38 @@ void CNuvCoolTab::DrawItem(CDC* dc, CoolTabItem& item, DWORD state, DWORD drawFl
             caption.top += kPiece - (!onTop ? 10 : 0);
         }
     }
-    DrawCaption(dc, item, caption);
+    DrawItemContent(dc, item, caption, state);
+}
+
+void CNuvCoolTab::DrawItemContent(CDC* dc, const CoolTabItem& item, const CRect& rect, DWORD state) {
+    if ((state & kTabStateLeftItem) && (m_style & (kTabLeft | kTabTop))) {
+        // The tree arrow, read from the skin at every paint; none without the file.
+        CBitmap arrow;
+        const CString path = GetSkinImagePath(item.data ? "TreeLeft.bmp" : "TreeRight.bmp", 1);
+        if (path.IsEmpty() || !LoadBmpFile(&arrow, path)) return;
+        const CSize size = BitmapSize(arrow);
+        const int x = item.rect.left + (item.rect.Width() - 16) / 2;
+        const int y = item.rect.top + ((m_style & kTabTop) ? (item.rect.Height() - 16) / 2 : 0);
+        DrawPiece(dc, arrow, CRect(x, y, x + size.cx, y + size.cy), CRect(0, 0, size.cx, size.cy), false);
+        return;
+    }
+    if (item.icon != -1) {
+        CEnvironment* environment = GetEnvironment();
+        auto* images = environment ? static_cast<CImageList*>(environment->m_pFormulaImageList) : nullptr;
+        if (images && item.icon < images->GetImageCount())
+            images->Draw(dc, item.icon, POINT{item.rect.left, item.rect.top}, ILD_TRANSPARENT);
+        return;
+    }
+    DrawCaption(dc, item, rect);
+}
+
+void CNuvCoolTab::DrawStockCode(CDC* dc, const CoolTabItem& item) {
+    CEnvironment* environment = GetEnvironment();
+    const CLineAttr* colour = environment ? environment->FindColorItem(7) : nullptr;  // 代码文本
+    dc->SetTextColor(colour ? colour->color : RGB(255, 255, 0));
+    const int height = item.rect.Height();
+    CRect rect(item.rect.left, height + 3, item.rect.right, 2 * height + 3);
+    dc->DrawText(m_stock.GetCode(), &rect, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_VCENTER);
 }
 
 void CNuvCoolTab::Paint(CDC* dc, bool draw) {
@@ -318,6 +376,7 @@ void CNuvCoolTab::Paint(CDC* dc, bool draw) {
         if (!Fits(position, w, farEdge)) break;
         item->rect = bandRect(position, position + w);
         if (draw) DrawItem(dc, *item, state, 0);
+        if (draw && item == m_fixedStart.front() && m_stock.m_wMarket != 0) DrawStockCode(dc, *item);
         position += w;
     }
     const int tabEnd = farEdge - GetRightFixedWidth();

@@ -127,6 +127,15 @@ int CTableTabStrip::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
         case 0x20: ShowMarketMenu(512, screen.x, screen.y, frame, nullptr, nullptr, item->caption); return 1;
         case 0x40: ShowMarketMenu(768, screen.x, screen.y, frame, nullptr, nullptr, ""); return 1;
         case 0x80: BuildRankingMenu(screen.x, screen.y, frame, nullptr, 0); return 1;
+        case 512: {
+            // A market tab of the tab file: the kinds of its own market.
+            const auto* record = reinterpret_cast<const ReportTabRecord*>(item->data);
+            if (!record) return 0;
+            const std::vector<WORD> markets{record->m_param.m_code.m_wMarket};
+            const std::vector<WORD> none;
+            ShowMarketMenu(0, screen.x, screen.y, frame, &markets, &none, "");
+            return 1;
+        }
         default: return CNuvCoolTab::ShowFixedItemMenu(item, screen);
     }
 }

@@ -21,11 +21,20 @@ public:
     // definitions, any other page the name of its tab set); 27882: add a
     // block chosen by the block wizard as a tab. 27870-27880 do nothing.
     void OnTabMenuCommand(UINT command) override;
+    int GetDropDownKind(const CoolTabItem* item) const override;
 
 protected:
     int ShowFixedItemMenu(CoolTabItem* item, CPoint screen) override;
     BOOL HasTabDefinitionMenu() const override;
+    BOOL OnDropDownClick(CoolTabItem* item, CPoint point) override;
+    int ShowDropDown(CoolTabItem* item, CPoint screen) override;
 };
+
+class ReportTabRecord;
+// The drop-down of a report tab with entries at a screen point: the chosen
+// entry becomes the owning table's report (its ShowReport result; 0 when
+// nothing was chosen).
+int ShowReportTabDropDown(ReportTabRecord* record, CPoint screen);
 
 // The block wizard of the strip: replaceable (tests); the default answers
 // IDCANCEL. On IDOK the name holds the chosen block.

@@ -3,6 +3,7 @@
 // page group, list mode and the archive form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "tests/bars/SkinBitmapFiles.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -426,6 +428,43 @@ TEST_F(CoolTabSkinTest, WithoutSkinFilesThereAreNoArrowsButTheFitReserveStays) {
     const CRect last = strip.GetItemAt(hidden - 1)->rect;
     EXPECT_LE(last.right + 48, 200);
     EXPECT_FALSE(strip.HasTabImage());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoolTabSkinTest, TheLeftItemShowsTheTreeArrowOfItsStateOnlyWhenTheFileExistsAndTheCodeSitsBelow) {
+    std::filesystem::create_directories(m_home + "Face/1/images");
+    testsupport::WriteFileBytes(m_home + "Face/1/images/TreeRight.bmp",
+                                skinfiles::Bmp24(16, 16, [](int, int) { return RGB(0, 0, 255); }));
+    CNuvCoolTab strip(kTabTop);
+    ASSERT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
+    strip.MoveWindow(0, 0, 300, 24);
+    strip.AddFixedItems(0x8000 | 0x1, nullptr);
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    code.SetCodeText("600001");
+    strip.SetStock(code);
+    auto arrows = [&]() {
+        CRecordingDC dc(300, 60);
+        strip.DrawTo(&dc);
+        std::vector<DcRecord> out;
+        bool codeDrawn = false;
+        for (const DcRecord& call : dc.Calls()) {
+            if (call.op == "StretchBlt" && call.args[2] == 16 && call.args[3] == 16) out.push_back(call);
+            codeDrawn |= call.op == "DrawText" && call.text == CString("600001");
+        }
+        EXPECT_TRUE(codeDrawn);
+        return out;
+    };
+    const std::vector<DcRecord> right = arrows();  // data 0: the right arrow
+    ASSERT_EQ(right.size(), 1u);
+    const CRect item = strip.GetFixedItem(0)->rect;
+    EXPECT_EQ(right[0].args[0], item.left + (item.Width() - 16) / 2);
+    EXPECT_EQ(right[0].args[1], item.top + (item.Height() - 16) / 2);
+    strip.GetFixedItem(0)->data = 1;  // TreeLeft.bmp is missing
+    EXPECT_TRUE(arrows().empty());
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ public:
     const CString& GetPageName() const { return m_pageName; }
     // Navigates to the page name; the stand-in records each navigation.
     void OnInitialUpdate() override { m_navigated.push_back(m_pageName); }
+    // Navigates to an address or file; recorded the same way.
+    void Navigate(const char* url) { m_navigated.push_back(url ? url : ""); }
     BOOL m_embedded = FALSE;
     CString m_pageName;
     std::vector<CString> m_navigated;

@@ -13,6 +13,8 @@
 #include "platform/Object.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
+#include "platform/Path.h"
+#include "app/DirectoryTable.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace {
@@ -233,6 +235,69 @@ TEST_F(TabCommandTest, TheBlockWizardAddsANewBlockOnceAsATab) {
     ASSERT_EQ(table.GetTabEntries().size(), before.size() + 1);
     EXPECT_EQ(table.GetTabEntries().back(), CString("银行=82;200;1101;银行"));
     EXPECT_EQ(strip.GetItemAt(strip.GetItemCount() - 1)->caption, CString("银行"));
+}
+
+TEST_F(TabCommandTest, DropDownTabsListTheirGroupOrTheBlocksOfTheirSectionAndShowTheChoice) {
+    WriteSetting("ReportTab.ini",
+                 "[1000]\r\n上证=82;100;1101;\r\n板块=82;200;1101;;400;行业\r\n分组=82;100;1101;;100;组\r\n"
+                 "空类=82;200;1101;;400;没有\r\n[组]\r\n甲=82;100;1101;\r\n乙=82;100;1201;\r\n");
+    testsupport::WriteFileBytes(path::ToNative((GetDirectory(DIR_BLOCK) + "block.def").GetString()),
+                                "[行业]\r\n银行=\r\n钢铁=\r\n");
+    CTableBaseWnd& table = Table(m_frame, 0x1101);
+    auto& strip = static_cast<CTableTabStrip&>(table.GetTabStrip());
+    const int blocksAt = strip.FindItemByText("板块", 0), groupAt = strip.FindItemByText("分组", 0);
+    ASSERT_GE(blocksAt, 0);
+    ASSERT_GE(groupAt, 0);
+    EXPECT_EQ(strip.GetDropDownKind(strip.GetItemAt(strip.FindItemByText("上证", 0))), 0);
+    EXPECT_EQ(strip.GetDropDownKind(strip.GetItemAt(blocksAt)), 1024);
+    EXPECT_EQ(strip.GetDropDownKind(strip.GetItemAt(groupAt)), 256);
+    strip.Layout();
+    CoolTabItem* blocks = strip.GetItemAt(blocksAt);
+    ASSERT_GT(blocks->dropWidth, 0);
+    std::vector<CString> shown;
+    POINT at{0, 0};
+    UINT answer = 2;
+    SetPopupTracker([&](const PopupRequest& request) {
+        shown.clear();
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            shown.push_back(text);
+        }
+        at = request.pt;
+        return answer;
+    });
+    // The drop-down part: the block section read now, the choice shown.
+    SimulateClick(&strip, CPoint(blocks->rect.right - 2, blocks->rect.CenterPoint().y));
+    EXPECT_EQ(shown, (std::vector<CString>{"银行", "钢铁"}));
+    CRect window;
+    strip.GetWindowRect(&window);
+    EXPECT_EQ(at.y, window.bottom);  // the table's strip is a top strip
+    ASSERT_NE(table.GetCurrentReportTab(), nullptr);
+    EXPECT_EQ(table.GetCurrentReportTab()->GetName32(), CString("钢铁"));
+    EXPECT_EQ(table.GetCurrentReportTab()->GetListKind(), 0x200);
+
+    strip.Layout();
+    CoolTabItem* group = strip.GetItemAt(groupAt);
+    answer = 0;
+    SimulateClick(&strip, CPoint(group->rect.right - 2, group->rect.CenterPoint().y));
+    EXPECT_EQ(shown, (std::vector<CString>{"甲", "乙"}));
+    // The caption part selects the tab as any other.
+    shown.clear();
+    SimulateClick(&strip, CPoint(group->rect.left + 3, group->rect.CenterPoint().y));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(strip.GetCurSel(), groupAt);
+    // A block tab whose section is missing has nothing to drop down.
+    strip.Layout();
+    CoolTabItem* empty = strip.GetItemAt(strip.FindItemByText("空类", 0));
+    SimulateClick(&strip, CPoint(empty->rect.right - 2, empty->rect.CenterPoint().y));
+    EXPECT_TRUE(shown.empty());
+    // The marker follows the caption.
+    CRecordingDC dc(800, 24);
+    strip.DrawTo(&dc);
+    bool marker = false;
+    for (const DcRecord& call : dc.Calls()) marker |= call.op == "DrawText" && call.text == CString("板块 ▼");
+    EXPECT_TRUE(marker);
 }
 
 TEST_F(TabCommandTest, OneExternalOrderProgramRunsAtOnceAndNoneGivesAnEmptyMenu) {
