@@ -18,6 +18,9 @@
 #include "frames/VqChildFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
+#include "app/BlockFileNames.h"
+#include "pages/PageBlockMenus.h"
+#include "platform/Profile.h"
 #include "platform/GbkText.h"
 #include "platform/ui/Menu.h"
 
@@ -42,6 +45,35 @@ bool ActivePageParam(CWnd* owner, CStockParam& param) {
     if (!shown) return false;
     param = *shown;
     return true;
+}
+
+// The blocks of a market menu: the user's own (mode 0x300) or the system
+// blocks of block.def (0x200), after a column break when markets are listed.
+void AppendBlockPart(CMenu& menu, int mode, const char* text, const CStockParam* page, bool marketsAdded) {
+    UINT firstId = 0;
+    CString section;
+    if (mode == 0x300) {
+        firstId = 26237;
+        section = "自定义板块";
+    } else if (mode == 0x200) {
+        firstId = 26265;
+        section = text && *text ? text : "查看系统板块";
+        // A caption that names no category of block.def lists them all.
+        if (GetProfileKeyNames(section.GetString(), BlockListPath("block.def").GetString()).empty()) section.Empty();
+    } else {
+        return;
+    }
+    CString selected;
+    if (page && (page->m_lKind == 0x8200 || page->m_lKind == 0x8300)) selected = page->GetName32();
+    if (marketsAdded) menu.AppendMenu(MF_SEPARATOR | MF_MENUBARBREAK);
+    const UINT start = static_cast<UINT>(menu.GetMenuItemCount());
+    std::vector<CMenu*> popups;
+    BuildBlockMenu(&menu, firstId, &popups, selected, 0, section, "block.def");
+    for (CMenu* popup : popups) delete popup;
+    // The builder's leading separator goes (never a market kind before it).
+    if (menu.GetMenuItemCount() > static_cast<int>(start) + 1 &&
+        (menu.GetMenuState(start, MF_BYPOSITION) & MF_SEPARATOR))
+        menu.RemoveMenu(start, MF_BYPOSITION);
 }
 
 void SendChosen(CWnd* owner, UINT command) {
@@ -121,9 +153,7 @@ BOOL ShowMarketMenu(int mode, int x, int y, CWnd* owner, const std::vector<WORD>
             if (previousAdded && !added) menu.RemoveMenu(static_cast<UINT>(menu.GetMenuItemCount() - 1), MF_BYPOSITION);
             previousAdded = previousAdded || added;
         }
-    // The block part waits for the block menu builder; its caption is kept.
-    (void)mode;
-    (void)text;
+    AppendBlockPart(menu, mode, text, hasPage ? &param : nullptr, previousAdded);
     const UINT chosen = TrackFramePopupMenu(owner, &menu, x, y, kFramePopupFlags, nullptr);
     SendChosen(owner, chosen);
     menu.DestroyMenu();

@@ -17,6 +17,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/reports/GridTableReport.h"
+#include "grid/table/PimTabManageSet.h"
 #include "pages/DialogSplit.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"
@@ -321,7 +322,13 @@ void CTableBaseWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 BOOL CTableBaseWnd::RunTabEditor(std::vector<CString>& entries, BOOL entriesGiven) {
-    return g_tabEditor && g_tabEditor(this, entries, entriesGiven) == IDOK;
+    if (g_tabEditor) return g_tabEditor(this, entries, entriesGiven) == IDOK;
+    CPimTabManageSet dialog;
+    dialog.m_entries = entries;
+    dialog.m_entriesGiven = entriesGiven;
+    if (dialog.DoModal() != IDOK) return FALSE;
+    entries = dialog.m_entries;
+    return TRUE;
 }
 
 void CTableBaseWnd::OnDestroy() {
@@ -400,6 +407,13 @@ BOOL CTableBaseWnd::GetReportTabItem(TCITEM* request, int index) {
     if (index == -1) index = m_strip.GetCurSel();
     if (index < 0 || index >= m_strip.GetItemCount()) return 0;
     return m_strip.GetItem(index, request);
+}
+
+BYTE* CTableBaseWnd::MakeRequest(int* total, BYTE serial, int* length, int mode,
+                                 std::vector<const StockInfo*>* collected, RequestPackets* packets) {
+    if (IsGridValid()) return m_grid->MakeRequest(total, serial, length, mode, collected, packets);
+    if (length) *length = 0;
+    return nullptr;
 }
 
 CVqGridTable* CTableBaseWnd::AddStocksToGrid(const std::vector<const void*>&, BYTE) { return m_grid; }

@@ -33,6 +33,8 @@ class CSkinScrollBarEx;
 class CVqGridTable;
 class CVqHtmlView;
 class CViewCutPage;
+struct RequestPackets;
+struct StockInfo;
 class CVqChildFrame;
 struct PaneTabState;
 
@@ -100,6 +102,10 @@ public:
     virtual int OnStockParamChanged() { return 0; }
     virtual void OnReportShown(const CStockParam*, int) {}
     virtual void SetTabTextFromParam(const CStockParam* param, int index);
+    // The grid's request for the rows on screen; without a valid grid the
+    // length is 0 and nothing is built.
+    virtual BYTE* MakeRequest(int* total, BYTE serial, int* length, int mode,
+                              std::vector<const StockInfo*>* collected, RequestPackets* packets);
 
     // Report tabs.
     ReportTabRecord* AddReportTab(const char* name, const char* value, ReportTabRecord* parent);
@@ -171,8 +177,8 @@ inline int GetMarketKindIndex(int type) { return type & 0x000F; }
 // step 0x10); any other market type clears them.
 void ExpandForeignMarketTab(CStockParam& param);
 void ClearSubMarketsUnlessGrouped(CStockParam& param);
-// The tab definition dialog of the table windows: replaceable (tests); the
-// default keeps the entries and answers IDCANCEL.
+// The tab definition dialog of the table windows (the page-tab definition
+// dialog), replaceable (tests).
 using TabDefinitionEditor = int (*)(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiven);
 void SetTabDefinitionEditor(TabDefinitionEditor editor);
 CString GetReportTabIniPath();

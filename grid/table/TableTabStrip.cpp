@@ -9,6 +9,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "controls/NuvMenu.h"
+#include "grid/table/DlgBlockWizard.h"
 #include "grid/table/MarketMenus.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
@@ -41,6 +42,14 @@ BlockWizardRunner g_blockWizard = nullptr;
 
 void SetBlockWizardRunner(BlockWizardRunner runner) { g_blockWizard = runner; }
 
+int RunBlockWizard(CWnd* owner, CString& blockName) {
+    if (g_blockWizard) return g_blockWizard(owner, blockName);
+    CDlgBlockWizard wizard;
+    const int result = static_cast<int>(wizard.DoModal());
+    if (result == IDOK) blockName = wizard.m_blockName;
+    return result;
+}
+
 CString MarketCaptionToName(const CString& caption) {
     for (const MarketCaption& m : kMarketCaptions)
         if (caption == m.caption) return m.name;
@@ -65,9 +74,9 @@ void CTableTabStrip::OnTabMenuCommand(UINT command) {
     current.Zero();
     if (const CStockParam* shown = table->GetCurrentReportTab()) current = *shown;
     if (command == kSetCategoriesCommand) {
-        if (!table->IsCompactPage() || !g_blockWizard) return;
+        if (!table->IsCompactPage()) return;
         CString name;
-        if (g_blockWizard(table, name) != IDOK || name.IsEmpty()) return;
+        if (RunBlockWizard(table, name) != IDOK || name.IsEmpty()) return;
         std::vector<CString> entries = table->GetTabEntries();
         bool listed = false;
         for (const CString& entry : entries) {

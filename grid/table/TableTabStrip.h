@@ -36,10 +36,11 @@ class ReportTabRecord;
 // nothing was chosen).
 int ShowReportTabDropDown(ReportTabRecord* record, CPoint screen);
 
-// The block wizard of the strip: replaceable (tests); the default answers
-// IDCANCEL. On IDOK the name holds the chosen block.
+// The block wizard of the strip: the wizard dialog, or a replacement
+// (tests). On IDOK the name holds the chosen block.
 using BlockWizardRunner = int (*)(CWnd* owner, CString& blockName);
 void SetBlockWizardRunner(BlockWizardRunner runner);
+int RunBlockWizard(CWnd* owner, CString& blockName);
 
 // The tab-set names shown for the market classes ("1000" "沪深股票" ...), and
 // back; other texts unchanged.

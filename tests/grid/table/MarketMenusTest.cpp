@@ -2,12 +2,15 @@
 // their texts, numbers and checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "app/BlockFileNames.h"
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
 #include "controls/NuvMenu.h"
 #include "grid/table/MarketMenus.h"
+#include "platform/Path.h"
 #include "platform/ui/Menu.h"
 #include "tests/grid/reports/ReportFixture.h"
 #include "tests/support/TestSupport.h"
@@ -161,6 +164,31 @@ TEST_F(MarketMenusTest, RankingNamesAreReadWithinTheirFieldAndCutOnAWholeCharact
     const CString cut = RankingName(record.firstName);
     EXPECT_EQ(cut.GetLength(), 31);
     EXPECT_EQ(cut.Right(2), CString("中"));
+}
+
+TEST_F(MarketMenusTest, TheBlockPartFollowsTheMarketsInANewColumnAndKeepsEveryKind) {
+    MarketInfo* shanghai = AddShanghai(3);
+    SetCategory(shanghai, 0, "上证A股", 26001, 0x1101, 3);
+    testsupport::WriteFileBytes(path::ToNative(BlockListPath("block.def").GetString()),
+                                "[行业]\r\n银行=\r\n钢铁=\r\n[地区]\r\n北京=\r\n");
+    KeepMenus();
+    const std::vector<WORD> markets{0x1100};
+    ShowMarketMenu(0x200, 0, 0, m_frame, &markets, nullptr, "行业");
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].text, CString("上证A股"));
+    EXPECT_EQ(shown[1].id, 0u);  // the column break
+    EXPECT_EQ(shown[2].text, CString("银行"));
+    EXPECT_EQ(shown[2].id, 26265u);
+    EXPECT_EQ(shown[3].text, CString("钢铁"));
+    // A caption that names no category lists every category.
+    ShowMarketMenu(0x200, 0, 0, m_frame, nullptr, nullptr, "板块");
+    std::vector<CString> texts;
+    for (const Line& line : shown) texts.push_back(line.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), CString("行业")), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), CString("地区")), texts.end());
+    // Other modes have no block part.
+    ShowMarketMenu(0, 0, 0, m_frame, &markets, nullptr, "行业");
+    ASSERT_EQ(shown.size(), 1u);
 }
 
 }  // namespace
