@@ -24,3 +24,6 @@ void RegisterMainFrameResources();
 // 0x8000 base + 5, any other class -1; class -1 is the class of the active
 // page's stock. Other ids come back unchanged.
 int GetMarketMenuId(int baseId, int marketClass);
+// Class -1: the market class of the stock the active page frame shows (0
+// without a page frame, 0x1000 when it shows none); others unchanged.
+int GetActiveStockMarketKind(int marketClass);

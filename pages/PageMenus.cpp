@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/BlockFileNames.h"
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "controls/NuvMenu.h"
+#include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageBlockMenus.h"
+#include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
+#include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 
@@ -28,8 +32,21 @@ MenuResourceItem Cmd(const char* text, UINT id) { return {text, id, MF_STRING, {
 MenuResourceItem Sep() { return {"", 0, MF_SEPARATOR, {}}; }
 MenuResourceItem Popup(const char* text, Items items) { return {text, 0, MF_POPUP, std::move(items)}; }
 
-// The page context menus by content kind: tables, intraday, K-line, others.
-void RegisterPageMenus() {
+// The report menu of a market class: the stock commands, the own and
+// user blocks, the batch commands and the grid's column settings. Its
+// positions matter: report grids add their items at 10, other grids lose
+// the separator at 9.
+Items ReportMenu(const char* info) {
+    return {Popup("报表", {Cmd("技术分析\tEnter", 30012), Cmd("分时走势\tF5", 30013), Cmd(info, 30014), Sep(),
+                          Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {}),
+                          Popup("批量加入板块", {Cmd("加入到板块...\tCtrl+Z", 29998)}),
+                          Cmd("批量加入自选...", 30039), Cmd("所属板块...\tCtrl+R", 30045), Sep(), Sep(),
+                          Cmd("设置显示字段...", 30033), Sep(), Cmd("全屏显示\tALT+ENTER", 29996)})};
+}
+
+}  // namespace
+
+void RegisterPageContextMenus() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -40,7 +57,24 @@ void RegisterPageMenus() {
     RegisterMenuResource(26070, {Popup("分时", stock)});
     RegisterMenuResource(26071, {Popup("分析", stock)});
     RegisterMenuResource(26072, {Popup("页面", stock)});
+    RegisterMenuResource(24601, ReportMenu("个股资料\tF10"));
+    RegisterMenuResource(24602, ReportMenu("个股资料\tF10"));
+    RegisterMenuResource(24603, ReportMenu("合约资料\tF10"));
+    RegisterMenuResource(24605, ReportMenu("外汇资料\tF10"));
+    RegisterMenuResource(31906, {Popup("返回", {Cmd("返回(&B)", 30009)})});
+    RegisterMenuResource(26030, {Popup("财务图示", {Cmd("技术分析\tEnter", 30012), Cmd("个股资料\tF10", 30014), Sep(),
+                                                    Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
+    RegisterMenuResource(26036, {Popup("指数", {Cmd("上证领先指标", 28467), Cmd("深证领先指标", 28476), Sep(),
+                                                 Cmd("技术分析\tF5", 30012), Sep(),
+                                                 Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
 }
+
+CMenu* FirstPopupOf(CMenu& menu) {
+    if (CMenu* popup = menu.GetSubMenu(0)) return popup;
+    return menu.GetMenuItemCount() > 0 ? &menu : nullptr;
+}
+
+namespace {
 
 UINT MenuOfContentKind(int kind) {
     if (kind == 1 || kind == 2) return 26073;
@@ -79,12 +113,11 @@ void CViewCutPage::TitleOwnBlockItem(CMenu* popup) {
 }
 
 BOOL CViewCutPage::BuildPageContextMenu(CNuvMenu& menu, std::vector<CMenu*>& popups) {
-    RegisterPageMenus();
+    RegisterPageContextMenus();
     if (!menu.LoadMenu(MenuOfContentKind(m_nContentKind))) return FALSE;
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return FALSE;
-    const int at = FindMenuItemByText(popup, kAddToBlock, TRUE, FALSE);
-    if (at >= 0) BuildBlockMenu(popup->GetSubMenu(at), kAddToBlockFirst, &popups, nullptr, 0, "", "block.def");
+    FillAddToBlockPopup(popup, popups);
     TitleOwnBlockItem(popup);
     return TRUE;
 }
@@ -103,10 +136,41 @@ BOOL CViewCutPage::RunPageMenuCommand(UINT command) {
     return OnBlockCommand(command) != static_cast<int>(command) ? TRUE : FALSE;
 }
 
+namespace {
+
+// The alternative ids of the block menu builder count as the plain ones.
+UINT FoldAlternativeId(UINT command) {
+    if (command >= 27475 && command <= 27495) return command - 27475 + 26236;
+    if (command >= 27496 && command <= 27796) return command - 27496 + 26264;
+    if (command >= 27797 && command <= 27817) return command - 27797 + 26576;
+    if (command >= 27818 && command <= 27868) return command - 27818 + 26637;
+    return command;
+}
+
+// The name of the special-class block of a command: key (command - 27037)
+// of "@股票特别分类@" in the user's block list; empty when there is none.
+CString SpecialClassBlock(UINT command) {
+    const CString path = BlockListPath(kUserBlockList);
+    const std::vector<CString> keys = GetProfileKeyNames("@股票特别分类@", path.GetString());
+    const size_t index = command - 27037;
+    return index < keys.size() ? keys[index] : CString();
+}
+
+// Entry n of the block index market's kind table gives its type (-1 none).
+int BlockIndexKindType(UINT entry) {
+    const MarketInfo* market = GetMarketInfo(kMarketBlockIndex);
+    if (!market || static_cast<int>(entry) >= market->Head().m_nKindCount) return -1;
+    return market->Head().m_kinds[entry].m_wKindType;
+}
+
+}  // namespace
+
 int CViewCutPage::OnBlockCommand(UINT command) {
-    // The menu builder's alternative ids.
-    if (command >= 27475 && command <= 27495) command = command - 27475 + 26236;
-    else if (command >= 27496 && command <= 27796) command = command - 27496 + 26264;
+    command = FoldAlternativeId(command);
+    // Commands of the page's own table (a single cut).
+    const bool mainCutCommand = command == 26217 || command == 26234 || command == 26235 ||
+                                (command >= 27221 && command <= 27280);
+    if (mainCutCommand) return IsSingleCut() ? m_pMainCut->OnCommand(command, 0) : static_cast<int>(command);
     CStockParam d = GetPageRequest();
     const WORD codeWord = d.m_code.m_wMarket;
     if (codeWord != 0x5110 && codeWord != 0x5210) std::fill(std::begin(d.m_aMarkets), std::end(d.m_aMarkets), 0);
@@ -127,6 +191,30 @@ int CViewCutPage::OnBlockCommand(UINT command) {
         if (name.IsEmpty()) return static_cast<int>(command);
         setList(130, 0x8200, codeWord);
         d.SetName32(name.GetString());
+    } else if (command >= 26576 && command <= 26636) {
+        const int type = KindTypeOfCategoryId(static_cast<int>(command));
+        if (type == -1) return -1;
+        setList(130, 0x8100, static_cast<WORD>(type));
+    } else if (command >= 26637 && command <= 27036) {
+        const int type = KindTypeOfCategoryId(static_cast<int>(command));
+        if (type == -1) return static_cast<int>(command);
+        if (GetPageRequest().m_lId == 114)
+            d.m_code.m_wMarket = static_cast<WORD>(type);
+        else
+            setList(130, 0x8100, static_cast<WORD>(type));
+    } else if (command >= 27037 && command <= 27107) {
+        const CString name = SpecialClassBlock(command);
+        if (name.IsEmpty()) return static_cast<int>(command);
+        setList(130, GetEnvironment()->IsBlockName(name.GetString()) ? 0x8300 : 0x8200, codeWord);
+        d.SetName32(name.GetString());
+    } else if (command >= 27209 && command <= 27219) {
+        const int type = BlockIndexKindType(command - 27209);
+        setList(130, 0x8100, type == -1 ? codeWord : static_cast<WORD>(type));
+    } else if (command == 26233) {
+        d.m_lId = 104;
+        if (IsSingleCut())
+            if (const StockInfo* stock = m_pMainCut->GetStockRecord()) d.m_code = stock->m_code;
+        return ShowRecordInReportPage(d, 26023, TRUE);
     } else if (command >= 26202 && command <= 26207) {
         setList(130, 0x8100, kShanghai[command - 26202]);
     } else if (command >= 26211 && command <= 26216) {
@@ -149,5 +237,17 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     } else {
         return static_cast<int>(command);
     }
-    return ShowRecordInReportPage(d, 0, TRUE);
+    return ShowBlockDescription(d);
+}
+
+int CViewCutPage::ShowBlockDescription(const CStockParam& description) {
+    // A star field keeps its kind and takes the list as its stock record.
+    if (GetPageRequest().m_lId == 114) {
+        CStockParam d = description;
+        d.m_lId = 114;
+        SetPageRequest(d);
+        OnStarField();
+        return 1;
+    }
+    return ShowRecordInReportPage(description, 0, TRUE);
 }

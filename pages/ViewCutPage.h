@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "pages/PageContextMenus.h"
 #include "pages/PageDescriptionView.h"
 #include "pages/PageFileView.h"
 #include "pages/VqBaseView.h"
@@ -151,9 +152,24 @@ public:
     // A pane of a splitter whose row or column has no size, or a pane whose
     // holding page with content is collapsed.
     virtual BOOL IsCollapsedPane();
-    // Context menus of the page (built by the page classes); 0 when none opened.
-    virtual int BuildBlockContextMenu(UINT /*flags*/, CPoint /*screen*/) { return 0; }
-    virtual int BuildStockContextMenu(UINT /*flags*/, CPoint /*screen*/, int /*objectResult*/) { return 0; }
+    // ---- context menus (pages/PageContextMenus.cpp); 0 when none opened ----
+    // The report menu (24600 by market class; base 31906 "返回" outside an
+    // embedded host, 26030 on finance pictures) edited for the page's grid.
+    virtual int BuildBlockContextMenu(UINT base, CPoint screen);
+    // The chart object's menu at the point, else the menu of the content
+    // kind; report pages without an object show the block menu.
+    virtual int BuildStockContextMenu(UINT flags, CPoint screen, int objectResult);
+    // Shows the popup at a screen point; the page answers the chosen
+    // command first, the owner (the child frame) the rest. 1 when shown.
+    int TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int) override;
+    void TrackPagePopup(CMenu* popup, CPoint screen);
+    // The page's report grid as the block menu sees it (none by default).
+    virtual PageMenuGrid DescribeMenuGrid() { return {}; }
+    // The page menu as flat records (kept in m_menuItems); with a chart
+    // object the object's own menu is tracked instead and null comes back.
+    const PageMenuItem* GetContextMenuItems(PageMenuRequest* request, int* count);
+    std::vector<PageMenuItem> m_menuItems;
+    int m_menuItemCount = 0;
     // Formula update of the page's figures; 1.
     virtual int RefreshActiveCut(CExpression* formula);
     // Takes the first page of the list that is the given one out of it.
@@ -233,12 +249,22 @@ public:
     // Item 29997 reads "从自选板块删除\tIns" when the current stock is in the
     // own block, else "加入到自选板块\tIns".
     void TitleOwnBlockItem(CMenu* popup);
+    // Fills the popup's "加入到板块" with the user's blocks.
+    void FillAddToBlockPopup(CMenu* popup, std::vector<CMenu*>& popups);
+    // Block-list items of a single-cut page's grid; the report class's items.
+    void EditForPageGrid(CMenu* popup, const PageMenuGrid& grid);
+    void EditForReportClass(CMenu* popup, UINT base, const PageMenuGrid& grid);
+    // The stock menu id of the content kind (-1 none, -2 another page's).
+    int StockMenuOfContent(int x, int y, CVqDrawObj* object);
     // 29997 toggles the current stock in the own block, 26258-26277 add it to
     // a user block, the rest go to OnBlockCommand; FALSE when not handled.
     BOOL RunPageMenuCommand(UINT command);
     // Block and market list commands: a new description shown in the report
     // page (its result), or the command itself when it is not one of them.
     virtual int OnBlockCommand(UINT command);
+    // Shows the description a block command made: a star field takes it
+    // itself, other pages show it in the report page.
+    int ShowBlockDescription(const CStockParam& description);
 
     // ---- page switching commands ----
     // 30012 technical analysis, 30013 intraday, 30024 star field, 30038

@@ -131,6 +131,8 @@ public:
     virtual int OnMouseMoveElsewhere(UINT, int, int, int);
     virtual int OnRButtonDown(UINT, int, int, int, int) { return 0; }
     virtual int OnContextMenu(UINT, int, int, int, int) { return 0; }
+    // The object's own context menu at a point (-1: none).
+    virtual int GetContextMenuId(UINT, int, int) { return -1; }
     virtual int OnMouseMove(UINT, int, int) { return 0; }
     // The wheel turned over the point; delta in 120ths of a notch. Non-zero:
     // the object used it.

@@ -138,6 +138,7 @@ public:
     void SetSubFigureMode(int mode, int request);
     BOOL IsNewsFigureAllowed() const;
     int GetContextMenuId() const;
+    int GetContextMenuId(UINT, int, int) override { return GetContextMenuId(); }
     int UpdateMenu(CMenu* menu);
     void SwitchScaleMode(int requested);
     // Sends the page's requests 150 ms after the last call.

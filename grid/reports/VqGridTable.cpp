@@ -257,11 +257,13 @@ void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
     }
     if (m_hostWindow && ::IsWindow(m_hostWindow->GetSafeHwnd())) {
         // The host shows its own menu at the cursor, the "返回" menu on an
-        // empty grid; the page and table-window menus are not built yet, so
-        // the request is kept for them.
+        // empty grid; a page view shows its block menu, other hosts find the
+        // request kept.
         CPoint screen = point;
         ClientToScreen(&screen);
         m_hostMenuRequest = {screen, GetRowCount() > GetFixedRowCount() ? 0u : kBackMenu};
+        if (auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow))
+            page->BuildBlockContextMenu(m_hostMenuRequest.menu, screen);
         return;
     }
     OnDataContextMenu(point);

@@ -1,5 +1,6 @@
 #include "platform/ui/Menu.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -574,8 +576,15 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bo
     }
 }
 
+// Off-screen nobody can reach a popup: it would wait for ever, so it is
+// dismissed at once unless test keys are waiting for it.
+bool PopupUnreachable() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") && !MenuKeysScheduled();
+}
+
 UINT TrackWithQt(const PopupRequest& req) {
     UINT chosen = 0;
+    if (PopupUnreachable()) return chosen;
     QMenu q;
     FillQMenu(&q, req.menu, req.menu->m_hMenu, req.owner, &chosen, !(req.flags & TPM_NONOTIFY));
     q.exec(QPoint(req.pt.x, req.pt.y));

@@ -173,8 +173,15 @@ void SimulateKey(CWnd* w, int vk, const char* textUtf8, bool shift, bool ctrl, b
     for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) SimulateKeyUp(w, *it);
 }
 
+namespace {
+int g_menuKeySchedules = 0;
+}  // namespace
+
+bool MenuKeysScheduled() { return g_menuKeySchedules > 0; }
+
 void ScheduleMenuKeys(std::vector<int> vks) {
     if (!QCoreApplication::instance() || vks.empty()) return;
+    ++g_menuKeySchedules;
     auto* timer = new QTimer(QCoreApplication::instance());
     auto keys = std::make_shared<std::vector<int>>(std::move(vks));
     auto ticks = std::make_shared<int>(0);
@@ -191,6 +198,7 @@ void ScheduleMenuKeys(std::vector<int> vks) {
             }
         }
         if (keys->empty() || ++*ticks > 400) {
+            --g_menuKeySchedules;
             timer->stop();
             timer->deleteLater();
         }

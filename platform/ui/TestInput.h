@@ -33,5 +33,7 @@ void ReleaseSimulatedKeys();
 // into whichever popup is open then (a sub-menu once it has opened), e.g.
 // {VK_DOWN, VK_RIGHT, VK_RETURN}. Given up after two seconds without a popup.
 void ScheduleMenuKeys(std::vector<int> vks);
+// Keys of a ScheduleMenuKeys call are still waiting for a popup.
+bool MenuKeysScheduled();
 // Runs pending events (posted messages, timers that are due, paints).
 void ProcessPendingEvents(int milliseconds = 0);

@@ -193,4 +193,35 @@ TEST_F(PageMenusTest, ListCommandsShowTheirDescriptionInTheReportPage) {
     }
 }
 
+TEST_F(PageMenusTest, SpecialClassCategoryAndTableCommands) {
+    // "@股票特别分类@" names its blocks by position; a known block lists as
+    // a user block (0x8300), any other name as a system one (0x8200).
+    WriteList(kUserBlockList, "[自定义板块]\r\n热门=\r\n[@股票特别分类@]\r\n热门=\r\n次新=\r\n");
+    EXPECT_EQ(1, page->OnBlockCommand(27037));
+    EXPECT_EQ(130, report->GetPageRequest().m_lId);
+    EXPECT_EQ(0x8300, report->GetPageRequest().m_lKind);
+    EXPECT_EQ("热门", std::string(report->GetPageRequest().GetName32().GetString()));
+    EXPECT_EQ(1, page->OnBlockCommand(27038));
+    EXPECT_EQ(0x8200, report->GetPageRequest().m_lKind);
+    EXPECT_EQ(27039, page->OnBlockCommand(27039)) << "no third key";
+    // A category id no market knows: the futures family reports -1, and so
+    // does its alternative id.
+    EXPECT_EQ(-1, page->OnBlockCommand(26576));
+    EXPECT_EQ(-1, page->OnBlockCommand(27797));
+    // The table's own commands go to the single cut, else come back.
+    EXPECT_EQ(26234, page->OnBlockCommand(26234));
+    struct TableCut : pagetest::FakeObject {
+        std::vector<UINT> commands;
+        int OnCommand(UINT id, LPARAM) override {
+            commands.push_back(id);
+            return 5;
+        }
+    } cut;
+    page->m_pMainCut = &cut;
+    EXPECT_EQ(5, page->OnBlockCommand(26234));
+    EXPECT_EQ(5, page->OnBlockCommand(27250));
+    EXPECT_EQ(cut.commands, (std::vector<UINT>{26234, 27250}));
+    page->m_pMainCut = nullptr;
+}
+
 }  // namespace

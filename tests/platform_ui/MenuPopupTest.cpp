@@ -66,3 +66,17 @@ TEST(MenuPopup, SubMenusAreAnnouncedToTheOwnerWhenTheyOpen) {
     }
     owner.DestroyWindow();
 }
+
+TEST(MenuPopup, AnUnreachableOffScreenPopupIsDismissedAtOnce) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CMenu menu;
+    BuildMenu(menu);
+    // No keys wait for it: nothing is chosen, no command is sent, and the
+    // call comes back instead of waiting for a click nobody can give.
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 0);
+    EXPECT_FALSE(menu.TrackPopupMenu(0, 10, 10, &owner));
+    EXPECT_EQ(owner.inits.size(), 2u) << "the owner still prepares the popup";
+    menu.DestroyMenu();
+    owner.DestroyWindow();
+}
