@@ -94,6 +94,8 @@ public:
     CPoint DeviceToLogical(CPoint device) const override;
     CRect LogicalToDevice(const CRect& logical) const override;
     CRect DeviceToLogical(const CRect& device) const override;
+    // A client DC of the view draws in the objects' logical units.
+    void PrepareClientDC(CDC* dc, int) override { PrepareChartDC(dc); }
     void SelectObject(CVqDrawObj* object, BOOL add) override;
     void SelectInRect(const CRect& device, BOOL add) override;
     void DeselectObject(CVqDrawObj* object) override;

@@ -139,6 +139,10 @@ public:
     int DrawTitleButtons(CDC* dc, CChartPainterEx* painter, CCutTechAnalysis* page);
     CObjButtonBar* CreateTitleButtons();
     CObjButtonBar* GetTitleButtons() override { return m_pTitleButtons.get(); }
+    // A figure drawn over another in its group starts its title where the
+    // one below ended; the title strip stops short of the title buttons.
+    int GetTitleEnd() const override { return m_nTitleValuesRight; }
+    int GetTitleButtonWidth() const override { return m_nTitleButtonsWidth; }
     // The indicator's values at the cursor bar in the title strip.
     void DrawTitleValues(CDC* dc, int indent);
     CRect GetTitleValuesRect() const;

@@ -174,6 +174,18 @@ TEST_F(KLinePageDemoTest, DayBarsFromTheLocalChannelAreDrawn) {
     };
     EXPECT_GT(drawnIn(volume->GetBoundsRect()), 100);
     EXPECT_GT(drawnIn(macd->GetBoundsRect()), 100);
+    // The moving averages' title follows the candles' title in the strip.
+    auto* ma = dynamic_cast<CDrawTechKLine*>(dynamic_cast<CDragObjManager*>(page->m_groups[0])->GetMemberAt(1));
+    ASSERT_NE(ma, nullptr);
+    CRecordingDC alone(kWidth, kHeight);
+    alone.FillSolidRect(0, 0, kWidth, kHeight, background);
+    ma->DrawTitleValues(&alone, 0);
+    int maLeft = kWidth;
+    for (int y = plot.top; y < plot.top + 14; ++y)
+        for (int x = 0; x < maLeft; ++x)
+            if (alone.GetPixel(x, y) != background) maLeft = x;
+    EXPECT_GT(kline->m_nTitleValuesRight, 70);
+    EXPECT_GE(maLeft, kline->m_nTitleValuesRight) << "no title drawn over another";
 
     // The picture, to look at: the scratch folder's kline-600000.png.
     EXPECT_TRUE(SaveImageDataToPng(image, (home + "kline-600000.png").c_str()));
