@@ -1,5 +1,6 @@
 // Presses on the chart objects' title buttons, handed to the page view by
 // the button bars.
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "frames/VqChildFrame.h"
@@ -36,6 +37,9 @@ int CViewCutPage::OnObjectNotify(int code, void* object) {
         break;
     case kButtonDeleteFigure:
         if (page) page->DeleteFigure(static_cast<DWORD>(button->owner), kAskFirst);
+        break;
+    case kButtonMaximizeFigure:
+        if (page) page->HandleFigureButton(page->FindFigure(static_cast<DWORD>(button->owner)));
         break;
     default:
         break;

@@ -66,7 +66,8 @@ public:
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM data);
     // A title-button press (code -2 with the CObjButton): a command button
     // sends its key to the frame; key 3 toggles the right-hand panel, 6 and
-    // 7 step the stock, 12 deletes the button's figure (asking first).
+    // 7 step the stock, 12 deletes the button's figure (asking first) and 13
+    // maximises or restores its group.
     int OnObjectNotify(int code, void* object) override;
     virtual void UpdateDetailCommand(void*) {}
     virtual void UpdatePanelCommand(void*) {}

@@ -81,10 +81,7 @@ void CCutTechAnalysis::DrawContent(CDC* dc, int) {
         area.DeflateRect(m.left, 0, m.right, 0);
     }
     area.top = m_rect.top;
-    const int width = m_buttonBar.LayoutButtons(dc, area);
-    if (auto* first = dynamic_cast<CDragObjManager*>(m_groups.front()))
-        for (DWORD id : first->GetIds())
-            if (auto* figure = dynamic_cast<CDrawTechKLine*>(FindChildById(id))) figure->m_nTitleButtonsWidth = width;
+    SetGroupTitleLimit(0, m_buttonBar.LayoutButtons(dc, area));
 }
 
 CRect CCutTechAnalysis::GetOverviewRect(const CRect& rect, const RECT& margins, int first, int last) {

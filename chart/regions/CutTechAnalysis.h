@@ -14,10 +14,12 @@
 // not owned).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "app/BarInfoChain.h"
+#include "app/FavoriteStore.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/BarBuffer.h"
@@ -28,7 +30,6 @@
 class CVqDataSource;
 class CDrawTechKLine;
 class CDrawHSplitBar;
-struct NamedStringList;
 struct ExRightsRecord;
 
 // Fixed ids of the page's figures.
@@ -163,6 +164,29 @@ public:
     CBarBuffer* FindBarBufferByCode(const StockCode* code) const;
     int GetFigureCount() const { return static_cast<int>(m_figures.size()); }
     const std::vector<CDrawHSplitBar*>& GetSplitBars() const { return m_splitBars; }
+
+    // ---- figure sets ----
+    // Rebuilds the column from groups of indicator names ("NAME" or
+    // "NAME:type"; a group's first name is its base figure, the others are
+    // drawn over it). A list not starting with KLINE gets the main group
+    // {KLINE, MA, 净值} in front. 1, 0 without a list.
+    int BuildFiguresFromGroups(int mode, std::vector<NamedStringList>* list);
+    // Shows the figure's group alone (with the main group for a
+    // sub-figure) or restores the saved column. 1 when the column changed.
+    int ToggleMaximizedGroup(CDrawTechKLine* figure);
+    // The maximise button of a figure's title.
+    int HandleFigureButton(CVqBase* figure);
+    // The second group's title buttons follow the maximised state: the
+    // restore image, and no add button.
+    void UpdateGroupButtons();
+    // The width the group's figures keep clear at the right of their title.
+    void SetGroupTitleLimit(int groupIndex, int width);
+    // "A,B;C;" : each group's indicator names. 1 when not empty.
+    int GetIndicatorNames(CString& text) const;
+    BOOL IsMaximized() const { return !m_savedLayout.empty(); }
+    // Bonds (class 0x1000, kinds 4 and 8) show their net value figure.
+    BOOL IsBondStock() const;
+    void ClearZoomHistory() { m_zoomHistory.clear(); }
 
     // ---- stock, zoom, scrolling ----
     int ChangeStock(const StockInfo* record) override;
@@ -306,6 +330,14 @@ private:
     void RedrawPage(CVqView* host);
     BOOL IsLiveFuturesIntraday() const;
 
+    std::vector<DWORD> GroupedFigureIds() const;
+    CDrawTechKLine* AddSetFigure(const CString& text, DWORD id, BOOL withSplitter, BOOL withGroup);
+    std::vector<NamedStringList> SaveGroupNames() const;
+
+    // The column saved while a group is maximised (empty otherwise).
+    std::vector<NamedStringList> m_savedLayout;
+    // Zoom states pushed by zoom requests, 16 bytes each.
+    std::vector<std::array<BYTE, 16>> m_zoomHistory;
     std::unique_ptr<CVqDataSource> m_ownSource;
     std::vector<std::unique_ptr<CDragObjManager>> m_ownedGroups;
     std::vector<CDrawHSplitBar*> m_splitBars;

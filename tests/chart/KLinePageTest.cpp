@@ -181,6 +181,58 @@ TEST_F(KLinePageTest, DeletingAndMovingFigures) {
     (void)placed;
 }
 
+TEST_F(KLinePageTest, FigureSetsFromGroupsOfNames) {
+    charttest::TestPageView host;
+    auto page = Make(0x1101, 3, 6, 0, &host);
+    page->SetRectOnHost(CRect(0, 0, 800, 900), &host);
+    CString names;
+    EXPECT_EQ(page->GetIndicatorNames(names), 1);
+    EXPECT_STREQ(names.GetString(), "KLINE,MA,净值;VOL;MACD;");
+
+    // A list without the candles first gets the main group in front.
+    std::vector<NamedStringList> list{{"VOL", {}}, {"KDJ:1", {"", "RSI"}}};
+    EXPECT_EQ(page->BuildFiguresFromGroups(0, nullptr), 0);
+    ASSERT_EQ(page->BuildFiguresFromGroups(0, &list), 1);
+    EXPECT_EQ(ColumnOf(*page), (Column{{"KLINE", "MA", "净值"}, {"VOL"}, {"KDJ", "RSI"}}));
+    EXPECT_EQ(page->GetMainFigure(), page->FindFigure(kMainKLineKey));
+    EXPECT_EQ(page->FindFigureGroup(page->m_pBottomFigure), page->m_groups.back());
+    EXPECT_FALSE(page->FindFigure(kNetValueFigureId)->IsVisible()) << "a stock is no bond";
+    EXPECT_EQ(page->m_pBottomFigure->GetBoundsRect().bottom, 900) << "laid out again";
+}
+
+TEST_F(KLinePageTest, MaximisingAGroupAndRestoringTheColumn) {
+    charttest::WriteChartButtonBitmaps();
+    charttest::TestPageView host;
+    auto page = Make(0x1101, 3, 6, 0, &host);
+    page->SetRectOnHost(CRect(0, 0, 800, 900), &host);
+    const Column full{{"KLINE", "MA", "净值"}, {"VOL"}, {"MACD"}};
+
+    ASSERT_EQ(page->ToggleMaximizedGroup(page->FindFigure(kVolumeFigureId)), 1);
+    EXPECT_EQ(ColumnOf(*page), (Column{{"KLINE", "MA", "净值"}, {"VOL"}})) << "a sub-figure keeps the main group";
+    EXPECT_TRUE(page->IsMaximized());
+    CDrawTechKLine* volume = page->FirstSubFigure();
+    ASSERT_NE(volume, nullptr);
+    CObjButtonBar* bar = volume->CreateTitleButtons();
+    EXPECT_EQ(bar->FindButton(kButtonMaximizeFigure)->bitmapCurrent, bar->FindButton(kButtonMaximizeFigure)->bitmapAlt.get());
+    EXPECT_TRUE(bar->FindButton(kButtonAddFigure)->IsHidden()) << "no new figure while one is maximised";
+
+    ASSERT_EQ(page->ToggleMaximizedGroup(page->FirstSubFigure()), 1);
+    EXPECT_EQ(ColumnOf(*page), full);
+    EXPECT_FALSE(page->IsMaximized());
+    bar = page->FirstSubFigure()->CreateTitleButtons();
+    EXPECT_FALSE(bar->FindButton(kButtonAddFigure)->IsHidden());
+    EXPECT_EQ(bar->FindButton(kButtonMaximizeFigure)->bitmapCurrent, bar->FindButton(kButtonMaximizeFigure)->bitmap);
+
+    // The candles alone; a sub-figure of a two-group page stays.
+    ASSERT_EQ(page->ToggleMaximizedGroup(page->FindFigure(kMainKLineKey)), 1);
+    EXPECT_EQ(ColumnOf(*page), (Column{{"KLINE", "MA", "净值"}}));
+    page->ToggleMaximizedGroup(page->FindFigure(kMainKLineKey));
+    EXPECT_EQ(ColumnOf(*page), full);
+    auto two = Make(0x1101, 2, 6, 0, &host);
+    EXPECT_EQ(two->ToggleMaximizedGroup(two->FindFigure(kVolumeFigureId)), 0);
+    EXPECT_EQ(page->ToggleMaximizedGroup(nullptr), 0);
+}
+
 // ---- requests ----
 
 std::vector<BYTE> Bytes(std::initializer_list<int> values) {

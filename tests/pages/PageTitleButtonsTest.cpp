@@ -116,6 +116,22 @@ TEST_F(PageTitleButtonsTest, TheDeleteButtonRemovesItsFigureAfterAsking) {
     EXPECT_TRUE(commandFrame->commands.empty());
 }
 
+TEST_F(PageTitleButtonsTest, TheMaximiseButtonShowsTheGroupAloneAndRestoresIt) {
+    auto press = [&](DWORD figureId) {
+        RenderWindowToImage(page);
+        const CObjButton* button = cut->FindFigure(figureId)->GetTitleButtons()->FindButton(kButtonMaximizeFigure);
+        ASSERT_NE(button, nullptr);
+        const CPoint at = Centre(button);
+        EXPECT_EQ(cut->OnLButtonDown(0, at.x, at.y, 0), 1);
+    };
+    press(kMacdFigureId);
+    EXPECT_EQ(cut->m_groups.size(), 2u);
+    EXPECT_TRUE(cut->IsMaximized());
+    press(cut->FirstSubFigure()->GetId());
+    EXPECT_EQ(cut->m_groups.size(), 3u);
+    EXPECT_FALSE(cut->IsMaximized());
+}
+
 TEST_F(PageTitleButtonsTest, FiguresOfTheMainGroupShowNoTitleButtons) {
     CDrawTechKLine* kline = cut->FindFigure(kMainKLineKey);
     ASSERT_NE(kline->GetTitleButtons(), nullptr);

@@ -1,0 +1,200 @@
+// The K-line page's figure sets: the column rebuilt from a list of groups
+// of indicator names, a group maximised alone and restored, the title
+// buttons that follow it, and the names the column shows.
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/FavoriteStore.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/figures/ObjButtonBar.h"
+#include "chart/framework/VqView.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "app/StockCode.h"
+
+namespace {
+
+constexpr const char* kNetValueName = "净值";
+constexpr DWORD kCompactRegion = 0x10000000;
+constexpr int kSkipLayout = 0;
+
+// "NAME:2" -> ("NAME", 2); no type means 1.
+void SplitNameAndType(const CString& text, CString& name, int& type) {
+    const int colon = text.Find(':');
+    type = 1;
+    name = text;
+    if (colon < 0) return;
+    name = text.Left(colon);
+    type = std::atoi(text.Mid(colon + 1).GetString());
+}
+
+NamedStringList GroupNames(const CDragObjManager& group) {
+    NamedStringList names;
+    for (int i = 0; i < group.GetCount(); ++i) {
+        const auto* figure = dynamic_cast<const CDrawTechKLine*>(group.GetMemberAt(i));
+        const CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+        const CString name = indicator ? indicator->GetName() : CString();
+        if (i == 0) names.name = name;
+        else names.items.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<DWORD> CCutTechAnalysis::GroupedFigureIds() const {
+    std::vector<DWORD> ids;
+    for (IFigureGroup* g : m_groups)
+        if (auto* group = dynamic_cast<CDragObjManager*>(g))
+            for (DWORD id : group->GetIds()) ids.push_back(id);
+    return ids;
+}
+
+CDrawTechKLine* CCutTechAnalysis::AddSetFigure(const CString& text, DWORD id, BOOL withSplitter, BOOL withGroup) {
+    CString name;
+    int type = 1;
+    SplitNameAndType(text, name, type);
+    if (name.IsEmpty()) return nullptr;
+    if (id == 0 && name == kNetValueName) id = kNetValueFigureId;
+    CDrawTechKLine* figure = CreateFigure(name.GetString(), m_pMainBuffer, id, withSplitter, withGroup, FALSE);
+    if (figure && type != 1)
+        if (CTechAnalysisObj* indicator = figure->GetTechIndicator()) indicator->LoadIndicator(name.GetString(), type);
+    return figure;
+}
+
+int CCutTechAnalysis::BuildFiguresFromGroups(int mode, std::vector<NamedStringList>* list) {
+    if (!list) return 0;
+    CVqView* host = GetOwnHost();
+    auto* oldMain = dynamic_cast<CDrawTechKLine*>(GetMainFigure());
+    const int cursor = oldMain ? oldMain->LastVisibleBar() : m_nCursorBar;
+    for (DWORD id : GroupedFigureIds()) DeleteFigure(id, 2);
+
+    std::vector<NamedStringList> groups = *list;
+    if (groups.empty() || groups.front().name != "KLINE")
+        groups.insert(groups.begin(), NamedStringList{"KLINE", {"MA", kNetValueName}});
+    m_pMainFigure = nullptr;
+    m_pBottomFigure = nullptr;
+    CDrawTechKLine* last = nullptr;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        // The lowest group needs no splitter bar below it.
+        const BOOL withSplitter = !(groups.size() > 1 && k + 1 == groups.size());
+        CDrawTechKLine* base =
+            AddSetFigure(groups[k].name, m_pMainFigure ? 0 : kMainKLineKey, withSplitter, TRUE);
+        if (!base) continue;
+        if (!m_pMainFigure) {
+            m_pMainFigure = base;
+            if (m_pMainBuffer) m_pMainBuffer->m_pDisplayFigure = base;
+        }
+        last = base;
+        CDragObjManager* group = FindFigureGroup(base);
+        for (const CString& item : groups[k].items) {
+            CDrawTechKLine* over = AddSetFigure(item, 0, withSplitter, FALSE);
+            if (!over) continue;
+            over->m_bFlag1 = 1;
+            if (group) group->AddFigure(over->GetId(), FALSE);
+            if (over->GetId() == kNetValueFigureId) over->SetVisible(IsBondStock(), nullptr, TRUE);
+        }
+    }
+    if (!m_pMainFigure) m_pMainFigure = last;
+    m_pBottomFigure = last;
+    ApplyOverlayRule();
+
+    m_nCursorMode = 0;
+    if (m_pMainBuffer && m_pMainBuffer->m_nBarCount > 0) RecomputeFigures(*m_pMainBuffer, host, FALSE, -1);
+    for (CVqDrawObj* object : m_figures)
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(object)) {
+            SetFigureValueFormat(figure);
+            figure->SetIndicatorKey("");
+            if (cursor >= 0) figure->SetCursorBar(cursor, nullptr, nullptr);
+        }
+    if (host) {
+        host->RemoveAllObjects();
+        OnInitialUpdate(host, 1);
+    }
+    ClearZoomHistory();
+    ChangeZoom(0, host, TRUE);
+    LoadHeightRatios(kSkipLayout);
+    if (!(m_dwPanelFlags & kCompactRegion) && !m_rect.IsRectEmpty()) Resize(m_rect, host, 0);
+    (void)mode;
+    return 1;
+}
+
+BOOL CCutTechAnalysis::IsBondStock() const {
+    const StockInfo* stock = GetStockRecord();
+    if (!stock) return FALSE;
+    const WORD type = stock->m_code.m_wMarket;
+    const WORD kind = type & 0x0F;
+    return (type & 0xF000) == 0x1000 && (kind == 4 || kind == 8);
+}
+
+std::vector<NamedStringList> CCutTechAnalysis::SaveGroupNames() const {
+    std::vector<NamedStringList> names;
+    for (IFigureGroup* g : m_groups)
+        if (auto* group = dynamic_cast<CDragObjManager*>(g)) names.push_back(GroupNames(*group));
+    return names;
+}
+
+int CCutTechAnalysis::ToggleMaximizedGroup(CDrawTechKLine* figure) {
+    if (!figure) return 0;
+    const CTechAnalysisObj* indicator = figure->GetTechIndicator();
+    const bool isKLine = indicator && indicator->IsKLineIndicator();
+    CDragObjManager* group = FindFigureGroup(figure);
+    if (!group && m_savedLayout.empty()) return 0;
+    if (!isKLine && m_groups.size() <= 2 && m_savedLayout.empty()) return 0;
+    if (m_pMainFigure) m_pMainFigure->DrawToolCommand(GetOwnHost(), 3, 0);
+    if (group && m_savedLayout.empty()) {
+        m_savedLayout = SaveGroupNames();
+        std::vector<NamedStringList> alone;
+        if (!isKLine && !m_savedLayout.empty()) alone.push_back(m_savedLayout.front());
+        alone.push_back(GroupNames(*group));
+        BuildFiguresFromGroups(1, &alone);
+    } else if (!m_savedLayout.empty()) {
+        std::vector<NamedStringList> saved = std::move(m_savedLayout);
+        m_savedLayout.clear();
+        BuildFiguresFromGroups(1, &saved);
+    }
+    UpdateGroupButtons();
+    return 1;
+}
+
+int CCutTechAnalysis::HandleFigureButton(CVqBase* figure) {
+    return ToggleMaximizedGroup(dynamic_cast<CDrawTechKLine*>(figure));
+}
+
+void CCutTechAnalysis::UpdateGroupButtons() {
+    if (m_groups.size() < 2) return;
+    auto* group = dynamic_cast<CDragObjManager*>(m_groups[1]);
+    if (!group) return;
+    const BOOL maximised = !m_savedLayout.empty();
+    for (int i = 0; i < group->GetCount(); ++i) {
+        auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(i));
+        CObjButtonBar* bar = figure ? figure->CreateTitleButtons() : nullptr;
+        if (!bar) continue;
+        bar->SetButtonState(kButtonMaximizeFigure, maximised);
+        bar->SetButtonFlags(kButtonAddFigure, maximised, kButtonHidden);
+    }
+}
+
+void CCutTechAnalysis::SetGroupTitleLimit(int groupIndex, int x) {
+    if (groupIndex < 0 || groupIndex >= static_cast<int>(m_groups.size())) return;
+    auto* group = dynamic_cast<CDragObjManager*>(m_groups[static_cast<size_t>(groupIndex)]);
+    if (!group) return;
+    for (int i = 0; i < group->GetCount(); ++i)
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(i))) figure->m_nTitleButtonsWidth = x;
+}
+
+int CCutTechAnalysis::GetIndicatorNames(CString& text) const {
+    text.Empty();
+    for (IFigureGroup* g : m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        if (!group) continue;
+        const int count = group->GetCount();
+        for (int i = 0; i < count; ++i) {
+            auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(i));
+            const CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+            if (!indicator) continue;
+            text += indicator->GetName();
+            text += i + 1 == count ? ";" : ",";
+        }
+    }
+    return text.IsEmpty() ? 0 : 1;
+}
