@@ -163,7 +163,7 @@ void CCutTechAnalysis::LoadMainChartType(const char* type) {
     CString name = type ? type : "";
     if (name.IsEmpty())
         if (CWinApp* app = AfxGetApp()) name = app->GetProfileString(kGroupSection, kMainChartTypeKey, "");
-    // Main chart types other than the candles come with the main-chart commands.
+    if (!name.IsEmpty()) SetMainChartType(name.GetString(), GetOwnHost());
 }
 
 // ---- periods ----

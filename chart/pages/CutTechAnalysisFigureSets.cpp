@@ -198,3 +198,36 @@ int CCutTechAnalysis::GetIndicatorNames(CString& text) const {
     }
     return text.IsEmpty() ? 0 : 1;
 }
+
+// ---- indicators of figures ----
+
+int CCutTechAnalysis::SetFigureIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CVqView* host,
+                                         CDrawTechKLine* figure) {
+    if (!indicator) return 0;
+    if (!figure && indicator->GetLineCount() > 0) figure = m_pMainFigure;
+    if (!figure) figure = FirstSubFigure();
+    if (!figure) return 0;
+    if (!figure->SetIndicator(std::move(indicator), host)) return 0;
+    SetFigureValueFormat(figure);
+    const int first = m_pMainFigure ? m_pMainFigure->m_nFirstBar : 0;
+    for (CVqDrawObj* object : m_figures)
+        if (auto* other = dynamic_cast<CDrawTechKLine*>(object)) other->ScrollTo(nullptr, first, FALSE);
+    if (host) host->RedrawObject(nullptr);
+    return 1;
+}
+
+int CCutTechAnalysis::SetMainChartType(const char* name, CVqView* host) {
+    if (!name || !*name) return 0;
+    int applied = 0;
+    std::vector<CDrawTechKLine*> targets;
+    for (CVqDrawObj* object : m_figures) {
+        auto* figure = dynamic_cast<CDrawTechKLine*>(object);
+        if (figure && (figure == m_pMainFigure || figure->TestState(kOverlayFigureState))) targets.push_back(figure);
+    }
+    for (CDrawTechKLine* figure : targets) {
+        std::unique_ptr<CTechAnalysisObj> indicator = CreateTechAnalysisObj(name, 0);
+        if (!indicator || !indicator->LoadIndicator(name, 1)) continue;
+        applied += SetFigureIndicator(std::move(indicator), host, figure);
+    }
+    return applied;
+}

@@ -37,6 +37,8 @@ inline constexpr DWORD kVolumeFigureId = 0x20001;
 inline constexpr DWORD kMacdFigureId = 0x20002;
 inline constexpr DWORD kNetValueFigureId = 0x20003;
 inline constexpr DWORD kCompareFigureId = 0x20004;
+// State of the figures that draw an overlay stock.
+inline constexpr DWORD kOverlayFigureState = 0x40000;
 
 // The 20-byte block copied into every bar request; also the key of the
 // local bar reads and writes.
@@ -181,6 +183,13 @@ public:
     void UpdateGroupButtons();
     // The width the group's figures keep clear at the right of their title.
     void SetGroupTitleLimit(int groupIndex, int width);
+    // Gives the figure (else the main figure for an indicator with lines,
+    // else the first sub-figure) the indicator; the figures scroll to the
+    // main figure's first bar. 1 applied, 0 refused.
+    int SetFigureIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CVqView* host, CDrawTechKLine* figure);
+    // The main chart kind ("KLINE", "CLOSE", "BAR" ...) for the main figure
+    // and every overlay stock's figure; the number of figures switched.
+    int SetMainChartType(const char* name, CVqView* host);
     // "A,B;C;" : each group's indicator names. 1 when not empty.
     int GetIndicatorNames(CString& text) const;
     BOOL IsMaximized() const { return !m_savedLayout.empty(); }

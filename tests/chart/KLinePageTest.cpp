@@ -200,6 +200,19 @@ TEST_F(KLinePageTest, FigureSetsFromGroupsOfNames) {
     EXPECT_EQ(page->m_pBottomFigure->GetBoundsRect().bottom, 900) << "laid out again";
 }
 
+TEST_F(KLinePageTest, TheMainChartKindSwitchesTheMainAndOverlayFigures) {
+    charttest::TestPageView host;
+    auto page = Make(0x1101, 3, 6, 0, &host);
+    page->SetRectOnHost(CRect(0, 0, 800, 900), &host);
+    page->FindFigure(kMacdFigureId)->SetState(kOverlayFigureState);  // as an overlay stock's figure
+    EXPECT_EQ(page->SetMainChartType("", &host), 0);
+    EXPECT_EQ(page->SetMainChartType("MA", &host), 2);
+    EXPECT_EQ(page->FindFigure(kMainKLineKey)->GetTechIndicator()->GetName(), CString("MA"));
+    EXPECT_EQ(page->FindFigure(kMacdFigureId)->GetTechIndicator()->GetName(), CString("MA"));
+    EXPECT_EQ(page->FindFigure(kVolumeFigureId)->GetTechIndicator()->GetName(), CString("VOL"));
+    EXPECT_EQ(page->SetFigureIndicator(nullptr, &host, nullptr), 0);
+}
+
 TEST_F(KLinePageTest, MaximisingAGroupAndRestoringTheColumn) {
     charttest::WriteChartButtonBitmaps();
     charttest::TestPageView host;
