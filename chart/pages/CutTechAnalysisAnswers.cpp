@@ -83,6 +83,10 @@ void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
         if (m_pMainBuffer) RecomputeFigures(*m_pMainBuffer, view, TRUE, -1);
         return;
     }
+    if (type == 0x0A11) {
+        TakeStatisticsUpdates(answer, length, view);
+        return;
+    }
     if ((type & 0xFF00) == 0x0A00) return;  // the other pushes are not the page's
     if (!IsAnswerFor(notify) || !IsSameStock(notify, nullptr)) return;
     switch (type) {
@@ -91,6 +95,8 @@ void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
         if (length >= 20) std::memcpy(&m_barRequest.m_nStart, answer + 16, 4);
         break;
     case 0x0206: m_barRequest.m_nStart = -1; break;
+    case 0x0509:
+    case 0x0B0B: OnPushAnswer(answer, length, view); break;
     case 0x0400:
     case 0x0402:
     case 0x0409:

@@ -27,6 +27,7 @@ void CCutTechAnalysis::PrepareBars(CBarBuffer& buffer) {
     const int before = buffer.m_nBarCount;
     if (!buffer.SetBars(buffer.GetSecondBars(), buffer.m_nSecondCount)) return;
     buffer.m_nBarCount = buffer.m_nSecondCount;
+    buffer.m_dwState &= ~kBufferPricesInverted;
     if (&buffer == m_pMainBuffer) {
         MapInfoToBars(buffer.GetBars(), buffer.m_nBarCount);
     } else if (m_pMainBuffer) {
@@ -103,7 +104,9 @@ int CCutTechAnalysis::ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare,
     if (m_pDataSource == m_ownSource.get()) PrepareDataSource(buffer);
     const int n = buffer.m_nBarCount;
     const BOOL cursorShown = m_nCursorMode != 0;
-    RecomputeFigures(buffer, host, live != nullptr, cursorShown ? -1 : n - 1);
+    // With the inverse rate shown the figures compute once, on the
+    // inverted prices below.
+    if (!m_bInverseRate) RecomputeFigures(buffer, host, live != nullptr, cursorShown ? -1 : n - 1);
     if (!cursorShown && (m_dwPanelFlags & 0x10000000)) m_nCursorBar = n - 1;
     if (!cursorShown && m_bFullUpdate) m_nCursorBar = n - 1;
     if (m_bFullUpdate) {
@@ -113,5 +116,19 @@ int CCutTechAnalysis::ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare,
     ScrollToNewest(n);
     if (!cursorShown) m_nCursorBar = -1;
     m_rcPrev = m_rect;
+    if (m_bInverseRate) ShowInverseRate(host, live != nullptr);
     return 0;
+}
+
+void CCutTechAnalysis::ShowInverseRate(CVqView* host, BOOL live) {
+    for (const auto& buffer : m_barBuffers) {
+        // Each buffer's working bars are inverted once after they were
+        // rebuilt: inverting again would show the plain rate.
+        if (!(buffer->m_dwState & kBufferPricesInverted)) {
+            buffer->InvertPrices(m_nPriceUnit);
+            buffer->m_dwState |= kBufferPricesInverted;
+        }
+        if (buffer.get() == m_pMainBuffer && m_pDataSource == m_ownSource.get()) PrepareDataSource(*buffer);
+        RecomputeFigures(*buffer, host, live, -1);
+    }
 }

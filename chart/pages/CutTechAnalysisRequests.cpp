@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/DataRequest.h"
 #include "app/PeriodTable.h"
 #include "app/RequestHeader.h"
 #include "app/RequestSerial.h"
@@ -22,6 +23,9 @@ constexpr int kFirstRequestMinimum = 300;
 constexpr int kContinuationMinimum = 80;
 constexpr int kLargestCount = 32000;
 constexpr int kParameterCeiling = 360;
+constexpr WORD kCodeRequestType = 0x0201;
+constexpr WORD kFuturesRecordsType = 0x0A10;
+constexpr BYTE kServerClassOne = 1 << 2;
 
 template <typename T>
 void Put(RequestPacket& packet, size_t offset, T value) {
@@ -114,20 +118,56 @@ RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& code
     return main;
 }
 
+RequestPacket CCutTechAnalysis::MakeCodeRequest(int serial) const {
+    const StockInfo* stock = GetStockRecord();
+    if (!stock) return {};
+    DataRequest request;
+    request.m_header.m_wType = kCodeRequestType;
+    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
+    request.m_header.m_lKey = static_cast<int32_t>(GetKeyHandle());
+    request.m_header.m_code = stock->m_code;
+    request.m_header.m_nCount = 1;
+    request.m_code = stock->m_code;
+    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
+    return RequestPacket(bytes, bytes + sizeof request);
+}
+
+RequestPacket CCutTechAnalysis::MakeFuturesCodeRequest(int serial) const {
+    DataRequest request;
+    request.m_header.m_wType = kFuturesRecordsType;
+    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
+    request.m_header.m_byOperator = kServerClassOne;
+    if (IsLiveFuturesIntraday()) {
+        request.m_header.m_nCount = 1;
+        request.m_code = GetStockRecord()->m_code;
+    }
+    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
+    return RequestPacket(bytes, bytes + sizeof request);
+}
+
+int CCutTechAnalysis::CollectSendList(int serial, BOOL barsOnly, RequestPacketList& packets, RequestStockList& codes) {
+    RequestPacket main = BuildRequests(serial, codes, packets);
+    if (!main.empty()) packets.insert(packets.begin(), std::move(main));
+    if (packets.empty()) return 0;
+    if (barsOnly) {
+        codes.clear();
+        return kRequestPlain | 1;
+    }
+    // The stock's own quote record, answered to the page: its totals start
+    // the live bars. Then the futures contract's live records.
+    if (RequestPacket code = MakeCodeRequest(serial); !code.empty()) packets.push_back(std::move(code));
+    packets.push_back(MakeFuturesCodeRequest(serial));
+    return 1;
+}
+
 void CCutTechAnalysis::SendRequests(int serial, BOOL barsOnly) {
     if (IsPageMode(1) || m_bRequestsSent) return;
     if (serial == -1) serial = NextRequestSerial(1);
     RequestStockList codes;
     RequestPacketList packets;
-    RequestPacket main = BuildRequests(serial, codes, packets);
-    if (!main.empty()) packets.insert(packets.begin(), std::move(main));
-    if (packets.empty()) return;
-    if (barsOnly) {
-        codes.clear();
-        RequestQuoteData(serial, packets, codes, 0x801);
-    } else {
-        RequestQuoteData(serial, packets, codes, 1);
-    }
+    const int flags = CollectSendList(serial, barsOnly, packets, codes);
+    if (!flags) return;
+    RequestQuoteData(serial, packets, codes, flags);
     m_bRequestsSent = TRUE;
 }
 

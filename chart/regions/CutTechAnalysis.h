@@ -37,6 +37,8 @@ inline constexpr DWORD kVolumeFigureId = 0x20001;
 inline constexpr DWORD kMacdFigureId = 0x20002;
 inline constexpr DWORD kNetValueFigureId = 0x20003;
 inline constexpr DWORD kCompareFigureId = 0x20004;
+// A bar buffer's state bit: its working bars show the inverse rate.
+inline constexpr DWORD kBufferPricesInverted = 0x100;
 // State of the figures that draw an overlay stock.
 inline constexpr DWORD kOverlayFigureState = 0x40000;
 
@@ -64,6 +66,12 @@ struct KLinePageArgs {
     BYTE hostFlag = 0;
     int pageMode = 0;
 };
+
+// One statistics record per bar in the data source's 'g' block.
+inline constexpr size_t kStatisticsRecordSize = 120;
+// Statistics: the i32 at 4 copied, each of the two 56-byte groups at 8 and
+// 64 gets its twelve floats added and its last 8 bytes copied.
+void AddStatistics(BYTE* target, const BYTE* source);
 
 // Merges runs of bars of one direction (the sign of each close against the
 // previous close; an unchanged close joins the run): first open, flags and
@@ -214,12 +222,33 @@ public:
     // Builds and sends (serial -1: a new one); bars only: the bar requests
     // alone. Nothing for a compact page or when already sent.
     void SendRequests(int serial, BOOL barsOnly);
+    // What SendRequests sends: the main bar request first, the overlays'
+    // and, unless bars only, the stock's 0x0201 quote request (the page as
+    // key) and the futures live-record request (no code unless a futures
+    // contract on an intraday period). The RequestQuoteData flags (1, or
+    // 0x801 for bars only), 0 when there is nothing to send.
+    int CollectSendList(int serial, BOOL barsOnly, RequestPacketList& packets, RequestStockList& codes);
+    RequestPacket MakeCodeRequest(int serial) const;
+    RequestPacket MakeFuturesCodeRequest(int serial) const;
     // Asks for the bars again from the start.
     void Refresh() override;
     int GetRequestedCount() const { return m_barRequest.m_nStart == -1 ? 0 : m_barRequest.m_wCount; }
 
     // ---- answers ----
     void OnData(const CommNotify* notify, CVqView* view) override;
+    // A pushed extra block ('g', 'h' or 'i') of 0x0509 or 0x0B0B goes into
+    // the data source; the first buffer's figures recompute. 1 when stored.
+    int OnPushAnswer(const BYTE* answer, int length, CVqView* view);
+    // 0x0A11: the statistics records of the 'g' block updated in place or
+    // extended; updates older than the buffer's update time are skipped.
+    void TakeStatisticsUpdates(const BYTE* answer, int length, CVqView* view);
+    // Adds the update (124 bytes from its time on) into the record (the
+    // block's last, 120 bytes) or, when the update starts a new period,
+    // into a cleared one; the record takes the last bar's key. 1 for a new
+    // record.
+    int MatchTickToLastBar(CBarBuffer& buffer, BYTE* record, const BYTE* update);
+    // Applies the update to the block's last record or appends one. 1.
+    int MergeTickIntoBars(CBarBuffer& buffer, std::vector<BYTE>& block, const BYTE* update);
     int IsSameStock(const CommNotify* answer, const StockInfo* record) const override;
     // The buffer's last-bar time from its bars: the last bar, or for minute
     // bars up to 30 minutes the one before it. Nothing without bars.
@@ -236,6 +265,9 @@ public:
     // buffer's figures, moves the cursor bar and scrolls every figure so the
     // newest bars show. live is the bar that caused it, or null. Returns 0.
     int ApplyBars(CBarBuffer& buffer, CVqView* host, BOOL prepare, BOOL alternate, const BarRecord* live);
+    // The inverse rate: every buffer's prices as unit² / price (each
+    // buffer's bars once), the figures recomputed on them.
+    void ShowInverseRate(CVqView* host, BOOL live);
     // The working series from the received one: the main buffer's bars
     // marked (memos, ex-rights events, adjusted on the day period), an
     // overlay's adjusted for its own events and aligned to the main bars;

@@ -557,6 +557,152 @@ TEST_F(KLineAnswerTest, FuturesOnMinutesTakeTheirOwnRecords) {
     EXPECT_EQ(std::memcmp(&page->m_pMainBuffer->GetBars()[1], &before, sizeof before), 0);
 }
 
+// Statistics blocks pushed whole, then updated record by record.
+std::vector<BYTE> PushBlock(const StockCode& code, int serial, uint32_t key, int16_t kind, int32_t time,
+                            const std::vector<std::vector<BYTE>>& records, int32_t claimed = -1) {
+    std::vector<BYTE> a(36, 0);
+    const WORD type = 0x0509;
+    const int32_t length = claimed >= 0 ? claimed : static_cast<int32_t>(records.size() * 120);
+    std::memcpy(a.data(), &type, 2);
+    a[2] = static_cast<BYTE>(serial);
+    std::memcpy(a.data() + 4, &key, 4);
+    std::memcpy(a.data() + 8, &code, 8);
+    std::memcpy(a.data() + 16, &kind, 2);
+    std::memcpy(a.data() + 20, &time, 4);
+    std::memcpy(a.data() + 32, &length, 4);
+    for (const auto& r : records) a.insert(a.end(), r.begin(), r.end());
+    return a;
+}
+
+std::vector<BYTE> StatisticsRecord(uint32_t barKey, int32_t value, float first) {
+    std::vector<BYTE> r(120, 0);
+    std::memcpy(r.data(), &barKey, 4);
+    std::memcpy(r.data() + 4, &value, 4);
+    std::memcpy(r.data() + 8, &first, 4);
+    return r;
+}
+
+// A 0x0A11 record: time, value, group A's first float and its 8-byte tail.
+std::vector<BYTE> Update(int32_t time, int32_t value, float first, int64_t tail) {
+    std::vector<BYTE> u(124, 0);
+    std::memcpy(u.data() + 4, &time, 4);
+    std::memcpy(u.data() + 8, &value, 4);
+    std::memcpy(u.data() + 12, &first, 4);
+    std::memcpy(u.data() + 12 + 48, &tail, 8);
+    return u;
+}
+
+std::vector<BYTE> Updates(const StockCode& code, int serial, int32_t key, const std::vector<std::vector<BYTE>>& records,
+                          int32_t claimed = -1) {
+    std::vector<BYTE> a(20, 0);
+    const WORD type = 0x0A11;
+    const int32_t count = claimed >= 0 ? claimed : static_cast<int32_t>(records.size());
+    std::memcpy(a.data(), &type, 2);
+    a[2] = static_cast<BYTE>(serial);
+    std::memcpy(a.data() + 4, &key, 4);
+    std::memcpy(a.data() + 8, &code, 8);
+    std::memcpy(a.data() + 16, &count, 4);
+    for (const auto& r : records) a.insert(a.end(), r.begin(), r.end());
+    return a;
+}
+
+TEST_F(KLineAnswerTest, StatisticsBlocksArePushedWholeThenUpdated) {
+    Deliver(Bars(0x0E07, {20240102, 20240103}));
+    const int32_t t0 = static_cast<int32_t>(MakeMarketTime(2024, 1, 3, 9, 30, 0));
+    const auto block = [&] { return page->m_pDataSource->GetDataBlock('g'); };
+    const auto recordAt = [&](size_t i, size_t offset) {
+        float f;
+        std::memcpy(&f, block()->data() + i * 120 + offset, 4);
+        return f;
+    };
+    Deliver(PushBlock(stock.m_code, serial, page->GetKeyHandle(), 'g', t0, {StatisticsRecord(20240102, 1, 1.0f)}, 1000));
+    EXPECT_EQ(block(), nullptr) << "a block longer than its packet is dropped";
+    Deliver(PushBlock(stock.m_code, serial, page->GetKeyHandle(), 'g', t0,
+                      {StatisticsRecord(20240102, 1, 1.0f), StatisticsRecord(20240103, 2, 2.0f)}));
+    ASSERT_NE(block(), nullptr);
+    EXPECT_EQ(block()->size(), 240u);
+    EXPECT_EQ(page->m_pMainBuffer->m_tSpare, t0) << "the block's time";
+
+    // An update of the same day adds into the last record; an older one is
+    // skipped, one of the same time applied; another key changes nothing.
+    const int32_t t1 = t0 + 600;
+    Deliver(Updates(stock.m_code, serial, 5, {Update(t1, 9, 100.0f, 7)}));
+    EXPECT_FLOAT_EQ(recordAt(1, 8), 2.0f);
+    Deliver(Updates(stock.m_code, serial, 0, {Update(t1, 9, 0.5f, 7), Update(t0, 9, 100.0f, 7), Update(t1, 10, 0.25f, 8)},
+                    1000000));
+    ASSERT_EQ(block()->size(), 240u);
+    EXPECT_FLOAT_EQ(recordAt(1, 8), 2.75f) << "older than the update time: skipped; a lying count is clipped";
+    int32_t value;
+    int64_t tail;
+    std::memcpy(&value, block()->data() + 120 + 4, 4);
+    std::memcpy(&tail, block()->data() + 120 + 56, 8);
+    EXPECT_EQ(value, 10);
+    EXPECT_EQ(tail, 8);
+    EXPECT_EQ(page->m_pMainBuffer->m_tSpare, t1);
+
+    // The next day opens a record, keyed by the buffer's last bar.
+    const int32_t nextDay = static_cast<int32_t>(MakeMarketTime(2024, 1, 4, 9, 31, 0));
+    Deliver(Updates(stock.m_code, serial, 0, {Update(nextDay, 3, 4.0f, 1)}));
+    ASSERT_EQ(block()->size(), 360u);
+    EXPECT_FLOAT_EQ(recordAt(2, 8), 4.0f);
+    uint32_t key;
+    std::memcpy(&key, block()->data() + 240, 4);
+    EXPECT_EQ(key, 20240103u);
+    EXPECT_EQ(page->m_pMainBuffer->m_nPageInt1, 3);
+}
+
+TEST_F(KLineAnswerTest, TheSendListPutsTheBarRequestFirst) {
+    auto typeOf = [](const RequestPacket& p) { return static_cast<WORD>(p[0] | p[1] << 8); };
+    RequestPacketList packets;
+    RequestStockList codes;
+    ASSERT_EQ(page->CollectSendList(5, FALSE, packets, codes), 1);
+    ASSERT_GE(packets.size(), 3u);
+    EXPECT_EQ(typeOf(packets.front()), 0x0E07);
+    const RequestPacket& quote = packets[packets.size() - 2];
+    ASSERT_EQ(quote.size(), 28u);
+    EXPECT_EQ(typeOf(quote), 0x0201);
+    uint32_t key;
+    std::memcpy(&key, quote.data() + 4, 4);
+    EXPECT_EQ(key, page->GetKeyHandle()) << "its answer is the page's";
+    EXPECT_EQ(std::memcmp(quote.data() + 20, &stock.m_code, 8), 0);
+    const RequestPacket& futures = packets.back();
+    ASSERT_EQ(futures.size(), 28u);
+    EXPECT_EQ(typeOf(futures), 0x0A10);
+    EXPECT_EQ(futures[3], 4) << "server class 1";
+    EXPECT_EQ(futures[16], 0) << "a stock asks for no futures records";
+
+    // Bars only: the bar requests alone, no code lists.
+    page->m_bRequestsSent = FALSE;
+    packets.clear();
+    codes.push_back(&stock);
+    ASSERT_EQ(page->CollectSendList(5, TRUE, packets, codes), 0x801);
+    for (const RequestPacket& p : packets) EXPECT_EQ(typeOf(p), 0x0E07);
+    EXPECT_TRUE(codes.empty());
+
+    // A futures contract on five minutes asks for its live records.
+    auto futuresPage = Make(0x4101, 3, 2, 0, &host);
+    ASSERT_NE(futuresPage->GetStockRecord(), nullptr);
+    EXPECT_EQ(futuresPage->MakeFuturesCodeRequest(5)[16], 1);
+    EXPECT_EQ(std::memcmp(futuresPage->MakeFuturesCodeRequest(5).data() + 20, &futuresPage->GetStockRecord()->m_code, 8), 0);
+}
+
+TEST_F(KLineAnswerTest, TheInverseRateInvertsEachBarOnce) {
+    page->m_bInverseRate = 1;
+    Deliver(Bars(0x0E07, {20240102, 20240103}));
+    ASSERT_EQ(page->GetBarCount(), 2);
+    const int unit = page->m_nPriceUnit;
+    const auto close = [&](int i) { return page->m_pMainBuffer->GetBars()[i].m_nClose; };
+    EXPECT_EQ(close(1), static_cast<int32_t>(static_cast<int64_t>(unit) * unit / 210));
+    EXPECT_EQ(page->FindFigure(kMainKLineKey)->GetBars()[1].m_nClose, close(1)) << "the figures show it";
+    // Applying again (a redraw, another buffer's answer) keeps the inverse,
+    // never the plain rate back.
+    page->ApplyBars(*page->m_pMainBuffer, &host, FALSE, FALSE, nullptr);
+    EXPECT_EQ(close(1), static_cast<int32_t>(static_cast<int64_t>(unit) * unit / 210));
+    page->m_bInverseRate = 0;
+    page->ApplyBars(*page->m_pMainBuffer, &host, TRUE, FALSE, nullptr);
+    EXPECT_EQ(close(1), 210) << "rebuilt from the received bars";
+}
+
 TEST_F(KLineAnswerTest, TotalsThatGoBackGiveNoHugeDelta) {
     page->SetPeriod(7, nullptr, &host, 0);
     Deliver(Bars(0x0E07, {20240105}));
