@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/PageFile.h"
 #include "data/CodeTableCache.h"
 #include "data/CKeyedRecordFile.h"
 #include "data/CodeTableUpdate.h"
@@ -21,6 +22,7 @@
 #include "formula/CExpressionMap.h"
 #include "formula/SaveLoadFormulaLibrary.h"
 #include "formula/CValue.h"
+#include "fuzz/FuzzMarket.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/Archive.h"
 #include "platform/ByteReader.h"
@@ -60,47 +62,6 @@ CExpression* MakeFormula() {
     return f;
 }
 
-template <size_t N>
-void SetField(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text, std::min(std::strlen(text), N));
-}
-
-// A market section of two kinds and five codes.
-std::string Section() {
-    ByteWriter w;
-    MarketSectionHead head{};
-    SetField(head.m_szName, "FuzzMarket");
-    head.m_wMarketType = 0x1100;
-    head.m_nKindCount = 2;
-    head.m_lDate = 20240105;
-    w.Write(head);
-    for (int k = 0; k < 2; ++k) {
-        MarketKindInfo kind{};
-        SetField(kind.m_szName, k ? "B" : "A");
-        kind.m_wKindType = static_cast<uint16_t>(0x1101 + k);
-        kind.m_nFirstIndex = static_cast<int16_t>(k * 3);
-        kind.m_nStockCount = static_cast<int16_t>(k ? 2 : 3);
-        for (auto& s : kind.m_sessions) s[0] = s[1] = -1;
-        kind.m_nPriceExponent = -1;
-        kind.m_nDecimals = -1;
-        w.Write(kind);
-    }
-    w.Write(static_cast<int16_t>(5));
-    w.Write(static_cast<int16_t>(0));
-    for (int i = 0; i < 5; ++i) {
-        MarketCodeRecord r{};
-        char code[8], name[16];
-        std::snprintf(code, sizeof code, "%06d", 600000 + i);
-        std::snprintf(name, sizeof name, "N%d", i);
-        SetField(r.m_szName, name);
-        r.m_code.m_wMarket = static_cast<uint16_t>(i < 3 ? 0x1101 : 0x1102);
-        r.m_code.SetCodeText(code);
-        w.Write(r);
-    }
-    return w.bytes();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +88,24 @@ int main(int argc, char** argv) {
         Write(folder, "formula_library", "kdj", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
         DestroyMap(map, TRUE);
     }
-    const std::string section = Section();
+    {
+        // A page of two columns, the right one divided into two rows.
+        PageFileDocument document;
+        PageFileRecord& page = document.pages.emplace_back();
+        page.splitMode = 2;
+        page.splitSizes = {PackPaneSize(300, 20), PackSplitRatio(0.5f), PackPaneSize(500, 20), 0};
+        page.panes[0] = std::make_unique<PageFileRecord>();
+        page.panes[0]->className = "CViewQuote";
+        page.panes[1] = std::make_unique<PageFileRecord>();
+        page.panes[1]->splitMode = 1;
+        page.panes[1]->splitSizes = {PackSplitRatio(0.3f), PackPaneSize(200, 10), 0, PackPaneSize(300, 10)};
+        page.panes[1]->panes[1] = std::make_unique<PageFileRecord>();
+        page.panes[1]->panes[1]->description.m_lId = 105;
+        page.panes[1]->panes[1]->className = "CVqSplitViewBase";
+        page.panes[1]->panes[1]->hasExtra = true;
+        Write(folder, "page_file", "divided", WritePageFile(document));
+    }
+    const std::string section = fuzz::MarketSection();
     Write(folder, "code_table", "section", std::string(1, static_cast<char>(5 << 1)) + section);
     SetProgramFolder(fuzz::ScratchFolder().c_str());
     std::filesystem::create_directories(fuzz::ScratchFolder() + "InitDat");
