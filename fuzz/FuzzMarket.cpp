@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "app/DirectoryTable.h"
+#include "data/CVqDisk.h"
 #include "data/CodeTableUpdate.h"
 #include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/ByteReader.h"
 
@@ -69,6 +71,19 @@ bool InstallMarket() {
         return MarketInfo::OpenFenFile(market, true) == 1;
     }();
     return installed;
+}
+
+void ReadEverySlot() {
+    for (int i = 0; i < 5; ++i) {
+        StockCode code{};
+        code.m_wMarket = static_cast<uint16_t>(i < 3 ? 0x1101 : 0x1102);
+        char text[8];
+        std::snprintf(text, sizeof text, "%06d", 600000 + i);
+        code.SetCodeText(text);
+        uint8_t slot[kFenSlotSize];
+        const int read = CVqDisk::ReadFenRecord(&code, slot);
+        FUZZ_CHECK(read == 0 || read == 1);
+    }
 }
 
 }  // namespace fuzz

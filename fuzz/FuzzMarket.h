@@ -11,5 +11,7 @@ std::string MarketSection();
 // Applies the section once per process in the scratch program folder and
 // opens the market's snapshot file; false when either fails.
 bool InstallMarket();
+// Reads every stock's snapshot slot; a read must succeed or fail cleanly.
+void ReadEverySlot();
 
 }  // namespace fuzz

@@ -2,12 +2,10 @@
 // whole, whatever its counts and lengths say, and every stock's snapshot
 // slot reads back afterwards. The first byte picks the answer type, so
 // that every kind of answer is reached from small inputs.
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "data/CVqDisk.h"
-#include "data/SnapshotFiles.h"
 #include "fuzz/FuzzMarket.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -32,15 +30,6 @@ int FuzzOne(const uint8_t* data, size_t size) {
     }
     CVqDisk store;
     store.StoreAnswer(answer.data(), static_cast<int>(answer.size()));
-    for (int i = 0; i < 5; ++i) {
-        StockCode code{};
-        code.m_wMarket = static_cast<uint16_t>(i < 3 ? 0x1101 : 0x1102);
-        char text[8];
-        std::snprintf(text, sizeof text, "%06d", 600000 + i);
-        code.SetCodeText(text);
-        uint8_t slot[kFenSlotSize];
-        const int read = CVqDisk::ReadFenRecord(&code, slot);
-        FUZZ_CHECK(read == 0 || read == 1);
-    }
+    fuzz::ReadEverySlot();
     return 0;
 }
