@@ -1,6 +1,7 @@
 #include "tools/demodata/DemoDataMaker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,36 +130,75 @@ std::string MakeName(DemoRandom& random) {
     return name;
 }
 
-// One-minute bars of a day from open to close inside [low, high], volume
-// spread over the minutes; the day bar is then taken from them.
+// One-minute bars of a day from open to close inside [low, high]: the price
+// wanders from one turning point to the next (the high and the low each
+// reached once, at random minutes), and volume is heavier after the open
+// and before the close; the day bar's volume and amount are spread exactly.
 std::vector<BarRecord> MinuteBars(DemoRandom& random, int32_t date, const BarRecord& day) {
     std::vector<BarRecord> bars(kMinutesPerDay);
+    // Turning points in time order: the high and the low, then the close.
+    int highAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
+    int lowAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
+    if (lowAt == highAt) lowAt = highAt == 1 ? 2 : highAt - 1;
+    struct Turn {
+        int minute;
+        int64_t price;
+    };
+    std::vector<Turn> turns = {{highAt, day.m_nHigh}, {lowAt, day.m_nLow}};
+    if (lowAt < highAt) std::swap(turns[0], turns[1]);
+    turns.push_back({kMinutesPerDay - 1, day.m_nClose});
+    // A step's noise: about 0.05 % of the price, at least a tick.
+    const int64_t noise = std::max<int64_t>(1, day.m_nClose * 5 / 10000 / kTick);
+    // Volume weights: a U over the day with some scatter.
+    std::vector<int64_t> weights(kMinutesPerDay);
+    int64_t weightSum = 0;
+    for (int m = 0; m < kMinutesPerDay; ++m) {
+        const int fromOpen = std::max(0, 30 - m), toClose = std::max(0, m - (kMinutesPerDay - 31));
+        weights[static_cast<size_t>(m)] = 100 + 6 * fromOpen + 4 * toClose + random.Range(0, 90);
+        weightSum += weights[static_cast<size_t>(m)];
+    }
     int64_t price = day.m_nOpen;
-    const int highAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
-    const int lowAt = static_cast<int>(random.Range(1, kMinutesPerDay - 2));
-    uint32_t left = day.m_dwVolume;
+    size_t next = 0;
+    int64_t volumeLeft = day.m_dwVolume, weightLeft = weightSum;
     int64_t amountLeft = day.m_nAmount;
     for (int m = 0; m < kMinutesPerDay; ++m) {
         BarRecord& b = bars[static_cast<size_t>(m)];
         b.m_dwDate = MinuteDate(date, ClockMinute(m + 1));
         b.m_nOpen = static_cast<int32_t>(price);
-        // Drift toward the close, with a visit to the high and the low.
-        const int remaining = kMinutesPerDay - m;
-        int64_t target = price + (day.m_nClose - price) / remaining + random.Range(-2, 2) * kTick;
-        if (m == highAt) target = day.m_nHigh;
-        if (m == lowAt) target = day.m_nLow;
-        if (m == kMinutesPerDay - 1) target = day.m_nClose;
-        target = std::clamp<int64_t>(target, day.m_nLow, day.m_nHigh);
+        while (next + 1 < turns.size() && turns[next].minute < m) ++next;
+        const Turn& turn = turns[next];
+        int64_t target = turn.price;
+        if (m != turn.minute) {
+            // Part of the way to the turning point, give or take the noise,
+            // never past the day's high or low.
+            target = price + (turn.price - price) / (turn.minute - m + 1) + random.Range(-noise, noise) * kTick;
+            target = std::clamp<int64_t>(target, day.m_nLow, day.m_nHigh);
+        }
         b.m_nClose = static_cast<int32_t>(target);
         b.m_nHigh = std::max(b.m_nOpen, b.m_nClose);
         b.m_nLow = std::min(b.m_nOpen, b.m_nClose);
-        const uint32_t share = m == kMinutesPerDay - 1 ? left : std::min<uint32_t>(left, day.m_dwVolume / kMinutesPerDay);
-        b.m_dwVolume = share;
-        left -= share;
-        const int64_t amount = m == kMinutesPerDay - 1 ? amountLeft : day.m_nAmount / kMinutesPerDay;
+        const int64_t weight = weights[static_cast<size_t>(m)];
+        const int64_t volume = m == kMinutesPerDay - 1 ? volumeLeft : volumeLeft * weight / weightLeft;
+        b.m_dwVolume = static_cast<uint32_t>(volume);
+        volumeLeft -= volume;
+        weightLeft -= weight;
+        price = target;
+    }
+    // The amount follows volume times the minute's price, so that the
+    // average price line runs with the price.
+    int64_t valueLeft = 0;
+    for (const BarRecord& b : bars) valueLeft += int64_t{b.m_dwVolume} * (b.m_nOpen + b.m_nClose);
+    for (int m = 0; m < kMinutesPerDay; ++m) {
+        BarRecord& b = bars[static_cast<size_t>(m)];
+        const int64_t value = int64_t{b.m_dwVolume} * (b.m_nOpen + b.m_nClose);
+        // In floating point: an index's amount times its value would pass 2^63.
+        const int64_t amount = m == kMinutesPerDay - 1 || valueLeft <= 0
+                                   ? amountLeft
+                                   : std::llround(static_cast<double>(amountLeft) * static_cast<double>(value) /
+                                                  static_cast<double>(valueLeft));
         b.m_nAmount = static_cast<int32_t>(amount);
         amountLeft -= amount;
-        price = target;
+        valueLeft -= value;
     }
     return bars;
 }
