@@ -7,6 +7,7 @@
 #include "app/Environment.h"
 #include "app/LoginValues.h"
 #include "chart/panels/DrawRStockTicks.h"
+#include "chart/panels/HistoryPrevClose.h"
 #include "platform/ui/Messages.h"
 #include "tests/chart/QuotePanelFixture.h"
 
@@ -307,6 +308,50 @@ TEST_F(TickPanelTest, IndexShowsItsRelatedIndices) {
     StoreUnaligned<int32_t>(&lying[20 + 12 + 32], 1);
     Feed(*panel, lying);
     EXPECT_STREQ(At(*panel, 1, 0).GetString(), "+3110.00");
+}
+
+TEST_F(TickPanelTest, HistoryDayTakesOnlyItsOwnTicksAgainstTheRecordedClose) {
+    auto panel = Panel(stock, 0);
+    panel->SetState(0x800000);
+    SetHistoryPrevClose(900);
+    const std::vector<TickRecord> ticks = {Tick(1, 0, 1000, 1000, 999, 1000), Tick(2, 0, 1000, 1500, 999, 1000),
+                                           Tick(3, 0, 990, 2100, 990, 1000)};
+    Feed(*panel, TickList(*panel, 0x0601, ticks));  // the day's list is not the history day's
+    EXPECT_EQ(panel->m_nDataRows, 0);
+    Feed(*panel, TickList(*panel, 0x0604, ticks));
+    // The first tick only seeds the running volume.
+    ASSERT_EQ(panel->m_nDataRows, 2);
+    EXPECT_STREQ(At(*panel, 1, 0).GetString(), "+10.00");
+    EXPECT_STREQ(At(*panel, 2, 0).GetString(), "+5");
+    EXPECT_STREQ(At(*panel, 2, 1).GetString(), "-6");
+}
+
+TEST_F(TickPanelTest, TradeCountsAndNumberedLevelTwoRows) {
+    auto panel = Panel(stock, 1);
+    Feed(*panel, TickList(*panel, 0x0601,
+                          {Tick(1, 0, 1000, 1000, 999, 1000, 10), Tick(2, 0, 1000, 1500, 999, 1000, 14)}));
+    ASSERT_EQ(panel->m_nDataRows, 2);
+    EXPECT_STREQ(At(*panel, 3, 0).GetString(), " 10");
+    EXPECT_STREQ(At(*panel, 3, 1).GetString(), " 4");
+
+    // Level-2 trade by trade: numbered rows of the trades' own volumes; plain
+    // trades (kind 0) are not shown.
+    panel->m_nSubKind = 2;
+    TickRecord own = Tick(3, 0, 1001, 2500, 1000, 1001, 15);
+    own.kind = 1;
+    TickRecord plain = Tick(3, 1, 1001, 300, 1000, 1001, 16);
+    std::vector<BYTE> detail(12, 0);
+    std::memcpy(detail.data(), &stock.m_code, 8);
+    StoreUnaligned<int32_t>(&detail[8], 2);
+    const std::vector<BYTE> bytes = TickBytes({own, plain});
+    detail.insert(detail.end(), bytes.begin(), bytes.end());
+    std::vector<BYTE> push = Answer(0x0B09, 5, StockCode{}, 0, detail);  // no 0x0A push: carries the serial
+    StoreUnaligned<int32_t>(&push[16], 1);
+    Feed(*panel, push);
+    ASSERT_EQ(panel->m_nDataRows, 3);
+    EXPECT_STREQ(At(*panel, 0, 2).GetString(), " 03");
+    EXPECT_STREQ(At(*panel, 2, 2).GetString(), "+2K");
+    EXPECT_STREQ(At(*panel, 3, 2).GetString(), "　");
 }
 
 }  // namespace
