@@ -25,6 +25,7 @@
 #include "data/PriceRules.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/RenderImage.h"
 
 using namespace pagetest;
@@ -169,6 +170,8 @@ TEST_F(QuotePanelsEndToEnd, PanelsOf600000ShowTheDemoQuoteBesideTheIntradayPage)
     // The ladder has levels with volume, drawn as bars.
     ASSERT_FALSE(ladder->Levels().empty());
     EXPECT_GT(ladder->m_nMaxVolume, 0);
+    // The level cursor on the lowest traded price: its line and the header.
+    EXPECT_EQ(ladder->OnKey(VK_UP, 1, 0, page), 1);
     const ImageData image = RenderWindowToImage(page);
     const CRect inner = page->LogicalToDevice(ladder->m_rcInner);
     const COLORREF up = *EnvColour(9), down = *EnvColour(10);
