@@ -33,7 +33,6 @@ constexpr SHORT kColourHorizontal = 17;
 constexpr SHORT kColourVertical = 18;
 constexpr SHORT kFontFixedText = 2003;
 constexpr DWORD kStateHistory = 0x800000;
-constexpr DWORD kStateTitleHidden = 0x10000000;
 constexpr int kHeadSize = 20;
 constexpr int kIndexQuoteBody = 80;
 // A 0x0305 answer: the stock's body at 40, the tick count at 152.
@@ -83,7 +82,7 @@ void VolumeKM(uint32_t v, char* out, size_t size) {
 
 CDrawRStockTicks::CDrawRStockTicks(const CRect& rect) {
     m_rect = rect;
-    SetState(kStateTitleHidden);
+    SetState(kVqStateTitleHidden);
     if (!GetEnvironment()->IsOptionSet(1)) ClearState(kTableFrameTop);
     SetName("[个股-右小图明]");
 }
