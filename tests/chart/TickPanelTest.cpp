@@ -354,4 +354,22 @@ TEST_F(TickPanelTest, TradeCountsAndNumberedLevelTwoRows) {
     EXPECT_STREQ(At(*panel, 3, 2).GetString(), "　");
 }
 
+TEST_F(TickPanelTest, RepeatedListsReuseTheirRowsAndAStockChangeStartsAfresh) {
+    auto panel = Panel(stock, 0, 120);
+    std::vector<TickRecord> ticks;
+    for (int i = 0; i < 40; ++i) ticks.push_back(Tick(static_cast<int16_t>(i), 0, 1000, 1000u * (i + 1), 990, 1100));
+    Feed(*panel, TickList(*panel, 0x0601, ticks));
+    const int cells = panel->GetCellCount();
+    for (int again = 0; again < 3; ++again) Feed(*panel, TickList(*panel, 0x0601, ticks));
+    EXPECT_EQ(panel->m_nDataRows, 40);
+    EXPECT_EQ(panel->GetCellCount(), cells);
+
+    StockInfo next = stock;
+    next.m_code = other;
+    panel->SetStock(&next, 1, &host);
+    EXPECT_EQ(panel->m_nDataRows, 0);
+    EXPECT_EQ(panel->m_nPrevVolume, 0u);
+    EXPECT_EQ(panel->m_nPrevTime, -1);
+}
+
 }  // namespace
