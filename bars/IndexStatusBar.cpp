@@ -7,6 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/ScreenshotGate.h"
+#include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusHost.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/StatusIcons.h"
@@ -250,6 +251,21 @@ void CIndexStatusBar::RecalcLayout() {
     int infoLeft = m_tickerArea.right + 1;
     if (infoLeft >= m_iconArea.left) infoLeft = m_tickerEnds[1] + 1;
     m_infoArea.SetRect(infoLeft, 4, std::max(infoLeft, m_iconArea.left - 2), client.bottom - 4);
+    // The scrolling ticker, when it is docked here, fills the information
+    // area up to the market breadth.
+    if (CDynNewsWnd* ticker = InsideTicker()) {
+        CRect slot = m_infoArea;
+        const CRect breadth = m_settings.redGreen ? GetBreadthArea() : CRect();
+        if (!breadth.IsRectEmpty()) slot.right = std::max(slot.left, breadth.left - 2);
+        slot.DeflateRect(1, 1);
+        ticker->MoveWindow(&slot, TRUE);
+    }
+}
+
+CDynNewsWnd* CIndexStatusBar::InsideTicker() const {
+    CDynNewsWnd* ticker = GetDynNewsWnd();
+    if (!ticker || !ticker->GetSafeHwnd() || !GetSafeHwnd() || ticker->GetParent() != this) return nullptr;
+    return ticker;
 }
 
 CRect CIndexStatusBar::GetBreadthArea() const {
@@ -378,6 +394,8 @@ void CIndexStatusBar::OnPaint() {
         PaintMarketBreadth(&dc, breadth.left, breadth.top, m_shanghai, m_shenzhen);
         dc.Draw3dRect(&breadth, shadow, shadow);
     }
+    CDynNewsWnd* ticker = InsideTicker();
+    if (ticker && ticker->IsWindowVisible()) info.left -= 2;
     if (info.right > info.left) dc.Draw3dRect(&info, shadow, shadow);
     PaintIcons(dc);
     PaintClock(dc);

@@ -23,6 +23,7 @@
 #include "platform/Geometry.h"
 #include "platform/ui/Wnd.h"
 
+class CDynNewsWnd;
 class IIndexStatusHost;
 class IndexTickerTable;
 struct StockCode;
@@ -119,6 +120,8 @@ public:
 private:
     int LetterWidth() const;
     void InvalidateTickers();
+    // The scrolling ticker when it is docked in this window.
+    CDynNewsWnd* InsideTicker() const;
     void PaintIcons(CDC& dc);
     void PaintClock(CDC& dc);
     void PaintLogoAndTitle(CDC& dc);

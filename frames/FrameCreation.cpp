@@ -1,5 +1,7 @@
 #include "frames/FrameCreation.h"
 
+#include <cstring>
+
 #include "frames/InitPackageQueue.h"
 #include "frames/ServerSettingsWorker.h"
 
@@ -12,6 +14,9 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "bars/DynNewsSettings.h"
+#include "bars/DynNewsWnd.h"
+#include "bars/IndexStatusBar.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "controls/OpenPrompt.h"
@@ -22,7 +27,10 @@
 #include "frames/FrameFormulaDataHost.h"
 #include "frames/FrameLookup.h"
 #include "frames/PageNameMap.h"
+#include "frames/RequestSending.h"
+#include "frames/TickerBlockQuery.h"
 #include "frames/standin/FrameWiring.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -48,6 +56,35 @@ CString VariantFileName(const char* base, const CString& variant) {
 const CString& GetTickerFileName() { return g_tickerFileName; }
 const CString& GetWelcomePageName() { return g_welcomePageName; }
 
+namespace {
+
+// The scrolling ticker lives in the status bar's index window; it takes
+// part in the answer road like an open dialog.
+void PaintStatusTickers(CDC* dc, const CRect& rect, int) {
+    if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->PaintTickerCells(dc, rect, true);
+}
+
+void CreateFrameTicker() {
+    CIndexStatusBar* status = GetIndexStatusBar();
+    if (!status || !status->GetSafeHwnd() || GetDynNewsWnd()) return;
+    InstallTickerBlockQuery();
+    CDynNewsWnd* ticker = CreateDynNewsWnd(status, GetMainFrameWnd(), g_tickerFileName.GetString(), &PaintStatusTickers);
+    if (!ticker) return;
+    RegisterOpenDialog(ticker->GetSafeHwnd());
+    CWinApp* app = AfxGetApp();
+    const int show = app ? static_cast<int>(app->GetProfileInt("system", "滚动条是否显示", -1)) : -1;
+    if (show != -1) ticker->ShowWindow(show);
+    status->RecalcLayout();
+    // The block source asks the active page frame, which exists only once
+    // this first frame is up: the ticker reloads its block then.
+    static char blockName[sizeof GetDynNewsSettings().blockName];
+    std::memcpy(blockName, GetDynNewsSettings().blockName, sizeof blockName);
+    blockName[sizeof blockName - 1] = 0;
+    ticker->PostMessage(g_uMsgCompileData, 2, reinterpret_cast<LPARAM>(blockName));
+}
+
+}  // namespace
+
 int InitCommunicationOnce(HWND) {
     if (g_communicationInitialised) return 0;
     g_communicationInitialised = true;
@@ -71,6 +108,7 @@ int InitCommunicationOnce(HWND) {
     LoadFinanceFile("");
     LoadExRightsFile("");
     standin::RecordWiringStep("negative index");
+    CreateFrameTicker();
     standin::RecordWiringStep("self-selected map");
     return 1;
 }
@@ -107,6 +145,7 @@ void ShutdownGlobalObjects() {
     ReleasePluginObjects();
     ReleaseColumnCatalogue();
     CloseOpenPrompts();
+    DestroyDynNewsWnd(nullptr);
 }
 
 int ShowCommOptionsDialog() {

@@ -250,7 +250,9 @@ int CDC::DrawText(LPCTSTR s, int n, LPRECT rect, UINT fmt) {
     const int totalH = lineH * static_cast<int>(lines.size());
 
     if (fmt & DT_CALCRECT) {
-        if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE))
+        // Wrapped text keeps the rectangle's width (wider for a long word);
+        // one line of it bounds its last character, as unwrapped text does.
+        if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && lines.size() > 1)
             rect->right = rect->left + std::max(width, widestWord);
         else
             rect->right = rect->left + widest;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/GbkText.h"
 #include "platform/GuiTask.h"
@@ -179,6 +181,32 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", value);
     return WriteProfileString(section, entry, buf);
+}
+BOOL CWinApp::GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes) {
+    if (!data || !bytes) return FALSE;
+    *data = nullptr;
+    *bytes = 0;
+    const CString text = GetProfileString(section, entry, "");
+    const std::string_view letters = text.view();
+    if (letters.empty() || letters.size() % 2 != 0) return FALSE;
+    auto out = std::make_unique<BYTE[]>(letters.size() / 2);
+    for (size_t i = 0; i < letters.size(); i += 2) {
+        const int low = letters[i] - 'A', high = letters[i + 1] - 'A';
+        if (low < 0 || low > 15 || high < 0 || high > 15) return FALSE;
+        out[i / 2] = static_cast<BYTE>(low | (high << 4));
+    }
+    *bytes = static_cast<UINT>(letters.size() / 2);
+    *data = out.release();
+    return TRUE;
+}
+BOOL CWinApp::WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes) {
+    std::string letters;
+    letters.reserve(static_cast<size_t>(bytes) * 2);
+    for (UINT i = 0; i < bytes; ++i) {
+        letters += static_cast<char>('A' + (data[i] & 0x0F));
+        letters += static_cast<char>('A' + ((data[i] >> 4) & 0x0F));
+    }
+    return WriteProfileString(section, entry, letters.c_str());
 }
 void CWinApp::SetRegistryKey(LPCTSTR key) {
     Free(m_pszRegistryKey);

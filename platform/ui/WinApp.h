@@ -72,6 +72,11 @@ public:
     UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
     BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    // Binary values in the profile: each byte as two letters 'A' + nibble,
+    // the low nibble first. GetProfileBinary allocates *ppData with new[]
+    // (the caller deletes it); FALSE for a missing or malformed value.
+    BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, BYTE** ppData, UINT* pBytes);
+    BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, const BYTE* pData, UINT nBytes);
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
 
     // --- commands ---

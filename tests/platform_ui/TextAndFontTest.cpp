@@ -95,6 +95,10 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
     const int wrapped = c.dc.DrawText("上证指数 3000", -1, &wrap, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_GE(wrapped, 2 * ext.cy);
     EXPECT_EQ(wrapped, wrap.Height());
+    // A text that fits on one line is bounded by its last character.
+    CRect wide(0, 0, 5000, 0);
+    c.dc.DrawText("上证指数 3000", -1, &wide, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(ext.cx, wide.Width());
 
     // The mnemonic mark takes no room; with DT_NOPREFIX it is text.
     CRect a(0, 0, 0, 0), b(0, 0, 0, 0), plain(0, 0, 0, 0);

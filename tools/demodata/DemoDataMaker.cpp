@@ -807,6 +807,28 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         WriteText(reportTabs, text);
         say("report tabs written");
     }
+    // News lines for the status bar's scrolling ticker: what the folder holds.
+    const std::string news = home + "Setting/dynnews.ini";
+    if (!files::Exists(news))
+        WriteText(news, std::string("[演示数据]\r\n标题=【演示数据】\r\n内容=本程序附带的是生成的演示数据，不是真实行情。\r\n"
+                                    "[指数条]\r\n标题=【指数条】\r\n内容=双击指数打开它的走势，右键可选择滚动显示的指数。\r\n"
+                                    "[滚动条]\r\n标题=【滚动条】\r\n内容=右键可选择显示新闻、自选板块或预警股票。\r\n"));
+    // A starting 自选板块 for the status bar's scrolling ticker; the user's
+    // own block stays.
+    {
+        std::vector<StockInfo*> members;
+        if (GetEnvironment()->LoadBlockFile(&members, "自选板块", FALSE, nullptr) == 0) {
+            for (const char* text : {"600000", "600001", "600002", "600003", "000001", "000002"}) {
+                StockCode code{};
+                code.m_wMarket = text[0] == '6' ? 0x1101 : 0x1201;
+                code.SetCodeText(text);
+                if (StockInfo* stock = FindStock(&code, false)) members.push_back(stock);
+            }
+            GetEnvironment()->UpdateBlockFile("自选板块", 2, nullptr, nullptr, "", FALSE);
+            const int added = GetEnvironment()->UpdateBlockFile("自选板块", 1, nullptr, &members, "", FALSE);
+            say("自选板块: " + std::to_string(added) + " stocks");
+        }
+    }
     CloseAllFenFiles();
     const int pages = WriteDemoPages();
     if (pages < 0) {
