@@ -11,6 +11,7 @@
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/panels/CutRMainManager.h"
 #include "frames/VqChildFrame.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageFrames.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     InstallIntradayPage();
     // Chart hosts show stocks' bars on the K-line page.
     InstallKLinePage();
+    InstallRightPanel();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();
     // A page that a command needs and that does not exist yet is offered in

@@ -177,9 +177,7 @@ LRESULT CViewCutPage::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
     }
     if (IsSingleCut()) return m_pMainCut->OnAnswer(wParam, lParam);
     if (!m_pCurrentCut) return -2;
-    for (const auto& o : m_objects) {
-        if (o->IsVisible()) o->OnData(notify, this);
-    }
+    HandAnswerToObjects(notify);
     return -2;
 }
 

@@ -187,6 +187,7 @@ void CVqView::ForgetObject(const CVqDrawObj* object) {
     if (m_pCurrentCut == object) m_pCurrentCut = nullptr;
     if (m_pActiveObj == object) m_pActiveObj = nullptr;
     if (m_pPanelObj == object) m_pPanelObj = nullptr;
+    std::erase(m_answerTargets, static_cast<const CVqAnswerTarget*>(object));
 }
 
 void CVqView::DestroyObjects() {
@@ -636,7 +637,7 @@ int CVqView::ShowGannPage(StockInfo* stock) {
 int CVqView::ShowRightPanelPage(StockInfo* stock, int figure) {
     if (m_rightPanel) {
         m_rightPanel->OnInitialUpdate(this, 1);
-        m_pCurrentCut = m_rightPanel.get();
+        m_pCurrentCut = m_pPanelObj = m_rightPanel.get();
         if (IsAlternateLayout()) m_nPageState = kPageRightPanel;
         return 1;
     }
@@ -649,7 +650,7 @@ int CVqView::ShowRightPanelPage(StockInfo* stock, int figure) {
     m_rightPanel = MakeCut(CutKind::RightPanel, stock, 0, figure);
     if (!m_rightPanel) return 0;
     m_rightPanel->OnInitialUpdate(this, 1);
-    m_pCurrentCut = m_rightPanel.get();
+    m_pCurrentCut = m_pPanelObj = m_rightPanel.get();
     m_nPageState = kPageRightPanel;
     return 1;
 }
@@ -861,6 +862,25 @@ CVqDrawObj* CVqView::AdoptCut(CutForState&& made) {
 void CVqView::AddAnswerTarget(CVqAnswerTarget* target) {
     if (!target || std::find(m_answerTargets.begin(), m_answerTargets.end(), target) != m_answerTargets.end()) return;
     m_answerTargets.push_back(target);
+}
+
+BOOL CVqView::IsAnswerTarget(const CVqAnswerTarget* target) const {
+    return std::find(m_answerTargets.begin(), m_answerTargets.end(), target) != m_answerTargets.end();
+}
+
+void CVqView::HandAnswerToObjects(const CommNotify* answer) {
+    for (const auto& o : m_objects) {
+        if (o->IsVisible()) o->OnData(answer, this);
+    }
+    // A target may change the lists while it takes the answer.
+    const std::vector<CVqAnswerTarget*> targets = m_answerTargets;
+    for (CVqAnswerTarget* target : targets) {
+        if (!IsAnswerTarget(target)) continue;
+        auto* object = dynamic_cast<CVqDrawObj*>(target);
+        const bool listed = object && std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+        if (listed && object->IsVisible()) continue;
+        target->OnData(answer, this);
+    }
 }
 
 void CVqView::RemoveAnswerTarget(CVqAnswerTarget* target) {

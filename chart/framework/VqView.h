@@ -163,6 +163,11 @@ public:
     void AddAnswerTarget(CVqAnswerTarget* target);
     void RemoveAnswerTarget(CVqAnswerTarget* target);
     const std::vector<CVqAnswerTarget*>& GetAnswerTargets() const { return m_answerTargets; }
+    BOOL IsAnswerTarget(const CVqAnswerTarget* target) const;
+    // Hands an answer to the visible objects of the object list, then to the
+    // answer targets that list did not reach (not listed, or hidden there),
+    // so each sees it once.
+    void HandAnswerToObjects(const CommNotify* answer);
 
     // ---- stock stepping ----
     virtual std::vector<StockInfo*>& GetSteppingList();
@@ -176,6 +181,14 @@ public:
     virtual void BeforeShowPage(const CStockParam*, int, int, int) {}
     virtual void* AcceptPageHook() { return nullptr; }
     virtual BOOL IsAlternateLayout() { return TestHostFlagA(2) || TestHostFlagB(0x1000000); }
+    // Flag 2 or 0x1000000; page views also count a split view and a page
+    // inside one.
+    virtual BOOL IsEmbeddedOrSplit() { return TestHostFlag(2 | 0x1000000) != 0; }
+    // The right-hand panels ask the page to show or hide its tab strip.
+    virtual void ShowRightTabStrip(BOOL) {}
+    // Notifications of the chart objects (chart/framework/PanelRequest.h);
+    // what the page returns (a window, a packet) or null.
+    virtual void* OnObjectNotify(int, void*) { return nullptr; }
     virtual int TestMode(DWORD) { return 0; }
     virtual CWnd* GetPane(int) { return nullptr; }
     virtual DWORD TestHostFlagA(DWORD bits) { return TestHostFlag(bits); }

@@ -1,0 +1,199 @@
+// The bottom panel's creators: one get-or-create operation per panel. Each
+// makes its panel once, sets it up for the host, gives it the region's stock,
+// keeps it in the created-panels array and registers it with the host.
+#include <algorithm>
+
+#include "chart/framework/VqView.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/panels/CutRBottom.h"
+#include "chart/panels/DrawRAlarmPane.h"
+#include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRIndexInfo.h"
+#include "chart/panels/DrawRStockBSTen.h"
+#include "chart/panels/DrawRStockInfo.h"
+#include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTitle.h"
+#include "data/KindNavigation.h"
+
+namespace {
+constexpr RECT kPriceTableMargins{60, 30, 30, 40};
+constexpr DWORD kTrendTitleHidden = 0x10000000;
+}  // namespace
+
+bool CCutRBottom::CompactDeclines(std::initializer_list<int> allowed) {
+    if (!IsCompact()) return false;
+    return std::find(allowed.begin(), allowed.end(), m_nCommand) == allowed.end();
+}
+
+template <typename Panel>
+Panel* CCutRBottom::Adopt(Panel* panel) {
+    m_children.push_back(panel);
+    panel->SetHost(m_pHost);
+    return panel;
+}
+
+namespace {
+
+// The last common steps: the created-panels array, then the host's lists
+// (drawn, and sent answers).
+void Register(std::vector<CVqDrawObj*>& created, CVqDrawObj* panel, CVqView* host) {
+    created.push_back(panel);
+    if (!host) return;
+    host->AddObject(panel);
+    host->AddAnswerTarget(panel);
+}
+
+template <typename Table>
+void GiveStock(Table* table, const StockInfo* stock, CVqView* host) {
+    table->SetStock(stock, stock ? 1 : 0, host);
+}
+
+}  // namespace
+
+CDrawRStockTitle* CCutRBottom::GetStatusStrip() {
+    if (m_pStatusStrip) return m_pStatusStrip;
+    m_pStatusStrip = Adopt(new CDrawRStockTitle(m_pHost));
+    m_pStatusStrip->BuildTable(m_pHost);
+    GiveStock(m_pStatusStrip, GetStockRecord(), m_pHost);
+    Register(m_created, m_pStatusStrip, m_pHost);
+    return m_pStatusStrip;
+}
+
+namespace {
+constexpr int kFiveLevelKinds[3] = {CDrawRBuySellLevels::kStock, CDrawRBuySellLevels::kBond,
+                                    CDrawRBuySellLevels::kFund};
+}
+
+CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel1() {
+    if (CompactDeclines({40000, 40012, 40021, 40027, 40026})) return nullptr;
+    CDrawRBuySellLevels*& panel = m_pFive[0];
+    if (panel) return panel;
+    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kFiveLevelKinds[0]));
+    panel->BuildTable(m_pHost);
+    GiveStock(panel, GetStockRecord(), m_pHost);
+    Register(m_created, panel, m_pHost);
+    return panel;
+}
+
+CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel2() {
+    if (CompactDeclines({40000})) return nullptr;
+    CDrawRBuySellLevels*& panel = m_pFive[1];
+    if (panel) return panel;
+    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kFiveLevelKinds[1]));
+    panel->BuildTable(m_pHost);
+    GiveStock(panel, GetStockRecord(), m_pHost);
+    Register(m_created, panel, m_pHost);
+    return panel;
+}
+
+CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel3() {
+    if (CompactDeclines({40000})) return nullptr;
+    CDrawRBuySellLevels*& panel = m_pFive[2];
+    if (panel) return panel;
+    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kFiveLevelKinds[2]));
+    panel->BuildTable(m_pHost);
+    GiveStock(panel, GetStockRecord(), m_pHost);
+    Register(m_created, panel, m_pHost);
+    return panel;
+}
+
+CDrawRStockBSTen* CCutRBottom::GetTenLevelPanel() {
+    if (m_pTenLevel) return m_pTenLevel;
+    m_pTenLevel = Adopt(new CDrawRStockBSTen(CRect(), 0));
+    m_pTenLevel->BuildTable(m_pHost);
+    GiveStock(m_pTenLevel, GetStockRecord(), m_pHost);
+    Register(m_created, m_pTenLevel, m_pHost);
+    return m_pTenLevel;
+}
+
+CDrawRStockInfo* CCutRBottom::GetStockInfoPanel() {
+    if (m_pStockInfo) return m_pStockInfo;
+    m_pStockInfo = Adopt(new CDrawRStockInfo(CRect(), 0));
+    m_pStockInfo->BuildTable(m_pHost);
+    GiveStock(m_pStockInfo, GetStockRecord(), m_pHost);
+    Register(m_created, m_pStockInfo, m_pHost);
+    return m_pStockInfo;
+}
+
+CDrawRIndexInfo* CCutRBottom::GetIndexInfoPanel() {
+    if (CompactDeclines({40000})) return nullptr;
+    if (m_pIndexInfo) return m_pIndexInfo;
+    m_pIndexInfo = Adopt(new CDrawRIndexInfo(m_pHost));
+    m_pIndexInfo->BuildTable(m_pHost);
+    GiveStock(m_pIndexInfo, GetStockRecord(), m_pHost);
+    Register(m_created, m_pIndexInfo, m_pHost);
+    return m_pIndexInfo;
+}
+
+// The tick-detail panel is not part of this program yet: the tick tabs show
+// an empty area.
+CVqDrawObj* CCutRBottom::GetTickPanel0() { return m_pTick0; }
+CVqDrawObj* CCutRBottom::GetTickPanelL(int) { return m_pTickL; }
+CVqDrawObj* CCutRBottom::GetTickPanelF() { return m_pTickF; }
+CVqDrawObj* CCutRBottom::GetTickPanelX() { return m_pTickX; }
+
+CDrawRStockPrice* CCutRBottom::GetPriceLevelTable() {
+    if (m_pPriceTable) return m_pPriceTable;
+    m_pPriceTable = Adopt(new CDrawRStockPrice(CRect(), kPriceTableMargins));
+    m_pPriceTable->SetStateBits(0x2000);
+    const StockInfo* stock = GetStockRecord();
+    m_pPriceTable->SetStock(stock, stock ? 1 : 0, m_pHost);
+    Register(m_created, m_pPriceTable, m_pHost);
+    return m_pPriceTable;
+}
+
+CCutStockTrend* CCutRBottom::MakeTrend(const StockInfo* stock, DWORD kindBits, const char* name) {
+    auto* cut = new CCutStockTrend(CRect(), m_pHost, stock, kindBits);
+    cut->SetName(name);
+    cut->SetState(kTrendTitleHidden | kindBits);
+    m_children.push_back(cut);
+    // The cut keeps its figures; the region and the host only list them.
+    for (CVqBase* child : cut->m_children) {
+        m_children.push_back(child);
+        auto* object = dynamic_cast<CVqDrawObj*>(child);
+        if (!object) continue;
+        object->SetHost(m_pHost);
+        if (m_pHost) m_pHost->AddObject(object);
+    }
+    cut->SetHost(m_pHost);
+    Register(m_created, cut, m_pHost);
+    return cut;
+}
+
+CCutStockTrend* CCutRBottom::GetCommodityTrend() {
+    if (m_pCommodityTrend) return m_pCommodityTrend;
+    m_pCommodityTrend = MakeTrend(GetStockRecord(), trendstate::kMini, "[商品-右小图势]");
+    m_pCommodityTrend->SetTitleShown(FALSE);
+    return m_pCommodityTrend;
+}
+
+CCutStockTrend* CCutRBottom::GetIndexTrend() {
+    if (m_pIndexTrend) return m_pIndexTrend;
+    const StockInfo* own = GetStockRecord();
+    const bool shanghai = own && (own->m_code.m_wMarket & 0xFFF0) == 0x1100;
+    const StockInfo* index = GetMajorIndexStock(shanghai ? 17 : 26);
+    m_pIndexTrend = MakeTrend(index ? index : own, trendstate::kMini | trendstate::kIndexMini, "[个股-右小图指]");
+    return m_pIndexTrend;
+}
+
+CDrawRAlarmPane* CCutRBottom::GetAlarmPane(int command) {
+    if (auto it = m_alarmPanes.find(command); it != m_alarmPanes.end()) return it->second;
+    auto* pane = Adopt(new CDrawRAlarmPane(command));
+    m_alarmPanes[command] = pane;
+    pane->ChangeStock(GetStockRecord());
+    Register(m_created, pane, m_pHost);
+    return pane;
+}
+
+CVqDrawObj* CCutRBottom::GetTabPanel(int command) {
+    switch (command) {
+    case rtab::kPriceLevels: return GetPriceLevelTable();
+    case rtab::kTrend: return GetCommodityTrend();
+    case rtab::kIndexTrend: return GetIndexTrend();
+    case rtab::kTicksForeign: return GetTickPanelF();
+    case rtab::kAlarms: case rtab::kSelection: case rtab::kUnusual: return GetAlarmPane(command);
+    // The Hong Kong, statistics, futures, foreign-exchange, order-size and
+    // indicator tabs have no panel in this program.
+    default: return nullptr;
+    }
+}

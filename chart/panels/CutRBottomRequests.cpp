@@ -1,0 +1,313 @@
+// The bottom panel's requests, stock changes, answers and input routing.
+//
+// Tick requests (little-endian, a 20-byte request head and 8-byte units):
+//   0x0603 / 0x0B08, 36 bytes: head (count 2), the code, rows u16 at 28.
+//   0x0604, 44 bytes: head (count 3), the code, rows -1, the history date
+//   i32 at 32, 8 zero bytes.
+//   0x0A06, 28 bytes: the Hong Kong detail push subscription (count 1).
+// The key of each is the lower (tick) panel.
+#include <algorithm>
+#include <cstring>
+
+#include "app/Environment.h"
+#include "app/RequestSerial.h"
+#include "chart/framework/AnswerTests.h"
+#include "chart/framework/PanelRequest.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "chart/framework/VqView.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/panels/CutRBottom.h"
+#include "chart/panels/DrawRAlarmPane.h"
+#include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTitle.h"
+#include "data/KindNavigation.h"
+#include "data/MarketType.h"
+#include "platform/ByteReader.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr WORD kTickRequest = 0x0603;
+constexpr WORD kHistoryTickRequest = 0x0604;
+constexpr WORD kLevel2TickRequest = 0x0B08;
+constexpr WORD kDetailPush = 0x0A06;
+constexpr int kTickRequestSize = 36;
+constexpr int kHistoryTickRequestSize = 44;
+constexpr int kDetailPushSize = 28;
+constexpr int kDefaultTickRows = 18;
+constexpr int kHostModeHistory = 2;
+
+RequestPacket RequestHead(WORD type, int serial, DWORD key, const StockCode& code, int count, int size) {
+    RequestPacket p(static_cast<size_t>(size), 0);
+    StoreUnaligned<WORD>(&p[0], type);
+    p[2] = static_cast<BYTE>(serial);
+    StoreUnaligned<DWORD>(&p[4], key);
+    std::memcpy(&p[8], &code, sizeof(StockCode));
+    StoreUnaligned<int16_t>(&p[16], static_cast<int16_t>(count));
+    std::memcpy(&p[20], &code, sizeof(StockCode));
+    return p;
+}
+
+void Append(RequestPacketList& packets, RequestPacket&& packet) {
+    if (!packet.empty()) packets.push_back(std::move(packet));
+}
+
+bool In(int command, std::initializer_list<int> list) {
+    return std::find(list.begin(), list.end(), command) != list.end();
+}
+
+}  // namespace
+
+// ---- requests ----
+
+RequestPacket CCutRBottom::BuildTickPacket(WORD type, int serial) {
+    const StockInfo* stock = m_pLower ? m_pLower->GetStockRecord() : nullptr;
+    if (!stock) stock = GetStockRecord();
+    if (!m_pLower || !stock) return {};
+    if (type == kHistoryTickRequest) {
+        RequestPacket p =
+            RequestHead(type, serial, m_pLower->GetKeyHandle(), stock->m_code, 3, kHistoryTickRequestSize);
+        StoreUnaligned<int16_t>(&p[28], -1);
+        const auto* trend = m_pHost ? dynamic_cast<const CCutStockTrend*>(m_pHost->GetCurrentCut()) : nullptr;
+        const auto* day = trend ? static_cast<const IntradayDayHead*>(trend->GetHistoryDayData()) : nullptr;
+        StoreUnaligned<int32_t>(&p[32], day ? day->date : 0);
+        return p;
+    }
+    RequestPacket p = RequestHead(type, serial, m_pLower->GetKeyHandle(), stock->m_code, 2, kTickRequestSize);
+    const auto* table = dynamic_cast<const CDrawRTable*>(m_pLower);
+    const int rows = table ? table->m_nRows : 0;
+    StoreUnaligned<int16_t>(&p[28], static_cast<int16_t>(rows < 2 ? kDefaultTickRows : rows + 2));
+    return p;
+}
+
+void CCutRBottom::AppendHongKongPush(int serial, RequestPacketList& packets) {
+    const StockInfo* stock = GetStockRecord();
+    if (!stock || !m_pLower || MarketClassOf(stock->m_code.m_wMarket) != 0x2000) return;
+    packets.push_back(RequestHead(kDetailPush, serial, m_pLower->GetKeyHandle(), stock->m_code, 1, kDetailPushSize));
+}
+
+void CCutRBottom::AppendTopExtras(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    const StockInfo* stock = GetStockRecord();
+    if (!m_pTop || !stock || !GetEnvironment()->IsOptionSet(0x01)) return;
+    if (!IsExtendedListMarket(stock->m_code.m_wMarket)) return;
+    m_pTop->BuildRequests(serial, codes, packets);  // only its extra requests are wanted
+}
+
+RequestPacket CCutRBottom::BuildTabRequests(int serial, int command, RequestStockList& codes,
+                                            RequestPacketList& packets) {
+    if (command != m_nCommand && In(command, {40000, 40049, 40012, 40021, 40026, 40027, 40029})) {
+        // The top panel's requests come along with every tab.
+        const int current = m_nCommand;
+        m_nCommand = command;
+        Append(packets, BuildTabRequests(serial, 0, codes, packets));
+        m_nCommand = current;
+    }
+    const int c = m_nCommand;
+    if (In(c, {40000, 40012, 40021, 40026, 40027, 40028, 40029, 40049, 40053}))
+        return m_pTop ? m_pTop->BuildRequests(serial, codes, packets) : RequestPacket{};
+    switch (c) {
+    case rtab::kTicks: case rtab::kTicksOnly: case rtab::kTicksForeign: {
+        if (!m_pLower) return {};
+        if (m_pHost && m_pHost->IsHostMode(kHostModeHistory)) {
+            const StockInfo* stock = GetStockRecord();
+            if (!stock) return {};
+            if (auto* table = dynamic_cast<CDrawRTable*>(m_pLower)) table->SetStock(stock, 1, m_pHost);
+            return BuildTickPacket(kHistoryTickRequest, serial);
+        }
+        CWnd* window = m_pHost ? m_pHost->GetWindowObject() : nullptr;
+        if (window && window->GetSafeHwnd() && !window->IsWindowVisible()) return {};
+        RequestPacket ticks = BuildTickPacket(kTickRequest, serial);
+        AppendHongKongPush(serial, packets);
+        AppendTopExtras(serial, codes, packets);
+        return ticks;
+    }
+    case rtab::kPriceLevels:
+        return m_pPriceTable ? m_pPriceTable->BuildRequests(serial, codes, packets) : RequestPacket{};
+    case rtab::kTrend: {
+        if (!m_pCommodityTrend) return {};
+        RequestPacket trend = m_pCommodityTrend->BuildRequests(serial, codes, packets);
+        AppendTopExtras(serial, codes, packets);
+        return trend;
+    }
+    case rtab::kIndexTrend:
+        return m_pIndexTrend ? m_pIndexTrend->BuildRequests(serial, codes, packets) : RequestPacket{};
+    case 40031: case 40033: case 40034: {
+        // The page builds these.
+        RequestPacket built;
+        PanelRequestRecord record;
+        record.kind = c;
+        record.serial = serial;
+        record.result = &built;
+        record.stock = GetStockRecord();
+        record.packets = &packets;
+        record.extra = &codes;
+        Notify(c, &record);
+        return built;
+    }
+    case rtab::kAlarms: case rtab::kSelection: case rtab::kUnusual: {
+        CDrawRAlarmPane* pane = GetAlarmPane(c);
+        return pane ? pane->BuildRequests(serial, codes, packets) : RequestPacket{};
+    }
+    case 40052: {
+        if (m_pTop) Append(packets, m_pTop->BuildRequests(serial, codes, packets));
+        if (!m_pLower || !m_pLower->IsVisible()) return {};
+        RequestPacket ticks = BuildTickPacket(kTickRequest, serial);
+        AppendHongKongPush(serial, packets);
+        return ticks;
+    }
+    case rtab::kLevel2Ticks:
+        return m_pLower ? BuildTickPacket(kLevel2TickRequest, serial) : RequestPacket{};
+    default:
+        return {};
+    }
+}
+
+RequestPacket CCutRBottom::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    // The page collects the whole strip: the top panel and the tab.
+    return BuildTabRequests(serial, rtab::kQuote, codes, packets);
+}
+
+void CCutRBottom::RequestData() {
+    if (HostHas(kHostEmbedded | kHostSplit)) return;
+    const int serial = NextRequestSerial(1);
+    RequestPacketList packets;
+    RequestStockList codes;
+    Append(packets, BuildTabRequests(serial, rtab::kQuote, codes, packets));
+    if (m_pHost) m_pHost->CollectObjects(codes);
+    if (codes.empty() && m_pStock) codes.push_back(m_pStock.get());
+    RequestQuoteData(serial, packets, codes, 0x801);
+}
+
+// ---- stock ----
+
+int CCutRBottom::ChangeStock(const StockInfo* stock) {
+    if (!stock) return 0;
+    const bool historyActive = m_pHost && m_pHost->m_pActiveObj && m_pHost->m_pActiveObj->TestState(kStateHistoryDay);
+    if (m_pStock && SameStockRecord(m_pStock.get(), stock) && !historyActive) return 0;
+    SetStockRecord(stock);
+    LayoutContent(m_rect, m_pHost, 0);
+    if (m_nCommand == rtab::kIndexTrend && m_pIndexTrend) {
+        const bool shanghai = (stock->m_code.m_wMarket & 0xFFF0) == 0x1100;
+        if (const StockInfo* index = GetMajorIndexStock(shanghai ? 17 : 26)) m_pIndexTrend->ChangeStock(index);
+    }
+    for (CVqDrawObj* panel : {m_pTop, m_pLower})
+        if (auto* table = dynamic_cast<CDrawRTable*>(panel)) table->SetStock(stock, 1, m_pHost);
+    if (m_pPriceTable) m_pPriceTable->SetStock(stock, 1, m_pHost);
+    if (m_pCommodityTrend) m_pCommodityTrend->ChangeStock(stock);
+    for (auto& [command, pane] : m_alarmPanes) pane->ChangeStock(stock);
+    if (m_pPriceTable) m_pPriceTable->ClearLevels();
+    PanelRequestRecord record;
+    record.stock = GetStockRecord();
+    record.window = m_hHtml;
+    Notify(m_nCommand, &record);
+    if (m_pStatusStrip && (!IsCompact() || m_nCommand == rtab::kTitleOnly))
+        m_pStatusStrip->SetStock(stock, 1, m_pHost);
+    return 0;
+}
+
+StockInfo* CCutRBottom::GetStockRecord() const {
+    if (m_pTabCut) return m_pTabCut->GetStockRecord();
+    return CCutBase::GetStockRecord();
+}
+
+// ---- answers ----
+
+void CCutRBottom::OnData(const CommNotify* answer, CVqView* view) {
+    // The page hands answers to the panels it lists; the others get them here.
+    const std::vector<CVqDrawObj*> panels = m_created;
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        if (std::find(m_created.begin(), m_created.end(), *it) == m_created.end()) continue;
+        if (m_pHost && m_pHost->IsAnswerTarget(*it)) continue;
+        (*it)->OnData(answer, view);
+    }
+}
+
+int CCutRBottom::OnInitialUpdate(CVqView* host, int addSelf) {
+    if (!host) return 0;
+    SetHost(host);
+    for (CVqDrawObj* panel : m_created) {
+        panel->SetHost(host);
+        if (auto* cut = dynamic_cast<CCutBase*>(panel)) {
+            for (CVqBase* child : cut->m_children) {
+                if (auto* figure = dynamic_cast<CVqDrawObj*>(child)) {
+                    figure->SetHost(host);
+                    host->AddObject(figure);
+                }
+            }
+        }
+        host->AddObject(panel);
+        host->AddAnswerTarget(panel);
+    }
+    if (addSelf) host->AddObject(this);
+    return 1;
+}
+
+const void* CCutRBottom::GetHistoryDayData() const {
+    if (m_nCommand == rtab::kTrend && m_pCommodityTrend) return m_pCommodityTrend->GetHistoryDayData();
+    if (m_nCommand == rtab::kIndexTrend && m_pIndexTrend) return m_pIndexTrend->GetHistoryDayData();
+    return nullptr;
+}
+
+// ---- names and input ----
+
+CVqDrawObj* CCutRBottom::TabObject(int command) {
+    switch (command) {
+    case rtab::kTicks: case rtab::kTicksOnly: case rtab::kTicksForeign: return m_pLower;
+    case rtab::kPriceLevels: return m_pPriceTable;
+    case rtab::kTrend: return m_pCommodityTrend;
+    case rtab::kIndexTrend: return m_pIndexTrend;
+    default: return nullptr;
+    }
+}
+
+CString CCutRBottom::GetName() const {
+    const CVqDrawObj* object = const_cast<CCutRBottom*>(this)->TabObject(m_nCommand);
+    return object ? object->GetName() : CCutBase::GetName();
+}
+
+int CCutRBottom::OnLButtonDown(UINT flags, int x, int y, int extra) {
+    if (m_pStatusStrip && m_pStatusStrip->IsVisible() && m_pStatusStrip->OnLButtonDown(m_nCommand, x, y, extra))
+        return 1;
+    for (CVqDrawObj* panel : {m_pTop, m_pLower})
+        if (panel && panel->OnLButtonDown(flags, x, y, extra)) return 1;
+    return 0;
+}
+
+int CCutRBottom::OnLButtonDblClk(UINT flags, int x, int y, int extra) {
+    if (m_pTop && m_pTop->OnLButtonDblClk(flags, x, y, extra)) return 1;
+    const int c = m_nCommand;
+    const bool tickTab = c == rtab::kTicks || c == rtab::kTicksOnly || c == rtab::kTicksForeign;
+    if (tickTab && m_pLower && m_pLower->OnLButtonDblClk(flags, x, y, extra)) return 1;
+    const bool fiveLevels = std::find(std::begin(m_pFive), std::end(m_pFive), m_pTop) != std::end(m_pFive);
+    if (m_pTop && fiveLevels && m_pTop->IsVisible() && !m_pTop->TestState(kStateHistoryDay) &&
+        m_pTop->m_rect.PtInRect(CPoint(x, y)))
+        return 1;
+    if (c == rtab::kTrend && m_pHost && m_pHost->IsHostMode(kHostModeHistory)) return 0;
+    CVqDrawObj* object = TabObject(c);
+    if (object) ShowPanels(nullptr, object, c, m_rect);
+    if (object || (c >= 40030 && c <= rtab::kWindowLast)) {
+        if (!HostHas(kHostHistoryDay)) SetMaximised(c, !IsMaximised(c));
+        LayoutContent(m_rect, m_pHost, 0);
+    }
+    return 0;
+}
+
+int CCutRBottom::OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) {
+    for (CVqDrawObj* panel : {m_pTop, m_pLower})
+        if (panel && panel->OnMouseMoveElsewhere(flags, x, y, extra)) return 1;
+    return 0;
+}
+
+int CCutRBottom::OnContextMenu(UINT flags, int x, int y, int a, int b) {
+    return m_pTop ? m_pTop->OnContextMenu(flags, x, y, a, b) : 0;
+}
+
+int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) {
+    const int c = m_nCommand;
+    if (c == rtab::kPriceLevels) GetPriceLevelTable();
+    else if (c == rtab::kTrend) GetCommodityTrend();
+    else if (c == rtab::kIndexTrend) GetIndexTrend();
+    CVqDrawObj* object = TabObject(c);
+    return object ? object->OnKey(key, repeat, flags, host ? host : m_pHost) : 0;
+}
