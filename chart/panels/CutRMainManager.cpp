@@ -50,6 +50,10 @@ CCutRMainManager::~CCutRMainManager() {
     Dispose(m_pIndexTrend, host);
     Dispose(m_pIndexTicks, host);
     Dispose(m_pIndexTicksAlt, host);
+    if (host) {
+        host->RemoveObject(this);
+        host->ForgetObject(this);
+    }
 }
 
 void CCutRMainManager::CreatePanels(const StockInfo* stock) {

@@ -1,0 +1,368 @@
+// The right-hand strip: the manager's panel choice and stored form, the
+// bottom panel's tabs, layout, creators, requests and stock changes, the
+// alarm pane, and that panels leave the host's lists before they go.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "chart/framework/PanelRequest.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/panels/CutRBottom.h"
+#include "chart/panels/CutRIndexPanels.h"
+#include "chart/panels/CutRMainManager.h"
+#include "chart/panels/DrawRAlarmPane.h"
+#include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTitle.h"
+#include "frames/RequestSending.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/ui/Dc.h"
+#include "tests/chart/QuotePanelFixture.h"
+
+namespace {
+
+using namespace quotepanels;
+
+// A page host that records what the panels notify it of.
+class StripHost : public charttest::TestPageView {
+public:
+    StripHost() { window.MoveWindow(0, 0, 300, 600, FALSE); }
+    void* OnObjectNotify(int code, void* record) override {
+        notified.push_back(code);
+        if (code == kNotifyTickWindowArea && record) tickArea = *static_cast<CRect*>(record);
+        return nullptr;
+    }
+    void ShowRightTabStrip(BOOL show) override { tabStrip = show; }
+    std::vector<int> notified;
+    CRect tickArea;
+    int tabStrip = -1;
+};
+
+WORD TypeOf(const RequestPacket& p) { return LoadUnaligned<WORD>(p.data()); }
+
+class RightPanelTest : public QuotePanelTest {
+public:
+    void SetUp() override {
+        QuotePanelTest::SetUp();
+        index.m_code = Code(0x1100, "000001");
+        strip.SetPageRequest(CStockParam{});
+        DiscardPendingRequests();
+    }
+    void TearDown() override {
+        SetServerRequestRecorder({});
+        DiscardPendingRequests();
+        QuotePanelTest::TearDown();
+    }
+    std::unique_ptr<CCutRMainManager> Manager(int type, const StockInfo* record) {
+        auto manager = std::make_unique<CCutRMainManager>(type, record, &strip);
+        manager->OnInitialUpdate(&strip, 1);
+        return manager;
+    }
+    StripHost strip;
+    StockInfo index;
+};
+
+// ---- manager ----
+
+TEST_F(RightPanelTest, ThePanelTypeAndTheStockChooseTheActivePanel) {
+    struct Case {
+        const char* name;
+        int type;
+        bool indexStock, withStock;
+        int expectedType;
+        bool bottom;
+    } cases[] = {
+        {"stock page showing an index", 4, true, true, 4, true},
+        {"index trend page showing a stock", 5, false, true, 3, true},
+        {"index ticks page showing a stock", 6, false, true, 3, true},
+        {"index lead page showing a stock", 9, false, true, 3, true},
+        {"index page showing an index", 6, true, true, 6, false},
+        {"Gann page showing an index", 17, true, true, 17, false},
+        {"Gann page without a stock", 17, false, false, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto manager = Manager(c.type, c.withStock ? (c.indexStock ? &index : &stock) : nullptr);
+        EXPECT_EQ(manager->GetPanelType(), c.expectedType);
+        EXPECT_EQ(manager->GetActivePanel() == manager->GetBottomPanel(), c.bottom);
+        if (c.type == 17) {
+            EXPECT_EQ(manager->GetActivePanel(), nullptr);
+        }
+        if (c.expectedType == 6) {
+            EXPECT_NE(dynamic_cast<CCutRIndexTicks*>(manager->GetActivePanel()), nullptr);
+        }
+    }
+}
+
+TEST_F(RightPanelTest, SwitchingAndTabCommandsOnEmbeddedAndPlainHosts) {
+    auto manager = Manager(17, &index);
+    ASSERT_EQ(manager->GetActivePanel(), nullptr);
+    EXPECT_EQ(manager->SwitchPanel(17), 0);
+    EXPECT_EQ(manager->GetActivePanel(), manager->GetBottomPanel());
+    EXPECT_EQ(strip.tabStrip, 1);
+
+    // An embedded page shows the index ticks for the index trend type.
+    strip.SetHostFlag(2, FALSE);
+    manager->SwitchPanel(5);
+    EXPECT_NE(dynamic_cast<CCutRIndexTicks*>(manager->GetActivePanel()), nullptr);
+    EXPECT_EQ(strip.tabStrip, 0);
+    // A tab command outside the bottom panel's list leaves none active there.
+    EXPECT_EQ(manager->OnPanelCommand(40039), 0);
+    EXPECT_EQ(manager->GetActivePanel(), nullptr);
+    manager->OnPanelCommand(40002);
+    EXPECT_EQ(manager->GetActivePanel(), manager->GetBottomPanel());
+}
+
+TEST_F(RightPanelTest, TheStoredFormKeepsThePanelTypeAndTheLoadMakesThePanelsAgain) {
+    auto manager = Manager(4, &stock);
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        manager->Serialize(out);
+        out.Close();
+    }
+    const std::string bytes = file.bytes();
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(LoadUnaligned<int32_t>(bytes.data() + bytes.size() - 4), 4);
+
+    CMemFile saved(bytes);
+    CCutRMainManager loaded;
+    loaded.SetHost(&strip);
+    CArchive in(&saved, CArchive::load);
+    loaded.Serialize(in);
+    EXPECT_EQ(loaded.GetPanelType(), 4);
+    ASSERT_NE(loaded.GetBottomPanel(), nullptr);
+    EXPECT_EQ(loaded.GetActivePanel(), loaded.GetBottomPanel());
+    EXPECT_TRUE(loaded.GetBottomPanel()->IsCommand(40003));
+}
+
+TEST_F(RightPanelTest, StockDiffersOnlyWhenBothRecordsExist) {
+    auto manager = Manager(4, &stock);
+    StockInfo another;
+    another.m_code = other;
+    EXPECT_NE(manager->StockDiffers(&another), 0);
+    EXPECT_EQ(manager->StockDiffers(&stock), 0);
+    EXPECT_EQ(manager->StockDiffers(nullptr), 0);
+    auto empty = Manager(17, nullptr);
+    EXPECT_EQ(empty->StockDiffers(&another), 0);
+}
+
+// ---- bottom panel ----
+
+TEST_F(RightPanelTest, NoCurrentCommandLaysOutNothingAndTheCurrentTabAgainDoesNothing) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    EXPECT_EQ(bottom.LayoutContent(CRect(0, 0, 300, 600), &strip, 0), 0);
+    EXPECT_TRUE(bottom.CreatedPanels().empty());
+
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    bottom.SelectPanel(40002);
+    EXPECT_NE(PendingRequestTimerId(), 0u);
+    DiscardPendingRequests();
+    strip.notified.clear();
+    strip.redrawn.clear();
+    const size_t created = bottom.CreatedPanels().size();
+    EXPECT_EQ(bottom.SelectPanel(40002), 0);
+    EXPECT_EQ(PendingRequestTimerId(), 0u);
+    EXPECT_TRUE(strip.notified.empty());
+    EXPECT_TRUE(strip.redrawn.empty());
+    EXPECT_EQ(bottom.CreatedPanels().size(), created);
+}
+
+TEST_F(RightPanelTest, TheStripTheTopPanelAndTheTabAreaStackDown) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40002);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    CDrawRStockTitle* title = bottom.StatusStrip();
+    CVqDrawObj* top = bottom.GetTopPanel();
+    CDrawRStockPrice* table = bottom.GetPriceLevelTable();
+    ASSERT_TRUE(title && top && table);
+    EXPECT_EQ(top, bottom.FiveLevelPanel(1));
+    EXPECT_EQ(title->m_rect.top, 0);
+    EXPECT_EQ(top->m_rect.top, title->m_rect.bottom);
+    EXPECT_EQ(table->m_rect.top, top->m_rect.bottom);
+    EXPECT_EQ(table->m_rect.bottom, 600 - 1 - 3);
+    EXPECT_TRUE(title->IsVisible() && top->IsVisible() && table->IsVisible());
+
+    // A double click maximises the tab: one pixel under the strip, no top.
+    bottom.OnLButtonDblClk(0, 150, 590, 0);
+    EXPECT_TRUE(bottom.IsMaximised(40002));
+    EXPECT_EQ(table->m_rect.top, title->m_rect.bottom + 1);
+    EXPECT_FALSE(top->IsVisible());
+    bottom.OnLButtonDblClk(0, 150, 590, 0);
+    EXPECT_FALSE(bottom.IsMaximised(40002));
+    EXPECT_EQ(table->m_rect.top, top->m_rect.bottom);
+    EXPECT_TRUE(top->IsVisible());
+}
+
+TEST_F(RightPanelTest, TypeNineteenPutsTheTopPanelAtTheTopWithoutTheStrip) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SetPanelType(19);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    ASSERT_NE(bottom.GetTopPanel(), nullptr);
+    EXPECT_EQ(bottom.GetTopPanel()->m_rect.top, 0);
+    EXPECT_FALSE(bottom.StatusStrip()->IsVisible());
+}
+
+TEST_F(RightPanelTest, CompactHostsGetNoTopPanelOnTheTickTab) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40000);
+    ASSERT_NE(bottom.GetFiveLevelPanel1(), nullptr);
+    strip.SetHostFlag(0x1000000, FALSE);
+    bottom.SelectPanel(40001);
+    EXPECT_EQ(bottom.GetFiveLevelPanel1(), nullptr);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    EXPECT_EQ(bottom.GetTopPanel(), nullptr);
+    EXPECT_FALSE(bottom.FiveLevelPanel(1)->IsVisible());
+}
+
+TEST_F(RightPanelTest, TheIndexTrendShowsTheMajorIndexOfTheStocksExchange) {
+    // Neither index is in this market: the trend shows the stock itself.
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    CCutStockTrend* trend = bottom.GetIndexTrend();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->GetStockRecord()->GetCode(), "600000");
+    EXPECT_EQ(trend->GetName(), "[个股-右小图指]");
+    EXPECT_TRUE(trend->TestState(0x10084000) == 0x10084000);
+}
+
+// ---- requests and stock changes ----
+
+TEST_F(RightPanelTest, TheTopPanelsRequestGoesFirstAndAllGoOutAsOneGroup) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40002);
+    DiscardPendingRequests();
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket main = bottom.BuildTabRequests(NextRequestSerial(1), 40000, codes, packets);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(TypeOf(packets[0]), 0x0201);
+    EXPECT_EQ(packets[0].size(), 28u);
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(TypeOf(main), 0x0601);
+
+    std::vector<std::vector<BYTE>> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int, int) {
+        sent.emplace_back(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
+        return 1;
+    });
+    bottom.RequestData();
+    OnRequestTimer(PendingRequestTimerId());
+    EXPECT_EQ(sent.size(), 1u);
+
+    // Embedded hosts ask nothing.
+    strip.SetHostFlag(2, FALSE);
+    bottom.RequestData();
+    EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+TEST_F(RightPanelTest, TheSameStockIsIgnoredUnlessTheActiveObjectShowsAHistoryDay) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40002);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    strip.notified.clear();
+    bottom.ChangeStock(&stock);
+    EXPECT_TRUE(strip.notified.empty());
+
+    CDrawRStockPrice history(CRect(), RECT{});
+    history.SetState(0x800000);
+    strip.m_pActiveObj = &history;
+    bottom.ChangeStock(&stock);
+    EXPECT_FALSE(strip.notified.empty());
+    strip.m_pActiveObj = nullptr;
+
+    StockInfo another;
+    another.m_code = other;
+    bottom.ChangeStock(&another);
+    EXPECT_EQ(bottom.StatusStrip()->m_arrRowLayouts.GetAt(0)->caption, CString("600001"));
+    EXPECT_EQ(bottom.GetPriceLevelTable()->GetStockRecord()->GetCode(), "600001");
+}
+
+// ---- ownership ----
+
+TEST_F(RightPanelTest, DestroyedPanelsLeaveTheHostsListsSoLaterAnswersAndPaintsMissThem) {
+    auto manager = Manager(4, &stock);
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    manager->SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    ASSERT_NE(bottom->FiveLevelPanel(1), nullptr);
+    ASSERT_NE(bottom->CommodityTrend(), nullptr);
+    EXPECT_FALSE(strip.GetAnswerTargets().empty());
+
+    manager.reset();
+    for (CVqDrawObj* object : strip.GetObjectList()) ADD_FAILURE() << "still listed: " << object;
+    EXPECT_TRUE(strip.GetAnswerTargets().empty());
+    std::vector<BYTE> push = Answer(0x0A01, 1, StockCode{}, 1, Record(stock.m_code, Quote{}));
+    const CommNotify n = Notify(push);
+    strip.HandAnswerToObjects(&n);
+    CRecordingDC dc(300, 600);
+    for (CVqDrawObj* object : strip.GetObjectList()) object->DrawContent(&dc, 0);
+}
+
+TEST_F(RightPanelTest, HiddenPanelsGetTheAnswersThroughTheHostOnce) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40000);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    CDrawRBuySellLevels* five = bottom.FiveLevelPanel(1);
+    ASSERT_NE(five, nullptr);
+    five->SetVisible(FALSE, &strip, TRUE);
+    std::vector<BYTE> push = Answer(0x0A01, 1, StockCode{}, 1, Record(stock.m_code, Quote{}));
+    StoreUnaligned<int32_t>(&push[16], 1);
+    const CommNotify n = Notify(push);
+    strip.HandAnswerToObjects(&n);
+    EXPECT_EQ(Cell(*five, 11), "+10.50");
+}
+
+// ---- alarm pane ----
+
+TEST_F(RightPanelTest, OnlyTheUnusualMovementPageSubscribesOnceAndAgainOnANewKindMask) {
+    std::vector<std::vector<BYTE>> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int, int) {
+        sent.emplace_back(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
+        return 1;
+    });
+    RequestStockList codes;
+    RequestPacketList packets;
+    for (int key : {40036, 40037}) {
+        CDrawRAlarmPane pane(key);
+        EXPECT_TRUE(pane.BuildRequests(3, codes, packets).empty());
+        pane.SetKindMask(12);
+        EXPECT_TRUE(pane.BuildRequests(3, codes, packets).empty());
+    }
+    EXPECT_TRUE(sent.empty());
+
+    CDrawRAlarmPane pane(40038);
+    const RequestPacket first = pane.BuildRequests(7, codes, packets);
+    ASSERT_EQ(first.size(), 36u);
+    EXPECT_EQ(TypeOf(first), 0x0A0C);
+    EXPECT_EQ(first[2], 7);
+    EXPECT_EQ(first[3], 4);
+    EXPECT_EQ(LoadUnaligned<int16_t>(&first[16]), 2);
+    EXPECT_EQ(LoadUnaligned<int32_t>(&first[24]), -1);
+    EXPECT_EQ(LoadUnaligned<int32_t>(&first[32]), 100);
+    EXPECT_TRUE(pane.BuildRequests(8, codes, packets).empty());
+    pane.SetKindMask(12);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 36u);
+    EXPECT_EQ(LoadUnaligned<int32_t>(&sent[0][24]), 12);
+    EXPECT_TRUE(pane.BuildRequests(9, codes, packets).empty());
+
+    pane.ChangeStock(&stock);
+    pane.ChangeStock(nullptr);
+    EXPECT_EQ(pane.GetStockRecord()->GetCode(), "600000");
+}
+
+TEST_F(RightPanelTest, TheAlarmPaneKeepsTheViewsDrawingOutOfItsRectangle) {
+    CDrawRAlarmPane pane(40036);
+    pane.m_rect = CRect(20, 20, 60, 60);
+    CRecordingDC dc(100, 100);
+    const CRect all(0, 0, 100, 100);
+    dc.FillSolidRect(&all, RGB(255, 255, 255));
+    pane.DrawContent(&dc, 0);
+    dc.FillSolidRect(&all, RGB(0, 0, 0));
+    const ImageData image = dc.GetImageData();
+    EXPECT_EQ(image.ColorAt(40, 40), RGB(255, 255, 255));
+    EXPECT_EQ(image.ColorAt(10, 10), RGB(0, 0, 0));
+}
+
+}  // namespace
