@@ -34,7 +34,7 @@ void CViewRight::OnInitialUpdate() {
         if (CCutRMainManager* manager = GetManager()) manager->OnPanelCommand(kHtmlTab);
         SetHostFlag(kHostHtmlOnly, FALSE);
     }
-    LayoutWholeArea();
+    LayoutCuts(CRect());
 }
 
 BOOL CViewRight::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -268,7 +268,10 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
     HideAllExcept(m_pTop);
     CRect A = R, T = R, X(0, 0, 0, 0);
     auto placeTop = [&] {
-        m_pTop->SetRectOnHost(A, host);
+        // The panel keeps its own height (a new one takes its rows' least).
+        CRect own = A;
+        if (!HostHas(kHostHistoryDay)) own.bottom = own.top + m_pTop->m_rect.Height();
+        m_pTop->SetRectOnHost(own, host);
         T = HostHas(kHostHistoryDay) ? A : m_pTop->m_rect;
         A.top = T.bottom;
         A.bottom -= 1;

@@ -1,0 +1,215 @@
+// The right-hand strip beside a K-line page over the demo program folder,
+// offline: a frame split in two columns, the K-line page of 600000 on the
+// left and the right-panel page as its partner on the right. The requests
+// of both go to the local data channel and the answers come back through
+// the page views.
+#include "PageFixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/RequestSerial.h"
+#include "app/ui/FormulaLibraryStartup.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainter.h"
+#include "chart/panels/CutRBottom.h"
+#include "chart/panels/CutRMainManager.h"
+#include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRStockTitle.h"
+#include "data/CVqDisk.h"
+#include "data/LocalDataChannel.h"
+#include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
+#include "pages/ViewRight.h"
+#include "pages/VqSplitterWnd.h"
+#include "platform/ByteReader.h"
+#include "platform/ui/RenderImage.h"
+#include "tests/support/TestSupport.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+using namespace pagetest;
+
+namespace {
+
+std::vector<std::vector<BYTE>>& Captured() {
+    static std::vector<std::vector<BYTE>> answers;
+    return answers;
+}
+
+bool Capture(DWORD, UINT, CommNotify* event) {
+    if (event->m_state == kCommDataComplete && event->m_pData)
+        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
+    return true;
+}
+
+struct NoStocks : IHostDataOwner {
+    void FillSteppingList(const CStockParam&, std::vector<StockInfo*>&) override {}
+    StockInfo* GetNextStock(const StockInfo*) override { return nullptr; }
+    StockInfo* GetPrevStock(const StockInfo*) override { return nullptr; }
+    void RefreshPage(int, int) override {}
+};
+
+struct RightPanelEndToEnd : PageFixture {
+    NoStocks owner;
+    std::string home;
+    DWORD handle = 0;
+    std::unique_ptr<CFrameDataSinkBase> sink;
+
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("right_panel");
+        SetProgramFolder(home.c_str());
+        demodata::DemoOptions options;
+        options.stocksPerMarket = 20;
+        options.dayCount = 120;
+        options.minuteDays = 1;
+        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+        ASSERT_GT(OpenAllFenFiles(), 0);
+        GetEnvironment()->InitColorsAndFonts();
+        WireFormulaLibrary();
+        SetAnswerNotifySender(&Capture);
+        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
+        SetLocalStoreHandle(handle);
+        if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
+        InstallKLinePage();
+        InstallRightPanel();
+    }
+    void TearDown() override {
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        RegisterCutCreator(CutKind::KLine, {});
+        RegisterCutCreator(CutKind::RightPanel, {});
+        GetLocalDataChannel().Release(handle);
+        SetLocalStoreHandle(0);
+        SetAnswerNotifySender(nullptr);
+        UnwireFormulaLibrary();
+        CloseAllFenFiles();
+        sink.reset();
+        PageFixture::TearDown();
+    }
+
+    // The page's requests go to the local channel; the answers come back
+    // through the page view, which hands them to its partner too.
+    void Request(CViewCutPage* page) {
+        RequestStockList codes;
+        RequestPacketList packets;
+        RequestPacket main = page->BuildRequests(NextRequestSerial(1), codes, packets);
+        if (!main.empty()) packets.insert(packets.begin(), main);
+        CVqDisk* disk = LocalDataChannel::FindHandle(handle);
+        ASSERT_NE(disk, nullptr);
+        Captured().clear();
+        for (const auto& packet : packets) disk->HandleRequests(packet.data(), static_cast<int>(packet.size()), 1);
+        const auto answers = Captured();
+        for (const auto& answer : answers) {
+            CommNotify notify;
+            notify.m_hConnection = handle;
+            notify.m_dwEvent = kCommEventData;
+            notify.m_state = kCommDataComplete;
+            notify.m_pData = answer.data();
+            notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
+            page->SendMessage(g_uMsgCommData, 1, reinterpret_cast<LPARAM>(&notify));
+        }
+    }
+};
+
+TEST_F(RightPanelEndToEnd, TheKLinePageOf600000ShowsItsQuoteStripBesideIt) {
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    std::memcpy(code.m_szCode, "600000", 6);
+    StockInfo* stock = FindStock(&code, false);
+    ASSERT_NE(stock, nullptr);
+
+    auto* splitter = new CVqSplitterWnd;
+    splitter->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(splitter->CreateStatic(frame, 1, 2, WS_CHILD | WS_VISIBLE, kSplitterId));
+    splitter->SetPaneMode(3, nullptr);
+    ASSERT_TRUE(splitter->CreateView(0, 0, RUNTIME_CLASS(CViewCutPage), SIZE{700, 560}, nullptr));
+    ASSERT_TRUE(splitter->CreateView(0, 1, RUNTIME_CLASS(CViewRight), SIZE{240, 560}, nullptr));
+    splitter->SetColumnInfo(0, 700, 10);
+    splitter->MoveWindow(0, 0, 960, 560);
+    splitter->RecalcLayout();
+    auto* page = dynamic_cast<CViewCutPage*>(splitter->GetPane(0, 0));
+    auto* right = dynamic_cast<CViewRight*>(splitter->GetPane(0, 1));
+    ASSERT_TRUE(page && right);
+    page->SetDataOwner(&owner);
+    right->SetDataOwner(&owner);
+    page->SetPartnerView(right);
+
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 105;
+    request.m_code = stock->m_code;
+    ASSERT_EQ(page->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    ASSERT_EQ(page->GetPageStateValue(), kPageKLine);
+    right->OnInitialUpdate();
+
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetPanelType(), 4);
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_TRUE(bottom->IsCommand(40003));
+
+    Request(page);
+    Request(right);
+
+    // The strip: the stock's code and name.
+    CDrawRStockTitle* title = bottom->StatusStrip();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(CString(title->m_arrRowLayouts.GetAt(0)->caption), "600000");
+    CString name;
+    title->GetCellTextAt(0, 0, name);
+    EXPECT_EQ(name, stock->GetName());
+
+    // The five levels: the latest price of the demo quote under "成交".
+    BYTE slot[kFenSlotSize];
+    ASSERT_EQ(CVqDisk::ReadFenRecord(&code, slot), 1);
+    const int32_t latest = LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12);
+    CDrawRBuySellLevels* five = bottom->FiveLevelPanel(1);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(bottom->GetTopPanel(), five);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%d.%02d", latest / 1000, (latest % 1000) / 10);
+    bool found = false;
+    for (int i = 0; i < five->GetCellCount() && !found; ++i) {
+        CString text;
+        five->GetCellText(i, text);
+        found = text.Find(expected) >= 0;
+    }
+    EXPECT_TRUE(found) << "no cell shows " << expected;
+
+    // The mini intraday chart fills the tab area under the levels. (Its
+    // request for today's day trend finds no local answer in the demo folder,
+    // so only its grid and axis are drawn there.)
+    CCutStockTrend* trend = bottom->CommodityTrend();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_GE(trend->m_rect.top, five->m_rect.bottom);
+    EXPECT_GT(trend->m_rect.Height(), 100);
+    ASSERT_NE(trend->m_pPriceFigure, nullptr);
+    const ImageData image = RenderWindowToImage(right);
+    const CRect plot = trend->m_pPriceFigure->GetBoundsRect();
+    const COLORREF background = chartenv::ColorValue(chartenv::kBackground);
+    int drawn = 0;
+    for (int x = plot.left + 2; x < plot.right - 2; ++x) {
+        for (int y = plot.top + 2; y < plot.bottom - 2; ++y) {
+            const CPoint device = right->LogicalToDevice(CPoint(x, y));
+            drawn += image.ColorAt(device.x, device.y) != background;
+        }
+    }
+    EXPECT_GT(drawn, plot.Width());
+
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("right_panel_png");
+    EXPECT_TRUE(RenderWindowToPng(splitter, (dir + "kline-right-panel-600000.png").c_str()));
+
+    page->SetDataOwner(nullptr);
+    right->SetDataOwner(nullptr);
+}
+
+}  // namespace
