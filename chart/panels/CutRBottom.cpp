@@ -12,6 +12,7 @@
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/DrawRStockInfo.h"
 #include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "data/MarketType.h"
 #include "platform/Archive.h"
@@ -174,7 +175,8 @@ int CCutRBottom::SelectPanel(int command) {
         }
         break;
     case rtab::kLevel2Ticks:
-        if (CVqDrawObj* ticks = GetTickPanelL(0)) m_pLower = ticks;
+        m_pLower = GetTickPanelL(0);
+        m_pLower->m_nSubKind = 2;
         RequestData();
         break;
     case 40018: case 40026: case 40027: case 40028: GetTabPanel(command); break;
@@ -230,9 +232,10 @@ void CCutRBottom::ChooseTopAndLowerPanels() {
     if (m_nPanelType == 18 && !index) {
         m_pTop = GetTenLevelPanel();
         m_pLower = GetTickPanelL(1);
+        m_pLower->m_nSubKind = 1;
     } else if (m_nPanelType == 19) {
         m_pTop = GetStockInfoPanel();
-        GetTickPanelL(0);
+        GetTickPanelL(0)->m_nSubKind = 2;
     } else if (cls == 0x4000 || cls == 0x5000) {
         m_pTop = nullptr;  // the futures information panel is not built here
         m_pLower = GetTickPanelF();

@@ -29,6 +29,7 @@ class CDrawRIndexInfo;
 class CDrawRStockBSTen;
 class CDrawRStockInfo;
 class CDrawRStockPrice;
+class CDrawRStockTicks;
 class CDrawRStockTitle;
 struct PanelRequestRecord;
 
@@ -112,6 +113,8 @@ public:
     int OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) override;
     const void* GetHistoryDayData() const override;
     CVqBase* SetTitleShown(BOOL) override { return this; }
+    // The wheel goes to the tab's panel; 0 without one.
+    int OnMouseWheel(UINT flags, short delta, int x, int y) override;
 
     // ---- creators ----
     CDrawRStockTitle* GetStatusStrip();
@@ -121,10 +124,11 @@ public:
     CDrawRStockBSTen* GetTenLevelPanel();
     CDrawRStockInfo* GetStockInfoPanel();
     CDrawRIndexInfo* GetIndexInfoPanel();
-    CVqDrawObj* GetTickPanel0();
-    CVqDrawObj* GetTickPanelL(int mode);
-    CVqDrawObj* GetTickPanelF();
-    CVqDrawObj* GetTickPanelX();
+    CDrawRStockTicks* GetTickPanel0();
+    // Tick panel L takes its layout mode once, when it is made.
+    CDrawRStockTicks* GetTickPanelL(int mode);
+    CDrawRStockTicks* GetTickPanelF();
+    CDrawRStockTicks* GetTickPanelX();
     CDrawRStockPrice* GetPriceLevelTable();
     CCutStockTrend* GetCommodityTrend();
     CCutStockTrend* GetIndexTrend();
@@ -135,7 +139,7 @@ public:
 
     // ---- what the strip shows ----
     CVqDrawObj* GetTopPanel() const { return m_pTop; }
-    CVqDrawObj* GetLowerPanel() const { return m_pLower; }
+    CDrawRStockTicks* GetLowerPanel() const { return m_pLower; }
     CDrawRStockTitle* StatusStrip() const { return m_pStatusStrip; }
     CCutStockTrend* CommodityTrend() const { return m_pCommodityTrend; }
     CCutStockTrend* IndexTrend() const { return m_pIndexTrend; }
@@ -152,6 +156,7 @@ private:
     // created-panels array, host registration.
     template <typename Panel>
     Panel* Adopt(Panel* panel);
+    CDrawRStockTicks* MakeTicks(CDrawRStockTicks*& field, int mode);
     CCutStockTrend* MakeTrend(const StockInfo* stock, DWORD kindBits, const char* name);
     // Takes one panel out of every host list and deletes it.
     void DestroyPanel(CVqDrawObj* panel);
@@ -173,11 +178,11 @@ private:
     CDrawRStockInfo* m_pStockInfo = nullptr;
     CVqDrawObj* m_pTop = nullptr;
     CDrawRIndexInfo* m_pIndexInfo = nullptr;
-    CVqDrawObj* m_pTick0 = nullptr;
-    CVqDrawObj* m_pTickL = nullptr;
-    CVqDrawObj* m_pTickF = nullptr;
-    CVqDrawObj* m_pTickX = nullptr;
-    CVqDrawObj* m_pLower = nullptr;
+    CDrawRStockTicks* m_pTick0 = nullptr;
+    CDrawRStockTicks* m_pTickL = nullptr;
+    CDrawRStockTicks* m_pTickF = nullptr;
+    CDrawRStockTicks* m_pTickX = nullptr;
+    CDrawRStockTicks* m_pLower = nullptr;
     CDrawRStockPrice* m_pPriceTable = nullptr;
     CCutStockTrend* m_pCommodityTrend = nullptr;
     CCutStockTrend* m_pIndexTrend = nullptr;

@@ -12,6 +12,9 @@
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/DrawRStockInfo.h"
 #include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTicks.h"
+#include "chart/framework/AnswerTests.h"
+#include "data/MarketType.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "data/KindNavigation.h"
 
@@ -125,12 +128,39 @@ CDrawRIndexInfo* CCutRBottom::GetIndexInfoPanel() {
     return m_pIndexInfo;
 }
 
-// The tick-detail panel is not part of this program yet: the tick tabs show
-// an empty area.
-CVqDrawObj* CCutRBottom::GetTickPanel0() { return m_pTick0; }
-CVqDrawObj* CCutRBottom::GetTickPanelL(int) { return m_pTickL; }
-CVqDrawObj* CCutRBottom::GetTickPanelF() { return m_pTickF; }
-CVqDrawObj* CCutRBottom::GetTickPanelX() { return m_pTickX; }
+CDrawRStockTicks* CCutRBottom::MakeTicks(CDrawRStockTicks*& field, int mode) {
+    if (field) return field;
+    field = Adopt(new CDrawRStockTicks(CRect()));
+    field->SetLayoutMode(m_pHost, mode);
+    GiveStock(field, GetStockRecord(), m_pHost);
+    Register(m_created, field, m_pHost);
+    return field;
+}
+
+CDrawRStockTicks* CCutRBottom::GetTickPanel0() {
+    const StockInfo* stock = GetStockRecord();
+    const MarketType cls = stock ? MarketClassOf(stock->m_code.m_wMarket) : 0;
+    if (cls != 0x1000 && cls != 0x2000) return nullptr;
+    if (CompactDeclines({40010, 40025})) return nullptr;
+    return MakeTicks(m_pTick0, 0);
+}
+
+CDrawRStockTicks* CCutRBottom::GetTickPanelL(int mode) { return MakeTicks(m_pTickL, mode); }
+
+CDrawRStockTicks* CCutRBottom::GetTickPanelF() {
+    if (CompactDeclines({40025})) return nullptr;
+    CDrawRStockTicks* ticks = MakeTicks(m_pTickF, 2);
+    // Foreign markets outside the depth groups show the change column.
+    const StockInfo* stock = GetStockRecord();
+    const WORD market = stock ? stock->m_code.m_wMarket : 0;
+    ticks->SetLayoutMode(m_pHost, MarketClassOf(market) == 0x5000 && !IsExtendedListMarket(market) ? 3 : 2);
+    return ticks;
+}
+
+CDrawRStockTicks* CCutRBottom::GetTickPanelX() {
+    if (CompactDeclines({40010})) return nullptr;
+    return MakeTicks(m_pTickX, 4);
+}
 
 CDrawRStockPrice* CCutRBottom::GetPriceLevelTable() {
     if (m_pPriceTable) return m_pPriceTable;

@@ -20,6 +20,7 @@
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/panels/DrawRBuySellLevels.h"
 #include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"
@@ -75,8 +76,7 @@ RequestPacket CCutRBottom::BuildTickPacket(WORD type, int serial) {
         return p;
     }
     RequestPacket p = RequestHead(type, serial, m_pLower->GetKeyHandle(), stock->m_code, 2, kTickRequestSize);
-    const auto* table = dynamic_cast<const CDrawRTable*>(m_pLower);
-    const int rows = table ? table->m_nRows : 0;
+    const int rows = m_pLower->m_nRows;
     StoreUnaligned<int16_t>(&p[28], static_cast<int16_t>(rows < 2 ? kDefaultTickRows : rows + 2));
     return p;
 }
@@ -112,7 +112,7 @@ RequestPacket CCutRBottom::BuildTabRequests(int serial, int command, RequestStoc
         if (m_pHost && m_pHost->IsHostMode(kHostModeHistory)) {
             const StockInfo* stock = GetStockRecord();
             if (!stock) return {};
-            if (auto* table = dynamic_cast<CDrawRTable*>(m_pLower)) table->SetStock(stock, 1, m_pHost);
+            m_pLower->SetStock(stock, 1, m_pHost);
             return BuildTickPacket(kHistoryTickRequest, serial);
         }
         CWnd* window = m_pHost ? m_pHost->GetWindowObject() : nullptr;
@@ -191,8 +191,8 @@ int CCutRBottom::ChangeStock(const StockInfo* stock) {
         const bool shanghai = (stock->m_code.m_wMarket & 0xFFF0) == 0x1100;
         if (const StockInfo* index = GetMajorIndexStock(shanghai ? 17 : 26)) m_pIndexTrend->ChangeStock(index);
     }
-    for (CVqDrawObj* panel : {m_pTop, m_pLower})
-        if (auto* table = dynamic_cast<CDrawRTable*>(panel)) table->SetStock(stock, 1, m_pHost);
+    if (auto* table = dynamic_cast<CDrawRTable*>(m_pTop)) table->SetStock(stock, 1, m_pHost);
+    if (m_pLower) m_pLower->SetStock(stock, 1, m_pHost);
     if (m_pPriceTable) m_pPriceTable->SetStock(stock, 1, m_pHost);
     if (m_pCommodityTrend) m_pCommodityTrend->ChangeStock(stock);
     for (auto& [command, pane] : m_alarmPanes) pane->ChangeStock(stock);
@@ -269,7 +269,7 @@ CString CCutRBottom::GetName() const {
 int CCutRBottom::OnLButtonDown(UINT flags, int x, int y, int extra) {
     if (m_pStatusStrip && m_pStatusStrip->IsVisible() && m_pStatusStrip->OnLButtonDown(m_nCommand, x, y, extra))
         return 1;
-    for (CVqDrawObj* panel : {m_pTop, m_pLower})
+    for (CVqDrawObj* panel : {m_pTop, static_cast<CVqDrawObj*>(m_pLower)})
         if (panel && panel->OnLButtonDown(flags, x, y, extra)) return 1;
     return 0;
 }
@@ -294,7 +294,7 @@ int CCutRBottom::OnLButtonDblClk(UINT flags, int x, int y, int extra) {
 }
 
 int CCutRBottom::OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) {
-    for (CVqDrawObj* panel : {m_pTop, m_pLower})
+    for (CVqDrawObj* panel : {m_pTop, static_cast<CVqDrawObj*>(m_pLower)})
         if (panel && panel->OnMouseMoveElsewhere(flags, x, y, extra)) return 1;
     return 0;
 }
@@ -310,4 +310,14 @@ int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) {
     else if (c == rtab::kIndexTrend) GetIndexTrend();
     CVqDrawObj* object = TabObject(c);
     return object ? object->OnKey(key, repeat, flags, host ? host : m_pHost) : 0;
+}
+
+int CCutRBottom::OnMouseWheel(UINT flags, short delta, int x, int y) {
+    CVqBase* object = nullptr;
+    switch (m_nCommand) {
+    case rtab::kTicks: case rtab::kTicksOnly: case rtab::kTicksForeign: object = m_pLower; break;
+    case rtab::kPriceLevels: object = m_pPriceTable; break;
+    default: break;  // the Hong Kong, statistics and indicator tabs have no panel here
+    }
+    return object ? object->OnMouseWheel(flags, delta, x, y) : 0;
 }

@@ -215,6 +215,10 @@ int CCutRMainManager::OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) {
     return m_pActive ? m_pActive->OnKey(key, repeat, flags, host) : 0;
 }
 
+int CCutRMainManager::OnMouseWheel(UINT flags, short delta, int x, int y) {
+    return m_pActive ? m_pActive->OnMouseWheel(flags, delta, x, y) : 0;
+}
+
 StockInfo* CCutRMainManager::GetStockRecord() const { return m_pActive ? m_pActive->GetStockRecord() : nullptr; }
 
 int CCutRMainManager::OnInitialUpdate(CVqView* host, int addSelf) {

@@ -55,6 +55,7 @@ public:
     int OnContextMenu(UINT flags, int x, int y, int a, int b) override;
     int OnMouseMove(UINT flags, int x, int y) override;
     int OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) override;
+    int OnMouseWheel(UINT flags, short delta, int x, int y) override;
     StockInfo* GetStockRecord() const override;
     int OnInitialUpdate(CVqView* host, int addSelf) override;
     RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;

@@ -3,7 +3,9 @@
 // alarm pane, and that panels leave the host's lists before they go.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "chart/framework/PanelRequest.h"
 #include "chart/framework/RequestQuoteData.h"
@@ -14,6 +16,7 @@
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/panels/DrawRBuySellLevels.h"
 #include "chart/panels/DrawRStockPrice.h"
+#include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "frames/RequestSending.h"
 #include "platform/Archive.h"
@@ -363,6 +366,149 @@ TEST_F(RightPanelTest, TheAlarmPaneKeepsTheViewsDrawingOutOfItsRectangle) {
     const ImageData image = dc.GetImageData();
     EXPECT_EQ(image.ColorAt(40, 40), RGB(255, 255, 255));
     EXPECT_EQ(image.ColorAt(10, 10), RGB(0, 0, 0));
+}
+
+// ---- the tick tabs ----
+
+TEST_F(RightPanelTest, ShenzhenStocksShowTheTickPanelWithTradeCountsShanghaiOnesWithout) {
+    StockInfo shenzhen;
+    shenzhen.m_code = Code(0x1201, "000001");
+    for (const auto& [record, mode] : {std::pair{&shenzhen, 1}, std::pair{&stock, 0}}) {
+        CCutRBottom bottom(CRect(), record, &strip);
+        bottom.SelectPanel(40001);
+        bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+        ASSERT_NE(bottom.GetLowerPanel(), nullptr);
+        EXPECT_EQ(bottom.GetLowerPanel()->m_nLayoutMode, mode);
+        DiscardPendingRequests();
+    }
+}
+
+TEST_F(RightPanelTest, ADoubleClickMaximisesTheTickTabAndAnotherRestoresIt) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40001);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    CDrawRStockTicks* ticks = bottom.GetLowerPanel();
+    CVqDrawObj* top = bottom.GetTopPanel();
+    ASSERT_TRUE(ticks && top);
+    const int under = top->m_rect.bottom;
+    EXPECT_EQ(ticks->m_rect.top, under);
+    EXPECT_EQ(strip.tickArea.top, under);
+    bottom.OnLButtonDblClk(0, 150, 590, 0);
+    EXPECT_EQ(ticks->m_rect.top, bottom.StatusStrip()->m_rect.bottom + 1);
+    EXPECT_FALSE(top->IsVisible());
+    EXPECT_TRUE(ticks->IsVisible());
+    bottom.OnLButtonDblClk(0, 150, 590, 0);
+    EXPECT_EQ(ticks->m_rect.top, under);
+    EXPECT_TRUE(top->IsVisible());
+}
+
+TEST_F(RightPanelTest, CompactHostsShowOnlyTheTickPanelAndFuturesHaveNoPlainTickPanel) {
+    StockInfo shenzhen;
+    shenzhen.m_code = Code(0x1201, "000001");
+    strip.SetHostFlag(0x1000000, FALSE);
+    CCutRBottom bottom(CRect(), &shenzhen, &strip);
+    bottom.SelectPanel(40001);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    EXPECT_EQ(bottom.GetTopPanel(), nullptr);
+    ASSERT_NE(bottom.GetLowerPanel(), nullptr);
+    EXPECT_TRUE(bottom.GetLowerPanel()->IsVisible());
+    EXPECT_EQ(bottom.StatusStrip(), nullptr);
+
+    StockInfo futures;
+    futures.m_code = Code(0x4101, "IF2401");
+    CCutRBottom other(CRect(), &futures, &strip);
+    other.SelectPanel(40010);
+    EXPECT_EQ(other.GetTickPanel0(), nullptr);
+}
+
+TEST_F(RightPanelTest, TheForeignTickPanelSwitchesBetweenDepthAndOtherGroups) {
+    StockInfo depth, plain;
+    depth.m_code = Code(0x5901, "CL01");
+    plain.m_code = Code(0x5101, "GC01");
+    CCutRBottom bottom(CRect(), &depth, &strip);
+    bottom.SelectPanel(40025);
+    ASSERT_NE(bottom.GetTickPanelF(), nullptr);
+    EXPECT_EQ(bottom.GetTickPanelF()->m_nLayoutMode, 2);
+    bottom.ChangeStock(&plain);
+    EXPECT_EQ(bottom.GetTickPanelF()->m_nLayoutMode, 3);
+    bottom.ChangeStock(&depth);
+    EXPECT_EQ(bottom.GetTickPanelF()->m_nLayoutMode, 2);
+}
+
+TEST_F(RightPanelTest, TheTickRequestFollowsTheFiveLevelRequestWithTheRowsItCanShow) {
+    struct Case {
+        const char* name;
+        int rows;
+        int asked;
+    } cases[] = {{"no rows", 0, 18}, {"one row", 1, 18}, {"twenty rows", 20, 22}};
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40001);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    DiscardPendingRequests();
+    CDrawRStockTicks* ticks = bottom.GetLowerPanel();
+    ASSERT_NE(ticks, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticks->m_nRows = c.rows;
+        RequestStockList codes;
+        RequestPacketList packets;
+        const RequestPacket main = bottom.BuildTabRequests(9, 40000, codes, packets);
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(TypeOf(packets[0]), 0x0201);
+        EXPECT_EQ(packets[0].size(), 28u);
+        ASSERT_EQ(main.size(), 36u);
+        EXPECT_EQ(TypeOf(main), 0x0603);
+        EXPECT_EQ(main[2], 9);
+        EXPECT_EQ(LoadUnaligned<DWORD>(&main[4]), ticks->GetKeyHandle());
+        EXPECT_EQ(LoadUnaligned<int16_t>(&main[16]), 2);
+        EXPECT_EQ(std::memcmp(&main[20], &stock.m_code, 8), 0);
+        EXPECT_EQ(LoadUnaligned<int16_t>(&main[28]), c.asked);
+    }
+
+    // A hidden page loads no ticks.
+    strip.window.ShowWindow(SW_HIDE);
+    RequestStockList codes;
+    RequestPacketList packets;
+    EXPECT_TRUE(bottom.BuildTabRequests(9, 0, codes, packets).empty());
+}
+
+TEST_F(RightPanelTest, HongKongStocksSubscribeToTheDetailPushAfterTheTickRequest) {
+    StockInfo hk;
+    hk.m_code = Code(0x2101, "00700");
+    CCutRBottom bottom(CRect(), &hk, &strip);
+    bottom.SelectPanel(40001);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    RequestStockList codes;
+    RequestPacketList packets;
+    const RequestPacket main = bottom.BuildTabRequests(4, 0, codes, packets);
+    ASSERT_EQ(main.size(), 36u);
+    EXPECT_EQ(TypeOf(main), 0x0603);
+    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets[0].size(), 28u);
+    EXPECT_EQ(TypeOf(packets[0]), 0x0A06);
+    EXPECT_EQ(LoadUnaligned<int16_t>(&packets[0][16]), 1);
+    EXPECT_EQ(std::memcmp(&packets[0][20], &hk.m_code, 8), 0);
+}
+
+TEST_F(RightPanelTest, TheHistoryDayViewerAsksForThatDaysTicks) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SelectPanel(40001);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    CCutStockTrend day(CRect(), &strip, &stock, trendstate::kPage);
+    IntradayDayHead head;
+    head.date = 20240103;
+    day.SetHistoryTrendDay(&head);
+    strip.m_pCurrentCut = &day;
+    strip.SetHostMode(2);
+    RequestStockList codes;
+    RequestPacketList packets;
+    const RequestPacket main = bottom.BuildTabRequests(4, 0, codes, packets);
+    strip.m_pCurrentCut = nullptr;
+    ASSERT_EQ(main.size(), 44u);
+    EXPECT_EQ(TypeOf(main), 0x0604);
+    EXPECT_EQ(LoadUnaligned<int16_t>(&main[16]), 3);
+    EXPECT_EQ(LoadUnaligned<int16_t>(&main[28]), -1);
+    EXPECT_EQ(LoadUnaligned<int32_t>(&main[32]), 20240103);
 }
 
 }  // namespace
