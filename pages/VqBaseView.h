@@ -30,6 +30,9 @@ public:
 
     // ---- own virtual operations, in slot order ----
     virtual void DrawUnderlay(CDC*) {}
+    // The host's background under everything, so that no earlier picture
+    // shows where no object draws any more (a hidden panel's place).
+    void DrawHostBackground(CDC* dc, const CRect& device) override { DrawBackground(dc, device); }
     virtual void DrawOverlay(CDC*, const CRect&) {}
     virtual void DrawTopOverlay(CDC*, const CRect&) {}
     virtual int DispatchKeyToObjects(UINT key, UINT repeat, UINT flags);

@@ -20,7 +20,9 @@
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
 #include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
+#include "chart/framework/RequestQuoteData.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
@@ -207,6 +209,20 @@ TEST_F(RightPanelEndToEnd, TheKLinePageOf600000ShowsItsQuoteStripBesideIt) {
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("right_panel_png");
     EXPECT_TRUE(RenderWindowToPng(splitter, (dir + "kline-right-panel-600000.png").c_str()));
+
+    // The tick tab: the day's trades from the local channel under the
+    // levels, the last one at the latest price.
+    right->SendMessage(WM_COMMAND, 40001, 0);
+    DiscardPendingRequests();
+    EXPECT_TRUE(bottom->IsCommand(40001));
+    Request(right);
+    CDrawRStockTicks* ticks = bottom->GetLowerPanel();
+    ASSERT_NE(ticks, nullptr);
+    EXPECT_TRUE(ticks->IsVisible());
+    EXPECT_FALSE(trend->IsVisible());
+    EXPECT_GE(ticks->m_rect.top, five->m_rect.bottom);
+    EXPECT_GT(ticks->m_nLastPrice, 0);
+    EXPECT_TRUE(RenderWindowToPng(splitter, (dir + "kline-right-panel-600000-ticks.png").c_str()));
 
     page->SetDataOwner(nullptr);
     right->SetDataOwner(nullptr);
