@@ -239,6 +239,9 @@ public:
     // Linked: partner-linked (host bit 2) or in a split page.
     BOOL IsLinked() { return TestHostFlag(2) || TestHostFlag(kHostSplitPage); }
     BOOL IsEmbedded();
+    // Also a split view, a page inside one, or a pane of a splitter that
+    // lies in a page view (or in no window).
+    BOOL IsEmbeddedOrSplit() override;
 
     // ---- context menu and block commands (pages/PageMenus.cpp) ----
     // The menu id of the description's kind (30863 K-line, 30864 intraday,

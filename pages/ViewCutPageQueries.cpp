@@ -3,6 +3,7 @@
 // figures.
 #include "app/ui/standin/ChildFrames.h"
 #include "pages/STSplitterWnd.h"
+#include "pages/standin/SplitViewBase.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 
@@ -31,6 +32,16 @@ BOOL CViewCutPage::HasSplitWindow() {
     // A splitter whose window is gone is forgotten.
     m_hSplitter = nullptr;
     return FALSE;
+}
+
+BOOL CViewCutPage::IsEmbeddedOrSplit() {
+    if (CVqView::IsEmbeddedOrSplit()) return TRUE;
+    CWnd* parent = GetParent();
+    if (dynamic_cast<CVqSplitViewBase*>(this) || dynamic_cast<CVqSplitViewBase*>(parent)) return TRUE;
+    auto* splitter = dynamic_cast<CSplitterWnd*>(parent);
+    if (!splitter) return FALSE;
+    CWnd* holder = splitter->GetParent();
+    return !holder || dynamic_cast<CViewCutPage*>(holder) != nullptr;
 }
 
 BOOL CViewCutPage::IsCollapsedPane() {
