@@ -32,8 +32,18 @@ public:
     // into the host window; nothing without a host.
     void SetValues(const std::vector<CString>& values, CVqView* host, CDC* dc);
     // The region shows the table only while it is active (its cursor moves).
-    void SetActiveFlag(int active) { m_byActive = static_cast<BYTE>(active ? 1 : 0); }
-    BOOL IsActiveFlag() const { return m_byActive; }
+    void SetDisplayFlag(int active) { m_byActive = static_cast<BYTE>(active ? 1 : 0); }
+    BYTE GetDisplayFlag() const { return m_byActive; }
+
+    // What the region asks while placing the box: its height, whether boxes
+    // are shown at all, and the side it stands on (next to the price axis or
+    // at the left edge).
+    int GetPanelHeight() const { return m_rect.Height(); }
+    BOOL IsShown() const { return IsSmallQuoteShown(); }
+    BOOL IsAtRight() const { return (m_wTag & kAtRightTag) != 0; }
+    void SetAtRight(BOOL right) {
+        m_wTag = static_cast<WORD>(right ? (m_wTag | kAtRightTag) : (m_wTag & ~kAtRightTag));
+    }
 
     void DrawContent(CDC* dc, int mode) override;
     void DrawCellText(CDC* dc, const CString& text, CRect& rect, UINT format) override;
@@ -53,6 +63,7 @@ private:
     void BuildColumn(CVqView* host, int flags);
     void BuildRow(CVqView* host, int flags);
     void SendToRelay(const std::vector<CString>& values);
+    static constexpr WORD kAtRightTag = 0x4;
     BYTE m_byActive = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "chart/panels/DrawRSmallQuote.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
 #include "formula/CExpression.h"
 #include "platform/Archive.h"
@@ -136,11 +137,12 @@ void CCutBase::EnsureLabels(CVqView* host) {
     }
 }
 
-CSmallQuotePanel* CCutBase::EnsureSmallQuote(CVqView* host) {
+CDrawRSmallQuote* CCutBase::EnsureSmallQuote(CVqView* host) {
     if (!host) return m_pQuotePanel;
     if (!m_pQuotePanel) {
-        m_pQuotePanel = new CSmallQuotePanel;
-        m_pQuotePanel->Init(host, m_dwPanelFlags);
+        m_pQuotePanel = new CDrawRSmallQuote;
+        m_pQuotePanel->SetHost(host);
+        m_pQuotePanel->BuildLayout(host, static_cast<int>(m_dwPanelFlags));
     }
     m_pQuotePanel->SetHost(host);
     host->AddObject(m_pQuotePanel);
@@ -371,7 +373,7 @@ void CCutBase::Layout(int flag, const CRect& rect) {
 }
 
 void CCutBase::ChoosePanelSide(CVqMinuteFigure* main) {
-    CSmallQuotePanel* panel = m_pQuotePanel;
+    CDrawRSmallQuote* panel = m_pQuotePanel;
     CVqView* host = GetOwnHost();
     const CRect f = main->GetBoundsRect();
     const RECT m = main->GetPainter() ? main->GetPainter()->GetMargins() : RECT{};
@@ -404,22 +406,10 @@ void CCutBase::ChoosePanelSide(CVqMinuteFigure* main) {
     if (target != p) panel->SetRectOnHost(target, host);
 }
 
-void CCutBase::UpdateQuotePanel(const void* record, int, DWORD flags, int mode, int) {
+void CCutBase::UpdateQuotePanel(const void*, int, DWORD flags, int mode, int) {
     CVqView* host = GetOwnHost();
     if (!(m_dwPanelFlags & kRegionCompact) && !chartenv::TestOption(kCrossCursorOn)) return;
-    if ((mode && flags != m_dwPanelFlags && flags) || !m_pQuotePanel) {
-        if (m_pQuotePanel) {
-            if (host) host->RemoveObject(m_pQuotePanel);
-            delete m_pQuotePanel;
-            m_pQuotePanel = nullptr;
-        }
-        m_dwPanelFlags = flags;
-        if (host) {
-            host->RemoveAllObjects();
-            OnInitialUpdate(host, 1);
-            Resize(m_rect, host, 0);
-        }
-    }
+    if ((mode && flags != m_dwPanelFlags && flags) || !m_pQuotePanel) RebuildQuotePanel(flags, host);
     if (!m_pQuotePanel) return;
     if (mode == 0) {
         CWnd* window = host ? host->GetWindowObject() : nullptr;
@@ -430,5 +420,27 @@ void CCutBase::UpdateQuotePanel(const void* record, int, DWORD flags, int mode, 
         return;
     }
     Layout(m_nCursorMode, CRect());
-    m_pQuotePanel->TakeRecord(record, mode);
+}
+
+void CCutBase::RebuildQuotePanel(DWORD flags, CVqView* host) {
+    if (m_pQuotePanel) {
+        if (host) {
+            host->RemoveObject(m_pQuotePanel);
+            host->ForgetObject(m_pQuotePanel);
+        }
+        delete m_pQuotePanel;
+        m_pQuotePanel = nullptr;
+    }
+    m_dwPanelFlags = flags;
+    if (host) {
+        host->RemoveAllObjects();
+        OnInitialUpdate(host, 1);
+        Resize(m_rect, host, 0);
+    }
+}
+
+void CCutBase::ShowSmallQuote(const std::vector<CString>& values, DWORD flags, CVqView* host) {
+    if (!(m_dwPanelFlags & kRegionCompact) && !chartenv::TestOption(kCrossCursorOn)) return;
+    if ((host && flags && flags != m_dwPanelFlags) || !m_pQuotePanel) RebuildQuotePanel(flags, host);
+    if (m_pQuotePanel && host) m_pQuotePanel->SetValues(values, host, nullptr);
 }

@@ -19,7 +19,7 @@
 #include "chart/framework/VqDrawObj.h"
 
 class CCursorLabel;
-class CSmallQuotePanel;
+class CDrawRSmallQuote;
 class CVqMinuteFigure;
 
 // Panel flags of a region.
@@ -85,7 +85,7 @@ public:
     virtual void OnMainStockChanging(const StockInfo*) {}
     virtual BOOL HasPendingObject() const { return m_pPending != nullptr; }
     virtual void* HasOverlays() { return nullptr; }
-    // Rebuilds the panel when its flags change, then shows the record.
+    // Rebuilds the panel when its flags change (mode 0: only redraws it).
     virtual void UpdateQuotePanel(const void* record, int extra, DWORD flags, int mode, int extra2);
     // A page showing a history day: that day's data, starting with its i32
     // date; null for every other page.
@@ -113,14 +113,17 @@ public:
     // (the host is told of the button) and a hover.
     BOOL HitTestButtons(CPoint point);
     BOOL HoverButtons(CPoint point);
-    // Builds or re-registers the panel.
-    CSmallQuotePanel* EnsureSmallQuote(CVqView* host);
+    // Builds (with the region's panel flags) or re-registers the panel.
+    CDrawRSmallQuote* EnsureSmallQuote(CVqView* host);
+    // The values of the bar or minute under the cursor (each with its colour
+    // code) for the panel; new non-zero flags rebuild it first.
+    void ShowSmallQuote(const std::vector<CString>& values, DWORD flags, CVqView* host);
     const std::vector<CVqDrawObj*>& GetFigures() const { return m_figures; }
 
     // ---- fields ----
     CCursorLabel* m_pTimeLabel = nullptr;
     CCursorLabel* m_pPriceLabel = nullptr;
-    CSmallQuotePanel* m_pQuotePanel = nullptr;
+    CDrawRSmallQuote* m_pQuotePanel = nullptr;
     CRect m_rcReserved;
     CObjButtonBar m_buttonBar;
     void* m_pPending = nullptr;
@@ -148,4 +151,6 @@ protected:
 
 private:
     void FreeContents();
+    // Drops the panel and lays the region out again with the new flags.
+    void RebuildQuotePanel(DWORD flags, CVqView* host);
 };

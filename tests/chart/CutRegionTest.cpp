@@ -136,13 +136,13 @@ TEST_F(CutRegionTest, SmallQuotePanelPlace) {
 TEST_F(CutRegionTest, NewPanelFlagsRebuildThePanel) {
     region.m_dwPanelFlags = kRegionCompact;
     region.OnInitialUpdate(&host, 1);
-    CSmallQuotePanel* first = region.m_pQuotePanel;
+    CDrawRSmallQuote* first = region.m_pQuotePanel;
     region.UpdateQuotePanel(nullptr, 0, kRegionCompact, 1, 0);
     EXPECT_EQ(region.m_pQuotePanel, first);  // same flags: kept
     region.UpdateQuotePanel(nullptr, 0, kRegionCompact | kPanelFloating, 1, 0);
     ASSERT_NE(region.m_pQuotePanel, nullptr);
     EXPECT_EQ(region.m_dwPanelFlags, kRegionCompact | kPanelFloating);
-    EXPECT_EQ(region.m_pQuotePanel->m_dwFlags, kRegionCompact | kPanelFloating);
+    EXPECT_EQ(region.m_pQuotePanel->m_nLayoutFlags, static_cast<int>(kRegionCompact | kPanelFloating));
     EXPECT_EQ(host.m_objects.back(), region.m_pQuotePanel);
 }
 

@@ -11,6 +11,7 @@
 #include "app/MainProfile.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/panels/DrawRSmallQuote.h"
+#include "chart/regions/CutBase.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "tests/chart/QuotePanelFixture.h"
@@ -76,7 +77,7 @@ TEST_F(SmallQuoteTest, TheOneLineShapeDrawsTheLabelInThePanelFontAndTheValueAfte
     box.BuildLayout(&host, 4 | kSmallQuoteOneLine);
     ASSERT_EQ(box.m_arrLabels[1], CString("开"));
     box.m_rect = CRect(0, 0, 600, 20);
-    box.SetActiveFlag(1);
+    box.SetDisplayFlag(1);
     CRecordingDC dc(600, 40);
     box.SetValues({" 20240105", "+12.34"}, &host, &dc);
     CString cell;
@@ -140,7 +141,7 @@ TEST_F(SmallQuoteTest, RelayModeSendsTheValuesAsTextAndDrawsNothing) {
     CDrawRSmallQuote box;
     box.BuildLayout(&host, 4);
     box.m_rect = CRect(0, 0, 80, 300);
-    box.SetActiveFlag(1);
+    box.SetDisplayFlag(1);
     CRecordingDC dc(100, 300);
     box.SetValues({"", "+12.34", ""}, &host, &dc);
     ASSERT_EQ(relay.texts.size(), 1u);
@@ -148,6 +149,29 @@ TEST_F(SmallQuoteTest, RelayModeSendsTheValuesAsTextAndDrawsNothing) {
     EXPECT_TRUE(dc.CallsOf("DrawText").empty());
     box.SetValues({"", "", ""}, &host, &dc);
     EXPECT_EQ(relay.texts.size(), 1u);
+}
+
+TEST_F(SmallQuoteTest, TheRegionRebuildsItsBoxForNewFlagsAndHandsItTheValues) {
+    CCutBase plain(CRect(0, 0, 400, 300), 0, &host, 0);
+    plain.ShowSmallQuote({"+12.34"}, 4, &host);  // no cross cursor: nothing
+    EXPECT_EQ(plain.m_pQuotePanel, nullptr);
+
+    CCutBase region(CRect(0, 0, 400, 300), 0, &host, 0);
+    region.m_dwPanelFlags = kRegionCompact | 4;
+    region.OnInitialUpdate(&host, 1);
+    ASSERT_NE(region.m_pQuotePanel, nullptr);
+    EXPECT_EQ(region.m_pQuotePanel->m_arrLabels[1], CString("开"));
+    region.ShowSmallQuote({" 20240105", "+12.34"}, kRegionCompact | 4, &host);
+    CString cell;
+    region.m_pQuotePanel->GetCellTextAt(1, 0, cell);
+    EXPECT_EQ(cell, "+开 12.34");
+
+    region.ShowSmallQuote({" 0930", "+12.30"}, kRegionCompact | 2, &host);
+    ASSERT_NE(region.m_pQuotePanel, nullptr);
+    EXPECT_EQ(Joined(region.m_pQuotePanel->m_arrLabels), "时|新|涨跌|均|手|");
+    EXPECT_EQ(host.m_objects.back(), region.m_pQuotePanel);
+    region.m_pQuotePanel->GetCellTextAt(1, 0, cell);
+    EXPECT_EQ(cell, "+新 12.30");
 }
 
 }  // namespace
