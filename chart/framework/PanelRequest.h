@@ -2,6 +2,8 @@
 // them (CVqView::OnObjectNotify): tab changes, the placing of the page's
 // windows over a tab, the HTML window of tab 40007 and requests that the
 // page builds for a tab. The caller zero-fills it; unused fields stay null.
+// The page answers in the record: the HTML window it made (kind 2) in
+// window, a packet it built in result.
 #pragma once
 
 #include "chart/framework/RequestPackets.h"

@@ -186,9 +186,6 @@ public:
     virtual BOOL IsEmbeddedOrSplit() { return TestHostFlag(2 | 0x1000000) != 0; }
     // The right-hand panels ask the page to show or hide its tab strip.
     virtual void ShowRightTabStrip(BOOL) {}
-    // Notifications of the chart objects (chart/framework/PanelRequest.h);
-    // what the page returns (a window, a packet) or null.
-    virtual void* OnObjectNotify(int, void*) { return nullptr; }
     virtual int TestMode(DWORD) { return 0; }
     virtual CWnd* GetPane(int) { return nullptr; }
     virtual DWORD TestHostFlagA(DWORD bits) { return TestHostFlag(bits); }

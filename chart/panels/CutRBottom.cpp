@@ -98,8 +98,8 @@ void CCutRBottom::DeleteContents() {
     CCutBase::DeleteContents();
 }
 
-void* CCutRBottom::Notify(int code, void* record) {
-    return m_pHost ? m_pHost->OnObjectNotify(code, record) : nullptr;
+int CCutRBottom::Notify(int code, void* record) {
+    return m_pHost ? m_pHost->OnObjectNotify(code, record) : 0;
 }
 
 // ---- maximised tabs ----
@@ -171,7 +171,8 @@ int CCutRBottom::SelectPanel(int command) {
             PanelRequestRecord record;
             record.kind = kPanelHtmlCreate;
             record.stock = stock;
-            m_hHtml = static_cast<HWND>(Notify(kNotifyHtmlWindow, &record));
+            Notify(kNotifyHtmlWindow, &record);
+            m_hHtml = record.window;
         }
         break;
     case rtab::kLevel2Ticks:

@@ -157,6 +157,8 @@ private:
     template <typename Panel>
     Panel* Adopt(Panel* panel);
     CDrawRStockTicks* MakeTicks(CDrawRStockTicks*& field, int mode);
+    // Five-level panel 1, 2 or 3 (index 0-2): stock, bond or fund layout.
+    CDrawRBuySellLevels* MakeFiveLevels(int which);
     CCutStockTrend* MakeTrend(const StockInfo* stock, DWORD kindBits, const char* name);
     // Takes one panel out of every host list and deletes it.
     void DestroyPanel(CVqDrawObj* panel);
@@ -165,7 +167,7 @@ private:
     void ShowPanels(CVqDrawObj* top, CVqDrawObj* panel, int command, const CRect& area);
     void LayoutTabPanel(int command, CVqDrawObj* top, CVqDrawObj* panel, CRect area, int fit);
     bool IsTicksMaximised();
-    void* Notify(int code, void* record);
+    int Notify(int code, void* record);
     // The tick requests of the lower panel (0x0603, 0x0604 or 0x0B08).
     RequestPacket BuildTickPacket(WORD type, int serial);
     void AppendHongKongPush(int serial, RequestPacketList& packets);

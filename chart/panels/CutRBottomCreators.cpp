@@ -62,43 +62,25 @@ CDrawRStockTitle* CCutRBottom::GetStatusStrip() {
     return m_pStatusStrip;
 }
 
-namespace {
-constexpr int kFiveLevelKinds[3] = {CDrawRBuySellLevels::kStock, CDrawRBuySellLevels::kBond,
-                                    CDrawRBuySellLevels::kFund};
+CDrawRBuySellLevels* CCutRBottom::MakeFiveLevels(int which) {
+    static constexpr int kKinds[3] = {CDrawRBuySellLevels::kStock, CDrawRBuySellLevels::kBond,
+                                      CDrawRBuySellLevels::kFund};
+    CDrawRBuySellLevels*& panel = m_pFive[which];
+    if (panel) return panel;
+    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kKinds[which]));
+    panel->BuildTable(m_pHost);
+    GiveStock(panel, GetStockRecord(), m_pHost);
+    Register(m_created, panel, m_pHost);
+    return panel;
 }
 
 CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel1() {
-    if (CompactDeclines({40000, 40012, 40021, 40027, 40026})) return nullptr;
-    CDrawRBuySellLevels*& panel = m_pFive[0];
-    if (panel) return panel;
-    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kFiveLevelKinds[0]));
-    panel->BuildTable(m_pHost);
-    GiveStock(panel, GetStockRecord(), m_pHost);
-    Register(m_created, panel, m_pHost);
-    return panel;
+    return CompactDeclines({40000, 40012, 40021, 40027, 40026}) ? nullptr : MakeFiveLevels(0);
 }
 
-CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel2() {
-    if (CompactDeclines({40000})) return nullptr;
-    CDrawRBuySellLevels*& panel = m_pFive[1];
-    if (panel) return panel;
-    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kFiveLevelKinds[1]));
-    panel->BuildTable(m_pHost);
-    GiveStock(panel, GetStockRecord(), m_pHost);
-    Register(m_created, panel, m_pHost);
-    return panel;
-}
+CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel2() { return CompactDeclines({40000}) ? nullptr : MakeFiveLevels(1); }
 
-CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel3() {
-    if (CompactDeclines({40000})) return nullptr;
-    CDrawRBuySellLevels*& panel = m_pFive[2];
-    if (panel) return panel;
-    panel = Adopt(new CDrawRBuySellLevels(m_pHost, kFiveLevelKinds[2]));
-    panel->BuildTable(m_pHost);
-    GiveStock(panel, GetStockRecord(), m_pHost);
-    Register(m_created, panel, m_pHost);
-    return panel;
-}
+CDrawRBuySellLevels* CCutRBottom::GetFiveLevelPanel3() { return CompactDeclines({40000}) ? nullptr : MakeFiveLevels(2); }
 
 CDrawRStockBSTen* CCutRBottom::GetTenLevelPanel() {
     if (m_pTenLevel) return m_pTenLevel;

@@ -32,10 +32,10 @@ using namespace quotepanels;
 class StripHost : public charttest::TestPageView {
 public:
     StripHost() { window.MoveWindow(0, 0, 300, 600, FALSE); }
-    void* OnObjectNotify(int code, void* record) override {
+    int OnObjectNotify(int code, void* record) override {
         notified.push_back(code);
         if (code == kNotifyTickWindowArea && record) tickArea = *static_cast<CRect*>(record);
-        return nullptr;
+        return 0;
     }
     void ShowRightTabStrip(BOOL show) override { tabStrip = show; }
     std::vector<int> notified;

@@ -3,7 +3,7 @@
 // left and the right-panel page as its partner on the right. The requests
 // of both go to the local data channel and the answers come back through
 // the page views.
-#include "PageFixture.h"
+#include "DemoPageFixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,24 +40,6 @@ using namespace pagetest;
 
 namespace {
 
-std::vector<std::vector<BYTE>>& Captured() {
-    static std::vector<std::vector<BYTE>> answers;
-    return answers;
-}
-
-bool Capture(DWORD, UINT, CommNotify* event) {
-    if (event->m_state == kCommDataComplete && event->m_pData)
-        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
-    return true;
-}
-
-struct NoStocks : IHostDataOwner {
-    void FillSteppingList(const CStockParam&, std::vector<StockInfo*>&) override {}
-    StockInfo* GetNextStock(const StockInfo*) override { return nullptr; }
-    StockInfo* GetPrevStock(const StockInfo*) override { return nullptr; }
-    void RefreshPage(int, int) override {}
-};
-
 struct RightPanelEndToEnd : PageFixture {
     NoStocks owner;
     std::string home;
@@ -76,7 +58,7 @@ struct RightPanelEndToEnd : PageFixture {
         ASSERT_GT(OpenAllFenFiles(), 0);
         GetEnvironment()->InitColorsAndFonts();
         WireFormulaLibrary();
-        SetAnswerNotifySender(&Capture);
+        SetAnswerNotifySender(&CaptureAnswer);
         ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
         SetLocalStoreHandle(handle);
         if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
@@ -105,18 +87,9 @@ struct RightPanelEndToEnd : PageFixture {
         if (!main.empty()) packets.insert(packets.begin(), main);
         CVqDisk* disk = LocalDataChannel::FindHandle(handle);
         ASSERT_NE(disk, nullptr);
-        Captured().clear();
+        CapturedAnswers().clear();
         for (const auto& packet : packets) disk->HandleRequests(packet.data(), static_cast<int>(packet.size()), 1);
-        const auto answers = Captured();
-        for (const auto& answer : answers) {
-            CommNotify notify;
-            notify.m_hConnection = handle;
-            notify.m_dwEvent = kCommEventData;
-            notify.m_state = kCommDataComplete;
-            notify.m_pData = answer.data();
-            notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
-            page->SendMessage(g_uMsgCommData, 1, reinterpret_cast<LPARAM>(&notify));
-        }
+        DemoPageFixture::Deliver(page, CapturedAnswers());
     }
 };
 

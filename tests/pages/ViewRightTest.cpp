@@ -1,7 +1,7 @@
 // The right-panel page view: what counts as a compact host for the strip,
 // the strip shown for the partner's stock and page kind, the tab commands,
 // and the HTML-only option of FilterMenu.cfg.
-#include "PageFixture.h"
+#include "DemoPageFixture.h"
 
 
 #include "app/DirectoryTable.h"
@@ -18,13 +18,6 @@
 using namespace pagetest;
 
 namespace {
-
-struct NoStocks : IHostDataOwner {
-    void FillSteppingList(const CStockParam&, std::vector<StockInfo*>&) override {}
-    StockInfo* GetNextStock(const StockInfo*) override { return nullptr; }
-    StockInfo* GetPrevStock(const StockInfo*) override { return nullptr; }
-    void RefreshPage(int, int) override {}
-};
 
 struct ViewRightTest : PageFixture {
     NoStocks owner;
