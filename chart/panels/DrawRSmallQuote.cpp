@@ -172,7 +172,10 @@ int CDrawRSmallQuote::BuildLayout(CVqView* host, int flags) {
         rows.Add(row);
         columnCount = static_cast<int>(cells.size());
         m_nDataRows = 1;
-        return InitTable(0, columnCount, 1, 1, GetEnvironment()->FindFontItem(kFontAxis), pen, &columns, &rows, host);
+        const int result =
+            InitTable(0, columnCount, 1, 1, GetEnvironment()->FindFontItem(kFontAxis), pen, &columns, &rows, host);
+        ForgetPlace();
+        return result;
     }
     columns.Add(CellLayout(0, "", 0x0100, 1, EnvColour(kColourCodeText), nullptr));
     for (const Field& f : NormalFields(flags)) {
@@ -180,8 +183,15 @@ int CDrawRSmallQuote::BuildLayout(CVqView* host, int flags) {
         rows.Add(CellLayout(0, "", f.kind, 2, EnvColour(kColourCodeText), ColourOrNone(f.colour)));
     }
     m_nDataRows = rows.GetSize();
-    return InitTable(0, columnCount, m_nDataRows, 1, GetEnvironment()->FindFontItem(kFontAxis), pen, &columns, &rows,
-                     host);
+    const int result = InitTable(0, columnCount, m_nDataRows, 1, GetEnvironment()->FindFontItem(kFontAxis), pen,
+                                 &columns, &rows, host);
+    ForgetPlace();
+    return result;
+}
+
+void CDrawRSmallQuote::ForgetPlace() {
+    m_nFittedHeight = m_rect.Height();
+    m_rect = m_rcPrev = CRect();
 }
 
 void CDrawRSmallQuote::BuildColumn(CVqView*, int flags) {
@@ -249,7 +259,7 @@ void CDrawRSmallQuote::SendToRelay(const std::vector<CString>& values) {
 }
 
 void CDrawRSmallQuote::DrawContent(CDC* dc, int mode) {
-    if (!dc) return;
+    if (!dc || m_rect.IsRectEmpty()) return;
     if (m_byActive && IsSmallQuoteShown()) CDrawRTable::DrawContent(dc, mode);
     CImageList* images = chartenv::ImageList();
     if (!images) return;

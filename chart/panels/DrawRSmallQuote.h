@@ -26,7 +26,8 @@ class CDrawRSmallQuote : public CDrawRTable {
 public:
     CDrawRSmallQuote();
 
-    // Builds the labels and rows of the flags; InitTable's result.
+    // Builds the labels and rows of the flags; InitTable's result. The box
+    // keeps no place: its region gives it one.
     int BuildLayout(CVqView* host, int flags);
     // Each value starts with its colour code. Draws at once into dc, else
     // into the host window; nothing without a host.
@@ -38,13 +39,15 @@ public:
     // What the region asks while placing the box: its height, whether boxes
     // are shown at all, and the side it stands on (next to the price axis or
     // at the left edge).
-    int GetPanelHeight() const { return m_rect.Height(); }
+    // A box that has no place yet answers the height its rows need.
+    int GetPanelHeight() const { return m_rect.IsRectEmpty() ? m_nFittedHeight : m_rect.Height(); }
     BOOL IsShown() const { return IsSmallQuoteShown(); }
     BOOL IsAtRight() const { return (m_wTag & kAtRightTag) != 0; }
     void SetAtRight(BOOL right) {
         m_wTag = static_cast<WORD>(right ? (m_wTag | kAtRightTag) : (m_wTag & ~kAtRightTag));
     }
 
+    // Nothing while the box has no place.
     void DrawContent(CDC* dc, int mode) override;
     void DrawCellText(CDC* dc, const CString& text, CRect& rect, UINT format) override;
     // The toggle icon; 1 when the press hit it.
@@ -63,8 +66,11 @@ private:
     void BuildColumn(CVqView* host, int flags);
     void BuildRow(CVqView* host, int flags);
     void SendToRelay(const std::vector<CString>& values);
+    // Remembers the rows' height and drops the place InitTable fitted.
+    void ForgetPlace();
     static constexpr WORD kAtRightTag = 0x4;
     BYTE m_byActive = 0;
+    int m_nFittedHeight = 0;
 };
 
 // The relay window of the relay mode (null while the program has none).

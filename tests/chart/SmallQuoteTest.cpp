@@ -72,6 +72,20 @@ TEST_F(SmallQuoteTest, TheFieldFlagsChooseTheLabels) {
     EXPECT_TRUE(minute.m_arrRowLayouts.GetAt(7)->kind & kCellChangeMark);
 }
 
+TEST_F(SmallQuoteTest, ABoxWithoutAPlaceDrawsNothing) {
+    CDrawRSmallQuote box;
+    box.BuildLayout(&host, 4);
+    EXPECT_TRUE(box.m_rect.IsRectEmpty());
+    EXPECT_GT(box.GetPanelHeight(), 0);
+    box.SetDisplayFlag(1);
+    CRecordingDC dc(100, 400);
+    box.DrawContent(&dc, 0);
+    EXPECT_TRUE(dc.Calls().empty());
+    box.m_rect = CRect(0, 0, 80, box.GetPanelHeight());
+    box.DrawContent(&dc, 0);
+    EXPECT_FALSE(dc.CallsOf("DrawText").empty());
+}
+
 TEST_F(SmallQuoteTest, TheOneLineShapeDrawsTheLabelInThePanelFontAndTheValueAfterIt) {
     CDrawRSmallQuote box;
     box.BuildLayout(&host, 4 | kSmallQuoteOneLine);
