@@ -357,6 +357,7 @@ CSize CNuvCoolTab::CalcItemSize() {
     } else {
         height = height + height / 4;
     }
+    if (m_companionEnabled && m_companion) height += m_companion->CalcItemSize().cy;
     return CSize(width, height);
 }
 
@@ -628,6 +629,27 @@ void CNuvCoolTab::OnSize(UINT type, int cx, int cy) {
     }
     m_firstVisible = 0;
     EnsureVisible(m_sel);
+    if (m_docked && ::IsWindow(m_docked->GetSafeHwnd())) {
+        CRect client;
+        GetClientRect(&client);
+        m_docked->MoveWindow(400, client.top + 3, client.right - (GetRightFixedWidth() + 3) - 400,
+                             client.Height() - 5, TRUE);
+    }
+}
+
+void CNuvCoolTab::SetCompanionStrip(CNuvCoolTab* strip) { m_companion.reset(strip); }
+
+void CNuvCoolTab::EnableCompanionStrip(BOOL enable, CWnd* host) {
+    if (!m_companion) return;
+    m_companionEnabled = enable ? 1 : 0;
+    if (::IsWindow(m_companion->GetSafeHwnd()) && (m_companion->IsWindowEnabled() != FALSE) != (enable != FALSE))
+        m_companion->EnableWindow(enable);
+    if (host && ::IsWindow(host->GetSafeHwnd())) {
+        // The host lays its content out again at its present size.
+        CRect client;
+        host->GetClientRect(&client);
+        host->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+    }
 }
 
 int CNuvCoolTab::HitTestItems(const std::vector<CoolTabItem*>& list, CPoint point, bool tabs) const {

@@ -143,6 +143,15 @@ public:
     void LayoutEndButtons();
     void SetButtonText(UINT id, const char* text);
     void ShowCurrentTabButton(BOOL show);
+
+    // A second strip stacked with this one (owned). While enabled its item
+    // height adds to this strip's; the host lays its content out again.
+    void SetCompanionStrip(CNuvCoolTab* strip);
+    CNuvCoolTab* GetCompanionStrip() const { return m_companion.get(); }
+    void EnableCompanionStrip(BOOL enable, CWnd* host);
+    // A window placed inside the strip from x = 400 to the fixed end area
+    // (not owned).
+    void SetDockedWindow(CWnd* window) { m_docked = window; }
     // Drop-down tabs: 256 a tab with entries, 1024 a tab of a block section,
     // 0 any other item. Their last drop-width pixels open the drop-down.
     virtual int GetDropDownKind(const CoolTabItem* item) const {
@@ -279,6 +288,9 @@ private:
     std::unique_ptr<CCoolTabButton> m_buttons[8];
     std::unique_ptr<CImageList> m_imageList;
     std::vector<CCoolTabButton*> m_endButtons;
+    CWnd* m_docked = nullptr;
+    BYTE m_companionEnabled = 0;
+    std::unique_ptr<CNuvCoolTab> m_companion;
     TabSkinSettings m_skin;
     // A pressed tab that may become a drag.
     int m_pressed = -1;

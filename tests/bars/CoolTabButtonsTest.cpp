@@ -15,6 +15,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -79,12 +80,7 @@ protected:
     // Answers every popup with the command and keeps the last one's texts.
     void Answer(UINT command) {
         SetPopupTracker([this, command](const PopupRequest& request) {
-            shown.clear();
-            for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
-                CString text;
-                request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-                shown.push_back(text);
-            }
+            shown = testsupport::PopupTexts(request);
             at = request.pt;
             return command;
         });
@@ -233,6 +229,34 @@ TEST_F(CoolTabButtonsTest, ButtonActionsComeFromTheProfile) {
     s.GetCompanionButton(6)->RunAction();
     SetMainFrameWnd(nullptr);
     EXPECT_EQ(parent.commands, std::vector<UINT>{32771});
+}
+
+TEST_F(CoolTabButtonsTest, AnEnabledCompanionStripAddsItsHeightAndADockedWindowSitsFrom400) {
+    DefinitionStrip& s = Strip(kTabBottom | kTabListButton);
+    const int alone = s.CalcItemSize().cy;
+    s.EnableCompanionStrip(TRUE, nullptr);  // nothing without a companion
+    EXPECT_EQ(s.CalcItemSize().cy, alone);
+    auto* companion = new CNuvCoolTab(kTabBottom);
+    ASSERT_TRUE(companion->Create(&parent, WS_CHILD | WS_VISIBLE, 6));
+    s.SetCompanionStrip(companion);
+    EXPECT_EQ(s.CalcItemSize().cy, alone);
+    s.EnableCompanionStrip(TRUE, nullptr);
+    EXPECT_EQ(s.CalcItemSize().cy, alone + companion->CalcItemSize().cy);
+    s.EnableCompanionStrip(FALSE, nullptr);
+    EXPECT_FALSE(companion->IsWindowEnabled());
+    EXPECT_EQ(s.CalcItemSize().cy, alone);
+
+    CWnd docked;
+    ASSERT_TRUE(docked.Create(nullptr, "ticker", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &s, 50));
+    s.SetDockedWindow(&docked);
+    s.MoveWindow(0, 0, 800, 24);
+    CRect rect;
+    docked.GetWindowRect(&rect);
+    s.ScreenToClient(&rect);
+    EXPECT_EQ(rect.left, 400);
+    EXPECT_EQ(rect.right, 800 - (s.GetRightFixedWidth() + 3));
+    EXPECT_EQ(rect.top, 3);
+    EXPECT_EQ(rect.bottom, 22);
 }
 
 }  // namespace

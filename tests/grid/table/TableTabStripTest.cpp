@@ -9,6 +9,7 @@
 #include "grid/table/TableBaseWnd.h"
 #include "grid/table/TableTabStrip.h"
 #include "pages/ViewCutPage.h"
+#include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
 #include "platform/Object.h"
 #include "platform/ui/Menu.h"
@@ -57,12 +58,7 @@ protected:
         ASSERT_TRUE(m_strip->Create(m_frame, WS_CHILD | WS_VISIBLE, 3));
         m_strip->MoveWindow(0, 600, 860, 24);
         SetPopupTracker([this](const PopupRequest& request) {
-            shown.clear();
-            for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
-                CString text;
-                request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-                shown.push_back(text);
-            }
+            shown = testsupport::PopupTexts(request);
             ++menus;
             return 0u;
         });
@@ -258,12 +254,7 @@ TEST_F(TabCommandTest, DropDownTabsListTheirGroupOrTheBlocksOfTheirSectionAndSho
     POINT at{0, 0};
     UINT answer = 2;
     SetPopupTracker([&](const PopupRequest& request) {
-        shown.clear();
-        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
-            CString text;
-            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-            shown.push_back(text);
-        }
+        shown = testsupport::PopupTexts(request);
         at = request.pt;
         return answer;
     });
