@@ -1,4 +1,5 @@
 #include "chart/figures/DrawTStockTrend.h"
+#include "chart/figures/TrendTimeColumns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,23 +185,7 @@ void CDrawTStockTrend::OnUpdate(const TrendUpdate* update, double* shared, CVqVi
     if (host) host->RedrawObject(this);
 }
 
-void CDrawTStockTrend::LayoutTimeColumns() {
-    ITrendPage* page = TrendOwner();
-    if (!page || m_nVisibleCount < 1 || m_barPos.empty()) return;
-    int step = page->TrendGridStep();
-    if (step < 1) step = 30;
-    m_nColumnCount = m_nVisibleCount / step + (m_nVisibleCount % step > 1 ? 1 : 0);
-    if (m_nColumnCount < 1) m_nColumnCount = 1;
-    m_columnX.assign(static_cast<size_t>(m_nColumnCount) + 1, 0.0f);
-    m_columnX[0] = static_cast<float>(m_rcPlot.left);
-    for (int k = 1; k < m_nColumnCount; ++k)
-        m_columnX[k] = m_barPos[std::min(step * k, m_nVisibleCount - 1)].x;
-    m_columnX[m_nColumnCount] = static_cast<float>(m_rcPlot.right);
-    if (CChartPainterEx* painter = GetPainterEx()) {
-        painter->SetXDivisions(m_nColumnCount);
-        painter->SetScaleValues(-1.0, -1.0, -1.0, m_nFirstBar, step, -1, -1);
-    }
-}
+void CDrawTStockTrend::LayoutTimeColumns() { LayoutTrendTimeColumns(*this, TrendOwner()); }
 
 void CDrawTStockTrend::RecalAxisScalePos(int keep) {
     CDrawTechKLine::RecalAxisScalePos(keep);

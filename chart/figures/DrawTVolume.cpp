@@ -1,4 +1,5 @@
 #include "chart/figures/DrawTVolume.h"
+#include "chart/figures/TrendTimeColumns.h"
 
 #include <algorithm>
 
@@ -76,17 +77,7 @@ void CDrawTVolume::OnUpdate(const TrendUpdate* update, CVqView* host) {
     if (host) host->RedrawObject(this);
 }
 
-void CDrawTVolume::LayoutTimeColumns() {
-    ITrendPage* page = TrendOwner();
-    if (!page || m_nVisibleCount < 1 || m_barPos.empty()) return;
-    int step = page->TrendGridStep();
-    if (step < 1) step = 30;
-    m_nColumnCount = std::max(1, m_nVisibleCount / step + (m_nVisibleCount % step > 1 ? 1 : 0));
-    if (CChartPainterEx* painter = GetPainterEx()) {
-        painter->SetXDivisions(m_nColumnCount);
-        painter->SetScaleValues(-1.0, -1.0, -1.0, m_nFirstBar, step, -1, -1);
-    }
-}
+void CDrawTVolume::LayoutTimeColumns() { LayoutTrendTimeColumns(*this, TrendOwner()); }
 
 void CDrawTVolume::RecalAxisScalePos(int keep) {
     CDrawTechKLine::RecalAxisScalePos(keep);

@@ -12,6 +12,7 @@
 #include "frames/FrameDataAccess.h"
 #include "platform/Profile.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/special/DrawHSplitBar.h"
 #include "platform/ui/Menu.h"
 
 IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
@@ -19,25 +20,6 @@ IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 using namespace trendstate;
 
 namespace {
-
-constexpr DWORD kHostEmbedded = 0x2 | 0x1000000;
-constexpr DWORD kLayoutLower = 0xA8080;
-constexpr DWORD kLayoutLowerMini = 0x88080;
-
-// The environment's switch for figures without side margins; the
-// environment keeps no such switch yet, so figures keep their margins.
-bool NarrowAxes() { return false; }
-
-[[maybe_unused]] bool IsFuturesOrForeign(MarketType type) {
-    const MarketType c = MarketClassOf(type);
-    return c == kMarketClassFutures || c == kMarketClassForeign;
-}
-
-void SetFigureStyle(CVqMinuteFigure* figure, DWORD set, DWORD clear) {
-    if (!figure || !figure->GetPainter()) return;
-    figure->GetPainter()->ClearFlags(clear);
-    figure->GetPainter()->SetFlags(set);
-}
 
 }  // namespace
 
@@ -65,7 +47,10 @@ void CCutStockTrend::ResetFields() {
     m_pStock.reset();
     m_pPriceFigure = nullptr;
     m_pVolumeFigure = nullptr;
-    m_pRatioFigure = m_pForceFigure = m_pHoldFigure = m_pNewsFigure = nullptr;
+    m_pRatioFigure = nullptr;
+    m_pForceFigure = nullptr;
+    m_pHoldFigure = nullptr;
+    m_pNewsFigure = nullptr;
     m_pSecondPriceFigure = nullptr;
     m_pUpperFigure = m_pLowerFigure = nullptr;
     m_nSlotCapacity = m_nSlotCount = 0;
@@ -121,6 +106,20 @@ void CCutStockTrend::CreateFigures(const StockInfo* stock, CVqView* host) {
     m_pVolumeFigure = TakeFigure(std::move(volume), host);
     m_pLowerFigure = m_pVolumeFigure;
 
+    m_pRatioFigure = TakeFigure(std::make_unique<CDrawTVolumeRatio>(CRect(), CRect()), host);
+    m_pHoldFigure = TakeFigure(std::make_unique<CDrawTotalHoldings>(CRect(), CRect()), host);
+    m_pSecondPriceFigure = TakeFigure(std::make_unique<CDrawTStockTrend>(CRect(), CRect(), 0), host);
+    m_pForceFigure = TakeFigure(std::make_unique<CDrawTBuySellForce>(CRect(), CRect()), host);
+    for (CVqMinuteFigure* f : SubFigures()) f->SetVisible(FALSE, nullptr, FALSE);
+    for (int k = 0; k < 2; ++k) {
+        auto bar = std::make_unique<CDrawHSplitBar>(CRect(), host, this);
+        bar->SetKindAndId(0x10000 + static_cast<DWORD>(k), 0);
+        bar->SetGridPos(2, 2);
+        m_pSplitBars[k] = static_cast<CDrawHSplitBar*>(AdoptAuxObject(std::move(bar)));
+    }
+    m_pSplitBars[0]->AddAbove(m_pPriceFigure->GetId());
+    m_pSplitBars[0]->AddBelow(m_pVolumeFigure->GetId());
+
     if (!TestState(kMini | kHistory)) {
         char keys[4096] = {};
         const CString file = GetAdvanceFileCfgPath();
@@ -174,153 +173,6 @@ BOOL CCutStockTrend::IsNewsFigureAllowed() const {
     CVqView* host = GetOwnHost();
     if (host && host->TestHostFlag(kHostEmbedded)) return FALSE;
     return !TestState(kMini | kHistory | kMultiDay | kIndexMini);
-}
-
-// ---- layout ----------------------------------------------------------------------------
-
-void CCutStockTrend::SetFigureRect(CVqMinuteFigure* figure, const CRect& rect, CVqView* host) {
-    if (!figure) return;
-    figure->m_rect = rect;
-    figure->SetRectOnHost(rect, host);
-    figure->RecalAxisScalePos(0);
-}
-
-int CCutStockTrend::SetRectOnHost(const CRect& rect, CVqView* host) {
-    const CRect old = m_rect;
-    CVqDrawObj::SetRectOnHost(rect, host);
-    CRect placed = rect;
-    if (old != rect && (m_dwPanelFlags & kRegionCompact) && m_pQuotePanel && m_pQuotePanel->IsShown()) {
-        const int h = m_pQuotePanel->m_rect.Height();
-        m_pQuotePanel->m_rect = CRect(rect.left, rect.top, rect.right, rect.top + h);
-        placed.top = h + 1;
-    }
-    Resize(placed, host, 0);
-    return 1;
-}
-
-void CCutStockTrend::LayoutModeZero(const CRect& rect, CVqView* host, int keepRatio) {
-    const int H = rect.Height();
-    int priceBottom = rect.top + (H / 3) * 2;
-    if (keepRatio && m_pPriceFigure && !m_pPriceFigure->m_rect.IsRectEmpty() && m_pVolumeFigure) {
-        CRect both;
-        both.UnionRect(m_pPriceFigure->m_rect, m_pVolumeFigure->m_rect);
-        if (both.Height() > 0)
-            priceBottom = rect.top + static_cast<int>(static_cast<int64_t>(H) * m_pPriceFigure->m_rect.Height() /
-                                                      both.Height());
-    }
-    SetFigureRect(m_pPriceFigure, CRect(rect.left, rect.top, rect.right, priceBottom), host);
-    SetFigureRect(m_pVolumeFigure, CRect(rect.left, priceBottom + 1, rect.right, rect.bottom), host);
-    m_pLowerFigure = m_pVolumeFigure;
-}
-
-void CCutStockTrend::LayoutThreeBands(const CRect& rect, CVqView* host, int keepRatio) {
-    const int H = rect.Height();
-    int priceBottom = rect.top + H / 2;
-    int volumeBottom = priceBottom + H / 4;
-    CDrawTechKLine* lower = nullptr;
-    switch (m_nSubMode) {
-    case '1': lower = m_pForceFigure; break;
-    case '3': lower = m_pHoldFigure; break;
-    case '4': lower = m_pSecondPriceFigure; break;
-    case '5': lower = m_pNewsFigure; break;
-    default: lower = m_pRatioFigure; break;
-    }
-    if (keepRatio && m_pPriceFigure && m_pVolumeFigure && !m_pPriceFigure->m_rect.IsRectEmpty()) {
-        CRect all;
-        all.UnionRect(m_pPriceFigure->m_rect, m_pVolumeFigure->m_rect);
-        for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pForceFigure), static_cast<CVqMinuteFigure*>(m_pHoldFigure),
-                                   static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure),
-                                   static_cast<CVqMinuteFigure*>(m_pNewsFigure), static_cast<CVqMinuteFigure*>(m_pRatioFigure)})
-            if (f && !f->m_rect.IsRectEmpty()) all.UnionRect(all, f->m_rect);
-        if (all.Height() > 0) {
-            priceBottom = rect.top + static_cast<int>(static_cast<int64_t>(H) * m_pPriceFigure->m_rect.Height() / all.Height());
-            volumeBottom = priceBottom + static_cast<int>(static_cast<int64_t>(H) * m_pVolumeFigure->m_rect.Height() / all.Height());
-        }
-    }
-    SetFigureRect(m_pPriceFigure, CRect(rect.left, rect.top, rect.right, priceBottom), host);
-    SetFigureRect(m_pVolumeFigure, CRect(rect.left, priceBottom, rect.right, volumeBottom), host);
-    if (lower) {
-        SetFigureRect(lower, CRect(rect.left, volumeBottom, rect.right, rect.bottom), host);
-        lower->ClearState(kVqStateHidden);
-    }
-    // The third band stays empty while its figure is not built.
-    m_pLowerFigure = lower ? static_cast<CVqMinuteFigure*>(lower) : m_pVolumeFigure;
-}
-
-void CCutStockTrend::ApplyLayoutStyles() {
-    const bool mini = TestState(kMini) != 0;
-    CVqView* host = GetOwnHost();
-    const bool embedded = host && host->TestHostFlag(kHostEmbedded);
-    const bool narrowAxes = NarrowAxes();
-    const DWORD L = (mini && (m_nSubMode == '1' || m_nSubMode == '5')) ? kLayoutLowerMini : kLayoutLower;
-    if (m_nSubMode == '0') {
-        if (mini) {
-            SetFigureStyle(m_pPriceFigure, 0x2000000, 0);
-            SetFigureStyle(m_pVolumeFigure, 0, 0x88080);
-            SetFigureStyle(m_pVolumeFigure, 0x2000000, 0);
-        } else if (embedded) {
-            if (narrowAxes) SetFigureStyle(m_pPriceFigure, 0x2000000, 0x88080);
-            else SetFigureStyle(m_pPriceFigure, 0x88080, 0x2088080);
-            SetFigureStyle(m_pVolumeFigure, 0x88080, 0x88080);
-        } else {
-            if (narrowAxes) SetFigureStyle(m_pPriceFigure, 0x2000000, 0);
-            else SetFigureStyle(m_pPriceFigure, 0, 0x2000000);
-            SetFigureStyle(m_pVolumeFigure, 0x88080, 0);
-        }
-        return;
-    }
-    SetFigureStyle(m_pPriceFigure, 0x200000, 0);
-    SetFigureStyle(m_pVolumeFigure, 0, L);
-    if (m_nSubMode != '4') SetFigureStyle(m_pVolumeFigure, 0x20000, 0);
-    if (m_nSubMode == '5' && !mini) SetFigureStyle(m_pVolumeFigure, 0x88080, 0);
-}
-
-int CCutStockTrend::Resize(const CRect& given, CVqView* host, int keepRatio) {
-    if (!host) host = GetOwnHost();
-    if (CCutBase::Resize(given, host, keepRatio)) return 1;
-    CRect rect = given;
-    rect.right -= m_bNarrow;
-    if (TestState(kMini)) m_nSubMode = '0';
-    ApplyLayoutStyles();
-    if (m_nSubMode == '0') LayoutModeZero(rect, host, keepRatio);
-    else LayoutThreeBands(rect, host, keepRatio);
-    CRect labels = given;
-    if (m_pUpperFigure && m_pUpperFigure->GetPainter())
-        labels.top += m_pUpperFigure->GetPainter()->GetMargins().top;
-    m_bInLayout = true;
-    CCutBase::Layout(0, labels);
-    m_bInLayout = false;
-    m_rcPrev = m_rect;
-    if (host) host->RedrawObject(nullptr);
-    return 1;
-}
-
-int CCutStockTrend::OnInitialUpdate(CVqView* host, int addSelf) {
-    const int done = CCutBase::OnInitialUpdate(host, addSelf);
-    if (done) RelayoutInClient();
-    return done;
-}
-
-void CCutStockTrend::Layout(int flag, const CRect& rect) {
-    if (rect.IsRectEmpty() && !m_bInLayout) {
-        m_bInLayout = true;
-        RelayoutInClient();
-        m_bInLayout = false;
-        return;
-    }
-    CCutBase::Layout(flag, rect);
-}
-
-CRect CCutStockTrend::ClientArea() const {
-    CRect client;
-    if (CVqView* host = GetOwnHost()) host->GetClientRect(client);
-    return client;
-}
-
-void CCutStockTrend::RelayoutInClient() {
-    const CRect client = ClientArea();
-    if (!client.IsRectEmpty()) Resize(client, GetOwnHost(), 1);
-    else if (!m_rect.IsRectEmpty()) Resize(m_rect, GetOwnHost(), 1);
 }
 
 // ---- menus ----------------------------------------------------------------------------

@@ -12,8 +12,8 @@
 //
 // Series rules: capacity N, filled count C <= N; every count read from the
 // wire is clamped to the packet and the capacity; a minute index outside
-// 0..N-1 is dropped. Figures that are not built (ratio, force, holdings,
-// news, second price) stay null, and every use tests for that.
+// 0..N-1 is dropped. The news figure is not built and stays null; every
+// use of an optional figure tests for null.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "chart/figures/DrawTBuySellForce.h"
 #include "chart/figures/DrawTStockTrend.h"
 #include "chart/figures/DrawTVolume.h"
+#include "chart/figures/DrawTVolumeRatio.h"
+#include "chart/figures/DrawTotalHoldings.h"
 #include "chart/figures/TrendLineSet.h"
 #include "chart/painter/PainterBlocks.h"
 #include "chart/regions/CutBase.h"
 #include "data/MarketType.h"
 
+class CDrawHSplitBar;
 class CDrawTechKLine;
 class CMenu;
 struct IntradayPacket;
@@ -41,6 +45,8 @@ inline constexpr DWORD kIndexMini = 0x80000;
 inline constexpr DWORD kMultiDay = 0x200000;
 inline constexpr DWORD kTick = 0x400000;
 inline constexpr DWORD kHistory = 0x800000;
+// Host style bits of an embedded page (compact style, split views).
+inline constexpr DWORD kHostEmbedded = 0x2 | 0x1000000;
 }  // namespace trendstate
 
 // Commands of the page.
@@ -129,6 +135,10 @@ public:
     // Hands the series to the figures; first is the first changed slot.
     void FeedFigures(int first, int high, int low);
     int PriceSeriesCount() const;
+    // One lower figure's update of count slots (-1: the filled count); in
+    // the figure's own mode the title follows the cursor slot.
+    void FeedSeriesFigure(CDrawTSeriesFigure* figure, const int32_t* a, const int32_t* b, int first, int mode,
+                          int count = -1);
 
     // ---- time axis ----
     int64_t GetSlotTime(int slot) const;
@@ -164,13 +174,16 @@ public:
     // ---- fields ----
     CDrawTStockTrend* m_pPriceFigure = nullptr;
     CDrawTVolume* m_pVolumeFigure = nullptr;
-    CDrawTechKLine* m_pRatioFigure = nullptr;
-    CDrawTechKLine* m_pForceFigure = nullptr;
-    CDrawTechKLine* m_pHoldFigure = nullptr;
+    CDrawTVolumeRatio* m_pRatioFigure = nullptr;
+    CDrawTBuySellForce* m_pForceFigure = nullptr;
+    CDrawTotalHoldings* m_pHoldFigure = nullptr;
     CDrawTechKLine* m_pNewsFigure = nullptr;
     CDrawTStockTrend* m_pSecondPriceFigure = nullptr;
     CVqMinuteFigure* m_pUpperFigure = nullptr;
     CVqMinuteFigure* m_pLowerFigure = nullptr;
+    // The splitter bars under the price figure (id 0x10000) and under the
+    // volume figure (0x10001, linked only with three bands).
+    CDrawHSplitBar* m_pSplitBars[2] = {nullptr, nullptr};
     // Overlay figures by code text, in the order they were added.
     std::vector<std::pair<std::string, CDrawTOverlayTrend*>> m_overlays;
     std::unique_ptr<StockInfo> m_pPendingOverlay;
@@ -210,6 +223,16 @@ private:
     void LayoutModeZero(const CRect& rect, CVqView* host, int keepRatio);
     void LayoutThreeBands(const CRect& rect, CVqView* host, int keepRatio);
     void ApplyLayoutStyles();
+    void ShowSubFigures(CVqMinuteFigure* lower, CVqView* host);
+    void PlaceSplitBars(CVqMinuteFigure* lower);
+    // The optional figures in the page's fixed order (ratio, force,
+    // holdings, second price), those that exist.
+    std::vector<CVqMinuteFigure*> SubFigures() const;
+    bool IsFuturesOrForeign() const;
+    static void SetFigureStyle(CVqMinuteFigure* figure, DWORD set, DWORD clear);
+    // The environment's switch for figures without side margins; the
+    // environment keeps no such switch yet, so figures keep their margins.
+    static bool NarrowAxes() { return false; }
     void SetFigureRect(CVqMinuteFigure* figure, const CRect& rect, CVqView* host);
     CRect ClientArea() const;
     void RelayoutInClient();

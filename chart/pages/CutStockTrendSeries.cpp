@@ -127,6 +127,23 @@ void CCutStockTrend::FeedFigures(int first, int high, int low) {
         TrendUpdate u{m_nSlotCount, first, m_nPrevClose, high, low, 2, series};
         m_pVolumeFigure->OnUpdate(&u, host);
     }
+    if (m_pSecondPriceFigure && m_nSubMode == '4') {
+        const void* series[2] = {m_priceSlots.data(), m_average.data()};
+        TrendUpdate u{m_nSlotCount, first, m_nPrevClose, high, low, PriceSeriesCount(), series};
+        m_pSecondPriceFigure->OnUpdate(&u, &m_dScaleValue, host);
+    }
+    FeedSeriesFigure(m_pHoldFigure, m_holdings.data(), nullptr, first, '3');
+    FeedSeriesFigure(m_pRatioFigure, m_volumeRatio.data(), nullptr, first, '2');
+    FeedSeriesFigure(m_pForceFigure, m_buyVolume.data(), m_sellVolume.data(), first, '1');
+}
+
+void CCutStockTrend::FeedSeriesFigure(CDrawTSeriesFigure* figure, const int32_t* a, const int32_t* b, int first,
+                                      int mode, int count) {
+    if (!figure) return;
+    const void* series[2] = {a, b};
+    TrendUpdate u{count >= 0 ? count : m_nSlotCount, std::max(first, 0), m_nPrevClose, 0, 0, b ? 2 : 1, series};
+    figure->OnUpdate(&u, GetOwnHost());
+    if (m_nSubMode == mode) figure->SetCursorIndex(m_nCursorBar, 0, nullptr);
 }
 
 void CCutStockTrend::ScrollToStart() {
@@ -334,7 +351,8 @@ void CCutStockTrend::OnBuySell(const IntradayPacket& p) {
         m_buyVolume[i] = p.At<int32_t>(kHeadSize + 8 * i);
         m_sellVolume[i] = p.At<int32_t>(kHeadSize + 8 * i + 4);
     }
-    m_nSlotCount = std::max(m_nSlotCount, 0);
+    if (m_pForceFigure) m_pForceFigure->SetValueFormat(std::max(m_nLotSize, 1), 0, FALSE);
+    FeedSeriesFigure(m_pForceFigure, m_buyVolume.data(), m_sellVolume.data(), 0, '1', std::max(count, m_nSlotCount));
 }
 
 void CCutStockTrend::OnHoldings(const IntradayPacket& p) {
@@ -344,6 +362,7 @@ void CCutStockTrend::OnHoldings(const IntradayPacket& p) {
         const int32_t v = p.At<int32_t>(kHeadSize + 4 * i);
         m_holdings[i] = (v == 0 && i > 0) ? m_holdings[i - 1] : v;
     }
+    FeedSeriesFigure(m_pHoldFigure, m_holdings.data(), nullptr, 0, '3', std::max(count, m_nSlotCount));
 }
 
 void CCutStockTrend::OnTicks(const IntradayPacket& p) {

@@ -51,8 +51,9 @@ TEST_F(IntradayPageTest, LayoutSplitsTwoThirdsOrHalvesAndKeepsTheSplitWhenAsked)
     page->m_nSubMode = '2';
     page->Resize(CRect(0, 0, 600, 400), &host, 0);
     EXPECT_EQ(page->m_pPriceFigure->m_rect, CRect(0, 0, 600, 200));
-    EXPECT_EQ(page->m_pVolumeFigure->m_rect, CRect(0, 200, 600, 300));
-    EXPECT_EQ(page->GetBottomFigure(), page->m_pVolumeFigure) << "the ratio figure is not built: the band stays empty";
+    EXPECT_EQ(page->m_pVolumeFigure->m_rect, CRect(0, 201, 600, 300)) << "a pixel under the splitter's top";
+    EXPECT_EQ(page->GetBottomFigure(), page->m_pRatioFigure);
+    EXPECT_EQ(page->m_pRatioFigure->m_rect, CRect(0, 301, 600, 400));
 
     auto mini = Page(a, kMini);
     mini->m_nSubMode = '2';

@@ -114,6 +114,18 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     EXPECT_EQ(overlay->m_nFilled, 241);
     EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-overlay.png").c_str()));
 
+    // The buy/sell force under the volume figure, from the page's own 0x0303.
+    cut->RemoveOverlays(-1, 0);
+    cut->SetSubFigureMode('1', 0);
+    ASSERT_TRUE(cut->m_pForceFigure->IsVisible());
+    RequestStockList forceCodes;
+    RequestPacketList forcePackets;
+    RequestPacket forceMain = page->BuildRequests(NextRequestSerial(1), forceCodes, forcePackets);
+    forcePackets.insert(forcePackets.begin(), forceMain);
+    Answer(page, forcePackets);
+    EXPECT_GT(cut->m_pForceFigure->m_nCount, 0);
+    EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-force.png").c_str()));
+
     page->SetDataOwner(nullptr);
     page->DestroyWindow();
 }

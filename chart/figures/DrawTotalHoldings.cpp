@@ -1,0 +1,50 @@
+#include "chart/figures/DrawTotalHoldings.h"
+
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainterEx.h"
+#include "chart/painter/LabelValueItem.h"
+
+namespace {
+constexpr SHORT kAxisText = 27;      // 买卖力道纵坐标文本
+constexpr SHORT kHoldingsLine = 35;  // the holdings line takes the volume ratio's colour
+}  // namespace
+
+CDrawTotalHoldings::CDrawTotalHoldings(const CRect& rect, const CRect& margins)
+    : CDrawTSeriesFigure(rect, margins, 1, kAxisText, "[总持指标]") {
+    RecalAxisScalePos(0);
+}
+
+CDrawTotalHoldings::~CDrawTotalHoldings() = default;
+
+int CDrawTotalHoldings::GetCursorValue(int slot) const {
+    if (!m_pSeries[0] || m_nCount < 1) return 0;
+    if (slot < 0 || slot >= m_nCount) slot = m_nCount - 1;
+    return m_pSeries[0][slot];
+}
+
+void CDrawTotalHoldings::DrawContent(CDC* dc, int) {
+    CChartPainterEx* painter = GetPainterEx();
+    if (!dc || !painter || m_nBarCount < 1) return;
+    const int n = DrawnCount();
+    if (m_bOverlay) {
+        painter->BeginDraw(dc);
+        painter->SetValueRange(m_min.m_dValue, m_max.m_dValue, m_dValuePerRow, 0.0, 1, m_nDecimals, -1);
+        if (m_max.m_dValue > m_min.m_dValue) DrawSeriesLine(painter, m_pSeries[0], n, kHoldingsLine);
+        painter->EndDraw();
+        return;
+    }
+    BeginFrame(dc, painter, 1);
+    if (n >= 1) {
+        DrawSeriesLine(painter, m_pSeries[0], n, kHoldingsLine);
+        DrawTitleLine(painter);
+    }
+    painter->EndDraw();
+}
+
+void CDrawTotalHoldings::DrawTitleLine(CChartPainterEx* painter) {
+    if (m_nTitleIndex < 0 || m_nTitleIndex >= m_nCount || !m_pSeries[0]) return;
+    const LabelValueItem name("总持指标   ", 0.0, chartenv::ColorValue(kAxisText), 0, 0);
+    const LabelValueItem value(" 总持：", m_pSeries[0][m_nTitleIndex], chartenv::ColorValue(kHoldingsLine), 0, 0);
+    m_nTitleValuesIndent = painter->DrawFormattedText({&name, &value}) - 70;
+    m_nPrevTitleIndex = m_nTitleIndex;
+}
