@@ -13,6 +13,7 @@
 #include "data/MarketRegistry.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -885,4 +886,14 @@ void CVqView::HandAnswerToObjects(const CommNotify* answer) {
 
 void CVqView::RemoveAnswerTarget(CVqAnswerTarget* target) {
     m_answerTargets.erase(std::remove(m_answerTargets.begin(), m_answerTargets.end(), target), m_answerTargets.end());
+}
+
+UINT CVqView::TrackPopupMenu(CMenu* menu, CPoint point, UINT flags) {
+    CWnd* window = GetWindowObject();
+    if (!menu || !window || !window->GetSafeHwnd()) return 0;
+    CPoint screen = LogicalToDevice(point);
+    window->ClientToScreen(&screen);
+    const UINT chosen = static_cast<UINT>(menu->TrackPopupMenu(flags | TPM_RETURNCMD, screen.x, screen.y, window));
+    if (chosen) window->SendMessage(WM_COMMAND, chosen, 0);
+    return chosen;
 }

@@ -28,6 +28,7 @@
 
 struct SignalLineRecord;
 struct DrawingPropertyRecord;
+class CMenu;
 class CWnd;
 class CVqView;
 
@@ -151,6 +152,20 @@ public:
     virtual HWND GetWindow() const { return nullptr; }
     virtual CWnd* GetWindowObject() const { return nullptr; }
     virtual int TrackMenu(UINT, int, int, void*, CWnd*, int, int) { return 0; }
+    // Style bit 2 or 0x1000000: a compact host inside another window.
+    BOOL HasCompactStyle() { return TestHostFlag(0x2 | 0x1000000) ? TRUE : FALSE; }
+    // Compact, or shown in a split view or a splitter window (page views
+    // that can be split say so).
+    virtual BOOL IsEmbedded() { return HasCompactStyle(); }
+    // Whether the host's view is the current view of its frame.
+    virtual BOOL IsActiveView() { return TRUE; }
+    // Shows the popup at a point of the host (logical units); the chosen
+    // command goes to the host's window as WM_COMMAND and comes back (0 when
+    // none was chosen or the host has no window).
+    virtual UINT TrackPopupMenu(CMenu* menu, CPoint point, UINT flags);
+    // A service a page asks of its host by command (28716 the interval
+    // statistics of the page); nothing by default.
+    virtual int OnPageCommand(UINT, CVqBase*) { return 0; }
 
     // ---- object lists ----
     virtual void AddObject(CVqDrawObj* object);

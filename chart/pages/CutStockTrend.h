@@ -112,6 +112,33 @@ public:
     CVqMinuteFigure* GetBottomFigure() const override { return m_pLowerFigure; }
     CVqMinuteFigure* GetCurrentFigure() const override { return m_pPriceFigure; }
     void* HasOverlays() override { return m_overlays.empty() ? nullptr : this; }
+    // ---- mouse ----
+    int OnLButtonDown(UINT flags, int x, int y, int extra) override;
+    int OnRButtonDown(UINT flags, int x, int y, int, int) override;
+    CVqBase* DrawToolCommand(CVqView* host, int command, int object) override;
+    // Moves the cursor position to the cursor minute (or the mouse point).
+    int OnMouseMoveElsewhere(UINT flags, int x, int y, int object) override;
+    int MouseHit(CPoint point, CVqView* host, int mode, UINT flags) override;
+    // Flags 0x26: the interval menu; else the overlay menu over a name
+    // label. 1 when a menu was shown.
+    int OnContextMenu(UINT flags, int x, int y, int, int) override;
+    // The minute under the point; the shown figure holding it becomes the
+    // active figure (a point outside every figure keeps the previous one).
+    int HitMinute(int x, int y);
+    void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
+    // Moves the zoom level by step and gives every figure its visible range.
+    void ApplyZoom(int step, CVqView* host);
+    // Stores the state word at byte 887 of a split pane's content record
+    // (flag 0 only); 1 when written.
+    int SaveLayoutBlock(BYTE* record, size_t size, int flag) const;
+    // The active figure's plot area; empty without one.
+    CRect GetFigureArea(CRect& out) const;
+    // The active figure's name while the page has a name of its own.
+    CString GetName() const override;
+    BOOL HasTitle() const { return FALSE; }
+    CVqMinuteFigure* GetActiveFigure() const { return m_pActiveFigure; }
+    int GetMinuteCount() const { return m_nSlotCount; }
+
     // Offered every current answer first; nonzero ends its handling.
     virtual int HandleAnswer(const CommNotify* answer, CVqView* view);
 
@@ -146,6 +173,8 @@ public:
 
     // ---- modes, keys, menus ----
     void SetSubFigureMode(int mode, int request);
+    // The sub-figure mode of a view menu item (28403..28406, 28409); 0 for others.
+    static int ViewCommandMode(UINT id);
     BOOL IsNewsFigureAllowed() const;
     int GetContextMenuId() const;
     int GetContextMenuId(UINT, int, int) override { return GetContextMenuId(); }
@@ -168,6 +197,9 @@ public:
     void RemoveOverlays(intptr_t selector, int request);
     CDrawTOverlayTrend* FindOverlay(const StockInfo* stock) const;
     int OverlayCount() const { return static_cast<int>(m_overlays.size()); }
+    // The width of an overlay's name label: the main stock's name measured
+    // in the host window's font; 0 without a window.
+    int OverlayLabelWidth() const;
     void SwapOverlayOut(const StockInfo* stock);
     void RestoreSwappedOverlay();
 
@@ -213,6 +245,13 @@ public:
     BYTE m_nScaleMode = 0;
     BYTE m_bIndexLead = 0;
     UINT_PTR m_nDelayTimer = 0;
+    // The figure under the last mouse hit, and the one active at the last
+    // left click that reached the page.
+    CVqMinuteFigure* m_pActiveFigure = nullptr;
+    CVqMinuteFigure* m_pActiveSubFigure = nullptr;
+    int m_nZoomLevel = -1;
+    // Where the title line's items end; the overlays' name labels end there.
+    int16_t m_nLegendEnd = 0;
     bool m_bInLayout = false;
 
 private:
@@ -261,6 +300,10 @@ private:
     void ApplyDayCommand(UINT id);
     void TrimDays(int keep);
     void RenumberOverlays();
+    // Selects the overlay whose name label holds the point.
+    void SelectOverlayLabelAt(int x, int y);
+    CDrawTOverlayTrend* OverlayLabelAt(int x, int y) const;
+    CVqMinuteFigure* FigureAt(int x, int y) const;
     int MarketDate() const;
 };
 

@@ -124,6 +124,18 @@ void CCutStockTrend::SwitchScaleMode(int requested) {
     if (CVqView* host = GetOwnHost()) host->RedrawObject(nullptr);
 }
 
+// The view menu's items choose the sub-figure.
+int CCutStockTrend::ViewCommandMode(UINT id) {
+    switch (id) {
+    case 28403: return '0';
+    case 28404: return '2';
+    case 28405: return '1';
+    case 28406: return '3';
+    case 28409: return '5';
+    default: return 0;
+    }
+}
+
 int CCutStockTrend::OnCommand(UINT id, LPARAM parameter) {
     switch (id) {
     case trendcmd::kRemoveOverlay: RemoveOverlays(1, 1); break;
@@ -137,10 +149,15 @@ int CCutStockTrend::OnCommand(UINT id, LPARAM parameter) {
         if (parameter == static_cast<LPARAM>(trendcmd::kLimitAxis)) return m_nScaleMode == kScaleLimit ? 1 : 0;
         SwitchScaleMode(kScaleLimit);
         break;
+    case trendcmd::kIntervalStats:
+        if (CVqView* host = GetOwnHost()) host->OnPageCommand(id, this);
+        break;
     default:
         if (id >= trendcmd::kDaysFirst && id <= trendcmd::kDaysLast) ApplyDayCommand(id);
+        else if (const int mode = ViewCommandMode(id)) SetSubFigureMode(mode, 1);
         break;
     }
+    if (m_pActiveFigure && m_pActiveFigure->IsVisible()) return m_pActiveFigure->OnCommand(id, parameter) ? 1 : 0;
     return 0;
 }
 

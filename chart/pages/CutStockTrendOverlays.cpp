@@ -11,6 +11,7 @@
 #include "chart/painter/ChartEnvironment.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataAccess.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
@@ -20,6 +21,12 @@ using namespace intraday;
 namespace {
 
 constexpr int kMaxOverlays = 3;
+// The mouse flags of the context menu after an interval was selected, and
+// the interval menu without its zoom and copy items.
+constexpr UINT kIntervalSelectedFlags = 0x26;
+constexpr UINT kIntervalMenu = 26005;
+constexpr UINT kZoomInCommand = 28714;
+constexpr UINT kCopyIntervalCommand = 28739;
 constexpr SHORT kFirstOverlayColor = 7;
 
 const CLineAttr* OverlayColor(int index) {
@@ -220,4 +227,52 @@ int CCutStockTrend::OnOverlayAnswer(const CommNotify* answer, CVqView* view) {
         return 1;
     }
     return 0;
+}
+
+// ---- name labels and the context menu -------------------------------------------------
+
+int CCutStockTrend::OverlayLabelWidth() const {
+    CVqView* host = GetOwnHost();
+    CWnd* window = host ? host->GetWindowObject() : nullptr;
+    if (!m_pStock || !window || !window->GetSafeHwnd()) return 0;
+    CClientDC dc(window);
+    CFont* old = dc.SelectObject(chartenv::Font(chartenv::kFontInner));
+    const int width = dc.GetTextExtent(m_pStock->GetName()).cx;
+    dc.SelectObject(old);
+    return width;
+}
+
+// A label of the overlay at position p of N ends the legend at E: it spans
+// E - w*N + w*p .. E - w*N + w*(p + 1), w the main stock's name width.
+CDrawTOverlayTrend* CCutStockTrend::OverlayLabelAt(int x, int y) const {
+    const int n = static_cast<int>(m_overlays.size());
+    const int w = OverlayLabelWidth();
+    if (n == 0 || w <= 0) return nullptr;
+    for (int p = 0; p < n; ++p) {
+        const int left = m_nLegendEnd - w * n + w * p;
+        const DWORD span = static_cast<DWORD>(static_cast<WORD>(left)) | static_cast<DWORD>(static_cast<WORD>(w)) << 16;
+        if (m_overlays[static_cast<size_t>(p)].second->HitTestTitle(span, x, y))
+            return m_overlays[static_cast<size_t>(p)].second;
+    }
+    return nullptr;
+}
+
+void CCutStockTrend::SelectOverlayLabelAt(int x, int y) { OverlayLabelAt(x, y); }
+
+int CCutStockTrend::OnContextMenu(UINT flags, int x, int y, int, int) {
+    CVqView* host = GetOwnHost();
+    if (!m_pActiveFigure || !m_pStock || !host || TestState(kHistory | kMini)) return 0;
+    CMenu menu;
+    if (flags == kIntervalSelectedFlags) {
+        if (!menu.LoadMenu(kIntervalMenu)) return 0;
+        menu.DeleteMenu(kZoomInCommand, MF_BYCOMMAND);
+        menu.DeleteMenu(kCopyIntervalCommand, MF_BYCOMMAND);
+        host->TrackPopupMenu(&menu, CPoint(x, y), TPM_LEFTALIGN);
+        return 1;
+    }
+    if (TestState(kMultiDay) || m_overlays.empty() || !OverlayLabelAt(x, y)) return 0;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, trendcmd::kRemoveOverlay, "删除叠加\t(Del键删除所有叠加)");
+    host->TrackPopupMenu(&menu, CPoint(x, y), TPM_LEFTALIGN);
+    return 1;
 }

@@ -52,5 +52,8 @@ void RegisterIntradayMenus() {
     RegisterMenuResource(24301, TrendMenu({"个股资料\tF10", "多股票组合\tCtrl+M", "叠加股票\t键盘精灵+Ctrl", true, true, false}));
     RegisterMenuResource(24302, TrendMenu({"个股资料\tF10", "多股票组合\tCtrl+M", "叠加股票\t键盘精灵+Ctrl", true, true, true}));
     RegisterMenuResource(24303, TrendMenu({"合约资料\tF10", "多合约组合\tCtrl+M", "叠加合约\t键盘精灵+Ctrl", true, false, true}));
+    // The interval menu of the figures, when no figure registered it yet.
+    if (!FindMenuResource(26005))
+        RegisterMenuResource(26005, {Cmd("放大", 28714), Cmd("阶段统计", trendcmd::kIntervalStats), Cmd("区间数据复制", 28739)});
     RegisterMenuResource(24305, TrendMenu({"外汇资料\tF10", "多外汇组合\tCtrl+M", "叠加外汇\t键盘精灵+Ctrl", false, false, false}));
 }
