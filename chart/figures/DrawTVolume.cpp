@@ -5,6 +5,7 @@
 
 #include "app/EnvItems.h"
 #include "chart/figures/DrawTStockTrend.h"
+#include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -135,6 +136,12 @@ void CDrawTVolume::DrawContent(CDC* dc, int) {
         const bool forex = stock && MarketClassOf(stock->m_code.m_wMarket) == kMarketClassForex;
         LabelValueItem item(forex ? "跳动量   " : "成交量   ", 0.0, chartenv::ColorValue(kVolumeAxisText), 0, 0);
         m_nTitleValuesIndent = painter->DrawFormattedText({&item}) - 70;
+    }
+    if (m_pTitleButtons) {
+        CRect strip = GetBoundsRect();
+        strip.top += 1;
+        strip.bottom = std::max(strip.top, m_rcPlot.top - 1);
+        m_nTitleButtonsWidth = m_pTitleButtons->LayoutButtons(dc, strip);
     }
     painter->EndDraw();
 }

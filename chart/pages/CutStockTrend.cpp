@@ -98,7 +98,7 @@ void CCutStockTrend::CreateFigures(const StockInfo* stock, CVqView* host) {
     auto volume = std::make_unique<CDrawTVolume>(CRect(), CRect(), 0x88080);
     if (!TestState(kMini | kHistory)) {
         volume->m_pTitleButtons = std::make_unique<CObjButtonBar>();
-        volume->m_pTitleButtons->AddButton("gggl.bmp,0,1");
+        volume->m_pTitleButtons->AddButton("gggl.bmp,0,1", static_cast<int>(volume->GetId()));
     }
     if (TestState(kMini)) SetFigureStyle(volume.get(), 0, 0x10010);
     else if (TestState(kMultiDay)) SetFigureStyle(volume.get(), 0, 0x50000);
@@ -129,7 +129,7 @@ void CCutStockTrend::CreateFigures(const StockInfo* stock, CVqView* host) {
             ::GetPrivateProfileString("分时-顶部标签按钮", key, "", value, sizeof value, file.GetString());
             if (value[0]) m_buttonBar.AddButton(value);
         }
-        if (!host->TestHostFlag(kHostEmbedded)) m_buttonBar.AddButton("Right.bmp,0,3,,,隐藏/显示右小图");
+        if (!host->TestHostFlag(kHostEmbedded)) m_buttonBar.AddButton("Right.bmp,0,3,,,隐藏/显示右小图", 0, "Left.bmp");
     }
     ChangeStock(stock);
 }

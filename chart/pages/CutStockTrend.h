@@ -29,6 +29,7 @@
 #include "chart/figures/DrawTotalHoldings.h"
 #include "chart/figures/TrendLineSet.h"
 #include "chart/painter/PainterBlocks.h"
+#include "app/InfoIndexReply.h"
 #include "chart/regions/CutBase.h"
 #include "data/MarketType.h"
 
@@ -112,6 +113,9 @@ public:
     CVqMinuteFigure* GetBottomFigure() const override { return m_pLowerFigure; }
     CVqMinuteFigure* GetCurrentFigure() const override { return m_pPriceFigure; }
     void* HasOverlays() override { return m_overlays.empty() ? nullptr : this; }
+    // Draws the page's title buttons over the price figure's title strip.
+    void DrawContent(CDC* dc, int clip) override;
+
     // ---- mouse ----
     int OnLButtonDown(UINT flags, int x, int y, int extra) override;
     int OnRButtonDown(UINT flags, int x, int y, int, int) override;
@@ -191,6 +195,18 @@ public:
     const void* GetHistoryDayData() const override { return m_historyDay.head.date ? &m_historyDay.head : nullptr; }
     void ResetForStock();
 
+    // ---- information marks ----
+    // The minute of a clock time hhmm within the stock's trading periods; 0
+    // without a stock (and for a time outside the periods).
+    int GetMinuteOfTime(int hhmm) const;
+    // Flags (bit 0) the minutes on which information items fall; such a
+    // slot keeps the 1-based number of the group of its last item. Not in
+    // the tick chart, whose slots keep their trade's minute there.
+    void MarkInfoMinutes();
+    const std::vector<InfoItemGroup>& GetInfoGroups() const { return m_infoGroups; }
+    // The group of a marked minute, null for none.
+    const InfoItemGroup* InfoGroupOfSlot(int slot) const;
+
     // ---- overlays ----
     CDrawTOverlayTrend* AddOverlay(const StockInfo* stock, CVqView* host);
     // selector -1 all, 1 the selected one, else the overlay of that record.
@@ -241,6 +257,7 @@ public:
     IntradayDayRecord m_historyDay;
     std::vector<std::unique_ptr<IntradayDayRecord>> m_dayList;
     BYTE m_bInfoLoaded = 0, m_bInfoShown = 0;
+    std::vector<InfoItemGroup> m_infoGroups;
     double m_dScaleValue = 0.0;
     BYTE m_nScaleMode = 0;
     BYTE m_bIndexLead = 0;
@@ -290,6 +307,9 @@ private:
     void OnDayTrend(const IntradayPacket& p);
     void OnSmallTrend(const IntradayPacket& p);
     void OnDetailPush(const CommNotify* answer);
+    // Takes the intraday information index of the page's stock; true when it was one.
+    bool TakeInfoIndex(const CommNotify* answer);
+    void ApplyInfoMarks();
     void OnRealTimePush(const CommNotify* answer);
     void FillGap(int upTo);
     int OnOverlayAnswer(const CommNotify* answer, CVqView* view);

@@ -41,16 +41,12 @@ int CCutStockTrend::MouseHit(CPoint point, CVqView*, int, UINT) {
 
 // ---- buttons ----------------------------------------------------------------------------
 
-int CCutStockTrend::OnLButtonDown(UINT, int x, int y, int) {
+int CCutStockTrend::OnLButtonDown(UINT flags, int x, int y, int extra) {
     CVqView* host = GetOwnHost();
-    if (m_pVolumeFigure && m_pVolumeFigure->m_pTitleButtons) {
-        if (const int button = m_pVolumeFigure->m_pTitleButtons->HitTest(CPoint(x, y))) {
-            if (host) host->OnFigureCommand(static_cast<UINT>(button), reinterpret_cast<LPARAM>(m_pVolumeFigure));
-            return 1;
-        }
-    }
-    // The region's own part: its title buttons.
-    if (m_buttonBar.HitTest(CPoint(x, y))) return 1;
+    // The volume figure's button bar tells the host of a press itself.
+    if (m_pVolumeFigure && m_pVolumeFigure->m_pTitleButtons && m_pVolumeFigure->m_pTitleButtons->HitTest(x, y, host))
+        return 1;
+    if (CCutBase::OnLButtonDown(flags, x, y, extra)) return 1;
     HitMinute(x, y);
     if (!m_pActiveFigure) return 0;
     m_pActiveSubFigure = m_pActiveFigure;
@@ -89,10 +85,28 @@ CVqBase* CCutStockTrend::DrawToolCommand(CVqView* host, int command, int object)
     return nullptr;
 }
 
+// ---- title buttons ----------------------------------------------------------------------
+
+// The page's title buttons sit right-aligned in the price figure's title
+// strip, inside its side margins.
+void CCutStockTrend::DrawContent(CDC* dc, int) {
+    if (!dc || !m_pPriceFigure || m_buttonBar.GetButtonCount() == 0) return;
+    CRect area = m_pPriceFigure->GetBoundsRect();
+    if (CChartPainter* painter = m_pPriceFigure->GetPainter()) {
+        const RECT margins = painter->GetMargins();
+        area.DeflateRect(margins.left, 0, margins.right, 0);
+        area.bottom = std::max(area.top, static_cast<LONG>(area.top + margins.top));
+    }
+    area.top = std::max(area.top, m_rect.top);
+    m_pPriceFigure->m_nTitleButtonsWidth = m_buttonBar.LayoutButtons(dc, area);
+}
+
 // ---- cursor -----------------------------------------------------------------------------
 
 int CCutStockTrend::OnMouseMoveElsewhere(UINT flags, int x, int y, int object) {
     if (CCutBase::OnMouseMoveElsewhere(flags, x, y, object)) return 0;
+    if (m_pVolumeFigure && m_pVolumeFigure->m_pTitleButtons)
+        m_pVolumeFigure->m_pTitleButtons->OnMouseMove(x, y, GetOwnHost());
     CVqView* host = GetOwnHost();
     if (!host) return 0;
     CPoint position(x, y);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/RequestSerial.h"
+#include "app/ServerCapability.h"
 #include "app/EnvItems.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
@@ -19,6 +20,8 @@ using namespace trendstate;
 using namespace intraday;
 
 namespace {
+
+constexpr WORD kServerHeadPrevClose = 0x4000;
 
 int TruncAverage(double amount, double volume) {
     const double v = amount / volume + 0.5;
@@ -116,6 +119,8 @@ int CCutStockTrend::PriceSeriesCount() const {
 
 void CCutStockTrend::FeedFigures(int first, int high, int low) {
     CVqView* host = GetOwnHost();
+    // Answers rewrite and carry whole slots: the marks go back on their minutes.
+    if (!m_infoGroups.empty()) ApplyInfoMarks();
     first = std::max(first, 0);
     if (m_pPriceFigure) {
         const void* series[2] = {m_priceSlots.data(), m_average.data()};
@@ -201,6 +206,7 @@ int CCutStockTrend::LoadStockData(const StockInfo* stock) {
         m_pPriceFigure->SetPrevClose(m_nPrevClose);
     }
     m_bInfoLoaded = m_bInfoShown = 0;
+    m_infoGroups.clear();
     ScrollToStart();
     return 1;
 }
@@ -211,6 +217,7 @@ void CCutStockTrend::OnData(const CommNotify* answer, CVqView* view) {
     if (!answer || answer->m_state != 4 || !answer->m_pData || answer->m_dwTotal < kHeadSize) return;
     if (!IsCurrentAnswer(answer->m_pData)) return;
     if (HandleAnswer(answer, view)) return;
+    if (TakeInfoIndex(answer)) return;
     const IntradayPacket p{answer->m_pData, static_cast<int>(std::min<DWORD>(answer->m_dwTotal, 0x7FFFFFFF))};
     const WORD type = p.Type();
     if (IsDetailAnswerType(answer->m_pData)) {
@@ -257,6 +264,10 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
     const MarketType cls = MarketClassOf(type);
     if (cls == kMarketClassFutures && body) {
         m_pStock->m_lPrevClose = p.At<int32_t>(kBodyOffset + kBodySettlement);
+    } else if ((GetServerCapabilityWord() & kServerHeadPrevClose) && p.Holds(kCommonOffset, 4) &&
+               p.At<int32_t>(kCommonOffset) != 0) {
+        // Servers with this option carry the previous close in the record head.
+        m_pStock->m_lPrevClose = p.At<int32_t>(kCommonOffset);
     }
     const int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
     CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);

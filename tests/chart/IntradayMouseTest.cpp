@@ -4,6 +4,7 @@
 // small accessors.
 #include "IntradayPageFixture.h"
 
+#include "ButtonFolder.h"
 #include "chart/painter/ChartPainter.h"
 #include "platform/ui/Menu.h"
 
@@ -49,12 +50,17 @@ struct ReleaseWindow : charttest::TestWindow {
 struct ReleaseHost : charttest::TestPageView {
     CWnd* GetWindowObject() const override { return &releaseWindow; }
     HWND GetWindow() const override { return releaseWindow.GetSafeHwnd(); }
+    int OnObjectNotify(int code, void* object) override {
+        if (code == kButtonPressedNotify) pressed.push_back(static_cast<CObjButton*>(object));
+        return 0;
+    }
     int OnPageCommand(UINT id, CVqBase* page) override {
         pageCommands.emplace_back(id, page);
         return 1;
     }
     mutable ReleaseWindow releaseWindow;
     std::vector<std::pair<UINT, CVqBase*>> pageCommands;
+    std::vector<CObjButton*> pressed;
 };
 
 class IntradayMouseTest : public TrendFixture {
@@ -245,4 +251,35 @@ TEST_F(IntradayMouseTest, SmallOperations) {
     EXPECT_EQ(page->HasOverlays(), nullptr);
     page->AddOverlay(b, &view);
     EXPECT_NE(page->HasOverlays(), nullptr);
+}
+
+TEST_F(IntradayMouseTest, TitleButtonsAndTheVolumeButtonTakeTheirPresses) {
+    charttest::WriteChartButtonBitmaps();
+    ReleaseHost view;
+    auto page = PageOn(view);
+    const CObjButtonBar& bar = page->m_buttonBar;
+    ASSERT_EQ(bar.GetButtonCount(), 1) << "no configured buttons: the right-panel toggle only";
+    EXPECT_EQ(bar.GetButton(0)->key, kButtonRightPanel);
+    EXPECT_NE(bar.GetButton(0)->bitmapAlt, nullptr) << "Left.bmp while the panel is hidden";
+    ASSERT_NE(page->m_pVolumeFigure->m_pTitleButtons, nullptr);
+
+    CRecordingDC dc(600, 400);
+    page->m_pVolumeFigure->DrawContent(&dc, 0);
+    page->DrawContent(&dc, 0);
+    const CRect volumeButton = page->m_pVolumeFigure->m_pTitleButtons->GetButton(0)->rect;
+    const CRect toggle = bar.GetButton(0)->rect;
+    ASSERT_FALSE(volumeButton.IsRectEmpty());
+    ASSERT_FALSE(toggle.IsRectEmpty());
+    EXPECT_TRUE(page->m_pVolumeFigure->m_rect.PtInRect(volumeButton.CenterPoint()));
+    EXPECT_TRUE(page->m_pPriceFigure->m_rect.PtInRect(toggle.CenterPoint()));
+
+    EXPECT_EQ(page->OnLButtonDown(0, volumeButton.CenterPoint().x, volumeButton.CenterPoint().y, 0), 1);
+    EXPECT_EQ(page->GetActiveFigure(), nullptr) << "the button took the click";
+    EXPECT_EQ(page->OnLButtonDown(0, toggle.CenterPoint().x, toggle.CenterPoint().y, 0), 1);
+    ASSERT_EQ(view.pressed.size(), 2u);
+    EXPECT_EQ(view.pressed[1]->key, kButtonRightPanel);
+
+    auto history = std::make_unique<CCutStockTrend>(CRect(), &view, a, kPage | kHistory);
+    EXPECT_EQ(history->m_buttonBar.GetButtonCount(), 0);
+    EXPECT_EQ(history->m_pVolumeFigure->m_pTitleButtons, nullptr) << "no volume button on a past day";
 }

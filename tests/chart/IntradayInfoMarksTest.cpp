@@ -1,0 +1,114 @@
+// The intraday page's information marks: the intraday information index of
+// its stock marks the minutes its items fall on; the server's previous-close
+// option of the day's trend.
+#include "IntradayPageFixture.h"
+
+#include "app/InfoIndexReply.h"
+#include "app/ServerCapability.h"
+#include "data/TradingSessions.h"
+
+using namespace trendtest;
+using namespace trendstate;
+
+namespace {
+
+std::vector<BYTE> Item(int32_t date, int32_t hhmmss, const char* title) {
+    std::vector<BYTE> item(kInfoItemSize, 0);
+    std::memcpy(item.data() + kInfoItemDate, &date, 4);
+    std::memcpy(item.data() + 7, &hhmmss, 4);
+    std::memcpy(item.data() + kInfoItemTitle, title, std::strlen(title));
+    return item;
+}
+
+// An intraday information index reply for the code with the items.
+std::vector<BYTE> InfoIndex(const StockCode& code, const std::vector<std::vector<BYTE>>& items,
+                            const char* path = "%s分时资讯路径") {
+    std::vector<BYTE> b(420, 0);
+    const WORD type = 0x0501;
+    std::memcpy(b.data(), &type, 2);
+    b[2] = static_cast<BYTE>(NextRequestSerial(0));
+    std::memcpy(b.data() + 8, &code, 8);
+    std::memcpy(b.data() + 32, path, std::strlen(path));
+    const int32_t length = static_cast<int32_t>(items.size() * kInfoItemSize);
+    std::memcpy(b.data() + 416, &length, 4);
+    for (const auto& item : items) b.insert(b.end(), item.begin(), item.end());
+    return b;
+}
+
+class IntradayInfoMarks : public TrendFixture {
+protected:
+    void SetUp() override {
+        TrendFixture::SetUp();
+        AddMarkets();
+        a = Stock(0x1101, "600000", 10000, 24000);
+        b = Stock(0x1101, "600001", 5000);
+    }
+    void TearDown() override {
+        SetServerCapabilityWord(0);
+        TrendFixture::TearDown();
+    }
+    StockInfo* a = nullptr;
+    StockInfo* b = nullptr;
+};
+
+}  // namespace
+
+TEST_F(IntradayInfoMarks, TheIndexOfThePagesStockMarksTheMinutesOfItsItems) {
+    auto page = Page(a);
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {10020, 300}, {10030, 400}}, 10000));
+    const int m1031 = ClockToMinuteIndex(a->m_code.m_wMarket, 1031);
+    const int m1032 = ClockToMinuteIndex(a->m_code.m_wMarket, 1032);
+    ASSERT_GT(m1031, 0);
+
+    Deliver(*page, InfoIndex(b->m_code, {Item(20240105, 103100, "other")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 0) << "another stock's index is not taken";
+
+    Deliver(*page, InfoIndex(a->m_code, {Item(20240105, 103100, "one"), Item(20240105, 103130, "two"),
+                                          Item(20240105, 103200, "three"), Item(20240105, 30000, "night")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 1);
+    ASSERT_EQ(page->GetInfoGroups().size(), 1u);
+    EXPECT_EQ(page->GetInfoGroups()[0].items.size(), 4u);
+    for (int slot : {m1031, m1032, 0}) {
+        EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(slot)].flags & 1, 1) << slot;
+        EXPECT_EQ(page->InfoGroupOfSlot(slot), &page->GetInfoGroups()[0]) << slot;
+    }
+    EXPECT_EQ(page->InfoGroupOfSlot(m1031 + 5), nullptr);
+    EXPECT_EQ(page->m_priceSlots[1].price, 10020) << "marking keeps the prices";
+
+    // A later trend answer rewrites the slots; the marks stay on their minutes.
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {0, 100}, {10030, 400}}, 10000));
+    EXPECT_EQ(page->InfoGroupOfSlot(m1031), &page->GetInfoGroups()[0]);
+    EXPECT_EQ(page->InfoGroupOfSlot(2), nullptr) << "a carried minute does not carry the mark";
+}
+
+TEST_F(IntradayInfoMarks, TheTickChartKeepsItsTradeMinutes) {
+    auto page = Page(a);
+    page->SetState(kTick);
+    page->ResetSlots(3);
+    const int32_t minute = 77;
+    std::memcpy(page->m_priceSlots[0].rest, &minute, 4);
+    Deliver(*page, InfoIndex(a->m_code, {Item(20240105, 93000, "open")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 1);
+    int32_t kept = 0;
+    std::memcpy(&kept, page->m_priceSlots[0].rest, 4);
+    EXPECT_EQ(kept, 77);
+    EXPECT_EQ(page->InfoGroupOfSlot(0), nullptr);
+}
+
+TEST_F(IntradayInfoMarks, TheServerOptionTakesThePreviousCloseFromTheCommonRecord) {
+    auto records = Records{{10010, 100}};
+    struct Case {
+        WORD option;
+        int32_t common;
+        int32_t expected;
+    } cases[] = {{0, 9900, 10000}, {0x4000, 9900, 9900}, {0x4000, 0, 10000}};
+    for (const Case& c : cases) {
+        a->m_lPrevClose = 10000;
+        SetServerCapabilityWord(c.option);
+        auto page = Page(a);
+        std::vector<BYTE> answer = TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, records, 10000);
+        Put32(answer, 20, c.common);
+        Deliver(*page, answer);
+        EXPECT_EQ(page->m_nPrevClose, c.expected) << c.option << " " << c.common;
+    }
+}
