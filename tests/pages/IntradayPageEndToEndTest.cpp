@@ -11,6 +11,8 @@
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"
 #include "data/CVqDisk.h"
@@ -126,6 +128,59 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     EXPECT_GT(cut->m_pForceFigure->m_nCount, 0);
     EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-force.png").c_str()));
 
+    page->SetDataOwner(nullptr);
+    page->DestroyWindow();
+}
+
+// F5 on the K-line page of 600000 shows the intraday page in the same view,
+// whose requests the local channel answers; F5 again goes back.
+TEST_F(IntradayEndToEnd, F5OnTheKLinePageShowsTheIntradayDayAndGoesBack) {
+    InstallKLinePage();
+    StockInfo* stock = DemoStock("600000");
+    ASSERT_NE(stock, nullptr);
+    CViewCutPage* page = NewPage(frame, CRect(0, 0, 760, 480));
+    page->SetDataOwner(&owner);
+    frame->m_hCurrentPage = page->GetSafeHwnd();
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 105;
+    request.m_lKind = 6;
+    request.m_code = stock->m_code;
+    page->ShowPage(request, TRUE, FALSE, 0, FALSE);
+    ASSERT_NE(dynamic_cast<CCutTechAnalysis*>(page->GetCurrentCut()), nullptr);
+
+    page->SendMessage(WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(page->GetPageRequest().m_lId, 96);
+    auto* cut = dynamic_cast<CCutStockTrend*>(page->GetCurrentCut());
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(cut->GetStockRecord(), nullptr);
+    EXPECT_EQ(cut->GetStockRecord()->m_code.GetCode(), "600000");
+
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket main = page->BuildRequests(NextRequestSerial(1), codes, packets);
+    ASSERT_FALSE(main.empty());
+    packets.insert(packets.begin(), main);
+    std::vector<WORD> types;
+    for (const auto& p : packets) types.push_back(static_cast<WORD>(p[0] | p[1] << 8));
+    EXPECT_NE(std::find(types.begin(), types.end(), 0x0E06), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), 0x060B), types.end());
+    Answer(page, packets);
+    EXPECT_EQ(cut->m_nSlotCount, 241);
+    BYTE slot[kFenSlotSize];
+    ASSERT_EQ(CVqDisk::ReadFenRecord(&stock->m_code, slot), 1);
+    int32_t latest = 0;
+    std::memcpy(&latest, slot + kSlotBodyOffset + 12, 4);
+    ASSERT_GT(cut->m_nSlotCount, 0);
+    EXPECT_EQ(cut->m_priceSlots[static_cast<size_t>(cut->m_nSlotCount - 1)].price, latest);
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("intraday_f5_png");
+    EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-f5.png").c_str()));
+
+    page->SendMessage(WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(page->GetPageRequest().m_lId, 105);
+    EXPECT_NE(dynamic_cast<CCutTechAnalysis*>(page->GetCurrentCut()), nullptr);
+    RegisterCutCreator(CutKind::KLine, {});
     page->SetDataOwner(nullptr);
     page->DestroyWindow();
 }
