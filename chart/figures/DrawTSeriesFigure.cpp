@@ -119,3 +119,15 @@ void CDrawTSeriesFigure::DrawSeriesLine(CChartPainterEx* painter, const int32_t*
     block.pen = chartenv::Color(colorItem);
     painter->DrawValueLine(block);
 }
+
+void CDrawTSeriesFigure::DrawSingleSeries(CDC* dc, int divisor, SHORT colorItem) {
+    CChartPainterEx* painter = GetPainterEx();
+    if (!dc || !painter || m_nBarCount < 1) return;
+    BeginFrame(dc, painter, divisor);
+    const int n = DrawnCount();
+    if (n >= 1) {
+        DrawSeriesLine(painter, m_pSeries[0], n, colorItem);
+        DrawTitleLine(painter);
+    }
+    painter->EndDraw();
+}

@@ -47,6 +47,8 @@ protected:
     // Clears the figure's rectangle, sets the range and draws grid and axes.
     void BeginFrame(CDC* dc, CChartPainterEx* painter, int divisor);
     void DrawSeriesLine(CChartPainterEx* painter, const int32_t* values, int n, SHORT colorItem);
+    // Frame, the first series as a line and the title.
+    void DrawSingleSeries(CDC* dc, int divisor, SHORT colorItem);
     virtual void DrawTitleLine(CChartPainterEx* painter) = 0;
     // The plot height above which SetCursorIndex draws the title.
     int m_nTitleMinHeight = 0;

@@ -21,17 +21,7 @@ CDrawTVolumeRatio::CDrawTVolumeRatio(const CRect& rect, const CRect& margins)
 
 CDrawTVolumeRatio::~CDrawTVolumeRatio() = default;
 
-void CDrawTVolumeRatio::DrawContent(CDC* dc, int) {
-    CChartPainterEx* painter = GetPainterEx();
-    if (!dc || !painter || m_nBarCount < 1) return;
-    BeginFrame(dc, painter, 100);
-    const int n = DrawnCount();
-    if (n >= 1) {
-        DrawSeriesLine(painter, m_pSeries[0], n, kRatioLine);
-        DrawTitleLine(painter);
-    }
-    painter->EndDraw();
-}
+void CDrawTVolumeRatio::DrawContent(CDC* dc, int) { DrawSingleSeries(dc, 100, kRatioLine); }
 
 void CDrawTVolumeRatio::DrawTitleLine(CChartPainterEx* painter) {
     if (m_nTitleIndex < 0 || m_nTitleIndex >= m_nCount || !m_pSeries[0]) return;

@@ -23,21 +23,15 @@ int CDrawTotalHoldings::GetCursorValue(int slot) const {
 }
 
 void CDrawTotalHoldings::DrawContent(CDC* dc, int) {
-    CChartPainterEx* painter = GetPainterEx();
-    if (!dc || !painter || m_nBarCount < 1) return;
-    const int n = DrawnCount();
-    if (m_bOverlay) {
-        painter->BeginDraw(dc);
-        painter->SetValueRange(m_min.m_dValue, m_max.m_dValue, m_dValuePerRow, 0.0, 1, m_nDecimals, -1);
-        if (m_max.m_dValue > m_min.m_dValue) DrawSeriesLine(painter, m_pSeries[0], n, kHoldingsLine);
-        painter->EndDraw();
+    if (!m_bOverlay) {
+        DrawSingleSeries(dc, 1, kHoldingsLine);
         return;
     }
-    BeginFrame(dc, painter, 1);
-    if (n >= 1) {
-        DrawSeriesLine(painter, m_pSeries[0], n, kHoldingsLine);
-        DrawTitleLine(painter);
-    }
+    CChartPainterEx* painter = GetPainterEx();
+    if (!dc || !painter || m_nBarCount < 1) return;
+    painter->BeginDraw(dc);
+    painter->SetValueRange(m_min.m_dValue, m_max.m_dValue, m_dValuePerRow, 0.0, 1, m_nDecimals, -1);
+    if (m_max.m_dValue > m_min.m_dValue) DrawSeriesLine(painter, m_pSeries[0], DrawnCount(), kHoldingsLine);
     painter->EndDraw();
 }
 

@@ -8,22 +8,12 @@
 #include "chart/figures/DrawTVolume.h"
 #include "chart/figures/TrendLineSet.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "tests/chart/IntradayPageFixture.h"
 #include "tests/chart/TestPageView.h"
 
 namespace {
 
-struct Page : CVqDrawObj, ITrendPage {
-    double value = 0.0;
-    BYTE mode = 0;
-    double* TrendScaleValue() override { return &value; }
-    BYTE* TrendScaleMode() override { return &mode; }
-    DWORD TrendPageState() const override { return 0; }
-    const StockInfo* TrendStock() const override { return nullptr; }
-    int TrendPriceUnit() const override { return 1000; }
-    int TrendGridStep() const override { return 30; }
-    CString TrendSlotText(int, int) override { return CString(); }
-    int DrawTrendTitle(CChartPainter*) override { return 0; }
-};
+using Page = trendtest::TrendOwnerPage;
 
 TEST(TrendPriceFigure, TheScaleIsSymmetricAroundThePreviousCloseWithAtLeastOnePriceStepPerRow) {
     charttest::TestPageView host;

@@ -35,20 +35,12 @@ std::vector<BYTE> InfoIndex(const StockCode& code, const std::vector<std::vector
     return b;
 }
 
-class IntradayInfoMarks : public TrendFixture {
+class IntradayInfoMarks : public TrendStocksFixture {
 protected:
-    void SetUp() override {
-        TrendFixture::SetUp();
-        AddMarkets();
-        a = Stock(0x1101, "600000", 10000, 24000);
-        b = Stock(0x1101, "600001", 5000);
-    }
     void TearDown() override {
         SetServerCapabilityWord(0);
-        TrendFixture::TearDown();
+        TrendStocksFixture::TearDown();
     }
-    StockInfo* a = nullptr;
-    StockInfo* b = nullptr;
 };
 
 }  // namespace

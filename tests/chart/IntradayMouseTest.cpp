@@ -63,14 +63,8 @@ struct ReleaseHost : charttest::TestPageView {
     std::vector<CObjButton*> pressed;
 };
 
-class IntradayMouseTest : public TrendFixture {
+class IntradayMouseTest : public TrendStocksFixture {
 protected:
-    void SetUp() override {
-        TrendFixture::SetUp();
-        AddMarkets();
-        a = Stock(0x1101, "600000", 10000, 24000);
-        b = Stock(0x1101, "600001", 5000);
-    }
     std::unique_ptr<CCutStockTrend> PageOn(CVqView& view) {
         auto page = std::make_unique<CCutStockTrend>(CRect(), &view, a, kPage);
         page->OnInitialUpdate(&view, 1);
@@ -82,8 +76,6 @@ protected:
         figure->SetVisible(shown ? TRUE : FALSE, nullptr, FALSE);
         return static_cast<RecordingFigure*>(page.AdoptFigure(std::move(figure)));
     }
-    StockInfo* a = nullptr;
-    StockInfo* b = nullptr;
     std::vector<RecordingFigure*> order;
 };
 

@@ -76,6 +76,20 @@ inline CommNotify Notify(const std::vector<BYTE>& b) {
     return n;
 }
 
+// The page the intraday figures read: a fixed scale state, 30-minute grid.
+struct TrendOwnerPage : CVqDrawObj, ITrendPage {
+    double value = 0.0;
+    BYTE mode = 0;
+    double* TrendScaleValue() override { return &value; }
+    BYTE* TrendScaleMode() override { return &mode; }
+    DWORD TrendPageState() const override { return 0; }
+    const StockInfo* TrendStock() const override { return nullptr; }
+    int TrendPriceUnit() const override { return 1000; }
+    int TrendGridStep() const override { return 30; }
+    CString TrendSlotText(int, int) override { return CString(); }
+    int DrawTrendTitle(CChartPainter*) override { return 0; }
+};
+
 class TrendFixture : public marketfixtures::MarketTest {
 protected:
     void SetUp() override {
@@ -141,6 +155,22 @@ protected:
     charttest::TestPageView host;
     std::unique_ptr<CFrameDataSinkBase> sink;
     MessageBoxRecorder boxes;
+};
+
+// The markets of every class with 600000 (previous close 10.000, five-day
+// volume 24000), 600001 (5.000) and the futures IF01 (3.000).
+class TrendStocksFixture : public TrendFixture {
+protected:
+    void SetUp() override {
+        TrendFixture::SetUp();
+        AddMarkets();
+        a = Stock(0x1101, "600000", 10000, 24000);
+        b = Stock(0x1101, "600001", 5000);
+        futures = Stock(0x4101, "IF01", 3000);
+    }
+    StockInfo* a = nullptr;
+    StockInfo* b = nullptr;
+    StockInfo* futures = nullptr;
 };
 
 }  // namespace trendtest

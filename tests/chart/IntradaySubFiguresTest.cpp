@@ -15,18 +15,7 @@ using namespace trendstate;
 
 namespace {
 
-struct OwnerPage : CVqDrawObj, ITrendPage {
-    double value = 0.0;
-    BYTE mode = 0;
-    double* TrendScaleValue() override { return &value; }
-    BYTE* TrendScaleMode() override { return &mode; }
-    DWORD TrendPageState() const override { return 0; }
-    const StockInfo* TrendStock() const override { return nullptr; }
-    int TrendPriceUnit() const override { return 1000; }
-    int TrendGridStep() const override { return 30; }
-    CString TrendSlotText(int, int) override { return CString(); }
-    int DrawTrendTitle(CChartPainter*) override { return 0; }
-};
+using OwnerPage = TrendOwnerPage;
 
 // A figure of 241 slots laid out in 400 x 200 pixels, fed with the series.
 template <class Figure>
@@ -125,17 +114,7 @@ TEST(TrendSubFigures, MissingValuesNeverWidenTheRange) {
 
 // ---- the page ----------------------------------------------------------------------------
 
-class IntradaySubFigurePage : public TrendFixture {
-protected:
-    void SetUp() override {
-        TrendFixture::SetUp();
-        AddMarkets();
-        a = Stock(0x1101, "600000", 10000, 24000);
-        futures = Stock(0x4101, "IF01", 3000);
-    }
-    StockInfo* a = nullptr;
-    StockInfo* futures = nullptr;
-};
+using IntradaySubFigurePage = TrendStocksFixture;
 
 TEST_F(IntradaySubFigurePage, EachModeShowsItsLowerFigureAndLinksTheSplitters) {
     auto page = Page(a);

@@ -40,6 +40,29 @@ struct IntradayEndToEnd : DemoPageFixture {
         for (const auto& packet : packets) disk->HandleRequests(packet.data(), static_cast<int>(packet.size()), 1);
         Deliver(page, CapturedAnswers());
     }
+    // Builds the page's request group (main packet first), answers it and
+    // returns the request types.
+    std::vector<WORD> RequestAndAnswer(CViewCutPage* page) {
+        RequestStockList codes;
+        RequestPacketList packets;
+        RequestPacket main = page->BuildRequests(NextRequestSerial(1), codes, packets);
+        if (!main.empty()) packets.insert(packets.begin(), main);
+        std::vector<WORD> types;
+        for (const auto& p : packets) types.push_back(static_cast<WORD>(p[0] | p[1] << 8));
+        Answer(page, packets);
+        return types;
+    }
+    // The demo quote's latest price of the stock.
+    static int32_t LatestPrice(const StockCode& code) {
+        BYTE slot[kFenSlotSize];
+        if (CVqDisk::ReadFenRecord(&code, slot) != 1) return 0;
+        int32_t latest = 0;
+        std::memcpy(&latest, slot + kSlotBodyOffset + 12, 4);
+        return latest;
+    }
+    static bool Has(const std::vector<WORD>& types, WORD type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    }
 };
 
 TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChannel) {
@@ -53,26 +76,13 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     ASSERT_NE(cut->GetStockRecord(), nullptr);
     cut->ChangeStock(stock);
 
-    const int serial = NextRequestSerial(1);
-    RequestStockList codes;
-    RequestPacketList packets;
-    RequestPacket main = page->BuildRequests(serial, codes, packets);
-    ASSERT_FALSE(main.empty());
-    packets.insert(packets.begin(), main);
-    std::vector<WORD> types;
-    for (const auto& p : packets) types.push_back(static_cast<WORD>(p[0] | p[1] << 8));
-    EXPECT_NE(std::find(types.begin(), types.end(), 0x0E06), types.end());
-    EXPECT_NE(std::find(types.begin(), types.end(), 0x060B), types.end());
-    Answer(page, packets);
+    const std::vector<WORD> types = RequestAndAnswer(page);
+    EXPECT_TRUE(Has(types, 0x0E06));
+    EXPECT_TRUE(Has(types, 0x060B));
 
     // The whole demo day, the last minute at the quote's latest price.
-    EXPECT_EQ(cut->m_nSlotCount, 241);
-    BYTE slot[kFenSlotSize];
-    ASSERT_EQ(CVqDisk::ReadFenRecord(&code, slot), 1);
-    int32_t latest = 0;
-    std::memcpy(&latest, slot + kSlotBodyOffset + 12, 4);
-    ASSERT_GT(cut->m_nSlotCount, 0);
-    EXPECT_EQ(cut->m_priceSlots[static_cast<size_t>(cut->m_nSlotCount - 1)].price, latest);
+    ASSERT_EQ(cut->m_nSlotCount, 241);
+    EXPECT_EQ(cut->m_priceSlots[240].price, LatestPrice(code));
 
     // The previous close sits on the price figure's middle grid row, drawn
     // in the colour of the middle line wherever the day's lines leave it.
@@ -120,11 +130,7 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     cut->RemoveOverlays(-1, 0);
     cut->SetSubFigureMode('1', 0);
     ASSERT_TRUE(cut->m_pForceFigure->IsVisible());
-    RequestStockList forceCodes;
-    RequestPacketList forcePackets;
-    RequestPacket forceMain = page->BuildRequests(NextRequestSerial(1), forceCodes, forcePackets);
-    forcePackets.insert(forcePackets.begin(), forceMain);
-    Answer(page, forcePackets);
+    EXPECT_TRUE(Has(RequestAndAnswer(page), 0x0303));
     EXPECT_GT(cut->m_pForceFigure->m_nCount, 0);
     EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-force.png").c_str()));
 
@@ -156,23 +162,11 @@ TEST_F(IntradayEndToEnd, F5OnTheKLinePageShowsTheIntradayDayAndGoesBack) {
     ASSERT_NE(cut->GetStockRecord(), nullptr);
     EXPECT_EQ(cut->GetStockRecord()->m_code.GetCode(), "600000");
 
-    RequestStockList codes;
-    RequestPacketList packets;
-    RequestPacket main = page->BuildRequests(NextRequestSerial(1), codes, packets);
-    ASSERT_FALSE(main.empty());
-    packets.insert(packets.begin(), main);
-    std::vector<WORD> types;
-    for (const auto& p : packets) types.push_back(static_cast<WORD>(p[0] | p[1] << 8));
-    EXPECT_NE(std::find(types.begin(), types.end(), 0x0E06), types.end());
-    EXPECT_NE(std::find(types.begin(), types.end(), 0x060B), types.end());
-    Answer(page, packets);
-    EXPECT_EQ(cut->m_nSlotCount, 241);
-    BYTE slot[kFenSlotSize];
-    ASSERT_EQ(CVqDisk::ReadFenRecord(&stock->m_code, slot), 1);
-    int32_t latest = 0;
-    std::memcpy(&latest, slot + kSlotBodyOffset + 12, 4);
-    ASSERT_GT(cut->m_nSlotCount, 0);
-    EXPECT_EQ(cut->m_priceSlots[static_cast<size_t>(cut->m_nSlotCount - 1)].price, latest);
+    const std::vector<WORD> types = RequestAndAnswer(page);
+    EXPECT_TRUE(Has(types, 0x0E06));
+    EXPECT_TRUE(Has(types, 0x060B));
+    ASSERT_EQ(cut->m_nSlotCount, 241);
+    EXPECT_EQ(cut->m_priceSlots[240].price, LatestPrice(stock->m_code));
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("intraday_f5_png");
     EXPECT_TRUE(RenderWindowToPng(page, (dir + "intraday-600000-f5.png").c_str()));
