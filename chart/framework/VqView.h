@@ -242,6 +242,14 @@ public:
     virtual int CollectObjects(std::vector<StockInfo*>& list);
     virtual StockInfo* StockHook() { return nullptr; }
     virtual CVqDrawObj* GetRightPanelManager() { return m_rightPanel.get(); }
+    // The chart host of the page's partner page (the one beside it that
+    // carries the right-hand panel); the host itself by default.
+    virtual CVqView* GetRightPanel() { return this; }
+    // That host's right-hand panel region, or null; its BuildRequests gives
+    // the panel's request.
+    virtual CVqDrawObj* GetRightPanelRegion() { return GetRightPanelManager(); }
+    // Appends the requests of the host's linked panes (none by default).
+    virtual void CollectPaneRequests(int, RequestStockList&, RequestPacketList&) {}
     virtual CVqDrawObj* GetCurrentCut() { return m_pCurrentCut; }
     virtual CVqDrawObj* GetKLineCut(int state);
 

@@ -110,7 +110,8 @@ void CCutStockTrend::Refresh() {
     RequestPacketList packets;
     RequestStockList codes{m_pStock.get()};
     auto appendPanel = [&] {
-        CVqDrawObj* panel = host->GetRightPanelManager();
+        CVqView* partner = host->GetRightPanel();
+        CVqDrawObj* panel = partner ? partner->GetRightPanelRegion() : nullptr;
         if (!panel) return;
         RequestStockList panelCodes;
         RequestPacket p = panel->BuildRequests(serial, panelCodes, packets);
@@ -136,6 +137,7 @@ void CCutStockTrend::Refresh() {
     for (auto& p : extras) packets.push_back(std::move(p));
     appendPanel();
     if (m_overlays.empty()) {
+        host->CollectPaneRequests(serial, codes, packets);
         RequestQuoteData(serial, packets, codes, TestState(kMultiDay) ? 2 : 1);
         return;
     }

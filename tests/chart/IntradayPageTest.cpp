@@ -557,3 +557,26 @@ TEST_F(IntradayPageTest, SlotTimesAndTexts) {
 }
 
 }  // namespace
+
+namespace {
+// A host whose partner page and linked panes the page asks when it sends.
+struct PaneHost : charttest::TestPageView {
+    CVqView* GetRightPanel() override { return partner; }
+    void CollectPaneRequests(int serial, RequestStockList&, RequestPacketList&) override { serials.push_back(serial); }
+    CVqView* partner = nullptr;
+    std::vector<int> serials;
+};
+}  // namespace
+
+TEST_F(IntradayPageTest, ASendAsksTheLinkedPanesButNotWithOverlays) {
+    PaneHost panes;
+    auto page = std::make_unique<CCutStockTrend>(CRect(), &panes, a, kPage);
+    page->OnInitialUpdate(&panes, 1);
+    page->Refresh();
+    ASSERT_EQ(panes.serials.size(), 1u);
+    EXPECT_EQ(panes.serials[0], NextRequestSerial(0)) << "the group's serial";
+    page->AddOverlay(Stock(0x1101, "600001", 5000), &panes);
+    page->Refresh();
+    EXPECT_EQ(panes.serials.size(), 1u) << "with overlays the panes are not asked";
+    DiscardPendingRequests();
+}
