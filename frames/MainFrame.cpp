@@ -61,6 +61,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(g_uMsgUserPlus6, OnShowStock)
     ON_MESSAGE(WM_SHOW_STOCK, OnShowStock)
     ON_COMMAND(kCommandManageWorkspaces, OnManageWorkspaces)
+    ON_COMMAND(30448, OnHelpTopics)
+    ON_UPDATE_COMMAND_UI(28573, BuildAddedMainMenus)
+    ON_UPDATE_COMMAND_UI(28513, BuildInformationMenus)
+    ON_UPDATE_COMMAND_UI(41122, BuildServiceMenu)
+    ON_UPDATE_COMMAND_UI(28879, OnUpdateColorSchemes)
+    ON_UPDATE_COMMAND_UI(28878, OnUpdateFontSchemes)
+    ON_UPDATE_COMMAND_UI(57649, TrimWindowMenu)
 END_MESSAGE_MAP()
 
 int g_autoConnectFlag = 0;
@@ -516,6 +523,7 @@ int CMainFrame::ApplyMenuFilter() {
     if (!files::IsFile(filter.GetString())) return 0;
     for (const auto& [entry, position] : GetProfileSectionPairs("主菜单", filter.GetString()))
         RemoveMenuItemByText(entry.GetString(), std::atoi(position.GetString()), &m_mainMenu);
+    FilterMarketKinds();
     return 1;
 }
 

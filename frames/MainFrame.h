@@ -130,6 +130,22 @@ public:
     // Removes the entries that "主菜单" of FilterMenu.cfg names (key: the
     // entry's text, value: its top-level pop-up); 0 without the file.
     int ApplyMenuFilter();
+    // Command updates that build menu entries when their pop-up opens
+    // (frames/MainFrameMenus.cpp): the "添加主菜单" sections of InfoTree.ini
+    // (28573, entries from 28574), its information menus (28513, from
+    // 28514), the service entry (41122), the colour (28879, up to nine
+    // from 28880) and font schemes (28878, up to ten from 28890) with the
+    // current one checked, and the window pop-up's first two entries
+    // removed (57649).
+    void BuildAddedMainMenus(CCmdUI* ui);
+    void BuildInformationMenus(CCmdUI* ui);
+    void BuildServiceMenu(CCmdUI* ui);
+    void BuildSchemeMenu(CCmdUI* ui, UINT id);
+    void OnUpdateColorSchemes(CCmdUI* ui);
+    void OnUpdateFontSchemes(CCmdUI* ui);
+    void TrimWindowMenu(CCmdUI* ui);
+    // 30448: Setting\HELP.CHM through the desktop's file handler.
+    void OnHelpTopics();
     // Creates the floating drawing-tools bar on first use, else shows or
     // hides it.
     void ToggleDrawingToolsBar();
@@ -182,3 +198,8 @@ extern DWORD g_toolTipStatus;
 // Frame style flags: 0x2 system look, 0x8 own caption kept.
 constexpr WORD kFrameStyleSystemLook = 0x2;
 constexpr WORD kFrameStyleOwnCaption = 0x8;
+
+// Hides the market kinds that "市场菜单" of FilterMenu.cfg leaves out (key:
+// a market type in hex, low digit 0 for the whole market; value: the kind
+// codes that stay); 0 without the file.
+int FilterMarketKinds();

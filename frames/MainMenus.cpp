@@ -100,7 +100,7 @@ MenuResourceItem ToolPopup(bool futures) {
 }
 
 MenuResourceItem InformationPopup() {
-    return Popup("资讯(&I)", {Cmd("服务端没有定制项目", 28513)});
+    return Popup("资讯(&I)", {Cmd("用户服务", 41122), Cmd("无定义", 28573), Cmd("服务端没有定制项目", 28513)});
 }
 
 MenuResourceItem WindowPopup() {

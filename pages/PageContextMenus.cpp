@@ -262,6 +262,7 @@ int CViewCutPage::BuildStockContextMenu(UINT flags, CPoint screen, int) {
         TitleOwnBlockItem(popup);
     }
     FillAddToBlockPopup(popup, loaded.popups);
+    if (m_nContentKind == 4 || m_nContentKind == 5) BuildIndicatorMenus(popup, 1);
     TrackPagePopup(popup, screen);
     return 1;
 }

@@ -41,6 +41,15 @@ struct PageMenuGrid {
     bool hasNextDay = false;      // a trade-history grid before its stock's last day
 };
 
+// The popup of the first item whose trimmed text equals the text (ignoring
+// case), or null.
+CMenu* FindSubMenuByText(CMenu* menu, const char* text);
+// The common indicators of the shared name map (28827 up) and the indicator
+// chart templates of the favourites (28858 up), after a separator; a new
+// column every 15 entries.
+void BuildCommonIndicatorMenu(CMenu* popup);
+void BuildIndicatorChartMenu(CMenu* popup);
+
 // Registers the menus above (once).
 void RegisterPageContextMenus();
 // The menu's first popup; a menu without one is its own popup.

@@ -7,6 +7,7 @@
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "app/ui/VqWinApp.h"
+#include "app/ui/standin/PageViews.h"
 #include "chart/framework/VqDrawObj.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
@@ -128,7 +129,7 @@ int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
                 return 1;
             }
             if (r == kDone || r == 240 || r == 28490 || r == 30121 || r == -1) return 1;
-            if (r == 6 || r == 66 || r == 71 || r == 76 || r == 86) return 1;
+            if (r == 6 || r == 66 || r == 71 || r == 76 || r == 86) return FocusOpenedPage(r);
             result = r;
             break;
         }
@@ -188,7 +189,50 @@ int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
         }
     }
     (void)lParam;
+    AnnounceStockToLinkedPanes(key);
     return result;
+}
+
+void CViewCutPage::AnnounceStockToLinkedPanes(UINT key) {
+    const bool splitPage = TestHostFlag(kHostSplitPage) != 0;
+    if (!((IsLinked() && !GetPartner()) || splitPage)) return;
+    switch (key) {
+    case VK_RETURN: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_MULTIPLY: case VK_DIVIDE:
+    case VK_F3: case VK_F4: case VK_F5: case VK_F7: case VK_F8:
+        break;
+    default:
+        return;
+    }
+    const StockInfo* stock = GetCurrentStock();
+    if (!stock) return;
+    if (splitPage) {
+        ShowStockInFramePanes(34, stock, 1);
+        return;
+    }
+    ArmDeferredShow(stock, 200);
+}
+
+int CViewCutPage::FocusOpenedPage(int answer) {
+    // The page the wizard's number opened takes the focus (a report page
+    // only while the option asks for it), unless this page shows it itself.
+    int templateId = 0;
+    bool own = false;
+    if (answer == 6 || answer == 66) {
+        own = IsEmbedded() && dynamic_cast<CViewReport*>(this);
+        if (!own && !GetEnvironment()->TestOptionMask(1, 0)) return 1;
+        templateId = 26201;
+    } else if (answer == 76 || answer == 71) {
+        own = IsEmbedded() && dynamic_cast<CViewInfo*>(this);
+        templateId = answer == 76 ? 28691 : 28491;
+    } else {
+        templateId = 29856;
+    }
+    if (own) return 1;
+    CFrameWnd* frame = OpenOrActivatePage(templateId);
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    if (!view) return 0;
+    view->SetFocus();
+    return 1;
 }
 
 BOOL CViewCutPage::ApplyPageRecord(CViewCutPage* target) {
@@ -277,8 +321,30 @@ int LeadIndicator(CViewCutPage* self, UINT key, UINT command) {
 int CViewCutPage::OnKeyShanghaiLead(CViewCutPage*) { return LeadIndicator(this, VK_F3, 28467); }
 int CViewCutPage::OnKeyShenzhenLead(CViewCutPage*) { return LeadIndicator(this, VK_F4, 28476); }
 
+int CViewCutPage::ToggleInUserPage(const CStockParam& d) {
+    CVqChildFrame* frame = GetChildFrame();
+    if (!frame || !frame->HasPageRecord()) return 0;
+    CString name;
+    if (!GetPageRegistry()->OpenByCommand(&d.m_code, d.m_lId == 96 ? 30012 : 30013, name) || name.IsEmpty())
+        return 0;
+    IPageFrames& frames = PageFrames();
+    CWnd* opened = frames.OpenLayout(name.GetString());
+    if (!opened) opened = frames.DefaultPageFrame(false);
+    if (!opened) opened = frames.DefaultPageFrame(true);
+    if (opened && opened != frames.ActiveFrame()) {
+        if (CViewCutPage* target = frames.CommandPage(opened)) {
+            const std::vector<StockInfo*> list = GetSteppingList();
+            target->ShowPageDescription(d, TRUE, TRUE);
+            StockInfo* stock = GetCurrentStock();
+            target->TakeStockList(list, stock);
+        }
+    }
+    return kDone;
+}
+
 int CViewCutPage::OnKeyToggleChart(CViewCutPage* page) {
     CStockParam& d = page ? page->GetPageRequest() : GetPageRequest();
+    if (const int taken = ToggleInUserPage(d)) return taken;
     CStockParam& h = GetPageRequest();
     const LONG kind = d.m_lId;
     const LONG lo = LoOf(d.m_lKind), hi = HiOf(d.m_lKind);

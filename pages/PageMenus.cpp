@@ -44,6 +44,22 @@ Items ReportMenu(const char* info) {
                           Cmd("设置显示字段...", 30033), Sep(), Cmd("全屏显示\tALT+ENTER", 29996)})};
 }
 
+// The indicator popups that the page fills when the menu opens.
+const Items& IndicatorPopups() {
+    static const Items popups = {Popup("常用指标", {Cmd("设置常用指标...", 28826)}),
+                                 Popup("均线组切换", {Cmd("MA", 29233)}),
+                                 Popup("指标图选择", {Cmd("指标组合", 28857)}), Sep()};
+    return popups;
+}
+
+Items KLineMenu() {
+    Items items = {Cmd("返回\tEsc", 30009), Sep(), Cmd("分时走势\tF5", 30013), Cmd("个股资料\tF10", 30014), Sep()};
+    items.insert(items.end(), IndicatorPopups().begin(), IndicatorPopups().end());
+    items.insert(items.end(), {Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {}), Sep(),
+                               Cmd("全屏显示\tALT+ENTER", 29996)});
+    return items;
+}
+
 }  // namespace
 
 void RegisterPageContextMenus() {
@@ -55,7 +71,12 @@ void RegisterPageContextMenus() {
     RegisterMenuResource(26073, {Popup("表格", {Cmd("技术分析", 30012), Cmd("分时走势", 30013), Sep(),
                                                  Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
     RegisterMenuResource(26070, {Popup("分时", stock)});
-    RegisterMenuResource(26071, {Popup("分析", stock)});
+    Items analysis = stock;
+    analysis.insert(analysis.begin() + 4, IndicatorPopups().begin(), IndicatorPopups().end());
+    RegisterMenuResource(26071, {Popup("分析", analysis)});
+    // The K-line menus by market class, unless the chart brings its own.
+    for (UINT id : {24401u, 24402u, 24403u, 24405u})
+        if (!FindMenuResource(id)) RegisterMenuResource(id, {Popup("技术分析", KLineMenu())});
     RegisterMenuResource(26072, {Popup("页面", stock)});
     RegisterMenuResource(24601, ReportMenu("个股资料\tF10"));
     RegisterMenuResource(24602, ReportMenu("个股资料\tF10"));
@@ -118,6 +139,7 @@ BOOL CViewCutPage::BuildPageContextMenu(CNuvMenu& menu, std::vector<CMenu*>& pop
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return FALSE;
     FillAddToBlockPopup(popup, popups);
+    if (m_nContentKind == 4 || m_nContentKind == 5) BuildIndicatorMenus(popup, 1);
     TitleOwnBlockItem(popup);
     return TRUE;
 }

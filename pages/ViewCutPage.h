@@ -63,13 +63,20 @@ public:
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnSetFocus(CWnd* old) override { CVqBaseView::OnSetFocus(old); }
     int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message) override;
+    // The wheel: the page under the cursor takes it (marked 0xF000 so that
+    // it is forwarded once); chart pages turn notches into Page Up/Down,
+    // single-cut pages into Up/Down; FALSE when it stayed here.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint screen) override;
+    BOOL OnMouseWheelPage(UINT flags, short delta, int x, int y);
+    static constexpr UINT kForwardedWheel = 0xF000;
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM data);
     // A title-button press (code -2 with the CObjButton): a command button
     // sends its key to the frame; key 3 toggles the right-hand panel, 6 and
     // 7 step the stock, 12 deletes the button's figure (asking first) and 13
     // maximises or restores its group.
     int OnObjectNotify(int code, void* object) override;
-    virtual void UpdateDetailCommand(void*) {}
+    // 成交明细 (28402) and 分价表 (28407) are disabled on kind 144.
+    virtual void UpdateDetailCommand(void* update);
     virtual void UpdatePanelCommand(void*) {}
     virtual void EnableCommandUI(void*) {}
     virtual BOOL ForwardCommandToPartner(UINT) { return FALSE; }
@@ -201,6 +208,12 @@ public:
     // Frame keys, then the hot keys, then the built-in page keys, then the
     // chart objects; a changed description goes to the active page.
     int HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // After a stock-changing key: linked panes learn the host's stock (the
+    // frame's panes at once on a split page, else after 200 ms).
+    void AnnounceStockToLinkedPanes(UINT key);
+    // Enter's answers 6, 66, 71, 76 and 86: the page they opened takes the
+    // focus; 0 when it has no view.
+    int FocusOpenedPage(int answer);
     // Alt combinations reach HandleKeyDown as WM_KEYDOWN (lParam 0xFFFF0000).
     void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
     // The key word (vk << 16 | Shift 4 | Ctrl 8 | Alt 0x10) runs the action
@@ -213,6 +226,9 @@ public:
     virtual int OnKeyShanghaiLead(CViewCutPage* page);
     virtual int OnKeyShenzhenLead(CViewCutPage* page);
     virtual int OnKeyToggleChart(CViewCutPage* page);
+    // F5 in a page frame with a layout: the user page registered for the
+    // other chart kind takes the description; 1024 when one did.
+    int ToggleInUserPage(const CStockParam& description);
     virtual int OnKeyOwnBlock(CViewCutPage* page);
     virtual int OnKeyPeriodDown(CViewCutPage* page, int value, int period);
     virtual int OnKeyPeriodUp(CViewCutPage* page, int value, int period);
@@ -269,6 +285,22 @@ public:
     // Shows the description a block command made: a star field takes it
     // itself, other pages show it in the report page.
     int ShowBlockDescription(const CStockParam& description);
+
+    // ---- indicator menus and commands (pages/PageIndicatorMenus.cpp) ----
+    // Fills the popups "常用指标", "均线组切换" and "指标图选择" of a chart
+    // menu (nothing without a current chart object).
+    void BuildIndicatorMenus(CMenu* menu, int flag);
+    // The moving-average groups "ma", "ma1" ... "ma9" of the formula
+    // library (29233 up), else "无均线" (29244).
+    void BuildMaGroupMenu(CMenu* popup);
+    // The indicator, index-page and intraday sub-figure commands; FALSE
+    // for other ids.
+    BOOL RunIndicatorCommand(UINT id);
+    void OnCommonIndicatorCommand(UINT id);
+    void OnMaGroupCommand(UINT id);
+    void OnIndicatorChartCommand(UINT id);
+    void OnIndicatorCommand(UINT id);
+    void OnTickDetailCommand(UINT id);
 
     // ---- page switching commands ----
     // 30012 technical analysis, 30013 intraday, 30024 star field, 30038

@@ -13,6 +13,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowFromPoint.h"
 
 namespace {
 constexpr UINT_PTR kAutoPageTurnTimer = 29803;
@@ -188,6 +189,33 @@ void CViewCutPage::OnMouseMove(UINT flags, CPoint point) {
             m_pCurrentCut->OnMouseMoveElsewhere(flags, logical.x, logical.y, 0);
         m_pCurrentCut->OnHover(flags, logical);
     }
+}
+
+BOOL CViewCutPage::OnMouseWheel(UINT flags, short delta, CPoint screen) {
+    return OnMouseWheelPage(flags, delta, screen.x, screen.y);
+}
+
+BOOL CViewCutPage::OnMouseWheelPage(UINT flags, short delta, int x, int y) {
+    if (flags & kForwardedWheel) {
+        flags &= ~kForwardedWheel;
+    } else {
+        // The page under the cursor takes the wheel, once.
+        auto* under = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(::WindowFromPoint(POINT{x, y})));
+        if (under && under != this) {
+            under->PostMessage(WM_MOUSEWHEEL, MAKEWPARAM(flags | kForwardedWheel, static_cast<WORD>(delta)),
+                               MAKELPARAM(x, y));
+            return TRUE;
+        }
+    }
+    // Notches of 120; a smaller turn does nothing.
+    const int notches = delta / 120;
+    const int kind = m_nContentKind;
+    if (!IsHostMode(2) && ((kind >= 3 && kind <= 9) || kind == 17)) {
+        for (int i = 0; i < std::abs(notches); ++i) PostMessage(WM_KEYDOWN, notches > 0 ? VK_PRIOR : VK_NEXT, 0);
+    } else if (IsSingleCut()) {
+        for (int i = 0; i < std::abs(notches); ++i) PostMessage(WM_KEYDOWN, notches > 0 ? VK_UP : VK_DOWN, 0);
+    }
+    return FALSE;
 }
 
 int CViewCutPage::OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message) {

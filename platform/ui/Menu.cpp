@@ -387,28 +387,35 @@ void CMenuCmdUI::SetText(LPCTSTR text) {
 
 void UpdateMenuCommands(CMenu* pMenu, CCmdTarget* target, BOOL disableIfNoHandler) {
     if (!pMenu || !target) return;
-    const int count = pMenu->GetMenuItemCount();
-    for (int i = count - 1; i >= 0; --i) {
-        const UINT id = pMenu->GetMenuItemID(i);
+    // In order, as the class library does it: a handler that inserts or
+    // removes items leaves m_nIndex on the last item it dealt with and
+    // m_nIndexMax at the new count, and the walk goes on after them.
+    UINT count = static_cast<UINT>(pMenu->GetMenuItemCount());
+    for (UINT i = 0; i < count; ++i) {
+        const UINT id = pMenu->GetMenuItemID(static_cast<int>(i));
         if (id == 0xFFFFFFFFu) {
-            UpdateMenuCommands(pMenu->GetSubMenu(i), target, disableIfNoHandler);
+            UpdateMenuCommands(pMenu->GetSubMenu(static_cast<int>(i)), target, disableIfNoHandler);
             continue;
         }
         if (id == 0) continue;
         CMenuCmdUI ui;
         ui.m_nID = id;
-        ui.m_nIndex = static_cast<UINT>(i);
-        ui.m_nIndexMax = static_cast<UINT>(count);
+        ui.m_nIndex = i;
+        ui.m_nIndexMax = count;
         ui.m_pMenu = pMenu;
-        const UINT state = pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        const UINT state = pMenu->GetMenuState(i, MF_BYPOSITION);
         ui.m_bEnabled = (state & (MF_GRAYED | MF_DISABLED)) ? FALSE : TRUE;
         ui.m_nCheck = (state & MF_CHECKED) ? 1 : 0;
         ui.DoUpdate(target, disableIfNoHandler);
+        const UINT now = static_cast<UINT>(pMenu->GetMenuItemCount());
         // Whatever the update step decided reaches the item, whichever way
-        // it was recorded.
-        pMenu->EnableMenuItem(static_cast<UINT>(i),
-                              MF_BYPOSITION | (ui.m_bEnabled ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
-        pMenu->CheckMenuItem(static_cast<UINT>(i), MF_BYPOSITION | (ui.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
+        // it was recorded, while the item is still where it was.
+        if (i < now && pMenu->GetMenuItemID(static_cast<int>(i)) == id) {
+            pMenu->EnableMenuItem(i, MF_BYPOSITION | (ui.m_bEnabled ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+            pMenu->CheckMenuItem(i, MF_BYPOSITION | (ui.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
+        }
+        i = ui.m_nIndex;
+        count = ui.m_nIndexMax < now ? ui.m_nIndexMax : now;
     }
 }
 

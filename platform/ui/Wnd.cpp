@@ -18,6 +18,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/WindowFromPoint.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
@@ -1631,6 +1632,39 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
         if (!lpEnumFunc(h, lParam)) break;
     }
     return TRUE;
+}
+
+namespace {
+
+bool ShowsPoint(CWnd* w, POINT pt) {
+    if (!w || !w->IsWindowVisible()) return false;
+    RECT r;
+    w->GetWindowRect(&r);
+    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
+
+}  // namespace
+
+HWND WindowFromPoint(POINT pt) {
+    // The newest visible top-level window under the point (the foreground
+    // window first), then its topmost visible child there, level by level.
+    CWnd* found = nullptr;
+    if (CWnd* fore = CWnd::FromHandle(::GetForegroundWindow()); ShowsPoint(fore, pt)) found = fore;
+    for (auto it = g_allWindows.rbegin(); !found && it != g_allWindows.rend(); ++it) {
+        CWnd* w = CWnd::FromHandle(*it);
+        if (w && !(w->GetStyle() & WS_CHILD) && ShowsPoint(w, pt)) found = w;
+    }
+    while (found) {
+        CWnd* inner = nullptr;
+        for (CWnd* child : found->Impl()->children)
+            if (ShowsPoint(child, pt)) {
+                inner = child;
+                break;
+            }
+        if (!inner) break;
+        found = inner;
+    }
+    return found ? found->GetSafeHwnd() : nullptr;
 }
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {

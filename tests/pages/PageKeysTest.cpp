@@ -187,6 +187,19 @@ TEST_F(PageKeysTest, PeriodKeysStepThroughThePeriods) {
     EXPECT_EQ(5, Flags() & 0xFFFF);
 }
 
+TEST_F(PageKeysTest, StockKeysOnALinkedPageAnnounceTheStockAfterADelay) {
+    page->SetHostFlag(2, FALSE);  // partner-linked, without a partner
+    Key('A');                     // no stock key
+    EXPECT_FALSE(page->DeferredShowPending());
+    Key(VK_F7);
+    EXPECT_TRUE(page->DeferredShowPending());
+    page->DisarmDeferredShow();
+    // Not linked: nothing is announced.
+    page->ClearHostFlag(2, FALSE);
+    Key(VK_F8);
+    EXPECT_FALSE(page->DeferredShowPending());
+}
+
 TEST_F(PageKeysTest, FrameKeysSkipTheHotKeysAndABindingReplacesTheBuiltInKey) {
     BindPageHotKey(PageKeyWord(VK_F1, false, true, false), 5);  // never reached
     SimulateKeyDown(page, VK_CONTROL);

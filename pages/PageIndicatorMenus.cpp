@@ -1,0 +1,220 @@
+// The indicator popups of the chart pages' menus (common indicators,
+// moving-average groups, indicator chart templates) and the page's handlers
+// of the indicator, index-page and intraday sub-figure commands.
+#include <cstdio>
+
+#include "app/Environment.h"
+#include "app/FavoriteStore.h"
+#include "app/ui/VqWinApp.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/PageViews.h"
+#include "chart/pages/CutStockTrend.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/FormulaLibraryAccess.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageContextMenus.h"
+#include "pages/PageFrames.h"
+#include "pages/PageKeys.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr UINT kCommonFirst = 28827;
+constexpr UINT kCommonSettings = 28826;
+constexpr UINT kChartTemplateFirst = 28858;
+constexpr UINT kMaGroupFirst = 29233;
+constexpr UINT kNoMaGroup = 29244;
+constexpr int kColumnItems = 15;
+constexpr const char* kDefaultTemplate = "缺省";
+constexpr WPARAM kApplyMaGroup = 4098;
+constexpr WPARAM kShowChartTemplate = 4104;
+
+UINT CompileDragDataMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Drag Data");
+    return id;
+}
+
+// A popup that already holds items (the resource's placeholder).
+bool HasItems(CMenu* popup) { return popup && popup->GetMenuItemCount() > 0; }
+
+// Items at list index i with (i + 1) mod 15 == 0 start a new column.
+UINT ColumnBreak(size_t index) { return (index + 1) % kColumnItems == 0 ? MF_MENUBARBREAK : 0; }
+
+// "ma" for the first id, "ma%d" with the offset for the others.
+CString MaGroupName(UINT id) {
+    if (id == kMaGroupFirst) return CString("ma");
+    CString name;
+    name.Format("ma%d", static_cast<int>(id - kMaGroupFirst));
+    return name;
+}
+
+CExpValue* FindMaGroup(const CString& name) {
+    CEnvironment* env = GetEnvironment();
+    return env ? env->FindFormulaValue(name.GetString(), 1) : nullptr;
+}
+
+// The favourites' keys, "缺省" written first when it is missing.
+std::vector<CString> ChartTemplateKeys() {
+    std::vector<CString> keys;
+    LoadFavoriteKeys(keys);
+    for (const CString& key : keys)
+        if (key.CompareNoCase(kDefaultTemplate) == 0) return keys;
+    WriteFavoriteEntry(kDefaultTemplate, "VOL;MACD");
+    keys.clear();
+    LoadFavoriteKeys(keys);
+    return keys;
+}
+
+void SendToActiveFrame(WPARAM code, LPARAM data) {
+    if (CVqChildFrame* frame = GetActiveChildFrame())
+        frame->SendMessage(CompileDragDataMessage(), code, data);
+}
+
+}  // namespace
+
+CMenu* FindSubMenuByText(CMenu* menu, const char* text) {
+    if (!menu || !text) return nullptr;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString item;
+        menu->GetMenuString(static_cast<UINT>(i), item, MF_BYPOSITION);
+        if (item.Trim().CompareNoCase(text) == 0) return menu->GetSubMenu(i);
+    }
+    return nullptr;
+}
+
+void BuildCommonIndicatorMenu(CMenu* popup) {
+    const CExpressionMap* map = GetSharedNameMap();
+    if (!HasItems(popup) || !map || map->GetOrderedCount() == 0) return;
+    popup->AppendMenu(MF_SEPARATOR);
+    UINT id = kCommonFirst;
+    for (int i = 0; i < map->GetOrderedCount(); ++i) {
+        auto* value = dynamic_cast<CExpValue*>(map->GetOrderedAt(i));
+        const CExpression* formula = value ? value->GetFormula() : nullptr;
+        if (!formula) continue;
+        CString text;
+        text.Format("%s %s", formula->GetName().GetString(), formula->GetDescribe().GetString());
+        popup->AppendMenu(MF_STRING | ColumnBreak(static_cast<size_t>(i)), id++, text.GetString());
+    }
+}
+
+void BuildIndicatorChartMenu(CMenu* popup) {
+    if (!HasItems(popup)) return;
+    const std::vector<CString> keys = ChartTemplateKeys();
+    if (keys.empty()) return;
+    popup->AppendMenu(MF_SEPARATOR);
+    UINT id = kChartTemplateFirst;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].IsEmpty()) popup->AppendMenu(MF_STRING | ColumnBreak(i), id++, keys[i].GetString());
+}
+
+void CViewCutPage::BuildMaGroupMenu(CMenu* popup) {
+    if (!HasItems(popup)) return;
+    popup->DeleteMenu(0, MF_BYPOSITION);  // the resource's "MA"
+    bool any = false;
+    for (UINT id = kMaGroupFirst; id <= kMaGroupFirst + 9; ++id) {
+        if (!FindMaGroup(MaGroupName(id))) continue;
+        CString text("均线组");
+        if (id != kMaGroupFirst) text.Format("均线组%d", static_cast<int>(id - kMaGroupFirst));
+        popup->AppendMenu(MF_STRING, id, text.GetString());
+        any = true;
+    }
+    if (!any) popup->AppendMenu(MF_STRING, kNoMaGroup, "无均线");
+}
+
+void CViewCutPage::BuildIndicatorMenus(CMenu* menu, int) {
+    if (!menu || !m_pCurrentCut) return;
+    BuildCommonIndicatorMenu(FindSubMenuByText(menu, "常用指标"));
+    BuildMaGroupMenu(FindSubMenuByText(menu, "均线组切换"));
+    BuildIndicatorChartMenu(FindSubMenuByText(menu, "指标图选择"));
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+BOOL CViewCutPage::RunIndicatorCommand(UINT id) {
+    auto toObject = [this](UINT command) {
+        if (m_pCurrentCut) m_pCurrentCut->OnCommand(command, 0);
+        return TRUE;
+    };
+    if (id >= 28402 && id <= 28412) return OnTickDetailCommand(id), TRUE;
+    if (id >= 28413 && id <= 28463) return toObject(id);
+    if (id >= 28464 && id <= 28489) return OnIndicatorCommand(id), TRUE;
+    if ((id >= 28713 && id <= 28751) || id == 30042 || id == 30043) return toObject(id);
+    if (id >= 28826 && id <= 28856) return OnCommonIndicatorCommand(id), TRUE;
+    if (id >= 28857 && id <= 28877) return OnIndicatorChartCommand(id), TRUE;
+    if (id >= 29233 && id <= 29244) return OnMaGroupCommand(id), TRUE;
+    return FALSE;
+}
+
+void CViewCutPage::OnCommonIndicatorCommand(UINT id) {
+    // "设置常用指标..." belongs to the settings sheet, which the frames do
+    // not offer yet.
+    if (id == kCommonSettings) return;
+    if (m_pCurrentCut) m_pCurrentCut->OnCommand(id, 0);
+}
+
+void CViewCutPage::OnMaGroupCommand(UINT id) {
+    if (id < kMaGroupFirst || id > kMaGroupFirst + 10) return;
+    CString name = MaGroupName(id);
+    name.MakeUpper();
+    if (CExpValue* group = FindMaGroup(name)) SendToActiveFrame(kApplyMaGroup, reinterpret_cast<LPARAM>(group));
+}
+
+void CViewCutPage::OnIndicatorChartCommand(UINT id) {
+    std::vector<CString> keys;
+    LoadFavoriteKeys(keys);
+    const size_t index = id - kChartTemplateFirst;
+    if (id < kChartTemplateFirst || index >= keys.size()) return;
+    SendToActiveFrame(kShowChartTemplate, reinterpret_cast<LPARAM>(keys[index].GetString()));
+}
+
+void CViewCutPage::OnIndicatorCommand(UINT id) {
+    if (!IsEmbedded() || dynamic_cast<CViewReport*>(this) || GetEnvironment()->TestOptionMask(4, 0)) {
+        CFrameWnd* frame = OpenOrActivatePage(-1);
+        if (frame && frame != GetActiveChildFrame()) {
+            frame->SendMessage(WM_COMMAND, id, 0);
+            return;
+        }
+    }
+    if (id < 28465 || id > 28483) return;
+    CStockParam d = GetPageRequest();
+    d.m_lId = static_cast<LONG>(id - 28449);
+    ShowPageDescription(d, TRUE, TRUE);
+    LayoutWholeArea();
+    RerequestData();
+}
+
+void CViewCutPage::OnTickDetailCommand(UINT id) {
+    if (id == 28402) {
+        OnKeyTickDetail(this, nullptr);
+        return;
+    }
+    if (id == 28407) {
+        OnKeyPriceTable(this, nullptr);
+        return;
+    }
+    auto* trend = dynamic_cast<CCutStockTrend*>(m_pCurrentCut);
+    if (!trend) return;
+    if ((id >= 28403 && id <= 28406) && (trend->m_dwState & trendstate::kTick)) {
+        ::MessageBox(GetSafeHwnd(), "分笔成交图不能切换,请在分时走势下切换。", "提示", MB_OK);
+        return;
+    }
+    static const struct {
+        UINT id;
+        char mode;
+    } kModes[] = {{28403, '0'}, {28404, '2'}, {28405, '1'}, {28406, '3'}, {28409, '5'}};
+    for (const auto& m : kModes) {
+        if (m.id != id) continue;
+        trend->SetSubFigureMode(m.mode, 1);  // the description's flags take the mode
+    }
+    Invalidate();
+}
+
+void CViewCutPage::UpdateDetailCommand(void* update) {
+    auto* ui = static_cast<CCmdUI*>(update);
+    if (!ui || (ui->m_nID != 28402 && ui->m_nID != 28407)) return;
+    if (GetPageRequest().m_lId == 144) ui->Enable(FALSE);
+}

@@ -1,0 +1,132 @@
+// Menu entries the main frame builds when its pop-ups open (InfoTree.ini
+// additions and information menus, the service entry, the schemes, the
+// window pop-up) and the market kinds the menu filter hides.
+#include <string>
+#include <vector>
+
+#include "app/MainProfile.h"
+#include "data/MarketRegistry.h"
+#include "frames/MainFrame.h"
+#include "platform/Profile.h"
+#include "platform/ui/Menu.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+struct MainFrameMenusTest : MainFrameFixture {
+    CString Setting(const char* name) const { return GetDirectory(DIR_SETTING) + name; }
+    void Write(const char* file, const char* section, const char* key, const char* value = "") {
+        WritePrivateProfileString(section, key, value, Setting(file).GetString());
+    }
+    // The pop-up of the main menu with that text, brought up to date as the
+    // menu bar does when it opens.
+    CMenu* Open(const char* text) {
+        CMenu& menu = main->GetMainMenu();
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString item;
+            menu.GetMenuString(static_cast<UINT>(i), item, MF_BYPOSITION);
+            if (item != text) continue;
+            CMenu* popup = menu.GetSubMenu(i);
+            UpdateMenuCommands(popup, main, TRUE);
+            return popup;
+        }
+        return nullptr;
+    }
+    static std::vector<std::string> Texts(CMenu* menu) {
+        std::vector<std::string> texts;
+        for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+            CString text;
+            menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.push_back(menu->GetSubMenu(i) ? "<" + std::string(text.GetString()) + ">" : text.GetString());
+        }
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainFrameMenusTest, InfoTreeAddsMainMenusAndBuildsTheInformationMenus) {
+    Write("InfoTree.ini", "添加主菜单-资讯-公告", "A");
+    Write("InfoTree.ini", "添加主菜单-资讯-公告", "B");
+    Write("InfoTree.ini", "_系统信息_", "x", "1");
+    Write("InfoTree.ini", "行情资讯-要闻", "X");
+    Write("InfoTree.ini", "行情资讯-要闻", "菜单分割条");
+    Write("InfoTree.ini", "行情资讯-要闻", "Y");
+    NewChild();  // a page frame without a stock: the stock market's menu
+    main->LoadMarketMenuBar(0);
+    CMenu* info = Open("资讯(&I)");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(Texts(info), (std::vector<std::string>{"<公告>", "请登陆!用户功能限制", "", "<行情资讯>"}));
+    CMenu* notices = info->GetSubMenu(0);
+    EXPECT_EQ(Texts(notices), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(notices->GetMenuItemID(0), 28574u);
+    CMenu* news = info->GetSubMenu(3)->GetSubMenu(0);
+    EXPECT_EQ(Texts(news), (std::vector<std::string>{"X", "", "Y"}));
+    EXPECT_EQ(news->GetMenuItemID(2), 28515u);
+    // Built entries are left as built (not disabled for want of a handler).
+    EXPECT_FALSE(notices->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+}
+
+TEST_F(MainFrameMenusTest, SchemesShowNineColoursAndTenFontsAndTheWindowPopupLosesTwoEntries) {
+    for (int i = 1; i <= 11; ++i) {
+        const std::string name = "方案" + std::to_string(i);
+        Write("ColorTempl.cfg", name.c_str(), "1", "1;1;0;0;255");
+        Write("FontTempl.cfg", name.c_str(), "1", "2;1");
+    }
+    WritePrivateProfileString("system", "ColorTempl.cfg", "方案2", GetMainProfilePath().GetString());
+    NewChild();
+    main->LoadMarketMenuBar(0);
+    CMenu* tools = Open("工具(&T)");
+    ASSERT_NE(tools, nullptr);
+    CMenu* colours = nullptr;
+    CMenu* fonts = nullptr;
+    for (int i = 0; i < tools->GetMenuItemCount(); ++i) {
+        CString text;
+        tools->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (text == "色彩方案") colours = tools->GetSubMenu(i);
+        if (text == "字体风格") fonts = tools->GetSubMenu(i);
+    }
+    ASSERT_TRUE(colours && fonts);
+    const std::vector<std::string> c = Texts(colours);
+    ASSERT_EQ(c.size(), 11u);  // the placeholder, a separator and nine schemes
+    EXPECT_EQ(c[1], "");
+    EXPECT_EQ(c[10], "方案9");
+    EXPECT_TRUE(colours->GetMenuState(3, MF_BYPOSITION) & MF_CHECKED);  // 方案2, the current one
+    EXPECT_FALSE(colours->GetMenuState(2, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_EQ(colours->GetMenuItemID(2), 28880u);
+    EXPECT_EQ(Texts(fonts).size(), 11u);  // the placeholder and ten schemes
+    EXPECT_EQ(fonts->GetMenuItemID(10), 28899u);
+
+    CMenu* windows = Open("窗口(&W)");
+    EXPECT_EQ(Texts(windows), (std::vector<std::string>{"层叠(&C)", "平铺(&T)"}));
+}
+
+TEST_F(MainFrameMenusTest, TheMarketFilterHidesTheKindsLeftOut) {
+    ClearMarkets();
+    const std::vector<MarketKindInfo> kinds = {
+        marketfixtures::MakeKind("A股", 0x1101, 0, 1), marketfixtures::MakeKind("B股", 0x1102, 1, 1),
+        marketfixtures::MakeKind("债券", 0x1103, 2, 1), marketfixtures::MakeKind("基金", 0x1104, 3, 1)};
+    const auto codes = marketfixtures::NumberedCodes(0x1101, 4);
+    MarketInfo* market = nullptr;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, kinds, codes), 4, &market));
+    auto visible = [&] {
+        std::vector<int> shown;
+        const MarketHead& head = GetMarketInfo(0x1100)->Head();
+        for (int k = 0; k < head.m_nKindCount; ++k)
+            if (head.m_kinds[k].m_szName[0] && head.m_kinds[k].m_nStockCount > 0) shown.push_back(head.m_kinds[k].m_wKindType);
+        return shown;
+    };
+    EXPECT_EQ(0, FilterMarketKinds()) << "no filter file";
+    // A kind's own key hides no other kind.
+    Write("FilterMenu.cfg", "市场菜单", "1104", "1104");
+    EXPECT_EQ(1, FilterMarketKinds());
+    EXPECT_EQ(visible(), (std::vector<int>{0x1101, 0x1102, 0x1103, 0x1104}));
+    // The whole market's key keeps only the listed kinds.
+    Write("FilterMenu.cfg", "市场菜单", "1100", "1101,1102");
+    FilterMarketKinds();
+    EXPECT_EQ(visible(), (std::vector<int>{0x1101, 0x1102}));
+    ClearMarkets();
+}

@@ -1,0 +1,172 @@
+// The indicator popups of a chart page's menu and the commands they send:
+// moving-average groups, indicator chart templates, common indicators, and
+// the intraday page's sub-figures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/FavoriteStore.h"
+#include "chart/pages/CutStockTrend.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/FormulaLibraryAccess.h"
+#include "pages/PageContextMenus.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/pages/PageFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using pagetest::PageFixture;
+
+// A page frame that keeps what it is sent with "Compile Drag Data".
+class DragFrame : public CVqChildFrame {
+public:
+    std::vector<std::pair<WPARAM, std::string>> drags;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
+        if (message == dragData) {
+            auto* value = wParam == 4098 ? reinterpret_cast<CExpValue*>(lParam) : nullptr;
+            drags.emplace_back(wParam, value ? value->GetFormula()->GetName().GetString()
+                                             : reinterpret_cast<const char*>(lParam));
+            return 0;
+        }
+        return CVqChildFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+class PageIndicatorMenusTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("pageindicatormenus");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        InstallFormulaLibraryHooks();
+        library = new CExpressionMap;
+        GetEnvironment()->m_pFormulaMap1 = library;
+        dragFrame = new DragFrame;
+        ASSERT_TRUE(dragFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                      CRect(0, 0, 600, 400), main));
+        main->MDIActivate(dragFrame);
+        page = NewPage(dragFrame);
+        page->m_pCurrentCut = pagetest::AddFake(page, CRect(0, 0, 300, 200));
+    }
+    void TearDown() override {
+        page->m_pCurrentCut = nullptr;
+        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        GetSharedNameMap()->RemoveAll();  // its values are the library's
+        DestroyMap(library, TRUE);
+        PageFixture::TearDown();
+    }
+    // The library owns the value (and its formula).
+    CExpValue* AddIndicator(const char* name, const char* describe = "") {
+        auto* formula = new CExpression;
+        formula->SetName(name);
+        formula->m_byType = CExpression::kIndicator;
+        formula->m_strDescribe = describe;
+        auto* value = new CExpValue;
+        value->SetValuePtr(formula);
+        library->AddFormulaValue((std::string("1") + name).c_str(), value);
+        return value;
+    }
+    // The popup of a menu with one placeholder item, as the resources give it.
+    static void Popup(CMenu& menu, UINT placeholder, const char* text) {
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, placeholder, text);
+    }
+    static std::vector<std::pair<UINT, std::string>> Items(CMenu& menu) {
+        std::vector<std::pair<UINT, std::string>> items;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            items.emplace_back(menu.GetMenuItemID(i), text.GetString());
+        }
+        return items;
+    }
+    std::string home;
+    CExpressionMap* library = nullptr;
+    DragFrame* dragFrame = nullptr;
+    CViewCutPage* page = nullptr;
+};
+
+TEST_F(PageIndicatorMenusTest, MovingAverageGroupsListTheDefinedOnesAndApplyThem) {
+    CMenu none;
+    Popup(none, 29233, "MA");
+    page->BuildMaGroupMenu(&none);
+    EXPECT_EQ(Items(none), (std::vector<std::pair<UINT, std::string>>{{29244, "无均线"}}));
+    none.DestroyMenu();
+
+    AddIndicator("MA");
+    AddIndicator("MA2");
+    CMenu groups;
+    Popup(groups, 29233, "MA");
+    page->BuildMaGroupMenu(&groups);
+    EXPECT_EQ(Items(groups), (std::vector<std::pair<UINT, std::string>>{{29233, "均线组"}, {29235, "均线组2"}}));
+    groups.DestroyMenu();
+
+    // Choosing one hands the group's formula to the frame; a group that is
+    // not (or no longer) defined sends nothing.
+    page->SendMessage(WM_COMMAND, 29235, 0);
+    page->SendMessage(WM_COMMAND, 29236, 0);
+    EXPECT_EQ(dragFrame->drags, (std::vector<std::pair<WPARAM, std::string>>{{4098, "MA2"}}));
+}
+
+TEST_F(PageIndicatorMenusTest, ChartTemplatesGainTheDefaultAndCommonIndicatorsBreakIntoColumns) {
+    CMenu templates;
+    Popup(templates, 28857, "指标组合");
+    BuildIndicatorChartMenu(&templates);
+    // A favourites section without "缺省" gains it.
+    std::vector<CString> keys;
+    LoadFavoriteKeys(keys);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(std::string(keys[0].GetString()), "缺省");
+    const auto items = Items(templates);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2], (std::pair<UINT, std::string>{28858, "缺省"}));
+    templates.DestroyMenu();
+    page->SendMessage(WM_COMMAND, 28858, 0);
+    EXPECT_EQ(dragFrame->drags, (std::vector<std::pair<WPARAM, std::string>>{{4104, "缺省"}}));
+
+    // Thirty indicators: columns of 14, 15 and 1.
+    CExpressionMap* shared = GetSharedNameMap();
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "I" + std::to_string(i);
+        shared->SetAtOrdered(name.c_str(), AddIndicator(name.c_str(), "说明"));
+    }
+    CMenu common;
+    Popup(common, 28826, "设置常用指标...");
+    BuildCommonIndicatorMenu(&common);
+    ASSERT_EQ(common.GetMenuItemCount(), 32);
+    std::vector<int> breaks;
+    for (int i = 2; i < 32; ++i)
+        if (common.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK) breaks.push_back(i - 2);
+    EXPECT_EQ(breaks, (std::vector<int>{14, 29}));
+    EXPECT_EQ(Items(common)[2], (std::pair<UINT, std::string>{28827, "I0 说明"}));
+    common.DestroyMenu();
+}
+
+TEST_F(PageIndicatorMenusTest, IntradaySubFiguresKeepTheirModeOnTheTickChart) {
+    MessageBoxRecorder boxes;
+    auto trend = std::make_unique<CCutStockTrend>();
+    auto* cut = static_cast<CCutStockTrend*>(page->AddObject(std::move(trend)));
+    cut->SetHost(page);
+    page->m_pCurrentCut = cut;
+    cut->m_dwState |= trendstate::kTick;
+    const LONG flags = page->GetPageRequest().m_lKind;
+    page->SendMessage(WM_COMMAND, 28404, 0);  // 量比指标
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "分笔成交图不能切换,请在分时走势下切换。");
+    EXPECT_EQ(page->GetPageRequest().m_lKind, flags);
+    cut->m_dwState &= ~trendstate::kTick;
+    page->SendMessage(WM_COMMAND, 28404, 0);
+    EXPECT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(page->GetPageRequest().m_lKind & 0xFF, '2');
+}
+
+}  // namespace
