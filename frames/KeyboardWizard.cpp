@@ -12,6 +12,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "frames/MainMenus.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 
@@ -172,6 +173,7 @@ int ReloadKeyboardWizardOrder() {
     if (!g_pCompDll || !g_pCompDll->m_pNuvOpenExpress) return 0;
     const CString file = GetDirectory(DIR_SETTING) + "KeyboardOrder.ini";
     const CString section = GetWindowStyleIni()->GetCurrentStyleName();
+    FilterMarketKinds();  // the kinds the menu filter hides are no entries
     const WizardOrderMap order = ReadKeyboardWizardOrder(file.GetString(), section.GetString());
     std::vector<WizardSlot> list;
     std::map<int, WizardKindEntry> ordered;

@@ -198,8 +198,3 @@ extern DWORD g_toolTipStatus;
 // Frame style flags: 0x2 system look, 0x8 own caption kept.
 constexpr WORD kFrameStyleSystemLook = 0x2;
 constexpr WORD kFrameStyleOwnCaption = 0x8;
-
-// Hides the market kinds that "市场菜单" of FilterMenu.cfg leaves out (key:
-// a market type in hex, low digit 0 for the whole market; value: the kind
-// codes that stay); 0 without the file.
-int FilterMarketKinds();

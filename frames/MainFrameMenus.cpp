@@ -13,9 +13,11 @@
 #include "controls/NuvMenu.h"
 #include "data/MarketHead.h"
 #include "data/MarketInfo.h"
+#include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
+#include "frames/MainMenus.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -240,6 +242,7 @@ void CMainFrame::OnHelpTopics() {
 int FilterMarketKinds() {
     const CString filter = GetFilterMenuFilePath();
     if (!files::IsFile(filter.GetString())) return 0;
+    MarketWriteLock lock;  // the kind tables change under readers
     for (const auto& [key, value] : GetProfileSectionPairs("市场菜单", filter.GetString())) {
         const WORD type = static_cast<WORD>(std::strtoul(key.GetString(), nullptr, 16));
         if (type == 0) continue;

@@ -27,3 +27,8 @@ int GetMarketMenuId(int baseId, int marketClass);
 // Class -1: the market class of the stock the active page frame shows (0
 // without a page frame, 0x1000 when it shows none); others unchanged.
 int GetActiveStockMarketKind(int marketClass);
+
+// Hides the market kinds that "市场菜单" of FilterMenu.cfg leaves out (key:
+// a market type in hex, low digit 0 for the whole market; value: the kind
+// codes that stay); 0 without the file.
+int FilterMarketKinds();

@@ -7,6 +7,7 @@
 #include "app/MainProfile.h"
 #include "data/MarketRegistry.h"
 #include "frames/MainFrame.h"
+#include "frames/MainMenus.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "tests/data/MarketFixtures.h"
