@@ -9,6 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
+#include "controls/CountdownMessageBox.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/HandleRegistry.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr DWORD kQuickHideKeyOption = 26228;
+constexpr DWORD kQuickHideNoticeOption = 26213;  // "快速隐藏时候显示提示"
 constexpr UINT kStateVersion = 1;
 
 bool g_topmost = false;
@@ -83,8 +85,10 @@ void OnMainHotKey(CWnd* mainWindow, int id) {
     }
     if (id != kHotKeyQuickHide) return;
     if (mainWindow->IsWindowVisible()) {
-        // The timed notice of "快速隐藏时候显示提示" is not shown: no timed
-        // notice window exists yet.
+        CEnvironment* env = GetEnvironment();
+        if (env && env->FindOptionByKey(kQuickHideNoticeOption) && env->GetOptionIntByKey(kQuickHideNoticeOption) == 1)
+            CountdownMessageBox(MB_ICONQUESTION, "系统快速隐藏，您可以按下相同的快捷键还原窗口", "等待", 5000, IDYES,
+                                "\n等待时间: %i 秒", mainWindow->GetSafeHwnd());
         mainWindow->ShowWindow(SW_HIDE);
         return;
     }

@@ -1,5 +1,6 @@
 // The main frame's hot keys (quick hide and stay-on-top), its automatic
 // starts a minute after start-up and the clean-up of its closing.
+#include "controls/CountdownMessageBox.h"
 #include "frames/MainFrameExit.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +82,29 @@ TEST_F(MainFrameExitTest, QuickHideValuesGiveTheirModifiers) {
 }
 
 TEST_F(MainFrameExitTest, QuickHideTwiceHidesThenShowsWithoutStayingOnTop) {
+    // The notice comes first while "快速隐藏时候显示提示" is 1; it is answered at once here.
+    GetEnvironment()->InitColorsAndFonts();  // the option items with their defaults
+    std::vector<CString> notices;
+    CAgainBoxDialog::SetShownHook([&](CAgainBoxDialog& box) {
+        CString text;
+        box.GetDlgItemText(kAgainTextId, text);
+        notices.push_back(text);
+        box.SendMessage(WM_COMMAND, IDOK);
+    });
     ASSERT_TRUE(main->IsWindowVisible());
     main->SendMessage(WM_HOTKEY, kHotKeyQuickHide, 0);
     EXPECT_FALSE(main->IsWindowVisible());
+    EXPECT_EQ(notices, std::vector<CString>{"系统快速隐藏，您可以按下相同的快捷键还原窗口\n等待时间: 5 秒"});
+    // Any other value hides without a word.
+    EnvOptionItem* option = GetEnvironment()->FindOptionByKey(26213);
+    ASSERT_NE(option, nullptr);
+    option->value = "2";
+    main->SendMessage(WM_HOTKEY, kHotKeyQuickHide, 0);  // shows
+    main->SendMessage(WM_HOTKEY, kHotKeyQuickHide, 0);  // hides
+    option->value = "1";
+    CAgainBoxDialog::SetShownHook(nullptr);
+    EXPECT_FALSE(main->IsWindowVisible());
+    EXPECT_EQ(notices.size(), 1u);
     main->SendMessage(WM_HOTKEY, kHotKeyQuickHide, 0);
     EXPECT_TRUE(main->IsWindowVisible());
     EXPECT_FALSE(main->GetExStyle() & WS_EX_TOPMOST);
