@@ -9,6 +9,7 @@
 #include "app/StockParam.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/KeyboardWizard.h"
+#include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "app/ui/PluginRecords.h"
 #include "platform/ui/WinApp.h"
@@ -113,7 +114,11 @@ void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) {
         OpenKeyboardWizardWithText(this, text);
         return;
     }
-    // Alt combinations are the menu bar's own (platform/ui/MenuBar).
+    // Alt with a character asks the main window's menu for it.
+    if (!KeyDown(VK_MENU)) return;
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    const HMENU menu = mainFrame ? mainFrame->GetMainMenu().GetSafeHmenu() : nullptr;
+    if (menu) SendMessage(WM_MENUCHAR, MAKEWPARAM(nChar & 0xFF, MF_POPUP), reinterpret_cast<LPARAM>(menu));
 }
 
 void CVqChildFrame::OnKeyDown(UINT nChar, UINT, UINT) {

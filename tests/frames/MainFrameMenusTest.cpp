@@ -10,6 +10,7 @@
 #include "frames/MainMenus.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
 
@@ -130,4 +131,29 @@ TEST_F(MainFrameMenusTest, TheMarketFilterHidesTheKindsLeftOut) {
     FilterMarketKinds();
     EXPECT_EQ(visible(), (std::vector<int>{0x1101, 0x1102}));
     ClearMarkets();
+}
+
+TEST_F(MainFrameMenusTest, AltWithACharacterAsksTheMainMenuAndCtrlDoesNot) {
+    struct MenuCharChild : CVqChildFrame {
+        std::vector<std::pair<WPARAM, LPARAM>> asked;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_MENUCHAR) asked.emplace_back(wParam, lParam);
+            return CVqChildFrame::WindowProc(message, wParam, lParam);
+        }
+    };
+    NewChild();
+    main->LoadMarketMenuBar(0);
+    auto* child = new MenuCharChild;
+    ASSERT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+    SimulateKeyDown(child, VK_CONTROL);
+    child->SendMessage(WM_CHAR, 'a', 0);
+    SimulateKeyUp(child, VK_CONTROL);
+    EXPECT_TRUE(child->asked.empty());
+    SimulateKeyDown(child, VK_MENU);
+    child->SendMessage(WM_CHAR, 'f', 0);
+    SimulateKeyUp(child, VK_MENU);
+    ReleaseSimulatedKeys();
+    ASSERT_EQ(child->asked.size(), 1u);
+    EXPECT_EQ(LOWORD(child->asked[0].first), 'f');
+    EXPECT_EQ(reinterpret_cast<HMENU>(child->asked[0].second), main->GetMainMenu().GetSafeHmenu());
 }
