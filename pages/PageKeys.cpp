@@ -321,30 +321,30 @@ int LeadIndicator(CViewCutPage* self, UINT key, UINT command) {
 int CViewCutPage::OnKeyShanghaiLead(CViewCutPage*) { return LeadIndicator(this, VK_F3, 28467); }
 int CViewCutPage::OnKeyShenzhenLead(CViewCutPage*) { return LeadIndicator(this, VK_F4, 28476); }
 
-int CViewCutPage::ToggleInUserPage(const CStockParam& d) {
+int CViewCutPage::ToggleInUserPage(LONG kindBefore, const CStockParam& switched) {
     CVqChildFrame* frame = GetChildFrame();
     if (!frame || !frame->HasPageRecord()) return 0;
     CString name;
-    if (!GetPageRegistry()->OpenByCommand(&d.m_code, d.m_lId == 96 ? 30012 : 30013, name) || name.IsEmpty())
+    if (!GetPageRegistry()->OpenByCommand(&switched.m_code, kindBefore == 96 ? 30012 : 30013, name) ||
+        name.IsEmpty())
         return 0;
     IPageFrames& frames = PageFrames();
     CWnd* opened = frames.OpenLayout(name.GetString());
     if (!opened) opened = frames.DefaultPageFrame(false);
     if (!opened) opened = frames.DefaultPageFrame(true);
-    if (opened && opened != frames.ActiveFrame()) {
-        if (CViewCutPage* target = frames.CommandPage(opened)) {
-            const std::vector<StockInfo*> list = GetSteppingList();
-            target->ShowPageDescription(d, TRUE, TRUE);
-            StockInfo* stock = GetCurrentStock();
-            target->TakeStockList(list, stock);
-        }
+    // The user page is this frame's own layout: the page switches itself.
+    if (!opened || opened == frame) return 0;
+    if (CViewCutPage* target = frames.CommandPage(opened)) {
+        const std::vector<StockInfo*> list = GetSteppingList();
+        target->ShowPageDescription(switched, TRUE, TRUE);
+        target->TakeStockList(list, GetCurrentStock());
+        frames.RequestPageData(opened);
     }
     return kDone;
 }
 
 int CViewCutPage::OnKeyToggleChart(CViewCutPage* page) {
     CStockParam& d = page ? page->GetPageRequest() : GetPageRequest();
-    if (const int taken = ToggleInUserPage(d)) return taken;
     CStockParam& h = GetPageRequest();
     const LONG kind = d.m_lId;
     const LONG lo = LoOf(d.m_lKind), hi = HiOf(d.m_lKind);
@@ -370,11 +370,14 @@ int CViewCutPage::OnKeyToggleChart(CViewCutPage* page) {
     } else {
         return 0;
     }
-    const StockCode code = d.m_code;
-    h.m_lId = newKind;
-    h.m_lKind = newFlags;
-    h.m_code = code;
-    if (StockInfo* stock = (page ? page : this)->GetCurrentStock()) h.m_code = stock->m_code;
+    CStockParam switched = h;
+    switched.m_lId = newKind;
+    switched.m_lKind = newFlags;
+    switched.m_code = d.m_code;
+    if (StockInfo* stock = (page ? page : this)->GetCurrentStock()) switched.m_code = stock->m_code;
+    // A user page of the other chart kind takes the switch when there is one.
+    if (const int taken = ToggleInUserPage(kind, switched)) return taken;
+    h = switched;
     return 1;
 }
 

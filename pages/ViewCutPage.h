@@ -227,8 +227,9 @@ public:
     virtual int OnKeyShenzhenLead(CViewCutPage* page);
     virtual int OnKeyToggleChart(CViewCutPage* page);
     // F5 in a page frame with a layout: the user page registered for the
-    // other chart kind takes the description; 1024 when one did.
-    int ToggleInUserPage(const CStockParam& description);
+    // other chart kind (in another frame) shows the switched description;
+    // 1024 when one did.
+    int ToggleInUserPage(LONG kindBefore, const CStockParam& switched);
     virtual int OnKeyOwnBlock(CViewCutPage* page);
     virtual int OnKeyPeriodDown(CViewCutPage* page, int value, int period);
     virtual int OnKeyPeriodUp(CViewCutPage* page, int value, int period);
