@@ -5,6 +5,7 @@
 
 #include "app/Environment.h"
 #include "app/FavoriteStore.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
@@ -32,11 +33,6 @@ constexpr int kColumnItems = 15;
 constexpr const char* kDefaultTemplate = "缺省";
 constexpr WPARAM kApplyMaGroup = 4098;
 constexpr WPARAM kShowChartTemplate = 4104;
-
-UINT CompileDragDataMessage() {
-    static const UINT id = RegisterWindowMessage("Compile Drag Data");
-    return id;
-}
 
 // A popup that already holds items (the resource's placeholder).
 bool HasItems(CMenu* popup) { return popup && popup->GetMenuItemCount() > 0; }
@@ -71,7 +67,7 @@ std::vector<CString> ChartTemplateKeys() {
 
 void SendToActiveFrame(WPARAM code, LPARAM data) {
     if (CVqChildFrame* frame = GetActiveChildFrame())
-        frame->SendMessage(CompileDragDataMessage(), code, data);
+        frame->SendMessage(g_uMsgCompileDragData, code, data);
 }
 
 }  // namespace
