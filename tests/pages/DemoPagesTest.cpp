@@ -8,6 +8,7 @@
 #include "app/PageFile.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
@@ -111,6 +112,34 @@ TEST_F(DemoPagesTest, TheQuoteBoardsCommandsFindTheirPagesAndThePagesShowTheirCh
     ASSERT_NE(intraday, nullptr);
     EXPECT_EQ(intraday->GetPageRequest().m_lId, kKindIntraday);
     EXPECT_NE(dynamic_cast<CCutStockTrend*>(intraday->GetCurrentCut()), nullptr);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(DemoPagesTest, F5GoesBetweenTheStocksChartPages) {
+    ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
+    ASSERT_GT(OpenAllFenFiles(), 0);
+    InstallKLinePage();
+    InstallIntradayPage();
+    UseSplitPageTemplate();
+    // The K-line page of 600003, as Enter on the quote board opens it.
+    CViewCutPage* kline = OpenedPage("股票技术");
+    ASSERT_NE(kline, nullptr);
+    CStockParam d = kline->GetPageRequest();
+    d.m_code = marketfixtures::Code(0x1101, "600003");
+    kline->ShowPageDescription(d, TRUE, TRUE);
+    // F5: the user page of the intraday chart shows the stock.
+    kline->SendMessage(WM_KEYDOWN, VK_F5, 0);
+    auto* intraday = dynamic_cast<CViewCutPage*>(GetActiveChildFrame(nullptr)->GetActiveView());
+    ASSERT_NE(intraday, nullptr);
+    ASSERT_NE(intraday, kline);
+    EXPECT_EQ(intraday->GetPageRequest().m_lId, kKindIntraday);
+    EXPECT_EQ(intraday->GetPageRequest().m_code.GetCode(), "600003");
+    EXPECT_NE(dynamic_cast<CCutStockTrend*>(intraday->GetCurrentCut()), nullptr);
+    // F5 again: back to the K-line page, with the same stock.
+    intraday->SendMessage(WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(GetActiveChildFrame(nullptr)->GetActiveView(), kline);
+    EXPECT_EQ(kline->GetPageRequest().m_lId, kKindTechAnalysis);
+    EXPECT_EQ(kline->GetPageRequest().m_code.GetCode(), "600003");
     EXPECT_TRUE(boxes.calls.empty());
 }
 
