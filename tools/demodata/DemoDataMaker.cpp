@@ -24,6 +24,7 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
+#include "tools/demodata/DemoButtons.h"
 #include "tools/demodata/DemoPages.h"
 
 namespace demodata {
@@ -836,6 +837,10 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         return DemoResult::Failed;
     }
     say("chart pages written: " + std::to_string(pages));
+    if (WriteDemoButtons(home) < 0) {
+        say("chart button pictures could not be written");
+        return DemoResult::Failed;
+    }
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);
