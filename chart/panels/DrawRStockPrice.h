@@ -45,7 +45,14 @@ public:
     // The 12 x 12 device-pixel square centred on the handle's point.
     void GetHandleRect(CRect& out, int handle, CVqView* host) const;
     // Grid lines from the inner area: rows bottom first, columns left first.
+    // A given count sets the cell size, a given cell size sets the count.
     void LayoutGrid();
+    // A row or column count fixes the count; a row height or column width
+    // fixes the size instead. Each lays the grid out again.
+    void SetRowCount(int rows);
+    void SetColumnCount(int columns);
+    void SetRowHeight(int height);
+    void SetColumnWidth(int width);
     // A price as the axis shows it: the fraction padded to the decimals.
     CString PriceLabel(LONG price) const;
 
@@ -80,6 +87,8 @@ public:
     LONG m_nRefPrice = 0;
     LONG m_nMaxDeviation = static_cast<LONG>(0x8FFFFFFF);
     int m_nRows = 0;
+    BOOL m_bRowsFixed = FALSE;  // the row count is given and the row height follows
+    BOOL m_bColsFixed = FALSE;  // the same for columns
     LONG m_nPriceUnit = 1000;
     int m_nDecimals = 2;
     LONG m_nLastCumVolume = 0;

@@ -55,8 +55,10 @@ int CDrawRStockPrice::SetRectOnHost(const CRect& rect, CVqView* host) {
 }
 
 void CDrawRStockPrice::LayoutGrid() {
-    m_nCols = m_nColWidth > 0 ? m_rcInner.Width() / m_nColWidth : 0;
-    m_nRows = m_nRowHeight > 0 ? m_rcInner.Height() / m_nRowHeight : 0;
+    if (m_bColsFixed) m_nColWidth = m_nCols > 0 ? m_rcInner.Width() / m_nCols : 0;
+    else m_nCols = m_nColWidth > 0 ? m_rcInner.Width() / m_nColWidth : 0;
+    if (m_bRowsFixed) m_nRowHeight = m_nRows > 0 ? m_rcInner.Height() / m_nRows : 0;
+    else m_nRows = m_nRowHeight > 0 ? m_rcInner.Height() / m_nRowHeight : 0;
     // The ladder is symmetric about its centre lines: an odd count draws as
     // the next even one.
     if (m_nCols % 2) ++m_nCols;
@@ -73,6 +75,30 @@ void CDrawRStockPrice::LayoutGrid() {
         for (int i = 0; i < m_nRows; ++i) m_rowY.push_back(m_rcInner.bottom - static_cast<int>(std::lround(i * step)));
         m_rowY.push_back(m_rcInner.top);
     }
+}
+
+void CDrawRStockPrice::SetRowCount(int rows) {
+    m_nRows = std::max(0, rows);
+    m_bRowsFixed = TRUE;
+    LayoutGrid();
+}
+
+void CDrawRStockPrice::SetColumnCount(int columns) {
+    m_nCols = std::max(0, columns);
+    m_bColsFixed = TRUE;
+    LayoutGrid();
+}
+
+void CDrawRStockPrice::SetRowHeight(int height) {
+    m_nRowHeight = std::max(0, height);
+    m_bRowsFixed = FALSE;
+    LayoutGrid();
+}
+
+void CDrawRStockPrice::SetColumnWidth(int width) {
+    m_nColWidth = std::max(0, width);
+    m_bColsFixed = FALSE;
+    LayoutGrid();
 }
 
 CString CDrawRStockPrice::PriceLabel(LONG price) const {
@@ -134,8 +160,10 @@ void CDrawRStockPrice::DrawContent(CDC* dc, int) {
         dc->SelectObject(oldBrush);
         dc->SelectObject(old);
     }
+    // Drawing starts again from the default cell size.
     m_nRowHeight = 18;
     m_nColWidth = 36;
+    m_bRowsFixed = m_bColsFixed = FALSE;
     LayoutGrid();
     if (m_nRows <= 0 || m_nCols <= 0 || m_rowY.empty() || m_colX.empty()) {
         dc->SetBkMode(oldMode);

@@ -163,6 +163,31 @@ TEST_F(PriceLadderTest, AxisLabelsKeepTheStocksDecimals) {
     }
 }
 
+TEST_F(PriceLadderTest, AGivenCountSetsTheCellSizeAndAGivenSizeTheCount) {
+    auto panel = Panel(stock);
+    panel->SetRectOnHost(CRect(0, 0, 200, 300), &host);
+    const CRect inner = panel->m_rcInner;
+    panel->SetRowCount(10);
+    EXPECT_EQ(panel->m_nRows, 10);
+    EXPECT_EQ(panel->m_nRowHeight, inner.Height() / 10);
+    ASSERT_EQ(panel->m_rowY.size(), 11u);
+    EXPECT_EQ(panel->m_rowY.front(), inner.bottom);
+    EXPECT_EQ(panel->m_rowY.back(), inner.top);
+    panel->SetColumnCount(4);
+    EXPECT_EQ(panel->m_nColWidth, inner.Width() / 4);
+    EXPECT_EQ(panel->m_colX.size(), 5u);
+    // The count stays when the panel is resized; a given size takes over again.
+    panel->SetRectOnHost(CRect(0, 0, 200, 400), &host);
+    EXPECT_EQ(panel->m_nRows, 10);
+    panel->SetRowHeight(30);
+    EXPECT_FALSE(panel->m_bRowsFixed);
+    EXPECT_EQ(panel->m_nRowHeight, 30);
+    const int rows = panel->m_rcInner.Height() / 30;
+    EXPECT_EQ(panel->m_nRows, rows + rows % 2);
+    panel->SetColumnCount(0);
+    EXPECT_TRUE(panel->m_colX.empty());
+}
+
 TEST_F(PriceLadderTest, DrawsEvenRowsAndNoBarsWithoutVolume) {
     auto panel = Panel(stock);
     panel->SetRectOnHost(CRect(0, 0, 200, 30 + 7 * 18 + 40), &host);  // room for 7 rows
