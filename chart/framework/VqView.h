@@ -209,6 +209,10 @@ public:
     // A notification from a chart object: code -2 is a title-button press
     // with its CObjButton. The page views act on it.
     virtual int OnObjectNotify(int, void*) { return 0; }
+    // Services a page asks of its page view (30010 the tip window, 28716
+    // the interval statistics, 28729 the data-edit window); 0 when the host
+    // has none.
+    virtual int OnPageCommand(UINT, void*) { return 0; }
     // The signal lines of a formula to draw or refresh (codes 8 and 16; the
     // page view draws them).
     virtual int OnSignalLines(int, const SignalLineRecord*) { return 0; }

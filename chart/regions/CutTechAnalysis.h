@@ -31,6 +31,8 @@ class CVqDataSource;
 class CDrawTechKLine;
 class CDrawHSplitBar;
 struct ExRightsRecord;
+class CExpression;
+class CTechAnalysisObj;
 
 // Fixed ids of the page's figures.
 inline constexpr DWORD kVolumeFigureId = 0x20001;
@@ -41,6 +43,8 @@ inline constexpr DWORD kCompareFigureId = 0x20004;
 inline constexpr DWORD kBufferPricesInverted = 0x100;
 // State of the figures that draw an overlay stock.
 inline constexpr DWORD kOverlayFigureState = 0x40000;
+// State of the page's selected figure.
+inline constexpr DWORD kFigureSelectedState = 0x100000;
 
 // The 20-byte block copied into every bar request; also the key of the
 // local bar reads and writes.
@@ -72,6 +76,22 @@ inline constexpr size_t kStatisticsRecordSize = 120;
 // Statistics: the i32 at 4 copied, each of the two 56-byte groups at 8 and
 // 64 gets its twelve floats added and its last 8 bytes copied.
 void AddStatistics(BYTE* target, const BYTE* source);
+// How a formula or a stock is handed to the page (ApplyIndicator). Kinds:
+// 14 apply a formula, 20 open a new panel for it, 11 add another figure,
+// 12 replace a figure's indicator, 13 overlay the stock, 4 an empty figure.
+struct IndicatorCommand {
+    int32_t m_nKind = 0;
+    HWND m_hWnd = nullptr;
+    CExpression* m_pFormula = nullptr;
+    const StockInfo* m_pStock = nullptr;
+};
+
+// What the host is handed to create the data-edit window (page command
+// 28729): where to keep the new window's handle, and the page.
+struct DataEditRequest {
+    HWND* m_pWindow = nullptr;
+    class CCutTechAnalysis* m_pPage = nullptr;
+};
 
 // Merges runs of bars of one direction (the sign of each close against the
 // previous close; an unchanged close joins the run): first open, flags and
@@ -311,6 +331,110 @@ public:
     void Layout(int flag, const CRect& rect) override;
     float m_fFigureRatio[kMaxFigureGroups]{};
 
+    // ---- commands and main-chart kinds ----
+    int OnCommand(UINT command, LPARAM parameter) override;
+    // 2 zooms out (Down), 3 zooms in (Up); other codes do nothing.
+    int ScrollByCode(int code);
+    // Up (38) and Down (40) zoom one step; 1 when handled.
+    int OnNavigationKey(UINT key, UINT repeat, UINT flags);
+    BOOL IsMinutePeriod() const;
+    BOOL IsAutoExRightsOn() const;
+    BOOL IsBackwardExRightsOn() const;
+    // A stock of class 0x1000 of kind 4 or 8 (respectively 3).
+    BOOL HasNetValue() const;
+    BOOL IsKind3Stock() const;
+    // The main figure draws its bars again and every indicator recomputes.
+    void RefreshIndicators();
+    // The data-edit window shared by every K-line page; null when it is gone.
+    static HWND GetDataEditWindow();
+    static void SetDataEditWindow(HWND window);
+    // "Compile Data" to the data-edit window when it exists.
+    static void NotifyDataEditWindow(LPARAM record);
+    BOOL m_bMainBarsHidden = FALSE;
+
+    // ---- indicator application ----
+    int ApplyIndicator(int code, void* record);
+    // The id of the first figure, over the groups in order, whose indicator
+    // draws exactly this formula; -1 when none.
+    int FindFigureByFormula(const CExpression* formula) const;
+    // Whether a figure (of the first group for -100, the last for -200, any
+    // other area all) has an indicator of one of the kind bits; Shown: and is
+    // visible.
+    BOOL HasIndicatorKindIn(int bits, int area) const;
+    BOOL IsIndicatorKindShownIn(int bits, int area) const;
+    // Marks the figure selected and every other one not.
+    void SelectFigure(CVqBase* figure);
+    // The first figure whose painter holds a selected line; null when none.
+    CDrawTechKLine* FigureWithSelectedLine() const;
+    CDragObjManager* GetFirstGroup() const;
+    CDragObjManager* GetLastGroup() const;
+    // ---- overlays and the percentage axis ----
+    // Overlays stock (its bars in a buffer of their own) on the figure
+    // target with the named price object; mode 1 makes it a panel of its own
+    // with id target, handed back through out. 0 when the bars were asked
+    // for, -1 when refused.
+    int AddOverlay(const StockInfo* stock, DWORD target, const char* name, int mode, CDrawTechKLine** out);
+    BOOL IsStockOverlaid(const StockInfo* stock) const;
+    BOOL IsOverlayIdUsed(int16_t id) const;
+    // The overlay's first bar request: from the start, for everything the
+    // page asked for (at least 80 bars when that is under 30).
+    RequestPacket MakeOverlayRequest(const CBarBuffer& buffer, int serial);
+    // Deletes every figure of another stock than the page's own; how many.
+    int DeleteOverlayFigures();
+    void ApplyPendingOverlay() override;
+    void OnMainStockChanging(const StockInfo* record) override;
+    // The stock waiting to be overlaid again after a stock change.
+    void SetSwapStock(const StockInfo* stock);
+    const StockInfo* GetSwapStock() const { return m_swapStock.get(); }
+    // The index of the stock's exchange (17 for Shanghai, else 26).
+    static const StockInfo* ExchangeIndexOf(const StockInfo* stock);
+    // Refreshes the range (50 and -50 unless the main figure is on the
+    // percentage axis); 1 when computed.
+    int GetPercentRange();
+    // The percentages of the first group's price figures against their
+    // first visible opens: the highest high and the lowest low.
+    int CalcPercentRange(CDrawTechKLine* main, int first, int last, double& high, double& low);
+    double GetUpperLimit() override;
+    double GetLowerLimit() override;
+    double m_dPercentHigh = 50.0;
+    double m_dPercentLow = -50.0;
+
+    // ---- mouse, scroll strip and figure drag ----
+    int OnLButtonDown(UINT flags, int x, int y, int extra) override;
+    int OnRButtonDown(UINT flags, int x, int y, int extra, int extra2) override;
+    int OnContextMenu(UINT flags, int x, int y, int extra, int extra2) override;
+    int OnMouseMove(UINT flags, int x, int y) override;
+    CVqBase* DrawToolCommand(CVqView* host, int command, int b) override;
+    // A press on the scroll strip's thumb: its ends resize the shown range,
+    // its middle scrolls, until the button is released or Esc is pressed. 1
+    // when the bars moved.
+    int TrackScrollThumb(const CRect& thumb, UINT flags, int x, int y);
+    // Drags the figure to another panel, onto another figure or out of the
+    // page (deleted). 1 when it was moved or deleted.
+    int DragFigure(DWORD id, UINT flags, int x, int y);
+    // Where a dragged figure would go: -100 the top, -200 the bottom, -1
+    // none, else a figure id with intoGroup (1: a new panel before its group).
+    int FindDropTarget(int x, int y, DWORD dragged, BOOL& intoGroup);
+    // Where a dragged formula would go (the figure id under the cursor, -100
+    // or -200 at the page's top or bottom edge, -1 none); frames the figure
+    // when draw is set.
+    int HighlightDropTarget(BOOL draw, int* previous);
+    int HighlightDropTargetAt(CPoint point, BOOL draw, int* previous);
+    // The scroll strip: the bottom figure less its right margin, its bottom
+    // margin high.
+    CRect GetScrollStripRect() const;
+    // Bars per pixel of a thumb drag: 0 when every bar is shown.
+    float BarsPerPixel(const CRect& strip, const CRect& thumb) const;
+    // One mouse step of a strip drag (mode 0 scroll, 1 left end, 2 right
+    // end) by dx pixels; whether the bars moved.
+    BOOL StepScrollThumb(int mode, int dx, int x, float barsPerPixel);
+    // Every figure shows bars [first, last) as closely as a zoom level can.
+    void FitFiguresToRange(int first, int last);
+
+    // The figure the last right press picked, and the figure under the mouse.
+    CDrawTechKLine* m_pContextFigure = nullptr;
+    CDrawTechKLine* m_pHotFigure = nullptr;
+
     // ---- drawing ----
     void DrawContent(CDC* dc, int param) override;
     void DrawDateAxis(CDC* dc);
@@ -349,6 +473,23 @@ public:
     BarInfoChainList m_markStore;
 
 private:
+    int ForwardCommand(UINT command, LPARAM parameter);
+    BOOL ChooseIndicatorTarget(int code, const IndicatorCommand& command, int& target, int& action);
+    void OpenIndicatorPanel(CExpression* formula);
+    // The figure's indicator becomes one bound to the formula (its type kept).
+    void InstallFormula(CDrawTechKLine* figure, CExpression* formula);
+    // The figure computes over the main buffer's bars.
+    void FeedFigure(CDrawTechKLine* figure);
+    int ApplyToTarget(int target, int action, const IndicatorCommand& command);
+    void FollowFirstGroupAxis(CDrawTechKLine* made);
+    void RefreshOneMinute();
+    void ColourOverlay(CDrawTechKLine* figure, int16_t id);
+    std::unique_ptr<StockInfo> m_swapStock;
+    int ApplyCommonIndicator(int index);
+    void RunMainChartCommand(UINT command);
+    BOOL RunAxisCommand(UINT command);
+    void InvertRates();
+
     void InitMembers();
     void BuildTitleButtons(CVqView* host);
     void BuildDefaultFigures(const KLinePageArgs& args);

@@ -23,6 +23,7 @@
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
+#include "platform/ui/KeyStateOverride.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -453,6 +454,7 @@ HWND GetCapture() { return uidetail::TrackedCapture(); }
 
 SHORT GetKeyState(int vk) {
     if (vk <= 0 || vk >= 256) return 0;
+    if (const int forced = GetKeyStateOverride(vk); forced != -1) return forced ? static_cast<SHORT>(0x8000) : 0;
     bool down = g_keyDown[vk];
     if (QGuiApplication::instance()) {
         const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();

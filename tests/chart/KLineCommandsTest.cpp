@@ -1,0 +1,283 @@
+// The K-line page's commands (main-chart kinds, axes, inverse rates,
+// deleting, the data-edit window) and the application of indicators.
+#include <gtest/gtest.h>
+
+#include "chart/figures/ContextPoint.h"
+#include "chart/painter/ChartPainterEx.h"
+#include "chart/special/DrawHSplitBar.h"
+#include "app/MainProfile.h"
+#include "platform/Path.h"
+#include "tests/support/TestSupport.h"
+#include "platform/ui/KeyStateOverride.h"
+#include "KLinePageFixture.h"
+
+namespace {
+
+using Column = std::vector<std::vector<std::string>>;
+using Row = std::vector<std::string>;
+
+class KLineCommandsTest : public klinetest::KLinePageFixture {
+protected:
+    IndicatorCommand Record(CExpression* formula, int kind = 14) {
+        IndicatorCommand r;
+        r.m_nKind = kind;
+        r.m_hWnd = host.GetWindow();
+        r.m_pFormula = formula;
+        return r;
+    }
+    int Apply(int code, CExpression* formula, int kind = 14) {
+        IndicatorCommand r = Record(formula, kind);
+        return page->ApplyIndicator(code, &r);
+    }
+    CDrawTechKLine* Figure(DWORD id) { return page->FindFigure(id); }
+    CDragObjManager* Group(size_t k) { return dynamic_cast<CDragObjManager*>(page->m_groups.at(k)); }
+    CDrawTechKLine* Member(size_t k, int i) { return dynamic_cast<CDrawTechKLine*>(Group(k)->GetMemberAt(i)); }
+    static constexpr const char* kLineText = "M:MA(CLOSE,3);";
+};
+
+TEST_F(KLineCommandsTest, MainChartKindsSwitchTheMainFigureAndEveryOverlay) {
+    MakePage(20);
+    CDrawTechKLine* overlay = page->CreateFigure("KLINE", page->m_pMainBuffer, 0, TRUE, TRUE, FALSE);
+    overlay->SetState(0x40000);
+    CDrawTechKLine* vol = Figure(kVolumeFigureId);
+    const struct {
+        UINT command;
+        const char* name;
+    } cases[] = {{28725, "CLOSE"}, {28726, "BAR"}, {28727, "TWR"}, {28728, "CNDEQV"}, {28731, "XO"}, {28724, "KLINE"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(page->OnCommand(c.command, 0), 1) << c.command;
+        EXPECT_EQ(page->m_pMainFigure->GetTechIndicator()->GetStyle(), static_cast<int>(c.command)) << c.name;
+        EXPECT_EQ(overlay->GetTechIndicator()->GetStyle(), static_cast<int>(c.command)) << c.name;
+        EXPECT_TRUE(page->m_pMainFigure->GetTechIndicator()->IsKLineIndicator());
+        EXPECT_EQ(vol->GetTechIndicator()->GetName(), "VOL") << "other figures keep theirs";
+    }
+    // 28730 hides and shows the main figure's bars.
+    page->OnCommand(28730, 0);
+    EXPECT_FALSE(page->m_pMainFigure->GetTechIndicator()->IsLinesEnabled());
+    page->OnCommand(28730, 0);
+    EXPECT_TRUE(page->m_pMainFigure->GetTechIndicator()->IsLinesEnabled());
+}
+
+TEST_F(KLineCommandsTest, AxisCommandsChangeTheMainGroupAndTheGroupUnderTheMenu) {
+    MakePage(20);
+    CDrawTechKLine* vol = Figure(kVolumeFigureId);
+    auto painterOf = [](CDrawTechKLine* f) { return f->GetPainter(); };
+    for (int i = 0; i < Group(0)->GetCount(); ++i) painterOf(Member(0, i))->SetAxisType(4);
+    painterOf(vol)->ClearFlags(painterflag::kPlainLabels);
+    // The menu was opened over VOL: only its group's absolute bit changes.
+    SetFigureContextPoint(vol->GetBoundsRect().CenterPoint());
+    EXPECT_EQ(page->OnCommand(28732, 0), 0);
+    for (int i = 0; i < Group(0)->GetCount(); ++i) EXPECT_TRUE(painterOf(Member(0, i))->IsAxisType(0)) << i;
+    EXPECT_TRUE(painterOf(vol)->TestFlags(painterflag::kPlainLabels));
+    page->OnCommand(28733, 0);
+    EXPECT_FALSE(painterOf(vol)->TestFlags(painterflag::kPlainLabels));
+    EXPECT_TRUE(painterOf(vol)->IsAxisType(0));
+
+    const struct {
+        UINT command;
+        int kind;
+    } kinds[] = {{28744, 4}, {28745, 8}, {28746, 5}, {28747, 7}};
+    for (const auto& c : kinds) {
+        painterOf(page->m_pMainFigure)->ClearFlags(painterflag::kPlainLabels);
+        page->OnCommand(c.command, 0);
+        EXPECT_TRUE(painterOf(page->m_pMainFigure)->IsAxisType(c.kind)) << c.command;
+        EXPECT_TRUE(painterOf(page->m_pMainFigure)->TestFlags(painterflag::kPlainLabels)) << c.command;
+        EXPECT_FALSE(painterOf(vol)->IsAxisType(c.kind)) << "only the main group";
+    }
+    // Without a figure under the menu the main group still resets.
+    SetFigureContextPoint(CPoint(-5, -5));
+    page->OnCommand(28732, 0);
+    EXPECT_TRUE(painterOf(page->m_pMainFigure)->IsAxisType(0));
+}
+
+TEST_F(KLineCommandsTest, InverseRateInvertsPricesAndTogglesBack) {
+    MakePage(5);
+    page->m_nPriceUnit = 1000;
+    BarRecord& bar = page->m_pMainBuffer->GetBars()[0];
+    bar.m_nClose = 2000;
+    page->OnCommand(28734, 0);
+    EXPECT_EQ(page->m_bInverseRate, 1);
+    EXPECT_EQ(bar.m_nClose, 500);
+    page->OnCommand(28734, 0);
+    EXPECT_EQ(page->m_bInverseRate, 0);
+    EXPECT_EQ(bar.m_nClose, 2000);
+}
+
+TEST_F(KLineCommandsTest, DeletingIndicationsSparesTheMainFigure) {
+    MakePage(20);
+    Apply(4098, AddFormula("TS", kLineText, CExpression::kTradingSystem));
+    Apply(4098, AddFormula("CK", kLineText, CExpression::kColourKLine));
+    ASSERT_EQ(Names()[0], (Row{"KLINE", "MA", "净值", "TS", "CK"}));
+    // The main figure holds the selected line: it stays.
+    page->m_pMainFigure->GetPainterEx()->SetHitCode(0);
+    EXPECT_EQ(page->OnCommand(28750, 0), 1);
+    EXPECT_EQ(Names(), (Column{{"KLINE", "MA", "净值"}, {"VOL"}, {"MACD"}}));
+    // A sub-figure with a selected line goes.
+    page->m_pMainFigure->GetPainterEx()->SetHitCode(-1);
+    Figure(kMacdFigureId)->GetPainterEx()->SetHitCode(1);
+    page->OnCommand(28750, 0);
+    EXPECT_EQ(Names(), (Column{{"KLINE", "MA", "净值"}, {"VOL"}}));
+}
+
+TEST_F(KLineCommandsTest, SmallCommands) {
+    MakePage(2000);
+    const Column before = Names();
+    EXPECT_EQ(page->OnCommand(28826, 0), 0) << "setting up common indicators changes nothing";
+    EXPECT_EQ(page->OnCommand(28827, 0), 0) << "no common indicators";
+    EXPECT_EQ(Names(), before);
+
+    EXPECT_EQ(page->OnCommand(28716, 0), 1);
+    EXPECT_EQ(host.commands, std::vector<UINT>{28716});
+
+    // Zoom keys: Up shows fewer bars, Down more.
+    const int level = page->m_nZoomLevel;
+    EXPECT_EQ(page->OnCommand(30042, 0), 1);
+    EXPECT_EQ(page->m_nZoomLevel, level + 1);
+    EXPECT_EQ(page->ScrollByCode(2), 1);
+    EXPECT_EQ(page->m_nZoomLevel, level);
+    EXPECT_EQ(page->ScrollByCode(7), 0);
+
+    // The multi-period setting of period 9.
+    const std::string ini = testsupport::MakeScratchDir("kline-multiperiod") + "CorvelStar.ini";
+    const CString saved = GetMainProfilePath();
+    SetMainProfilePath(path::FromNative(ini).c_str());
+    testsupport::WriteFileBytes(ini, "[多日线天数]\r\n多周期类型=1\r\n多分钟=7\r\n");
+    EXPECT_EQ(page->OnCommand(RegisterWindowMessage("NUV_PARENT_MSG"), 9), 1);
+    EXPECT_EQ(page->m_nPeriodKind, 1);
+    EXPECT_EQ(page->m_barRequest.m_wMultiple, 7);
+    EXPECT_EQ(page->m_barRequest.m_wUnit, 192);
+    SetMainProfilePath(saved);
+}
+
+TEST_F(KLineCommandsTest, DataEditWindowIsCreatedOnceAndAnewAfterClosing) {
+    MakePage(20);
+    EXPECT_EQ(page->OnCommand(28729, 0), 1);
+    ASSERT_TRUE(host.editWindow);
+    const HWND first = host.editWindow->GetSafeHwnd();
+    EXPECT_EQ(CCutTechAnalysis::GetDataEditWindow(), first);
+    page->OnCommand(28729, 0);
+    EXPECT_EQ(host.commands.size(), 1u) << "the second press focuses the existing window";
+    EXPECT_EQ(::GetFocus(), first);
+    host.editWindow.reset();  // the user closed it
+    EXPECT_EQ(CCutTechAnalysis::GetDataEditWindow(), nullptr);
+    CCutTechAnalysis::NotifyDataEditWindow(0);  // nothing to send to
+    page->OnCommand(28729, 0);
+    EXPECT_EQ(host.commands.size(), 2u);
+    EXPECT_EQ(CCutTechAnalysis::GetDataEditWindow(), host.editWindow->GetSafeHwnd());
+    host.editWindow.reset();
+}
+
+// ---- indicators ----
+
+TEST_F(KLineCommandsTest, MainChartFormulaAppliedAgainIsTakenOff) {
+    MakePage(20);
+    CExpression* ck = AddFormula("CK", kLineText, CExpression::kColourKLine);
+    Apply(4098, ck);
+    EXPECT_EQ(Names()[0].back(), "CK");
+    for (int code : {4101, 4102}) {
+        Apply(code, ck);
+        EXPECT_EQ(Names()[0].back(), "CK") << code;
+    }
+    page->m_nPeriodCode = 1;
+    Apply(4098, ck);
+    EXPECT_EQ(Names()[0].back(), "CK") << "not on the one-minute period";
+    page->m_nPeriodCode = 6;
+    Apply(4098, ck);
+    EXPECT_EQ(Names()[0], (Row{"KLINE", "MA", "净值"}));
+}
+
+TEST_F(KLineCommandsTest, ColourKLineReplacesWithoutCtrlAndJoinsWithIt) {
+    MakePage(20);
+    CExpression* a = AddFormula("CKA", kLineText, CExpression::kColourKLine);
+    CExpression* b = AddFormula("CKB", kLineText, CExpression::kColourKLine);
+    CExpression* c = AddFormula("CKC", kLineText, CExpression::kColourKLine);
+    Apply(4098, a);
+    Apply(4098, b);
+    EXPECT_EQ(Names()[0], (Row{"KLINE", "MA", "净值", "CKB"}));
+    {
+        CKeyStateOverride ctrl(VK_CONTROL, true);
+        Apply(4098, c);
+    }
+    EXPECT_EQ(Names()[0], (Row{"KLINE", "MA", "净值", "CKB", "CKC"}));
+}
+
+TEST_F(KLineCommandsTest, OrdinaryIndicatorsFindTheirPanel) {
+    MakePage(20);
+    CExpression* kdj = AddFormula("KDJ", kLineText);
+    // The selected figure lies in the main group: the last panel's first
+    // figure takes the indicator.
+    page->SelectFigure(Member(0, 1));
+    Apply(4098, kdj);
+    EXPECT_EQ(Names(), (Column{{"KLINE", "MA", "净值"}, {"VOL"}, {"KDJ"}}));
+    // Kind 20 always opens a panel, whatever the code.
+    CExpression* rsi = AddFormula("RSI", kLineText);
+    Apply(4100, rsi, 20);
+    EXPECT_EQ(Names().size(), 4u);
+    EXPECT_EQ(Names().back(), Row{"RSI"});
+    EXPECT_TRUE(Figure(Member(3, 0)->GetId())->TestState(kFigureSelectedState)) << "the new panel is selected";
+    // Code 4100 adds to the first sub-figure (the selected one).
+    CExpression* obv = AddFormula("OBV", kLineText);
+    Apply(4100, obv);
+    EXPECT_EQ(Names().back(), (Row{"RSI", "OBV"}));
+    // With Ctrl a new panel opens too.
+    CExpression* dma = AddFormula("DMA", kLineText);
+    CKeyStateOverride ctrl(VK_CONTROL, true);
+    Apply(4098, dma);
+    EXPECT_EQ(Names().back(), Row{"DMA"});
+}
+
+TEST_F(KLineCommandsTest, OwnPanelFormulaOnASingleGroupPage) {
+    stock = StockOf("600000");
+    KLinePageArgs args;
+    args.stock = &stock;
+    args.host = &host;
+    args.subFigures = 1;
+    page = std::make_unique<CCutTechAnalysis>(args);
+    page->OnInitialUpdate(&host, 1);
+    page->SetRectOnHost(CRect(0, 0, 800, 600), &host);
+    Feed(10);
+    Apply(4098, AddFormula("OWN", kLineText, CExpression::kIndicator, CExpression::kOwnFigure));
+    EXPECT_EQ(Names(), (Column{{"KLINE", "MA", "净值"}, {"OWN"}}));
+}
+
+TEST_F(KLineCommandsTest, TargetsThatTakeNothing) {
+    MakePage(20);
+    CExpression* kdj = AddFormula("KDJ", kLineText);
+    const Column before = Names();
+    // Replacing on a splitter bar, a figure drawing MIKE, the page's edges.
+    ASSERT_FALSE(page->GetSplitBars().empty());
+    Apply(static_cast<int>(page->GetSplitBars().front()->GetId()), kdj, 12);
+    CDrawTechKLine* mike = page->CreateFigure("MIKE", page->m_pMainBuffer, 0, TRUE, TRUE, FALSE);
+    const Column withMike = Names();
+    Apply(static_cast<int>(mike->GetId()), kdj, 11);
+    EXPECT_EQ(Names(), withMike);
+    page->DeleteFigure(mike->GetId(), 0);
+    EXPECT_EQ(page->HighlightDropTargetAt(CPoint(300, 10), FALSE, nullptr), -100);
+    EXPECT_EQ(page->HighlightDropTargetAt(CPoint(300, 590), FALSE, nullptr), -200);
+    Apply(-100, kdj, 11);
+    Apply(-200, kdj, 11);
+    // A record for another window is refused.
+    IndicatorCommand foreign = Record(kdj, 11);
+    foreign.m_hWnd = nullptr;
+    page->ApplyIndicator(static_cast<int>(kVolumeFigureId), &foreign);
+    EXPECT_EQ(Names(), before);
+    // The query codes.
+    CString names;
+    EXPECT_EQ(page->ApplyIndicator(4118, &names), 1);
+    EXPECT_EQ(names, CString("KLINE,MA,净值;VOL;MACD;"));
+}
+
+TEST_F(KLineCommandsTest, FormulaDraggedOverADividerReportsItWithoutAFrame) {
+    MakePage(20);
+    CDrawHSplitBar* bar = page->GetSplitBars().front();
+    const CPoint inside = bar->GetBoundsRect().CenterPoint();
+    host.redrawn.clear();
+    EXPECT_EQ(page->HighlightDropTargetAt(inside, TRUE, nullptr), static_cast<int>(bar->GetId()));
+    EXPECT_EQ(host.redrawn.size(), 1u) << "the page is drawn again instead of a frame";
+    const CPoint overVol = Figure(kVolumeFigureId)->GetBoundsRect().CenterPoint();
+    host.redrawn.clear();
+    EXPECT_EQ(page->HighlightDropTargetAt(overVol, TRUE, nullptr), static_cast<int>(kVolumeFigureId));
+    EXPECT_TRUE(host.redrawn.empty()) << "framed";
+}
+
+}  // namespace
