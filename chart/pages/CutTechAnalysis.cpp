@@ -424,6 +424,9 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     if (!record) return 0;
     CVqView* host = GetOwnHost();
     if (!m_bReloadAll && m_pStock && std::memcmp(m_pStock.get(), record, sizeof(StockInfo)) == 0) return 0;
+    // An overlaid stock that becomes the page's stock swaps places with it.
+    ApplyPendingOverlay();
+    if (m_barBuffers.size() > 1) OnMainStockChanging(record);
     SetStockRecord(record);
     if (m_bReloadAll) {
         for (auto& buffer : m_barBuffers) buffer->ResetData();

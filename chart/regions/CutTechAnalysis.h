@@ -106,6 +106,9 @@ public:
     CCutTechAnalysis();
     // The full page: title buttons and the default figure set.
     explicit CCutTechAnalysis(const KLinePageArgs& args);
+    // The comparison page: the stock and compareStock (the index of the
+    // stock's exchange when null) in two panels.
+    CCutTechAnalysis(const KLinePageArgs& args, const StockInfo* compareStock, int value);
     ~CCutTechAnalysis() override;
 
     BOOL IsKindOfOwnClass() const override;
