@@ -308,8 +308,10 @@ int CCutTechAnalysis::HighlightDropTargetAt(CPoint point, BOOL draw, int* previo
 
 // ---- presses and moves ----
 
-int CCutTechAnalysis::OnLButtonDown(UINT flags, int x, int y, int) {
+int CCutTechAnalysis::OnLButtonDown(UINT flags, int x, int y, int extra) {
     if (TrackScrollThumb(m_rcReserved, flags, x, y)) return 1;
+    // Title buttons and pressable children (the splitter bars) first.
+    if (CCutBase::OnLButtonDown(flags, x, y, extra)) return 1;
     const CPoint point(x, y);
     ClearFigureMarks();
     for (CVqDrawObj* object : m_figures) object->ClearState(kFigureSelectedState);

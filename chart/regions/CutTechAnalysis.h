@@ -93,6 +93,45 @@ struct DataEditRequest {
     class CCutTechAnalysis* m_pPage = nullptr;
 };
 
+// The page's tip window record: the after-close information tip, and the
+// texts of the cursor's time and value labels.
+struct TipWindowInfo {
+    DWORD m_dwFlags = 0;
+    CString m_strTitle;
+    CString m_strText;
+    CString m_strTimeLabel;
+    CString m_strValueLabel;
+    CPoint m_ptPosition{-1, -1};
+};
+
+// A trading-system result a bar carries in its information chain (node 0):
+// the account's values at that bar (kind 1.0; other kinds are no account).
+struct TradeAccountRecord {
+    float m_fKind = 0;
+    float m_fProfit = 0;
+    float m_fFee = 0;
+    float m_fTotal = 0;
+    float m_fHands = 0;
+};
+// The account of a bar; null without one or when its chain is gone.
+const TradeAccountRecord* FindTradeAccount(const BarRecord& bar);
+
+// The cursor information other windows ask the page for.
+#pragma pack(push, 1)
+struct CursorInfoRecord {
+    int32_t m_nReserved = 0;
+    StockCode m_code{};
+    char m_szName[16] = {};
+    char m_szShortCode[16] = {};
+    int32_t m_lPrevClose = 0;
+    int32_t m_lAvgVolume5 = 0;
+    float m_fValue = 0;
+    BarRecord m_bar{};
+    int32_t m_nPeriod = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(CursorInfoRecord) == 100);
+
 // Merges runs of bars of one direction (the sign of each close against the
 // previous close; an unchanged close joins the run): first open, flags and
 // extra word, last date and close, highest high, lowest low, summed amount
@@ -434,6 +473,36 @@ public:
     // Every figure shows bars [first, last) as closely as a zoom level can.
     void FitFiguresToRange(int first, int last);
 
+    // ---- persistence ----
+    // The page record of page files, at the page file's version.
+    void Serialize(CArchive& ar) override;
+    // The chart layout block of a split pane's content record (a
+    // PaneContentRecord); nothing when flag is set.
+    void SaveLayoutBlock(void* record, int flag);
+    // The group count and the 36 shares as the main profile keeps them.
+    CString FormatHeightRatios() const;
+
+    // ---- cursor, tips and the trading-system summary ----
+    // Shows the after-close tip at (x, y) through the host; its answer, 0
+    // without a text.
+    int ShowTipAt(int a, int x, int y, int b, int c);
+    // The mouse moved over caller (the page itself or another object).
+    int DrawCursorAt(CVqBase* caller, int x, int y, int z);
+    // The trading-system account at the cursor bar, in red at the main
+    // figure's plot's top left; the previous one is erased.
+    void DrawTradeSummary(CDC* dc);
+    int ClearCursorTexts();
+    void SetCursorMode(int mode) override;
+    void SetViewMode(int value) override;
+    // The plot area of the figure under the mouse (empty without one).
+    CRect GetFigureArea() const;
+    // The bar under (x, y) (when both are above 0), the stock, the value
+    // label as a number and the period; 1.
+    int GetCursorInfo(int a, int x, int y, CursorInfoRecord& out);
+    TipWindowInfo m_tip;
+    CRect m_rcTradeSummary;
+    CPoint m_ptLabels{-1, -1};
+
     // The figure the last right press picked, and the figure under the mouse.
     CDrawTechKLine* m_pContextFigure = nullptr;
     CDrawTechKLine* m_pHotFigure = nullptr;
@@ -488,6 +557,10 @@ private:
     void RefreshOneMinute();
     void ColourOverlay(CDrawTechKLine* figure, int16_t id);
     std::unique_ptr<StockInfo> m_swapStock;
+    void StorePage(CArchive& ar);
+    void LoadPage(CArchive& ar);
+    void LoadGroups(CArchive& ar, int groups);
+    CDrawTechKLine* LoadFigure(const CString& name, int type, DWORD id, BOOL withSplitter);
     int ApplyCommonIndicator(int index);
     void RunMainChartCommand(UINT command);
     BOOL RunAxisCommand(UINT command);

@@ -1,0 +1,218 @@
+// Storing the K-line page: its record in page files (at the page file's
+// version), the initial layout keys of the main profile, and the chart
+// layout block of a split pane.
+#include <algorithm>
+#include <cstring>
+
+#include "app/Environment.h"
+#include "app/PageFileVersion.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/framework/VqView.h"
+#include "chart/pages/ChartLayoutBlock.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "formula/CExpValue.h"
+#include "platform/Archive.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+constexpr const char* kGroupSection = "日线初始指标组合";
+constexpr const char* kGroupKey = "日线初始指标组合";
+constexpr const char* kRatioKey = "日线初始比例";
+constexpr DWORD kHostNoProfile = 2;
+constexpr DWORD kHostRatiosOnly = 0x1000000;
+// Ids of their own (the main figure's, the net value's ...) start here; the
+// others are the running counter's and are given anew.
+constexpr DWORD kFixedIdBase = 0x20000;
+
+CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
+
+}  // namespace
+
+void CCutTechAnalysis::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) StorePage(ar);
+    else LoadPage(ar);
+}
+
+void CCutTechAnalysis::StorePage(CArchive& ar) {
+    const WORD version = GetPageFileVersion();
+    CCutBase::Serialize(ar);
+    // Overlaid stocks are never stored.
+    DeleteOverlayFigures();
+    if (m_nZoomLevel == 0) m_nZoomLevel = 1;
+    ar << m_bHostFlag << static_cast<LONG>(m_nPeriodCode) << m_strPeriodTitle << static_cast<LONG>(m_nZoomLevel);
+    if (version >= 7) ar << static_cast<LONG>(m_nPeriodKind) << m_barRequest.m_wUnit << m_barRequest.m_wMultiple;
+    ar << static_cast<LONG>(m_groups.size());
+    if (version >= 5)
+        for (float ratio : m_fFigureRatio) ar << ratio;
+    CVqView* host = GetOwnHost();
+    const bool profile = host && !host->TestHostFlag(kHostNoProfile) && !host->TestHostFlag(kHostRatiosOnly);
+    CString text;
+    for (IFigureGroup* g : m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        const int count = group ? group->GetCount() : 0;
+        ar << static_cast<LONG>(count);
+        CString part;
+        for (int m = 0; m < count; ++m) {
+            CDrawTechKLine* figure = AsKLine(group->GetMemberAt(m));
+            CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+            if (!indicator) {
+                ar << static_cast<LONG>(0);
+                continue;
+            }
+            const int type = indicator->GetTypeByte();
+            ar << static_cast<LONG>(1) << indicator->GetName() << static_cast<LONG>(type)
+               << static_cast<LONG>(figure->GetId());
+            if (!part.IsEmpty()) part += ",";
+            part += indicator->GetName();
+            if (type > 0) {
+                CString number;
+                number.Format(":%i", type);
+                part += number;
+            }
+        }
+        if (!part.IsEmpty()) text += part + ";";
+    }
+    if (!host || host->TestHostFlag(kHostNoProfile)) return;
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    if (profile && !text.IsEmpty()) app->WriteProfileString(kGroupSection, kGroupKey, text);
+    app->WriteProfileString(kGroupSection, kRatioKey, FormatHeightRatios());
+}
+
+CString CCutTechAnalysis::FormatHeightRatios() const {
+    CString text;
+    text.Format("%i", static_cast<int>(m_groups.size()));
+    for (float ratio : m_fFigureRatio) {
+        CString one;
+        one.Format(",%f", static_cast<double>(ratio));
+        text += one;
+    }
+    return text;
+}
+
+void CCutTechAnalysis::LoadPage(CArchive& ar) {
+    const WORD version = GetPageFileVersion();
+    CCutBase::Serialize(ar);
+    LONG period = 6, zoom = -1, groups = 0;
+    ar >> m_bHostFlag >> period;
+    m_strPeriodTitle = ar.ReadCString();
+    ar >> zoom;
+    m_nPeriodCode = period >= 1 && period <= 10 ? static_cast<int>(period) : 6;
+    m_nZoomLevel = zoom >= -1 && zoom < kZoomLevelCount ? static_cast<int>(zoom) : -1;
+    if (version >= 7) {
+        LONG kind = 0;
+        ar >> kind >> m_barRequest.m_wUnit >> m_barRequest.m_wMultiple;
+        m_nPeriodKind = static_cast<int>(kind);
+    }
+    DeleteOverlayFigures();
+    while (!m_figures.empty()) {
+        const size_t before = m_figures.size();
+        DeleteFigure(m_figures.front()->GetId(), 2);
+        // A child that is no figure of the page's would never go.
+        if (m_figures.size() == before) break;
+    }
+    ar >> groups;
+    if (version >= 5)
+        for (float& ratio : m_fFigureRatio) ar >> ratio;
+    if (groups < 0 || groups > kMaxFigureGroups) throw CArchiveException(CArchiveException::generic, "group count");
+    if (!m_pMainBuffer) CreateMainBuffer(GetStockRecord());
+    LoadGroups(ar, static_cast<int>(groups));
+    m_nCursorMode = 0;
+    CVqView* host = GetOwnHost();
+    if (host) {
+        host->RemoveAllObjects();
+        OnInitialUpdate(host, 1);
+    }
+    CDrawTechKLine* bottom = m_pBottomFigure;
+    Resize(m_rect, host, 0);
+    // The layout takes the last group's last figure; a loaded page keeps the
+    // first figure of its last group.
+    if (bottom) m_pBottomFigure = bottom;
+    ChangeZoom(0, host, TRUE);
+}
+
+void CCutTechAnalysis::LoadGroups(CArchive& ar, int groups) {
+    CDrawTechKLine* main = nullptr;
+    CDrawTechKLine* bottom = nullptr;
+    CDrawTechKLine* last = nullptr;
+    for (int l = 0; l < groups; ++l) {
+        LONG count = 0;
+        ar >> count;
+        // Each entry takes at least its 4-byte presence value.
+        if (count < 0 || static_cast<ULONGLONG>(count) * 4 > ar.BytesLeft())
+            throw CArchiveException(CArchiveException::generic, "figure count");
+        CDrawTechKLine* first = nullptr;
+        for (LONG m = 0; m < count; ++m) {
+            LONG present = 0;
+            ar >> present;
+            if (present != 1) continue;
+            const CString name = ar.ReadCString();
+            LONG type = 0, id = 0;
+            ar >> type >> id;
+            CDrawTechKLine* figure = LoadFigure(name, static_cast<int>(type), static_cast<DWORD>(id), l < groups - 1);
+            if (!figure) continue;
+            last = figure;
+            if (figure->GetId() == kMainKLineKey) {
+                main = figure;
+            } else if (l == groups - 1 && !bottom) {
+                bottom = figure;
+                figure->SetState(kFigureSelectedState);
+            }
+            if (!first) {
+                first = figure;
+            } else {
+                figure->m_bFlag1 = 1;
+                MoveFigureToGroup(first->GetId(), figure->GetId(), FALSE);
+            }
+            if (name == "净值") figure->SetVisible(HasNetValue(), nullptr, TRUE);
+        }
+    }
+    m_pMainFigure = main ? main : last;
+    m_pBottomFigure = bottom ? bottom : last;
+    if (m_pMainBuffer && m_pMainFigure) m_pMainBuffer->m_pDisplayFigure = m_pMainFigure;
+}
+
+CDrawTechKLine* CCutTechAnalysis::LoadFigure(const CString& name, int type, DWORD id, BOOL withSplitter) {
+    // Only the fixed ids are kept, and only once.
+    if (id < kFixedIdBase || FindChildById(id)) id = 0;
+    CDrawTechKLine* figure = CreateFigure(name, m_pMainBuffer, id, withSplitter, TRUE, FALSE);
+    if (!figure) return nullptr;
+    // A formula no longer in the library still gets its figure, by name.
+    CExpValue* value = GetEnvironment()->FindFormulaValue(name, type);
+    if (CExpression* formula = value ? value->GetFormula() : nullptr) InstallFormula(figure, formula);
+    return figure;
+}
+
+void CCutTechAnalysis::SaveLayoutBlock(void* record, int flag) {
+    if (flag || !record) return;
+    ChartLayoutBlock& block = *static_cast<PaneContentRecord*>(record)->GetChartLayoutBlock();
+    block.m_bLayoutFlag = m_bHostFlag;
+    block.m_nPeriod = m_nPeriodCode;
+    block.SetPeriodTitle(m_strPeriodTitle);
+    block.m_nZoomLevel = m_nZoomLevel;
+    block.ClearGroups();
+    BYTE* table = block.GetGroupTable();
+    size_t at = 0;
+    int written = 0;
+    for (IFigureGroup* g : m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        const int count = group ? group->GetCount() : 0;
+        const size_t size = 4 + sizeof(ChartLayoutEntry) * static_cast<size_t>(count);
+        // Whole groups only, while they fit.
+        if (at + size > ChartLayoutBlock::kTableSize) break;
+        const int32_t stored = count;
+        std::memcpy(table + at, &stored, 4);
+        for (int m = 0; m < count; ++m) {
+            CDrawTechKLine* figure = AsKLine(group->GetMemberAt(m));
+            CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+            if (!indicator) continue;
+            ChartLayoutEntry entry;
+            entry.Set(indicator->GetTypeByte(), indicator->GetName());
+            std::memcpy(table + at + 4 + sizeof(ChartLayoutEntry) * static_cast<size_t>(m), &entry, sizeof entry);
+        }
+        at += size;
+        ++written;
+    }
+    block.m_nGroupCount = written;
+}
