@@ -33,16 +33,8 @@ protected:
     }
     // Compiles the text into the library under name and type.
     CExpression* AddFormula(const char* name, const char* text, int type = CExpression::kIndicator) {
-        auto* formula = new CExpression;
-        formula->SetName(name);
-        formula->m_byType = static_cast<BYTE>(type);
-        formula->CompileSource(text);
+        CExpression* formula = AddLibraryFormula(library, name, text, type);
         EXPECT_EQ(MessageCodes(), std::vector<int>{}) << text;
-        auto* value = new CExpValue;
-        value->SetValuePtr(formula);
-        CString key;
-        key.Format("%i%s", type, name);
-        library->AddFormulaValue(key, value);
         return formula;
     }
     static std::vector<double> Values(const COutputLine* line) {

@@ -42,12 +42,7 @@ class KLinePageFixture : public storefixtures::StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
-        RegisterBuiltinFunctions(&functions);
-        library = new CExpressionMap;
-        CExpressionMap* shared[3] = {library, nullptr, functions};
-        SetSharedObjects(shared, 3);
-        ClearCompileMessages();
+        OpenFormulaEngine(functions, library);
         InstallFormulaLibraryHooks();
         GetEnvironment()->m_pFormulaMap1 = library;
         marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
@@ -60,11 +55,7 @@ protected:
     void TearDown() override {
         page.reset();
         GetEnvironment()->m_pFormulaMap1 = nullptr;
-        CExpressionMap* none[3] = {nullptr, nullptr, nullptr};
-        SetSharedObjects(none, 3);
-        DestroyMap(library, TRUE);
-        DestroyMap(functions, TRUE);
-        ClearCompileMessages();
+        CloseFormulaEngine(functions, library);
         StoreTest::TearDown();
     }
     static StockInfo StockOf(const char* code) {
@@ -72,20 +63,9 @@ protected:
         s.m_code = marketfixtures::Code(0x1101, code);
         return s;
     }
-    // Compiles the text into the library under name and type.
     CExpression* AddFormula(const char* name, const char* text, int type = CExpression::kIndicator,
                             DWORD flags = 0) {
-        auto* formula = new CExpression;
-        formula->SetName(name);
-        formula->m_byType = static_cast<BYTE>(type);
-        formula->CompileSource(text);
-        formula->AddFlags(flags);
-        auto* value = new CExpValue;
-        value->SetValuePtr(formula);
-        CString key;
-        key.Format("%i%s", type, name);
-        library->AddFormulaValue(key, value);
-        return formula;
+        return AddLibraryFormula(library, name, text, type, flags);
     }
     // The default page of 600000 laid out in 800 x 600, with bars of n days.
     CCutTechAnalysis& MakePage(int bars = 0) {

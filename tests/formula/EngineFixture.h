@@ -48,23 +48,45 @@ inline std::vector<BarRecord> MakeBars(const std::vector<double>& closes, double
     return bars;
 }
 
+// The engine's shared objects for one test: the built-in functions and an
+// empty formula library, made and destroyed.
+inline void OpenFormulaEngine(CExpressionMap*& functions, CExpressionMap*& library) {
+    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
+    RegisterBuiltinFunctions(&functions);
+    library = new CExpressionMap;
+    CExpressionMap* shared[3] = {library, nullptr, functions};
+    SetSharedObjects(shared, 3);
+    ClearCompileMessages();
+}
+
+inline void CloseFormulaEngine(CExpressionMap*& functions, CExpressionMap*& library) {
+    CExpressionMap* none[3] = {nullptr, nullptr, nullptr};
+    SetSharedObjects(none, 3);
+    DestroyMap(library, TRUE);
+    DestroyMap(functions, TRUE);
+    ClearCompileMessages();
+}
+
+// Compiles the text into the library under name and formula type.
+inline CExpression* AddLibraryFormula(CExpressionMap* library, const char* name, const char* text,
+                                      int type = CExpression::kIndicator, DWORD flags = 0) {
+    auto* formula = new CExpression;
+    formula->SetName(name);
+    formula->m_byType = static_cast<BYTE>(type);
+    formula->CompileSource(text);
+    formula->AddFlags(flags);
+    auto* value = new CExpValue;
+    value->SetValuePtr(formula);
+    CString key;
+    key.Format("%i%s", type, name);
+    library->AddFormulaValue(key, value);
+    return formula;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
-        RegisterBuiltinFunctions(&functions);
-        library = new CExpressionMap;
-        CExpressionMap* shared[3] = {library, nullptr, functions};
-        SetSharedObjects(shared, 3);
-        ClearCompileMessages();
-    }
-    void TearDown() override {
-        CExpressionMap* none[3] = {nullptr, nullptr, nullptr};
-        SetSharedObjects(none, 3);
-        DestroyMap(library, TRUE);
-        DestroyMap(functions, TRUE);
-        ClearCompileMessages();
-    }
+    void SetUp() override { OpenFormulaEngine(functions, library); }
+    void TearDown() override { CloseFormulaEngine(functions, library); }
 
     void UseCloses(const std::vector<double>& closes) {
         bars = MakeBars(closes);
