@@ -265,15 +265,14 @@ CDrawTechKLine* CCutTechAnalysis::FindFigure(DWORD id) const {
 }
 
 CDrawTechKLine* CCutTechAnalysis::FirstSubFigure() const {
-    // The selected figure that is not the main one, else the first visible one.
-    CDrawTechKLine* visible = nullptr;
+    // The selected figure that is not the main one, else the second group's first.
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
-        if (!figure || figure->GetId() == kMainKLineKey) continue;
-        if (figure->TestState(kFigureSelectedState)) return figure;
-        if (!visible && figure->IsVisible()) visible = figure;
+        if (figure && figure->GetId() != kMainKLineKey && figure->TestState(kFigureSelectedState)) return figure;
     }
-    return visible;
+    if (m_groups.size() < 2) return nullptr;
+    auto* group = dynamic_cast<CDragObjManager*>(m_groups[1]);
+    return group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
 }
 
 CVqMinuteFigure* CCutTechAnalysis::GetBottomFigure() const { return m_pBottomFigure; }

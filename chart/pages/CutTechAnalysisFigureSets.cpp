@@ -226,7 +226,8 @@ int CCutTechAnalysis::SetMainChartType(const char* name, CVqView* host) {
     }
     for (CDrawTechKLine* figure : targets) {
         std::unique_ptr<CTechAnalysisObj> indicator = CreateTechAnalysisObj(name, 0);
-        if (!indicator || !indicator->LoadIndicator(name, 1)) continue;
+        // A price object has its kind already; only formulas bind by name.
+        if (!indicator || (!indicator->IsKLine() && !indicator->LoadIndicator(name, 1))) continue;
         applied += SetFigureIndicator(std::move(indicator), host, figure);
     }
     return applied;
