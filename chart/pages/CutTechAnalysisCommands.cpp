@@ -290,7 +290,8 @@ int CCutTechAnalysis::OnCommand(UINT command, LPARAM parameter) {
         return 1;
     }
     case 28716:
-        if (host) host->OnPageCommand(command, this);
+        // The page-service form the page views answer.
+        if (host) host->OnPageCommand(command, static_cast<CVqBase*>(this));
         return 1;
     default: break;
     }
