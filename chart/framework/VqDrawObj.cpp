@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/DataRequest.h"
 #include "app/NumberFormat.h"
 #include "chart/framework/VqView.h"
 #include "platform/Archive.h"
@@ -154,4 +155,18 @@ char* CVqDrawObj::FormatDouble(double value, LONG reference, LONG unit, SHORT de
 char* CVqDrawObj::FormatPrice(LONG value, LONG reference, LONG unit, SHORT decimals, char* out, size_t size,
                               WORD flags) {
     return FormatSignedLong(value, reference, unit, decimals, out, size, flags);
+}
+
+RequestPacket CVqDrawObj::MakeStockRequest(uint16_t type, int serial) const {
+    const StockInfo* stock = GetStockRecord();
+    if (!stock) return {};
+    DataRequest request;
+    request.m_header.m_wType = type;
+    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
+    request.m_header.m_lKey = static_cast<int32_t>(GetKeyHandle());
+    request.m_header.m_code = stock->m_code;
+    request.m_header.m_nCount = 1;
+    request.m_code = stock->m_code;
+    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
+    return RequestPacket(bytes, bytes + sizeof(request));
 }

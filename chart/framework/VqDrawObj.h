@@ -111,6 +111,10 @@ public:
     static char* FormatPrice(LONG value, LONG reference, LONG unit, SHORT decimals, char* out, size_t size,
                              WORD flags);
 
+    // The 28-byte request of one type for the object's stock, keyed by the
+    // object's handle; empty without a stock.
+    RequestPacket MakeStockRequest(uint16_t type, int serial) const;
+
     CDocument* m_pDocument = nullptr;  // the document the object was loaded from
     DWORD m_dwReserved = 0;
 

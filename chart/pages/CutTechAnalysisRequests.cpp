@@ -119,17 +119,7 @@ RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& code
 }
 
 RequestPacket CCutTechAnalysis::MakeCodeRequest(int serial) const {
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return {};
-    DataRequest request;
-    request.m_header.m_wType = kCodeRequestType;
-    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
-    request.m_header.m_lKey = static_cast<int32_t>(GetKeyHandle());
-    request.m_header.m_code = stock->m_code;
-    request.m_header.m_nCount = 1;
-    request.m_code = stock->m_code;
-    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
-    return RequestPacket(bytes, bytes + sizeof request);
+    return MakeStockRequest(kCodeRequestType, serial);
 }
 
 RequestPacket CCutTechAnalysis::MakeFuturesCodeRequest(int serial) const {

@@ -63,17 +63,7 @@ int CDrawRStockBSTen::BuildTable(CVqView* host) {
 }
 
 RequestPacket CDrawRStockBSTen::MakeLevelRequest(int serial) const {
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return {};
-    DataRequest request;
-    request.m_header.m_wType = 0x020A;
-    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
-    request.m_header.m_lKey = static_cast<int32_t>(GetKeyHandle());
-    request.m_header.m_code = stock->m_code;
-    request.m_header.m_nCount = 1;
-    request.m_code = stock->m_code;
-    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
-    return RequestPacket(bytes, bytes + sizeof(request));
+    return MakeStockRequest(0x020A, serial);
 }
 
 RequestPacket CDrawRStockBSTen::BuildRequests(int serial, RequestStockList&, RequestPacketList& packets) {

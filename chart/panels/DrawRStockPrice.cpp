@@ -62,17 +62,8 @@ void CDrawRStockPrice::ClearLevels() {
 }
 
 RequestPacket CDrawRStockPrice::BuildRequests(int serial, RequestStockList&, RequestPacketList&) {
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return {};
-    DataRequest request;
-    request.m_header.m_wType = 0x0601;
-    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
-    request.m_header.m_lKey = static_cast<int32_t>(GetKeyHandle());
-    request.m_header.m_code = stock->m_code;
-    request.m_header.m_nCount = 1;
-    request.m_code = stock->m_code;
-    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
-    RequestPacket packet(bytes, bytes + sizeof(request));
+    RequestPacket packet = MakeStockRequest(0x0601, serial);
+    if (packet.empty()) return packet;
     if (!TestState(kStateHistory)) return packet;
     m_arrLevels.clear();
     // The history form: count 3, -1 and 0 at 28 and 30, the date at 32.

@@ -419,19 +419,7 @@ void CDrawRTable::SetScrollPos(CVqView*, int column, int row) {
 }
 
 RequestPacket CDrawRTable::BuildRequests(int serial, RequestStockList&, RequestPacketList&) {
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return {};
-    DataRequest request;
-    request.m_header.m_wType = kQuoteRequestType;
-    request.m_header.m_byIndex = static_cast<uint8_t>(serial);
-    request.m_header.m_byOperator = 0;
-    request.m_header.m_lKey = static_cast<int32_t>(GetKeyHandle());
-    request.m_header.m_code = stock->m_code;
-    request.m_header.m_nCount = 1;
-    request.m_header.m_nOption = 0;
-    request.m_code = stock->m_code;
-    const auto* bytes = reinterpret_cast<const BYTE*>(&request);
-    return RequestPacket(bytes, bytes + sizeof(request));
+    return MakeStockRequest(kQuoteRequestType, serial);
 }
 
 HCURSOR CDrawRTable::GetHandleCursor(int) const {
