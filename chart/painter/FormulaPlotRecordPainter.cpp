@@ -100,8 +100,11 @@ BOOL CChartPainterEx::DrawFormulaPlotRecord(const OutputLineBlock& block, int ba
                 result = FALSE;
                 break;
             }
-            if (current->m_pText)
-                DrawPictureFileStretched(dc, current->m_pText->GetString(), GetPlotRect(), RGB(0, 0, 0), m_nPictureArg);
+            if (current->m_pText) {
+                const RECT plot = GetPlotRect();
+                DrawPictureFileStretched(current->m_pText->GetString(), dc, plot.left, plot.top, plot.right - plot.left,
+                                         plot.bottom - plot.top, RGB(0, 0, 0));
+            }
             break;
         case 14:
             if (!lastBar) return (dc->SelectObject(oldBrush), FALSE);

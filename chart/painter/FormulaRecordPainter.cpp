@@ -90,8 +90,8 @@ void CChartPainterEx::DrawFormulaRecord(const OutputLineBlock& block, POINT& a, 
                     const CString ext = dot > slash ? text.Mid(dot) : CString();
                     name.Format("%s-%i%s", stem.GetString(), m_pOwner->GetZoomLevel(), ext.GetString());
                 }
-                if (!DrawPictureFile(dc, name.GetString(), p.x, p.y, RGB(0, 0, 0), TRUE, m_nPictureArg))
-                    DrawPictureFile(dc, text.GetString(), p.x, p.y, RGB(0, 0, 0), TRUE, m_nPictureArg);
+                if (!DrawPictureFile(name.GetString(), dc, p.x, p.y, RGB(0, 0, 0), kPictureCentred, m_nPictureArg))
+                    DrawPictureFile(text.GetString(), dc, p.x, p.y, RGB(0, 0, 0), kPictureCentred, m_nPictureArg);
                 break;
             }
             if (const LineExtra* place = Attribute(line, 0x200)) {
