@@ -11,9 +11,11 @@
 #include "bars/IndexStatusHost.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/StatusIcons.h"
+#include "controls/AnimatedPicture.h"
 #include "controls/DialogTips.h"
 #include "data/KindNavigation.h"
 #include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
 #include "platform/GdiObjects.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
@@ -139,8 +141,20 @@ int CIndexStatusBar::OnCreate(LPCREATESTRUCT lpcs) {
     if (table && table->m_rotationInterval > 0 && table->m_rotationInterval < kShortestRotation)
         table->m_rotationInterval = static_cast<int>(kRotationFallback);
     StartRotation();
+    CreateHomePicture(lpcs->cy);
     UpdateClock();
     return 0;
+}
+
+void CIndexStatusBar::CreateHomePicture(int clientBottom) {
+    const CString path = GetDirectory(DIR_SETTING) + "home.gif";
+    if (!files::IsFile(path.GetString())) return;
+    auto picture = std::make_unique<CAnimatedPicture>();
+    const RECT place{2, 5, 7 * LetterWidth() + 4, clientBottom + 1};
+    if (!picture->Create("", WS_CHILD | WS_VISIBLE | 7, place, this, 0xFFFF)) return;
+    picture->LoadFromFile(path.GetString());
+    picture->Start();
+    m_homePicture = std::move(picture);
 }
 
 void CIndexStatusBar::StartRotation() {
@@ -240,9 +254,12 @@ void CIndexStatusBar::RecalcLayout() {
     GetClientRect(&client);
     const int w = LetterWidth();
     const int top = 2, bottom = client.bottom + 1;
-    const int logoWidth = FilterMenuInt("是否使用超文本状态条_资讯浏览", 0) != 0 ? kLogoWidth : 0;
+    // The home picture stands where the logo and the title would be.
+    const int logoWidth = m_homePicture                                                  ? 7 * w + 4
+                          : FilterMenuInt("是否使用超文本状态条_资讯浏览", 0) != 0 ? kLogoWidth
+                                                                                         : 0;
     m_logoArea.SetRect(0, top, logoWidth, bottom);
-    const int titleWidth = m_title.IsEmpty() ? 0 : m_title.GetLength() * w + 4;
+    const int titleWidth = m_title.IsEmpty() || m_homePicture ? 0 : m_title.GetLength() * w + 4;
     m_titleArea.SetRect(m_logoArea.right, top, m_logoArea.right + titleWidth, bottom);
     m_tickerArea.SetRect(m_titleArea.right, 0, std::max(m_titleArea.right, m_tickerEnds[3]), bottom);
     m_clockArea.SetRect(client.right - kClockLetters * w, top, client.right, bottom);
@@ -433,6 +450,7 @@ void CIndexStatusBar::PaintClock(CDC& dc) {
 }
 
 void CIndexStatusBar::PaintLogoAndTitle(CDC& dc) {
+    if (m_homePicture) return;
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     if (!m_logoArea.IsRectEmpty()) {
         const bool expanded = FilterMenuInt("是否使用超文本状态条_资讯浏览_MAX", 1) != 0;

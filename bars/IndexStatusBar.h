@@ -19,6 +19,8 @@
 // when the window is destroyed and after the ticker settings.
 #pragma once
 
+#include <memory>
+
 #include "bars/MarketBreadth.h"
 #include "platform/Geometry.h"
 #include "platform/ui/Wnd.h"
@@ -34,6 +36,8 @@ struct StatusBarSettings {
     int showAlarm = 0;    // and one more
     void Read();
 };
+
+class CAnimatedPicture;
 
 class CIndexStatusBar : public CWnd {
 public:
@@ -127,6 +131,8 @@ private:
     void PaintLogoAndTitle(CDC& dc);
     void ToggleLogo();
     void StartRotation();
+    // "home.gif" of the Setting folder, played where the logo and title go.
+    void CreateHomePicture(int clientBottom);
 
     CRect m_logoArea, m_titleArea, m_tickerArea, m_infoArea, m_iconArea, m_clockArea;
     int m_tickerEnds[4] = {0, 0, 0, 0};
@@ -140,6 +146,7 @@ private:
     bool m_requested = false;
     bool m_holdingPicture = false;
     WORD m_lastMarket = 0;
+    std::unique_ptr<CAnimatedPicture> m_homePicture;
 
 public:
     // Parts flags (declared last: the rectangles have byte alignment, and a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
 #include "bars/IndexStatusBar.h"
@@ -13,13 +14,17 @@
 #include "bars/IndexTickerTable.h"
 #include "bars/MarketBreadth.h"
 #include "bars/StatusIcons.h"
+#include "controls/AnimatedPicture.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/support/GifBytes.h"
+#include "tests/support/TestSupport.h"
 
 using namespace marketfixtures;
 
@@ -274,6 +279,26 @@ TEST_F(IndexStatusBarTest, AShortRotationInTheFileBecomesTwoSeconds) {
     }
     CreateBar();
     EXPECT_EQ(2000, GetIndexTickerTable()->m_rotationInterval);
+}
+
+TEST_F(IndexStatusBarTest, HomePictureOfTheSettingFolderPlaysWhereTheLogoGoes) {
+    const std::vector<COLORREF> palette = {RGB(255, 0, 0), RGB(0, 0, 255)};
+    testsupport::GifFrameSpec first, second;
+    first.width = second.width = 6, first.height = second.height = 6, first.delay = second.delay = 10;
+    first.indexes.assign(36, 0);
+    second.indexes.assign(36, 1);
+    testsupport::WriteFileBytes(path::ToNative(GetDirectory(DIR_SETTING).GetString()) + "home.gif",
+                                testsupport::GifBytes(6, 6, palette, {first, second}));
+    CreateBar();
+    auto* picture = dynamic_cast<CAnimatedPicture*>(bar->GetDlgItem(0xFFFF));
+    ASSERT_NE(nullptr, picture);
+    CRect place;
+    picture->GetWindowRect(&place);
+    bar->ScreenToClient(&place);
+    EXPECT_EQ(CRect(2, 5, 8, 11), place);  // the control takes the picture's size
+    EXPECT_TRUE(picture->HasThread());
+    bar->DestroyWindow();
+    EXPECT_FALSE(picture->HasThread());
 }
 
 }  // namespace
