@@ -174,6 +174,10 @@ CVqGridTable* CTableBaseWnd::CreateOrUpdateGrid(const char* key, const CStockPar
                 return nullptr;
             }
             report->m_hostWindow = this;
+            // The stock list keeps an empty entry per header row: the header
+            // must exist before the first list is made, or every stock moves
+            // up a row and the first one hides under the header.
+            report->SetFixedRowCount(setup.fixedRowCount);
             m_grid = report;
             grid = report;
         }

@@ -89,7 +89,8 @@ TEST_F(ReportLinksTest, ALinkedTableListsTheBlockOfTheSelectedEntryOnce) {
     ASSERT_NE(partner->GetCurrentReportTab(), nullptr);
     const CStockParam& shown = *partner->GetCurrentReportTab();
     EXPECT_EQ(shown.m_lId, 272);
-    EXPECT_EQ(shown.m_lKind, 0x200);
+    // A block list: 0x200, or 0x300 once its first request went out.
+    EXPECT_TRUE(shown.m_lKind == 0x200 || shown.m_lKind == 0x300) << shown.m_lKind;
     EXPECT_EQ(shown.GetName32(), grid.m_stockList[2]->GetName().Left(8));
     ASSERT_NE(partner->GetGrid(), nullptr);
     // The same block again changes nothing when only a change counts.

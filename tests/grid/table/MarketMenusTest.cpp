@@ -63,8 +63,9 @@ protected:
         record.columnId = column;
         record.firstCommand = first;
         record.secondCommand = second;
-        std::strncpy(record.firstName, firstName, sizeof record.firstName);
-        std::strncpy(record.secondName, secondName, sizeof record.secondName);
+        // Fixed 32-byte fields: a name of 32 bytes fills its field without a NUL.
+        std::memcpy(record.firstName, firstName, std::min(std::strlen(firstName), sizeof record.firstName));
+        std::memcpy(record.secondName, secondName, std::min(std::strlen(secondName), sizeof record.secondName));
         ASSERT_TRUE(WriteProfileHexBlock("排名菜单项目", key, &record, sizeof record, m_profile.c_str()));
     }
     // Keeps the lines of the next popup and chooses nothing.

@@ -50,6 +50,12 @@ TEST_F(TableEndToEndTest, TheStartReportShowsItsTabAndAClickOnShenzhenListsThatM
     CVqGridTable* grid = m_table->GetGrid();
     ASSERT_NE(grid, nullptr);
     ASSERT_FALSE(grid->m_stockList.empty());
+    // The header row has no stock; the market's first stock is the first data row.
+    ASSERT_EQ(grid->GetFixedRowCount(), 1);
+    EXPECT_EQ(grid->GetRowRecord(0), nullptr);
+    ASSERT_NE(grid->GetRowRecord(1), nullptr);
+    EXPECT_EQ(grid->GetRowRecord(1)->m_code.GetCode(), CString("600000"));
+    EXPECT_EQ(grid->GetItemText(1, grid->FindColumnIndex(10058)), CString("600000"));
 
     strip.Layout();
     SimulateClick(&strip, strip.GetItemAt(1)->rect.CenterPoint());
