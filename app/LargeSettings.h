@@ -15,7 +15,9 @@
 // A bar cycle: the count and the bar unit (16 day, 48 five minutes, 192
 // minute, 224 second), as PeriodToCycle gives them and as the own interval
 // of a multi-period item holds them.
+struct TaskBlockList;
 struct TaskColumnSpec;
+struct TaskMemberMap;
 
 struct CycleRecord {
     WORD m_wCount = 0;
@@ -76,6 +78,9 @@ public:
     LONG m_lEndDate = 0;
     LONG m_lStartDate = 0;
     const TaskColumnSpec* m_pColumnSpec = nullptr;
+    // The block report's blocks and their members (the window's).
+    const TaskBlockList* m_pBlocks = nullptr;
+    const TaskMemberMap* m_pMembers = nullptr;
     WORD m_wOptions = 0;
     BYTE m_extra[kExtraSize] = {};  // carried unchanged
 };

@@ -7,6 +7,8 @@
 #include "frames/standin/TaskProgressWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "tasks/ExchangeTable.h"
+#include "tasks/IntelligentSelectTask.h"
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskEngineState.h"
 #include "tasks/TaskRecords.h"
@@ -23,10 +25,7 @@ CWnd* LiveHost() {
     return host && ::IsWindow(host->GetSafeHwnd()) ? host : nullptr;
 }
 
-// Stores what the engine reads and starts the task: its result.
-int StartTask(CLargeSettings& descriptor, CWnd* notify) {
-    SetTaskDescriptor(&descriptor);
-    SetTaskNotifyWindow(notify);
+void StoreLibraryMaps() {
     CExpressionMap* maps[4] = {};
     if (CEnvironment* environment = GetEnvironment()) {
         maps[0] = environment->m_pFormulaMap1;
@@ -34,7 +33,34 @@ int StartTask(CLargeSettings& descriptor, CWnd* notify) {
         maps[2] = environment->m_pFormulaMap3;
     }
     SetTaskLibraryMaps(maps);
+}
+
+// Stores what the engine reads and starts the task: its result.
+int StartTask(CLargeSettings& descriptor, CWnd* notify) {
+    SetTaskDescriptor(&descriptor);
+    SetTaskNotifyWindow(notify);
+    StoreLibraryMaps();
     return StartFormulaTask();
+}
+
+// The intelligent selection over the task list; the frame is told its hits.
+LRESULT StartIntelligent(CWnd& frame, LPARAM parameter) {
+    StoreLibraryMaps();
+    SetIntelligentTaskList(reinterpret_cast<IntelligentTaskList*>(parameter));
+    SetIntelligentNotifyWindow(&frame);
+    return StartIntelligentTask() == 0 ? 1 : 0;
+}
+
+LRESULT StopIntelligent(LPARAM parameter) {
+    if (parameter == 0) StopIntelligentTask();
+    if (CWnd* bar = StatusBarWindowSlot(); bar && ::IsWindow(bar->GetSafeHwnd()))
+        bar->SendMessage(CompileDataMessage(), 1, 0);
+    return 0;
+}
+
+LRESULT RunExchangeCalc(LPARAM parameter) {
+    StoreLibraryMaps();
+    return WumExchCalc(reinterpret_cast<ExchCheckRecord*>(parameter));
 }
 
 void ShowProgress(int state) {
@@ -108,6 +134,11 @@ CWnd*& TaskHostWindowSlot() {
     return window;
 }
 
+CWnd*& StatusBarWindowSlot() {
+    static CWnd* window = nullptr;
+    return window;
+}
+
 LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled) {
     handled = true;
     auto* descriptor = reinterpret_cast<CLargeSettings*>(parameter);
@@ -125,6 +156,9 @@ LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled
     case 81: return ExpandRange(descriptor ? descriptor->m_pRangeEntries.get() : nullptr);
     case 4:
     case 5: return PassToHost(code, parameter);
+    case 25: return StartIntelligent(frame, parameter);
+    case 26: return StopIntelligent(parameter);
+    case 66: return RunExchangeCalc(parameter);
     default: handled = false; return 0;
     }
 }

@@ -3,7 +3,9 @@
 //   16 start (the frame is told the results), 29864-29866 and 29868 start
 //   for the result window; 17 progress, 18 close the progress window, 72
 //   cancel it; 9 stop; 67 and 81 expand a range; 4 and 5 from the task go on
-//   to the task host window.
+//   to the task host window; 25 start the intelligent selection with a task
+//   list (1 when started), 26 with 0 stop it; 66 the synchronous formula
+//   calculation (its result).
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -12,6 +14,9 @@ class CWnd;
 
 // The formula plug-in's host window (null until it registers one).
 CWnd*& TaskHostWindowSlot();
+// The status bar's message window, told "Compile Data" (1, 0) when the
+// intelligent selection is stopped (null until the status bar makes one).
+CWnd*& StatusBarWindowSlot();
 
 // The code's result; handled is false for a code that is not a task code.
 LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled);

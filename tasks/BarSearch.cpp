@@ -24,3 +24,11 @@ int FindBarAtOrAfter(int date, const BarRecord* bars, int count) {
     if (!bars || count <= 0) return -1;
     return static_cast<int>(LowerBound(date, bars, count) - bars);
 }
+
+bool SelectionWindow(const std::vector<BarRecord>& bars, int endDate, int n, int& from, int& to) {
+    const int e = FindBarAtOrAfter(endDate, bars.data(), static_cast<int>(bars.size()));
+    if (e <= 0) return false;
+    from = n > 0 ? std::max(0, e - n) : 0;
+    to = e;
+    return from < to;
+}

@@ -54,3 +54,31 @@ DataColumnDef MakeBuiltinDataColumn(const CString& name, const CFunExpresion& fu
     def.m_evaluator = BuiltinColumnEvaluator(function);
     return def;
 }
+
+DataColumnDef::BlockEvaluator BuiltinBlockEvaluator(const CFunExpresion& function) {
+    const BuiltinEvaluator evaluate = function.m_pfnEvaluate;
+    return [evaluate](double& result, CVqDataSource& source, CArgumentList& args) -> int {
+        result = InvalidFormulaValue;
+        if (!evaluate) return 0;
+        CVqDataSource* slot = &source;
+        CExpression caller;
+        caller.SetCallSlot(&slot);
+        FormulaSeries series;
+        series.m_pDataSource = &source;
+        FormulaNumber value;
+        int flag = CallStatusReport;
+        evaluate(&value, &caller, &args, &series, &flag);
+        result = value.m_dValue;
+        return flag;
+    };
+}
+
+DataColumnDef MakeBuiltinBlockColumn(int id, const CString& name, const CFunExpresion& function,
+                                     std::vector<double> params) {
+    DataColumnDef def;
+    def.m_nId = id;
+    def.m_strName = name;
+    def.m_params = std::move(params);
+    def.m_blockEvaluator = BuiltinBlockEvaluator(function);
+    return def;
+}

@@ -15,3 +15,12 @@ DataColumnDef::Evaluator BuiltinColumnEvaluator(const CFunExpresion& function);
 
 // A column named `name` computed by `function` with `params`.
 DataColumnDef MakeBuiltinDataColumn(const CString& name, const CFunExpresion& function, std::vector<double> params);
+
+// The block evaluator of a block report's column computed by `function`
+// (the block functions, BK_VOL and the like): the function gets the
+// column's argument list, member-list node last; the in/out flag starts at
+// 1. A function without an evaluator gives no value and flag 0.
+DataColumnDef::BlockEvaluator BuiltinBlockEvaluator(const CFunExpresion& function);
+// A block report column named `name` with id `id` computed by `function`.
+DataColumnDef MakeBuiltinBlockColumn(int id, const CString& name, const CFunExpresion& function,
+                                     std::vector<double> params = {});

@@ -21,24 +21,13 @@ struct SelectOutcome {
     std::vector<char> lastGroupMet;  // per item of the last group
 };
 
-// The window [from, e) of the selection: e is the first bar not before the
-// end date; a bar count n > 0 keeps the n bars before e. Empty when e <= 0.
-bool SelectionWindow(const std::vector<BarRecord>& bars, const TaskRun& run, int& from, int& to) {
-    const int count = static_cast<int>(bars.size());
-    const int e = FindBarAtOrAfter(run.endDate, bars.data(), count);
-    if (e <= 0) return false;
-    const int n = run.startDate;
-    from = n > 0 ? std::max(0, e - n) : 0;
-    to = e;
-    return from < to;
-}
-
 void EvaluateFormulaItem(TaskEvaluator& evaluator, TaskEvalItem& item, bool sortMode, double& sortValue) {
     item.hits = 0;
     if (!evaluator.Prepare(item)) return;
     const std::vector<BarRecord>* bars = evaluator.Bars(item.cycle);
     int from = 0, to = 0;
-    if (!bars || !SelectionWindow(*bars, evaluator.Run(), from, to)) return;
+    const TaskRun& run = evaluator.Run();
+    if (!bars || !SelectionWindow(*bars, run.endDate, run.startDate, from, to)) return;
     if (!evaluator.Calculate(item, from, to)) return;
     if (sortMode) {
         const COutputLine& a = *item.lines[static_cast<size_t>(item.lineA)];

@@ -22,7 +22,7 @@ void AppendGroup(CString& text, int number, bool allItems, const CGroupItem* con
     for (size_t j = 0; j < count; ++j) {
         const CGroupItem& item = *items[j];
         text += CString::Formatted("%i.%i", number, static_cast<int>(j + 1));
-        text += WatchItemText(item, TypeName(ItemFormulaType(item)), library);
+        text += DescribeConditionItem(item, library);
         text += "\r\n";
     }
 }
@@ -44,4 +44,8 @@ CString BuildConditionText(const CLargeSettings& descriptor, const CExpressionMa
         AppendGroup(text, ++number, group->m_bFlag != 0, items.data(), items.size(), library);
     }
     return text;
+}
+
+CString DescribeConditionItem(const CGroupItem& item, const CExpressionMap* library) {
+    return WatchItemText(item, TypeName(ItemFormulaType(item)), library);
 }

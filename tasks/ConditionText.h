@@ -6,8 +6,12 @@
 #include "platform/CString.h"
 
 class CExpressionMap;
+class CGroupItem;
 class CLargeSettings;
 
 // The groups of the descriptor (the single item as one group when flag
 // 0x0100 is set, else the group list); empty when it has none.
 CString BuildConditionText(const CLargeSettings& descriptor, const CExpressionMap* library);
+
+// One item's own description, with the name of its formula kind.
+CString DescribeConditionItem(const CGroupItem& item, const CExpressionMap* library);

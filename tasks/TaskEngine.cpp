@@ -5,11 +5,13 @@
 #include <thread>
 #include <utility>
 
+#include "app/DataRequest.h"
 #include "app/Environment.h"
 #include "data/CVqDisk.h"
 #include "data/PriceRules.h"
 #include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
+#include "formula/CVqDataSource.h"
 #include "formula/FormulaValues.h"
 #include "platform/GuiTask.h"
 #include "platform/Sync.h"
@@ -27,6 +29,8 @@ struct Engine {
     std::vector<StockInfo*> stocks;
     TaskBarLoader loader;
     TaskFieldReader reader;
+    TaskCapitalReader capital;
+    const TaskBlockList* blocks = nullptr;
     int evaluators = 0;
     std::mutex textLock;
     CString conditionText;
@@ -79,14 +83,29 @@ bool ReadStockField(const StockInfo& stock, int field, double& value) {
     return HasValue(value);
 }
 
+// The capital through the evaluator's data source, its finance record
+// fetched for this stock.
+double ReadStockCapital(const StockInfo& stock, CVqDataSource& source) {
+    DataRequest request;
+    request.m_header.m_wType = 0x0402;
+    request.m_code = stock.m_code;
+    source.SetStock(&request, 6, -1, -1);
+    source.RefreshFinance(&stock.m_code);
+    return source.GetCapital().m_dValue;
+}
+
 using Procedure = void (*)(TaskRun&, TaskStateWord&);
 
+// Who gets code 5 at the end of a run.
+enum class EndMessage { kAnyWindow, kLiveWindow, kNone };
+
 // The skeleton every worker shares: begin (a stop that came first ends it
-// at once), run, and always end with code 5 and the idle state.
-int StartWorker(std::unique_ptr<TaskRun> run, Procedure procedure, bool needsLiveWindow) {
+// at once), run, and always end with code 5 (where the task sends one)
+// and the idle state.
+int StartWorker(std::unique_ptr<TaskRun> run, Procedure procedure, EndMessage end) {
     std::shared_ptr<TaskRun> shared(std::move(run));
     return StartTaskThread(
-        [shared, procedure, needsLiveWindow](TaskStateWord* state) {
+        [shared, procedure, end](TaskStateWord* state) {
             if (BeginTaskWorker(*state)) {
                 try {
                     procedure(*shared, *state);
@@ -95,7 +114,8 @@ int StartWorker(std::unique_ptr<TaskRun> run, Procedure procedure, bool needsLiv
                 }
             }
             try {
-                if (needsLiveWindow ? shared->notify.IsLive() : static_cast<bool>(shared->notify))
+                if (end == EndMessage::kLiveWindow ? shared->notify.IsLive()
+                                                   : end == EndMessage::kAnyWindow && shared->notify)
                     shared->notify.Send(kTaskEnded, shared->flags);
             } catch (...) {
             }
@@ -109,11 +129,10 @@ int StartWorker(std::unique_ptr<TaskRun> run, Procedure procedure, bool needsLiv
 void SetTaskDescriptor(CLargeSettings* descriptor) { TheEngine().descriptor = descriptor; }
 CLargeSettings* GetTaskDescriptor() { return TheEngine().descriptor; }
 
-void SetTaskNotifyWindow(CWnd* window) {
-    if (!window) {
-        TheEngine().notify = TaskNotifyTarget{};
-        return;
-    }
+void SetTaskNotifyWindow(CWnd* window) { TheEngine().notify = MakeWindowNotifyTarget(window); }
+
+TaskNotifyTarget MakeWindowNotifyTarget(CWnd* window) {
+    if (!window) return TaskNotifyTarget{};
     // By handle: a window destroyed during the run is no longer sent to.
     const HWND handle = window->GetSafeHwnd();
     TaskNotifyTarget target;
@@ -123,7 +142,7 @@ void SetTaskNotifyWindow(CWnd* window) {
     target.isLive = [handle] { return ::IsWindow(handle) != FALSE; };
     // Windows live on the GUI thread: a batch of sends is one hand-over.
     target.handOver = [](const std::function<void()>& batch) { guitask::RunOnGuiAndWait(batch); };
-    TheEngine().notify = std::move(target);
+    return target;
 }
 
 void SetTaskNotifyTarget(TaskNotifyTarget target) { TheEngine().notify = std::move(target); }
@@ -132,12 +151,15 @@ void SetTaskLibraryMaps(CExpressionMap* const maps[4]) {
     for (int i = 0; i < 4; ++i) TheEngine().maps[i] = maps ? maps[i] : nullptr;
 }
 
+const CExpressionMap* GetTaskLibrary() { return TheEngine().maps[0]; }
+
 std::vector<StockInfo*>& RangeStockList() { return TheEngine().stocks; }
 
 int EnsureTaskEngine() {
     Engine& engine = TheEngine();
     if (!engine.loader) engine.loader = LoadLocalBars;
     if (!engine.reader) engine.reader = ReadStockField;
+    if (!engine.capital) engine.capital = ReadStockCapital;
     return 1;
 }
 
@@ -155,22 +177,24 @@ int StartFormulaTask() {
         if (!descriptor.m_pRangeEntries) return -1;
         if (engine.stocks.empty()) return -2;
     }
-    // Block report and exchange table come with the analysis reports.
-    if (!(flags & CLargeSettings::kTaskSelect) &&
-        (flags & (CLargeSettings::kTaskBlockReport | CLargeSettings::kTaskExchange)))
-        return -1;
     EnsureTaskEngine();
     const std::vector<const StockInfo*> stocks(engine.stocks.begin(), engine.stocks.end());
     std::unique_ptr<TaskRun> run = SnapshotTaskRun(descriptor, stocks, engine.maps[0]);
     run->notify = engine.notify;
     run->loadBars = engine.loader;
     run->readField = engine.reader;
+    run->readCapital = engine.capital;
     run->evaluators = TaskEvaluatorCount();
-    if (flags & CLargeSettings::kTaskSelect) return StartWorker(std::move(run), RunConditionSelect, false);
-    if (flags & CLargeSettings::kTaskSort) return StartWorker(std::move(run), RunTechSort, true);
+    if (flags & CLargeSettings::kTaskSelect) return StartWorker(std::move(run), RunConditionSelect, EndMessage::kAnyWindow);
+    if (flags & CLargeSettings::kTaskBlockReport) {
+        engine.blocks = descriptor.m_pBlocks;
+        return StartWorker(std::move(run), RunBlockReport, EndMessage::kLiveWindow);
+    }
+    if (flags & CLargeSettings::kTaskExchange) return StartWorker(std::move(run), RunExchangeTable, EndMessage::kNone);
+    if (flags & CLargeSettings::kTaskSort) return StartWorker(std::move(run), RunTechSort, EndMessage::kLiveWindow);
     ClearSignalMap(false);
     SetTaskConditionText(BuildConditionText(descriptor, engine.maps[0]));
-    return StartWorker(std::move(run), RunFormulaCalc, false);
+    return StartWorker(std::move(run), RunFormulaCalc, EndMessage::kAnyWindow);
 }
 
 void ReleaseTaskEngine() {
@@ -185,6 +209,7 @@ void ReleaseTaskEngine() {
     if (!idle()) return;  // a worker that does not end keeps what it uses
     engine.loader = nullptr;
     engine.reader = nullptr;
+    engine.capital = nullptr;
 }
 
 int RouteMonitorUpdate(void*, const void*) { return 0; }
@@ -213,3 +238,13 @@ int TaskEvaluatorCount() {
 
 void SetTaskBarLoader(TaskBarLoader loader) { TheEngine().loader = std::move(loader); }
 void SetTaskFieldReader(TaskFieldReader reader) { TheEngine().reader = std::move(reader); }
+void SetTaskCapitalReader(TaskCapitalReader reader) { TheEngine().capital = std::move(reader); }
+const TaskBlockList* GetTaskBlockList() { return TheEngine().blocks; }
+TaskBarLoader GetTaskBarLoader() {
+    EnsureTaskEngine();
+    return TheEngine().loader;
+}
+TaskFieldReader GetTaskFieldReader() {
+    EnsureTaskEngine();
+    return TheEngine().reader;
+}

@@ -1,5 +1,5 @@
 // The formula batch engine: one job at a time (selection, calculation,
-// indicator sort) started from the GUI thread and run by a task thread
+// indicator sort, block report, exchange table) started from the GUI thread and run by a task thread
 // that hands the stocks to every core and reports each stock, in list
 // order, to the notify window by sending "Compile Data".
 //
@@ -22,7 +22,7 @@ struct StockInfo;
 enum TaskMessageCode : int {
     kTaskStockDone = 4,     // a stock is done (passed, for the calculation)
     kTaskEnded = 5,         // lParam: the descriptor's flags
-    kTaskColumns = 30,      // result columns were added
+    kTaskColumns = 30,      // result columns were added (block report: first and last id)
     kTaskStockFailed = 99,  // calculation: the stock did not pass
 };
 
@@ -35,15 +35,19 @@ CLargeSettings* GetTaskDescriptor();
 // window's thread and wait for it.
 void SetTaskNotifyWindow(CWnd* window);
 void SetTaskNotifyTarget(TaskNotifyTarget target);
+// The target that sends to a window by its handle (null window: none).
+TaskNotifyTarget MakeWindowNotifyTarget(CWnd* window);
 // The environment's three formula-library maps and the pointer after them;
 // formulas are looked up in the first.
 void SetTaskLibraryMaps(CExpressionMap* const maps[4]);
+// The first library map, where formulas are looked up.
+const CExpressionMap* GetTaskLibrary();
 
 // The stocks of the current range (de-duplicated; filled by the range
 // expansion). GUI thread only.
 std::vector<StockInfo*>& RangeStockList();
 
-// 1 started (selection or sort), the thread's result for a calculation (0
+// 1 started (selection, block report, exchange table or sort), the thread's result for a calculation (0
 // when no thread could be made); -1 busy, no descriptor or (calculation)
 // no range entries; -2 a calculation whose range holds no stock.
 int StartFormulaTask();
@@ -69,3 +73,12 @@ int TaskEvaluatorCount();
 // stock's quote and finance columns).
 void SetTaskBarLoader(TaskBarLoader loader);
 void SetTaskFieldReader(TaskFieldReader reader);
+// How the exchange table reads a stock's share capital (null: the data
+// source's capital from the stock's finance record).
+void SetTaskCapitalReader(TaskCapitalReader reader);
+// The bar loader and field reader the engine uses (made when missing), for
+// the slots that keep their own copies.
+TaskBarLoader GetTaskBarLoader();
+TaskFieldReader GetTaskFieldReader();
+// The blocks of the last block report started, for the report grid.
+const TaskBlockList* GetTaskBlockList();

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/PacketRecords.h"
+#include "app/StockCode.h"
 #include "platform/CString.h"
 #include "tasks/TaskSignal.h"
 
+class CArgumentList;
 class CGroupItem;
 class CVqDataSource;
 struct StockInfo;
@@ -54,23 +56,61 @@ struct TaskValueRecord {
     const BarValuesRecord* m_pBarValues = nullptr;        // the first signal's bar
 };
 
+// A member of a block as the block report knows it: its stock-table entry
+// and its real-time record (a 32-byte head starting with the code, then the
+// quote body; null when the stock has none).
+struct TaskBlockMember {
+    const StockInfo* m_pStock = nullptr;
+    const uint8_t* m_pQuote = nullptr;
+};
+
 // A data column of a sort: a value of the stock at its end bar. The
 // evaluator stores its result and answers a flag; kTextFlag shows the
 // value as text. A column with parameters gets the window length in bars
 // as its first parameter when the task has a start date.
+//
+// A column of the block report aggregates over a block's members instead:
+// its block evaluator gets the parameters as argument nodes followed by
+// the member-list node. A number status (-10000, -20000) gives a number;
+// any other valid value is a position in the member list and shows that
+// member's name.
 struct DataColumnDef {
     static constexpr int kTextFlag = -30000;
     using Evaluator = std::function<int(double& result, CVqDataSource& source, const std::vector<double>& params,
                                         int bar)>;
+    using BlockEvaluator = std::function<int(double& result, CVqDataSource& source, CArgumentList& args)>;
 
     int32_t m_nId = 0;
     CString m_strName;
     std::vector<double> m_params;
     Evaluator m_evaluator;
+    BlockEvaluator m_blockEvaluator;
 
     // Evaluates at bar and stores the value in record (a valid value: as
     // "%.0f" text with kTextFlag, else as number). -1 without an evaluator.
     int EvaluateAt(TaskResultRecord& record, CVqDataSource& source, int bar) const;
+    // Appends the member-list node of `members` to `params` (the column's
+    // parameter nodes), evaluates and removes that node again, so the
+    // parameters serve every block. 1 for a number; the flag otherwise; -1
+    // without a block evaluator.
+    int EvaluateForBlock(TaskResultRecord& record, CVqDataSource& source, CArgumentList& params,
+                         const std::vector<TaskBlockMember>& members) const;
+};
+
+// A block of the block report: its name and the codes of its stocks.
+struct TaskBlock {
+    CString m_strName;
+    std::vector<StockCode> m_entries;
+};
+
+// What the window that fills a block report's descriptor gives it: the
+// blocks in report order (an entry may be null) and its members by code
+// text. Both stay the window's.
+struct TaskBlockList {
+    std::vector<const TaskBlock*> m_blocks;
+};
+struct TaskMemberMap {
+    std::map<CString, TaskBlockMember> m_members;
 };
 
 // The result columns of a sort: data columns and formula items whose

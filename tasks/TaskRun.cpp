@@ -1,5 +1,7 @@
 #include "tasks/TaskRun.h"
 
+#include "data/MarketInfo.h"
+#include "data/MarketRegistry.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -74,6 +76,17 @@ std::unique_ptr<TaskRun> SnapshotTaskRun(CLargeSettings& descriptor, const std::
             run->sortItems.push_back(CopyItem(*item));
             AddFormula(*run, *run->sortItems.back(), library);
         }
+    }
+    if (const TaskBlockList* blocks = descriptor.m_pBlocks) {
+        run->hasBlocks = true;
+        for (const TaskBlock* block : blocks->m_blocks) {
+            run->blocks.push_back(block ? std::make_unique<TaskBlock>(*block) : nullptr);
+            run->blockIndexStocks.push_back(block ? FindBlockIndexStock(block->m_strName, SEARCH_NAME) : nullptr);
+        }
+    }
+    if (const TaskMemberMap* members = descriptor.m_pMembers) {
+        run->hasMembers = true;
+        run->members = members->m_members;
     }
     return run;
 }

@@ -20,6 +20,7 @@
 
 class CExpression;
 class CExpressionMap;
+class CVqDataSource;
 struct StockInfo;
 
 // Where a run's messages go: "Compile Data" with a code and lParam to the
@@ -51,6 +52,10 @@ using TaskBarLoader =
 // quote; false when the stock has no such value. Called on evaluator threads.
 using TaskFieldReader = std::function<bool(const StockInfo& stock, int field, double& value)>;
 
+// A stock's share capital, read through an evaluator's data source (whose
+// stock it may change). Called on evaluator threads.
+using TaskCapitalReader = std::function<double(const StockInfo& stock, CVqDataSource& source)>;
+
 // A formula of the library as the run found it, not yet compiled; each
 // evaluator compiles its own copy.
 struct TaskFormula {
@@ -70,11 +75,20 @@ struct TaskRun {
     std::vector<DataColumnDef> dataColumns;
     std::vector<std::unique_ptr<CGroupItem>> sortItems;
     bool hasColumnSpec = false;
+    // Block report: copies of the blocks (null: a missing block) with the
+    // block-index stock of each, and the members by code text (their
+    // real-time records stay the window's).
+    std::vector<std::unique_ptr<TaskBlock>> blocks;
+    std::vector<const StockInfo*> blockIndexStocks;
+    bool hasBlocks = false;
+    std::map<CString, TaskBlockMember> members;
+    bool hasMembers = false;
     std::vector<const StockInfo*> stocks;
     std::vector<TaskFormula> formulas;
     TaskNotifyTarget notify;
     TaskBarLoader loadBars;
     TaskFieldReader readField;
+    TaskCapitalReader readCapital;
     int evaluators = 1;
 
     bool Has(WORD flag) const { return (flags & flag) != 0; }

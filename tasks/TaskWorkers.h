@@ -11,6 +11,8 @@
 void RunFormulaCalc(TaskRun& run, TaskStateWord& state);
 void RunConditionSelect(TaskRun& run, TaskStateWord& state);
 void RunTechSort(TaskRun& run, TaskStateWord& state);
+void RunBlockReport(TaskRun& run, TaskStateWord& state);
+void RunExchangeTable(TaskRun& run, TaskStateWord& state);
 
 // The column counter: reset to the first id at the start of a run with
 // columns; Take hands out the next id.

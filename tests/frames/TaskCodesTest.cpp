@@ -9,6 +9,8 @@
 #include "frames/standin/TaskProgressWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "tasks/ExchangeTable.h"
+#include "tasks/IntelligentSelectTask.h"
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskEngineState.h"
 #include "tasks/TaskRecords.h"
@@ -31,6 +33,9 @@ protected:
     void TearDown() override {
         SetTaskThreadStarter(nullptr);
         FormulaTaskState().store(kTaskIdle);
+        IntelligentTaskState().store(kTaskIdle);
+        SetIntelligentTaskList(nullptr);
+        SetIntelligentNotifyWindow(nullptr);
         SetTaskDescriptor(nullptr);
         SetTaskNotifyWindow(nullptr);
         RangeStockList().clear();
@@ -128,3 +133,29 @@ TEST_F(TaskCodesTest, ARangeExpandsToEachCodeOnceInCodeOrder) {
 }
 
 }  // namespace
+
+TEST_F(TaskCodesTest, TheIntelligentSelectionStartsAndStopsAndCode66AnswersTheCalculation) {
+    CLargeSettings first, second;
+    for (CLargeSettings* settings : {&first, &second}) {
+        settings->m_wKind = CLargeSettings::kSingleItem;
+        settings->m_pItem = std::make_unique<CGroupItem>();
+    }
+    IntelligentTask a, b;
+    a.m_pDescriptor = &first;
+    b.m_pDescriptor = &second;
+    IntelligentTaskList tasks{&a, &b};
+    EXPECT_EQ(Code(25, reinterpret_cast<LPARAM>(&tasks)), 1);
+    EXPECT_EQ(started, 1);
+    // A second start while the first has not ended starts nothing.
+    EXPECT_EQ(Code(25, reinterpret_cast<LPARAM>(&tasks)), 0);
+    EXPECT_EQ(started, 1);
+    IntelligentTaskState().store(kTaskRunning);
+    EXPECT_EQ(Code(26, 0), 0);
+    EXPECT_EQ(IntelligentTaskState().load(), kTaskStopRequested);
+    EXPECT_EQ(FormulaTaskState().load(), kTaskIdle);
+
+    EXPECT_EQ(Code(66, 0), kExchBadRequest);
+    ExchCheckRecord record;
+    record.m_nPeriod = 12;
+    EXPECT_EQ(Code(66, reinterpret_cast<LPARAM>(&record)), kExchBadRequest);
+}
