@@ -51,7 +51,7 @@ struct ExchCheckRecord {
     const CString* m_pLines = nullptr;        // the names of lines A, B and C
     int32_t m_lEndDate = 0;                   // yyyymmdd of the window's end bar
     int32_t m_lStartDate = 0;                 // yyyymmdd of its first bar
-    int32_t m_nDataParam = 0;                 // carried to the data source's period record
+    int32_t m_nDataParam = 0;                 // not read: the bars are handed over as loaded
     int32_t m_nPeriod = 0;                    // 1 to 10
     const BarRecord* m_pWindowStart = nullptr;  // out: the window's first bar, valid until the next call
     ExchOutput* m_pOutput = nullptr;
