@@ -75,6 +75,18 @@ std::string InfoItemTitle(const InfoItem& item) {
     return std::string(title, strnlen(title, kInfoItemTitleBytes));
 }
 
+bool ReadInfoItemGroups(const BYTE* data, int64_t length, std::vector<InfoItemGroup>* groups) {
+    int64_t first = 0, count = 0;
+    if (!groups || !CheckInfoDataHead(data, length, &first, &count)) return false;
+    groups->clear();
+    for (int64_t i = 0; i < count; ++i) {
+        InfoItem item;
+        std::memcpy(item.data(), data + first + i * kInfoItemSize, kInfoItemSize);
+        AddToGroups(item, *groups);
+    }
+    return true;
+}
+
 BOOL ProcessInfoIndexReply(int kind, const CommNotify* record, std::vector<InfoItem>* items,
                            std::vector<InfoItemGroup>* groups, BOOL flag) {
     if ((!items && !groups && !flag) || !record) return FALSE;

@@ -46,6 +46,11 @@ bool CheckInfoDataHead(const BYTE* data, int64_t length, int64_t* first, int64_t
 // The title of an item (at most 64 bytes, up to its first zero).
 std::string InfoItemTitle(const InfoItem& item);
 
+// Groups whole items of index data (after an optional 16-byte head) by
+// runs of equal dates, as the index replies do; false, groups untouched,
+// for data of another layout.
+bool ReadInfoItemGroups(const BYTE* data, int64_t length, std::vector<InfoItemGroup>* groups);
+
 // Takes a complete index reply whose path key is the kind's: the item list
 // is emptied and filled with the reply's items; the group list gets the
 // dated items grouped by runs of equal dates. FALSE, the lists untouched,

@@ -30,6 +30,12 @@ std::unique_ptr<CKeyedRecordFile> OpenKeyed(const StockCode& code, uint16_t kind
     return file;
 }
 
+bool IsEmptyTick(const uint8_t* tick) {
+    for (int i = 0; i < kTickSize; ++i)
+        if (tick[i] != 0) return false;
+    return true;
+}
+
 int32_t MarketDate(const StockCode& code) {
     const MarketInfo* market = GetMarketInfoOfType(code.m_wMarket);
     return market ? market->Head().m_lDate : 0;
@@ -45,12 +51,18 @@ void CVqDisk::AnswerTickGroup(const RequestHeader* request, int length) {
         CFenFile* file = GetFenFileOfStock(&code);
         ByteBuffer block;
         if (!file || !file->ReadBlock(&code, block, nullptr, 0)) return;
-        const int n = std::min(wanted, block.GetSize() / kTickSize);
+        // The tick area holds the latest ticks oldest first, empty records
+        // after them: the answer carries the newest of them.
+        const int area = std::min(kFenTickArea, block.GetSize()) / kTickSize;
+        int filled = area;
+        while (filled > 0 && IsEmptyTick(block.GetData() + static_cast<size_t>(filled - 1) * kTickSize)) --filled;
+        const int n = std::min(wanted, filled);
         if (n < 1) return;
         std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * kTickSize, 0);
         MakeAnswerHead(answer.data(), request);
         StoreUnaligned<int32_t>(answer.data() + 16, n);
-        std::memcpy(answer.data() + 20, block.GetData(), static_cast<size_t>(n) * kTickSize);
+        std::memcpy(answer.data() + 20, block.GetData() + static_cast<size_t>(filled - n) * kTickSize,
+                    static_cast<size_t>(n) * kTickSize);
         SendAnswer(answer.data(), static_cast<int>(answer.size()));
         return;
     }

@@ -61,8 +61,13 @@ void CDrawTechKLine::OnIndicatorData(const IndicatorDataNotification& n, CVqView
 
     const bool whole = n.m_nKind == kWholeDataKind;
     const int oldCount = m_nBarCount;
-    if (n.m_nCount != m_nBarCount) {
-        SetBarCount(n.m_nCount);
+    // Fixed figures (the intraday ones) keep the slots their page gave them:
+    // only the indicator follows the filled count.
+    const bool fixed = IsFixedMode();
+    const int held = fixed ? (m_pIndicator ? m_pIndicator->GetDataLength() : n.m_nCount) : m_nBarCount;
+    if (n.m_nCount != held) {
+        if (fixed) m_pIndicator->SetDataLength(n.m_nCount);
+        else SetBarCount(n.m_nCount);
         if (whole) ComputeIndicator(keepCursor ? std::max(0, n.m_nCount - kCursorRecalcBars) : n.m_nStart,
                                     n.m_nCount, nullptr);
     } else if (m_pIndicator && whole) {

@@ -9,6 +9,7 @@
 #include "chart/painter/ChartPainterEx.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
+#include "formula/CVqDataSource.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/Profile.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
@@ -20,7 +21,8 @@ IMPLEMENT_SERIAL(CCutStockTrend, CCutBase, 0)
 using namespace trendstate;
 
 namespace {
-
+// Option bits of the page's formula data source.
+constexpr DWORD kDataSourceOptions = 0x120000;
 }  // namespace
 
 CCutStockTrend::CCutStockTrend() { ResetFields(); }
@@ -67,6 +69,7 @@ void CCutStockTrend::ResetFields() {
     m_historyDay.Clear();
     m_bCreateLabels = 1;
     m_bInfoLoaded = m_bInfoShown = 0;
+    if (!m_pDataSource) m_pDataSource = std::make_unique<CVqDataSource>(kDataSourceOptions);
 }
 
 template <typename Figure>

@@ -31,10 +31,12 @@
 #include "chart/painter/PainterBlocks.h"
 #include "app/InfoIndexReply.h"
 #include "chart/regions/CutBase.h"
+#include "data/BarRecord.h"
 #include "data/MarketType.h"
 
 class CDrawHSplitBar;
 class CDrawTechKLine;
+class CVqDataSource;
 class CMenu;
 struct IntradayPacket;
 
@@ -171,6 +173,20 @@ public:
     void FeedSeriesFigure(CDrawTSeriesFigure* figure, const int32_t* a, const int32_t* b, int first, int mode,
                           int count = -1);
 
+    // ---- formula data ----
+    // Fills the bar records of slots from..count-1 from the series (key from
+    // the compact time text, the slot's price, its volume).
+    void UpdateFormulaBars(int count, int from);
+    // The data source takes the filled bars; the five figures recompute
+    // their formulas over them.
+    void RecomputeFormulas();
+    void RefreshFormulas(int from);
+    // A pushed extra block ('g', 'h' or 'i') goes into the data source and
+    // every figure recomputes; 1 when taken.
+    int OnFormulaData(const CommNotify* answer, CVqView* view);
+    CVqDataSource* GetDataSource() const { return m_pDataSource.get(); }
+    const std::vector<BarRecord>& GetFormulaBars() const { return m_barRecords; }
+
     // ---- time axis ----
     int64_t GetSlotTime(int slot) const;
     static int TimeGridStep(const StockInfo* stock);
@@ -206,6 +222,21 @@ public:
     const std::vector<InfoItemGroup>& GetInfoGroups() const { return m_infoGroups; }
     // The group of a marked minute, null for none.
     const InfoItemGroup* InfoGroupOfSlot(int slot) const;
+    // The information service's answer replaces the group list.
+    void OnInfoAnswer(const CommNotify* answer, CVqView* view) override;
+    // The marked minute at minute (unless always) or the first within three
+    // minutes around it; -1 when none.
+    int FindMarkedMinute(int minute, bool always) const;
+    // The price plot with the mark band under it.
+    bool InMarkArea(int x, int y) const;
+    // "1、title" lines of the items of a marked minute's group that fall on it.
+    CString InfoTipText(int minute) const;
+    // A click on the marks: the titles of the marked minute near the point
+    // go to the host as a tip (command 30010); the host's answer, 0 for none.
+    int ShowTipAt(int flags, int x, int y, int, int);
+    // A double click on the marks opens the first item of the marked minute
+    // at (or near) the cursor; 1 when opened or a child took the click.
+    int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
 
     // ---- overlays ----
     CDrawTOverlayTrend* AddOverlay(const StockInfo* stock, CVqView* host);
@@ -238,6 +269,9 @@ public:
     int m_nSlotCapacity = 0;
     std::vector<PriceSlot> m_priceSlots;
     std::vector<int32_t> m_volume, m_average, m_volumeRatio, m_buyVolume, m_sellVolume, m_holdings;
+    // The slots as bar records for the formulas, and their data source.
+    std::vector<BarRecord> m_barRecords;
+    std::unique_ptr<CVqDataSource> m_pDataSource;
     int m_nSlotCount = 0;
     int m_nPrevClose = 0;
     double m_dLastTotalVolume = 0.0;

@@ -186,6 +186,7 @@ void CCutStockTrend::OnRealTimePush(const CommNotify* answer) {
         }
     }
     m_nPrevClose = prevClose;
+    RefreshFormulas(std::max(oldCount - 1, 0));
     const int high = r.At<int32_t>(kRealTimeBody + kBodyHigh), low = r.At<int32_t>(kRealTimeBody + kBodyLow);
     FeedFigures(std::max(oldCount - 1, 0), high, low);
     m_rcPrev = m_rect;

@@ -55,6 +55,7 @@ void CCutStockTrend::ResetSlots(int n) {
     Resized(m_priceSlots, m_nSlotCapacity);
     for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
         Resized(*v, m_nSlotCapacity);
+    Resized(m_barRecords, m_nSlotCapacity);
     m_priceLineSet.ResizeLines(m_nSlotCapacity);
     m_secondLineSet.ResizeLines(m_nSlotCapacity);
     for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
@@ -74,6 +75,7 @@ void CCutStockTrend::GrowSlots(int add, int margin, int at) {
     Grown(m_priceSlots, n, add, at);
     for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
         Grown(*v, n, add, at);
+    Grown(m_barRecords, n, add, at);
     m_nSlotCapacity = n;
     for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
                                static_cast<CVqMinuteFigure*>(m_pForceFigure), static_cast<CVqMinuteFigure*>(m_pRatioFigure),
@@ -199,6 +201,7 @@ int CCutStockTrend::LoadStockData(const StockInfo* stock) {
     m_priceLineSet.ClearLines();
     m_secondLineSet.ClearLines();
     FeedFigures(0, 0, 0);
+    RecomputeFormulas();
     m_rcPrev = m_rect;
     if (host) host->RedrawObject(this);
     if (m_pPriceFigure) {
@@ -245,6 +248,7 @@ void CCutStockTrend::OnData(const CommNotify* answer, CVqView* view) {
     case 0x0703:
         if (IsSameStock(answer, nullptr) && TestState(kMini | kIndexMini | kMultiDay)) OnSmallTrend(p);
         break;
+    case 0x0B0A: OnFormulaData(answer, view); break;
     default: break;
     }
 }
@@ -323,6 +327,7 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
     }
     m_nPrevClose = m_pStock->m_lPrevClose;
     FeedFigures(0, body ? p.At<int32_t>(kBodyOffset + kBodyHigh) : 0, body ? p.At<int32_t>(kBodyOffset + kBodyLow) : 0);
+    RefreshFormulas(0);
     ScrollToStart();
 }
 

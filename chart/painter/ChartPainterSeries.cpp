@@ -104,8 +104,8 @@ void CChartPainterEx::DrawValueLineFrom(const ValueLineBlock& block, bool slots)
         const double x = fx - m_nLeft;
         if (havePrevious) {
             LineToData(x, y);
-            // Bit 1 of the previous slot's flags: an event mark at the plot top.
-            if (slots && (block.priceSlots[i - 1].flags & 0x2)) DrawShape(DataToPixel(x, y).x, m_nTop, 8192, 10);
+            // A previous slot that carries information gets its mark at the plot top.
+            if (slots && (block.priceSlots[i - 1].flags & 0x1)) DrawShape(DataToPixel(x, y).x, m_nTop, 8192, 10);
             if (slots && block.selectionMarks) DrawMarkIfSpaced(x, y, lastMark, m_nWidth / 10);
             m_pDC->MoveTo(DataToPixel(x, y));
         } else {

@@ -4,6 +4,9 @@
 #include "IntradayPageFixture.h"
 
 #include "app/InfoIndexReply.h"
+#include "app/InfoService.h"
+#include "chart/painter/ChartPainter.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "app/ServerCapability.h"
 #include "data/TradingSessions.h"
 
@@ -103,4 +106,132 @@ TEST_F(IntradayInfoMarks, TheServerOptionTakesThePreviousCloseFromTheCommonRecor
         Deliver(*page, answer);
         EXPECT_EQ(page->m_nPrevClose, c.expected) << c.option << " " << c.common;
     }
+}
+
+namespace {
+
+// Keeps the tips and the opened items the page hands on.
+struct TipHost : charttest::TestPageView {
+    int OnPageCommand(UINT id, void* record) override {
+        const auto* tip = static_cast<const TipWindowInfo*>(record);
+        tips.push_back({id, tip->m_strTitle, tip->m_strText});
+        return 7;
+    }
+    struct Tip {
+        UINT id;
+        CString title, text;
+    };
+    std::vector<Tip> tips;
+};
+
+std::vector<InfoContentRequest> g_opened;
+int RecordOpened(const InfoContentRequest& request) {
+    g_opened.push_back(request);
+    return 1;
+}
+
+class IntradayInfoTips : public IntradayInfoMarks {
+protected:
+    void SetUp() override {
+        IntradayInfoMarks::SetUp();
+        g_opened.clear();
+        previousHandler = SetInfoContentHandler(&RecordOpened);
+        page = std::make_unique<CCutStockTrend>(CRect(), &tipHost, a, kPage);
+        page->OnInitialUpdate(&tipHost, 1);
+        page->Resize(CRect(0, 0, 600, 400), &tipHost, 0);
+        Records records;
+        for (int i = 0; i < 100; ++i) records.push_back({10000 + i, static_cast<uint32_t>(100 * (i + 1))});
+        DeliverTo(TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, records, 10000));
+        DeliverTo(InfoIndex(a->m_code, {Item(20240105, 103100, " first "), Item(20240105, 103140, "second"),
+                                        Item(20240105, 103200, "third")}));
+        m1031 = ClockToMinuteIndex(a->m_code.m_wMarket, 1031);
+        plot = page->m_pPriceFigure->GetPainter()->GetPlotRect();
+    }
+    void TearDown() override {
+        page.reset();
+        SetInfoContentHandler(previousHandler);
+        IntradayInfoMarks::TearDown();
+    }
+    void DeliverTo(const std::vector<BYTE>& answer) {
+        const CommNotify n = Notify(answer);
+        page->OnData(&n, &tipHost);
+    }
+    int XOf(int minute) const { return static_cast<int>(page->m_pPriceFigure->GetBarPos(minute)); }
+
+    TipHost tipHost;
+    std::unique_ptr<CCutStockTrend> page;
+    InfoContentHandler previousHandler = nullptr;
+    int m1031 = 0;
+    RECT plot{};
+};
+
+}  // namespace
+
+TEST_F(IntradayInfoTips, AClickNearAMarkedMinuteListsTheTitlesOfThatMinute) {
+    ASSERT_GT(plot.bottom, plot.top);
+    const int y = (plot.top + plot.bottom) / 2;
+    for (int minute : {m1031, m1031 + 2}) {
+        tipHost.tips.clear();
+        EXPECT_EQ(page->ShowTipAt(0, XOf(minute), y, 0, 0), 7) << minute;
+        ASSERT_EQ(tipHost.tips.size(), 1u);
+        EXPECT_EQ(tipHost.tips[0].id, 30010u);
+        EXPECT_STREQ(tipHost.tips[0].title.GetString(), "个股信息地雷");
+        EXPECT_STREQ(tipHost.tips[0].text.GetString(), "1、first\r\n2、second") << minute;
+    }
+    tipHost.tips.clear();
+    EXPECT_EQ(page->ShowTipAt(0, XOf(m1031 + 60), y, 0, 0), 0) << "no marked minute near";
+    EXPECT_TRUE(tipHost.tips.empty());
+}
+
+TEST_F(IntradayInfoTips, TheMarkBandReachesSeventeenPixelsUnderThePlot) {
+    const int x = XOf(m1031);
+    EXPECT_EQ(page->ShowTipAt(0, x, plot.bottom + 10, 0, 0), 7);
+    EXPECT_EQ(page->ShowTipAt(0, x, plot.bottom + 20, 0, 0), 0);
+}
+
+TEST_F(IntradayInfoTips, ADoubleClickOpensTheFirstItemOfTheMarkedMinuteNearTheCursor) {
+    const int y = (plot.top + plot.bottom) / 2;
+    page->m_nCursorBar = m1031 + 1;
+    EXPECT_EQ(page->OnLButtonDblClk(0, XOf(m1031), y, 0), 1);
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_EQ(g_opened[0].item, &page->GetInfoGroups()[0].items[0]);
+    EXPECT_EQ(g_opened[0].groups, &page->GetInfoGroups());
+    EXPECT_STREQ(g_opened[0].keyFormat, "%s分时资讯路径");
+    EXPECT_STREQ(g_opened[0].iniFile, "infopath.ini");
+    EXPECT_EQ(g_opened[0].stock, page->GetStockRecord());
+
+    page->m_nCursorBar = m1031 + 40;
+    EXPECT_EQ(page->OnLButtonDblClk(0, XOf(m1031), y, 0), 0) << "no marked minute near the cursor";
+    page->m_nCursorBar = m1031;
+    EXPECT_EQ(page->OnLButtonDblClk(0, XOf(m1031), plot.bottom + 30, 0), 0) << "outside the mark band";
+    EXPECT_EQ(g_opened.size(), 1u);
+}
+
+// Without the information plug-in an accepted answer reads as an empty
+// list; answers the page does not take leave the marks.
+TEST_F(IntradayInfoTips, TheInformationServiceAnswerReplacesTheListOnlyWhenItIsForThePage) {
+    auto answer = [&](WORD type, BYTE serial) {
+        std::vector<BYTE> b(64, 0);
+        std::memcpy(b.data(), &type, 2);
+        b[2] = serial;
+        return b;
+    };
+    InfoRequestSerial() = 5;
+    auto offer = [&](const std::vector<BYTE>& b, CVqView* view) {
+        const CommNotify n = Notify(b);
+        page->OnInfoAnswer(&n, view);
+        return page->GetInfoGroups().size();
+    };
+    EXPECT_EQ(offer(answer(0x0113, 4), &tipHost), 1u) << "another serial";
+    EXPECT_EQ(offer(answer(0x0112, 5), &tipHost), 1u) << "another kind of answer";
+    EXPECT_EQ(offer(answer(0x0213, 5), &tipHost), 1u) << "another service group";
+    page->SetState(kTick);
+    EXPECT_EQ(offer(answer(0x0113, 5), &tipHost), 1u) << "a tick chart";
+    page->ClearState(kTick);
+    tipHost.SetHostFlag(0x1000000, FALSE);
+    EXPECT_EQ(offer(answer(0x0113, 5), &tipHost), 1u) << "an embedded host";
+    tipHost.ClearHostFlag(0x1000000, FALSE);
+    EXPECT_EQ(offer(answer(0x0113, 5), &tipHost), 0u);
+    EXPECT_EQ(page->InfoGroupOfSlot(m1031), nullptr) << "the marks went with the list";
+    InfoRequestSerial() = 0;
 }

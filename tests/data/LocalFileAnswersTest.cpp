@@ -75,6 +75,33 @@ TEST_F(LocalFileAnswersTest, TickAnswers) {
     EXPECT_EQ(At<int32_t>(Answers()[0], 16), 18);
     EXPECT_EQ(Answers()[0].size(), 20u + 18 * 24);
 
+    // Fewer wanted, or fewer held: the newest ticks of the area, oldest first.
+    struct Case {
+        int held;
+        uint16_t wanted;
+        int count;
+        char first;
+    } cases[] = {{18, 5, 5, 14}, {7, 18, 7, 1}, {7, 3, 3, 5}, {0, 18, 0, 0}};
+    for (const Case& c : cases) {
+        std::string area(432, '\0');  // a write of the tick area alone keeps the minutes
+        for (int i = 0; i < c.held; ++i) area[static_cast<size_t>(24 * i)] = static_cast<char>(i + 1);
+        ASSERT_TRUE(GetFenFileOfStock(&kStock)->WriteBlock(&kStock, area.data(), 432, 468));
+        std::string wanted;
+        Append(wanted, kStock);
+        Append(wanted, c.wanted);
+        Append(wanted, uint16_t{0});
+        Events().clear();
+        Send(Packet(0x0603, kStock, wanted));
+        if (c.count == 0) {
+            EXPECT_TRUE(Answers().empty()) << c.held;
+            continue;
+        }
+        ASSERT_EQ(Answers().size(), 1u) << c.held << " " << c.wanted;
+        EXPECT_EQ(At<int32_t>(Answers()[0], 16), c.count) << c.held << " " << c.wanted;
+        EXPECT_EQ(Answers()[0][20], c.first) << c.held << " " << c.wanted;
+        EXPECT_EQ(Answers()[0][20 + 24 * (c.count - 1)], c.first + c.count - 1);
+    }
+
     // 0x0606 is always the bare head; 0x0305 without a tick file is none.
     Events().clear();
     Quote(kStock, 10500, 100);

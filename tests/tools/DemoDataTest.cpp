@@ -133,6 +133,19 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->m_lPrevClose, days[days.size() - 2].m_nClose);
 
+    // The book sums of every minute, for the buy and sell force figure.
+    Events().clear();
+    Send(Packet(0x0303, kStock, body));
+    ASSERT_EQ(Answers().size(), 1u);
+    const std::string sums = Answers()[0];
+    ASSERT_EQ(At<int16_t>(sums, 16), 241);
+    ASSERT_EQ(sums.size(), 20u + 241 * 8);
+    for (int m = 0; m < 241; ++m) {
+        EXPECT_GT(At<int32_t>(sums, 20 + 8 * m), 0) << m;
+        EXPECT_GT(At<int32_t>(sums, 24 + 8 * m), 0) << m;
+    }
+    EXPECT_NE(At<int32_t>(sums, 20 + 8 * 100), At<int32_t>(sums, 24 + 8 * 100));
+
     // 量比 of every share, from its slot and its five-day average volume as
     // a ranking row holds them: sort values between 2,000 and 50,000
     // (ratios 0.2 to 5).

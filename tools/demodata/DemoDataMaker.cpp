@@ -494,10 +494,27 @@ void Store(CVqDisk& store, const std::string& answer) {
     store.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
 }
 
+// The five-level bid and ask volumes summed per minute (0x0303): a book a
+// few minutes' volume deep, leaning to the side the minute's price moved.
+std::string BookSums(const Stock& s) {
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    std::string sums = MakeAnswer(0x0303, s, "");
+    Put(sums, 16, static_cast<int16_t>(kMinutesPerDay + 1));
+    for (int m = 0; m <= kMinutesPerDay; ++m) {
+        const BarRecord& bar = minutes[static_cast<size_t>(m > 0 ? m - 1 : 0)];
+        const int64_t depth = static_cast<int64_t>(bar.m_dwVolume) * 300 + 20000;
+        const int lean = bar.m_nClose > bar.m_nOpen ? 12 : bar.m_nClose < bar.m_nOpen ? -12 : 0;
+        const int wobble = (m * 37) % 21 - 10;
+        Append(sums, static_cast<int32_t>(depth * (100 + lean + wobble) / 100));
+        Append(sums, static_cast<int32_t>(depth * (100 - lean - wobble) / 100));
+    }
+    return sums;
+}
+
 // Today filed by the store as the server's answers would file it: the
-// quote (0x0201), the minute trend with the slot (0x0301), the latest
-// ticks (0x0603) and the day's ticks (0x0601), all agreeing with today's
-// bars.
+// quote (0x0201), the minute trend with the slot (0x0301), the book sums
+// (0x0303), the latest ticks (0x0603) and the day's ticks (0x0601), all
+// agreeing with today's bars.
 void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
@@ -559,6 +576,7 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
         Append(trend, running);
     }
     Store(store, trend);
+    if (!s.index) Store(store, BookSums(s));
 
     const std::string ticks = TodayTicks(s);
     const size_t tickCount = ticks.size() / kTickSize;
