@@ -13,6 +13,7 @@
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/CutRMainManager.h"
 #include "frames/VqChildFrame.h"
+#include "grid/TickerColumnChoices.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     InstallRightPanel();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();
+    // The ticker's column menu shows the quote-field columns' captions.
+    InstallTickerColumnChoices();
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

@@ -38,10 +38,6 @@ int& IndexStatusHost::InformationListShows() {
     static int shows = 0;
     return shows;
 }
-int& IndexStatusHost::ActiveMarketNotices() {
-    static int notices = 0;
-    return notices;
-}
 
 int IndexStatusHost::CountConnected(int* configured) {
     CCommManager* manager = GetCommManager();
@@ -115,7 +111,9 @@ WORD IndexStatusHost::ActivePageMarket() {
     return stock ? stock->m_code.m_wMarket : 0;
 }
 
-void IndexStatusHost::OnActiveMarketChanged() { ++ActiveMarketNotices(); }
+void IndexStatusHost::OnActiveMarketChanged() {
+    if (CVqChildFrame* child = ActiveChild()) child->OnActiveMarketChanged();
+}
 
 void IndexStatusHost::RepositionBars() {
     if (CWnd* frame = GetMainFrameWnd()) {

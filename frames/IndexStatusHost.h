@@ -29,7 +29,6 @@ public:
     // cancelled and the list shows nothing.
     static std::function<bool(int* seconds, int* showThird, int* showFourth)>& TickerSettingsDialog();
     static int& InformationListShows();
-    static int& ActiveMarketNotices();
 };
 
 IndexStatusHost& GetIndexStatusHost();

@@ -11,11 +11,13 @@
 #include "app/ProfileIni.h"
 #include "app/RequestSerial.h"
 #include "app/RequestSwitch.h"
+#include "bars/DynNewsWnd.h"
 #include "comm/CommManager.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "formula/CVqDataSource.h"
 #include "frames/FrameHelpers.h"
+#include "frames/PushRequests.h"
 #include "frames/RequestSending.h"
 #include "frames/QuoteGroupRoute.h"
 #include "frames/StockListRequests.h"
@@ -212,7 +214,11 @@ RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32
     if (main) {
         if (auto* source = dynamic_cast<CVqDataSource*>(GetDefaultDataSource()))
             for (const CString& entry : source->GetExpressTexts()) AddTagged(list, BuildExternalDllRequest(entry), serverType);
-        // The ticker windows add their push lists once they exist.
+        if (GetDynNewsWnd()) {
+            RequestPacketList pushes;
+            BuildPushRequests(PushSourceWindows(), &pushes);
+            for (RequestPacket& packet : pushes) AddTagged(list, std::move(packet), serverType);
+        }
         for (std::vector<BYTE>& packet : BuildConfigFileRequests(serial, showWait)) AddTagged(list, std::move(packet), serverType);
     }
     std::vector<BYTE> end(28, 0);

@@ -153,7 +153,9 @@ public:
     // Hooks the page frames may fill.
     virtual void OnFormulaUpdated(int, int, int) {}
     virtual void OnFrameHook(int) {}
-    virtual void OnFrameHook117(int) {}
+    // The market of the active page's stock changed (the status bar's clock
+    // notices it); page frames re-apply their menus.
+    virtual void OnActiveMarketChanged() {}
     virtual int OnFrameHook119(int, int, int, int) { return 0; }
 
     // ---- Fields -----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "data/MarketRegistry.h"
 #include "frames/CompileDataHandlers.h"
+#include "frames/PushRequests.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Messages.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr WORD kPushAnswerType = 0x0A03;
-constexpr WORD kQuoteAnswerType = 0x0201;
-constexpr int kOperatorOffset = 3;
-constexpr int kCountOffset = 16;
 
 KeyboardWizardOpener g_wizardOpener = nullptr;
 
@@ -67,10 +64,8 @@ LRESULT RunSettings(CVqChildFrame* frame, LPARAM parameter) {
 }
 
 LRESULT RenewPushRequests() {
-    std::vector<CWnd*> sources;
-    if (CWnd* list = AlarmListWindowSlot()) sources.push_back(list);
     RequestPacketList requests;
-    BuildPushRequests(sources, &requests);
+    BuildPushRequests(PushSourceWindows(), &requests);
     if (!requests.empty()) RequestQuoteData(0, requests, RequestStockList(), 1);
     return 1;
 }
@@ -100,31 +95,6 @@ CDlgHQAlarmList* EnsureAlarmListDialog(CVqChildFrame* frame) {
         return nullptr;
     }
     return list;
-}
-
-void BuildPushRequests(const std::vector<CWnd*>& sources, RequestPacketList* requests) {
-    if (!requests) return;
-    RequestStockList stocks;
-    for (CWnd* source : sources) {
-        if (!source || !::IsWindow(source->GetSafeHwnd())) continue;
-        std::vector<HqAlarmCondition*> conditions;
-        source->SendMessage(g_uMsgCompileData, 7, reinterpret_cast<LPARAM>(&conditions));
-        for (const HqAlarmCondition* c : conditions)
-            if (c) stocks.push_back(FindStock(&c->m_code, true));
-    }
-    for (int serverClass = 1; serverClass <= 6; ++serverClass) {
-        for (RequestPacket& packet : BuildCodeListRequest(stocks, 0, serverClass)) {
-            if (packet.size() < kCountOffset + sizeof(SHORT)) continue;
-            StoreUnaligned<WORD>(packet.data(), kPushAnswerType);
-            packet[kOperatorOffset] = static_cast<BYTE>((packet[kOperatorOffset] & 0x03) | (serverClass << 2));
-            const bool namesStocks = LoadUnaligned<SHORT>(packet.data() + kCountOffset) > 0;
-            requests->push_back(packet);
-            if (namesStocks) {
-                StoreUnaligned<WORD>(packet.data(), kQuoteAnswerType);
-                requests->push_back(std::move(packet));
-            }
-        }
-    }
 }
 
 void InstallKeyboardWizardOpener(KeyboardWizardOpener opener) { g_wizardOpener = opener; }

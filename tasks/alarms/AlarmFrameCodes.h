@@ -4,12 +4,13 @@
 //   40  creates the alarm list; nonzero starts the alarm, 0 stops it
 //   41  creates the alarm list and shows it when asked (1) or running
 //   42  creates the alarm list and runs the settings sheet "预警设置"
-//   43  renews the real-time push requests of the watched stocks
+//   43  renews the real-time push requests of the stocks the alarm list
+//       and the scrolling ticker show
 #pragma once
 
 #include <vector>
 
-#include "chart/framework/RequestPackets.h"
+#include "frames/PushRequests.h"
 #include "platform/WinTypes.h"
 
 class CDlgHQAlarmList;
@@ -30,11 +31,7 @@ bool HandleAlarmFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, L
 // The program's alarm list, made (hidden, owned by frame) when missing.
 CDlgHQAlarmList* EnsureAlarmListDialog(CVqChildFrame* frame);
 
-// The push requests of the codes shown outside pages: for each server
-// class 1-6 whose stocks are among them, a 0x0A03 code-list request, and a
-// 0x0201 copy when it names any stock. Sources are asked with "Compile
-// Data" 7 for their conditions.
-void BuildPushRequests(const std::vector<CWnd*>& sources, RequestPacketList* requests);
+// BuildPushRequests: frames/PushRequests.h.
 
 // The keyboard wizard's opener (the wizard installs it); without one no
 // key opens anything.

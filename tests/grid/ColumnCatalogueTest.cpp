@@ -1,6 +1,8 @@
 #include <map>
 
+#include "bars/DynNewsColumnSource.h"
 #include "grid/GridColumn.h"
+#include "grid/TickerColumnChoices.h"
 #include "tests/grid/CatalogueFixture.h"
 
 namespace {
@@ -145,6 +147,32 @@ TEST_F(ColumnCatalogueTest, GridColumnsShareAndFillTheirDefinition) {
 TEST(GridColumnWidth, PixelsTurnIntoCharactersRoundedUp) {
     const int cases[][4] = {{25, 7, 9, 4}, {21, 7, 9, 3}, {1, 7, 9, 1}, {25, 0, 9, 9}, {25, -3, 9, 9}};
     for (const auto& c : cases) EXPECT_EQ(CGridColumn::PixelsToCharacters(c[0], c[1], c[2]), c[3]) << c[0] << "/" << c[1];
+}
+
+}  // namespace
+
+namespace {
+
+using TickerColumnChoicesTest = CatalogueFixture;
+
+TEST_F(TickerColumnChoicesTest, TheTickersColumnMenuListsTheQuoteFieldsWithTheirCaptions) {
+    InstallTickerColumnChoices();
+    EXPECT_TRUE(DynNewsColumnChoices().empty()) << "no catalogue yet";
+    BuildColumnCatalogue();
+    const std::vector<DynNewsColumnChoice> choices = DynNewsColumnChoices();
+    ASSERT_EQ(choices.size(), 36u);
+    for (const DynNewsColumnChoice& choice : choices) {
+        EXPECT_EQ(choice.caption, GetColumnCaption(choice.id));
+        EXPECT_NE(choice.caption, "无") << choice.id;
+    }
+    // A definition taken out of the group leaves the menu too.
+    CColumnGroup* group = LookupColumnGroup("股票行情字段");
+    const uint16_t removed = group->order.front();
+    CColumnDef* def = group->columns[removed];
+    group->columns.erase(removed);
+    EXPECT_EQ(DynNewsColumnChoices().size(), 35u);
+    group->columns[removed] = def;
+    SetDynNewsColumnLister(nullptr);
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ void CChildFrame::ActivateFrame(int /*nCmdShow*/) {
     }
 }
 
+void CChildFrame::OnActiveMarketChanged() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!main || CMainFrame::IsClosing()) return;
+    constexpr int kDefaultMainMenu = 26028;
+    const PageRecord* record = HasPageRecord() ? &PageRecordRef() : nullptr;
+    const int menu = record && record->m_nMainMenuId ? record->m_nMainMenuId : kDefaultMainMenu;
+    const int toolBar = record && record->m_nToolbarId ? record->m_nToolbarId : m_nMenuId;
+    main->LoadMarketMenuBar(static_cast<UINT>(menu));
+    main->LoadMarketToolBar(static_cast<UINT>(toolBar));
+}
+
 void CChildFrame::ForwardAnswer(const CommNotify* record) {
     AnswerReceivers receivers;
     if (CView* view = GetActiveView()) receivers.view = view->GetSafeHwnd();

@@ -13,6 +13,9 @@ public:
     // page record is applied again, which also renews the caption, and the
     // main menu becomes the one of its stock's market.
     void ActivateFrame(int nCmdShow = -1) override;
+    // The main menu (26028 when the page names none) and tool bar follow
+    // the new market, unless the program is closing.
+    void OnActiveMarketChanged() override;
 
 protected:
     // Answers go to the page's active view and to the windows of the
