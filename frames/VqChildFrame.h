@@ -16,6 +16,8 @@
 
 class CArchive;
 class CStockParam;
+class CViewCutPage;
+struct PendingKeyInput;
 
 constexpr UINT ID_PAGE_MENU_FIRST = 29794;
 constexpr UINT ID_PAGE_MENU_LAST = 30294;
@@ -83,6 +85,10 @@ public:
     // The numeric quick keys: fills the page kind, display word and market
     // word of record; 1 for a quick key, else 0.
     static int MapQuickKey(CStockParam* record, int number);
+    // Carries a command with a stock into the active page (see
+    // FramePageCommand.cpp); 1 when the page carried it out. extra is the
+    // pane class (a CRuntimeClass) of the grid commands 29856 and 29857.
+    virtual int OpenCommandInPage(int* command, const CStockParam* stock, LPARAM extra, PendingKeyInput* input);
     // Opens the keyboard wizard below window for a WM_KEYDOWN or WM_CHAR
     // message without modifiers; the wizard window or null.
     static CWnd* OpenKeyboardWizard(CWnd* window, const MSG* message);
@@ -102,6 +108,9 @@ public:
     HWND m_hCurrentPage = nullptr;
     HWND m_hPartnerPage = nullptr;
     void AddPageView(HWND view);
+    // The active page view: the current page, else the active view, when
+    // it is a page view; null otherwise.
+    CViewCutPage* GetActiveCutPage();
     void RemovePageView(HWND view);
 
     // ---- Open flags ----------------------------------------------------------

@@ -105,6 +105,7 @@ BOOL CViewCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnGannSquare(static_cast<UINT>(command));
         return TRUE;
     }
+    if (command >= 40000 && command <= 40040 && ForwardCommandToPartner(static_cast<UINT>(command))) return TRUE;
     if (RunIndicatorCommand(static_cast<UINT>(command))) return TRUE;
     if (RunPageMenuCommand(static_cast<UINT>(command))) return TRUE;
     return CVqBaseView::OnCommand(wParam, lParam);

@@ -77,9 +77,19 @@ public:
     int OnObjectNotify(int code, void* object) override;
     // 成交明细 (28402) and 分价表 (28407) are disabled on kind 144.
     virtual void UpdateDetailCommand(void* update);
-    virtual void UpdatePanelCommand(void*) {}
+    // The chart commands' states (28713-28751): interval statistics by
+    // content kind, the K-line cut's bar modes and the backward ex-rights
+    // check; nothing without a current object.
+    virtual void UpdateChartCommand(void* update);
+    // The right-hand panel's tabs (40000-40040): checked when the bottom
+    // panel (this page's, else the partner's) shows the tab.
+    virtual void UpdatePanelCommand(void* update);
     virtual void EnableCommandUI(void*) {}
-    virtual BOOL ForwardCommandToPartner(UINT) { return FALSE; }
+    // The panel tab commands go to the partner page that shows the panel;
+    // FALSE without one.
+    virtual BOOL ForwardCommandToPartner(UINT command);
+    // The command updates above, and the panel tab commands from the menus.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Shows a stock in the panes linked to this one and sends their
     // requests (key 13, 34 or 41); the number of panes visited.
     virtual int ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int send, int takeAll);

@@ -16,31 +16,24 @@
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
+#include "tests/pages/PageFixture.h"
 
 namespace {
 
 // Page frames as the dialog sees them.
-struct FakeFrames : IPageFrames {
+struct FakeFrames : pagetest::FakePageFrames {
     std::set<CString> open;  // names shown in frames
     int frames = 1;
-    PageRecord active;
+    PageRecord activeRecord;
     bool hasActive = false;
-    const PageRecord* ActivePageRecord() override { return hasActive ? &active : nullptr; }
+    const PageRecord* ActivePageRecord() override { return hasActive ? &activeRecord : nullptr; }
     bool IsPageOpen(const char* name) override {
         for (const CString& n : open)
             if (n.CompareNoCase(name) == 0) return true;
         return false;
     }
     int CountPageFrames() override { return frames; }
-    bool IsProgramClosing() override { return false; }
     void ClosePage(const char* name) override { open.erase(name); }
-    int SaveNewPage(const char*) override { return 0; }
-    CWnd* ActiveFrame() override { return nullptr; }
-    void AddPageCounter(int) override {}
-    CWnd* ActivePageView() override { return nullptr; }
-    CWnd* SelectedPane() override { return nullptr; }
-    void SelectPane(CWnd*) override {}
-    void ActivatePage(CWnd*) override {}
 };
 
 // The dialog with a script that runs at its first idle moment.
@@ -215,7 +208,7 @@ TEST_F(NewPageDialogTest, OpenModeListsSavedPagesAndDeletesOnlyWhatMayGo) {
     WritePageFile("唯一");
     WritePageFile("可删");
     frames.hasActive = true;
-    frames.active.m_strName = "当前";
+    frames.activeRecord.m_strName = "当前";
     frames.open = {"唯一"};  // shown in the only frame
     ScriptedNewPage dlg;
     dlg.m_nMode = CNuvDlgNewPage::kOpenPage;

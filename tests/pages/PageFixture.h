@@ -1,15 +1,19 @@
 // A main window with one page frame in which the tests create page views,
-// and a chart object that records what it is given.
+// a chart object that records what it is given, and page frames as the
+// page views see them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/StockParam.h"
 #include "app/ui/PluginLibraries.h"
 #include "comm/CommDll.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
@@ -93,6 +97,70 @@ struct PageFixture : ::testing::Test {
     void TearDown() override {
         app.m_pMainWnd = nullptr;
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    }
+};
+
+// The page frames as the page views see them: the frames of page templates
+// that the test registers, the active frame it names, plain answers for the
+// rest. Tests derive to record the switching operations they check.
+struct FakePageFrames : IPageFrames {
+    CWnd* active = nullptr;
+    std::map<int, CWnd*> templateFrames;
+
+    const PageRecord* ActivePageRecord() override { return nullptr; }
+    bool IsPageOpen(const char*) override { return false; }
+    int CountPageFrames() override { return 2; }
+    bool IsProgramClosing() override { return false; }
+    void ClosePage(const char*) override {}
+    int SaveNewPage(const char*) override { return 0; }
+    CWnd* ActiveFrame() override { return active; }
+    void AddPageCounter(int) override {}
+    CWnd* ActivePageView() override { return nullptr; }
+    CWnd* SelectedPane() override { return nullptr; }
+    void SelectPane(CWnd*) override {}
+    void ActivatePage(CWnd*) override {}
+    CWnd* FindTemplateFrame(int pageId) override {
+        auto it = templateFrames.find(pageId);
+        return it == templateFrames.end() ? nullptr : it->second;
+    }
+};
+
+// A page description: page kind, display flags, market and code.
+inline CStockParam Description(LONG kind, LONG flags, WORD market, const char* code) {
+    CStockParam d;
+    d.Zero();
+    d.m_lId = kind;
+    d.m_lKind = flags;
+    d.m_code.m_wMarket = market;
+    d.m_code.SetCodeText(code);
+    return d;
+}
+
+// PageFixture with fake page frames installed (Frames derives from
+// FakePageFrames) for the page views' switching and opening.
+template <class Frames = FakePageFrames>
+struct PageFramesFixture : PageFixture {
+    Frames fakes;
+    IPageFrames* previousFrames = nullptr;
+
+    void SetUp() override {
+        PageFixture::SetUp();
+        previousFrames = SetPageFrames(&fakes);
+    }
+    void TearDown() override {
+        SetPageFrames(previousFrames);
+        PageFixture::TearDown();
+    }
+    // A page in a new page frame, that frame's current page; with a
+    // template id, the frame that template's page opening finds. The new
+    // frame is the active one afterwards.
+    template <class View = CViewCutPage>
+    View* PageInNewFrame(int templateId = 0) {
+        CVqChildFrame* other = this->NewFrame();
+        View* page = this->template NewPage<View>(other);
+        other->m_hCurrentPage = page->GetSafeHwnd();
+        if (templateId) fakes.templateFrames[templateId] = other;
+        return page;
     }
 };
 

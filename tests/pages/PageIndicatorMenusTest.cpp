@@ -17,6 +17,7 @@
 #include "pages/PageContextMenus.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "pages/standin/EnvironmentState.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -167,6 +168,62 @@ TEST_F(PageIndicatorMenusTest, IntradaySubFiguresKeepTheirModeOnTheTickChart) {
     page->SendMessage(WM_COMMAND, 28404, 0);
     EXPECT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(page->GetPageRequest().m_lKind & 0xFF, '2');
+}
+
+// A page that keeps the commands it is sent.
+class CommandPage : public CViewCutPage {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+TEST_F(PageIndicatorMenusTest, PanelTabCommandsGoToThePartnerPage) {
+    // Without a partner the page keeps the command.
+    EXPECT_FALSE(page->ForwardCommandToPartner(40001));
+    auto* partner = NewPage<CommandPage>(dragFrame);
+    page->SetPartnerView(partner);
+    page->SendMessage(WM_COMMAND, 40001, 0);
+    dragFrame->SetActiveView(page);
+    dragFrame->SendMessage(WM_COMMAND, 40002, 0);  // routed from the frame's menu
+    EXPECT_EQ((std::vector<UINT>{40001, 40002}), partner->commands);
+
+    // The cost distribution: shown already, the page only marks it for the
+    // next paint; else the partner shows it. Both mark it.
+    ClearEnvironmentState(0x600000);
+    SetEnvironmentState(0x200000);
+    page->SendMessage(WM_COMMAND, 40008, 0);
+    EXPECT_EQ(2u, partner->commands.size());
+    EXPECT_TRUE(TestEnvironmentState(0x400000));
+    ClearEnvironmentState(0x600000);
+    page->SendMessage(WM_COMMAND, 40008, 0);
+    EXPECT_EQ(40008u, partner->commands.back());
+    EXPECT_TRUE(TestEnvironmentState(0x400000));
+    ClearEnvironmentState(0x600000);
+}
+
+TEST_F(PageIndicatorMenusTest, ChartCommandStatesFollowTheContentKind) {
+    struct Case {
+        int contentKind;
+        BOOL enabled;
+    };
+    for (const Case c : {Case{1, FALSE}, Case{3, TRUE}, Case{7, TRUE}, Case{8, FALSE}}) {
+        page->m_nContentKind = c.contentKind;
+        CCmdUI ui;
+        ui.m_nID = 28716;  // 阶段统计
+        EXPECT_TRUE(ui.DoUpdate(page, TRUE));
+        EXPECT_EQ(c.enabled, ui.m_bEnabled) << c.contentKind;
+    }
+    // Without a current object nothing changes, and no handler disables it.
+    page->m_pCurrentCut = nullptr;
+    page->m_nContentKind = 1;
+    CCmdUI ui;
+    ui.m_nID = 28716;
+    ui.DoUpdate(page, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_FALSE(ui.m_bEnableChanged);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@
 
 namespace {
 
-using pagetest::PageFixture;
+using pagetest::Description;
+using pagetest::PageFramesFixture;
 
 // A page frame that keeps the keys and the browse requests it is sent.
 class KeyFrame : public CVqChildFrame {
@@ -42,28 +43,10 @@ public:
     }
 };
 
-// The page frames of the report, detail, information and default pages.
-struct TemplateFrames : IPageFrames {
-    std::map<int, CWnd*> frames;
-    const PageRecord* ActivePageRecord() override { return nullptr; }
-    bool IsPageOpen(const char*) override { return false; }
-    int CountPageFrames() override { return 2; }
-    bool IsProgramClosing() override { return false; }
-    void ClosePage(const char*) override {}
-    int SaveNewPage(const char*) override { return 0; }
-    CWnd* ActiveFrame() override { return nullptr; }
-    void AddPageCounter(int) override {}
-    CWnd* ActivePageView() override { return nullptr; }
-    CWnd* SelectedPane() override { return nullptr; }
-    void SelectPane(CWnd*) override {}
-    void ActivatePage(CWnd*) override {}
-    CWnd* FindTemplateFrame(int pageId) override { return frames.count(pageId) ? frames[pageId] : nullptr; }
-};
-
-class PageKeysTest : public PageFixture {
+class PageKeysTest : public PageFramesFixture<> {
 protected:
     void SetUp() override {
-        PageFixture::SetUp();
+        PageFramesFixture::SetUp();
         home = testsupport::MakeScratchDir("pagekeys");
         ResetDirectoryCachesForTesting();
         SetProgramFolder(home.c_str());
@@ -79,35 +62,21 @@ protected:
         keyFrame->SetActiveView(page);
         page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
         report = PageIn(26201);
-        previous = SetPageFrames(&templates);
         ResetPageHotKeys();
         QuickBlockNames().clear();
         ClearPendingKeyInput();
     }
     void TearDown() override {
-        SetPageFrames(previous);
         ResetPageHotKeys();
         QuickBlockNames().clear();
         ClearPendingKeyInput();
         ReleaseSimulatedKeys();
         ClearMarkets();
-        PageFixture::TearDown();
-    }
-    static CStockParam Description(LONG kind, LONG flags, WORD market, const char* code) {
-        CStockParam d;
-        d.Zero();
-        d.m_lId = kind;
-        d.m_lKind = flags;
-        d.m_code.m_wMarket = market;
-        d.m_code.SetCodeText(code);
-        return d;
+        PageFramesFixture::TearDown();
     }
     // A page in a frame of its own that the template's page opening finds.
     CViewCutPage* PageIn(int templateId) {
-        CVqChildFrame* other = NewFrame();
-        CViewCutPage* p = NewPage(other);
-        other->m_hCurrentPage = p->GetSafeHwnd();
-        templates.frames[templateId] = other;
+        CViewCutPage* p = PageInNewFrame(templateId);
         main->MDIActivate(keyFrame);
         return p;
     }
@@ -124,8 +93,6 @@ protected:
     KeyFrame* keyFrame = nullptr;
     CViewCutPage* page = nullptr;
     CViewCutPage* report = nullptr;
-    TemplateFrames templates;
-    IPageFrames* previous = nullptr;
 };
 
 TEST_F(PageKeysTest, F5TogglesIntradayAndTechnicalAnalysis) {

@@ -22,29 +22,12 @@
 
 namespace {
 
-using pagetest::PageFixture;
+using pagetest::PageFramesFixture;
 
-struct ReportFrames : IPageFrames {
-    CWnd* report = nullptr;
-    const PageRecord* ActivePageRecord() override { return nullptr; }
-    bool IsPageOpen(const char*) override { return false; }
-    int CountPageFrames() override { return 2; }
-    bool IsProgramClosing() override { return false; }
-    void ClosePage(const char*) override {}
-    int SaveNewPage(const char*) override { return 0; }
-    CWnd* ActiveFrame() override { return nullptr; }
-    void AddPageCounter(int) override {}
-    CWnd* ActivePageView() override { return nullptr; }
-    CWnd* SelectedPane() override { return nullptr; }
-    void SelectPane(CWnd*) override {}
-    void ActivatePage(CWnd*) override {}
-    CWnd* FindTemplateFrame(int pageId) override { return pageId == 26201 ? report : nullptr; }
-};
-
-class PageMenusTest : public PageFixture {
+class PageMenusTest : public PageFramesFixture<> {
 protected:
     void SetUp() override {
-        PageFixture::SetUp();
+        PageFramesFixture::SetUp();
         home = testsupport::MakeScratchDir("pagemenus");
         ResetDirectoryCachesForTesting();
         SetProgramFolder(home.c_str());
@@ -58,16 +41,11 @@ protected:
         d.m_lId = 105;
         d.m_code = marketfixtures::Code(0x1101, "600000");
         page->SetPageRequest(d);
-        CVqChildFrame* other = NewFrame();
-        report = NewPage(other);
-        other->m_hCurrentPage = report->GetSafeHwnd();
-        frames.report = other;
-        previous = SetPageFrames(&frames);
+        report = PageInNewFrame(26201);
     }
     void TearDown() override {
-        SetPageFrames(previous);
         ClearMarkets();
-        PageFixture::TearDown();
+        PageFramesFixture::TearDown();
     }
     void WriteList(const char* file, const std::string& text) {
         testsupport::WriteFileBytes(path::ToNative(BlockListPath(file).GetString()), text);
@@ -84,8 +62,6 @@ protected:
     std::string home;
     CViewCutPage* page = nullptr;
     CViewCutPage* report = nullptr;
-    ReportFrames frames;
-    IPageFrames* previous = nullptr;
 };
 
 TEST_F(PageMenusTest, AddToBlockListsTheOwnBlockAndNineteenUserBlocks) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-using pagetest::PageFixture;
+using pagetest::FakePageFrames;
+using pagetest::PageFramesFixture;
 
 StockInfo Stock(const char* code, WORD market, const char* name = "股票") {
     StockInfo stock;
@@ -35,8 +36,7 @@ public:
 };
 
 // The frames' switching operations, recorded; the rest as the program does.
-struct RecordingFrames : IPageFrames {
-    CWnd* active = nullptr;
+struct RecordingFrames : FakePageFrames {
     CWnd* defaultFrame = nullptr;
     CWnd* layoutFrame = nullptr;  // what OpenLayout answers
     CWnd* nextFrame = nullptr;
@@ -44,26 +44,11 @@ struct RecordingFrames : IPageFrames {
     std::vector<CWnd*> requested, shown;
     BOOL detailShown = -1;
 
-    const PageRecord* ActivePageRecord() override { return nullptr; }
-    bool IsPageOpen(const char*) override { return false; }
-    int CountPageFrames() override { return 2; }
-    bool IsProgramClosing() override { return false; }
-    void ClosePage(const char*) override {}
-    int SaveNewPage(const char*) override { return 0; }
-    CWnd* ActiveFrame() override { return active; }
-    void AddPageCounter(int) override {}
-    CWnd* ActivePageView() override { return nullptr; }
-    CWnd* SelectedPane() override { return nullptr; }
-    void SelectPane(CWnd*) override {}
-    void ActivatePage(CWnd*) override {}
-
     CWnd* OpenLayout(const char* name) override {
         layouts.emplace_back(name);
         return layoutFrame;
     }
     CWnd* DefaultPageFrame(bool) override { return defaultFrame; }
-    CWnd* multiFrame = nullptr;
-    CWnd* FindTemplateFrame(int pageId) override { return pageId == 29856 ? multiFrame : nullptr; }
     void ShowFrame(CWnd* frame) override { shown.push_back(frame); }
     void RequestPageData(CWnd* frame) override { requested.push_back(frame); }
     CWnd* NextFrame() override { return nextFrame; }
@@ -73,43 +58,30 @@ struct RecordingFrames : IPageFrames {
     }
 };
 
-class PageSwitchCommandsTest : public PageFixture {
+class PageSwitchCommandsTest : public PageFramesFixture<RecordingFrames> {
 protected:
     void SetUp() override {
-        PageFixture::SetUp();
+        PageFramesFixture::SetUp();
         fakes.active = frame;
         fakes.defaultFrame = frame;
-        previous = SetPageFrames(&fakes);
         page = NewPage<StockPage>();
         page->stock = &bank;
         frame->m_hCurrentPage = page->GetSafeHwnd();
         page->SetPageRequest(Description(105, 0x01000100, "000002"));
     }
-    void TearDown() override {
-        SetPageFrames(previous);
-        PageFixture::TearDown();
-    }
+    // A Shenzhen description.
     static CStockParam Description(LONG kind, LONG flags, const char* code) {
-        CStockParam d;
-        d.Zero();
-        d.m_lId = kind;
-        d.m_lKind = flags;
-        d.m_code.m_wMarket = 0x1201;
-        d.m_code.SetCodeText(code);
-        return d;
+        return pagetest::Description(kind, flags, 0x1201, code);
     }
     // A second page frame with its own command page.
-    StockPage* OtherFramePage(CVqChildFrame*& other) {
-        other = NewFrame();
-        auto* p = NewPage<StockPage>(other);
-        other->m_hCurrentPage = p->GetSafeHwnd();
+    StockPage* OtherFramePage(CVqChildFrame*& other, int templateId = 0) {
+        auto* p = PageInNewFrame<StockPage>(templateId);
+        other = p->GetChildFrame();
         p->SetPageRequest(Description(96, 0x30, "000002"));
         main->MDIActivate(frame);
         return p;
     }
 
-    RecordingFrames fakes;
-    IPageFrames* previous = nullptr;
     MessageBoxRecorder boxes;
     StockInfo bank = Stock("600036", 0x1101);
     StockInfo index = Stock("1A0001", 0x1100, "上证指数");
@@ -299,8 +271,7 @@ TEST_F(PageSwitchCommandsTest, MultiChartGridInTheActiveFrameOrTheMultiChartFram
 
     // The multi-chart page open in another frame: that frame does it.
     CVqChildFrame* other = nullptr;
-    StockPage* multiPage = OtherFramePage(other);
-    fakes.multiFrame = other;
+    StockPage* multiPage = OtherFramePage(other, 29856);
     StockPage* plain = NewPage<StockPage>();
     frame->m_hCurrentPage = plain->GetSafeHwnd();
     EXPECT_EQ(plain->ShowInMultiChart(&bank), 1);

@@ -1,0 +1,108 @@
+// The page's command updates of the tick-detail, chart and right-panel tab
+// commands, and the hand-over of the panel tab commands to the partner
+// page that shows the panel.
+#include "app/Environment.h"
+#include "chart/panels/CutRBottom.h"
+#include "chart/panels/CutRMainManager.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "pages/ViewCutPage.h"
+#include "pages/standin/EnvironmentState.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr UINT kFirstDetailCommand = 28402, kLastDetailCommand = 28412;
+constexpr UINT kFirstChartCommand = 28713, kLastChartCommand = 28751;
+constexpr UINT kFirstPanelCommand = 40000, kLastPanelCommand = 40040;
+constexpr UINT kCostDistribution = 40008;
+constexpr UINT kIntervalStatistics = 28716;
+constexpr UINT kCircleCrossLine = 28731;
+constexpr UINT kBarModeFirst = 28748, kBarModeSecond = 28749;
+constexpr UINT kBackwardExRights = 29926;
+constexpr uint64_t kEnvCostDistributionShown = 0x200000;
+constexpr uint64_t kEnvCostDistributionPending = 0x400000;
+
+bool InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+
+}  // namespace
+
+BOOL CViewCutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    const bool panelCommand = InRange(nID, kFirstPanelCommand, kLastPanelCommand);
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
+        if (InRange(nID, kFirstDetailCommand, kLastDetailCommand)) {
+            UpdateDetailCommand(pExtra);
+            return TRUE;
+        }
+        if (InRange(nID, kFirstChartCommand, kLastChartCommand)) {
+            UpdateChartCommand(pExtra);
+            return TRUE;
+        }
+        if (panelCommand) {
+            UpdatePanelCommand(pExtra);
+            return TRUE;
+        }
+    }
+    if (nCode == CN_COMMAND && panelCommand) {
+        if (!pHandlerInfo) {
+            if (ForwardCommandToPartner(nID)) return TRUE;
+        } else if (CViewCutPage* partner = GetPartnerView(); partner && partner != this) {
+            pHandlerInfo->pTarget = this;
+            return TRUE;
+        }
+    }
+    return CVqBaseView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CViewCutPage::UpdateChartCommand(void* update) {
+    auto* ui = static_cast<CCmdUI*>(update);
+    if (!ui || !m_pCurrentCut) return;
+    // The page's own K-line cut, when it is the current object.
+    auto* kline = m_pCurrentCut == GetKLineCut(kPageKLine) ? dynamic_cast<CCutTechAnalysis*>(m_pCurrentCut) : nullptr;
+    switch (ui->m_nID) {
+    case kBackwardExRights:
+        if (kline) {
+            CEnvironment* env = GetEnvironment();
+            ui->SetCheck(env && env->TestOptionMask(0x80000, 0) ? 1 : 0);
+        }
+        break;
+    case kIntervalStatistics: ui->Enable(m_nContentKind >= 3 && m_nContentKind <= 7); break;
+    case kBarModeFirst:
+    case kBarModeSecond:
+        ui->SetCheck(kline && kline->m_nBarModeCommand == static_cast<int>(ui->m_nID) ? 1 : 0);
+        break;
+    case kCircleCrossLine: ui->Enable(kline && kline->m_nBarModeCommand == static_cast<int>(kBarModeSecond)); break;
+    default: break;
+    }
+}
+
+void CViewCutPage::UpdatePanelCommand(void* update) {
+    auto* ui = static_cast<CCmdUI*>(update);
+    if (!ui || TestHostFlag(2)) return;
+    CViewCutPage* owner = this;
+    auto* manager = dynamic_cast<CCutRMainManager*>(GetRightPanelManager());
+    if (!manager) {
+        owner = GetPartnerView();
+        manager = owner ? dynamic_cast<CCutRMainManager*>(owner->GetRightPanelManager()) : nullptr;
+    }
+    CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+    if (!bottom) return;
+    ui->SetCheck(bottom->IsCommand(static_cast<int>(ui->m_nID)) ? 1 : 0);
+}
+
+BOOL CViewCutPage::ForwardCommandToPartner(UINT command) {
+    CViewCutPage* partner = GetPartnerView();
+    if (!partner || partner == this) return FALSE;
+    if (command != kCostDistribution) {
+        partner->SendMessage(WM_COMMAND, command, 0);
+        return TRUE;
+    }
+    // The cost distribution already shown is drawn again on the next paint.
+    if (TestEnvironmentState(kEnvCostDistributionShown)) {
+        SetEnvironmentState(kEnvCostDistributionPending);
+        Invalidate();
+        return TRUE;
+    }
+    partner->SendMessage(WM_COMMAND, command, 0);
+    SetEnvironmentState(kEnvCostDistributionPending);
+    return TRUE;
+}
