@@ -130,12 +130,12 @@ BOOL CCoolTabButton::HasMenu() const {
 }
 
 void CCoolTabButton::OnLButtonDown(UINT flags, CPoint point) {
-    const UINT id = GetDlgCtrlID();
     CRect client;
     GetClientRect(&client);
-    if ((id == kTabButtonListHidden || id == kTabButtonList) && client.PtInRect(point)) {
+    if (IsListButton() && client.PtInRect(point)) {
         // The tab lists open on the press.
-        if (CWnd* strip = GetParent()) strip->SendMessage(WM_COMMAND, id, reinterpret_cast<LPARAM>(GetSafeHwnd()));
+        if (CWnd* strip = GetParent())
+            strip->SendMessage(WM_COMMAND, GetDlgCtrlID(), reinterpret_cast<LPARAM>(GetSafeHwnd()));
         return;
     }
     CButton::OnLButtonDown(flags, point);
@@ -143,8 +143,26 @@ void CCoolTabButton::OnLButtonDown(UINT flags, CPoint point) {
 
 void CCoolTabButton::OnLButtonUp(UINT flags, CPoint point) {
     CButton::OnLButtonUp(flags, point);
+    if (!IsListButton()) return;
+    if (GetCapture() == this) ReleaseCapture();
+    KillTimer(GetRepeatTimerId());
+}
+
+void CCoolTabButton::OnTimer(UINT_PTR id) {
+    if (!IsListButton() || id != GetRepeatTimerId()) {
+        CButton::OnTimer(id);
+        return;
+    }
+    KillTimer(id);
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    SendMessage(WM_LBUTTONDOWN, 0x201, MAKELPARAM(cursor.x, cursor.y));
+}
+
+BOOL CCoolTabButton::IsListButton() const {
     const UINT id = GetDlgCtrlID();
-    if ((id == kTabButtonListHidden || id == kTabButtonList) && GetCapture() == this) ReleaseCapture();
+    return id == kTabButtonListHidden || id == kTabButtonList;
 }
 
 void CCoolTabButton::DrawItem(LPDRAWITEMSTRUCT draw) {

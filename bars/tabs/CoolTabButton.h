@@ -54,12 +54,19 @@ public:
     int m_profileId = 0;
 
     void DrawItem(LPDRAWITEMSTRUCT draw) override;
+    // The repeat timer of the list buttons 1201 and 1202: its id is the
+    // button's own window handle; a tick presses the button again at the
+    // cursor, a release kills it.
+    UINT_PTR GetRepeatTimerId() const { return reinterpret_cast<UINT_PTR>(GetSafeHwnd()); }
 
 protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
+    BOOL IsListButton() const;
+
     CImageList* m_images = nullptr;
     int m_icon = -1;
     COLORREF m_back = RGB(255, 255, 255);

@@ -145,6 +145,11 @@ public:
     int MoveRow(int source, int target, void* data) override;
     // The page view the grid lies in (its nearest ancestor page), or null.
     CViewCutPage* GetHostView();
+    // A stock row dragged out of the grid is dropped on the grid's page view
+    // (message 0x465): the page is taken on first use and kept while its
+    // window lives. Nonzero when there is such a view.
+    BOOL FindDropReceiver();
+    CWnd* FindDropReceiverView() override;
     virtual BOOL IsInSplitPage();
     int ClearSort(BOOL redraw) override;
     virtual void ResetSortState();
@@ -280,6 +285,7 @@ public:
     CString m_tabTitle;
     int m_rankingColumn = -1;
     CWnd* m_linkedTable = nullptr;
+    HWND m_dropReceiver = nullptr;
 
     // Grid-control state the report grids use.
     int m_ownStockRow = -1;

@@ -63,6 +63,17 @@ CViewCutPage* CVqGridTable::GetHostView() {
     return nullptr;
 }
 
+BOOL CVqGridTable::FindDropReceiver() {
+    // Kept by its handle: a page closed since resolves to nothing.
+    if (!m_dropReceiver || !::IsWindow(m_dropReceiver))
+        if (CViewCutPage* page = GetHostView()) m_dropReceiver = page->GetSafeHwnd();
+    return m_dropReceiver && ::IsWindow(m_dropReceiver);
+}
+
+CWnd* CVqGridTable::FindDropReceiverView() {
+    return FindDropReceiver() ? CWnd::FromHandle(m_dropReceiver) : nullptr;
+}
+
 BOOL CVqGridTable::OpenRowStock(UINT key) {
     CViewCutPage* page = GetHostView();
     const StockInfo* stock = page ? page->GetCurrentStock() : GetCurrentStockInfo();

@@ -173,6 +173,26 @@ TEST_F(CoolTabButtonsTest, TheListButtonsSelectFromAllTabsAndCloseSendsTheSelect
     EXPECT_EQ(s.GetItemCount(), 3);  // the receiver closes the tab
 }
 
+TEST_F(CoolTabButtonsTest, AListButtonsRepeatTimerPressesItAgainAtTheCursor) {
+    DefinitionStrip& s = Strip(kTabBottom | kTabListButton);
+    CCoolTabButton* button = s.GetCompanionButton(0);
+    ASSERT_NE(button, nullptr);
+    CRect rect;
+    button->GetWindowRect(&rect);
+    ::SetCursorPos(rect.left + 2, rect.top + 2);
+    Answer(2);
+    // Another timer id is not the repeat: nothing is pressed.
+    button->SendMessage(WM_TIMER, button->GetRepeatTimerId() + 1, 0);
+    EXPECT_TRUE(shown.empty());
+    button->SetTimer(button->GetRepeatTimerId(), 60000, nullptr);
+    button->SendMessage(WM_TIMER, button->GetRepeatTimerId(), 0);
+    EXPECT_EQ(shown, (std::vector<CString>{"标签0", "标签1", "标签2"}));
+    EXPECT_EQ(s.GetCurSel(), 1);
+    // The tick killed its timer: a release after it is harmless.
+    SimulateMouseUp(button, CPoint(2, 2));
+    EXPECT_NE(::GetCapture(), button->GetSafeHwnd());
+}
+
 TEST_F(CoolTabButtonsTest, SettingsButtonRunsTheTabCommandOrOffersBothDefinitionCommands) {
     DefinitionStrip& s = Strip(kTabBottom | kTabSettingsButton);
     Answer(2);

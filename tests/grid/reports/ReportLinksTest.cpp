@@ -4,7 +4,9 @@
 #include "grid/reports/standin/PageLinks.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/standin/SplitViewBase.h"
+#include "platform/GuiTask.h"
 #include "platform/ui/TestInput.h"
+#include "platform/ui/WinApp.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace reporttest {
@@ -29,6 +31,29 @@ public:
         return 1;
     }
     std::vector<const StockInfo*> opened;
+};
+
+// A page view that keeps the stock drops it receives.
+class DropPage : public CViewCutPage {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != 0x465) return CViewCutPage::WindowProc(message, wParam, lParam);
+        struct Record {
+            int32_t kind;
+            void* source;
+            const void* stock;
+        };
+        const auto* record = reinterpret_cast<const Record*>(lParam);
+        drops.push_back({record->kind, record->source, record->stock, reinterpret_cast<HWND>(wParam)});
+        return 1;
+    }
+    struct Drop {
+        int32_t kind;
+        void* source;
+        const void* stock;
+        HWND from;
+    };
+    std::vector<Drop> drops;
 };
 
 class ReportLinksTest : public ReportFixture {
@@ -148,6 +173,37 @@ TEST_F(ReportLinksTest, AnOpenedPageTakesTheStockAndStepsThroughTheRows) {
     // A frame that shows no page view takes nothing.
     m_frame->SetActiveView(nullptr);
     EXPECT_FALSE(ShowStockWithList(m_frame, rows[2], rows));
+}
+
+TEST_F(ReportLinksTest, ARowDraggedOutOfTheGridIsDroppedOnItsPageView) {
+    auto* page = NewPage<DropPage>(m_frame);
+    RecordingTable& grid = TableIn(page);
+    grid.SetFixedColumnCount(2);
+    const int name = grid.FindColumnIndex(10047);
+    ASSERT_GE(name, 0);
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(2, name, cell));
+    const CPoint from = cell.CenterPoint();
+    const CPoint outside(from.x, 260);  // below the grid, inside the page
+    guitask::Post([&] {
+        SimulateMouseMove(&grid, CPoint(from.x, from.y + 20));
+        SimulateMouseMove(&grid, outside);
+        SimulateMouseUp(&grid, outside);
+    });
+    SimulateMouseDown(&grid, from);
+    ProcessPendingEvents();
+    ASSERT_EQ(page->drops.size(), 1u);
+    EXPECT_EQ(page->drops[0].kind, 1);
+    EXPECT_EQ(page->drops[0].source, static_cast<CVqGridCtrl*>(&grid));
+    EXPECT_EQ(page->drops[0].from, grid.GetSafeHwnd());
+    const auto* stock = static_cast<const StockInfoRecord*>(page->drops[0].stock);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->m_code.GetCode(), grid.m_stockList[2]->GetCode());
+
+    // A grid outside any page view has no receiver.
+    RecordingTable& lone = TableIn(m_frame);
+    EXPECT_FALSE(lone.FindDropReceiver());
+    EXPECT_EQ(lone.FindDropReceiverView(), nullptr);
 }
 
 }  // namespace
