@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/EnvItems.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/WindowUtils.h"
@@ -291,6 +292,7 @@ int CNuvCoolTab::SetCurSel(int index, BOOL force) {
 
 CFont* CNuvCoolTab::TabFont() const {
     if (m_font) return m_font;
+    if (m_tabStyle && m_tabStyle->font) return m_tabStyle->font.get();
     return GetSafeHwnd() ? GetFont() : nullptr;
 }
 
@@ -420,7 +422,8 @@ int CNuvCoolTab::EnsureVisible(int index) {
 
 BOOL CNuvCoolTab::RecalcLayout() {
     if (!GetSafeHwnd()) return TRUE;
-    if (m_font) SetFont(m_font, TRUE);
+    if (CFont* font = m_font ? m_font : m_tabStyle && m_tabStyle->font ? m_tabStyle->font.get() : nullptr)
+        SetFont(font, TRUE);
     if (IsWindowVisible()) {
         m_firstVisible = 0;
         EnsureVisible(m_sel);

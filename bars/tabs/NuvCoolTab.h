@@ -32,6 +32,7 @@
 class CArchive;
 class CObject;
 class CDC;
+class CEnvValueItem;
 class CFont;
 class CImageList;
 class CVqListBoxIndex;
@@ -77,6 +78,12 @@ public:
     void SetStock(const StockCode& code) { m_stock = code; }
     // The tab font (not owned); the window font when none is set.
     void SetTabFont(CFont* font) { m_font = font; }
+    // The shared style block the strip is painted with (not owned): an
+    // environment font item whose font is the tab font, read at each use so
+    // a changed font shows at the next repaint. Nothing is redrawn here; a
+    // font set by SetTabFont comes first.
+    void SetTabStyle(const CEnvValueItem* style) { m_tabStyle = style; }
+    const CEnvValueItem* GetTabStyle() const { return m_tabStyle; }
     // The tab set the strip shows and the file it came from (quote tables).
     void SetTabSource(const char* section, const char* file);
     const CString& GetTabSection() const { return m_tabSection; }
@@ -284,6 +291,7 @@ private:
     SHORT m_overlap = 6;
     SHORT m_endButtonsWidth = 0;
     CFont* m_font = nullptr;
+    const CEnvValueItem* m_tabStyle = nullptr;
     std::unique_ptr<CVqListBoxIndex> m_listBox;
     std::unique_ptr<CCoolTabButton> m_buttons[8];
     std::unique_ptr<CImageList> m_imageList;

@@ -71,9 +71,11 @@ BOOL CTableBaseWnd::Create(const CStockParam* param, const RECT& rect, CWnd* par
         m_strip.AddStyle(0x8000 | 0x100000 | 0x200000 | (market ? 0x20000000 : 0));
     }
     m_strip.Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, static_cast<UINT>(-1));
-    if (CFont* font = EnvironmentFont(2029)) {  // 报价页面Tab标签文本
-        m_strip.SetTabFont(font);
-        m_strip.SetFont(font, FALSE);
+    // The strip paints with the font item 报价页面Tab标签文本.
+    CEnvironment* environment = GetEnvironment();
+    if (const CEnvValueItem* style = environment ? environment->FindFontItem(2029) : nullptr) {
+        m_strip.SetTabStyle(style);
+        if (style->font) m_strip.SetFont(style->font.get(), FALSE);
     }
     m_strip.AddFixedItems(m_fixedItemFlags, nullptr);
     // A pane that keeps no tabs yet shows the tab files' set.

@@ -183,6 +183,12 @@ using TabDefinitionEditor = int (*)(CWnd* owner, std::vector<CString>& entries, 
 void SetTabDefinitionEditor(TabDefinitionEditor editor);
 CString GetReportTabIniPath();
 CString GetReportTabUsrIniPath();
+// A tab set's definitions as "name=value" lines, from the user's file when
+// it has the set, else from the shipped file.
+std::vector<CString> ReadReportTabSet(const char* section);
+// Replaces the set's whole section in the user's file (lines without a
+// name are left out); FALSE when it could not be written.
+BOOL WriteUserReportTabSet(const char* section, const std::vector<CString>& lines);
 
 // The report page's table maker (installed by the program): a table window
 // over the view's client area showing the parameter's report.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
@@ -15,6 +16,7 @@
 #include "frames/VqChildFrame.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PaneTabState.h"
+#include "platform/Profile.h"
 
 namespace {
 
@@ -56,6 +58,31 @@ bool MarketKindName(WORD type, CString& name) {
 
 CString GetReportTabIniPath() { return GetDirectory(DIR_SETTING) + "ReportTab.ini"; }
 CString GetReportTabUsrIniPath() { return GetDirectory(DIR_SETTING) + "ReportTabUsr.ini"; }
+
+std::vector<CString> ReadReportTabSet(const char* section) {
+    std::vector<CString> lines;
+    if (!section || !*section) return lines;
+    CString file;
+    for (const CString& key : ReadTabKeys(section, file)) {
+        CString value;
+        ReadIniString(section, key, value, file);
+        lines.push_back(key + "=" + value);
+    }
+    return lines;
+}
+
+BOOL WriteUserReportTabSet(const char* section, const std::vector<CString>& lines) {
+    if (!section || !*section) return FALSE;
+    // The section's key=value lines, each ended by a zero, a second zero last.
+    std::string block;
+    for (const CString& line : lines) {
+        if (line.Find('=') <= 0) continue;
+        block.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+        block.push_back('\0');
+    }
+    block.push_back('\0');
+    return WritePrivateProfileSection(section, block.c_str(), GetReportTabUsrIniPath());
+}
 
 void ExpandForeignMarketTab(CStockParam& param) {
     const WORD type = param.m_code.m_wMarket;

@@ -3,10 +3,12 @@
 // page group, list mode and the archive form.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/EnvItems.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/NuvCoolTab.h"
@@ -211,6 +213,33 @@ TEST_F(CoolTabTest, ARightClickSelectsTheTabAndReportsTheOldSelectionOrMinusSeve
     ASSERT_EQ(parent.notes.size(), 2u);
     EXPECT_EQ(static_cast<int>(parent.notes[1].wParam), -7);
     EXPECT_EQ(parent.notes[1].code, -7);
+}
+
+TEST_F(CoolTabTest, TheStyleItemGivesTheTabFontReadAtEachLayoutAndAnOwnTabFontComesFirst) {
+    auto font = [](int height) {
+        LOGFONT lf{};
+        lf.lfHeight = height;
+        lf.lfCharSet = GB2312_CHARSET;
+        std::memcpy(lf.lfFaceName, "宋体", sizeof "宋体");
+        auto made = std::make_unique<CFont>();
+        made->CreateFontIndirect(&lf);
+        return made;
+    };
+    CNuvCoolTab& s = Strip(1);
+    auto width = [&] {
+        s.Layout();
+        return s.GetItemAt(0)->rect.Width();
+    };
+    CEnvValueItem style(2028, font(12), "页面Tab标签文本");
+    s.SetTabStyle(&style);
+    EXPECT_EQ(s.GetTabStyle(), &style);
+    const int small = width();
+    style.ReplaceFont(font(28));
+    const int large = width();
+    EXPECT_GT(large, small) << "the item's new font is used without a new SetTabStyle";
+    const std::unique_ptr<CFont> own = font(12);
+    s.SetTabFont(own.get());
+    EXPECT_EQ(width(), small);
 }
 
 TEST_F(CoolTabTest, AnEmptyStripHasNoIdealRectangle) {

@@ -2,13 +2,16 @@
 // run: what they show and what they give back after OK.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "grid/table/DlgBlockWizard.h"
 #include "grid/table/PimTabManageSet.h"
+#include "grid/table/TableBaseWnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WinApp.h"
+#include "tests/app/EnvironmentFixture.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ public:
     }
 };
 
-class TabDialogsTest : public ::testing::Test {
+class TabDialogsTest : public EnvironmentFixture {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(AfxEnsureUiRuntime()); }
 };
@@ -56,6 +59,44 @@ TEST_F(TabDialogsTest, WithoutDefinitionsTheTabSetDialogKeepsOneName) {
     };
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_entries, std::vector<CString>{"国内期货"});
+}
+
+TEST_F(TabDialogsTest, ANamedSetShowsItsTabsAndAChangedListBecomesTheUsersSet) {
+    WriteSetting("ReportTab.ini", "[2000]\r\n港股=82;100;2101;\r\n创业板=82;100;2201;\r\n");
+    struct Case {
+        const char* name;
+        const char* typedName;
+        const char* typedTabs;  // null: left as shown
+        const char* userFile;   // null: not written
+    };
+    const Case cases[] = {
+        {"untouched", "香港股市", nullptr, nullptr},
+        {"edited", "香港股市", "港股=82;100;2101;\r\n\r\n 主板=82;100;2102; \r\n",
+         "[2000]\r\n港股=82;100;2101;\r\n主板=82;100;2102;\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_setting + "ReportTabUsr.ini");
+        Scripted<CPimTabManageSet> dialog;
+        dialog.m_entries = {"香港股市"};
+        CString shown;
+        dialog.step = [&](Scripted<CPimTabManageSet>& d) {
+            d.GetDlgItemText(CPimTabManageSet::IDC_SET_TABS, shown);
+            d.SetDlgItemText(CPimTabManageSet::IDC_ENTRIES, c.typedName);
+            if (c.typedTabs) d.SetDlgItemText(CPimTabManageSet::IDC_SET_TABS, c.typedTabs);
+            d.SendMessage(WM_COMMAND, IDOK);
+        };
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(shown, CString("港股=82;100;2101;\r\n创业板=82;100;2201;\r\n"));
+        EXPECT_EQ(dialog.m_entries, std::vector<CString>{"香港股市"});
+        if (!c.userFile) {
+            EXPECT_FALSE(SettingExists("ReportTabUsr.ini"));
+            continue;
+        }
+        EXPECT_EQ(ReadSetting("ReportTabUsr.ini"), c.userFile);
+        // The user's set now replaces the shipped one.
+        EXPECT_EQ(ReadReportTabSet("2000"), (std::vector<CString>{"港股=82;100;2101;", "主板=82;100;2102;"}));
+    }
 }
 
 TEST_F(TabDialogsTest, TheBlockWizardGivesTheTypedNameTrimmedOrNothingOnCancel) {
