@@ -62,6 +62,7 @@ class CLineAttr;
 class CEnvValueItem;
 class CViewCutPage;
 class CImageList;
+class CPrintInfo;
 
 // Update highlighting of a changed quote, built by report grids: the colour
 // of the box round the text, the text colour and the font.
@@ -286,6 +287,27 @@ public:
     CellId FindFirstFreeRow(int column);
     virtual CString GetTitle();
     virtual CString GetStatusText();
+
+    // ---- printing (GridPrinting.cpp) and export (GridExport.cpp) -----------
+    // The print dialog, then a whole print job of the grid.
+    void Print();
+    // Computes the print geometry and the page count (nothing for a grid
+    // without data rows).
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    void PrintHeader(CDC* dc, CPrintInfo* info);
+    void PrintColumnHeadings(CDC* dc, CPrintInfo* info);
+    void PrintFooter(CDC* dc, CPrintInfo* info);
+    // Kind 2: a picture (0 written, -1 after the failure message); any other
+    // kind: tab-separated text (TRUE written, FALSE not).
+    int SaveToTextFile(const char* file, int kind, int unused = 0);
+    // Comma-separated text, asking before an existing file is replaced;
+    // FALSE when declined or not written.
+    BOOL SaveToCsvFile(const char* file);
+    // The grid's client area painted into a .bmp file; the window's DC is
+    // the pattern of the picture.
+    BOOL SaveGridBitmap(const char* file, CWnd* window);
     // The edit hook of typed characters and clicks; nothing in the grid.
     virtual void OnEditCell(int row, int column, UINT key);
     // An in-place editor over a cell; it reports its end with WM_NOTIFY
@@ -504,6 +526,13 @@ protected:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
+    // Pages of the data rows over the row area; the first row of each page.
+    int CountPrintPages(int rowArea, std::vector<int>* firstRows);
+    void PrintRowCells(CDC* dc, int row, const CRect& band, const CellRange& range, const CRect& visible, int margin,
+                       bool firstRowOfPage);
+    // The texts of all rows, fields separated; closeEveryField puts the
+    // separator after the last field too.
+    std::string BuildExportText(char separator, bool closeEveryField);
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);
     // The display record of a cell to paint (the column object taken from
     // the header when none is given); false when the cell is refused.

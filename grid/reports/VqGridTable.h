@@ -157,6 +157,18 @@ public:
     BOOL IsColumnSortable(int row, int column) override;
 
     // ---- CVqGridTable's own operations --------------------------------------
+    // Appends the stocks (StockInfo entries; null and listed ones skipped)
+    // as rows and asks for their quotes; the number added. The flag is not
+    // used by the report grid base.
+    virtual int AddStocks(const std::vector<const void*>& stocks, BYTE flag);
+    // Takes the stocks of the selected rows (else the focus row) out of the
+    // named block file and, once the file is rewritten, out of the list;
+    // the number of rows removed.
+    virtual int DeleteSelectionFromBlock(const char* blockName);
+    // Asks for a file name and writes the list as comma-separated text; 1
+    // when written.
+    virtual int ExportToTextFile(int kind);
+    std::vector<StockInfo*> GetSelectedRowStocks();
     virtual int WaitForAnswer() { return 0; }
     virtual BOOL StopWaiting();
     virtual void RebuildRows() {}

@@ -418,9 +418,41 @@ BYTE* CTableBaseWnd::MakeRequest(int* total, BYTE serial, int* length, int mode,
     return nullptr;
 }
 
-CVqGridTable* CTableBaseWnd::AddStocksToGrid(const std::vector<const void*>&, BYTE) { return m_grid; }
+CVqGridTable* CTableBaseWnd::AddStocksToGrid(const std::vector<const void*>& stocks, BYTE flag) {
+    if (!m_grid) return nullptr;
+    m_grid->AddStocks(stocks, flag);
+    return m_grid;
+}
 
-int CTableBaseWnd::RemoveSelectionFromTabBlock() { return 0; }
+int CTableBaseWnd::RemoveSelectionFromTabBlock() {
+    const CoolTabItem* item = m_strip.GetCurItem();
+    if (!item) return 0;
+    CString name = item->caption.Left(128);
+    name.Trim();
+    const auto* record = reinterpret_cast<const ReportTabRecord*>(item->data);
+    if (record && record->m_grid && !name.IsEmpty()) record->m_grid->DeleteSelectionFromBlock(name);
+    return 0;
+}
+
+// ---- printing and export: the grid's own --------------------------------------------
+
+void CTableBaseWnd::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+    if (IsGridValid()) m_grid->OnBeginPrinting(dc, info);
+}
+
+void CTableBaseWnd::OnPrint(CDC* dc, CPrintInfo* info) {
+    if (IsGridValid()) m_grid->OnPrint(dc, info);
+}
+
+void CTableBaseWnd::OnEndPrinting(CDC* dc, CPrintInfo* info) {
+    if (IsGridValid()) m_grid->OnEndPrinting(dc, info);
+}
+
+int CTableBaseWnd::ExportToTextFile(int kind) { return IsGridValid() ? m_grid->ExportToTextFile(kind) : 0; }
+
+int CTableBaseWnd::SaveToTextFile(const char* file, int kind, int unused) {
+    return IsGridValid() ? m_grid->SaveToTextFile(file, kind, unused) : 0;
+}
 
 // ---- HTML --------------------------------------------------------------------------------
 

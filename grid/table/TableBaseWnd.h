@@ -28,6 +28,7 @@
 #include "platform/ui/Wnd.h"
 
 class CArchive;
+class CPrintInfo;
 class CGridTableReport;
 class CSkinScrollBarEx;
 class CVqGridTable;
@@ -84,6 +85,12 @@ public:
     virtual int OnCommData(WPARAM wParam, LPARAM lParam);
     virtual int RequestGridData(int a, int b, std::vector<CString>* list, int unused);
     virtual const void* GetCurrentStock();
+    // Printing and export go to the grid when it is valid.
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    virtual int ExportToTextFile(int kind);
+    virtual int SaveToTextFile(const char* file, int kind, int unused);
     virtual BOOL IsGridValid(CWnd* window = nullptr) const;
     virtual CVqGridTable* CreateOrUpdateGrid(const char* key, const CStockParam* param, ReportTabRecord* record,
                                              UINT id);

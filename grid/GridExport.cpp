@@ -1,0 +1,82 @@
+// Writing the whole grid to a file: tab-separated text, comma-separated
+// text, or a picture of the window as a .bmp file. Every row and column is
+// written, on screen or not, with the texts GetItemText gives (captions in
+// row 0), as they are: GBK, no quoting, no trimming. Lines end in CR LF.
+// The files are written whole (write then rename), so a failed export
+// leaves any earlier file as it was.
+#include <string>
+
+#include "app/BmpFile.h"
+#include "app/ui/WindowBitmap.h"
+#include "grid/VqGridCtrl.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+void Append(std::string& out, const CString& text) { out.append(text.GetString(), static_cast<size_t>(text.GetLength())); }
+
+}  // namespace
+
+std::string CVqGridCtrl::BuildExportText(char separator, bool closeEveryField) {
+    std::string out;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            Append(out, GetItemText(row, column));
+            if (closeEveryField || column + 1 < GetColumnCount()) out.push_back(separator);
+        }
+        // Without columns the tab form still ends each line; the comma
+        // form writes nothing.
+        if (closeEveryField || GetColumnCount() > 0) out += "\r\n";
+    }
+    return out;
+}
+
+int CVqGridCtrl::SaveToTextFile(const char* file, int kind, int) {
+    if (kind == 2) {
+        if (SaveGridBitmap(file, this)) return 0;
+        AfxMessageBox("保存失败");
+        return -1;
+    }
+    if (!file || !*file) return FALSE;
+    if (!atomicfile::WriteFile(file, BuildExportText('\t', true))) {
+        AfxMessageBox("Unable to save grid list");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SaveToCsvFile(const char* file) {
+    if (!file || !*file) return FALSE;
+    if (files::Exists(file)) {
+        CString question;
+        question.Format("文件\"%s\"已经存在，确定覆盖吗(Y/N)？", file);
+        if (::MessageBox(GetSafeHwnd(), question, "提示：", MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
+    }
+    if (!atomicfile::WriteFile(file, BuildExportText(',', false))) {
+        AfxMessageBox("Unable to save grid list");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CVqGridCtrl::SaveGridBitmap(const char* file, CWnd* window) {
+    if (!file || !*file || !GetSafeHwnd()) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty()) return FALSE;
+    CClientDC pattern(window && window->GetSafeHwnd() ? window : this);
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(&pattern, client.Width(), client.Height())) return FALSE;
+    {
+        CDC memory;
+        memory.CreateCompatibleDC(&pattern);
+        CBitmap* old = memory.SelectObject(&bitmap);
+        OnDraw(&memory, FALSE);
+        memory.SelectObject(old);
+    }
+    const std::string dib = BitmapToDIB(&bitmap, 0, nullptr);
+    return !dib.empty() && SaveDIBToFile(file, dib);
+}
