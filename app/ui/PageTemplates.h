@@ -12,6 +12,7 @@
 constexpr UINT kPageResourceId = 129;
 constexpr int kPageDefault = -1;
 constexpr int kPageHtml = 30121;
+constexpr int kPageBrowser = 28691;
 constexpr int kPageArbitrage = 30058;
 
 struct PageTemplateRow {
@@ -29,7 +30,7 @@ inline const std::array<PageTemplateRow, 20> kPageTemplateRows = {{
     {26201, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewReport)},
     {kPageHtml, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CVqHtmlView)},
     {28491, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewInfo)},
-    {28691, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewInfo)},
+    {kPageBrowser, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewInfo)},
     {26040, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewSpecial)},
     {26023, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewDetail)},
     {26024, RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CViewReportAnalysis)},

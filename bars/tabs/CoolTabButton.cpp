@@ -8,6 +8,9 @@
 #include "app/ProcessTool.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/VqWinApp.h"
+#include "app/ui/standin/PageViews.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Resources.h"
@@ -103,9 +106,13 @@ void CCoolTabButton::LoadAction(int profileId) {
 
 void CCoolTabButton::RunAction() {
     switch (m_actionKind) {
-        case 0:
-            RunCoolTabDeferredAction("browser", m_targetText);
+        case 0: {
+            // The browser page opens the address in its embedded browser.
+            CFrameWnd* frame = OpenOrActivatePage(kPageBrowser);
+            if (auto* view = frame ? dynamic_cast<CViewInfo*>(frame->GetActiveView()) : nullptr)
+                view->NuvOpenIE2(m_targetText);
             return;
+        }
         case 1:
             CProcessTool().Launch(m_targetText, "", "");
             return;

@@ -1,8 +1,8 @@
 // A companion button of the tab strip: a small flat button at the strip's
 // far end showing an icon of the strip's image list or a short caption.
 // Buttons built with a profile id read their action from section
-// "TAB添加按钮" of the main profile: "caption;target;kind" (kind 0 browser
-// page, 1 program or shortcut, 2 a command to the main window, anything
+// "TAB添加按钮" of the main profile: "caption;target;kind" (kind 0 the
+// browser page opens the target address, 1 program or shortcut, 2 a command to the main window, anything
 // else a program command line). Buttons 1201 and 1202 act on the press.
 #pragma once
 
@@ -74,9 +74,9 @@ private:
     BOOL m_flatFlag = FALSE;
 };
 
-// Where the strip's deferred actions go until their pages exist: the
-// browser page of action kind 0 ("browser", url) and the frame's page menu
-// of button 1211 ("page-menu", tab caption). Tests install a recorder.
+// Where the strip's deferred actions go until their owners exist: the
+// frame's page menu of button 1211 ("page-menu", tab caption) and the
+// layout saved without a page ("save-layout"). Tests install a recorder.
 using CoolTabDeferredAction = void (*)(const char* what, const char* text);
 void SetCoolTabDeferredAction(CoolTabDeferredAction action);
 void RunCoolTabDeferredAction(const char* what, const char* text);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/standin/PageViews.h"
+#include "app/MainProfile.h"
+#include "bars/tabs/CoolTabButton.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "platform/Profile.h"
 #include "platform/ui/TestInput.h"
 #include "tests/app_ui/StartupFixture.h"
 
@@ -52,6 +55,17 @@ TEST_F(TabLinkItemsTest, ABrowseWordOpensTheHtmlPageAndAnUnknownWordDoesNot) {
     EXPECT_EQ(ActiveView() ? dynamic_cast<CVqHtmlView*>(ActiveView()) : nullptr, nullptr);
     ClickFixed(1);
     EXPECT_NE(dynamic_cast<CVqHtmlView*>(ActiveView()), nullptr);
+}
+
+TEST_F(TabLinkItemsTest, AnActionButtonOfKindZeroOpensItsAddressInTheBrowserPage) {
+    ASSERT_TRUE(app->InitInstance());
+    WritePrivateProfileString("TAB添加按钮", "1206", "手机;http://m.example/;0", GetMainProfilePath());
+    CCoolTabButton button(1206);
+    ASSERT_EQ(button.m_actionKind, 0);
+    button.RunAction();
+    auto* info = dynamic_cast<CViewInfo*>(ActiveView());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_openedUrls, std::vector<CString>{"http://m.example/"});
 }
 
 }  // namespace

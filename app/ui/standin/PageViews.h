@@ -32,7 +32,6 @@ public:
 STANDIN_PAGE_VIEW(CViewNewSplit)
 STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewQuote)
-STANDIN_PAGE_VIEW(CViewInfo)
 STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewDetail)
 STANDIN_PAGE_VIEW(CViewReportAnalysis)
@@ -46,6 +45,15 @@ STANDIN_PAGE_VIEW(CViewTLFX)
 STANDIN_PAGE_VIEW(CViewLevel2Quote)
 
 #undef STANDIN_PAGE_VIEW
+
+// The information page. Its embedded browser opens addresses; the stand-in
+// keeps each one it was asked to open.
+class CViewInfo : public CStandInPageView {
+    DECLARE_DYNCREATE(CViewInfo)
+public:
+    void NuvOpenIE2(const char* url) { m_openedUrls.push_back(url ? url : ""); }
+    std::vector<CString> m_openedUrls;
+};
 
 // The in-application HTML page. Its URL command parser takes the query text
 // of a hand-off (the text after the first "?"); the stand-in keeps the last.

@@ -317,4 +317,51 @@ TEST_F(TableTest, OldPageDocumentsCarryNoGridSettingsAndSurplusItemsAreReadAndDr
     SetPageFileVersion(version);
 }
 
+TEST_F(TableTest, StocksAddedToTheGridAndTheSelectionTakenOutOfTheTabsBlock) {
+    WriteSetting("ReportTab.ini", "[1000]\r\n银行=82;200;1101;银行\r\n");
+    CEnvironment* environment = GetEnvironment();
+    const std::vector<StockInfo*> members{Stock(0x1101, "600000"), Stock(0x1101, "600001"), Stock(0x1101, "600002")};
+    ASSERT_GT(environment->UpdateStocksInBlock("银行", members, TRUE), 0);
+    CStockParam param = Market(0x1101, 0x82, 0x200);
+    param.SetName32("银行");
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    CVqGridTable* grid = table.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetRowCount(), 4);
+
+    // Adding: listed stocks and null entries are skipped.
+    StockInfo* shenzhen = Stock(0x1201, "000001");
+    ASSERT_NE(shenzhen, nullptr);
+    EXPECT_EQ(table.AddStocksToGrid({shenzhen, members[0], nullptr}, 0), grid);
+    EXPECT_EQ(grid->GetRowCount(), 5);
+    EXPECT_EQ(grid->GetRowStock(4), shenzhen);
+
+    // The focus row's stock leaves the block file and the list.
+    grid->m_focusCell = CellId{2, 1};
+    EXPECT_EQ(table.RemoveSelectionFromTabBlock(), 0);
+    std::vector<StockInfo*> left;
+    environment->LoadBlockFile(&left, "银行", FALSE, nullptr);
+    EXPECT_EQ(left, (std::vector<StockInfo*>{members[0], members[2]}));
+    EXPECT_EQ(grid->GetRowCount(), 4);
+    for (int row = 1; row < grid->GetRowCount(); ++row) EXPECT_NE(grid->GetRowStock(row), members[1]);
+
+    // Without a grid nothing is forwarded.
+    CTableBaseWnd empty;
+    EXPECT_EQ(empty.AddStocksToGrid({shenzhen}, 0), nullptr);
+    EXPECT_EQ(empty.SaveToTextFile("x.txt", 0, 0), 0);
+}
+
+TEST_F(TableTest, TheWindowSavesItsGridAsText) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    const std::string path = m_home + "table.txt";
+    EXPECT_EQ(table.SaveToTextFile(path.c_str(), 0, 0), TRUE);
+    const std::string text = testsupport::ReadFileBytes(path);
+    EXPECT_NE(text.find("600001"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 3), "\t\r\n");
+}
+
 }  // namespace
