@@ -12,8 +12,11 @@
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/CutRMainManager.h"
+#include "dialogs/DlgIndexUserDef.h"
+#include "frames/IndexStatusHost.h"
 #include "frames/VqChildFrame.h"
 #include "grid/TickerColumnChoices.h"
+#include "info/PimPrompList.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
@@ -55,6 +58,19 @@ int main(int argc, char** argv) {
     InstallAlarmFrameCodes();
     // The ticker's column menu shows the quote-field columns' captions.
     InstallTickerColumnChoices();
+    // The status bar's settings dialog of its index tickers.
+    IndexStatusHost::TickerSettingsDialog() = [](int* seconds, int* showThird, int* showFourth) {
+        CDlgIndexUserDef dialog(AfxGetMainWnd());
+        dialog.m_pSeconds = seconds;
+        dialog.m_nShowThird = *showThird;
+        dialog.m_nShowFourth = *showFourth;
+        if (dialog.DoModal() != IDOK) return false;
+        *showThird = dialog.m_nShowThird;
+        *showFourth = dialog.m_nShowFourth;
+        return true;
+    };
+    // Its information icon lists the received information pop-ups.
+    IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

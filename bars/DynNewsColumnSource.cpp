@@ -4,6 +4,7 @@
 
 #include "app/InfoRecordFiles.h"
 #include "bars/DynNewsWnd.h"
+#include "bars/ScollSetSheet.h"
 
 namespace {
 DynNewsColumnLister g_lister = nullptr;
@@ -33,4 +34,7 @@ void OpenDynNewsBulletin(const BYTE* record, const CString& file) {
     g_shower(records, count, current);
 }
 
-bool RunDynNewsSettingsSheet(CDynNewsWnd*) { return false; }
+bool RunDynNewsSettingsSheet(CDynNewsWnd* ticker) {
+    CScollSetSheet sheet("设置", ticker);
+    return sheet.DoModal() == IDOK;
+}

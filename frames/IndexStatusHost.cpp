@@ -34,9 +34,9 @@ std::function<bool(int*, int*, int*)>& IndexStatusHost::TickerSettingsDialog() {
     static std::function<bool(int*, int*, int*)> dialog;
     return dialog;
 }
-int& IndexStatusHost::InformationListShows() {
-    static int shows = 0;
-    return shows;
+std::function<void()>& IndexStatusHost::InformationList() {
+    static std::function<void()> list;
+    return list;
 }
 
 int IndexStatusHost::CountConnected(int* configured) {
@@ -85,7 +85,9 @@ void IndexStatusHost::SendChildCommand(UINT command) {
     if (CVqChildFrame* child = ActiveChild()) child->SendMessage(WM_COMMAND, command);
 }
 
-void IndexStatusHost::ShowInformationList() { ++InformationListShows(); }
+void IndexStatusHost::ShowInformationList() {
+    if (auto& list = InformationList()) list();
+}
 
 bool IndexStatusHost::RequestTickers() {
     if (CountConnected(nullptr) > 0) {

@@ -24,11 +24,11 @@ public:
     void RepositionBars() override;
     bool IsClosing() override;
 
-    // Until the settings dialog and the information list exist, these run
-    // in their place (tests script them); without them the dialog is
-    // cancelled and the list shows nothing.
+    // The ticker settings dialog and the information list, installed by
+    // the composition root (tests script them); without them the dialog is
+    // cancelled and no list shows.
     static std::function<bool(int* seconds, int* showThird, int* showFourth)>& TickerSettingsDialog();
-    static int& InformationListShows();
+    static std::function<void()>& InformationList();
 };
 
 IndexStatusHost& GetIndexStatusHost();

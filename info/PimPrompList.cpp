@@ -1,0 +1,160 @@
+#include "info/PimPrompList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/TextEncoding.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "frames/RequestSending.h"
+#include "frames/standin/DispatchNeighbours.h"
+#include "platform/ByteReader.h"
+#include "platform/Profile.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+ResourceRegistrar s_template([] {
+    DialogTemplate t;
+    t.id = CPimPrompList::IDD;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.faceName = "MS Shell Dlg";
+    t.pointSize = 8;
+    t.rect = RECT{0, 0, 435, 194};
+    t.items = {DialogItem("SysListView32", CPimPrompList::IDC_LIST, "",
+                          WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                          {0, 0, 435, 194})};
+    RegisterDialogTemplate(std::move(t));
+});
+
+constexpr int kMaxValue = 4095;
+
+CString FieldText(const BYTE* at, size_t size) {
+    const auto* text = reinterpret_cast<const char*>(at);
+    return CString(text, static_cast<int>(strnlen(text, size)));
+}
+
+// The slots newest first: LIST-1 down to 0, then the top of the ring down
+// to LIST+1; LIST itself is the next to be overwritten.
+std::vector<int> SlotsNewestFirst(int count, int next) {
+    std::vector<int> slots;
+    for (int i = next - 1; i >= 0; --i) slots.push_back(i);
+    if (next < count)
+        for (int i = count - 1; i > next; --i) slots.push_back(i);
+    return slots;
+}
+
+CString ColumnName(const CString& path) {
+    std::string text = path.str();
+    const size_t slash = text.find_last_of("\\/");
+    if (slash != std::string::npos) text = text.substr(slash + 1);
+    const size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos) text = text.substr(0, dot);
+    return CString(text.c_str());
+}
+
+}  // namespace
+
+int32_t InfoPromptRecord::ItemIndex() const { return LoadUnaligned<int32_t>(bytes + 16); }
+CString InfoPromptRecord::Path() const { return FieldText(bytes + 20, 67); }
+int32_t InfoPromptRecord::Date() const { return LoadUnaligned<int32_t>(bytes + 87); }
+int32_t InfoPromptRecord::Time() const { return LoadUnaligned<int32_t>(bytes + 91); }
+CString InfoPromptRecord::Title() const { return FieldText(bytes + 95, 64); }
+int32_t InfoPromptRecord::Service() const { return LoadUnaligned<int32_t>(bytes + 283); }
+
+CString TempFolderFor(const char* name, int number) {
+    if (number < 1 || !name || !*name) return CString();
+    CString folder;
+    folder.Format("%sTemp\\%s\\%d\\", GetAppDirectory().GetString(), name, number);
+    CreateDirectoryForFile(folder.GetString(), TRUE);
+    return folder;
+}
+
+int& PendingInfoItemIndex() {
+    static int index = -1;
+    return index;
+}
+
+BEGIN_MESSAGE_MAP(CPimPrompList, CNuvBaseDialog)
+END_MESSAGE_MAP()
+
+CPimPrompList::CPimPrompList(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
+
+BOOL CPimPrompList::OnInitDialog() {
+    m_list.SubclassDlgItem(IDC_LIST, this);
+    CNuvBaseDialog::OnInitDialog();
+    CenterWindow();
+    SetWindowText("信息列表");
+    FillList();
+    return TRUE;
+}
+
+void CPimPrompList::FillList() {
+    m_list.SetExtendedStyle(0x100);
+    m_list.DeleteAllItems();
+    m_records.clear();
+    CRect client;
+    GetClientRect(&client);
+    m_list.InsertColumn(0, "标题列表", LVCFMT_LEFT, client.Width() - 20);
+    if (!GetActiveChildFrame()) return;
+    const CString folder = TempFolderFor(GetLoginUser().GetString(), 2);
+    if (folder.IsEmpty()) return;
+    const CString file = folder + "PrompList.dat";
+    const int count = static_cast<int>(GetPrivateProfileInt("PROMP", "LISTCOUNT", 0, file.GetString()));
+    const int next = static_cast<int>(GetPrivateProfileInt("PROMP", "LIST", 0, file.GetString()));
+    struct Row {
+        CString text;
+        std::unique_ptr<InfoPromptRecord> record;
+    };
+    std::vector<Row> rows;
+    for (int slot : SlotsNewestFirst(count, next)) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", slot);
+        std::vector<char> value(kMaxValue + 1, 0);
+        const DWORD length = GetPrivateProfileString("PROMP", key, "", value.data(), kMaxValue + 1, file.GetString());
+        if (length == 0) continue;
+        auto record = std::make_unique<InfoPromptRecord>();
+        DecodeNibbleLetters(value.data(), static_cast<int>(length), record->bytes, InfoPromptRecord::kSize);
+        const int date = record->Date(), time = record->Time();
+        CString text;
+        text.Format("%4d年%02d月%02d日%02d:%02d:%02d  ", date / 10000, date / 100 % 100, date % 100, time / 10000,
+                    time / 100 % 100, time % 100);
+        text += record->Title();
+        rows.push_back({text, std::move(record)});
+    }
+    // The list keeps itself sorted by its texts (GBK bytes), descending.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return std::strcmp(a.text.GetString(), b.text.GetString()) > 0; });
+    for (Row& row : rows) {
+        const int item = m_list.InsertItem(m_list.GetItemCount(), row.text.GetString());
+        m_list.SetItemData(item, reinterpret_cast<DWORD_PTR>(row.record.get()));
+        m_records.push_back(std::move(row.record));
+    }
+}
+
+BOOL CPimPrompList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == IDC_LIST && header->code == NM_DBLCLK) {
+        OpenSelected();
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CNuvBaseDialog::OnNotify(wParam, lParam, pResult);
+}
+
+bool CPimPrompList::OpenSelected() {
+    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (item < 0) return false;
+    const auto* record = reinterpret_cast<const InfoPromptRecord*>(m_list.GetItemData(item));
+    if (!record) return false;
+    CVqChildFrame* frame = GetActiveChildFrame();
+    standin::OpenInfoTextPage(frame ? frame->GetSafeHwnd() : nullptr, "", "", {}, "", "", "", "");
+    // The column's tree path and file pattern, for the title request.
+    const CString name = ColumnName(record->Path());
+    const CString entry = name + "\\" + name + ";" + name + "\\%s";
+    WritePrivateProfileString("_系统信息_", name.GetString(), entry.GetString(),
+                              (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
+    PendingInfoItemIndex() = record->ItemIndex();
+    OnOK();
+    return true;
+}

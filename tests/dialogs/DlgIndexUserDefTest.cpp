@@ -1,0 +1,168 @@
+// The index ticker settings dialog over the program's ticker table: what
+// it shows, what "添加" and a dropped stock do to the current list, and
+// what OK and Cancel leave in the table.
+#include "dialogs/DlgIndexUserDef.h"
+
+#include <functional>
+#include <vector>
+
+#include "app/StockLabel.h"
+#include "app/ui/ProgramGlobals.h"
+#include "data/MarketRegistry.h"
+#include "bars/IndexTickerTable.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace marketfixtures;
+
+namespace {
+
+// Runs a step at the dialog's first idle moment in its modal loop.
+class ScriptedIndexDialog : public CDlgIndexUserDef {
+public:
+    std::function<void(ScriptedIndexDialog&)> step;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KICKIDLE && lParam == 0 && step) {
+            auto run = std::move(step);
+            step = nullptr;
+            run(*this);
+        }
+        return CDlgIndexUserDef::WindowProc(message, wParam, lParam);
+    }
+    std::vector<CString> Texts(int ticker) {
+        std::vector<CString> texts;
+        for (int i = 0; i < List(ticker).GetCount(); ++i) {
+            CString text;
+            List(ticker).GetText(i, text);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+};
+
+class DlgIndexUserDefTest : public mainframetest::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        std::vector<MarketCodeRecord> codes;
+        for (int i = 0; i < 8; ++i) {
+            CString code, name;
+            code.Format("60000%d", i);
+            name.Format("股票%d", i);
+            codes.push_back(MakeCode(0x1101, code.GetString(), name.GetString(), 1000));
+        }
+        AddMarket(0x1100, codes);
+        AddMarket(0x1400, {MakeCode(0x1401, "880001", "板块指数", 1000)}, "板块指数");
+        table = &CreateIndexTickerTable();
+        for (int t = 0; t < 4; ++t)
+            for (int c = 0; c < 6; ++c) table->SetCandidate(t, c, nullptr);
+        savedPicker = IndexUserDefStockPicker();
+    }
+    void TearDown() override {
+        IndexUserDefStockPicker() = savedPicker;
+        DeleteIndexTickerTable();
+        MainFrameFixture::TearDown();
+    }
+    StockInfo* Stock(const char* code) {
+        const StockCode c = Code(0x1101, code);
+        return FindStock(&c, false);
+    }
+    IndexTickerTable* table = nullptr;
+    std::function<bool(CWnd*, StockCode*)> savedPicker;
+};
+
+TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
+    NewChild();
+    table->SetCandidate(0, 0, Stock("600000"));
+    table->SetCandidate(0, 1, Stock("600001"));
+    StockInfo gone = *Stock("600002");
+    gone.m_code.SetCodeText("699999");  // no longer in the code tables
+    table->SetCandidate(1, 0, &gone);
+    int seconds = 5;
+    ScriptedIndexDialog dialog;
+    dialog.m_pSeconds = &seconds;
+    dialog.m_nShowFourth = 1;
+    dialog.step = [&](ScriptedIndexDialog& d) {
+        EXPECT_EQ(d.Texts(0), (std::vector<CString>{"股票0", "股票1"}));
+        EXPECT_TRUE(d.Texts(1).empty());
+        EXPECT_EQ(table->Candidate(1, 0).stock.m_code.m_wMarket, 0) << "cleared at once";
+        d.SetCurrentList(2);
+        StockCode code = Stock("600003")->m_code;
+        IndexUserDefStockPicker() = [&](CWnd*, StockCode* picked) { return *picked = code, true; };
+        d.SendMessage(WM_COMMAND, CDlgIndexUserDef::IDC_ADD);
+        d.SetDlgItemText(CDlgIndexUserDef::IDC_SECONDS, "0");
+        d.CheckDlgButton(CDlgIndexUserDef::IDC_SHOW_THIRD, 1);
+        d.CheckDlgButton(CDlgIndexUserDef::IDC_SHOW_FOURTH, 0);
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(seconds, 0);
+    EXPECT_EQ(dialog.m_nShowThird, 1);
+    EXPECT_EQ(dialog.m_nShowFourth, 0);
+    EXPECT_EQ(table->Candidate(0, 1).stock.m_code.GetCode(), "600001");
+    EXPECT_EQ(table->Candidate(2, 0).stock.m_code.GetCode(), "600003");
+    EXPECT_EQ(table->Candidate(2, 1).stock.m_code.m_wMarket, 0);
+}
+
+TEST_F(DlgIndexUserDefTest, AddingSelectsKnownStocksReplacesInFullListsAndRefusesBlockIndices) {
+    NewChild();
+    ScriptedIndexDialog dialog;
+    dialog.step = [&](ScriptedIndexDialog& d) {
+        const StockCode first = Stock("600000")->m_code;
+        EXPECT_FALSE(d.AddStock(&first)) << "no current list";
+        d.SetCurrentList(0);
+        for (const char* code : {"600000", "600001", "600002", "600003", "600004", "600005"}) {
+            const StockCode c = Code(0x1101, code);
+            EXPECT_TRUE(d.AddStock(&c)) << code;
+        }
+        // A seventh with nothing selected takes the sixth's place.
+        d.List(0).SetCurSel(-1);
+        StockCode c = Code(0x1101, "600006");
+        EXPECT_TRUE(d.AddStock(&c));
+        EXPECT_EQ(d.Texts(0).size(), 6u);
+        EXPECT_EQ(d.Texts(0).back(), "股票6");
+        // A stock already there is only selected.
+        EXPECT_FALSE(d.AddStock(&first));
+        EXPECT_EQ(d.List(0).GetCurSel(), 0);
+        // With the first selected, an eighth replaces it.
+        c = Code(0x1101, "600007");
+        EXPECT_TRUE(d.AddStock(&c));
+        EXPECT_EQ(d.Texts(0), (std::vector<CString>{"股票1", "股票2", "股票3", "股票4", "股票6", "股票7"}));
+        // Block indices are refused with a message; unknown codes silently.
+        c = Code(0x1401, "880001");
+        EXPECT_FALSE(d.AddStock(&c));
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, "不是有效的代码，请重新选择！");
+        c = Code(0x1101, "699999");
+        EXPECT_FALSE(d.AddStock(&c));
+        EXPECT_EQ(boxes.calls.size(), 1u);
+        // A dropped stock goes the same way.
+        d.SetCurrentList(3);
+        CStockLabel label;
+        const StockCode dropped = Code(0x1101, "600005");
+        label.SetCode(&dropped);
+        d.SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
+        EXPECT_EQ(d.Texts(3), std::vector<CString>{"股票5"});
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(table->Candidate(t, 0).stock.m_code.m_wMarket, 0) << "cancel keeps the table";
+}
+
+TEST_F(DlgIndexUserDefTest, WithoutAPageFrameTheListsStayEmptyAndOkEmptiesEverySlot) {
+    table->SetCandidate(0, 0, Stock("600000"));
+    table->SetCandidate(3, 5, Stock("600001"));
+    ScriptedIndexDialog dialog;
+    dialog.step = [&](ScriptedIndexDialog& d) {
+        for (int t = 0; t < 4; ++t) EXPECT_TRUE(d.Texts(t).empty());
+        d.SetCurrentList(1);
+        const StockCode c = Code(0x1101, "600002");
+        EXPECT_FALSE(d.AddStock(&c));
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(table->Candidate(0, 0).stock.m_code.m_wMarket, 0);
+    EXPECT_EQ(table->Candidate(3, 5).stock.m_code.m_wMarket, 0);
+}
+
+}  // namespace

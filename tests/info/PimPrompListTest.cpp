@@ -1,0 +1,130 @@
+// The information message list: the ring file read newest first, the row
+// texts, and opening a row.
+#include "info/PimPrompList.h"
+
+#include <cstring>
+#include <functional>
+
+#include "app/TextEncoding.h"
+#include "comm/CommConnection.h"
+#include "frames/standin/DispatchNeighbours.h"
+#include "platform/ByteReader.h"
+#include "platform/Profile.h"
+#include "tests/frames/MainFrameFixture.h"
+
+namespace {
+
+class ScriptedList : public CPimPrompList {
+public:
+    std::function<void(ScriptedList&)> step;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KICKIDLE && lParam == 0 && step) {
+            auto run = std::move(step);
+            step = nullptr;
+            run(*this);
+        }
+        return CPimPrompList::WindowProc(message, wParam, lParam);
+    }
+    std::vector<CString> Texts() {
+        std::vector<CString> texts;
+        for (int i = 0; i < List().GetItemCount(); ++i) texts.push_back(List().GetItemText(i, 0));
+        return texts;
+    }
+};
+
+class PimPrompListTest : public mainframetest::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        NewChild();
+        CCommConnection* quotes = GetCommManager()->GetConnection(1);
+        ASSERT_NE(quotes, nullptr);
+        std::strcpy(quotes->Settings().m_szUser, "zhang");
+        file = TempFolderFor("zhang", 2) + "PrompList.dat";
+        PendingInfoItemIndex() = -1;
+    }
+    void Slot(int slot, int date, int time, const char* title, int index = 0, const char* path = "",
+              int letters = 680) {
+        InfoPromptRecord r;
+        StoreUnaligned<int32_t>(r.bytes + 16, index);
+        std::strncpy(reinterpret_cast<char*>(r.bytes + 20), path, 60);
+        StoreUnaligned<int32_t>(r.bytes + 87, date);
+        StoreUnaligned<int32_t>(r.bytes + 91, time);
+        std::strncpy(reinterpret_cast<char*>(r.bytes + 95), title, 63);
+        const CString value = EncodeNibbleLetters(r.bytes, InfoPromptRecord::kSize).Left(letters);
+        char key[8];
+        std::snprintf(key, sizeof key, "%d", slot);
+        WritePrivateProfileString("PROMP", key, value.GetString(), file.GetString());
+    }
+    void Head(int count, int next) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", count);
+        WritePrivateProfileString("PROMP", "LISTCOUNT", text, file.GetString());
+        std::snprintf(text, sizeof text, "%d", next);
+        WritePrivateProfileString("PROMP", "LIST", text, file.GetString());
+    }
+    std::vector<CString> Shown() {
+        std::vector<CString> texts;
+        ScriptedList list;
+        list.step = [&](ScriptedList& l) {
+            texts = l.Texts();
+            l.SendMessage(WM_COMMAND, IDCANCEL);
+        };
+        list.DoModal();
+        return texts;
+    }
+    CString file;
+};
+
+TEST_F(PimPrompListTest, AFullRingShowsEverySlotButTheNextNewestFirst) {
+    Head(20, 3);
+    // Slot s is s minutes past ten on one day; newest first is 2, 1, 0, 19 ... 4.
+    for (int s = 0; s < 20; ++s) Slot(s, 20240105, 100000 + (s < 3 ? 3000 + s * 100 : s * 100), "标题");
+    const std::vector<CString> texts = Shown();
+    ASSERT_EQ(texts.size(), 19u);
+    EXPECT_EQ(texts[0], "2024年01月05日10:32:00  标题");
+    EXPECT_EQ(texts[3], "2024年01月05日10:19:00  标题");
+    EXPECT_EQ(texts[18], "2024年01月05日10:04:00  标题");
+}
+
+TEST_F(PimPrompListTest, EmptyRingsShortRecordsAndTies) {
+    Head(20, 0);
+    EXPECT_TRUE(Shown().empty());
+    // A short value decodes with the rest zero; equal times sort by title.
+    Head(20, 4);
+    Slot(0, 20240105, 93000, "甲");
+    Slot(1, 20240105, 93000, "乙");
+    Slot(2, 20240105, 93000, "标题", 0, "", 100);
+    const std::vector<CString> texts = Shown();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], "   0年00月00日00:00:00  ");
+    EXPECT_EQ(texts[0].Right(2), "乙");
+    EXPECT_EQ(texts[1].Right(2), "甲");
+}
+
+TEST_F(PimPrompListTest, OpeningARowOpensItsColumnAndRemembersTheItem) {
+    Head(20, 1);
+    Slot(0, 20240105, 93000, "标题", 7, "Info\\每日要闻.txt");
+    standin::InfoTextPages().clear();
+    ScriptedList list;
+    list.step = [&](ScriptedList& l) {
+        EXPECT_FALSE(l.OpenSelected()) << "nothing selected";
+        l.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(l.OpenSelected());
+    };
+    EXPECT_EQ(list.DoModal(), IDOK);
+    EXPECT_EQ(standin::InfoTextPages().size(), 1u);
+    EXPECT_EQ(PendingInfoItemIndex(), 7);
+    char value[256] = {};
+    GetPrivateProfileString("_系统信息_", "每日要闻", "", value, sizeof value,
+                            (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
+    EXPECT_STREQ(value, "每日要闻\\每日要闻;每日要闻\\%s");
+}
+
+TEST_F(PimPrompListTest, TheUsersTemporaryFolder) {
+    EXPECT_EQ(TempFolderFor("", 2), "");
+    EXPECT_EQ(TempFolderFor("li", 0), "");
+    EXPECT_EQ(TempFolderFor("li", 3), GetAppDirectory() + "Temp\\li\\3\\");
+}
+
+}  // namespace
