@@ -8,16 +8,18 @@
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/standin/ReportPageView.h"
+#include "bars/DynNewsColumnSource.h"
 #include "chart/framework/FrameRoutes.h"
-#include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRMainManager.h"
 #include "dialogs/DlgIndexUserDef.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/VqChildFrame.h"
 #include "grid/TickerColumnChoices.h"
-#include "info/PimPrompList.h"
 #include "grid/table/TableBaseWnd.h"
+#include "info/BulletinListDialog.h"
+#include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     };
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
+    // The ticker's bulletins open in the bulletin list.
+    SetDynNewsBulletinShower(&ShowBulletinList);
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

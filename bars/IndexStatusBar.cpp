@@ -10,6 +10,7 @@
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusHost.h"
 #include "bars/IndexTickerTable.h"
+#include "bars/MenuXP.h"
 #include "bars/StatusIcons.h"
 #include "controls/AnimatedPicture.h"
 #include "controls/DialogTips.h"
@@ -126,6 +127,7 @@ CIndexStatusBar::~CIndexStatusBar() {
 
 int CIndexStatusBar::OnCreate(LPCREATESTRUCT lpcs) {
     if (CWnd::OnCreate(lpcs) == -1) return -1;
+    EnableMenuXP(this, TRUE);
     SetWindowText("离线状态");
     // The program's picture waits for the first index quotes.
     if (g_host) {
@@ -223,6 +225,19 @@ LRESULT CIndexStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     if (message == CompileDataMessage()) {
         OnAlarmSignal(wParam);
         return 0;
+    }
+    // Its pop-up menus are owner-drawn in the program's look.
+    switch (message) {
+    case WM_INITMENUPOPUP: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        MenuXP_UpdateMenus(this, CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), IsMenuXPEnabled(this));
+        return result;
+    }
+    case WM_MEASUREITEM: MenuXP_OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_DRAWITEM:
+        if (MenuXP_OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam), this)) return TRUE;
+        break;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -581,15 +596,21 @@ void CIndexStatusBar::ShowConnectionMenu(POINT screen) {
     CMenu servers;
     if (!servers.CreatePopupMenu()) return;
     g_host->BuildConnectionMenu(servers);
-    CMenu popup;
+    CMenuXP popup;
     if (!popup.CreatePopupMenu()) return;
     popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(servers.Detach()), "__");
     CMenu* sub = popup.GetSubMenu(0);
     if (!sub) return;
+    // The menu is tracked for the main frame: convert it here, the sub-menus
+    // of the server classes as well.
+    MenuXP_UpdateMenus(this, sub, IsMenuXPEnabled(this));
+    for (int i = 0; i < sub->GetMenuItemCount(); ++i)
+        if (CMenu* classMenu = sub->GetSubMenu(i)) MenuXP_UpdateMenus(this, classMenu, IsMenuXPEnabled(this));
     const UINT id = g_host->TrackPopupMenu(*sub, screen);
     if (id == 0) return;
     CString text;
     sub->GetMenuString(id, text, MF_BYCOMMAND);
+    if (text.IsEmpty()) text = MenuXP_CommandText(id);  // owner-drawn items keep their text there
     g_host->OnConnectionCommand(id, text);
 }
 

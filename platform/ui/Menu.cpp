@@ -452,11 +452,18 @@ void DrawOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, DRAWITEMSTRUCT& dis) {
         owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 
+// The id an owner-drawn item reports: its command, or for an item that
+// opens a sub-menu that menu's handle, as the system does.
+UINT OwnerItemId(const MenuItemInfo& item) {
+    if (item.flags & MF_POPUP) return static_cast<UINT>(reinterpret_cast<uintptr_t>(item.hSubMenu));
+    return item.id;
+}
+
 class OwnerDrawnItem : public QWidget {
 public:
     OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action)
         : m_root(root), m_hMenu(hMenu), m_item(item), m_owner(owner), m_action(action) {
-        MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, 0, item.itemData};
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, OwnerItemId(item), 0, 0, item.itemData};
         MeasureOwnerItem(root, hMenu, owner, mis);
         m_size = QSize(std::max<int>(1, static_cast<int>(mis.itemWidth)), std::max<int>(1, static_cast<int>(mis.itemHeight)));
         setMouseTracking(true);
@@ -483,7 +490,7 @@ protected:
         if (m_item.flags & (MF_GRAYED | MF_DISABLED)) state |= ODS_DISABLED | ODS_GRAYED;
         if (m_item.flags & MF_CHECKED) state |= ODS_CHECKED;
         if (m_item.flags & MF_DEFAULT) state |= ODS_DEFAULT;
-        DRAWITEMSTRUCT dis{ODT_MENU, 0, m_item.id, ODA_DRAWENTIRE, state,
+        DRAWITEMSTRUCT dis{ODT_MENU, 0, OwnerItemId(m_item), ODA_DRAWENTIRE, state,
                            reinterpret_cast<HWND>(m_hMenu), mem.GetSafeHdc(),
                            RECT{0, 0, sz.width(), sz.height()}, m_item.itemData};
         DrawOwnerItem(m_root, m_hMenu, m_owner, dis);

@@ -128,3 +128,4 @@ TEST_F(PimPrompListTest, TheUsersTemporaryFolder) {
 }
 
 }  // namespace
+

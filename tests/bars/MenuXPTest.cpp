@@ -1,0 +1,128 @@
+// The owner-drawn menus: converting a pop-up keeps its texts and packs the
+// sizes into the items, measuring unpacks them, drawing paints the flat
+// look, and typed mnemonics find their item.
+#include "bars/MenuXP.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/HlsTransform.h"
+#include "platform/GdiObjects.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+class MenuXPTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        ASSERT_TRUE(sub.CreatePopupMenu());
+        sub.AppendMenu(MF_STRING, 501, "上海");
+        menu.AppendMenu(MF_STRING, 101, "&Open\tCtrl+O");
+        menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+        menu.AppendMenu(MF_STRING | MF_CHECKED, 102, "Save && &Exit");
+        menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), "服务器");
+        menu.AppendMenu(MF_STRING | MF_GRAYED | MF_DISABLED | MF_DEFAULT, 103, "关闭");
+    }
+    // The metrics of the menu font, as the module computes them.
+    static void FontMetrics(int& item, int& separator) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectObject(static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT)));
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        item = std::max(static_cast<int>(tm.tmHeight) + 2, 16) + 4;
+        separator = static_cast<int>(tm.tmHeight) / 2 + 2;
+    }
+    CMenu menu;
+    CMenu sub;
+};
+
+TEST_F(MenuXPTest, ConvertingKeepsTheTextsAndPacksTheSizes) {
+    MenuXP_UpdateMenus(nullptr, &menu, false);
+    EXPECT_FALSE(MenuXP_IsOwnerDraw(&menu)) << "not enabled: nothing";
+    MenuXP_UpdateMenus(nullptr, &menu, true);
+    ASSERT_TRUE(MenuXP_IsOwnerDraw(&menu));
+    MenuXPItemInfo info;
+    ASSERT_TRUE(MenuXPItem(menu, 0, true, &info));
+    EXPECT_EQ(info.label, "&Open");
+    EXPECT_EQ(info.shortcut, "Ctrl+O");
+    ASSERT_TRUE(MenuXPItem(menu, 3, true, &info));
+    EXPECT_EQ(info.label, "服务器") << "an item with a sub-menu keeps its text by the sub-menu";
+    ASSERT_TRUE(MenuXPItem(menu, 4, true, &info));
+    EXPECT_TRUE(info.IsDisabled());
+    EXPECT_TRUE(info.IsDefault());
+    // The id an owner-drawn item reports finds it too, a sub-menu's by handle.
+    const HMENU subMenu = menu.GetSubMenu(3)->GetSafeHmenu();
+    ASSERT_TRUE(MenuXPItem(menu, static_cast<UINT>(reinterpret_cast<uintptr_t>(subMenu)), false, &info));
+    EXPECT_EQ(info.label, "服务器");
+    EXPECT_EQ(MenuXP_CommandText(101), "&Open\tCtrl+O");
+
+    int itemHeight = 0, separatorHeight = 0;
+    FontMetrics(itemHeight, separatorHeight);
+    const ULONG_PTR first = menu.GetItem(0, MF_BYPOSITION)->itemData;
+    EXPECT_EQ(static_cast<int>(first & 0xFF), itemHeight);
+    EXPECT_GT(first >> 16, 0u) << "the widest label";
+    EXPECT_GT((first >> 8) & 0xFF, 0u) << "the widest shortcut";
+    EXPECT_EQ(menu.GetItem(2, MF_BYPOSITION)->itemData, first) << "every item carries the menu's widths";
+    EXPECT_EQ(menu.GetItem(1, MF_BYPOSITION)->itemData, static_cast<ULONG_PTR>(separatorHeight));
+
+    MEASUREITEMSTRUCT mis{ODT_MENU, 0, 101, 0, 0, (20u | (30u << 8) | (100u << 16))};
+    MenuXP_OnMeasureItem(&mis);
+    EXPECT_EQ(mis.itemHeight, 20u);
+    EXPECT_EQ(mis.itemWidth, 172u);
+}
+
+TEST_F(MenuXPTest, DrawingPaintsTheColumnOrTheFramedHighlight) {
+    MenuXP_UpdateMenus(nullptr, &menu, true);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(200, 24, 1, 32, nullptr));
+    dc.SelectObject(&bitmap);
+    DRAWITEMSTRUCT dis{ODT_MENU, 0, 101, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu.GetSafeHmenu()),
+                       dc.GetSafeHdc(), RECT{0, 0, 200, 24}, menu.GetItem(0, MF_BYPOSITION)->itemData};
+    ASSERT_TRUE(MenuXP_OnDrawItem(&dis, nullptr));
+    EXPECT_EQ(dc.GetPixel(5, 12), HLSTransform(GetSysColor(COLOR_BTNFACE), 20, 0));
+    EXPECT_EQ(dc.GetPixel(190, 2), HLSTransform(GetSysColor(COLOR_BTNFACE), 75, 0));
+    dis.itemState = ODS_SELECTED;
+    ASSERT_TRUE(MenuXP_OnDrawItem(&dis, nullptr));
+    EXPECT_EQ(dc.GetPixel(0, 0), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(dc.GetPixel(190, 2), HLSTransform(GetSysColor(COLOR_HIGHLIGHT), 70, -57));
+    // Not a menu item, or a menu that is gone: the window's own drawing.
+    dis.CtlType = ODT_MENU + 1;
+    EXPECT_FALSE(MenuXP_OnDrawItem(&dis, nullptr));
+    dis.CtlType = ODT_MENU;
+    dis.hwndItem = nullptr;
+    EXPECT_FALSE(MenuXP_OnDrawItem(&dis, nullptr));
+}
+
+TEST_F(MenuXPTest, TypedCharactersFindTheirMnemonic) {
+    EXPECT_FALSE(MenuXP_IsOwnerDraw(&menu));
+    MenuXP_UpdateMenus(nullptr, &menu, true);
+    const struct {
+        UINT character;
+        UINT flags;
+        LRESULT result;
+    } cases[] = {
+        {'o', 0, 0x20000},            // "&Open"
+        {'E', MF_POPUP, 0x20002},     // "Save && &Exit": the escaped "&&" is no mnemonic
+        {'s', 0, 0},                  // no "&S"
+        {'o', MF_POPUP | 0x2000, 0},  // the system menu
+        {'o', MF_CHECKED, 0},         // other flags without MF_POPUP
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuXP_OnMenuChar(&menu, c.character, c.flags), c.result) << static_cast<char>(c.character);
+}
+
+TEST(HlsTransformTest, ZeroKeepsTheColourAndTheShiftsMoveTowardsTheEnds) {
+    for (COLORREF c : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 36, 106), RGB(212, 208, 200)})
+        EXPECT_EQ(HLSTransform(c, 0, 0), c);
+    EXPECT_EQ(HLSTransform(RGB(0, 0, 0), 100, 0), RGB(255, 255, 255));
+    EXPECT_EQ(HLSTransform(RGB(255, 255, 255), -50, 0), RGB(128, 128, 128));
+    EXPECT_EQ(HLSTransform(RGB(255, 0, 0), 0, -100), RGB(128, 128, 128));
+}
+
+}  // namespace
