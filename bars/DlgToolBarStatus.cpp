@@ -1,10 +1,20 @@
 #include "bars/DlgToolBarStatus.h"
 
+#include "app/DirectoryTable.h"
 #include "bars/IndexStatusBar.h"
+#include "bars/MainFrmTopTitle.h"
+#include "platform/Profile.h"
 
 namespace {
 constexpr int kIndexOverhang = 3;
+constexpr const char* kTopKey = "是否使用超文本状态条_顶部";
+constexpr const char* kBottomKey = "是否使用超文本状态条_底部";
+
+int HtmlBarHeight(const char* key) {
+    return static_cast<int>(
+        GetPrivateProfileInt("选项", key, 0, (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()));
 }
+}  // namespace
 
 CDlgToolBarStatus::CDlgToolBarStatus() { m_barHeight = kDefaultHeight; }
 
@@ -16,14 +26,31 @@ BOOL CDlgToolBarStatus::CreateStatusBar(CWnd* pFrame, UINT nID) {
     return TRUE;
 }
 
+std::unique_ptr<CMainFrmTopTitle> CDlgToolBarStatus::CreateHtmlBar(const char* key, const char* page) {
+    if (HtmlBarHeight(key) == 0) return nullptr;
+    auto bar = std::make_unique<CMainFrmTopTitle>(1, 1, page, 1, 2, 1);
+    bar->CreateBar(this, CMainFrmTopTitle::kHtmlBarId);  // kept and laid out even when it failed
+    return bar;
+}
+
 CIndexStatusBar* CDlgToolBarStatus::CreateStatusWindows(CIndexStatusBar** holder) {
+    if (!m_top) m_top = CreateHtmlBar(kTopKey, "status_top.htm");
+    if (!m_bottom) m_bottom = CreateHtmlBar(kBottomKey, "status_bottom.htm");
+    const int pagesHeight = (m_top ? HtmlBarHeight(kTopKey) : 0) + (m_bottom ? HtmlBarHeight(kBottomKey) : 0);
+    if (pagesHeight > 0) m_barHeight = pagesHeight;
     m_holder = holder;
     if (!m_index) {
         m_index = std::make_unique<CIndexStatusBar>(1);
+        if (m_top || m_bottom) m_index->SetParts(5);
         if (!m_index->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 93, 17), this,
                              CIndexStatusBar::kControlId)) {
             m_index.reset();
         }
+    }
+    if (m_index) {
+        m_index->SetHtmlBar(m_top.get(), 0);
+        m_index->SetHtmlBar(m_bottom.get(), 1);
+        if ((m_top || m_bottom) && m_index->GetSafeHwnd()) m_index->ShowWindow(SW_HIDE);
     }
     if (m_holder) *m_holder = m_index.get();
     LayoutContent();
@@ -31,7 +58,21 @@ CIndexStatusBar* CDlgToolBarStatus::CreateStatusWindows(CIndexStatusBar** holder
 }
 
 void CDlgToolBarStatus::LayoutContent() {
-    if (!m_index || !m_index->GetSafeHwnd() || !GetSafeHwnd()) return;
+    if (!GetSafeHwnd()) return;
+    if (m_top || m_bottom) {
+        CRect client;
+        GetClientRect(&client);
+        CRect top = client, bottom = client;
+        if (m_top && m_bottom) {
+            top.bottom = client.top + HtmlBarHeight(kTopKey);
+            bottom.top = top.bottom;
+            bottom.bottom = bottom.top + HtmlBarHeight(kBottomKey);
+        }
+        if (m_top && m_top->GetSafeHwnd()) m_top->MoveWindow(&top, TRUE);
+        if (m_bottom && m_bottom->GetSafeHwnd()) m_bottom->MoveWindow(&bottom, TRUE);
+        return;
+    }
+    if (!m_index || !m_index->GetSafeHwnd()) return;
     CRect slot;
     GetClientRect(&slot);
     slot.InflateRect(0, kIndexOverhang);
@@ -55,4 +96,8 @@ void CDlgToolBarStatus::ReleaseContent() {
     }
     if (m_index && m_index->GetSafeHwnd()) m_index->DestroyWindow();
     m_index.reset();
+    for (auto* bar : {&m_top, &m_bottom}) {
+        if (*bar && (*bar)->GetSafeHwnd()) (*bar)->DestroyWindow();
+        bar->reset();
+    }
 }

@@ -1,7 +1,10 @@
 // CDlgToolBarStatus: the main window's bottom status bar (dialog-bar kind
 // 0x1003). It hosts the index status window (CIndexStatusBar, child 1001),
 // which it creates once and places 3 pixels beyond its own client rectangle
-// at the top and the bottom.
+// at the top and the bottom. When FilterMenu.cfg [选项]
+// "是否使用超文本状态条_顶部" / "是否使用超文本状态条_底部" are not 0 it shows
+// the HTML pages "status_top.htm" / "status_bottom.htm" instead, stacked,
+// each as high as its value, and hides the index status window.
 #pragma once
 
 #include <memory>
@@ -9,6 +12,7 @@
 #include "platform/ui/ControlBar.h"
 
 class CIndexStatusBar;
+class CMainFrmTopTitle;
 
 class CDlgToolBarStatus : public CControlBar {
 public:
@@ -25,6 +29,7 @@ public:
     // receives it too and is cleared when the bar releases its windows.
     CIndexStatusBar* CreateStatusWindows(CIndexStatusBar** holder);
     CIndexStatusBar* GetIndexWindow() const { return m_index.get(); }
+    CMainFrmTopTitle* GetHtmlBar(int which) const { return (which == 0 ? m_top : m_bottom).get(); }
     void LayoutContent();
 
     void OnSize(UINT nType, int cx, int cy) override;
@@ -33,6 +38,10 @@ public:
 private:
     void ReleaseContent();
 
+    std::unique_ptr<CMainFrmTopTitle> CreateHtmlBar(const char* key, const char* page);
+
     std::unique_ptr<CIndexStatusBar> m_index;
+    std::unique_ptr<CMainFrmTopTitle> m_top;
+    std::unique_ptr<CMainFrmTopTitle> m_bottom;
     CIndexStatusBar** m_holder = nullptr;
 };

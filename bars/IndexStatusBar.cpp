@@ -10,6 +10,7 @@
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusHost.h"
 #include "bars/IndexTickerTable.h"
+#include "bars/MainFrmTopTitle.h"
 #include "bars/MenuXP.h"
 #include "bars/StatusIcons.h"
 #include "controls/AnimatedPicture.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT_PTR kFlashTimer = 2;
 constexpr UINT_PTR kRotationTimer = 3;
+constexpr UINT_PTR kBottomPageTimer = 4;
+constexpr UINT kBottomPageDelay = 2000;
 constexpr UINT kClockPeriod = 1000;
 constexpr UINT kFlashPeriod = 500;
 constexpr int kShortestRotation = 1000;
@@ -178,6 +181,9 @@ void CIndexStatusBar::InvalidateTickers() {
 
 void CIndexStatusBar::OnTickersUpdated() {
     InvalidateTickers();
+    IndexTickerTable* table = GetIndexTickerTable();
+    if (m_htmlTop && ::IsWindow(m_htmlTop->GetSafeHwnd()) && table && table->HasCells())
+        m_htmlTop->ShowIndexCells(table->Cells().data(), static_cast<int>(table->Cells().size()));
     if (m_holdingPicture) {
         m_holdingPicture = false;
         ReleaseScreenshot();
@@ -250,6 +256,7 @@ void CIndexStatusBar::OnDestroy() {
     KillTimer(kClockTimer);
     KillTimer(kFlashTimer);
     KillTimer(kRotationTimer);
+    KillTimer(kBottomPageTimer);
     if (IndexTickerTable* table = GetIndexTickerTable()) table->Save();
     DeleteIndexTickerTable();
     CWnd::OnDestroy();
@@ -511,6 +518,10 @@ void CIndexStatusBar::OnTimer(UINT_PTR nIDEvent) {
         }
         break;
     }
+    case kBottomPageTimer:
+        KillTimer(kBottomPageTimer);
+        NotifyBottomStatusPage();
+        break;
     case kRotationTimer:
         if (IndexTickerTable* table = GetIndexTickerTable()) table->Rotate();
         InvalidateTickers();
@@ -589,6 +600,19 @@ void CIndexStatusBar::OnRButtonDown(UINT nFlags, CPoint point) {
     tickers.DeflateRect(0, 2);
     if (tickers.PtInRect(point)) ShowTickerSettings();
     CWnd::OnRButtonDown(nFlags, point);
+}
+
+void CIndexStatusBar::SetHtmlBar(CMainFrmTopTitle* window, int which) {
+    if (which == 0) {
+        m_htmlTop = window;
+        return;
+    }
+    m_htmlBottom = window;
+    if (window && ::IsWindow(window->GetSafeHwnd()) && GetSafeHwnd()) SetTimer(kBottomPageTimer, kBottomPageDelay, nullptr);
+}
+
+void CIndexStatusBar::NotifyBottomStatusPage() {
+    if (m_htmlBottom && ::IsWindow(m_htmlBottom->GetSafeHwnd())) m_htmlBottom->Refresh();
 }
 
 void CIndexStatusBar::ShowConnectionMenu(POINT screen) {

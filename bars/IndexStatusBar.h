@@ -26,6 +26,7 @@
 #include "platform/ui/Wnd.h"
 
 class CDynNewsWnd;
+class CMainFrmTopTitle;
 class IIndexStatusHost;
 class IndexTickerTable;
 struct StockCode;
@@ -103,6 +104,14 @@ public:
     void ShowTickerSettings();
     // Asks for the candidates' quotes again, from candidate 0.
     void RequestTickerData();
+    // The status bar's HTML pages: which 0 the top page, which shows the
+    // ticker cells after every update; 1 the bottom page, refreshed two
+    // seconds after it is set and whenever its file has been downloaded.
+    void SetHtmlBar(CMainFrmTopTitle* window, int which);
+    void NotifyBottomStatusPage();
+    // Parts flags 5 (the status bar shows HTML pages): no layout.
+    void SetParts(BYTE parts) { m_nParts = parts; }
+    BYTE Parts() const { return m_nParts; }
 
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnDestroy() override;
@@ -152,6 +161,8 @@ public:
     // Parts flags (declared last: the rectangles have byte alignment, and a
     // byte before them would leave their fields unaligned).
     BYTE m_nParts = 1;
+    CMainFrmTopTitle* m_htmlTop = nullptr;
+    CMainFrmTopTitle* m_htmlBottom = nullptr;
 };
 
 // The program-wide index status window, null when there is none; the

@@ -228,6 +228,9 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
         break;
     case 1800: case 1029: case 1285: case 2065: case 2067: case 2054: case 2056: case 2049: case 2051:
         OnReceivedFileAnswer(type, record, answer, length);
+        // A downloaded file may be the bottom status page.
+        if (type == 1285)
+            if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->NotifyBottomStatusPage();
         break;
     case 3332: case 3082: OnInfoTreeAnswer(type, record, answer, length); break;
     case 2310: OnInfoPopup(record); break;
