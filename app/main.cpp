@@ -15,8 +15,10 @@
 #include "chart/panels/CutRMainManager.h"
 #include "dialogs/DlgIndexUserDef.h"
 #include "frames/IndexStatusHost.h"
+#include "frames/TickerBlockQuery.h"
 #include "frames/VqChildFrame.h"
 #include "grid/TickerColumnChoices.h"
+#include "grid/table/DlgBlockWizard.h"
 #include "grid/table/TableBaseWnd.h"
 #include "info/BulletinListDialog.h"
 #include "info/PimPrompList.h"
@@ -73,6 +75,13 @@ int main(int argc, char** argv) {
     };
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
+    // The ticker's block source takes its block from the block wizard.
+    BlockChoiceRunner() = [](CWnd* owner, CString* block) {
+        CDlgBlockWizard wizard(owner);
+        if (wizard.DoModal() != IDOK || wizard.m_blockName.IsEmpty()) return false;
+        *block = wizard.m_blockName;
+        return true;
+    };
     // The ticker's bulletins open in the bulletin list.
     SetDynNewsBulletinShower(&ShowBulletinList);
     // A page that a command needs and that does not exist yet is offered in

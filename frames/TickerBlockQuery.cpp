@@ -6,7 +6,6 @@
 #include "bars/DynNewsWnd.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/CompileDataHandlers.h"
-#include "frames/standin/BlockChoiceDialog.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ bool ChooseTickerBlock(LPARAM parameter, LRESULT* result) {
     CDynNewsWnd* ticker = GetDynNewsWnd();
     if (!ticker || parameter != reinterpret_cast<LPARAM>(ticker)) return false;
     CString block;
-    if (BlockChoiceRunner()(ticker, &block) && ::IsWindow(ticker->GetSafeHwnd()))
+    auto& runner = BlockChoiceRunner();
+    if (runner && runner(ticker, &block) && ::IsWindow(ticker->GetSafeHwnd()))
         ticker->SendMessage(g_uMsgCompileData, kTickerBlockChosen, reinterpret_cast<LPARAM>(block.GetString()));
     if (result) *result = 0;
     return true;
@@ -38,5 +38,10 @@ bool AnswerBlockQuery(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* re
 }
 
 }  // namespace
+
+std::function<bool(CWnd*, CString*)>& BlockChoiceRunner() {
+    static std::function<bool(CWnd*, CString*)> runner;
+    return runner;
+}
 
 void InstallTickerBlockQuery() { AddCompileDataHandler(&AnswerBlockQuery); }

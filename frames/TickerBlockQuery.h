@@ -4,5 +4,15 @@
 // as the ticker's "Compile Data" 2.
 #pragma once
 
+#include <functional>
+
+#include "platform/CString.h"
+
+class CWnd;
+
 // Installs the handler among the frame's "Compile Data" handlers (once).
 void InstallTickerBlockQuery();
+
+// Lets the user pick the block (true with its name). The composition root
+// installs the block dialog; without one nothing is picked.
+std::function<bool(CWnd* owner, CString* block)>& BlockChoiceRunner();

@@ -15,7 +15,6 @@
 #include "frames/IndexStatusHost.h"
 #include "frames/PushRequests.h"
 #include "frames/TickerBlockQuery.h"
-#include "frames/standin/BlockChoiceDialog.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
