@@ -10,22 +10,11 @@
 #include "bars/DynNewsSettings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/ScriptedModal.h"
 
 namespace {
 
-class ScriptedSheet : public CScollSetSheet {
-public:
-    ScriptedSheet() : CScollSetSheet("设置", nullptr) {}
-    std::function<void(ScriptedSheet&)> step;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_KICKIDLE && lParam == 0 && step) {
-            auto run = std::move(step);
-            step = nullptr;
-            run(*this);
-        }
-        return CScollSetSheet::WindowProc(message, wParam, lParam);
-    }
-};
+using ScriptedSheet = testsupport::ScriptedModal<CScollSetSheet>;
 
 // Answers the colour and font dialogs with a scripted choice, or Cancel.
 class ScriptedChoices : public ICommonDialogService {
@@ -62,7 +51,7 @@ protected:
     }
     // Runs the sheet with a step on its page, then OK.
     void Run(const std::function<void(CSetProperty&)>& onPage) {
-        ScriptedSheet sheet;
+        ScriptedSheet sheet("设置", nullptr);
         sheet.step = [&](ScriptedSheet& s) {
             onPage(s.m_page);
             s.SendMessage(WM_COMMAND, IDOK);

@@ -12,33 +12,23 @@
 #include "bars/IndexTickerTable.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/ScriptedModal.h"
 
 using namespace marketfixtures;
 
 namespace {
 
-// Runs a step at the dialog's first idle moment in its modal loop.
-class ScriptedIndexDialog : public CDlgIndexUserDef {
-public:
-    std::function<void(ScriptedIndexDialog&)> step;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_KICKIDLE && lParam == 0 && step) {
-            auto run = std::move(step);
-            step = nullptr;
-            run(*this);
-        }
-        return CDlgIndexUserDef::WindowProc(message, wParam, lParam);
+using ScriptedIndexDialog = testsupport::ScriptedModal<CDlgIndexUserDef>;
+
+std::vector<CString> Texts(CDlgIndexUserDef& dialog, int ticker) {
+    std::vector<CString> texts;
+    for (int i = 0; i < dialog.List(ticker).GetCount(); ++i) {
+        CString text;
+        dialog.List(ticker).GetText(i, text);
+        texts.push_back(text);
     }
-    std::vector<CString> Texts(int ticker) {
-        std::vector<CString> texts;
-        for (int i = 0; i < List(ticker).GetCount(); ++i) {
-            CString text;
-            List(ticker).GetText(i, text);
-            texts.push_back(text);
-        }
-        return texts;
-    }
-};
+    return texts;
+}
 
 class DlgIndexUserDefTest : public mainframetest::MainFrameFixture {
 protected:
@@ -83,8 +73,8 @@ TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
     dialog.m_pSeconds = &seconds;
     dialog.m_nShowFourth = 1;
     dialog.step = [&](ScriptedIndexDialog& d) {
-        EXPECT_EQ(d.Texts(0), (std::vector<CString>{"股票0", "股票1"}));
-        EXPECT_TRUE(d.Texts(1).empty());
+        EXPECT_EQ(Texts(d, 0), (std::vector<CString>{"股票0", "股票1"}));
+        EXPECT_TRUE(Texts(d, 1).empty());
         EXPECT_EQ(table->Candidate(1, 0).stock.m_code.m_wMarket, 0) << "cleared at once";
         d.SetCurrentList(2);
         StockCode code = Stock("600003")->m_code;
@@ -119,15 +109,15 @@ TEST_F(DlgIndexUserDefTest, AddingSelectsKnownStocksReplacesInFullListsAndRefuse
         d.List(0).SetCurSel(-1);
         StockCode c = Code(0x1101, "600006");
         EXPECT_TRUE(d.AddStock(&c));
-        EXPECT_EQ(d.Texts(0).size(), 6u);
-        EXPECT_EQ(d.Texts(0).back(), "股票6");
+        EXPECT_EQ(Texts(d, 0).size(), 6u);
+        EXPECT_EQ(Texts(d, 0).back(), "股票6");
         // A stock already there is only selected.
         EXPECT_FALSE(d.AddStock(&first));
         EXPECT_EQ(d.List(0).GetCurSel(), 0);
         // With the first selected, an eighth replaces it.
         c = Code(0x1101, "600007");
         EXPECT_TRUE(d.AddStock(&c));
-        EXPECT_EQ(d.Texts(0), (std::vector<CString>{"股票1", "股票2", "股票3", "股票4", "股票6", "股票7"}));
+        EXPECT_EQ(Texts(d, 0), (std::vector<CString>{"股票1", "股票2", "股票3", "股票4", "股票6", "股票7"}));
         // Block indices are refused with a message; unknown codes silently.
         c = Code(0x1401, "880001");
         EXPECT_FALSE(d.AddStock(&c));
@@ -142,7 +132,7 @@ TEST_F(DlgIndexUserDefTest, AddingSelectsKnownStocksReplacesInFullListsAndRefuse
         const StockCode dropped = Code(0x1101, "600005");
         label.SetCode(&dropped);
         d.SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
-        EXPECT_EQ(d.Texts(3), std::vector<CString>{"股票5"});
+        EXPECT_EQ(Texts(d, 3), std::vector<CString>{"股票5"});
         d.SendMessage(WM_COMMAND, IDCANCEL);
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -154,7 +144,7 @@ TEST_F(DlgIndexUserDefTest, WithoutAPageFrameTheListsStayEmptyAndOkEmptiesEveryS
     table->SetCandidate(3, 5, Stock("600001"));
     ScriptedIndexDialog dialog;
     dialog.step = [&](ScriptedIndexDialog& d) {
-        for (int t = 0; t < 4; ++t) EXPECT_TRUE(d.Texts(t).empty());
+        for (int t = 0; t < 4; ++t) EXPECT_TRUE(Texts(d, t).empty());
         d.SetCurrentList(1);
         const StockCode c = Code(0x1101, "600002");
         EXPECT_FALSE(d.AddStock(&c));

@@ -9,6 +9,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/ScriptedModal.h"
 
 namespace {
 
@@ -26,19 +27,7 @@ std::vector<BYTE> Bulletins(std::initializer_list<const char*> titles) {
     return records;
 }
 
-class ScriptedBulletins : public CBulletinListDialog {
-public:
-    using CBulletinListDialog::CBulletinListDialog;
-    std::function<void(ScriptedBulletins&)> step;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_KICKIDLE && lParam == 0 && step) {
-            auto run = std::move(step);
-            step = nullptr;
-            run(*this);
-        }
-        return CBulletinListDialog::WindowProc(message, wParam, lParam);
-    }
-};
+using ScriptedBulletins = testsupport::ScriptedModal<CBulletinListDialog>;
 
 TEST(BulletinListTest, RowsShowEveryWholeRecordWithTheOpenedOneSelected) {
     ASSERT_TRUE(AfxEnsureUiRuntime());

@@ -11,26 +11,17 @@
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/ScriptedModal.h"
 
 namespace {
 
-class ScriptedList : public CPimPrompList {
-public:
-    std::function<void(ScriptedList&)> step;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_KICKIDLE && lParam == 0 && step) {
-            auto run = std::move(step);
-            step = nullptr;
-            run(*this);
-        }
-        return CPimPrompList::WindowProc(message, wParam, lParam);
-    }
-    std::vector<CString> Texts() {
-        std::vector<CString> texts;
-        for (int i = 0; i < List().GetItemCount(); ++i) texts.push_back(List().GetItemText(i, 0));
-        return texts;
-    }
-};
+using ScriptedList = testsupport::ScriptedModal<CPimPrompList>;
+
+std::vector<CString> Texts(CPimPrompList& list) {
+    std::vector<CString> texts;
+    for (int i = 0; i < list.List().GetItemCount(); ++i) texts.push_back(list.List().GetItemText(i, 0));
+    return texts;
+}
 
 class PimPrompListTest : public mainframetest::MainFrameFixture {
 protected:
@@ -67,7 +58,7 @@ protected:
         std::vector<CString> texts;
         ScriptedList list;
         list.step = [&](ScriptedList& l) {
-            texts = l.Texts();
+            texts = Texts(l);
             l.SendMessage(WM_COMMAND, IDCANCEL);
         };
         list.DoModal();
