@@ -34,7 +34,15 @@
 #include "formula/functions/FunctionTable.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
+#include "formula/CArgumentList.h"
+#include "formula/CExpToken.h"
+#include "formula/CFunExpresion.h"
+#include "formula/CVqDataSource.h"
+#include "formula/functions/BlockStatistics.h"
+#include "tasks/BuiltinDataColumn.h"
+#include "tasks/ExchangeTable.h"
 #include "tasks/IntelligentSelectFile.h"
+#include "tasks/IntelligentSelectTask.h"
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskEngineState.h"
 #include "tests/formula/IndicatorReference.h"
@@ -51,7 +59,18 @@ struct Market {
     std::vector<StockInfo*> stocks;
     std::map<std::string, std::vector<BarRecord>> bars;  // by code text
     CExpressionMap* library = nullptr;
+    CExpressionMap* functions = nullptr;
 };
+
+void AddFormula(CExpressionMap* library, const char* name, int type, const char* text) {
+    auto* formula = new CExpression;
+    formula->SetName(name);
+    formula->m_byType = static_cast<BYTE>(type);
+    formula->SetTextWithEndMark(CString(text) + "\r\n");
+    auto* value = new CExpValue;
+    value->SetValuePtr(formula);
+    library->AddFormulaValue(formula->GetFullName(), value);
+}
 
 // The demo folder beside the benchmark program (build/bench-data/...),
 // made on the first run; its markets, the formula engine and every stock's
@@ -84,18 +103,12 @@ Market& TheMarket() {
             }
         }
         SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
-        CExpressionMap* functions = nullptr;
-        RegisterBuiltinFunctions(&functions);
+        RegisterBuiltinFunctions(&m.functions);
         m.library = new CExpressionMap;
-        CExpressionMap* shared[3] = {m.library, nullptr, functions};
+        CExpressionMap* shared[3] = {m.library, nullptr, m.functions};
         SetSharedObjects(shared, 3);
-        auto* formula = new CExpression;
-        formula->SetName("XG");
-        formula->m_byType = 2;
-        formula->SetTextWithEndMark(CString(kCondition) + "\r\n");
-        auto* value = new CExpValue;
-        value->SetValuePtr(formula);
-        m.library->AddFormulaValue(formula->GetFullName(), value);
+        AddFormula(m.library, "XG", 2, kCondition);
+        AddFormula(m.library, "MAV", 1, "M:MA(C,5);");
         CExpressionMap* maps[4] = {m.library, nullptr, nullptr, nullptr};
         SetTaskLibraryMaps(maps);
         guitask::SetGuiThread();
@@ -138,29 +151,52 @@ struct TaskResult {
     std::set<std::string> selected;
 };
 
-// One selection from StartFormulaTask to code 5; the messages are handed
-// to this (GUI) thread, which waits serving them.
-TaskResult RunTask(Market& m, int evaluators, bool fromFiles) {
-    CLargeSettings descriptor;
-    descriptor.m_wKind = CLargeSettings::kTaskSelect | CLargeSettings::kSingleItem;
-    descriptor.m_pItem = std::make_unique<CGroupItem>();
-    descriptor.m_pItem->m_strName = "XG";
-    descriptor.m_pItem->m_lValue = 2;
-    descriptor.m_pItem->m_extra.m_bFlag = 8;
-    descriptor.m_lEndDate = 20991231;
-    RangeStockList() = m.stocks;
-    SetTaskDescriptor(&descriptor);
-    SetTaskEvaluatorCount(evaluators);
+std::unique_ptr<CGroupItem> ConditionItem(const char* formula, int type, const char* lineA = "") {
+    auto item = std::make_unique<CGroupItem>();
+    item->m_strName = formula;
+    item->m_lValue = type;
+    item->m_extra.m_bFlag = 8;  // line A valid and not 0 at the last bar
+    item->m_strName2 = lineA;
+    return item;
+}
+
+// Bars from memory, or from the bar files.
+void UseBars(Market& m, bool fromFiles) {
     if (fromFiles) {
         SetTaskBarLoader(nullptr);
-    } else {
-        SetTaskBarLoader([&m](const StockInfo& stock, const CycleRecord&, bool, std::vector<BarRecord>& out) {
-            auto it = m.bars.find(stock.GetCode().str());
-            if (it == m.bars.end()) return false;
-            out = it->second;
-            return true;
-        });
+        return;
     }
+    SetTaskBarLoader([&m](const StockInfo& stock, const CycleRecord&, bool, std::vector<BarRecord>& out) {
+        auto it = m.bars.find(stock.GetCode().str());
+        if (it == m.bars.end()) return false;
+        out = it->second;
+        return true;
+    });
+}
+
+// The keys of a section of IntelligentSelect.ini.
+std::set<std::string> SelectedBy(const char* section) {
+    std::set<std::string> codes;
+    ini::ClearCache();
+    if (auto document = ini::Load(IntelligentSelectPath().view()))
+        for (const std::string& key : document->KeyNames(section)) codes.insert(key);
+    return codes;
+}
+
+// One selection from StartFormulaTask to code 5; the messages are handed
+// to this (GUI) thread, which waits serving them. Without a descriptor:
+// the single item XG over the whole market.
+TaskResult RunTask(Market& m, int evaluators, bool fromFiles, CLargeSettings* given = nullptr,
+                   const std::vector<StockInfo*>* stocks = nullptr) {
+    CLargeSettings own;
+    own.m_wKind = CLargeSettings::kTaskSelect | CLargeSettings::kSingleItem;
+    own.m_pItem = ConditionItem("XG", 2);
+    own.m_lEndDate = 20991231;
+    CLargeSettings& descriptor = given ? *given : own;
+    RangeStockList() = stocks ? *stocks : m.stocks;
+    SetTaskDescriptor(&descriptor);
+    SetTaskEvaluatorCount(evaluators);
+    UseBars(m, fromFiles);
     TaskResult result;
     std::atomic<bool> ended{false};
     TaskNotifyTarget target;
@@ -193,9 +229,7 @@ TaskResult RunTask(Market& m, int evaluators, bool fromFiles) {
     result.seconds = Seconds(t0, Clock::now());
     SetTaskNotifyTarget(TaskNotifyTarget{});
     SetTaskDescriptor(nullptr);
-    ini::ClearCache();
-    if (auto document = ini::Load(IntelligentSelectPath().view()))
-        for (const std::string& key : document->KeyNames("XG")) result.selected.insert(key);
+    result.selected = SelectedBy("XG");
     return result;
 }
 
@@ -253,5 +287,281 @@ void BM_SelectionFromFiles(benchmark::State& state) {
     state.counters["selected"] = static_cast<double>(reference.size());
 }
 BENCHMARK(BM_SelectionFromFiles)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+
+// ---- block report, exchange table and intelligent selection ----
+
+const char* const kBlockFunctions[] = {"BK_ZHANGDIEFUDU", "BK_Q_ZHANGDIEFUDU", "BK_VOL",     "BK_AMOUNT",
+                                       "BK_DEAL",         "BK_HUANSHOULV",     "BK_SHIYING", "BK_LINGZHANG",
+                                       "BK_LINGDIE",      "BK_NUM"};
+
+// 300 blocks of 30 stocks each, spread over the market, with generated
+// real-time records (an own LCG) and the ten block columns.
+struct BlockSetup {
+    std::vector<std::vector<uint8_t>> quotes;
+    TaskMemberMap members;
+    std::vector<std::unique_ptr<TaskBlock>> blocks;
+    TaskBlockList list;
+    std::vector<DataColumnDef> defs;
+    TaskColumnSpec spec;
+    std::vector<std::vector<TaskBlockMember>> memberLists;  // per block, as the task finds them
+};
+
+BlockSetup& TheBlocks(Market& m) {
+    static BlockSetup setup = [&m] {
+        BlockSetup b;
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int32_t>((seed >> 16) & 0x7FFF);
+        };
+        b.quotes.resize(m.stocks.size());
+        for (size_t i = 0; i < m.stocks.size(); ++i) {
+            std::vector<uint8_t>& q = b.quotes[i];
+            q.assign(kRealtimeRecordHead + 4 * 64, 0);
+            std::memcpy(q.data(), &m.stocks[i]->m_code, sizeof(StockCode));
+            const int32_t fields[] = {10000 + next(), 0, 0, 10000 + next(), next() * 10};
+            std::memcpy(q.data() + kRealtimeRecordHead, fields, sizeof fields);
+            const float amount = static_cast<float>(next()) * 1000.0f;
+            std::memcpy(q.data() + kRealtimeRecordHead + 20, &amount, 4);
+            b.members.m_members[m.stocks[i]->GetCode()] = TaskBlockMember{m.stocks[i], q.data()};
+        }
+        const size_t n = m.stocks.size();
+        for (int k = 0; k < 300; ++k) {
+            auto block = std::make_unique<TaskBlock>();
+            block->m_strName = CString::Formatted("板块%d", k);
+            for (int j = 0; j < 30; ++j) block->m_entries.push_back(m.stocks[(k * 17 + j * 167) % n]->m_code);
+            std::vector<TaskBlockMember> list;
+            for (const StockCode& code : block->m_entries) {
+                auto it = b.members.m_members.find(code.GetCode());
+                if (it != b.members.m_members.end()) list.push_back(it->second);
+            }
+            b.memberLists.push_back(std::move(list));
+            b.list.m_blocks.push_back(block.get());
+            b.blocks.push_back(std::move(block));
+        }
+        int id = 20000;
+        for (const char* name : kBlockFunctions) {
+            CFunExpresion* function = nullptr;
+            m.functions->Lookup(CString(name), function);
+            b.defs.push_back(MakeBuiltinBlockColumn(id++, name, *function));
+        }
+        for (const DataColumnDef& def : b.defs) b.spec.m_dataColumns.push_back(&def);
+        return b;
+    }();
+    return setup;
+}
+
+// A row as the receiver keeps it: every column's number and text.
+using BlockRow = std::vector<std::pair<double, std::string>>;
+
+BlockRow RowOf(const TaskResultRecord& record, const std::vector<DataColumnDef>& defs) {
+    BlockRow row;
+    for (const DataColumnDef& def : defs) {
+        const double* number = record.FindNumber(def.m_nId);
+        const CString* text = record.FindText(def.m_nId);
+        row.emplace_back(number && HasValue(*number) ? *number : 0, text ? text->str() : std::string());
+    }
+    return row;
+}
+
+// The same evaluators called in a plain loop over the same member lists.
+std::vector<BlockRow> HandBlockRows(BlockSetup& b) {
+    std::vector<BlockRow> rows;
+    CVqDataSource source(nullptr, 0x120000);
+    CArgumentList args;
+    for (const std::vector<TaskBlockMember>& members : b.memberLists) {
+        TaskResultRecord record;
+        for (const DataColumnDef& def : b.defs) def.EvaluateForBlock(record, source, args, members);
+        rows.push_back(RowOf(record, b.defs));
+    }
+    return rows;
+}
+
+// Runs a task started by StartFormulaTask until its end, serving the
+// hand-overs on this (GUI) thread; `onSend` sees each message on the GUI
+// thread. `ends` tells when the task is over.
+double RunUntilIdle(const std::function<void(WPARAM, LPARAM)>& onSend, const std::function<bool()>& ends) {
+    TaskNotifyTarget target;
+    target.send = [&](WPARAM code, LPARAM parameter) -> LRESULT {
+        guitask::RunOnGuiAndWait([&] { onSend(code, parameter); });
+        return 0;
+    };
+    target.handOver = [](const std::function<void()>& batch) { guitask::RunOnGuiAndWait(batch); };
+    SetTaskNotifyTarget(target);
+    const auto t0 = Clock::now();
+    if (StartFormulaTask() != 1) return -1;
+    guitask::WaitServingGui([&] { return ends() && FormulaTaskState().load() == kTaskIdle; },
+                            std::chrono::minutes(10));
+    const double seconds = Seconds(t0, Clock::now());
+    SetTaskNotifyTarget(TaskNotifyTarget{});
+    SetTaskDescriptor(nullptr);
+    return seconds;
+}
+
+// The block report over 300 blocks against the evaluators in a plain loop.
+void BM_BlockReport(benchmark::State& state) {
+    Market& m = TheMarket();
+    BlockSetup& b = TheBlocks(m);
+    double taskSeconds = 0, handSeconds = 0;
+    for (auto _ : state) {
+        CLargeSettings descriptor;
+        descriptor.m_wKind = CLargeSettings::kTaskBlockReport;
+        descriptor.m_pColumnSpec = &b.spec;
+        descriptor.m_pBlocks = &b.list;
+        descriptor.m_pMembers = &b.members;
+        SetTaskDescriptor(&descriptor);
+        std::vector<BlockRow> rows;
+        bool ended = false;
+        const double seconds = RunUntilIdle(
+            [&](WPARAM code, LPARAM parameter) {
+                if (code == kTaskEnded) ended = true;
+                if (code != kTaskStockDone) return;
+                const TaskValueRecord* values = ProgressValues(*reinterpret_cast<const RelayRecord*>(parameter));
+                rows.push_back(RowOf(values->m_pResults->front(), b.defs));
+            },
+            [&] { return ended; });
+        const auto h0 = Clock::now();
+        const std::vector<BlockRow> hand = HandBlockRows(b);
+        handSeconds += Seconds(h0, Clock::now());
+        if (seconds < 0 || rows != hand) {
+            state.SkipWithError("the block rows differ");
+            return;
+        }
+        taskSeconds += seconds;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["blocks"] = static_cast<double>(b.blocks.size());
+    state.counters["task_s"] = taskSeconds / n;
+    state.counters["hand_s"] = handSeconds / n;
+    state.counters["ratio"] = taskSeconds / handSeconds;
+}
+BENCHMARK(BM_BlockReport)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two items: the XG condition (line A) and MAV's five-day average.
+void AddTwoItems(CLargeSettings& descriptor) {
+    descriptor.m_pGroups = std::make_unique<CGroupList>();
+    auto group = std::make_unique<CNamedGroup>();
+    group->m_items.push_back(ConditionItem("XG", 2));
+    group->m_items.push_back(ConditionItem("MAV", 1, "M"));
+    descriptor.m_pGroups->m_groups.push_back(std::move(group));
+}
+
+// The exchange table of two items over the market against the condition
+// selection of the same items; each item's nonzero values must be the
+// stocks the selection wrote for it.
+void BM_ExchangeTable(benchmark::State& state) {
+    Market& m = TheMarket();
+    double tableSeconds = 0, selectSeconds = 0;
+    for (auto _ : state) {
+        CLargeSettings table;
+        table.m_wKind = CLargeSettings::kTaskExchange | CLargeSettings::kGroupList;
+        table.m_lEndDate = 20991231;
+        AddTwoItems(table);
+        RangeStockList() = m.stocks;
+        SetTaskDescriptor(&table);
+        SetTaskEvaluatorCount(Cores());
+        UseBars(m, false);
+        std::set<std::string> nonzero[2];
+        bool ended = false;
+        const size_t total = m.stocks.size();
+        const double seconds = RunUntilIdle(
+            [&](WPARAM code, LPARAM parameter) {
+                const auto& row = *reinterpret_cast<const ExchangeRow*>(parameter);
+                if (code != kExchangeRowCode) return;
+                if (row.m_nIndex == static_cast<int>(total) + 2) {
+                    ended = true;
+                    return;
+                }
+                for (int k = 0; k < 2; ++k)
+                    if (row.m_values.at(static_cast<size_t>(k)) != 0)
+                        nonzero[k].insert(m.stocks[static_cast<size_t>(row.m_nIndex)]->GetCode().str());
+            },
+            [&] { return ended; });
+
+        CLargeSettings selection;
+        selection.m_wKind = CLargeSettings::kTaskSelect | CLargeSettings::kGroupList;
+        selection.m_lEndDate = 20991231;
+        AddTwoItems(selection);
+        const TaskResult selected = RunTask(m, Cores(), false, &selection);
+        if (seconds < 0 || nonzero[0] != SelectedBy("XG") || nonzero[1] != SelectedBy("MAV")) {
+            state.SkipWithError("the table's values and the selection differ");
+            return;
+        }
+        tableSeconds += seconds;
+        selectSeconds += selected.seconds;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel("all cores");
+    state.counters["stocks"] = static_cast<double>(m.stocks.size());
+    state.counters["table_s"] = tableSeconds / n;
+    state.counters["selection_s"] = selectSeconds / n;
+    state.counters["ratio"] = tableSeconds / selectSeconds;
+}
+BENCHMARK(BM_ExchangeTable)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One pass of the intelligent selection, 10 tasks of 500 stocks watching
+// XG with the waits at 0, against the selection of XG over the same 5,000
+// stocks on one evaluator (the slot evaluates on one thread).
+void BM_IntelligentPass(benchmark::State& state) {
+    Market& m = TheMarket();
+    const std::vector<StockInfo*> watched(m.stocks.begin(), m.stocks.begin() + 5000);
+    std::vector<std::unique_ptr<CLargeSettings>> descriptors;
+    std::vector<std::unique_ptr<IntelligentTask>> tasks;
+    IntelligentTaskList list;
+    for (int t = 0; t < 10; ++t) {
+        auto descriptor = std::make_unique<CLargeSettings>();
+        descriptor->m_wKind = CLargeSettings::kSingleItem;
+        descriptor->m_pItem = ConditionItem("XG", 2);
+        descriptor->m_lEndDate = 20991231;
+        auto task = std::make_unique<IntelligentTask>();
+        task->m_pDescriptor = descriptor.get();
+        task->m_stocks.assign(watched.begin() + t * 500, watched.begin() + (t + 1) * 500);
+        task->m_nInterval = 3600;
+        list.push_back(task.get());
+        descriptors.push_back(std::move(descriptor));
+        tasks.push_back(std::move(task));
+    }
+    UseBars(m, false);
+    SetIntelligentWaiter([](IntelligentWait kind, int, TaskStateWord& word) {
+        if (kind == IntelligentWait::kAfterPass) RequestTaskStop(word);
+    });
+    double passSeconds = 0, selectSeconds = 0;
+    for (auto _ : state) {
+        std::set<std::string> hits;
+        std::atomic<bool> ended{false};
+        TaskNotifyTarget target;
+        target.send = [&](WPARAM, LPARAM parameter) -> LRESULT {
+            if (!parameter) ended = true;
+            else hits.insert(reinterpret_cast<const IntelligentHit*>(parameter)->m_code.GetCode().str());
+            return 1;
+        };
+        SetIntelligentNotifyTarget(target);
+        SetIntelligentTaskList(&list);
+        const auto t0 = Clock::now();
+        if (StartIntelligentTask() != 0) {
+            state.SkipWithError("the slot did not start");
+            return;
+        }
+        guitask::WaitServingGui([&] { return ended.load() && IntelligentTaskState().load() == kTaskIdle; },
+                                std::chrono::minutes(10));
+        const double seconds = Seconds(t0, Clock::now());
+        const TaskResult selected = RunTask(m, 1, false, nullptr, &watched);
+        if (hits != selected.selected) {
+            state.SkipWithError("the hits and the selection differ");
+            return;
+        }
+        passSeconds += seconds;
+        selectSeconds += selected.seconds;
+    }
+    SetIntelligentWaiter(nullptr);
+    SetIntelligentNotifyTarget(TaskNotifyTarget{});
+    SetIntelligentTaskList(nullptr);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["stocks"] = 5000;
+    state.counters["pass_s"] = passSeconds / n;
+    state.counters["selection_s"] = selectSeconds / n;
+    state.counters["ratio"] = passSeconds / selectSeconds;
+}
+BENCHMARK(BM_IntelligentPass)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -62,10 +62,11 @@ protected:
 
     // A task watching `watched` for close > 25 at the end of a window of n
     // bars ending before `endDate`.
-    IntelligentTask& AddTask(std::vector<const StockInfo*> watched, int endDate = 20240105, int n = 0) {
+    IntelligentTask& AddTask(std::vector<const StockInfo*> watched, int endDate = 20240105, int n = 0,
+                             std::unique_ptr<CGroupItem> item = Item("UP25", 2, 8)) {
         auto settings = std::make_unique<CLargeSettings>();
         settings->m_wKind = CLargeSettings::kSingleItem;
-        settings->m_pItem = Item("UP25", 2, 8);
+        settings->m_pItem = std::move(item);
         settings->m_lEndDate = endDate;
         settings->m_lStartDate = n;
         auto task = std::make_unique<IntelligentTask>();
@@ -162,6 +163,14 @@ TEST_F(IntelligentSelectTaskTest, TheWindowIsTheNBarsBeforeTheEndDate) {
         ASSERT_EQ(StartAndRunSlot(), 0);
         EXPECT_EQ(hits.size(), c.hit ? 1u : 0u) << c.endDate << " " << c.n;
     }
+}
+
+TEST_F(IntelligentSelectTaskTest, AStockWithoutTheFieldValueIsNoHit) {
+    fields["600001/10049"] = 3;  // below 5; 600002 has no value
+    AddTask({up, none}, 20240105, 0, Item("", 18, 1, "10049", "5"));
+    ASSERT_EQ(StartAndRunSlot(), 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].code, "600001");
 }
 
 TEST_F(IntelligentSelectTaskTest, WaitsFollowTheStockCountAndTheRestOfTheInterval) {
