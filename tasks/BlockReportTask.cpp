@@ -78,20 +78,10 @@ void RunBlockReport(TaskRun& run, TaskStateWord& state) {
         const TaskBlock* block = run.blocks[static_cast<size_t>(i)].get();
         if (!block || block->m_entries.empty()) continue;
         header.ResetValues();
+        // Without a live window there is nobody to compute the row for.
+        if (!run.notify.IsLive()) continue;
         const std::vector<TaskBlockMember> members = CollectMembers(run, *block);
-        const bool live = run.notify.IsLive();
-        if (live)
-            for (auto& column : columns) column->Evaluate(header, source, members);
-        if (!live) continue;
-        RelayRecord progress;
-        RelayRecordInit(progress);
-        SetProgressTotal(progress, total);
-        SetProgressIndex(progress, i);
-        TaskValueRecord values;
-        values.m_dSortValue = InvalidFormulaValue;
-        values.m_pResults = &results;
-        values.m_pStock = run.blockIndexStocks[static_cast<size_t>(i)];
-        SetProgressValues(progress, &values);
-        run.notify.Send(kTaskStockDone, reinterpret_cast<LPARAM>(&progress));
+        for (auto& column : columns) column->Evaluate(header, source, members);
+        SendResultRows(run, total, i, results, run.blockIndexStocks[static_cast<size_t>(i)]);
     }
 }

@@ -1,3 +1,4 @@
+#include "formula/FormulaValues.h"
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskWorkers.h"
 
@@ -7,6 +8,19 @@ void SendColumnMessage(const TaskRun& run, int first, const TaskResultRecord& re
     RelayRecordInit(message);
     SetColumnMessage(message, first, GetTaskColumnCounter(), &record);
     run.notify.Send(kTaskColumns, reinterpret_cast<LPARAM>(&message));
+}
+
+void SendResultRows(const TaskRun& run, int total, int index, const TaskResultList& rows, const StockInfo* stock) {
+    RelayRecord progress;
+    RelayRecordInit(progress);
+    SetProgressTotal(progress, total);
+    SetProgressIndex(progress, index);
+    TaskValueRecord values;
+    values.m_dSortValue = InvalidFormulaValue;
+    values.m_pResults = &rows;
+    values.m_pStock = stock;
+    SetProgressValues(progress, &values);
+    run.notify.Send(kTaskStockDone, reinterpret_cast<LPARAM>(&progress));
 }
 
 void AddDataColumns(TaskRun& run, TaskResultRecord& header) {

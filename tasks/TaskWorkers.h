@@ -25,3 +25,6 @@ void AddDataColumns(TaskRun& run, TaskResultRecord& header);
 void SendColumnMessage(const TaskRun& run, int first, const TaskResultRecord& record);
 
 void SetTaskConditionText(const CString& text);
+
+// Sends one stock's (or block's) result rows (code 4) at its index.
+void SendResultRows(const TaskRun& run, int total, int index, const TaskResultList& rows, const StockInfo* stock);

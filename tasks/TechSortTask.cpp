@@ -138,16 +138,7 @@ void RunTechSort(TaskRun& run, TaskStateWord& state) {
         [&run](SortEvaluator& evaluator, int i) { return evaluator.Evaluate(*run.stocks[static_cast<size_t>(i)]); },
         [&](int i, SortOutcome& outcome) {
             if (!run.notify.IsLive()) return false;
-            RelayRecord progress;
-            RelayRecordInit(progress);
-            SetProgressTotal(progress, total);
-            SetProgressIndex(progress, i);
-            TaskValueRecord values;
-            values.m_dSortValue = InvalidFormulaValue;
-            values.m_pResults = &outcome.rows;
-            values.m_pStock = run.stocks[static_cast<size_t>(i)];
-            SetProgressValues(progress, &values);
-            run.notify.Send(kTaskStockDone, reinterpret_cast<LPARAM>(&progress));
+            SendResultRows(run, total, i, outcome.rows, run.stocks[static_cast<size_t>(i)]);
             return true;
         },
         [&run](const std::function<void()>& batch) { run.notify.RunBatch(batch); });
