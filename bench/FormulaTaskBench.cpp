@@ -379,11 +379,16 @@ std::vector<BlockRow> HandBlockRows(BlockSetup& b) {
 
 // Runs a task started by StartFormulaTask until its end, serving the
 // hand-overs on this (GUI) thread; `onSend` sees each message on the GUI
-// thread. `ends` tells when the task is over.
+// thread, and `ends` tells when the last one came. The time is from the
+// start to that message (the wait's own polling is not counted).
 double RunUntilIdle(const std::function<void(WPARAM, LPARAM)>& onSend, const std::function<bool()>& ends) {
+    Clock::time_point last{};
     TaskNotifyTarget target;
     target.send = [&](WPARAM code, LPARAM parameter) -> LRESULT {
-        guitask::RunOnGuiAndWait([&] { onSend(code, parameter); });
+        guitask::RunOnGuiAndWait([&] {
+            onSend(code, parameter);
+            if (ends() && last == Clock::time_point{}) last = Clock::now();
+        });
         return 0;
     };
     target.handOver = [](const std::function<void()>& batch) { guitask::RunOnGuiAndWait(batch); };
@@ -392,17 +397,16 @@ double RunUntilIdle(const std::function<void(WPARAM, LPARAM)>& onSend, const std
     if (StartFormulaTask() != 1) return -1;
     guitask::WaitServingGui([&] { return ends() && FormulaTaskState().load() == kTaskIdle; },
                             std::chrono::minutes(10));
-    const double seconds = Seconds(t0, Clock::now());
     SetTaskNotifyTarget(TaskNotifyTarget{});
     SetTaskDescriptor(nullptr);
-    return seconds;
+    return Seconds(t0, last);
 }
 
 // The block report over 300 blocks against the evaluators in a plain loop.
 void BM_BlockReport(benchmark::State& state) {
     Market& m = TheMarket();
     BlockSetup& b = TheBlocks(m);
-    double taskSeconds = 0, handSeconds = 0;
+    double taskSeconds = 0, handSeconds = 0, taskLeast = 1e9, handLeast = 1e9;
     for (auto _ : state) {
         CLargeSettings descriptor;
         descriptor.m_wKind = CLargeSettings::kTaskBlockReport;
@@ -422,20 +426,27 @@ void BM_BlockReport(benchmark::State& state) {
             [&] { return ended; });
         const auto h0 = Clock::now();
         const std::vector<BlockRow> hand = HandBlockRows(b);
-        handSeconds += Seconds(h0, Clock::now());
+        const double handRun = Seconds(h0, Clock::now());
         if (seconds < 0 || rows != hand) {
             state.SkipWithError("the block rows differ");
             return;
         }
         taskSeconds += seconds;
+        handSeconds += handRun;
+        taskLeast = std::min(taskLeast, seconds);
+        handLeast = std::min(handLeast, handRun);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["blocks"] = static_cast<double>(b.blocks.size());
     state.counters["task_s"] = taskSeconds / n;
     state.counters["hand_s"] = handSeconds / n;
     state.counters["ratio"] = taskSeconds / handSeconds;
+    // The machine's load makes single runs vary; the fastest runs as well.
+    state.counters["task_min_s"] = taskLeast;
+    state.counters["hand_min_s"] = handLeast;
+    state.counters["ratio_min"] = taskLeast / handLeast;
 }
-BENCHMARK(BM_BlockReport)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlockReport)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two items: the XG condition (line A) and MAV's five-day average.
 void AddTwoItems(CLargeSettings& descriptor) {

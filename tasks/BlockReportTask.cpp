@@ -8,6 +8,7 @@
 #include "formula/CExpToken.h"
 #include "formula/CVqDataSource.h"
 #include "formula/FormulaValues.h"
+#include "tasks/OrderedStockRunner.h"
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskWorkers.h"
 
@@ -43,8 +44,8 @@ std::vector<TaskBlockMember> CollectMembers(const TaskRun& run, const TaskBlock&
     std::vector<TaskBlockMember> members;
     members.reserve(block.m_entries.size());
     for (const StockCode& code : block.m_entries) {
-        auto it = run.members.find(code.GetCode());
-        if (it != run.members.end()) members.push_back(it->second);
+        auto it = run.members->m_members.find(code.GetCode());
+        if (it != run.members->m_members.end()) members.push_back(it->second);
     }
     return members;
 }
@@ -69,19 +70,34 @@ void RunBlockReport(TaskRun& run, TaskStateWord& state) {
     TaskResultList results(1);
     TaskResultRecord& header = results.front();
     AddBlockColumns(run, header);
-    if (!run.hasBlocks || !run.hasMembers) return;
+    if (!run.hasBlocks || !run.members) return;
     std::vector<std::unique_ptr<BlockColumn>> columns;
     for (const DataColumnDef& def : run.dataColumns) columns.push_back(std::make_unique<BlockColumn>(def));
     CVqDataSource source(nullptr, kTaskSourceOptions);
     const int total = static_cast<int>(run.blocks.size());
+    // Rows go to the window in batches, one hand-over each; the state word
+    // is tested before every send, so a stop made by the window ends the
+    // run within one block.
+    std::vector<std::pair<int, TaskResultList>> ready;
+    auto sendReady = [&] {
+        run.notify.RunBatch([&] {
+            for (const auto& [index, rows] : ready) {
+                if (!TaskKeepsRunning(state)) return;
+                SendResultRows(run, total, index, rows, run.blockIndexStocks[static_cast<size_t>(index)]);
+            }
+        });
+        ready.clear();
+    };
     for (int i = 0; i < total && TaskKeepsRunning(state); ++i) {
         const TaskBlock* block = run.blocks[static_cast<size_t>(i)].get();
         if (!block || block->m_entries.empty()) continue;
-        header.ResetValues();
         // Without a live window there is nobody to compute the row for.
         if (!run.notify.IsLive()) continue;
+        header.ResetValues();
         const std::vector<TaskBlockMember> members = CollectMembers(run, *block);
         for (auto& column : columns) column->Evaluate(header, source, members);
-        SendResultRows(run, total, i, results, run.blockIndexStocks[static_cast<size_t>(i)]);
+        ready.emplace_back(i, results);
+        if (static_cast<int>(ready.size()) >= kDeliveryBatch) sendReady();
     }
+    if (!ready.empty()) sendReady();
 }

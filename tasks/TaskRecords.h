@@ -105,7 +105,8 @@ struct TaskBlock {
 
 // What the window that fills a block report's descriptor gives it: the
 // blocks in report order (an entry may be null) and its members by code
-// text. Both stay the window's.
+// text. Both stay the window's; the members (and their records) are read
+// during the run, so the window keeps them until the end message.
 struct TaskBlockList {
     std::vector<const TaskBlock*> m_blocks;
 };

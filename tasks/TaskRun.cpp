@@ -84,9 +84,6 @@ std::unique_ptr<TaskRun> SnapshotTaskRun(CLargeSettings& descriptor, const std::
             run->blockIndexStocks.push_back(block ? FindBlockIndexStock(block->m_strName, SEARCH_NAME) : nullptr);
         }
     }
-    if (const TaskMemberMap* members = descriptor.m_pMembers) {
-        run->hasMembers = true;
-        run->members = members->m_members;
-    }
+    run->members = descriptor.m_pMembers;
     return run;
 }

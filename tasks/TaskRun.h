@@ -76,13 +76,13 @@ struct TaskRun {
     std::vector<std::unique_ptr<CGroupItem>> sortItems;
     bool hasColumnSpec = false;
     // Block report: copies of the blocks (null: a missing block) with the
-    // block-index stock of each, and the members by code text (their
-    // real-time records stay the window's).
+    // block-index stock of each, and the window's members by code text: like
+    // the real-time records they point at, the window keeps them unchanged
+    // until the end message.
     std::vector<std::unique_ptr<TaskBlock>> blocks;
     std::vector<const StockInfo*> blockIndexStocks;
     bool hasBlocks = false;
-    std::map<CString, TaskBlockMember> members;
-    bool hasMembers = false;
+    const TaskMemberMap* members = nullptr;
     std::vector<const StockInfo*> stocks;
     std::vector<TaskFormula> formulas;
     TaskNotifyTarget notify;
