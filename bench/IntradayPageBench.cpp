@@ -3,6 +3,8 @@
 // - BM_TickPushes: a tick chart holding 20,000 trades takes 1,000 real-time
 //   pushes (one new slot each, the series grown by 100 when nearly full)
 //   against plain vector appends of the same price, volume and average;
+// - BM_TickPushesIndicator: the same pushes with MA on the price figure
+//   against the appends plus the same MA recomputed alone over the trades;
 // - BM_MinutePushOverlays: one real-time push into the current minute of a
 //   full day with three overlaid stocks against the same push without them;
 // - BM_MergeTenDays: ten past days' answers merged into a multi-day page
@@ -23,8 +25,11 @@
 #include "app/RequestSerial.h"
 #include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
+#include "bench/KLineBenchSupport.h"
 #include "chart/framework/VqView.h"
+#include "chart/indicators/TechAnalysisObj.h"
 #include "chart/pages/CutStockTrend.h"
+#include "formula/CVqDataSource.h"
 #include "data/CodeTableUpdate.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataSinkBase.h"
@@ -194,6 +199,119 @@ void BM_TickPushes(benchmark::State& state) {
     state.counters["ratio"] = pageSeconds / plainSeconds;
 }
 BENCHMARK(BM_TickPushes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+constexpr int kIndicatorPushes = 100;
+
+// The MA indicator of the benchmarks' formula library over a data source.
+std::unique_ptr<CTechAnalysisObj> MovingAverages(CVqDataSource* source) {
+    klinebench::TheLibrary();
+    auto indicator = std::make_unique<CTechAnalysisObj>();
+    indicator->SetDataSource(source);
+    if (!indicator->LoadIndicator("MA", 1)) return nullptr;
+    return indicator;
+}
+
+// The appends by hand plus MA recomputed alone over bars of the trades.
+struct PlainWithIndicator {
+    PlainWithIndicator() : source(nullptr, 0x120000) {
+        source.SetStock(nullptr, 1, 0, 0);
+        indicator = MovingAverages(&source);
+    }
+    void Add(int32_t price, double cumulative) {
+        series.Add(price, cumulative);
+        BarRecord bar{};
+        bar.m_dwDate = static_cast<uint32_t>(bars.size());
+        bar.m_nOpen = bar.m_nHigh = bar.m_nLow = bar.m_nClose = price;
+        bar.m_dwVolume = static_cast<uint32_t>(series.volume.back());
+        bars.push_back(bar);
+    }
+    void Recompute() {
+        const int n = static_cast<int>(bars.size());
+        source.SetData(bars.data(), n, 100, 1000.0, 2, 1000.0, 2, 0, FALSE);
+        indicator->SetDataLength(n);
+        indicator->CalcRange(bars.data(), 0, n, nullptr, nullptr, 0);
+    }
+    PlainSeries series;
+    std::vector<BarRecord> bars;
+    CVqDataSource source;
+    std::unique_ptr<CTechAnalysisObj> indicator;
+};
+
+std::unique_ptr<CCutStockTrend> TickPageWithIndicator() {
+    auto page = TickPage();
+    auto indicator = MovingAverages(page->GetDataSource());
+    if (!indicator) return nullptr;
+    page->m_pPriceFigure->SetIndicator(std::move(indicator), nullptr);
+    page->RefreshFormulas(0);
+    return page;
+}
+
+// Every value of every line alike over count bars.
+bool SameLines(const CTechAnalysisObj& a, const CTechAnalysisObj& b, int count) {
+    if (a.GetLineCount() != b.GetLineCount() || a.GetLineCount() == 0) return false;
+    for (int l = 0; l < a.GetLineCount(); ++l) {
+        const COutputLine* x = a.GetLine(l);
+        const COutputLine* y = b.GetLine(l);
+        if (!x || !y || x->GetCount() < count || y->GetCount() < count) return false;
+        for (int i = 0; i < count; ++i)
+            if (x->GetValues()[i].m_dValue != y->GetValues()[i].m_dValue) return false;
+    }
+    return true;
+}
+
+void BM_TickPushesIndicator(benchmark::State& state) {
+    World& w = TheWorld();
+    std::vector<std::vector<BYTE>> pushes;
+    for (int k = 0; k < kIndicatorPushes; ++k)
+        pushes.push_back(Push({w.stocks[0]}, 200, TickPrice(kTicks + k), 100u * (kTicks + k + 1)));
+    auto plainAfterTicks = [] {
+        auto plain = std::make_unique<PlainWithIndicator>();
+        for (int i = 0; i < kTicks; ++i) plain->Add(TickPrice(i), 100.0 * (i + 1));
+        plain->Recompute();
+        return plain;
+    };
+    // Check: the price figure's lines against the ones computed alone.
+    {
+        auto page = TickPageWithIndicator();
+        auto plain = plainAfterTicks();
+        if (!page || !plain->indicator) {
+            state.SkipWithError("the MA formula did not load");
+            return;
+        }
+        for (int k = 0; k < kIndicatorPushes; ++k) {
+            Deliver(*page, pushes[static_cast<size_t>(k)]);
+            plain->Add(TickPrice(kTicks + k), 100.0 * (kTicks + k + 1));
+            plain->Recompute();
+        }
+        const int count = kTicks + kIndicatorPushes;
+        if (page->GetMinuteCount() != count ||
+            !SameLines(*page->m_pPriceFigure->GetTechIndicator(), *plain->indicator, count)) {
+            state.SkipWithError("the page's indicator and the one computed alone disagree");
+            return;
+        }
+    }
+    double pageSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = TickPageWithIndicator();
+        auto plain = plainAfterTicks();
+        state.ResumeTiming();
+        auto a = bench::Clock::now();
+        for (const auto& p : pushes) Deliver(*page, p);
+        auto b = bench::Clock::now();
+        for (int k = 0; k < kIndicatorPushes; ++k) {
+            plain->Add(TickPrice(kTicks + k), 100.0 * (kTicks + k + 1));
+            plain->Recompute();
+        }
+        auto c = bench::Clock::now();
+        pageSeconds += bench::Seconds(a, b);
+        plainSeconds += bench::Seconds(b, c);
+    }
+    state.counters["page_us_per_push"] = pageSeconds * 1e6 / (state.iterations() * kIndicatorPushes);
+    state.counters["plain_us_per_push"] = plainSeconds * 1e6 / (state.iterations() * kIndicatorPushes);
+    state.counters["ratio"] = pageSeconds / plainSeconds;
+}
+BENCHMARK(BM_TickPushesIndicator)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::unique_ptr<CCutStockTrend> DayPage(int overlays) {
     World& w = TheWorld();

@@ -177,10 +177,14 @@ public:
     // Fills the bar records of slots from..count-1 from the series (key from
     // the compact time text, the slot's price, its volume).
     void UpdateFormulaBars(int count, int from);
-    // The data source takes the filled bars; the five figures recompute
-    // their formulas over them.
+    // The data source takes the filled bars (the stale ones refilled first);
+    // the five figures recompute their formulas over them. Nothing while no
+    // figure carries an indicator.
     void RecomputeFormulas();
+    // The slots from from on changed: the formulas recompute.
     void RefreshFormulas(int from);
+    // The five figures that carry an indicator.
+    std::vector<CDrawTechKLine*> FormulaFigures() const;
     // A pushed extra block ('g', 'h' or 'i') goes into the data source and
     // every figure recomputes; 1 when taken.
     int OnFormulaData(const CommNotify* answer, CVqView* view);
@@ -271,6 +275,8 @@ public:
     std::vector<int32_t> m_volume, m_average, m_volumeRatio, m_buyVolume, m_sellVolume, m_holdings;
     // The slots as bar records for the formulas, and their data source.
     std::vector<BarRecord> m_barRecords;
+    // The first slot whose bar record no longer matches the series.
+    int m_nStaleBar = 0;
     std::unique_ptr<CVqDataSource> m_pDataSource;
     int m_nSlotCount = 0;
     int m_nPrevClose = 0;

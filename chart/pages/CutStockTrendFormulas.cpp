@@ -40,14 +40,28 @@ void CCutStockTrend::UpdateFormulaBars(int count, int from) {
     }
 }
 
+std::vector<CDrawTechKLine*> CCutStockTrend::FormulaFigures() const {
+    std::vector<CDrawTechKLine*> figures;
+    for (CDrawTechKLine* figure : {static_cast<CDrawTechKLine*>(m_pPriceFigure), static_cast<CDrawTechKLine*>(m_pVolumeFigure),
+                                   static_cast<CDrawTechKLine*>(m_pRatioFigure), static_cast<CDrawTechKLine*>(m_pForceFigure),
+                                   static_cast<CDrawTechKLine*>(m_pHoldFigure)})
+        if (figure && figure->GetTechIndicator()) figures.push_back(figure);
+    return figures;
+}
+
 void CCutStockTrend::RecomputeFormulas() {
-    if (!m_pDataSource) return;
+    // Only the figures' formulas read the source: without one there is
+    // nothing to recompute (and a push stays a matter of a few slots).
+    const std::vector<CDrawTechKLine*> figures = FormulaFigures();
+    if (!m_pDataSource || figures.empty()) return;
     if (m_pStock) {
         DataRequest stock;
         stock.m_code = m_pStock->m_code;
         m_pDataSource->SetStock(&stock, 1, 0, 0);
     }
     const int count = std::min(m_nSlotCount, static_cast<int>(m_barRecords.size()));
+    UpdateFormulaBars(count, m_nStaleBar);
+    m_nStaleBar = count;
     m_pDataSource->SetData(m_barRecords.data(), count, m_nLotSize > 0 ? m_nLotSize : 1, kAmountUnit,
                            kAmountDecimals, m_fPriceUnit, m_nPriceDecimals, 0, FALSE);
     IndicatorDataNotification n;
@@ -57,14 +71,16 @@ void CCutStockTrend::RecomputeFormulas() {
     n.m_pSource = m_pDataSource.get();
     n.m_nLinkMode = kLinkMode;
     CVqView* host = GetOwnHost();
-    for (CDrawTechKLine* figure : {static_cast<CDrawTechKLine*>(m_pPriceFigure), static_cast<CDrawTechKLine*>(m_pVolumeFigure),
-                                   static_cast<CDrawTechKLine*>(m_pRatioFigure), static_cast<CDrawTechKLine*>(m_pForceFigure),
-                                   static_cast<CDrawTechKLine*>(m_pHoldFigure)})
-        if (figure) figure->OnIndicatorData(n, host, FALSE, -1);
+    for (CDrawTechKLine* figure : figures) {
+        // The records may have moved with the slots (an empty day hands over none).
+        figure->m_pBars = m_barRecords.data();
+        figure->OnIndicatorData(n, host, FALSE, -1);
+    }
 }
 
 void CCutStockTrend::RefreshFormulas(int from) {
-    UpdateFormulaBars(m_nSlotCount, from);
+    // The records are refilled when a formula reads them.
+    m_nStaleBar = std::min(m_nStaleBar, std::max(from, 0));
     RecomputeFormulas();
 }
 

@@ -56,6 +56,7 @@ void CCutStockTrend::ResetSlots(int n) {
     for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
         Resized(*v, m_nSlotCapacity);
     Resized(m_barRecords, m_nSlotCapacity);
+    m_nStaleBar = 0;
     m_priceLineSet.ResizeLines(m_nSlotCapacity);
     m_secondLineSet.ResizeLines(m_nSlotCapacity);
     for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
@@ -63,6 +64,7 @@ void CCutStockTrend::ResetSlots(int n) {
                                static_cast<CVqMinuteFigure*>(m_pNewsFigure), static_cast<CVqMinuteFigure*>(m_pHoldFigure),
                                static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure)})
         if (f) f->SetBarCount(m_nSlotCapacity);
+    RecomputeFormulas();
 }
 
 void CCutStockTrend::SetSlotCount(int n) {
@@ -76,12 +78,14 @@ void CCutStockTrend::GrowSlots(int add, int margin, int at) {
     for (auto* v : {&m_volume, &m_average, &m_volumeRatio, &m_buyVolume, &m_sellVolume, &m_holdings})
         Grown(*v, n, add, at);
     Grown(m_barRecords, n, add, at);
+    if (at >= 0) m_nStaleBar = std::min(m_nStaleBar, at);
     m_nSlotCapacity = n;
     for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
                                static_cast<CVqMinuteFigure*>(m_pForceFigure), static_cast<CVqMinuteFigure*>(m_pRatioFigure),
                                static_cast<CVqMinuteFigure*>(m_pHoldFigure), static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure)})
         if (f) f->SetBarCount(n);
     if (m_pNewsFigure) m_pNewsFigure->SetBarCount(add);
+    RecomputeFormulas();
     if (CVqView* host = GetOwnHost()) host->RedrawObject(nullptr);
 }
 
@@ -124,6 +128,7 @@ void CCutStockTrend::FeedFigures(int first, int high, int low) {
     // Answers rewrite and carry whole slots: the marks go back on their minutes.
     if (!m_infoGroups.empty()) ApplyInfoMarks();
     first = std::max(first, 0);
+    m_nStaleBar = std::min(m_nStaleBar, first);
     if (m_pPriceFigure) {
         const void* series[2] = {m_priceSlots.data(), m_average.data()};
         TrendUpdate u{m_nSlotCount, first, m_nPrevClose, high, low, PriceSeriesCount(), series};
