@@ -195,6 +195,39 @@ public:
     int64_t GetSlotTime(int slot) const;
     static int TimeGridStep(const StockInfo* stock);
 
+    // ---- cursor ----
+    // The cursor moves to slot (-1: none): the figures follow it and the
+    // quote panel shows it. Nothing on a mini page.
+    void OnCursorBarChanged(int slot, int y, CVqView* host) override;
+    // The cursor slot's record for the quote panel: time, price, average,
+    // holdings and volume in lots (fields 1, 2, 3, 6 and 7).
+    void RefreshCursorData();
+    void ShowCursorData(const int32_t* record);
+    // The quote panel's texts of a cursor record and their panel flags.
+    std::vector<CString> CursorDataTexts(const int32_t* record, DWORD* flags) const;
+    static constexpr int kCursorRecordFields = 10;
+    // The value at the mouse height in a figure, as its axis shows it.
+    CString CursorValueText(CVqMinuteFigure* figure, int x, int y) const;
+    // The figure under the point takes the hit; 1 + the slot under it, 0
+    // for none. With the cross cursor on the cursor follows the mouse.
+    int HitTestHandle(int x, int y, CVqView* host, int kind, int flags) override;
+    void TrackHandle(int handle, int x, int y, CVqView* host) override;
+    HCURSOR GetHandleCursor(int handle) const override;
+    void EditProperties(int code, CVqView* host) override;
+    // The figures under the mouse see it; then the cursor follows it.
+    int OnMouseMove(UINT flags, int x, int y) override;
+    // Enter (Shift: the frame's information mines; Ctrl: the information
+    // of the cursor minute, 2), Esc, End, Home, Left, Right (Shift: a page of
+    // slots) and Delete (the overlays); the figure under the mouse first.
+    int OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) override;
+    int OnEnterKey(bool ctrl, bool shift, CVqView* host);
+    // Pages the figures by time-grid steps (the first call shows page 0).
+    void ScrollPage(int delta, CVqView* host);
+    // Escape's part: clears a selected line or interval; 1 when there was one.
+    int ClearSelection();
+    // The cross cursor drawn at point.
+    void MoveCrossCursor(CPoint point);
+
     // ---- modes, keys, menus ----
     void SetSubFigureMode(int mode, int request);
     // The sub-figure mode of a view menu item (28403..28406, 28409); 0 for others.
