@@ -166,6 +166,8 @@ public:
 
     // The back buffer is only grown, never shrunk.
     CSize BackBufferSize() const { return m_backSize; }
+    // The window's area from the back buffer OnDraw painted.
+    void CopyBackBuffer(const CRect& rect) override;
     CRect LastInvalidRect() const { return m_rcLastInvalid; }
     // Objects the last paint drew into the back buffer.
     int ObjectsDrawn() const { return m_nObjectsDrawn; }

@@ -341,6 +341,14 @@ int CDrawTechKLine::HitTestBar(int x, int y, BOOL exact) const {
     return e < 0 ? Trunc(e / m_fBarPitch - 1 + m_nFirstBar) : Trunc(e / m_fBarPitch + m_nFirstBar);
 }
 
+int CDrawTechKLine::ZoomLevelOfPitch(float pitch) {
+    for (int i = 1; i < kZoomLevelCount; ++i)
+        if (kNormalPitch[i - 1] <= pitch && pitch <= kNormalPitch[i]) return i;
+    return pitch > kNormalPitch[kZoomLevelCount - 1] ? kZoomLevelCount - 1 : 0;
+}
+
+float CDrawTechKLine::ZoomLevelPitch(int level) { return kNormalPitch[std::clamp(level, 0, kZoomLevelCount - 1)]; }
+
 int CDrawTechKLine::CanZoomOut(int level, int direction) {
     if (direction < 0 && m_nBarCount <= m_nVisibleCount) return 0;
     level = std::clamp(level, 0, kZoomLevelCount - 1);

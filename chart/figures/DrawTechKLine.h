@@ -85,6 +85,10 @@ public:
     int HitTestBar(int x, int y, BOOL exact) const override;
     int CanZoomOut(int level, int direction);
     int GetZoomLevelCount(BOOL) const { return kZoomLevelCount; }
+    // The level whose pitch interval of the normal table holds pitch (the
+    // upper end; above the last, the last); 0 when below the table.
+    static int ZoomLevelOfPitch(float pitch);
+    static float ZoomLevelPitch(int level);
     BOOL IsCompactPage() const;
     IPainterIndicator* GetIndicatorObject() const override { return m_pIndicator.get(); }
     CTechAnalysisObj* GetTechIndicator() const { return m_pIndicator.get(); }

@@ -163,9 +163,6 @@ public:
     // command goes to the host's window as WM_COMMAND and comes back (0 when
     // none was chosen or the host has no window).
     virtual UINT TrackPopupMenu(CMenu* menu, CPoint point, UINT flags);
-    // A service a page asks of its host by command (28716 the interval
-    // statistics of the page); nothing by default.
-    virtual int OnPageCommand(UINT, CVqBase*) { return 0; }
 
     // ---- object lists ----
     virtual void AddObject(CVqDrawObj* object);
@@ -209,9 +206,10 @@ public:
     // A notification from a chart object: code -2 is a title-button press
     // with its CObjButton. The page views act on it.
     virtual int OnObjectNotify(int, void*) { return 0; }
-    // Services a page asks of its page view (30010 the tip window, 28716
-    // the interval statistics, 28729 the data-edit window); 0 when the host
-    // has none.
+    // Services a page asks of its page view, with the command's record:
+    // 30010 the tip window (TipWindowInfo), 28716 the interval statistics
+    // (the page, as a CVqBase*), 28729 the data-edit window
+    // (DataEditRequest). 0 when the host has none.
     virtual int OnPageCommand(UINT, void*) { return 0; }
     // The signal lines of a formula to draw or refresh (codes 8 and 16; the
     // page view draws them).
@@ -346,6 +344,9 @@ public:
     void SetBitmapRect(const CRect& rect) { m_rcBitmap = rect; }
     // Copies rect of the off-screen bitmap to the same place of the window.
     void BlitBitmap(const CRect& rect);
+    // Restores rect (device units) of the window from the picture the host
+    // last painted; what the cross cursor draws onto the window goes so.
+    virtual void CopyBackBuffer(const CRect& rect) { BlitBitmap(rect); }
     void SetKeyRecord(UINT key, CVqBase* object, int a, int b, int c);
     const HostKeyRecord* GetKeyRecord(UINT key) const;
     // A new empty cut of the page state's class for a page document to load,

@@ -468,6 +468,18 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
 }
 
 int CCutTechAnalysis::ChangeZoom(int step, CVqView* host, BOOL force) {
+    if (!m_zoomHistory.empty() && step < 0) {
+        // Zooming out first undoes the newest interval zoom.
+        ZoomRecord saved;
+        std::memcpy(&saved, m_zoomHistory.back().data(), sizeof saved);
+        m_zoomHistory.pop_back();
+        int level = -1;
+        for (CVqDrawObj* object : m_figures)
+            if (auto* figure = dynamic_cast<CDrawTechKLine*>(object))
+                level = std::max(level, ApplyZoomRecord(*figure, saved, host));
+        if (level != -1) m_nZoomLevel = level;
+        return level != -1 ? 1 : 0;
+    }
     const int next = m_nZoomLevel == -1 ? kDefaultZoomLevel : m_nZoomLevel + step;
     if (next >= kZoomLevelCount) return 0;
     if (next < 0) {

@@ -387,6 +387,9 @@ int CCutTechAnalysis::OnMouseMove(UINT flags, int x, int y) {
         return 1;
     }
     if (host) host->ClearHostFlag(kHostOverThumb, FALSE);
+    // The cursor follows the mouse; the page view then has the cross cursor
+    // drawn (OnMouseMoveElsewhere).
+    HitTestHandle(x, y, host, 0, 0);
     return 0;
 }
 

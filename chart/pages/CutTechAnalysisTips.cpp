@@ -3,6 +3,7 @@
 // windows ask for.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "app/BarInfoChain.h"
 #include "app/Environment.h"
@@ -64,23 +65,30 @@ void CCutTechAnalysis::DrawTradeSummary(CDC* dc) {
 }
 
 int CCutTechAnalysis::DrawCursorAt(CVqBase* caller, int x, int y, int) {
+    // The region first removes the cursor when the mouse left the figures.
+    if (caller != this && CCutBase::OnMouseMoveElsewhere(0, x, y, 0)) return 0;
     CVqView* host = GetOwnHost();
-    CWnd* window = host ? host->GetWindowObject() : nullptr;
-    if (!window) return 0;
+    std::unique_ptr<CDC> dc = OpenHostDC();
+    if (!host || !dc) return 0;
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    EraseCrossCursor();
     auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure());
     const float pos = main ? main->GetBarPos(m_nCursorBar) : -1.0f;
     m_ptCursor = CPoint(static_cast<int>(pos + 0.5f), y);
     if (pos < 0 || host->TestHostFlag(0x10000000)) m_ptCursor = CPoint(-1, -1);
+    DrawCursorLine(dc.get(), m_ptCursor);
+    InvalidateRegion(m_rcTimeLabel);
+    InvalidateRegion(m_rcPriceLabel);
     // The labels follow the mouse over another object unless the cross
     // cursor holds a bar; over the page they stay at the cursor.
-    const bool crossCursor = GetEnvironment() && (GetEnvironment()->GetOptionMask() & 0x200);
-    if (caller != this && (m_nCursorBar < 0 || !crossCursor)) m_ptLabels = CPoint(x, y);
-    else if (caller == this) m_ptLabels = m_ptCursor;
-    // The cursor lines and labels are the region's to draw; the page adds
-    // its trading-system summary.
-    CClientDC dc(window);
-    host->PrepareClientDC(&dc, 0);
-    DrawTradeSummary(&dc);
+    if (caller == this) m_ptLabels = m_ptCursor;
+    else if (m_nCursorBar < 0 || !IsCrossCursorOn()) m_ptLabels = CPoint(x, y);
+    m_rcTimeLabel.SetRectEmpty();
+    m_rcPriceLabel.SetRectEmpty();
+    DrawCursorLabels(dc.get(), m_ptLabels, m_tip.m_strTimeLabel, 1);
+    DrawCursorLabels(dc.get(), m_ptLabels, m_tip.m_strValueLabel, 2);
+    DrawTradeSummary(dc.get());
+    dc->SetBkMode(oldMode);
     return 0;
 }
 

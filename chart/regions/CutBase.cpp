@@ -291,7 +291,9 @@ BOOL CCutBase::HoverButtons(CPoint point) {
 }
 
 int CCutBase::OnLButtonDown(UINT flags, int x, int y, int extra) {
+    if (m_pQuotePanel && m_pQuotePanel->IsVisible() && m_pQuotePanel->OnLButtonDown(flags, x, y, extra)) return 1;
     if (HitTestButtons(CPoint(x, y))) return 1;
+    if (PlaceCrossCursor(x, y)) return 1;
     for (CVqBase* child : m_children)
         if (child->IsVisible() && child->TestStyle(kStylePressable) && Holds(child, x, y))
             return child->OnLButtonDown(flags, x, y, extra);
@@ -299,8 +301,15 @@ int CCutBase::OnLButtonDown(UINT flags, int x, int y, int extra) {
 }
 
 int CCutBase::OnMouseMoveElsewhere(UINT, int x, int y, int) {
-    HoverButtons(CPoint(x, y));
-    return 0;
+    const CPoint point(x, y);
+    if (!HoverButtons(point)) {
+        const bool compact = (m_dwPanelFlags & kRegionCompact) != 0;
+        const bool overPanel = !compact && m_pQuotePanel && m_pQuotePanel->IsShown() && m_pQuotePanel->IsVisible() &&
+                               m_pQuotePanel->GetBoundsRect().PtInRect(point);
+        if (!overPanel && GetFigureArea().PtInRect(point)) return 0;
+    }
+    ResetCursor();
+    return 1;
 }
 
 int CCutBase::OnLButtonDblClk(UINT flags, int x, int y, int extra) {

@@ -49,10 +49,13 @@ public:
     int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
     int OnOpenAsPage(UINT flags, int x, int y, int extra) override;
     int OnMouseMove(UINT flags, int x, int y) override;
-    // A title button press answers 1; else the first visible child that
-    // takes presses and holds the point.
+    // The small quote panel or a title button press answers 1; a click in
+    // the figure area while the cross cursor is off turns it on there (1);
+    // else the first visible child that takes presses and holds the point.
     int OnLButtonDown(UINT flags, int x, int y, int extra) override;
-    // Hovers the title buttons; the cross cursor stays (0).
+    // The mouse moved elsewhere on the page: hovers the title buttons; the
+    // cursor stays while the mouse is in the figure area (0), else its
+    // drawing is removed (1).
     int OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) override;
     int OnInitialUpdate(CVqView* host, int addSelf) override;
     int GetViewMode() override { return m_nViewMode; }
@@ -100,6 +103,40 @@ public:
     virtual void* GetSeriesPoint(int, CPoint, CVqMinuteFigure*) { return nullptr; }
     virtual int QueryPageObject(int) { return 0; }
 
+    // ---- cross cursor (CutBaseCursor.cpp) ----
+    // The lines are drawn straight onto the host's window with an XOR pen
+    // and removed by copying their strips back from the host's back buffer,
+    // so a cursor move never redraws the figures. The cross cursor is one
+    // switch for the whole program (the environment's option bit 0x200).
+    static BOOL IsCrossCursorOn();
+    static void SetCrossCursorOn(BOOL on);
+    // The area the cursor lives in: from the main figure's left margin to its
+    // right margin, from the region's top to the bottom figure's axis. Empty
+    // without both figures.
+    virtual CRect GetFigureArea() const;
+    // Turns the cross cursor on at a click in the figure area over a bar
+    // (or past the bars: only the horizontal line then); 1 when it did.
+    int PlaceCrossCursor(int x, int y);
+    void EraseCrossCursor();
+    // Both lines through point while the cursor mode is set and the cross
+    // cursor is on; a point below the bottom figure is lifted to its bottom.
+    void DrawCursorLine(CDC* dc, CPoint& point);
+    // One label box: kind 1 the time on the bottom axis, 3 the value on the
+    // right axis, any other the value on the price axis's side.
+    void DrawCursorLabels(CDC* dc, CPoint point, const CString& text, int kind);
+    // The box a label would take, not drawn; 0 for an empty text or without
+    // both figures.
+    int MeasureCursorLabel(CRect& out, CDC* dc, CPoint point, const CString& text, int kind) const;
+    // Copies the rectangle (logical units) back from the host's back buffer.
+    void InvalidateRegion(const CRect& rect);
+    // Hides the cursor for the whole program; this when the cursor mode was
+    // set (other than the held mode 2), else null.
+    CVqBase* HideCursor() override;
+    // Removes the drawing and the label texts; mode and switch stay. 1.
+    virtual int ResetCursor();
+    // ResetCursor when the mouse has left the figure area; 1 when it did.
+    int ResetCursorIfOutside();
+
     // ---- non-virtual ----
     // The region takes the object: a figure, or an auxiliary object that is
     // no figure (splitters). Both join the child list.
@@ -144,6 +181,10 @@ public:
 
 protected:
     void EnsureLabels(CVqView* host);
+    // The label objects' texts emptied and their boxes copied back.
+    void ClearCursorLabels();
+    // A client DC of the host's window prepared by the host; null without one.
+    std::unique_ptr<CDC> OpenHostDC() const;
     // The host lays the page out again over its whole client area.
     void RelayoutOnHost(CVqView* host);
     // Chooses the panel's side (next to the price axis or at the left edge).

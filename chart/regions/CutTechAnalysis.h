@@ -86,6 +86,30 @@ struct IndicatorCommand {
     const StockInfo* m_pStock = nullptr;
 };
 
+// A zoom change that a figure asks the page to apply to every figure
+// (messages 1024 and 1025). Kinds: 1 fit value1 bars ending at bar value2,
+// 2 pitch value1 with the cursor at bar value2 (the restore record of 1),
+// 3 widen the pitch by value1 pixels over the view ending at value2, 4 the
+// restore record of 3 (pitch value1), 5 forget the zoom history. The last
+// field is a handle slot (0: none).
+#pragma pack(push, 1)
+struct ZoomRecord {
+    int32_t m_nKind = 0;
+    float m_fValue1 = 0;
+    float m_fValue2 = 0;
+    uint32_t m_dwRestore = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZoomRecord) == 16);
+
+// The bar list the page asks its host to show (F1, F2): kind 101.
+struct BarListRequest {
+    int32_t m_nKind = 101;
+    const BarRecord* m_pBars = nullptr;
+    int32_t m_nCount = 0;
+    const StockInfo* m_pStock = nullptr;
+};
+
 // What the host is handed to create the data-edit window (page command
 // 28729): where to keep the new window's handle, and the page.
 struct DataEditRequest {
@@ -137,6 +161,13 @@ static_assert(sizeof(CursorInfoRecord) == 100);
 // extra word, last date and close, highest high, lowest low, summed amount
 // and volume. Written from the start of the array; the new count.
 int MergeBarsByKey(BarRecord* bars, int count);
+
+// The cursor panel's volume: "万" above 999999, "亿" above 999999999, no
+// decimals.
+CString FormatCursorVolume(double volume);
+// The cursor panel's amount (in thousands): "千亿" above 99999999 and "亿"
+// above 99999 with the decimals, "万" above 9 without.
+CString FormatCursorAmount(double amount, int decimals);
 
 class CCutTechAnalysis : public CCutBase {
     DECLARE_SERIAL(CCutTechAnalysis)
@@ -495,13 +526,70 @@ public:
     void SetCursorMode(int mode) override;
     void SetViewMode(int value) override;
     // The plot area of the figure under the mouse (empty without one).
-    CRect GetFigureArea() const;
+    CRect GetFigureArea() const override;
     // The bar under (x, y) (when both are above 0), the stock, the value
     // label as a number and the period; 1.
     int GetCursorInfo(int a, int x, int y, CursorInfoRecord& out);
     TipWindowInfo m_tip;
     CRect m_rcTradeSummary;
     CPoint m_ptLabels{-1, -1};
+
+    // ---- bar cursor, cross cursor and menus (CutTechAnalysisCursor.cpp) ----
+    // The cursor moved to bar (-1: none): every figure follows and the
+    // quote panel shows the bar.
+    void OnCursorBarChanged(int bar, int y, CVqView* host) override;
+    void UpdateCursorInfo(CVqView* host);
+    // The quote panel's texts of the cursor bar: date, open, high, low,
+    // close, volume, amount, change, turnover, net value, amplitude.
+    void BuildCursorTexts(const BarRecord& bar, int32_t prevClose);
+    // The mouse over the page: the figure under it takes the keys, the
+    // cursor follows it while the cross cursor is on, and the label texts
+    // are the bar's time and the value at the mouse height. The bar under
+    // the point + 1, 0 none.
+    int HitTestHandle(int x, int y, CVqView* host, int kind, int flags) override;
+    // Moves the cursor with the mouse while the cross cursor is on.
+    void TrackHandle(int handle, int x, int y, CVqView* host) override;
+    HCURSOR GetHandleCursor(int handle) const override;
+    // Switches the cross cursor (a < 1 goes to the figure under the mouse).
+    void ToggleCrossCursor(int argument, CVqView* host);
+    // "取消放大(&B)" while an interval zoom can be undone, else "返回(&B)".
+    CString GetBackMenuText() const;
+    int GetContextMenuId(UINT flags, int x, int y) override;
+    // Redraws the cross cursor and its labels for a mouse at (x, y).
+    int OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) override;
+    int ResetCursor() override;
+    // Undoes a scroll or the last interval zoom first; then hides the cursor.
+    CVqBase* HideCursor() override;
+    // The vertical line is drawn (erased) through every figure with an
+    // indicator, leaving the gaps between the groups alone.
+    int EraseCursorOverlay(int x0, int x1, int extraHeight) override;
+    int DrawCursorOverlay(CDC* dc, CPoint point, int extraHeight) override;
+    // The bar time of the period as the cursor's date label shows it.
+    CString FormatCursorDate(uint32_t date) const;
+    // The value at pixel row y of the figure, as its axis writes it.
+    CString FormatCursorValue(CDrawTechKLine* figure, int x, int y) const;
+    BYTE m_bCursorFromMouse = 0;
+
+    // ---- keys and zoom messages (CutTechAnalysisKeys.cpp) ----
+    // The cursor keys, Home, End, Escape, Delete, "/" and Enter. 1 handled,
+    // 2 and 40003 for Enter on a bar (see the source), 0 not taken.
+    int OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) override;
+    // The page view's keys and zoom messages (1024, 1025 with a ZoomRecord
+    // in the two words; 1026 the sub-figure count). 1 handled.
+    int OnPageKey(UINT key, UINT a, UINT b) override;
+    // After a zoom out or Left: the bars the wider view needs, with the
+    // current serial (bar requests only); nothing when the server has no
+    // more bars.
+    void RequestMoreBars();
+    // Period cycle of F8: 1 .. 9 and back to 1, 10 goes to 6.
+    static int NextPeriodCode(int period);
+    // Applies the record to every figure; the page takes the largest zoom
+    // level they report. push keeps the view before it in the zoom history.
+    void ApplyZoomMessage(const ZoomRecord& record, BOOL push);
+    // One figure: kinds 1 and 2 snap the pitch to a zoom level and keep bar
+    // value2 in view, kinds 3 and 4 change the pitch keeping the view's
+    // right end. The level, -1 when nothing changed.
+    static int ApplyZoomRecord(CDrawTechKLine& figure, const ZoomRecord& record, CVqView* host);
 
     // The figure the last right press picked, and the figure under the mouse.
     CDrawTechKLine* m_pContextFigure = nullptr;
@@ -545,6 +633,10 @@ public:
     BarInfoChainList m_markStore;
 
 private:
+    void FollowCursorKey(UINT key, int bar, CVqView* view);
+    int OnEnterKey(UINT repeat, UINT flags, CVqView* view);
+    // "/": the first sub-figure shows the next indicator of the library.
+    int StepSubFigureIndicator();
     int ForwardCommand(UINT command, LPARAM parameter);
     BOOL ChooseIndicatorTarget(int code, const IndicatorCommand& command, int& target, int& action);
     void OpenIndicatorPanel(CExpression* formula);

@@ -54,8 +54,8 @@ struct ReleaseHost : charttest::TestPageView {
         if (code == kButtonPressedNotify) pressed.push_back(static_cast<CObjButton*>(object));
         return 0;
     }
-    int OnPageCommand(UINT id, CVqBase* page) override {
-        pageCommands.emplace_back(id, page);
+    int OnPageCommand(UINT id, void* page) override {
+        pageCommands.emplace_back(id, static_cast<CVqBase*>(page));
         return 1;
     }
     mutable ReleaseWindow releaseWindow;

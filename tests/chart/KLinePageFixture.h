@@ -22,10 +22,6 @@ namespace klinetest {
 // Records the services the page asks of its page view.
 class PageCommandHost : public charttest::TestPageView {
 public:
-    int OnPageCommand(UINT command, CVqBase*) override {
-        commands.push_back(command);
-        return answer;
-    }
     int OnPageCommand(UINT command, void* record) override {
         commands.push_back(command);
         if (command == 28729 && record && makeWindow) {

@@ -24,6 +24,9 @@ public:
     HWND GetWindow() const override { return window.GetSafeHwnd(); }
     void GetClientRect(CRect& out) const override { window.GetClientRect(&out); }
     void* AllowsEmptyPage() override { return allowEmpty ? this : nullptr; }
+    // The strips the cross cursor copies back from the back buffer.
+    void CopyBackBuffer(const CRect& rect) override { copiedBack.push_back(rect); }
+    std::vector<CRect> copiedBack;
     // As the page views: every request is a chart request.
     BOOL IsChartKind(const CStockParam&) override { return TRUE; }
 

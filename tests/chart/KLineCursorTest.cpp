@@ -1,0 +1,308 @@
+// The K-line page's bar cursor and cross cursor: the region's lines and
+// label boxes, placing and hiding the cursor, the cursor keys, the page
+// view's keys and zoom messages, the context menus and the quote panel's
+// number texts.
+#include <gtest/gtest.h>
+
+#include "app/Environment.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "chart/painter/ChartPainter.h"
+#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/KeyStateOverride.h"
+#include "KLinePageFixture.h"
+
+namespace {
+
+constexpr UINT kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kHome = 36, kEnd = 35, kEscape = 27;
+
+class KLineCursorTest : public klinetest::KLinePageFixture {
+protected:
+    void SetUp() override {
+        KLinePageFixture::SetUp();
+        CCutBase::SetCrossCursorOn(FALSE);
+    }
+    void TearDown() override {
+        CCutBase::SetCrossCursorOn(FALSE);
+        DiscardPendingRequests();
+        KLinePageFixture::TearDown();
+    }
+    CDrawTechKLine* Main() { return page->m_pMainFigure; }
+    int FirstShown() { return Main()->m_nFirstBar; }
+    int LastShown() { return Main()->LastVisibleBar() - 1; }
+    CPoint BarPoint(int bar) { return CPoint(static_cast<int>(Main()->GetBarPos(bar)), Main()->GetBoundsRect().CenterPoint().y); }
+    static std::vector<DcRecord> Lines(const CRecordingDC& dc) { return dc.CallsOf("LineTo"); }
+};
+
+TEST_F(KLineCursorTest, FigureAreaSpansTheColumnBetweenTheMargins) {
+    MakePage(100);
+    const RECT m = Main()->GetPainter()->GetMargins();
+    const RECT n = page->m_pBottomFigure->GetPainter()->GetMargins();
+    const CRect area = page->CCutBase::GetFigureArea();
+    EXPECT_EQ(area, CRect(m.left, 0, 800 - m.right, page->m_rect.bottom - n.bottom));
+    CCutBase empty;
+    EXPECT_TRUE(empty.GetFigureArea().IsRectEmpty()) << "no figures, no area";
+}
+
+TEST_F(KLineCursorTest, ClickTurnsTheCrossCursorOnAtTheBar) {
+    MakePage(100);
+    const int bar = FirstShown() + 5;
+    const CPoint at = BarPoint(bar);
+    // The figure under the mouse gives the area the cursor lives in.
+    EXPECT_EQ(page->CCutBase::OnLButtonDown(0, at.x, at.y, 0), 0);
+    page->OnMouseMove(0, at.x, at.y);
+    EXPECT_EQ(page->CCutBase::OnLButtonDown(0, at.x, at.y, 0), 1);
+    EXPECT_TRUE(CCutBase::IsCrossCursorOn());
+    EXPECT_EQ(page->m_nCursorBar, bar);
+    EXPECT_EQ(page->m_nCursorMode, 1);
+    EXPECT_EQ(page->m_ptCursor, CPoint(static_cast<int>(Main()->GetBarPos(bar)), at.y));
+    // A second click goes to the children, the cursor stays.
+    EXPECT_EQ(page->CCutBase::OnLButtonDown(0, at.x + 30, at.y, 0), 0);
+    EXPECT_EQ(page->m_nCursorBar, bar);
+}
+
+TEST_F(KLineCursorTest, LinesAreXorDrawnBetweenTheFiguresEdges) {
+    MakePage(100);
+    CRecordingDC dc(800, 600);
+    // A height below the floating quote panel's rows.
+    const int y = page->m_pQuotePanel ? page->m_pQuotePanel->GetBoundsRect().bottom + 20 : 200;
+    CPoint point(300, y);
+    page->m_nCursorMode = 0;
+    CCutBase::SetCrossCursorOn(TRUE);
+    page->DrawCursorLine(&dc, point);
+    EXPECT_TRUE(Lines(dc).empty()) << "no lines without a cursor mode";
+    page->m_nCursorMode = 1;
+    page->DrawCursorLine(&dc, point);
+    // The page draws the vertical line through each figure's plot; the
+    // horizontal one goes from the main figure's left margin.
+    const auto lines = Lines(dc);
+    ASSERT_GE(lines.size(), 2u);
+    for (const DcRecord& line : lines) EXPECT_EQ(line.rop2, R2_XORPEN);
+    const RECT m = Main()->GetPainter()->GetMargins();
+    const RECT n = page->m_pBottomFigure->GetPainter()->GetMargins();
+    const DcRecord& horizontal = lines.back();
+    EXPECT_EQ(horizontal.args, (std::vector<LONG>{800 - n.right, y}));
+    const auto moves = dc.CallsOf("MoveTo");
+    EXPECT_EQ(moves.back().args, (std::vector<LONG>{m.left + 1, y}));
+    // Below the bottom figure the line is lifted to its bottom.
+    CPoint low(300, 5000);
+    page->DrawCursorLine(&dc, low);
+    EXPECT_EQ(low.y, page->m_pBottomFigure->GetBoundsRect().bottom);
+}
+
+TEST_F(KLineCursorTest, LabelBoxesSitOnTheAxes) {
+    MakePage(100);
+    CRecordingDC dc(800, 600);
+    const CRect b = page->m_pBottomFigure->GetBoundsRect();
+    const RECT n = page->m_pBottomFigure->GetPainter()->GetMargins();
+    page->DrawCursorLabels(&dc, CPoint(100, 200), "", 1);
+    EXPECT_TRUE(page->m_rcTimeLabel.IsRectEmpty()) << "an empty text draws nothing";
+
+    page->DrawCursorLabels(&dc, CPoint(100, 200), "2020/01/05", 1);
+    EXPECT_EQ(page->m_rcTimeLabel.left, 100 - 2 - 2);
+    EXPECT_GE(page->m_rcTimeLabel.top, b.bottom - n.bottom - 2);
+    // Near the right edge the time box ends at the point instead.
+    const int x = b.right - n.right - 5;
+    page->DrawCursorLabels(&dc, CPoint(x, 200), "2020/01/05", 1);
+    EXPECT_EQ(page->m_rcTimeLabel.right, x + 2 + 2);
+
+    page->DrawCursorLabels(&dc, CPoint(100, 200), "12.34", 3);
+    EXPECT_EQ(page->m_rcPriceLabel.right, b.right);
+    EXPECT_EQ(page->m_rcPriceLabel.top, 198);
+    const auto fills = dc.CallsOf("FillSolidRect");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.back().color, 0xFF0000u);
+    EXPECT_EQ(dc.CallsOf("DrawText").back().textColor, 0xFFFFFFu);
+
+    CRect measured;
+    EXPECT_EQ(page->MeasureCursorLabel(measured, &dc, CPoint(b.right - 10, 200), "0105", 1), 1);
+    EXPECT_EQ(measured.left, b.right - 10 - 90 - 2) << "measured boxes start 90 left near the edge";
+    EXPECT_EQ(page->MeasureCursorLabel(measured, &dc, CPoint(10, 200), "", 1), 0);
+}
+
+TEST_F(KLineCursorTest, HideCursorAnswersByMode) {
+    MakePage(100);
+    struct Case {
+        int mode;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    for (const Case& c : cases) {
+        CCutBase::SetCrossCursorOn(TRUE);
+        page->m_nCursorMode = c.mode;
+        page->m_pTimeLabel->m_strText = "0105";
+        page->m_rcTimeLabel = CRect(10, 10, 40, 20);
+        host.copiedBack.clear();
+        EXPECT_EQ(page->CCutBase::HideCursor() != nullptr, c.shown) << c.mode;
+        EXPECT_EQ(page->m_nCursorMode, 0);
+        EXPECT_FALSE(CCutBase::IsCrossCursorOn());
+        EXPECT_TRUE(page->m_pTimeLabel->m_strText.IsEmpty());
+        EXPECT_TRUE(page->m_rcTimeLabel.IsRectEmpty());
+        EXPECT_NE(std::find(host.copiedBack.begin(), host.copiedBack.end(), CRect(10, 10, 40, 20)),
+                  host.copiedBack.end())
+            << "the old box is copied back";
+    }
+}
+
+TEST_F(KLineCursorTest, MouseMovesTheCursorOnlyWhileTheCrossCursorIsOn) {
+    MakePage(100);
+    const int bar = FirstShown() + 3;
+    const CPoint at = BarPoint(bar);
+    page->OnMouseMove(0, at.x, at.y);
+    EXPECT_EQ(page->m_nCursorBar, -1);
+    EXPECT_EQ(page->m_pHotFigure, Main());
+    EXPECT_FALSE(page->m_tip.m_strTimeLabel.IsEmpty()) << "the labels get the bar's time";
+    EXPECT_FALSE(page->m_tip.m_strValueLabel.IsEmpty());
+
+    CCutBase::SetCrossCursorOn(TRUE);
+    page->m_nCursorMode = 1;
+    page->OnMouseMove(0, at.x, at.y);
+    EXPECT_EQ(page->m_nCursorBar, bar);
+    EXPECT_EQ(Main()->m_nCursorBar, bar) << "the figures follow";
+}
+
+TEST_F(KLineCursorTest, CursorKeys) {
+    MakePage(300);
+    // The first Left shows the last visible bar, the first Right the first.
+    EXPECT_EQ(page->OnKey(kLeft, 1, 0, &host), 1);
+    EXPECT_TRUE(CCutBase::IsCrossCursorOn());
+    EXPECT_EQ(page->m_nCursorBar, LastShown());
+    page->m_nCursorBar = -1;
+    EXPECT_EQ(page->OnKey(kRight, 1, 0, &host), 1);
+    EXPECT_EQ(page->m_nCursorBar, FirstShown());
+    page->OnKey(kRight, 1, 0, &host);
+    EXPECT_EQ(page->m_nCursorBar, FirstShown() + 1);
+    {
+        CKeyStateOverride ctrl(VK_CONTROL, true);
+        const int before = page->m_nCursorBar;
+        page->OnKey(kRight, 1, 0, &host);
+        EXPECT_EQ(page->m_nCursorBar, before + Main()->m_nVisibleCount / 4);
+        page->OnKey(kHome, 1, 0, &host);
+        EXPECT_EQ(page->m_nCursorBar, 0);
+        page->OnKey(kEnd, 1, 0, &host);
+        EXPECT_EQ(page->m_nCursorBar, 299);
+    }
+    page->OnKey(kHome, 1, 0, &host);
+    EXPECT_EQ(page->m_nCursorBar, FirstShown());
+    // Escape hides the cursor; the next is not taken.
+    EXPECT_EQ(page->OnKey(kEscape, 1, 0, &host), 1);
+    EXPECT_EQ(page->m_nCursorBar, -1);
+    EXPECT_FALSE(CCutBase::IsCrossCursorOn());
+    EXPECT_EQ(page->OnKey(kEscape, 1, 0, &host), 0);
+}
+
+TEST_F(KLineCursorTest, LeftAtTheFirstBarOfAViewStartingThereIsNotTaken) {
+    MakePage(20);
+    ASSERT_EQ(FirstShown(), 0);
+    page->m_nCursorMode = 1;
+    page->m_nCursorBar = 0;
+    EXPECT_EQ(page->OnKey(kLeft, 1, 0, &host), 0);
+}
+
+TEST_F(KLineCursorTest, ZoomMessagesAndEscapeUndoTheIntervalZoom) {
+    MakePage(300);
+    const int pitchBefore = static_cast<int>(Main()->m_fBarPitch);
+    const int lastBefore = Main()->LastVisibleBar();
+    // 40 bars ending at bar 200 in the plot's width.
+    ZoomRecord zoom;
+    zoom.m_nKind = 1;
+    zoom.m_fValue1 = 40;
+    zoom.m_fValue2 = 200;
+    const auto address = reinterpret_cast<uintptr_t>(&zoom);
+    EXPECT_EQ(page->OnPageKey(1025, static_cast<UINT>(address & 0xFFFFFFFF), static_cast<UINT>(address >> 32)), 1);
+    EXPECT_EQ(Main()->LastVisibleBar(), 201);
+    EXPECT_GT(Main()->m_fBarPitch, pitchBefore);
+    EXPECT_EQ(page->GetBackMenuText(), CString("取消放大(&B)"));
+    // Escape undoes it, and the next Escape has nothing to undo.
+    page->m_nCursorMode = 1;
+    EXPECT_EQ(page->OnKey(kEscape, 1, 0, &host), 1);
+    EXPECT_EQ(static_cast<int>(Main()->m_fBarPitch), pitchBefore);
+    EXPECT_EQ(Main()->LastVisibleBar(), lastBefore);
+    EXPECT_EQ(page->GetBackMenuText(), CString("返回(&B)"));
+
+    // 1024 applies without remembering; kind 5 forgets the history.
+    EXPECT_EQ(page->OnPageKey(1024, static_cast<UINT>(address & 0xFFFFFFFF), static_cast<UINT>(address >> 32)), 1);
+    EXPECT_EQ(page->GetBackMenuText(), CString("返回(&B)"));
+    page->OnPageKey(1025, static_cast<UINT>(address & 0xFFFFFFFF), static_cast<UINT>(address >> 32));
+    ZoomRecord forget;
+    forget.m_nKind = 5;
+    const auto forgetAddress = reinterpret_cast<uintptr_t>(&forget);
+    page->OnPageKey(1024, static_cast<UINT>(forgetAddress & 0xFFFFFFFF), static_cast<UINT>(forgetAddress >> 32));
+    EXPECT_EQ(page->GetBackMenuText(), CString("返回(&B)"));
+}
+
+TEST_F(KLineCursorTest, ZoomRecordSnapsThePitchToALevel) {
+    MakePage(300);
+    ZoomRecord restore;
+    restore.m_nKind = 2;
+    restore.m_fValue1 = 0.005f;
+    restore.m_fValue2 = 100;
+    EXPECT_EQ(CCutTechAnalysis::ApplyZoomRecord(*Main(), restore, nullptr), 0) << "below the table";
+    restore.m_fValue1 = 9.5f;
+    EXPECT_EQ(CCutTechAnalysis::ApplyZoomRecord(*Main(), restore, nullptr), 10);
+    EXPECT_FLOAT_EQ(Main()->m_fBarPitch, 10.0f);
+    restore.m_fValue1 = 500.0f;
+    EXPECT_EQ(CCutTechAnalysis::ApplyZoomRecord(*Main(), restore, nullptr), kZoomLevelCount - 1);
+    restore.m_fValue1 = 0;
+    EXPECT_EQ(CCutTechAnalysis::ApplyZoomRecord(*Main(), restore, nullptr), -1);
+}
+
+TEST_F(KLineCursorTest, PageKeysZoomStepPeriodsAndAskForMoreBars) {
+    MakePage(300);
+    page->m_nZoomLevel = 11;
+    page->m_barRequest.m_wCount = 300;
+    page->m_barRequest.m_nStart = 0;
+    page->m_bRequestsSent = TRUE;
+    EXPECT_EQ(page->OnPageKey(kDown, 0, 0), 1);
+    EXPECT_EQ(page->m_nZoomLevel, 10);
+    EXPECT_TRUE(page->m_bRequestsSent) << "zooming out asks for the bars the wider view needs";
+    // The server has no further bars: nothing is sent.
+    page->m_bRequestsSent = FALSE;
+    page->m_barRequest.m_nStart = -1;
+    EXPECT_EQ(page->OnPageKey(kLeft, 0, 0), 1);
+    EXPECT_FALSE(page->m_bRequestsSent);
+    EXPECT_EQ(page->OnPageKey(kUp, 0, 0), 1);
+    EXPECT_EQ(page->m_nZoomLevel, 11);
+    EXPECT_EQ(page->OnPageKey(18, 0, 0), 0) << "Alt is not the page's";
+
+    struct Case {
+        int from, to;
+    } cycle[] = {{1, 2}, {8, 9}, {9, 1}, {10, 6}, {6, 7}};
+    for (const Case& c : cycle) EXPECT_EQ(CCutTechAnalysis::NextPeriodCode(c.from), c.to) << c.from;
+    page->OnPageKey(119, 0, 0);
+    EXPECT_EQ(page->m_nPeriodCode, 7);
+    page->OnPageKey(119, 3, 3);
+    EXPECT_EQ(page->m_nPeriodCode, 3) << "a period given twice is taken";
+}
+
+TEST_F(KLineCursorTest, ContextMenuByPlace) {
+    MakePage(100);
+    const CRect b = page->m_pBottomFigure->GetBoundsRect();
+    EXPECT_EQ(page->GetContextMenuId(0, 300, b.bottom - 2), 26033) << "the date axis gives the period menu";
+    EXPECT_EQ(page->GetContextMenuId(0, 300, 100), 24400);
+    page->m_nPageMode = 1;
+    EXPECT_EQ(page->GetContextMenuId(0, 300, 100), 26034);
+    page->m_nPageMode = 0;
+    host.SetHostFlag(0x1000000, FALSE);
+    EXPECT_EQ(page->GetContextMenuId(0, 300, 100), 24410);
+    host.ClearHostFlag(0x1000000, FALSE);
+    host.SetHostFlag(0x2, FALSE);
+    EXPECT_EQ(page->GetContextMenuId(0, 300, 100), 31900);
+    EXPECT_NE(FindMenuResource(26033), nullptr);
+    EXPECT_NE(FindMenuResource(31900), nullptr);
+}
+
+TEST(KLineCursorTexts, VolumeAndAmountTexts) {
+    struct Case {
+        double value;
+        const char* volume;
+    } volumes[] = {{1234567, "123万"}, {1234567890, "12亿"}, {999999, "999999"}};
+    for (const Case& c : volumes) EXPECT_EQ(FormatCursorVolume(c.value), CString(c.volume)) << c.value;
+    struct AmountCase {
+        double value;
+        const char* text;
+    } amounts[] = {{150000, "1.50亿"}, {50, "5万"}, {9, "9"}, {123456789, "1.23千亿"}};
+    for (const AmountCase& c : amounts) EXPECT_EQ(FormatCursorAmount(c.value, 2), CString(c.text)) << c.value;
+}
+
+}  // namespace
