@@ -228,6 +228,18 @@ protected:
     }
 
 public:
+    // The parent hears of the list dropping down and closing up.
+    void showPopup() override {
+        Notify(m_hwnd, CBN_DROPDOWN);
+        if (m_droppedWidth > 0) view()->setMinimumWidth(m_droppedWidth);
+        Bridged<QComboBox>::showPopup();
+    }
+    void hidePopup() override {
+        Bridged<QComboBox>::hidePopup();
+        Notify(m_hwnd, CBN_CLOSEUP);
+    }
+    int m_droppedWidth = 0;
+
     // One field high (for the current font), never more than was asked for.
     void FitHeight() {
         if ((StyleOf(m_hwnd) & 3) == CBS_SIMPLE) return;
@@ -662,6 +674,10 @@ bool ComboDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     const int n = c->count();
     const int i = static_cast<int>(wParam);
     switch (msg) {
+        case CB_SETDROPPEDWIDTH:
+            if (auto* combo = dynamic_cast<ComboWidget*>(c)) combo->m_droppedWidth = static_cast<int>(wParam);
+            *r = static_cast<LRESULT>(wParam);
+            return true;
         case CB_ADDSTRING: {
             const QString text = ToQt(reinterpret_cast<const char*>(lParam));
             int at = n;

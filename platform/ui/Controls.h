@@ -106,7 +106,10 @@
 #define CB_SETCURSEL 0x014E
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
+#define CB_SETDROPPEDWIDTH 0x0160
 #define CBN_SELCHANGE 1
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
 #define CBN_EDITCHANGE 5
 // An owner-drawn combo box (CBS_OWNERDRAWFIXED) asks its parent to draw each
 // row of its dropped list (WM_DRAWITEM; unanswered, the combo box object's
