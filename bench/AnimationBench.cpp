@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "controls/AnimatedPicture.h"
+#include "controls/ChatRichEd.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/GifBytes.h"
@@ -82,5 +84,53 @@ void AnimationFrame(benchmark::State& state) {
     state.counters["core_percent"] = (frameSeconds + blitSeconds) / n / waitSeconds * 100;
 }
 BENCHMARK(AnimationFrame)->Unit(benchmark::kMicrosecond);
+
+// One line appended to a chat edit that holds 125,000 characters (so each
+// append also trims 50,000 and the text is refilled), against the same line
+// appended to an empty one.
+void ChatAppend(benchmark::State& state) {
+    if (!AfxEnsureUiRuntime()) {
+        state.SkipWithError("no display platform");
+        return;
+    }
+    CWnd host;
+    host.CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr, nullptr);
+    CChatRichEd full, empty;
+    full.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{0, 0, 400, 180}, &host, 1);
+    empty.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{0, 200, 400, 380}, &host, 2);
+    full.m_bTimeStamp = empty.m_bTimeStamp = 0;
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += "行情";
+    line += "\n";  // 81 characters
+    std::string bulk;
+    for (int i = 0; i < 1543; ++i) bulk += line;  // 124,983 characters
+    double fullSeconds = 0, emptySeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        full.ClearText();
+        full.AppendText(bulk.c_str(), RGB(0, 0, 0));
+        full.AppendText(line.c_str(), RGB(0, 0, 0));  // 125,064: the next append trims
+        empty.ClearText();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        full.AppendText(line.c_str(), RGB(200, 0, 0));
+        const auto t1 = Clock::now();
+        empty.AppendText(line.c_str(), RGB(200, 0, 0));
+        const auto t2 = Clock::now();
+        fullSeconds += Seconds(t0, t1);
+        emptySeconds += Seconds(t1, t2);
+    }
+    // Both appended the same line; the full one also lost its oldest 50,000.
+    if (full.GetTextLength() != 125064 + 81 - 50000 || empty.GetTextLength() != 81) {
+        state.SkipWithError("the appends did not give the expected lengths");
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["full_us"] = fullSeconds / n * 1e6;
+    state.counters["empty_us"] = emptySeconds / n * 1e6;
+    state.counters["ratio"] = emptySeconds > 0 ? fullSeconds / emptySeconds : 0;
+    host.DestroyWindow();
+}
+BENCHMARK(ChatAppend)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
