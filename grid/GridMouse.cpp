@@ -10,7 +10,7 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "controls/DataTip.h"
 #include "grid/GridColumn.h"
-#include "grid/NuvDragWnd.h"
+#include "controls/DragImageWnd.h"
 #include "grid/VqGridCtrl.h"
 #include "pages/ViewCutPage.h"
 #include "platform/SysColors.h"
@@ -409,12 +409,19 @@ BOOL CVqGridCtrl::TrackCellDrag(UINT, int x, int y) {
     }
     CRect screenCell = cellRect;
     ClientToScreen(&screenCell);
-    CNuvDragWnd dragWindow;
-    dragWindow.Create(screenCell, this, m_buttonDownCell.row, m_buttonDownCell.col, rowDrag);
-    if (!rowDrag) {
-        CRect clamp(0, cellRect.top, GetGridClientRect().right, cellRect.bottom);
-        ClientToScreen(&clamp);
-        ::ClipCursor(&clamp);
+    // The drag window draws the cell through the grid; a column drag keeps
+    // the mouse on the cell's band, a row drag leaves it free.
+    CDragImageWnd::SetCellPainter([](CWnd* owner, CDC* dc, int row, int column, const CRect& rect) {
+        auto* grid = dynamic_cast<CVqGridCtrl*>(owner);
+        if (!grid) return false;
+        grid->DrawCell(dc, row, column, rect, FALSE, 3);
+        return true;
+    });
+    auto* dragWindow = new CDragImageWnd;
+    if (!dragWindow->CreateDragWnd(screenCell, screenCell, this, m_buttonDownCell.row, m_buttonDownCell.col, rowDrag, 0)) {
+        delete dragWindow;
+        ::ClipCursor(nullptr);
+        return FALSE;
     }
     SetCapture();
     int dx = 0, dy = 0, target = -1;
@@ -431,8 +438,8 @@ BOOL CVqGridCtrl::TrackCellDrag(UINT, int x, int y) {
                 moved.OffsetRect(point.x - moved.CenterPoint().x, point.y - moved.CenterPoint().y);
                 CRect screen = moved;
                 ClientToScreen(&screen);
-                dragWindow.MoveWindow(&screen);
-                if (!dragWindow.IsWindowVisible() && (dx > 0 || dy > 0)) dragWindow.ShowWindow(SW_SHOWNA);
+                dragWindow->MoveWindow(&screen);
+                if (!dragWindow->IsWindowVisible() && (dx > 0 || dy > 0)) dragWindow->ShowWindow(SW_SHOWNA);
                 if (rowDrag) {
                     const CellId over = GetCellFromPoint(point.x, point.y, TRUE);
                     if (IsValidCell(over.row, over.col) && over.row != m_buttonDownCell.row) {
@@ -452,8 +459,7 @@ BOOL CVqGridCtrl::TrackCellDrag(UINT, int x, int y) {
         }
     });
     if (GetCapture() == this) ReleaseCapture();
-    ::ClipCursor(nullptr);
-    dragWindow.DestroyWindow();
+    dragWindow->DestroyWindow();  // frees the mouse and deletes the window object
     if (!m_dropMarker.IsRectEmpty()) {
         CRect old = m_dropMarker;
         if (!rowDrag) old.InflateRect(2, 0);
