@@ -33,6 +33,17 @@ CFrameWnd* CControlBar::GetDockingFrame() const {
     return dynamic_cast<CFrameWnd*>(GetParent());
 }
 
+BOOL CControlBar::ToggleDocking() {
+    CFrameWnd* frame = GetDockingFrame();
+    if (!frame || !m_dwDockStyle) return FALSE;
+    if (IsFloating()) return frame->DockControlBar(this);
+    CRect place;
+    GetWindowRect(&place);
+    frame->ScreenToClient(&place);
+    frame->FloatControlBar(this, place.TopLeft());
+    return TRUE;
+}
+
 void CControlBar::OnSizeParent(AFX_SIZEPARENTPARAMS* layout) {
     if (!layout || !m_inLayout || IsFloating() || !(GetStyle() & WS_VISIBLE)) return;
     RECT& space = layout->rect;

@@ -74,6 +74,9 @@ public:
 
     // The frame the bar belongs to (its parent frame), null when none.
     CFrameWnd* GetDockingFrame() const;
+    // A dockable bar that floats docks again, a docked one floats where it
+    // is; FALSE for a bar without docking sides or frame.
+    BOOL ToggleDocking();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
