@@ -71,6 +71,22 @@ std::vector<uint8_t> ReadWholeFile(const CString& path, bool (*accept)(uint64_t)
     if (file.Read(bytes.data(), static_cast<UINT>(size)) != size) bytes.clear();
     return bytes;
 }
+
+constexpr size_t kTrendCountOffset = 136;
+constexpr size_t kTrendRecords = 140;
+constexpr size_t kTrendRecordSize = 20;
+
+// The store files a trend answer as its first 160 bytes followed by all its
+// records, so the stored head ends with a copy of the first record. Sent as
+// it lies, every minute would show the minute before it; the copy goes.
+void DropStoredTrendCopy(std::vector<uint8_t>& file) {
+    if (file.size() < kTrendRecords + kTrendRecordSize) return;
+    int16_t count;
+    std::memcpy(&count, file.data() + kTrendCountOffset, 2);
+    if (count < 1 || file.size() != kTrendRecords + kTrendRecordSize * (static_cast<size_t>(count) + 1)) return;
+    const auto first = file.begin() + static_cast<std::ptrdiff_t>(kTrendRecords);
+    file.erase(first, first + static_cast<std::ptrdiff_t>(kTrendRecordSize));
+}
 }  // namespace
 
 void CVqDisk::AnswerTrendFile(const RequestHeader* request, int length) {
@@ -85,6 +101,7 @@ void CVqDisk::AnswerTrendFile(const RequestHeader* request, int length) {
     std::vector<uint8_t> answer = ReadWholeFile(BuildDataFilePath(&code, kDataTrend, 0, "", nullptr),
                                                 [](uint64_t size) { return size >= 16; });
     if (answer.empty()) return;
+    DropStoredTrendCopy(answer);
     MakeAnswerHead(answer.data(), request);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
 }

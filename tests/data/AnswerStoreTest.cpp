@@ -142,6 +142,35 @@ TEST_F(AnswerStoreTest, WholeFilesAreReplaced) {
     EXPECT_EQ(stored.size(), 200u);
 }
 
+TEST_F(AnswerStoreTest, AStoredDayTrendComesBackWithEveryMinuteInItsPlace) {
+    // The file keeps a copy of the first minute at the end of its head; the
+    // answer from it must not carry it twice.
+    std::string answer = Head(0x0304, kStock) + std::string(120, '\0');
+    const int16_t minutes = 3;
+    std::memcpy(answer.data() + 136, &minutes, 2);
+    for (int32_t price : {1010, 1020, 1030}) {
+        Append(answer, price);
+        Append(answer, static_cast<uint32_t>(price * 2));
+        answer += std::string(12, '\0');
+    }
+    Store(answer);
+    std::string request;
+    Append(request, kStock);
+    Append(request, int32_t{0});  // day 0: today
+    Append(request, int32_t{0});
+    localfixtures::Events().clear();
+    Send(localfixtures::Packet(0x0304, kStock, request));
+    const std::vector<std::string> answers = localfixtures::Answers();
+    ASSERT_EQ(answers.size(), 1u);
+    const std::string& sent = answers[0];
+    ASSERT_EQ(sent.size(), 140u + 3 * 20);
+    EXPECT_EQ(localfixtures::At<int16_t>(sent, 136), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(localfixtures::At<int32_t>(sent, 140 + 20 * static_cast<size_t>(i)), 1010 + 10 * i) << i;
+        EXPECT_EQ(localfixtures::At<uint32_t>(sent, 144 + 20 * static_cast<size_t>(i)), 2020u + 20u * i) << i;
+    }
+}
+
 TEST_F(AnswerStoreTest, BarSeriesFillTheKeysCache) {
     std::string answer = Head(0x1400, kStock, 4);
     BarRequestHead request{};

@@ -159,13 +159,15 @@ TEST_F(RightPanelEndToEnd, TheKLinePageOf600000ShowsItsQuoteStripBesideIt) {
     }
     EXPECT_TRUE(found) << "no cell shows " << expected;
 
-    // The mini intraday chart fills the tab area under the levels. (Its
-    // request for today's day trend finds no local answer in the demo folder,
-    // so only its grid and axis are drawn there.)
+    // The mini intraday chart fills the tab area under the levels with
+    // today's day trend from the local channel: the open and 240 minutes,
+    // the last at the latest price.
     CCutStockTrend* trend = bottom->CommodityTrend();
     ASSERT_NE(trend, nullptr);
     EXPECT_GE(trend->m_rect.top, five->m_rect.bottom);
     EXPECT_GT(trend->m_rect.Height(), 100);
+    ASSERT_EQ(trend->GetMinuteCount(), 241);
+    EXPECT_EQ(trend->m_priceSlots[240].price, latest);
     ASSERT_NE(trend->m_pPriceFigure, nullptr);
     const ImageData image = RenderWindowToImage(right);
     const CRect plot = trend->m_pPriceFigure->GetBoundsRect();

@@ -511,10 +511,47 @@ std::string BookSums(const Stock& s) {
     return sums;
 }
 
+// Today's minute trend: minute 0 is the open, then every minute's close and
+// the running volume.
+struct TrendPoint {
+    int32_t price;
+    uint32_t volume;
+};
+std::vector<TrendPoint> TodayTrend(const Stock& s) {
+    const BarRecord& day = s.days.back();
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    std::vector<TrendPoint> points{{day.m_nOpen, 0}};
+    for (const BarRecord& minute : minutes)
+        points.push_back({minute.m_nClose, points.back().volume + minute.m_dwVolume});
+    return points;
+}
+
+// Today's day trend (0x0304 of day 0) as the store files it: the date, the
+// previous close, the quote body, then the open and every minute's close
+// with the running volume, 20 bytes a minute. The small intraday charts of
+// the right-hand strip ask for it.
+void StoreDayTrend(CVqDisk& store, const Stock& s, int32_t date, const std::string& body) {
+    const BarRecord& day = s.days.back();
+    const int32_t prevClose = s.days.size() > 1 ? s.days[s.days.size() - 2].m_nClose : day.m_nOpen;
+    std::string quote(116, '\0');
+    Put(quote, 0, prevClose);
+    std::memcpy(quote.data() + 4, body.data(), std::min<size_t>(body.size(), 112));
+    std::string trend = MakeAnswer(0x0304, s, quote);
+    Put(trend, 16, date);  // the date takes the count's place of other answers
+    Append(trend, static_cast<int16_t>(kMinutesPerDay + 1));
+    Append(trend, int16_t{0});
+    for (const TrendPoint& point : TodayTrend(s)) {
+        Append(trend, point.price);
+        Append(trend, point.volume);
+        trend.append(12, '\0');
+    }
+    Store(store, trend);
+}
+
 // Today filed by the store as the server's answers would file it: the
 // quote (0x0201), the minute trend with the slot (0x0301), the book sums
-// (0x0303), the latest ticks (0x0603) and the day's ticks (0x0601), all
-// agreeing with today's bars.
+// (0x0303), the latest ticks (0x0603), the day's ticks (0x0601) and the
+// day trend (0x0304), all agreeing with today's bars.
 void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
@@ -561,19 +598,11 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     Put(quote, 16, int16_t{1});
     Store(store, quote);
 
-    // Minute trend: minute 0 is the open, then every minute's close and the
-    // running volume.
     std::string trend = MakeAnswer(0x0301, s, common + body);
     Put(trend, 16, static_cast<int16_t>(kMinutesPerDay + 1));
-    uint32_t running = 0;
-    for (int m = 0; m <= kMinutesPerDay; ++m) {
-        int32_t price = day.m_nOpen;
-        if (m > 0) {
-            price = minutes[static_cast<size_t>(m - 1)].m_nClose;
-            running += minutes[static_cast<size_t>(m - 1)].m_dwVolume;
-        }
-        Append(trend, price);
-        Append(trend, running);
+    for (const TrendPoint& point : TodayTrend(s)) {
+        Append(trend, point.price);
+        Append(trend, point.volume);
     }
     Store(store, trend);
     if (!s.index) Store(store, BookSums(s));
@@ -587,6 +616,8 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     std::string all = MakeAnswer(0x0601, s, ticks);
     Put(all, 16, static_cast<int16_t>(tickCount));
     Store(store, all);
+
+    StoreDayTrend(store, s, date, body);
 }
 
 // A finance record (166 bytes): 4 zero bytes, the code characters, 39
