@@ -112,6 +112,11 @@ public:
     int OnMouseMove(UINT, int, int) override { return 0; }
     int OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) override;
     const void* GetHistoryDayData() const override;
+    // The tab cut's menu (the mini trends'), else none (-1).
+    int GetContextMenuId(UINT kind, int x, int y) override;
+    // Host notices belong to the indicator units of tabs 40055 and 40056,
+    // which the strip does not make: 0.
+    int OnHostNotify(int, int) { return 0; }
     CVqBase* SetTitleShown(BOOL) override { return this; }
     // The wheel goes to the tab's panel; 0 without one.
     int OnMouseWheel(UINT flags, short delta, int x, int y) override;

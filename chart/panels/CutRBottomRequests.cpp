@@ -249,6 +249,10 @@ const void* CCutRBottom::GetHistoryDayData() const {
     return nullptr;
 }
 
+int CCutRBottom::GetContextMenuId(UINT kind, int x, int y) {
+    return m_pTabCut ? m_pTabCut->GetContextMenuId(kind, x, y) : CCutBase::GetContextMenuId(kind, x, y);
+}
+
 // ---- names and input ----
 
 CVqDrawObj* CCutRBottom::TabObject(int command) {

@@ -243,6 +243,15 @@ int CCutRMainManager::OnCommand(UINT id, LPARAM parameter) {
     return m_pActive ? m_pActive->OnCommand(id, parameter) : 0;
 }
 
+int CCutRMainManager::GetContextMenuId(UINT kind, int x, int y) {
+    return m_pActive ? m_pActive->GetContextMenuId(kind, x, y) : CCutBase::GetContextMenuId(kind, x, y);
+}
+
+int CCutRMainManager::OnHostNotify(int a, int b) {
+    // Only the bottom panel takes host notices; the index regions have none.
+    return m_pActive && m_pActive == m_pBottom.get() ? m_pBottom->OnHostNotify(a, b) : 0;
+}
+
 const void* CCutRMainManager::GetHistoryDayData() const {
     return m_pActive ? m_pActive->GetHistoryDayData() : nullptr;
 }

@@ -61,7 +61,10 @@ public:
     RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
     CVqBase* SetTitleShown(BOOL show) override;
     int OnCommand(UINT id, LPARAM parameter) override;
+    int GetContextMenuId(UINT kind, int x, int y) override;
     const void* GetHistoryDayData() const override;
+    // A host notice for the active panel; 0 without one.
+    int OnHostNotify(int a, int b);
     int ChangeStock(const StockInfo* stock) override;
     void OnData(const CommNotify* answer, CVqView* view) override;
     CString GetName() const override;

@@ -152,6 +152,20 @@ TEST_F(RightPanelTest, StockDiffersOnlyWhenBothRecordsExist) {
     EXPECT_EQ(empty->StockDiffers(&another), 0);
 }
 
+TEST_F(RightPanelTest, TheContextMenuIsTheTabCutsAndNoPanelMeansNone) {
+    strip.SetHostFlag(2, FALSE);  // the mini trend offers its menu in an embedded page
+    auto manager = Manager(3, &stock);
+    EXPECT_EQ(manager->GetContextMenuId(0, 10, 10), -1) << "no tab cut before a tab is chosen";
+    manager->OnPanelCommand(40003);
+    CCutStockTrend* trend = manager->GetBottomPanel()->CommodityTrend();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(manager->GetContextMenuId(0, 10, 10), 31901);
+    EXPECT_EQ(manager->OnHostNotify(1, 2), 0);
+    manager->OnPanelCommand(40039);  // no panel active
+    EXPECT_EQ(manager->GetActivePanel(), nullptr);
+    EXPECT_EQ(manager->GetContextMenuId(0, 10, 10), -1);
+}
+
 // ---- bottom panel ----
 
 TEST_F(RightPanelTest, NoCurrentCommandLaysOutNothingAndTheCurrentTabAgainDoesNothing) {
