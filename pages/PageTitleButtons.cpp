@@ -4,6 +4,7 @@
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "frames/VqChildFrame.h"
+#include "pages/PagePanelNotices.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Messages.h"
 
@@ -17,7 +18,8 @@ constexpr int kAskFirst = 1;
 }  // namespace
 
 int CViewCutPage::OnObjectNotify(int code, void* object) {
-    if (code != kButtonPressedNotify || !object) return 0;
+    if (code != kButtonPressedNotify) return HandlePanelNotice(*this, code, object);
+    if (!object) return 0;
     const auto* button = static_cast<const CObjButton*>(object);
     CVqChildFrame* frame = GetPageFrame();
     if (button->flags & kButtonCommand) {

@@ -73,8 +73,11 @@ public:
     // A title-button press (code -2 with the CObjButton): a command button
     // sends its key to the frame; key 3 toggles the right-hand panel, 6 and
     // 7 step the stock, 12 deletes the button's figure (asking first) and 13
-    // maximises or restores its group.
+    // maximises or restores its group. The right-hand strip's notices (the
+    // tick tab's area, its HTML window) as in PagePanelNotices.h.
     int OnObjectNotify(int code, void* object) override;
+    // The trading window laid over the strip's tick tab (none: null).
+    HWND m_hTradeWindow = nullptr;
     // 成交明细 (28402) and 分价表 (28407) are disabled on kind 144.
     virtual void UpdateDetailCommand(void* update);
     // The chart commands' states (28713-28751): interval statistics by

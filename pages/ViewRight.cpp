@@ -1,8 +1,11 @@
 #include "pages/ViewRight.h"
 
 #include "app/DirectoryTable.h"
+#include "app/ui/ProgramGlobals.h"
+#include "chart/framework/PanelRequest.h"
 #include "chart/panels/CutRMainManager.h"
 #include "platform/Profile.h"
+#include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNCREATE(CViewRight, CViewCutPage)
 
@@ -11,6 +14,8 @@ constexpr int kFirstTab = 40000;
 constexpr int kLastTab = 40056;
 constexpr int kHtmlTab = 40007;
 constexpr DWORD kHostHtmlOnly = 0x2000000;
+constexpr int kFirstWindowTab = 40030;
+constexpr int kLastWindowTab = 40048;
 }  // namespace
 
 CViewRight::CViewRight() { m_bSideablePanel = TRUE; }
@@ -44,4 +49,59 @@ BOOL CViewRight::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CViewCutPage::OnCommand(wParam, lParam);
+}
+
+// ---- tab windows ----
+
+HWND CViewRight::PanelWindowHandle(int panelId) const {
+    const auto it = m_panelWindows.find(panelId);
+    return it != m_panelWindows.end() && ::IsWindow(it->second) ? it->second : nullptr;
+}
+
+CWnd* CViewRight::GetPanelWindow(int panelId) const {
+    const HWND window = PanelWindowHandle(panelId);
+    return window ? CWnd::FromHandle(window) : nullptr;
+}
+
+int CViewRight::RegisterPanelWindow(int panelId, CWnd* window) {
+    if (!window) return 0;
+    const HWND given = window->GetSafeHwnd();
+    const HWND registered = PanelWindowHandle(panelId);
+    if (!registered) {
+        m_panelWindows[panelId] = given;
+        return 1;
+    }
+    if (given == registered) m_panelWindows.erase(panelId);
+    if (given) ::DestroyWindow(given);
+    return 0;
+}
+
+int CViewRight::DispatchPanel(int panelId, PanelRequestRecord* record) {
+    const HWND window = PanelWindowHandle(panelId);
+    if (!window) return 0;
+    if (!record) {
+        if (::IsWindowVisible(window)) {
+            ::ShowWindow(window, SW_HIDE);
+            ::EnableWindow(window, FALSE);
+        }
+        return 0;
+    }
+    if (!::IsWindowVisible(window)) {
+        ::ShowWindow(window, SW_SHOW);
+        ::EnableWindow(window, TRUE);
+    }
+    if (record->kind == panelId)
+        return static_cast<int>(::SendMessage(window, g_uMsgParent, static_cast<WPARAM>(panelId),
+                                              reinterpret_cast<LPARAM>(record)));
+    if (record->area) {
+        const CRect device = LogicalToDevice(*record->area);
+        ::MoveWindow(window, device.left, device.top, device.Width(), device.Height(), TRUE);
+    }
+    return 0;
+}
+
+int CViewRight::OnObjectNotify(int code, void* object) {
+    if (code >= kFirstWindowTab && code <= kLastWindowTab)
+        return DispatchPanel(code, static_cast<PanelRequestRecord*>(object));
+    return CViewCutPage::OnObjectNotify(code, object);
 }

@@ -5,6 +5,7 @@
 
 
 #include "app/DirectoryTable.h"
+#include "app/ui/standin/PageViews.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
@@ -94,10 +95,113 @@ TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
     SetProgramFolder(home.c_str());
     ASSERT_TRUE(WritePrivateProfileString("选项", "右边小图只显示ie页面", "1",
                                           (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()));
+    ASSERT_TRUE(WritePrivateProfileString("选项", "右边小图htm", "news.htm",
+                                          (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()));
     CViewRight* right = ShowPair(Splitter(frame));
     ASSERT_NE(right->GetManager(), nullptr);
-    EXPECT_TRUE(right->GetManager()->GetBottomPanel()->IsCommand(40007));
+    CCutRBottom* bottom = right->GetManager()->GetBottomPanel();
+    EXPECT_TRUE(bottom->IsCommand(40007));
     EXPECT_NE(right->TestHostFlag(0x2000000), 0u);
+
+    // The page made the HTML view of the tab: its child 10163 on the page of
+    // the option, shown.
+    const HWND html = bottom->GetHtmlWindow();
+    ASSERT_TRUE(::IsWindow(html));
+    EXPECT_EQ(::GetParent(html), right->GetSafeHwnd());
+    EXPECT_EQ(::GetDlgCtrlID(html), 10163);
+    auto* view = dynamic_cast<CVqHtmlView*>(CWnd::FromHandlePermanent(html));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPageName(), "news.htm");
+    EXPECT_TRUE(::IsWindowVisible(html));
+
+    // Another tab hides and disables it; the strip's end destroys it.
+    right->GetManager()->OnPanelCommand(40002);
+    EXPECT_FALSE(::IsWindowVisible(html));
+    EXPECT_FALSE(::IsWindowEnabled(html));
+    bottom->DeleteContents();
+    EXPECT_FALSE(::IsWindow(html));
+}
+
+// A plain child window that counts the request records it is sent.
+class TabWindow : public CWnd {
+public:
+    explicit TabWindow(CWnd* parent) {
+        EXPECT_TRUE(Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), parent, 5000));
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == RegisterWindowMessage("NUV_PARENT_MSG")) {
+            requests.push_back(static_cast<int>(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<int> requests;
+};
+
+TEST_F(ViewRightTest, TabWindowsAreShownOverTheirTabAskedForRequestsAndHiddenOnOtherTabs) {
+    CViewRight* right = ShowPair(Splitter(frame));
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    TabWindow window(right);
+    EXPECT_EQ(right->RegisterPanelWindow(40033, &window), 1);
+    EXPECT_EQ(right->GetPanelWindow(40033), &window);
+    {
+        // A second window for the tab is not taken: it goes.
+        auto* second = new TabWindow(right);
+        const HWND handle = second->GetSafeHwnd();
+        EXPECT_EQ(right->RegisterPanelWindow(40033, second), 0);
+        EXPECT_FALSE(::IsWindow(handle));
+        delete second;
+    }
+
+    manager->OnPanelCommand(40033);
+    EXPECT_EQ(window.requests, std::vector<int>{40033}) << "the page builds this tab's requests";
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_TRUE(window.IsWindowEnabled());
+    CRect placed;
+    window.GetWindowRect(&placed);
+    right->ScreenToClient(&placed);
+    EXPECT_EQ(placed, right->LogicalToDevice(manager->GetBottomPanel()->m_rect)) << "over the whole strip";
+
+    manager->OnPanelCommand(40001);
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_FALSE(window.IsWindowEnabled());
+    EXPECT_EQ(right->GetPanelWindow(40034), nullptr);
+}
+
+TEST_F(ViewRightTest, TheTradingWindowFollowsTheTickTabWhileItIsShown) {
+    CVqSplitterWnd* splitter = Splitter(frame);
+    splitter->MoveWindow(0, 0, 500, 700);  // room for ticks under the levels
+    splitter->RecalcLayout();
+    CViewRight* right = ShowPair(splitter);
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    TabWindow trade(right);
+    right->m_hTradeWindow = trade.GetSafeHwnd();
+    const CRect start(0, 0, 10, 10);
+    manager->OnPanelCommand(40001);
+    CRect placed;
+    trade.GetWindowRect(&placed);
+    right->ScreenToClient(&placed);
+    EXPECT_EQ(placed, start) << "a hidden trading window stays";
+
+    trade.ShowWindow(SW_SHOW);
+    manager->OnPanelCommand(40002);
+    manager->OnPanelCommand(40001);
+    // It lies over the tick tab: under the top panel, across the strip.
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    ASSERT_NE(bottom->GetTopPanel(), nullptr);
+    const CRect& strip = bottom->m_rect;
+    const CRect expected =
+        right->LogicalToDevice(CRect(strip.left, bottom->GetTopPanel()->m_rect.bottom, strip.right, strip.bottom));
+    trade.GetWindowRect(&placed);
+    right->ScreenToClient(&placed);
+    EXPECT_EQ(placed.left, expected.left);
+    EXPECT_EQ(placed.right, expected.right);
+    EXPECT_EQ(placed.top, expected.top);
+    EXPECT_LT(placed.bottom, expected.bottom);
+    right->OnObjectNotify(30018, nullptr);
+    EXPECT_FALSE(trade.IsWindowVisible());
 }
 
 }  // namespace
