@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMarket.h"
 #include "BenchSupport.h"
 #include "app/DirectoryTable.h"
 #include "app/PacketRecords.h"
@@ -23,15 +24,6 @@ constexpr int kStocks = 500;
 constexpr int kStoredHits = 5000;
 constexpr int kBody = 112;
 
-StockCode CodeOf(int i) {
-    StockCode code{};
-    code.m_wMarket = 0x1101;
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", 600000 + i);
-    std::memcpy(code.m_szCode, text, 6);
-    return code;
-}
-
 // Every other stock trades above its upper bound of 10.5.
 std::vector<BYTE> MakeAnswer(uint16_t minute) {
     std::vector<BYTE> bytes(20 + static_cast<size_t>(kStocks) * (32 + kBody), 0);
@@ -41,7 +33,7 @@ std::vector<BYTE> MakeAnswer(uint16_t minute) {
     std::memcpy(bytes.data() + 16, &count, 4);
     for (int i = 0; i < kStocks; ++i) {
         BYTE* record = bytes.data() + 20 + static_cast<size_t>(i) * (32 + kBody);
-        const StockCode code = CodeOf(i);
+        const StockCode code = bench::StockCodeOf(i);
         std::memcpy(record, &code, sizeof code);
         StoreUnaligned<uint16_t>(record + 8, minute);
         StoreUnaligned<uint32_t>(record + 12, 1000u);
@@ -54,13 +46,13 @@ std::vector<BYTE> MakeAnswer(uint16_t minute) {
 void Watch(CHqAlarmStore& store) {
     store.DeleteAllConditions();
     store.SetKindMask(0);
-    for (int i = 0; i < kStocks; ++i) store.AddCondition(HqAlarmCondition::FromPrice(CodeOf(i), 10.0, 0.05, -1));
+    for (int i = 0; i < kStocks; ++i) store.AddCondition(HqAlarmCondition::FromPrice(bench::StockCodeOf(i), 10.0, 0.05, -1));
 }
 
 void FillHits(CHqAlarmStore& store) {
     for (int i = 0; i < kStoredHits; ++i) {
         auto hit = std::make_unique<HqAlarmHit>();
-        hit->m_code = CodeOf(i % kStocks);
+        hit->m_code = bench::StockCodeOf(i % kStocks);
         hit->m_lTime = 900 + i / kStocks;
         hit->m_dPrice = 10.6;
         hit->m_strReason = "冲破上破价预警";

@@ -11,6 +11,16 @@
 
 namespace bench {
 
+// The code of stock i of the market below: 0x1101 "600000" + i.
+inline StockCode StockCodeOf(int i) {
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    char text[16];
+    std::snprintf(text, sizeof text, "%06d", 600000 + i);
+    code.SetCodeText(text);
+    return code;
+}
+
 // Shanghai (0x1100) with one kind 0x1101 of count stocks "600000",
 // "600001", ... named "S0", "S1", ...: price unit 1000, two decimals, the
 // sessions 09:30-11:30 and 13:00-15:00, trading date 20240105, every
@@ -43,10 +53,7 @@ inline void AddStockMarket(int count, int32_t prevClose) {
     for (int i = 0; i < count; ++i) {
         MarketCodeRecord r{};
         std::snprintf(r.m_szName, sizeof r.m_szName, "S%d", i);
-        r.m_code.m_wMarket = 0x1101;
-        char code[16];
-        std::snprintf(code, sizeof code, "%06d", 600000 + i);
-        r.m_code.SetCodeText(code);
+        r.m_code = StockCodeOf(i);
         r.m_lFirst = prevClose;
         w.Write(r);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/CutRBottom.h"
@@ -25,15 +26,6 @@ namespace {
 constexpr int kRecords = 300;
 constexpr int kRecordSize = 32 + 112;  // code, 24 bytes after it, the stock body
 
-StockCode CodeOf(int i) {
-    StockCode code{};
-    code.m_wMarket = 0x1101;
-    char text[8];
-    std::snprintf(text, sizeof text, "%06d", 600000 + i);
-    std::memcpy(code.m_szCode, text, 6);
-    return code;
-}
-
 // A push of kRecords records; the strip's stock is the middle one.
 std::vector<BYTE> Push() {
     std::vector<BYTE> p(20 + static_cast<size_t>(kRecords) * kRecordSize, 0);
@@ -41,7 +33,7 @@ std::vector<BYTE> Push() {
     StoreUnaligned<int32_t>(&p[16], kRecords);
     for (int i = 0; i < kRecords; ++i) {
         BYTE* r = &p[20 + static_cast<size_t>(i) * kRecordSize];
-        const StockCode code = CodeOf(i);
+        const StockCode code = bench::StockCodeOf(i);
         std::memcpy(r, &code, sizeof code);
         BYTE* body = r + 32;
         const int32_t price = 10000 + i;
@@ -57,7 +49,7 @@ struct World {
         static bench::OffscreenPlatform offscreen;
         AfxEnsureUiRuntime();
         GetEnvironment()->InitColorsAndFonts();
-        stock.m_code = CodeOf(kRecords / 2);
+        stock.m_code = bench::StockCodeOf(kRecords / 2);
         stock.m_lPrevClose = 10000;
         push = Push();
         notify.m_state = 4;

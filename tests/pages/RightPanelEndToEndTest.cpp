@@ -4,6 +4,7 @@
 // of both go to the local data channel and the answers come back through
 // the page views.
 #include "DemoPageFixture.h"
+#include "RightStripPages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "app/RequestSerial.h"
 #include "app/ui/FormulaLibraryStartup.h"
 #include "chart/pages/CutStockTrend.h"
-#include "chart/pages/KLinePageInstall.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/panels/CutRBottom.h"
@@ -62,13 +62,10 @@ struct RightPanelEndToEnd : PageFixture {
         ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
         SetLocalStoreHandle(handle);
         if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
-        InstallKLinePage();
-        InstallRightPanel();
+        InstallRightStripPages();
     }
     void TearDown() override {
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-        RegisterCutCreator(CutKind::KLine, {});
-        RegisterCutCreator(CutKind::RightPanel, {});
+        RemoveRightStripPages(main);
         GetLocalDataChannel().Release(handle);
         SetLocalStoreHandle(0);
         SetAnswerNotifySender(nullptr);

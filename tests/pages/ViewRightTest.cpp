@@ -1,12 +1,12 @@
 // The right-panel page view: what counts as a compact host for the strip,
 // the strip shown for the partner's stock and page kind, the tab commands,
-// and the HTML-only option of FilterMenu.cfg.
+// the HTML-only option of FilterMenu.cfg, and the page's side of the strip's
+// notices: the HTML view, the tab windows and the trading window.
 #include "DemoPageFixture.h"
-
+#include "RightStripPages.h"
 
 #include "app/DirectoryTable.h"
 #include "app/ui/standin/PageViews.h"
-#include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
 #include "data/MarketRegistry.h"
@@ -26,13 +26,10 @@ struct ViewRightTest : PageFixture {
         PageFixture::SetUp();
         ClearMarkets();
         marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
-        InstallKLinePage();
-        InstallRightPanel();
+        InstallRightStripPages();
     }
     void TearDown() override {
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-        RegisterCutCreator(CutKind::KLine, {});
-        RegisterCutCreator(CutKind::RightPanel, {});
+        RemoveRightStripPages(main);
         ClearMarkets();
         PageFixture::TearDown();
     }

@@ -1,0 +1,25 @@
+// The K-line page and the right-hand strip in the chart host's cut factory,
+// for page tests that show a K-line page with the strip beside it. The
+// factory forgets both again once the main window, and every page in it,
+// is gone.
+#pragma once
+
+#include "chart/framework/VqView.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/panels/CutRMainManager.h"
+#include "platform/ui/Wnd.h"
+
+namespace pagetest {
+
+inline void InstallRightStripPages() {
+    InstallKLinePage();
+    InstallRightPanel();
+}
+
+inline void RemoveRightStripPages(CWnd* main) {
+    if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    RegisterCutCreator(CutKind::KLine, {});
+    RegisterCutCreator(CutKind::RightPanel, {});
+}
+
+}  // namespace pagetest
