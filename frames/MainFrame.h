@@ -140,6 +140,8 @@ public:
     void BuildAddedMainMenus(CCmdUI* ui);
     void BuildInformationMenus(CCmdUI* ui);
     void BuildServiceMenu(CCmdUI* ui);
+    // The user's external programs in place of the placeholder 28902.
+    void BuildExternalProgramMenu(CCmdUI* ui);
     void BuildSchemeMenu(CCmdUI* ui, UINT id);
     void OnUpdateColorSchemes(CCmdUI* ui);
     void OnUpdateFontSchemes(CCmdUI* ui);

@@ -15,6 +15,7 @@
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "frames/ExternalPrograms.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
@@ -196,6 +197,15 @@ void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
     // The service right is never granted here.
     menu->DeleteMenu(41122, MF_BYCOMMAND);
     menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, 41122, "请登陆!用户功能限制");
+}
+
+void CMainFrame::BuildExternalProgramMenu(CCmdUI* ui) {
+    auto* menu = ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr;
+    if (!menu) return;
+    BuildExternalProgramItems(menu);
+    // The walk goes on after the items it has just made.
+    ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
+    ui->m_nIndex = ui->m_nIndexMax - 1;
 }
 
 void CMainFrame::BuildSchemeMenu(CCmdUI* ui, UINT id) {

@@ -1,6 +1,6 @@
 // The page's command updates of the tick-detail, chart and right-panel tab
-// commands, and the hand-over of the panel tab commands to the partner
-// page that shows the panel.
+// commands, the hand-over of the panel tab commands to the partner page
+// that shows the panel, and the export command of the menus.
 #include "app/Environment.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
@@ -15,6 +15,7 @@ constexpr UINT kFirstDetailCommand = 28402, kLastDetailCommand = 28412;
 constexpr UINT kFirstChartCommand = 28713, kLastChartCommand = 28751;
 constexpr UINT kFirstPanelCommand = 40000, kLastPanelCommand = 40040;
 constexpr UINT kCostDistribution = 40008;
+constexpr UINT kExportToFile = 30040;
 constexpr UINT kIntervalStatistics = 28716;
 constexpr UINT kCircleCrossLine = 28731;
 constexpr UINT kBarModeFirst = 28748, kBarModeSecond = 28749;
@@ -41,6 +42,10 @@ BOOL CViewCutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
             UpdatePanelCommand(pExtra);
             return TRUE;
         }
+    }
+    if (nCode == CN_COMMAND && nID == kExportToFile) {
+        if (!pHandlerInfo) ExportToFile(nullptr);
+        return TRUE;
     }
     if (nCode == CN_COMMAND && panelCommand) {
         if (!pHandlerInfo) {

@@ -126,7 +126,7 @@ int CViewCutPage::OnKeyEnter(CViewCutPage*) {
                 return 76;
             }
             if ((v >= 80 && v <= 90) || (group >= 80 && group <= 90)) {
-                ShowRecordInReportPage(mapped, 29856, TRUE);
+                ShowMultiRanking(mapped);
                 ClearWizardText();
                 return 86;
             }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kDone = 1024;
 constexpr DWORD kPanState = 0x8000;
+constexpr DWORD kHistoryObject = 0x800000;
+constexpr int kHistoryHost = 2;
 constexpr UINT kAddToOwnBlock = 29997;
 constexpr UINT kTrading = 28912;
 
@@ -95,12 +97,34 @@ int CViewCutPage::RunKeyAction(int action, CViewCutPage* page, UINT repeat, UINT
     }
 }
 
+CWnd*& HistoryWindowSlot() {
+    static CWnd* window = nullptr;
+    return window;
+}
+
 int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
     const LPARAM lParam = static_cast<LPARAM>(((flags & 0xFFFF) << 16) | (repeat & 0xFFFF));
     CVqDrawObj* current = GetCurrentCut();
+    // A history-day object takes only Enter and the paging and arrow keys;
+    // Esc hides the history window.
+    if (current && current->TestState(kHistoryObject) && key != VK_RETURN && !(key >= VK_PRIOR && key <= VK_DOWN)) {
+        if (key == VK_ESCAPE) {
+            CWnd* history = HistoryWindowSlot();
+            if (history && ::IsWindow(history->GetSafeHwnd())) history->ShowWindow(SW_HIDE);
+        }
+        return 0;
+    }
     CVqChildFrame* frame = GetChildFrame();
     CViewCutPage* active = GetActivePage();
     if (!frame || !active || !::IsWindow(active->GetSafeHwnd())) return 0;
+    if (IsHostMode(kHistoryHost)) {
+        // The history viewer's objects take the keys they know.
+        if (DispatchKeyToObjects(key, repeat, flags)) return 1;
+    } else if (HasKeyForwardHook() && !IsLinked()) {
+        // A page that forwards its keys hands them to the active page.
+        if (active == this) return 0;
+        return static_cast<int>(active->SendMessage(WM_KEYDOWN, key, lParam));
+    }
 
     // Frame keys.
     const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
@@ -260,6 +284,10 @@ BOOL CViewCutPage::ShowRecordInReportPage(const CStockParam& description, int te
 
 BOOL CViewCutPage::ShowRecordInPage(const CStockParam& description, int templateId, BOOL refresh) {
     return ShowRecordInReportPage(description, templateId == 0 ? 26023 : templateId, refresh);
+}
+
+BOOL CViewCutPage::ShowMultiRanking(const CStockParam& description) {
+    return ShowRecordInReportPage(description, 29856, TRUE);
 }
 
 CViewCutPage* CViewCutPage::ShowInInfoPage(const CStockParam& description) {

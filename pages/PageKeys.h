@@ -11,6 +11,11 @@
 
 struct StockCode;
 class CViewCutPage;
+class CWnd;
+
+// The history-day viewer's window, program-wide (null while there is none;
+// its owner sets and clears it). Esc on a history object hides it.
+CWnd*& HistoryWindowSlot();
 
 constexpr int kNoHotKeyBinding = 0x7FFFFFFF;
 // Key word of a key and its modifiers: vk << 16 | Shift 4 | Ctrl 8 | Alt 0x10.

@@ -224,6 +224,14 @@ int CViewCutPage::OnBlockCommand(UINT command) {
             d.m_code.m_wMarket = static_cast<WORD>(type);
         else
             setList(130, 0x8100, static_cast<WORD>(type));
+    } else if (command >= 27108 && command <= 27188) {
+        // The ranking of a category's block in the multi-chart page.
+        const int type = KindTypeOfCategoryId(static_cast<int>(command - 27108 + 26637));
+        if (type == -1) return static_cast<int>(command);
+        d.m_lId = d.m_lId == 153 ? 153 : 272;
+        d.m_lKind = 0x804A;
+        d.m_code.m_wMarket = static_cast<WORD>(type);
+        return ShowMultiRanking(d);
     } else if (command >= 27037 && command <= 27107) {
         const CString name = SpecialClassBlock(command);
         if (name.IsEmpty()) return static_cast<int>(command);

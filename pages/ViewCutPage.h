@@ -18,6 +18,7 @@
 
 struct StockInfo;
 struct PageFileRecord;
+struct TipWindowInfo;
 class CExpression;
 class ST_SplitterWnd;
 class CVqSplitViewBase;
@@ -91,7 +92,8 @@ public:
     // The panel tab commands go to the partner page that shows the panel;
     // FALSE without one.
     virtual BOOL ForwardCommandToPartner(UINT command);
-    // The command updates above, and the panel tab commands from the menus.
+    // The command updates above, and the panel tab and export (30040)
+    // commands from the menus.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Shows a stock in the panes linked to this one and sends their
     // requests (key 13, 34 or 41); the number of panes visited.
@@ -227,6 +229,9 @@ public:
     // Enter's answers 6, 66, 71, 76 and 86: the page they opened takes the
     // focus; 0 when it has no view.
     int FocusOpenedPage(int answer);
+    // Page classes whose keys belong to the active page answer TRUE: an
+    // unlinked such page hands its keys on.
+    virtual BOOL HasKeyForwardHook() { return FALSE; }
     // Alt combinations reach HandleKeyDown as WM_KEYDOWN (lParam 0xFFFF0000).
     void OnSysKeyDown(UINT key, UINT repeat, UINT flags) override;
     // The key word (vk << 16 | Shift 4 | Ctrl 8 | Alt 0x10) runs the action
@@ -264,6 +269,9 @@ public:
     BOOL ShowRecordInPage(const CStockParam& description, int templateId, BOOL refresh);
     // The information page (28491) takes the description; its page or null.
     CViewCutPage* ShowInInfoPage(const CStockParam& description);
+    // A ranking of several markets in the multi-chart page (29856); FALSE
+    // when no page takes it.
+    BOOL ShowMultiRanking(const CStockParam& description);
     // The child frame's active page (its current page, else its active view).
     CViewCutPage* GetActivePage();
     // Linked: partner-linked (host bit 2) or in a split page.
@@ -414,6 +422,31 @@ public:
     virtual void ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw);
     // Asks again for the page's data: its requests go out.
     virtual void RerequestData();
+
+    // ---- chart-object services (pages/PageObjectCommands.cpp) ----
+    // The chart objects' requests: 30010 shows the tip record as the main
+    // window's pop-up note for a second; 28741 with 128 shows or hides the
+    // right information bar (2); "NUV_OPEN_DETAIL_REPORT" answers whether a
+    // record came; 0 for the rest.
+    using CVqView::OnPageCommand;
+    int OnPageCommand(UINT code, void* parameter) override;
+    void ShowTip(const TipWindowInfo* tip);
+    void ToggleRightBar();
+    // WM_USER + 101: 0x4000000 hands the record to the current object;
+    // 0x8000 toggles the current object's K-line pan state (a notice the
+    // user may silence on entering; the object hears 5 entered, 6 left);
+    // any other flags route a dragged record to the page it belongs to, or
+    // to the page under the cursor when that page accepts it.
+    LRESULT OnPanOrDrag(WPARAM flags, LPARAM record);
+    // The name of the description's period.
+    CString GetPeriodName();
+    // Asks for a file and its type, confirms (overwriting or not), and has
+    // the main cut, else the current object, write it (a picture of the
+    // page for type 2); nothing is written unless the user says yes.
+    void ExportToFile(const char* ignored) override;
+    // " name-code what " for the current stock (what the page shows by its
+    // content kind); the base title without a stock.
+    CString GetPageTitle() override;
 
     // ---- page file ----
     void StorePageRecord(PageFileRecord& record) override;

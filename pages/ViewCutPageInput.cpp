@@ -19,6 +19,7 @@ namespace {
 constexpr UINT_PTR kAutoPageTurnTimer = 29803;
 constexpr UINT kAutoPageTurnOption = 26165;  // "自动换页时间", seconds
 constexpr UINT kBlockCommandMessage = WM_USER + 100;
+constexpr UINT kPanOrDragMessage = WM_USER + 101;
 constexpr UINT kForwardToObjectMessage = WM_USER + 102;
 constexpr UINT kRequestDataMessage = WM_USER + 104;
 constexpr UINT kIsActiveFrameMessage = WM_USER + 105;
@@ -290,6 +291,9 @@ BOOL CViewCutPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         *pResult = SendMessage(WM_COMMAND, command, 0);
         return TRUE;
     }
+    case kPanOrDragMessage:
+        *pResult = OnPanOrDrag(wParam, lParam);
+        return TRUE;
     case kForwardToObjectMessage:
         *pResult = m_pCurrentCut ? m_pCurrentCut->OnMessage(wParam, lParam) : -1;
         return TRUE;

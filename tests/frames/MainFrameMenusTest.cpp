@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/MainProfile.h"
+#include "frames/ExternalPrograms.h"
 #include "data/MarketRegistry.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
@@ -104,6 +105,47 @@ TEST_F(MainFrameMenusTest, SchemesShowNineColoursAndTenFontsAndTheWindowPopupLos
 
     CMenu* windows = Open("窗口(&W)");
     EXPECT_EQ(Texts(windows), (std::vector<std::string>{"层叠(&C)", "平铺(&T)"}));
+}
+
+TEST_F(MainFrameMenusTest, ExternalProgramsTakeTheirPlaceholder) {
+    SetMainProfilePath(Setting("CorvelStar.ini").GetString());
+    NewChild();
+    main->LoadMarketMenuBar(0);
+    auto programs = [&]() -> CMenu* {
+        CMenu* tools = Open("工具(&T)");
+        for (int i = 0; tools && i < tools->GetMenuItemCount(); ++i) {
+            CString text;
+            tools->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            if (text == "外部程序") {
+                CMenu* popup = tools->GetSubMenu(i);
+                UpdateMenuCommands(popup, main, TRUE);
+                return popup;
+            }
+        }
+        return nullptr;
+    };
+    CMenu* none = programs();
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(Texts(none).empty()) << "no programs: the placeholder goes";
+
+    // The settings page keys its lines by title; flag 0x2 keeps one out.
+    const CString profile = GetMainProfilePath();
+    WritePrivateProfileString("外部程序", "甲", "甲;a.exe;无;无;C:\\;48", profile.GetString());
+    WritePrivateProfileString("外部程序", "乙", "乙;b.exe;无;无;;50", profile.GetString());
+    WritePrivateProfileString("外部程序", "丙", "丙;c.exe", profile.GetString());
+    WritePrivateProfileString("外部程序", "丁", "丁", profile.GetString());  // one field: no program
+    main->LoadMarketMenuBar(0);
+    CMenu* listed = programs();
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(Texts(listed), (std::vector<std::string>{"甲", "丙"}));
+    EXPECT_EQ(listed->GetMenuItemID(0), 28902u);
+    EXPECT_EQ(listed->GetMenuItemID(1), 28904u);
+    ExternalProgramEntry entry;
+    EXPECT_EQ(CString("甲"), ReadExternalProgramById(28902, &entry));
+    EXPECT_EQ(CString("a.exe"), entry.commandLine);
+    EXPECT_EQ(48u, entry.flags);
+    EXPECT_EQ(CString(), ReadExternalProgramById(28901, &entry));
+    SetMainProfilePath("CorvelStar.ini");
 }
 
 TEST_F(MainFrameMenusTest, TheMarketFilterHidesTheKindsLeftOut) {

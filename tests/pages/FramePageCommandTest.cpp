@@ -12,24 +12,15 @@
 
 namespace {
 
+using pagetest::CommandPage;
 using pagetest::Description;
 
-// A frame and a page that keep the commands they are sent.
+// A frame that keeps the commands it is sent.
 class CommandFrame : public CVqChildFrame {
 public:
     std::vector<UINT> commands;
     BOOL OnCommand(WPARAM wParam, LPARAM) override {
         commands.push_back(LOWORD(wParam));
-        return TRUE;
-    }
-};
-class CommandPage : public CViewCutPage {
-public:
-    std::vector<UINT> commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-        const UINT id = LOWORD(wParam);
-        if (id == 29856 || id == 29857) return CViewCutPage::OnCommand(wParam, lParam);
-        commands.push_back(id);
         return TRUE;
     }
 };
@@ -43,6 +34,7 @@ protected:
         ASSERT_TRUE(commandFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                          CRect(0, 0, 600, 400), main));
         page = NewPage<CommandPage>(commandFrame);
+        page->passOn = {29856, 29857};  // the grids are built
         commandFrame->m_hCurrentPage = page->GetSafeHwnd();
         page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
         ClearPendingKeyInput();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,20 @@ struct PageFixture : ::testing::Test {
     void TearDown() override {
         app.m_pMainWnd = nullptr;
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    }
+};
+
+// A page that keeps the commands it is sent instead of running them; the
+// ids in passOn still run.
+class CommandPage : public CViewCutPage {
+public:
+    std::vector<UINT> commands;
+    std::vector<UINT> passOn;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const UINT id = LOWORD(wParam);
+        if (std::find(passOn.begin(), passOn.end(), id) != passOn.end()) return CViewCutPage::OnCommand(wParam, lParam);
+        commands.push_back(id);
+        return TRUE;
     }
 };
 

@@ -170,20 +170,10 @@ TEST_F(PageIndicatorMenusTest, IntradaySubFiguresKeepTheirModeOnTheTickChart) {
     EXPECT_EQ(page->GetPageRequest().m_lKind & 0xFF, '2');
 }
 
-// A page that keeps the commands it is sent.
-class CommandPage : public CViewCutPage {
-public:
-    std::vector<UINT> commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
-        commands.push_back(LOWORD(wParam));
-        return TRUE;
-    }
-};
-
 TEST_F(PageIndicatorMenusTest, PanelTabCommandsGoToThePartnerPage) {
     // Without a partner the page keeps the command.
     EXPECT_FALSE(page->ForwardCommandToPartner(40001));
-    auto* partner = NewPage<CommandPage>(dragFrame);
+    auto* partner = NewPage<pagetest::CommandPage>(dragFrame);
     page->SetPartnerView(partner);
     page->SendMessage(WM_COMMAND, 40001, 0);
     dragFrame->SetActiveView(page);

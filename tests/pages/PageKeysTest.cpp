@@ -191,6 +191,47 @@ TEST_F(PageKeysTest, FrameKeysSkipTheHotKeysAndABindingReplacesTheBuiltInKey) {
     EXPECT_EQ((std::vector<UINT>{29997, 28912}), keyFrame->commands);
 }
 
+// A page whose keys belong to the frame's active page.
+class ForwardingPage : public CViewCutPage {
+public:
+    BOOL HasKeyForwardHook() override { return TRUE; }
+};
+
+TEST_F(PageKeysTest, HistoryObjectsAndForwardingPagesKeepThePageKeysAway) {
+    // A history-day object: no F5 switch; Esc hides the history window.
+    pagetest::FakeObject* history = pagetest::AddFake(page, CRect(0, 0, 300, 200));
+    page->m_pCurrentCut = history;
+    history->SetState(0x800000);
+    CWnd window;
+    ASSERT_TRUE(window.Create(nullptr, "历史", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), main, 900));
+    HistoryWindowSlot() = &window;
+    EXPECT_EQ(0, page->HandleKeyDown(VK_F5, 1, 0));
+    EXPECT_EQ(105, Kind());
+    EXPECT_TRUE(window.IsWindowVisible());
+    page->HandleKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_FALSE(window.IsWindowVisible());
+    HistoryWindowSlot() = nullptr;
+
+    // The history viewer's host: its objects take the keys they know.
+    history->ClearState(0x800000);
+    history->keyAnswer = 1;
+    page->SetHostMode(2);
+    EXPECT_EQ(1, page->HandleKeyDown(VK_F5, 1, 0));
+    EXPECT_EQ(105, Kind());
+    page->SetHostMode(1);
+    page->m_pCurrentCut = nullptr;
+
+    // An unlinked forwarding page hands F5 to the active page.
+    auto* forwarding = NewPage<ForwardingPage>(keyFrame);
+    forwarding->SetPageRequest(Description(105, 6, 0x1101, "600036"));
+    forwarding->SendMessage(WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(96, Kind());
+    EXPECT_EQ(105, forwarding->GetPageRequest().m_lId);
+    keyFrame->m_hCurrentPage = forwarding->GetSafeHwnd();  // the active page itself: nothing
+    EXPECT_EQ(0, forwarding->HandleKeyDown(VK_F5, 1, 0));
+    EXPECT_EQ(105, forwarding->GetPageRequest().m_lId);
+}
+
 TEST_F(PageKeysTest, F6ShowsTheOwnBlockInTheReportPage) {
     GetEnvironment()->m_currentBlockName = "";
     Key(VK_F6);

@@ -11,6 +11,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "controls/NuvMenu.h"
+#include "data/MarketCategories.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageFrames.h"
 #include "platform/Path.h"
@@ -198,6 +199,19 @@ TEST_F(PageMenusTest, SpecialClassCategoryAndTableCommands) {
     EXPECT_EQ(5, page->OnBlockCommand(27250));
     EXPECT_EQ(cut.commands, (std::vector<UINT>{26234, 27250}));
     page->m_pMainCut = nullptr;
+}
+
+TEST_F(PageMenusTest, CategoryRankingsGoToTheMultiChartPage) {
+    CViewCutPage* multi = PageInNewFrame(29856);
+    // The stock markets' categories count from 26637: the first is the
+    // Shanghai A shares of the fixture.
+    EXPECT_EQ(27108, page->OnBlockCommand(27108)) << "no market has the category yet";
+    AssignKindCategoryIds(0x1101);
+    ASSERT_EQ(0x1101, KindTypeOfCategoryId(26637));
+    EXPECT_EQ(1, page->OnBlockCommand(27108));
+    EXPECT_EQ(272, multi->GetPageRequest().m_lId);
+    EXPECT_EQ(0x804A, multi->GetPageRequest().m_lKind);
+    EXPECT_EQ(0x1101, multi->GetPageRequest().m_code.m_wMarket);
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "frames/ExternalPrograms.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/MainProfile.h"
+#include "app/SystemUtils.h"
+#include "platform/Profile.h"
+#include "platform/ui/Menu.h"
+
+namespace {
+
+constexpr const char* kSection = "外部程序";
+constexpr UINT kLastReadableId = 28912;
+constexpr DWORD kHiddenInMenu = 0x2;
+
+}  // namespace
+
+CString ParseExternalProgram(const CString& value, ExternalProgramEntry* entry) {
+    if (value.IsEmpty()) return CString();
+    std::vector<CString> fields;
+    SplitText(value.GetString(), ";", fields);
+    if (fields.size() < 2) return CString();
+    if (entry) {
+        CString* targets[] = {&entry->title, &entry->commandLine, &entry->parameters, &entry->identifier,
+                              &entry->startFolder};
+        for (size_t i = 0; i < std::size(targets) && i < fields.size(); ++i) *targets[i] = fields[i];
+        if (fields.size() > 5) entry->flags = static_cast<DWORD>(std::strtol(fields[5].GetString(), nullptr, 10));
+    }
+    return fields[0];
+}
+
+CString ReadExternalProgramById(UINT id, ExternalProgramEntry* entry) {
+    if (id < kFirstExternalProgram || id > kLastReadableId) return CString();
+    const CString profile = GetMainProfilePath();
+    CString key;
+    key.Format("%u", id);
+    const CString byNumber = GetPrivateProfileCString(kSection, key.GetString(), "", profile);
+    if (!byNumber.IsEmpty()) return ParseExternalProgram(byNumber, entry);
+    const auto lines = GetProfileSectionPairs(kSection, profile.GetString());
+    const size_t index = id - kFirstExternalProgram;
+    return index < lines.size() ? ParseExternalProgram(lines[index].second, entry) : CString();
+}
+
+int BuildExternalProgramItems(CMenu* menu) {
+    if (!menu || !menu->GetSafeHmenu()) return 0;
+    for (UINT id = kFirstExternalProgram; id <= kLastExternalProgram; ++id) menu->DeleteMenu(id, MF_BYCOMMAND);
+    int added = 0;
+    for (UINT id = kFirstExternalProgram; id <= kLastExternalProgram; ++id) {
+        ExternalProgramEntry entry;
+        const CString title = ReadExternalProgramById(id, &entry);
+        if (title.IsEmpty() || (entry.flags & kHiddenInMenu)) continue;
+        menu->AppendMenu(MF_STRING, id, title.GetString());
+        ++added;
+    }
+    if (added == 0 && menu->GetMenuItemCount() > 0)
+        menu->DeleteMenu(static_cast<UINT>(menu->GetMenuItemCount() - 1), MF_BYPOSITION);
+    return added;
+}

@@ -1,0 +1,34 @@
+// The user's external programs as the menus see them: section "外部程序" of
+// the main profile, one line per program, "title;command line;parameters;
+// identifier;start folder;flags" (flag 0x2: not in the menu). The settings
+// page writes the lines keyed by their titles, so menu command 28902 + n
+// stands for the n-th line in file order; a line keyed by the command's own
+// number is taken first.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CMenu;
+
+constexpr UINT kFirstExternalProgram = 28902;
+constexpr UINT kLastExternalProgram = 28911;
+
+struct ExternalProgramEntry {
+    DWORD flags = 0x30;
+    CString title;
+    CString commandLine;
+    CString parameters;
+    CString identifier;
+    CString startFolder;
+};
+
+// Fills entry (when given) from one profile value; its title, or empty for
+// a value of fewer than two fields.
+CString ParseExternalProgram(const CString& value, ExternalProgramEntry* entry);
+// The entry of a menu command (28902 up to 28912); empty for other ids and
+// for ids without a line.
+CString ReadExternalProgramById(UINT id, ExternalProgramEntry* entry);
+// Replaces the menu's items 28902 to 28911 by one item per program shown in
+// the menu; without any, the menu's last item goes too. The items added.
+int BuildExternalProgramItems(CMenu* menu);

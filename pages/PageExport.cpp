@@ -1,0 +1,39 @@
+#include "pages/PageExport.h"
+
+#include "platform/ui/DocView.h"
+
+namespace {
+
+ExportPrompt& InstalledPrompt() {
+    static ExportPrompt prompt;
+    return prompt;
+}
+
+int TypeOfExtension(const CString& path) {
+    const int dot = path.ReverseFind('.');
+    const CString extension = dot >= 0 ? path.Mid(dot) : CString();
+    if (extension.CompareNoCase(".bmp") == 0) return 2;
+    if (extension.CompareNoCase(".xls") == 0) return 1;
+    return 0;
+}
+
+bool AskWithFileDialog(ExportChoice& choice) {
+    CString path;
+    if (!PromptForFileName(path, FALSE, "文本文件 (*.txt)|*.txt|Excel文件 (*.xls)|*.xls|图片文件 (*.bmp)|*.bmp||"))
+        return false;
+    choice.path = path;
+    choice.type = TypeOfExtension(path);
+    return true;
+}
+
+}  // namespace
+
+ExportPrompt SetExportPrompt(ExportPrompt prompt) {
+    ExportPrompt previous = InstalledPrompt();
+    InstalledPrompt() = std::move(prompt);
+    return previous;
+}
+
+bool PromptForExport(ExportChoice& choice) {
+    return InstalledPrompt() ? InstalledPrompt()(choice) : AskWithFileDialog(choice);
+}

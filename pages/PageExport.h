@@ -1,0 +1,20 @@
+// How a page asks where to export its content: the export dialog's answer
+// is a file and a type (0 text, 1 spreadsheet, 2 picture). The default
+// prompt is the file dialog, the type following the chosen extension
+// (".bmp" a picture, ".xls" a spreadsheet, any other text); tests install
+// their own.
+#pragma once
+
+#include <functional>
+
+#include "platform/CString.h"
+
+struct ExportChoice {
+    CString path;
+    int type = 0;
+};
+using ExportPrompt = std::function<bool(ExportChoice& choice)>;
+// Installs the prompt (null: the default); returns the previous one.
+ExportPrompt SetExportPrompt(ExportPrompt prompt);
+// Asks; false when the user cancelled.
+bool PromptForExport(ExportChoice& choice);

@@ -1,0 +1,160 @@
+// The page services the chart objects and the frame use: the chart host's
+// command operation, K-line pan mode and the routing of dragged records
+// (WM_USER + 101), and the page title.
+#include "app/Environment.h"
+#include "app/InfoRequests.h"
+#include "app/PeriodTable.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "controls/AgainMessageBox.h"
+#include "data/MarketRegistry.h"
+#include "data/StockInfo.h"
+#include "frames/NotifyMainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageExport.h"
+#include "pages/ViewCutPage.h"
+#include "platform/FileSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowFromPoint.h"
+
+namespace {
+
+constexpr WPARAM kObjectRecord = 0x4000000;
+constexpr WPARAM kPanMode = 0x8000;
+constexpr DWORD kPanState = 0x8000;
+constexpr int kPanEntered = 5, kPanLeft = 6;
+constexpr UINT kPanNoticeType = MB_AGAIN_NOTIFY | MB_ICONEXCLAMATION | MB_OK;
+constexpr UINT kShowTip = 30010;
+constexpr UINT kIndicatorBar = 28741;
+constexpr int kToggleRightBar = 128;
+constexpr int kShownTipMilliseconds = 1000;
+constexpr DWORD kRightBarShown = 0x80;
+
+// The page that took the last dragged record, kept as a window handle so
+// that a destroyed page is never reached.
+HWND g_lastDragPage = nullptr;
+
+// Records of these kinds belong to the page they are sent to.
+bool NamesItsPage(const int32_t* record) { return record[0] >= 11 && record[0] <= 13; }
+
+// The current page of the page frame that holds the window under the cursor.
+CViewCutPage* PageUnderCursor() {
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    for (CWnd* w = CWnd::FromHandle(::WindowFromPoint(cursor)); w && w->GetSafeHwnd(); w = w->GetParent()) {
+        if (auto* frame = dynamic_cast<CVqChildFrame*>(w)) return frame->GetActiveCutPage();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
+    static const UINT openDetailReport = RegisterWindowMessage("NUV_OPEN_DETAIL_REPORT");
+    if (code == openDetailReport) return parameter ? 1 : 0;
+    switch (code) {
+    case kShowTip: ShowTip(static_cast<const TipWindowInfo*>(parameter)); return 0;
+    case kIndicatorBar:
+        if (reinterpret_cast<intptr_t>(parameter) == kToggleRightBar) ToggleRightBar();
+        return 2;
+    default: return 0;
+    }
+}
+
+void CViewCutPage::ShowTip(const TipWindowInfo* tip) {
+    if (!tip || tip->m_strText.IsEmpty()) return;
+    // A 3 x 3 pixel spot around the point, on the screen.
+    CRect spot = LogicalToDevice(CRect(tip->m_ptPosition, CSize(1, 1)));
+    spot.InflateRect(1, 1);
+    ClientToScreen(&spot);
+    const int owner = static_cast<int>(HandleFromHwnd(GetSafeHwnd()));
+    NotifyMainFrame(owner, kShownTipMilliseconds, tip->m_strTitle.GetString(), tip->m_strText.GetString(), spot.left,
+                    spot.top, spot.right, spot.bottom);
+}
+
+void CViewCutPage::ToggleRightBar() {
+    CEnvironment* env = GetEnvironment();
+    if (!env) return;
+    const BOOL show = !env->TestOptionMask(kRightBarShown, 0);
+    if (show) env->SetOptionMask(kRightBarShown, 0);
+    else env->ClearOptionMask(kRightBarShown, 0);
+    ShowDetailPage(show, 0);
+}
+
+LRESULT CViewCutPage::OnPanOrDrag(WPARAM flags, LPARAM record) {
+    if (flags == kObjectRecord) return m_pCurrentCut ? m_pCurrentCut->OnMessage(flags, record) : 0;
+    if (flags == kPanMode) {
+        if (!m_pCurrentCut) return 0;
+        BYTE report = kPanLeft;
+        if (m_pCurrentCut->TestState(kPanState)) {
+            m_pCurrentCut->ClearState(kPanState);
+        } else {
+            AgainMessageBox(GetSafeHwnd(), "将切换到K线平移状态。\n可用Esc键返回到非平移状态!", "提示", kPanNoticeType, 0,
+                            FALSE, "K线平移状态");
+            m_pCurrentCut->SetState(kPanState);
+            report = kPanEntered;
+        }
+        Invalidate();
+        m_pCurrentCut->OnMessage(static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&report));
+        return 0;
+    }
+    if (!record) return 0;
+    const auto* words = reinterpret_cast<const int32_t*>(record);
+    CViewCutPage* target = nullptr;
+    if (NamesItsPage(words)) {
+        target = this;
+    } else {
+        target = PageUnderCursor();
+        if (!target || !target->AcceptPageHook()) return 0;
+    }
+    g_lastDragPage = target->GetSafeHwnd();
+    CVqDrawObj* current = target->m_pCurrentCut;
+    return current ? current->OnMessage(flags, record) : 0;
+}
+
+void CViewCutPage::ExportToFile(const char*) {
+    ExportChoice choice;
+    if (!PromptForExport(choice) || choice.path.IsEmpty()) return;
+    CString question;
+    question.Format(files::Exists(choice.path.GetString()) ? "文件：%s已存在，确定要覆盖吗？" : "确定输出文件到：%s吗？",
+                    choice.path.GetString());
+    if (::MessageBox(GetSafeHwnd(), question, "确认提示", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (IsSingleCut()) {
+        m_pMainCut->ExportText(choice.path.GetString(), choice.type, this);
+    } else if (m_pCurrentCut) {
+        if (choice.type == 2) RenderToBitmapFile(choice.path.GetString(), this);
+        else m_pCurrentCut->ExportText(choice.path.GetString(), choice.type, this);
+    }
+}
+
+CString CViewCutPage::GetPeriodName() {
+    CString name;
+    WORD multiple = 0, unit = 0;
+    PeriodToCycle(GetPageRequest().m_lKind & 0xFF, &multiple, &unit, &name);
+    return name;
+}
+
+CString CViewCutPage::GetPageTitle() {
+    // The stock of the current object, else of the description; a code no
+    // market knows is no stock (the placeholder does not count).
+    const StockInfo* stock =
+        m_pCurrentCut ? m_pCurrentCut->GetStockRecord() : FindStock(&GetPageRequest().m_code, false);
+    if (!stock) return CVqBaseView::GetPageTitle();
+    CString suffix = GetInfoMarketName(stock->m_code.m_wMarket);
+    switch (m_nContentKind) {
+    case 1: suffix += "报价表"; break;
+    case 2: suffix += "排名报价表"; break;
+    case 3: suffix += "分时走势"; break;
+    case 4: suffix += GetPeriodName(); break;
+    case 5: suffix = CString("大盘") + GetPeriodName(); break;
+    case 6:
+    case 9: suffix = "大盘分时走势"; break;
+    case 7: suffix = "大盘ADM分时走势"; break;
+    case 15: suffix = "星空图"; break;
+    default: break;
+    }
+    CString title;
+    title.Format(" %s-%s %s ", FieldText(stock->m_szName, sizeof stock->m_szName).c_str(),
+                 stock->GetCode().GetString(), suffix.GetString());
+    return title;
+}

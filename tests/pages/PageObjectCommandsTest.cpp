@@ -1,0 +1,211 @@
+// The page services of the chart objects: K-line pan mode with its notice,
+// and the page title by content kind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/InfoRequests.h"
+#include "app/MainFrameAccess.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "frames/MainFrame.h"
+#include "pages/PageExport.h"
+#include "platform/ui/MessageBox.h"
+#include "controls/AgainMessageBox.h"
+#include "data/MarketRegistry.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/pages/PageFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using pagetest::Description;
+
+constexpr UINT kPanMessage = WM_USER + 101;
+
+// A chart object that keeps the pan reports it is given.
+struct PanObject : pagetest::FakeObject {
+    std::vector<int> reports;
+    int OnMessage(WPARAM code, LPARAM data) override {
+        if (code == static_cast<WPARAM>(-1)) reports.push_back(*reinterpret_cast<const BYTE*>(data));
+        return FakeObject::OnMessage(code, data);
+    }
+};
+
+// A main window that keeps the pop-up notes it is sent.
+class NoteMain : public CMDIFrameWnd {
+public:
+    std::vector<MainFrameNote> notes;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT mainQuery = RegisterWindowMessage("NUV_GET_NUVMAIN");
+        if (message == mainQuery && wParam == mainQuery + 500) {
+            notes.push_back(*reinterpret_cast<const MainFrameNote*>(lParam));
+            return 1;
+        }
+        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class PageObjectCommandsTest : public pagetest::PageFixture {
+protected:
+    CMDIFrameWnd* MakeMain() override { return new NoteMain; }
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("pageobjectcommands");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        page = NewPage();
+        auto object = std::make_unique<PanObject>();
+        object->m_rect = CRect(0, 0, 300, 200);
+        cut = static_cast<PanObject*>(page->AddObject(std::move(object)));
+        page->m_pCurrentCut = cut;
+        SetMainFrameWnd(main);
+    }
+    void TearDown() override {
+        SetMainFrameWnd(nullptr);
+        CAgainBoxDialog::SetShownHook(nullptr);
+        page->m_pCurrentCut = nullptr;
+        ClearMarkets();
+        PageFixture::TearDown();
+    }
+    std::string home;
+    CViewCutPage* page = nullptr;
+    PanObject* cut = nullptr;
+};
+
+TEST_F(PageObjectCommandsTest, PanModeTogglesAndItsNoticeCanBeSilenced) {
+    std::vector<std::string> notices;
+    bool tick = false;
+    CAgainBoxDialog::SetShownHook([&](CAgainBoxDialog& box) {
+        CString text;
+        box.GetDlgItem(kAgainTextId)->GetWindowText(text);
+        notices.emplace_back(text.GetString());
+        if (tick) box.CheckDlgButton(kAgainCheckId, BST_CHECKED);
+        box.SendMessage(WM_COMMAND, IDOK);
+    });
+    page->SendMessage(kPanMessage, 0x8000, 0);
+    EXPECT_TRUE(cut->TestState(0x8000));
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ("将切换到K线平移状态。\n可用Esc键返回到非平移状态!", notices[0]);
+    page->SendMessage(kPanMessage, 0x8000, 0);
+    EXPECT_FALSE(cut->TestState(0x8000));
+    EXPECT_EQ(1u, notices.size());  // leaving says nothing
+    EXPECT_EQ((std::vector<int>{5, 6}), cut->reports);
+
+    // Ticked once, the notice stays away; the state still toggles.
+    tick = true;
+    page->SendMessage(kPanMessage, 0x8000, 0);
+    page->SendMessage(kPanMessage, 0x8000, 0);
+    page->SendMessage(kPanMessage, 0x8000, 0);
+    EXPECT_EQ(2u, notices.size());
+    EXPECT_TRUE(cut->TestState(0x8000));
+    EXPECT_EQ((std::vector<int>{5, 6, 5, 6, 5}), cut->reports);
+
+    // Without a chart object nothing happens.
+    page->m_pCurrentCut = nullptr;
+    EXPECT_EQ(0, page->SendMessage(kPanMessage, 0x8000, 0));
+}
+
+TEST_F(PageObjectCommandsTest, ObjectRecordsGoToTheCurrentObject) {
+    int record[4] = {1, 0, 0, 0};
+    page->SendMessage(kPanMessage, 0x4000000, reinterpret_cast<LPARAM>(record));
+    ASSERT_FALSE(cut->messages.empty());
+    EXPECT_EQ(0x4000000u, cut->messages.back().first);
+    // A record that belongs to its page reaches that page's object.
+    record[0] = 12;
+    EXPECT_EQ(9, page->SendMessage(kPanMessage, 3, reinterpret_cast<LPARAM>(record)));
+    EXPECT_EQ(3u, cut->messages.back().first);
+}
+
+TEST_F(PageObjectCommandsTest, TitleNamesTheStockAndWhatThePageShows) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    page->m_pCurrentCut = nullptr;
+    page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
+    const std::string market = GetInfoMarketName(0x1101).GetString();
+    struct Case {
+        int contentKind;
+        std::string suffix;
+    };
+    const Case cases[] = {
+        {1, market + "报价表"}, {4, market + "日线"}, {5, "大盘日线"}, {6, "大盘分时走势"}, {15, "星空图"}, {20, market},
+    };
+    for (const Case& c : cases) {
+        page->m_nContentKind = c.contentKind;
+        EXPECT_EQ(" 浦发银行-600000 " + c.suffix + " ", std::string(page->GetPageTitle().GetString())) << c.contentKind;
+    }
+}
+
+TEST_F(PageObjectCommandsTest, TipsBecomeTheMainWindowsNoteForASecond) {
+    TipWindowInfo tip;
+    tip.m_strTitle = "盘后信息地雷";
+    tip.m_ptPosition = CPoint(40, 30);
+    EXPECT_EQ(0, page->OnPageCommand(30010, &tip));  // no text, no note
+    tip.m_strText = "分红";
+    page->OnPageCommand(30010, &tip);
+    const auto& notes = static_cast<NoteMain*>(main)->notes;
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_EQ(1000u, notes[0].behaviour);
+    EXPECT_EQ(CString("盘后信息地雷"), notes[0].title);
+    EXPECT_EQ(CString("分红"), notes[0].text);
+    CRect spot = page->LogicalToDevice(CRect(40, 30, 41, 31));
+    spot.InflateRect(1, 1);
+    page->ClientToScreen(&spot);
+    EXPECT_EQ(spot, CRect(notes[0].rect));
+    EXPECT_EQ(3, spot.Width());
+}
+
+// A chart object that keeps what it was asked to export.
+struct ExportObject : PanObject {
+    std::vector<std::pair<std::string, int>> exports;
+    int ExportText(const char* path, int kind, CWnd*) override {
+        exports.emplace_back(path, kind);
+        return 0;
+    }
+};
+
+TEST_F(PageObjectCommandsTest, ExportAsksFirstAndWritesNothingUnlessConfirmed) {
+    auto object = std::make_unique<ExportObject>();
+    object->m_rect = CRect(0, 0, 300, 200);
+    auto* exporter = static_cast<ExportObject*>(page->AddObject(std::move(object)));
+    page->m_pCurrentCut = exporter;
+    const std::string existing = home + "quotes.txt";
+    testsupport::WriteFileBytes(existing, "old");
+    ExportChoice answer{existing.c_str(), 0};
+    bool cancelled = false;
+    const ExportPrompt previous = SetExportPrompt([&](ExportChoice& choice) {
+        choice = answer;
+        return !cancelled;
+    });
+    MessageBoxRecorder boxes;
+
+    boxes.QueueResult(IDNO);
+    page->SendMessage(WM_COMMAND, 30040);  // the menu command
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ("文件：" + existing + "已存在，确定要覆盖吗？", std::string(boxes.calls[0].text.GetString()));
+    EXPECT_EQ(CString("确认提示"), boxes.calls[0].caption);
+    EXPECT_EQ(0x34u, boxes.calls[0].type & 0xFF);
+    EXPECT_TRUE(exporter->exports.empty());
+    EXPECT_EQ("old", testsupport::ReadFileBytes(existing));
+
+    const std::string fresh = home + "page.bmp";
+    answer = {fresh.c_str(), 2};
+    boxes.QueueResult(IDYES);
+    page->ExportToFile(nullptr);
+    EXPECT_EQ("确定输出文件到：" + fresh + "吗？", std::string(boxes.calls[1].text.GetString()));
+    EXPECT_TRUE(std::filesystem::exists(fresh));  // the page's picture
+
+    answer = {existing.c_str(), 1};
+    boxes.QueueResult(IDYES);
+    page->ExportToFile(nullptr);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{existing, 1}}), exporter->exports);
+
+    cancelled = true;
+    page->ExportToFile(nullptr);
+    EXPECT_EQ(3u, boxes.calls.size());
+    SetExportPrompt(previous);
+}
+
+}  // namespace
