@@ -14,7 +14,6 @@
 #include "grid/GridColumn.h"
 #include "grid/VqGridCtrl.h"
 #include "pages/PrintSettings.h"
-#include "platform/Time.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintInfo.h"
@@ -278,16 +277,7 @@ void CVqGridCtrl::PrintFooter(CDC* dc, CPrintInfo* info) {
     CFont* old = dc->SelectObject(bold.get());
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     rect.OffsetRect(0, g_print.character.cy / 2);
-    const UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
-    CString pages;
-    pages.Format("第 %d 页,共 %d 页", static_cast<int>(info->m_nCurPage), static_cast<int>(info->GetMaxPage()));
-    dc->DrawText(pages, &rect, format | DT_LEFT);
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    CString time;
-    time.Format("%04i/%02i/%02i-%02i:%02i:%02i", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                now.wSecond);
-    dc->DrawText(time, &rect, format | DT_RIGHT);
+    DrawPrintFooterTexts(dc, rect, static_cast<int>(info->m_nCurPage), static_cast<int>(info->GetMaxPage()));
     dc->SetBkMode(oldMode);
     dc->SelectObject(old);
 }

@@ -9,7 +9,6 @@
 #include "pages/NuvNewsPreView.h"
 #include "pages/PrintSettings.h"
 #include "pages/VqBaseView.h"
-#include "platform/Time.h"
 #include "platform/ui/ChartDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintInfo.h"
@@ -160,16 +159,7 @@ void CVqBaseView::PrintFooter(CDC* pDC, CPrintInfo* pInfo) {
     CFont* old = pDC->SelectObject(bold.get());
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     rect.OffsetRect(0, m_nCharHeight / 2);
-    const UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
-    CString pages;
-    pages.Format("第 %d 页,共 %d 页", static_cast<int>(pInfo->m_nCurPage), static_cast<int>(pInfo->GetMaxPage()));
-    pDC->DrawText(pages, &rect, format | DT_LEFT);
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    CString time;
-    time.Format("%04i/%02i/%02i-%02i:%02i:%02i", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                now.wSecond);
-    pDC->DrawText(time, &rect, format | DT_RIGHT);
+    DrawPrintFooterTexts(pDC, rect, static_cast<int>(pInfo->m_nCurPage), static_cast<int>(pInfo->GetMaxPage()));
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(old);
 }

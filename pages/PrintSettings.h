@@ -5,7 +5,9 @@
 #pragma once
 
 #include "platform/CString.h"
+#include "platform/Geometry.h"
 
+class CDC;
 class CFont;
 
 struct PrintSettings {
@@ -18,3 +20,7 @@ struct PrintSettings {
 };
 
 PrintSettings& GetPrintSettings();
+
+// The two texts of a printed page's footer line, on one line without
+// clipping: "第 n 页,共 m 页" at the left and the local time at the right.
+void DrawPrintFooterTexts(CDC* dc, const CRect& rect, int page, int pages);
