@@ -16,6 +16,8 @@
 #include "platform/Profile.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/HotKeys.h"
+#include "tasks/IntelligentSelectTask.h"
+#include "tasks/TaskEngine.h"
 
 namespace {
 
@@ -117,6 +119,9 @@ BOOL WriteBarState(const CString& file, const std::vector<CWnd*>& bars) {
 }
 
 void RunClosingCleanUp(CWnd* mainWindow, const CString& uiStateFile, const std::vector<CWnd*>& bars) {
+    // Formula workers still running would outlive what they use.
+    ReleaseTaskEngine();
+    ReleaseIntelligentEngine();
     WriteBarState(uiStateFile, bars);
     SendCompCommand(mainWindow, kCompMainClosing);
     DeleteFilesByExtension(GetDirectory(46).GetString(), ".tmp");

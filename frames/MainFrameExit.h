@@ -46,7 +46,8 @@ void RegisterMainHotKeys(CWnd* mainWindow);
 void QuickHideKeyOf(DWORD value, UINT& modifiers, UINT& vk);
 // WM_HOTKEY: 99999 toggles stay-on-top, 99998 hides or brings the window back.
 void OnMainHotKey(CWnd* mainWindow, int id);
-// The clean-up of closing: the formula plug-in is told, the temporary files
+// The clean-up of closing: running formula tasks are stopped and waited
+// for, the formula plug-in is told, the temporary files
 // (".tmp" of directory 46, ".klg" of the program folder) go, and the bar
 // state is written (count, then id, shown, docked side, order of each bar).
 void RunClosingCleanUp(CWnd* mainWindow, const CString& uiStateFile, const std::vector<CWnd*>& bars);

@@ -62,7 +62,8 @@ const BlockCell* BlockCellMap::FindCell(int id) const {
 
 void BlockCellMap::Write(CArchive& ar) const {
     ar << static_cast<LONG>(m_cells.size());
-    for (const auto& [id, cell] : m_cells) ar << static_cast<LONG>(id) << cell.m_byFlags << cell.m_strText << cell.m_strText2;
+    for (const auto& [id, cell] : m_cells)
+        ar << static_cast<LONG>(id) << cell.m_byFlags << cell.m_strText << cell.m_strText2;
 }
 
 void BlockCellMap::Read(CArchive& ar) {

@@ -5,9 +5,11 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "app/LargeSettings.h"
 #include "data/StockInfo.h"
+#include "platform/GuiTask.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
 #include "tasks/BarSearch.h"
@@ -225,6 +227,17 @@ void StopIntelligentTask() {
     }
     slot.wake.notify_all();
     Sleep(100);
+}
+
+void ReleaseIntelligentEngine() {
+    StopIntelligentTask();
+    TaskStateWord& state = TheSlot().state;
+    auto idle = [&state] { return state.load() == kTaskIdle; };
+    if (guitask::IsGuiThread()) {
+        guitask::WaitServingGui(idle, std::chrono::seconds(5));
+        return;
+    }
+    for (int i = 0; i < 500 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 int EnsureIntelligentEngine() {

@@ -67,6 +67,9 @@ int StartIntelligentTask();
 void StopIntelligentTask();
 // The slot's bar loader (the engine's kind of loader, its own copy). 1.
 int EnsureIntelligentEngine();
+// At the program's end: stops a running selection and waits for its worker
+// (serving the GUI's hand-overs, at most a few seconds).
+void ReleaseIntelligentEngine();
 void ClearIntelligentGroups();
 // The slot's groups for the task list: 1, or 0 when a task entry or its
 // conditions are missing.

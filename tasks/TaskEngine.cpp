@@ -185,7 +185,8 @@ int StartFormulaTask() {
     run->readField = engine.reader;
     run->readCapital = engine.capital;
     run->evaluators = TaskEvaluatorCount();
-    if (flags & CLargeSettings::kTaskSelect) return StartWorker(std::move(run), RunConditionSelect, EndMessage::kAnyWindow);
+    if (flags & CLargeSettings::kTaskSelect)
+        return StartWorker(std::move(run), RunConditionSelect, EndMessage::kAnyWindow);
     if (flags & CLargeSettings::kTaskBlockReport) {
         engine.blocks = descriptor.m_pBlocks;
         return StartWorker(std::move(run), RunBlockReport, EndMessage::kLiveWindow);

@@ -82,8 +82,9 @@ int DataColumnDef::EvaluateForBlock(TaskResultRecord& record, CVqDataSource& sou
     }
     if (HasValue(value)) {
         const int64_t position = TruncateToInt64(value);
-        if (position >= 0 && position < static_cast<int64_t>(members.size()) && members[static_cast<size_t>(position)].m_pStock)
-            record.SetText(m_nId, members[static_cast<size_t>(position)].m_pStock->GetName());
+        const bool inside = position >= 0 && position < static_cast<int64_t>(members.size());
+        const StockInfo* stock = inside ? members[static_cast<size_t>(position)].m_pStock : nullptr;
+        if (stock) record.SetText(m_nId, stock->GetName());
     }
     return flag;
 }

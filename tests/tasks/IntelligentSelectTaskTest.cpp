@@ -229,6 +229,14 @@ TEST_F(IntelligentSelectTaskTest, AStopEndsTheRealWaitAtOnce) {
     EXPECT_EQ(IntelligentTaskState().load(), kTaskIdle);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     EXPECT_EQ(ended.load(), 1);
+
+    // The program's end stops a running selection and waits for it.
+    ended = 0;
+    ASSERT_EQ(StartIntelligentTask(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ReleaseIntelligentEngine();
+    EXPECT_EQ(IntelligentTaskState().load(), kTaskIdle);
+    EXPECT_EQ(ended.load(), 1);
 }
 
 }  // namespace
