@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "controls/HlsTransform.h"
+#include "controls/DrawingHelpers.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Wnd.h"
@@ -113,7 +113,7 @@ void DrawCheck(CDC& dc, const CRect& item, const MenuXPItemInfo& info, COLORREF 
     const bool disabled = info.IsDisabled();
     const int cx = (item.left + 5 + item.left + 20) / 2, cy = (item.top + item.bottom) / 2;
     if (info.IsRadio()) {
-        const COLORREF dot = disabled ? HLSTransform(GetSysColor(COLOR_BTNFACE), -27, 0) : GetSysColor(COLOR_MENUTEXT);
+        const COLORREF dot = disabled ? AdjustColorHLS(GetSysColor(COLOR_BTNFACE), -27, 0) : GetSysColor(COLOR_MENUTEXT);
         CBrush brush(dot);
         CPen pen(PS_SOLID, 1, dot);
         CBrush* oldBrush = dc.SelectObject(&brush);
@@ -137,21 +137,21 @@ void DrawItem(CDC& dc, const CRect& rect, const MenuXPItemInfo& info, UINT state
     const bool disabled = info.IsDisabled();
     if (selected) {
         Box(dc, rect, GetSysColor(COLOR_HIGHLIGHT),
-            disabled ? HLSTransform(GetSysColor(COLOR_BTNFACE), 73, 0) : HLSTransform(GetSysColor(COLOR_HIGHLIGHT), 70, -57));
+            disabled ? AdjustColorHLS(GetSysColor(COLOR_BTNFACE), 73, 0) : AdjustColorHLS(GetSysColor(COLOR_HIGHLIGHT), 70, -57));
     } else {
         dc.FillSolidRect(rect.left, rect.top, kIconColumn - rect.left, rect.Height(),
-                         HLSTransform(GetSysColor(COLOR_BTNFACE), 20, 0));
+                         AdjustColorHLS(GetSysColor(COLOR_BTNFACE), 20, 0));
         dc.FillSolidRect(kIconColumn, rect.top, rect.right - kIconColumn, rect.Height(),
-                         HLSTransform(GetSysColor(COLOR_BTNFACE), 75, 0));
+                         AdjustColorHLS(GetSysColor(COLOR_BTNFACE), 75, 0));
     }
     if (info.IsSeparator()) {
         dc.FillSolidRect(rect.left + kLabelLeft, (rect.top + rect.bottom) / 2, rect.right - 1 - rect.left - kLabelLeft,
-                         1, HLSTransform(GetSysColor(COLOR_BTNFACE), -18, 0));
+                         1, AdjustColorHLS(GetSysColor(COLOR_BTNFACE), -18, 0));
         return;
     }
     if (info.label.IsEmpty()) return;
     const COLORREF text = (state & ODS_INACTIVE) ? GetSysColor(COLOR_BTNSHADOW)
-                          : disabled             ? HLSTransform(GetSysColor(COLOR_BTNFACE), -18, 0)
+                          : disabled             ? AdjustColorHLS(GetSysColor(COLOR_BTNFACE), -18, 0)
                                                  : GetSysColor(COLOR_MENUTEXT);
     dc.SetTextColor(text);
     dc.SetBkMode(TRANSPARENT);
@@ -166,9 +166,9 @@ void DrawItem(CDC& dc, const CRect& rect, const MenuXPItemInfo& info, UINT state
     }
     dc.SelectObject(old);
     if (info.IsChecked()) {
-        const COLORREF box = disabled ? HLSTransform(GetSysColor(COLOR_BTNFACE), 73, 0)
-                             : selected ? HLSTransform(GetSysColor(COLOR_HIGHLIGHT), 50, -50)
-                                        : HLSTransform(GetSysColor(COLOR_HIGHLIGHT), 70, -57);
+        const COLORREF box = disabled ? AdjustColorHLS(GetSysColor(COLOR_BTNFACE), 73, 0)
+                             : selected ? AdjustColorHLS(GetSysColor(COLOR_HIGHLIGHT), 50, -50)
+                                        : AdjustColorHLS(GetSysColor(COLOR_HIGHLIGHT), 70, -57);
         Box(dc, CRect(rect.left + 1, rect.top + 1, rect.left + 20, rect.bottom - 1), GetSysColor(COLOR_HIGHLIGHT), box);
         DrawCheck(dc, rect, info, text);
     }

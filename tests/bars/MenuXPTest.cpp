@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/HlsTransform.h"
+#include "controls/DrawingHelpers.h"
 #include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
@@ -85,12 +85,12 @@ TEST_F(MenuXPTest, DrawingPaintsTheColumnOrTheFramedHighlight) {
     DRAWITEMSTRUCT dis{ODT_MENU, 0, 101, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu.GetSafeHmenu()),
                        dc.GetSafeHdc(), RECT{0, 0, 200, 24}, menu.GetItem(0, MF_BYPOSITION)->itemData};
     ASSERT_TRUE(MenuXP_OnDrawItem(&dis, nullptr));
-    EXPECT_EQ(dc.GetPixel(5, 12), HLSTransform(GetSysColor(COLOR_BTNFACE), 20, 0));
-    EXPECT_EQ(dc.GetPixel(190, 2), HLSTransform(GetSysColor(COLOR_BTNFACE), 75, 0));
+    EXPECT_EQ(dc.GetPixel(5, 12), AdjustColorHLS(GetSysColor(COLOR_BTNFACE), 20, 0));
+    EXPECT_EQ(dc.GetPixel(190, 2), AdjustColorHLS(GetSysColor(COLOR_BTNFACE), 75, 0));
     dis.itemState = ODS_SELECTED;
     ASSERT_TRUE(MenuXP_OnDrawItem(&dis, nullptr));
     EXPECT_EQ(dc.GetPixel(0, 0), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(dc.GetPixel(190, 2), HLSTransform(GetSysColor(COLOR_HIGHLIGHT), 70, -57));
+    EXPECT_EQ(dc.GetPixel(190, 2), AdjustColorHLS(GetSysColor(COLOR_HIGHLIGHT), 70, -57));
     // Not a menu item, or a menu that is gone: the window's own drawing.
     dis.CtlType = ODT_MENU + 1;
     EXPECT_FALSE(MenuXP_OnDrawItem(&dis, nullptr));
@@ -115,14 +115,6 @@ TEST_F(MenuXPTest, TypedCharactersFindTheirMnemonic) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MenuXP_OnMenuChar(&menu, c.character, c.flags), c.result) << static_cast<char>(c.character);
-}
-
-TEST(HlsTransformTest, ZeroKeepsTheColourAndTheShiftsMoveTowardsTheEnds) {
-    for (COLORREF c : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 36, 106), RGB(212, 208, 200)})
-        EXPECT_EQ(HLSTransform(c, 0, 0), c);
-    EXPECT_EQ(HLSTransform(RGB(0, 0, 0), 100, 0), RGB(255, 255, 255));
-    EXPECT_EQ(HLSTransform(RGB(255, 255, 255), -50, 0), RGB(128, 128, 128));
-    EXPECT_EQ(HLSTransform(RGB(255, 0, 0), 0, -100), RGB(128, 128, 128));
 }
 
 }  // namespace
