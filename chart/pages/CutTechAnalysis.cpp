@@ -53,8 +53,32 @@ CCutTechAnalysis::CCutTechAnalysis(const KLinePageArgs& args) : CCutBase(args.re
     InitMembers();
     m_strPeriodTitle = "日线";
     if (args.host) BuildTitleButtons(args.host);
+    if (args.groups && !args.groups->empty()) {
+        KLineLayoutRecord record;
+        record.m_bHostFlag = args.hostFlag;
+        record.m_nPeriod = args.period;
+        record.m_strTitle = m_strPeriodTitle;
+        BuildFromLayout(args.host, args.stock, record, args.groups);
+        args.groups->clear();
+        LoadMainChartType("");
+        return;
+    }
     BuildDefaultFigures(args);
     SetPeriod(m_nPeriodCode, args.stock, args.host, 0);
+}
+
+void CCutTechAnalysis::BuildFromLayout(CVqView* host, const StockInfo* stock, const KLineLayoutRecord& record,
+                                       std::vector<NamedStringList>* groups) {
+    m_nPeriodCode = record.m_nPeriod >= 1 && record.m_nPeriod <= 9 ? record.m_nPeriod : 6;
+    m_nPageMode = 0;
+    m_bInverseRate = 0;
+    m_bHostFlag = record.m_bHostFlag;
+    SetState(kStatePageBuilt);
+    m_strPeriodTitle = record.m_strTitle;
+    CreateMainBuffer(stock);
+    BuildFiguresFromGroups(0, groups);
+    SetPeriod(m_nPeriodCode, stock, host, 0);
+    SetViewMode(1);
 }
 
 void CCutTechAnalysis::InitMembers() {
@@ -122,6 +146,7 @@ void CCutTechAnalysis::BuildDefaultFigures(const KLinePageArgs& args) {
 }
 
 CCutTechAnalysis::~CCutTechAnalysis() {
+    ReleaseScreenshotHold();
     SaveBarsAfterHours();
     for (CBarBuffer* buffer : [this] {
              std::vector<CBarBuffer*> all;

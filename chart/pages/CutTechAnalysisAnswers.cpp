@@ -7,6 +7,7 @@
 #include "app/BarTime.h"
 #include "app/PacketRecords.h"
 #include "app/PeriodTable.h"
+#include "app/ScreenshotGate.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/RedrawHold.h"
@@ -184,6 +185,7 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
     if (!alternate && bars.addsToStart) m_barRequest.m_nStart += bars.count;
     CBarBuffer* buffer = FindBarBufferByCode(&bars.code);
     if (!buffer) return;
+    if (buffer == m_pMainBuffer) ReleaseScreenshotHold();
     if (bars.count <= 0) {
         if (!alternate && bars.lastTime > 0) buffer->m_tRequest = bars.lastTime;
         return;

@@ -2,11 +2,15 @@
 // of the stock's received series or starts a new one.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/BarTime.h"
 #include "app/PeriodTable.h"
 #include "chart/pages/KLineDates.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "data/BarUpdateDates.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/TradingSessions.h"
 #include "platform/Time.h"
@@ -45,6 +49,56 @@ int BarMinutes(int period) {
     case 10: return 180;
     default: return 1;
     }
+}
+
+// The market's trading date (yyyymmdd), 0 without market information.
+int MarketDateOf(MarketType type) {
+    MarketReadLock lock;
+    MarketInfo* info = GetMarketInfoOfType(type);
+    return info ? info->Head().m_lDate : 0;
+}
+
+int64_t DaysBetween(int from, int to) {
+    const CTime a = DateNumberToCTime(from), b = DateNumberToCTime(to);
+    if (a.GetTime() == 0 || b.GetTime() == 0) return 0;
+    // Whole days, whatever a change of summer time does to the hours.
+    return (b.GetTime() - a.GetTime() + 43200) / 86400;
+}
+
+// Minutes of the day of a minute offset walked through the kind's trading
+// segments: inside the first segment long enough for what is left, past all
+// of them the last one's end; -1 without segments.
+int SessionClock(MarketType type, int offset) {
+    MarketReadLock lock;
+    int count = 0;
+    const int16_t(*table)[2] = GetSessionTable(type, &count);
+    if (!table) return -1;
+    int last = -1;
+    for (int i = 0; i < count; ++i) {
+        if (table[i][0] < 0) break;
+        const int length = table[i][1] - table[i][0];
+        if (length >= offset) return table[i][0] + offset;
+        offset -= length;
+        last = table[i][1];
+    }
+    return last;
+}
+
+// The end (seconds of the day) of the seconds bar that holds time t; -1
+// outside every trading segment.
+int SecondsBoundaryOf(MarketType type, int seconds, int64_t t) {
+    std::tm tm{};
+    if (!timeutil::ToLocal(t, tm)) return -1;
+    std::vector<TradingSegment> segments;
+    {
+        MarketReadLock lock;
+        int count = 0;
+        const int16_t(*table)[2] = GetSessionTable(type, &count);
+        for (int i = 0; table && i < count; ++i) segments.push_back({table[i][0], table[i][1]});
+    }
+    int boundary = 0;
+    const int secondOfDay = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return SecondsBarBoundary(segments, seconds, secondOfDay, boundary) ? boundary : -1;
 }
 
 bool IsIndexLike(WORD market) {
@@ -110,15 +164,44 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
                                     CBarBuffer& buffer) {
     const WORD market = buffer.m_code.m_wMarket;
     const WORD cls = market & 0xF000;
+    const auto type = static_cast<MarketType>(market);
     const Quote q = ReadQuote(body);
     int32_t tickTime = 0;
-    if (common) std::memcpy(&tickTime, common + 20, 4);
-    const bool minutePeriod = IsIntradayPeriodCode() || m_nPeriodCode == 10;
+    uint16_t tickSeconds = 0;
+    if (common) {
+        std::memcpy(&tickSeconds, common + 2, 2);
+        std::memcpy(&tickTime, common + 20, 4);
+    }
+    const int marketDate = MarketDateOf(type);
+    const bool seconds = m_nPeriodCode == 9 && m_nPeriodKind == 2;
+    const bool customMinutes = m_nPeriodCode == 9 && m_nPeriodKind == 1;
+    const bool minutePeriod = (m_nPeriodCode >= 1 && m_nPeriodCode <= 5) || m_nPeriodCode == 10;
+    // Bars of minutes or seconds start at the last price and add up the
+    // quotes' totals; the others take the day's open, high and low.
+    const bool minuteBased = minutePeriod || customMinutes || seconds;
+    const int multiple = m_barRequest.m_wMultiple;
+    const int size = customMinutes ? std::max(multiple, 1) : BarMinutes(m_nPeriodCode);
 
-    // The quote's time on the trading day.
+    // The quote's time: its clock time on the trading day, which moves on
+    // with the last bar when the market's date lags behind it.
+    const int tradingDate = static_cast<int>(BarDayDate(bar.m_dwDate, m_nPeriodCode, m_nPeriodKind, marketDate));
+    int offset = std::max(minuteOffset, 0);
     int64_t g = 0;
-    if (!MinuteIndexToDateTime(g, static_cast<MarketType>(market), std::max(minuteOffset, 0), true, 0))
-        g = tickTime > 0 ? tickTime : timeutil::NowSeconds();
+    bool onClock = true;
+    if (MinuteIndexToDateTime(g, type, offset, true, 0)) {
+        g += DaysBetween(marketDate, tradingDate) * 86400LL;
+    } else {
+        if (minutePeriod || customMinutes) offset = ((offset - 1) / size + 1) * size;
+        const int clock = SessionClock(type, offset);
+        if (clock >= 0 && tradingDate > 0) {
+            g = MakeMarketTime(tradingDate / 10000, tradingDate / 100 % 100, tradingDate % 100, 0, clock, 0);
+        } else {
+            // No sessions known: the tick's own time.
+            g = tickTime > 0 ? tickTime : timeutil::NowSeconds();
+            onClock = false;
+        }
+    }
+    if (onClock && (!minuteBased || seconds)) g += tickSeconds;
     if (cls != 0x1000 && minutePeriod && tickTime > g) g = tickTime;
 
     int lot = 1, multiplier = 1;
@@ -134,15 +217,32 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
     // New bar or the same bar.
     bool fresh = bar.m_dwDate == 0;
     uint32_t key = 0;
-    if (minutePeriod) {
-        const int size = BarMinutes(m_nPeriodCode);
-        const int end = (std::max(0, minuteOffset / size) + 1) * size;
+    if (minutePeriod || (customMinutes && multiple > 0)) {
+        const int end = minutePeriod ? (std::max(0, offset / size) + 1) * size : ((std::max(offset, 1) - 1) / size + 1) * size;
         int64_t endTime = 0;
-        if (!MinuteIndexToDateTime(endTime, static_cast<MarketType>(market), end, true, 0)) return -1;
+        if (MinuteIndexToDateTime(endTime, type, end, true, 0)) {
+            endTime += DaysBetween(marketDate, tradingDate) * 86400LL;
+        } else {
+            const int clock = SessionClock(type, end);
+            if (clock < 0 || tradingDate <= 0) return -1;
+            endTime = MakeMarketTime(tradingDate / 10000, tradingDate / 100 % 100, tradingDate % 100, 0, clock, 0);
+        }
         key = MakeBarDateKey(endTime, 0);
         // A time that cannot be keyed starts no bar.
         if (key == 0) return -1;
         if (key > bar.m_dwDate) fresh = true;
+        if (fresh) buffer.m_tRequest = g;
+    } else if (customMinutes) {
+        key = MakeBarDateKey(g, 0);
+        if (key == 0) return -1;
+    } else if (seconds) {
+        key = MakeBarDateKey(g, 0);
+        if (key == 0) return -1;
+        const int boundary = SecondsBoundaryOf(type, multiple, g);
+        // A time outside every trading segment starts no bar.
+        if (boundary < 0) return -1;
+        if (!fresh) fresh = !buffer.m_tRequest || boundary != SecondsBoundaryOf(type, multiple, buffer.m_tRequest);
+        buffer.m_tRequest = g;
     } else {
         key = MakeBarDateKey(g, 0);
         if (key == 0) return -1;
@@ -175,7 +275,7 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
     if (fresh) {
         bar = BarRecord{};
         bar.m_dwDate = key;
-        if (minutePeriod) {
+        if (minuteBased) {
             bar.m_nOpen = bar.m_nHigh = bar.m_nLow = bar.m_nClose = q.last;
         } else {
             bar.m_nOpen = q.open > 0 ? q.open : q.last;
@@ -196,7 +296,7 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
             }
         }
     } else {
-        if (!(bar.m_dwDate != 0 && m_nPeriodCode == 9 && m_nPeriodKind == 2) && !minutePeriod) bar.m_dwDate = key;
+        if (!(bar.m_dwDate != 0 && seconds) && !minutePeriod && !(customMinutes && multiple > 0)) bar.m_dwDate = key;
         bar.m_nClose = q.last;
         if (sameDay) {
             if (q.high > 0) bar.m_nHigh = std::max(q.high, q.last);
@@ -213,7 +313,7 @@ int CCutTechAnalysis::UpdateLastBar(BarRecord& bar, const BYTE* body, int minute
                                                                      std::max(m_nPriceUnit, 1));
             } else {
                 bar.m_dwVolume += volumeDelta / static_cast<uint32_t>(lot);
-                if (cls == 0x4000) bar.m_nAmount = minutePeriod ? q.amountInt : bar.m_nAmount + q.amountInt;
+                if (cls == 0x4000) bar.m_nAmount = minuteBased ? q.amountInt : bar.m_nAmount + q.amountInt;
                 else bar.m_nAmount += static_cast<int32_t>(multiplier * amountDelta / 1000);
             }
         }

@@ -5,6 +5,7 @@
 
 #include "app/DataRequest.h"
 #include "app/PeriodTable.h"
+#include "app/ScreenshotGate.h"
 #include "app/RequestHeader.h"
 #include "app/RequestSerial.h"
 #include "chart/figures/DrawTechKLine.h"
@@ -159,6 +160,16 @@ void CCutTechAnalysis::SendRequests(int serial, BOOL barsOnly) {
     if (!flags) return;
     RequestQuoteData(serial, packets, codes, flags);
     m_bRequestsSent = TRUE;
+    if (!m_bHoldsScreenshot && GetBarCount() == 0 && !barsOnly) {
+        m_bHoldsScreenshot = true;
+        HoldScreenshot();
+    }
+}
+
+void CCutTechAnalysis::ReleaseScreenshotHold() {
+    if (!m_bHoldsScreenshot) return;
+    m_bHoldsScreenshot = false;
+    ReleaseScreenshot();
 }
 
 void CCutTechAnalysis::Refresh() {

@@ -69,6 +69,17 @@ struct KLinePageArgs {
     int period = 6;
     BYTE hostFlag = 0;
     int pageMode = 0;
+    // Groups of indicator names to build instead of the default column
+    // (emptied by the construction).
+    std::vector<NamedStringList>* groups = nullptr;
+};
+
+// What a page is rebuilt from with its groups: the flag byte of the host,
+// the period and its title.
+struct KLineLayoutRecord {
+    BYTE m_bHostFlag = 0;
+    int m_nPeriod = 6;
+    CString m_strTitle;
 };
 
 // One statistics record per bar in the data source's 'g' block.
@@ -219,6 +230,10 @@ public:
     // The profile's main chart type when type is empty; nothing until main
     // chart types exist.
     void LoadMainChartType(const char* type);
+    // The page of the record's period (1..9, else the day) with the groups'
+    // figures, on the stock.
+    void BuildFromLayout(CVqView* host, const StockInfo* stock, const KLineLayoutRecord& record,
+                         std::vector<NamedStringList>* groups);
 
     // ---- figures and groups ----
     // Makes the object one of the page's children (not owned here).
@@ -616,6 +631,9 @@ public:
     CDrawTechKLine* m_pBottomFigure = nullptr;
     BarRequestBlock m_barRequest{};
     BOOL m_bRequestsSent = FALSE;
+    // The program's off-screen picture waits for the page's first bars.
+    bool m_bHoldsScreenshot = false;
+    void ReleaseScreenshotHold();
     BOOL m_bReloadAll = FALSE;
     BYTE m_bInfoLoaded = 0;
     BYTE m_bInfoShown = 0;

@@ -200,6 +200,32 @@ TEST_F(KLinePageTest, FigureSetsFromGroupsOfNames) {
     EXPECT_EQ(page->m_pBottomFigure->GetBoundsRect().bottom, 900) << "laid out again";
 }
 
+TEST_F(KLinePageTest, ConstructionFromGroupsOfNames) {
+    charttest::TestPageView host;
+    stock = StockOf(0x1101, "600000");
+    std::vector<NamedStringList> list{{"VOL", {}}, {"KDJ", {}}};
+    KLinePageArgs args;
+    args.stock = &stock;
+    args.host = &host;
+    args.period = 7;
+    args.groups = &list;
+    CCutTechAnalysis page(args);
+    EXPECT_TRUE(list.empty()) << "the groups are taken";
+    EXPECT_EQ(ColumnOf(page), (Column{{"KLINE", "MA", "净值"}, {"VOL"}, {"KDJ"}}));
+    EXPECT_EQ(page.m_nPeriodCode, 7);
+    EXPECT_EQ(page.m_pMainBuffer->m_code.GetCode(), CString("600000"));
+    EXPECT_EQ(page.GetViewMode(), 1);
+    // A period outside 1..9 gives the day period.
+    KLineLayoutRecord record;
+    record.m_nPeriod = 10;
+    record.m_strTitle = "日线";
+    std::vector<NamedStringList> again{{"MACD", {}}};
+    CCutTechAnalysis rebuilt;
+    rebuilt.BuildFromLayout(&host, &stock, record, &again);
+    EXPECT_EQ(rebuilt.m_nPeriodCode, 6);
+    EXPECT_EQ(ColumnOf(rebuilt), (Column{{"KLINE", "MA", "净值"}, {"MACD"}}));
+}
+
 TEST_F(KLinePageTest, TheMainChartKindSwitchesTheMainAndOverlayFigures) {
     charttest::TestPageView host;
     auto page = Make(0x1101, 3, 6, 0, &host);
