@@ -250,16 +250,10 @@ void CVqBaseView::OnDraw(CDC* pDC) {
 }
 
 void CVqBaseView::CopyBackBuffer(const CRect& rect) {
-    if (m_backSize.cx <= 0 || !GetSafeHwnd()) return;
+    if (m_backSize.cx <= 0) return;
     CRect area;
     const CRect buffer(0, 0, m_backSize.cx, m_backSize.cy);
-    if (!area.IntersectRect(&rect, &buffer)) return;
-    CClientDC window(this);
-    CDC memory;
-    memory.CreateCompatibleDC(&window);
-    CBitmap* old = memory.SelectObject(&m_backBuffer);
-    window.BitBlt(area.left, area.top, area.Width(), area.Height(), &memory, area.left, area.top, SRCCOPY);
-    memory.SelectObject(old);
+    if (area.IntersectRect(&rect, &buffer)) BlitToWindow(this, m_backBuffer, area);
 }
 
 // One logical unit is a hundredth of an inch on every device.

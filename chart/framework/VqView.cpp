@@ -295,13 +295,14 @@ void CVqView::DrawBackground(CDC* dc, const CRect& rect) {
     }
 }
 
-void CVqView::BlitBitmap(const CRect& rect) {
-    CWnd* window = GetWindowObject();
+void CVqView::BlitBitmap(const CRect& rect) { BlitToWindow(GetWindowObject(), m_bitmap, rect); }
+
+void CVqView::BlitToWindow(CWnd* window, CBitmap& bitmap, const CRect& rect) {
     if (!window || !window->GetSafeHwnd()) return;
     CClientDC windowDc(window);
     CDC memory;
     memory.CreateCompatibleDC(&windowDc);
-    CBitmap* old = memory.SelectObject(&m_bitmap);
+    CBitmap* old = memory.SelectObject(&bitmap);
     windowDc.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, rect.left, rect.top, SRCCOPY);
     memory.SelectObject(old);
 }

@@ -344,6 +344,8 @@ public:
     void SetBitmapRect(const CRect& rect) { m_rcBitmap = rect; }
     // Copies rect of the off-screen bitmap to the same place of the window.
     void BlitBitmap(const CRect& rect);
+    // Copies rect (device units) of bitmap to the same place of window.
+    static void BlitToWindow(CWnd* window, CBitmap& bitmap, const CRect& rect);
     // Restores rect (device units) of the window from the picture the host
     // last painted; what the cross cursor draws onto the window goes so.
     virtual void CopyBackBuffer(const CRect& rect) { BlitBitmap(rect); }

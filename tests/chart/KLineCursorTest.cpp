@@ -199,6 +199,19 @@ TEST_F(KLineCursorTest, LeftAtTheFirstBarOfAViewStartingThereIsNotTaken) {
     EXPECT_EQ(page->OnKey(kLeft, 1, 0, &host), 0);
 }
 
+TEST_F(KLineCursorTest, EnterOpensTheCursorBarsDay) {
+    MakePage(30);
+    page->m_nCursorBar = -1;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 1) << "no cursor: nothing to open";
+    page->m_nCursorBar = 29;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 2) << "the last bar has no day to open";
+    page->m_nCursorBar = 5;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 40003);
+    EXPECT_EQ(page->m_nCursorDate, static_cast<int>(page->m_pMainBuffer->GetBars()[5].m_dwDate));
+    page->m_nPeriodCode = 2;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 1) << "minute bars open no day";
+}
+
 TEST_F(KLineCursorTest, ZoomMessagesAndEscapeUndoTheIntervalZoom) {
     MakePage(300);
     const int pitchBefore = static_cast<int>(Main()->m_fBarPitch);
