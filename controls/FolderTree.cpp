@@ -30,21 +30,25 @@ void CFolderTree::SetSystemImageList() {
     m_tree->SetImageList(&m_images, TVSIL_NORMAL);
 }
 
+HTREEITEM CFolderTree::InsertFolder(HTREEITEM parent, HTREEITEM after, const shellfolders::FolderEntry& folder) {
+    auto* record = new FolderItemData{folder.nativePath, folder.displayName};
+    TVINSERTSTRUCT ins{parent, after, TVITEM{}};
+    ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+    ins.item.pszText = const_cast<LPSTR>(folder.displayName.c_str());
+    ins.item.iImage = kClosedImage;
+    ins.item.iSelectedImage = kOpenImage;
+    ins.item.lParam = reinterpret_cast<LPARAM>(record);
+    ins.item.cChildren = folder.hasSubFolders ? 1 : 0;
+    HTREEITEM made = m_tree->InsertItem(&ins);
+    if (!made) delete record;
+    return made;
+}
+
 void CFolderTree::FillFolderTree() {
     m_tree->DeleteAllItems();
     HTREEITEM after = TVI_FIRST;
-    for (const shellfolders::FolderEntry& top : shellfolders::TopFolders()) {
-        auto* record = new FolderItemData{top.nativePath, top.displayName};
-        TVINSERTSTRUCT ins{TVI_ROOT, after, TVITEM{}};
-        ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
-        ins.item.pszText = const_cast<LPSTR>(top.displayName.c_str());
-        ins.item.iImage = kClosedImage;
-        ins.item.iSelectedImage = kOpenImage;
-        ins.item.lParam = reinterpret_cast<LPARAM>(record);
-        ins.item.cChildren = top.hasSubFolders ? 1 : 0;
-        after = m_tree->InsertItem(&ins);
-        if (!after) delete record;
-    }
+    for (const shellfolders::FolderEntry& top : shellfolders::TopFolders())
+        if (HTREEITEM made = InsertFolder(TVI_ROOT, after, top)) after = made;
     // The home folder stays first, as the desktop does.
     if (HTREEITEM first = m_tree->GetRootItem()) {
         m_tree->Expand(first, TVE_EXPAND);
@@ -56,22 +60,8 @@ void CFolderTree::AddSubFolders(HTREEITEM parent, const std::string& nativePath)
     std::vector<shellfolders::FolderEntry> folders;
     if (!shellfolders::ListSubFolders(nativePath, folders)) return;
     HTREEITEM after = TVI_LAST;
-    for (const shellfolders::FolderEntry& folder : folders) {
-        auto* record = new FolderItemData{folder.nativePath, folder.displayName};
-        TVINSERTSTRUCT ins{parent, after, TVITEM{}};
-        ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
-        ins.item.pszText = const_cast<LPSTR>(folder.displayName.c_str());
-        ins.item.iImage = kClosedImage;
-        ins.item.iSelectedImage = kOpenImage;
-        ins.item.lParam = reinterpret_cast<LPARAM>(record);
-        ins.item.cChildren = folder.hasSubFolders ? 1 : 0;
-        HTREEITEM made = m_tree->InsertItem(&ins);
-        if (!made) {
-            delete record;
-            continue;
-        }
-        after = made;
-    }
+    for (const shellfolders::FolderEntry& folder : folders)
+        if (HTREEITEM made = InsertFolder(parent, after, folder)) after = made;
 }
 
 void CFolderTree::SortChildren(HTREEITEM parent) {

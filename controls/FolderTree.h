@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/ShellFolders.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/TreeCtrl.h"
 
@@ -33,6 +34,8 @@ public:
 
 private:
     void AddSubFolders(HTREEITEM parent, const std::string& nativePath);
+    // The folder's item with its record; null (record freed) when refused.
+    HTREEITEM InsertFolder(HTREEITEM parent, HTREEITEM after, const shellfolders::FolderEntry& folder);
     void SortChildren(HTREEITEM parent);
     static FolderItemData* Record(LPARAM data) { return reinterpret_cast<FolderItemData*>(data); }
 
