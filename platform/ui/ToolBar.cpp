@@ -9,6 +9,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -66,7 +67,12 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     m_buttonWidth = resource->buttonWidth;
     m_buttonHeight = resource->buttonHeight;
     m_items.clear();
-    for (UINT id : resource->items) m_items.push_back({id, id ? static_cast<UINT>(TBBS_BUTTON) : TBBS_SEPARATOR, {}});
+    for (UINT id : resource->items) {
+        Item item;
+        item.id = id;
+        item.style = id ? static_cast<UINT>(TBBS_BUTTON) : TBBS_SEPARATOR;
+        m_items.push_back(item);
+    }
     m_layoutWidth = -1;
     SetBarHeight(m_buttonHeight + 2 * kBorder);
     if (GetSafeHwnd()) Invalidate();
@@ -126,6 +132,100 @@ void CToolBar::SetButtonStyle(int index, UINT nStyle) {
     if (GetSafeHwnd()) Invalidate();
 }
 
+BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
+    if (nIDCount < 0) return FALSE;
+    m_items.assign(static_cast<size_t>(nIDCount), Item{});
+    for (int i = 0; i < nIDCount; ++i) {
+        Item& item = m_items[static_cast<size_t>(i)];
+        item.id = lpIDArray ? lpIDArray[i] : 0;
+        item.style = lpIDArray && lpIDArray[i] == 0 ? TBBS_SEPARATOR : TBBS_BUTTON;
+        item.image = lpIDArray ? i : -1;
+    }
+    m_layoutWidth = -1;
+    if (GetSafeHwnd()) Invalidate();
+    return TRUE;
+}
+
+void CToolBar::SetButtonInfo(int index, UINT nID, UINT nStyle, int iImage) {
+    if (index < 0 || index >= GetCount()) return;
+    Item& item = m_items[static_cast<size_t>(index)];
+    item.id = nID;
+    item.style = nStyle;
+    item.image = iImage;
+    m_layoutWidth = -1;
+    if (GetSafeHwnd()) Invalidate();
+}
+
+BOOL CToolBar::SetButtonText(int index, LPCTSTR lpszText) {
+    if (index < 0 || index >= GetCount()) return FALSE;
+    Item& item = m_items[static_cast<size_t>(index)];
+    item.text = lpszText ? lpszText : "";
+    item.hasText = true;
+    if (GetSafeHwnd()) Invalidate();
+    return TRUE;
+}
+
+CString CToolBar::GetButtonText(int index) const {
+    if (index < 0 || index >= GetCount()) return CString();
+    const Item& item = m_items[static_cast<size_t>(index)];
+    return item.hasText ? item.text : ButtonText(item.id);
+}
+
+void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
+    m_buttonWidth = sizeButton.cx;
+    m_buttonHeight = sizeButton.cy;
+    m_imageSize = sizeImage;
+    m_layoutWidth = -1;
+    SetBarHeight(m_buttonHeight + 2 * kBorder);
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CToolBar::SetImageList(CImageList* pList) {
+    m_images.reset(pList);
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CToolBar::SetHotImageList(CImageList* pList) {
+    m_hotImages.reset(pList);
+    if (GetSafeHwnd()) Invalidate();
+}
+
+CString CToolBar::GetTipText(int index) const {
+    if (index < 0 || index >= GetCount() || !GetSafeHwnd()) return CString();
+    CWnd* parent = GetParent();
+    if (!parent) return CString();
+    NMTTDISPINFO info{};
+    info.hdr = NMHDR{GetSafeHwnd(), static_cast<UINT_PTR>(m_items[static_cast<size_t>(index)].id), TTN_NEEDTEXT};
+    parent->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK) return CString(info.lpszText);
+    return CString(info.szText);
+}
+
+void CToolBar::PaintButton(CDC& dc, int index) const {
+    const Item& item = m_items[static_cast<size_t>(index)];
+    CRect r = item.rect;
+    if (item.style & TBBS_SEPARATOR) {
+        const int mid = r.CenterPoint().x;
+        dc.FillSolidRect(mid, r.top + 2, 1, r.Height() - 4, GetSysColor(COLOR_BTNSHADOW));
+        return;
+    }
+    const bool disabled = (item.style & TBBS_DISABLED) != 0;
+    if (index == m_pressed) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    else if (index == m_hot && !disabled) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    dc.SetTextColor(GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    CImageList* images = index == m_hot && m_hotImages && !disabled ? m_hotImages.get() : m_images.get();
+    if (images && item.image >= 0 && item.image < images->GetImageCount()) {
+        const SIZE size = images->GetImageSize();
+        const POINT at{r.left + (r.Width() - size.cx) / 2, r.top + 3};
+        if (disabled) images->DrawDisabled(&dc, item.image, at);
+        else images->Draw(&dc, item.image, at, ILD_TRANSPARENT);
+        CRect text(r.left, r.top + 3 + m_imageSize.cy, r.right, r.bottom);
+        dc.DrawText(GetButtonText(index), &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        return;
+    }
+    dc.DrawText(GetButtonText(index), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
 void CToolBar::OnPaint() {
     CPaintDC dc(this);
     CRect client;
@@ -137,18 +237,28 @@ void CToolBar::OnPaint() {
     font.CreateFontIndirect(&lf);
     dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
-    for (int i = 0; i < GetCount(); ++i) {
-        const Item& item = m_items[static_cast<size_t>(i)];
-        CRect r = item.rect;
-        if (item.style & TBBS_SEPARATOR) {
-            const int mid = r.CenterPoint().x;
-            dc.FillSolidRect(mid, r.top + 2, 1, r.Height() - 4, GetSysColor(COLOR_BTNSHADOW));
-            continue;
+    for (int i = 0; i < GetCount(); ++i) PaintButton(dc, i);
+}
+
+void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+    const int hot = HitTest(point);
+    if (hot != m_hot) {
+        if (m_hot < 0 && hot >= 0) {
+            TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), 0};
+            TrackMouseEvent(&tme);
         }
-        if (i == m_pressed) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-        dc.SetTextColor(GetSysColor((item.style & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-        dc.DrawText(ButtonText(item.id), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        m_hot = hot;
+        Invalidate(FALSE);
     }
+    CControlBar::OnMouseMove(nFlags, point);
+}
+
+void CToolBar::OnMouseLeave() {
+    if (m_hot >= 0) {
+        m_hot = -1;
+        Invalidate(FALSE);
+    }
+    CControlBar::OnMouseLeave();
 }
 
 void CToolBar::OnLButtonDown(UINT, CPoint point) {

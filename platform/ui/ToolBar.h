@@ -4,12 +4,20 @@
 // parent. A button shows the tip text of its command's string resource
 // (the part after "\n"), else its id. Buttons wrap into further rows when
 // the bar is narrower than one row (a floating bar).
+//
+// Buttons may also be set one by one (SetButtons, SetButtonInfo) with a
+// text of their own and an image of the bar's image lists (which the bar
+// then owns): the image is drawn at the top, the text under it, and the hot
+// list's image while the mouse is over the button. A button's tip is asked
+// of the parent with WM_NOTIFY TTN_NEEDTEXT, idFrom the command id.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/ImageList.h"
 
 struct ToolBarResource {
     int buttonWidth = 23;
@@ -48,21 +56,46 @@ public:
     void SetButtonStyle(int index, UINT nStyle);
     CSize GetButtonSize() const { return {m_buttonWidth, m_buttonHeight}; }
 
+    // count buttons with the ids (null: empty buttons to be set one by one).
+    BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
+    void SetButtonInfo(int index, UINT nID, UINT nStyle, int iImage);
+    BOOL SetButtonText(int index, LPCTSTR lpszText);
+    CString GetButtonText(int index) const;
+    void SetSizes(SIZE sizeButton, SIZE sizeImage);
+    // The bar takes the lists over.
+    void SetImageList(CImageList* pList);
+    void SetHotImageList(CImageList* pList);
+    CImageList* GetImageList() const { return m_images.get(); }
+    CImageList* GetHotImageList() const { return m_hotImages.get(); }
+    int GetHotItem() const { return m_hot; }
+    // The button's tip as the parent answers TTN_NEEDTEXT; empty for none.
+    CString GetTipText(int index) const;
+
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnMouseLeave() override;
 
 private:
     struct Item {
         UINT id = 0;
         UINT style = TBBS_BUTTON;
         CRect rect;
+        int image = -1;
+        CString text;
+        bool hasText = false;
     };
     void Layout() const;
+    void PaintButton(CDC& dc, int index) const;
 
     int m_buttonWidth = 23;
     int m_buttonHeight = 22;
     int m_pressed = -1;
+    int m_hot = -1;
+    SIZE m_imageSize{16, 15};
+    std::unique_ptr<CImageList> m_images;
+    std::unique_ptr<CImageList> m_hotImages;
     mutable std::vector<Item> m_items;
     mutable int m_layoutWidth = -1;
 };

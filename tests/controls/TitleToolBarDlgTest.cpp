@@ -1,0 +1,103 @@
+// The title bar's tool-bar dialog: its buttons, tips, the side-bar toggle,
+// the help address and the commands handed to the main window.
+#include "controls/TitleToolBarDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/ui/InfoTreeBar.h"
+#include "platform/Profile.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class MainWindow : public CFrameWnd {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
+class TitleToolBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        dir = testsupport::MakeScratchDir("titlebar");
+        SetProgramFolder(dir.c_str());
+        main = new MainWindow;
+        ASSERT_TRUE(main->Create(nullptr, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 500)));
+        app.m_pMainWnd = main;
+        ASSERT_TRUE(infoTree.CreateBar(main, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, kInfoTreeBarId));
+        previous = SetAddressOpener([this](const CString& address) {
+            opened.emplace_back(address.GetString());
+            return TRUE;
+        });
+    }
+    void TearDown() override {
+        SetAddressOpener(previous);
+        app.m_pMainWnd = nullptr;
+        if (IsWindow(main->m_hWnd)) main->DestroyWindow();
+        ResetDirectoryCachesForTesting();
+    }
+    void Press(CTitleToolBarDlg& dlg, UINT command) {
+        CRect r;
+        dlg.m_wndToolBar.GetItemRect(dlg.m_wndToolBar.CommandToIndex(command), &r);
+        SimulateClick(&dlg.m_wndToolBar, r.CenterPoint());
+    }
+    CWinApp app{"标题条"};
+    std::string dir;
+    MainWindow* main = nullptr;
+    CControlBar infoTree;
+    AddressOpener previous;
+    std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(TitleToolBarTest, ButtonsCarryTheirTextsAndTipsAndReachTheMainWindow) {
+    CTitleToolBarDlg dlg(main);
+    ASSERT_TRUE(dlg.Create(CTitleToolBarDlg::IDD, main));
+    ASSERT_EQ(CTitleToolBarDlg::kButtonCount, dlg.m_wndToolBar.GetCount());
+    EXPECT_EQ(CString("打开"), dlg.m_wndToolBar.GetButtonText(0));
+    EXPECT_EQ(CString("服务"), dlg.m_wndToolBar.GetButtonText(17));
+    EXPECT_EQ(CString("选择股票"), dlg.m_wndToolBar.GetTipText(0));
+    EXPECT_EQ(CString(), dlg.m_wndToolBar.GetTipText(17));  // 服务 has none
+    EXPECT_EQ(nullptr, dlg.m_wndToolBar.GetImageList());      // no bitmaps: text only
+    Press(dlg, 30013);
+    Press(dlg, 30451);
+    EXPECT_EQ((std::vector<UINT>{30013, 30451}), main->commands);
+    dlg.DestroyWindow();
+}
+
+TEST_F(TitleToolBarTest, SideBarTogglesTheInformationTreeAndHelpOpensOnlyAConfiguredAddress) {
+    CTitleToolBarDlg dlg(main);
+    ASSERT_TRUE(dlg.Create(CTitleToolBarDlg::IDD, main));
+    EXPECT_TRUE(infoTree.IsWindowVisible());
+    Press(dlg, CTitleToolBarDlg::kSideBarCommand);
+    EXPECT_FALSE(infoTree.IsWindowVisible());
+    Press(dlg, CTitleToolBarDlg::kSideBarCommand);
+    EXPECT_TRUE(infoTree.IsWindowVisible());
+    EXPECT_TRUE(main->commands.empty());
+
+    Press(dlg, CTitleToolBarDlg::kHelpCommand);
+    EXPECT_TRUE(opened.empty());
+    WritePrivateProfileString("Url", "help", "http://h/?u=%username%&p=%password%",
+                              (GetDirectory(DIR_SETTING) + "userCheckAddr.cfg").GetString());
+    Press(dlg, CTitleToolBarDlg::kHelpCommand);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(0u, opened[0].find("http://h/?u="));
+    EXPECT_EQ(std::string::npos, opened[0].find("%username%"));
+    EXPECT_EQ(CString("http://h/?u=王&p=x1"), SubstituteUserInUrl("http://h/?u=%username%&p=%password%", "王", "x1"));
+    EXPECT_TRUE(RenderWindowToPng(&dlg, (testsupport::MakeScratchDir("title") + "title_toolbar.png").c_str()));
+    dlg.DestroyWindow();
+}
