@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/ProfileHelpers.h"
+#include "chart/figures/DrawTNewsList.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "data/MarketRegistry.h"
@@ -111,6 +112,7 @@ void CCutStockTrend::CreateFigures(const StockInfo* stock, CVqView* host) {
 
     m_pRatioFigure = TakeFigure(std::make_unique<CDrawTVolumeRatio>(CRect(), CRect()), host);
     m_pHoldFigure = TakeFigure(std::make_unique<CDrawTotalHoldings>(CRect(), CRect()), host);
+    m_pNewsFigure = TakeFigure(std::make_unique<CDrawTNewsList>(CRect(), CRect()), host);
     m_pSecondPriceFigure = TakeFigure(std::make_unique<CDrawTStockTrend>(CRect(), CRect(), 0), host);
     m_pForceFigure = TakeFigure(std::make_unique<CDrawTBuySellForce>(CRect(), CRect()), host);
     for (CVqMinuteFigure* f : SubFigures()) f->SetVisible(FALSE, nullptr, FALSE);

@@ -12,8 +12,7 @@
 //
 // Series rules: capacity N, filled count C <= N; every count read from the
 // wire is clamped to the packet and the capacity; a minute index outside
-// 0..N-1 is dropped. The news figure is not built and stays null; every
-// use of an optional figure tests for null.
+// 0..N-1 is dropped. Every use of an optional figure tests for null.
 #pragma once
 
 #include <cstdint>
@@ -134,6 +133,12 @@ public:
     void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
     // Moves the zoom level by step and gives every figure its visible range.
     void ApplyZoom(int step, CVqView* host);
+    // The time-grid level delta steps from current (-1: none yet, gives 0);
+    // current when it would pass the last level.
+    int StepLevel(int current, int delta) const;
+    // The figures show the slots from level time-grid steps on; a zoom
+    // reaches the overlays, paging the second price figure.
+    void SetFigureRanges(int level, CVqView* host, bool zoom);
     // Stores the state word at byte 887 of a split pane's content record
     // (flag 0 only); 1 when written.
     int SaveLayoutBlock(BYTE* record, size_t size, int flag) const;

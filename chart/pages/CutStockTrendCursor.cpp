@@ -236,24 +236,10 @@ void CCutStockTrend::MoveCrossCursor(CPoint point) { m_ptCursor = point; }
 // ---- paging and the selection ---------------------------------------------------------------
 
 void CCutStockTrend::ScrollPage(int delta, CVqView* host) {
-    if (!host) host = GetOwnHost();
-    const int s = std::max(TimeGridStep(GetStockRecord()), 1);
-    const int pages = (m_nSlotCapacity + s - 1) / s;
-    int step = 0;
-    if (m_nScrollStep != -1) {
-        step = m_nScrollStep + delta;
-        if (step >= pages) return;
-        step = std::max(step, 0);
-    }
+    const int step = StepLevel(m_nScrollStep, delta);
     if (step == m_nScrollStep) return;
     m_nScrollStep = step;
-    const int rest = std::max(m_nSlotCapacity - s * step, 0);
-    for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
-                               static_cast<CVqMinuteFigure*>(m_pRatioFigure), static_cast<CVqMinuteFigure*>(m_pForceFigure),
-                               static_cast<CVqMinuteFigure*>(m_pHoldFigure), static_cast<CVqMinuteFigure*>(m_pSecondPriceFigure)})
-        if (auto* kline = dynamic_cast<CDrawTechKLine*>(f)) kline->SetVisibleRange(step, host, nullptr, rest);
-    m_rcPrev = m_rect;
-    if (host) host->RedrawObject(this);
+    SetFigureRanges(step, host ? host : GetOwnHost(), false);
 }
 
 int CCutStockTrend::ClearSelection() {

@@ -133,26 +133,33 @@ void CCutStockTrend::OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* fo
     }
 }
 
-void CCutStockTrend::ApplyZoom(int step, CVqView* host) {
-    if (!host) host = GetOwnHost();
+int CCutStockTrend::StepLevel(int current, int delta) const {
+    if (current == -1) return 0;
     const int s = std::max(TimeGridStep(GetStockRecord()), 1);
     const int levels = (m_nSlotCapacity + s - 1) / s;
-    int level = 0;
-    if (m_nZoomLevel != -1) {
-        level = m_nZoomLevel + step;
-        if (level >= levels) return;
-        level = std::max(level, 0);
-    }
-    if (level == m_nZoomLevel) return;
-    m_nZoomLevel = level;
-    const int visible = std::min(m_nSlotCapacity - s * level, m_nSlotCapacity);
-    for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(m_pPriceFigure), static_cast<CVqMinuteFigure*>(m_pVolumeFigure),
-                               static_cast<CVqMinuteFigure*>(m_pRatioFigure), static_cast<CVqMinuteFigure*>(m_pForceFigure),
-                               static_cast<CVqMinuteFigure*>(m_pHoldFigure)})
+    const int level = current + delta;
+    return level >= levels ? current : std::max(level, 0);
+}
+
+void CCutStockTrend::SetFigureRanges(int level, CVqView* host, bool zoom) {
+    const int s = std::max(TimeGridStep(GetStockRecord()), 1);
+    const int visible = std::clamp(m_nSlotCapacity - s * level, 0, m_nSlotCapacity);
+    std::vector<CVqMinuteFigure*> figures = {m_pPriceFigure, m_pVolumeFigure, m_pRatioFigure, m_pForceFigure,
+                                             m_pHoldFigure};
+    // A zoom reaches the overlays; paging reaches the second price figure.
+    if (zoom) for (auto& overlay : m_overlays) figures.push_back(overlay.second);
+    else figures.push_back(m_pSecondPriceFigure);
+    for (CVqMinuteFigure* f : figures)
         if (auto* kline = dynamic_cast<CDrawTechKLine*>(f)) kline->SetVisibleRange(level, host, nullptr, visible);
-    for (auto& overlay : m_overlays) overlay.second->SetVisibleRange(level, host, nullptr, visible);
     m_rcPrev = m_rect;
     if (host) host->RedrawObject(this);
+}
+
+void CCutStockTrend::ApplyZoom(int step, CVqView* host) {
+    const int level = StepLevel(m_nZoomLevel, step);
+    if (level == m_nZoomLevel) return;
+    m_nZoomLevel = level;
+    SetFigureRanges(level, host ? host : GetOwnHost(), true);
 }
 
 // ---- small operations -------------------------------------------------------------------

@@ -1,14 +1,17 @@
 // The intraday page's lower figures (buy/sell force, volume ratio, total
-// holdings), their layout by sub-figure mode and their feeding by the page.
+// holdings, news), their layout by sub-figure mode and their feeding by the page.
 #include "IntradayPageFixture.h"
 
 #include <algorithm>
 
 #include "chart/figures/DrawTBuySellForce.h"
+#include "chart/figures/DrawTNewsList.h"
 #include "chart/figures/DrawTVolumeRatio.h"
 #include "chart/figures/DrawTotalHoldings.h"
 #include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainter.h"
 #include "chart/special/DrawHSplitBar.h"
+#include "platform/ui/Dc.h"
 
 using namespace trendtest;
 using namespace trendstate;
@@ -127,6 +130,7 @@ TEST_F(IntradaySubFigurePage, EachModeShowsItsLowerFigureAndLinksTheSplitters) {
         {'1', page->m_pForceFigure, true},
         {'2', page->m_pRatioFigure, true},
         {'3', page->m_pHoldFigure, false},
+        {'5', page->m_pNewsFigure, true},
     };
     for (const Case& c : cases) {
         page->m_nSubMode = c.mode;
@@ -135,6 +139,7 @@ TEST_F(IntradaySubFigurePage, EachModeShowsItsLowerFigureAndLinksTheSplitters) {
         for (CVqMinuteFigure* f : {static_cast<CVqMinuteFigure*>(page->m_pRatioFigure),
                                    static_cast<CVqMinuteFigure*>(page->m_pForceFigure),
                                    static_cast<CVqMinuteFigure*>(page->m_pHoldFigure),
+                                   static_cast<CVqMinuteFigure*>(page->m_pNewsFigure),
                                    static_cast<CVqMinuteFigure*>(page->m_pSecondPriceFigure)})
             EXPECT_EQ(f->IsVisible() != 0, f == c.lower) << static_cast<char>(c.mode);
         EXPECT_TRUE(page->m_pPriceFigure->IsVisible() && page->m_pVolumeFigure->IsVisible());
@@ -146,6 +151,27 @@ TEST_F(IntradaySubFigurePage, EachModeShowsItsLowerFigureAndLinksTheSplitters) {
     EXPECT_EQ(page->m_pSplitBars[0]->m_rect, CRect(0, 200, 600, 205));
     EXPECT_EQ(page->m_pSplitBars[1]->m_rect, CRect(0, 300, 600, 305));
     EXPECT_EQ(page->m_pForceFigure->m_rect, CRect(0, 301, 600, 400));
+}
+
+// The news figure frames its place inside its side margins and takes no
+// minute.
+TEST_F(IntradaySubFigurePage, TheNewsFigureFramesItsPlace) {
+    auto page = Page(a);
+    page->SetSubFigureMode('5', 0);
+    ASSERT_TRUE(page->m_pNewsFigure->IsVisible());
+    auto* news = static_cast<CDrawTNewsList*>(page->m_pNewsFigure);
+    CBitmap bitmap;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateBitmap(600, 400, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    news->DrawContent(&dc, 0);
+    dc.SelectObject(old);
+    const CRect bounds = news->GetBoundsRect();
+    const RECT margins = news->GetPainter()->GetMargins();
+    EXPECT_EQ(news->GetListRect(), CRect(bounds.left + margins.left, bounds.top, bounds.right - margins.right, bounds.bottom));
+    const CPoint inside = news->GetListRect().CenterPoint();
+    EXPECT_EQ(news->HitTestBar(inside.x, inside.y, FALSE), -1);
 }
 
 TEST_F(IntradaySubFigurePage, FuturesHoldingsLieOverTheVolumeFigureInModeZero) {
