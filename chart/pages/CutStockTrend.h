@@ -121,8 +121,14 @@ public:
     int OnLButtonDown(UINT flags, int x, int y, int extra) override;
     int OnRButtonDown(UINT flags, int x, int y, int, int) override;
     CVqBase* DrawToolCommand(CVqView* host, int command, int object) override;
-    // Moves the cursor position to the cursor minute (or the mouse point).
+    // The mouse moved on the page: the cross cursor is drawn again at the
+    // cursor minute (DrawCursorAt).
     int OnMouseMoveElsewhere(UINT flags, int x, int y, int object) override;
+    // Draws the cross cursor at the cursor minute and height y (over
+    // another object without a cursor minute: at the mouse point); 0.
+    int DrawCursorAt(CVqBase* object, int x, int y, int flags);
+    // The cursor's lines and label boxes over a repaint.
+    void Draw(CDC* dc, int flags) override;
     int MouseHit(CPoint point, CVqView* host, int mode, UINT flags) override;
     // Flags 0x26: the interval menu; else the overlay menu over a name
     // label. 1 when a menu was shown.

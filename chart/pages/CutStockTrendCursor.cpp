@@ -35,17 +35,8 @@ constexpr UINT kKeyEnter = 13, kKeyEscape = 27, kKeyEnd = 35, kKeyHome = 36, kKe
                kKeyDelete = 46;
 // The frame's information-mine command.
 constexpr UINT kInfoMineCommand = 29875;
-constexpr DWORD kCrossCursorBit = 0x200;
 constexpr DWORD kIntervalSelectionState = 0x100000;
 
-// The program-wide cross-cursor switch.
-bool IsCrossCursorOn() { return chartenv::TestOption(kCrossCursorBit); }
-void SetCrossCursor(bool on) {
-    if (CEnvironment* env = GetEnvironment()) {
-        if (on) env->SetOptionMask(kCrossCursorBit, 0);
-        else env->ClearOptionMask(kCrossCursorBit, 0);
-    }
-}
 bool KeyIsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 bool IsExchangeIndex(const StockInfo* stock) {
@@ -231,7 +222,55 @@ int CCutStockTrend::OnMouseMove(UINT flags, int x, int y) {
     return 0;
 }
 
-void CCutStockTrend::MoveCrossCursor(CPoint point) { m_ptCursor = point; }
+void CCutStockTrend::MoveCrossCursor(CPoint point) { DrawCursorAt(this, point.x, point.y, 0); }
+
+// ---- drawing the cross cursor -----------------------------------------------------------------
+
+int CCutStockTrend::OnMouseMoveElsewhere(UINT flags, int x, int y, int) {
+    if (m_pVolumeFigure && m_pVolumeFigure->m_pTitleButtons)
+        m_pVolumeFigure->m_pTitleButtons->OnMouseMove(x, y, GetOwnHost());
+    return DrawCursorAt(nullptr, x, y, static_cast<int>(flags));
+}
+
+int CCutStockTrend::DrawCursorAt(CVqBase* object, int x, int y, int flags) {
+    // The region removes the cursor first when the mouse left the figures.
+    if (object != this && CCutBase::OnMouseMoveElsewhere(static_cast<UINT>(flags), x, y, 0)) return 0;
+    CVqView* host = GetOwnHost();
+    std::unique_ptr<CDC> dc = OpenHostDC();
+    if (!host || !dc) return 0;
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    EraseCrossCursor();
+    const int cursorX = m_pPriceFigure && m_nCursorBar >= 0 ? static_cast<int>(m_pPriceFigure->GetBarPos(m_nCursorBar)) : -1;
+    m_ptCursor = CPoint(cursorX, y);
+    DrawCursorLine(dc.get(), m_ptCursor);
+    InvalidateRegion(m_rcTimeLabel);
+    InvalidateRegion(m_rcPriceLabel);
+    // Over another object without a cursor minute the labels follow the mouse.
+    if (object != this && m_nCursorBar == -1) m_ptCursor = CPoint(x, y);
+    if (m_pTimeLabel) DrawCursorLabels(dc.get(), m_ptCursor, m_pTimeLabel->m_strText, 1);
+    if (m_pPriceLabel) DrawCursorLabels(dc.get(), m_ptCursor, m_pPriceLabel->m_strText, 3);
+    dc->SetBkMode(oldMode);
+    return 0;
+}
+
+void CCutStockTrend::Draw(CDC* dc, int) {
+    if (!dc) return;
+    EraseCrossCursor();
+    DrawCursorLine(dc, m_ptCursor);
+    const struct {
+        CCursorLabel* label;
+        CRect* box;
+        int kind;
+    } labels[] = {{m_pTimeLabel, &m_rcTimeLabel, 1}, {m_pPriceLabel, &m_rcPriceLabel, 3}};
+    for (const auto& l : labels) {
+        if (!l.label) continue;
+        CRect measured;
+        if (!MeasureCursorLabel(measured, dc, m_ptCursor, l.label->m_strText, l.kind) || measured != *l.box)
+            InvalidateRegion(*l.box);
+    }
+    for (const auto& l : labels)
+        if (l.label) DrawCursorLabels(dc, m_ptCursor, l.label->m_strText, l.kind);
+}
 
 // ---- paging and the selection ---------------------------------------------------------------
 
@@ -272,7 +311,7 @@ int CCutStockTrend::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
         if (ClearSelection()) {
             handled = 0;
         } else {
-            SetCrossCursor(false);
+            SetCrossCursorOn(FALSE);
             handled = m_nCursorMode != 0;
         }
         break;
@@ -297,7 +336,7 @@ int CCutStockTrend::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
             }
         } else if (count >= 1) {
             cursor = std::min(lastVisible, count - 1);
-            SetCrossCursor(true);
+            SetCrossCursorOn(TRUE);
         }
         break;
     case kKeyRight:
@@ -308,7 +347,7 @@ int CCutStockTrend::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
         if (m_nCursorMode) {
             cursor = std::min(cursor + (ctrl ? std::max(visible / 4, 1) : 1), count - 1);
         } else {
-            SetCrossCursor(true);
+            SetCrossCursorOn(TRUE);
             if (count > 0) cursor = first;
         }
         break;

@@ -101,22 +101,6 @@ void CCutStockTrend::DrawContent(CDC* dc, int) {
     m_pPriceFigure->m_nTitleButtonsWidth = m_buttonBar.LayoutButtons(dc, area);
 }
 
-// ---- cursor -----------------------------------------------------------------------------
-
-int CCutStockTrend::OnMouseMoveElsewhere(UINT flags, int x, int y, int object) {
-    if (CCutBase::OnMouseMoveElsewhere(flags, x, y, object)) return 0;
-    if (m_pVolumeFigure && m_pVolumeFigure->m_pTitleButtons)
-        m_pVolumeFigure->m_pTitleButtons->OnMouseMove(x, y, GetOwnHost());
-    CVqView* host = GetOwnHost();
-    if (!host) return 0;
-    CPoint position(x, y);
-    if (m_nCursorBar >= 0 && m_pPriceFigure) position.x = static_cast<int>(m_pPriceFigure->GetBarPos(m_nCursorBar));
-    m_ptCursor = position;
-    for (const CRect* label : {&m_rcTimeLabel, &m_rcPriceLabel})
-        if (!label->IsRectEmpty()) RedrawRect(label->left, label->top, label->right, label->bottom);
-    return 0;
-}
-
 // ---- formulas and zoom ------------------------------------------------------------------
 
 void CCutStockTrend::OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) {

@@ -137,3 +137,22 @@ TEST_F(IntradayCursorTest, CtrlEnterShowsTheInformationOfTheCursorMinute) {
     EXPECT_STREQ(g_shown[0].keyFormat, "%s分时资讯路径");
     SetInfoContentHandler(previous);
 }
+
+TEST_F(IntradayCursorTest, TheCrossCursorStandsOnTheCursorMinuteOrAtTheMouse) {
+    auto page = Filled(50);
+    page->SetRectOnHost(CRect(0, 0, 600, 400), &host);
+    const CRect area = page->CCutBase::GetFigureArea();
+    ASSERT_FALSE(area.IsRectEmpty());
+    const CPoint mouse(area.left + 40, area.top + 30);
+    EXPECT_EQ(page->DrawCursorAt(nullptr, mouse.x, mouse.y, 0), 0);
+    EXPECT_EQ(page->m_ptCursor, mouse) << "no cursor minute: at the mouse";
+
+    page->OnKey(kLeft, 1, 0, &host);
+    ASSERT_EQ(page->GetCursorBar(), 49);
+    page->DrawCursorAt(nullptr, mouse.x, mouse.y, 0);
+    EXPECT_EQ(page->m_ptCursor, CPoint(static_cast<int>(page->m_pPriceFigure->GetBarPos(49)), mouse.y));
+
+    // Leaving the figures removes the cursor's drawing.
+    page->DrawCursorAt(nullptr, area.right + 50, area.bottom + 50, 0);
+    EXPECT_EQ(page->m_ptCursor, CPoint(-1, -1));
+}
