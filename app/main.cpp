@@ -26,7 +26,9 @@
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
+#include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
+#include "tasks/monitor/MonitorFrameCodes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The font library keeps its caches until the process ends; the leak checker
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
     InstallRightPanel();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();
+    // The formula monitors' codes.
+    InstallMonitorFrameCodes();
     // The ticker's column menu shows the quote-field columns' captions.
     InstallTickerColumnChoices();
     // The status bar's settings dialog of its index tickers.
@@ -99,5 +103,8 @@ int main(int argc, char** argv) {
         envvars::Set("QT_QPA_PLATFORM", "offscreen");
         theApp.m_screenshotPath = options.screenshot;
     }
-    return AfxWinMain(appArgc, appArgv.data());
+    const int result = AfxWinMain(appArgc, appArgv.data());
+    // The monitors' workers end before the objects they read go.
+    ReleaseFormulaMonitors();
+    return result;
 }

@@ -25,15 +25,7 @@ CWnd* LiveHost() {
     return host && ::IsWindow(host->GetSafeHwnd()) ? host : nullptr;
 }
 
-void StoreLibraryMaps() {
-    CExpressionMap* maps[4] = {};
-    if (CEnvironment* environment = GetEnvironment()) {
-        maps[0] = environment->m_pFormulaMap1;
-        maps[1] = environment->m_pFormulaMap2;
-        maps[2] = environment->m_pFormulaMap3;
-    }
-    SetTaskLibraryMaps(maps);
-}
+void StoreLibraryMaps() { RefreshTaskLibraryMaps(); }
 
 // Stores what the engine reads and starts the task: its result.
 int StartTask(CLargeSettings& descriptor, CWnd* notify) {

@@ -18,6 +18,7 @@ BOOL CFile::Open(const char* systemPath, UINT flags) {
     if (access == modeWrite) oflags |= O_WRONLY;
     else if (access == modeReadWrite) oflags |= O_RDWR;
     else oflags |= O_RDONLY;
+    if (flags & modeAppend) oflags |= O_APPEND;
     if (flags & modeCreate) {
         oflags |= O_CREAT;
         if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;

@@ -25,6 +25,9 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // Every write lands at the current end of the file, also when other
+        // handles have written to it or shortened it meanwhile.
+        modeAppend = 0x10000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 

@@ -64,9 +64,11 @@ bool LoadLocalBars(const StockInfo& stock, const CycleRecord& cycle, bool exRigh
     return true;
 }
 
+}  // namespace
+
 // Finance columns need no quote; quote columns read the stock's latest
 // snapshot quote and have no value without one.
-bool ReadStockField(const StockInfo& stock, int field, double& value) {
+bool ReadTaskStockField(const StockInfo& stock, int field, double& value) {
     CEnvironment* environment = GetEnvironment();
     if (!environment) return false;
     const int unit = GetPriceUnitOfCode(&stock.m_code);
@@ -82,6 +84,8 @@ bool ReadStockField(const StockInfo& stock, int field, double& value) {
     value = environment->GetColumnValue(quote, extra, &stock, unit, 0, field);
     return HasValue(value);
 }
+
+namespace {
 
 // The capital through the evaluator's data source, its finance record
 // fetched for this stock.
@@ -153,12 +157,22 @@ void SetTaskLibraryMaps(CExpressionMap* const maps[4]) {
 
 const CExpressionMap* GetTaskLibrary() { return TheEngine().maps[0]; }
 
+void RefreshTaskLibraryMaps() {
+    CExpressionMap* maps[4] = {};
+    if (CEnvironment* environment = GetEnvironment()) {
+        maps[0] = environment->m_pFormulaMap1;
+        maps[1] = environment->m_pFormulaMap2;
+        maps[2] = environment->m_pFormulaMap3;
+    }
+    SetTaskLibraryMaps(maps);
+}
+
 std::vector<StockInfo*>& RangeStockList() { return TheEngine().stocks; }
 
 int EnsureTaskEngine() {
     Engine& engine = TheEngine();
     if (!engine.loader) engine.loader = LoadLocalBars;
-    if (!engine.reader) engine.reader = ReadStockField;
+    if (!engine.reader) engine.reader = ReadTaskStockField;
     if (!engine.capital) engine.capital = ReadStockCapital;
     return 1;
 }
@@ -212,8 +226,6 @@ void ReleaseTaskEngine() {
     engine.reader = nullptr;
     engine.capital = nullptr;
 }
-
-int RouteMonitorUpdate(void*, const void*) { return 0; }
 
 CString GetTaskConditionText() {
     std::lock_guard<std::mutex> guard(TheEngine().textLock);

@@ -58,8 +58,14 @@ void ClearTaskGroups();
 // Stops a running task, waits for it (serving the GUI's hand-overs, at most
 // a few seconds), then drops the engine's services.
 void ReleaseTaskEngine();
-// Wakes a formula monitor; no monitor is registered here yet: 0.
+// Wakes the formula monitor whose request key the answer's header holds,
+// with the reason given as the context (1 quotes, 2 bars, 3 a block-index
+// answer); 0 when no such monitor exists.
 int RouteMonitorUpdate(void* context, const void* record);
+// Takes the environment's three formula-library maps again.
+void RefreshTaskLibraryMaps();
+// The batch engine's reader of a stock's quote and finance fields.
+bool ReadTaskStockField(const StockInfo& stock, int field, double& value);
 
 // The conditions of the last calculation as text.
 CString GetTaskConditionText();

@@ -126,6 +126,7 @@ int TaskEvaluator::EvaluateKind(TaskEvalItem& item, bool allBars) {
     if (const FormulaNumber* closes = m_source.GetKindArray(CVqDataSource::kClose)) in.closes = KindLine::Line(closes);
     in.count = count;
     in.allBars = allBars;
+    in.history = item.history;
     return EvaluateFormulaKind(item.Kind(), in, item.out);
 }
 

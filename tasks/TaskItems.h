@@ -46,6 +46,7 @@ struct TaskEvalItem {
 
     int hits = 0;
     int barCount = 0;
+    bool history = false;  // also record every meeting bar (the formula monitors)
     KindOutput out;
 
     bool IsDataField() const { return IsDataFieldItem(*item); }

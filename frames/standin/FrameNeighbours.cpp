@@ -36,7 +36,14 @@ std::vector<MarketAlertEntry>& MarketAlertEntries() {
     static std::vector<MarketAlertEntry> entries;
     return entries;
 }
-void AddToMarketAlertLists(const MarketAlertEntry& entry) { MarketAlertEntries().push_back(entry); }
+namespace {
+void (*g_marketAlertSink)(const MarketAlertEntry&) = nullptr;
+}
+void SetMarketAlertSink(void (*sink)(const MarketAlertEntry& entry)) { g_marketAlertSink = sink; }
+void AddToMarketAlertLists(const MarketAlertEntry& entry) {
+    MarketAlertEntries().push_back(entry);
+    if (g_marketAlertSink) g_marketAlertSink(entry);
+}
 
 std::vector<float>& ConnectionLamp() {
     static std::vector<float> levels;

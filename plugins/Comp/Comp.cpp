@@ -2,6 +2,10 @@
 // argument shapes. Of its work the keyboard wizard is built here (opening,
 // the market kinds and the page hot keys it lists); the formula windows are
 // not, and their requests are answered with "nothing opened".
+#include <cstring>
+#include <string_view>
+
+#include "app/ui/AlertPaneRecord.h"
 #include "app/ui/PluginRecords.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
@@ -10,6 +14,8 @@
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+constexpr int32_t kIndicatorAlarmKind = 29903;
 
 // A page hot key: the value names the record, the request's input the
 // add (0) or remove (1) flag.
@@ -31,6 +37,34 @@ void* OpenWizard(const ExpressRequest& request) {
     return CKeyboardWizardWnd::Instance()->Open(*where, text->GetString());
 }
 
+// A monitor hit (the request's input names it): one line for the alarm list
+// of its kind, handed to the callback the request names; answers 1. A pane's
+// registration (no hit) answers nothing.
+void* ShowMonitorHit(const ExpressRequest& request) {
+    const auto* hit = handles::ResolveAs<MonitorHitExpress>(request.input);
+    if (!hit) return nullptr;
+    uint32_t callbackHandle = 0;
+    std::memcpy(&callbackHandle, request.data + 20, sizeof callbackHandle);
+    const auto* callback = handles::ResolveAs<AlertPaneCallback>(callbackHandle);
+    if (callback && callback->call) {
+        CString task(std::string_view(hit->task, strnlen(hit->task, sizeof hit->task)));
+        task.Trim();
+        CString date = hit->date ? CString::Formatted("%i", hit->date) : CString();
+        CString price = CString::Formatted("%.3f", static_cast<double>(hit->price));
+        AlertPaneRecord record{};
+        record.stock = hit->stock;
+        record.text1 = handles::Register(&task);
+        record.text2 = handles::Register(&date);
+        record.text3 = handles::Register(&price);
+        record.colour = hit->kind == kIndicatorAlarmKind ? 1 : 0;
+        callback->call(0, &record);
+        handles::Release(record.text1);
+        handles::Release(record.text2);
+        handles::Release(record.text3);
+    }
+    return reinterpret_cast<void*>(intptr_t{1});
+}
+
 }  // namespace
 
 PLUGIN_EXPORT void NuvCloseCompile(int) {}
@@ -42,6 +76,9 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     switch (request->TestCommand(0xFFFF)) {
     case kWizardOpen:
         return OpenWizard(*request);
+    case kExpressIndicatorAlarm:
+    case kExpressSelectionAlarm:
+        return ShowMonitorHit(*request);
     case kWizardEntries:
         if (const auto* block = handles::ResolveAs<WizardEntryBlock>(request->output))
             CKeyboardWizardWnd::Lists().TakeEntries(*block);

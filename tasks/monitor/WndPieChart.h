@@ -1,0 +1,14 @@
+// CWndPieChart: the pane of panel 40035, a right-panel window without
+// content: no grid, no context menu, nothing drawn of its own. The page
+// sends it its data pointer with "NUV Comm Data", which it ignores.
+#pragma once
+
+#include "chart/panels/DefRightBase.h"
+
+class CWndPieChart : public CDefRightBase {
+public:
+    static constexpr int kPanelId = 40035;
+
+    void DestroyContentGrid() override {}
+    void ContextMenu(CPoint) override {}
+};
