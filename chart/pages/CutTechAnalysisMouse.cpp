@@ -393,6 +393,19 @@ int CCutTechAnalysis::OnMouseMove(UINT flags, int x, int y) {
     return 0;
 }
 
+int CCutTechAnalysis::OnLButtonDblClk(UINT flags, int x, int y, int extra) {
+    if (CCutBase::OnLButtonDblClk(flags, x, y, extra)) return 1;
+    const CPoint point(x, y);
+    for (CVqDrawObj* object : std::vector<CVqDrawObj*>(m_figures))
+        if (object->IsVisible() && object->GetBoundsRect().PtInRect(point) &&
+            object->OnLButtonDblClk(flags, x, y, extra))
+            return 1;
+    if (!m_pHotFigure) return 0;
+    const HWND edit = GetDataEditWindow();
+    if (m_pHotFigure->HasKLineIndicator() && edit && ::IsWindowVisible(edit)) return 0;
+    return ToggleMaximizedGroup(m_pHotFigure);
+}
+
 CVqBase* CCutTechAnalysis::DrawToolCommand(CVqView* host, int command, int b) {
     if (command == 0) return nullptr;
     for (CVqDrawObj* object : m_figures)

@@ -492,6 +492,10 @@ public:
     int OnRButtonDown(UINT flags, int x, int y, int extra, int extra2) override;
     int OnContextMenu(UINT flags, int x, int y, int extra, int extra2) override;
     int OnMouseMove(UINT flags, int x, int y) override;
+    // A double click a figure does not take maximises the panel under the
+    // mouse, or restores the column; not while the data-edit window shows
+    // the candles' data.
+    int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
     CVqBase* DrawToolCommand(CVqView* host, int command, int b) override;
     // A press on the scroll strip's thumb: its ends resize the shown range,
     // its middle scrolls, until the button is released or Esc is pressed. 1

@@ -199,6 +199,19 @@ TEST_F(KLineCursorTest, LeftAtTheFirstBarOfAViewStartingThereIsNotTaken) {
     EXPECT_EQ(page->OnKey(kLeft, 1, 0, &host), 0);
 }
 
+TEST_F(KLineCursorTest, DoubleClickMaximisesThePanelUnderTheMouse) {
+    MakePage(100);
+    CDrawTechKLine* volume = page->FindFigure(kVolumeFigureId);
+    const CPoint at = volume->GetBoundsRect().CenterPoint();
+    page->OnMouseMove(0, at.x, at.y);
+    ASSERT_EQ(page->m_pHotFigure, volume);
+    EXPECT_EQ(page->OnLButtonDblClk(0, at.x, at.y, 0), 1);
+    EXPECT_TRUE(page->IsMaximized());
+    page->OnMouseMove(0, at.x, at.y);
+    page->OnLButtonDblClk(0, at.x, at.y, 0);
+    EXPECT_FALSE(page->IsMaximized()) << "the second double click restores the column";
+}
+
 TEST_F(KLineCursorTest, EnterOpensTheCursorBarsDay) {
     MakePage(30);
     page->m_nCursorBar = -1;
