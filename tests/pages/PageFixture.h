@@ -97,7 +97,7 @@ struct PageFixture : ::testing::Test {
     }
     void TearDown() override {
         app.m_pMainWnd = nullptr;
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
     }
 };
 

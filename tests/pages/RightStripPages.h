@@ -16,8 +16,11 @@ inline void InstallRightStripPages() {
     InstallRightPanel();
 }
 
-inline void RemoveRightStripPages(CWnd* main) {
+// The main window deletes itself with its window: main becomes null.
+template <class Frame>
+void RemoveRightStripPages(Frame*& main) {
     if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+    main = nullptr;
     RegisterCutCreator(CutKind::KLine, {});
     RegisterCutCreator(CutKind::RightPanel, {});
 }
