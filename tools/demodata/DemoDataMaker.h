@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 7;
+constexpr int kMakerVersion = 8;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
