@@ -46,6 +46,7 @@
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskEngineState.h"
 #include "tests/formula/IndicatorReference.h"
+#include "tests/formula/LibraryFormula.h"
 #include "tools/demodata/DemoDataMaker.h"
 
 namespace {
@@ -63,13 +64,7 @@ struct Market {
 };
 
 void AddFormula(CExpressionMap* library, const char* name, int type, const char* text) {
-    auto* formula = new CExpression;
-    formula->SetName(name);
-    formula->m_byType = static_cast<BYTE>(type);
-    formula->SetTextWithEndMark(CString(text) + "\r\n");
-    auto* value = new CExpValue;
-    value->SetValuePtr(formula);
-    library->AddFormulaValue(formula->GetFullName(), value);
+    testsupport::AddLibraryFormula(library, name, type, text);
 }
 
 // The demo folder beside the benchmark program (build/bench-data/...),

@@ -6,6 +6,7 @@
 #include "formula/Statements.h"
 #include "formula/functions/StatementBlock.h"
 #include "tests/formula/EngineFixture.h"
+#include "tests/formula/LibraryFormula.h"
 
 namespace {
 
@@ -164,13 +165,7 @@ TEST_F(StatementsTest, ScriptBlocksAreCutOut) {
 class QuotedReferenceTest : public EngineTest {
 protected:
     void AddLibraryFormula(const char* name, const char* text, int type = CExpression::kIndicator) {
-        auto* formula = new CExpression;
-        formula->SetName(name);
-        formula->m_byType = static_cast<BYTE>(type);
-        formula->SetTextWithEndMark(CString(text) + "\r\n");
-        auto* value = new CExpValue;
-        value->SetValuePtr(formula);
-        library->AddFormulaValue(formula->GetFullName(), value);
+        testsupport::AddLibraryFormula(library, name, type, text);
     }
 };
 

@@ -28,6 +28,7 @@
 #include "tasks/TaskEngineState.h"
 #include "tasks/TaskRecords.h"
 #include "tasks/TaskSignalMap.h"
+#include "tests/formula/LibraryFormula.h"
 #include "tests/support/TestSupport.h"
 
 constexpr MarketType kTestMarket = 0x1101;
@@ -142,13 +143,7 @@ protected:
     }
 
     void AddFormula(const char* name, const char* text, int type) {
-        auto* formula = new CExpression;
-        formula->SetName(name);
-        formula->m_byType = static_cast<BYTE>(type);
-        formula->SetTextWithEndMark(CString(text) + "\r\n");
-        auto* value = new CExpValue;
-        value->SetValuePtr(formula);
-        library->AddFormulaValue(formula->GetFullName(), value);
+        testsupport::AddLibraryFormula(library, name, type, text);
     }
 
     // A stock of the range with its bars.
