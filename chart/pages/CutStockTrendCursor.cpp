@@ -30,7 +30,6 @@ using namespace trendstate;
 
 namespace {
 
-constexpr UINT kPageCursor = 28550;
 constexpr UINT kKeyEnter = 13, kKeyEscape = 27, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39,
                kKeyDelete = 46;
 // The frame's information-mine command.
@@ -202,12 +201,7 @@ void CCutStockTrend::TrackHandle(int handle, int x, int y, CVqView* host) {
 
 HCURSOR CCutStockTrend::GetHandleCursor(int handle) const {
     if (handle < 0 && m_pActiveFigure) return m_pActiveFigure->GetHandleCursor(handle);
-    static const bool registered = [] {
-        RegisterCursorResourceAs(kPageCursor, IDC_CROSS);
-        return true;
-    }();
-    (void)registered;
-    return LoadCursor(nullptr, kPageCursor);
+    return PageHandleCursor();
 }
 
 void CCutStockTrend::EditProperties(int code, CVqView* host) {

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr DWORD kSwallowCursorMove = 0x10000;
-constexpr UINT kPageCursor = 28550;
 constexpr WORD kPercentStyle = kFmtPercent;
 
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
@@ -245,12 +244,7 @@ void CCutTechAnalysis::TrackHandle(int handle, int x, int y, CVqView* host) {
 
 HCURSOR CCutTechAnalysis::GetHandleCursor(int handle) const {
     if (handle < 0 && m_pHotFigure) return m_pHotFigure->GetHandleCursor(handle);
-    static const bool registered = [] {
-        RegisterCursorResourceAs(kPageCursor, IDC_CROSS);
-        return true;
-    }();
-    (void)registered;
-    return LoadCursor(nullptr, kPageCursor);
+    return PageHandleCursor();
 }
 
 void CCutTechAnalysis::ToggleCrossCursor(int argument, CVqView* host) {

@@ -180,6 +180,9 @@ public:
     CRect m_rcPriceLabel;
 
 protected:
+    // The chart pages' handle cursor (resource 28550, the cross), registered
+    // on first use.
+    static HCURSOR PageHandleCursor();
     void EnsureLabels(CVqView* host);
     // The label objects' texts emptied and their boxes copied back.
     void ClearCursorLabels();

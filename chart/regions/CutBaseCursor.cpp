@@ -13,6 +13,7 @@
 #include "chart/painter/ChartPainter.h"
 #include "chart/regions/CutBase.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Wnd.h"
 
@@ -316,4 +317,14 @@ int CCutBase::ResetCursorIfOutside() {
     const CPoint logical = host->DeviceToLogical(CPoint(mouse));
     if (GetFigureArea().PtInRect(logical)) return 0;
     return ResetCursor();
+}
+
+HCURSOR CCutBase::PageHandleCursor() {
+    constexpr UINT kPageCursor = 28550;
+    static const bool registered = [] {
+        RegisterCursorResourceAs(kPageCursor, IDC_CROSS);
+        return true;
+    }();
+    (void)registered;
+    return LoadCursor(nullptr, kPageCursor);
 }
