@@ -253,6 +253,17 @@ BOOL CDialog::CreateIndirect(const DialogTemplate* lpDialogTemplate, CWnd* pPare
     return CreateFromTemplate(lpDialogTemplate, m_pParentWnd);
 }
 
+void CreateTemplateItems(const DialogTemplate& tmpl, const LOGFONT& font, CWnd* parent, CFont* itemFont) {
+    for (const DialogItemTemplate& item : tmpl.items) {
+        RECT r = item.rect;
+        r.right += r.left;
+        r.bottom += r.top;
+        MapDialogRect(font, &r);
+        if (CWnd* c = CreateTemplateControl(item.className, item.text, item.style, item.exStyle, r, parent, item.id))
+            if (itemFont) c->SetFont(itemFont, FALSE);
+    }
+}
+
 BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* pParent) {
     if (!tmpl || m_hWnd) return FALSE;
     const LOGFONT lf = DialogTemplateFont(*tmpl);
@@ -282,16 +293,10 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* pParent) {
                   pParent ? pParent->GetSafeHwnd() : nullptr, nullptr))
         return FALSE;
     SetFont(&m_font, FALSE);
-    for (const DialogItemTemplate& item : tmpl->items) {
-        RECT ir = item.rect;
-        ir.right += ir.left;
-        ir.bottom += ir.top;
-        MapDialogRect(lf, &ir);
+    for (const DialogItemTemplate& item : tmpl->items)
         if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className.CompareNoCase("Button") == 0)
             m_nDefId = item.id;
-        if (CWnd* c = CreateTemplateControl(item.className, item.text, item.style, item.exStyle, ir, this, item.id))
-            c->SetFont(&m_font, FALSE);
-    }
+    CreateTemplateItems(*tmpl, lf, this, &m_font);
     if (tmpl->exStyle & WS_EX_CONTEXTHELP) {
         // The "?" button sits in the top-right corner of the client area.
         const int size = 16;

@@ -70,6 +70,10 @@ void RegisterDialogTemplate(DialogTemplate tmpl);
 const DialogTemplate* FindDialogTemplate(UINT id);
 // The template's font.
 LOGFONT DialogTemplateFont(const DialogTemplate& tmpl);
+class CFont;
+// Creates the template's controls as children of parent, their rectangles
+// mapped from the dialog units of the font, each given itemFont (may be null).
+void CreateTemplateItems(const DialogTemplate& tmpl, const LOGFONT& font, CWnd* parent, CFont* itemFont);
 
 // Exceptions of the class library.
 class CUserException {};

@@ -1,6 +1,5 @@
 #include "platform/ui/DialogBar.h"
 
-#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Resources.h"
 
@@ -23,12 +22,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
     if (!CWnd::Create(nullptr, nullptr, windowStyle, CRect(0, 0, m_sizeDefault.cx, m_sizeDefault.cy), pParentWnd, nID))
         return FALSE;
     SetFont(&m_font, FALSE);
-    for (const DialogItemTemplate& item : tmpl->items) {
-        RECT r{item.rect.left, item.rect.top, item.rect.left + item.rect.right, item.rect.top + item.rect.bottom};
-        MapDialogRect(lf, &r);
-        if (CWnd* c = CreateTemplateControl(item.className, item.text, item.style, item.exStyle, r, this, item.id))
-            c->SetFont(&m_font, FALSE);
-    }
+    CreateTemplateItems(*tmpl, lf, this, &m_font);
     return TRUE;
 }
 

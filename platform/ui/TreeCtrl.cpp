@@ -95,7 +95,10 @@ int ItemHeight(CWnd* w, TreeState& s) {
     return h;
 }
 
-int TextWidth(CWnd* w, const CString& text) {
+// Measured on the given DC (the paint's, with the font selected), else on a
+// client DC of the tree.
+int TextWidth(CWnd* w, const CString& text, CDC* measure) {
+    if (measure) return measure->GetTextExtent(text).cx;
     CClientDC dc(w);
     CFont* old = dc.SelectObject(w->GetFont());
     const int cx = dc.GetTextExtent(text).cx;
@@ -114,7 +117,7 @@ struct RowParts {
     CRect row, button, stateIcon, icon, label;
 };
 
-RowParts PartsOf(CWnd* w, TreeState& s, const Node* n, int rowIndex) {
+RowParts PartsOf(CWnd* w, TreeState& s, const Node* n, int rowIndex, CDC* measure = nullptr) {
     const int h = ItemHeight(w, s);
     CRect client;
     w->GetClientRect(&client);
@@ -132,7 +135,7 @@ RowParts PartsOf(CWnd* w, TreeState& s, const Node* n, int rowIndex) {
     }
     p.icon.SetRect(x, y, x + ImageWidth(s), y + h);
     x = p.icon.right;
-    p.label.SetRect(x, y, x + TextWidth(w, n->text) + 4, y + h);
+    p.label.SetRect(x, y, x + TextWidth(w, n->text, measure) + 4, y + h);
     return p;
 }
 
@@ -356,7 +359,7 @@ void Paint(CWnd* w, TreeState& s) {
     const int h = std::max(1, ItemHeight(w, s));
     for (int row = s.top; row < static_cast<int>(rows.size()) && (row - s.top) * h < client.bottom; ++row) {
         Node* n = rows[static_cast<size_t>(row)];
-        const RowParts p = PartsOf(w, s, n, row);
+        const RowParts p = PartsOf(w, s, n, row, &dc);
         const bool buttonColumn = p.button.left >= 0;
         if (style & TVS_HASLINES) DrawLines(dc, p, n, buttonColumn);
         if ((style & TVS_HASBUTTONS) && buttonColumn && HasChildIndicator(n)) DrawButton(dc, p.button, Expanded(n));
