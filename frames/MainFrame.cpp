@@ -20,7 +20,9 @@
 #include "data/LocalDataChannel.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
+#include "frames/CompanionBrowser.h"
 #include "frames/ConnectionStatus.h"
+#include "frames/DownloadSchedule.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
@@ -229,10 +231,6 @@ void CMainFrame::ShowNote(const MainFrameNote& note) {
 LRESULT CMainFrame::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
     return Forward(g_uMsgMenuSelect, wParam, lParam);
 }
-
-// The page tabs answer these once they exist.
-LRESULT CMainFrame::OnActiveTabChanged(WPARAM, LPARAM) { return 0; }
-LRESULT CMainFrame::OnActiveTabRButtonUp(WPARAM, LPARAM) { return 0; }
 
 int CMainFrame::ReconnectServers() {
     CVqChildFrame* child = GetActiveChildFrame(this);
@@ -547,13 +545,18 @@ void CMainFrame::ToggleDrawingToolsBar() {
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kStartupTimer) {
-        KillTimer(kStartupTimer);  // the timed-download check comes with its own code
+        KillTimer(kStartupTimer);
+        CheckDownloadSchedule(-1);
         SetTimer(kAutoStartTimer, kAutoStartDelay, nullptr);
         return;
     }
     if (nIDEvent == kAutoStartTimer) {
         KillTimer(kAutoStartTimer);
         RunAutoStarts(this);
+        return;
+    }
+    if (nIDEvent == kCompanionBrowserTimer) {
+        OnCompanionBrowserTimer(this);
         return;
     }
     CMDIFrameWnd::OnTimer(nIDEvent);
@@ -569,6 +572,7 @@ void CMainFrame::OnClose() {
         MessageBox("是否退出系统？", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         return;  // the window stays
     }
+    TellCompanionBrowserOfExit();
     g_closing = true;
     SetProgramClosing(true);
     KillTimer(kStartupTimer);

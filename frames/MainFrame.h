@@ -21,6 +21,8 @@
 
 class CTabManagerWnd;
 class CRichTooltip;
+class CNuvCoolTab;
+struct CoolTabItem;
 
 // The pop-up note record that "NUV_GET_NUVMAIN" carries with wParam equal to
 // its own id + 500.
@@ -107,6 +109,19 @@ public:
     void ApplyFrameStyleFlags(WORD flags);
     WORD m_wFrameStyleFlags = 0;
     CTabManagerWnd* GetPageTabManager() const { return m_pTabManager; }
+
+    // ---- Page tabs (frames/MainFrameTabs.cpp) ------------------------------
+    // The page-tab manager's tab control, or null.
+    CNuvCoolTab* GetPageTabControl() const;
+    // Activates the tab's frame, or closes it (code -8: hidden, its page
+    // document closed; refused for the only page frame). 1 when acted on.
+    int ActivateTabFrame(const CoolTabItem* item, WPARAM wParam, int code);
+    // The layout menu of a tab (nothing for system pages); the chosen
+    // command goes to the active page frame.
+    int ShowLayoutMenu(int x, int y, int index);
+    // The page-name dialog (mode 3) on the tab's frame: a new name renames
+    // the page in the registry and in the current workspace; 1 when changed.
+    int EditLayoutProperties(CoolTabItem* item);
 
     // ---- Bars ---------------------------------------------------------------
     // The menu bar (null when the frame made none), the main tool bar, the

@@ -6,6 +6,7 @@
 #include "app/DirectoryTable.h"
 #include "app/MainFrameAccess.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "frames/CompanionBrowser.h"
 #include "frames/FrameLookup.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/TitleButtons.h"
@@ -145,7 +146,8 @@ int PaintMenuBarCaption(CDC* dc, RECT* areaIn, int areaKind, LPCTSTR title, LPCT
     Stretch(dc, leftRight, area.right - endWidth, area.top, endWidth, area.Height());
 
     const CString titleText = title ? CString(title) : GetCaptionTitleText();
-    const CString pageText = page ? CString(page) : GetCaptionPageText();
+    // "子标题不显示" keeps the page text out of the bar even when given.
+    const CString pageText = Settings().hidePageText ? CString() : page ? CString(page) : GetCaptionPageText();
     CFont titleFont, textFont;
     MakeCaptionFont(titleFont, 16, FW_BOLD);
     MakeCaptionFont(textFont, 14, FW_NORMAL);
@@ -171,10 +173,12 @@ int PaintMenuBarCaption(CDC* dc, RECT* areaIn, int areaKind, LPCTSTR title, LPCT
     if (area.Width() > titleWidth + pageWidth) {
         const int left = area.left + (area.Width() - titleWidth - pageWidth) / 2;
         drawTitle(left);
-        CRect r(left + titleWidth, area.top, left + titleWidth + pageWidth, area.bottom);
-        dc->SelectObject(&textFont);
-        dc->SetTextColor(kPageColor);
-        dc->DrawText(pageText, &r, format);
+        if (!pageText.IsEmpty()) {
+            CRect r(left + titleWidth, area.top, left + titleWidth + pageWidth, area.bottom);
+            dc->SelectObject(&textFont);
+            dc->SetTextColor(kPageColor);
+            dc->DrawText(pageText, &r, format);
+        }
     } else if (area.Width() > titleWidth) {
         drawTitle(area.left + (area.Width() - titleWidth) / 2);
     }
@@ -229,9 +233,7 @@ int OnMenuBarMouse(CMenuBarCtrl* bar, int, int x, int, int, UINT messageAndArea)
         case WM_LBUTTONDOWN: {
             const int loaded = PictureSize(SettingFile("title_icon.bmp")).cx;
             const int iconWidth = loaded > 0 ? loaded : kDefaultIconWidth;
-            // The companion browser is not part of this program: the icon
-            // takes the click and does nothing else.
-            if (area == 1 && x > 0 && x < iconWidth) return 1;
+            if (area == 1 && x > 0 && x < iconWidth) return LaunchCompanionBrowser(main);
             if (main->IsZoomed()) return 0;
             main->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
             return 1;

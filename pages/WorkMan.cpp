@@ -111,8 +111,7 @@ BOOL CWorkMan::OnInitDialog() {
         list->SetImageList(&m_imageList, LVSIL_SMALL);
         InitListColumn(*list);
     }
-    CWinApp* app = AfxGetApp();
-    const CString current = app ? app->GetProfileString("TAB页面分组", "TAB页面分组", "") : CString();
+    const CString current = CurrentWorkspaceName();
     const std::vector<CString> names = m_file.Names();
     bool selected = false;
     for (const CString& name : names) {

@@ -6,6 +6,7 @@
 #include "app/PageRecord.h"
 #include "pages/PageRegistry.h"
 #include "platform/IniFile.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -121,4 +122,16 @@ BOOL CWorkspaceFile::SaveOrder(const char* workspace, const std::vector<CString>
         lines.push_back(Entry(std::string(page.view())));
     }
     return ini::Update(m_path.view(), [&](ini::IniDocument& doc) { return doc.ReplaceSection(workspace, lines); });
+}
+
+CString CurrentWorkspaceName(const char* fallback) {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString("TAB页面分组", "TAB页面分组", fallback ? fallback : "")
+               : CString(fallback ? fallback : "");
+}
+
+BOOL RemoveTabFromPageGroup(const char* page) {
+    const CString group = CurrentWorkspaceName("当前打开分组");
+    if (group.IsEmpty()) return FALSE;
+    return CWorkspaceFile().RemovePage(group.GetString(), page);
 }

@@ -18,6 +18,13 @@ constexpr const char* kWorkspaceFile = "WindowTab.ini";
 // The refusal shown when a new workspace name is taken already.
 constexpr const char* kWorkspaceNameExists = "该命名已经存在，请重新输入";
 
+// The current workspace: "TAB页面分组" of section "TAB页面分组" in the
+// application profile (fallback when it is unset).
+CString CurrentWorkspaceName(const char* fallback = "");
+// Deletes the page's key from the current workspace (default "当前打开分组");
+// FALSE when there is no workspace name or nothing was removed.
+BOOL RemoveTabFromPageGroup(const char* page);
+
 class CWorkspaceFile {
 public:
     // An empty path means WindowTab.ini in the Setting folder.

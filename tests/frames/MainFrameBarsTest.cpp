@@ -1,5 +1,7 @@
 // The main frame's bars: the menu bar that doubles as caption, the tool
 // bars, the menus by market and the caption painters.
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bars/IndexStatusBar.h"
@@ -297,4 +299,25 @@ TEST_F(MainFrameBarsTest, MenuEntriesLeaveByTextForMissingMarketsAndTheFilterFil
     EXPECT_EQ(main->GetMainMenu().GetSafeHmenu(), main->GetMenuBar()->GetMenu());
     child->m_pCurrentStock = nullptr;
     ClearMarkets();
+}
+
+TEST_F(MainFrameBarsTest, TheTitlePictureStandsForTheTitleAndAHiddenPageCaptionIsNeverDrawn) {
+    WriteBmp("title_LeftRight.bmp", 4, 24);
+    WriteBmp("title_Mid.bmp", 2, 24);
+    const std::string profile = home + "Setting/caption.ini";
+    testsupport::WriteFileBytes(profile, "[system]\r\n子标题不显示=1\r\n");
+    const char* previous = app.m_pszProfileName;
+    app.m_pszProfileName = strdup(profile.c_str());
+    CRecordingDC dc(800, 30);
+    RECT area{100, 0, 700, 24};
+    PaintMenuBarCaption(&dc, &area, 2, "行情", "[页面]");
+    std::vector<DcRecord> texts = dc.CallsOf("DrawText");
+    EXPECT_EQ(1u, texts.size()) << "the page caption stays out even when given";
+    EXPECT_EQ(CString("行情"), texts.empty() ? CString() : texts[0].text);
+    WriteBmp("title_Caption.bmp", 40, 20);
+    dc.ClearRecords();
+    EXPECT_EQ(1, PaintMenuBarCaption(&dc, &area, 2, "行情", "[页面]"));
+    EXPECT_TRUE(dc.CallsOf("DrawText").empty()) << "the picture is the title";
+    free(const_cast<char*>(app.m_pszProfileName));
+    app.m_pszProfileName = previous;
 }

@@ -2,6 +2,9 @@
 // starts a minute after start-up and the clean-up of its closing.
 #include "controls/CountdownMessageBox.h"
 #include "frames/MainFrameExit.h"
+#include "frames/CompanionBrowser.h"
+#include "frames/DownloadSchedule.h"
+#include "frames/MenuBarCaption.h"
 
 #include <gtest/gtest.h>
 
@@ -174,3 +177,67 @@ TEST_F(MainFrameExitTest, ANoToTheExitQuestionRunsNoneOfTheClosingSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The companion browser's window: it counts the show requests it gets and
+// answers them with answer.
+class FakeBrowser : public CWnd {
+public:
+    int requests = 0;
+    BOOL answer = TRUE;
+    BOOL OnCopyData(CWnd*, COPYDATASTRUCT* data) override {
+        if (data && data->dwData == 1) ++requests;
+        return answer;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainFrameExitTest, TheStartTimerChecksTheDownloadScheduleOnce) {
+    std::vector<int> modes;
+    DownloadScheduleCheck previousCheck = SetDownloadScheduleCheck([&](int mode) {
+        modes.push_back(mode);
+        return 0;
+    });
+    main->SendMessage(WM_TIMER, 101, 0);
+    SetDownloadScheduleCheck(previousCheck);
+    EXPECT_EQ(modes, std::vector<int>{-1});
+    EXPECT_TRUE(g_compCodes.empty()) << "the automatic starts come a minute later";
+}
+
+TEST_F(MainFrameExitTest, TheBarIconBringsUpTheCompanionBrowserAndTheTerminalHidesBehindIt) {
+    const UINT click = MAKELONG(WM_LBUTTONDOWN, 1);
+    // No browser: its start fails here, and the timer finds no window.
+    EXPECT_EQ(1, OnMenuBarMouse(nullptr, 0, 5, 5, 0, click));
+    main->SendMessage(WM_TIMER, kCompanionBrowserTimer, 0);
+    EXPECT_TRUE(main->IsWindowVisible());
+    FakeBrowser browser;
+    ASSERT_TRUE(browser.CreateEx(0, nullptr, kCompanionBrowserTitle, WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    main->SendMessage(WM_TIMER, kCompanionBrowserTimer, 0);
+    EXPECT_TRUE(main->IsWindowVisible()) << "the browser's window is not visible yet";
+    browser.ShowWindow(SW_SHOW);
+    main->SendMessage(WM_TIMER, kCompanionBrowserTimer, 0);
+    EXPECT_FALSE(main->IsWindowVisible());
+    // A running browser is asked to show itself; its yes hides the terminal.
+    main->ShowWindow(SW_SHOW);
+    browser.answer = FALSE;
+    EXPECT_EQ(1, OnMenuBarMouse(nullptr, 0, 5, 5, 0, click));
+    EXPECT_TRUE(main->IsWindowVisible());
+    browser.answer = TRUE;
+    OnMenuBarMouse(nullptr, 0, 5, 5, 0, click);
+    EXPECT_FALSE(main->IsWindowVisible());
+    EXPECT_EQ(browser.requests, 2);
+    // Closing tells it too.
+    GetEnvironment()->InitColorsAndFonts();
+    EnvOptionItem* option = GetEnvironment()->FindOptionByKey(26211);
+    ASSERT_NE(option, nullptr);
+    option->value = "0";
+    main->SendMessage(WM_CLOSE);
+    option->value = "1";
+    EXPECT_EQ(browser.requests, 3);
+    main = new SpyMainFrame;
+    ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+    app.m_pMainWnd = main;
+    browser.DestroyWindow();
+}

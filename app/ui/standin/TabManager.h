@@ -5,6 +5,8 @@
 
 #include "platform/ui/Wnd.h"
 
+class CNuvCoolTab;
+
 class CTabManagerWnd : public CWnd {
 public:
     // The newest instance becomes the program-wide one until it goes.
@@ -21,9 +23,18 @@ public:
     virtual BOOL OpenPageGroup(const char* name, int activate);
     CString m_strLastOpenedGroup;
 
+    // The tab control of the page frames' tabs (not owned; null when none is
+    // attached): each tab's data is its child frame's window, 0 while the
+    // tab's layout is not open yet.
+    void AttachTabControl(CNuvCoolTab* tabs) { m_pTabControl = tabs; }
+    CNuvCoolTab* GetTabControl() const { return m_pTabControl; }
+
     BOOL m_bUpdateLocked = FALSE;
     // 1: it makes its own tab control; 0: it uses the main frame's tab bar.
     int m_ownTabControl = 1;
+
+private:
+    CNuvCoolTab* m_pTabControl = nullptr;
 };
 
 CTabManagerWnd* GetTabManager();
