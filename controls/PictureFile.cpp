@@ -17,9 +17,6 @@ namespace {
 
 // Larger files are not taken for pictures (a chart picture is a few KB).
 constexpr uint64_t kMaxPictureFileBytes = 64u << 20;
-constexpr size_t kMarkerFieldBytes = 64;
-constexpr size_t kLengthOffset = 64;
-constexpr size_t kEmbeddedOffset = 71;
 
 struct PictureCache {
     std::mutex lock;
@@ -30,22 +27,6 @@ struct PictureCache {
 PictureCache& Cache() {
     static PictureCache* cache = new PictureCache;  // lives until the process ends
     return *cache;
-}
-
-bool IsWrapped(std::string_view file) {
-    const size_t marker = sizeof(kWrappedPictureMarker);  // with its terminating zero
-    return file.size() >= marker && std::memcmp(file.data(), kWrappedPictureMarker, marker) == 0;
-}
-
-// The embedded bitmap of a wrapped file; false when its length does not fit
-// the file (such a file is unreadable, not cut).
-bool Unwrap(std::string_view file, std::string_view& picture) {
-    if (file.size() < kMarkerFieldBytes + 4) return false;
-    uint32_t length = 0;
-    std::memcpy(&length, file.data() + kLengthOffset, 4);
-    if (length == 0 || file.size() < kEmbeddedOffset || length > file.size() - kEmbeddedOffset) return false;
-    picture = file.substr(kEmbeddedOffset, length);
-    return true;
 }
 
 // Decodes BMP data only after the BMP reader has checked it against its
@@ -74,7 +55,7 @@ std::unique_ptr<PictureCacheEntry> Load(const char* path, COLORREF transparent, 
         return nullptr;
     }
     std::string_view picture = bytes;
-    if (IsWrapped(picture) && !Unwrap(bytes, picture)) {
+    if (IsWrappedPicture(picture) && !UnwrapPicture(bytes, picture)) {
         why = "wrapped length beyond the end of the file";
         return nullptr;
     }

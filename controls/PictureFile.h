@@ -7,6 +7,7 @@
 // again) and is written to the run log once per path.
 #pragma once
 
+#include "controls/WrappedPicture.h"
 #include "platform/WinTypes.h"
 #include "platform/ui/Dc.h"
 
@@ -26,9 +27,6 @@ constexpr COLORREF kNoTransparentColour = 0xFFFFFFFF;
 // the middle, as stored drawings expect), or with its left edge at x.
 constexpr int kPictureCentred = 0;
 constexpr int kPictureAtLeft = 1;
-
-// The marker that starts a wrapped picture file (compared as a text).
-inline constexpr char kWrappedPictureMarker[] = "!@#$%^&*()-2011-03-30";
 
 // The cached picture of the path, loaded now when it is not cached yet (the
 // transparent colour given then sticks); null when the file is missing,

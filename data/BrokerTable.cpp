@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "app/DirectoryTable.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -33,6 +35,25 @@ std::vector<std::string> SplitItems(const std::string& list) {
     return items;
 }
 
+// The broker numbers below count that a key of the DETAIL section names
+// (NCj, NEj, TELj, CSj, CEj, COj, any case), ascending. A broker without
+// any line holds nothing, so a huge NUM costs no more than its lines.
+std::set<long> NamedBrokers(const ini::IniDocument& doc, long count) {
+    std::set<long> named;
+    for (const std::string& key : doc.KeyNames("DETAIL")) {
+        for (const char* prefix : {"NC", "NE", "TEL", "CS", "CE", "CO"}) {
+            const size_t n = std::strlen(prefix);
+            if (key.size() <= n || !path::EqualsNoCase(key.substr(0, n), prefix)) continue;
+            const std::string digits = key.substr(n);
+            if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            const long j = std::strtol(digits.c_str(), nullptr, 10);
+            // Only the key the reader asks for (no leading zeros) names j.
+            if (j < count && std::to_string(j) == digits) named.insert(j);
+        }
+    }
+    return named;
+}
+
 }  // namespace
 
 std::string BrokerRecord::GetSeat(int index) const {
@@ -52,7 +73,7 @@ int CBrokerTable::Load(const char* path) {
     auto value = [&](const char* key, long j) {
         return doc.GetValue("DETAIL", key + std::to_string(j)).value_or(std::string());
     };
-    for (long j = 0; j < count; ++j) {
+    for (long j : NamedBrokers(doc, count)) {
         const std::vector<std::string> others = SplitItems(value("CO", j));
         // The range is measured without overflow, whatever CS and CE hold.
         const long long first = std::strtoll(value("CS", j).c_str(), nullptr, 10);

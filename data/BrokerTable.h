@@ -5,7 +5,9 @@
 //
 // broker.ini: [BROKER] NUM = n; [DETAIL] NCj, NEj, CSj, CEj, COj, TELj for
 // j = 0 .. n-1. The seats are CS .. CE as four-digit numbers, then the
-// comma-separated items of CO (empty items are no seats).
+// comma-separated items of CO (empty items are no seats). Only brokers
+// that some DETAIL key names are read: whatever NUM says, the table never
+// holds more brokers than the file has lines.
 #pragma once
 
 #include <array>

@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
-#include "app/TextEncoding.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/DispatchNeighbours.h"
-#include "platform/ByteReader.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
 
@@ -27,23 +25,6 @@ ResourceRegistrar s_template([] {
     RegisterDialogTemplate(std::move(t));
 });
 
-constexpr int kMaxValue = 4095;
-
-CString FieldText(const BYTE* at, size_t size) {
-    const auto* text = reinterpret_cast<const char*>(at);
-    return CString(text, static_cast<int>(strnlen(text, size)));
-}
-
-// The slots newest first: LIST-1 down to 0, then the top of the ring down
-// to LIST+1; LIST itself is the next to be overwritten.
-std::vector<int> SlotsNewestFirst(int count, int next) {
-    std::vector<int> slots;
-    for (int i = next - 1; i >= 0; --i) slots.push_back(i);
-    if (next < count)
-        for (int i = count - 1; i > next; --i) slots.push_back(i);
-    return slots;
-}
-
 CString ColumnName(const CString& path) {
     std::string text = path.str();
     const size_t slash = text.find_last_of("\\/");
@@ -54,13 +35,6 @@ CString ColumnName(const CString& path) {
 }
 
 }  // namespace
-
-int32_t InfoPromptRecord::ItemIndex() const { return LoadUnaligned<int32_t>(bytes + 16); }
-CString InfoPromptRecord::Path() const { return FieldText(bytes + 20, 67); }
-int32_t InfoPromptRecord::Date() const { return LoadUnaligned<int32_t>(bytes + 87); }
-int32_t InfoPromptRecord::Time() const { return LoadUnaligned<int32_t>(bytes + 91); }
-CString InfoPromptRecord::Title() const { return FieldText(bytes + 95, 64); }
-int32_t InfoPromptRecord::Service() const { return LoadUnaligned<int32_t>(bytes + 283); }
 
 CString TempFolderFor(const char* name, int number) {
     if (number < 1 || !name || !*name) return CString();
@@ -100,21 +74,12 @@ void CPimPrompList::FillList() {
     const CString folder = TempFolderFor(GetLoginUser().GetString(), 2);
     if (folder.IsEmpty()) return;
     const CString file = folder + "PrompList.dat";
-    const int count = static_cast<int>(GetPrivateProfileInt("PROMP", "LISTCOUNT", 0, file.GetString()));
-    const int next = static_cast<int>(GetPrivateProfileInt("PROMP", "LIST", 0, file.GetString()));
     struct Row {
         CString text;
         std::unique_ptr<InfoPromptRecord> record;
     };
     std::vector<Row> rows;
-    for (int slot : SlotsNewestFirst(count, next)) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%d", slot);
-        std::vector<char> value(kMaxValue + 1, 0);
-        const DWORD length = GetPrivateProfileString("PROMP", key, "", value.data(), kMaxValue + 1, file.GetString());
-        if (length == 0) continue;
-        auto record = std::make_unique<InfoPromptRecord>();
-        DecodeNibbleLetters(value.data(), static_cast<int>(length), record->bytes, InfoPromptRecord::kSize);
+    for (auto& record : ReadPromptList(file.GetString())) {
         const int date = record->Date(), time = record->Time();
         CString text;
         text.Format("%4d年%02d月%02d日%02d:%02d:%02d  ", date / 10000, date / 100 % 100, date % 100, time / 10000,

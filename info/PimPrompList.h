@@ -3,10 +3,7 @@
 // temporary folder; a double click opens the item's column in the
 // information text page and closes the list.
 //
-// PrompList.dat is an INI file with one section "PROMP": "LISTCOUNT" the
-// ring's capacity, "LIST" the slot written next (not shown: it is the
-// oldest or empty), and the slots "0" ... as nibble-letter texts of the
-// 340-byte pop-up record (InfoPromptRecord below).
+// The ring file is read by ReadPromptList (PromptListFile.h).
 #pragma once
 
 #include <memory>
@@ -14,19 +11,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
-
-// The fields of the pop-up record the list reads (offsets in the record).
-struct InfoPromptRecord {
-    static constexpr int kSize = 340;
-    BYTE bytes[kSize]{};
-
-    int32_t ItemIndex() const;  // +16, the item's place in its column's title list
-    CString Path() const;       // +20, zero-terminated: the item's file
-    int32_t Date() const;       // +87, yyyymmdd
-    int32_t Time() const;       // +91, hhmmss
-    CString Title() const;      // +95, 64 bytes
-    int32_t Service() const;    // +283, 0: free for everybody
-};
+#include "info/PromptListFile.h"
 
 class CPimPrompList : public CNuvBaseDialog {
     DECLARE_MESSAGE_MAP()

@@ -11,8 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "app/ArchiveHeader.h"
 #include "app/DirectoryTable.h"
+#include "app/GroupRecords.h"
 #include "app/PageFile.h"
+#include "app/PageFileVersion.h"
+#include "app/StockParam.h"
+#include "app/TextEncoding.h"
+#include "controls/WrappedPicture.h"
+#include "data/BarRecord.h"
+#include "data/HkStaticTable.h"
+#include "data/MonitorTaskFiles.h"
 #include "data/CodeTableCache.h"
 #include "data/CKeyedRecordFile.h"
 #include "data/CodeTableUpdate.h"
@@ -27,6 +36,11 @@
 #include "platform/Archive.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
+#include "tasks/BlockReportStore.h"
+#include "tasks/alarms/HqAlarmStore.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/GifBytes.h"
+#include "tests/support/WaveFile.h"
 
 namespace {
 
@@ -60,6 +74,222 @@ CExpression* MakeFormula() {
         f->AddParameter(name, p);
     }
     return f;
+}
+
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+StockCode Code(uint16_t market, const char* text) {
+    StockCode code{};
+    code.m_wMarket = market;
+    code.SetCodeText(text);
+    return code;
+}
+
+// Bar files: kind and mode byte, period, skip, count, then the bars.
+void WriteBarSeeds(const std::string& folder) {
+    auto bars = [](const std::vector<uint32_t>& dates) {
+        std::string bytes;
+        int i = 0;
+        for (uint32_t d : dates) {
+            ++i;
+            BarRecord b{};
+            b.m_dwDate = d;
+            b.m_nOpen = 100 * i;
+            b.m_nHigh = 100 * i + 50;
+            b.m_nLow = 100 * i - 50;
+            b.m_nClose = 100 * i + 10;
+            b.m_dwVolume = static_cast<uint32_t>(i);
+            b.m_nAmount = i;
+            b.m_dwFlags = i == 2 ? kBarFlagExtraInfo : 0;
+            b.m_dwExtraHandle = i == 2 ? 0xDEADBEEF : 0;
+            bytes.append(reinterpret_cast<const char*>(&b), sizeof b);
+        }
+        return bytes;
+    };
+    const std::vector<uint32_t> days = {20240103, 20240104, 20240105, 20240108, 20240109, 20240131, 20240201};
+    // Day bars merged into weeks and into months (mode 1), and a window.
+    Write(folder, "bar_file", "weeks", std::string("\x04\x07\x00\x00", 4) + bars(days));
+    Write(folder, "bar_file", "months", std::string("\x04\x1E\x00\x00", 4) + bars(days));
+    Write(folder, "bar_file", "window", std::string("\x00\x01\x02\x03", 4) + bars(days));
+    // Five-minute bars of one day merged into fifteen minutes.
+    const std::vector<uint32_t> minutes = {1504180935, 1504180940, 1504180945, 1504181130, 1504181305, 1504181315};
+    Write(folder, "bar_file", "fifteen-minutes", std::string("\x05\x03\x00\x00", 4) + bars(minutes));
+}
+
+// Archive records: the record's number, then its archive.
+void WriteArchiveRecordSeeds(const std::string& folder) {
+    ArchiveHeader header;
+    header.first = 3;
+    Write(folder, "archive_records", "header", std::string(1, '\0') + Store(header));
+    CStockParam param;
+    param.m_lId = 105;
+    param.m_lKind = kStockListMarketList;
+    param.m_code = Code(0x1101, "600000");
+    param.SetName32("上证A股");
+    param.m_aMarkets[0] = 0x1101;
+    SetPageFileVersion(1);
+    Write(folder, "archive_records", "stock-list", std::string(1, '\x81') + Store(param));
+    SetPageFileVersion(0);
+    StockInfo stock;
+    stock.m_code = Code(0x1101, "600000");
+    std::memcpy(stock.m_szName, "浦发银行", std::strlen("浦发银行"));
+    std::memcpy(stock.m_szShortCode, "PFYH", 4);
+    stock.m_lPrevClose = 1000;
+    Write(folder, "archive_records", "stock", std::string(1, '\x02') + Store(stock));
+    CGroupList groups;
+    groups.m_strName = "组合";
+    auto group = std::make_unique<CNamedGroup>();
+    group->m_strName = "MACD";
+    auto item = std::make_unique<CGroupItem>();
+    item->m_strName = "MACD";
+    item->m_lValue = 7;
+    item->m_extra.m_strFirst = "DIF";
+    group->m_items.push_back(std::move(item));
+    groups.m_groups.push_back(std::move(group));
+    Write(folder, "archive_records", "groups", std::string(1, '\x04') + Store(groups));
+    CTaskStockSet set;
+    std::map<CString, int> index;
+    StockInfoRecord record{};
+    record.m_code = Code(0x1101, "600000");
+    set.AddStock(&record, index);
+    Write(folder, "archive_records", "stock-set", std::string(1, '\x05') + Store(set));
+    CBlockExportHead head;
+    std::strcpy(head.m_szName, "task");
+    Write(folder, "archive_records", "export-head", std::string(1, '\x06') + Store(head));
+}
+
+// A monitor task as the monitors store it.
+void WriteMonitorTaskSeed(const std::string& folder) {
+    std::filesystem::create_directories(fuzz::ScratchFolder() + "IndicateConditionDir");
+    CLargeSettings body;
+    auto name = std::make_unique<CTaskNameString>();
+    name->m_strName = "macd cross";
+    body.m_pObject = std::move(name);
+    body.m_pItem = std::make_unique<CGroupItem>();
+    body.m_pItem->m_lValue = 77;
+    body.m_pGroups = std::make_unique<CGroupList>();
+    body.m_wKind = CLargeSettings::kSingleItem;
+    std::map<CString, int> index;
+    StockInfoRecord record{};
+    record.m_code = Code(0x1101, "600000");
+    body.m_stockSet.AddStock(&record, index);
+    MonitorTaskHeader head;
+    if (LoadOrSaveMonitorTask(kMonitorTaskStore, "seed", &head, &body, nullptr, ".Indicate") == 1)
+        Write(folder, "monitor_task", "one-stock", ReadAll(fuzz::ScratchFolder() + "IndicateConditionDir/seed.Indicate"));
+}
+
+void WriteStoreSeeds(const std::string& folder) {
+    {
+        BlockReportStore store;
+        BlockCellMap cells;
+        cells.SetCell(11364, "1.25", "", 0);
+        cells.SetCell(11365, "3.5", "亿", 0);
+        StockInfoEx block;
+        block.m_code = Code(0x1400, "880301");
+        std::memcpy(block.m_szLongName, "有色金属", std::strlen("有色金属"));
+        store.SetItemCells(block, &cells);
+        const std::string path = fuzz::ScratchFolder() + "BlockReport.dat";
+        if (store.SaveToFile(path.c_str())) Write(folder, "block_report", "one-block", ReadAll(path));
+    }
+    {
+        std::filesystem::create_directories(fuzz::ScratchFolder() + "Setting");
+        CHqAlarmStore store;
+        store.AddCondition(HqAlarmCondition::FromPrice(Code(0x1101, "600000"), 10.0, 0.05, -1));
+        store.AddCondition(HqAlarmCondition::FromPrice(Code(0x1101, "600001"), 5.5, 0.1, 300));
+        const CString path = GetProgramFolder() + "Setting\\seed.Dat";
+        if (store.Save(path) == 1)
+            Write(folder, "price_alarms", "two-stocks", ReadAll(fuzz::ScratchFolder() + "Setting/seed.Dat"));
+    }
+}
+
+// The pictures: a GIF of two frames and a wrapped BMP.
+void WritePictureSeeds(const std::string& folder) {
+    testsupport::GifFrameSpec first{0, 0, 2, 2, 10, 1, -1, {0, 1, 1, 0}};
+    testsupport::GifFrameSpec second{1, 1, 1, 1, 5, 2, 0, {1}};
+    Write(folder, "gif_frames", "two-frames", testsupport::GifBytes(2, 2, {RGB(0, 0, 0), RGB(255, 0, 0)}, {first, second}));
+    Write(folder, "gif_frames", "still-87a", testsupport::GifBytes(2, 1, {RGB(0, 0, 255)}, {{0, 0, 2, 1, -1, 0, -1, {0, 0}}}, "87a"));
+    const std::string bmp = testsupport::Bmp24Bytes(2, 2, [](int x, int y) { return RGB(x * 255, y * 255, 0); });
+    std::string wrapped(71, '\0');
+    std::memcpy(wrapped.data(), kWrappedPictureMarker, sizeof kWrappedPictureMarker);
+    const uint32_t length = static_cast<uint32_t>(bmp.size());
+    std::memcpy(wrapped.data() + 64, &length, 4);
+    Write(folder, "wrapped_picture", "bmp", wrapped + bmp);
+}
+
+// The pop-up ring: two slots; a whole 340-byte record of 680 letters.
+void WritePromptListSeed(const std::string& folder) {
+    std::string file = "[PROMP]\r\nLISTCOUNT=20\r\nLIST=2\r\n";
+    for (int slot = 0; slot < 2; ++slot) {
+        BYTE record[340] = {};
+        const int32_t date = 20240105, time = 103000 + slot;
+        std::memcpy(record + 87, &date, 4);
+        std::memcpy(record + 91, &time, 4);
+        std::strcpy(reinterpret_cast<char*>(record + 95), "标题");
+        std::memset(record + 336, 0x7F, 4);
+        file += std::to_string(slot) + "=" + EncodeNibbleLetters(record, 340).str() + "\r\n";
+    }
+    Write(folder, "prompt_list", "two-slots", file);
+}
+
+// A login answer with a configuration text of every kind of section.
+void WriteLoginAnswerSeed(const std::string& folder) {
+    const std::string text =
+        "[首页超文本]\r\n首页超文本=welcome.htm\r\n"
+        "[认证服务器地址]\r\nAddress3=host1:7001,1\r\n"
+        "[行情服务器地址]\r\n期货-主站=host2:8001,0,u\r\n"
+        "[用户权限]\r\n限制查看=market=1100; 1200|FunList=11;13|QQ=12345|Class=7|market=;\r\n"
+        "[用户分组]\r\n用户分组=vip\r\n"
+        "[jinbistatus]\r\njinbistatus=a=5|b|c=9\r\n"
+        "[资讯路径-研报]\r\np=1\r\n"
+        "[新闻]\r\nn=2\r\n";
+    std::string answer(24, '\0');
+    const uint16_t type = 258;
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::memcpy(answer.data(), &type, 2);
+    std::memcpy(answer.data() + 20, &length, 4);
+    Write(folder, "login_answer", "full-login", answer + text + std::string(1, '\0'));
+}
+
+// An initialisation package of one block: the small market's section.
+void WriteInitPackageSeed(const std::string& folder) {
+    std::string package(20, '\0');
+    package[16] = 1;
+    Write(folder, "init_package", "one-market", package + fuzz::MarketSection());
+}
+
+// The Hong Kong tables: a broker file and a static table of two stocks.
+void WriteHongKongSeeds(const std::string& folder) {
+    Write(folder, "broker_table", "three-brokers",
+          "[BROKER]\nNUM=3\n[DETAIL]\n"
+          "NC0=甲证券\nNE0=Alpha\nCS0=1000\nCE0=1003\nCO0=2001,,2002,\nTEL0=12345\n"
+          "NC1=乙证券\nNE1=Beta\nCS1=5\nCE1=4\nCO1=3001\n"
+          "NC2=\nNE2=Nameless\nCS2=6000\nCE2=6000\n");
+    std::string file;
+    auto put32 = [&](size_t at, uint32_t v) {
+        if (file.size() < at + 4) file.resize(at + 4, '\0');
+        std::memcpy(&file[at], &v, 4);
+    };
+    put32(0, kHkStaticMagic);
+    put32(8, 4000);
+    put32(12, 2);
+    size_t recordAt = 48;
+    for (int i = 0; i < 2; ++i) {
+        const StockCode code = Code(0x2101, i ? "00005" : "00001");
+        const uint32_t length = 152 + 16;
+        file.resize(recordAt, '\0');
+        std::memcpy(&file[16 + 16 * static_cast<size_t>(i)], &code, 8);
+        put32(16 + 16 * static_cast<size_t>(i) + 8, static_cast<uint32_t>(recordAt));
+        put32(16 + 16 * static_cast<size_t>(i) + 12, length);
+        put32(recordAt + 124, i ? 400 : 1000);
+        put32(recordAt + 144, 2);
+        file.resize(recordAt + length, '\0');
+        recordAt += length;
+    }
+    Write(folder, "hk_static", "two-stocks", file);
 }
 
 }  // namespace
@@ -136,5 +366,16 @@ int main(int argc, char** argv) {
         std::ifstream in(path, std::ios::binary);
         Write(folder, "keyed_file", "ticks", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     }
+    WriteBarSeeds(folder);
+    WriteArchiveRecordSeeds(folder);
+    WriteMonitorTaskSeed(folder);
+    WriteStoreSeeds(folder);
+    WritePictureSeeds(folder);
+    WritePromptListSeed(folder);
+    WriteLoginAnswerSeed(folder);
+    WriteInitPackageSeed(folder);
+    WriteHongKongSeeds(folder);
+    Write(folder, "wave", "stereo16", testsupport::MakeWave(2, 16, 8000, 5));
+    Write(folder, "wave", "mono8-with-list", testsupport::MakeWave(1, 8, 11025, 3, 1, std::string("LIST\x04\0\0\0abcd", 12)));
     return 0;
 }

@@ -60,6 +60,21 @@ TEST(BrokerTableTest, SeatsNamesAndRefusals) {
     EXPECT_EQ(empty.GetCount(), 0);
 }
 
+TEST(BrokerTableTest, AHugeBrokerCountReadsOnlyTheBrokersTheFileNames) {
+    // NUM two thousand million: a broker without a line holds nothing, so
+    // only the two named ones are read (the loop used to make one empty
+    // broker per number).
+    const std::string dir = testsupport::MakeScratchDir("brokers");
+    testsupport::WriteFileBytes(dir + "broker.ini",
+                                "[BROKER]\nNUM=2000000000\n[DETAIL]\n"
+                                "NE0=Alpha\nCS0=7\nCE0=7\nne1999999998=Omega\nCO1999999998=9\nNE01=Zero\n");
+    CBrokerTable table;
+    EXPECT_EQ(table.Load((dir + "broker.ini").c_str()), 2);
+    EXPECT_EQ(table.Find("0007"), table.Find("Alpha"));
+    EXPECT_EQ(table.Find("9"), table.Find("Omega"));
+    EXPECT_EQ(table.Find("Zero"), nullptr);  // "01" is not the key of broker 1
+}
+
 // hkstatic.dat with one record per code: lot size and list counts.
 std::string HkFile(uint32_t magic, const std::vector<std::pair<const char*, int32_t>>& stocks, int listCount = 0,
                    int shortBy = 0) {
