@@ -153,7 +153,9 @@ void SetRequestServerClass(void* packet, int length, int serverTypeCode) {
 
 BYTE* UnpackCompressedAnswer(const BYTE* answer, CommNotify* event, bool* ownsBuffer) {
     if (ownsBuffer) *ownsBuffer = false;
-    if (!answer || !event) return const_cast<BYTE*>(answer);
+    // An answer too short for its type is no wrapper (and its type is not
+    // read past its end).
+    if (!answer || !event || event->m_dwTotal < sizeof(WORD)) return const_cast<BYTE*>(answer);
     WORD type;
     std::memcpy(&type, answer, sizeof type);
     if (type != kCompressedAnswerType) return const_cast<BYTE*>(answer);

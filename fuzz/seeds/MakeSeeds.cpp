@@ -14,6 +14,7 @@
 #include "app/ArchiveHeader.h"
 #include "app/DirectoryTable.h"
 #include "app/GroupRecords.h"
+#include "app/PacketRecords.h"
 #include "app/PageFile.h"
 #include "app/PageFileVersion.h"
 #include "app/StockParam.h"
@@ -36,6 +37,7 @@
 #include "platform/Archive.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
+#include "platform/Zlib.h"
 #include "tasks/BlockReportStore.h"
 #include "tasks/alarms/HqAlarmStore.h"
 #include "tests/support/BmpBytes.h"
@@ -292,6 +294,21 @@ void WriteHongKongSeeds(const std::string& folder) {
     Write(folder, "hk_static", "two-stocks", file);
 }
 
+// A compressed answer of a few hundred bytes, and a plain one.
+void WriteCompressedAnswerSeeds(const std::string& folder) {
+    std::string plain(600, '\0');
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 7);
+    std::string stream;
+    zlib::Deflate(plain, stream);
+    CompressedAnswerHead head{};
+    head.m_wType = kCompressedAnswerType;
+    head.m_nPacked = static_cast<int32_t>(stream.size());
+    head.m_nUnpacked = static_cast<int32_t>(plain.size());
+    std::string wrapped(reinterpret_cast<const char*>(&head), sizeof head);
+    Write(folder, "compressed_answer", "wrapped", wrapped + stream + std::string(1, '\0'));
+    Write(folder, "compressed_answer", "plain", std::string("\x01\x02", 2) + plain.substr(0, 30));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -375,6 +392,7 @@ int main(int argc, char** argv) {
     WriteLoginAnswerSeed(folder);
     WriteInitPackageSeed(folder);
     WriteHongKongSeeds(folder);
+    WriteCompressedAnswerSeeds(folder);
     Write(folder, "wave", "stereo16", testsupport::MakeWave(2, 16, 8000, 5));
     Write(folder, "wave", "mono8-with-list", testsupport::MakeWave(1, 8, 11025, 3, 1, std::string("LIST\x04\0\0\0abcd", 12)));
     return 0;

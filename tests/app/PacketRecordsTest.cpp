@@ -145,6 +145,11 @@ TEST(PacketRecordsTest, UnpacksAGoodWrapper) {
     owns = true;
     EXPECT_EQ(UnpackCompressedAnswer(quote.data(), &event, &owns), quote.data());
     EXPECT_FALSE(owns);
+    // A one-byte answer: its type is not read past its end.
+    auto one = std::make_unique<BYTE[]>(1);
+    one[0] = 0x01;
+    event.m_dwTotal = 1;
+    EXPECT_EQ(UnpackCompressedAnswer(one.get(), &event, &owns), one.get());
 }
 
 TEST(PacketRecordsTest, RefusesBadWrappers) {
