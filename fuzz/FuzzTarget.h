@@ -23,6 +23,8 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 const std::string& ScratchFolder();
 // Writes a file whole (aborts when it cannot).
 void WriteFile(const std::string& path, std::string_view bytes);
+// The whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 }  // namespace fuzz
 

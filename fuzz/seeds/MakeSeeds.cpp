@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,11 +77,6 @@ CExpression* MakeFormula() {
     return f;
 }
 
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 StockCode Code(uint16_t market, const char* text) {
     StockCode code{};
@@ -181,7 +175,7 @@ void WriteMonitorTaskSeed(const std::string& folder) {
     body.m_stockSet.AddStock(&record, index);
     MonitorTaskHeader head;
     if (LoadOrSaveMonitorTask(kMonitorTaskStore, "seed", &head, &body, nullptr, ".Indicate") == 1)
-        Write(folder, "monitor_task", "one-stock", ReadAll(fuzz::ScratchFolder() + "IndicateConditionDir/seed.Indicate"));
+        Write(folder, "monitor_task", "one-stock", fuzz::ReadFile(fuzz::ScratchFolder() + "IndicateConditionDir/seed.Indicate"));
 }
 
 void WriteStoreSeeds(const std::string& folder) {
@@ -195,7 +189,7 @@ void WriteStoreSeeds(const std::string& folder) {
         std::memcpy(block.m_szLongName, "有色金属", std::strlen("有色金属"));
         store.SetItemCells(block, &cells);
         const std::string path = fuzz::ScratchFolder() + "BlockReport.dat";
-        if (store.SaveToFile(path.c_str())) Write(folder, "block_report", "one-block", ReadAll(path));
+        if (store.SaveToFile(path.c_str())) Write(folder, "block_report", "one-block", fuzz::ReadFile(path));
     }
     {
         std::filesystem::create_directories(fuzz::ScratchFolder() + "Setting");
@@ -204,7 +198,7 @@ void WriteStoreSeeds(const std::string& folder) {
         store.AddCondition(HqAlarmCondition::FromPrice(Code(0x1101, "600001"), 5.5, 0.1, 300));
         const CString path = GetProgramFolder() + "Setting\\seed.Dat";
         if (store.Save(path) == 1)
-            Write(folder, "price_alarms", "two-stocks", ReadAll(fuzz::ScratchFolder() + "Setting/seed.Dat"));
+            Write(folder, "price_alarms", "two-stocks", fuzz::ReadFile(fuzz::ScratchFolder() + "Setting/seed.Dat"));
     }
 }
 
@@ -331,8 +325,7 @@ int main(int argc, char** argv) {
         map->SetAtOrdered("1KDJ", value);
         const std::string path = fuzz::ScratchFolder() + "library.exp";
         if (SaveLoadFormulaLibrary(1, &map, nullptr, nullptr, nullptr, path.c_str(), nullptr, nullptr) != 1) return 1;
-        std::ifstream in(path, std::ios::binary);
-        Write(folder, "formula_library", "kdj", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        Write(folder, "formula_library", "kdj", fuzz::ReadFile(path));
         DestroyMap(map, TRUE);
     }
     {
@@ -359,9 +352,7 @@ int main(int argc, char** argv) {
     MarketInfo* market = nullptr;
     if (ApplyMarketCodeTable(section.data(), section.size(), 5, &market, nullptr, true) == 1 &&
         SaveCodeTableOfType(0x1100) == 1) {
-        std::ifstream in(fuzz::ScratchFolder() + "InitDat/4352.int", std::ios::binary);
-        const std::string cache((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Write(folder, "code_table", "cache", std::string(1, '\x01') + cache);
+        Write(folder, "code_table", "cache", std::string(1, '\x01') + fuzz::ReadFile(fuzz::ScratchFolder() + "InitDat/4352.int"));
     } else {
         std::fprintf(stderr, "the code table did not apply\n");
         return 1;
@@ -380,8 +371,7 @@ int main(int argc, char** argv) {
                                 20240100 + key))
                     return 1;
         }
-        std::ifstream in(path, std::ios::binary);
-        Write(folder, "keyed_file", "ticks", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        Write(folder, "keyed_file", "ticks", fuzz::ReadFile(path));
     }
     WriteBarSeeds(folder);
     WriteArchiveRecordSeeds(folder);

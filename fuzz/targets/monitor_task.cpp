@@ -3,22 +3,11 @@
 // refused; a loaded task stores to a file that loads and stores again to
 // the same bytes; rewriting the flags of a file never changes its length.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/DirectoryTable.h"
 #include "data/MonitorTaskFiles.h"
 #include "fuzz/FuzzTarget.h"
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 int FuzzOne(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
@@ -38,11 +27,11 @@ int FuzzOne(const uint8_t* data, size_t size) {
     CLargeSettings body;
     if (LoadMonitorTask("in", ext, &head, &body) != 1) return 0;
     FUZZ_CHECK(LoadOrSaveMonitorTask(kMonitorTaskStore, "out", &head, &body, nullptr, ext) == 1);
-    const std::string stored = ReadAll(folder + "out.Indicate");
+    const std::string stored = fuzz::ReadFile(folder + "out.Indicate");
     MonitorTaskHeader head2;
     CLargeSettings body2;
     FUZZ_CHECK(LoadMonitorTask("out", ext, &head2, &body2) == 1);
     FUZZ_CHECK(LoadOrSaveMonitorTask(kMonitorTaskStore, "out", &head2, &body2, nullptr, ext) == 1);
-    FUZZ_CHECK(ReadAll(folder + "out.Indicate") == stored);
+    FUZZ_CHECK(fuzz::ReadFile(folder + "out.Indicate") == stored);
     return 0;
 }

@@ -3,22 +3,11 @@
 // store holds then saves to a file that loads whole and saves again to the
 // same bytes.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/DirectoryTable.h"
 #include "fuzz/FuzzTarget.h"
 #include "tasks/alarms/HqAlarmStore.h"
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 int FuzzOne(const uint8_t* data, size_t size) {
     static const std::string setting = [] {
@@ -41,12 +30,12 @@ int FuzzOne(const uint8_t* data, size_t size) {
         // The 76-byte head, then at least 31 bytes per condition.
         FUZZ_CHECK(static_cast<size_t>(store.GetConditionCount()) * 31 + 76 <= size || store.GetConditionCount() == 0);
         FUZZ_CHECK(store.Save(GetProgramFolder() + "Setting\\out.Dat") == 1);
-        return ReadAll(setting + "out.Dat");
+        return fuzz::ReadFile(setting + "out.Dat");
     }();
     std::filesystem::remove(setting + "HqAlarm.Dat");
     CHqAlarmStore again;
     FUZZ_CHECK(again.Load(GetProgramFolder() + "Setting\\out.Dat") == 1);
     FUZZ_CHECK(again.Save(GetProgramFolder() + "Setting\\out.Dat") == 1);
-    FUZZ_CHECK(ReadAll(setting + "out.Dat") == stored);
+    FUZZ_CHECK(fuzz::ReadFile(setting + "out.Dat") == stored);
     return 0;
 }
