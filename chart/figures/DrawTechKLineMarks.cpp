@@ -1,8 +1,9 @@
 // The tips of the marks a price figure shows under and over its bars:
-// ex-rights events, stock-selection hits, memos.
+// ex-rights events, stock-selection hits, memos and information items.
 #include <algorithm>
 
 #include "app/BarInfoChain.h"
+#include "app/InfoIndexReply.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -101,6 +102,22 @@ BOOL CDrawTechKLine::GetMarkTip(SmartTipText& tip, int bar, int x, int y) {
         tip.caption = "备忘录提示";
         return TRUE;
     }
-    (void)kMarkInfo;  // information items come with the information index
+    if (y >= area.top && y < area.top + 16) {
+        int at = bar;
+        if (!(bars[bar].m_dwExtraHandle && (bars[bar].m_dwFlags & kMarkInfo)))
+            at = FindMarkedNeighbour(bars, count, bar, kMarkInfo);
+        const auto* group = at >= 0 ? static_cast<const InfoItemGroup*>(NodeValue(bars[at], 0)) : nullptr;
+        if (!group || group->items.empty()) return FALSE;
+        int n = 0;
+        for (const InfoItem& item : group->items) {
+            CString title(InfoItemTitle(item).c_str());
+            title.Trim();
+            CString line;
+            line.Format("%i、%s", ++n, title.GetString());
+            if (n > 1) tip.body += "\r\n";
+            tip.body += line;
+        }
+        return TRUE;
+    }
     return FALSE;
 }

@@ -462,8 +462,8 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     m_bRequestsSent = FALSE;
     ApplyExRightsChoice();
     GetExRightsRecords(&record->m_code, m_exRights);
-    // The memo index of the new stock comes with its bars.
-    m_memos.clear();
+    LoadMemos(&record->m_code);
+    m_infoGroups.clear();
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
         if (figure && figure->m_pBarBuffer == m_pMainBuffer) figure->SetBarCount(0);

@@ -59,6 +59,7 @@ void CCutTechAnalysis::OnData(const CommNotify* notify, CVqView* view) {
     WORD type;
     std::memcpy(&type, answer, 2);
     if (!view) view = GetOwnHost();
+    if (TakeInfoIndex(notify, view)) return;
 
     if (type == 0x0A01) {
         if (!m_pMainBuffer || m_pMainBuffer->m_nId != 0 || IsLiveFuturesIntraday() || m_nPeriodCode == 10 ||

@@ -63,13 +63,13 @@ void CCutTechAnalysis::ApplyExRightsChoice() {
     m_pDataSource->AddFlags(0x90000);
 }
 
-void CCutTechAnalysis::PrepareDataSource(CBarBuffer& buffer) {
+void CCutTechAnalysis::PrepareDataSource(CBarBuffer& buffer, BOOL live) {
     if (!m_pDataSource || &buffer != m_pMainBuffer) return;
     DataRequest stock;
     stock.m_code = buffer.m_code;
     m_pDataSource->SetStock(&stock, m_nPeriodCode, m_barRequest.m_wMultiple, m_nPeriodKind);
     m_pDataSource->SetData(buffer.GetBars(), buffer.m_nBarCount, m_nVolumeUnit, 0, -1, m_nPriceUnit, m_nPriceDecimals,
-                           0, FALSE);
+                           0, live);
 }
 
 void CCutTechAnalysis::RecomputeFigures(CBarBuffer& buffer, CVqView* host, BOOL keepCursor, int cursor) {

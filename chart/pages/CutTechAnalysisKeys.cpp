@@ -31,7 +31,7 @@ namespace {
 constexpr UINT kKeyEnter = 13, kKeyEscape = 27, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
                kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46, kKeyF1 = 112,
                kKeyF2 = 113, kKeyF8 = 119, kKeyAlt = 18;
-constexpr UINT kZoomMessage = 1024, kZoomPushMessage = 1025;
+constexpr UINT kZoomMessage = 1024, kZoomPushMessage = 1025, kSubFigureCountMessage = 1026;
 constexpr UINT kOpenDayCommand = 40003;
 constexpr UINT kShiftEnterCommand = 29875;
 constexpr DWORD kDragInProgress = 0x8000, kDragPan = 0x20000;
@@ -278,6 +278,10 @@ int CCutTechAnalysis::OnPageKey(UINT key, UINT a, UINT b) {
         ApplyZoomMessage(*record, key == kZoomPushMessage);
         return 1;
     }
+    case kSubFigureCountMessage:
+        if (a != b) return 0;
+        SetSubFigureCount(static_cast<int>(b));
+        return 1;
     default: return 0;
     }
 }

@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr DWORD kMarkInfo = 0x01;
 constexpr DWORD kMarkMemo = 0x400;
 constexpr DWORD kMarkAny = 0x2000;
 
@@ -59,6 +60,15 @@ void CCutTechAnalysis::MapInfoToBars(BarRecord* bars, int count) {
         bar.m_dwFlags = 0;
         bar.m_dwExtraHandle = 0;
         const uint32_t day = DayOf(bar.m_dwDate);
+        // The day's information items hang from node 0 of the bar's chain.
+        auto group = std::find_if(m_infoGroups.begin(), m_infoGroups.end(),
+                                  [&](const InfoItemGroup& g) { return static_cast<uint32_t>(g.date) == day; });
+        if (group != m_infoGroups.end() && !group->items.empty()) {
+            BarInfoChain* chain = m_markStore.NewChain();
+            chain->m_pValue = &*group;
+            bar.m_dwExtraHandle = BarInfoChainList::HandleOf(chain);
+            bar.m_dwFlags |= kMarkInfo | kMarkAny;
+        }
         for (const Memo& memo : m_memos)
             if (static_cast<uint32_t>(memo.date) == day) {
                 bar.m_dwFlags |= kMarkMemo | kMarkAny;

@@ -83,6 +83,11 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
 }
 
 RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    return BuildPageRequests(serial, codes, packets, FALSE);
+}
+
+RequestPacket CCutTechAnalysis::BuildPageRequests(int serial, RequestStockList& codes, RequestPacketList& packets,
+                                                  BOOL barsOnly) {
     if (IsPageMode(1)) return {};
     CVqView* host = GetOwnHost();
     StockInfo* stock = GetStockRecord();
@@ -114,6 +119,12 @@ RequestPacket CCutTechAnalysis::BuildRequests(int serial, RequestStockList& code
         }
         packets.push_back(std::move(packet));
     }
+    if (!barsOnly) {
+        std::vector<FormulaStockEntry> formulaStocks;
+        CollectFormulaStocks(formulaStocks);
+        if (RequestPacket quotes = MakeFormulaQuotesRequest(serial, formulaStocks); !quotes.empty())
+            packets.push_back(std::move(quotes));
+    }
     if (stock) codes.push_back(stock);
     m_bRequestsSent = TRUE;
     return main;
@@ -137,16 +148,30 @@ RequestPacket CCutTechAnalysis::MakeFuturesCodeRequest(int serial) const {
 }
 
 int CCutTechAnalysis::CollectSendList(int serial, BOOL barsOnly, RequestPacketList& packets, RequestStockList& codes) {
-    RequestPacket main = BuildRequests(serial, codes, packets);
+    RequestPacket main = BuildPageRequests(serial, codes, packets, barsOnly);
     if (!main.empty()) packets.insert(packets.begin(), std::move(main));
     if (packets.empty()) return 0;
     if (barsOnly) {
         codes.clear();
         return kRequestPlain | 1;
     }
+    CVqView* host = GetOwnHost();
+    // The partner page beside this one adds its right-hand panel's request.
+    if (CVqView* partner = host ? host->GetRightPanel() : nullptr)
+        if (CVqDrawObj* panel = partner->GetRightPanelRegion()) {
+            RequestStockList panelCodes;
+            if (RequestPacket p = panel->BuildRequests(serial, panelCodes, packets); !p.empty())
+                packets.push_back(std::move(p));
+        }
     // The stock's own quote record, answered to the page: its totals start
-    // the live bars. Then the futures contract's live records.
+    // the live bars.
     if (RequestPacket code = MakeCodeRequest(serial); !code.empty()) packets.push_back(std::move(code));
+    if (host) host->CollectPaneRequests(serial, codes, packets);
+    // The codes the formulas quote, then the futures contract's live records.
+    std::vector<FormulaStockEntry> formulaStocks;
+    CollectFormulaStocks(formulaStocks);
+    if (RequestPacket list = MakeFormulaStockListRequest(formulaStocks); !list.empty())
+        packets.push_back(std::move(list));
     packets.push_back(MakeFuturesCodeRequest(serial));
     return 1;
 }

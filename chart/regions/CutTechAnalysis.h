@@ -20,6 +20,7 @@
 
 #include "app/BarInfoChain.h"
 #include "app/FavoriteStore.h"
+#include "app/InfoIndexReply.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/indicators/BarBuffer.h"
@@ -59,6 +60,17 @@ struct BarRequestBlock {
 };
 #pragma pack(pop)
 static_assert(sizeof(BarRequestBlock) == 20);
+
+// A stock a formula of the page quotes: its code and the reference's 4-byte
+// period value.
+#pragma pack(push, 1)
+struct FormulaStockEntry {
+    StockCode m_code{};
+    int32_t m_nValue = 0;
+    int32_t m_nReserved = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(FormulaStockEntry) == 16);
 
 // What the cut factory hands the layout constructor.
 struct KLinePageArgs {
@@ -309,6 +321,10 @@ public:
     // "A,B;C;" : each group's indicator names. 1 when not empty.
     int GetIndicatorNames(CString& text) const;
     BOOL IsMaximized() const { return !m_savedLayout.empty(); }
+    // count panels: the last ones deleted (never the main panel), missing
+    // ones given the default indicator of their places. 1 done or already
+    // so, 0 when the default list has fewer than count entries.
+    int SetSubFigureCount(int count);
     // Bonds (class 0x1000, kinds 4 and 8) show their net value figure.
     BOOL IsBondStock() const;
     void ClearZoomHistory() { m_zoomHistory.clear(); }
@@ -337,6 +353,14 @@ public:
     // 0x801 for bars only), 0 when there is nothing to send.
     int CollectSendList(int serial, BOOL barsOnly, RequestPacketList& packets, RequestStockList& codes);
     RequestPacket MakeCodeRequest(int serial) const;
+    // ---- formula stocks (CutTechAnalysisFormulaStocks.cpp) ----
+    // One entry per stock reference of every figure's formula (the page's
+    // own code for a reference to another period); the count.
+    int CollectFormulaStocks(std::vector<FormulaStockEntry>& list) const;
+    // 0x0A10 of the list's distinct codes (by code text); empty for none.
+    RequestPacket MakeFormulaStockListRequest(const std::vector<FormulaStockEntry>& list) const;
+    // 0x1401 of every entry; empty for none.
+    RequestPacket MakeFormulaQuotesRequest(int serial, const std::vector<FormulaStockEntry>& list) const;
     RequestPacket MakeFuturesCodeRequest(int serial) const;
     // Asks for the bars again from the start.
     void Refresh() override;
@@ -386,7 +410,11 @@ public:
     void MapInfoToBars(BarRecord* bars, int count);
     // Points the page's own data source at the main buffer's stock, period
     // and bars.
-    void PrepareDataSource(CBarBuffer& buffer);
+    void PrepareDataSource(CBarBuffer& buffer, BOOL live = FALSE);
+    // Bars changed outside the page: the data source (prepare) and the
+    // buffer's figures catch up; live keeps the cursor and the figures
+    // follow the main figure's view. Returns 0.
+    int RefreshBars(CBarBuffer* buffer, CVqView* host, BOOL prepare, BOOL alternate, BOOL live);
     // The data source's ex-rights direction from the environment's options.
     void ApplyExRightsChoice();
     // A live quote (real-time record body, minute offset, common part)
@@ -647,6 +675,19 @@ public:
         CString text;
     };
     std::vector<Memo> m_memos;
+    // The stock's information items by date (the after-hours index or the
+    // information service's answer), marked on the bars of their days.
+    std::vector<InfoItemGroup> m_infoGroups;
+    // ---- information (CutTechAnalysisInfo.cpp) ----
+    void OnInfoAnswer(const CommNotify* notify, CVqView* view) override;
+    // The after-hours information index of the stock (of its twin for the
+    // two composite indexes); 1 when taken.
+    int TakeInfoIndex(const CommNotify* notify, CVqView* view);
+    // The groups replace the page's items; the bars are marked again and
+    // the figures recompute.
+    void ShowInfoGroups(std::vector<InfoItemGroup> groups, CVqView* view);
+    // The stock's memos from its memo index.
+    void LoadMemos(const StockCode* code);
     // The name of the last stock-selection run, shown in selection tips.
     CString m_strLastSelection;
     // The stock's ex-rights events (the ex-rights map's records) and the
@@ -680,6 +721,8 @@ private:
     BOOL RunAxisCommand(UINT command);
     void InvertRates();
 
+    // BuildRequests; bars only leaves out the formula stocks' quotes.
+    RequestPacket BuildPageRequests(int serial, RequestStockList& codes, RequestPacketList& packets, BOOL barsOnly);
     void InitMembers();
     void BuildTitleButtons(CVqView* host);
     void BuildDefaultFigures(const KLinePageArgs& args);

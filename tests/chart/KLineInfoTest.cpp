@@ -1,0 +1,250 @@
+// The K-line page's information marks and memos, the stocks its formulas
+// quote, the panel count and bars changed outside the page.
+#include "KLinePageFixture.h"
+
+#include <cstring>
+
+#include "app/DefaultIndicators.h"
+#include "app/DirectoryTable.h"
+#include "app/InfoIndexReply.h"
+#include "app/InfoService.h"
+#include "app/PacketRecords.h"
+#include "app/RequestSerial.h"
+#include "chart/painter/ChartPainter.h"
+#include "data/MemoIndex.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+
+using namespace klinetest;
+
+namespace {
+
+std::vector<BYTE> Item(int32_t date, const char* title) {
+    std::vector<BYTE> item(kInfoItemSize, 0);
+    std::memcpy(item.data() + kInfoItemDate, &date, 4);
+    std::memcpy(item.data() + kInfoItemTitle, title, std::strlen(title));
+    return item;
+}
+
+// An after-hours information index reply for the code.
+std::vector<BYTE> InfoIndex(const StockCode& code, const std::vector<std::vector<BYTE>>& items) {
+    std::vector<BYTE> b(420, 0);
+    const WORD type = 0x0501;
+    const char* path = "%s盘后资讯路径";
+    std::memcpy(b.data(), &type, 2);
+    b[2] = static_cast<BYTE>(NextRequestSerial(0));
+    std::memcpy(b.data() + 8, &code, 8);
+    std::memcpy(b.data() + 32, path, std::strlen(path));
+    const int32_t length = static_cast<int32_t>(items.size() * kInfoItemSize);
+    std::memcpy(b.data() + 416, &length, 4);
+    for (const auto& item : items) b.insert(b.end(), item.begin(), item.end());
+    return b;
+}
+
+CommNotify Notify(const std::vector<BYTE>& answer) {
+    CommNotify n;
+    n.m_state = kCommDataComplete;
+    n.m_dwTotal = n.m_dwReceived = static_cast<DWORD>(answer.size());
+    n.m_pData = answer.data();
+    return n;
+}
+
+// A memo index record of the browser's layout.
+MemoIndexRecord Memo(int32_t date, const char* title) {
+    MemoIndexRecord r;
+    std::memcpy(r.bytes.data() + 5, title, std::strlen(title));
+    std::memcpy(r.bytes.data() + 195, &date, 4);
+    return r;
+}
+
+class KLineInfoTest : public KLinePageFixture {
+protected:
+    void Deliver(const std::vector<BYTE>& answer) {
+        const CommNotify n = Notify(answer);
+        page->OnData(&n, &host);
+    }
+    int BarOf(uint32_t date) const {
+        for (int i = 0; i < page->GetBarCount(); ++i)
+            if (page->m_pMainBuffer->GetBars()[i].m_dwDate == date) return i;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(KLineInfoTest, TheAfterHoursIndexMarksTheBarsOfItsDaysAndGivesTheirTip) {
+    MakePage(20);
+    const StockInfo other = StockOf("600036");
+    Deliver(InfoIndex(other.m_code, {Item(20200103, "other")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 0) << "another stock's index is not taken";
+
+    Deliver(InfoIndex(stock.m_code, {Item(20200103, "  分红公告 "), Item(20200103, "股东大会"), Item(20200105, "停牌")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 1);
+    const BarRecord* bars = page->m_pMainBuffer->GetBars();
+    const int marked = BarOf(20200103);
+    ASSERT_GE(marked, 0);
+    EXPECT_EQ(bars[marked].m_dwFlags & 0x2001, 0x2001u);
+    EXPECT_EQ(bars[BarOf(20200105)].m_dwFlags & 0x2001, 0x2001u);
+    EXPECT_EQ(bars[BarOf(20200104)].m_dwFlags & 0x1, 0u);
+
+    // The tip band at the plot's top: the items of the day, numbered and
+    // trimmed, found from a bar two to the right too.
+    CDrawTechKLine* kline = page->FindFigure(kMainKLineKey);
+    const RECT plot = kline->GetPainter()->GetPlotRect();
+    SmartTipText tip;
+    const int near = marked + 1;
+    ASSERT_TRUE(kline->GetMarkTip(tip, near, static_cast<int>(kline->GetBarPos(near)), plot.top + 5));
+    EXPECT_TRUE(tip.caption.IsEmpty());
+    EXPECT_EQ(tip.body, CString("1、分红公告\r\n2、股东大会"));
+
+    // A stock change forgets them.
+    const StockInfo next = StockOf("600519");
+    page->ChangeStock(&next);
+    EXPECT_EQ(page->m_bInfoLoaded, 0);
+    EXPECT_TRUE(page->m_infoGroups.empty());
+}
+
+TEST_F(KLineInfoTest, TheCompositeIndexTakesItsTwinsIndex) {
+    MakePage(5);
+    StockInfo index{};
+    index.m_code = marketfixtures::Code(0x1100, "1A0001");
+    page->ChangeStock(&index);
+    Deliver(InfoIndex(index.m_code, {Item(20200102, "x")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 0) << "the index's own code is not its information's";
+    Deliver(InfoIndex(marketfixtures::Code(0x1100, "000001"), {Item(20200102, "x")}));
+    EXPECT_EQ(page->m_bInfoLoaded, 1);
+}
+
+TEST_F(KLineInfoTest, InformationServiceAnswersNeedTheSerialTheKindAndAFreeHost) {
+    MakePage(5);
+    auto answer = [](WORD type, BYTE serial) {
+        std::vector<BYTE> b(64, 0);
+        std::memcpy(b.data(), &type, 2);
+        b[2] = serial;
+        return b;
+    };
+    InfoRequestSerial() = 7;
+    auto offer = [&](const std::vector<BYTE>& b) {
+        page->m_bInfoLoaded = 0;
+        const CommNotify n = Notify(b);
+        page->OnInfoAnswer(&n, &host);
+        return page->m_bInfoLoaded;
+    };
+    EXPECT_EQ(offer(answer(0x0112, 6)), 0) << "another serial";
+    EXPECT_EQ(offer(answer(0x0113, 7)), 0) << "another kind";
+    EXPECT_EQ(offer(answer(0x0212, 7)), 0) << "another service group";
+    host.SetHostFlag(0x1000000, FALSE);
+    EXPECT_EQ(offer(answer(0x0112, 7)), 0) << "the special display state";
+    host.ClearHostFlag(0x1000000, FALSE);
+    EXPECT_EQ(offer(answer(0x0112, 7)), 1);
+}
+
+TEST_F(KLineInfoTest, MemosComeFromTheStocksMemoIndex) {
+    const StockCode code = StockOf("600000").m_code;
+    ASSERT_TRUE(files::CreateFolderTree((GetDirectory(13) + "600000").GetString()));
+    std::string file;
+    for (const MemoIndexRecord& r : {Memo(20200103, "开会"), Memo(20200104, "调仓")})
+        file.append(reinterpret_cast<const char*>(r.bytes.data()), kMemoIndexRecordSize);
+    file += "rest";  // a shorter rest is not a record
+    ASSERT_TRUE(atomicfile::WriteFile(MemoIndexPath(&code).GetString(), file));
+    std::vector<MemoIndexRecord> list;
+    ASSERT_EQ(LoadMemoIndex(&code, list), 2);
+    EXPECT_EQ(list[1].GetTitle(), CString("调仓"));
+    StockCode empty{};
+    EXPECT_EQ(LoadMemoIndex(&empty, list), 0);
+    EXPECT_EQ(list.size(), 2u) << "no code leaves the list alone";
+    const StockCode none = StockOf("600519").m_code;
+    EXPECT_EQ(LoadMemoIndex(&none, list), 0);
+    EXPECT_TRUE(list.empty()) << "a stock without memos empties it";
+
+    MakePage(5);
+    ASSERT_EQ(page->m_memos.size(), 2u);
+    EXPECT_EQ(page->m_pMainBuffer->GetBars()[BarOf(20200103)].m_dwFlags & 0x2400, 0x2400u);
+}
+
+TEST_F(KLineInfoTest, FormulaStocksAreAskedForOnceInTheListAndAllInTheQuotes) {
+    AddFormula("TWO", "A:C*2;");
+    AddFormula("REFS", "A:\"600036`1101$CLOSE\";B:\"600036`1101$OPEN\";C:\"TWO.A#WEEK\";");
+    MakePage(5);
+    ASSERT_NE(page->CreateFigure("REFS", page->m_pMainBuffer, 0, TRUE, TRUE, FALSE), nullptr);
+    std::vector<FormulaStockEntry> list;
+    ASSERT_EQ(page->CollectFormulaStocks(list), 3);
+    EXPECT_EQ(list[0].m_code.GetCode(), CString("600036"));
+    EXPECT_EQ(list[2].m_code.GetCode(), CString("600000")) << "another period quotes the page's own stock";
+
+    const RequestPacket codes = page->MakeFormulaStockListRequest(list);
+    ASSERT_EQ(codes.size(), 20u + 2 * 8);
+    EXPECT_EQ(codes[0] | codes[1] << 8, 0x0A10);
+    EXPECT_EQ(codes[3], 4);
+    EXPECT_EQ(codes[4], 3);
+    EXPECT_EQ(codes[8], 0x3F);
+    EXPECT_EQ(codes[12], 1);
+    EXPECT_EQ(codes[16], 2);
+    EXPECT_EQ(codes[18], 3);
+
+    const RequestPacket quotes = page->MakeFormulaQuotesRequest(9, list);
+    ASSERT_EQ(quotes.size(), 12u * 3 + 36);
+    EXPECT_EQ(quotes[0] | quotes[1] << 8, 0x1401);
+    EXPECT_EQ(quotes[2], 9);
+    EXPECT_EQ(std::memcmp(quotes.data() + 8, &stock.m_code, 8), 0);
+    EXPECT_EQ(quotes[20] | quotes[21] << 8, 0x0E42);
+    EXPECT_EQ(quotes[22], 3);
+    EXPECT_EQ(quotes[24], 3);
+    EXPECT_EQ(std::memcmp(quotes.data() + 28 + 12, &list[0].m_code, 8), 0);
+    EXPECT_EQ(std::memcmp(quotes.data() + quotes.size() - 8, "\0\0\0\0\0\0\0\0", 8), 0);
+
+    // Sent with the page's requests: the quotes after the bars, the list
+    // before the futures records; bars only sends neither.
+    RequestPacketList packets;
+    RequestStockList stocks;
+    page->m_bRequestsSent = FALSE;
+    ASSERT_EQ(page->CollectSendList(9, FALSE, packets, stocks), 1);
+    std::vector<int> types;
+    for (const RequestPacket& p : packets) types.push_back(p[0] | p[1] << 8);
+    EXPECT_EQ(types, (std::vector<int>{0x0E07, 0x1401, 0x0201, 0x0A10, 0x0A10}));
+    packets.clear();
+    page->m_bRequestsSent = FALSE;
+    page->CollectSendList(9, TRUE, packets, stocks);
+    ASSERT_EQ(packets.size(), 1u);
+}
+
+TEST_F(KLineInfoTest, ThePanelCountMessage) {
+    MakePage(30);
+    ASSERT_EQ(page->m_groups.size(), 3u);
+    EXPECT_EQ(page->OnPageKey(1026, 3, 3), 1);
+    EXPECT_EQ(page->m_groups.size(), 3u) << "the same count changes nothing";
+    EXPECT_EQ(page->OnPageKey(1026, 2, 3), 0) << "the two words must agree";
+    const int tooMany = static_cast<int>(DefaultIndicatorNames().size()) + 1;
+    EXPECT_EQ(page->SetSubFigureCount(tooMany), 0);
+    EXPECT_EQ(page->m_groups.size(), 3u);
+
+    page->OnPageKey(1026, 1, 1);
+    ASSERT_EQ(page->m_groups.size(), 1u);
+    EXPECT_EQ(Names()[0][0], "KLINE") << "the main panel stays";
+    EXPECT_TRUE(page->GetSplitBars().empty());
+
+    ASSERT_EQ(page->SetSubFigureCount(4), 1);
+    ASSERT_EQ(page->m_groups.size(), 4u);
+    EXPECT_EQ(Names()[1], std::vector<std::string>{"VOL"});
+    EXPECT_EQ(Names()[3], std::vector<std::string>{"KDJ"});
+    EXPECT_EQ(page->GetSplitBars().size(), 3u);
+    EXPECT_EQ(page->m_pBottomFigure, page->FindFigure(dynamic_cast<CDragObjManager*>(page->m_groups[3])->GetIds()[0]));
+    EXPECT_EQ(page->m_pBottomFigure->m_nBarCount, 30) << "a new panel computes over the bars";
+}
+
+TEST_F(KLineInfoTest, BarsChangedOutsideThePageReachTheFigures) {
+    MakePage(10);
+    CBarBuffer& buffer = *page->m_pMainBuffer;
+    std::vector<BarRecord> edited(buffer.GetBars(), buffer.GetBars() + 10);
+    edited.push_back(edited.back());
+    edited.back().m_dwDate = 20200111;
+    ASSERT_TRUE(buffer.SetBars(edited.data(), 11));
+    buffer.m_nBarCount = 11;
+    CDrawTechKLine* kline = page->FindFigure(kMainKLineKey);
+    EXPECT_EQ(page->RefreshBars(&buffer, nullptr, TRUE, FALSE, FALSE), 0);
+    EXPECT_EQ(kline->m_nBarCount, 10) << "nothing without a host";
+    page->RefreshBars(&buffer, &host, TRUE, FALSE, FALSE);
+    EXPECT_EQ(kline->m_nBarCount, 11) << "the figures recompute over the edited bars";
+    EXPECT_EQ(page->GetBarCount(), 11) << "the working bars are not rebuilt from the received ones";
+    EXPECT_EQ(buffer.m_nSecondCount, 10);
+}
