@@ -8,12 +8,15 @@
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRHKBrokerQueue.h"
 #include "chart/panels/DrawRIndexInfo.h"
+#include "chart/panels/DrawRPlainPanel.h"
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/DrawRStockInfo.h"
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
+#include "chart/panels/IndicatorUnit.h"
 #include "data/MarketType.h"
 #include "platform/Archive.h"
 #include "platform/ui/Wnd.h"
@@ -85,6 +88,19 @@ void CCutRBottom::DeleteContents() {
     m_pTick0 = m_pTickL = m_pTickF = m_pTickX = nullptr;
     m_pPriceTable = nullptr;
     m_pCommodityTrend = m_pIndexTrend = nullptr;
+    m_pFuturesInfo = m_pFuturesInfoDepth = nullptr;
+    std::fill(std::begin(m_pHkStatic), std::end(m_pHkStatic), nullptr);
+    m_pHkRelated = nullptr;
+    for (auto& side : m_pHkBrokers) std::fill(std::begin(side), std::end(side), nullptr);
+    m_pHkBidAsk = nullptr;
+    m_pHkText1 = m_pHkText2 = nullptr;
+    std::fill(std::begin(m_pHkExtended), std::end(m_pHkExtended), nullptr);
+    m_pHkFive = nullptr;
+    m_pPriceStats = nullptr;
+    m_pForexQuote = nullptr;
+    m_pFuturesPosition = nullptr;
+    m_pOrderSize = nullptr;
+    std::fill(std::begin(m_pUnits), std::end(m_pUnits), nullptr);
     m_alarmPanes.clear();
     m_pTabCut = nullptr;
     m_children.clear();
@@ -149,6 +165,7 @@ void CCutRBottom::SetPanelType(int type) {
 
 int CCutRBottom::SelectPanel(int command) {
     if (command == m_nCommand) return 0;
+    if (auto* unit = dynamic_cast<CIndicatorUnit*>(m_pTabCut)) unit->OnTabActivate(0);
     m_pTabCut = nullptr;
     m_nCommand = command;
     const StockInfo* stock = GetStockRecord();
@@ -180,6 +197,15 @@ int CCutRBottom::SelectPanel(int command) {
         m_pLower->m_nSubKind = 2;
         RequestData();
         break;
+    case rtab::kCost: m_pTabCut = GetIndicatorUnit(1); break;
+    case 40051: m_pTabCut = GetIndicatorUnit(2); break;
+    case 40056: m_pTabCut = GetIndicatorUnit(4); break;
+    case 40055: {
+        CIndicatorUnit* unit = GetIndicatorUnit(8);
+        m_pTabCut = unit;
+        unit->OnTabActivate(1);
+        break;
+    }
     case 40018: case 40026: case 40027: case 40028: GetTabPanel(command); break;
     default:
         if ((command >= 40013 && command <= 40025 && command != 40018 && command != 40021) ||
@@ -203,6 +229,8 @@ int CCutRBottom::SelectPanel(int command) {
 
 CVqBase* CCutRBottom::GetTabCut(int command) {
     if (m_nCommand == rtab::kIndexTrend && command == rtab::kIndexTrend) return GetIndexTrend();
+    if (m_nCommand == rtab::kCost && m_pUnits[0]) return m_pUnits[0]->GetMainFigure(command);
+    if (m_nCommand == 40051 && m_pUnits[1]) return m_pUnits[1]->GetMainFigure(command);
     return nullptr;
 }
 
@@ -238,13 +266,16 @@ void CCutRBottom::ChooseTopAndLowerPanels() {
         m_pTop = GetStockInfoPanel();
         GetTickPanelL(0)->m_nSubKind = 2;
     } else if (cls == 0x4000 || cls == 0x5000) {
-        m_pTop = nullptr;  // the futures information panel is not built here
+        m_pTop = GetFuturesInfoPanel();
         m_pLower = GetTickPanelF();
     } else if (cls == 0x8000) {
-        m_pTop = nullptr;  // nor the foreign-exchange quote panel
+        m_pTop = GetForexQuotePanel();
         m_pLower = GetTickPanelX();
     } else if (cls == 0x2000) {
-        m_pTop = nullptr;  // nor the Hong Kong panels
+        if (GetEnvironment()->IsOptionSet(0x84) && HostHas(kHostEmbedded))
+            m_pTop = kind == 3 ? static_cast<CVqDrawObj*>(GetHkTextQuote2()) : GetHkTextQuote1();
+        else
+            m_pTop = GetHkFiveLevels();
         m_pLower = GetTickPanel0();
     } else if (cls == 0x1000) {
         if (index) m_pTop = GetIndexInfoPanel();
@@ -256,7 +287,9 @@ void CCutRBottom::ChooseTopAndLowerPanels() {
 }
 
 void CCutRBottom::HideAllExcept(CVqDrawObj* keep) {
-    const CVqDrawObj* tops[] = {m_pFive[0], m_pFive[1], m_pFive[2], m_pTenLevel, m_pStockInfo, m_pIndexInfo};
+    const CVqDrawObj* tops[] = {m_pFive[0],    m_pFive[1],         m_pFive[2], m_pFuturesInfo, m_pFuturesInfoDepth,
+                                m_pTenLevel,   m_pStockInfo,       m_pIndexInfo, m_pHkFive,    m_pHkText2,
+                                m_pForexQuote};
     for (const CVqDrawObj* top : tops)
         if (top && top != keep) const_cast<CVqDrawObj*>(top)->SetVisible(FALSE, m_pHost, TRUE);
 }
@@ -330,7 +363,8 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
         return 1;
     case 40035:
         if (IsTicksMaximised()) maximise(1);
-        ShowPanels(shownTop, nullptr, c, A);  // the order-size unit is not built here
+        if (m_pOrderSize) m_pOrderSize->SetRectOnHost(A, host);
+        ShowPanels(shownTop, m_pOrderSize, c, A);
         return 1;
     case rtab::kAlarms: case rtab::kSelection: case rtab::kUnusual: {
         if (IsTicksMaximised()) maximise(1);
@@ -362,11 +396,18 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
         ShowPanels(nullptr, nullptr, c, CRect(0, X.bottom, 0, 20));
         return 1;
     case rtab::kCost: case 40051: {
-        // The indicator units are not built here: the tab shows the strip alone.
+        CIndicatorUnit* unit = GetIndicatorUnit(c == rtab::kCost ? 1 : 2);
         A.top = R.top;
         A.bottom -= 3;
-        if (c == 40051 && m_pStatusStrip && !IsCompact()) A.top += m_pStatusStrip->m_rect.Height();
-        ShowPanels(nullptr, nullptr, c, A);
+        if (IsCompact()) {
+            unit->SetRectOnHost(A, host);
+            ShowPanels(nullptr, unit, rtab::kCost, A);
+            if (m_pStatusStrip) m_pStatusStrip->SetVisible(FALSE, host, TRUE);
+            return 1;
+        }
+        if (c == 40051 && m_pStatusStrip) A.top += m_pStatusStrip->m_rect.Height();
+        unit->SetRectOnHost(A, host);
+        ShowPanels(nullptr, unit, c, A);
         if (c == 40051 && m_pStatusStrip) m_pStatusStrip->SetVisible(FALSE, host, TRUE);
         return 1;
     }
@@ -379,10 +420,13 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
         ShowPanels(nullptr, nullptr, c, A);
         return 1;
     }
-    case 40055: case 40056:
+    case 40055: case 40056: {
+        CIndicatorUnit* unit = GetIndicatorUnit(c == 40056 ? 4 : 8);
         A.bottom -= 3;
-        ShowPanels(shownTop, nullptr, c, A);
+        unit->SetRectOnHost(A, host);
+        ShowPanels(shownTop, unit, c, A);
         return 1;
+    }
     case 40033:
         ShowPanels(nullptr, nullptr, c, R);
         return 1;

@@ -25,6 +25,19 @@
 class CCutStockTrend;
 class CDrawRAlarmPane;
 class CDrawRBuySellLevels;
+class CDrawRForexQuote;
+class CDrawRFuturesInfo;
+class CDrawRFuturesPosition;
+class CDrawRHKBidAsk;
+class CDrawRHKBrokerQueue;
+class CDrawRHKExtendedInfo;
+class CDrawRHKFiveLevels;
+class CDrawRHKRelatedStocks;
+class CDrawRHKStaticData;
+class CDrawRHKTextQuote;
+class CDrawRPriceStats;
+class CIndicatorUnit;
+class COrderSizeUnit;
 class CDrawRIndexInfo;
 class CDrawRStockBSTen;
 class CDrawRStockInfo;
@@ -80,7 +93,8 @@ public:
     int SelectPanel(int command);
     BOOL IsCommand(int command) const { return command == m_nCommand; }
     int GetCommand() const { return m_nCommand; }
-    // The index trend on tab 40004 (asked with 40004), else null.
+    // The index trend on tab 40004 (asked with 40004), the main figure of the
+    // indicator unit on tabs 40008 and 40051, else null.
     CVqBase* GetTabCut(int command);
     // 1, or 0 while no command is current.
     virtual int LayoutContent(const CRect& rect, CVqView* host, int flag);
@@ -114,9 +128,14 @@ public:
     const void* GetHistoryDayData() const override;
     // The tab cut's menu (the mini trends'), else none (-1).
     int GetContextMenuId(UINT kind, int x, int y) override;
-    // Host notices belong to the indicator units of tabs 40055 and 40056,
-    // which the strip does not make: 0.
-    int OnHostNotify(int, int) { return 0; }
+    // Host notices belong to the indicator units of tabs 40055 and 40056: 0
+    // on other tabs.
+    int OnHostNotify(int a, int b);
+    // The broker commands: Chinese (29988) or English (29989) names, broker
+    // codes (29990); 1 when taken.
+    int OnCommand(UINT id, LPARAM parameter) override;
+    // The broker panel of tabs 40014-40017 on a button release.
+    int OnButtonUp(UINT flags, CPoint point) override;
     CVqBase* SetTitleShown(BOOL) override { return this; }
     // The wheel goes to the tab's panel; 0 without one.
     int OnMouseWheel(UINT flags, short delta, int x, int y) override;
@@ -138,6 +157,26 @@ public:
     CCutStockTrend* GetCommodityTrend();
     CCutStockTrend* GetIndexTrend();
     CDrawRAlarmPane* GetAlarmPane(int command);
+    CDrawRFuturesInfo* GetFuturesInfoPanel();
+    CDrawRFuturesInfo* GetFuturesInfoPlainPanel();
+    CDrawRFuturesInfo* GetFuturesInfoDepthPanel();
+    // Form 1 (tab 40019) or 0 (40022).
+    CDrawRHKStaticData* GetHkStaticData(int form);
+    CDrawRHKRelatedStocks* GetHkRelatedStocks();
+    // Side 1 buy, 0 sell; names 1, codes 0.
+    CDrawRHKBrokerQueue* GetHkBrokerQueue(int side, int names);
+    CDrawRHKBidAsk* GetHkBidAsk();
+    CDrawRHKTextQuote* GetHkTextQuote1();
+    CDrawRHKTextQuote* GetHkTextQuote2();
+    // Form 1 (tab 40020) or 0 (40023).
+    CDrawRHKExtendedInfo* GetHkExtendedInfo(int form);
+    CDrawRHKFiveLevels* GetHkFiveLevels();
+    CDrawRPriceStats* GetPriceStats();
+    CDrawRForexQuote* GetForexQuotePanel();
+    CDrawRFuturesPosition* GetFuturesPosition();
+    COrderSizeUnit* GetOrderSizeUnit();
+    // Mode 1 (tab 40008), 2 (40051), 4 (40056) or 8 (40055).
+    CIndicatorUnit* GetIndicatorUnit(int mode);
     // The panel a tab command shows in the tab area (created on demand), or
     // null for tabs without one and panels this program does not have.
     CVqDrawObj* GetTabPanel(int command);
@@ -165,6 +204,15 @@ private:
     // Five-level panel 1, 2 or 3 (index 0-2): stock, bond or fund layout.
     CDrawRBuySellLevels* MakeFiveLevels(int which);
     CCutStockTrend* MakeTrend(const StockInfo* stock, DWORD kindBits, const char* name);
+    // The common steps for a plain table: made, adopted, set up by build,
+    // given the stock and registered.
+    template <typename Panel, typename Build>
+    Panel* MakePanel(Panel*& field, Panel* made, Build build);
+    // The broker panel of a tab 40014-40017, else null.
+    CDrawRHKBrokerQueue* BrokerPanelOfTab(int command);
+    // The names panel of a side takes the language and the codes panel's
+    // queue (or the reverse for codes); then the tab goes to it.
+    int SwitchBrokerPanel(int side, int names, int language);
     // Takes one panel out of every host list and deletes it.
     void DestroyPanel(CVqDrawObj* panel);
     void ChooseTopAndLowerPanels();
@@ -193,6 +241,23 @@ private:
     CDrawRStockPrice* m_pPriceTable = nullptr;
     CCutStockTrend* m_pCommodityTrend = nullptr;
     CCutStockTrend* m_pIndexTrend = nullptr;
+    CDrawRFuturesInfo* m_pFuturesInfo = nullptr;
+    CDrawRFuturesInfo* m_pFuturesInfoDepth = nullptr;
+    CDrawRHKStaticData* m_pHkStatic[2] = {};
+    CDrawRHKRelatedStocks* m_pHkRelated = nullptr;
+    // [side][names]: sell 0 / buy 1, codes 0 / names 1.
+    CDrawRHKBrokerQueue* m_pHkBrokers[2][2] = {};
+    CDrawRHKBidAsk* m_pHkBidAsk = nullptr;
+    CDrawRHKTextQuote* m_pHkText1 = nullptr;
+    CDrawRHKTextQuote* m_pHkText2 = nullptr;
+    CDrawRHKExtendedInfo* m_pHkExtended[2] = {};
+    CDrawRHKFiveLevels* m_pHkFive = nullptr;
+    CDrawRPriceStats* m_pPriceStats = nullptr;
+    CDrawRForexQuote* m_pForexQuote = nullptr;
+    CDrawRFuturesPosition* m_pFuturesPosition = nullptr;
+    COrderSizeUnit* m_pOrderSize = nullptr;
+    // Modes 1, 2, 4, 8 at 0-3.
+    CIndicatorUnit* m_pUnits[4] = {};
     std::map<int, CDrawRAlarmPane*> m_alarmPanes;
     HWND m_hHtml = nullptr;
     BYTE m_maximised[2] = {};

@@ -8,7 +8,9 @@
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRHKBrokerQueue.h"
 #include "chart/panels/DrawRIndexInfo.h"
+#include "chart/panels/DrawRPlainPanel.h"
 #include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/DrawRStockInfo.h"
 #include "chart/panels/DrawRStockPrice.h"
@@ -16,11 +18,19 @@
 #include "chart/framework/AnswerTests.h"
 #include "data/MarketType.h"
 #include "chart/panels/DrawRStockTitle.h"
+#include "chart/panels/IndicatorUnit.h"
+#include "app/Environment.h"
 #include "data/KindNavigation.h"
 
 namespace {
 constexpr RECT kPriceTableMargins{60, 30, 30, 40};
 constexpr DWORD kTrendTitleHidden = 0x10000000;
+// Display options that make the Hong Kong strip show its text quote.
+constexpr DWORD kHkTextQuoteOptions = 0x84;
+
+int UnitSlot(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : mode == 4 ? 2 : 3; }
+
+int UnitCommand(int mode) { return mode == 1 ? 40008 : mode == 2 ? 40051 : mode == 4 ? 40056 : 40055; }
 }  // namespace
 
 bool CCutRBottom::CompactDeclines(std::initializer_list<int> allowed) {
@@ -52,6 +62,15 @@ void GiveStock(Table* table, const StockInfo* stock, CVqView* host) {
 }
 
 }  // namespace
+
+template <typename Panel, typename Build>
+Panel* CCutRBottom::MakePanel(Panel*& field, Panel* made, Build build) {
+    field = Adopt(made);
+    build(field);
+    GiveStock(field, GetStockRecord(), m_pHost);
+    Register(m_created, field, m_pHost);
+    return field;
+}
 
 CDrawRStockTitle* CCutRBottom::GetStatusStrip() {
     if (m_pStatusStrip) return m_pStatusStrip;
@@ -197,6 +216,108 @@ CDrawRAlarmPane* CCutRBottom::GetAlarmPane(int command) {
     return pane;
 }
 
+CDrawRFuturesInfo* CCutRBottom::GetFuturesInfoPanel() {
+    if (CompactDeclines({40026, 40000})) return nullptr;
+    const StockInfo* stock = GetStockRecord();
+    return stock && IsExtendedListMarket(stock->m_code.m_wMarket) ? GetFuturesInfoDepthPanel()
+                                                                  : GetFuturesInfoPlainPanel();
+}
+
+CDrawRFuturesInfo* CCutRBottom::GetFuturesInfoPlainPanel() {
+    if (m_pFuturesInfo) return m_pFuturesInfo;
+    return MakePanel(m_pFuturesInfo, new CDrawRFuturesInfo, [&](auto* p) { p->BuildTable(m_pHost, nullptr); });
+}
+
+CDrawRFuturesInfo* CCutRBottom::GetFuturesInfoDepthPanel() {
+    if (m_pFuturesInfoDepth) return m_pFuturesInfoDepth;
+    return MakePanel(m_pFuturesInfoDepth, new CDrawRFuturesInfo,
+                     [&](auto* p) { p->BuildTable(m_pHost, GetStockRecord()); });
+}
+
+CDrawRHKStaticData* CCutRBottom::GetHkStaticData(int form) {
+    CDrawRHKStaticData*& field = m_pHkStatic[form ? 1 : 0];
+    if (field) return field;
+    return MakePanel(field, new CDrawRHKStaticData(form ? 1 : 0), [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+CDrawRHKRelatedStocks* CCutRBottom::GetHkRelatedStocks() {
+    if (m_pHkRelated) return m_pHkRelated;
+    return MakePanel(m_pHkRelated, new CDrawRHKRelatedStocks, [&](auto* p) { p->BuildTable(m_pHost, 3); });
+}
+
+CDrawRHKBrokerQueue* CCutRBottom::GetHkBrokerQueue(int side, int names) {
+    CDrawRHKBrokerQueue*& field = m_pHkBrokers[side ? 1 : 0][names ? 1 : 0];
+    if (field) return field;
+    return MakePanel(field, new CDrawRHKBrokerQueue(side ? 1 : 0), [&](auto* p) { p->BuildTable(m_pHost, names ? 1 : 0); });
+}
+
+CDrawRHKBidAsk* CCutRBottom::GetHkBidAsk() {
+    if (m_pHkBidAsk) return m_pHkBidAsk;
+    return MakePanel(m_pHkBidAsk, new CDrawRHKBidAsk, [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+CDrawRHKTextQuote* CCutRBottom::GetHkTextQuote1() {
+    if (m_nCommand != 40012) return nullptr;
+    if (m_pHkText1) return m_pHkText1;
+    return MakePanel(m_pHkText1, new CDrawRHKTextQuote(1), [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+CDrawRHKTextQuote* CCutRBottom::GetHkTextQuote2() {
+    if (m_nCommand != 40021) return nullptr;
+    if (m_pHkText2) return m_pHkText2;
+    return MakePanel(m_pHkText2, new CDrawRHKTextQuote(0), [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+CDrawRHKExtendedInfo* CCutRBottom::GetHkExtendedInfo(int form) {
+    CDrawRHKExtendedInfo*& field = m_pHkExtended[form ? 1 : 0];
+    if (field) return field;
+    return MakePanel(field, new CDrawRHKExtendedInfo, [&](auto* p) { p->BuildTable(m_pHost, form ? 1 : 0); });
+}
+
+CDrawRHKFiveLevels* CCutRBottom::GetHkFiveLevels() {
+    if (GetEnvironment()->IsOptionSet(kHkTextQuoteOptions) && HostHas(kHostEmbedded) && m_nCommand != rtab::kTrend)
+        return nullptr;
+    if (m_pHkFive) return m_pHkFive;
+    return MakePanel(m_pHkFive, new CDrawRHKFiveLevels, [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+CDrawRPriceStats* CCutRBottom::GetPriceStats() {
+    if (m_pPriceStats) return m_pPriceStats;
+    return MakePanel(m_pPriceStats, new CDrawRPriceStats, [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+CDrawRForexQuote* CCutRBottom::GetForexQuotePanel() {
+    if (CompactDeclines({40027})) return nullptr;
+    if (m_pForexQuote) return m_pForexQuote;
+    return MakePanel(m_pForexQuote, new CDrawRForexQuote, [&](auto* p) { p->BuildSummaryTable(m_pHost, 0); });
+}
+
+CDrawRFuturesPosition* CCutRBottom::GetFuturesPosition() {
+    if (m_pFuturesPosition) return m_pFuturesPosition;
+    return MakePanel(m_pFuturesPosition, new CDrawRFuturesPosition, [&](auto* p) { p->BuildTable(m_pHost); });
+}
+
+COrderSizeUnit* CCutRBottom::GetOrderSizeUnit() {
+    if (m_pOrderSize) return m_pOrderSize;
+    m_pOrderSize = Adopt(new COrderSizeUnit(CRect()));
+    m_pOrderSize->ChangeStock(GetStockRecord());
+    Register(m_created, m_pOrderSize, m_pHost);
+    return m_pOrderSize;
+}
+
+CIndicatorUnit* CCutRBottom::GetIndicatorUnit(int mode) {
+    CIndicatorUnit*& unit = m_pUnits[UnitSlot(mode)];
+    if (unit) return unit;
+    unit = new CIndicatorUnit(CRect(), GetStockRecord(), m_pHost, mode);
+    m_children.push_back(unit);
+    unit->SetHost(m_pHost);
+    // The unit keeps its figure; the region and the host only list it.
+    CVqDrawObj* figure = unit->CreateMainFigure(UnitCommand(mode), m_children, nullptr);
+    if (m_pHost) m_pHost->AddObject(figure);
+    Register(m_created, unit, m_pHost);
+    return unit;
+}
+
 CVqDrawObj* CCutRBottom::GetTabPanel(int command) {
     switch (command) {
     case rtab::kPriceLevels: return GetPriceLevelTable();
@@ -204,8 +325,27 @@ CVqDrawObj* CCutRBottom::GetTabPanel(int command) {
     case rtab::kIndexTrend: return GetIndexTrend();
     case rtab::kTicksForeign: return GetTickPanelF();
     case rtab::kAlarms: case rtab::kSelection: case rtab::kUnusual: return GetAlarmPane(command);
-    // The Hong Kong, statistics, futures, foreign-exchange, order-size and
-    // indicator tabs have no panel in this program.
+    case 40012: return GetHkTextQuote1();
+    case 40013: return GetHkBidAsk();
+    case 40014: return GetHkBrokerQueue(1, 0);
+    case 40015: return GetHkBrokerQueue(0, 0);
+    case 40016: return GetHkBrokerQueue(1, 1);
+    case 40017: return GetHkBrokerQueue(0, 1);
+    case 40018: return GetHkRelatedStocks();
+    case 40019: return GetHkStaticData(1);
+    case 40020: return GetHkExtendedInfo(1);
+    case 40021: return GetHkTextQuote2();
+    case 40022: return GetHkStaticData(0);
+    case 40023: return GetHkExtendedInfo(0);
+    case 40024: return GetPriceStats();
+    case 40026: return GetFuturesInfoPanel();
+    case 40027: return GetForexQuotePanel();
+    case 40028: return GetFuturesPosition();
+    case 40035: return GetOrderSizeUnit();
+    case rtab::kCost: return GetIndicatorUnit(1);
+    case 40051: return GetIndicatorUnit(2);
+    case 40056: return GetIndicatorUnit(4);
+    case 40055: return GetIndicatorUnit(8);
     default: return nullptr;
     }
 }

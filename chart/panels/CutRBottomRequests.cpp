@@ -19,9 +19,12 @@
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRHKBrokerQueue.h"
+#include "chart/panels/DrawRPlainPanel.h"
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
+#include "chart/panels/IndicatorUnit.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"
 #include "platform/ByteReader.h"
@@ -38,6 +41,9 @@ constexpr int kHistoryTickRequestSize = 44;
 constexpr int kDetailPushSize = 28;
 constexpr int kDefaultTickRows = 18;
 constexpr int kHostModeHistory = 2;
+constexpr UINT kChineseBrokerNames = 29988;
+constexpr UINT kEnglishBrokerNames = 29989;
+constexpr UINT kBrokerCodes = 29990;
 
 RequestPacket RequestHead(WORD type, int serial, DWORD key, const StockCode& code, int count, int size) {
     RequestPacket p(static_cast<size_t>(size), 0);
@@ -56,6 +62,13 @@ void Append(RequestPacketList& packets, RequestPacket&& packet) {
 
 bool In(int command, std::initializer_list<int> list) {
     return std::find(list.begin(), list.end(), command) != list.end();
+}
+
+// The tabs whose object takes keys and double clicks: ticks, price levels
+// and the two trends.
+bool IsChartTab(int command) {
+    return In(command, {rtab::kTicks, rtab::kTicksOnly, rtab::kTicksForeign, rtab::kPriceLevels, rtab::kTrend,
+                        rtab::kIndexTrend});
 }
 
 }  // namespace
@@ -145,6 +158,16 @@ RequestPacket CCutRBottom::BuildTabRequests(int serial, int command, RequestStoc
         Notify(c, &record);
         return built;
     }
+    case 40013: case 40014: case 40015: case 40016: case 40017: case 40019: case 40020: case 40022:
+    case 40023: case 40024: {
+        // Only a panel that exists asks.
+        CVqDrawObj* panel = TabObject(c);
+        return panel ? panel->BuildRequests(serial, codes, packets) : RequestPacket{};
+    }
+    case 40035: {
+        RequestStockList none;
+        return GetOrderSizeUnit()->BuildRequests(serial, none, packets);
+    }
     case rtab::kAlarms: case rtab::kSelection: case rtab::kUnusual: {
         CDrawRAlarmPane* pane = GetAlarmPane(c);
         return pane ? pane->BuildRequests(serial, codes, packets) : RequestPacket{};
@@ -195,7 +218,19 @@ int CCutRBottom::ChangeStock(const StockInfo* stock) {
     if (m_pLower) m_pLower->SetStock(stock, 1, m_pHost);
     if (m_pPriceTable) m_pPriceTable->SetStock(stock, 1, m_pHost);
     if (m_pCommodityTrend) m_pCommodityTrend->ChangeStock(stock);
+    if (m_pOrderSize) m_pOrderSize->ChangeStock(stock);
     for (auto& [command, pane] : m_alarmPanes) pane->ChangeStock(stock);
+    const MarketType cls = MarketClassOf(stock->m_code.m_wMarket);
+    std::vector<CDrawRTable*> followers;
+    if (cls == 0x2000) {
+        followers = {m_pHkStatic[0], m_pHkStatic[1], m_pHkRelated,     m_pHkBidAsk,      m_pHkText1,
+                     m_pHkText2,     m_pHkExtended[0], m_pHkExtended[1]};
+        for (auto& side : m_pHkBrokers) followers.insert(followers.end(), std::begin(side), std::end(side));
+    } else if (cls == 0x4000 || cls == 0x5000) {
+        followers = {m_pPriceStats, m_pFuturesPosition};
+    }
+    for (CDrawRTable* panel : followers)
+        if (panel && panel != m_pTop) panel->SetStock(stock, 1, m_pHost);
     if (m_pPriceTable) m_pPriceTable->ClearLevels();
     PanelRequestRecord record;
     record.stock = GetStockRecord();
@@ -261,11 +296,43 @@ CVqDrawObj* CCutRBottom::TabObject(int command) {
     case rtab::kPriceLevels: return m_pPriceTable;
     case rtab::kTrend: return m_pCommodityTrend;
     case rtab::kIndexTrend: return m_pIndexTrend;
+    case 40012: return m_pHkText1;
+    case 40013: return m_pHkBidAsk;
+    case 40014: case 40015: case 40016: case 40017: return BrokerPanelOfTab(command);
+    case 40018: return m_pHkRelated;
+    case 40019: return m_pHkStatic[1];
+    case 40020: return m_pHkExtended[1];
+    case 40022: return m_pHkStatic[0];
+    case 40023: return m_pHkExtended[0];
+    case 40024: return m_pPriceStats;
+    case rtab::kCost: return m_pUnits[0];
+    case 40051: return m_pUnits[1];
+    case 40056: return m_pUnits[2];
+    case 40055: return m_pUnits[3];
     default: return nullptr;
     }
 }
 
+CDrawRHKBrokerQueue* CCutRBottom::BrokerPanelOfTab(int command) {
+    if (command < 40014 || command > 40017) return nullptr;
+    const int side = command == 40014 || command == 40016 ? 1 : 0;
+    return m_pHkBrokers[side][command >= 40016 ? 1 : 0];
+}
+
 CString CCutRBottom::GetName() const {
+    // The futures panel of the depth groups names itself wherever it shows.
+    const CDrawRFuturesInfo* depth = m_pFuturesInfoDepth;
+    POINT mouse{-1, -1};
+    GetCursorPos(&mouse);
+    if (m_pHost) {
+        if (CWnd* window = m_pHost->GetWindowObject()) window->ScreenToClient(&mouse);
+        mouse = m_pHost->DeviceToLogical(CPoint(mouse));
+    }
+    if (depth && !IsMaximised(m_nCommand) && m_nCommand != rtab::kCost && depth->m_rect.PtInRect(CPoint(mouse)))
+        return depth->GetName();
+    static constexpr int kNamed[] = {rtab::kTicks, rtab::kTicksForeign, rtab::kPriceLevels, rtab::kTrend,
+                                     rtab::kIndexTrend, rtab::kCost, 40051, 40055, 40056};
+    if (std::find(std::begin(kNamed), std::end(kNamed), m_nCommand) == std::end(kNamed)) return CCutBase::GetName();
     const CVqDrawObj* object = const_cast<CCutRBottom*>(this)->TabObject(m_nCommand);
     return object ? object->GetName() : CCutBase::GetName();
 }
@@ -273,6 +340,9 @@ CString CCutRBottom::GetName() const {
 int CCutRBottom::OnLButtonDown(UINT flags, int x, int y, int extra) {
     if (m_pStatusStrip && m_pStatusStrip->IsVisible() && m_pStatusStrip->OnLButtonDown(m_nCommand, x, y, extra))
         return 1;
+    if (m_nCommand >= 40012 && m_nCommand <= 40019)
+        if (CVqDrawObj* panel = TabObject(m_nCommand); panel && panel->OnLButtonDown(m_nCommand, x, y, extra))
+            return 1;
     for (CVqDrawObj* panel : {m_pTop, static_cast<CVqDrawObj*>(m_pLower)})
         if (panel && panel->OnLButtonDown(flags, x, y, extra)) return 1;
     return 0;
@@ -288,7 +358,11 @@ int CCutRBottom::OnLButtonDblClk(UINT flags, int x, int y, int extra) {
         m_pTop->m_rect.PtInRect(CPoint(x, y)))
         return 1;
     if (c == rtab::kTrend && m_pHost && m_pHost->IsHostMode(kHostModeHistory)) return 0;
-    CVqDrawObj* object = TabObject(c);
+    if (c >= 40014 && c <= 40017) {
+        CDrawRHKBrokerQueue* broker = BrokerPanelOfTab(c);
+        return broker && broker->OnLButtonDblClk(flags, x, y, extra) ? 1 : 0;
+    }
+    CVqDrawObj* object = IsChartTab(c) ? TabObject(c) : nullptr;
     if (object) ShowPanels(nullptr, object, c, m_rect);
     if (object || (c >= 40030 && c <= rtab::kWindowLast)) {
         if (!HostHas(kHostHistoryDay)) SetMaximised(c, !IsMaximised(c));
@@ -312,7 +386,7 @@ int CCutRBottom::OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) {
     if (c == rtab::kPriceLevels) GetPriceLevelTable();
     else if (c == rtab::kTrend) GetCommodityTrend();
     else if (c == rtab::kIndexTrend) GetIndexTrend();
-    CVqDrawObj* object = TabObject(c);
+    CVqDrawObj* object = IsChartTab(c) ? TabObject(c) : nullptr;
     return object ? object->OnKey(key, repeat, flags, host ? host : m_pHost) : 0;
 }
 
@@ -321,7 +395,59 @@ int CCutRBottom::OnMouseWheel(UINT flags, short delta, int x, int y) {
     switch (m_nCommand) {
     case rtab::kTicks: case rtab::kTicksOnly: case rtab::kTicksForeign: object = m_pLower; break;
     case rtab::kPriceLevels: object = m_pPriceTable; break;
-    default: break;  // the Hong Kong, statistics and indicator tabs have no panel here
+    case rtab::kCost: object = GetIndicatorUnit(1); break;
+    case 40020: object = m_pHkExtended[1]; break;
+    case 40023: object = m_pHkExtended[0]; break;
+    case 40024: object = m_pPriceStats; break;
+    case 40051: object = GetIndicatorUnit(2); break;
+    case 40055: object = GetIndicatorUnit(8); break;
+    case 40056: object = GetIndicatorUnit(4); break;
+    default: break;
     }
     return object ? object->OnMouseWheel(flags, delta, x, y) : 0;
+}
+
+int CCutRBottom::OnButtonUp(UINT flags, CPoint point) {
+    CDrawRHKBrokerQueue* broker = BrokerPanelOfTab(m_nCommand);
+    return broker && broker->OnButtonUp(flags, point) ? 1 : 0;
+}
+
+int CCutRBottom::OnHostNotify(int a, int b) {
+    if (m_nCommand == 40056 && m_pUnits[2]) return m_pUnits[2]->OnHostNotify(a, b);
+    if (m_nCommand == 40055 && m_pUnits[3]) return m_pUnits[3]->OnHostNotify(a, b);
+    return 0;
+}
+
+// ---- broker names and codes ----
+
+int CCutRBottom::SwitchBrokerPanel(int side, int names, int language) {
+    CDrawRHKBrokerQueue* target = GetHkBrokerQueue(side, names);
+    if (names) target->m_nDisplayMode = language;
+    target->CopyFrom(GetHkBrokerQueue(side, names ? 0 : 1));
+    const int tab = names ? (side ? 40016 : 40017) : (side ? 40014 : 40015);
+    if (m_pHost) {
+        if (CWnd* window = m_pHost->GetWindowObject()) window->SendMessage(WM_COMMAND, static_cast<WPARAM>(tab), 0);
+    }
+    SelectPanel(tab);
+    return 1;
+}
+
+int CCutRBottom::OnCommand(UINT id, LPARAM) {
+    if (id == kChineseBrokerNames || id == kEnglishBrokerNames) {
+        const int language = id == kChineseBrokerNames ? CDrawRHKBrokerQueue::kChineseNames
+                                                       : CDrawRHKBrokerQueue::kEnglishNames;
+        if (m_nCommand == 40014) return SwitchBrokerPanel(1, 1, language);
+        if (m_nCommand == 40015) return SwitchBrokerPanel(0, 1, language);
+        for (CDrawRHKBrokerQueue* names : {m_pHkBrokers[1][1], m_pHkBrokers[0][1]}) {
+            if (!names) continue;
+            names->m_nDisplayMode = language;
+            names->CopyFrom(names);
+        }
+        return 1;
+    }
+    if (id == kBrokerCodes) {
+        if (m_nCommand == 40016) return SwitchBrokerPanel(1, 0, 0);
+        if (m_nCommand == 40017) return SwitchBrokerPanel(0, 0, 0);
+    }
+    return 0;
 }

@@ -247,6 +247,10 @@ int CCutRMainManager::GetContextMenuId(UINT kind, int x, int y) {
     return m_pActive ? m_pActive->GetContextMenuId(kind, x, y) : CCutBase::GetContextMenuId(kind, x, y);
 }
 
+int CCutRMainManager::OnButtonUp(UINT flags, CPoint point) {
+    return m_pActive ? m_pActive->OnButtonUp(flags, point) : 0;
+}
+
 int CCutRMainManager::OnHostNotify(int a, int b) {
     // Only the bottom panel takes host notices; the index regions have none.
     return m_pActive && m_pActive == m_pBottom.get() ? m_pBottom->OnHostNotify(a, b) : 0;

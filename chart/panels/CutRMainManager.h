@@ -61,6 +61,7 @@ public:
     RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
     CVqBase* SetTitleShown(BOOL show) override;
     int OnCommand(UINT id, LPARAM parameter) override;
+    int OnButtonUp(UINT flags, CPoint point) override;
     int GetContextMenuId(UINT kind, int x, int y) override;
     const void* GetHistoryDayData() const override;
     // A host notice for the active panel; 0 without one.

@@ -3,7 +3,9 @@
 // alarm pane, and that panels leave the host's lists before they go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <memory>
 #include <utility>
 
@@ -15,9 +17,12 @@
 #include "chart/panels/CutRMainManager.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRHKBrokerQueue.h"
+#include "chart/panels/DrawRPlainPanel.h"
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
+#include "chart/panels/IndicatorUnit.h"
 #include "frames/RequestSending.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -523,6 +528,184 @@ TEST_F(RightPanelTest, TheHistoryDayViewerAsksForThatDaysTicks) {
     EXPECT_EQ(LoadUnaligned<int16_t>(&main[16]), 3);
     EXPECT_EQ(LoadUnaligned<int16_t>(&main[28]), -1);
     EXPECT_EQ(LoadUnaligned<int32_t>(&main[32]), 20240103);
+}
+
+// ---- the panels of other markets, the units and the broker queues ----
+
+TEST_F(RightPanelTest, TheTopPanelFollowsTheMarketClass) {
+    struct Case {
+        const char* name;
+        WORD market;
+        DWORD hostFlags;
+        const std::type_info& top;
+    } cases[] = {
+        {"futures", 0x4101, 0, typeid(CDrawRFuturesInfo)},
+        {"futures of a depth group", 0x4401, 0, typeid(CDrawRFuturesInfo)},
+        {"foreign exchange", 0x8101, 0, typeid(CDrawRForexQuote)},
+        {"Hong Kong", 0x2101, 0, typeid(CDrawRHKFiveLevels)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockInfo record;
+        record.m_code = Code(c.market, "X01");
+        CCutRBottom bottom(CRect(), &record, &strip);
+        bottom.SetPanelType(3);
+        bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+        ASSERT_NE(bottom.GetTopPanel(), nullptr);
+        EXPECT_EQ(typeid(*bottom.GetTopPanel()), c.top);
+        EXPECT_TRUE(bottom.GetTopPanel()->IsVisible());
+        if (auto* info = dynamic_cast<CDrawRFuturesInfo*>(bottom.GetTopPanel())) {
+            EXPECT_EQ(info->GetForm(), c.market == 0x4401 ? 1 : 0) << "built with the stock for the depth groups";
+        }
+    }
+}
+
+TEST_F(RightPanelTest, EveryTabOfAnotherMarketGetsItsPanelInTheTabArea) {
+    StockInfo hk;
+    hk.m_code = Code(0x2101, "00700");
+    CCutRBottom bottom(CRect(), &hk, &strip);
+    bottom.SetPanelType(3);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    EXPECT_EQ(bottom.GetHkTextQuote1(), nullptr) << "made only on its own tab";
+    for (int command : {40012, 40013, 40014, 40015, 40016, 40017, 40018, 40019, 40020, 40021, 40022, 40023, 40024,
+                        40028}) {
+        SCOPED_TRACE(command);
+        bottom.SelectPanel(command);
+        CVqDrawObj* panel = bottom.GetTabPanel(command);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->IsVisible());
+        EXPECT_GE(panel->m_rect.top, bottom.StatusStrip()->m_rect.bottom);
+        for (CVqDrawObj* other : bottom.CreatedPanels()) {
+            if (other != panel && other != bottom.StatusStrip() && other != bottom.GetTopPanel()) {
+                EXPECT_FALSE(other->IsVisible()) << "one tab panel at a time";
+            }
+        }
+    }
+    EXPECT_NE(dynamic_cast<CDrawRHKStaticData*>(bottom.GetTabPanel(40019)), bottom.GetTabPanel(40022));
+    EXPECT_EQ(dynamic_cast<CDrawRHKStaticData*>(bottom.GetTabPanel(40019))->GetForm(), 1);
+    EXPECT_EQ(dynamic_cast<CDrawRHKStaticData*>(bottom.GetTabPanel(40022))->GetForm(), 0);
+}
+
+TEST_F(RightPanelTest, TheIndicatorUnitsAreTheTabCutsOfTheirTabs) {
+    CCutRBottom bottom(CRect(), &stock, &strip);
+    bottom.SetPanelType(3);
+    bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+    bottom.SelectPanel(40008);
+    CIndicatorUnit* cost = bottom.GetIndicatorUnit(1);
+    ASSERT_NE(cost->GetMainFigure(1), nullptr);
+    EXPECT_EQ(bottom.GetTabCut(40008), cost->GetMainFigure(1));
+    EXPECT_STREQ(cost->GetName().GetString(), "[个股-右小图成]");
+    EXPECT_TRUE(cost->IsVisible());
+    EXPECT_EQ(cost->m_rect.top, 0) << "from the top, under the shown strip";
+    const auto& drawn = strip.GetObjectList();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), cost->GetMainFigure(1)), drawn.end());
+
+    bottom.SelectPanel(40055);
+    CIndicatorUnit* pie = bottom.GetIndicatorUnit(8);
+    EXPECT_EQ(pie->IsTabActive(), 1);
+    EXPECT_EQ(bottom.GetTabCut(40055), nullptr);
+    EXPECT_EQ(bottom.OnHostNotify(1, 2), 0);
+    bottom.SelectPanel(40001);
+    EXPECT_EQ(pie->IsTabActive(), 0) << "leaving the tab deactivates its unit";
+
+    bottom.SelectPanel(40035);
+    ASSERT_NE(bottom.GetTabPanel(40035), nullptr);
+    EXPECT_TRUE(bottom.GetTabPanel(40035)->IsVisible());
+    bottom.ChangeStock(&index);
+    EXPECT_TRUE(SameStockRecord(bottom.GetOrderSizeUnit()->GetStockRecord(), &index));
+}
+
+std::vector<BYTE> BrokerAnswer(const StockCode& code, std::initializer_list<const char*> brokers) {
+    std::vector<BYTE> p(20 + 20 + 8 * brokers.size(), 0);
+    StoreUnaligned<WORD>(&p[0], 0x0A05);
+    std::memcpy(&p[8], &code, sizeof(code));
+    StoreUnaligned<int32_t>(&p[16], 1);
+    std::memcpy(&p[20], &code, sizeof(code));
+    StoreUnaligned<int32_t>(&p[36], static_cast<int32_t>(brokers.size()));
+    size_t at = 40;
+    for (const char* broker : brokers) {
+        std::memcpy(&p[at], broker, 4);
+        StoreUnaligned<int16_t>(&p[at + 4], 1);
+        at += 8;
+    }
+    return p;
+}
+
+TEST_F(RightPanelTest, BrokerNamesAndCodesSwitchTheTabAndKeepTheQueue) {
+    StockInfo hk;
+    hk.m_code = Code(0x2101, "00700");
+    auto manager = Manager(3, &hk);
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    ASSERT_NE(bottom, nullptr);
+    manager->OnPanelCommand(40014);
+    CDrawRHKBrokerQueue* codes = bottom->GetHkBrokerQueue(1, 0);
+    EXPECT_EQ(codes->GetSide(), 1);
+    RequestStockList list;
+    RequestPacketList packets;
+    const RequestPacket asked = codes->BuildRequests(6, list, packets);
+    ASSERT_EQ(asked.size(), 28u);
+    EXPECT_EQ(TypeOf(asked), 0x0A05);
+    Feed(*codes, BrokerAnswer(hk.m_code, {"1234", "5678"}));
+    ASSERT_EQ(codes->BrokerList().size(), 20u + 16u);
+
+    EXPECT_EQ(manager->OnCommand(29987, 0), 0);
+    EXPECT_EQ(manager->OnCommand(29989, 0), 1);  // "English Broker Name"
+    EXPECT_TRUE(bottom->IsCommand(40016));
+    CDrawRHKBrokerQueue* names = bottom->GetHkBrokerQueue(1, 1);
+    EXPECT_EQ(names->m_nDisplayMode, CDrawRHKBrokerQueue::kEnglishNames);
+    EXPECT_EQ(names->BrokerList(), codes->BrokerList());
+    EXPECT_TRUE(names->IsVisible());
+    EXPECT_FALSE(codes->IsVisible());
+
+    EXPECT_EQ(manager->OnCommand(29990, 0), 1);  // back to the codes
+    EXPECT_TRUE(bottom->IsCommand(40014));
+    EXPECT_EQ(manager->OnCommand(29990, 0), 0) << "codes on the codes tab: nothing";
+
+    // A queue of another stock empties the panel it is copied into.
+    StockInfo other;
+    other.m_code = Code(0x2101, "00005");
+    CDrawRHKBrokerQueue stranger(1);
+    stranger.SetStock(&other, 1, &strip);
+    Feed(stranger, BrokerAnswer(other.m_code, {"9999"}));
+    ASSERT_FALSE(stranger.BrokerList().empty());
+    names->CopyFrom(&stranger);
+    EXPECT_TRUE(names->BrokerList().empty());
+}
+
+TEST_F(RightPanelTest, MoreThanEightyBrokersEmptyTheQueueACutRecordIsIgnored) {
+    StockInfo hk;
+    hk.m_code = Code(0x2101, "00700");
+    CDrawRHKBrokerQueue queue(0);
+    queue.SetStock(&hk, 1, &strip);
+    const std::vector<BYTE> one = BrokerAnswer(hk.m_code, {"1234"});
+    Feed(queue, one);
+    ASSERT_FALSE(queue.BrokerList().empty());
+    // A count beyond the packet's bytes is no record at all.
+    std::vector<BYTE> cut = one;
+    StoreUnaligned<int32_t>(&cut[36], 40);
+    Feed(queue, cut);
+    EXPECT_EQ(queue.BrokerList().size(), 28u);
+    std::vector<BYTE> many = BrokerAnswer(hk.m_code, {});
+    StoreUnaligned<int32_t>(&many[36], 81);
+    many.resize(many.size() + 81 * 8, 0);
+    Feed(queue, many);
+    EXPECT_TRUE(queue.BrokerList().empty());
+}
+
+TEST_F(RightPanelTest, AStockChangeReachesTheHongKongPanelsOfAHongKongStock) {
+    StockInfo hk, hk2;
+    hk.m_code = Code(0x2101, "00700");
+    hk2.m_code = Code(0x2101, "00005");
+    CCutRBottom bottom(CRect(), &hk, &strip);
+    bottom.SetPanelType(3);
+    bottom.SelectPanel(40018);
+    bottom.SelectPanel(40014);
+    bottom.ChangeStock(&hk2);
+    for (int command : {40018, 40014}) {
+        auto* table = dynamic_cast<CDrawRTable*>(bottom.GetTabPanel(command));
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(SameStockRecord(table->GetStockRecord(), &hk2)) << command;
+    }
 }
 
 }  // namespace
