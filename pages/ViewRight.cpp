@@ -3,7 +3,11 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/framework/PanelRequest.h"
+#include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
+#include "chart/panels/DefRightBase.h"
+#include "chart/panels/DrawRAlarmPane.h"
+#include "pages/TabRight.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
 
@@ -13,12 +17,114 @@ namespace {
 constexpr int kFirstTab = 40000;
 constexpr int kLastTab = 40056;
 constexpr int kHtmlTab = 40007;
-constexpr DWORD kHostHtmlOnly = 0x2000000;
 constexpr int kFirstWindowTab = 40030;
 constexpr int kLastWindowTab = 40048;
+// Tabs whose window the strip makes on first selection.
+constexpr int kLastMadeWindowTab = 40047;
+constexpr int kFirstAlarmTab = 40036;
+constexpr int kLastAlarmTab = 40038;
+// Tab codes that leave the current panel: fixed items, hover, double click.
+bool IgnoredTabCode(int code) { return code == -6 || code == -5 || code == -3 || code == -2; }
 }  // namespace
 
 CViewRight::CViewRight() { m_bSideablePanel = TRUE; }
+
+CViewRight::~CViewRight() = default;
+
+int CViewRight::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CViewCutPage::OnCreate(lpcs) == -1) return -1;
+    if (!m_pTab) {
+        m_pTab = std::make_unique<CTabRight>();
+        m_pTab->Create(this, 0x56000000, static_cast<UINT>(-1));
+    }
+    return 0;
+}
+
+void CViewRight::OnDestroy() {
+    // The panel windows go first; their handles then resolve to nothing.
+    for (auto& window : m_ownedPanels)
+        if (::IsWindow(window->GetSafeHwnd())) window->DestroyWindow();
+    if (m_pTab && ::IsWindow(m_pTab->GetSafeHwnd())) m_pTab->DestroyWindow();
+    CViewCutPage::OnDestroy();
+    m_ownedPanels.clear();
+    m_panelWindows.clear();
+}
+
+CWnd* CViewRight::GetTabBar() { return m_pTab && m_pTab->GetSafeHwnd() ? m_pTab.get() : nullptr; }
+
+void CViewRight::LayoutTabBars(CRect& client) {
+    if (!m_pTab || !m_pTab->GetSafeHwnd() || !m_pTab->IsWindowVisible()) return;
+    CRect strip;
+    m_pTab->CalcStripLayout(strip, &client);
+    if (strip.IsRectEmpty()) return;
+    const CRect place(client.left, client.bottom + 1, client.right, client.bottom + 1 + strip.Height());
+    CRect now;
+    m_pTab->GetWindowRect(&now);
+    ScreenToClient(&now);
+    if (now != place) m_pTab->MoveWindow(&place, TRUE);
+}
+
+void CViewRight::ShowRightTabStrip(BOOL show) {
+    m_bTabStripShown = show;
+    if (!m_pTab || !m_pTab->GetSafeHwnd()) return;
+    m_pTab->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (GetSafeHwnd()) LayoutCuts(CRect());
+}
+
+void CViewRight::FitTabStrip() {
+    CCutRMainManager* manager = GetManager();
+    if (!m_pTab || !m_pTab->GetSafeHwnd() || !manager) return;
+    const StockInfo* stock = manager->GetStockRecord();
+    m_pTab->SetPageKind(0, manager->GetPanelType(), stock ? stock->m_code.m_wMarket : 0x1000);
+    if (CCutRBottom* bottom = manager->GetBottomPanel()) {
+        m_nCurrentPanel = bottom->GetCommand();
+        const int tab = m_pTab->FindTabById(m_nCurrentPanel);
+        if (tab >= 0) m_pTab->SetCurSel(tab);
+    }
+    ShowRightTabStrip(manager->IsBottomPanelType());
+}
+
+void CViewRight::SelectPanel(int panelId) {
+    if (!GetSafeHwnd()) return;
+    m_nCurrentPanel = panelId;
+    if (m_pTab && m_pTab->GetSafeHwnd()) {
+        const int tab = m_pTab->FindTabById(panelId);
+        if (tab >= 0) m_pTab->SetCurSel(tab);
+    }
+    CWnd* window = nullptr;
+    if (panelId >= kFirstWindowTab && panelId <= kLastMadeWindowTab) {
+        window = GetPanelWindow(panelId);
+        if (!window && m_pTab) window = m_pTab->CreatePanel(this, panelId, -1);
+    }
+    CCutRMainManager* manager = GetManager();
+    if (auto* pane = dynamic_cast<CDefRightBase*>(window))
+        pane->SetStock(panelId, manager ? manager->GetStockRecord() : nullptr);
+    if (manager) manager->OnPanelCommand(panelId);
+    // The unusual-movement list picks its kinds through the strip's pane.
+    CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+    if (window && bottom && panelId >= kFirstAlarmTab && panelId <= kLastAlarmTab)
+        window->SendMessage(g_uMsgCommData, g_uMsgCommData, reinterpret_cast<LPARAM>(bottom->GetAlarmPane(panelId)));
+    Invalidate(FALSE);
+}
+
+void CViewRight::OnTabSelected(int index, int code) {
+    if (!GetSafeHwnd() || IgnoredTabCode(code) || !m_pTab) return;
+    const CoolTabItem* item = m_pTab->GetItemAt(index);
+    if (!item) return;
+    SelectPanel(static_cast<int>(item->data));
+}
+
+BOOL CViewRight::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message != 0 && message == g_uMsgTabActivated && lParam) {
+        const auto* info = reinterpret_cast<const POINT*>(lParam);
+        if (m_pTab && info->y == static_cast<LONG>(reinterpret_cast<intptr_t>(m_pTab->GetSafeHwnd()))) {
+            OnTabSelected(static_cast<int>(wParam), info->x);
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CViewCutPage::OnWndMsg(message, wParam, lParam, pResult);
+}
 
 CCutRMainManager* CViewRight::GetManager() { return dynamic_cast<CCutRMainManager*>(GetRightPanelManager()); }
 
@@ -39,13 +145,14 @@ void CViewRight::OnInitialUpdate() {
         if (CCutRMainManager* manager = GetManager()) manager->OnPanelCommand(kHtmlTab);
         SetHostFlag(kHostHtmlOnly, FALSE);
     }
+    FitTabStrip();
     LayoutCuts(CRect());
 }
 
 BOOL CViewRight::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int command = static_cast<int>(LOWORD(wParam));
     if (command >= kFirstTab && command <= kLastTab) {
-        if (CCutRMainManager* manager = GetManager()) manager->OnPanelCommand(command);
+        SelectPanel(command);
         return TRUE;
     }
     return CViewCutPage::OnCommand(wParam, lParam);
@@ -76,6 +183,12 @@ int CViewRight::RegisterPanelWindow(int panelId, CWnd* window) {
     return 0;
 }
 
+CWnd* CViewRight::AdoptPanelWindow(int panelId, std::unique_ptr<CWnd> window) {
+    if (!window || !RegisterPanelWindow(panelId, window.get())) return nullptr;
+    m_ownedPanels.push_back(std::move(window));
+    return m_ownedPanels.back().get();
+}
+
 int CViewRight::DispatchPanel(int panelId, PanelRequestRecord* record) {
     const HWND window = PanelWindowHandle(panelId);
     if (!window) return 0;
@@ -96,6 +209,8 @@ int CViewRight::DispatchPanel(int panelId, PanelRequestRecord* record) {
     if (record->area) {
         const CRect device = LogicalToDevice(*record->area);
         ::MoveWindow(window, device.left, device.top, device.Width(), device.Height(), TRUE);
+    } else if (auto* pane = dynamic_cast<CDefRightBase*>(CWnd::FromHandle(window))) {
+        pane->SetStock(panelId, record->stock);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 // CViewRight: the page view of the right-hand strip beside a chart page. At
 // its initial update it shows the right-panel page (the strip's manager) for
-// its partner's stock and page kind; the tab commands 40000-40056 go to the
-// manager. The tab strip itself comes later: the view only remembers whether
-// it should show one. With the option "右边小图只显示ie页面" of [选项] in
-// FilterMenu.cfg the strip shows its HTML tab alone (host flag 0x2000000).
+// its partner's stock and page kind and fits its tab strip (CTabRight, along
+// the bottom) to them; a chosen tab and the commands 40000-40056 select that
+// panel: its window, when the tab has one, is made through the strip and
+// given the stock, then the manager takes the command. With the option
+// "右边小图只显示ie页面" of [选项] in FilterMenu.cfg the strip shows its HTML
+// tab alone (host flag 0x2000000).
 //
 // The windows of the tabs 40030-40048 are registered by panel id, one a tab
 // (kept as handles: a destroyed window is none). The strip's notice for such
@@ -14,34 +16,65 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "pages/ViewCutPage.h"
 
 class CCutRMainManager;
+class CTabRight;
 struct PanelRequestRecord;
 
 class CViewRight : public CViewCutPage {
     DECLARE_DYNCREATE(CViewRight)
 public:
     CViewRight();
+    ~CViewRight() override;
 
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    void OnDestroy() override;
     void OnInitialUpdate() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void ShowRightTabStrip(BOOL show) override { m_bTabStripShown = show; }
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // Shows or hides the tab strip and lays the page out again.
+    void ShowRightTabStrip(BOOL show) override;
     CCutRMainManager* GetManager();
     int OnObjectNotify(int code, void* object) override;
+    // The strip under the panels; null before the window exists.
+    CTabRight* GetTabStrip() const { return m_pTab.get(); }
+    CWnd* GetTabBar() override;
+    void LayoutTabBars(CRect& client) override;
+
+    // Makes a panel current: its tab selected, its window (40030-40047) made
+    // through the strip when missing and given the id and the stock, then
+    // the manager's command; the page is repainted.
+    void SelectPanel(int panelId);
+    int GetCurrentPanel() const { return m_nCurrentPanel; }
+    // A tab of the strip was chosen (code -1) or pressed again: the panel of
+    // its command takes over. Hover, double click and fixed items do nothing.
+    void OnTabSelected(int index, int code);
 
     // 1 when registered. A second window for a registered id is destroyed
     // instead (0); the registered window itself is destroyed and forgotten.
     int RegisterPanelWindow(int panelId, CWnd* window);
     // The registered window of an id, or null.
     CWnd* GetPanelWindow(int panelId) const;
+    // Registers a window the strip made; the page keeps it until it goes.
+    // The window, or null when the id had one already (the new one is
+    // destroyed).
+    CWnd* AdoptPanelWindow(int panelId, std::unique_ptr<CWnd> window);
 
     BOOL m_bTabStripShown = FALSE;
 
 private:
     HWND PanelWindowHandle(int panelId) const;
     int DispatchPanel(int panelId, PanelRequestRecord* record);
+    // The strip's tabs for the manager's page kind and stock, the current
+    // command's tab selected.
+    void FitTabStrip();
 
     std::map<int, HWND> m_panelWindows;
+    std::vector<std::unique_ptr<CWnd>> m_ownedPanels;
+    std::unique_ptr<CTabRight> m_pTab;
+    int m_nCurrentPanel = 40000;
 };

@@ -8,6 +8,7 @@
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
+#include "data/PriceRules.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/KeyStateOverride.h"
@@ -316,6 +317,38 @@ TEST_F(KLineCursorTest, ContextMenuByPlace) {
     EXPECT_EQ(page->GetContextMenuId(0, 300, 100), 31900);
     EXPECT_NE(FindMenuResource(26033), nullptr);
     EXPECT_NE(FindMenuResource(31900), nullptr);
+}
+
+TEST_F(KLineCursorTest, TheSmallQuoteBoxShowsTheCursorBarUnderItsLabels) {
+    MakePage(100);
+    const int bar = FirstShown() + 5;
+    const CPoint at = BarPoint(bar);
+    page->CCutBase::OnLButtonDown(0, at.x, at.y, 0);
+    page->OnMouseMove(0, at.x, at.y);
+    page->CCutBase::OnLButtonDown(0, at.x, at.y, 0);
+    ASSERT_TRUE(CCutBase::IsCrossCursorOn());
+    ASSERT_EQ(page->m_nCursorBar, bar);
+    CDrawRSmallQuote* box = page->m_pQuotePanel;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_arrLabels, (std::vector<CString>{"日期", "开盘", "最高", "最低", "收盘", "成交", "金额", "涨跌",
+                                                      "换手", "振幅"}));
+    auto value = [&](int i) {
+        CString text;
+        box->GetCellTextAt(0, 2 * i + 1, text);
+        return text;
+    };
+    for (int i = 0; i < static_cast<int>(box->m_arrLabels.size()); ++i)
+        EXPECT_FALSE(value(i).IsEmpty()) << box->m_arrLabels[i].GetString();
+    // Bar i of the fixture closes at 100i + 10, the one before 100 lower.
+    const BarRecord& shown = page->m_pMainBuffer->GetBars()[bar];
+    CString date;
+    date.Format("%06u", shown.m_dwDate % 1000000u);
+    EXPECT_EQ(value(0).Mid(1), date);
+    const double unit = std::max(page->m_nPriceUnit, 1);
+    CString close;
+    close.Format("%.*f", GetPriceDecimalsEx(&stock.m_code), shown.m_nClose / unit);
+    EXPECT_EQ(value(4).Mid(1), close);
+    EXPECT_EQ(value(7).Left(1), "+") << "the change above the previous close: the rise colour";
 }
 
 TEST(KLineCursorTexts, VolumeAndAmountTexts) {

@@ -6,11 +6,15 @@
 #include "RightStripPages.h"
 
 #include "app/DirectoryTable.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
 #include "data/MarketRegistry.h"
+#include "chart/panels/DrawRAlarmPane.h"
+#include "pages/TabRight.h"
 #include "pages/ViewRight.h"
+#include "tasks/monitor/WndAlarmList.h"
 #include "pages/VqSplitterWnd.h"
 #include "platform/Profile.h"
 #include "tests/data/MarketFixtures.h"
@@ -77,11 +81,37 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     CCutRMainManager* manager = right->GetManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetPanelType(), 4);
-    EXPECT_TRUE(right->m_bTabStripShown == FALSE);
     ASSERT_NE(manager->GetStockRecord(), nullptr);
     EXPECT_EQ(manager->GetStockRecord()->GetCode(), "600000");
+
+    // The tab strip lies under the panels with the tabs of a stock's K-line
+    // page, the trend's selected.
+    EXPECT_TRUE(right->m_bTabStripShown == TRUE);
+    CTabRight* tabs = right->GetTabStrip();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(tabs->IsWindowVisible());
+    std::vector<CString> captions;
+    for (int i = 0; i < tabs->GetItemCount(); ++i) captions.push_back(tabs->GetItemAt(i)->caption);
+    EXPECT_EQ(captions, (std::vector<CString>{"笔", "价", "势", "指", "成"}));
+    EXPECT_EQ(tabs->GetCurSel(), tabs->FindTabById(40003));
+    CRect strip, client;
+    tabs->GetWindowRect(&strip);
+    right->ScreenToClient(&strip);
+    right->GetClientRect(&client);
+    EXPECT_EQ(strip.bottom, client.bottom);
+    EXPECT_LE(right->LogicalToDevice(manager->GetBottomPanel()->m_rect).bottom, strip.top);
+
+    // Choosing a tab selects its panel.
+    POINT chosen{-1, static_cast<LONG>(reinterpret_cast<intptr_t>(tabs->GetSafeHwnd()))};
+    right->SendMessage(g_uMsgTabActivated, static_cast<WPARAM>(tabs->FindTabById(40004)), reinterpret_cast<LPARAM>(&chosen));
+    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40004));
+    POINT hover{-6, chosen.y};
+    right->SendMessage(g_uMsgTabActivated, static_cast<WPARAM>(tabs->FindTabById(40001)), reinterpret_cast<LPARAM>(&hover));
+    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40004)) << "hovering selects nothing";
+
     right->SendMessage(WM_COMMAND, 40002, 0);
     EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
+    EXPECT_EQ(tabs->GetCurSel(), tabs->FindTabById(40002)) << "the strip follows the command";
     // Other commands keep the page view's own handling.
     right->SendMessage(WM_COMMAND, 40057, 0);
     EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
@@ -199,6 +229,46 @@ TEST_F(ViewRightTest, TheTradingWindowFollowsTheTickTabWhileItIsShown) {
     EXPECT_LT(placed.bottom, expected.bottom);
     right->OnObjectNotify(30018, nullptr);
     EXPECT_FALSE(trade.IsWindowVisible());
+}
+
+TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFilter) {
+    CViewRight* right = ShowPair(Splitter(frame));
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    right->SendMessage(WM_COMMAND, 40038, 0);
+    auto* list = dynamic_cast<CWndAlarmList*>(right->GetPanelWindow(40038));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->PanelId(), 40038);
+    EXPECT_EQ(::GetParent(list->GetSafeHwnd()), right->GetSafeHwnd());
+    EXPECT_EQ(list->GetShownPanel(), 40038);
+    EXPECT_EQ(CString(list->GetStock().GetCode()), "600000");
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    EXPECT_TRUE(bottom->IsCommand(40038));
+    EXPECT_EQ(list->Filter(), bottom->GetAlarmPane(40038)) << "the list's kind menu reaches the subscription";
+    EXPECT_GE(right->GetTabStrip()->FindTabById(40038), 0);
+    EXPECT_TRUE(list->IsWindowVisible());
+    CRect placed;
+    list->GetWindowRect(&placed);
+    right->ScreenToClient(&placed);
+    EXPECT_EQ(placed, right->LogicalToDevice(bottom->GetAlarmPane(40038)->m_rect)) << "over its pane";
+
+    // Another tab hides it; coming back reuses it.
+    right->SendMessage(WM_COMMAND, 40001, 0);
+    EXPECT_FALSE(list->IsWindowVisible());
+    right->SendMessage(WM_COMMAND, 40038, 0);
+    EXPECT_EQ(right->GetPanelWindow(40038), list);
+    EXPECT_TRUE(list->IsWindowVisible());
+
+    // A stock change reaches the list through the page's notice.
+    StockInfo other;
+    other.m_code = marketfixtures::Code(0x1101, "600001");
+    manager->ChangeStock(&other);
+    EXPECT_EQ(CString(list->GetStock().GetCode()), "600001");
+
+    // The page's windows go with it.
+    const HWND handle = list->GetSafeHwnd();
+    right->GetParent()->DestroyWindow();
+    EXPECT_FALSE(::IsWindow(handle));
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "pages/TabRight.h"
+
+#include <memory>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/RightTabCaption.h"
+#include "pages/ViewRight.h"
+#include "platform/Profile.h"
+#include "tasks/monitor/WndAlarmList.h"
+
+namespace {
+
+constexpr DWORD kNoCostTabOption = 0x200000;
+constexpr WORD kClassStock = 0x1000;
+constexpr WORD kClassHongKong = 0x2000;
+constexpr WORD kClassFutures = 0x4000;
+constexpr WORD kClassForeign = 0x5000;
+constexpr WORD kClassForex = 0x8000;
+
+WORD ClassOf(WORD market) { return market & 0xF000; }
+
+bool IsTicksKind(int kind) { return kind == 3 || kind == 6 || kind == 7 || kind == 15; }
+
+bool HtmlOnly() {
+    const CString filter = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
+    return GetPrivateProfileInt("选项", "右边小图只显示ie页面", 0, filter) != 0;
+}
+
+bool CostTabAllowed() { return GetEnvironment()->IsOptionSet(kNoCostTabOption) == 0; }
+
+}  // namespace
+
+CTabRight::CTabRight() : CNuvCoolTab(kTabTop) { SetSkinPrefix("右小图-"); }
+
+int CTabRight::FindTabById(int panelId) const { return FindItemByData(panelId); }
+
+int CTabRight::AddTab(const char* caption, int panelId, int position) {
+    if (FindItemByData(panelId) >= 0) return 1;
+    if (position == -1) position = GetItemCount();
+    return InsertItem(0, position, caption, 0, panelId);
+}
+
+void CTabRight::AddAt(int panelId, int& position) {
+    AddTab(GetRightTabCaption(panelId, 1), panelId, position);
+    ++position;
+}
+
+CWnd* CTabRight::CreatePanel(CViewRight* host, int panelId, int position) {
+    if (panelId == -1) panelId = 40000;
+    if (!host) return nullptr;
+    m_pHost = host;
+    CWnd* made = nullptr;
+    if (panelId >= kIndicatorAlertPanel && panelId <= kServerAlertPanel) {
+        auto pane = std::make_unique<CWndAlarmList>(panelId);
+        if (pane->CreatePane(host, CRect(0, 0, 0, 0), static_cast<UINT>(panelId)))
+            made = host->AdoptPanelWindow(panelId, std::move(pane));
+    }
+    AddTab(GetRightTabCaption(panelId, 1), panelId, position);
+    return made;
+}
+
+void CTabRight::BuildTabs(CViewRight* host, const std::vector<int>* ids) {
+    m_pHost = host;
+    if (!host) return;
+    int position = 0;
+    if (ids) {
+        for (int id : *ids) AddAt(id, position);
+        return;
+    }
+    for (int id : {40001, 40002, 40004}) AddAt(id, position);
+    if (!(m_nPageKind == 0 || IsTicksKind(m_nPageKind)) && CostTabAllowed()) AddAt(40008, position);
+}
+
+int CTabRight::SetPageKind(int flag, int pageKind, WORD market) {
+    if (pageKind == m_nPageKind && ClassOf(market) == ClassOf(m_wMarket)) return 0;
+    m_nPageKind = pageKind;
+    m_wMarket = market;
+    HideAllPanels();
+    int position = 0;
+    if (HtmlOnly()) {
+        AddAt(40007, position);
+        return 0;
+    }
+    if (flag) {
+        if (pageKind != 3 && pageKind != 6 && pageKind != 7 && pageKind != 9) AddAt(40003, position);
+        return 0;
+    }
+    const WORD cls = ClassOf(market);
+    const bool futures = cls == kClassFutures || cls == kClassForeign;
+    if (IsTicksKind(pageKind)) {
+        AddAt(futures ? 40025 : 40001, position);
+        if (cls == kClassForex) {
+            SetCurSel(0, TRUE);
+            return 1;
+        }
+        AddAt(40002, position);
+        if (cls == kClassStock) AddAt(40004, position);
+        SetCurSel(0, TRUE);
+    } else {
+        if (cls == kClassForex) {
+            AddAt(40001, position);
+            AddAt(40003, position);
+            SetCurSel(0, TRUE);
+            return 1;
+        }
+        // The cost tab ends up last: the tabs after it go in before it.
+        if (cls == kClassStock && CostTabAllowed()) AddTab(GetRightTabCaption(40008, 1), 40008, GetItemCount());
+        AddAt(futures ? 40025 : 40001, position);
+        AddAt(40002, position);
+        AddAt(40003, position);
+        if (cls == kClassStock) AddAt(40004, position);
+    }
+    if (cls == kClassHongKong) {
+        AddAt(40014, position);
+        AddAt(40015, position);
+        AddAt(40018, position);
+        AddAt((market & 0x000F) == 3 ? 40023 : 40020, position);
+    } else if (cls == kClassForeign) {
+        AddAt(40024, position);
+    }
+    return 0;
+}
+
+int CTabRight::CalcStripLayout(CRect& strip, CRect* remaining) {
+    if (!GetIdealRect(&strip)) strip.SetRectEmpty();
+    if (remaining && !strip.IsRectEmpty()) remaining->bottom -= strip.Height() + 1;
+    return 0;
+}
+
+void CTabRight::HideAllPanels() {
+    if (m_pHost) {
+        for (int i = 0; i < GetItemCount(); ++i) {
+            const CoolTabItem* item = GetItemAt(i);
+            CWnd* window = item ? m_pHost->GetPanelWindow(static_cast<int>(item->data)) : nullptr;
+            if (window) window->ShowWindow(SW_HIDE);
+        }
+    }
+    DeleteAllItems();
+}
+
+int CTabRight::RemoveTab(int panelId) {
+    if (!m_pHost) return 0;
+    const int index = FindItemByData(panelId);
+    if (index < 0) return -1;
+    DeleteItem(index);
+    if (CWnd* window = m_pHost->GetPanelWindow(panelId); window && window->IsWindowVisible())
+        window->ShowWindow(SW_HIDE);
+    return index;
+}
