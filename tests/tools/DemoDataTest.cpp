@@ -10,6 +10,10 @@
 #include "platform/FileSystem.h"
 #include "tests/data/LocalChannelFixtures.h"
 #include "tools/demodata/DemoDataMaker.h"
+#include "tools/demodata/DemoTitlePictures.h"
+#include "platform/AtomicFile.h"
+#include "platform/BmpFormat.h"
+#include "tests/support/TestSupport.h"
 
 using localfixtures::Answers;
 using localfixtures::Append;
@@ -242,4 +246,23 @@ TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {
         ((at - 1)->m_nClose / 1000.0 + e.m_fRights * e.m_fRightsPrice - e.m_fDividend) / (1 + e.m_fBonus + e.m_fRights);
     for (const int32_t price : {at->m_nOpen, at->m_nHigh, at->m_nLow, at->m_nClose})
         EXPECT_NEAR(price / 1000.0, reference, reference * 0.1 + 0.01);
+}
+
+TEST(DemoTitlePictures, StripsOfEighteenImagesOnTheMaskGreyLeaveWhatIsThere) {
+    const std::string home = testsupport::MakeScratchDir("titlepictures");
+    files::CreateFolderTree(home + "Setting");
+    ASSERT_TRUE(atomicfile::WriteFile(home + "Setting/ToolBar_Hot.bmp", "own"));
+    EXPECT_EQ(1, demodata::WriteDemoTitlePictures(home));
+    for (const char* name : {"toolbar_normal.bmp"}) {
+        std::string bytes;
+        ASSERT_TRUE(files::ReadAll(home + "Setting/" + name, bytes));
+        bmp::Image image;
+        ASSERT_TRUE(bmp::Parse(bytes, image)) << name;
+        EXPECT_EQ(18 * 25, image.info.biWidth);
+        EXPECT_EQ(18, std::abs(image.info.biHeight));
+    }
+    std::string own;
+    ASSERT_TRUE(files::ReadAll(home + "Setting/ToolBar_Hot.bmp", own));
+    EXPECT_EQ("own", own);
+    EXPECT_EQ(0, demodata::WriteDemoTitlePictures(home));
 }

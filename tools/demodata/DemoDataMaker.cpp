@@ -25,6 +25,7 @@
 #include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
 #include "tools/demodata/DemoButtons.h"
+#include "tools/demodata/DemoTitlePictures.h"
 #include "tools/demodata/DemoPages.h"
 
 namespace demodata {
@@ -721,6 +722,8 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
                                                         : stored.find("version ") + 8)
                                           .c_str());
         if (version == kMakerVersion) {
+            // Pictures of the Setting folder are filled in whenever missing.
+            if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
             say("demo data of this version present: left alone");
             return DemoResult::LeftAlone;
         }
@@ -886,7 +889,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         return DemoResult::Failed;
     }
     say("chart pages written: " + std::to_string(pages));
-    if (WriteDemoButtons(home) < 0) {
+    if (WriteDemoButtons(home) < 0 || WriteDemoTitlePictures(home) < 0) {
         say("chart button pictures could not be written");
         return DemoResult::Failed;
     }
