@@ -21,6 +21,7 @@
 #include "grid/table/DlgBlockWizard.h"
 #include "grid/table/TableBaseWnd.h"
 #include "info/BulletinListDialog.h"
+#include "info/InfoContentList.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
 #include "platform/CrashReport.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     };
     // The ticker's bulletins open in the bulletin list.
     SetDynNewsBulletinShower(&ShowBulletinList);
+    // The chart pages' information items open in the information list.
+    SetInfoContentHandler(&ShowInfoContentList);
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

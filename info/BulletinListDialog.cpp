@@ -34,8 +34,9 @@ CString Field(const BYTE* at, size_t size) {
 
 }  // namespace
 
-CBulletinListDialog::CBulletinListDialog(const std::vector<BYTE>& records, int count, int current, CWnd* parent)
-    : CNuvBaseDialog(IDD, parent), m_records(records), m_current(current) {
+CBulletinListDialog::CBulletinListDialog(const std::vector<BYTE>& records, int count, int current, CWnd* parent,
+                                         const char* caption)
+    : CNuvBaseDialog(IDD, parent), m_records(records), m_current(current), m_caption(caption ? caption : "") {
     // Only whole records that the buffer holds.
     const int whole = static_cast<int>(m_records.size() / kInfoRecordSize);
     m_count = count < 0 ? 0 : (count > whole ? whole : count);
@@ -52,6 +53,7 @@ CString CBulletinListDialog::RowText(const BYTE* record) {
 BOOL CBulletinListDialog::OnInitDialog() {
     m_list.SubclassDlgItem(IDC_LIST, this);
     CNuvBaseDialog::OnInitDialog();
+    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
     for (int i = 0; i < m_count; ++i) m_list.AddString(RowText(m_records.data() + static_cast<size_t>(i) * kInfoRecordSize));
     if (m_current >= 0 && m_current < m_count) m_list.SetCurSel(m_current);
     ShowFile();

@@ -15,8 +15,9 @@ public:
     enum : UINT { IDD = 19810, IDC_LIST = 19811, IDC_FILE = 19812 };
 
     // records: count 520-byte information records; current: the row to
-    // select, -1 for none.
-    CBulletinListDialog(const std::vector<BYTE>& records, int count, int current, CWnd* parent = nullptr);
+    // select, -1 for none; caption: the window's, null for the template's.
+    CBulletinListDialog(const std::vector<BYTE>& records, int count, int current, CWnd* parent = nullptr,
+                        const char* caption = nullptr);
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -31,6 +32,7 @@ private:
     std::vector<BYTE> m_records;
     int m_count;
     int m_current;
+    CString m_caption;
     CListBox m_list;
 };
 

@@ -65,6 +65,11 @@ BOOL CViewCutPage::IsEmbedded() {
     return FindParentSplitView() != nullptr || dynamic_cast<CVqSplitViewBase*>(this) != nullptr;
 }
 
+BOOL CViewCutPage::IsActiveView() {
+    CVqChildFrame* frame = GetPageFrame();
+    return frame && frame->GetActiveCutPage() == this ? TRUE : FALSE;
+}
+
 void CViewCutPage::OnSysKeyDown(UINT key, UINT, UINT) {
     SendMessage(WM_KEYDOWN, key, static_cast<LPARAM>(0xFFFF0000u));
 }

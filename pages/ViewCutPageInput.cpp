@@ -80,13 +80,18 @@ void CViewCutPage::OnLButtonDown(UINT flags, CPoint point) {
     const CPoint logical = DeviceToLogical(point);
     if (IsSideOrHistoryPage()) {
         if (m_dwStyle & kHostActivateOnClick) BecomeCurrentPage();
-        if (!m_pCurrentCut || !m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0)) SetFocus();
+        if (!m_pCurrentCut || !m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0)) {
+            if (m_pCurrentCut) m_pCurrentCut->ShowTipAt(static_cast<int>(flags), logical.x, logical.y, 0, 0);
+            SetFocus();
+        }
         return;
     }
     BecomeCurrentPage();
-    if (m_pCurrentCut && !(m_dwStyle & kHostDragging) &&
-        m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0))
-        return;
+    if (m_pCurrentCut && !(m_dwStyle & kHostDragging)) {
+        if (m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0)) return;
+        // Nothing took the click: the page may show its tip for the point.
+        m_pCurrentCut->ShowTipAt(static_cast<int>(flags), logical.x, logical.y, 0, 0);
+    }
     FinishClick();
 }
 

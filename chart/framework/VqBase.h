@@ -155,6 +155,9 @@ public:
     virtual int OnCommandRecord(int, void*) { return 0; }
     virtual CVqBase* DrawToolCommand(CVqView*, int, int) { return nullptr; }
     virtual int GetCursorDataText(int, int, int, int) { return 0; }
+    // A click that nothing on the page took: the object may show a tip for
+    // the point through its host; the host's answer, 0 for none.
+    virtual int ShowTipAt(int /*flags*/, int /*x*/, int /*y*/, int, int) { return 0; }
     virtual CVqBase* HideCursor() { return nullptr; }
     virtual int GetViewMode() { return 0; }
     virtual void SetViewMode(int) {}

@@ -27,6 +27,7 @@
 #include "chart/figures/DrawTVolumeRatio.h"
 #include "chart/figures/DrawTotalHoldings.h"
 #include "chart/figures/TrendLineSet.h"
+#include "chart/painter/LabelValueItem.h"
 #include "chart/painter/PainterBlocks.h"
 #include "app/InfoIndexReply.h"
 #include "chart/regions/CutBase.h"
@@ -107,7 +108,9 @@ public:
     int OnCommand(UINT id, LPARAM parameter) override;
     int OnPageKey(UINT key, UINT parameter, UINT reserved) override;
     CString GetBarTimeText(CString& text, int slot, int kind) override;
-    int DrawBackground(CChartPainter*) override { return 0; }
+    // The title line over the price figure (CutStockTrendTitle.cpp); the
+    // legend's end, 0 for the compact quote line.
+    int DrawBackground(CChartPainter* painter) override { return DrawTitleLine(painter, nullptr); }
     int GetCursorBar() const override { return m_nCursorBar; }
     int GetBarCount() const override { return m_nSlotCount; }
     CVqMinuteFigure* GetMainFigure() const override { return m_pPriceFigure; }
@@ -167,7 +170,20 @@ public:
     int TrendPriceUnit() const override { return static_cast<int>(m_fPriceUnit); }
     int TrendGridStep() const override;
     CString TrendSlotText(int slot, int kind) override;
-    int DrawTrendTitle(CChartPainter*) override { return 0; }
+    int DrawTrendTitle(CChartPainter* painter) override { return DrawTitleLine(painter, nullptr); }
+
+    // ---- title line ----
+    // A compact host (compact style without the partner style) gets the
+    // quote line, every other host the legend; nothing without a painter
+    // or a stock, and no legend on a past day or a mini page (the last
+    // legend end then).
+    int DrawTitleLine(CChartPainter* painter, const std::vector<LabelValueItem>* extra);
+    bool DrawsCompactQuoteLine() const;
+    // Name, price, change, change percent and last trade; empty without a
+    // data sink.
+    std::vector<LabelValueItem> CompactQuoteItems() const;
+    // Stock, view, lines of the sub-figure mode and the overlays' names.
+    std::vector<LabelValueItem> LegendItems() const;
 
     // ---- series ----
     int LoadStockData(const StockInfo* stock);
@@ -267,6 +283,10 @@ public:
     // slot keeps the 1-based number of the group of its last item. Not in
     // the tick chart, whose slots keep their trade's minute there.
     void MarkInfoMinutes();
+    // The first slot of the day of an information group's date: 0 on one
+    // day; over several days the shown day of that date, else today's
+    // place; -1 for an earlier day that is not shown.
+    int InfoDayBase(int32_t date) const;
     const std::vector<InfoItemGroup>& GetInfoGroups() const { return m_infoGroups; }
     // The group of a marked minute, null for none.
     const InfoItemGroup* InfoGroupOfSlot(int slot) const;
@@ -281,7 +301,7 @@ public:
     CString InfoTipText(int minute) const;
     // A click on the marks: the titles of the marked minute near the point
     // go to the host as a tip (command 30010); the host's answer, 0 for none.
-    int ShowTipAt(int flags, int x, int y, int, int);
+    int ShowTipAt(int flags, int x, int y, int, int) override;
     // A double click on the marks opens the first item of the marked minute
     // at (or near) the cursor; 1 when opened or a child took the click.
     int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;

@@ -1,7 +1,7 @@
 // The intraday page's formula data: the bar records its figures' formulas
 // calculate on, refilled from the minute series after answers and pushes,
 // the recomputation of the figures, and the extra data blocks the server
-// pushes for them (0x0B0A).
+// pushes for them (0x0B0A), with the Level-2 order statistics.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int kFormulaDataHead = 36;
-constexpr int kFormulaDataKind = 16;    // i16 'g', 'h' or 'i'
+constexpr int kFormulaDataKind = 16;    // i16 'g', 'h', 'i' or 103..105
+constexpr int kLevel2First = 103, kLevel2Last = 105;
 constexpr int kFormulaDataLength = 32;  // i32
 // The page's source is linked in the host's second slot.
 constexpr int kLinkMode = 1;
@@ -94,7 +95,10 @@ int CCutStockTrend::OnFormulaData(const CommNotify* answer, CVqView* view) {
     std::memcpy(&size, answer->m_pData + kFormulaDataLength, sizeof size);
     // The block length is the server's: never past the packet.
     if (size <= 0 || size > length - kFormulaDataHead) return 0;
-    if (kind != 'g' && kind != 'h' && kind != 'i') return 0;
+    // The formula blocks, and the Level-2 order statistics (103 to 105)
+    // that the Level-2 functions read as host arrays.
+    const bool formulaBlock = kind == 'g' || kind == 'h' || kind == 'i';
+    if (!formulaBlock && (kind < kLevel2First || kind > kLevel2Last)) return 0;
     if (!m_pDataSource->SetDataBlock(static_cast<WORD>(kind), answer->m_pData + kFormulaDataHead, size)) return 0;
     CVqDataSource* shared = SwapDefaultDataSource(nullptr);
     SwapDefaultDataSource(shared);

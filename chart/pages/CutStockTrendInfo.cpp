@@ -66,13 +66,27 @@ void CCutStockTrend::ApplyInfoMarks() {
     }
     for (size_t g = 0; g < m_infoGroups.size(); ++g) {
         const uint32_t number = static_cast<uint32_t>(g + 1);
+        const int base = InfoDayBase(m_infoGroups[g].date);
+        if (base < 0) continue;
         for (const InfoItem& item : m_infoGroups[g].items) {
-            const int m = GetMinuteOfTime(ItemClock(item));
+            const int m = base + GetMinuteOfTime(ItemClock(item));
             if (m < 0 || m >= count) continue;
             m_priceSlots[static_cast<size_t>(m)].flags |= kMarkedMinute;
             std::memcpy(m_priceSlots[static_cast<size_t>(m)].rest, &number, sizeof number);
         }
     }
+}
+
+int CCutStockTrend::InfoDayBase(int32_t date) const {
+    if (!TestState(kMultiDay)) return 0;
+    const int m = std::max(m_nDayMinutes, 0);
+    const int days = static_cast<int>(m_dayList.size());
+    for (int i = 0; i < days; ++i)
+        if (m_dayList[static_cast<size_t>(i)]->head.date == date) return i * m;
+    // Undated items and today's go on today's minutes after the past days;
+    // an earlier day the page does not show has no place.
+    if (date > 0 && date < MarketDate()) return -1;
+    return days * m;
 }
 
 void CCutStockTrend::MarkInfoMinutes() {

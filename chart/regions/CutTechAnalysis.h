@@ -563,7 +563,7 @@ public:
     // ---- cursor, tips and the trading-system summary ----
     // Shows the after-close tip at (x, y) through the host; its answer, 0
     // without a text.
-    int ShowTipAt(int a, int x, int y, int b, int c);
+    int ShowTipAt(int a, int x, int y, int b, int c) override;
     // The mouse moved over caller (the page itself or another object).
     int DrawCursorAt(CVqBase* caller, int x, int y, int z);
     // The trading-system account at the cursor bar, in red at the main

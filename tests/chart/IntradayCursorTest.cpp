@@ -44,6 +44,8 @@ protected:
 
 TEST_F(IntradayCursorTest, CursorKeysMoveTheSlotWithinTheFilledMinutes) {
     auto page = Filled(50);
+    CDrawTOverlayTrend* overlay = page->AddOverlay(b, &host);
+    ASSERT_NE(overlay, nullptr);
     ASSERT_EQ(page->m_pPriceFigure->m_nFirstBar, 0);
     // Not shown yet: Left puts it on the last filled minute and turns the cross cursor on.
     EXPECT_EQ(page->OnKey(kLeft, 1, 0, &host), 1);
@@ -51,6 +53,7 @@ TEST_F(IntradayCursorTest, CursorKeysMoveTheSlotWithinTheFilledMinutes) {
     EXPECT_TRUE(CrossCursorOn());
     EXPECT_EQ(page->m_nCursorMode, 1);
     EXPECT_EQ(page->m_pPriceFigure->m_nCursorBar, 49) << "the figures follow";
+    EXPECT_EQ(overlay->m_nCursorBar, 49) << "and the overlays";
 
     EXPECT_EQ(page->OnKey(kRight, 1, 0, &host), 1);
     EXPECT_EQ(page->GetCursorBar(), 49) << "never past the filled minutes";

@@ -72,7 +72,7 @@ TEST_F(IntradayFormulaData, TheFiguresRecomputeOverTheFilledSlotsAndKeepTheDay) 
     EXPECT_EQ(page->m_pPriceFigure->GetBarCount(), 241);
 }
 
-TEST_F(IntradayFormulaData, PushedBlocksOfTheFormulaKindsGoIntoTheDataSource) {
+TEST_F(IntradayFormulaData, PushedBlocksOfTheFormulaAndLevel2KindsGoIntoTheDataSource) {
     auto page = Page(a);
     struct Case {
         int16_t kind;
@@ -85,6 +85,11 @@ TEST_F(IntradayFormulaData, PushedBlocksOfTheFormulaKindsGoIntoTheDataSource) {
         {'i', 9, 8, false},   // longer than the packet
         {'x', 8, 8, false},   // not a formula kind
         {'h', 0, 8, false},
+        {103, 8, 8, true},    // the Level-2 order statistics
+        {105, 4, 8, true},
+        {102, 8, 8, false},
+        {106, 8, 8, false},
+        {104, 9, 8, false},
     };
     for (const Case& c : cases) {
         CVqDataSource* source = page->GetDataSource();

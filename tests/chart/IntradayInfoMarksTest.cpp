@@ -235,3 +235,30 @@ TEST_F(IntradayInfoTips, TheInformationServiceAnswerReplacesTheListOnlyWhenItIsF
     EXPECT_EQ(page->InfoGroupOfSlot(m1031), nullptr) << "the marks went with the list";
     InfoRequestSerial() = 0;
 }
+
+// Over three days each day's items mark that day's minutes and today's
+// items today's; a click on an earlier day's mark lists that day's titles.
+TEST_F(IntradayInfoTips, OverSeveralDaysTheItemsMarkTheMinutesOfTheirOwnDay) {
+    DeliverTo(InfoIndex(a->m_code, {Item(20240104, 103100, "yesterday"), Item(20240105, 103100, "today"),
+                                    Item(20231229, 103100, "not shown")}));
+    ASSERT_EQ(page->GetInfoGroups().size(), 3u);
+    page->OnCommand(trendcmd::kDaysBase + 2, 0);
+    const DWORD key = page->GetKeyHandle();
+    DeliverTo(DayAnswer(a->m_code, key, 20240103, 9000, {{9100, 10}}));
+    DeliverTo(DayAnswer(a->m_code, key, 20240104, 9500, {{9600, 10}}));
+    DeliverTo(DayAnswer(a->m_code, key, 0, 10000, {{10100, 10}}));
+    ASSERT_EQ(page->m_dayList.size(), 2u);
+    const int m = page->m_nDayMinutes;
+    EXPECT_EQ(page->InfoGroupOfSlot(m1031), nullptr) << "20240103 has no items";
+    ASSERT_NE(page->InfoGroupOfSlot(m + m1031), nullptr);
+    EXPECT_EQ(page->InfoGroupOfSlot(m + m1031)->date, 20240104);
+    ASSERT_NE(page->InfoGroupOfSlot(2 * m + m1031), nullptr);
+    EXPECT_EQ(page->InfoGroupOfSlot(2 * m + m1031)->date, 20240105);
+
+    page->m_nZoomLevel = -1;  // every figure shows the three days
+    page->ApplyZoom(0, &tipHost);
+    const int y = (plot.top + plot.bottom) / 2;
+    EXPECT_EQ(page->ShowTipAt(0, XOf(m + m1031), y, 0, 0), 7);
+    ASSERT_EQ(tipHost.tips.size(), 1u);
+    EXPECT_STREQ(tipHost.tips[0].text.GetString(), "1、yesterday");
+}

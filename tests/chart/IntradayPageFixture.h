@@ -51,6 +51,21 @@ inline std::vector<BYTE> TrendAnswer(WORD type, DWORD key, const StockCode& code
     return b;
 }
 
+// A day's trend (0x0304): date, previous close, 20-byte records at 140
+// (price, cumulative volume).
+inline std::vector<BYTE> DayAnswer(const StockCode& code, DWORD key, int date, int prevClose, const Records& records) {
+    const int n = static_cast<int>(records.size());
+    std::vector<BYTE> b = Head(0x0304, key, code, 140 + 20 * n, 0);
+    Put32(b, 16, date);
+    Put32(b, 20, prevClose);
+    Put16(b, 136, static_cast<int16_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Put32(b, 140 + 20 * i, records[i].first);
+        Put32(b, 140 + 20 * i + 4, static_cast<int32_t>(records[i].second));
+    }
+    return b;
+}
+
 // A real-time push 0x0A01 with one record: minute index, last price,
 // cumulative volume, optional holdings; the body sized for the market.
 inline std::vector<BYTE> RealTimePush(const StockCode& code, int minute, int32_t last, uint32_t total,

@@ -347,19 +347,6 @@ TEST_F(IntradayPageTest, ContextMenusByMarketClassAndTheirChecks) {
 
 // ---- several days ------------------------------------------------------------------------
 
-std::vector<BYTE> DayAnswer(const StockCode& code, DWORD key, int date, int prevClose, const Records& records) {
-    const int n = static_cast<int>(records.size());
-    std::vector<BYTE> b = Head(0x0304, key, code, 140 + 20 * n, 0);
-    Put32(b, 16, date);
-    Put32(b, 20, prevClose);
-    Put16(b, 136, static_cast<int16_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Put32(b, 140 + 20 * i, records[i].first);
-        Put32(b, 140 + 20 * i + 4, static_cast<int32_t>(records[i].second));
-    }
-    return b;
-}
-
 TEST_F(IntradayPageTest, DayAnswersAreMergedInDateOrder) {
     auto page = Page(a);
     page->OnCommand(trendcmd::kDaysBase + 2, 0);

@@ -1,6 +1,7 @@
 // The intraday page on an embedded host: a formula change marks the price
-// figure's plot as selected where the page sits in a split view, and clears
-// the mark on a page view of its own.
+// figure's plot as selected where the page sits in a split view and is its
+// frame's current page, and clears the mark on a page view of its own or
+// on a page that is not the current one.
 #include <gtest/gtest.h>
 
 #include "chart/painter/ChartPainter.h"
@@ -34,6 +35,12 @@ TEST_F(IntradayEmbeddedTest, AFormulaChangeSelectsThePricePlotOnlyInASplitView) 
 
     CCutStockTrend* embedded = TrendOn(content);
     embedded->m_pPriceFigure->m_nLineDrawResult = 300;  // where its price line ended
+    frame->m_hCurrentPage = own->GetSafeHwnd();
+    EXPECT_FALSE(content->IsActiveView());
+    embedded->OnFormulaUpdate(content, 0, nullptr);
+    EXPECT_FALSE(Selected(embedded)) << "not the frame's current page";
+    frame->m_hCurrentPage = content->GetSafeHwnd();
+    EXPECT_TRUE(content->IsActiveView());
     embedded->OnFormulaUpdate(content, 0, nullptr);
     ASSERT_TRUE(Selected(embedded));
     const RECT plot = embedded->m_pPriceFigure->GetPainter()->GetPlotRect();
@@ -43,6 +50,7 @@ TEST_F(IntradayEmbeddedTest, AFormulaChangeSelectsThePricePlotOnlyInASplitView) 
     EXPECT_EQ(selection.top, plot.top);
     EXPECT_EQ(selection.bottom, plot.bottom);
 
+    frame->m_hCurrentPage = own->GetSafeHwnd();
     CCutStockTrend* alone = TrendOn(own);
     alone->m_pPriceFigure->GetPainter()->SetSelectionRect(1, 1, 50, 50, nullptr, 0);
     alone->OnFormulaUpdate(own, 0, nullptr);

@@ -77,6 +77,26 @@ TEST_F(RoutingFixture, ClickReachesTheCurrentObjectInLogicalUnitsAndMakesThePage
     EXPECT_EQ(0, cut->Count("down"));
 }
 
+// A click the current object did not take is offered to it as a tip.
+TEST_F(RoutingFixture, AClickNothingTookAsksTheObjectForItsTip) {
+    struct TipObject : MouseObject {
+        int ShowTipAt(int, int x, int y, int, int) override { return Note("tip", x, y); }
+    };
+    CViewCutPage* page = NewPage();
+    auto object = std::make_unique<TipObject>();
+    object->m_rect = CRect(0, 0, 200, 150);
+    auto* cut = static_cast<TipObject*>(page->AddObject(std::move(object)));
+    page->m_pCurrentCut = cut;
+    page->m_bClickArmed = TRUE;
+    Send(page, WM_LBUTTONDOWN, MK_LBUTTON, CPoint(96, 48));
+    ASSERT_EQ((std::vector<std::string>{"down", "tip"}), cut->calls);
+    EXPECT_EQ(CPoint(100, 50), cut->points[1]);
+    cut->calls.clear();
+    cut->consume = 1;
+    Send(page, WM_LBUTTONDOWN, MK_LBUTTON, CPoint(96, 48));
+    EXPECT_EQ((std::vector<std::string>{"down"}), cut->calls) << "a click the object took shows no tip";
+}
+
 TEST_F(RoutingFixture, PickStateAndMissingFrameIgnorePresses) {
     CViewCutPage* page = NewPage();
     MouseObject* cut = Cut(page);

@@ -1,0 +1,139 @@
+// The intraday page's title line: the legend of names (stock, view, lines,
+// overlays) and where it ends, and the compact quote line of a compact host.
+#include "IntradayPageFixture.h"
+
+#include <algorithm>
+
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainter.h"
+#include "platform/ui/Dc.h"
+
+using namespace trendtest;
+using namespace trendstate;
+
+namespace {
+
+std::vector<CString> Captions(const std::vector<LabelValueItem>& items) {
+    std::vector<CString> captions;
+    for (const LabelValueItem& item : items) captions.push_back(item.m_strLabel);
+    return captions;
+}
+
+bool Drew(const CRecordingDC& dc, const char* text) {
+    const auto& calls = dc.Calls();
+    return std::any_of(calls.begin(), calls.end(), [&](const DcRecord& r) { return r.text == CString(text); });
+}
+
+class IntradayTitleLine : public TrendStocksFixture {
+protected:
+    // Room for the whole legend: the page lays itself out in the host's window.
+    void SetUp() override {
+        TrendStocksFixture::SetUp();
+        host.window.MoveWindow(0, 0, 1000, 400);
+    }
+    // Draws the price figure (and so its title line) on a recording DC.
+    CRecordingDC& DrawPrice(CCutStockTrend& page) {
+        dc = std::make_unique<CRecordingDC>(600, 400);
+        page.m_pPriceFigure->DrawContent(dc.get(), 0);
+        return *dc;
+    }
+    std::unique_ptr<CRecordingDC> dc;
+};
+
+// Body bytes of the page's day record: latest price at 12; the common
+// record's last trade volume at 4.
+void SetQuote(CCutStockTrend& page, int32_t latest, int32_t lastVolume) {
+    std::memcpy(page.m_historyDay.head.body + 12, &latest, 4);
+    std::memcpy(page.m_historyDay.common + 4, &lastVolume, 4);
+}
+
+}  // namespace
+
+TEST_F(IntradayTitleLine, TheLegendNamesTheStockTheViewItsLinesAndTheOverlays) {
+    auto page = Page(a);
+    using V = std::vector<CString>;
+    EXPECT_EQ(Captions(page->LegendItems()), (V{"A 600000", "分时", "均线", "成交量"}));
+    page->SetSubFigureMode('2', 0);
+    EXPECT_EQ(Captions(page->LegendItems()).back(), CString("量比指标"));
+    page->SetSubFigureMode('1', 0);
+    EXPECT_EQ(Captions(page->LegendItems()).back(), CString("买卖力道"));
+    page->SetSubFigureMode('0', 0);
+
+    // Without overlays first: the end moves right with their two names.
+    DrawPrice(*page);
+    const int alone = page->m_nLegendEnd;
+    EXPECT_GT(alone, 0);
+    ASSERT_NE(page->AddOverlay(b, &host), nullptr);
+    ASSERT_NE(page->AddOverlay(Stock(0x1101, "600002", 600), &host), nullptr);
+    const std::vector<LabelValueItem> items = page->LegendItems();
+    EXPECT_EQ(Captions(items), (V{"A 600000", "分时", "均线", "成交量", "B", "C"}));
+    EXPECT_EQ(items[4].m_crColor, page->FindOverlay(b)->m_pColor->color) << "in the overlay's colour";
+    const CRecordingDC& drawn = DrawPrice(*page);
+    EXPECT_TRUE(Drew(drawn, "B") && Drew(drawn, "C"));
+    EXPECT_GT(page->m_nLegendEnd, alone);
+
+    page->OnCommand(trendcmd::kDaysBase + 2, 0);
+    EXPECT_EQ(Captions(page->LegendItems())[1], CString("最近3日分时"));
+}
+
+TEST_F(IntradayTitleLine, AForexLegendShowsTicksAndNoAverage) {
+    StockInfo* forex = Stock(0x8101, "EURUSD", 10000);
+    auto page = Page(forex);
+    const std::vector<CString> captions = Captions(page->LegendItems());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), CString("跳动量")), captions.end());
+    EXPECT_EQ(std::find(captions.begin(), captions.end(), CString("均线")), captions.end());
+}
+
+TEST_F(IntradayTitleLine, APastDayOrAMiniPageKeepsTheLastLegendEndAndDrawsNone) {
+    auto page = Page(a);
+    DrawPrice(*page);
+    const int16_t end = page->m_nLegendEnd;
+    page->SetState(kHistory);
+    const CRecordingDC& drawn = DrawPrice(*page);
+    EXPECT_FALSE(Drew(drawn, "A 600000"));
+    EXPECT_EQ(page->DrawTitleLine(page->m_pPriceFigure->GetPainter(), nullptr), end);
+}
+
+TEST_F(IntradayTitleLine, ACompactHostShowsTheQuoteLine) {
+    host.SetHostFlag(0x1000000, FALSE);
+    auto page = Page(a);
+    ASSERT_TRUE(page->DrawsCompactQuoteLine());
+    struct Case {
+        const char* name;
+        int32_t prevClose, latest, lastVolume;
+        std::vector<CString> captions;
+        std::vector<double> values;
+        SHORT direction;
+    } cases[] = {
+        // No trade yet is no fall: the flat colour.
+        {"no trade yet", 10000, 0, 0, {"A", " 价:", " -", " -%", " 现手:-"}, {0, 10.0, 0, 0, 0}, chartenv::kFlat},
+        {"no previous close", 0, 0, 0, {"A", " 价:-", " -", " -%", " 现手:-"}, {0, 0, 0, 0, 0}, chartenv::kFlat},
+        {"unchanged", 10000, 10000, 0, {"A", " 价:", " - -", "", "%", " 现手:-"}, {0, 10.0, 0, 0, 0, 0},
+         chartenv::kFlat},
+        {"up", 10000, 10500, 300, {"A", " 价:", " ", " ", "%", " 现手:"}, {0, 10.5, 0.5, 5.0, 0, 3},
+         chartenv::kRise},
+        {"down", 10000, 9000, 100, {"A", " 价:", " ", " ", "%", " 现手:"}, {0, 9.0, -1.0, -10.0, 0, 1},
+         chartenv::kFall},
+    };
+    for (const Case& c : cases) {
+        page->GetStockRecord()->m_lPrevClose = c.prevClose;
+        SetQuote(*page, c.latest, c.lastVolume);
+        const std::vector<LabelValueItem> items = page->CompactQuoteItems();
+        EXPECT_EQ(Captions(items), c.captions) << c.name;
+        ASSERT_EQ(items.size(), c.values.size()) << c.name;
+        for (size_t i = 0; i < items.size(); ++i) EXPECT_DOUBLE_EQ(items[i].m_dValue, c.values[i]) << c.name << i;
+        EXPECT_EQ(items[1].m_crColor, chartenv::ColorValue(c.direction)) << c.name;
+        EXPECT_TRUE(items[0].HasBox()) << "the host's view is its frame's current view";
+    }
+    EXPECT_TRUE(page->CompactQuoteItems()[2].HasArrow());
+    // The line draws and leaves the legend end alone.
+    page->m_nLegendEnd = 5;
+    const CRecordingDC& drawn = DrawPrice(*page);
+    EXPECT_TRUE(Drew(drawn, " 价:"));
+    EXPECT_EQ(page->m_nLegendEnd, 5);
+
+    host.SetHostFlag(0x2, FALSE);
+    EXPECT_FALSE(page->DrawsCompactQuoteLine()) << "the partner style draws the legend";
+    host.ClearHostFlag(0x2 | 0x1000000, FALSE);
+    EXPECT_FALSE(page->DrawsCompactQuoteLine());
+}
