@@ -1,8 +1,8 @@
 // The intraday page's title line over the price figure: a compact quote
 // line (price, change, change percent, last trade) on a compact host, else a
 // legend of coloured names whose end the overlays' name labels follow.
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
@@ -13,6 +13,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "frames/FrameDataAccess.h"
+#include "platform/ByteReader.h"
 
 using namespace trendstate;
 
@@ -38,13 +39,6 @@ COLORREF InverseBackground() {
     return background ? background->GetInverseColor() : RGB(255, 255, 255);
 }
 
-template <class T>
-T ReadAt(const BYTE* data, int at) {
-    T value{};
-    std::memcpy(&value, data + at, sizeof value);
-    return value;
-}
-
 CString StockName(const StockInfo& stock) { return CString(FieldText(stock.m_szName, sizeof stock.m_szName).c_str()); }
 }  // namespace
 
@@ -61,7 +55,7 @@ std::vector<LabelValueItem> CCutStockTrend::CompactQuoteItems() const {
     const double unit = std::max(GetPriceUnitOfCode(&code), 1);
     const SHORT decimals = static_cast<SHORT>(GetPriceDecimalsEx(&code));
     const BYTE* body = m_historyDay.head.body;
-    const int32_t latest = ReadAt<int32_t>(body, kBodyLatest);
+    const int32_t latest = LoadUnaligned<int32_t>(body + kBodyLatest);
     const int32_t prevClose = stock->m_lPrevClose;
     // Before the first trade there is no latest price to compare: flat,
     // not a fall to 0.
@@ -83,9 +77,9 @@ std::vector<LabelValueItem> CCutStockTrend::CompactQuoteItems() const {
     const double change = (latest - prevClose) / unit;
     // A previous close of 0 has no percentage.
     const double percent = prevClose != 0 ? (static_cast<double>(latest) - prevClose) * 100.0 / prevClose : 0.0;
-    int lot = GetLotSizeOfCode(&code, ReadAt<int16_t>(body, kBodyLot));
+    int lot = GetLotSizeOfCode(&code, LoadUnaligned<int16_t>(body + kBodyLot));
     if (lot <= 0) lot = 1;
-    const int hands = ReadAt<int32_t>(m_historyDay.common, kCommonLastVolume) / lot;
+    const int hands = LoadUnaligned<int32_t>(m_historyDay.common + kCommonLastVolume) / lot;
     CString changeCaption(" ");
     if (std::fabs(change) <= kNearZero) changeCaption += "-";
     if (std::fabs(percent) <= kNearZero) changeCaption += " -";
