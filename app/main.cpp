@@ -15,6 +15,7 @@
 #include "chart/panels/CutRMainManager.h"
 #include "dialogs/DlgIndexUserDef.h"
 #include "frames/IndexStatusHost.h"
+#include "frames/MainFrame.h"
 #include "frames/TickerBlockQuery.h"
 #include "frames/VqChildFrame.h"
 #include "grid/TickerColumnChoices.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
         return CVqChildFrame::OpenKeyboardWizard(target, message) != nullptr;
     });
     CVqChildFrame::SetPageNameOpener([](const char* name) { return PageFrames().OpenLayout(name); });
+    // The tab strips' page menu and new layout reach the frames.
+    InstallPageTabHooks();
 
     if (!options.screenshot.empty()) {
         // The picture is drawn off-screen whether or not a display exists.

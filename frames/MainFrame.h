@@ -200,6 +200,10 @@ private:
     void CreateTooltip();
 };
 
+// Hands the tab strips' page menu (button 1211) to the main window's layout
+// menu and their new layout without a page to CVqChildFrame::SaveLayout.
+void InstallPageTabHooks();
+
 // The auto-connect flag, set by the "StartAutoConnect" switch.
 extern int g_autoConnectFlag;
 

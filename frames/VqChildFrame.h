@@ -82,6 +82,13 @@ public:
     // pending key input and the active page gets Enter (lParam 4096); 4106
     // opens the named page. 0 for other codes.
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
+    // A new layout: the page dialog names it (starting from name), a page
+    // of that name already registered is overwritten only when the user
+    // says so; the page is registered with its layout file, opened in a
+    // frame that keeps its record, added to the current page-tab group and
+    // given a tab. The frame (the name in chosenName when given), or null
+    // when the user cancels or nothing was made.
+    static CVqChildFrame* SaveLayout(CString* chosenName, const CString& name);
     // The numeric quick keys: fills the page kind, display word and market
     // word of record; 1 for a quick key, else 0.
     static int MapQuickKey(CStockParam* record, int number);

@@ -64,11 +64,9 @@ public:
         else frame->DestroyWindow();
     }
     int SaveNewPage(const char* proposedName) override {
-        const NewPagePrompt& prompt = Prompt();
-        if (!prompt) return 0;
         PageRecord record;
         record.m_strName = proposedName ? proposedName : "";
-        if (!prompt(record)) return 0;
+        if (!RunNewPagePrompt(record)) return 0;
         return GetPageRegistry()->CreateUserPage(record);
     }
 
@@ -116,6 +114,11 @@ NewPagePrompt SetNewPagePrompt(NewPagePrompt prompt) {
     NewPagePrompt previous = std::move(Prompt());
     Prompt() = std::move(prompt);
     return previous;
+}
+
+bool RunNewPagePrompt(PageRecord& record) {
+    const NewPagePrompt& prompt = Prompt();
+    return prompt && prompt(record);
 }
 
 void InstallPageDialogPrompt() {

@@ -81,6 +81,9 @@ public:
 // the previous prompt.
 using NewPagePrompt = std::function<bool(PageRecord& record)>;
 NewPagePrompt SetNewPagePrompt(NewPagePrompt prompt);
+// Asks the installed prompt about the record; false without a prompt or
+// when the user does not confirm.
+bool RunNewPagePrompt(PageRecord& record);
 // The page dialog (new page) as the prompt.
 void InstallPageDialogPrompt();
 

@@ -50,7 +50,7 @@ const ResourceRegistrar s_images([] {
     RegisterBitmapPixels(kCoolTabImagesBitmap, w, kImageSize, std::move(argb));
 });
 
-CoolTabDeferredAction g_deferred = nullptr;
+CoolTabFrameHooks g_frameHooks;
 
 // A program command line: the program (quoted or up to the first blank)
 // and what follows as its arguments.
@@ -73,11 +73,9 @@ void SplitCommandLine(const CString& line, CString& program, CString& arguments)
 
 }  // namespace
 
-void SetCoolTabDeferredAction(CoolTabDeferredAction action) { g_deferred = action; }
+void SetCoolTabFrameHooks(const CoolTabFrameHooks& hooks) { g_frameHooks = hooks; }
 
-void RunCoolTabDeferredAction(const char* what, const char* text) {
-    if (g_deferred) g_deferred(what, text);
-}
+const CoolTabFrameHooks& GetCoolTabFrameHooks() { return g_frameHooks; }
 
 BOOL CreateCoolTabImageList(CImageList& list) {
     if (!list.Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, 0, 11)) return FALSE;

@@ -74,12 +74,16 @@ private:
     BOOL m_flatFlag = FALSE;
 };
 
-// Where the strip's deferred actions go until their owners exist: the
-// frame's page menu of button 1211 ("page-menu", tab caption) and the
-// layout saved without a page ("save-layout"). Tests install a recorder.
-using CoolTabDeferredAction = void (*)(const char* what, const char* text);
-void SetCoolTabDeferredAction(CoolTabDeferredAction action);
-void RunCoolTabDeferredAction(const char* what, const char* text);
+// What the strip asks of the frames above it, installed by the program at
+// start-up (nothing happens without them): the main frame's page menu of
+// button 1211 for a tab of the page-tab strip, at a screen point; a new
+// layout saved while no page is open (40502 of the layout menu).
+struct CoolTabFrameHooks {
+    void (*pageTabMenu)(int x, int y, int index) = nullptr;
+    void (*saveLayout)() = nullptr;
+};
+void SetCoolTabFrameHooks(const CoolTabFrameHooks& hooks);
+const CoolTabFrameHooks& GetCoolTabFrameHooks();
 
 // The strip's image list: bitmap 10191, 9-pixel images (2 the tab list,
 // 4 the hidden tabs, 10 close), magenta transparent.

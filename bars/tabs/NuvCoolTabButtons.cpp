@@ -184,8 +184,7 @@ void CNuvCoolTab::OnButtonCommand(UINT id) {
                 ClientToScreen(&point);
             }
             if (id == kTabButtonPage) {
-                const CoolTabItem* current = GetCurItem();
-                RunCoolTabDeferredAction("page-menu", current ? current->caption.GetString() : "");
+                if (const auto menu = GetCoolTabFrameHooks().pageTabMenu) menu(point.x, point.y, GetCurSel());
                 return;
             }
             CWnd* frame = GetActiveChildFrame();
@@ -207,7 +206,8 @@ void CNuvCoolTab::OnButtonCommand(UINT id) {
             menu.AppendMenu(MF_STRING, 40506, "打开");
             const UINT chosen = TrackStripMenu(this, menu, point, kNoFrameMenuFlags);
             // A new layout saved without a page; opening needs a page.
-            if (chosen == 40502) RunCoolTabDeferredAction("save-layout", "");
+            const auto save = GetCoolTabFrameHooks().saveLayout;
+            if (chosen == 40502 && save) save();
             return;
         }
         case kTabButtonOrder: {

@@ -4,6 +4,7 @@
 // actions read from the main profile.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ public:
     BOOL definitionMenu = FALSE;
 };
 
-std::vector<std::pair<CString, CString>> g_deferred;
-void RecordDeferred(const char* what, const char* text) { g_deferred.emplace_back(what, text); }
+// What reached the frames' hooks: the page menus asked for (x, y, tab) and
+// the layouts saved without a page.
+std::vector<std::array<int, 3>> g_pageMenus;
+int g_savedLayouts = 0;
+void RecordPageMenu(int x, int y, int index) { g_pageMenus.push_back({x, y, index}); }
+void RecordSaveLayout() { ++g_savedLayouts; }
 
 class CoolTabButtonsTest : public ::testing::Test {
 protected:
@@ -58,12 +63,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "tabs", WS_POPUP | WS_VISIBLE, 0, 0, 900, 300, nullptr, nullptr));
         m_home = testsupport::MakeScratchDir("cool-tab-buttons");
-        g_deferred.clear();
-        SetCoolTabDeferredAction(&RecordDeferred);
+        g_pageMenus.clear();
+        g_savedLayouts = 0;
+        CoolTabFrameHooks hooks;
+        hooks.pageTabMenu = &RecordPageMenu;
+        hooks.saveLayout = &RecordSaveLayout;
+        SetCoolTabFrameHooks(hooks);
     }
     void TearDown() override {
         SetPopupTracker({});
-        SetCoolTabDeferredAction(nullptr);
+        SetCoolTabFrameHooks({});
         SetMainProfilePath("");
     }
     DefinitionStrip& Strip(DWORD style, int tabs = 3) {
@@ -212,11 +221,25 @@ TEST_F(CoolTabButtonsTest, LayoutButtonWithoutAPageOffersNewAndOpen) {
     Answer(40502);
     Command(1204);
     EXPECT_EQ(shown, (std::vector<CString>{"新建", "打开"}));
-    ASSERT_EQ(g_deferred.size(), 1u);
-    EXPECT_EQ(g_deferred[0].first, CString("save-layout"));
+    EXPECT_EQ(g_savedLayouts, 1);
     Answer(40506);
     Command(1204);
-    EXPECT_EQ(g_deferred.size(), 1u);
+    EXPECT_EQ(g_savedLayouts, 1);
+    Answer(0);
+    Command(1204);
+    EXPECT_EQ(g_savedLayouts, 1);
+}
+
+TEST_F(CoolTabButtonsTest, PageButtonAsksForTheFramesPageMenuOfTheSelectedTabBelowItself) {
+    DefinitionStrip& s = Strip(kTabBottom | kTabPageButton, 4);
+    s.SetCurSel(2);
+    Answer(0);
+    Command(1211);
+    ASSERT_EQ(g_pageMenus.size(), 1u);
+    CRect button;
+    s.FindCompanionButton(1211)->GetWindowRect(&button);
+    EXPECT_EQ(g_pageMenus[0], (std::array<int, 3>{button.left, button.bottom, 2}));
+    EXPECT_TRUE(shown.empty()) << "the strip shows no menu of its own";
 }
 
 TEST_F(CoolTabButtonsTest, ButtonActionsComeFromTheProfile) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -15,6 +16,7 @@
 #include "controls/StyleListBox.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/SysColors.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -252,6 +254,22 @@ TEST_F(CoolTabTest, AnEmptyStripHasNoIdealRectangle) {
     EXPECT_GT(rect.Height(), 0);
 }
 
+TEST_F(CoolTabTest, TenMultiRowTabsTakeTwoRowsOnlyOnASmallScreen) {
+    const int saved = GetSystemMetrics(SM_CXSCREEN);
+    for (auto [screen, rows] : {std::pair{800, 2}, {1024, 1}}) {
+        SetSystemMetric(SM_CXSCREEN, screen);
+        CNuvCoolTab& s = Strip(10, kTabBottom | kTabMultiRow);
+        s.CalcItemSize();
+        s.Layout();
+        EXPECT_EQ(s.GetRows(), rows) << screen;
+        // Every tab is laid out in one of the rows.
+        std::set<int> tops;
+        for (int i = 0; i < 10; ++i) tops.insert(s.GetItemAt(i)->rect.top);
+        EXPECT_EQ(static_cast<int>(tops.size()), rows) << screen;
+    }
+    SetSystemMetric(SM_CXSCREEN, saved);
+}
+
 TEST_F(CoolTabTest, ListModeOnOffOnShowsAndHidesTheListAndKeepsTheTabs) {
     CNuvCoolTab& s = Strip(3);
     ASSERT_TRUE(s.SetListMode(TRUE));
@@ -443,6 +461,57 @@ TEST_F(CoolTabSkinTest, LookValueTwoTakesOnlyTheTextColoursFromTheSkin) {
             EXPECT_EQ(call.textColor, RGB(247, 243, 233));
         }
     }
+}
+
+TEST_F(CoolTabSkinTest, OnEightBitsPerPixelTheGradientsAreSolidFills) {
+    testsupport::WriteFileBytes(m_home + "Setting/AdvanceFile.cfg",
+                                "[Tab设置]\r\n页签使用高级模式显示=1\r\n背景开始颜色=255,255,255\r\n"
+                                "背景终止颜色=0,0,0\r\n背景方向=0\r\n");
+    CNuvCoolTab strip(kTabBottom);
+    ASSERT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
+    strip.MoveWindow(0, 0, 120, 24);
+    // From white at the top to black at the bottom on a true-colour DC ...
+    CRecordingDC colour(120, 24);
+    strip.DrawTo(&colour);
+    EXPECT_GT(colour.CallsOf("FillSolidRect").size(), 20u);
+    // ... one white fill on a monochrome one.
+    CClientDC screen(&strip);
+    CDC mono;
+    ASSERT_TRUE(mono.CreateCompatibleDC(&screen));
+    CBitmap bits;
+    ASSERT_TRUE(bits.CreateBitmap(120, 24, 1, 1, nullptr));
+    CBitmap* old = mono.SelectObject(&bits);
+    ASSERT_LE(mono.GetDeviceCaps(BITSPIXEL), 8);
+    mono.FillSolidRect(0, 0, 120, 24, RGB(0, 0, 0));
+    strip.DrawTo(&mono);
+    EXPECT_EQ(mono.GetPixel(60, 20), RGB(255, 255, 255));
+    mono.SelectObject(old);
+}
+
+TEST_F(CoolTabSkinTest, ALongHorizontalCaptionIsCutToItsTabWithAnEllipsis) {
+    CNuvCoolTab strip(kTabBottom | kTabEqualWidths);
+    ASSERT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
+    strip.MoveWindow(0, 0, 300, 24);
+    strip.InsertItem(0, 0, "上证A股上证A股上证A股上证A股上证A股", -1, 0);
+    strip.InsertItem(0, 1, "乙", -1, 0);
+    strip.InsertItem(0, 2, "丙", -1, 0);
+    CRecordingDC dc(300, 24);
+    strip.DrawTo(&dc);
+    const CString caption = strip.GetItemAt(0)->caption;
+    bool cut = false;
+    for (const DcRecord& call : dc.CallsOf("DrawText")) {
+        if (call.text.Left(4) != CString("上证")) continue;
+        cut = true;
+        ASSERT_EQ(call.text.Right(3), CString("...")) << call.text;
+        // Whole characters of the caption before the dots.
+        const CString kept = call.text.Left(call.text.GetLength() - 3);
+        EXPECT_LT(kept.GetLength(), caption.GetLength());
+        EXPECT_EQ(caption.Left(kept.GetLength()), kept);
+        int at = 0;
+        while (at < kept.GetLength()) at += static_cast<unsigned char>(kept[at]) >= 0x81 ? 2 : 1;
+        EXPECT_EQ(at, kept.GetLength()) << "no half character";
+    }
+    EXPECT_TRUE(cut);
 }
 
 TEST_F(CoolTabSkinTest, WithoutSkinFilesThereAreNoArrowsButTheFitReserveStays) {

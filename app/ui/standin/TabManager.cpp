@@ -1,5 +1,7 @@
 #include "app/ui/standin/TabManager.h"
 
+#include "bars/tabs/NuvCoolTab.h"
+
 namespace {
 CTabManagerWnd* g_tabManager = nullptr;
 }
@@ -21,6 +23,16 @@ void CTabManagerWnd::UnlockUpdate() {
 BOOL CTabManagerWnd::OpenPageGroup(const char* name, int) {
     m_strLastOpenedGroup = name ? name : "";
     return !m_strLastOpenedGroup.IsEmpty();
+}
+
+int CTabManagerWnd::AddFrameTab(CWnd* frame, const char* name, BOOL select) {
+    if (!m_pTabControl || !frame || !frame->GetSafeHwnd()) return -1;
+    const auto data = reinterpret_cast<LPARAM>(frame->GetSafeHwnd());
+    int index = m_pTabControl->FindItemByData(data);
+    if (index < 0)
+        index = m_pTabControl->InsertItem(0, m_pTabControl->GetItemCount(), name ? name : "", -1, data);
+    if (index >= 0 && select) m_pTabControl->SetCurSel(index);
+    return index;
 }
 
 CTabManagerWnd* GetTabManager() { return g_tabManager; }

@@ -28,6 +28,10 @@ public:
     // tab's layout is not open yet.
     void AttachTabControl(CNuvCoolTab* tabs) { m_pTabControl = tabs; }
     CNuvCoolTab* GetTabControl() const { return m_pTabControl; }
+    // The tab of the page frame (item data: the frame's window), added under
+    // the page name when the frame has none yet, selected when asked; its
+    // index, -1 without a tab control or a frame.
+    virtual int AddFrameTab(CWnd* frame, const char* name, BOOL select);
 
     BOOL m_bUpdateLocked = FALSE;
     // 1: it makes its own tab control; 0: it uses the main frame's tab bar.

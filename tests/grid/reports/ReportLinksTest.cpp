@@ -56,6 +56,24 @@ public:
     std::vector<Drop> drops;
 };
 
+// The chart object of a page that takes dropped stocks: it keeps the drops.
+class DropObject : public CVqDrawObj {
+public:
+    int OnMessage(WPARAM flags, LPARAM record) override {
+        const auto* words = reinterpret_cast<const int32_t*>(record);
+        received.push_back({flags, words ? words[0] : -1});
+        return 7;
+    }
+    std::vector<std::pair<WPARAM, int32_t>> received;
+};
+
+// A page whose chart host accepts dragged records when told to.
+class AcceptingPage : public CViewCutPage {
+public:
+    void* AcceptPageHook() override { return accepting ? this : nullptr; }
+    bool accepting = true;
+};
+
 class ReportLinksTest : public ReportFixture {
 protected:
     template <typename View>
@@ -204,6 +222,43 @@ TEST_F(ReportLinksTest, ARowDraggedOutOfTheGridIsDroppedOnItsPageView) {
     RecordingTable& lone = TableIn(m_frame);
     EXPECT_FALSE(lone.FindDropReceiver());
     EXPECT_EQ(lone.FindDropReceiverView(), nullptr);
+}
+
+TEST_F(ReportLinksTest, AStockDroppedOutOfTheGridReachesTheCurrentObjectOfTheAcceptingPageUnderTheCursor) {
+    auto* host = NewPage<CViewCutPage>(m_frame);
+    auto* target = NewPage<AcceptingPage>(m_frame);
+    target->MoveWindow(0, 300, 860, 300);
+    DropObject object;
+    target->m_pCurrentCut = &object;
+    struct Detach {
+        AcceptingPage* page;
+        ~Detach() { page->m_pCurrentCut = nullptr; }
+    } detach{target};
+    m_frame->m_hCurrentPage = target->GetSafeHwnd();
+    RecordingTable& grid = TableIn(host);
+    grid.SetFixedColumnCount(2);
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(2, grid.FindColumnIndex(10047), cell));
+    const CPoint from = cell.CenterPoint();
+    const CPoint outside(from.x, 400);  // below the grid, over the target page
+    auto drag = [&] {
+        guitask::Post([&] {
+            SimulateMouseMove(&grid, CPoint(from.x, from.y + 20));
+            SimulateMouseMove(&grid, outside);
+            SimulateMouseUp(&grid, outside);
+        });
+        SimulateMouseDown(&grid, from);
+        ProcessPendingEvents();
+    };
+    drag();
+    ASSERT_EQ(object.received.size(), 1u);
+    EXPECT_EQ(object.received[0].first, reinterpret_cast<WPARAM>(grid.GetSafeHwnd()));
+    EXPECT_EQ(object.received[0].second, 1) << "the grid's stock record";
+
+    // A page that does not accept the record gets nothing.
+    target->accepting = false;
+    drag();
+    EXPECT_EQ(object.received.size(), 1u);
 }
 
 }  // namespace

@@ -93,6 +93,24 @@ TEST_F(TableTest, TheGridTheVerticalBarAndTheStripShareTheClientArea) {
     }
 }
 
+TEST_F(TableTest, WithTheStripOnTopTheHorizontalBarHasNoWidth) {
+    WriteSetting("AdvanceFile.cfg", "[Tab设置]\r\n报价TAB顶部显示=1\r\n");
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    table.SetHScrollWidthSetting(120);
+    table.GetVertBar()->ShowWindow(SW_SHOW);
+    table.RecalcLayout();
+    const CRect strip = ChildRect(&table.GetTabStrip());
+    EXPECT_EQ(strip.top, 0);
+    EXPECT_EQ(strip.right, 800);
+    EXPECT_GT(strip.Height(), 0);
+    EXPECT_EQ(ChildRect(table.GetHorzBar()).Width(), 0);
+    EXPECT_EQ(ChildRect(table.GetGrid()), CRect(0, strip.bottom, 787, 600));
+    EXPECT_EQ(ChildRect(table.GetVertBar()), CRect(787, strip.bottom, 800, 600));
+}
+
 TEST_F(TableTest, ACompactPagePlacesNoBarsAndAlwaysTheStrip) {
     auto* page = new CViewCutPage;
     ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), m_frame, 300));
@@ -260,6 +278,25 @@ TEST_F(TableTest, AnHtmlTabHidesTheGridAndTheVerticalBarAndAReportTabShowsThemAg
     EXPECT_EQ(table.GetHtmlView(), nullptr);
     EXPECT_TRUE(table.GetGrid()->IsWindowVisible());
     EXPECT_TRUE(table.GetVertBar()->IsWindowVisible());
+}
+
+TEST_F(TableTest, ASetStartingWithAnHtmlTabTurnsToItOnceTheFirstReportOfTheClassSetTheGridUp) {
+    WriteSetting("ReportTab.ini", "[1000]\r\n首页=82;100;1101;;800;home.htm\r\n上证A股=82;100;1101;\r\n");
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ReportTabRecord* shanghai = table.GetTabRecords()[1];
+    ASSERT_EQ(table.ShowReport(&param, shanghai, FALSE), 1);
+    ASSERT_NE(table.GetGrid(), nullptr);
+    EXPECT_TRUE(table.IsHtmlTabMode());
+    EXPECT_EQ(table.GetTabStrip().GetCurSel(), 0);
+    ASSERT_NE(table.GetHtmlView(), nullptr);
+    EXPECT_EQ(table.GetHtmlView()->GetPageName(), CString("home.htm"));
+    EXPECT_FALSE(table.GetGrid()->IsWindowVisible());
+    // The next report of the class stays on its own tab.
+    ASSERT_EQ(table.ShowReport(&param, shanghai, FALSE), 1);
+    EXPECT_FALSE(table.IsHtmlTabMode());
+    EXPECT_EQ(table.GetTabStrip().GetCurSel(), 1);
+    EXPECT_TRUE(table.GetGrid()->IsWindowVisible());
 }
 
 TEST_F(TableTest, ARightClickOffTheTabsChangesNothing) {
