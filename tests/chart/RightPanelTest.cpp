@@ -23,7 +23,11 @@
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "chart/panels/IndicatorUnit.h"
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "frames/RequestSending.h"
+#include "platform/Profile.h"
+#include "tests/support/TestSupport.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/ui/Dc.h"
@@ -309,6 +313,9 @@ TEST_F(RightPanelTest, DestroyedPanelsLeaveTheHostsListsSoLaterAnswersAndPaintsM
     manager->SetRectOnHost(CRect(0, 0, 300, 600), &strip);
     ASSERT_NE(bottom->FiveLevelPanel(1), nullptr);
     ASSERT_NE(bottom->CommodityTrend(), nullptr);
+    // A unit keeps its figure as the trend does; a broker panel is a table.
+    for (int command : {40008, 40055, 40035, 40014}) manager->OnPanelCommand(command);
+    manager->OnPanelCommand(40003);
     EXPECT_FALSE(strip.GetAnswerTargets().empty());
 
     manager.reset();
@@ -528,6 +535,31 @@ TEST_F(RightPanelTest, TheHistoryDayViewerAsksForThatDaysTicks) {
     EXPECT_EQ(LoadUnaligned<int16_t>(&main[16]), 3);
     EXPECT_EQ(LoadUnaligned<int16_t>(&main[28]), -1);
     EXPECT_EQ(LoadUnaligned<int32_t>(&main[32]), 20240103);
+}
+
+TEST_F(RightPanelTest, ThePriceStatisticsTabLeavesTenPixelsMoreWithDisplayOptionFour) {
+    auto bottomOf = [&](DWORD option) {
+        SetProgramFolder(testsupport::MakeScratchDir("price_stats").c_str());
+        const CString ini = GetDirectory(DIR_SETTING) + "windowstyle.ini";
+        CString id;
+        id.Format("%lu", static_cast<unsigned long>(option));
+        const CString style = "style" + id;  // a new name each time: the style is taken over
+        WritePrivateProfileString("页面风格", "当前风格", style, ini);
+        WritePrivateProfileString(style, "风格ID", id, ini);
+        GetEnvironment()->LoadWindowStyle();
+        EXPECT_EQ(GetEnvironment()->IsOptionSet(0x04), option & 0x04);
+        StockInfo foreign;
+        foreign.m_code = Code(0x5101, "GC01");
+        CCutRBottom bottom(CRect(), &foreign, &strip);
+        bottom.SetPanelType(3);
+        bottom.SelectPanel(40024);
+        bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
+        CVqDrawObj* stats = bottom.GetTabPanel(40024);
+        return stats ? stats->m_rect.bottom : -1;
+    };
+    const int plain = bottomOf(0);
+    EXPECT_EQ(plain, 599);
+    EXPECT_EQ(bottomOf(0x04), plain - 10);
 }
 
 // ---- the panels of other markets, the units and the broker queues ----
