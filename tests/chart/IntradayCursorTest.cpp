@@ -125,6 +125,30 @@ TEST_F(IntradayCursorTest, TheQuotePanelShowsTheFieldsOfTheMarket) {
     }
 }
 
+TEST_F(IntradayCursorTest, TheSmallQuoteBoxShowsTheCursorMinuteUnderItsLabels) {
+    CCutBase::SetCrossCursorOn(TRUE);
+    auto page = Filled(50);
+    int32_t record[CCutStockTrend::kCursorRecordFields] = {};
+    record[0] = 1051031;
+    record[1] = 10050;
+    record[2] = 10020;
+    record[6] = 12;
+    page->ShowCursorData(record);
+    CCutBase::SetCrossCursorOn(FALSE);
+    CDrawRSmallQuote* box = page->m_pQuotePanel;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_arrLabels, (std::vector<CString>{"日期", "时间", "最新", "涨跌", "均价", "手数"}));
+    auto value = [&](int i) {
+        CString text;
+        box->GetCellTextAt(0, 2 * i + 1, text);
+        return text;
+    };
+    EXPECT_EQ(value(1), "+10:31");
+    EXPECT_NE(value(2).Find("10.05"), -1) << value(2).GetString();
+    EXPECT_NE(value(4).Find("10.02"), -1) << value(4).GetString();
+    EXPECT_EQ(value(5).Mid(1), "12");
+}
+
 TEST_F(IntradayCursorTest, CtrlEnterShowsTheInformationOfTheCursorMinute) {
     g_shown.clear();
     InfoContentHandler previous = SetInfoContentHandler(&RecordShown);
