@@ -23,6 +23,8 @@ constexpr int kLastWindowTab = 40048;
 constexpr int kLastMadeWindowTab = 40047;
 constexpr int kFirstAlarmTab = 40036;
 constexpr int kLastAlarmTab = 40038;
+constexpr int kFirstBrokerCommand = 29988;
+constexpr int kLastBrokerCommand = 29990;
 // Tab codes that leave the current panel: fixed items, hover, double click.
 bool IgnoredTabCode(int code) { return code == -6 || code == -5 || code == -3 || code == -2; }
 }  // namespace
@@ -154,6 +156,11 @@ BOOL CViewRight::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (command >= kFirstTab && command <= kLastTab) {
         SelectPanel(command);
         return TRUE;
+    }
+    // The broker names and codes of the Hong Kong broker tabs.
+    if (command >= kFirstBrokerCommand && command <= kLastBrokerCommand) {
+        CCutRMainManager* manager = GetManager();
+        if (manager && manager->OnCommand(static_cast<UINT>(command), lParam)) return TRUE;
     }
     return CViewCutPage::OnCommand(wParam, lParam);
 }

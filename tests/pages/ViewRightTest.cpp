@@ -115,6 +115,11 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     // Other commands keep the page view's own handling.
     right->SendMessage(WM_COMMAND, 40057, 0);
     EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
+
+    // Broker names and codes reach the strip's panels.
+    right->SendMessage(WM_COMMAND, 40015, 0);
+    right->SendMessage(WM_COMMAND, 29988, 0);
+    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40017)) << "the sell side's names";
 }
 
 TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
