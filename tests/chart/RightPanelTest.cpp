@@ -59,6 +59,7 @@ public:
     void SetUp() override {
         QuotePanelTest::SetUp();
         index.m_code = Code(0x1100, "000001");
+        hk.m_code = Code(0x2101, "00700");
         strip.SetPageRequest(CStockParam{});
         DiscardPendingRequests();
     }
@@ -74,6 +75,7 @@ public:
     }
     StripHost strip;
     StockInfo index;
+    StockInfo hk;
 };
 
 // ---- manager ----
@@ -499,8 +501,6 @@ TEST_F(RightPanelTest, TheTickRequestFollowsTheFiveLevelRequestWithTheRowsItCanS
 }
 
 TEST_F(RightPanelTest, HongKongStocksSubscribeToTheDetailPushAfterTheTickRequest) {
-    StockInfo hk;
-    hk.m_code = Code(0x2101, "00700");
     CCutRBottom bottom(CRect(), &hk, &strip);
     bottom.SelectPanel(40001);
     bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
@@ -593,8 +593,6 @@ TEST_F(RightPanelTest, TheTopPanelFollowsTheMarketClass) {
 }
 
 TEST_F(RightPanelTest, EveryTabOfAnotherMarketGetsItsPanelInTheTabArea) {
-    StockInfo hk;
-    hk.m_code = Code(0x2101, "00700");
     CCutRBottom bottom(CRect(), &hk, &strip);
     bottom.SetPanelType(3);
     bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
@@ -664,8 +662,6 @@ std::vector<BYTE> BrokerAnswer(const StockCode& code, std::initializer_list<cons
 }
 
 TEST_F(RightPanelTest, BrokerNamesAndCodesSwitchTheTabAndKeepTheQueue) {
-    StockInfo hk;
-    hk.m_code = Code(0x2101, "00700");
     auto manager = Manager(3, &hk);
     CCutRBottom* bottom = manager->GetBottomPanel();
     ASSERT_NE(bottom, nullptr);
@@ -705,8 +701,6 @@ TEST_F(RightPanelTest, BrokerNamesAndCodesSwitchTheTabAndKeepTheQueue) {
 }
 
 TEST_F(RightPanelTest, MoreThanEightyBrokersEmptyTheQueueACutRecordIsIgnored) {
-    StockInfo hk;
-    hk.m_code = Code(0x2101, "00700");
     CDrawRHKBrokerQueue queue(0);
     queue.SetStock(&hk, 1, &strip);
     const std::vector<BYTE> one = BrokerAnswer(hk.m_code, {"1234"});
@@ -725,8 +719,7 @@ TEST_F(RightPanelTest, MoreThanEightyBrokersEmptyTheQueueACutRecordIsIgnored) {
 }
 
 TEST_F(RightPanelTest, AStockChangeReachesTheHongKongPanelsOfAHongKongStock) {
-    StockInfo hk, hk2;
-    hk.m_code = Code(0x2101, "00700");
+    StockInfo hk2;
     hk2.m_code = Code(0x2101, "00005");
     CCutRBottom bottom(CRect(), &hk, &strip);
     bottom.SetPanelType(3);
