@@ -27,7 +27,17 @@ bool HtmlOnly() {
     return GetPrivateProfileInt("选项", "右边小图只显示ie页面", 0, filter) != 0;
 }
 
-bool CostTabAllowed() { return GetEnvironment()->IsOptionSet(kNoCostTabOption) == 0; }
+// Panels this program does not draw yet get no tab, so that no tab opens an
+// empty area: the cost distribution (40008), the Hong Kong broker, related
+// and value panels, the price statistics and the report windows 40030-40034.
+bool Offered(int id) {
+    switch (id) {
+    case 40008: case 40014: case 40015: case 40018: case 40020: case 40023: case 40024: return false;
+    default: return id < 40030 || id > 40034;
+    }
+}
+
+bool CostTabAllowed() { return Offered(40008) && GetEnvironment()->IsOptionSet(kNoCostTabOption) == 0; }
 
 }  // namespace
 
@@ -42,6 +52,7 @@ int CTabRight::AddTab(const char* caption, int panelId, int position) {
 }
 
 void CTabRight::AddAt(int panelId, int& position) {
+    if (!Offered(panelId)) return;
     AddTab(GetRightTabCaption(panelId, 1), panelId, position);
     ++position;
 }

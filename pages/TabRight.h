@@ -7,8 +7,9 @@
 // Panels that are windows of the page are made here on first use
 // (CreatePanel) and handed to the page, which keeps them under their command
 // for its lifetime: the alarm, selection and unusual-movement lists (40036 to
-// 40038). The other window tabs (40030-40034) have no window in this program
-// and are not offered.
+// 40038). Tabs of panels this program does not draw yet (the cost
+// distribution, the Hong Kong broker, related and value panels, the price
+// statistics, the report windows 40030-40034) are not offered.
 #pragma once
 
 #include <vector>
