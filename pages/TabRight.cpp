@@ -41,7 +41,8 @@ bool CostTabAllowed() { return Offered(40008) && GetEnvironment()->IsOptionSet(k
 
 }  // namespace
 
-CTabRight::CTabRight() : CNuvCoolTab(kTabTop) { SetSkinPrefix("右小图-"); }
+// The dark fill keeps the light captions readable beside the dark panels.
+CTabRight::CTabRight() : CNuvCoolTab(kTabTop | kTabDarkFill) { SetSkinPrefix("右小图-"); }
 
 int CTabRight::FindTabById(int panelId) const { return FindItemByData(panelId); }
 

@@ -78,21 +78,13 @@ void CViewRight::FitTabStrip() {
     if (!m_pTab || !m_pTab->GetSafeHwnd() || !manager) return;
     const StockInfo* stock = manager->GetStockRecord();
     m_pTab->SetPageKind(0, manager->GetPanelType(), stock ? stock->m_code.m_wMarket : 0x1000);
-    if (CCutRBottom* bottom = manager->GetBottomPanel()) {
-        m_nCurrentPanel = bottom->GetCommand();
-        const int tab = m_pTab->FindTabById(m_nCurrentPanel);
-        if (tab >= 0) m_pTab->SetCurSel(tab);
-    }
+    if (CCutRBottom* bottom = manager->GetBottomPanel()) FollowTab(bottom->GetCommand());
     ShowRightTabStrip(manager->IsBottomPanelType());
 }
 
 void CViewRight::SelectPanel(int panelId) {
     if (!GetSafeHwnd()) return;
-    m_nCurrentPanel = panelId;
-    if (m_pTab && m_pTab->GetSafeHwnd()) {
-        const int tab = m_pTab->FindTabById(panelId);
-        if (tab >= 0) m_pTab->SetCurSel(tab);
-    }
+    FollowTab(panelId);
     CWnd* window = nullptr;
     if (panelId >= kFirstWindowTab && panelId <= kLastMadeWindowTab) {
         window = GetPanelWindow(panelId);
@@ -222,7 +214,20 @@ int CViewRight::DispatchPanel(int panelId, PanelRequestRecord* record) {
     return 0;
 }
 
+void CViewRight::FollowTab(int panelId) {
+    m_nCurrentPanel = panelId;
+    if (!m_pTab || !m_pTab->GetSafeHwnd()) return;
+    const int tab = m_pTab->FindTabById(panelId);
+    if (tab >= 0 && tab != m_pTab->GetCurSel()) {
+        m_pTab->SetCurSel(tab);
+        m_pTab->Invalidate(FALSE);
+    }
+}
+
 int CViewRight::OnObjectNotify(int code, void* object) {
+    // A tab-change notice: the strip shows the tab the panel took.
+    const auto* notice = static_cast<const PanelRequestRecord*>(object);
+    if (code >= kFirstTab && code <= kLastTab && notice && notice->kind == 0 && !notice->area) FollowTab(code);
     if (code >= kFirstWindowTab && code <= kLastWindowTab)
         return DispatchPanel(code, static_cast<PanelRequestRecord*>(object));
     return CViewCutPage::OnObjectNotify(code, object);

@@ -72,6 +72,8 @@ private:
     // The strip's tabs for the manager's page kind and stock, the current
     // command's tab selected.
     void FitTabStrip();
+    // The strip selects the tab of a command (when it has one).
+    void FollowTab(int panelId);
 
     std::map<int, HWND> m_panelWindows;
     std::vector<std::unique_ptr<CWnd>> m_ownedPanels;

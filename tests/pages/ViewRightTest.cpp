@@ -112,6 +112,8 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     right->SendMessage(WM_COMMAND, 40002, 0);
     EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
     EXPECT_EQ(tabs->GetCurSel(), tabs->FindTabById(40002)) << "the strip follows the command";
+    manager->OnPanelCommand(40001);
+    EXPECT_EQ(tabs->GetCurSel(), tabs->FindTabById(40001)) << "and the panel's own tab changes";
     // Other commands keep the page view's own handling.
     right->SendMessage(WM_COMMAND, 40057, 0);
     EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
