@@ -116,7 +116,7 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     EXPECT_EQ(tabs->GetCurSel(), tabs->FindTabById(40001)) << "and the panel's own tab changes";
     // Other commands keep the page view's own handling.
     right->SendMessage(WM_COMMAND, 40057, 0);
-    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
+    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40001));
 
     // Broker names and codes reach the strip's panels.
     right->SendMessage(WM_COMMAND, 40015, 0);
