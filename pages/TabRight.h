@@ -46,6 +46,7 @@ public:
     int RemoveTab(int panelId);
 
     int GetPageKind() const { return m_nPageKind; }
+    WORD GetMarket() const { return m_wMarket; }
 
 private:
     // Appends the tab at position and moves position on.

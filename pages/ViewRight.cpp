@@ -226,8 +226,13 @@ void CViewRight::FollowTab(int panelId) {
 
 int CViewRight::OnObjectNotify(int code, void* object) {
     // A tab-change notice: the strip shows the tab the panel took.
+    // A stock of another market class gets that class's tabs.
     const auto* notice = static_cast<const PanelRequestRecord*>(object);
-    if (code >= kFirstTab && code <= kLastTab && notice && notice->kind == 0 && !notice->area) FollowTab(code);
+    if (code >= kFirstTab && code <= kLastTab && notice && notice->kind == 0 && !notice->area) {
+        FollowTab(code);
+        const WORD market = notice->stock ? notice->stock->m_code.m_wMarket : 0;
+        if (notice->stock && m_pTab && (market & 0xF000) != (m_pTab->GetMarket() & 0xF000)) FitTabStrip();
+    }
     if (code >= kFirstWindowTab && code <= kLastWindowTab)
         return DispatchPanel(code, static_cast<PanelRequestRecord*>(object));
     return CViewCutPage::OnObjectNotify(code, object);

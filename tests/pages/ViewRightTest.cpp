@@ -122,6 +122,13 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     right->SendMessage(WM_COMMAND, 40015, 0);
     right->SendMessage(WM_COMMAND, 29988, 0);
     EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40017)) << "the sell side's names";
+
+    // A stock of another market class brings that class's tabs.
+    StockInfo futures;
+    futures.m_code = marketfixtures::Code(0x4101, "IF2401");
+    manager->ChangeStock(&futures);
+    EXPECT_EQ(tabs->FindTabById(40001), -1);
+    EXPECT_EQ(tabs->FindTabById(40025), 0);
 }
 
 TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
