@@ -141,6 +141,16 @@ public:
     // The title button bar right-aligned in the title strip; its width. A
     // figure of the page's first group gets an empty bar and no buttons.
     int DrawTitleButtons(CDC* dc, CChartPainterEx* painter, CCutTechAnalysis* page);
+    // The x of each period separator: the page's axis labels from the
+    // first visible bar, searched on by trunc(pitch) bars after each one,
+    // a label closer than 20 pixels to the last line drawing none.
+    std::vector<int> PeriodSeparatorPositions() const;
+    // Dotted lines through the plot at those positions.
+    void DrawPeriodSeparators(CDC* dc);
+    // The line-order drawing of a record of the contract's ".exchange"
+    // file. The order drawing belongs to the drawing tools, which this
+    // program does not have yet: no drawing is made (0).
+    int CreateTradeDrawing(const BYTE*) { return 0; }
     CObjButtonBar* CreateTitleButtons();
     CObjButtonBar* GetTitleButtons() override { return m_pTitleButtons.get(); }
     // A figure drawn over another in its group starts its title where the

@@ -32,6 +32,8 @@ constexpr const char* kTitleButtons[] = {
     "techMax.bmp,0,13,,,最大化/最小化指标图",
     "techSub.bmp,0,12,,,删除指标图",
 };
+// "日线图, 纵坐标": the period separators of the indicator figures.
+constexpr DWORD kOptionPeriodSeparators = 0x4;
 constexpr const char* kMoveCostRefusal = "移动成本分布\r只能在日线图上显示";
 
 int TruncWidth(float width) { return std::isfinite(width) ? static_cast<int>(width) : 0; }
@@ -99,6 +101,7 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
     else
         painter->SetValueRange(0, 0, 0, 0, 1, m_nDecimals, 1);
     if (!IsOverlay()) {
+        if (chartenv::TestOption(kOptionPeriodSeparators)) DrawPeriodSeparators(dc);
         if (m_pIndicator) painter->DrawGrid();
         painter->DrawAxes();
         painter->DrawCornerIcons(m_wStyle);
@@ -121,6 +124,40 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
         dc->FillSolidRect(plot.left + 1, plot.bottom - 2, width, 1, back);
     }
     DrawTitleButtons(dc, painter, page);
+}
+
+std::vector<int> CDrawTechKLine::PeriodSeparatorPositions() const {
+    std::vector<int> xs;
+    const CCutTechAnalysis* page = GetPage();
+    if (!page) return xs;
+    const int step = std::max(1, static_cast<int>(m_fBarPitch));
+    int lastX = 0;
+    for (int b = m_nFirstBar; b < LastVisibleBar();) {
+        CString text;
+        const int a = page->NextTimeLabel(b, text);
+        if (a < 0) break;
+        const int x = static_cast<int>(GetBarPos(a));
+        if (x < 0) break;
+        if (x - lastX > 19) {
+            xs.push_back(x);
+            lastX = x;
+        }
+        b = a + step;
+    }
+    return xs;
+}
+
+void CDrawTechKLine::DrawPeriodSeparators(CDC* dc) {
+    CChartPainterEx* painter = GetPainterEx();
+    if (!dc || !painter) return;
+    const RECT plot = painter->GetPlotRect();
+    CPen pen(PS_DASHDOT, 1, chartenv::ColorValue(chartenv::kScaleLine));
+    CPen* old = dc->SelectObject(&pen);
+    for (int x : PeriodSeparatorPositions()) {
+        dc->MoveTo(x, plot.top);
+        dc->LineTo(x, plot.bottom);
+    }
+    dc->SelectObject(old);
 }
 
 void CDrawTechKLine::DrawMoveCostContent(CDC* dc, CCutTechAnalysis* page) {

@@ -474,7 +474,10 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
         if (m_nPriceUnit <= 0) m_nPriceUnit = 1000;
     }
     for (CVqDrawObj* object : m_figures)
-        if (auto* figure = dynamic_cast<CDrawTechKLine*>(object)) SetFigureValueFormat(figure);
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(object)) {
+            SetFigureValueFormat(figure);
+            LoadExchangeMarks(record, figure);
+        }
     m_nCursorMode = 0;
     ScrollFigures(0, TRUE);
     m_nCursorBar = -1;

@@ -15,9 +15,12 @@
 #include "chart/pages/AnswerBars.h"
 #include "chart/pages/BarMerge.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "data/BarUpdateDates.h"
 #include "data/CVqDisk.h"
+#include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
+#include "data/TradingSessions.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/RequestSending.h"
 
@@ -112,12 +115,38 @@ void CCutTechAnalysis::GetLastBarTime(CBarBuffer& buffer) {
     const BarRecord* bars = buffer.GetBars();
     const int n = buffer.m_nBarCount;
     if (!GetFrameDataSink() || !bars || n <= 0) return;
+    if (m_nPeriodCode == 9 && m_nPeriodKind == 2) {
+        TakeSecondsBarTime(buffer);
+        return;
+    }
     // Minute bars up to 30 minutes and minute-based custom bars count from
     // the bar before the last, which is complete.
     const bool shortMinutes = (m_nPeriodCode >= 1 && m_nPeriodCode <= 4) || (m_nPeriodCode == 9 && m_nPeriodKind == 1);
     const int index = shortMinutes && n > 1 ? n - 2 : n - 1;
     const int64_t t = BarTimeToCTime(bars[index].m_dwDate, 0, m_nPeriodCode, m_nPeriodKind).GetTime();
     if (t > 0) buffer.m_tRequest = t;
+}
+
+void CCutTechAnalysis::TakeSecondsBarTime(CBarBuffer& buffer) {
+    const BarRecord* bars = buffer.GetBars();
+    const int n = buffer.m_nBarCount;
+    int32_t marketDate = 0;
+    {
+        MarketReadLock lock;
+        if (MarketInfo* info = GetMarketInfoOfType(buffer.m_code.m_wMarket)) marketDate = info->Head().m_lDate;
+    }
+    // Keys of seconds bars carry no year: the day is the market's trading
+    // day, moved on to the last bar's day.
+    const uint32_t day = BarDayDate(bars[n - 1].m_dwDate, 9, 2, marketDate);
+    const uint32_t clock = bars[n > 1 ? n - 2 : n - 1].m_dwDate % 1000000;
+    const int64_t t = MakeMarketTime(static_cast<int>(day / 10000), static_cast<int>(day / 100 % 100),
+                                     static_cast<int>(day % 100), static_cast<int>(clock / 10000),
+                                     static_cast<int>(clock / 100 % 100), static_cast<int>(clock % 100));
+    if (t <= 0) return;
+    buffer.m_tRequest = t;
+    // A complete bar long past: the live bars count from now.
+    const int64_t now = CTime::GetCurrentTime().GetTime();
+    if (n > 1 && now > t + m_barRequest.m_wMultiple) buffer.m_tRequest = now;
 }
 
 void CCutTechAnalysis::TakeFuturesRecords(const BYTE* answer, int length, CVqView* view) {

@@ -1,7 +1,8 @@
 // The K-line page's information marks: the after-hours information index
 // of its stock (kind 105, asked for with the day period's bars), the
 // information service's answers read by the information plug-in, and the
-// user's memos. Each lands on the bars of its day (MapInfoToBars).
+// user's memos. Each lands on the bars of its day (MapInfoToBars). The
+// line orders of a contract's ".exchange" file go to its price figures.
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "chart/pages/ExchangeMarks.h"
 #include "data/MemoIndex.h"
 
 namespace {
@@ -73,4 +75,12 @@ void CCutTechAnalysis::ShowInfoGroups(std::vector<InfoItemGroup> groups, CVqView
             if (auto* figure = dynamic_cast<CDrawTechKLine*>(child)) figure->SetCursorBar(m_nCursorBar, view, nullptr);
     }
     if (any) RedrawPage(view);
+}
+
+void CCutTechAnalysis::LoadExchangeMarks(const StockInfo* record, CDrawTechKLine* figure) {
+    const CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+    if (!record || !indicator || !indicator->IsKLineIndicator()) return;
+    std::vector<ExchangeRecord> records;
+    ReadExchangeRecords(ExchangeFilePath(&record->m_code).GetString(), records);
+    for (const ExchangeRecord& order : records) figure->CreateTradeDrawing(order.data());
 }

@@ -331,6 +331,9 @@ public:
 
     // ---- stock, zoom, scrolling ----
     int ChangeStock(const StockInfo* record) override;
+    // The line orders in force of the stock's ".exchange" file become
+    // drawings of a price figure (damaged or spent files are deleted).
+    void LoadExchangeMarks(const StockInfo* record, CDrawTechKLine* figure);
     int ChangeZoom(int step, CVqView* host, BOOL force);
     int ScrollFigures(int step, BOOL reset);
     int OnInitialUpdate(CVqView* host, int addSelf) override;
@@ -385,6 +388,9 @@ public:
     // The buffer's last-bar time from its bars: the last bar, or for minute
     // bars up to 30 minutes the one before it. Nothing without bars.
     void GetLastBarTime(CBarBuffer& buffer);
+    // Bars of a number of seconds: the time of the bar before the last on
+    // the trading day, or now once that bar is more than one bar old.
+    void TakeSecondsBarTime(CBarBuffer& buffer);
 
     // ---- bars ----
     // Merges count bars into the buffer's received series (see

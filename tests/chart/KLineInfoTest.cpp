@@ -1,5 +1,6 @@
-// The K-line page's information marks and memos, the stocks its formulas
-// quote, the panel count and bars changed outside the page.
+// The K-line page's information marks, memos and line orders, the stocks
+// its formulas quote, the panel count, bars changed outside the page and
+// the last-bar times the live bars count from.
 #include "KLinePageFixture.h"
 
 #include <cstring>
@@ -11,9 +12,12 @@
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "chart/painter/ChartPainter.h"
+#include "chart/pages/ExchangeMarks.h"
 #include "data/MemoIndex.h"
+#include "data/TradingSessions.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Time.h"
 
 using namespace klinetest;
 
@@ -247,4 +251,103 @@ TEST_F(KLineInfoTest, BarsChangedOutsideThePageReachTheFigures) {
     EXPECT_EQ(kline->m_nBarCount, 11) << "the figures recompute over the edited bars";
     EXPECT_EQ(page->GetBarCount(), 11) << "the working bars are not rebuilt from the received ones";
     EXPECT_EQ(buffer.m_nSecondCount, 10);
+}
+
+// ---- line orders of the ".exchange" file ----
+
+namespace {
+ExchangeRecord Order(int32_t active, int64_t stamp) {
+    ExchangeRecord r(kExchangeRecordSize, 0);
+    std::memcpy(r.data() + 17000, &active, 4);
+    std::memcpy(r.data() + 16992, &stamp, 8);
+    return r;
+}
+}  // namespace
+
+TEST_F(KLineInfoTest, LineOrdersInForceAreActiveAndOfToday) {
+    timeutil::ScopedTestClock clock(MakeMarketTime(2024, 1, 5, 10, 0, 0) * 1000);
+    struct Case {
+        int32_t active;
+        int64_t stamp;
+        bool inForce;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{1, MakeMarketTime(2024, 1, 5, 23, 59, 0), true},
+                          Case{1, MakeMarketTime(2024, 1, 4, 15, 0, 0), false}, Case{0, MakeMarketTime(2024, 1, 5, 9, 0, 0), false}})
+        EXPECT_EQ(IsStampToday(Order(c.active, c.stamp).data()), c.inForce) << c.active << " " << c.stamp;
+
+    const StockCode code = StockOf("600000").m_code;
+    const CString path = ExchangeFilePath(&code);
+    auto write = [&](const std::vector<ExchangeRecord>& records, size_t extra) {
+        std::string bytes;
+        for (const ExchangeRecord& r : records) bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+        bytes.append(extra, 'x');
+        return atomicfile::WriteFile(path.GetString(), bytes);
+    };
+    std::vector<ExchangeRecord> read;
+    ASSERT_TRUE(write({Order(1, 0), Order(0, 0), Order(1, MakeMarketTime(2024, 1, 5, 9, 31, 0))}, 0));
+    EXPECT_EQ(ReadExchangeRecords(path.GetString(), read), 2);
+    EXPECT_TRUE(files::Exists(path.GetString()));
+    ASSERT_TRUE(write({Order(1, 0)}, 1));
+    EXPECT_EQ(ReadExchangeRecords(path.GetString(), read), 0);
+    EXPECT_FALSE(files::Exists(path.GetString())) << "a damaged file is deleted";
+    ASSERT_TRUE(write({Order(0, 0), Order(1, MakeMarketTime(2024, 1, 2, 9, 31, 0))}, 0));
+    EXPECT_EQ(ReadExchangeRecords(path.GetString(), read), 0);
+    EXPECT_FALSE(files::Exists(path.GetString())) << "nothing in force: deleted";
+
+    // The page reads its stock's file as it shows the stock.
+    ASSERT_TRUE(write({Order(1, 0)}, 3));
+    MakePage();
+    EXPECT_FALSE(files::Exists(path.GetString()));
+}
+
+// ---- last-bar times ----
+
+namespace {
+std::vector<BYTE> BarAnswerOf(WORD type, const StockCode& code, DWORD key, const std::vector<BarRecord>& bars,
+                              int32_t lastTime) {
+    std::vector<BYTE> a(32 + bars.size() * 32, 0);
+    const int32_t count = static_cast<int32_t>(bars.size());
+    std::memcpy(a.data(), &type, 2);
+    a[2] = static_cast<BYTE>(NextRequestSerial(0));
+    std::memcpy(a.data() + 4, &key, 4);
+    std::memcpy(a.data() + 8, &code, 8);
+    std::memcpy(a.data() + 16, &count, 4);
+    std::memcpy(a.data() + 20, &lastTime, 4);
+    for (size_t i = 0; i < bars.size(); ++i) std::memcpy(a.data() + 32 + i * 32, &bars[i], 32);
+    return a;
+}
+}  // namespace
+
+TEST_F(KLineInfoTest, AnEmptyBarAnswerOnlyRecordsTheServersLastBarTime) {
+    MakePage(5);
+    const int32_t last = static_cast<int32_t>(MakeMarketTime(2020, 1, 6, 15, 0, 0));
+    for (WORD type : {0x040D, 0x0E07}) {
+        page->m_pMainBuffer->m_tRequest = 0;
+        Deliver(BarAnswerOf(type, stock.m_code, page->GetKeyHandle(), {}, last));
+        EXPECT_EQ(page->m_pMainBuffer->m_tRequest, last) << std::hex << type;
+        EXPECT_EQ(page->GetBarCount(), 5);
+    }
+    page->m_pMainBuffer->m_tRequest = 0;
+    Deliver(BarAnswerOf(0x0402, stock.m_code, page->GetKeyHandle(), {}, last));
+    EXPECT_EQ(page->m_pMainBuffer->m_tRequest, 0) << "other bar answers carry no time";
+}
+
+TEST_F(KLineInfoTest, SecondsBarsCountFromTheBarBeforeTheLastOrFromNow) {
+    timeutil::ScopedTestClock clock(MakeMarketTime(2024, 1, 5, 9, 30, 20) * 1000);
+    MakePage();
+    page->m_nPeriodCode = 9;
+    page->m_nPeriodKind = 2;
+    page->m_barRequest.m_wMultiple = 30;
+    std::vector<BarRecord> bars = storefixtures::BarsOn({105093000u, 105093030u});
+    CBarBuffer& buffer = *page->m_pMainBuffer;
+    buffer.SetBars(bars.data(), 2);
+    buffer.m_nBarCount = 2;
+    page->GetLastBarTime(buffer);
+    EXPECT_EQ(buffer.m_tRequest, MakeMarketTime(2024, 1, 5, 9, 30, 0)) << "the bar before the last";
+    clock.Set(MakeMarketTime(2024, 1, 5, 10, 0, 0) * 1000);
+    page->GetLastBarTime(buffer);
+    EXPECT_EQ(buffer.m_tRequest, MakeMarketTime(2024, 1, 5, 10, 0, 0)) << "long past: now";
+    buffer.m_nBarCount = 1;
+    page->GetLastBarTime(buffer);
+    EXPECT_EQ(buffer.m_tRequest, MakeMarketTime(2024, 1, 5, 9, 30, 0)) << "one bar: its own time";
 }
