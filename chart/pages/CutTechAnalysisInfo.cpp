@@ -55,7 +55,7 @@ void CCutTechAnalysis::OnInfoAnswer(const CommNotify* notify, CVqView* view) {
     std::vector<InfoItemGroup> groups;
     if (!ReadInfoAnswerGroups(notify->m_pData, static_cast<int>(std::min<DWORD>(length, 0x7FFFFFFF)), &groups))
         return;
-    m_bInfoLoaded = m_bInfoShown = 1;
+    // Whatever the plug-in read, even nothing, is the page's list now.
     ShowInfoGroups(std::move(groups), host);
 }
 

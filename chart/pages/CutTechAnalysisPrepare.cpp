@@ -1,8 +1,10 @@
 // Preparing the K-line page's working bars from the received ones: bar
-// marks (memos, ex-rights events) and the direction grouping of the bars.
+// marks (information items, memos, ex-rights events, information-mine
+// records) and the direction grouping of the bars.
 #include <algorithm>
 
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/pages/InfoMineMarks.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/ExRightsAdjust.h"
 #include "data/ExRightsMap.h"
@@ -78,5 +80,12 @@ void CCutTechAnalysis::MapInfoToBars(BarRecord* bars, int count) {
         // events, and the bar of an event's day is marked.
         if (m_nPeriodCode == 6 && !m_exRights.empty())
             AdjustBarForExRights(&bar, m_exRights, mode, m_nPriceUnit, &m_markStore);
+    }
+    const StockInfo* stock = GetStockRecord();
+    if (!stock) return;
+    for (const InfoMineCategory& c : kInfoMineCategories) {
+        InfoMineList list;
+        FetchInfoMineList(stock->m_code, m_barRequest.m_wMultiple, m_barRequest.m_wUnit, c.category, c.list, list);
+        MarkInfoMineBars(bars, count, list, c.flag);
     }
 }

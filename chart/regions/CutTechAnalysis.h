@@ -686,6 +686,8 @@ public:
     std::vector<InfoItemGroup> m_infoGroups;
     // ---- information (CutTechAnalysisInfo.cpp) ----
     void OnInfoAnswer(const CommNotify* notify, CVqView* view) override;
+    // The information items by date; null without any.
+    void* GetInfoList() override { return m_infoGroups.empty() ? nullptr : &m_infoGroups; }
     // The after-hours information index of the stock (of its twin for the
     // two composite indexes); 1 when taken.
     int TakeInfoIndex(const CommNotify* notify, CVqView* view);

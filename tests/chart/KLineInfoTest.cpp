@@ -13,6 +13,7 @@
 #include "app/RequestSerial.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/pages/ExchangeMarks.h"
+#include "chart/pages/InfoMineMarks.h"
 #include "data/MemoIndex.h"
 #include "data/TradingSessions.h"
 #include "platform/AtomicFile.h"
@@ -128,19 +129,22 @@ TEST_F(KLineInfoTest, InformationServiceAnswersNeedTheSerialTheKindAndAFreeHost)
         return b;
     };
     InfoRequestSerial() = 7;
+    // Without the information plug-in an answer the page takes reads as an
+    // empty list, which replaces the items the page had.
     auto offer = [&](const std::vector<BYTE>& b) {
-        page->m_bInfoLoaded = 0;
+        page->m_infoGroups = {InfoItemGroup{20200102, {}}};
         const CommNotify n = Notify(b);
         page->OnInfoAnswer(&n, &host);
-        return page->m_bInfoLoaded;
+        return page->m_infoGroups.size();
     };
-    EXPECT_EQ(offer(answer(0x0112, 6)), 0) << "another serial";
-    EXPECT_EQ(offer(answer(0x0113, 7)), 0) << "another kind";
-    EXPECT_EQ(offer(answer(0x0212, 7)), 0) << "another service group";
+    EXPECT_EQ(offer(answer(0x0112, 6)), 1u) << "another serial";
+    EXPECT_EQ(offer(answer(0x0113, 7)), 1u) << "another kind";
+    EXPECT_EQ(offer(answer(0x0212, 7)), 1u) << "another service group";
     host.SetHostFlag(0x1000000, FALSE);
-    EXPECT_EQ(offer(answer(0x0112, 7)), 0) << "the special display state";
+    EXPECT_EQ(offer(answer(0x0112, 7)), 1u) << "the special display state";
     host.ClearHostFlag(0x1000000, FALSE);
-    EXPECT_EQ(offer(answer(0x0112, 7)), 1);
+    EXPECT_EQ(offer(answer(0x0112, 7)), 0u);
+    EXPECT_EQ(page->m_bInfoLoaded, 0) << "the after-hours index is still asked for";
 }
 
 TEST_F(KLineInfoTest, MemosComeFromTheStocksMemoIndex) {
@@ -350,4 +354,25 @@ TEST_F(KLineInfoTest, SecondsBarsCountFromTheBarBeforeTheLastOrFromNow) {
     buffer.m_nBarCount = 1;
     page->GetLastBarTime(buffer);
     EXPECT_EQ(buffer.m_tRequest, MakeMarketTime(2024, 1, 5, 9, 30, 0)) << "one bar: its own time";
+}
+
+// ---- information-mine marks ----
+
+TEST(InfoMineMarksTest, ARecordMarksTheFirstBarAtOrAfterIt) {
+    std::vector<BarRecord> bars = storefixtures::BarsOn({20200102u, 20200106u, 20200107u});
+    for (BarRecord& b : bars) b.m_dwFlags = 0;
+    struct Case {
+        uint32_t time;
+        int marked;  // -1: none
+    };
+    for (const Case& c : {Case{20200104, 1}, Case{20200106, 1}, Case{20200102, 0}, Case{20191231, -1},
+                          Case{20200110, -1}, Case{20200107, 2}}) {
+        std::vector<BarRecord> copy = bars;
+        MarkInfoMineBars(copy.data(), 3, {{c.time}}, 0x8000);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(copy[static_cast<size_t>(i)].m_dwFlags, i == c.marked ? 0xA000u : 0u) << c.time << " bar " << i;
+    }
+    // Two records between the same bars mark that bar once.
+    MarkInfoMineBars(bars.data(), 3, {{20200103}, {20200105}}, 0x4000);
+    EXPECT_EQ(bars[1].m_dwFlags, 0x6000u);
 }
