@@ -68,7 +68,9 @@ void CCutTechAnalysis::ShowInfoGroups(std::vector<InfoItemGroup> groups, CVqView
     PrepareBars(*m_pMainBuffer);
     if (m_pDataSource == m_ownSource.get()) PrepareDataSource(*m_pMainBuffer);
     const int n = m_pMainBuffer->m_nBarCount;
-    RecomputeFigures(*m_pMainBuffer, view, FALSE, -1);
+    // The rebuilt bars show the plain rate until they are inverted again.
+    if (m_bInverseRate) ShowInverseRate(view, FALSE);
+    else RecomputeFigures(*m_pMainBuffer, view, FALSE, -1);
     if (m_nCursorMode == 0 && m_pMainFigure && !(m_pMainFigure->GetState() & kOverlayFigureState)) {
         m_nCursorBar = n - 1;
         for (CVqBase* child : m_children)

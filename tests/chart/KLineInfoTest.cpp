@@ -376,3 +376,15 @@ TEST(InfoMineMarksTest, ARecordMarksTheFirstBarAtOrAfterIt) {
     MarkInfoMineBars(bars.data(), 3, {{20200103}, {20200105}}, 0x4000);
     EXPECT_EQ(bars[1].m_dwFlags, 0x6000u);
 }
+
+TEST_F(KLineInfoTest, MarkingKeepsTheInverseRate) {
+    MakePage(5);
+    const int32_t plain = page->m_pMainBuffer->GetBars()[0].m_nClose;
+    page->m_bInverseRate = 1;
+    page->ShowInverseRate(&host, FALSE);
+    const int32_t inverted = page->m_pMainBuffer->GetBars()[0].m_nClose;
+    ASSERT_NE(inverted, plain);
+    Deliver(InfoIndex(stock.m_code, {Item(20200102, "公告")}));
+    EXPECT_EQ(page->m_pMainBuffer->GetBars()[0].m_nClose, inverted) << "still the inverse rate";
+    EXPECT_EQ(page->m_pMainBuffer->GetBars()[1].m_dwFlags & 0x1, 0x1u);
+}
