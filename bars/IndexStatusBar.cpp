@@ -233,18 +233,10 @@ LRESULT CIndexStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     // Its pop-up menus are owner-drawn in the program's look.
-    switch (message) {
-    case WM_INITMENUPOPUP: {
-        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        MenuXP_UpdateMenus(this, CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), IsMenuXPEnabled(this));
+    LRESULT result = 0;
+    if (MenuXP_WindowMessage(
+            this, message, wParam, lParam, [&] { return CWnd::WindowProc(message, wParam, lParam); }, &result))
         return result;
-    }
-    case WM_MEASUREITEM: MenuXP_OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
-    case WM_DRAWITEM:
-        if (MenuXP_OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam), this)) return TRUE;
-        break;
-    default: break;
-    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 

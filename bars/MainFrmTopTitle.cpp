@@ -1,17 +1,73 @@
 #include "bars/MainFrmTopTitle.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "app/ProfileHelpers.h"
+#include "app/StockLabel.h"
+#include "app/ui/DrawingHelpers.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/SkinImages.h"
+#include "controls/LabelStatic.h"
+#include "controls/TitleToolBarDlg.h"
+#include "frames/RequestSending.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/SysColors.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/HtmlViewCtrl.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
 constexpr UINT kViewId = 1;
+constexpr UINT kToolBarDialogId = 30874;
+constexpr const char* kButtonFile = "TopTitleButton.cfg";
+
+// "%username%" and "%password%" become the quote server login's.
+CString UserMacros(const CString& text) {
+    CString out = text;
+    out.Replace("%username%", GetLoginUser());
+    out.Replace("%password%", GetLoginPassword());
+    return out;
+}
+
+void Tell(const char* text) {
+    CWnd* main = AfxGetMainWnd();
+    ::MessageBox(main ? main->GetSafeHwnd() : nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
+}
+
+// The trading account's macros, only for a text that holds
+// "%ExchangeUserAccount%" after its first character; false (after telling
+// the user) when the trading login does not allow the link.
+bool TradingMacros(CString& text) {
+    if (text.Find("%ExchangeUserAccount%") <= 0) return true;
+    const ExchangeLoginState& login = GetExchangeLoginState();
+    if (login.state == 0) {
+        Tell("请先登录交易系统");
+        return false;
+    }
+    if (login.state != 1 && text.Find("type=pay") > 0) {
+        Tell("请先登录真实交易系统");
+        return false;
+    }
+    text.Replace("%ExchangeAddress%", login.address);
+    text.Replace("%ExchangeUserAccount%", login.account);
+    return true;
+}
+
+// The label sent to the active page frame as "Compile Drag Data" wParam.
+void SendLabel(const CStockLabel& label, WPARAM wParam) {
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (frame && frame->GetSafeHwnd())
+        frame->SendMessage(g_uMsgCompileDragData, wParam, reinterpret_cast<LPARAM>(&label));
+}
 
 CString CellColour(char marker) {
     if (marker == '-') return "#008000";
@@ -57,8 +113,16 @@ CString WithCells(const CString& page, const CString& table) {
 
 }  // namespace
 
+ExchangeLoginState& GetExchangeLoginState() {
+    static ExchangeLoginState state;
+    return state;
+}
+
+CString GetTopTitleButtonCfgPath() { return GetDirectory(DIR_SETTING) + kButtonFile; }
+
 CMainFrmTopTitle::CMainFrmTopTitle(int mode, int layout, const char* name, int face, int subFace, int leftOffsetSwitch)
     : m_mode(mode), m_layout(layout), m_name(name ? name : ""), m_face(face), m_subFace(subFace) {
+    LoadTopBarSettings();
     if (leftOffsetSwitch == 0)
         m_leftOffset = static_cast<int>(GetPrivateProfileInt(
             "选项", "菜单条左边宽度", 0, (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()));
@@ -67,24 +131,79 @@ CMainFrmTopTitle::CMainFrmTopTitle(int mode, int layout, const char* name, int f
 CMainFrmTopTitle::~CMainFrmTopTitle() = default;
 
 BOOL CMainFrmTopTitle::CreateBar(CWnd* parent, UINT id) {
-    return Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), parent, id);
+    return CControlBar::CreateBar(parent, WS_CHILD | WS_VISIBLE | kBarStyle, id);
 }
 
 int CMainFrmTopTitle::OnCreate(LPCREATESTRUCT lpcs) {
-    if (CWnd::OnCreate(lpcs) == -1) return -1;
-    if (m_mode == 1) CreateHtmlPage();
+    if (CControlBar::OnCreate(lpcs) == -1) return -1;
+    if (m_mode == 1) {
+        CreateHtmlPage(m_name, m_face, m_subFace);
+        return 0;
+    }
+    LoadButtons();
+    // The web page's address is always TopTitleButton.cfg's, whatever the
+    // bar's own file.
+    const CString url = ReadIniStringAnyLength("WebButton", "Url", "", GetTopTitleButtonCfgPath().GetString());
+    if (!url.IsEmpty()) CreateHtmlPage(url, 1, 0);
+    if (m_carriesToolBar) CreateToolBarDialog();
     return 0;
 }
 
-void CMainFrmTopTitle::CreateHtmlPage() {
+void CMainFrmTopTitle::LoadButtons() {
+    const TopBarSettings& settings = LoadTopBarSettings();
+    m_left.Load("Left", m_name.GetString(), &settings, TopBarButtonGroup::kLeftToRight);
+    m_middle.Load("Middle", m_name.GetString(), &settings, TopBarButtonGroup::kLeftToRight);
+    m_right.Load("Right", m_name.GetString(), &settings, TopBarButtonGroup::kRightToLeft);
+}
+
+// Made once; later calls keep the window there is.
+void CMainFrmTopTitle::CreateToolBarDialog() {
+    if (m_toolBar) return;
+    m_toolBar = std::make_unique<CTitleToolBarDlg>(this);
+    if (!m_toolBar->Create(kToolBarDialogId, this)) {
+        m_toolBar.reset();
+        return;
+    }
+    m_toolBar->ShowDialogWindow(SW_SHOW);
+}
+
+// The tool bar dialog is cut to its row of buttons (its template is taller
+// and wider than the buttons need).
+CSize CMainFrmTopTitle::ToolBarSize() const {
+    if (!m_toolBar || !m_toolBar->GetSafeHwnd() || !m_toolBar->m_wndToolBar.GetSafeHwnd()) return CSize(0, 0);
+    const CToolBar& bar = m_toolBar->m_wndToolBar;
+    const int count = bar.GetCount();
+    CRect last;
+    if (count <= 0) return CSize(0, 0);
+    bar.GetItemRect(count - 1, &last);
+    return CSize(last.right + 4, bar.GetBarHeight() + 4);
+}
+
+int CMainFrmTopTitle::NaturalHeight() const {
+    const int buttons = std::max({m_left.ButtonHeight(), m_middle.ButtonHeight(), m_right.ButtonHeight()});
+    const int height = std::max(buttons > 0 ? buttons + 2 : 0, static_cast<int>(ToolBarSize().cy));
+    return height;
+}
+
+CString CMainFrmTopTitle::ReadPage(const CString& page, int face, int subFace) const {
+    if (page.Find("://") >= 0) return CString();
+    std::string bytes;
+    if (!files::ReadAll((GetFaceFolder(face, subFace) + page).view(), bytes)) return CString();
+    return CString(bytes.c_str());
+}
+
+void CMainFrmTopTitle::CreateHtmlPage(const CString& page, int face, int subFace) {
     if (m_view) return;
     m_view = std::make_unique<CHtmlViewCtrl>();
     if (!m_view->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, kViewId)) {
         m_view.reset();
         return;
     }
-    PositionHtmlPage();
-    SetTitleItems(m_name.GetString());
+    m_pageFace = face;
+    m_pageSubFace = subFace;
+    if (m_mode == 1) PositionHtmlPage();
+    m_page = ReadPage(page, face, subFace);
+    Show(m_page);
 }
 
 void CMainFrmTopTitle::PositionHtmlPage() {
@@ -96,18 +215,169 @@ void CMainFrmTopTitle::PositionHtmlPage() {
 }
 
 void CMainFrmTopTitle::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    if (m_mode == 1) PositionHtmlPage();
+    CControlBar::OnSize(nType, cx, cy);
+    if (m_mode == 1) {
+        PositionHtmlPage();
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    if (m_layout == 1) {
+        m_left.SetRect(CRect(client.left, client.top, client.Width() / 2, client.bottom), 1);
+        m_right.SetRect(CRect(client.Width() / 2, client.top, client.right, client.bottom), 1);
+    } else {
+        m_left.SetRect(CRect(client.left, client.top, client.right, client.Height() / 2), 0);
+        m_right.SetRect(CRect(client.left, client.Height() / 2, client.right, client.bottom), 0);
+    }
+    Invalidate(FALSE);
+}
+
+int CMainFrmTopTitle::PlaceToolBar(int left) {
+    const CSize size = ToolBarSize();
+    if (size.cx <= 0) return left;
+    CRect client;
+    GetClientRect(&client);
+    const int top = client.top + std::max(0, (client.Height() - static_cast<int>(size.cy)) / 2);
+    m_toolBar->SetWindowPos(nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    return left + size.cx;
+}
+
+BOOL CMainFrmTopTitle::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CMainFrmTopTitle::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (m_mode == 1) {
+        DrawSkinBitmap(&dc, client.left, client.top, "LeftLogo.bmp", 2, MakeSkinDrawMode(2, 2));
+        return;
+    }
+    const TopBarSettings& settings = LoadTopBarSettings();
+    dc.SetBkMode(TRANSPARENT);
+    if (settings.advanced == 1)
+        FillGradientRect(&dc, client, settings.backBegin, settings.backEnd, FALSE);
+    else if (!StretchSkinBitmap(&dc, client.left, client.top, client.Width(), client.Height(), "toolbar_back.bmp", 3))
+        dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    if (m_layout != 1) {
+        const CRect top = m_left.GetRect(), bottom = m_right.GetRect();
+        m_left.PaintTopToBottom(&dc, top.left, top.top, top.right, top.bottom, &settings);
+        m_right.PaintTopToBottom(&dc, bottom.left, bottom.top, bottom.right, bottom.bottom, &settings);
+        return;
+    }
+    const CRect left = m_left.GetRect();
+    m_left.PaintLeftToRight(&dc, left.left, left.top, left.right, &settings);
+    // The Middle buttons follow the Left ones (and the tool bar); the Right
+    // ones end at the bar's right edge.
+    const CRect used = m_left.GetBounds();
+    const int start = PlaceToolBar(used.IsRectEmpty() ? client.left : used.right);
+    CRect middle(start, client.top, client.right, client.bottom);
+    m_middle.SetRect(middle, 1);
+    m_middleWidth = m_middle.PaintLeftToRight(&dc, middle.left, middle.top, middle.right, &settings);
+    m_right.PaintRightToLeft(&dc, middle.left, middle.top, middle.right, &settings);
+    if (m_view) {
+        CRect page = middle;
+        page.left += m_middleWidth + 20;
+        m_view->MoveWindow(&page, FALSE);
+    }
+}
+
+void CMainFrmTopTitle::OnMouseMove(UINT nFlags, CPoint point) {
+    CControlBar::OnMouseMove(nFlags, point);
+    if (m_mode == 1) return;
+    m_left.OnMouseMove(point.x, point.y, this);
+    m_right.OnMouseMove(point.x, point.y, this);
+    m_middle.OnMouseMove(point.x, point.y, this);
+    if (!m_trackingLeave) {
+        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), 0};
+        m_trackingLeave = TrackMouseEvent(&tme) != FALSE;
+    }
+}
+
+void CMainFrmTopTitle::OnMouseLeave() {
+    m_trackingLeave = false;
+    if (m_mode == 1) return;
+    m_left.OnMouseLeave();
+    m_right.OnMouseLeave();
+    m_middle.OnMouseLeave();
+    if (!m_view) {
+        Invalidate(FALSE);
+        return;
+    }
+    // The page repaints itself: only the buttons' part.
+    CRect client;
+    GetClientRect(&client);
+    client.right = m_middle.GetRect().left + m_middleWidth;
+    InvalidateRect(&client, FALSE);
+}
+
+void CMainFrmTopTitle::OnLButtonDown(UINT nFlags, CPoint point) {
+    CControlBar::OnLButtonDown(nFlags, point);
+    if (m_mode == 1) return;
+    TopBarButton* button = m_left.HitTest(point.x, point.y);
+    if (!button) button = m_right.HitTest(point.x, point.y);
+    if (!button) button = m_middle.HitTest(point.x, point.y);
+    if (!button) return;
+    if (button->flags & TopBarButton::kHostButton) {
+        OnClickUrl(button->command, button->name, button->parameter);
+        return;
+    }
+    CVqChildFrame* frame = GetActiveChildFrame();
+    button->OnClick(frame);
+}
+
+LRESULT CMainFrmTopTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSELEAVE) {
+        OnMouseLeave();
+        return 0;
+    }
+    if (message == WM_NCPAINT) return 0;
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CMainFrmTopTitle::OnClickUrl(int command, const CString& codeText, CString& link) {
+    const int code = atoi(codeText.GetString());
+    CStockLabel label;
+    switch (code) {
+    case -104:
+        link.Replace(".", ",");
+        label.SetText(link.GetString());
+        label.m_lId = kLabelDots;
+        SendLabel(label, kLabelDots);
+        return 0;
+    case 100: {
+        CString text = UserMacros(link);
+        if (!TradingMacros(text)) return 0;
+        label.SetText(text.GetString());
+        label.m_lId = kLabelUrl;
+        SendLabel(label, kLabelUrl);
+        return 0;
+    }
+    case 101: {
+        CString text = link;
+        if (!TradingMacros(text)) return 0;
+        text = UserMacros(text);
+        // Only web and mail addresses are handed to the desktop.
+        if (CLabelStatic::IsOpenableAddress(text)) OpenAddress(text);
+        return 0;
+    }
+    case 102: {
+        const auto reference = static_cast<uint32_t>(strtoul(link.GetString(), nullptr, 16));
+        std::memcpy(&label.m_code, &reference, sizeof(reference));
+        SendLabel(label, kStockReference);
+        return 0;
+    }
+    default:
+        label.SetText(link.GetString());
+        label.m_lId = command;
+        SendLabel(label, static_cast<WPARAM>(code));
+        return 0;
+    }
 }
 
 void CMainFrmTopTitle::SetTitleItems(const char* page) {
     if (!m_view || !page) return;
     m_name = page;
-    m_page.Empty();
-    if (m_name.Find("://") < 0) {
-        std::string bytes;
-        if (files::ReadAll((GetFaceFolder(m_face, m_subFace) + m_name).view(), bytes)) m_page = CString(bytes.c_str());
-    }
+    m_page = ReadPage(m_name, m_pageFace, m_pageSubFace);
     Show(m_page);
 }
 

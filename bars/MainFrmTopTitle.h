@@ -1,35 +1,69 @@
-// CMainFrmTopTitle in its HTML mode: a bar that shows one HTML page, the
-// status bar's top and bottom pages ("status_top.htm", "status_bottom.htm"
-// of face 1, sub-face 2) among them. The page file is read from the face's
-// folder and shown in the window layer's HTML view; a name with "://" is
-// an address the view cannot fetch, so the bar then stays empty.
+// CMainFrmTopTitle: a bar along the top of the main window or inside the
+// status bar, in one of two modes fixed at construction.
 //
-// The top status page also shows the index tickers: ShowIndexCells puts
-// the ticker cells into the page as a table of coloured cells, in place of
-// an element with the id "indexcells" when the page has one, else at its
-// end.
+// Button mode (0): three rows of self-drawn buttons from the sections
+// "Left", "Middle" and "Right" of the bar's button file (TopBarButtonGroup)
+// on the top-bar background, and a small web page when [WebButton] "Url" of
+// TopTitleButton.cfg names one. The main window's button bar also carries
+// the command tool bar (CTitleToolBarDlg), made once, between the Left
+// buttons and the Middle ones.
+//
+// HTML mode (1): one HTML page of the face's folder ("title.htm", the
+// status bar's "status_top.htm" and "status_bottom.htm" ...) shown in the
+// window layer's HTML view; a name with "://" is an address the view cannot
+// fetch, so the bar then stays empty. The top status page also shows the
+// index tickers: ShowIndexCells puts the ticker cells into the page as a
+// table of coloured cells, in place of an element with the id "indexcells"
+// when the page has one, else at its end.
+//
+// Link buttons and page links become program commands (OnClickUrl): the
+// active page frame is sent "Compile Drag Data" with a CStockLabel.
 #pragma once
 
-#include <array>
 #include <memory>
 
+#include "bars/TopBarButtonGroup.h"
 #include "platform/CString.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/ControlBar.h"
 
 class CHtmlViewCtrl;
+class CTitleToolBarDlg;
 struct TickerCell;
 
-class CMainFrmTopTitle : public CWnd {
+// The trading program's login as the link commands read it: state 0 not
+// logged in, 1 logged in to the real trading system, other values logged in
+// otherwise. Nothing here logs in, so the state stays 0 unless set.
+struct ExchangeLoginState {
+    int state = 0;
+    CString address;
+    CString account;
+};
+ExchangeLoginState& GetExchangeLoginState();
+
+// "<Setting folder>TopTitleButton.cfg".
+CString GetTopTitleButtonCfgPath();
+
+class CMainFrmTopTitle : public CControlBar {
 public:
     static constexpr UINT kHtmlBarId = 30884;
+    static constexpr UINT kButtonBarId = 30883;
+    static constexpr DWORD kBarStyle = 0x2830;
+    // The command labels of the link commands.
+    enum : LONG { kLabelDots = 4116, kLabelUrl = 4117 };
+    static constexpr WPARAM kStockReference = 4122;
 
-    // Mode 1 is the HTML mode (the only one built here); leftOffsetSwitch
-    // 0 takes the page's left offset from FilterMenu.cfg [选项]
-    // "菜单条左边宽度".
+    // leftOffsetSwitch 0 takes the page's left offset from FilterMenu.cfg
+    // [选项] "菜单条左边宽度".
     CMainFrmTopTitle(int mode, int layout, const char* name, int face, int subFace, int leftOffsetSwitch);
     ~CMainFrmTopTitle() override;
 
+    using CControlBar::CreateBar;
+    // Visible, with the bar style, as a child of parent.
     BOOL CreateBar(CWnd* parent, UINT id);
+    // Set before creation: the bar makes the command tool bar too.
+    void SetCarriesToolBar(bool carries) { m_carriesToolBar = carries; }
+    CTitleToolBarDlg* GetToolBarDialog() const { return m_toolBar.get(); }
+
     // Shows another page (a page file of the face's folder).
     void SetTitleItems(const char* page);
     // Reads the page file again (its download may have replaced it).
@@ -39,14 +73,41 @@ public:
     const CString& PageName() const { return m_name; }
     // The page as last set, before any cells were put in.
     const CString& PageHtml() const { return m_page; }
+    int GetMode() const { return m_mode; }
+    // Marks the main window's hypertext title bar.
+    void SetHypertextBar(bool marked) { m_hypertext = marked; }
+    bool IsHypertextBar() const { return m_hypertext; }
+
+    TopBarButtonGroup& LeftGroup() { return m_left; }
+    TopBarButtonGroup& MiddleGroup() { return m_middle; }
+    TopBarButtonGroup& RightGroup() { return m_right; }
+    // The height the buttons (and the tool bar) need.
+    int NaturalHeight() const;
+
+    // A link command: code -104, 100, 101, 102 or any other (see the file
+    // comment); link may be changed (-104 turns its "." into ","). Always 0.
+    LRESULT OnClickUrl(int command, const CString& codeText, CString& link);
 
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void CreateHtmlPage();
+    void CreateHtmlPage(const CString& page, int face, int subFace);
     void PositionHtmlPage();
     void Show(const CString& html);
+    void LoadButtons();
+    void CreateToolBarDialog();
+    void OnMouseLeave();
+    // Where the tool bar dialog ends (the Middle buttons start there).
+    int PlaceToolBar(int left);
+    CSize ToolBarSize() const;
+    // Reads a page of the bar's face folder (nothing for "://" addresses).
+    CString ReadPage(const CString& page, int face, int subFace) const;
 
     int m_mode;
     int m_layout;
@@ -54,6 +115,16 @@ private:
     int m_face;
     int m_subFace;
     int m_leftOffset = 0;
+    TopBarButtonGroup m_left;
+    TopBarButtonGroup m_middle;
+    TopBarButtonGroup m_right;
+    int m_middleWidth = 0;
     std::unique_ptr<CHtmlViewCtrl> m_view;
     CString m_page;
+    int m_pageFace = 0;
+    int m_pageSubFace = 0;
+    bool m_hypertext = false;
+    bool m_carriesToolBar = false;
+    bool m_trackingLeave = false;
+    std::unique_ptr<CTitleToolBarDlg> m_toolBar;
 };

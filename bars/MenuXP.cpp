@@ -5,6 +5,7 @@
 #include <set>
 
 #include "controls/DrawingHelpers.h"
+#include "controls/NuvMenu.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Wnd.h"
@@ -308,4 +309,58 @@ LRESULT MenuXP_OnMenuChar(CMenu* menu, UINT character, UINT menuFlags) {
         }
     }
     return 0;
+}
+
+bool MenuXP_WindowMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam,
+                          const std::function<LRESULT()>& base, LRESULT* result) {
+    switch (message) {
+    case WM_INITMENUPOPUP:
+        *result = base();
+        MenuXP_UpdateMenus(window, CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), IsMenuXPEnabled(window));
+        return true;
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (!mis || mis->CtlType != ODT_MENU) return false;
+        MenuXP_OnMeasureItem(mis);
+        *result = TRUE;
+        return true;
+    }
+    case WM_DRAWITEM:
+        *result = MenuXP_OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam), window) ? TRUE : base();
+        return true;
+    case WM_MENUCHAR: {
+        CMenu* menu = CMenu::FromHandle(reinterpret_cast<HMENU>(lParam));
+        *result = MenuXP_IsOwnerDraw(menu) ? MenuXP_OnMenuChar(menu, LOWORD(wParam), HIWORD(wParam)) : base();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+int CollectMenuItems(std::vector<std::unique_ptr<CMenu>>& owned, CMenu* destination, CMenu* source, int reset) {
+    if (!destination || !source || !destination->GetSafeHmenu() || !source->GetSafeHmenu()) return 0;
+    if (reset == -1) owned.clear();
+    const int count = source->GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        const UINT id = source->GetMenuItemID(i);
+        CString text;
+        source->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        text = text.Left(1024);
+        if (id == static_cast<UINT>(-1)) {
+            CMenu* sub = source->GetSubMenu(i);
+            if (!sub) continue;
+            auto copy = std::make_unique<CNuvMenu>();
+            if (!copy->CreatePopupMenu()) continue;
+            CMenu* popup = copy.get();
+            owned.push_back(std::move(copy));
+            CollectMenuItems(owned, popup, sub, 1);
+            destination->AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup->GetSafeHmenu()),
+                                    text.GetString());
+        } else if (id == 0) {
+            destination->AppendMenu(MF_SEPARATOR);
+        } else {
+            destination->AppendMenu(MF_STRING, id, text.GetString());
+        }
+    }
+    return 1;
 }

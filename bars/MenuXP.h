@@ -13,6 +13,10 @@
 // its height alone.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/ui/Menu.h"
 #include "platform/ui/OwnerDraw.h"
 
@@ -53,6 +57,22 @@ bool MenuXP_IsOwnerDraw(CMenu* menu);
 // WM_MENUCHAR: 0x20000 | position of the first item whose label has "&"
 // before the typed character (case-insensitive), 0 for none.
 LRESULT MenuXP_OnMenuChar(CMenu* menu, UINT character, UINT menuFlags);
+
+// A window's menu messages as the module handles them, for the window's
+// WindowProc: WM_INITMENUPOPUP runs the window's own handling (base) and
+// then converts the pop-up when the window has the look; WM_MEASUREITEM of
+// a menu item is measured; WM_DRAWITEM is drawn, or left to base when the
+// module cannot draw it; WM_MENUCHAR of an owner-drawn menu gets the
+// module's mnemonic search, any other menu base's answer. False (result
+// untouched) for every other message.
+bool MenuXP_WindowMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam,
+                          const std::function<LRESULT()>& base, LRESULT* result);
+
+// Copies the items of source into destination, at its end and in order:
+// separators, command items with their texts, and for an item that opens a
+// sub-menu a new pop-up filled the same way (kept alive in owned) under the
+// item's text. Reset -1 empties owned first. 0 when a menu is missing.
+int CollectMenuItems(std::vector<std::unique_ptr<CMenu>>& owned, CMenu* destination, CMenu* source, int reset);
 
 // A menu that measures and draws its owner-drawn items in the module's look.
 class CMenuXP : public CMenu {

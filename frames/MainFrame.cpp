@@ -108,7 +108,7 @@ constexpr DWORD kMainToolBarStyle = 0x4040283C;
 constexpr DWORD kMenuBarStyle = 0x5000281C;
 constexpr UINT kMenuBarId = static_cast<UINT>(-1);
 constexpr UINT kHtmlMenuBarId = 30926;
-constexpr UINT kTopTitleBarId = 30883;
+constexpr UINT kTopTitleBarId = CMainFrmTopTitle::kButtonBarId;
 constexpr DWORD kDrawingToolsStyle = 0x40400079;
 constexpr int kCaptionIconRoom = 18;
 // Menu texts are compared over at most this many characters.
@@ -441,8 +441,39 @@ bool CMainFrame::CreateBars() {
         return true;
     }
     if (!CreatePaintedMenuBar(filter)) return false;
-    // The top title bar carries no buttons until its button file is read.
-    return m_wndTopTitle.CreateBar(this, WS_CHILD | CBRS_TOP, kTopTitleBarId) != FALSE;
+    return CreateTopTitleBar();
+}
+
+// The buttons of TopTitleButton.cfg and the command tool bar, below the
+// menu bar; its height is the top-bar settings' when above 0, else what
+// it carries needs. A bar with nothing to show stays hidden.
+bool CMainFrame::CreateTopTitleBar() {
+    auto bar = std::make_unique<CMainFrmTopTitle>(0, 1, "TopTitleButton.cfg", 1, 0, 0);
+    bar->SetCarriesToolBar(true);
+    if (!bar->CreateBar(this, kTopTitleBarId)) return false;
+    const int height = LoadTopBarSettings().height > 0 ? LoadTopBarSettings().height : bar->NaturalHeight();
+    bar->SetBarHeight(height);
+    bar->EnableDocking(CBRS_ALIGN_TOP);
+    DockControlBar(bar.get(), AFX_IDW_DOCKBAR_TOP);
+    if (height <= 0) ShowControlBar(bar.get(), FALSE, FALSE);
+    m_pTopTitle = std::move(bar);
+    return true;
+}
+
+// "title.htm" of face 1, sub-face 1, above the menu bar; an option value
+// above 1 is its height.
+void CMainFrame::CreateHypertextTitleBar(int option) {
+    auto bar = std::make_unique<CMainFrmTopTitle>(1, 1, "title.htm", 1, 1, 0);
+    if (!bar->CreateBar(this, CMainFrmTopTitle::kHtmlBarId)) return;
+    bar->SetHypertextBar(true);
+    if (option > 1) bar->SetBarHeight(option);
+    bar->EnableDocking(CBRS_ALIGN_TOP);
+    DockControlBar(bar.get(), AFX_IDW_DOCKBAR_TOP);
+    m_pHtmlTitle = std::move(bar);
+}
+
+void CMainFrame::ReloadHypertextTitle() {
+    if (CMainFrmTopTitle* bar = GetHypertextTitleBar()) bar->SetTitleItems("title.htm");
 }
 
 bool CMainFrame::CreatePaintedMenuBar(const CString& filter) {
@@ -463,6 +494,8 @@ bool CMainFrame::CreatePaintedMenuBar(const CString& filter) {
     m_wndMenuBar.SetPainters(painters);
     m_wndMenuBar.SetCellSize(GetPrivateProfileInt("选项", "菜单条内单元宽度", 64, file),
                              GetPrivateProfileInt("选项", "菜单条内单元高度", 19, file));
+    if (const int hypertext = GetPrivateProfileInt("选项", "是否使用超文本标题条", 0, file); hypertext != 0)
+        CreateHypertextTitleBar(hypertext);
     m_wndMenuBar.SetLeadingWidth(mode == CMenuBarCtrl::kModeNormal ? kCaptionIconRoom : 0);
     m_wndMenuBar.SetButtonAreaWidth(standin::TitleButtons::Width());
     if (!m_wndMenuBar.CreateBar(this, kMenuBarStyle, kMenuBarId)) return false;
@@ -580,7 +613,7 @@ void CMainFrame::OnClose() {
     CWinApp* app = AfxGetApp();
     auto* vqApp = dynamic_cast<CVqWinApp*>(app);
     RunClosingCleanUp(this, vqApp ? vqApp->m_strUIStateFile : CString(),
-                      {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, &m_wndTopTitle,
+                      {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, GetTopTitleBar(),
                        &m_wndStatusBar});
     UnregisterHotKey(GetSafeHwnd(), kHotKeyQuickHide);
     GetWorkerQueue().RequestStop();

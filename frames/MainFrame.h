@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bars/DlgToolBarStatus.h"
+#include "bars/MainFrmTopTitle.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuBar.h"
@@ -129,7 +130,14 @@ public:
     CMenuBarCtrl* GetMenuBar() { return m_wndMenuBar.GetSafeHwnd() ? &m_wndMenuBar : nullptr; }
     CToolBar* GetMainToolBar() { return m_wndMainToolBar.GetSafeHwnd() ? &m_wndMainToolBar : nullptr; }
     CControlBar* GetHtmlMenuBar() { return m_wndHtmlMenuBar.GetSafeHwnd() ? &m_wndHtmlMenuBar : nullptr; }
-    CControlBar* GetTopTitleBar() { return m_wndTopTitle.GetSafeHwnd() ? &m_wndTopTitle : nullptr; }
+    CMainFrmTopTitle* GetTopTitleBar() { return m_pTopTitle && m_pTopTitle->GetSafeHwnd() ? m_pTopTitle.get() : nullptr; }
+    // The hypertext title bar ("title.htm"), made when FilterMenu.cfg [选项]
+    // "是否使用超文本标题条" is not 0; null otherwise.
+    CMainFrmTopTitle* GetHypertextTitleBar() {
+        return m_pHtmlTitle && m_pHtmlTitle->GetSafeHwnd() ? m_pHtmlTitle.get() : nullptr;
+    }
+    // The hypertext title bar reads "title.htm" again.
+    void ReloadHypertextTitle();
     CToolBar* GetDrawingToolsBar() { return m_wndDrawingTools.GetSafeHwnd() ? &m_wndDrawingTools : nullptr; }
     CMenu& GetMainMenu() { return m_mainMenu; }
     // The frame's dialog bars by kind (0x1003 the status bar); null when
@@ -183,13 +191,16 @@ private:
     bool CreateBars();
     void CreateMainStatusBar();
     bool CreatePaintedMenuBar(const CString& filter);
+    bool CreateTopTitleBar();
+    void CreateHypertextTitleBar(int option);
 
     CMenu m_mainMenu;
     CMenuBarCtrl m_wndMenuBar;
     CToolBar m_wndMainToolBar;
     CToolBar m_wndDrawingTools;
     CControlBar m_wndHtmlMenuBar;
-    CControlBar m_wndTopTitle;
+    std::unique_ptr<CMainFrmTopTitle> m_pTopTitle;
+    std::unique_ptr<CMainFrmTopTitle> m_pHtmlTitle;
     CDlgToolBarStatus m_wndStatusBar;
 
     CString m_strClientTitle;

@@ -1,6 +1,8 @@
 #include "platform/ui/Menu.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -529,6 +531,85 @@ private:
 
 void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify);
 
+// The character a key press types into a menu: its text, else the letter or
+// digit of the key (keys made by the tests carry no text); 0 for none.
+char MenuCharacter(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return 0;
+    const QString text = key.text();
+    if (text.size() == 1 && text[0].unicode() >= 0x21 && text[0].unicode() < 0x7F)
+        return static_cast<char>(text[0].unicode());
+    if (!text.isEmpty()) return 0;
+    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) return static_cast<char>('a' + (key.key() - Qt::Key_A));
+    if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) return static_cast<char>('0' + (key.key() - Qt::Key_0));
+    return 0;
+}
+
+// A character that no item's own mnemonic takes is offered to the menu's
+// owner as WM_MENUCHAR (wParam: the character and MF_POPUP; lParam: the
+// menu). The answer's high word says what to do with the item at the low
+// word's position: 2 choose it, 3 make it current, 1 close the menu, 0
+// let the menu beep as it would.
+class MenuCharFilter : public QObject {
+public:
+    MenuCharFilter(QMenu* menu, HMENU hMenu, CWnd* owner) : QObject(menu), m_menu(menu), m_hMenu(hMenu), m_owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_menu || event->type() != QEvent::KeyPress) return false;
+        const char ch = MenuCharacter(*static_cast<QKeyEvent*>(event));
+        if (!ch || TakenByMnemonic(ch) || !m_owner || !m_owner->GetSafeHwnd()) return false;
+        const LRESULT answer = m_owner->SendMessage(WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(ch), MF_POPUP),
+                                                    reinterpret_cast<LPARAM>(m_hMenu));
+        const int position = LOWORD(answer);
+        const QList<QAction*> actions = m_menu->actions();
+        QAction* item = position < actions.size() ? actions[position] : nullptr;
+        switch (HIWORD(answer)) {
+            case kClose: m_menu->close(); return true;
+            case kExecute:
+            case kSelect: {
+                if (!item || item->isSeparator() || !item->isEnabled()) return HIWORD(answer) == kExecute;
+                m_menu->setActiveAction(item);
+                // Choosing goes the way Return does, which closes the menus.
+                if (HIWORD(answer) == kExecute && !item->menu()) {
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(m_menu, &enter);
+                }
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+private:
+    enum { kClose = 1, kExecute = 2, kSelect = 3 };
+    // Whether a text item of the menu has "&" before ch (any case).
+    bool TakenByMnemonic(char ch) const {
+        const QChar typed = QChar(ch).toUpper();
+        for (QAction* action : m_menu->actions()) {
+            if (!action->isEnabled()) continue;
+            const QString text = action->text();
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] != QLatin1Char('&')) continue;
+                if (text[i + 1] == QLatin1Char('&')) {
+                    ++i;
+                    continue;
+                }
+                if (text[i + 1].toUpper() == typed) return true;
+            }
+        }
+        return false;
+    }
+    QMenu* m_menu;
+    HMENU m_hMenu;
+    CWnd* m_owner;
+};
+
+void WatchMenuChars(QMenu* q, HMENU hMenu, CWnd* owner) {
+    if (q->property("corvelMenuChars").toBool()) return;
+    q->setProperty("corvelMenuChars", true);
+    q->installEventFilter(new MenuCharFilter(q, hMenu, owner));
+}
+
 // A popup's items are built when it is about to open, after its owner has
 // had WM_INITMENUPOPUP for it (wParam the popup, lParam its position), so
 // the owner can change them first, as for the top-level popup.
@@ -544,6 +625,7 @@ void FillSubMenuOnShow(QMenu* sub, CMenu* root, HMENU hSub, UINT pos, CWnd* owne
 void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify) {
     MenuData* d = Data(hMenu);
     if (!d) return;
+    WatchMenuChars(q, hMenu, owner);
     UINT pos = 0;
     // A copy: an owner's WM_INITMENUPOPUP may change the items while a
     // popup of this menu opens.

@@ -188,12 +188,17 @@ void ScheduleMenuKeys(std::vector<int> vks) {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, keys, ticks] {
         QWidget* popup = QApplication::activePopupWidget();
         if (popup && !keys->empty()) {
-            const int qtKey = QtKeyOf(keys->front());
+            const int vk = keys->front();
+            const int qtKey = QtKeyOf(vk);
             keys->erase(keys->begin());
-            QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+            // Letters and digits type their character, as a keyboard would.
+            QString text;
+            if (vk >= 'A' && vk <= 'Z') text = QChar(vk - 'A' + 'a');
+            else if (vk >= '0' && vk <= '9') text = QChar(vk);
+            QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
             QApplication::sendEvent(popup, &press);
             if (QWidget* now = QApplication::activePopupWidget()) {
-                QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
                 QApplication::sendEvent(now, &release);
             }
         }

@@ -117,4 +117,101 @@ TEST_F(MenuXPTest, TypedCharactersFindTheirMnemonic) {
         EXPECT_EQ(MenuXP_OnMenuChar(&menu, c.character, c.flags), c.result) << static_cast<char>(c.character);
 }
 
+// A window's menu messages: the pop-up is converted after the window's own
+// handling, mnemonics are looked up only in owner-drawn menus, anything the
+// module cannot draw is left to the window.
+TEST_F(MenuXPTest, AWindowsMenuMessagesGoThroughTheModule) {
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "w", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    EnableMenuXP(&window, TRUE);
+    int baseCalls = 0;
+    bool convertedBeforeBase = false;
+    auto base = [&] {
+        ++baseCalls;
+        convertedBeforeBase = MenuXP_IsOwnerDraw(&menu);
+        return LRESULT(77);
+    };
+    const WPARAM menuCharE = MAKEWPARAM('e', MF_POPUP);
+    const LPARAM hMenu = reinterpret_cast<LPARAM>(menu.GetSafeHmenu());
+    LRESULT result = 0;
+    // A plain menu's character is the window's business.
+    ASSERT_TRUE(MenuXP_WindowMessage(&window, WM_MENUCHAR, menuCharE, hMenu, base, &result));
+    EXPECT_EQ(result, 77);
+    ASSERT_TRUE(MenuXP_WindowMessage(&window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu.GetSafeHmenu()), 0,
+                                     base, &result));
+    EXPECT_EQ(result, 77);
+    EXPECT_FALSE(convertedBeforeBase);
+    EXPECT_TRUE(MenuXP_IsOwnerDraw(&menu));
+    baseCalls = 0;
+    ASSERT_TRUE(MenuXP_WindowMessage(&window, WM_MENUCHAR, menuCharE, hMenu, base, &result));
+    EXPECT_EQ(result, 0x20002);
+    // A control's measure request and a drawing of no menu go to the window.
+    MEASUREITEMSTRUCT list{ODT_LISTBOX, 1, 0, 0, 0, 0};
+    EXPECT_FALSE(MenuXP_WindowMessage(&window, WM_MEASUREITEM, 1, reinterpret_cast<LPARAM>(&list), base, &result));
+    DRAWITEMSTRUCT button{};
+    button.CtlType = ODT_BUTTON;
+    ASSERT_TRUE(MenuXP_WindowMessage(&window, WM_DRAWITEM, 1, reinterpret_cast<LPARAM>(&button), base, &result));
+    EXPECT_EQ(result, 77);
+    EXPECT_EQ(baseCalls, 1);
+    EXPECT_FALSE(MenuXP_WindowMessage(&window, WM_PAINT, 0, 0, base, &result));
+    // A window without the look keeps its pop-ups as they are.
+    EnableMenuXP(&window, FALSE);
+    CMenu plain;
+    plain.CreatePopupMenu();
+    plain.AppendMenu(MF_STRING, 1, "&A");
+    MenuXP_WindowMessage(&window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(plain.GetSafeHmenu()), 0, base, &result);
+    EXPECT_FALSE(MenuXP_IsOwnerDraw(&plain));
+    plain.DestroyMenu();
+    window.DestroyWindow();
+}
+
+// Copying a menu: commands, separators and sub-menus in order with their
+// texts, the created sub-menus kept in the owner list; reset -1 empties the
+// list first, another value adds to it.
+TEST_F(MenuXPTest, CollectingCopiesItemsAndKeepsTheSubMenus) {
+    CMenu inner;
+    inner.CreatePopupMenu();
+    inner.AppendMenu(MF_STRING, 601, "深圳");
+    CMenu* server = menu.GetSubMenu(3);
+    ASSERT_NE(server, nullptr);
+    server->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(inner.Detach()), "更多");
+    std::vector<std::unique_ptr<CMenu>> owned;
+    owned.push_back(std::make_unique<CMenu>());  // left from an earlier copy
+    CMenu copy;
+    copy.CreatePopupMenu();
+    ASSERT_EQ(CollectMenuItems(owned, &copy, &menu, -1), 1);
+    ASSERT_EQ(copy.GetMenuItemCount(), 5);
+    const struct {
+        UINT id;
+        const char* text;
+    } expected[] = {{101, "&Open\tCtrl+O"}, {0, ""}, {102, "Save && &Exit"}, {0xFFFFFFFFu, "服务器"}, {103, "关闭"}};
+    for (int i = 0; i < 5; ++i) {
+        CString text;
+        copy.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        EXPECT_EQ(copy.GetMenuItemID(i), expected[i].id) << i;
+        EXPECT_STREQ(text.GetString(), expected[i].text) << i;
+    }
+    // The state flags are not copied: the copy is a fresh menu of commands.
+    EXPECT_EQ(copy.GetMenuState(102, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    CMenu* copiedServer = copy.GetSubMenu(3);
+    ASSERT_NE(copiedServer, nullptr);
+    EXPECT_NE(copiedServer->GetSafeHmenu(), server->GetSafeHmenu());
+    ASSERT_EQ(copiedServer->GetMenuItemCount(), 2);
+    EXPECT_EQ(copiedServer->GetMenuItemID(0), 501u);
+    ASSERT_NE(copiedServer->GetSubMenu(1), nullptr);
+    EXPECT_EQ(copiedServer->GetSubMenu(1)->GetMenuItemID(0), 601u);
+    ASSERT_EQ(owned.size(), 2u);  // the earlier entry went; the two sub-menus
+    EXPECT_EQ(owned[0]->GetSafeHmenu(), copiedServer->GetSafeHmenu());
+    // Appending again keeps the list.
+    ASSERT_EQ(CollectMenuItems(owned, &copy, server, 1), 1);
+    EXPECT_EQ(copy.GetMenuItemCount(), 7);
+    EXPECT_EQ(owned.size(), 3u);
+    // A missing menu: nothing happens.
+    CMenu none;
+    EXPECT_EQ(CollectMenuItems(owned, &copy, &none, -1), 0);
+    EXPECT_EQ(CollectMenuItems(owned, nullptr, &menu, -1), 0);
+    EXPECT_EQ(owned.size(), 3u);
+    copy.DestroyMenu();
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "bars/IndexStatusBar.h"
+#include "bars/MainFrmTopTitle.h"
+#include "controls/TitleToolBarDlg.h"
 #include "data/MarketRegistry.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
@@ -14,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -87,14 +90,19 @@ TEST_F(MainFrameBarsTest, TheFrameOpensWithTheStockMenuInItsMenuBarAboveThePages
     EXPECT_EQ(7, found);
     EXPECT_NE(0xFFFFFFFFu, menu.GetMenuState(57649, MF_BYCOMMAND));
     EXPECT_NE(0xFFFFFFFFu, menu.GetMenuState(29796, MF_BYCOMMAND));
-    // The pages start below the bar; the main tool bar exists hidden, as
-    // does the top title bar without buttons.
-    EXPECT_EQ(bar->GetBarHeight(), PaneRect().top);
+    // The pages start below the menu bar and the top title bar, which
+    // carries the command tool bar; the main tool bar exists hidden.
+    CMainFrmTopTitle* title = main->GetTopTitleBar();
+    ASSERT_NE(nullptr, title);
+    EXPECT_TRUE(title->GetStyle() & WS_VISIBLE);
+    ASSERT_NE(nullptr, title->GetToolBarDialog());
+    EXPECT_EQ(title->GetToolBarDialog()->GetParent(), title);
+    EXPECT_GT(title->GetBarHeight(), 0);
+    EXPECT_EQ(bar->GetBarHeight() + title->GetBarHeight(), PaneRect().top);
     ASSERT_NE(nullptr, main->GetMainToolBar());
     EXPECT_FALSE(main->GetMainToolBar()->IsWindowVisible());
     EXPECT_EQ(0, main->GetMainToolBar()->CommandToIndex(30004));
-    ASSERT_NE(nullptr, main->GetTopTitleBar());
-    EXPECT_FALSE(main->GetTopTitleBar()->IsWindowVisible());
+    EXPECT_EQ(nullptr, main->GetHypertextTitleBar());
     EXPECT_NE(nullptr, main->GetIcon(TRUE));
 }
 
@@ -124,10 +132,16 @@ TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
             EXPECT_EQ(c.visible, (bar->GetStyle() & WS_VISIBLE) != 0);
             EXPECT_EQ(c.mode, bar->GetDisplayMode());
         }
+        // Only the news plug-in mode and the browser menu bar go without
+        // the top title bar.
+        CMainFrmTopTitle* title = main->GetTopTitleBar();
+        const bool titleBars = std::string(c.section) != "xvq" && std::string(c.section) != "IE菜单条";
+        EXPECT_EQ(titleBars, title != nullptr);
+        const int titleHeight = title ? title->GetBarHeight() : 0;
         if (c.htmlBar) {
             EXPECT_EQ(30, PaneRect().top);
         } else if (!c.visible) {
-            EXPECT_EQ(0, PaneRect().top);
+            EXPECT_EQ(titleHeight, PaneRect().top);
         }
     }
     files::DeleteFile(FilterFile().GetString());
@@ -135,7 +149,7 @@ TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
     Filter("选项", "菜单条内单元高度", "25");
     Reload();
     EXPECT_EQ(CSize(80, 25), main->GetMenuBar()->GetCellSize());
-    EXPECT_EQ(29, PaneRect().top);
+    EXPECT_EQ(29 + main->GetTopTitleBar()->GetBarHeight(), PaneRect().top);
 }
 
 TEST_F(MainFrameBarsTest, MarketMenusByClass) {
@@ -320,4 +334,102 @@ TEST_F(MainFrameBarsTest, TheTitlePictureStandsForTheTitleAndAHiddenPageCaptionI
     EXPECT_TRUE(dc.CallsOf("DrawText").empty()) << "the picture is the title";
     free(const_cast<char*>(app.m_pszProfileName));
     app.m_pszProfileName = previous;
+}
+
+// "是否使用超文本标题条": the hypertext title bar shows "title.htm" of face 1,
+// sub-face 1, above the menu bar, at the option's height when above 1,
+// and reads the page again when asked.
+TEST_F(MainFrameBarsTest, TheHypertextTitleBarShowsTitleHtmAboveTheMenuBar) {
+    testsupport::WriteFileBytes(home + "Face/1/1/title.htm", "<html><body>标题页</body></html>");
+    Filter("选项", "是否使用超文本标题条", "30");
+    Reload();
+    CMainFrmTopTitle* html = main->GetHypertextTitleBar();
+    ASSERT_NE(nullptr, html);
+    EXPECT_TRUE(html->IsHypertextBar());
+    EXPECT_EQ(30, html->GetBarHeight());
+    ASSERT_NE(nullptr, html->GetHtmlView());
+    EXPECT_NE(-1, html->GetHtmlView()->GetPlainText().Find("标题页"));
+    CRect htmlRect, menuRect;
+    html->GetWindowRect(&htmlRect);
+    main->GetMenuBar()->GetWindowRect(&menuRect);
+    EXPECT_LE(htmlRect.bottom, menuRect.top);
+    testsupport::WriteFileBytes(home + "Face/1/1/title.htm", "<html><body>新标题</body></html>");
+    main->ReloadHypertextTitle();
+    EXPECT_NE(-1, html->GetHtmlView()->GetPlainText().Find("新标题"));
+}
+
+namespace {
+
+// A page frame that keeps the labels of "Compile Drag Data".
+struct LabelChild : CVqChildFrame {
+    struct Sent {
+        WPARAM wParam;
+        LONG id;
+        std::string text;
+        StockCode code;
+    };
+    std::vector<Sent> sent;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgCompileDragData && lParam) {
+            const auto* label = reinterpret_cast<const CStockLabel*>(lParam);
+            sent.push_back({wParam, label->m_lId, label->m_szLabel, label->m_code});
+            return 0;
+        }
+        return CVqChildFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+// The link commands of the title bars reach the active page frame.
+TEST_F(MainFrameBarsTest, LinkCommandsReachTheActivePageFrame) {
+    auto* child = new LabelChild;
+    ASSERT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+    main->MDIActivate(child);
+    SetCurrentChildFrame(child);
+    CMainFrmTopTitle* bar = main->GetTopTitleBar();
+    ASSERT_NE(nullptr, bar);
+    // -104 turns the caller's dots into commas, so a second click sends
+    // the converted text.
+    CString dots = "600000.600036";
+    bar->OnClickUrl(7, "-104", dots);
+    EXPECT_EQ(dots, CString("600000,600036"));
+    // 102: the hexadecimal number is the stock reference's first bytes.
+    CString reference = "30301110";
+    bar->OnClickUrl(7, "102", reference);
+    // Any other code: the record's command and text, wParam the code.
+    CString text = "abc";
+    bar->OnClickUrl(9, "4200", text);
+    // 100 with the trading account before a login: refused with a box.
+    CString trade = "http://h/?a=%ExchangeUserAccount%";
+    bar->OnClickUrl(9, "100", trade);
+    // At the very start the macro is not a trading link and stays.
+    CString leading = "%ExchangeUserAccount%x";
+    bar->OnClickUrl(9, "100", leading);
+    ASSERT_EQ(child->sent.size(), 4u);
+    EXPECT_EQ(child->sent[0].wParam, 4116u);
+    EXPECT_EQ(child->sent[0].id, 4116);
+    EXPECT_EQ(child->sent[0].text, "600000,600036");
+    EXPECT_EQ(child->sent[1].wParam, 4122u);
+    EXPECT_EQ(child->sent[1].code.m_wMarket, 0x1110);
+    EXPECT_EQ(std::string(child->sent[1].code.m_szCode, 2), "00");
+    EXPECT_EQ(child->sent[2].wParam, 4200u);
+    EXPECT_EQ(child->sent[2].id, 9);
+    EXPECT_EQ(child->sent[2].text, "abc");
+    EXPECT_EQ(child->sent[3].wParam, 4117u);
+    EXPECT_EQ(child->sent[3].text, "%ExchangeUserAccount%x");
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls.back().text, CString("请先登录交易系统"));
+    EXPECT_EQ(boxes.calls.back().caption, CString("提示"));
+    // Logged in otherwise: a payment link still needs the real system.
+    GetExchangeLoginState() = {2, "10.0.0.1", "8801"};
+    CString pay = "http://h/?type=pay&u=%ExchangeUserAccount%";
+    bar->OnClickUrl(9, "100", pay);
+    CString plain = "http://h/?s=%ExchangeAddress%&u=%ExchangeUserAccount%";
+    bar->OnClickUrl(9, "100", plain);
+    GetExchangeLoginState() = {};
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls.back().text, CString("请先登录真实交易系统"));
+    ASSERT_EQ(child->sent.size(), 5u);
+    EXPECT_EQ(child->sent[4].text, "http://h/?s=10.0.0.1&u=8801");
 }

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "app/MainProfile.h"
+#include "bars/IndexStatusBar.h"
+#include "bars/IndexTickerTable.h"
+#include "bars/MenuXP.h"
+#include "frames/IndexStatusHost.h"
 #include "frames/ExternalPrograms.h"
 #include "data/MarketRegistry.h"
 #include "frames/MainFrame.h"
@@ -198,4 +202,49 @@ TEST_F(MainFrameMenusTest, AltWithACharacterAsksTheMainMenuAndCtrlDoesNot) {
     ASSERT_EQ(child->asked.size(), 1u);
     EXPECT_EQ(LOWORD(child->asked[0].first), 'f');
     EXPECT_EQ(reinterpret_cast<HMENU>(child->asked[0].second), main->GetMainMenu().GetSafeHmenu());
+}
+
+// A page frame draws its own pop-ups: converted when they open, mnemonics
+// found among the drawn items, while a plain menu's characters go on.
+TEST_F(MainFrameMenusTest, APageFrameDrawsItsOwnPopUpsAndFindsTheirMnemonics) {
+    auto* child = new CChildFrame;
+    ASSERT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, 101, "&Open");
+    popup.AppendMenu(MF_STRING, 102, "&Close");
+    const LPARAM hMenu = reinterpret_cast<LPARAM>(popup.GetSafeHmenu());
+    EXPECT_EQ(child->SendMessage(WM_MENUCHAR, MAKEWPARAM('c', MF_POPUP), hMenu), 0);
+    child->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.GetSafeHmenu()), 0);
+    EXPECT_TRUE(MenuXP_IsOwnerDraw(&popup));
+    EXPECT_EQ(child->SendMessage(WM_MENUCHAR, MAKEWPARAM('c', MF_POPUP), hMenu), 0x20001);
+    MEASUREITEMSTRUCT mis{ODT_MENU, 0, 101, 0, 0, popup.GetItem(0, MF_BYPOSITION)->itemData};
+    EXPECT_TRUE(child->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)));
+    EXPECT_GT(mis.itemHeight, 0u);
+    EXPECT_GT(mis.itemWidth, 42u);
+    popup.DestroyMenu();
+    child->DestroyWindow();
+}
+
+// 29992 in a page frame opens the status bar's ticker settings; what OK
+// keeps reaches the ticker table.
+TEST_F(MainFrameMenusTest, TheTickerSettingsCommandRunsTheStatusBarsDialog) {
+    auto* child = new CChildFrame;
+    ASSERT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), main));
+    ASSERT_NE(GetIndexStatusBar(), nullptr);
+    int opened = 0;
+    auto saved = IndexStatusHost::TickerSettingsDialog();
+    IndexStatusHost::TickerSettingsDialog() = [&](int* seconds, int* third, int*) {
+        ++opened;
+        *seconds = 7;
+        *third = 1;
+        return true;
+    };
+    child->SendMessage(WM_COMMAND, CChildFrame::kCommandTickerSettings, 0);
+    IndexStatusHost::TickerSettingsDialog() = saved;
+    EXPECT_EQ(opened, 1);
+    ASSERT_NE(GetIndexTickerTable(), nullptr);
+    EXPECT_EQ(GetIndexTickerTable()->m_rotationInterval, 7000);
+    EXPECT_TRUE(GetIndexTickerTable()->m_showThird);
+    child->DestroyWindow();
 }

@@ -80,3 +80,67 @@ TEST(MenuPopup, AnUnreachableOffScreenPopupIsDismissedAtOnce) {
     menu.DestroyMenu();
     owner.DestroyWindow();
 }
+
+namespace {
+
+// An owner that answers WM_MENUCHAR with a fixed answer and keeps what it
+// was asked.
+class MenuCharOwner : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    LRESULT answer = 0;
+    std::vector<std::pair<WPARAM, HMENU>> asked;
+
+protected:
+    LRESULT OnMenuChar(WPARAM wParam, LPARAM lParam) {
+        asked.emplace_back(wParam, reinterpret_cast<HMENU>(lParam));
+        return answer;
+    }
+};
+BEGIN_MESSAGE_MAP(MenuCharOwner, CWnd)
+    ON_MESSAGE(WM_MENUCHAR, OnMenuChar)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(MenuPopup, CharactersNoMnemonicTakesAreAskedOfTheOwner) {
+    MenuCharOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    // Owner-drawn items, as the program's drawn menus have: no text of their
+    // own, so only the owner can match a typed character.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_OWNERDRAW, 100);
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_OWNERDRAW, 101);
+    menu.AppendMenu(MF_STRING, 102, "&Zoom");
+    struct Case {
+        LRESULT answer;
+        std::vector<int> keys;
+        int chosen;
+    };
+    const Case cases[] = {
+        {0x20000 | 2, {'B'}, 101},                // choose the item at position 2 at once
+        {0x30000 | 2, {'B', VK_RETURN}, 101},     // make it current; Return chooses it
+        {0x10000, {'B', VK_DOWN, VK_RETURN}, 0},  // close: the keys after it reach nothing
+        {0x20000 | 1, {'B', VK_ESCAPE}, 0},       // a separator cannot be chosen
+    };
+    for (const Case& c : cases) {
+        owner.answer = c.answer;
+        owner.asked.clear();
+        ScheduleMenuKeys(c.keys);
+        EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), c.chosen) << std::hex << c.answer;
+        ASSERT_EQ(owner.asked.size(), 1u);
+        EXPECT_EQ(owner.asked[0].first, MAKEWPARAM('b', MF_POPUP));
+        EXPECT_EQ(owner.asked[0].second, menu.GetSafeHmenu());
+        while (MenuKeysScheduled()) ProcessPendingEvents(10);
+    }
+    // "&Zoom" takes 'z' itself: the owner is not asked.
+    owner.answer = 0x20000;
+    owner.asked.clear();
+    ScheduleMenuKeys({'Z'});
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 102);
+    EXPECT_TRUE(owner.asked.empty());
+    menu.DestroyMenu();
+    owner.DestroyWindow();
+}

@@ -1,5 +1,7 @@
 #include "app/ui/standin/ChildFrames.h"
 
+#include "bars/IndexStatusBar.h"
+#include "bars/MenuXP.h"
 #include "frames/MainFrame.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/WinApp.h"
@@ -23,6 +25,34 @@ void CChildFrame::ActivateFrame(int /*nCmdShow*/) {
         main->LoadMarketMenuBar(0);
         main->LoadMarketToolBar(0);
     }
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CVqChildFrame::OnCreate(lpcs) == -1) return -1;
+    EnableMenuXP(this, TRUE);
+    constexpr WPARAM kSmallIcon = 0, kBigIcon = 1;
+    SendMessage(WM_SETICON, kSmallIcon, 0);
+    SendMessage(WM_SETICON, kBigIcon, 0);
+    return 0;
+}
+
+LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (MenuXP_WindowMessage(
+            this, message, wParam, lParam, [&] { return CVqChildFrame::WindowProc(message, wParam, lParam); },
+            &result))
+        return result;
+    return CVqChildFrame::WindowProc(message, wParam, lParam);
+}
+
+BOOL CChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The status bar's own settings dialog, so that what OK keeps is saved
+    // and shown there at once.
+    if (LOWORD(wParam) == kCommandTickerSettings && lParam == 0) {
+        if (CIndexStatusBar* bar = GetIndexStatusBar(); bar && ::IsWindow(bar->GetSafeHwnd())) bar->ShowTickerSettings();
+        return TRUE;
+    }
+    return CVqChildFrame::OnCommand(wParam, lParam);
 }
 
 void CChildFrame::OnActiveMarketChanged() {

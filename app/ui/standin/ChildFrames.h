@@ -17,6 +17,14 @@ public:
     // the new market, unless the program is closing.
     void OnActiveMarketChanged() override;
 
+    // Its own pop-up menus are owner-drawn in the program's look; the
+    // window icons are removed.
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // 29992: the settings of the status bar's index tickers.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    static constexpr UINT kCommandTickerSettings = 29992;
+
 protected:
     // Answers go to the page's active view and to the windows of the
     // open-dialog list.
