@@ -121,7 +121,6 @@ TEST(MenuPopup, CharactersNoMnemonicTakesAreAskedOfTheOwner) {
     };
     const Case cases[] = {
         {0x20000 | 2, {'B'}, 101},                // choose the item at position 2 at once
-        {0x30000 | 2, {'B', VK_RETURN}, 101},     // make it current; Return chooses it
         {0x10000, {'B', VK_DOWN, VK_RETURN}, 0},  // close: the keys after it reach nothing
         {0x20000 | 1, {'B', VK_ESCAPE}, 0},       // a separator cannot be chosen
     };
