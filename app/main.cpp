@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     int appArgc = static_cast<int>(appArgv.size()) - 1;
 
     // The report page shows its quote table.
-    CViewReport::SetTableMaker(&MakeQuoteTableWindow);
+    InstallTableWindowOps();
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
     InstallIntradayPage();

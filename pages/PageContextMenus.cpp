@@ -5,12 +5,14 @@
 // export of the page menu.
 #include <cstring>
 
+#include "app/Environment.h"
 #include "app/ui/MenuCommandUI.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/framework/VqDrawObj.h"
 #include "controls/NuvMenu.h"
 #include "frames/MainMenus.h"
 #include "frames/VqChildFrame.h"
+#include "pages/LayoutDesignMenu.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
@@ -28,6 +30,17 @@ constexpr UINT kBackMenuBase = 31906;
 constexpr DWORD kHistoryObjectState = 0x800000;
 // A content kind without a stock menu of its own.
 constexpr int kOtherPageMenu = -2;
+// Menus of pages whose keys go to the active page: partner-linked, and the
+// stand-in for an object without a menu of its own.
+constexpr int kLinkedKeyMenu = 31911;
+constexpr int kForwardedObjectMenu = 26007;
+
+// While a modal dialog holds the frame's window, no context menu opens.
+bool InModalState(CWnd* frame) {
+    CWnd* top = frame ? frame->GetTopLevelParent() : nullptr;
+    if (!top) top = frame;
+    return top && top->GetSafeHwnd() && !top->IsWindowEnabled();
+}
 
 // Items a report grid class adds: at position 10 (each inserted there, so
 // the list reads bottom-up) or, under the base 31906, at position 1.
@@ -122,6 +135,8 @@ void FlattenMenu(CMenu* menu, int16_t parent, std::vector<PageMenuItem>& out) {
 
 }  // namespace
 
+BOOL CViewCutPage::IsInLayoutDesign() { return GetEnvironment()->TestOptionMask(0, 0x1); }
+
 int CViewCutPage::TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int) {
     CMenu* popup = static_cast<CMenu*>(menu);
     if (!popup || !popup->GetSafeHmenu()) return 0;
@@ -197,6 +212,7 @@ void CViewCutPage::EditForReportClass(CMenu* popup, UINT base, const PageMenuGri
 }
 
 int CViewCutPage::BuildBlockContextMenu(UINT flags, CPoint screen) {
+    if (InModalState(GetPageFrame())) return 0;
     RegisterPageContextMenus();
     UINT id = 24600;
     if (flags == kBackMenuBase)
@@ -214,17 +230,22 @@ int CViewCutPage::BuildBlockContextMenu(UINT flags, CPoint screen) {
     if (dynamic_cast<CViewDetail*>(this)) RemoveAt(popup, FindMenuItemByText(popup, "批量加入板块", TRUE, FALSE));
     EditForReportClass(popup, flags, grid);
     TitleOwnBlockItem(popup);
+    AppendLayoutDesignMenu(popup, this, FALSE);
     TrackPagePopup(popup, screen);
     return 1;
 }
 
 int CViewCutPage::StockMenuOfContent(int x, int y, CVqDrawObj* object) {
+    const bool forwarding = HasKeyForwardHook() != FALSE;
+    if (forwarding && TestHostFlag(2)) return kLinkedKeyMenu;
     const int objectMenu = object->GetContextMenuId(0, x, y);
     switch (m_nContentKind) {
-        case 3:
-        case 15:
+        case 3: return objectMenu == -1 && forwarding ? kForwardedObjectMenu : objectMenu;
+        case 15: return forwarding ? kForwardedObjectMenu : objectMenu;
         case 17: return objectMenu;
         case 4:
+            if (objectMenu == -1 && forwarding) return kForwardedObjectMenu;
+            return objectMenu == 26033 ? -1 : objectMenu;
         case 5: return objectMenu == 26033 ? -1 : objectMenu;
         case 6: case 7: case 8: case 9: return 26036;
         default: return kOtherPageMenu;
@@ -239,6 +260,7 @@ int CViewCutPage::BuildStockContextMenu(UINT flags, CPoint screen, int) {
             return BuildBlockContextMenu(flags, screen);
         return 0;
     }
+    if (InModalState(GetPageFrame())) return 0;
     CPoint client = screen;
     ScreenToClient(&client);
     const CPoint logical = DeviceToLogical(client);
@@ -256,6 +278,7 @@ int CViewCutPage::BuildStockContextMenu(UINT flags, CPoint screen, int) {
     if (!popup) return 0;
     if (m_nContentKind >= 6 && m_nContentKind <= 9)
         popup->CheckMenuItem(static_cast<UINT>(28465 + (GetPageRequest().m_lId - 16)), MF_BYCOMMAND | MF_CHECKED);
+    AppendLayoutDesignMenu(popup, this, FALSE);
     if (StockInfo* stock = GetCurrentStock()) {
         if (m_nContentKind == 5 && IsStockIndexMarket(stock->m_code.m_wMarket))
             popup->RemoveMenu(30014, MF_BYCOMMAND);

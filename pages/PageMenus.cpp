@@ -78,6 +78,10 @@ void RegisterPageContextMenus() {
     for (UINT id : {24401u, 24402u, 24403u, 24405u})
         if (!FindMenuResource(id)) RegisterMenuResource(id, {Popup("技术分析", KLineMenu())});
     RegisterMenuResource(26072, {Popup("页面", stock)});
+    // Pages whose keys go to the active page: the linked pane's menu and the
+    // menu of a chart without one of its own.
+    RegisterMenuResource(31911, {Popup("联动", stock)});
+    RegisterMenuResource(26007, {Popup("图形", stock)});
     RegisterMenuResource(24601, ReportMenu("个股资料\tF10"));
     RegisterMenuResource(24602, ReportMenu("个股资料\tF10"));
     RegisterMenuResource(24603, ReportMenu("合约资料\tF10"));
@@ -193,6 +197,16 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     const bool mainCutCommand = command == 26217 || command == 26234 || command == 26235 ||
                                 (command >= 27221 && command <= 27280);
     if (mainCutCommand) return IsSingleCut() ? m_pMainCut->OnCommand(command, 0) : static_cast<int>(command);
+    if (command == 27332) {
+        // The grid's block-analysis refresh.
+        CVqDrawObj* grid = GetActiveFigure();
+        return grid ? grid->OnCommand(command, 0) : static_cast<int>(command);
+    }
+    if (command >= 27321 && command <= 27331) {
+        // A report of the block-analysis table; nothing while no page fills it.
+        const int value = static_cast<int>(command - 27321);
+        return ShowBlockAnalysisTable(&value);
+    }
     CStockParam d = GetPageRequest();
     const WORD codeWord = d.m_code.m_wMarket;
     if (codeWord != 0x5110 && codeWord != 0x5210) std::fill(std::begin(d.m_aMarkets), std::end(d.m_aMarkets), 0);

@@ -127,6 +127,7 @@ void CViewCutPage::ReleasePageObjects() {
     StopWorker();
     m_pMainCut = nullptr;
     DestroyObjects();
+    DestroyTableWindows();
 }
 
 // ---- layout -------------------------------------------------------------------------
@@ -138,6 +139,8 @@ void CViewCutPage::OnSize(UINT type, int cx, int cy) {
     // take the drawing area.
     LayoutWholeArea();
     LayoutCuts(CRect());
+    // A report table fills the page.
+    if (CWnd* table = GetMainTable(); table && table->GetParent() == this) table->MoveWindow(0, 0, cx, cy);
 }
 
 void CViewCutPage::OnDraw(CDC* pDC) {

@@ -49,6 +49,7 @@ public:
     // The main cut in single-cut mode (an object of the host, set by page classes).
     CVqDrawObj* m_pMainCut = nullptr;
     BOOL m_bSideablePanel = FALSE;  // a right-hand side-panel page
+    HWND m_hMainTable = nullptr;    // the report table that fills the page
     BOOL IsSingleCut() const { return m_pMainCut != nullptr; }
     CVqDrawObj* GetActiveCut() const { return m_pMainCut; }
     // The settings of the split-page pane this page is (not owned; null outside one).
@@ -186,6 +187,10 @@ public:
     // command first, the owner (the child frame) the rest. 1 when shown.
     int TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int) override;
     void TrackPagePopup(CMenu* popup, CPoint screen);
+    // Layout design: the page is being designed (the environment's design
+    // option by default) and offers the link commands 40513, 40514, 40516.
+    virtual BOOL IsInLayoutDesign();
+    virtual BOOL AllowsLinkCommands() { return TRUE; }
     // The page's report grid as the block menu sees it (none by default).
     virtual PageMenuGrid DescribeMenuGrid() { return {}; }
     // The page menu as flat records (kept in m_menuItems); with a chart
@@ -371,6 +376,42 @@ public:
     BOOL m_bRequestPending = FALSE;
     // The page is a side panel or a history page (the host's kind 2).
     BOOL IsSideOrHistoryPage() { return m_bSideablePanel || IsHostMode(2); }
+
+    // ---- table windows of report pages (pages/PageTableWindows.cpp) ----
+    // The family's table window, owned by this page (null until its first
+    // switch to a kind of the family).
+    CWnd* m_pQuoteTable = nullptr;
+    CWnd* m_pBlockTable = nullptr;
+    CWnd* m_pBlockAnalysisTable = nullptr;
+    CWnd* m_pDetailTable = nullptr;
+    CWnd* m_pAnalysisTable = nullptr;
+    CWnd*& TableField(int family);
+    // The table window that fills this page (possibly another page's), or
+    // null when it is gone.
+    CWnd* GetMainTable() const;
+    // The host's report kinds: 131, 130 and 272 (but for 'J' flags), the
+    // detail kinds 97-99 and 101-104, the analysis kinds 134-137 and 144.
+    int ShowPageKind130(StockInfo*) override { return ShowBlockTable(); }
+    int ShowPageKind272(StockInfo*) override { return ShowBlockTable(); }
+    int ShowPageKind131(StockInfo*) override { return ShowQuoteTable(); }
+    int ShowPageKind134(StockInfo*) override { return ShowAnalysisTable(); }
+    int ShowPageView(StockInfo*) override { return ShowDetailTable(); }
+    BOOL ShowQuoteTable();
+    BOOL ShowBlockTable();
+    BOOL ShowDetailTable();
+    BOOL ShowAnalysisTable();
+    // Finds the page that shows the family's table (this page when linked,
+    // else the template's page) and gives it the table; FALSE when there is
+    // no such page or the table could not be made.
+    BOOL CreateTableWindow(int family, int templateId);
+    // The family's table, made when needed, becomes the target's main table
+    // showing the description.
+    BOOL AttachTableTo(int family, CViewCutPage* target, const CStockParam& description);
+    // The block-analysis table's current report as a kind-272 page with the
+    // flags command | 0x100; 0 without a command, a table or a report tab.
+    int ShowBlockAnalysisTable(const int* command);
+    // Destroys and deletes the five tables.
+    void DestroyTableWindows();
 
     // ---- page worker ----
     // Runs work on the page's worker thread; the work polls StopRequested.

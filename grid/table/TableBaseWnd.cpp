@@ -19,6 +19,7 @@
 #include "grid/reports/GridTableReport.h"
 #include "grid/table/PimTabManageSet.h"
 #include "pages/DialogSplit.h"
+#include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"
 #include "platform/SysColors.h"
@@ -576,16 +577,19 @@ void CTableBaseWnd::Serialize(CArchive& ar) {
 
 // ---- The report page's table -------------------------------------------------------------------
 
-CWnd* MakeQuoteTableWindow(CWnd* view, const CStockParam& param) {
-    if (!view) return nullptr;
-    CRect client;
-    view->GetClientRect(&client);
+namespace {
+
+// A report table as a child of the page, showing the description.
+CTableBaseWnd* MakeReportTable(CWnd* page, const CStockParam& param) {
+    if (!page) return nullptr;
     auto* table = new CTableBaseWnd;
-    table->m_autoDelete = TRUE;
-    if (!table->Create(&param, client, view, 0)) {
+    CRect client;
+    page->GetClientRect(&client);
+    if (!table->Create(&param, client, page, kReportTableId)) {
         delete table;
         return nullptr;
     }
+    table->SetHostView(page);
     table->ShowReport(&param, nullptr, FALSE);
     if (CVqGridTable* grid = table->GetGrid()) {
         // The picture of the window waits for the report's first quotes.
@@ -594,4 +598,31 @@ CWnd* MakeQuoteTableWindow(CWnd* view, const CStockParam& param) {
     }
     table->PostMessage(kListParamMessage);
     return table;
+}
+
+}  // namespace
+
+void InstallTableWindowOps() {
+    TableWindowOps ops;
+    // Every family is a plain table window here.
+    ops.create = [](int, const CStockParam& param, CWnd* page) -> CWnd* { return MakeReportTable(page, param); };
+    ops.show = [](CWnd* window, CWnd* page, const CStockParam& param) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (!table || !page) return;
+        table->SetHostView(page);
+        CStockParam shown = param;
+        table->ShowReport(&shown, nullptr, TRUE);
+        CRect client;
+        page->GetClientRect(&client);
+        table->MoveWindow(&client);
+        table->RecalcLayout();
+    };
+    ops.currentReportTab = [](CWnd* window, CStockParam& param) {
+        const auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        const CStockParam* tab = table ? table->GetCurrentReportTab() : nullptr;
+        if (!tab) return false;
+        param = *tab;
+        return true;
+    };
+    SetTableWindowOps(std::move(ops));
 }

@@ -197,6 +197,7 @@ std::vector<CString> ReadReportTabSet(const char* section);
 // name are left out); FALSE when it could not be written.
 BOOL WriteUserReportTabSet(const char* section, const std::vector<CString>& lines);
 
-// The report page's table maker (installed by the program): a table window
-// over the view's client area showing the parameter's report.
-CWnd* MakeQuoteTableWindow(CWnd* view, const CStockParam& param);
+// Installs the report pages' table windows (the program does at start-up):
+// plain table windows over the page's client area, control id 101.
+void InstallTableWindowOps();
+constexpr UINT kReportTableId = 101;

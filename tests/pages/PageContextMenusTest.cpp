@@ -45,6 +45,11 @@ public:
     PageMenuGrid DescribeMenuGrid() override { return grid; }
 };
 class DetailPage : public CViewDetail {};
+// A page whose keys go to the active page.
+class ForwardingPage : public CViewCutPage {
+public:
+    BOOL HasKeyForwardHook() override { return TRUE; }
+};
 
 // A chart object with a menu of its own.
 struct MenuObject : pagetest::FakeObject {
@@ -241,6 +246,72 @@ TEST_F(PageContextMenusTest, ChartPagesShowTheirObjectsMenu) {
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_TRUE(menus[0].Has(30014));
     page->m_pCurrentCut = nullptr;
+}
+
+TEST_F(PageContextMenusTest, PagesWhoseKeysGoToTheActivePageShowTheirOwnMenus) {
+    ForwardingPage* page = StockPage<ForwardingPage>(105);
+    auto object = std::make_unique<MenuObject>();
+    object->m_rect = CRect(0, 0, 300, 200);
+    auto* cut = static_cast<MenuObject*>(page->AddObject(std::move(object)));
+    page->m_pCurrentCut = cut;
+    // Objects without a menu of their own: intraday and daily K-line, and the star field always.
+    for (const auto& [kind, menuId] : std::vector<std::pair<int, int>>{{3, -1}, {4, -1}, {15, 26071}}) {
+        page->m_nContentKind = kind;
+        cut->menuId = menuId;
+        RightClick(page);
+    }
+    ASSERT_EQ(menus.size(), 3u);
+    for (const ShownMenu& m : menus) EXPECT_GE(m.Find("<加入到板块>"), 0);
+    // A partner-linked page shows its linked menu whatever the object.
+    menus.clear();
+    page->SetHostFlag(2, FALSE);
+    page->m_nContentKind = 17;
+    RightClick(page);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_GE(menus[0].Find("<加入到板块>"), 0);
+    // A weekly K-line without a menu still shows nothing.
+    menus.clear();
+    page->ClearHostFlag(2, FALSE);
+    page->m_nContentKind = 5;
+    cut->menuId = -1;
+    RightClick(page);
+    EXPECT_TRUE(menus.empty());
+    page->m_pCurrentCut = nullptr;
+}
+
+TEST_F(PageContextMenusTest, NoContextMenuOpensWhileAModalDialogHoldsTheFrame) {
+    GridPage* page = StockPage<GridPage>(105);
+    page->m_nContentKind = 1;
+    main->EnableWindow(FALSE);
+    RightClick(page);
+    main->EnableWindow(TRUE);
+    EXPECT_TRUE(menus.empty());
+    RightClick(page);
+    EXPECT_EQ(menus.size(), 1u);
+}
+
+TEST_F(PageContextMenusTest, WhileDesigningALayoutTheMenuGivesWayToTheDesignCommands) {
+    GridPage* page = StockPage<GridPage>(105);
+    page->m_nContentKind = 1;
+    GetEnvironment()->SetOptionMask(0, 0x1);
+    const std::string profile = home + "Setting/CorvelStar.ini";
+    const std::vector<std::string> design = {"<窗口操作>", "", "联动设置...", "", "退出设计版面",
+                                             "版面保存", "版面另存为...", "版面设置..."};
+    RightClick(page);  // no CorvelStar.ini: splitting counts as refused
+    std::filesystem::create_directories(home + "Setting");
+    testsupport::WriteFileBytes(profile, "[拆分许可]\r\n");
+    RightClick(page);
+    page->SetHostFlag(0x01000000, FALSE);  // a pane of a split page keeps its menu
+    RightClick(page);
+    page->ClearHostFlag(0x01000000, FALSE);
+    testsupport::WriteFileBytes(profile, "[拆分许可]\r\n不许可=1\r\n");
+    RightClick(page);
+    GetEnvironment()->ClearOptionMask(0, 0x1);
+    ASSERT_EQ(menus.size(), 4u);
+    EXPECT_NE(menus[0].texts, design);
+    EXPECT_EQ(menus[1].texts, design);
+    EXPECT_NE(menus[2].texts, design);
+    EXPECT_NE(menus[3].texts, design);
 }
 
 TEST_F(PageContextMenusTest, FlatExportListsPopupsAfterTheirParentItem) {

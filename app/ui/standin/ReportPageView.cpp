@@ -1,14 +1,9 @@
 #include "app/ui/standin/ReportPageView.h"
 
 #include "app/ui/ProgramGlobals.h"
+#include "pages/PageTableWindows.h"
 
 IMPLEMENT_DYNCREATE(CViewReport, CStandInPageView)
-
-namespace {
-CViewReport::TableMaker g_tableMaker = nullptr;
-}  // namespace
-
-void CViewReport::SetTableMaker(TableMaker maker) { g_tableMaker = maker; }
 
 CStockParam CViewReport::DefaultParam() {
     CStockParam param;
@@ -19,19 +14,11 @@ CStockParam CViewReport::DefaultParam() {
     return param;
 }
 
-CWnd* CViewReport::GetTableWindow() const {
-    return m_hTable && ::IsWindow(m_hTable) ? CWnd::FromHandle(m_hTable) : nullptr;
-}
-
 void CViewReport::OnInitialUpdate() {
     CStandInPageView::OnInitialUpdate();
-    if (GetTableWindow() || !g_tableMaker) return;
-    if (CWnd* table = g_tableMaker(this, DefaultParam())) m_hTable = table->GetSafeHwnd();
-}
-
-void CViewReport::OnSize(UINT type, int cx, int cy) {
-    CStandInPageView::OnSize(type, cx, cy);
-    if (CWnd* table = GetTableWindow()) table->MoveWindow(0, 0, cx, cy);
+    if (GetTableWindow()) return;
+    const CStockParam& own = GetPageRequest();
+    AttachTableTo(kBlockTable, this, own.m_lId != 0 ? own : DefaultParam());
 }
 
 void CViewReport::OnDraw(CDC* pDC) {

@@ -6,7 +6,10 @@
 
 #include "data/SnapshotFiles.h"
 #include "grid/reports/GridTableReport.h"
+#include "app/ui/standin/ReportPageView.h"
 #include "grid/table/TableBaseWnd.h"
+#include "pages/PageFrames.h"
+#include "pages/PageTableWindows.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -67,6 +70,62 @@ TEST_F(TableEndToEndTest, TheStartReportShowsItsTabAndAClickOnShenzhenListsThatM
     m_table->UpdateWindow();
     const std::string path = std::filesystem::current_path().string() + "/table-tabs.png";
     EXPECT_TRUE(RenderWindowToPng(m_table.get(), path.c_str()));
+}
+
+// The page frames as the report page sees them: the test's frame is the
+// report template's.
+struct ReportPageFrames : IPageFrames {
+    CWnd* reportFrame = nullptr;
+    const PageRecord* ActivePageRecord() override { return nullptr; }
+    bool IsPageOpen(const char*) override { return false; }
+    int CountPageFrames() override { return 1; }
+    bool IsProgramClosing() override { return false; }
+    void ClosePage(const char*) override {}
+    int SaveNewPage(const char*) override { return 0; }
+    CWnd* ActiveFrame() override { return reportFrame; }
+    void AddPageCounter(int) override {}
+    CWnd* ActivePageView() override { return nullptr; }
+    CWnd* SelectedPane() override { return nullptr; }
+    void SelectPane(CWnd*) override {}
+    void ActivatePage(CWnd*) override {}
+    CWnd* FindTemplateFrame(int pageId) override { return pageId == 26201 ? reportFrame : nullptr; }
+};
+
+TEST_F(TableEndToEndTest, AReportPageShowsEachNewListInItsOneTableWindow) {
+    ReportPageFrames frames;
+    frames.reportFrame = m_frame;
+    IPageFrames* previousFrames = SetPageFrames(&frames);
+    TableWindowOps previousOps = SetTableWindowOps({});
+    InstallTableWindowOps();
+    auto* page = new CViewReport;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 600), m_frame, 77));
+    m_frame->m_hCurrentPage = page->GetSafeHwnd();
+    page->OnInitialUpdate();
+    CWnd* shown = page->GetTableWindow();
+    ASSERT_NE(shown, nullptr);
+    auto* table = dynamic_cast<CTableBaseWnd*>(shown);
+    ASSERT_NE(table, nullptr);
+    auto marketsListed = [table](WORD market) {
+        int count = 0;
+        CVqGridTable* grid = table->GetGrid();
+        if (grid)
+            for (const StockInfo* stock : grid->m_stockList) count += stock && stock->m_code.m_wMarket == market;
+        return count;
+    };
+    EXPECT_EQ(marketsListed(0x1101), 30);
+    // What the keyboard's "2" and Enter hand the report page: the Shenzhen A list.
+    CStockParam shenzhen;
+    shenzhen.Zero();
+    shenzhen.m_lId = 130;
+    shenzhen.m_lKind = 0x8100;
+    shenzhen.m_code.m_wMarket = 0x1201;
+    page->ShowPageDescription(shenzhen, TRUE, TRUE);
+    EXPECT_EQ(page->GetTableWindow(), shown) << "the same window";
+    EXPECT_EQ(marketsListed(0x1201), 30);
+    EXPECT_EQ(marketsListed(0x1101), 0);
+    page->DestroyWindow();
+    SetTableWindowOps(std::move(previousOps));
+    SetPageFrames(previousFrames);
 }
 
 }  // namespace

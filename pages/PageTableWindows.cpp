@@ -1,0 +1,124 @@
+#include "pages/PageTableWindows.h"
+
+#include <utility>
+
+#include "app/ui/VqWinApp.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/PageViews.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageFrames.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ui/Frame.h"
+
+namespace {
+
+TableWindowOps& Installed() {
+    static TableWindowOps ops;
+    return ops;
+}
+
+constexpr int kReportTemplate = 26201;
+constexpr int kDetailTemplate = 26023;
+constexpr int kAnalysisTemplate = 26024;
+
+bool IsLive(const CWnd* window) { return window && ::IsWindow(window->GetSafeHwnd()); }
+
+// A page handing its description to another page's report page goes
+// through that page's host, which comes back here: that call takes its own
+// page as the target instead of handing on again.
+bool g_handingOn = false;
+
+// The page of the template's frame: a live frame is taken as it is, else
+// the template's page is opened.
+CViewCutPage* TemplatePage(int templateId) {
+    CWnd* frame = PageFrames().FindTemplateFrame(templateId);
+    if (!frame) frame = OpenOrActivatePage(templateId);
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    return pageFrame && ::IsWindow(pageFrame->GetSafeHwnd()) ? pageFrame->GetActiveCutPage() : nullptr;
+}
+
+}  // namespace
+
+TableWindowOps SetTableWindowOps(TableWindowOps ops) { return std::exchange(Installed(), std::move(ops)); }
+const TableWindowOps& GetTableWindowOps() { return Installed(); }
+
+CWnd*& CViewCutPage::TableField(int family) {
+    switch (family) {
+        case kQuoteTable: return m_pQuoteTable;
+        case kBlockTable: return m_pBlockTable;
+        case kBlockAnalysisTable: return m_pBlockAnalysisTable;
+        case kDetailTable: return m_pDetailTable;
+        default: return m_pAnalysisTable;
+    }
+}
+
+CWnd* CViewCutPage::GetMainTable() const {
+    return m_hMainTable && ::IsWindow(m_hMainTable) ? CWnd::FromHandlePermanent(m_hMainTable) : nullptr;
+}
+
+BOOL CViewCutPage::ShowQuoteTable() { return CreateTableWindow(kQuoteTable, kReportTemplate); }
+BOOL CViewCutPage::ShowBlockTable() { return CreateTableWindow(kBlockTable, kReportTemplate); }
+BOOL CViewCutPage::ShowDetailTable() { return CreateTableWindow(kDetailTable, kDetailTemplate); }
+BOOL CViewCutPage::ShowAnalysisTable() { return CreateTableWindow(kAnalysisTable, kAnalysisTemplate); }
+
+BOOL CViewCutPage::CreateTableWindow(int family, int templateId) {
+    if (!GetTableWindowOps().create) return FALSE;
+    if (IsLinked() || g_handingOn) return AttachTableTo(family, this, GetPageRequest());
+    CViewCutPage* target = TemplatePage(templateId);
+    if (!target) return FALSE;
+    CVqChildFrame* targetFrame = target->GetPageFrame();
+    if (!dynamic_cast<CViewReport*>(target) && targetFrame != GetActiveChildFrame(nullptr)) {
+        // The template's page lives in a frame in the background: it shows
+        // the description itself.
+        g_handingOn = true;
+        const BOOL shown = target->ShowRecordInReportPage(GetPageRequest(), templateId, TRUE);
+        g_handingOn = false;
+        return shown;
+    }
+    return AttachTableTo(family, target, GetPageRequest());
+}
+
+BOOL CViewCutPage::AttachTableTo(int family, CViewCutPage* target, const CStockParam& description) {
+    const TableWindowOps& ops = GetTableWindowOps();
+    CWnd*& field = TableField(family);
+    if (!target || !ops.create) return FALSE;
+    if (IsLive(field)) {
+        target->m_hMainTable = field->GetSafeHwnd();
+        if (!field->IsWindowEnabled()) field->EnableWindow(TRUE);
+        if (ops.show) ops.show(field, target, description);
+        field->Invalidate(TRUE);
+        if (!field->IsWindowVisible()) field->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    // A table whose window died (its page went) is replaced.
+    delete field;
+    field = ops.create(family, description, target);
+    if (!field) return FALSE;
+    target->m_hMainTable = field->GetSafeHwnd();
+    if (ops.show) ops.show(field, target, description);
+    target->LayoutCuts(CRect());
+    return TRUE;
+}
+
+int CViewCutPage::ShowBlockAnalysisTable(const int* command) {
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!command || !IsLive(m_pBlockAnalysisTable) || !ops.currentReportTab) return 0;
+    CStockParam d;
+    if (!ops.currentReportTab(m_pBlockAnalysisTable, d)) return 0;
+    d.m_lId = 272;
+    d.m_lKind = *command | 0x100;
+    ShowPageDescription(d, TRUE, TRUE);
+    LayoutCuts(CRect());
+    RequestPageData();
+    return 1;
+}
+
+void CViewCutPage::DestroyTableWindows() {
+    for (int family = 0; family < kTableFamilyCount; ++family) {
+        CWnd*& field = TableField(family);
+        if (!field) continue;
+        if (IsLive(field)) field->DestroyWindow();
+        delete field;
+        field = nullptr;
+    }
+}

@@ -1,0 +1,45 @@
+// The table windows of report pages. A page keeps one table window per family
+// of report kinds (quote lists, block lists, the block-analysis table,
+// detail tables, analysis tables) and reuses it for every later switch to a
+// kind of that family. When the page's host switches to a report kind, the
+// page that shows the table is found (the page itself when it is linked or
+// in a split page, else the page of the family's template), and the table
+// becomes that page's main table, attached to it and showing the host's
+// description. A table belongs to the page whose field holds it, even while
+// another page shows it; it goes with that page.
+//
+// The table windows themselves live with the report grids: the program
+// installs how they are made, shown and asked for their current report tab.
+// Without that nothing is made (page tests that do not need tables).
+#pragma once
+
+#include <functional>
+
+#include "app/StockParam.h"
+
+class CWnd;
+
+enum TableFamily : int {
+    kQuoteTable = 0,
+    kBlockTable,
+    kBlockAnalysisTable,
+    kDetailTable,
+    kAnalysisTable,
+    kTableFamilyCount
+};
+
+struct TableWindowOps {
+    // A new table window of the family, created as a child of parent with
+    // the description, an empty rectangle and control id 101; null when it
+    // could not be created (nothing is left behind then).
+    std::function<CWnd*(int family, const CStockParam& description, CWnd* parent)> create;
+    // The page becomes the table's parent and the owner of its grid; the
+    // table shows the description and fills the page.
+    std::function<void(CWnd* table, CWnd* page, const CStockParam& description)> show;
+    // The description of the table's current report tab; false when none.
+    std::function<bool(CWnd* table, CStockParam& description)> currentReportTab;
+};
+
+// Installs the operations; the previous ones.
+TableWindowOps SetTableWindowOps(TableWindowOps ops);
+const TableWindowOps& GetTableWindowOps();

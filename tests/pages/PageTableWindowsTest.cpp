@@ -1,0 +1,137 @@
+// Report pages' table windows: one window per family of report kinds,
+// reused across switches, shown by the page of the family's template, and
+// gone with the page that owns it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ui/standin/PageViews.h"
+#include "app/ui/standin/ReportPageView.h"
+#include "pages/PageTableWindows.h"
+#include "tests/pages/PageFixture.h"
+
+namespace {
+
+using pagetest::Description;
+using pagetest::PageFramesFixture;
+
+struct Shown {
+    CWnd* table;
+    CWnd* page;
+    LONG kind;
+};
+
+class PageTableWindowsTest : public PageFramesFixture<> {
+protected:
+    void SetUp() override {
+        PageFramesFixture::SetUp();
+        TableWindowOps ops;
+        ops.create = [this](int family, const CStockParam&, CWnd* parent) -> CWnd* {
+            auto* table = new CWnd;
+            if (!table->Create(nullptr, "table", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, 101)) {
+                delete table;
+                return nullptr;
+            }
+            created.push_back(family);
+            return table;
+        };
+        ops.show = [this](CWnd* table, CWnd* page, const CStockParam& d) {
+            table->SetParent(page);
+            shown.push_back({table, page, d.m_lId});
+        };
+        ops.currentReportTab = [this](CWnd*, CStockParam& d) {
+            if (!hasReportTab) return false;
+            d = Description(130, 0x8100, 0x1202, "");
+            return true;
+        };
+        previous = SetTableWindowOps(std::move(ops));
+    }
+    void TearDown() override {
+        SetTableWindowOps(std::move(previous));
+        PageFramesFixture::TearDown();
+    }
+    static void Show(CViewCutPage* page, LONG kind, LONG flags = 0x8100) {
+        page->ShowPageDescription(Description(kind, flags, 0x1101, ""), TRUE, TRUE);
+    }
+    TableWindowOps previous;
+    std::vector<int> created;
+    std::vector<Shown> shown;
+    bool hasReportTab = true;
+};
+
+TEST_F(PageTableWindowsTest, ABlockListAndARankingShareOneTableWindow) {
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    Show(report, 130);
+    Show(report, 272);
+    EXPECT_EQ(created, std::vector<int>{kBlockTable});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].table, shown[0].table);
+    EXPECT_EQ(shown[1].kind, 272);
+    EXPECT_EQ(report->GetMainTable(), report->m_pBlockTable);
+    // A disabled table is enabled again when it is reused.
+    report->m_pBlockTable->EnableWindow(FALSE);
+    Show(report, 130);
+    EXPECT_TRUE(report->m_pBlockTable->IsWindowEnabled());
+    // A quote list has its own window.
+    Show(report, 131);
+    EXPECT_EQ(created, (std::vector<int>{kBlockTable, kQuoteTable}));
+    EXPECT_EQ(report->GetMainTable(), report->m_pQuoteTable);
+}
+
+TEST_F(PageTableWindowsTest, RankingsOfSeveralMarketsAndKind100OpenNoTable) {
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    Show(report, 272, 'J');
+    Show(report, 100);
+    EXPECT_TRUE(created.empty());
+    EXPECT_EQ(report->GetMainTable(), nullptr);
+}
+
+TEST_F(PageTableWindowsTest, AChartPagesListShowsInTheReportPageAndGoesWithTheChartPage) {
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    auto* chart = PageInNewFrame<CViewCutPage>();
+    Show(chart, 130);
+    ASSERT_EQ(created, std::vector<int>{kBlockTable});
+    EXPECT_EQ(report->GetMainTable(), chart->m_pBlockTable) << "the report page shows it";
+    EXPECT_EQ(report->m_pBlockTable, nullptr) << "the chart page owns it";
+    chart->GetParentFrame()->DestroyWindow();
+    EXPECT_EQ(report->GetMainTable(), nullptr);
+}
+
+TEST_F(PageTableWindowsTest, ADetailPageInABackgroundFrameShowsTheDescriptionItself) {
+    auto* detail = PageInNewFrame<CViewDetail>(26023);
+    auto* chart = PageInNewFrame<CViewCutPage>();  // the active frame now
+    Show(chart, 97);
+    EXPECT_EQ(chart->m_pDetailTable, nullptr);
+    EXPECT_EQ(detail->GetPageRequest().m_lId, 97);
+    ASSERT_NE(detail->m_pDetailTable, nullptr) << "the detail page made its own table";
+    EXPECT_EQ(detail->GetMainTable(), detail->m_pDetailTable);
+}
+
+TEST_F(PageTableWindowsTest, ALinkedPageShowsTheTableItself) {
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    auto* pane = PageInNewFrame<CViewCutPage>();
+    pane->SetHostFlag(2, FALSE);
+    Show(pane, 130);
+    EXPECT_EQ(pane->GetMainTable(), pane->m_pBlockTable);
+    EXPECT_EQ(report->GetMainTable(), nullptr);
+}
+
+TEST_F(PageTableWindowsTest, BlockAnalysisCommandsShowTheTablesCurrentReportAsARanking) {
+    auto* page = PageInNewFrame<CViewCutPage>();
+    page->SetPageRequest(Description(105, 0, 0x1101, "600000"));
+    EXPECT_EQ(0, page->OnBlockCommand(27324)) << "no block-analysis table: nothing";
+    EXPECT_EQ(page->GetPageRequest().m_lId, 105);
+    page->m_pBlockAnalysisTable = new CWnd;
+    ASSERT_TRUE(page->m_pBlockAnalysisTable->Create(nullptr, "analysis", WS_CHILD, CRect(0, 0, 0, 0), page, 5));
+    hasReportTab = false;
+    EXPECT_EQ(0, page->OnBlockCommand(27321));
+    hasReportTab = true;
+    EXPECT_EQ(1, page->OnBlockCommand(27324));
+    const CStockParam d = page->GetPageRequest();
+    EXPECT_EQ(d.m_lId, 272);
+    EXPECT_EQ(d.m_lKind, 0x103);
+    EXPECT_EQ(d.m_code.m_wMarket, 0x1202);
+}
+
+}  // namespace
