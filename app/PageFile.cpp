@@ -1,6 +1,7 @@
 #include "app/PageFile.h"
 
 #include <cstring>
+#include <map>
 
 #include "app/PageFileVersion.h"
 #include "platform/Archive.h"
@@ -14,6 +15,7 @@ PageFileRecord& PageFileRecord::operator=(const PageFileRecord& other) {
     className = other.className;
     hasExtra = other.hasExtra;
     hasObjects = other.hasObjects;
+    objects = other.objects;
     rightTabId = other.rightTabId;
     hasGrid = other.hasGrid;
     linkNumber = other.linkNumber;
@@ -41,7 +43,50 @@ BYTE ReadByte(CArchive& ar) {
     return b;
 }
 
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kLongestClassName = 63;
+
+std::map<std::string, ChartObjectScanner>& Scanners() {
+    static std::map<std::string, ChartObjectScanner> scanners;
+    return scanners;
+}
+
+// The chart object at the archive's position, walked by its class's
+// scanner and copied out whole.
+std::string ReadChartObject(CArchive& ar) {
+    CFile* file = ar.GetFile();
+    const ULONGLONG start = file->GetPosition();
+    const CString name = ReadChartObjectClass(ar);
+    const auto found = Scanners().find(std::string(name.view()));
+    if (found == Scanners().end()) Damaged("chart objects that cannot be read");
+    found->second(ar);
+    const ULONGLONG end = file->GetPosition();
+    std::string bytes(static_cast<size_t>(end - start), '\0');
+    file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+    ar.ReadExact(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
 }  // namespace
+
+void RegisterChartObjectScanner(const char* className, ChartObjectScanner scanner) {
+    if (!className || !*className) return;
+    if (scanner) Scanners()[className] = scanner;
+    else Scanners().erase(className);
+}
+
+bool HasChartObjectScanner(const char* className) {
+    return className && Scanners().count(className) != 0;
+}
+
+CString ReadChartObjectClass(CArchive& ar) {
+    WORD tag = 0, schema = 0, length = 0;
+    ar >> tag >> schema >> length;
+    if (tag != kNewClassTag || length == 0 || length > kLongestClassName || length > ar.BytesLeft()) return CString();
+    std::string name(length, '\0');
+    ar.ReadExact(name.data(), length);
+    return CString(name.c_str());
+}
 
 void StorePageRecord(CArchive& ar, const PageFileRecord& record) {
     const WORD version = GetPageFileVersion();
@@ -51,7 +96,10 @@ void StorePageRecord(CArchive& ar, const PageFileRecord& record) {
     if (!record.IsDivided()) {
         ar << record.className;
         if (version >= 6) ar << static_cast<BYTE>(record.hasExtra);
-        ar << static_cast<BYTE>(record.hasObjects) << static_cast<LONG>(record.rightTabId);
+        const bool objects = record.hasObjects && !record.objects.empty();
+        ar << static_cast<BYTE>(objects);
+        if (objects) ar.Write(record.objects.data(), static_cast<UINT>(record.objects.size()));
+        ar << static_cast<LONG>(record.rightTabId);
         if (version >= 4) ar << static_cast<BYTE>(record.hasGrid);
         ar << static_cast<WORD>(record.linkNumber);
         return;
@@ -80,9 +128,9 @@ PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
         ar >> record.className;
         if (version >= 6) record.hasExtra = ReadByte(ar) != 0;
         record.hasObjects = ReadByte(ar) != 0;
-        // No length is stored for chart objects: without an object that
-        // reads them the rest of the file cannot be found.
-        if (record.hasObjects) Damaged("chart objects that cannot be read");
+        // No length is stored for chart objects: without a scanner of their
+        // class the rest of the file cannot be found.
+        if (record.hasObjects) record.objects = ReadChartObject(ar);
         LONG tab = 0;
         ar >> tab;
         record.rightTabId = tab;

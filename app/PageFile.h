@@ -7,16 +7,22 @@
 //             the 72-byte page description (its last 24 bytes only from
 //             version 1), then
 //     undivided: class name (archive string), u8 has-extra (version 6 on),
-//             layout block (u8 has-objects, i32 right-tab id, u8 has-grid
-//             from version 4), u16 link number
+//             layout block (u8 has-objects, the chart object when 1, i32
+//             right-tab id, u8 has-grid from version 4), u16 link number
 //     divided:   4 x u32 split sizes, u16 link number, then tag 1 and the
 //             first pane's record (or 0), tag 2 and the second's (or 0)
 //
 // Files are untrusted: a file is read completely into a tree before any of
 // it is applied, every read stays within the bytes left, and a file is
 // damaged when it is short, has bytes after its last record, a version
-// above 7, nesting deeper than 32, or a layout block announcing chart
-// objects or a grid state that nothing here can read.
+// above 7, nesting deeper than 32, or a layout block announcing a grid state
+// or chart objects that nothing here can read.
+//
+// A chart object is stored with its class as the archive's object scheme
+// writes it (tag 0xFFFF, u16 schema, u16 name length, the name), then its
+// own record. No length is stored, so the tree reader walks it with the
+// scanner registered for its class; the object's bytes are kept whole and
+// handed to the page that shows the object.
 #pragma once
 
 #include <array>
@@ -42,7 +48,8 @@ struct PageFileRecord {
     // Undivided pages.
     CString className;  // runtime class of the content page; may be empty
     bool hasExtra = false;
-    bool hasObjects = false;  // chart objects follow (none can be written yet)
+    bool hasObjects = false;  // a chart object follows
+    std::string objects;      // its stored form, class header first
     int32_t rightTabId = -1;
     bool hasGrid = false;
     uint16_t linkNumber = kNoLinkNumber;
@@ -92,6 +99,16 @@ struct PageFileReadResult {
 // read (also when the rest is refused). On failure the document is left
 // unchanged.
 PageFileReadResult ReadPageFile(const void* data, size_t length, PageFileDocument& document, int expectedViews = -1);
+
+// Reads past the record of a chart object of one class (the class header
+// already read), throwing CArchiveException when it does not read. Each
+// class whose objects page files may hold registers one.
+using ChartObjectScanner = void (*)(CArchive& ar);
+void RegisterChartObjectScanner(const char* className, ChartObjectScanner scanner);
+bool HasChartObjectScanner(const char* className);
+// The class name of a stored chart object (empty when its header does not
+// read); the archive is left after the header.
+CString ReadChartObjectClass(CArchive& ar);
 
 // Split sizes of a divided page: the split ratio's float bits, and a row or
 // column packed as (minimum << 16) | size (both cut to 16 bits).

@@ -25,6 +25,7 @@
 #include "info/InfoContentList.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
+#include "pages/PageRequests.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();
+    // Page frames name their pages' stocks for requests sent outside them.
+    InstallPageCodeCollector();
     // The keyboard wizard opens over the alarm dialogs too, and its page
     // choices open pages by name.
     InstallKeyboardWizardOpener([](CWnd* target, const MSG* message) -> BOOL {

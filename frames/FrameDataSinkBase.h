@@ -41,6 +41,13 @@ public:
     // commands (28721 "调整指标参数" ...) with the indicator's descriptor.
     // 0 when the frame does not handle the command.
     virtual int PageCommand(UINT, LPARAM) { return 0; }
+    // Adds to the use counter of the frame's page record (nothing here).
+    virtual void AddPageCounter(int) {}
+    // Appends the stocks the frame's page asks quotes for (its further
+    // request codes) to codes; the list's size then. Nothing here.
+    virtual int CollectPageRequests(std::vector<StockInfo*>& codes, int /*serial*/) {
+        return static_cast<int>(codes.size());
+    }
 
 private:
     void ListMarkets(const CStockParam& param, std::vector<StockInfo*>& list);

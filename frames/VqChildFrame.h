@@ -42,6 +42,9 @@ public:
     int GetPageRecordFlag() const { return m_hasPageRecord ? m_pageRecord.m_bAutoScale : 1; }
     // Adds value to the page record's change counter.
     void AddPageChanges(int value) { m_pageRecord.m_nChangeCount += value; }
+    void AddPageCounter(int value) override { AddPageChanges(value); }
+    // Through the collector the page views install (FramePageCodes.cpp).
+    int CollectPageRequests(std::vector<StockInfo*>& codes, int serial) override;
 
     // State flags; bit 1 is set while a page switch activates another frame.
     DWORD m_dwStateFlags = 0;
@@ -206,3 +209,8 @@ private:
 // and the stock calculator (set by their owners; the frame deletes them).
 CWnd*& AlarmListWindowSlot();
 CWnd*& StockCalculatorSlot();
+
+// How a frame's page names the stocks it asks quotes for: installed by the
+// page views, which know the frame's panes; without one nothing is added.
+using PageCodeCollector = void (*)(CVqChildFrame* frame, std::vector<StockInfo*>& codes, int serial);
+void SetPageCodeCollector(PageCodeCollector collector);

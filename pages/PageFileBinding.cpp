@@ -3,6 +3,9 @@
 #include "app/RequestSerial.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "app/PageFile.h"
+#include "app/PageFileVersion.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
 #include "pages/PageKinds.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
@@ -30,12 +33,47 @@ void Apply(CSplitterWnd::CRowColInfo& info, uint32_t entry) {
     info.nMinSize = static_cast<int>(entry >> 16);
 }
 
+// The page's chart object, with its class, when page files can hold its
+// class (a scanner of it is registered).
+void StoreChartObject(CViewCutPage* page, PageFileRecord& record) {
+    CVqDrawObj* cut = page ? page->GetCurrentCut() : nullptr;
+    if (!cut || !HasChartObjectScanner(cut->GetRuntimeClass()->m_lpszClassName)) return;
+    // Objects pick their form by the version; page files are written at the current one.
+    SetPageFileVersion(kPageFileVersion);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(cut);
+    }
+    record.objects = file.bytes();
+    record.hasObjects = true;
+}
+
+// The stored object read into the chart object the page made for its
+// description, when that is of the stored class; then laid out anew.
+void LoadChartObject(CViewCutPage* page, const PageFileRecord& record) {
+    CVqDrawObj* cut = page ? page->GetCurrentCut() : nullptr;
+    if (!cut || !record.hasObjects || record.objects.empty()) return;
+    CMemFile file(record.objects);
+    CArchive ar(&file, CArchive::load);
+    try {
+        if (ReadChartObjectClass(ar) != cut->GetRuntimeClass()->m_lpszClassName) return;
+        cut->Serialize(ar);
+    } catch (const CArchiveException&) {
+        // The page file's reader walked these bytes already; an object that
+        // still refuses them keeps what it shows.
+        return;
+    }
+    page->LayoutCuts(CRect());
+}
+
 }  // namespace
 
 void CViewCutPage::StorePageRecord(PageFileRecord& record) {
     CViewCutPage* content = GetContentPage();
     if (content && content != this) SetPageRequest(content->GetPageRequest());
-    if (!content && !IsKindOf(RUNTIME_CLASS(CVqSplitViewBase))) content = this;
+    // A split view that shows a chart itself is its own content page.
+    if (!content && (!IsKindOf(RUNTIME_CLASS(CVqSplitViewBase)) || GetCurrentCut())) content = this;
     record.contentKind = m_nContentKind;
     record.splitMode = m_nSplitMode;
     record.description = GetPageRequest();
@@ -46,9 +84,10 @@ void CViewCutPage::StorePageRecord(PageFileRecord& record) {
                            : content ? content->GetRuntimeClass()->m_lpszClassName
                                      : "";
         record.hasExtra = content != nullptr || sub != nullptr;
-        // Chart objects and grid states have no writer yet: a page file
-        // announces none, so that every reader can read it.
         record.hasObjects = false;
+        record.objects.clear();
+        if (content && !sub) StoreChartObject(content, record);
+        // Grid states have no writer yet: a page file announces none.
         record.hasGrid = false;
         record.rightTabId = m_nRightTabId;
         return;
@@ -89,12 +128,14 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
             OnInitialUpdate();
             ShowPageDescription(record.description, TRUE, TRUE);
             LayoutWholeArea();
+            LoadChartObject(this, record);
         } else if (CView* sub = cls ? CreateSubPage(cls, "未知") : nullptr) {
             // A sub-page of another class shows this page's description.
             sub->OnInitialUpdate();
             if (auto* page = dynamic_cast<CViewCutPage*>(sub)) {
                 page->m_dwStyle &= ~kHostStyleInSplitPage;
                 page->ShowPageDescription(record.description, TRUE, TRUE);
+                LoadChartObject(page, record);
             }
         }
         m_nRightTabId = record.rightTabId;

@@ -65,6 +65,17 @@ CViewCutPage* PageOf(HWND hwnd) { return dynamic_cast<CViewCutPage*>(CWnd::FromH
 
 bool IsPageRequestInProgress() { return g_requestInProgress; }
 
+void InstallPageCodeCollector() {
+    SetPageCodeCollector([](CVqChildFrame* frame, std::vector<StockInfo*>& codes, int serial) {
+        PageRequestSource source = PageRequestSourceOf(frame);
+        // The trading bar's items are no stocks of the page.
+        source.tradingBarItems.clear();
+        RequestObjectList objects;
+        CollectPageRequests(source, objects, serial, nullptr);
+        for (void* object : objects) codes.push_back(static_cast<StockInfo*>(object));
+    });
+}
+
 PageRequestSource PageRequestSourceOf(CVqChildFrame* frame) {
     PageRequestSource source;
     if (!frame) return source;

@@ -48,5 +48,10 @@ int AppendRequests(const PageRequestSource& source, RequestPacketList* packets);
 // The page's requests sent again (nothing while page requests are off).
 void RequestPageData(CVqChildFrame* frame);
 
+// Installs the page frames' collection of their pages' quoted stocks
+// (CVqChildFrame::CollectPageRequests): the stocks the page's views ask
+// for when they build their requests; their packets are dropped.
+void InstallPageCodeCollector();
+
 // True while RequestPageData runs.
 bool IsPageRequestInProgress();

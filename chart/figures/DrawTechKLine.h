@@ -83,6 +83,9 @@ public:
     double GetBarX(int bar) const override;
     void GetBarSpanRect(int from, int to, CRect& out) const override;
     int HitTestBar(int x, int y, BOOL exact) const override;
+    // The interval between two points (or a horizontal drag, events 9, 10
+    // and 18) as a zoom record sent to the host window; non-null when sent.
+    void* ZoomToRange(int x0, int y0, int x1, int y1, BYTE* event) override;
     int CanZoomOut(int level, int direction);
     int GetZoomLevelCount(BOOL) const { return kZoomLevelCount; }
     // The level whose pitch interval of the normal table holds pitch (the

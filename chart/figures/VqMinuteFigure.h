@@ -112,6 +112,9 @@ public:
     // Zooms to the bars between two points (the zoom requests build it).
     virtual void* ZoomToRange(int, int, int, int, BYTE* /*event*/) { return nullptr; }
     virtual int CountBarsBetween(uint32_t, uint32_t) { return 0; }
+    // Fills an interval statistics record over the figure's bars; the
+    // figure's answer (0: none filled).
+    virtual int GetIntervalStats(void* /*record*/) { return 0; }
     virtual IPainterIndicator* GetIndicatorObject() const { return nullptr; }
 
     // ---- series drawing for the indicator object (nothing here) ----

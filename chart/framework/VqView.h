@@ -190,6 +190,13 @@ public:
 
     virtual void ForwardCutHook(int value);
     virtual void LayoutCurrentCut(int flag);
+    // A region tells the host whether its keyboard cursor shows; on 0 the
+    // current cut is laid out again.
+    virtual void SetCursorShown(int shown) {
+        m_bCursorShown = shown != 0;
+        if (!shown) LayoutCurrentCut(0);
+    }
+    BOOL IsCursorShown() const { return m_bCursorShown; }
     virtual void BeforeShowPage(const CStockParam*, int, int, int) {}
     virtual void* AcceptPageHook() { return nullptr; }
     virtual BOOL IsAlternateLayout() { return TestHostFlagA(2) || TestHostFlagB(0x1000000); }
@@ -424,6 +431,7 @@ private:
     int m_nValue = 0;
     int m_nPageState = 0;
     int m_nHostMode = 1;
+    BOOL m_bCursorShown = FALSE;
     CStockParam m_lastRequest;
     DWORD m_dwHostFlags = 0x30;
     CRect m_rcView;

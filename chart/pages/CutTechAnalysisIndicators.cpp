@@ -5,6 +5,8 @@
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpression.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -27,6 +29,8 @@ CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(
 }  // namespace
 
 int CCutTechAnalysis::ApplyIndicator(int code, void* record) {
+    // The page was used: its frame's page record counts it.
+    if (CFrameDataSinkBase* sink = GetFrameDataSink()) sink->AddPageCounter(1);
     switch (code) {
     case 0x4000000: return ScrollByCode(static_cast<int>(reinterpret_cast<intptr_t>(record)));
     case 4120:

@@ -17,6 +17,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "platform/HandleRegistry.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
 #include "formula/CExpression.h"
 #include "platform/ui/Cursor.h"
@@ -57,6 +58,14 @@ void CCutTechAnalysis::RequestMoreBars() {
 // ---- the page's own keys ----
 
 int CCutTechAnalysis::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
+    if (key == kZoomMessage || key == kZoomPushMessage) {
+        // A figure's zoom request: the record's handle in the repeat count
+        // (low word) and the flags (high word).
+        const auto* record = handles::ResolveAs<ZoomRecord>(repeat | (flags << 16), kZoomRecordHandleKind);
+        if (!record) return 0;
+        ApplyZoomMessage(*record, key == kZoomPushMessage);
+        return 1;
+    }
     if (m_pHotFigure)
         if (const int taken = m_pHotFigure->OnKey(key, repeat, flags, view)) return taken;
     int c = m_nCursorBar;

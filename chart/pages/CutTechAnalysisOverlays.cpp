@@ -13,6 +13,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/KindNavigation.h"
 #include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 #include "platform/ui/KeyStateOverride.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -127,7 +128,10 @@ int CCutTechAnalysis::AddOverlay(const StockInfo* stock, DWORD target, const cha
     buffer->m_nPageWord = 1;
     RequestPacketList packets;
     packets.push_back(std::move(request));
+    // The frame's page adds the stocks it asks quotes for, so that the
+    // request group keeps them.
     RequestStockList codes;
+    if (CFrameDataSinkBase* sink = GetFrameDataSink()) sink->CollectPageRequests(codes, -1);
     RequestQuoteData(serial, packets, codes, 1);
     return 0;
 }

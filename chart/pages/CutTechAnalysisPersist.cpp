@@ -9,6 +9,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/ChartLayoutBlock.h"
+#include "chart/pages/KLinePageArchive.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpValue.h"
 #include "platform/Archive.h"
@@ -92,19 +93,20 @@ CString CCutTechAnalysis::FormatHeightRatios() const {
 }
 
 void CCutTechAnalysis::LoadPage(CArchive& ar) {
-    const WORD version = GetPageFileVersion();
     CCutBase::Serialize(ar);
-    LONG period = 6, zoom = -1, groups = 0;
-    ar >> m_bHostFlag >> period;
-    m_strPeriodTitle = ar.ReadCString();
-    ar >> zoom;
-    m_nPeriodCode = period >= 1 && period <= 10 ? static_cast<int>(period) : 6;
-    m_nZoomLevel = zoom >= -1 && zoom < kZoomLevelCount ? static_cast<int>(zoom) : -1;
-    if (version >= 7) {
-        LONG kind = 0;
-        ar >> kind >> m_barRequest.m_wUnit >> m_barRequest.m_wMultiple;
-        m_nPeriodKind = static_cast<int>(kind);
+    // The whole record first: a damaged one throws before the page changes.
+    KLinePageArchive record;
+    record.Read(ar, GetPageFileVersion());
+    m_bHostFlag = record.hostFlag;
+    m_nPeriodCode = record.period;
+    m_strPeriodTitle = record.title;
+    m_nZoomLevel = record.zoom;
+    if (record.hasPeriodKind) {
+        m_nPeriodKind = record.periodKind;
+        m_barRequest.m_wUnit = record.unit;
+        m_barRequest.m_wMultiple = record.multiple;
     }
+    if (record.hasRatios) std::copy(record.ratios.begin(), record.ratios.end(), m_fFigureRatio);
     DeleteOverlayFigures();
     while (!m_figures.empty()) {
         const size_t before = m_figures.size();
@@ -112,15 +114,12 @@ void CCutTechAnalysis::LoadPage(CArchive& ar) {
         // A child that is no figure of the page's would never go.
         if (m_figures.size() == before) break;
     }
-    ar >> groups;
-    if (version >= 5)
-        for (float& ratio : m_fFigureRatio) ar >> ratio;
-    if (groups < 0 || groups > kMaxFigureGroups) throw CArchiveException(CArchiveException::generic, "group count");
     if (!m_pMainBuffer) CreateMainBuffer(GetStockRecord());
-    LoadGroups(ar, static_cast<int>(groups));
+    LoadGroups(record);
     m_nCursorMode = 0;
     CVqView* host = GetOwnHost();
     if (host) {
+        host->SetCursorShown(0);
         host->RemoveAllObjects();
         OnInitialUpdate(host, 1);
     }
@@ -132,30 +131,20 @@ void CCutTechAnalysis::LoadPage(CArchive& ar) {
     ChangeZoom(0, host, TRUE);
 }
 
-void CCutTechAnalysis::LoadGroups(CArchive& ar, int groups) {
+void CCutTechAnalysis::LoadGroups(const KLinePageArchive& record) {
     CDrawTechKLine* main = nullptr;
     CDrawTechKLine* bottom = nullptr;
     CDrawTechKLine* last = nullptr;
-    for (int l = 0; l < groups; ++l) {
-        LONG count = 0;
-        ar >> count;
-        // Each entry takes at least its 4-byte presence value.
-        if (count < 0 || static_cast<ULONGLONG>(count) * 4 > ar.BytesLeft())
-            throw CArchiveException(CArchiveException::generic, "figure count");
+    const size_t groups = record.groups.size();
+    for (size_t l = 0; l < groups; ++l) {
         CDrawTechKLine* first = nullptr;
-        for (LONG m = 0; m < count; ++m) {
-            LONG present = 0;
-            ar >> present;
-            if (present != 1) continue;
-            const CString name = ar.ReadCString();
-            LONG type = 0, id = 0;
-            ar >> type >> id;
-            CDrawTechKLine* figure = LoadFigure(name, static_cast<int>(type), static_cast<DWORD>(id), l < groups - 1);
+        for (const KLinePageArchive::Figure& stored : record.groups[l]) {
+            CDrawTechKLine* figure = LoadFigure(stored.name, stored.type, stored.id, l + 1 < groups);
             if (!figure) continue;
             last = figure;
             if (figure->GetId() == kMainKLineKey) {
                 main = figure;
-            } else if (l == groups - 1 && !bottom) {
+            } else if (l + 1 == groups && !bottom) {
                 bottom = figure;
                 figure->SetState(kFigureSelectedState);
             }
@@ -165,7 +154,7 @@ void CCutTechAnalysis::LoadGroups(CArchive& ar, int groups) {
                 figure->m_bFlag1 = 1;
                 MoveFigureToGroup(first->GetId(), figure->GetId(), FALSE);
             }
-            if (name == "净值") figure->SetVisible(HasNetValue(), nullptr, TRUE);
+            if (stored.name == "净值") figure->SetVisible(HasNetValue(), nullptr, TRUE);
         }
     }
     m_pMainFigure = main ? main : last;

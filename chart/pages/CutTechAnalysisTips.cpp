@@ -101,6 +101,8 @@ int CCutTechAnalysis::ClearCursorTexts() {
 void CCutTechAnalysis::SetCursorMode(int mode) {
     if (mode) {
         m_nCursorMode = mode + 1;
+        if (m_nCursorBar < 0)
+            if (CVqView* host = GetOwnHost()) host->SetCursorShown(0);
         return;
     }
     m_nCursorMode = 0;
@@ -117,6 +119,11 @@ CRect CCutTechAnalysis::GetFigureArea() const {
     if (!painter) return CRect();
     const RECT plot = painter->GetPlotRect();
     return CRect(plot.left, plot.top, plot.right, plot.bottom);
+}
+
+int CCutTechAnalysis::GetIntervalStats(void* record) {
+    if (!m_pContextFigure || !m_pContextFigure->IsVisible()) return 0;
+    return m_pContextFigure->GetIntervalStats(record);
 }
 
 int CCutTechAnalysis::GetCursorInfo(int, int x, int y, CursorInfoRecord& out) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/PageFile.h"
 #include "chart/framework/VqView.h"
+#include "chart/pages/KLinePageArchive.h"
 #include "chart/regions/CutTechAnalysis.h"
 
 namespace {
@@ -22,4 +24,8 @@ std::unique_ptr<CVqDrawObj> MakeKLinePage(const CutCreation& creation) {
 
 }  // namespace
 
-void InstallKLinePage() { RegisterCutCreator(CutKind::KLine, MakeKLinePage); }
+void InstallKLinePage() {
+    RegisterCutCreator(CutKind::KLine, MakeKLinePage);
+    // Page files hold K-line pages (their groups, period and zoom).
+    RegisterChartObjectScanner(RUNTIME_CLASS(CCutTechAnalysis)->m_lpszClassName, &ScanKLinePageObject);
+}

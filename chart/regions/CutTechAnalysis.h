@@ -124,6 +124,10 @@ struct ZoomRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(ZoomRecord) == 16);
+// A figure's zoom request reaches the page as a key message (0x400, or
+// 0x401 for an interval the page can undo) whose second parameter is the
+// record's handle of this kind.
+inline constexpr uint32_t kZoomRecordHandleKind = 0x5A4F4F4D;
 
 // The bar list the page asks its host to show (F1, F2): kind 101.
 struct BarListRequest {
@@ -583,6 +587,8 @@ public:
     // The bar under (x, y) (when both are above 0), the stock, the value
     // label as a number and the period; 1.
     int GetCursorInfo(int a, int x, int y, CursorInfoRecord& out);
+    // The context figure's interval statistics while it shows; else 0.
+    int GetIntervalStats(void* record);
     TipWindowInfo m_tip;
     CRect m_rcTradeSummary;
     CPoint m_ptLabels{-1, -1};
@@ -722,7 +728,7 @@ private:
     std::unique_ptr<StockInfo> m_swapStock;
     void StorePage(CArchive& ar);
     void LoadPage(CArchive& ar);
-    void LoadGroups(CArchive& ar, int groups);
+    void LoadGroups(const struct KLinePageArchive& record);
     CDrawTechKLine* LoadFigure(const CString& name, int type, DWORD id, BOOL withSplitter);
     int ApplyCommonIndicator(int index);
     void RunMainChartCommand(UINT command);

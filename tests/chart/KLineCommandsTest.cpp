@@ -149,6 +149,41 @@ TEST_F(KLineCommandsTest, SmallCommands) {
     SetMainProfilePath(saved);
 }
 
+TEST_F(KLineCommandsTest, LeftAndRightMoveTheCursorByAQuarterOfTheView) {
+    MakePage(200);
+    struct Case {
+        int visible;
+        int left, right;  // cursor bars after 28742 and 28743 from first bar 100
+    } cases[] = {{3, 100, 103}, {40, 90, 150}};
+    for (const Case& c : cases) {
+        for (CDrawTechKLine* figure : {Figure(kMainKLineKey), Figure(kVolumeFigureId), Figure(kMacdFigureId)}) {
+            figure->m_nFirstBar = 100;
+            figure->m_nVisibleCount = c.visible;
+        }
+        EXPECT_EQ(page->OnCommand(28742, 0), 1);
+        EXPECT_EQ(Figure(kMainKLineKey)->m_nCursorBar, c.left) << c.visible << " bars shown";
+        for (CDrawTechKLine* figure : {Figure(kMainKLineKey), Figure(kVolumeFigureId), Figure(kMacdFigureId)}) {
+            figure->m_nFirstBar = 100;
+            figure->m_nVisibleCount = c.visible;
+        }
+        EXPECT_EQ(page->OnCommand(28743, 0), 1);
+        EXPECT_EQ(Figure(kVolumeFigureId)->m_nCursorBar, c.right) << c.visible << " bars shown";
+    }
+}
+
+TEST_F(KLineCommandsTest, EveryIndicatorCommandCountsThePageAsUsed) {
+    struct CountingSink : CFrameDataSinkBase {
+        int uses = 0;
+        void AddPageCounter(int n) override { uses += n; }
+    } counting;  // the newest sink: the one the page reaches
+    MakePage(30);
+    CString names;
+    EXPECT_GT(page->ApplyIndicator(4118, &names), 0);
+    EXPECT_EQ(counting.uses, 1);
+    EXPECT_EQ(page->ApplyIndicator(-1, nullptr), 0);
+    EXPECT_EQ(counting.uses, 2);
+}
+
 TEST_F(KLineCommandsTest, DataEditWindowIsCreatedOnceAndAnewAfterClosing) {
     MakePage(20);
     EXPECT_EQ(page->OnCommand(28729, 0), 1);

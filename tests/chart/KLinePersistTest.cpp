@@ -7,6 +7,7 @@
 
 #include "app/PageFileVersion.h"
 #include "chart/pages/ChartLayoutBlock.h"
+#include "chart/pages/KLinePageArchive.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -157,9 +158,20 @@ TEST_F(KLinePersistTest, OlderVersionsLeaveTheirFieldsOut) {
         auto loaded = Load(bytes, static_cast<WORD>(version));
         EXPECT_EQ(NamesOf(*loaded), (Column{{"KLINE", "MA"}, {"VOL"}})) << version;
     }
-    // A damaged record (cut short) throws instead of reading on.
+    // A damaged record (cut short) throws instead of reading on, and the
+    // page it was read into keeps its figures.
     std::vector<BYTE> cut(six.begin(), six.end() - 5);
     EXPECT_THROW(Load(cut, 6), CArchiveException);
+    CMemFile file(std::string(cut.begin(), cut.end()));
+    CArchive ar(&file, CArchive::load);
+    EXPECT_THROW(page->Serialize(ar), CArchiveException);
+    EXPECT_EQ(Names(), (Column{{"KLINE", "MA"}, {"VOL"}}));
+    // Page files walk past a stored page with the same reader.
+    SetPageFileVersion(6);
+    CMemFile whole(std::string(six.begin(), six.end()));
+    CArchive scan(&whole, CArchive::load);
+    ScanKLinePageObject(scan);
+    EXPECT_EQ(scan.BytesLeft(), 0u);
 }
 
 TEST_F(KLinePersistTest, ZoomZeroOverlaysAndFiguresWithoutIndicator) {

@@ -5,6 +5,7 @@
 
 #include "app/PageFileVersion.h"
 #include "app/PageFile.h"
+#include "platform/Archive.h"
 
 namespace {
 
@@ -203,6 +204,57 @@ TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
     const std::string v8 = Bytes().u16(1).u16(8).s;
     ReadPageFile(v8.data(), v8.size(), doc);
     EXPECT_EQ(GetPageFileVersion(), 8);
+}
+
+// A chart object of the test's class: a count, then that many 32-bit values.
+void ScanCountedValues(CArchive& ar) {
+    LONG count = 0;
+    ar >> count;
+    if (count < 0 || count > 8) throw CArchiveException(CArchiveException::generic, "count");
+    for (LONG i = 0; i < count; ++i) {
+        LONG value = 0;
+        ar >> value;
+    }
+}
+
+TEST(PageFileTest, ChartObjectsAreWalkedByTheirClassesScannerAndKeptWhole) {
+    RegisterChartObjectScanner("CCountedObject", &ScanCountedValues);
+    // The object as the archive's object scheme writes it: new-class tag,
+    // schema, name, then its record.
+    auto object = [](const char* cls, int count) {
+        Bytes b;
+        b.u16(0xFFFF).u16(0).u16(static_cast<int>(std::strlen(cls)));
+        b.s += cls;
+        b.u32(static_cast<uint32_t>(count));
+        for (int i = 0; i < 2; ++i) b.u32(7);
+        return b.s;
+    };
+    auto file = [](const std::string& objectBytes) {
+        Bytes b;
+        b.u16(1).u16(7).u32(4).u32(0).desc(105, 0x30006, 0x1101, "600000", 7).str("CVqSplitViewBase").u8(1);
+        b.u8(1);
+        b.s += objectBytes;
+        return b.u32(0xFFFFFFFF).u8(0).u16(3).s;
+    };
+    const std::string stored = object("CCountedObject", 2);
+    const std::string bytes = file(stored);
+    PageFileReadResult result;
+    PageFileDocument read = Read(bytes, &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    ASSERT_TRUE(read.pages[0].hasObjects);
+    EXPECT_EQ(read.pages[0].objects, stored);
+    EXPECT_EQ(read.pages[0].rightTabId, -1);
+    EXPECT_EQ(read.pages[0].linkNumber, 3);
+    EXPECT_EQ(WritePageFile(read), bytes);
+    // An object no scanner knows, or one its scanner refuses, cannot be
+    // walked past: the file is damaged.
+    for (const std::string& bad : {object("CUnknownObject", 2), object("CCountedObject", 9)}) {
+        const std::string damaged = file(bad);
+        PageFileDocument doc;
+        EXPECT_EQ(ReadPageFile(damaged.data(), damaged.size(), doc).error, PageFileError::Damaged);
+    }
+    RegisterChartObjectScanner("CCountedObject", nullptr);
+    EXPECT_FALSE(HasChartObjectScanner("CCountedObject"));
 }
 
 TEST(PageFileTest, UnknownSplitModeEndsTheRecordAfterItsLinkNumber) {

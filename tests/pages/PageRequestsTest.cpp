@@ -138,6 +138,21 @@ TEST_F(PageRequestsTest, CollectingWalksPanesOrTheActivePage) {
     EXPECT_EQ(CollectPageRequests(split, objects, 5, &packets), 0);
 }
 
+TEST_F(PageRequestsTest, TheFrameNamesItsPagesStocksOnceTheCollectorIsInstalled) {
+    StockInfo a = Stock("600000", 0x1101);
+    RequestingPage* page = Page(1, &a);
+    page->askers = 2;
+    frame->m_hCurrentPage = page->GetSafeHwnd();
+    std::vector<StockInfo*> codes;
+    SetPageCodeCollector(nullptr);
+    EXPECT_EQ(frame->CollectPageRequests(codes, -1), 0);
+    InstallPageCodeCollector();
+    EXPECT_EQ(frame->CollectPageRequests(codes, -1), 2);
+    EXPECT_EQ(codes, (std::vector<StockInfo*>{&a, &a}));
+    EXPECT_EQ(page->builds, 1);
+    SetPageCodeCollector(nullptr);
+}
+
 TEST_F(PageRequestsTest, PageDataIsRequestedOnlyWhilePageRequestsAreOn) {
     RequestingPage* page = Page(1);
     frame->m_hCurrentPage = page->GetSafeHwnd();

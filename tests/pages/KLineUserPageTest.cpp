@@ -1,0 +1,303 @@
+// A K-line page kept as the user's own page: changed on screen, stored
+// through the page registry and the page document, opened again by name and
+// as the program's start page, over the demo program folder, offline.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/PageFile.h"
+#include "app/RequestSerial.h"
+#include "app/ui/FormulaLibraryStartup.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "comm/CommDll.h"
+#include "app/ServerCapability.h"
+#include "data/CVqDisk.h"
+#include "data/DataPaths.h"
+#include "data/LocalDataChannel.h"
+#include "data/SnapshotFiles.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRegistry.h"
+#include "pages/ViewCutPage.h"
+#include "pages/VqDoc.h"
+#include "pages/VqDocManager.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/WinApp.h"
+#include "tests/app/EnvironmentFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+namespace {
+
+using Column = std::vector<std::vector<std::string>>;
+
+std::vector<std::vector<BYTE>>& Captured() {
+    static std::vector<std::vector<BYTE>> answers;
+    return answers;
+}
+
+bool Capture(DWORD, UINT, CommNotify* event) {
+    if (event->m_state == kCommDataComplete && event->m_pData)
+        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
+    return true;
+}
+
+// The indicator names of each group, in order.
+Column ColumnOf(const CCutTechAnalysis& page) {
+    Column column;
+    for (IFigureGroup* g : page.m_groups) {
+        auto& names = column.emplace_back();
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        for (int i = 0; group && i < group->GetCount(); ++i) {
+            auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(i));
+            CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+            names.push_back(indicator ? std::string(indicator->GetName().view()) : "?");
+        }
+    }
+    return column;
+}
+
+int OverlayFigures(const CCutTechAnalysis& page) {
+    int n = 0;
+    for (int i = 0; i < page.GetFigureCount(); ++i) {
+        const auto* figure = dynamic_cast<const CVqBase*>(page.m_painterFigures[static_cast<size_t>(i)]);
+        if (figure && figure->TestState(kOverlayFigureState)) ++n;
+    }
+    return n;
+}
+
+class KLineUserPageTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);
+        CCommDll::SetMissingLibraryAction([](const char*) {});
+        ReleasePageRegistry();
+        CVqDocManager::ClearPageTemplates();
+        ResetDataRootsForTesting();
+        SetServerCapabilityWord(0);
+        demodata::DemoOptions options;
+        options.stocksPerMarket = 10;
+        options.dayCount = 200;
+        options.minuteDays = 1;
+        ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
+        ASSERT_GT(OpenAllFenFiles(), 0);
+        GetEnvironment()->InitColorsAndFonts();
+        WireFormulaLibrary();
+        SetAnswerNotifySender(&Capture);
+        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
+        SetLocalStoreHandle(handle);
+        InstallKLinePage();
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
+        app.m_pMainWnd = main;
+        manager = new CVqDocManager;
+        app.m_pDocManager = manager;
+        auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), kPageTemplateRows[0].frameClass,
+                                          kPageTemplateRows[0].viewClass);
+        manager->AddDocTemplate(t);
+        CVqDocManager::SetPageTemplate(kSplitPageId, t);
+    }
+    void TearDown() override {
+        SetNewPagePrompt(nullptr);
+        guitask::ServePendingGuiTasks();
+        if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        CVqDocManager::ClearPageTemplates();
+        ReleasePageRegistry();
+        RegisterCutCreator(CutKind::KLine, {});
+        GetLocalDataChannel().Release(handle);
+        SetLocalStoreHandle(0);
+        SetAnswerNotifySender(nullptr);
+        CloseAllFenFiles();
+        UnwireFormulaLibrary();
+        ResetDataRootsForTesting();
+        EnvironmentFixture::TearDown();
+    }
+
+    CViewCutPage* OpenedPage(const char* name) {
+        CFrameWnd* frame = nullptr;
+        if (manager->OpenPageByName(name, &frame) != 1 || !frame) return nullptr;
+        return dynamic_cast<CViewCutPage*>(frame->GetActiveView());
+    }
+    static CCutTechAnalysis* KLineOf(CViewCutPage* view) {
+        return view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+    }
+    // The page's bar request answered by the local channel, as the page
+    // view hands answers on.
+    void AnswerBars(CViewCutPage* view, CCutTechAnalysis* page) {
+        const int serial = NextRequestSerial(1);
+        RequestStockList codes;
+        RequestPacketList packets;
+        RequestPacket request = page->BuildRequests(serial, codes, packets);
+        ASSERT_FALSE(request.empty());
+        Captured().clear();
+        // Page frames install the program's own answer road when they open.
+        SetAnswerNotifySender(&Capture);
+        CVqDisk* disk = LocalDataChannel::FindHandle(handle);
+        ASSERT_NE(disk, nullptr);
+        disk->HandleRequests(request.data(), static_cast<int>(request.size()), 1);
+        ASSERT_FALSE(Captured().empty());
+        for (const auto& answer : Captured()) {
+            CommNotify n;
+            n.m_hConnection = handle;
+            n.m_dwEvent = 32;
+            n.m_state = kCommDataComplete;
+            n.m_dwTotal = static_cast<DWORD>(answer.size());
+            n.m_pData = answer.data();
+            page->OnData(&n, view);
+        }
+    }
+    // How many pixels of the area differ from the background once the
+    // view's chart objects are drawn.
+    static int DrawnIn(CViewCutPage& view, const CRect& area) {
+        CRecordingDC dc(area.right + 1, area.bottom + 1);
+        const COLORREF background = chartenv::ColorValue(chartenv::kBackground);
+        dc.FillSolidRect(0, 0, area.right + 1, area.bottom + 1, background);
+        for (CVqDrawObj* object : view.GetObjectList())
+            if (object->IsVisible()) object->DrawContent(&dc, 0);
+        const ImageData image = dc.GetImageData();
+        int n = 0;
+        for (int y = area.top + 20; y < area.bottom - 20; y += 2)
+            for (int x = area.left + 80; x < area.right - 80; x += 2) n += image.ColorAt(x, y) != background;
+        return n;
+    }
+
+    CWinApp app{"自定义K线页面测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqDocManager* manager = nullptr;  // owned by the application
+    MessageBoxRecorder boxes;
+    DWORD handle = 0;
+};
+
+TEST_F(KLineUserPageTest, StoredPageOpensByNameAndAsTheStartPage) {
+    CViewCutPage* view = OpenedPage("股票技术");
+    CCutTechAnalysis* page = KLineOf(view);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetStockRecord()->m_code.GetCode(), "600000");
+    AnswerBars(view, page);
+    ASSERT_GT(page->GetBarCount(), 100);
+
+    // MACD gives way to KDJ, the view is zoomed in, the index is overlaid.
+    CExpValue* kdj = GetEnvironment()->FindFormulaValue("KDJ", CExpression::kIndicator);
+    ASSERT_TRUE(kdj && kdj->GetFormula());
+    IndicatorCommand replace;
+    replace.m_nKind = 12;
+    replace.m_hWnd = view->GetWindow();
+    replace.m_pFormula = kdj->GetFormula();
+    page->ApplyIndicator(kMacdFigureId, &replace);
+    page->ChangeZoom(3, view, TRUE);
+    const int zoom = page->m_nZoomLevel;
+    const int visible = page->FindFigure(kMainKLineKey)->m_nVisibleCount;
+    boxes.QueueResult(IDNO);
+    ASSERT_EQ(page->AddOverlay(CCutTechAnalysis::ExchangeIndexOf(page->GetStockRecord()), kMainKLineKey, "KLINE", 0,
+                               nullptr),
+              0);
+    EXPECT_EQ(OverlayFigures(*page), 1);
+    const Column column = ColumnOf(*page);
+    ASSERT_EQ(column.size(), 3u);
+    EXPECT_EQ(column[2], std::vector<std::string>{"KDJ"});
+
+    // Stored as the user's page "我的K线".
+    SetNewPagePrompt([](PageRecord& record) { return record.m_strName == "我的K线"; });
+    ASSERT_EQ(PageFrames().SaveNewPage("我的K线"), 1);
+    PageRecord record;
+    ASSERT_EQ(GetPageRegistry()->ReadPage("我的K线", &record), 1);
+    auto* document = dynamic_cast<CVqDoc*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SavePageFile(&record, 2), 1);
+    EXPECT_EQ(OverlayFigures(*page), 0) << "overlays are not stored, and gone once stored";
+    Column stored = column;
+    stored[0].pop_back();
+    EXPECT_EQ(ColumnOf(*page), stored);
+    std::string bytes = testsupport::ReadFileBytes(path::ToNative(GetPageFilePath("我的K线").view()));
+    PageFileDocument file;
+    ASSERT_TRUE(ReadPageFile(bytes.data(), bytes.size(), file).ok());
+    ASSERT_EQ(file.pages.size(), 1u);
+    EXPECT_TRUE(file.pages[0].hasObjects);
+
+    // Opened by name: the same groups, period and zoom, no overlay.
+    CViewCutPage* again = OpenedPage("我的K线");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, view);
+    CCutTechAnalysis* reopened = KLineOf(again);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(ColumnOf(*reopened), stored);
+    EXPECT_EQ(reopened->m_nPeriodCode, page->m_nPeriodCode);
+    EXPECT_EQ(reopened->m_nZoomLevel, zoom);
+    EXPECT_EQ(reopened->GetStockRecord()->m_code.GetCode(), "600000");
+    EXPECT_EQ(reopened->m_barBuffers.size(), 1u);
+    EXPECT_EQ(OverlayFigures(*reopened), 0);
+    EXPECT_EQ(reopened->m_pMainFigure, reopened->FindFigure(kMainKLineKey));
+    EXPECT_EQ(reopened->m_rect.right, again->GetDrawRect().right) << "laid out in its view";
+    AnswerBars(again, reopened);
+    EXPECT_EQ(reopened->FindFigure(kMainKLineKey)->m_nVisibleCount, visible);
+
+    // The start page named in FilterMenu.cfg shows it, candles, averages,
+    // volume and KDJ drawn once its bars are in.
+    std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SETTING).view()));
+    testsupport::WriteFileBytes(path::ToNative((GetDirectory(DIR_SETTING) + "FilterMenu.cfg").view()),
+                                "[启动首页]\r\n定制页面=我的K线\r\n");
+    manager->OpenStartPage();
+    auto* start = dynamic_cast<CViewCutPage*>(GetActiveChildFrame(nullptr)->GetActiveView());
+    CCutTechAnalysis* shown = KLineOf(start);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(ColumnOf(*shown), stored);
+    AnswerBars(start, shown);
+    for (IFigureGroup* g : shown->m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        ASSERT_NE(group, nullptr);
+        auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(0));
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->GetBarCount(), shown->GetBarCount());
+        EXPECT_GT(DrawnIn(*start, figure->GetBoundsRect()), 100) << figure->GetTechIndicator()->GetName().view();
+    }
+    EXPECT_TRUE(boxes.calls.size() == 1 && boxes.calls[0].text == "是否切换到百分比坐标?");
+}
+
+TEST_F(KLineUserPageTest, AnIntervalPickedOnAFigureZoomsTheWholeColumn) {
+    CViewCutPage* view = OpenedPage("股票技术");
+    CCutTechAnalysis* page = KLineOf(view);
+    ASSERT_NE(page, nullptr);
+    AnswerBars(view, page);
+    CDrawTechKLine* main = page->FindFigure(kMainKLineKey);
+    CDrawTechKLine* volume = page->FindFigure(kVolumeFigureId);
+    ASSERT_TRUE(main && volume);
+    const int first = main->m_nFirstBar;
+    const int shown = main->m_nVisibleCount;
+    ASSERT_GT(shown, 40);
+    const int y = main->GetBoundsRect().CenterPoint().y;
+    auto x = [&](int bar) { return static_cast<int>(main->GetBarPos(bar) + 0.5f); };
+    // One bar is no interval: nothing is sent.
+    EXPECT_EQ(main->ZoomToRange(x(first + 5), y, x(first + 5), y, nullptr), nullptr);
+    EXPECT_EQ(main->m_nVisibleCount, shown);
+    EXPECT_EQ(page->GetBackMenuText(), CString("返回(&B)"));
+    // Twenty bars, picked right to left: the page view hands the zoom
+    // message to the page, which zooms every figure to end at the last.
+    ASSERT_NE(main->ZoomToRange(x(first + 29), y, x(first + 10), y, nullptr), nullptr);
+    EXPECT_LT(main->m_nVisibleCount, shown);
+    EXPECT_GT(main->m_nVisibleCount, 10) << "the pitch snaps to a zoom level";
+    EXPECT_EQ(main->LastVisibleBar(), first + 30);
+    EXPECT_EQ(volume->m_nFirstBar, main->m_nFirstBar);
+    EXPECT_EQ(volume->m_nVisibleCount, main->m_nVisibleCount);
+    EXPECT_EQ(page->GetBackMenuText(), CString("取消放大(&B)")) << "the zoom can be undone";
+}
+
+}  // namespace
