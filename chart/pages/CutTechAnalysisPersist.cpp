@@ -6,6 +6,7 @@
 
 #include "app/Environment.h"
 #include "app/PageFileVersion.h"
+#include "app/ScreenshotGate.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/ChartLayoutBlock.h"
@@ -106,7 +107,6 @@ void CCutTechAnalysis::LoadPage(CArchive& ar) {
         m_barRequest.m_wUnit = record.unit;
         m_barRequest.m_wMultiple = record.multiple;
     }
-    if (record.hasRatios) std::copy(record.ratios.begin(), record.ratios.end(), m_fFigureRatio);
     DeleteOverlayFigures();
     while (!m_figures.empty()) {
         const size_t before = m_figures.size();
@@ -116,6 +116,8 @@ void CCutTechAnalysis::LoadPage(CArchive& ar) {
     }
     if (!m_pMainBuffer) CreateMainBuffer(GetStockRecord());
     LoadGroups(record);
+    // The stored shares, once making the groups has stopped changing them.
+    if (record.hasRatios) std::copy(record.ratios.begin(), record.ratios.end(), m_fFigureRatio);
     m_nCursorMode = 0;
     CVqView* host = GetOwnHost();
     if (host) {
@@ -129,6 +131,12 @@ void CCutTechAnalysis::LoadPage(CArchive& ar) {
     // first figure of its last group.
     if (bottom) m_pBottomFigure = bottom;
     ChangeZoom(0, host, TRUE);
+    // A page read from a file waits for its first bars as a new one does:
+    // the program's picture is held until they come.
+    if (host && !m_bHoldsScreenshot && GetBarCount() == 0) {
+        m_bHoldsScreenshot = true;
+        HoldScreenshot();
+    }
 }
 
 void CCutTechAnalysis::LoadGroups(const KLinePageArchive& record) {

@@ -26,6 +26,7 @@
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/pages/SplitPageTemplate.h"
 #include "tools/demodata/DemoDataMaker.h"
 
 namespace {
@@ -57,17 +58,7 @@ protected:
     std::string Native(const CString& systemPath) { return path::ToNative(systemPath.view()); }
     CString Registry() { return GetDirectory(DIR_SELF_DIR) + kPageRegistryFile; }
     // The split-page template of the program, in a main window of its own.
-    void UseSplitPageTemplate() {
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
-        app.m_pMainWnd = main;
-        manager = new CVqDocManager;
-        app.m_pDocManager = manager;
-        auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), kPageTemplateRows[0].frameClass,
-                                          kPageTemplateRows[0].viewClass);
-        manager->AddDocTemplate(t);
-        CVqDocManager::SetPageTemplate(kSplitPageId, t);
-    }
+    void UseSplitPageTemplate() { manager = pagetest::UseSplitPageTemplate(app, main); }
     CViewCutPage* OpenedPage(const char* name) {
         CFrameWnd* frame = nullptr;
         if (manager->OpenPageByName(name, &frame) != 1 || !frame) return nullptr;

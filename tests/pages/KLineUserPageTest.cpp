@@ -3,6 +3,7 @@
 // as the program's start page, over the demo program folder, offline.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
+#include "tests/pages/DemoPageFixture.h"
+#include "tests/pages/SplitPageTemplate.h"
 #include "tests/support/TestSupport.h"
 #include "tools/demodata/DemoDataMaker.h"
 
@@ -47,16 +50,8 @@ namespace {
 
 using Column = std::vector<std::vector<std::string>>;
 
-std::vector<std::vector<BYTE>>& Captured() {
-    static std::vector<std::vector<BYTE>> answers;
-    return answers;
-}
-
-bool Capture(DWORD, UINT, CommNotify* event) {
-    if (event->m_state == kCommDataComplete && event->m_pData)
-        Captured().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
-    return true;
-}
+using pagetest::CaptureAnswer;
+using pagetest::CapturedAnswers;
 
 // The indicator names of each group, in order.
 Column ColumnOf(const CCutTechAnalysis& page) {
@@ -101,19 +96,11 @@ protected:
         ASSERT_GT(OpenAllFenFiles(), 0);
         GetEnvironment()->InitColorsAndFonts();
         WireFormulaLibrary();
-        SetAnswerNotifySender(&Capture);
+        SetAnswerNotifySender(&CaptureAnswer);
         ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
         SetLocalStoreHandle(handle);
         InstallKLinePage();
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
-        app.m_pMainWnd = main;
-        manager = new CVqDocManager;
-        app.m_pDocManager = manager;
-        auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), kPageTemplateRows[0].frameClass,
-                                          kPageTemplateRows[0].viewClass);
-        manager->AddDocTemplate(t);
-        CVqDocManager::SetPageTemplate(kSplitPageId, t);
+        manager = pagetest::UseSplitPageTemplate(app, main);
     }
     void TearDown() override {
         SetNewPagePrompt(nullptr);
@@ -148,14 +135,14 @@ protected:
         RequestPacketList packets;
         RequestPacket request = page->BuildRequests(serial, codes, packets);
         ASSERT_FALSE(request.empty());
-        Captured().clear();
+        CapturedAnswers().clear();
         // Page frames install the program's own answer road when they open.
-        SetAnswerNotifySender(&Capture);
+        SetAnswerNotifySender(&CaptureAnswer);
         CVqDisk* disk = LocalDataChannel::FindHandle(handle);
         ASSERT_NE(disk, nullptr);
         disk->HandleRequests(request.data(), static_cast<int>(request.size()), 1);
-        ASSERT_FALSE(Captured().empty());
-        for (const auto& answer : Captured()) {
+        ASSERT_FALSE(CapturedAnswers().empty());
+        for (const auto& answer : CapturedAnswers()) {
             CommNotify n;
             n.m_hConnection = handle;
             n.m_dwEvent = 32;
@@ -247,6 +234,16 @@ TEST_F(KLineUserPageTest, StoredPageOpensByNameAndAsTheStartPage) {
     EXPECT_EQ(OverlayFigures(*reopened), 0);
     EXPECT_EQ(reopened->m_pMainFigure, reopened->FindFigure(kMainKLineKey));
     EXPECT_EQ(reopened->m_rect.right, again->GetDrawRect().right) << "laid out in its view";
+    // The groups keep their shares, one below the other.
+    int top = -1;
+    for (size_t k = 0; k < reopened->m_groups.size(); ++k) {
+        EXPECT_FLOAT_EQ(reopened->m_fFigureRatio[k], page->m_fFigureRatio[k]) << k;
+        auto* group = dynamic_cast<CDragObjManager*>(reopened->m_groups[k]);
+        const CRect bounds = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(0))->GetBoundsRect();
+        EXPECT_GT(bounds.top, top) << k;
+        EXPECT_GT(bounds.Height(), 50) << k;
+        top = bounds.bottom - 1;
+    }
     AnswerBars(again, reopened);
     EXPECT_EQ(reopened->FindFigure(kMainKLineKey)->m_nVisibleCount, visible);
 
@@ -255,6 +252,9 @@ TEST_F(KLineUserPageTest, StoredPageOpensByNameAndAsTheStartPage) {
     std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SETTING).view()));
     testsupport::WriteFileBytes(path::ToNative((GetDirectory(DIR_SETTING) + "FilterMenu.cfg").view()),
                                 "[启动首页]\r\n定制页面=我的K线\r\n");
+    // The program folder, to start the terminal on: KLINE_USER_HOME.
+    if (const char* copy = std::getenv("KLINE_USER_HOME"))
+        std::filesystem::copy(m_home, copy, std::filesystem::copy_options::recursive);
     manager->OpenStartPage();
     auto* start = dynamic_cast<CViewCutPage*>(GetActiveChildFrame(nullptr)->GetActiveView());
     CCutTechAnalysis* shown = KLineOf(start);

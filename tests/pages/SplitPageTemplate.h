@@ -1,0 +1,31 @@
+// The program's split-page template in a main window of its own, for tests
+// that open user pages by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/ui/PageTemplates.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "pages/VqDoc.h"
+#include "pages/VqDocManager.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/WinApp.h"
+
+namespace pagetest {
+
+// Makes the main window (kept in main) and the document manager (owned by
+// the application) with the split-page template; the manager.
+inline CVqDocManager* UseSplitPageTemplate(CWinApp& app, CMDIFrameWnd*& main) {
+    main = new CMDIFrameWnd;
+    EXPECT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
+    app.m_pMainWnd = main;
+    auto* manager = new CVqDocManager;
+    app.m_pDocManager = manager;
+    auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), kPageTemplateRows[0].frameClass,
+                                      kPageTemplateRows[0].viewClass);
+    manager->AddDocTemplate(t);
+    CVqDocManager::SetPageTemplate(kSplitPageId, t);
+    return manager;
+}
+
+}  // namespace pagetest
