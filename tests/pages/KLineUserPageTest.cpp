@@ -142,15 +142,7 @@ protected:
         ASSERT_NE(disk, nullptr);
         disk->HandleRequests(request.data(), static_cast<int>(request.size()), 1);
         ASSERT_FALSE(CapturedAnswers().empty());
-        for (const auto& answer : CapturedAnswers()) {
-            CommNotify n;
-            n.m_hConnection = handle;
-            n.m_dwEvent = 32;
-            n.m_state = kCommDataComplete;
-            n.m_dwTotal = static_cast<DWORD>(answer.size());
-            n.m_pData = answer.data();
-            page->OnData(&n, view);
-        }
+        pagetest::DemoPageFixture::Deliver(view, CapturedAnswers());
     }
     // How many pixels of the area differ from the background once the
     // view's chart objects are drawn.
