@@ -83,8 +83,9 @@ struct MainFrameFixture : ::testing::Test {
         ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
         app.m_pMainWnd = main;
     }
-    RecordingChild* NewChild() {
-        auto* child = new RecordingChild;
+    template <typename Child = RecordingChild>
+    Child* NewChild() {
+        auto* child = new Child;
         EXPECT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                   CRect(0, 0, 600, 400), main));
         main->MDIActivate(child);

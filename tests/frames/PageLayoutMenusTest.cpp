@@ -101,14 +101,6 @@ protected:
             return true;
         });
     }
-    CommandChild* NewCommandChild() {
-        auto* child = new CommandChild;
-        EXPECT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                  CRect(0, 0, 600, 400), main));
-        main->MDIActivate(child);
-        SetCurrentChildFrame(child);
-        return child;
-    }
     std::string WindowTab() const {
         return testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_SETTING) + "WindowTab.ini").view()));
     }
@@ -125,7 +117,7 @@ protected:
 };
 
 TEST_F(PageLayoutMenusTest, PageButtonShowsTheLayoutMenuOfTheSelectedTabBelowItselfAndTheActivePageRunsTheChoice) {
-    CommandChild* child = NewCommandChild();
+    CommandChild* child = NewChild<CommandChild>();
     pageTabs->InsertItem(0, 0, "报价", -1, 0);
     pageTabs->InsertItem(0, 1, "我的版面.qte", -1, 0);
     pageTabs->SetCurSel(1);

@@ -82,6 +82,17 @@ protected:
         EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 300), parent, m_nextId++));
         return view;
     }
+    // Presses the grid at from, drags the row down and out, and lets go at
+    // outside (grid coordinates); the drag runs in the grid's own loop.
+    static void DragOut(CVqGridCtrl& grid, CPoint from, CPoint outside) {
+        guitask::Post([&grid, from, outside] {
+            SimulateMouseMove(&grid, CPoint(from.x, from.y + 20));
+            SimulateMouseMove(&grid, outside);
+            SimulateMouseUp(&grid, outside);
+        });
+        SimulateMouseDown(&grid, from);
+        ProcessPendingEvents();
+    }
     // A table of three Shanghai stocks inside a window, focus on the first row.
     RecordingTable& TableIn(CWnd* parent) {
         AddShanghai(3);
@@ -202,14 +213,7 @@ TEST_F(ReportLinksTest, ARowDraggedOutOfTheGridIsDroppedOnItsPageView) {
     CRect cell;
     ASSERT_TRUE(grid.GetCellRect(2, name, cell));
     const CPoint from = cell.CenterPoint();
-    const CPoint outside(from.x, 260);  // below the grid, inside the page
-    guitask::Post([&] {
-        SimulateMouseMove(&grid, CPoint(from.x, from.y + 20));
-        SimulateMouseMove(&grid, outside);
-        SimulateMouseUp(&grid, outside);
-    });
-    SimulateMouseDown(&grid, from);
-    ProcessPendingEvents();
+    DragOut(grid, from, CPoint(from.x, 260));  // below the grid, inside the page
     ASSERT_EQ(page->drops.size(), 1u);
     EXPECT_EQ(page->drops[0].kind, 1);
     EXPECT_EQ(page->drops[0].source, static_cast<CVqGridCtrl*>(&grid));
@@ -241,23 +245,14 @@ TEST_F(ReportLinksTest, AStockDroppedOutOfTheGridReachesTheCurrentObjectOfTheAcc
     ASSERT_TRUE(grid.GetCellRect(2, grid.FindColumnIndex(10047), cell));
     const CPoint from = cell.CenterPoint();
     const CPoint outside(from.x, 400);  // below the grid, over the target page
-    auto drag = [&] {
-        guitask::Post([&] {
-            SimulateMouseMove(&grid, CPoint(from.x, from.y + 20));
-            SimulateMouseMove(&grid, outside);
-            SimulateMouseUp(&grid, outside);
-        });
-        SimulateMouseDown(&grid, from);
-        ProcessPendingEvents();
-    };
-    drag();
+    DragOut(grid, from, outside);
     ASSERT_EQ(object.received.size(), 1u);
     EXPECT_EQ(object.received[0].first, reinterpret_cast<WPARAM>(grid.GetSafeHwnd()));
     EXPECT_EQ(object.received[0].second, 1) << "the grid's stock record";
 
     // A page that does not accept the record gets nothing.
     target->accepting = false;
-    drag();
+    DragOut(grid, from, outside);
     EXPECT_EQ(object.received.size(), 1u);
 }
 
