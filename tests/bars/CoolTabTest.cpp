@@ -514,6 +514,25 @@ TEST_F(CoolTabSkinTest, ALongHorizontalCaptionIsCutToItsTabWithAnEllipsis) {
     EXPECT_TRUE(cut);
 }
 
+TEST_F(CoolTabSkinTest, OnlyIndicatorAndTemplateItemsRememberTheirPlaceWhenClicked) {
+    std::filesystem::create_directories(m_home + "Setting");
+    CNuvCoolTab strip(kTabBottom);
+    ASSERT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
+    strip.MoveWindow(0, 0, 400, 24);
+    strip.AddLinkItem(0, "链接", "");  // a link without a command fails
+    strip.AddFixedItems(0x2000000, nullptr);
+    strip.InsertItem(0, 0, "甲", -1, 0);
+    const CString file = GetDirectory(DIR_SETTING) + "AdvanceFile.cfg";
+    auto place = [&] { return GetIniStringDefault("Tab设置", "K线图里TAB选中项位置", file, "none"); };
+    strip.Layout();
+    ASSERT_EQ(strip.GetFixedItemCount(), 2);
+    SimulateClick(&strip, strip.GetFixedItem(0)->rect.CenterPoint());
+    EXPECT_EQ(place(), CString("none")) << "a failed link item";
+    strip.Layout();
+    SimulateClick(&strip, strip.GetFixedItem(1)->rect.CenterPoint());
+    EXPECT_EQ(place(), CString("1"));
+}
+
 TEST_F(CoolTabSkinTest, WithoutSkinFilesThereAreNoArrowsButTheFitReserveStays) {
     CNuvCoolTab strip(kTabBottom | kTabAddButton | kTabCloseButtons);
     ASSERT_TRUE(strip.Create(&parent, WS_CHILD | WS_VISIBLE, 5));
