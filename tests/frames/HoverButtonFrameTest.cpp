@@ -1,0 +1,50 @@
+// The hover button's indicator drop-down with an active page frame: the
+// chosen indicator's formula reaches the frame as "Compile Drag Data" 0x1002.
+#include <gtest/gtest.h>
+
+#include "app/Environment.h"
+#include "app/ui/ProgramGlobals.h"
+#include "controls/HoverButton.h"
+#include "formula/FormulaLibraryAccess.h"
+#include "platform/IniFile.h"
+#include "platform/Profile.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
+#include "tests/formula/LibraryFormula.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+TEST_F(MainFrameFixture, ChosenIndicatorReachesTheActivePageFrameWithItsFormula) {
+    RecordingChild* child = NewChild();
+    InstallFormulaLibraryHooks();
+    CExpressionMap* library = new CExpressionMap;
+    testsupport::AddLibraryFormula(library, "MA", 1, "MA(C,5)");
+    CObject* ma = nullptr;
+    ASSERT_TRUE(library->FindFormula("MA", 1, ma));
+    CExpressionMap* saved = GetEnvironment()->m_pFormulaMap1;
+    GetEnvironment()->m_pFormulaMap1 = library;
+    const CString techList = GetDirectory(DIR_SETTING) + "TechList.ini";
+    WritePrivateProfileString("趋势指标", "均线", "MA", techList);
+    WritePrivateProfileString("趋势指标", "无名", "", techList);  // no formula name: not listed
+
+    int shown = 0;
+    UINT pick = 0;
+    SetPopupTracker([&](const PopupRequest& request) {
+        ++shown;
+        EXPECT_EQ(1, request.menu->GetMenuItemCount());
+        return pick = request.menu->GetMenuItemID(0);
+    });
+    CHoverButton indicators(28775);
+    ASSERT_TRUE(indicators.Create("趋势", WS_CHILD | WS_VISIBLE, RECT{0, 0, 60, 24}, main, 101));
+    SimulateClick(&indicators, CPoint(5, 5));
+    SetPopupTracker({});
+    GetEnvironment()->m_pFormulaMap1 = saved;
+    DestroyMap(library, TRUE);
+
+    EXPECT_EQ(1, shown);
+    ASSERT_EQ(1, child->Count(g_uMsgCompileDragData));
+    const Received& sent = child->received.back();
+    EXPECT_EQ(0x1002u, sent.wParam);
+    EXPECT_EQ(reinterpret_cast<LPARAM>(ma), sent.lParam);
+}
