@@ -11,6 +11,7 @@
 
 #include "platform/Registry.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
@@ -101,6 +102,7 @@ TEST_F(CustomToolBarTest, ButtonsComeFromTheIdsAndAPressReachesTheMainWindowAtOn
     SimulateMouseUp(&bar, CentreOf(1));
     EXPECT_EQ((std::vector<UINT>{47101}), host.commands);  // the control's own release notice
 
+    EXPECT_TRUE(RenderWindowToPng(&bar, (testsupport::MakeScratchDir("custombar") + "custom_tool_bar.png").c_str()));
     SimulateClick(&bar, CPoint(380, 15));  // beside every button
     EXPECT_EQ(1u, main->commands.size());
     EXPECT_EQ(-1, bar.HitTestButton(380, 15));
