@@ -2,7 +2,101 @@
 
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/FloatingBars.h"
 #include "platform/ui/Frame.h"
+
+#include <map>
+
+namespace {
+
+// The tool window of a floating bar: it follows the bar's size and hides
+// the bar when closed.
+class CMiniDockFrameWnd : public CWnd {
+public:
+    explicit CMiniDockFrameWnd(HWND bar) : m_bar(bar) {}
+    void OnClose() override {
+        if (CWnd* bar = CWnd::FromHandle(m_bar); bar && ::IsWindow(m_bar)) bar->ShowWindow(SW_HIDE);
+        ShowWindow(SW_HIDE);
+    }
+    void OnSize(UINT, int cx, int cy) override {
+        if (CWnd* bar = CWnd::FromHandle(m_bar); bar && ::IsWindow(m_bar)) bar->MoveWindow(0, 0, cx, cy);
+    }
+    void OnDestroy() override;
+    void PostNcDestroy() override { delete this; }
+
+private:
+    HWND m_bar;
+};
+
+// Bar -> the frame it docks into, for the bars that float.
+std::map<HWND, HWND>& DockSites() {
+    static std::map<HWND, HWND> sites;
+    return sites;
+}
+
+void CMiniDockFrameWnd::OnDestroy() {
+    DockSites().erase(m_bar);
+    CWnd::OnDestroy();
+}
+
+CMiniDockFrameWnd* MiniFrameOf(const CControlBar* bar) {
+    return bar ? dynamic_cast<CMiniDockFrameWnd*>(bar->GetParent()) : nullptr;
+}
+
+// Moves a bar out of the frame into a tool window at the frame's client point.
+void PutIntoToolWindow(CFrameWnd* frame, CControlBar* bar, CPoint point) {
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    CPoint screen = point;
+    frame->ClientToScreen(&screen);
+    CMiniDockFrameWnd* mini = MiniFrameOf(bar);
+    if (!mini) {
+        CString title;
+        bar->GetWindowText(title);
+        mini = new CMiniDockFrameWnd(bar->GetSafeHwnd());
+        if (!mini->CreateEx(WS_EX_TOOLWINDOW, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, screen.x, screen.y,
+                            rc.Width(), rc.Height(), frame->GetSafeHwnd(), nullptr)) {
+            delete mini;
+            return;
+        }
+        DockSites()[bar->GetSafeHwnd()] = frame->GetSafeHwnd();
+        bar->SetParent(mini);
+    }
+    // The client takes the bar's size; the frame of the tool window goes around it.
+    CRect outer(0, 0, rc.Width(), rc.Height());
+    CRect inner;
+    mini->GetClientRect(&inner);
+    CRect window;
+    mini->GetWindowRect(&window);
+    mini->SetWindowPos(nullptr, screen.x, screen.y, rc.Width() + window.Width() - inner.Width(),
+                       rc.Height() + window.Height() - inner.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->MoveWindow(0, 0, rc.Width(), rc.Height());
+    if (bar->GetStyle() & WS_VISIBLE) mini->ShowWindow(SW_SHOWNA);
+}
+
+// Back into the frame; the tool window goes.
+void TakeOutOfToolWindow(CFrameWnd* frame, CControlBar* bar) {
+    CMiniDockFrameWnd* mini = MiniFrameOf(bar);
+    if (!mini) return;
+    bar->SetParent(frame);
+    DockSites().erase(bar->GetSafeHwnd());
+    mini->DestroyWindow();
+}
+
+}  // namespace
+
+CControlBar* FindControlBar(CFrameWnd* frame, UINT nID) {
+    if (!frame || !frame->GetSafeHwnd()) return nullptr;
+    if (auto* bar = dynamic_cast<CControlBar*>(frame->GetDlgItem(static_cast<int>(nID)))) return bar;
+    for (const auto& [bar, site] : DockSites()) {
+        if (site != frame->GetSafeHwnd() || !::IsWindow(bar)) continue;
+        auto* found = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(bar));
+        if (found && static_cast<UINT>(found->GetDlgCtrlID()) == nID) return found;
+    }
+    return nullptr;
+}
+
+CWnd* GetFloatingWindow(const CControlBar* bar) { return MiniFrameOf(bar); }
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
@@ -30,7 +124,10 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 }
 
 CFrameWnd* CControlBar::GetDockingFrame() const {
-    return dynamic_cast<CFrameWnd*>(GetParent());
+    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParent())) return frame;
+    const auto site = DockSites().find(GetSafeHwnd());
+    if (site == DockSites().end() || !::IsWindow(site->second)) return nullptr;
+    return dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(site->second));
 }
 
 BOOL CControlBar::ToggleDocking() {
@@ -108,6 +205,7 @@ BOOL CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
     if (!pBar || !pBar->GetSafeHwnd()) return FALSE;
     const DWORD align = AlignOfDockPlace(nDockBarID, pBar->GetDockStyle() & m_dwDockStyle);
     if (!align) return FALSE;
+    TakeOutOfToolWindow(this, pBar);
     pBar->SetBarStyle((pBar->GetBarStyle() & ~static_cast<DWORD>(CBRS_ALIGN_ANY | CBRS_FLOATING)) | align);
     pBar->SetInLayout(TRUE);
     RecalcLayout();
@@ -118,14 +216,13 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
     if (!pBar || !pBar->GetSafeHwnd()) return;
     pBar->SetBarStyle((pBar->GetBarStyle() & ~static_cast<DWORD>(CBRS_ALIGN_ANY)) | CBRS_FLOATING |
                       (dwStyle & CBRS_ALIGN_ANY));
-    CRect rc;
-    pBar->GetWindowRect(&rc);
-    pBar->SetWindowPos(&CWnd::wndTop, point.x, point.y, rc.Width(), rc.Height(), SWP_NOACTIVATE);
+    PutIntoToolWindow(this, pBar, point);
     RecalcLayout();
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
     if (!pBar || !pBar->GetSafeHwnd()) return;
     pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+    if (CWnd* floating = GetFloatingWindow(pBar)) floating->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
     RecalcLayout();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/FloatingBars.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuBar.h"
@@ -85,11 +86,31 @@ TEST_F(BarFixture, DockedBarsTakeTheirEdgeAndThePaneGetsTheRest) {
     bottom->SetBarHeight(30);
     EXPECT_EQ(client.bottom - 30, PaneRect().bottom);
 
-    // A floating bar takes no space and stays where it was put.
+    // A floating bar takes no space: it lives in a tool window of its own at
+    // the point, and the frame still finds it by its id.
+    const CRect docked = ClientOf(top1.get());
     frame->FloatControlBar(top1.get(), CPoint(100, 120));
     EXPECT_TRUE(top1->IsFloating());
     EXPECT_EQ(0, PaneRect().top);
-    EXPECT_EQ(CPoint(100, 120), ClientOf(top1.get()).TopLeft());
+    CWnd* floating = GetFloatingWindow(top1.get());
+    ASSERT_NE(nullptr, floating);
+    EXPECT_EQ(floating, top1->GetParent());
+    EXPECT_TRUE(floating->GetExStyle() & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(CPoint(100, 120), ClientOf(floating).TopLeft());
+    EXPECT_EQ(docked.Size(), ClientOf(top1.get()).Size());
+    EXPECT_EQ(frame, top1->GetDockingFrame());
+    EXPECT_EQ(top1.get(), FindControlBar(frame, top1->GetDlgCtrlID()));
+    // Closing the tool window hides the bar; showing the bar shows both.
+    floating->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(top1->IsWindowVisible());
+    frame->ShowControlBar(top1.get(), TRUE, FALSE);
+    EXPECT_TRUE(floating->IsWindowVisible() && top1->IsWindowVisible());
+    // Docked again, the bar is the frame's child and the tool window is gone.
+    const HWND floatingHandle = floating->GetSafeHwnd();
+    ASSERT_TRUE(frame->DockControlBar(top1.get(), AFX_IDW_DOCKBAR_TOP));
+    EXPECT_EQ(frame, top1->GetParent());
+    EXPECT_FALSE(::IsWindow(floatingHandle));
+    EXPECT_EQ(nullptr, GetFloatingWindow(top1.get()));
 
     // Docking needs a side both the frame and the bar allow.
     top2->EnableDocking(CBRS_ALIGN_LEFT);
