@@ -21,6 +21,8 @@ public:
     void OnSize(UINT, int cx, int cy) override {
         if (CWnd* bar = CWnd::FromHandle(m_bar); bar && ::IsWindow(m_bar)) bar->MoveWindow(0, 0, cx, cy);
     }
+    // The bar's commands and notices go to the frame, as when it is docked.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
     void PostNcDestroy() override { delete this; }
 
@@ -32,6 +34,14 @@ private:
 std::map<HWND, HWND>& DockSites() {
     static std::map<HWND, HWND> sites;
     return sites;
+}
+
+LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
+        const auto site = DockSites().find(m_bar);
+        if (site != DockSites().end() && ::IsWindow(site->second)) return ::SendMessage(site->second, message, wParam, lParam);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMiniDockFrameWnd::OnDestroy() {

@@ -100,6 +100,10 @@ TEST_F(BarFixture, DockedBarsTakeTheirEdgeAndThePaneGetsTheRest) {
     EXPECT_EQ(docked.Size(), ClientOf(top1.get()).Size());
     EXPECT_EQ(frame, top1->GetDockingFrame());
     EXPECT_EQ(top1.get(), FindControlBar(frame, top1->GetDlgCtrlID()));
+    // What the bar sends its parent reaches the frame.
+    frame->commands.clear();
+    top1->GetParent()->SendMessage(WM_COMMAND, 4711, 0);
+    EXPECT_EQ((std::vector<UINT>{4711}), frame->commands);
     // Closing the tool window hides the bar; showing the bar shows both.
     floating->SendMessage(WM_CLOSE);
     EXPECT_FALSE(top1->IsWindowVisible());
