@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/Environment.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"
 #include "platform/ui/Dc.h"
@@ -71,6 +72,16 @@ TEST_F(IntradayTitleLine, TheLegendNamesTheStockTheViewItsLinesAndTheOverlays) {
     const CRecordingDC& drawn = DrawPrice(*page);
     EXPECT_TRUE(Drew(drawn, "B") && Drew(drawn, "C"));
     EXPECT_GT(page->m_nLegendEnd, alone);
+    // The overlays' name labels end where the legend ends: a click on the
+    // last one selects its overlay.
+    CDrawTOverlayTrend* last = page->FindOverlay(Stock(0x1101, "600002", 600));
+    const int w = page->OverlayLabelWidth();
+    ASSERT_GT(w, 0);
+    const RECT title = last->GetPainter()->GetTitleRect();
+    CDrawTOverlayTrend::ClearSelection();
+    for (int click = 0; click < 2; ++click) page->OnLButtonDown(0, page->m_nLegendEnd - w / 2, title.top + 5, 0);
+    EXPECT_TRUE(last->IsSelected());
+    GetEnvironment()->ClearOptionMask(0x200, 0);
 
     page->OnCommand(trendcmd::kDaysBase + 2, 0);
     EXPECT_EQ(Captions(page->LegendItems())[1], CString("最近3日分时"));
@@ -131,6 +142,16 @@ TEST_F(IntradayTitleLine, ACompactHostShowsTheQuoteLine) {
     const CRecordingDC& drawn = DrawPrice(*page);
     EXPECT_TRUE(Drew(drawn, " 价:"));
     EXPECT_EQ(page->m_nLegendEnd, 5);
+
+    // On a view that is not its frame's current one the name has no box.
+    struct InactiveHost : charttest::TestPageView {
+        BOOL IsActiveView() override { return FALSE; }
+    } inactive;
+    inactive.SetHostFlag(0x1000000, FALSE);
+    CCutStockTrend other(CRect(), &inactive, a, kPage);
+    other.OnInitialUpdate(&inactive, 1);
+    ASSERT_FALSE(other.CompactQuoteItems().empty());
+    EXPECT_FALSE(other.CompactQuoteItems()[0].HasBox());
 
     host.SetHostFlag(0x2, FALSE);
     EXPECT_FALSE(page->DrawsCompactQuoteLine()) << "the partner style draws the legend";

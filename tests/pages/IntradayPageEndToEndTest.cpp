@@ -89,6 +89,7 @@ TEST_F(IntradayEndToEnd, TheIntradayPageOf600000DrawsTheDemoDayFromTheLocalChann
     CDrawTStockTrend* price = cut->m_pPriceFigure;
     ASSERT_NE(price, nullptr);
     const ImageData image = RenderWindowToImage(page);
+    EXPECT_GT(cut->m_nLegendEnd, 0) << "the title line's legend was drawn";
     CChartPainter* painter = price->GetPainter();
     const RECT plot = painter->GetPlotRect();
     const int rows = painter->m_nYMajor;
