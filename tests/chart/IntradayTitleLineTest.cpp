@@ -125,6 +125,9 @@ TEST_F(IntradayTitleLine, ACompactHostShowsTheQuoteLine) {
          chartenv::kRise},
         {"down", 10000, 9000, 100, {"A", " 价:", " ", " ", "%", " 现手:"}, {0, 9.0, -1.0, -10.0, 0, 1},
          chartenv::kFall},
+        // No previous close: no percentage (never a division by zero).
+        {"a trade without a previous close", 0, 10500, 100, {"A", " 价:", "  -", "", "%", " 现手:"},
+         {0, 10.5, 10.5, 0, 0, 1}, chartenv::kRise},
     };
     for (const Case& c : cases) {
         page->GetStockRecord()->m_lPrevClose = c.prevClose;
