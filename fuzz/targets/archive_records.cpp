@@ -46,9 +46,10 @@ bool Load(T& record, std::string_view bytes, unsigned long long& left) {
     return true;
 }
 
-// unchanged: the record promises to keep its values when a load fails.
+// unchanged: the record promises to keep its values when a load fails;
+// whole: a load reads all that a store wrote.
 template <typename T>
-void Check(std::string_view bytes, bool unchanged) {
+void Check(std::string_view bytes, bool unchanged, bool whole = true) {
     T record;
     const std::string before = Store(record);
     unsigned long long left = 0;
@@ -60,7 +61,7 @@ void Check(std::string_view bytes, bool unchanged) {
     const std::string stored = Store(record);
     T again;
     FUZZ_CHECK(Load(again, stored, left));
-    FUZZ_CHECK(left == 0);
+    FUZZ_CHECK(left == 0 || !whole);
     FUZZ_CHECK(Store(again) == stored);
 }
 
@@ -71,11 +72,15 @@ int FuzzOne(const uint8_t* data, size_t size) {
     const std::string_view bytes = fuzz::Text(data + 1, size - 1);
     switch (data[0] % 7) {
     case 0: Check<ArchiveHeader>(bytes, true); break;
-    case 1:
-        SetPageFileVersion(data[0] & 0x80 ? 1 : 0);
-        Check<CStockParam>(bytes, true);
+    case 1: {
+        // Page files before version 1 hold no market list, which a store
+        // always writes.
+        const bool withMarkets = (data[0] & 0x80) != 0;
+        SetPageFileVersion(withMarkets ? 1 : 0);
+        Check<CStockParam>(bytes, true, withMarkets);
         SetPageFileVersion(0);
         break;
+    }
     case 2: Check<StockInfo>(bytes, false); break;
     case 3: Check<CGroupItem>(bytes, false); break;
     case 4: Check<CGroupList>(bytes, true); break;

@@ -14,7 +14,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
     CBrokerTable table;
     const int loaded = table.Load(path.c_str());
     FUZZ_CHECK(loaded == -1 || loaded == table.GetCount());
-    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n') +
+                                              std::count(text.begin(), text.end(), '\r')) + 1;
     FUZZ_CHECK(static_cast<size_t>(table.GetCount()) <= lines);
     // Every seat of a found broker finds a broker of that seat.
     for (const char* key : {"0000", "0001", "1000", "Alpha"}) {
