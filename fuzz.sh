@@ -2,8 +2,9 @@
 # Searches the readers of untrusted bytes with AFL++ (fuzz/ holds one target
 # per reader; ./test only replays their corpora).
 #   ./fuzz.sh NAME [SECONDS]   searches one target (default 60 s)
-#   ./fuzz.sh all [SECONDS]    every target in turn, at most cores - 1 at once
-#                           (CORVEL_FUZZ_JOBS narrows it),
+#   ./fuzz.sh all [SECONDS [NAME...]]
+#                           every target (or the named ones) in turn, at most
+#                           cores - 1 at once (CORVEL_FUZZ_JOBS narrows it),
 #                           then a table: executions, time, crashes, hangs
 #                           (over 2 s) and sanitizer reports
 #   ./fuzz.sh --self-test      a planted out-of-bounds read must be found in 30 s
@@ -86,13 +87,14 @@ case "${1:-}" in
     fi ;;
   all)
     seconds="${2:-60}"
-    prepare fuzz_targets
+    shift $(( $# < 2 ? $# : 2 ))
+    if (( $# > 0 )); then names="$*"; prepare $(printf 'fuzz_%s ' "$@"); else names="$(targets)"; prepare fuzz_targets; fi
     mkdir -p "$work/out"
     slots=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
     # CORVEL_FUZZ_JOBS narrows it on a shared machine.
     if [[ -n "${CORVEL_FUZZ_JOBS:-}" ]] && (( CORVEL_FUZZ_JOBS < slots )); then slots=$CORVEL_FUZZ_JOBS; fi
     running=0
-    for name in $(targets); do
+    for name in $names; do
       one "$name" "$seconds" >/dev/null &
       running=$((running + 1))
       if (( running >= slots )); then wait -n || true; running=$((running - 1)); fi
@@ -100,7 +102,7 @@ case "${1:-}" in
     wait || true
     echo "| target | executions | time | crashes | hangs | sanitizer reports |"
     echo "|---|---|---|---|---|---|"
-    for name in $(targets); do cat "$work/out/$name.row" 2>/dev/null || echo "| $name | - | - | - | - | - |"; done ;;
+    for name in $names; do cat "$work/out/$name.row" 2>/dev/null || echo "| $name | - | - | - | - | - |"; done ;;
   ""|-h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' ;;
   *)
     name="$1"; seconds="${2:-60}"
