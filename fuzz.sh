@@ -20,13 +20,15 @@ mkdir -p "$work"
 work="$(cd "$work" && pwd)"
 case "$work/" in "$root"/*) echo "fuzz: CORVEL_FUZZ_DIR must be outside $root" >&2; exit 2 ;; esac
 build="$work/build"
-targets() { for f in "$root"/fuzz/targets/*.cpp; do basename "$f" .cpp; done; }
+targets() { for f in "$root"/fuzz/targets/*.cpp "$root"/fuzz/targets_ui/*.cpp; do basename "$f" .cpp; done; }
 
 prepare() {
   "$root/scripts/install-deps.sh" "$root/scripts/fuzz-packages.txt"
-  if [[ ! -f "$build/build.ninja" ]]; then
+  # The window half is configured for the targets of targets_ui/; only what
+  # the named targets need is built.
+  if [[ ! -f "$build/build.ninja" ]] || grep -q '^CORVEL_BUILD_GUI:BOOL=OFF' "$build/CMakeCache.txt"; then
     CCACHE_BASEDIR="$root" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCORVEL_SANITIZE=ON -DCORVEL_FUZZ_COVERAGE=ON -DCORVEL_BUILD_GUI=OFF -DCORVEL_BUILD_BENCH=OFF >/dev/null
+      -DCORVEL_SANITIZE=ON -DCORVEL_FUZZ_COVERAGE=ON -DCORVEL_BUILD_GUI=ON -DCORVEL_BUILD_BENCH=OFF >/dev/null
   fi
   CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true cmake --build "$build" -j "${CORVEL_JOBS:-$(nproc)}" --target "$@" >"$work/build.log" 2>&1 \
     || { tail -40 "$work/build.log"; exit 1; }
@@ -106,7 +108,8 @@ case "${1:-}" in
   ""|-h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' ;;
   *)
     name="$1"; seconds="${2:-60}"
-    [[ -f "$root/fuzz/targets/$name.cpp" ]] || { echo "fuzz: no target $name (./fuzz.sh --list)" >&2; exit 2; }
+    [[ -f "$root/fuzz/targets/$name.cpp" || -f "$root/fuzz/targets_ui/$name.cpp" ]] ||
+      { echo "fuzz: no target $name (./fuzz.sh --list)" >&2; exit 2; }
     prepare "fuzz_$name"
     mkdir -p "$work/out"
     echo "| target | executions | time | crashes | hangs | sanitizer reports |"

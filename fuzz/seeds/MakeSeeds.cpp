@@ -303,6 +303,25 @@ void WriteCompressedAnswerSeeds(const std::string& folder) {
     Write(folder, "compressed_answer", "plain", std::string("\x01\x02", 2) + plain.substr(0, 30));
 }
 
+// A PNG of two by two pixels, chunk by chunk.
+std::string PngBytes() {
+    auto chunk = [](const char* type, const std::string& body) {
+        std::string c;
+        const uint32_t length = static_cast<uint32_t>(body.size());
+        for (int shift = 24; shift >= 0; shift -= 8) c.push_back(static_cast<char>((length >> shift) & 0xFF));
+        const std::string typed = std::string(type, 4) + body;
+        const uint32_t crc = zlib::Crc32(typed);
+        c += typed;
+        for (int shift = 24; shift >= 0; shift -= 8) c.push_back(static_cast<char>((crc >> shift) & 0xFF));
+        return c;
+    };
+    const std::string header("\0\0\0\2\0\0\0\2\x08\x02\0\0\0", 13);  // 2 x 2, 8-bit RGB
+    const std::string rows("\0\xFF\0\0\0\xFF\0\0\0\0\xFF\xFF\xFF\xFF", 14);  // filter byte, then the pixels
+    std::string packed;
+    zlib::Deflate(rows, packed);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,6 +402,10 @@ int main(int argc, char** argv) {
     WriteInitPackageSeed(folder);
     WriteHongKongSeeds(folder);
     WriteCompressedAnswerSeeds(folder);
+    // The platform's picture reader: the same pictures as plain files.
+    Write(folder, "picture", "png", PngBytes());
+    Write(folder, "picture", "bmp", testsupport::Bmp24Bytes(3, 2, [](int x, int y) { return RGB(x * 80, y * 255, 7); }));
+    Write(folder, "picture", "gif", testsupport::GifBytes(2, 2, {RGB(0, 0, 0), RGB(255, 0, 0)}, {{0, 0, 2, 2, 10, 1, 0, {0, 1, 1, 0}}}));
     Write(folder, "wave", "stereo16", testsupport::MakeWave(2, 16, 8000, 5));
     Write(folder, "wave", "mono8-with-list", testsupport::MakeWave(1, 8, 11025, 3, 1, std::string("LIST\x04\0\0\0abcd", 12)));
     return 0;
