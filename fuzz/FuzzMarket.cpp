@@ -8,6 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "data/CVqDisk.h"
 #include "data/CodeTableUpdate.h"
+#include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "fuzz/FuzzTarget.h"
@@ -83,6 +84,20 @@ void ReadEverySlot() {
         uint8_t slot[kFenSlotSize];
         const int read = CVqDisk::ReadFenRecord(&code, slot);
         FUZZ_CHECK(read == 0 || read == 1);
+    }
+}
+
+void WalkStocks(MarketType type) {
+    MarketReadLock lock;
+    MarketInfo* market = GetMarketInfo(type);
+    if (!market) return;
+    const int count = market->GetStockCount();
+    FUZZ_CHECK(count >= 0);
+    for (int i = 0; i < count; ++i) {
+        const StockInfo* stock = market->GetStock(i);
+        FUZZ_CHECK(stock != nullptr);
+        StockCode code = stock->m_code;
+        (void)FindStock(&code, false);
     }
 }
 

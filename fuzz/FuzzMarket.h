@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/MarketType.h"
+
 namespace fuzz {
 
 // The market's code-table section, as the initialisation package holds it.
@@ -13,5 +15,7 @@ std::string MarketSection();
 bool InstallMarket();
 // Reads every stock's snapshot slot; a read must succeed or fail cleanly.
 void ReadEverySlot();
+// Looks up every stock the market of the type holds (none: nothing).
+void WalkStocks(MarketType type);
 
 }  // namespace fuzz

@@ -39,6 +39,7 @@
 #include "platform/Zlib.h"
 #include "tasks/BlockReportStore.h"
 #include "tasks/alarms/HqAlarmStore.h"
+#include "tests/support/ArchiveBytes.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/GifBytes.h"
 #include "tests/support/WaveFile.h"
@@ -48,16 +49,6 @@ namespace {
 void Write(const std::string& folder, const char* target, const char* name, const std::string& bytes) {
     std::filesystem::create_directories(folder + "/" + target);
     std::ofstream(folder + "/" + target + "/" + name, std::ios::binary) << bytes;
-}
-
-template <typename T>
-std::string Store(T& object) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    return file.bytes();
 }
 
 CExpression* MakeFormula() {
@@ -120,7 +111,7 @@ void WriteBarSeeds(const std::string& folder) {
 void WriteArchiveRecordSeeds(const std::string& folder) {
     ArchiveHeader header;
     header.first = 3;
-    Write(folder, "archive_records", "header", std::string(1, '\0') + Store(header));
+    Write(folder, "archive_records", "header", std::string(1, '\0') + testsupport::StoreBytes(header));
     CStockParam param;
     param.m_lId = 105;
     param.m_lKind = kStockListMarketList;
@@ -128,14 +119,14 @@ void WriteArchiveRecordSeeds(const std::string& folder) {
     param.SetName32("上证A股");
     param.m_aMarkets[0] = 0x1101;
     SetPageFileVersion(1);
-    Write(folder, "archive_records", "stock-list", std::string(1, '\x81') + Store(param));
+    Write(folder, "archive_records", "stock-list", std::string(1, '\x81') + testsupport::StoreBytes(param));
     SetPageFileVersion(0);
     StockInfo stock;
     stock.m_code = Code(0x1101, "600000");
     std::memcpy(stock.m_szName, "浦发银行", std::strlen("浦发银行"));
     std::memcpy(stock.m_szShortCode, "PFYH", 4);
     stock.m_lPrevClose = 1000;
-    Write(folder, "archive_records", "stock", std::string(1, '\x02') + Store(stock));
+    Write(folder, "archive_records", "stock", std::string(1, '\x02') + testsupport::StoreBytes(stock));
     CGroupList groups;
     groups.m_strName = "组合";
     auto group = std::make_unique<CNamedGroup>();
@@ -146,16 +137,16 @@ void WriteArchiveRecordSeeds(const std::string& folder) {
     item->m_extra.m_strFirst = "DIF";
     group->m_items.push_back(std::move(item));
     groups.m_groups.push_back(std::move(group));
-    Write(folder, "archive_records", "groups", std::string(1, '\x04') + Store(groups));
+    Write(folder, "archive_records", "groups", std::string(1, '\x04') + testsupport::StoreBytes(groups));
     CTaskStockSet set;
     std::map<CString, int> index;
     StockInfoRecord record{};
     record.m_code = Code(0x1101, "600000");
     set.AddStock(&record, index);
-    Write(folder, "archive_records", "stock-set", std::string(1, '\x05') + Store(set));
+    Write(folder, "archive_records", "stock-set", std::string(1, '\x05') + testsupport::StoreBytes(set));
     CBlockExportHead head;
     std::strcpy(head.m_szName, "task");
-    Write(folder, "archive_records", "export-head", std::string(1, '\x06') + Store(head));
+    Write(folder, "archive_records", "export-head", std::string(1, '\x06') + testsupport::StoreBytes(head));
 }
 
 // A monitor task as the monitors store it.
@@ -332,10 +323,10 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     {
         std::unique_ptr<CExpression> formula(MakeFormula());
-        Write(folder, "formula_record", "kdj", Store(*formula));
+        Write(folder, "formula_record", "kdj", testsupport::StoreBytes(*formula));
         CExpValue value;
         value.SetValuePtr(MakeFormula());
-        Write(folder, "formula_record", "value", Store(value));
+        Write(folder, "formula_record", "value", testsupport::StoreBytes(value));
     }
     {
         auto* map = new CExpressionMap;

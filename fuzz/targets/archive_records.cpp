@@ -19,18 +19,9 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
-
-template <typename T>
-std::string Store(T& record) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        record.Serialize(ar);
-    }
-    return file.bytes();
-}
 
 // True when the record loaded; left is what the load did not read.
 template <typename T>
@@ -51,18 +42,18 @@ bool Load(T& record, std::string_view bytes, unsigned long long& left) {
 template <typename T>
 void Check(std::string_view bytes, bool unchanged, bool whole = true) {
     T record;
-    const std::string before = Store(record);
+    const std::string before = testsupport::StoreBytes(record);
     unsigned long long left = 0;
     if (!Load(record, bytes, left)) {
-        if (unchanged) FUZZ_CHECK(Store(record) == before);
+        if (unchanged) FUZZ_CHECK(testsupport::StoreBytes(record) == before);
         return;
     }
     FUZZ_CHECK(left <= bytes.size());
-    const std::string stored = Store(record);
+    const std::string stored = testsupport::StoreBytes(record);
     T again;
     FUZZ_CHECK(Load(again, stored, left));
     FUZZ_CHECK(left == 0 || !whole);
-    FUZZ_CHECK(Store(again) == stored);
+    FUZZ_CHECK(testsupport::StoreBytes(again) == stored);
 }
 
 }  // namespace

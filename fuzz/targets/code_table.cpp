@@ -8,8 +8,8 @@
 #include "data/CodeTableCache.h"
 #include "data/CodeTableUpdate.h"
 #include "data/KindNavigation.h"
-#include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "fuzz/FuzzMarket.h"
 #include "fuzz/FuzzTarget.h"
 
 namespace {
@@ -25,15 +25,7 @@ void Walk(MarketType type) {
         (void)GetPrevStockInKind("600000", kind, SEARCH_CODE);
     }
     (void)FindStockEx("N1", type, SEARCH_NAME, false);
-    MarketReadLock lock;
-    const int count = market->GetStockCount();
-    FUZZ_CHECK(count >= 0);
-    for (int i = 0; i < count; ++i) {
-        const StockInfo* stock = market->GetStock(i);
-        FUZZ_CHECK(stock != nullptr);
-        StockCode code = stock->m_code;
-        (void)FindStock(&code, false);
-    }
+    fuzz::WalkStocks(type);
 }
 
 }  // namespace

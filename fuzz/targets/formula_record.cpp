@@ -8,18 +8,9 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
-
-template <typename T>
-std::string Store(T& object) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    return file.bytes();
-}
 
 template <typename T>
 bool Load(T& object, std::string bytes) {
@@ -43,18 +34,18 @@ int FuzzOne(const uint8_t* data, size_t size) {
         if (!Load(formula, bytes)) {
             FUZZ_CHECK(formula.GetName() == "KEPT" && formula.GetParamCount() == 0);
         } else {
-            const std::string stored = Store(formula);
+            const std::string stored = testsupport::StoreBytes(formula);
             CExpression again;
             FUZZ_CHECK(Load(again, stored));
-            FUZZ_CHECK(Store(again) == stored);
+            FUZZ_CHECK(testsupport::StoreBytes(again) == stored);
         }
     }
     CExpValue value;
     if (Load(value, bytes)) {
-        const std::string stored = Store(value);
+        const std::string stored = testsupport::StoreBytes(value);
         CExpValue again;
         FUZZ_CHECK(Load(again, stored));
-        FUZZ_CHECK(Store(again) == stored);
+        FUZZ_CHECK(testsupport::StoreBytes(again) == stored);
     } else {
         FUZZ_CHECK(value.GetFormula() == nullptr);
     }

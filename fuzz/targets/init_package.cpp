@@ -8,8 +8,8 @@
 
 #include "app/DirectoryTable.h"
 #include "data/InitPackage.h"
-#include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "fuzz/FuzzMarket.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/ByteReader.h"
 
@@ -32,18 +32,6 @@ int FuzzOne(const uint8_t* data, size_t size) {
     }
     std::vector<MarketType> types;
     ForEachMarket([&](MarketType type, MarketInfo&) { types.push_back(type); });
-    for (MarketType type : types) {
-        MarketReadLock lock;
-        MarketInfo* market = GetMarketInfo(type);
-        FUZZ_CHECK(market != nullptr);
-        const int count = market->GetStockCount();
-        FUZZ_CHECK(count >= 0);
-        for (int i = 0; i < count; ++i) {
-            const StockInfo* stock = market->GetStock(i);
-            FUZZ_CHECK(stock != nullptr);
-            StockCode code = stock->m_code;
-            (void)FindStock(&code, false);
-        }
-    }
+    for (MarketType type : types) fuzz::WalkStocks(type);
     return 0;
 }
