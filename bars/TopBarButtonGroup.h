@@ -111,6 +111,8 @@ public:
     void Add(std::unique_ptr<TopBarButton> button) { m_buttons.push_back(std::move(button)); }
     int ButtonWidth() const { return m_buttonWidth; }
     int ButtonHeight() const { return m_buttonHeight; }
+    // A row of every button in its slot, gaps included.
+    int Extent() const { return static_cast<int>(m_buttons.size()) * (m_buttonWidth + m_gap); }
     void Grow(int width, int height);
     int SelectedIndex() const { return m_selected; }
     bool m_loaded = false;

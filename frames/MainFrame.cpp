@@ -30,7 +30,6 @@
 #include "frames/MainFrameExit.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
-#include "frames/standin/TitleButtons.h"
 #include "frames/WorkerQueue.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
@@ -497,7 +496,7 @@ bool CMainFrame::CreatePaintedMenuBar(const CString& filter) {
     if (const int hypertext = GetPrivateProfileInt("选项", "是否使用超文本标题条", 0, file); hypertext != 0)
         CreateHypertextTitleBar(hypertext);
     m_wndMenuBar.SetLeadingWidth(mode == CMenuBarCtrl::kModeNormal ? kCaptionIconRoom : 0);
-    m_wndMenuBar.SetButtonAreaWidth(standin::TitleButtons::Width());
+    m_wndMenuBar.SetButtonAreaWidth(GetTitleButtonsWidth());
     if (!m_wndMenuBar.CreateBar(this, kMenuBarStyle, kMenuBarId)) return false;
     m_wndMenuBar.SetMenu(m_mainMenu.GetSafeHmenu());
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_TOP);

@@ -11,6 +11,7 @@
 #include "frames/VqChildFrame.h"
 #include "frames/standin/TitleButtons.h"
 #include "bars/SkinImages.h"
+#include "bars/TopBarButtonGroup.h"
 #include "app/Environment.h"
 #include "platform/GdiObjects.h"
 #include "platform/Profile.h"
@@ -49,6 +50,21 @@ CaptionSettings& Settings() {
 standin::TitleButtons& Buttons() {
     static standin::TitleButtons buttons;
     return buttons;
+}
+
+// The buttons of section "Top" of TopTitleButton.cfg, drawn from the right
+// end of the bar; without them the bar keeps the window buttons.
+TopBarButtonGroup& TopGroup() {
+    static TopBarButtonGroup group;
+    return group;
+}
+TopBarButtonGroup& TopButtons() {
+    TopBarButtonGroup& group = TopGroup();
+    if (!group.m_loaded) {
+        group.m_loaded = true;
+        group.Load("Top", "TopTitleButton.cfg", &LoadTopBarSettings(), TopBarButtonGroup::kRightToLeft);
+    }
+    return group;
 }
 
 CString SettingFile(const char* name) { return GetDirectory(DIR_SETTING) + name; }
@@ -188,6 +204,12 @@ int PaintMenuBarCaption(CDC* dc, RECT* areaIn, int areaKind, LPCTSTR title, LPCT
 
 int PaintTitleButtons(CDC* dc, RECT* area) {
     if (!dc || !area) return 0;
+    TopBarButtonGroup& top = TopButtons();
+    if (!top.Buttons().empty()) {
+        top.SetRect(CRect(*area), 1);
+        top.PaintRightToLeft(dc, area->left, area->top, area->right, &LoadTopBarSettings());
+        return 1;
+    }
     Buttons().Layout(CRect(*area));
     CWnd* main = GetMainFrameWnd();
     Buttons().Paint(dc, main && main->GetSafeHwnd() && main->IsZoomed());
@@ -195,6 +217,17 @@ int PaintTitleButtons(CDC* dc, RECT* area) {
 }
 
 int OnTitleButtonMouse(CMenuBarCtrl* bar, int x, int y, UINT, int, UINT message) {
+    TopBarButtonGroup& top = TopButtons();
+    if (!top.Buttons().empty()) {
+        switch (message) {
+            case WM_MOUSEMOVE: top.OnMouseMove(x, y, bar); return 0;
+            case WM_LBUTTONDOWN:
+                if (TopBarButton* button = top.HitTest(x, y)) button->OnClick(MainWindow(bar));
+                return 1;
+            case WM_LBUTTONDBLCLK: return top.HitTest(x, y) ? 1 : 0;
+            default: return 0;
+        }
+    }
     standin::TitleButtons& buttons = Buttons();
     if (bar) buttons.Layout(bar->GetButtonAreaRect());
     const int hit = buttons.HitTest(CPoint(x, y));
@@ -245,4 +278,11 @@ int OnMenuBarMouse(CMenuBarCtrl* bar, int, int x, int, int, UINT messageAndArea)
 void ResetMenuBarCaptionForTesting() {
     Settings() = CaptionSettings{};
     Buttons() = standin::TitleButtons{};
+    TopGroup() = TopBarButtonGroup{};
+    ResetTopBarSettingsForTesting();
+}
+
+int GetTitleButtonsWidth() {
+    const TopBarButtonGroup& top = TopButtons();
+    return top.Buttons().empty() ? standin::TitleButtons::Width() : top.Extent();
 }

@@ -28,5 +28,9 @@ int OnMenuBarMouse(CMenuBarCtrl* bar, int reserved1, int x, int y, int reserved2
 CString GetCaptionTitleText();
 CString GetCaptionPageText();
 
+// The room the title buttons take at the bar's right end: the buttons of
+// section "Top" of TopTitleButton.cfg, else the window buttons.
+int GetTitleButtonsWidth();
+
 // Forgets the settings read once and the title buttons' state (tests).
 void ResetMenuBarCaptionForTesting();

@@ -4,6 +4,7 @@
 
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "bars/MenuXP.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Resources.h"
@@ -505,8 +506,29 @@ CString CVqBaseView::GetDocTitle() {
     return text;
 }
 
+int CVqBaseView::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CView::OnCreate(lpcs) == -1) return -1;
+    EnableMenuXP(this, TRUE);
+    return 0;
+}
+
 BOOL CVqBaseView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     static const UINT printMessage = RegisterWindowMessage("NUV PRINT ONPRINT");
+    if (message == WM_INITMENUPOPUP || message == WM_MEASUREITEM || message == WM_DRAWITEM || message == WM_MENUCHAR) {
+        LRESULT result = 0;
+        BOOL handled = FALSE;
+        const auto base = [&] {
+            handled = CView::OnWndMsg(message, wParam, lParam, &result);
+            return result;
+        };
+        if (MenuXP_WindowMessage(this, message, wParam, lParam, base, &result)) {
+            *pResult = result;
+            return TRUE;
+        }
+        handled = CView::OnWndMsg(message, wParam, lParam, &result);
+        *pResult = result;
+        return handled;
+    }
     if (message != 0 && message == g_uMsgCommData) {
         *pResult = OnCommData(wParam, lParam);
         return TRUE;

@@ -151,6 +151,8 @@ public:
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnDestroy() override;
+    // Its pop-up menus are owner-drawn in the program's look.
+    int OnCreate(LPCREATESTRUCT lpcs) override;
 
     // The frame of the page, when it is a page frame.
     CVqChildFrame* GetPageFrame() const;

@@ -136,4 +136,21 @@ TEST_F(TopTitleBarTest, AButtonBarTakesItsWebPageFromTopTitleButtonCfgWhateverIt
     EXPECT_EQ(none.GetHtmlView(), nullptr);
 }
 
+TEST_F(TopTitleBarTest, AVerticalButtonBarStacksLeftOverRightAndNeverShowsTheMiddle) {
+    TextLook(24);
+    Button("Left", "1", ",0,101,甲,,,甲");
+    Button("Middle", "1", ",0,201,乙,,,乙");
+    Button("Right", "1", ",0,301,丁,,,丁");
+    CMainFrmTopTitle bar(0, 2, "TopTitleButton.cfg", 1, 0, 1);
+    ASSERT_TRUE(bar.CreateBar(&parent, CMainFrmTopTitle::kButtonBarId));
+    bar.MoveWindow(0, 0, 80, 200);
+    bar.Invalidate();
+    bar.UpdateWindow();
+    const CRect left = bar.LeftGroup().Buttons()[0]->rect;
+    const CRect right = bar.RightGroup().Buttons()[0]->rect;
+    EXPECT_LT(left.top, 100);
+    EXPECT_GE(right.top, 100);
+    EXPECT_TRUE(bar.MiddleGroup().Buttons()[0]->rect.IsRectEmpty());
+}
+
 }  // namespace

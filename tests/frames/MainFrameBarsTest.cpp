@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/ProfileHelpers.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/MainFrmTopTitle.h"
+#include "bars/TopBarButtonGroup.h"
 #include "controls/TitleToolBarDlg.h"
 #include "data/MarketRegistry.h"
 #include "frames/MainFrame.h"
@@ -432,4 +434,38 @@ TEST_F(MainFrameBarsTest, LinkCommandsReachTheActivePageFrame) {
     EXPECT_EQ(boxes.calls.back().text, CString("请先登录真实交易系统"));
     ASSERT_EQ(child->sent.size(), 5u);
     EXPECT_EQ(child->sent[4].text, "http://h/?s=10.0.0.1&u=8801");
+}
+
+// With a "Top" section in TopTitleButton.cfg the menu bar's right end
+// carries those buttons in place of the window buttons; a press on one
+// sends its command to the main window.
+TEST_F(MainFrameBarsTest, TheTopSectionsButtonsTakeTheMenuBarsRightEnd) {
+    const CString advance = GetAdvanceFileCfgPath();
+    WritePrivateProfileString("自绘制顶部工具条设置", "是否使用高级绘制", "1", advance.GetString());
+    WritePrivateProfileString("自绘制顶部工具条设置", "高度", "18", advance.GetString());
+    const CString buttons = GetDirectory(DIR_SETTING) + "TopTitleButton.cfg";
+    WritePrivateProfileString("Top", "1", ",0,30013,分时,,,分时", buttons.GetString());
+    WritePrivateProfileString("Top", "2", ",0,30012,日线,,,日线", buttons.GetString());
+    ResetMenuBarCaptionForTesting();
+    Reload();
+    main->ShowWindow(SW_SHOWNORMAL);
+    main->MoveWindow(0, 0, 1200, 500);
+    CMenuBarCtrl* bar = main->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    bar->UpdateWindow();
+    const CRect area = bar->GetButtonAreaRect();
+    ASSERT_GT(area.Width(), 0);
+    // Two slots of the wider label and the margin, each with its gap.
+    EXPECT_EQ(area.Width(), GetTitleButtonsWidth());
+    // Drawn from the right end: the last button ends at the area's right.
+    CRecordingDC dc(1200, 40);
+    RECT paint = area;
+    PaintTitleButtons(&dc, &paint);
+    main->commands.clear();
+    const CPoint last(area.right - 4, area.CenterPoint().y);
+    EXPECT_EQ(1, OnTitleButtonMouse(bar, last.x, last.y, 0, 0, WM_LBUTTONDOWN));
+    EXPECT_EQ(std::vector<UINT>{30012}, main->commands);
+    EXPECT_EQ(0, OnTitleButtonMouse(bar, area.left - 1, last.y, 0, 0, WM_LBUTTONDBLCLK));
+    EXPECT_FALSE(main->IsIconic());
+    ResetMenuBarCaptionForTesting();
 }

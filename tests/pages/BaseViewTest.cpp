@@ -2,6 +2,7 @@
 // invalidation, driven through the window's messages.
 #include "PageFixture.h"
 
+#include "bars/MenuXP.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/TestInput.h"
 
@@ -137,3 +138,17 @@ TEST_F(ViewFixture, InvalidationAreasAreRememberedPerView) {
 }
 
 }  // namespace
+
+// A page view's own pop-ups are drawn by the program: converted as they
+// open, their mnemonics found among the drawn items.
+TEST_F(ViewFixture, APageViewDrawsItsOwnPopUps) {
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, 101, "&Open");
+    popup.AppendMenu(MF_STRING, 102, "&Close");
+    const LPARAM hMenu = reinterpret_cast<LPARAM>(popup.GetSafeHmenu());
+    view->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.GetSafeHmenu()), 0);
+    EXPECT_TRUE(MenuXP_IsOwnerDraw(&popup));
+    EXPECT_EQ(view->SendMessage(WM_MENUCHAR, MAKEWPARAM('c', MF_POPUP), hMenu), 0x20001);
+    popup.DestroyMenu();
+}
