@@ -54,11 +54,6 @@ int Collect(const PageRequestSource& source, RequestObjectList& objects, int ser
     return static_cast<int>(objects.size());
 }
 
-template <typename T>
-void Put(RequestPacket& packet, size_t offset, T value) {
-    std::memcpy(packet.data() + offset, &value, sizeof value);
-}
-
 CViewCutPage* PageOf(HWND hwnd) { return dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(hwnd)); }
 
 }  // namespace
@@ -118,18 +113,7 @@ int AppendRequests(const PageRequestSource& source, RequestPacketList* packets) 
         if (!stock) continue;
         if (seen.insert({stock->m_code.m_wMarket, std::string(stock->m_code.GetCode().view())}).second) codes.push_back(stock->m_code);
     }
-    if (codes.empty()) return 0;
-    RequestPacket packet(20 + 8 * codes.size(), 0);
-    Put<WORD>(packet, 0, kPageCodeListType);
-    packet[2] = 0;
-    packet[3] = 1 << 2;  // server class 1
-    Put<DWORD>(packet, 4, 3);
-    Put<DWORD>(packet, 8, 8 | 0x30 | 7);
-    Put<DWORD>(packet, 12, 1);
-    Put<WORD>(packet, 16, static_cast<WORD>(codes.size()));
-    Put<WORD>(packet, 18, 3);
-    for (size_t i = 0; i < codes.size(); ++i) std::memcpy(packet.data() + 20 + 8 * i, &codes[i], sizeof(StockCode));
-    packets->push_back(std::move(packet));
+    if (!codes.empty()) packets->push_back(MakeQuotedCodesRequest(codes));
     return 0;
 }
 

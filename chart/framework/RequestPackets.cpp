@@ -151,3 +151,17 @@ void SendCodeListReset() {
     RequestPacketList none;
     PackRequests(0, none, RequestStockList{}, true, 0, 1, 0);
 }
+
+RequestPacket MakeQuotedCodesRequest(const std::vector<StockCode>& codes) {
+    if (codes.empty()) return {};
+    RequestPacket packet(20 + 8 * codes.size(), 0);
+    PutPacketField<WORD>(packet, 0, kQuotedCodesRequestType);
+    packet[3] = 1 << 2;  // server class 1
+    PutPacketField<DWORD>(packet, 4, 3);
+    PutPacketField<DWORD>(packet, 8, 0x3F);
+    PutPacketField<DWORD>(packet, 12, 1);
+    PutPacketField<WORD>(packet, 16, static_cast<WORD>(codes.size()));
+    PutPacketField<WORD>(packet, 18, 3);
+    std::memcpy(packet.data() + 20, codes.data(), 8 * codes.size());
+    return packet;
+}

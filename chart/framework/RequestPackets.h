@@ -17,8 +17,10 @@
 // dropped with a line in the run log.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
+#include "app/StockCode.h"
 #include "platform/WinTypes.h"
 
 struct StockInfo;
@@ -61,3 +63,15 @@ int PackRequests(int key, RequestPacketList& packets, const RequestStockList& co
 // Sends the code-list requests of an empty list on class 1, which tells the
 // server to forget the stocks it pushes.
 void SendCodeListReset();
+
+// Writes value's bytes at offset (the packet must hold them).
+template <typename T>
+void PutPacketField(RequestPacket& packet, size_t offset, T value) {
+    std::memcpy(packet.data() + offset, &value, sizeof value);
+}
+
+// The code list (type 0x0A10) whose quotes the server keeps pushing: the
+// request head with server class 1, key 3, 0x3F at 8, 1 at 12, the count at
+// 16 and option 3 at 18, then the codes: 20 + 8n bytes; empty for no code.
+constexpr WORD kQuotedCodesRequestType = 0x0A10;
+RequestPacket MakeQuotedCodesRequest(const std::vector<StockCode>& codes);

@@ -4,7 +4,6 @@
 // keeps pushing, and the quotes request (0x1401).
 #include <cstring>
 
-#include "app/RequestHeader.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/MarketRegistry.h"
@@ -13,16 +12,9 @@
 #include "formula/DataNeed.h"
 
 namespace {
-constexpr WORD kCodeListType = 0x0A10;
 constexpr WORD kFormulaQuotesType = 0x1401;
 constexpr WORD kQuotesBlockKind = 0x0E42;
-constexpr BYTE kServerClassOne = 1 << 2;
 constexpr int32_t kFormulaRequestKey = 3;
-
-template <typename T>
-void Put(RequestPacket& packet, size_t offset, T value) {
-    std::memcpy(packet.data() + offset, &value, sizeof value);
-}
 }  // namespace
 
 int CCutTechAnalysis::CollectFormulaStocks(std::vector<FormulaStockEntry>& list) const {
@@ -59,17 +51,7 @@ RequestPacket CCutTechAnalysis::MakeFormulaStockListRequest(const std::vector<Fo
         for (const StockCode& code : codes) seen = seen || code.GetCode() == entry.m_code.GetCode();
         if (!seen) codes.push_back(entry.m_code);
     }
-    if (codes.empty()) return {};
-    RequestPacket packet(sizeof(RequestHeader) + 8 * codes.size(), 0);
-    Put<uint16_t>(packet, 0, kCodeListType);
-    packet[3] = kServerClassOne;
-    Put<int32_t>(packet, 4, kFormulaRequestKey);
-    Put<int32_t>(packet, 8, 0x3F);
-    Put<int32_t>(packet, 12, 1);
-    Put<int16_t>(packet, 16, static_cast<int16_t>(codes.size()));
-    Put<int16_t>(packet, 18, 3);
-    std::memcpy(packet.data() + sizeof(RequestHeader), codes.data(), 8 * codes.size());
-    return packet;
+    return MakeQuotedCodesRequest(codes);
 }
 
 RequestPacket CCutTechAnalysis::MakeFormulaQuotesRequest(int serial, const std::vector<FormulaStockEntry>& list) const {
@@ -77,16 +59,16 @@ RequestPacket CCutTechAnalysis::MakeFormulaQuotesRequest(int serial, const std::
     if (list.empty() || !own) return {};
     const size_t n = list.size();
     RequestPacket packet(36 + 12 * n, 0);
-    Put<uint16_t>(packet, 0, kFormulaQuotesType);
+    PutPacketField<uint16_t>(packet, 0, kFormulaQuotesType);
     packet[2] = static_cast<BYTE>(serial);
-    Put<int32_t>(packet, 4, kFormulaRequestKey);
+    PutPacketField<int32_t>(packet, 4, kFormulaRequestKey);
     std::memcpy(packet.data() + 8, &own->m_code, sizeof(StockCode));
-    Put<int16_t>(packet, 18, 3);
-    Put<uint16_t>(packet, 20, kQuotesBlockKind);
-    Put<uint16_t>(packet, 22, static_cast<uint16_t>(n));
-    Put<int32_t>(packet, 24, static_cast<int32_t>(n));
+    PutPacketField<int16_t>(packet, 18, 3);
+    PutPacketField<uint16_t>(packet, 20, kQuotesBlockKind);
+    PutPacketField<uint16_t>(packet, 22, static_cast<uint16_t>(n));
+    PutPacketField<int32_t>(packet, 24, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i) {
-        Put<int32_t>(packet, 28 + 4 * i, list[i].m_nValue);
+        PutPacketField<int32_t>(packet, 28 + 4 * i, list[i].m_nValue);
         std::memcpy(packet.data() + 28 + 4 * n + 8 * i, &list[i].m_code, sizeof(StockCode));
     }
     return packet;

@@ -28,11 +28,6 @@ constexpr WORD kCodeRequestType = 0x0201;
 constexpr WORD kFuturesRecordsType = 0x0A10;
 constexpr BYTE kServerClassOne = 1 << 2;
 
-template <typename T>
-void Put(RequestPacket& packet, size_t offset, T value) {
-    std::memcpy(packet.data() + offset, &value, sizeof value);
-}
-
 // Bars a figure still needs: its largest indicator parameter below 360,
 // plus the bars that fit its width, less the bars it holds.
 int NeededBars(const CDrawTechKLine* figure) {
@@ -65,17 +60,17 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
         m_barRequest.m_code = *code;
     }
     RequestPacket packet(kBarRequestSize, 0);
-    Put<uint16_t>(packet, 0, kBarRequestType);
+    PutPacketField<uint16_t>(packet, 0, kBarRequestType);
     packet[2] = static_cast<BYTE>(serial);
-    Put<uint32_t>(packet, 4, GetKeyHandle());
+    PutPacketField<uint32_t>(packet, 4, GetKeyHandle());
     std::memcpy(packet.data() + 8, code, sizeof(StockCode));
-    Put<int16_t>(packet, 16, 3);
+    PutPacketField<int16_t>(packet, 16, 3);
     uint16_t option = 0x80;
     if (m_pDataSource) {
         if (m_pDataSource->HasFlag(kExRightsBackward)) option |= 0x40;
         else if (m_pDataSource->HasFlag(kExRightsForward)) option |= 0x20;
     }
-    Put<uint16_t>(packet, 18, option);
+    PutPacketField<uint16_t>(packet, 18, option);
     BarRequestBlock block = m_barRequest;
     block.m_code = *code;
     std::memcpy(packet.data() + 20, &block, sizeof block);

@@ -119,15 +119,7 @@ TEST_F(KLineDrawTest, TheOverviewMarkerKeepsItsLeastWidthInsideTheMargin) {
 }
 
 TEST_F(KLineDrawTest, ACompactPageHasNoPeriodBoxOrTitle) {
-    stock = StockOf("600000");
-    KLinePageArgs args;
-    args.stock = &stock;
-    args.host = &host;
-    args.pageMode = 1;
-    page = std::make_unique<CCutTechAnalysis>(args);
-    page->OnInitialUpdate(&host, 1);
-    page->SetRectOnHost(CRect(0, 0, 800, 600), &host);
-    Feed(20);
+    MakePage(20, 1);
     CRecordingDC dc(800, 600);
     page->DrawDateAxis(&dc);
     page->DrawPeriodTitle(&dc);

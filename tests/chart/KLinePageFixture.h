@@ -67,12 +67,14 @@ protected:
                             DWORD flags = 0) {
         return AddLibraryFormula(library, name, text, type, flags);
     }
-    // The default page of 600000 laid out in 800 x 600, with bars of n days.
-    CCutTechAnalysis& MakePage(int bars = 0) {
+    // The default page of 600000 laid out in 800 x 600, with bars of n days
+    // (page mode 1: the compact page).
+    CCutTechAnalysis& MakePage(int bars = 0, int pageMode = 0) {
         stock = StockOf("600000");
         KLinePageArgs args;
         args.stock = &stock;
         args.host = &host;
+        args.pageMode = pageMode;
         page = std::make_unique<CCutTechAnalysis>(args);
         page->OnInitialUpdate(&host, 1);
         page->SetRectOnHost(CRect(0, 0, 800, 600), &host);
