@@ -1,5 +1,7 @@
 #include "app/StockParam.h"
 
+#include <cstring>
+
 #include "app/PageFileVersion.h"
 #include "platform/Archive.h"
 #include "platform/GbkText.h"
@@ -55,4 +57,19 @@ void CStockParam::Serialize(CArchive& ar) {
     std::memcpy(m_szName, name, sizeof(m_szName));
     if (withMarkets)
         for (int i = 0; i < kMarketCount; ++i) m_aMarkets[i] = static_cast<SHORT>(markets[i]);
+}
+
+void ExpandForeignMarketTab(CStockParam& param) {
+    const WORD type = param.m_code.m_wMarket;
+    if (type == 0x5110 || type == 0x5210) {
+        for (int i = 0; i < CStockParam::kMarketCount; ++i)
+            param.m_aMarkets[i] = static_cast<SHORT>(type + 0x10 * i);
+    } else {
+        std::memset(param.m_aMarkets, 0, sizeof param.m_aMarkets);
+    }
+}
+
+void ClearSubMarketsUnlessGrouped(CStockParam& param) {
+    const WORD type = param.m_code.m_wMarket;
+    if (type != 0x5110 && type != 0x5210) std::memset(param.m_aMarkets, 0, sizeof param.m_aMarkets);
 }

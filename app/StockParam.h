@@ -56,3 +56,8 @@ static_assert(offsetof(CStockParam, m_code) == 8);
 static_assert(offsetof(CStockParam, m_szName) == 16);
 static_assert(offsetof(CStockParam, m_aMarkets) == 48);
 #pragma pack(pop)
+
+// Sub-markets for the grouped foreign markets 0x5110 and 0x5210 (twelve types,
+// step 0x10); any other market type clears them.
+void ExpandForeignMarketTab(CStockParam& param);
+void ClearSubMarketsUnlessGrouped(CStockParam& param);

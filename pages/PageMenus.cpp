@@ -209,7 +209,7 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     }
     CStockParam d = GetPageRequest();
     const WORD codeWord = d.m_code.m_wMarket;
-    if (codeWord != 0x5110 && codeWord != 0x5210) std::fill(std::begin(d.m_aMarkets), std::end(d.m_aMarkets), 0);
+    ClearSubMarketsUnlessGrouped(d);
     auto setList = [&](LONG kind, LONG flags, WORD word) {
         d.m_lId = (kind == 130 && d.m_lId == 153) ? 153 : kind;
         d.m_lKind = flags;
@@ -234,10 +234,12 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     } else if (command >= 26637 && command <= 27036) {
         const int type = KindTypeOfCategoryId(static_cast<int>(command));
         if (type == -1) return static_cast<int>(command);
-        if (GetPageRequest().m_lId == 114)
+        if (GetPageRequest().m_lId == 114) {
             d.m_code.m_wMarket = static_cast<WORD>(type);
-        else
+        } else {
             setList(130, 0x8100, static_cast<WORD>(type));
+            ExpandForeignMarketTab(d);
+        }
     } else if (command >= 27108 && command <= 27188) {
         // The ranking of a category's block in the multi-chart page.
         const int type = KindTypeOfCategoryId(static_cast<int>(command - 27108 + 26637));

@@ -208,6 +208,7 @@ BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
         return TRUE;
     }
     if (OnPageMessage(message, wParam, lParam, pResult)) return TRUE;
+    if (BottomTabMessage(message, wParam, lParam, pResult)) return TRUE;
     if (message != 0 && message == CompileDragMessage()) {
         *pResult = OnCompileDragData(wParam, lParam);
         return TRUE;

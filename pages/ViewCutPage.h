@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "pages/PageBottomTab.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageDescriptionView.h"
 #include "pages/PageFileView.h"
@@ -26,6 +27,7 @@ class CMenu;
 class CNuvMenu;
 
 class CDialogSplit;
+class CNuvCoolTab;
 
 class CViewCutPage : public CVqBaseView, public IPageFileView, public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
@@ -376,6 +378,37 @@ public:
     BOOL m_bRequestPending = FALSE;
     // The page is a side panel or a history page (the host's kind 2).
     BOOL IsSideOrHistoryPage() { return m_bSideablePanel || IsHostMode(2); }
+
+    // ---- the bottom tab of chart pages (pages/PageBottomTab.cpp) ----
+    // The tab (not owned; null on pages without one).
+    CNuvCoolTab* m_pBottomTab = nullptr;
+    CWnd* GetBottomTab() override;
+    // Appends an item (a "^" in the text makes it pop up a menu); its index.
+    int AddTabFormulaTab(const char* text, LPARAM data, int kind, int, DWORD style, CNuvCoolTab* tab);
+    // The entries of a panel list (";"-separated, "," between a name and its
+    // values, entries starting with "|" skipped) of the application profile
+    // or, with a file, of that file; the number appended.
+    int LoadTabItems(const char* key, std::vector<TabFormulaItem>& items, const char* section, const char* file);
+    int AddTabItemsFromString(const CString& text, StockInfo* stock, CNuvCoolTab* tab);
+    int AddGroupItems(StockInfo* stock, CNuvCoolTab* tab);
+    BOOL BuildTabFromMenu(UINT menuId, StockInfo* stock, CNuvCoolTab* tab);
+    void BuildIntradayBottomTab(CNuvCoolTab* tab, BOOL clear, StockInfo* stock);
+    void BuildDailyBottomTab(CNuvCoolTab* tab, BOOL clear, StockInfo* stock);
+    // The templates of the section that apply to the stock, then
+    // "另存模板..."; an automatic template (a stock's own first) is applied
+    // and selected. TRUE when the section had keys.
+    BOOL LoadTabFormulaTemplates(const char* section, CNuvCoolTab* tab, BOOL clear, StockInfo* stock);
+    // A bottom-tab notification: the item at the index is carried out (code
+    // -3: index holds the rebuild flags). tab: the page's own when null.
+    int OnBottomTabSelect(int index, const POINT* notify, CNuvCoolTab* tab = nullptr);
+    // The right-click menu of a template item: delete, or rewrite its rule
+    // for the current stock (mode, automatic switch).
+    int ShowTemplateMenu(int index, CPoint point);
+    // The bottom tab's notifications (selection, right click); FALSE for
+    // other messages and other tabs.
+    BOOL BottomTabMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The indicator groups of the page description (none by default).
+    virtual std::vector<CString> GetIndicatorGroupNames() { return {}; }
 
     // ---- table windows of report pages (pages/PageTableWindows.cpp) ----
     // The family's table window, owned by this page (null until its first

@@ -180,10 +180,6 @@ CVqChildFrame* GetOwnerChildFrame(const CWnd* window);
 inline int GetMarketClass(int type) { return type & 0xF000; }
 inline int GetMarketGroup(int type) { return type & 0xFFF0; }
 inline int GetMarketKindIndex(int type) { return type & 0x000F; }
-// Sub-markets for the grouped foreign markets 0x5110 and 0x5210 (twelve types,
-// step 0x10); any other market type clears them.
-void ExpandForeignMarketTab(CStockParam& param);
-void ClearSubMarketsUnlessGrouped(CStockParam& param);
 // The tab definition dialog of the table windows (the page-tab definition
 // dialog), replaceable (tests).
 using TabDefinitionEditor = int (*)(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiven);

@@ -84,21 +84,6 @@ BOOL WriteUserReportTabSet(const char* section, const std::vector<CString>& line
     return WritePrivateProfileSection(section, block.c_str(), GetReportTabUsrIniPath());
 }
 
-void ExpandForeignMarketTab(CStockParam& param) {
-    const WORD type = param.m_code.m_wMarket;
-    if (type == 0x5110 || type == 0x5210) {
-        for (int i = 0; i < CStockParam::kMarketCount; ++i)
-            param.m_aMarkets[i] = static_cast<SHORT>(type + 0x10 * i);
-    } else {
-        std::memset(param.m_aMarkets, 0, sizeof param.m_aMarkets);
-    }
-}
-
-void ClearSubMarketsUnlessGrouped(CStockParam& param) {
-    const WORD type = param.m_code.m_wMarket;
-    if (type != 0x5110 && type != 0x5210) std::memset(param.m_aMarkets, 0, sizeof param.m_aMarkets);
-}
-
 BOOL CTableBaseWnd::HasTabNamed(const char* name) const {
     const CString wanted = name ? name : "";
     for (const ReportTabRecord* record : m_records)

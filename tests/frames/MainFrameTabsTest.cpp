@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/ui/Menu.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/PopupTexts.h"
 
 using namespace mainframetest;
 
@@ -46,7 +47,7 @@ struct MainFrameTabsTest : MainFrameFixture {
     IPageFrames* previousFrames = nullptr;
     CTabManagerWnd* manager = nullptr;
     CNuvCoolTab tabs;
-    std::vector<std::vector<std::string>> menus;  // the texts of each tracked popup
+    std::vector<std::vector<CString>> menus;  // the texts of each tracked popup
     UINT answer = 0;
 
     void SetUp() override {
@@ -60,13 +61,7 @@ struct MainFrameTabsTest : MainFrameFixture {
         ASSERT_NE(manager, nullptr);
         manager->AttachTabControl(&tabs);
         SetPopupTracker([this](const PopupRequest& request) {
-            std::vector<std::string> texts;
-            for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
-                CString text;
-                request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-                texts.emplace_back(text.GetString());
-            }
-            menus.push_back(texts);
+            menus.push_back(testsupport::PopupTexts(request));
             return answer;
         });
     }
@@ -146,7 +141,7 @@ TEST_F(MainFrameTabsTest, TheLayoutMenuOffersLayoutCommandsOnlyForSavedLayouts) 
     RightClick(1, 1);
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_TRUE(menus[0].empty()) << "a system page has no layout entries";
-    EXPECT_EQ(menus[1], (std::vector<std::string>{"开始设计版面", "版面保存", "版面另存为...", "", "版面设置..."}));
+    EXPECT_EQ(menus[1], (std::vector<CString>{"开始设计版面", "版面保存", "版面另存为...", "", "版面设置..."}));
     // The chosen command goes to the active page frame.
     answer = 40504;
     EXPECT_EQ(1, main->ShowLayoutMenu(0, 0, 1));
@@ -160,7 +155,7 @@ TEST_F(MainFrameTabsTest, OffTheTabsTheWorkspaceMenuListsTheGroupsAndOpensTheCho
     answer = 2;
     EXPECT_EQ(1, RightClick(-7, -7));
     ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0], (std::vector<std::string>{"1、甲", "2、乙", "", "管理工作区..."}));
+    EXPECT_EQ(menus[0], (std::vector<CString>{"1、甲", "2、乙", "", "管理工作区..."}));
     EXPECT_EQ(manager->m_strLastOpenedGroup, CString("乙"));
 }
 

@@ -214,4 +214,18 @@ TEST_F(PageMenusTest, CategoryRankingsGoToTheMultiChartPage) {
     EXPECT_EQ(0x1101, multi->GetPageRequest().m_code.m_wMarket);
 }
 
+TEST_F(PageMenusTest, AForeignMarketGroupsCategoryListsItsTwelveSubMarkets) {
+    MarketInfo* foreign = marketfixtures::AddMarket(0x5110, {marketfixtures::MakeCode(0x5110, "DJI", "道琼斯")});
+    foreign->Head().m_kinds[0].m_wKindType = 0x5110;  // the group's whole list
+    AssignKindCategoryIds(0x5110);
+    const int id = CategoryIdBase(0x5110);  // the foreign markets' first category
+    ASSERT_EQ(0x5110, KindTypeOfCategoryId(id));
+    EXPECT_NE(id, page->OnBlockCommand(static_cast<UINT>(id)));
+    const CStockParam d = report->GetPageRequest();
+    EXPECT_EQ(d.m_lId, 130);
+    EXPECT_EQ(d.m_code.m_wMarket, 0x5110);
+    EXPECT_EQ(d.m_aMarkets[0], 0x5110);
+    EXPECT_EQ(d.m_aMarkets[11], 0x5110 + 11 * 0x10);
+}
+
 }  // namespace
