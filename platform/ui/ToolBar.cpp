@@ -1,5 +1,6 @@
 #include "platform/ui/ToolBar.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -216,10 +217,11 @@ void CToolBar::PaintButton(CDC& dc, int index) const {
     CImageList* images = index == m_hot && m_hotImages && !disabled ? m_hotImages.get() : m_images.get();
     if (images && item.image >= 0 && item.image < images->GetImageCount()) {
         const SIZE size = images->GetImageSize();
-        const POINT at{r.left + (r.Width() - size.cx) / 2, r.top + 3};
+        const POINT at{r.left + (r.Width() - size.cx) / 2, r.top + 2};
         if (disabled) images->DrawDisabled(&dc, item.image, at);
         else images->Draw(&dc, item.image, at, ILD_TRANSPARENT);
-        CRect text(r.left, r.top + 3 + m_imageSize.cy, r.right, r.bottom);
+        // The text right under the image, so that it fits a tight button.
+        CRect text(r.left, r.top + 2 + std::min<int>(size.cy, m_imageSize.cy), r.right, r.bottom);
         dc.DrawText(GetButtonText(index), &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         return;
     }
