@@ -15,6 +15,8 @@
 #include "data/ExRightsAdjust.h"
 #include "data/MarketRegistry.h"
 #include "formula/CVqDataSource.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 
 namespace {
 
@@ -161,7 +163,8 @@ int CCutTechAnalysis::CollectSendList(int serial, BOOL barsOnly, RequestPacketLi
     // The stock's own quote record, answered to the page: its totals start
     // the live bars.
     if (RequestPacket code = MakeCodeRequest(serial); !code.empty()) packets.push_back(std::move(code));
-    if (host) host->CollectPaneRequests(serial, codes, packets);
+    // The frame adds the stocks its page asks quotes for.
+    if (CFrameDataSinkBase* sink = GetFrameDataSink()) sink->CollectPageRequests(codes, serial);
     // The codes the formulas quote, then the futures contract's live records.
     std::vector<FormulaStockEntry> formulaStocks;
     CollectFormulaStocks(formulaStocks);

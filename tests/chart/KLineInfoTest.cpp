@@ -216,6 +216,35 @@ TEST_F(KLineInfoTest, FormulaStocksAreAskedForOnceInTheListAndAllInTheQuotes) {
     ASSERT_EQ(packets.size(), 1u);
 }
 
+// The page frame adds the stocks its page asks quotes for to the codes sent.
+TEST_F(KLineInfoTest, TheFramesPageStocksJoinTheSentCodes) {
+    struct PageSink : CFrameDataSinkBase {
+        int CollectPageRequests(std::vector<StockInfo*>& codes, int serial) override {
+            seen = serial;
+            codes.push_back(&extra);
+            return static_cast<int>(codes.size());
+        }
+        StockInfo extra{};
+        int seen = -1;
+    } frameSink;
+    frameSink.extra = StockOf("601988");
+    MakePage(5);
+    RequestPacketList packets;
+    RequestStockList stocks;
+    page->m_bRequestsSent = FALSE;
+    ASSERT_EQ(page->CollectSendList(9, FALSE, packets, stocks), 1);
+    EXPECT_EQ(frameSink.seen, 9);
+    ASSERT_FALSE(stocks.empty());
+    EXPECT_EQ(stocks.back(), &frameSink.extra);
+    // Bars only: no codes at all.
+    page->m_bRequestsSent = FALSE;
+    stocks.clear();
+    frameSink.seen = -1;
+    page->CollectSendList(9, TRUE, packets, stocks);
+    EXPECT_EQ(frameSink.seen, -1);
+    EXPECT_TRUE(stocks.empty());
+}
+
 TEST_F(KLineInfoTest, ThePanelCountMessage) {
     MakePage(30);
     ASSERT_EQ(page->m_groups.size(), 3u);
