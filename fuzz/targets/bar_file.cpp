@@ -51,6 +51,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
     body.m_code.SetCodeText("600000");
     const CString path = BuildDataFilePath(&body.m_code, kind, 0, "", &body.m_nPeriod);
     if (path.IsEmpty()) return 0;
+    // The folders of some kinds and periods are made by their first writer.
+    CreateDirectoryForFile(path.GetString(), TRUE);
     FUZZ_CHECK(atomicfile::WriteFile(path.view(), fuzz::Text(data + kHead, size - kHead)));
 
     std::vector<BarRecord> file((size - kHead) / sizeof(BarRecord));
