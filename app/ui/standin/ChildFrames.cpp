@@ -68,7 +68,11 @@ void CChildFrame::OnActiveMarketChanged() {
 
 void CChildFrame::ForwardAnswer(const CommNotify* record) {
     AnswerReceivers receivers;
-    if (CView* view = GetActiveView()) receivers.view = view->GetSafeHwnd();
+    // A page file's first requests are answered while it still opens, before
+    // the frame has made its view the active one: the first pane takes them.
+    CView* view = GetActiveView();
+    if (!view) view = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+    if (view) receivers.view = view->GetSafeHwnd();
     ::ForwardAnswer(receivers, record);
 }
 
