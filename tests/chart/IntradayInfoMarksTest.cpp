@@ -4,6 +4,7 @@
 #include "IntradayPageFixture.h"
 
 #include "app/InfoIndexReply.h"
+#include "tests/chart/InfoIndexAnswer.h"
 #include "app/InfoService.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -23,19 +24,10 @@ std::vector<BYTE> Item(int32_t date, int32_t hhmmss, const char* title) {
     return item;
 }
 
-// An intraday information index reply for the code with the items.
+// An information index reply for the code with the items.
 std::vector<BYTE> InfoIndex(const StockCode& code, const std::vector<std::vector<BYTE>>& items,
                             const char* path = "%s分时资讯路径") {
-    std::vector<BYTE> b(420, 0);
-    const WORD type = 0x0501;
-    std::memcpy(b.data(), &type, 2);
-    b[2] = static_cast<BYTE>(NextRequestSerial(0));
-    std::memcpy(b.data() + 8, &code, 8);
-    std::memcpy(b.data() + 32, path, std::strlen(path));
-    const int32_t length = static_cast<int32_t>(items.size() * kInfoItemSize);
-    std::memcpy(b.data() + 416, &length, 4);
-    for (const auto& item : items) b.insert(b.end(), item.begin(), item.end());
-    return b;
+    return charttest::InfoIndexAnswer(code, items, path);
 }
 
 class IntradayInfoMarks : public TrendStocksFixture {

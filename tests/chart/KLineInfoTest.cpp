@@ -8,6 +8,7 @@
 #include "app/DefaultIndicators.h"
 #include "app/DirectoryTable.h"
 #include "app/InfoIndexReply.h"
+#include "tests/chart/InfoIndexAnswer.h"
 #include "app/InfoService.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
@@ -31,19 +32,10 @@ std::vector<BYTE> Item(int32_t date, const char* title) {
     return item;
 }
 
-// An after-hours information index reply for the code.
-std::vector<BYTE> InfoIndex(const StockCode& code, const std::vector<std::vector<BYTE>>& items) {
-    std::vector<BYTE> b(420, 0);
-    const WORD type = 0x0501;
-    const char* path = "%s盘后资讯路径";
-    std::memcpy(b.data(), &type, 2);
-    b[2] = static_cast<BYTE>(NextRequestSerial(0));
-    std::memcpy(b.data() + 8, &code, 8);
-    std::memcpy(b.data() + 32, path, std::strlen(path));
-    const int32_t length = static_cast<int32_t>(items.size() * kInfoItemSize);
-    std::memcpy(b.data() + 416, &length, 4);
-    for (const auto& item : items) b.insert(b.end(), item.begin(), item.end());
-    return b;
+// An information index reply for the code with the items.
+std::vector<BYTE> InfoIndex(const StockCode& code, const std::vector<std::vector<BYTE>>& items,
+                            const char* path = "%s盘后资讯路径") {
+    return charttest::InfoIndexAnswer(code, items, path);
 }
 
 CommNotify Notify(const std::vector<BYTE>& answer) {
