@@ -11,6 +11,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/ui/FormulaLibraryStartup.h"
 #include "app/ui/ProgramGlobals.h"
 #include "chart/pages/CutStockTrend.h"
 #include "data/CVqDisk.h"
@@ -33,6 +34,19 @@ inline bool CaptureAnswer(DWORD, UINT, CommNotify* event) {
     if (event->m_state == kCommDataComplete && event->m_pData)
         CapturedAnswers().emplace_back(event->m_pData, event->m_pData + event->m_dwTotal);
     return true;
+}
+
+// Makes the demo folder in home and opens its market as the program does
+// offline: snapshot files, colours, the formula library, the local channel
+// (connected, its handle in *handle) whose answers are caught.
+inline void OpenDemoMarket(const std::string& home, const demodata::DemoOptions& options, DWORD* handle) {
+    ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+    ASSERT_GT(OpenAllFenFiles(), 0);
+    GetEnvironment()->InitColorsAndFonts();
+    WireFormulaLibrary();
+    SetAnswerNotifySender(&CaptureAnswer);
+    ASSERT_EQ(GetLocalDataChannel().Connect(1, handle), 1);
+    SetLocalStoreHandle(*handle);
 }
 
 struct NoStocks : IHostDataOwner {

@@ -92,13 +92,8 @@ protected:
         options.stocksPerMarket = 10;
         options.dayCount = 200;
         options.minuteDays = 1;
-        ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
-        ASSERT_GT(OpenAllFenFiles(), 0);
-        GetEnvironment()->InitColorsAndFonts();
-        WireFormulaLibrary();
-        SetAnswerNotifySender(&CaptureAnswer);
-        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
-        SetLocalStoreHandle(handle);
+        pagetest::OpenDemoMarket(m_home, options, &handle);
+        if (HasFatalFailure()) return;
         InstallKLinePage();
         manager = pagetest::UseSplitPageTemplate(app, main);
     }

@@ -54,13 +54,8 @@ struct RightPanelEndToEnd : PageFixture {
         options.stocksPerMarket = 20;
         options.dayCount = 120;
         options.minuteDays = 1;
-        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
-        ASSERT_GT(OpenAllFenFiles(), 0);
-        GetEnvironment()->InitColorsAndFonts();
-        WireFormulaLibrary();
-        SetAnswerNotifySender(&CaptureAnswer);
-        ASSERT_EQ(GetLocalDataChannel().Connect(1, &handle), 1);
-        SetLocalStoreHandle(handle);
+        pagetest::OpenDemoMarket(home, options, &handle);
+        if (HasFatalFailure()) return;
         if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();
         InstallRightStripPages();
     }
