@@ -45,18 +45,6 @@ std::vector<CString> Split(const CString& text, char separator) {
 
 CString AdvanceFile() { return GetAdvanceFileCfgPath(); }
 
-// The market class names of the template menu.
-CString MarketClassName(WORD type) {
-    switch (type & 0xF000) {
-        case 0x1000: return "国内股票市场";
-        case 0x2000: return "港股市场";
-        case 0x4000: return "期货市场";
-        case 0x5000: return "外盘市场";
-        case 0x8000: return "外汇市场";
-        default: return {};
-    }
-}
-
 bool IsTechnicalKind(LONG kind) { return kind == 36 || kind == 105; }
 bool IsIntradayKind(LONG kind) { return kind == 96 || kind == 113 || kind == 115; }
 
@@ -91,6 +79,17 @@ bool TabTemplateRuleMatches(const TabTemplateRule& rule, const StockInfo& stock)
         case 2: return (rule.marketType & 0xF000) == (type & 0xF000);
         case 3: return rule.marketType == type && rule.code.CompareNoCase(stock.m_code.GetCode()) == 0;
         default: return true;
+    }
+}
+
+CString TabTemplateClassName(WORD type) {
+    switch (type & 0xF000) {
+        case 0x1000: return "国内股票市场";
+        case 0x2000: return "港股市场";
+        case 0x4000: return "期货市场";
+        case 0x5000: return "外盘市场";
+        case 0x8000: return "外汇市场";
+        default: return {};
     }
 }
 
@@ -332,7 +331,7 @@ int CViewCutPage::ShowTemplateMenu(int index, CPoint point) {
         menu.AppendMenu(MF_STRING, 2, "通用模板");
         text.Format("\"%s\" 类型专用版", kindName.GetString());
         menu.AppendMenu(MF_STRING, 3, text);
-        text.Format("\"%s\" 类型专用版", MarketClassName(stock->m_code.m_wMarket).GetString());
+        text.Format("\"%s\" 类型专用版", TabTemplateClassName(stock->m_code.m_wMarket).GetString());
         menu.AppendMenu(MF_STRING, 4, text);
         text.Format("\"%s\" 个股专用版", CString(stock->m_szName, sizeof stock->m_szName).GetString());
         menu.AppendMenu(MF_STRING, 5, text);

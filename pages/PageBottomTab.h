@@ -41,5 +41,8 @@ bool ParseTabTemplateRule(const CString& value, TabTemplateRule& rule);
 CString FormatTabTemplateRule(const TabTemplateRule& rule);
 // Whether the rule applies to the stock (mode 0: always).
 bool TabTemplateRuleMatches(const TabTemplateRule& rule, const StockInfo& stock);
+// The market class names of the template scopes ("国内股票市场" for 0x1000
+// ...); empty for other classes.
+CString TabTemplateClassName(WORD marketType);
 // The template section of a page kind; empty for kinds without templates.
 CString TabTemplateSection(LONG pageKind);

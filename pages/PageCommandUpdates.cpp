@@ -4,6 +4,9 @@
 #include "app/Environment.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
+#include "bars/tabs/NuvCoolTab.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/indicators/TechAnalysisObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/EnvironmentState.h"
@@ -23,7 +26,33 @@ constexpr UINT kBackwardExRights = 29926;
 constexpr uint64_t kEnvCostDistributionShown = 0x200000;
 constexpr uint64_t kEnvCostDistributionPending = 0x400000;
 
+constexpr UINT kStyleFirst = 28724, kStyleLast = 28730;
+constexpr UINT kGroupStyle = 28736;
+constexpr UINT kToggleIndicators = 28751;
+constexpr UINT kRemoveIndication = 28750;
+constexpr int kHideableKind = 1, kRemovableKinds = 12;
+constexpr int kFirstGroupArea = -100;
+
 bool InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+
+// The main figure's indicator draws in the style of the command.
+bool MainFigureHasStyle(const CCutTechAnalysis& kline, int style) {
+    const auto* figure = dynamic_cast<const CDrawTechKLine*>(kline.GetMainFigure());
+    const CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+    return indicator && indicator->GetStyle() == style;
+}
+
+// The tab bar of a page's panels: its bottom tab, else its own tab strip.
+CNuvCoolTab* PanelTabBar(CViewCutPage* page) {
+    if (auto* tab = dynamic_cast<CNuvCoolTab*>(page->GetBottomTab())) return tab;
+    return dynamic_cast<CNuvCoolTab*>(page->GetTabBar());
+}
+
+bool HoldsTabOf(const CNuvCoolTab& bar, UINT command) {
+    for (int i = 0; i < bar.GetItemCount(); ++i)
+        if (const CoolTabItem* item = bar.GetItemAt(i); item && item->data == static_cast<LPARAM>(command)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -70,6 +99,19 @@ void CViewCutPage::UpdateChartCommand(void* update) {
             ui->SetCheck(env && env->TestOptionMask(0x80000, 0) ? 1 : 0);
         }
         break;
+    case kStyleFirst: case kStyleFirst + 1: case kStyleFirst + 2: case kStyleFirst + 3: case kStyleFirst + 4:
+    case kStyleFirst + 5: case kStyleLast: case kGroupStyle:
+        if (kline) ui->SetCheck(MainFigureHasStyle(*kline, static_cast<int>(ui->m_nID)) ? 1 : 0);
+        break;
+    case kToggleIndicators:
+        if (kline && kline->HasIndicatorKindIn(kHideableKind, kFirstGroupArea)) {
+            ui->Enable(TRUE);
+            ui->SetText(kline->IsIndicatorKindShownIn(kHideableKind, kFirstGroupArea) ? "隐藏指标" : "显示指标");
+        } else {
+            ui->Enable(FALSE);
+        }
+        break;
+    case kRemoveIndication: ui->Enable(kline && kline->HasIndicatorKindIn(kRemovableKinds, kFirstGroupArea)); break;
     case kIntervalStatistics: ui->Enable(m_nContentKind >= 3 && m_nContentKind <= 7); break;
     case kBarModeFirst:
     case kBarModeSecond:
@@ -91,6 +133,7 @@ void CViewCutPage::UpdatePanelCommand(void* update) {
     }
     CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
     if (!bottom) return;
+    if (CNuvCoolTab* bar = PanelTabBar(owner)) ui->Enable(HoldsTabOf(*bar, ui->m_nID));
     ui->SetCheck(bottom->IsCommand(static_cast<int>(ui->m_nID)) ? 1 : 0);
 }
 

@@ -19,6 +19,7 @@
 #include "pages/PageFrames.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/OptionsSheet.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr UINT kCommonFirst = 28827;
 constexpr UINT kCommonSettings = 28826;
+constexpr UINT kCommonIndicatorSheetPage = 30849;
 constexpr UINT kChartTemplateFirst = 28858;
 constexpr UINT kMaGroupFirst = 29233;
 constexpr UINT kNoMaGroup = 29244;
@@ -146,9 +148,11 @@ BOOL CViewCutPage::RunIndicatorCommand(UINT id) {
 }
 
 void CViewCutPage::OnCommonIndicatorCommand(UINT id) {
-    // "设置常用指标..." belongs to the settings sheet, which the frames do
-    // not offer yet.
-    if (id == kCommonSettings) return;
+    // "设置常用指标..." opens the settings sheet on its common-indicator page.
+    if (id == kCommonSettings) {
+        SetupOptionsDialog(GetPageFrame(), kCommonIndicatorSheetPage);
+        return;
+    }
     if (m_pCurrentCut) m_pCurrentCut->OnCommand(id, 0);
 }
 

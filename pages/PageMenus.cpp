@@ -9,13 +9,17 @@
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
 #include "app/StockParam.h"
+#include "app/ui/standin/PageViews.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
+#include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/DlgBlockManager.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -197,6 +201,7 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     const bool mainCutCommand = command == 26217 || command == 26234 || command == 26235 ||
                                 (command >= 27221 && command <= 27280);
     if (mainCutCommand) return IsSingleCut() ? m_pMainCut->OnCommand(command, 0) : static_cast<int>(command);
+    if (command == 26236 || command == 26264) return RunBlockManager(command == 26236 ? 8 : 4);
     if (command == 27332) {
         // The grid's block-analysis refresh.
         CVqDrawObj* grid = GetActiveFigure();
@@ -283,10 +288,29 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     } else {
         return static_cast<int>(command);
     }
-    return ShowBlockDescription(d);
+    return ShowBlockDescription(command, d);
 }
 
-int CViewCutPage::ShowBlockDescription(const CStockParam& description) {
+int CViewCutPage::RunBlockManager(int mode) {
+    CDlgBlockManager dialog(mode, this);
+    if (dialog.DoModal() != IDOK) return 0;
+    CWnd* table = GetMainTable();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!table || !ops.nameReportTab) return 1;
+    const CString& name = dialog.m_strBlockName;
+    const bool exists = IsSafeBlockName(name) && files::Exists(BlockListPath((name + ".blk").GetString()).GetString());
+    ops.nameReportTab(table, exists ? name.GetString() : "");
+    return 1;
+}
+
+int CViewCutPage::ShowBlockDescription(UINT command, const CStockParam& description) {
+    // An analysis report may take the block or market as its own scope.
+    if (dynamic_cast<CViewReportAnalysis*>(this)) {
+        CWnd* table = GetMainTable();
+        const TableWindowOps& ops = GetTableWindowOps();
+        if (table && ops.takeCommand)
+            if (const int taken = ops.takeCommand(table, command, this, description)) return taken;
+    }
     // A star field keeps its kind and takes the list as its stock record.
     if (GetPageRequest().m_lId == 114) {
         CStockParam d = description;

@@ -20,6 +20,7 @@ TableWindowOps& Installed() {
 constexpr int kReportTemplate = 26201;
 constexpr int kDetailTemplate = 26023;
 constexpr int kAnalysisTemplate = 26024;
+constexpr LONG kHotBlockAnalysisKind = 144;
 
 bool IsLive(const CWnd* window) { return window && ::IsWindow(window->GetSafeHwnd()); }
 
@@ -59,7 +60,12 @@ CWnd* CViewCutPage::GetMainTable() const {
 BOOL CViewCutPage::ShowQuoteTable() { return CreateTableWindow(kQuoteTable, kReportTemplate); }
 BOOL CViewCutPage::ShowBlockTable() { return CreateTableWindow(kBlockTable, kReportTemplate); }
 BOOL CViewCutPage::ShowDetailTable() { return CreateTableWindow(kDetailTable, kDetailTemplate); }
-BOOL CViewCutPage::ShowAnalysisTable() { return CreateTableWindow(kAnalysisTable, kAnalysisTemplate); }
+BOOL CViewCutPage::ShowAnalysisTable() {
+    // The hot-block analysis keeps a table of its own: the block-analysis
+    // commands rank its current report.
+    const int family = GetPageRequest().m_lId == kHotBlockAnalysisKind ? kBlockAnalysisTable : kAnalysisTable;
+    return CreateTableWindow(family, kAnalysisTemplate);
+}
 
 BOOL CViewCutPage::CreateTableWindow(int family, int templateId) {
     if (!GetTableWindowOps().create) return FALSE;

@@ -1,6 +1,7 @@
 // The table windows of report pages. A page keeps one table window per family
-// of report kinds (quote lists, block lists, the block-analysis table,
-// detail tables, analysis tables) and reuses it for every later switch to a
+// of report kinds (quote lists, block lists, the hot-block analysis (kind
+// 144) whose blocks the block-analysis commands rank, detail tables, the
+// other analysis tables) and reuses it for every later switch to a
 // kind of that family. When the page's host switches to a report kind, the
 // page that shows the table is found (the page itself when it is linked or
 // in a split page, else the page of the family's template), and the table
@@ -38,6 +39,12 @@ struct TableWindowOps {
     std::function<void(CWnd* table, CWnd* page, const CStockParam& description)> show;
     // The description of the table's current report tab; false when none.
     std::function<bool(CWnd* table, CStockParam& description)> currentReportTab;
+    // The table's current report tab takes the name (empty: none).
+    std::function<void(CWnd* table, const char* name)> nameReportTab;
+    // A block or market command of the page that shows the table, with the
+    // description it made, offered to the table first; non-zero when the
+    // table took it (that answer is the command's result).
+    std::function<int(CWnd* table, UINT command, CWnd* page, const CStockParam& description)> takeCommand;
 };
 
 // Installs the operations; the previous ones.

@@ -85,11 +85,14 @@ public:
     // 成交明细 (28402) and 分价表 (28407) are disabled on kind 144.
     virtual void UpdateDetailCommand(void* update);
     // The chart commands' states (28713-28751): interval statistics by
-    // content kind, the K-line cut's bar modes and the backward ex-rights
-    // check; nothing without a current object.
+    // content kind; on the page's K-line cut its bar modes, the backward
+    // ex-rights check, the main chart style (28724-28730, 28736) and
+    // whether indicators may be hidden (28751 "隐藏指标"/"显示指标") or
+    // indications removed (28750); nothing without a current object.
     virtual void UpdateChartCommand(void* update);
     // The right-hand panel's tabs (40000-40040): checked when the bottom
-    // panel (this page's, else the partner's) shows the tab.
+    // panel (this page's, else the partner's) shows the tab; enabled when
+    // the tab bar of that page holds the tab (left alone without a bar).
     virtual void UpdatePanelCommand(void* update);
     virtual void EnableCommandUI(void*) {}
     // The panel tab commands go to the partner page that shows the panel;
@@ -313,9 +316,14 @@ public:
     // Block and market list commands: a new description shown in the report
     // page (its result), or the command itself when it is not one of them.
     virtual int OnBlockCommand(UINT command);
-    // Shows the description a block command made: a star field takes it
-    // itself, other pages show it in the report page.
-    int ShowBlockDescription(const CStockParam& description);
+    // Shows the description a block command made: the report-analysis
+    // page's table may take it first, a star field takes it itself, other
+    // pages show it in the report page.
+    int ShowBlockDescription(UINT command, const CStockParam& description);
+    // The block manager (mode 8 the own block, 4 a system block); after OK
+    // the current report tab of the page's table takes the chosen block's
+    // name when its member file exists, else an empty name. 1 after OK.
+    int RunBlockManager(int mode);
 
     // ---- indicator menus and commands (pages/PageIndicatorMenus.cpp) ----
     // Fills the popups "常用指标", "均线组切换" and "指标图选择" of a chart

@@ -624,5 +624,12 @@ void InstallTableWindowOps() {
         param = *tab;
         return true;
     };
+    ops.nameReportTab = [](CWnd* window, const char* name) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        ReportTabRecord* record = table ? table->GetCurrentTabRecord() : nullptr;
+        if (!record) return;
+        record->SetName(name);
+        table->GetTabStrip().Invalidate();
+    };
     SetTableWindowOps(std::move(ops));
 }

@@ -18,6 +18,11 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "pages/standin/EnvironmentState.h"
+#include "pages/standin/OptionsSheet.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "data/MarketRegistry.h"
+#include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -192,6 +197,53 @@ TEST_F(PageIndicatorMenusTest, PanelTabCommandsGoToThePartnerPage) {
     EXPECT_EQ(40008u, partner->commands.back());
     EXPECT_TRUE(TestEnvironmentState(0x400000));
     ClearEnvironmentState(0x600000);
+}
+
+TEST_F(PageIndicatorMenusTest, SettingCommonIndicatorsOpensTheSettingsSheetOnItsPage) {
+    std::vector<std::pair<CWnd*, UINT>> sheets;
+    const auto previous = OptionsSheetAnswer::Set([&](OptionsSheetRequest& request) {
+        sheets.emplace_back(request.parent, request.page);
+        return static_cast<INT_PTR>(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, 28826, 0);
+    EXPECT_EQ(sheets, (std::vector<std::pair<CWnd*, UINT>>{{dragFrame, 30849}}));
+    OptionsSheetAnswer::Set(previous);
+}
+
+TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicators) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    InstallKLinePage();
+    CViewCutPage* chart = NewPage(dragFrame, CRect(0, 0, 500, 300));
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 105;
+    request.m_code = marketfixtures::Code(0x1101, "600000");
+    ASSERT_EQ(chart->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetCurrentCut());
+    ASSERT_NE(kline, nullptr);
+    auto update = [&](UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(chart, TRUE);
+        return ui;
+    };
+    chart->SendMessage(WM_COMMAND, 28725, 0);  // 收盘价线
+    EXPECT_EQ(update(28725).m_nCheck, 1);
+    EXPECT_EQ(update(28724).m_nCheck, 0);
+    chart->SendMessage(WM_COMMAND, 28724, 0);
+    EXPECT_EQ(update(28724).m_nCheck, 1);
+    EXPECT_EQ(update(28725).m_nCheck, 0);
+    // "显隐指标" names what it will do, and follows the indicators.
+    const CCmdUI shown = update(28751);
+    ASSERT_TRUE(shown.m_bEnabled) << "the main group's moving averages can be hidden";
+    EXPECT_EQ(std::string(shown.m_strText.GetString()), "隐藏指标");
+    chart->SendMessage(WM_COMMAND, 28751, 0);
+    EXPECT_EQ(std::string(update(28751).m_strText.GetString()), "显示指标");
+    EXPECT_FALSE(update(28750).m_bEnabled) << "no indication to remove";
+    RegisterCutCreator(CutKind::KLine, {});
+    chart->DestroyWindow();
+    ClearMarkets();
 }
 
 TEST_F(PageIndicatorMenusTest, ChartCommandStatesFollowTheContentKind) {

@@ -14,6 +14,8 @@
 #include "data/MarketCategories.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageFrames.h"
+#include "pages/PageTableWindows.h"
+#include "pages/standin/DlgBlockManager.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -199,6 +201,48 @@ TEST_F(PageMenusTest, SpecialClassCategoryAndTableCommands) {
     EXPECT_EQ(5, page->OnBlockCommand(27250));
     EXPECT_EQ(cut.commands, (std::vector<UINT>{26234, 27250}));
     page->m_pMainCut = nullptr;
+}
+
+TEST_F(PageMenusTest, TheBlockManagerNamesTheTablesReportTabAfterOk) {
+    testsupport::WriteFileBytes(path::ToNative(BlockListPath("甲.blk").GetString()), "");
+    std::vector<int> modes;
+    CString chosen;
+    INT_PTR answer = IDOK;
+    const auto previous = BlockManagerAnswer::Set([&](CDlgBlockManager& dialog) {
+        modes.push_back(dialog.m_nMode);
+        dialog.m_strBlockName = chosen;
+        return answer;
+    });
+    std::vector<std::string> names;
+    TableWindowOps ops = GetTableWindowOps();
+    const TableWindowOps before = ops;
+    ops.nameReportTab = [&](CWnd*, const char* name) { names.emplace_back(name); };
+    SetTableWindowOps(ops);
+    CWnd table;
+    ASSERT_TRUE(table.Create(nullptr, "table", WS_CHILD, CRect(0, 0, 10, 10), page, 101));
+    page->m_hMainTable = table.GetSafeHwnd();
+    struct Case {
+        UINT command;
+        const char* block;
+        INT_PTR answer;
+        const char* named;  // null: the tab is left alone
+    };
+    const LONG shownBefore = report->GetPageRequest().m_lId;
+    for (const Case& c : std::vector<Case>{{26236, "甲", IDOK, "甲"},
+                                           {27475, "乙", IDOK, ""},  // no member file; the alternative id
+                                           {26264, "..", IDOK, ""},  // never outside the block folder
+                                           {26264, "甲", IDCANCEL, nullptr}}) {
+        chosen = c.block;
+        answer = c.answer;
+        names.clear();
+        page->OnBlockCommand(c.command);
+        EXPECT_EQ(names, c.named ? std::vector<std::string>{c.named} : std::vector<std::string>{}) << c.block;
+    }
+    EXPECT_EQ(modes, (std::vector<int>{8, 8, 4, 4}));
+    EXPECT_EQ(report->GetPageRequest().m_lId, shownBefore) << "nothing is shown";
+    page->m_hMainTable = nullptr;
+    SetTableWindowOps(before);
+    BlockManagerAnswer::Set(previous);
 }
 
 TEST_F(PageMenusTest, CategoryRankingsGoToTheMultiChartPage) {

@@ -134,4 +134,47 @@ TEST_F(PageTableWindowsTest, BlockAnalysisCommandsShowTheTablesCurrentReportAsAR
     EXPECT_EQ(d.m_code.m_wMarket, 0x1202);
 }
 
+TEST_F(PageTableWindowsTest, TheHotBlockAnalysisFillsTheBlockAnalysisTableThatItsCommandsRank) {
+    auto* analysis = PageInNewFrame<CViewReportAnalysis>(26024);
+    Show(analysis, 135);
+    Show(analysis, 144);
+    EXPECT_EQ(created, (std::vector<int>{kAnalysisTable, kBlockAnalysisTable}));
+    ASSERT_NE(analysis->m_pBlockAnalysisTable, nullptr);
+    EXPECT_EQ(analysis->GetMainTable(), analysis->m_pBlockAnalysisTable);
+    // "打开领涨股票" and the like rank the table's current report.
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    EXPECT_EQ(1, analysis->OnBlockCommand(27322));
+    EXPECT_EQ(analysis->GetPageRequest().m_lId, 272);
+    EXPECT_EQ(analysis->GetPageRequest().m_lKind, 0x101);
+    EXPECT_EQ(report->GetMainTable(), analysis->m_pBlockTable) << "the ranking shows in the report page";
+}
+
+TEST_F(PageTableWindowsTest, TheAnalysisTableMayTakeABlockCommandFirst) {
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    auto* analysis = PageInNewFrame<CViewReportAnalysis>(26024);
+    Show(analysis, 135);
+    std::vector<std::pair<UINT, LONG>> offered;
+    int answer = 7;
+    TableWindowOps ops = GetTableWindowOps();
+    ops.takeCommand = [&](CWnd* table, UINT command, CWnd* page, const CStockParam& d) {
+        EXPECT_EQ(table, analysis->m_pAnalysisTable);
+        EXPECT_EQ(page, analysis);
+        offered.emplace_back(command, d.m_lKind);
+        return answer;
+    };
+    SetTableWindowOps(ops);
+    EXPECT_EQ(7, analysis->OnBlockCommand(26212));
+    EXPECT_EQ(report->GetMainTable(), nullptr) << "taken: nothing else shows it";
+    answer = 0;
+    EXPECT_EQ(1, analysis->OnBlockCommand(26212));
+    EXPECT_EQ(report->GetPageRequest().m_code.m_wMarket, 0x1201);
+    EXPECT_EQ(offered, (std::vector<std::pair<UINT, LONG>>{{26212, 0x8100}, {26212, 0x8100}}));
+    // Other pages' tables are not asked.
+    auto* chart = PageInNewFrame<CViewCutPage>();
+    chart->m_hMainTable = analysis->m_pAnalysisTable->GetSafeHwnd();
+    chart->OnBlockCommand(26203);
+    EXPECT_EQ(offered.size(), 2u);
+    chart->m_hMainTable = nullptr;
+}
+
 }  // namespace

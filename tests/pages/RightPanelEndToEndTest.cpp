@@ -182,6 +182,20 @@ TEST_F(RightPanelEndToEnd, TheKLinePageOf600000ShowsItsQuoteStripBesideIt) {
     right->SendMessage(WM_COMMAND, 40001, 0);
     DiscardPendingRequests();
     EXPECT_TRUE(bottom->IsCommand(40001));
+    // The menu's panel commands: enabled for the strip's tabs, checked for
+    // the one shown.
+    struct PanelState {
+        UINT id;
+        BOOL enabled;
+        int checked;
+    };
+    for (const PanelState p : {PanelState{40001, TRUE, 1}, PanelState{40002, TRUE, 0}, PanelState{40030, FALSE, 0}}) {
+        CCmdUI ui;
+        ui.m_nID = p.id;
+        ui.DoUpdate(right, TRUE);
+        EXPECT_EQ(ui.m_bEnabled, p.enabled) << p.id;
+        EXPECT_EQ(ui.m_nCheck, p.checked) << p.id;
+    }
     Request(right);
     CDrawRStockTicks* ticks = bottom->GetLowerPanel();
     ASSERT_NE(ticks, nullptr);

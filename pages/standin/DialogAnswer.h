@@ -1,0 +1,20 @@
+// A modal dialog that a test may answer in place of the user: while a
+// runner is installed, the dialog's DoModal hands itself to the runner
+// (which reads and fills it) and returns its answer, and no window opens.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "platform/WinTypes.h"
+
+template <class Dialog>
+struct DialogAnswer {
+    using Runner = std::function<INT_PTR(Dialog&)>;
+    static Runner& Slot() {
+        static Runner runner;
+        return runner;
+    }
+    // Installs the runner (empty: the dialog runs for real); the previous one.
+    static Runner Set(Runner runner) { return std::exchange(Slot(), std::move(runner)); }
+};
