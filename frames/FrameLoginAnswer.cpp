@@ -18,6 +18,7 @@
 #include "frames/ChatLauncher.h"
 #include "frames/FrameHelpers.h"
 #include "frames/InitialTransfer.h"
+#include "frames/LoginAnswerFields.h"
 #include "frames/ServerSettingsWorker.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/Profile.h"
@@ -32,12 +33,6 @@ constexpr WORD kUserServerLogin = 2059;
 constexpr WORD kQuoteServerLogin = 258;
 constexpr WORD kFlagNoSettings = 0x20;
 constexpr WORD kFlagHkDepth = 0x80;
-constexpr WORD kFlagLongBlock = 0x200;
-constexpr WORD kFlagShortBlock = 0x800;
-constexpr WORD kFlagExtraBlock = 0x8000;
-constexpr int kLongBlock = 78;
-constexpr int kShortBlock = 24;
-constexpr int kLoginHead = 24;
 constexpr const char* kServerIdSection = "服务器标识";
 constexpr UINT kTradingAccountKind = 308;
 constexpr int kTradingAccountSize = 68;
@@ -53,32 +48,6 @@ UINT NuvMainMessage() {
 UINT CommDataMessage() {
     static const UINT id = RegisterWindowMessage("NUV Comm Data");
     return id;
-}
-
-// The login answer's fields, read within its length.
-struct LoginFields {
-    WORD type = 0;
-    signed char depth = 0;
-    int32_t serverId = 0;
-    WORD kind = 0;
-    WORD flags = 0;
-    int16_t result = 0;
-    int32_t textLength = 0;  // as sent
-    int usableText = 0;      // the part of the text within the answer
-};
-
-bool ReadLoginFields(const BYTE* answer, int length, LoginFields& f) {
-    if (!answer || length < kLoginHead) return false;
-    f.type = LoadUnaligned<WORD>(answer);
-    f.depth = static_cast<signed char>(answer[3]);
-    f.serverId = LoadUnaligned<int32_t>(answer + 4);
-    f.kind = LoadUnaligned<WORD>(answer + 8);
-    f.flags = LoadUnaligned<WORD>(answer + 10);
-    f.result = LoadUnaligned<int16_t>(answer + 16);
-    f.textLength = LoadUnaligned<int32_t>(answer + 20);
-    const int room = length - kLoginHead;
-    f.usableText = f.textLength < 0 ? 0 : (f.textLength < room ? f.textLength : room);
-    return true;
 }
 
 }  // namespace
@@ -144,8 +113,7 @@ int CFrameAnswerRoad::OnLoginAnswer(const RelayRecord* record, const DWORD* noti
     }
 
     auto* job = new ServerSettingsJob;
-    const int copied = f.textLength > 0 ? kLoginHead + 1 + f.usableText : kLoginHead + 1;
-    job->answer.assign(answer, answer + (copied < length ? copied : length));
+    job->answer.assign(answer, answer + LoginJobLength(f, length));
     job->textLength = f.textLength;
     job->connection = *record;
     job->connection.m_pData = nullptr;
@@ -167,23 +135,9 @@ int CFrameAnswerRoad::OnLoginAnswer(const RelayRecord* record, const DWORD* noti
     return 0;
 }
 
-// The blocks after the text of a successful quote-server login: a 78- or
-// 24-byte block is skipped, then the 14-byte block is kept, else zeroed.
+// The blocks after the text of a successful quote-server login.
 void CFrameAnswerRoad::ApplyLoginBlocks(const BYTE* answer, int length, int textLength, WORD flags) {
-    LoginExtraBlock block{};
-    const int16_t result = LoadUnaligned<int16_t>(answer + 16);
-    if (result == 0 && textLength >= 0 && static_cast<int64_t>(textLength) + kLoginHead + 1 <= length) {
-        int at = kLoginHead + 1 + textLength;
-        int remaining = length - at;
-        const int skip = (flags & kFlagLongBlock) ? kLongBlock : (flags & kFlagShortBlock) ? kShortBlock : 0;
-        if (skip && remaining >= skip) {
-            at += skip;
-            remaining -= skip;
-        }
-        if ((flags & kFlagExtraBlock) && remaining >= kLoginExtraBlockSize)
-            std::memcpy(block.data(), answer + at, kLoginExtraBlockSize);
-    }
-    GetLoginValues().SetExtraBlock(block);
+    GetLoginValues().SetExtraBlock(ReadLoginExtraBlock(answer, length, textLength, flags));
 }
 
 LRESULT CFrameAnswerRoad::SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -42,6 +42,7 @@
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/GifBytes.h"
+#include "tests/support/LoginAnswerBytes.h"
 #include "tests/support/WaveFile.h"
 
 namespace {
@@ -222,9 +223,26 @@ void WritePromptListSeed(const std::string& folder) {
     Write(folder, "prompt_list", "two-slots", file);
 }
 
-// A login answer with a configuration text of every kind of section.
-void WriteLoginAnswerSeed(const std::string& folder) {
-    const std::string text =
+// An answer as the server compresses it: the head, the stream, an end byte.
+std::string CompressedAnswer(const std::string& plain) {
+    std::string stream;
+    zlib::Deflate(plain, stream);
+    CompressedAnswerHead head{};
+    head.m_wType = kCompressedAnswerType;
+    head.m_nPacked = static_cast<int32_t>(stream.size());
+    head.m_nUnpacked = static_cast<int32_t>(plain.size());
+    return std::string(reinterpret_cast<const char*>(&head), sizeof head) + stream + std::string(1, '\0');
+}
+
+// A login answer with a configuration text of every kind of section, and
+// the answers of the fixed fields: each place of the extra block, a text
+// length past the answer, an error and a compressed answer.
+void WriteLoginAnswerSeeds(const std::string& folder) {
+    testsupport::LoginAnswer full;
+    full.kind = 0;
+    full.flags = 0;
+    full.serverId = 0;
+    full.text =
         "[首页超文本]\r\n首页超文本=welcome.htm\r\n"
         "[认证服务器地址]\r\nAddress3=host1:7001,1\r\n"
         "[行情服务器地址]\r\n期货-主站=host2:8001,0,u\r\n"
@@ -233,12 +251,42 @@ void WriteLoginAnswerSeed(const std::string& folder) {
         "[jinbistatus]\r\njinbistatus=a=5|b|c=9\r\n"
         "[资讯路径-研报]\r\np=1\r\n"
         "[新闻]\r\nn=2\r\n";
-    std::string answer(24, '\0');
-    const uint16_t type = 258;
-    const int32_t length = static_cast<int32_t>(text.size());
-    std::memcpy(answer.data(), &type, 2);
-    std::memcpy(answer.data() + 20, &length, 4);
-    Write(folder, "login_answer", "full-login", answer + text + std::string(1, '\0'));
+    Write(folder, "login_answer", "full-login", full.Bytes());
+
+    const std::string extra = "ABCDEFGHIJKLMN";
+    struct Seed {
+        const char* name;
+        uint16_t flags;
+        std::string tail;
+    } seeds[] = {{"extra-after-long", 0x8200, std::string(78, 'x') + extra},
+                 {"extra-after-short", 0x8800, std::string(24, 'y') + extra},
+                 {"extra-only", 0x8009, extra},
+                 {"extra-cut", 0x8000, extra.substr(0, 9)}};
+    for (const Seed& seed : seeds) {
+        testsupport::LoginAnswer a;
+        a.flags = seed.flags;
+        a.text = "[首页超文本]\r\n首页超文本=h\r\n";
+        a.tail = seed.tail;
+        Write(folder, "login_fields", seed.name, a.Bytes());
+    }
+    testsupport::LoginAnswer hk;
+    hk.type = hk.kind = 263;
+    hk.flags = 0x80;
+    hk.depth = 5;
+    Write(folder, "login_fields", "hong-kong-depth", hk.Bytes());
+    testsupport::LoginAnswer refused;
+    refused.result = -1;
+    refused.text = "用户名或密码错误";
+    Write(folder, "login_fields", "refused", refused.Bytes());
+    std::string past = refused.Bytes();
+    past[20] = '\x7F';  // a text length far past the answer
+    Write(folder, "login_fields", "text-past-end", past);
+
+    testsupport::LoginAnswer zipped;
+    zipped.flags = 0x8000;
+    zipped.text = "[首页超文本]\r\n首页超文本=zipped\r\n";
+    zipped.tail = extra;
+    Write(folder, "login_fields", "compressed", CompressedAnswer(zipped.Bytes()));
 }
 
 // An initialisation package of one block: the small market's section.
@@ -283,14 +331,7 @@ void WriteHongKongSeeds(const std::string& folder) {
 void WriteCompressedAnswerSeeds(const std::string& folder) {
     std::string plain(600, '\0');
     for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 7);
-    std::string stream;
-    zlib::Deflate(plain, stream);
-    CompressedAnswerHead head{};
-    head.m_wType = kCompressedAnswerType;
-    head.m_nPacked = static_cast<int32_t>(stream.size());
-    head.m_nUnpacked = static_cast<int32_t>(plain.size());
-    std::string wrapped(reinterpret_cast<const char*>(&head), sizeof head);
-    Write(folder, "compressed_answer", "wrapped", wrapped + stream + std::string(1, '\0'));
+    Write(folder, "compressed_answer", "wrapped", CompressedAnswer(plain));
     Write(folder, "compressed_answer", "plain", std::string("\x01\x02", 2) + plain.substr(0, 30));
 }
 
@@ -389,7 +430,7 @@ int main(int argc, char** argv) {
     WriteStoreSeeds(folder);
     WritePictureSeeds(folder);
     WritePromptListSeed(folder);
-    WriteLoginAnswerSeed(folder);
+    WriteLoginAnswerSeeds(folder);
     WriteInitPackageSeed(folder);
     WriteHongKongSeeds(folder);
     WriteCompressedAnswerSeeds(folder);

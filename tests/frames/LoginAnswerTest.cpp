@@ -24,6 +24,7 @@
 #include "platform/Zlib.h"
 #include "platform/ui/Messages.h"
 #include "tests/comm/CommFixtures.h"
+#include "tests/support/LoginAnswerBytes.h"
 #include "tests/support/TestSupport.h"
 
 using namespace commtest;
@@ -32,29 +33,7 @@ namespace {
 
 UINT NuvMain() { return RegisterWindowMessage("NUV_GET_NUVMAIN"); }
 
-struct Answer {
-    WORD type = 258;
-    WORD kind = 258;
-    WORD flags = 0x0001;
-    int16_t result = 0;
-    std::string text;
-    std::string tail;  // bytes after the text and its extra byte
-    int32_t serverId = 77;
-    signed char depth = 0;
-
-    std::string Bytes() const {
-        std::string b(24, '\0');
-        std::memcpy(b.data(), &type, 2);
-        b[3] = static_cast<char>(depth);
-        std::memcpy(b.data() + 4, &serverId, 4);
-        std::memcpy(b.data() + 8, &kind, 2);
-        std::memcpy(b.data() + 10, &flags, 2);
-        std::memcpy(b.data() + 16, &result, 2);
-        const int32_t length = static_cast<int32_t>(text.size());
-        std::memcpy(b.data() + 20, &length, 4);
-        return b + text + std::string(1, '\0') + tail;
-    }
-};
+using Answer = testsupport::LoginAnswer;
 
 // Records what the road hands on instead of reaching a frame window.
 class LoginRoad : public CFrameAnswerRoad {
