@@ -3,9 +3,23 @@
 // its frame or deletes the button's figure after asking.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/ProfileHelpers.h"
+#include "app/StockLabel.h"
+#include "app/PeriodTable.h"
+#include "data/MonitorTaskFiles.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "platform/FileSystem.h"
+#include "platform/ui/Menu.h"
+#include "tasks/FormulaMonitor.h"
+#include "tests/support/PopupTexts.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/pages/KLinePageInstall.h"
@@ -22,12 +36,18 @@ namespace {
 
 using pagetest::PageFixture;
 
-// A page frame that keeps the commands it is sent.
+// A page frame that keeps the commands and the dragged labels it is sent.
 class CommandFrame : public CVqChildFrame {
 public:
     std::vector<UINT> commands;
+    std::vector<std::pair<WPARAM, std::string>> labels;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
         if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        if (message == dragData) {
+            labels.emplace_back(wParam, reinterpret_cast<const CStockLabel*>(lParam)->GetText().GetString());
+            return 0;
+        }
         return CVqChildFrame::WindowProc(message, wParam, lParam);
     }
 };
@@ -53,6 +73,7 @@ protected:
         commandFrame = new CommandFrame;
         ASSERT_TRUE(commandFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                          CRect(0, 0, 700, 500), main));
+        main->MDIActivate(commandFrame);
         page = NewPage(commandFrame, CRect(0, 0, 640, 480));
         page->SetDataOwner(&owner);
         CStockParam request;
@@ -68,6 +89,10 @@ protected:
         RegisterCutCreator(CutKind::KLine, {});
         page->SetDataOwner(nullptr);
         page->DestroyWindow();
+        if (library) {
+            GetEnvironment()->m_pFormulaMap1 = nullptr;
+            DestroyMap(library, TRUE);
+        }
         ClearMarkets();
         PageFixture::TearDown();
     }
@@ -78,6 +103,7 @@ protected:
     CommandFrame* commandFrame = nullptr;
     CViewCutPage* page = nullptr;
     CCutTechAnalysis* cut = nullptr;
+    CExpressionMap* library = nullptr;  // set by a test that needs formulas
 };
 
 TEST_F(PageTitleButtonsTest, TheRightPanelButtonAsksTheFrame) {
@@ -137,6 +163,146 @@ TEST_F(PageTitleButtonsTest, FiguresOfTheMainGroupShowNoTitleButtons) {
     ASSERT_NE(kline->GetTitleButtons(), nullptr);
     EXPECT_EQ(kline->GetTitleButtons()->GetButtonCount(), 0);
     EXPECT_EQ(cut->FindFigure(kMacdFigureId)->GetTitleButtons()->GetButtonCount(), 3);
+}
+
+TEST_F(PageTitleButtonsTest, TheBlockButtonOpensTheStocksBlockFromTheSettings) {
+    CObjButton button;
+    button.key = 1;
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_TRUE(commandFrame->labels.empty()) << "no block file";
+    const CString file = GetDirectory(DIR_SETTING) + "StockToBlock.ini";
+    WriteIniString("CodeToBlock", "600001", "券商", file.GetString());
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_TRUE(commandFrame->labels.empty()) << "another stock's block";
+    WriteIniString("CodeToBlock", "600000", "银行板块", file.GetString());
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_EQ(commandFrame->labels, (std::vector<std::pair<WPARAM, std::string>>{{4103, "银行板块"}}));
+}
+
+TEST_F(PageTitleButtonsTest, TheAddButtonOpensAPanelWithItsFiguresFormulaElseVolume) {
+    // The library's volume formula stands in for a figure without one.
+    library = new CExpressionMap;
+    auto* volume = new CExpression;
+    volume->SetName("VOL");
+    volume->m_byType = CExpression::kIndicator;
+    volume->SetTextAndCompile("VOLUME:VOL;");
+    auto* value = new CExpValue;
+    value->SetValuePtr(volume);
+    library->AddFormulaValue("1VOL", value);
+    GetEnvironment()->m_pFormulaMap1 = library;
+
+    CDrawTechKLine* macd = cut->FindFigure(kMacdFigureId);
+    ASSERT_NE(macd, nullptr);
+    ASSERT_NE(macd->GetTechIndicator(), nullptr);
+    CExpression* own = macd->GetTechIndicator()->GetFormula();
+    const CObjButton* add = macd->GetTitleButtons()->FindButton(kButtonAddFigure);
+    ASSERT_NE(add, nullptr);
+    const size_t groups = cut->m_groups.size();
+    const CPoint at = Centre(add);
+    EXPECT_EQ(cut->OnLButtonDown(0, at.x, at.y, 0), 1);
+    ASSERT_EQ(cut->m_groups.size(), groups + 1);
+    auto* made = dynamic_cast<CDrawTechKLine*>(cut->m_groups.back()->GetFigureAt(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, macd);
+    ASSERT_NE(made->GetTechIndicator(), nullptr);
+    ASSERT_NE(made->GetTechIndicator()->GetFormula(), nullptr);
+    EXPECT_EQ(made->GetTechIndicator()->GetFormula()->GetName(), own ? own->GetName() : CString("VOL"));
+    EXPECT_TRUE(commandFrame->commands.empty());
+
+    // A button without a figure does nothing.
+    CObjButton orphan;
+    orphan.key = kButtonAddFigure;
+    orphan.owner = 9999;
+    page->OnObjectNotify(kButtonPressedNotify, &orphan);
+    EXPECT_EQ(cut->m_groups.size(), groups + 1);
+}
+
+// An alarm task file of the indicator monitor.
+void SaveAlarmTask(const char* name) {
+    CLargeSettings d;
+    d.m_pObject = std::make_unique<CTaskNameString>();
+    d.m_pItem = std::make_unique<CGroupItem>();
+    d.m_pItem->m_strName = "X";
+    d.m_pItem->m_lValue = 1;
+    d.m_pGroups = std::make_unique<CGroupList>();
+    d.m_wKind = CLargeSettings::kSingleItem;
+    MonitorSchedule schedule;
+    ASSERT_EQ(1, LoadOrSaveMonitorTask(kMonitorTaskStore, name, &schedule, &d, nullptr, ".Indicate"));
+}
+
+TEST_F(PageTitleButtonsTest, TheQuickAlarmButtonListsTheAlarmFormulasAndWatchesTheStock) {
+    CFormulaMonitor* monitor = GetIndicatorMonitor(0);
+    monitor->SetNotifyTarget(TaskNotifyTarget{});
+    struct Shown {
+        std::vector<CString> texts;
+        std::vector<bool> checked;
+        CPoint at;
+    };
+    std::vector<Shown> shown;
+    UINT answer = 0;
+    SetPopupTracker([&](const PopupRequest& request) {
+        Shown s{testsupport::PopupTexts(request), {}, request.pt};
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i)
+            s.checked.push_back((request.menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0);
+        shown.push_back(s);
+        return answer;
+    });
+    CObjButton button;
+    button.key = 8;
+    button.rect = CRect(100, 10, 116, 26);
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_TRUE(shown.empty()) << "no alarm formulas, no menu";
+
+    files::CreateFolderTree(GetDirectory(DIR_INDICATE_CONDITION).str());
+    SaveAlarmTask("均线");
+    SaveAlarmTask("放量");
+    answer = 2;  // the second formula
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::vector<CString>& texts = shown[0].texts;
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_TRUE((texts[0] == "均线" && texts[1] == "放量") || (texts[0] == "放量" && texts[1] == "均线"));
+    EXPECT_EQ(std::vector<CString>(texts.begin() + 2, texts.end()),
+              (std::vector<CString>{"", "清除所有快速预警", "查看所有快速预警", "预警结果"}));
+    CPoint corner(100, 26);
+    page->ClientToScreen(&corner);
+    EXPECT_EQ(shown[0].at, corner) << "below the button's left edge";
+    ASSERT_EQ(monitor->GetQuickAlarms().size(), 1u);
+    const CString chosen = shown[0].texts[1];
+    WORD multiple = 0, unit = 0;
+    PeriodToCycle(6, &multiple, &unit);
+    const SHORT day[2] = {static_cast<SHORT>(multiple), static_cast<SHORT>(unit)};
+    MonitorTask* task = monitor->FindTask(chosen, 6, day, page->GetCurrentStock(), 0);
+    ASSERT_NE(task, nullptr) << "the day bars of the stock";
+    EXPECT_TRUE(task->Flags() & kScheduleQuickAlarm);
+
+    // The watched formula is checked; choosing it again stops watching.
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].checked, (std::vector<bool>{false, true, false, false, false, false}));
+    EXPECT_TRUE(monitor->GetQuickAlarms().empty());
+
+    answer = 1;
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_EQ(monitor->GetQuickAlarms().size(), 1u);
+    answer = 9999;  // clears every quick alarm
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_TRUE(monitor->GetQuickAlarms().empty());
+    answer = 9997;  // the alarm results through the page frame
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_EQ(commandFrame->commands, std::vector<UINT>{29903});
+
+    // Other pages than the chart pages offer none.
+    shown.clear();
+    CStockParam quotes = page->GetPageRequest();
+    quotes.m_lId = 130;
+    page->SetPageRequest(quotes);
+    page->OnObjectNotify(kButtonPressedNotify, &button);
+    EXPECT_TRUE(shown.empty());
+    SetPopupTracker(nullptr);
+    monitor->StopAll();
+    monitor->WaitForWorkers(5000);
+    monitor->ClearTasks(0);
 }
 
 }  // namespace
