@@ -2,15 +2,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/InfoTreeCompany.h"
+#include "app/LoginValues.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/StockInfo.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/FormulaLibraryAccess.h"
 #include "frames/VqChildFrame.h"
+#include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/DlgInputName.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -27,6 +37,10 @@ constexpr int kKindSaveTemplate = -7;
 constexpr int kKindDescriptionGroup = -8;
 constexpr WPARAM kShowFormula = 4098;
 constexpr WPARAM kShowPanels = 4105;
+constexpr WPARAM kPanelList = 4118;
+constexpr UINT kIndustryNews = 28409;
+constexpr UINT kOnlineF10 = 28696;
+constexpr int kIndustryNewsRight = 20;
 constexpr UINT kIndicatorChooser = 29862;
 constexpr DWORD kRebuildList = 0x2000000;
 constexpr DWORD kRebuildTemplates = 0x4000000;
@@ -44,6 +58,15 @@ std::vector<CString> Split(const CString& text, char separator) {
 }
 
 CString AdvanceFile() { return GetAdvanceFileCfgPath(); }
+
+// The intraday page's default bottom tab: its sub-figures.
+constexpr UINT kIntradayTabMenu = 31907;
+const ResourceRegistrar s_intradayTabMenu([] {
+    MenuResourceItem popup{"分时指标", 0, MF_POPUP, {}};
+    for (const auto& [text, id] : {std::pair<const char*, UINT>{"分时走势", 28403}, {"量比指标", 28404}, {"买卖力道", 28405}})
+        popup.children.push_back(MenuResourceItem{text, id, MF_STRING, {}});
+    RegisterMenuResource(kIntradayTabMenu, {popup});
+});
 
 bool IsTechnicalKind(LONG kind) { return kind == 36 || kind == 105; }
 bool IsIntradayKind(LONG kind) { return kind == 96 || kind == 113 || kind == 115; }
@@ -171,12 +194,15 @@ BOOL CViewCutPage::BuildTabFromMenu(UINT menuId, StockInfo*, CNuvCoolTab* tab) {
     CMenu menu;
     if (!menu.LoadMenu(menuId)) return -1;
     CMenu* items = menu.GetSubMenu(0) ? menu.GetSubMenu(0) : &menu;
+    if (!GetLoginValues().Rights().IsAllowed(kIndustryNewsRight)) items->AppendMenu(MF_STRING, kIndustryNews, "行业新闻");
     const int count = items->GetMenuItemCount();
+    const bool onlineF10 = HasInfoTreeCompanyItems() != FALSE;
     for (int i = 0; i < count; ++i) {
         CString text;
         items->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
         if (text.IsEmpty()) continue;
         const int id = static_cast<int>(items->GetMenuItemID(i));
+        if (id == static_cast<int>(kOnlineF10) && !onlineF10) continue;
         if (id == kKindFormula) {
             CExpValue* formula = GetEnvironment()->FindFormulaValue(text.GetString(), 1);
             AddTabFormulaTab(text.GetString(), reinterpret_cast<LPARAM>(formula), kKindFormula, 0,
@@ -196,7 +222,7 @@ void CViewCutPage::BuildIntradayBottomTab(CNuvCoolTab* tab, BOOL clear, StockInf
     CWinApp* app = AfxGetApp();
     const CString list = app ? app->GetProfileString("底部技术指标列表", "分时分析", "") : CString();
     if (list.IsEmpty())
-        BuildTabFromMenu(31907, stock, tab);
+        BuildTabFromMenu(kIntradayTabMenu, stock, tab);
     else
         AddTabItemsFromString(list, stock, tab);
 }
@@ -210,8 +236,23 @@ void CViewCutPage::BuildDailyBottomTab(CNuvCoolTab* tab, BOOL clear, StockInfo* 
         AddTabItemsFromString(list, stock, tab);
         return;
     }
-    AddGroupItems(stock, tab);
+    if (const CExpressionMap* common = GetSharedNameMap()) {
+        AddGroupItems(stock, tab);
+        AddFormulaItems(*common, stock, tab);
+    }
+}
+
+BOOL CViewCutPage::AddFormulaItems(const CExpressionMap& formulas, StockInfo*, CNuvCoolTab* tab) {
+    const int count = formulas.GetOrderedCount();
+    for (int i = 0; i < count; ++i) {
+        auto* value = dynamic_cast<CExpValue*>(formulas.GetOrderedAt(i));
+        const CExpression* formula = value ? value->GetFormula() : nullptr;
+        const CString name = formula ? formula->GetName() : CString();
+        if (name.IsEmpty()) continue;
+        AddTabFormulaTab(name.GetString(), reinterpret_cast<LPARAM>(value), kKindFormula, 0, kBottomTabItemStyle, tab);
+    }
     AddTabFormulaTab("其他指标...", kIndicatorChooser, kKindCommand, 0, kBottomTabItemStyle, tab);
+    return count > 0;
 }
 
 BOOL CViewCutPage::LoadTabFormulaTemplates(const char* section, CNuvCoolTab* tab, BOOL clear, StockInfo* stock) {
@@ -267,33 +308,89 @@ int CViewCutPage::OnBottomTabSelect(int index, const POINT* notify, CNuvCoolTab*
     if (index == -1) return 0;
     const CoolTabItem* item = tab->GetItemAt(index);
     if (!item) return 0;
-    CWnd* frame = GetPageFrame();
-    std::vector<TabFormulaItem> items;
+    // The page whose tab was used becomes the frame's selected pane.
+    CVqChildFrame* active = GetActiveChildFrame(nullptr);
+    if (active) PageFrames().SetSelectedPane(active, this);
+    CWnd* frame = active ? static_cast<CWnd*>(active) : GetPageFrame();
     switch (item->image) {
         case kKindCommand:
-            if (frame) frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(item->data), 0);
+            if (item->kind & kBottomTabPopupStyle)
+                PopupTabMenu(static_cast<UINT>(item->data));
+            else if (frame)
+                frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(item->data), 0);
             return 0;
         case kKindFormula:
             if (frame) frame->SendMessage(g_uMsgCompileDragData, kShowFormula, item->data);
             return 0;
         case kKindTemplate: {
             const CString section = TabTemplateSection(pageKind);
+            std::vector<TabFormulaItem> items;
             if (!section.IsEmpty() && LoadTabItems(item->caption.GetString(), items, section.GetString(),
                                                    AdvanceFile().GetString()) > 0)
                 SendMessage(g_uMsgCompileDragData, kShowPanels, reinterpret_cast<LPARAM>(&items));
             return 0;
         }
-        case kKindSaveTemplate: return 0;  // the name dialog belongs to the formula dialogs
+        case kKindSaveTemplate: SaveTabTemplate(tab); return 0;
         case kKindDescriptionGroup: {
             CExpValue* formula = GetEnvironment()->FindFormulaValue(Split(item->caption, '-')[0].GetString(), 1);
             if (formula && frame) frame->SendMessage(g_uMsgCompileDragData, kShowFormula, reinterpret_cast<LPARAM>(formula));
             return 0;
         }
-        default:
-            if (LoadTabItems(item->caption.GetString(), items, "Tab公式分组", nullptr) > 0)
-                SendMessage(g_uMsgCompileDragData, kShowPanels, reinterpret_cast<LPARAM>(&items));
+        default: {
+            const CoolTabItem group = *item;  // the tab may change under the page's answer
+            ShowProfileGroup(group, tab);
             return 0;
+        }
     }
+}
+
+void CViewCutPage::PopupTabMenu(UINT menuId) {
+    CMenu menu;
+    if (!menu.LoadMenu(menuId)) return;
+    CMenu* popup = menu.GetSubMenu(0) ? menu.GetSubMenu(0) : &menu;
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    TrackMenu(0, cursor.x, cursor.y, popup, GetActiveChildFrame(nullptr), 0, 0);
+    menu.DestroyMenu();
+}
+
+void CViewCutPage::ShowProfileGroup(const CoolTabItem& item, CNuvCoolTab* tab) {
+    tab->EnableCompanionStrip(item.image != kKindGroupNoAdd, this);
+    std::vector<TabFormulaItem> items;
+    if (LoadTabItems(item.caption.GetString(), items, "Tab公式分组", nullptr) <= 0) return;
+    if (CNuvCoolTab* row = tab->GetCompanionStrip()) {
+        const int at = row->FindItemByText(items.back().text.GetString(), 0);
+        if (at >= 0) {
+            row->SetCurSel(at);
+            if (::IsWindow(row->GetSafeHwnd())) row->Invalidate();
+        }
+    }
+    SendMessage(g_uMsgCompileDragData, kShowPanels, reinterpret_cast<LPARAM>(&items));
+}
+
+void CViewCutPage::SaveTabTemplate(CNuvCoolTab* tab) {
+    const CString section = TabTemplateSection(GetPageRequest().m_lId);
+    if (section.IsEmpty()) return;
+    StockInfo* stock = GetCurrentStock();
+    CDlgInputName dialog(this);
+    dialog.m_strSection = section;
+    dialog.m_pStock = stock;
+    if (dialog.DoModal() != IDOK) return;
+    // The name is a key of the file: one that would break its line is refused.
+    const CString name = dialog.m_strName;
+    if (name.IsEmpty() || name[0] == '[' || name[0] == ';' || name.FindOneOf("=\r\n") >= 0) return;
+    CString panels;
+    if (!SendMessage(g_uMsgCompileDragData, kPanelList, reinterpret_cast<LPARAM>(&panels))) return;
+    TabTemplateRule rule;
+    rule.autoSwitch = dialog.m_bAutoSwitch ? 1 : 0;
+    rule.mode = dialog.m_nScope;
+    if (stock) {
+        rule.marketType = stock->m_code.m_wMarket;
+        rule.code = stock->m_code.GetCode();
+    }
+    WritePrivateProfileString(section.GetString(), name.GetString(), (panels + FormatTabTemplateRule(rule)).GetString(),
+                              AdvanceFile().GetString());
+    LoadTabFormulaTemplates(section.GetString(), tab, TRUE, stock);
 }
 
 BOOL CViewCutPage::BottomTabMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -151,6 +151,8 @@ BOOL CViewCutPage::ForwardCommandToPartner(UINT command) {
         return TRUE;
     }
     partner->SendMessage(WM_COMMAND, command, 0);
+    // The page's own K-line computes the distribution at its current bar.
+    if (auto* kline = dynamic_cast<CCutTechAnalysis*>(GetKLineCut(kPageKLine))) kline->UpdateMoveCostAtBar(nullptr, -1);
     SetEnvironmentState(kEnvCostDistributionPending);
     return TRUE;
 }

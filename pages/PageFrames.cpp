@@ -230,3 +230,8 @@ BOOL IPageFrames::ShowDetailPane(CWnd*, BOOL, int) {
     // The frames have no detail bar yet: nothing is shown.
     return FALSE;
 }
+
+BOOL IsSplitPageFrame(CWnd* frame) {
+    const CVqChildFrame* pageFrame = PageFrameOf(frame);
+    return pageFrame && pageFrame->HasPageRecord() && pageFrame->PageRecordRef().m_nPageId == kSplitPageId;
+}

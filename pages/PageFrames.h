@@ -92,6 +92,9 @@ void InstallPageDialogPrompt();
 IPageFrames& PageFrames();
 IPageFrames* SetPageFrames(IPageFrames* frames);
 
+// TRUE when the frame is a page frame showing the split page.
+BOOL IsSplitPageFrame(CWnd* frame);
+
 // 1 when no frame shows the page, or the page's frame was closed; 0 when
 // that frame is the last page frame and the program is not closing.
 int ClosePageIfOpen(const char* name);

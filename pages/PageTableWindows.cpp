@@ -69,7 +69,8 @@ BOOL CViewCutPage::ShowAnalysisTable() {
 
 BOOL CViewCutPage::CreateTableWindow(int family, int templateId) {
     if (!GetTableWindowOps().create) return FALSE;
-    if (IsLinked() || g_handingOn) return AttachTableTo(family, this, GetPageRequest());
+    if (IsLinked() || g_handingOn || IsSplitPageFrame(GetParentFrame()))
+        return AttachTableTo(family, this, GetPageRequest());
     CViewCutPage* target = TemplatePage(templateId);
     if (!target) return FALSE;
     CVqChildFrame* targetFrame = target->GetPageFrame();

@@ -5,6 +5,7 @@
 // column id. GUI thread only, like the grid that owns it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -36,3 +37,18 @@ private:
 // The single-bit section flags 1 to 256 in the order a page walks the
 // sections of a multi-part answer; count gets 9.
 const WORD* GetBitFlagTable(int* count);
+
+// The holder of one column's format value of a ranking table (0x20175 or
+// 0x20875 by the table's mode). Each table keeps a holder of its own, so a
+// value set for one table never shows in the column of another.
+class CColumnFormatValue {
+public:
+    // Keeps the value; its address, valid as long as the holder.
+    int32_t* MakeStaticValue(int32_t value) {
+        m_value = value;
+        return &m_value;
+    }
+
+private:
+    int32_t m_value = 0;
+};

@@ -28,6 +28,8 @@ class CNuvMenu;
 
 class CDialogSplit;
 class CNuvCoolTab;
+class CExpressionMap;
+struct CoolTabItem;
 
 class CViewCutPage : public CVqBaseView, public IPageFileView, public IPageDescriptionView {
     DECLARE_DYNCREATE(CViewCutPage)
@@ -399,6 +401,9 @@ public:
     int LoadTabItems(const char* key, std::vector<TabFormulaItem>& items, const char* section, const char* file);
     int AddTabItemsFromString(const CString& text, StockInfo* stock, CNuvCoolTab* tab);
     int AddGroupItems(StockInfo* stock, CNuvCoolTab* tab);
+    // A formula item for each named formula of the list, then "其他指标...";
+    // TRUE when the list had entries.
+    BOOL AddFormulaItems(const CExpressionMap& formulas, StockInfo* stock, CNuvCoolTab* tab);
     BOOL BuildTabFromMenu(UINT menuId, StockInfo* stock, CNuvCoolTab* tab);
     void BuildIntradayBottomTab(CNuvCoolTab* tab, BOOL clear, StockInfo* stock);
     void BuildDailyBottomTab(CNuvCoolTab* tab, BOOL clear, StockInfo* stock);
@@ -415,6 +420,14 @@ public:
     // The bottom tab's notifications (selection, right click); FALSE for
     // other messages and other tabs.
     BOOL BottomTabMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // "另存模板...": the current panels saved under a name the user gives,
+    // with the rule chosen in the name dialog; the templates listed again.
+    void SaveTabTemplate(CNuvCoolTab* tab);
+    // Shows an indicator group of the profile; the second row, when the tab
+    // has one, selects the group's last entry.
+    void ShowProfileGroup(const CoolTabItem& item, CNuvCoolTab* tab);
+    // A command item with a menu: the menu pops up at the cursor.
+    void PopupTabMenu(UINT menuId);
     // The indicator groups of the page description (none by default).
     virtual std::vector<CString> GetIndicatorGroupNames() { return {}; }
 

@@ -345,3 +345,13 @@ int CCutTechAnalysis::GetContextMenuId(UINT, int x, int y) {
         return host->TestHostFlag(0x1000000) ? 24410 : 31900;
     return 24400;
 }
+
+void CCutTechAnalysis::UpdateMoveCostAtBar(CBarBuffer* data, int bar) {
+    const CBarBuffer* bars = data ? data : m_pMainBuffer;
+    const int count = bars ? bars->m_nBarCount : 0;
+    if (count <= 0) return;
+    if (bar == -1) bar = m_nCursorBar;
+    if (bar < 0 || bar >= count) bar = count - 1;
+    m_nMoveCostBar = bar;
+    if (CVqView* host = GetOwnHost()) host->RedrawObject(this);
+}

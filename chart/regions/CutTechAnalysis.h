@@ -294,6 +294,12 @@ public:
     CVqMinuteFigure* GetBottomFigure() const override;
     int GetCursorBar() const override { return m_nCursorBar; }
     int GetBarCount() const override { return m_pMainBuffer ? m_pMainBuffer->m_nBarCount : 0; }
+    // The cost distribution computed again at a bar of the data (null: the
+    // main bars): -1 the cursor bar, one beyond the bars the last bar; then
+    // drawn again. Nothing without bars.
+    void UpdateMoveCostAtBar(CBarBuffer* data, int bar);
+    // The bar the cost distribution was last computed at; -1 before.
+    int m_nMoveCostBar = -1;
     void* HasOverlays() override { return m_barBuffers.size() > 1 ? this : nullptr; }
     CBarBuffer* FindBarBufferByCode(const StockCode* code) const;
     int GetFigureCount() const { return static_cast<int>(m_figures.size()); }

@@ -12,6 +12,11 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
+#include "formula/CExpValue.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/FormulaLibraryAccess.h"
+#include "pages/standin/DlgInputName.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/PageBottomTab.h"
 #include "platform/Profile.h"
@@ -30,12 +35,17 @@ using pagetest::PageFixture;
 class PanelPage : public CViewCutPage {
 public:
     std::vector<std::string> shownPanels;
+    std::string currentPanels;  // what the page reports as its panels
     LRESULT OnCompileDragData(WPARAM code, LPARAM data) override {
         if (code == 4105 && data) {
             const auto* items = reinterpret_cast<const std::vector<TabFormulaItem>*>(data);
             std::string text;
             for (const TabFormulaItem& item : *items) text += std::string(item.text.GetString()) + ";";
             shownPanels.push_back(text);
+            return 1;
+        }
+        if (code == 4118 && data && !currentPanels.empty()) {
+            *reinterpret_cast<CString*>(data) = currentPanels.c_str();
             return 1;
         }
         return CViewCutPage::OnCompileDragData(code, data);
@@ -154,6 +164,130 @@ TEST_F(PageBottomTabTest, ProfileListsGiveFormulaCommandAndPopupItems) {
     EXPECT_TRUE(tab.GetItemAt(1)->kind & kBottomTabPopupStyle);
     EXPECT_FALSE(tab.GetItemAt(0)->kind & kBottomTabPopupStyle);
     EXPECT_EQ(tab.GetItemAt(2)->data, 29862);
+}
+
+// The frame that hears the bottom tab's formula and command items.
+class ItemFrame : public CVqChildFrame {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> drags;
+    std::vector<UINT> commands;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgCompileDragData) {
+            drags.emplace_back(wParam, lParam);
+            return 0;
+        }
+        if (message == WM_COMMAND) {
+            commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        return CVqChildFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(PageBottomTabTest, WithoutProfileListsTheTabsShowSubFiguresOrTheCommonIndicators) {
+    page->SetPageRequest(Description(96, 0, 0x1101, "600000"));
+    page->BuildIntradayBottomTab(&tab, TRUE, nullptr);
+    // Without right 20 the industry news follows the sub-figures.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"分时走势", "量比指标", "买卖力道", "行业新闻"}));
+    EXPECT_EQ(tab.GetItemAt(1)->image, -2);
+    EXPECT_EQ(tab.GetItemAt(1)->data, 28404);
+
+    CExpressionMap* common = GetSharedNameMap();
+    std::vector<CExpValue*> values;
+    for (const char* name : {"MACD", "", "KDJ"}) {
+        auto* formula = new CExpression;
+        formula->SetName(name);
+        values.push_back(new CExpValue);
+        values.back()->SetValuePtr(formula);
+        common->SetAtOrdered(*name ? name : "unnamed", values.back());
+    }
+    page->SetPageRequest(Description(105, 0, 0x1101, "600000"));
+    page->BuildDailyBottomTab(&tab, TRUE, nullptr);
+    common->RemoveAll();
+    const std::vector<std::string> captions = Captions();
+    const LPARAM macd = tab.GetItemAt(0)->data, kdj = tab.GetItemAt(1)->data;
+    for (CExpValue* value : values) delete value;
+    EXPECT_EQ(captions, (std::vector<std::string>{"MACD", "KDJ", "其他指标..."}));
+    EXPECT_EQ(macd, reinterpret_cast<LPARAM>(values[0]));
+    EXPECT_EQ(kdj, reinterpret_cast<LPARAM>(values[2]));
+    EXPECT_EQ(tab.GetItemAt(2)->data, 29862);
+}
+
+TEST_F(PageBottomTabTest, SaveTemplateStoresTheCurrentPanelsWithTheChosenRule) {
+    page->SetPageRequest(Description(105, 0, 0x1201, "000001"));
+    Templates("");
+    page->currentPanels = "VOL;MACD,12,26,9";
+    page->LoadTabFormulaTemplates("技术-Tab公式分组", &tab, TRUE, page->GetCurrentStock());
+    ASSERT_EQ(Captions(), std::vector<std::string>{"另存模板..."});
+    struct Answer {
+        const char* name;
+        INT_PTR result;
+    };
+    Answer answer{"我的", IDOK};
+    std::vector<CString> presetSections;
+    const auto previous = InputNameAnswer::Set([&](CDlgInputName& dialog) {
+        presetSections.push_back(dialog.m_strSection);
+        EXPECT_EQ(dialog.m_pStock, page->GetCurrentStock());
+        dialog.m_strName = answer.name;
+        dialog.m_nScope = 3;
+        dialog.m_bAutoSwitch = TRUE;
+        return answer.result;
+    });
+    // Cancelled, or a name that would break the file's line: nothing written.
+    for (Answer refused : {Answer{"我的", IDCANCEL}, Answer{"a=b", IDOK}, Answer{"[段]", IDOK}}) {
+        answer = refused;
+        page->OnBottomTabSelect(0, nullptr);
+        EXPECT_EQ(Captions(), std::vector<std::string>{"另存模板..."}) << refused.name;
+    }
+    answer = Answer{"我的", IDOK};
+    page->OnBottomTabSelect(0, nullptr);
+    InputNameAnswer::Set(previous);
+    EXPECT_EQ(presetSections.size(), 4u);
+    EXPECT_EQ(presetSections.back(), CString("技术-Tab公式分组"));
+    EXPECT_EQ(Value("我的"), CString("VOL;MACD,12,26,9|65539,4609,000001"));
+    // The tab lists it again and, as the stock's own automatic template, applies it.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"我的", "另存模板..."}));
+    EXPECT_EQ(tab.GetCurSel(), 0);
+    EXPECT_EQ(page->shownPanels, std::vector<std::string>{"VOL;MACD;"});
+}
+
+TEST_F(PageBottomTabTest, ProfileGroupsSetTheSecondRowAndFormulaItemsGoToTheActiveFrame) {
+    auto* itemFrame = new ItemFrame;
+    ASSERT_TRUE(itemFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
+                                  main));
+    main->MDIActivate(itemFrame);
+    auto* row = new CNuvCoolTab;
+    ASSERT_TRUE(row->Create(page, WS_CHILD | WS_VISIBLE, 301));
+    tab.SetCompanionStrip(row);
+    for (const char* caption : {"MACD", "KDJ", "RSI"}) row->InsertItem(kBottomTabItemStyle, row->GetItemCount(), caption, -3, 0);
+    const std::string profile = home + "Setting/app.ini";
+    testsupport::WriteFileBytes(profile, "[Tab公式分组]\r\n趋势=VOL;KDJ,9,3,3\r\n");
+    const char* previous = app.m_pszProfileName;
+    app.m_pszProfileName = strdup(profile.c_str());
+    page->SetPageRequest(Description(105, 0, 0x1101, "600000"));
+    page->AddTabFormulaTab("趋势", 0, -5, 0, kBottomTabItemStyle, &tab);
+    page->AddTabFormulaTab("趋势", 0, -4, 0, kBottomTabItemStyle, &tab);
+    page->AddTabFormulaTab("无此组", 0, -9, 0, kBottomTabItemStyle, &tab);
+    page->AddTabFormulaTab("指标", 4711, -3, 0, kBottomTabItemStyle, &tab);
+    page->AddTabFormulaTab("选股", 29862, -2, 0, kBottomTabItemStyle, &tab);
+
+    page->OnBottomTabSelect(0, nullptr);
+    EXPECT_FALSE(row->IsWindowEnabled()) << "-5: the second row is off";
+    EXPECT_EQ(row->GetCurSel(), 1) << "the group's last entry";
+    EXPECT_EQ(page->shownPanels, std::vector<std::string>{"VOL;KDJ;"});
+    row->SetCurSel(-1);
+    page->OnBottomTabSelect(1, nullptr);
+    EXPECT_TRUE(row->IsWindowEnabled());
+    EXPECT_EQ(row->GetCurSel(), 1);
+    page->OnBottomTabSelect(2, nullptr);  // a group the profile lacks shows nothing
+    EXPECT_EQ(page->shownPanels.size(), 2u);
+    free(const_cast<char*>(app.m_pszProfileName));
+    app.m_pszProfileName = previous;
+
+    page->OnBottomTabSelect(3, nullptr);
+    page->OnBottomTabSelect(4, nullptr);
+    EXPECT_EQ(itemFrame->drags, (std::vector<std::pair<WPARAM, LPARAM>>{{4098, 4711}}));
+    EXPECT_EQ(itemFrame->commands, std::vector<UINT>{29862});
 }
 
 }  // namespace

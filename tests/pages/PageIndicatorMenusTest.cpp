@@ -246,6 +246,51 @@ TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicat
     ClearMarkets();
 }
 
+TEST_F(PageIndicatorMenusTest, TheCostDistributionIsComputedAgainAtTheKLinesCurrentBar) {
+    ClearMarkets();
+    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+    InstallKLinePage();
+    CViewCutPage* chart = NewPage(dragFrame, CRect(0, 0, 500, 300));
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 105;
+    request.m_code = marketfixtures::Code(0x1101, "600000");
+    ASSERT_EQ(chart->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetCurrentCut());
+    ASSERT_NE(kline, nullptr);
+    ASSERT_NE(kline->m_pMainBuffer, nullptr);
+    auto* partner = NewPage<pagetest::CommandPage>(dragFrame);
+    chart->SetPartnerView(partner);
+    ClearEnvironmentState(0x600000);
+    chart->SendMessage(WM_COMMAND, 40008, 0);
+    EXPECT_EQ(kline->m_nMoveCostBar, -1) << "no bars: nothing to compute";
+    const int bars = kline->m_pMainBuffer->m_nBarCount;
+    kline->m_pMainBuffer->m_nBarCount = 30;
+    struct Case {
+        int cursor;
+        int computedAt;
+    };
+    for (const Case c : {Case{12, 12}, Case{-1, 29}, Case{45, 29}}) {
+        kline->m_nMoveCostBar = -1;
+        kline->m_nCursorBar = c.cursor;
+        ClearEnvironmentState(0x600000);
+        chart->SendMessage(WM_COMMAND, 40008, 0);
+        EXPECT_EQ(kline->m_nMoveCostBar, c.computedAt) << c.cursor;
+        EXPECT_TRUE(TestEnvironmentState(0x400000));
+    }
+    // Already shown: only marked for the next paint.
+    kline->m_nMoveCostBar = -1;
+    SetEnvironmentState(0x200000);
+    chart->SendMessage(WM_COMMAND, 40008, 0);
+    EXPECT_EQ(kline->m_nMoveCostBar, -1);
+    ClearEnvironmentState(0x600000);
+    EXPECT_EQ(partner->commands, (std::vector<UINT>{40008, 40008, 40008, 40008}));
+    kline->m_pMainBuffer->m_nBarCount = bars;
+    RegisterCutCreator(CutKind::KLine, {});
+    chart->DestroyWindow();
+    ClearMarkets();
+}
+
 TEST_F(PageIndicatorMenusTest, ChartCommandStatesFollowTheContentKind) {
     struct Case {
         int contentKind;

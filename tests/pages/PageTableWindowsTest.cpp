@@ -117,6 +117,17 @@ TEST_F(PageTableWindowsTest, ALinkedPageShowsTheTableItself) {
     EXPECT_EQ(report->GetMainTable(), nullptr);
 }
 
+TEST_F(PageTableWindowsTest, APageOfTheSplitPageShowsTheTableItself) {
+    auto* report = PageInNewFrame<CViewReport>(26201);
+    auto* pane = PageInNewFrame<CViewCutPage>();
+    PageRecord split;
+    split.m_nPageId = kSplitPageId;
+    static_cast<CVqChildFrame*>(pane->GetParentFrame())->GetPageRecord(&split);
+    Show(pane, 130);
+    EXPECT_EQ(pane->GetMainTable(), pane->m_pBlockTable);
+    EXPECT_EQ(report->GetMainTable(), nullptr);
+}
+
 TEST_F(PageTableWindowsTest, BlockAnalysisCommandsShowTheTablesCurrentReportAsARanking) {
     auto* page = PageInNewFrame<CViewCutPage>();
     page->SetPageRequest(Description(105, 0, 0x1101, "600000"));

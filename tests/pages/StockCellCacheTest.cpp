@@ -56,4 +56,14 @@ TEST(StockCellCacheTest, SectionFlagsAreTheNineLowBits) {
     EXPECT_EQ((std::vector<WORD>{1, 2, 4, 8, 16, 32, 64, 128, 256}), std::vector<WORD>(flags, flags + count));
 }
 
+TEST(StockCellCacheTest, EachRankingTableKeepsItsOwnColumnFormat) {
+    CColumnFormatValue volumeRatio, turnover;
+    const int32_t* first = volumeRatio.MakeStaticValue(0x20175);
+    const int32_t* second = turnover.MakeStaticValue(0x20875);
+    EXPECT_EQ(0x20175, *first) << "a later table's value does not overwrite an earlier one's";
+    EXPECT_EQ(0x20875, *second);
+    EXPECT_EQ(first, volumeRatio.MakeStaticValue(0x20875));
+    EXPECT_EQ(0x20875, *first);
+}
+
 }  // namespace
