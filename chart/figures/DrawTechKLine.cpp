@@ -183,13 +183,17 @@ void CDrawTechKLine::RecalAxisScalePos(int keep) {
         }
         ScrollTo(nullptr, first, FALSE);
     }
-    if (painter) {
-        painter->SetRect(GetBoundsRect());
-        // The painter draws in plot offsets: one data unit per pixel.
-        painter->SetDataWindow(0, 0, painter->GetWidth(), painter->GetHeight());
-        painter->SetXDivisions(m_nColumnCount);
-        painter->SetYDivisions(m_nRowCount);
-    }
+    ApplyPainterLayout();
+}
+
+void CDrawTechKLine::ApplyPainterLayout() {
+    CChartPainterEx* painter = GetPainterEx();
+    if (!painter) return;
+    painter->SetRect(GetBoundsRect());
+    // The painter draws in plot offsets: one data unit per pixel.
+    painter->SetDataWindow(0, 0, painter->GetWidth(), painter->GetHeight());
+    painter->SetXDivisions(m_nColumnCount);
+    painter->SetYDivisions(m_nRowCount);
 }
 
 void CDrawTechKLine::LayoutFixed() {

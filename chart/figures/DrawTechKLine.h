@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "chart/figures/VqMinuteFigure.h"
+#include "chart/figures/ZoomRecord.h"
 #include "chart/indicators/TechAnalysisObj.h"
 
 class CBarBuffer;
@@ -35,6 +36,7 @@ class CChartPainterEx;
 struct BarPosition;
 class CVqDataSource;
 struct ExRightsRecord;
+struct IntervalRecord;
 struct SmartTipText;
 
 // Sums over a bar range: the volume, then counters the statistics fill.
@@ -86,6 +88,22 @@ public:
     // The interval between two points (or a horizontal drag, events 9, 10
     // and 18) as a zoom record sent to the host window; non-null when sent.
     void* ZoomToRange(int x0, int y0, int x1, int y1, BYTE* event) override;
+    // A new pitch from the bars in view: kind 3 (and 4) widens it by value1
+    // pixels over them, 1027 and 1028 change their count by value1, 1027
+    // keeping the view's right end (the view then ends at bar value2), 1028
+    // its left end. The pitch is taken as it comes, not snapped to a zoom
+    // level. 1 when applied; 0 without bars in view, for a pitch of 0, above
+    // the largest of the page's table or unchanged.
+    int ApplyRangeZoom(const ZoomRecord& record);
+    int ApplyCountZoom(const ZoomRecord& record);
+    // One step of a replay that reveals the bars of the view step bars at a
+    // time (the figure draws visible count + m_nReplayOffset bars); stop
+    // ends it. 1 when a replay was stopped.
+    int StepReplay(int step, BOOL stop);
+    // The zoom last asked for and the record that undoes it; kind 0 until
+    // the figure's first zoom request.
+    const ZoomRecord& GetZoomRecord() const { return m_zoomRecord; }
+    const ZoomRecord& GetRestoreRecord() const { return m_restoreRecord; }
     int CanZoomOut(int level, int direction);
     int GetZoomLevelCount(BOOL) const { return kZoomLevelCount; }
     // The level whose pitch interval of the normal table holds pitch (the
@@ -197,6 +215,10 @@ public:
     // Highest high and lowest low (with their bars) of the drawable bars of
     // [from, to), and the sum of their volumes.
     void GetHighLowIndex(int from, int to, ExtremeRecord& highest, ExtremeRecord& lowest, BarRangeSums& sums) const;
+    // Fills an interval statistics record (IntervalRecord) over the page's
+    // bars; 1 when filled, 0 without bars or for a range outside the view.
+    int GetIntervalStats(void* record) override;
+    int FillIntervalRecord(IntervalRecord* record) const;
     // The bar buffer's mark test; FALSE without a buffer.
     BOOL IsBarMarked(int bar) const;
 
@@ -244,6 +266,8 @@ public:
     float m_fBottomShift = 0;
     float m_fTopShift = 0;
     float m_fDragValue = 0;
+    ZoomRecord m_zoomRecord;
+    ZoomRecord m_restoreRecord;
 
 protected:
     void InitFigure(const char* name, int zoomLevel, CDrawTechKLine* owner);
@@ -257,6 +281,14 @@ protected:
     void RecomputeAndRescale(CVqView* host);
     void MarkWholeRect() { m_rcPrev = m_rect; }
     CRect MeasurePlot();
+    // Pitch, body, bar-position table, rows and painter for a pitch that
+    // ApplyRangeZoom or ApplyCountZoom computed.
+    int ApplyZoomPitch(float pitch, const ZoomRecord& record, bool keepRight);
+    // The painter's rectangle, data window and divisions after a layout.
+    void ApplyPainterLayout();
+    // The first bar and the count of an interval record's range; FALSE
+    // when there is none.
+    BOOL IntervalRange(const IntervalRecord& record, int& first, int& count) const;
     // The visible part of the bar-position table in the painter's layout.
     std::vector<BarPosition> PositionTable() const;
     void DrawMoveCostContent(CDC* dc, CCutTechAnalysis* page);

@@ -466,7 +466,10 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     m_infoGroups.clear();
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
-        if (figure && figure->m_pBarBuffer == m_pMainBuffer) figure->SetBarCount(0);
+        if (!figure) continue;
+        // A replay belongs to the stock it ran over.
+        figure->StepReplay(0, TRUE);
+        if (figure->m_pBarBuffer == m_pMainBuffer) figure->SetBarCount(0);
     }
     if (GetFrameDataSink()) {
         m_nPriceDecimals = static_cast<int16_t>(GetStockDecimals(record));

@@ -301,13 +301,21 @@ void CCutTechAnalysis::ApplyZoomMessage(const ZoomRecord& record, BOOL push) {
         ClearZoomHistory();
         return;
     }
-    // The view as it was, for Escape and the back item to restore.
+    // The view as it was, for Escape and the back item to restore: the
+    // figure's record that undoes the zoom, else the main figure's view.
     auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure());
-    if (push && main) {
+    const auto* restore = record.m_dwRestore ? handles::ResolveAs<ZoomRecord>(record.m_dwRestore, kZoomRecordHandleKind)
+                                             : nullptr;
+    if (push && (restore || main)) {
         ZoomRecord before;
-        before.m_nKind = 2;
-        before.m_fValue1 = main->m_fBarPitch;
-        before.m_fValue2 = static_cast<float>(main->LastVisibleBar() - 1);
+        if (restore) {
+            before = *restore;
+        } else {
+            before.m_nKind = 2;
+            before.m_fValue1 = main->m_fBarPitch;
+            before.m_fValue2 = static_cast<float>(main->LastVisibleBar() - 1);
+        }
+        before.m_dwRestore = 0;
         std::array<BYTE, 16> saved{};
         std::memcpy(saved.data(), &before, sizeof before);
         m_zoomHistory.push_back(saved);
@@ -333,13 +341,10 @@ int CCutTechAnalysis::ApplyZoomRecord(CDrawTechKLine& figure, const ZoomRecord& 
     }
     case 2:
     case 4: pitch = record.m_fValue1; break;
-    case 3: {
-        const int shown = std::abs(figure.m_nFirstBar - figure.LastVisibleBar());
-        if (shown == 0) return -1;
-        pitch = figure.m_fBarPitch + record.m_fValue1 / static_cast<float>(shown);
-        if (pitch <= 0 || pitch > CDrawTechKLine::ZoomLevelPitch(kZoomLevelCount - 1)) return -1;
-        break;
-    }
+    // These set the pitch as they compute it and report no zoom level.
+    case 3: figure.ApplyRangeZoom(record); return -1;
+    case kCountZoomKeepRight:
+    case kCountZoomKeepLeft: figure.ApplyCountZoom(record); return -1;
     default: return -1;
     }
     const int level = CDrawTechKLine::ZoomLevelOfPitch(pitch);

@@ -88,38 +88,23 @@ BOOL CCutTechAnalysis::StepScrollThumb(int mode, int dx, int x, float barsPerPix
             if (CDrawTechKLine* figure = AsKLine(object)) figure->ScrollTo(nullptr, first, FALSE);
         m_rcReserved.OffsetRect(dx, 0);
     } else {
-        int first = bottom->m_nFirstBar;
-        int last = bottom->m_nFirstBar + bottom->m_nVisibleCount;
-        if (mode == 1) first -= n;
-        else last -= n;
-        FitFiguresToRange(first, last);
+        // The ends change the count of bars in view; every figure keeps the
+        // other end where the bottom figure has it.
+        ZoomRecord request;
+        request.m_nKind = mode == 1 ? kCountZoomKeepRight : kCountZoomKeepLeft;
+        request.m_fValue1 = static_cast<float>(mode == 1 ? -n : n);
+        request.m_fValue2 = static_cast<float>(mode == 1 ? bottom->LastVisibleBar()
+                                                         : bottom->m_nFirstBar + bottom->m_nVisibleCount);
+        int level = -1;
+        for (CVqDrawObj* object : m_figures)
+            if (CDrawTechKLine* figure = AsKLine(object)) level = std::max(level, ApplyZoomRecord(*figure, request, nullptr));
+        if (level != -1) m_nZoomLevel = level;
         if (mode == 1) m_rcReserved.left = x;
         else m_rcReserved.right = x;
     }
     m_rcPrev = m_rect;
     if (host) host->RedrawObject(this);
     return TRUE;
-}
-
-void CCutTechAnalysis::FitFiguresToRange(int first, int last) {
-    auto* bottom = AsKLine(m_pBottomFigure);
-    if (!bottom) return;
-    const int bars = bottom->m_nBarCount;
-    first = std::clamp(first, 0, std::max(bars - 1, 0));
-    const int wanted = std::max(last - first, 1);
-    // The zoom level whose bar pitch shows the wanted count most closely.
-    int best = m_nZoomLevel >= 0 ? m_nZoomLevel : 0, bestGap = -1;
-    for (int level = 0; level < kZoomLevelCount; ++level) {
-        bottom->SetVisibleRange(level, nullptr, nullptr, -1);
-        const int gap = std::abs(bottom->m_nVisibleCount - wanted);
-        if (bestGap == -1 || gap < bestGap) best = level, bestGap = gap;
-    }
-    m_nZoomLevel = best;
-    for (CVqDrawObj* object : m_figures)
-        if (CDrawTechKLine* figure = AsKLine(object)) {
-            figure->SetVisibleRange(best, nullptr, nullptr, -1);
-            figure->ScrollTo(nullptr, first, TRUE);
-        }
 }
 
 int CCutTechAnalysis::TrackScrollThumb(const CRect& thumb, UINT flags, int x, int y) {

@@ -23,6 +23,7 @@
 #include "app/InfoIndexReply.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/VqMinuteFigure.h"
+#include "chart/figures/ZoomRecord.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/pages/KLineLayout.h"
 #include "chart/painter/ChartPainter.h"
@@ -109,25 +110,6 @@ struct IndicatorCommand {
     const StockInfo* m_pStock = nullptr;
 };
 
-// A zoom change that a figure asks the page to apply to every figure
-// (messages 1024 and 1025). Kinds: 1 fit value1 bars ending at bar value2,
-// 2 pitch value1 with the cursor at bar value2 (the restore record of 1),
-// 3 widen the pitch by value1 pixels over the view ending at value2, 4 the
-// restore record of 3 (pitch value1), 5 forget the zoom history. The last
-// field is a handle slot (0: none).
-#pragma pack(push, 1)
-struct ZoomRecord {
-    int32_t m_nKind = 0;
-    float m_fValue1 = 0;
-    float m_fValue2 = 0;
-    uint32_t m_dwRestore = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(ZoomRecord) == 16);
-// A figure's zoom request reaches the page as a key message (0x400, or
-// 0x401 for an interval the page can undo) whose second parameter is the
-// record's handle of this kind.
-inline constexpr uint32_t kZoomRecordHandleKind = 0x5A4F4F4D;
 
 // The bar list the page asks its host to show (F1, F2): kind 101.
 struct BarListRequest {
@@ -564,8 +546,6 @@ public:
     // One mouse step of a strip drag (mode 0 scroll, 1 left end, 2 right
     // end) by dx pixels; whether the bars moved.
     BOOL StepScrollThumb(int mode, int dx, int x, float barsPerPixel);
-    // Every figure shows bars [first, last) as closely as a zoom level can.
-    void FitFiguresToRange(int first, int last);
 
     // ---- persistence ----
     // The page record of page files, at the page file's version.

@@ -47,13 +47,36 @@ TEST_F(KLineMouseTest, BarsPerPixelOfTheStrip) {
     EXPECT_TRUE(page->StepScrollThumb(0, -10, 0, 2.0f));
     EXPECT_EQ(Bottom()->m_nFirstBar, 100);
 
-    // The left end dragged right shows fewer bars, ending where they ended.
-    const int last = Bottom()->m_nFirstBar + Bottom()->m_nVisibleCount;
+}
+
+TEST_F(KLineMouseTest, ThumbEndsChangeTheBarsInViewOfEveryFigure) {
+    MakePage(1000);
+    ScrollAllTo(100);
     const int shown = Bottom()->m_nVisibleCount;
-    EXPECT_TRUE(page->StepScrollThumb(1, 10, 0, 2.0f));
-    EXPECT_EQ(Bottom()->m_nFirstBar, 120);
-    EXPECT_LT(Bottom()->m_nVisibleCount, shown);
-    EXPECT_NEAR(Bottom()->m_nFirstBar + Bottom()->m_nVisibleCount, last, shown / 2);
+    const int last = Bottom()->LastVisibleBar();
+    const float pitch = Bottom()->m_fBarPitch;
+    // The left end dragged 10 pixels right at 2 bars a pixel: about 20 bars
+    // fewer, the view still ending at the same bar.
+    EXPECT_TRUE(page->StepScrollThumb(1, 10, 333, 2.0f));
+    EXPECT_EQ(page->m_rcReserved.left, 333);
+    EXPECT_EQ(Bottom()->LastVisibleBar(), last);
+    EXPECT_GT(Bottom()->m_fBarPitch, pitch);
+    EXPECT_GE(shown - Bottom()->m_nVisibleCount, 10);
+    EXPECT_LE(shown - Bottom()->m_nVisibleCount, 20);
+    const int narrowed = Bottom()->m_nVisibleCount;
+    for (CVqDrawObj* o : page->GetFigures())
+        if (auto* f = dynamic_cast<CDrawTechKLine*>(o); f && f->IsVisible()) {
+            EXPECT_EQ(f->m_nFirstBar, Bottom()->m_nFirstBar) << "every figure follows";
+            EXPECT_EQ(f->m_nVisibleCount, narrowed);
+        }
+
+    // The right end dragged right: more bars from the same first bar.
+    const int first = Bottom()->m_nFirstBar;
+    EXPECT_TRUE(page->StepScrollThumb(2, 10, 444, 2.0f));
+    EXPECT_EQ(page->m_rcReserved.right, 444);
+    EXPECT_EQ(Bottom()->m_nFirstBar, first);
+    EXPECT_GT(Bottom()->m_nVisibleCount, narrowed);
+    EXPECT_EQ(page->m_pMainFigure->m_nVisibleCount, Bottom()->m_nVisibleCount);
 }
 
 TEST_F(KLineMouseTest, ThumbPressesPickTheirModeAndEscKeepsWhatMoved) {
@@ -155,6 +178,74 @@ TEST_F(KLineMouseTest, FigureReleasedOutsideThePageIsDeletedWithoutAQuestion) {
     });
     EXPECT_EQ(page->DragFigure(kMacdFigureId, MK_LBUTTON, 300, 500), 1);
     EXPECT_EQ(Names(), (std::vector<std::vector<std::string>>{{"KLINE", "MA", "净值", "MACD"}}));
+}
+
+}  // namespace
+
+namespace {
+
+class KLineNoDragTest : public KLineMouseTest {
+protected:
+    // A point where the figure's indicator takes a press (on one of its lines
+    // or bars), as the page asks it.
+    static bool HitPoint(CDrawTechKLine* figure, CPoint& out) {
+        CTechAnalysisObj* indicator = figure->GetTechIndicator();
+        const CRect plot = figure->GetPainter()->GetPlotRect();
+        for (int y = plot.top + 2; y < plot.bottom - 2; ++y)
+            for (int x = plot.left + 20; x < plot.right - 20; x += 3) {
+                COutputLine* line = nullptr;
+                if (indicator->HitTest(figure, POINT{x, y}, figure->m_nFirstBar, figure->m_nVisibleCount, 0x4000,
+                                       &line) >= 0) {
+                    out = CPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+    // Drains the input posted for a drag that never started.
+    static void DrainInput(CWnd* window) {
+        guitask::ServePendingGuiTasks();
+        MSG msg;
+        while (::PeekMessage(&msg, window->GetSafeHwnd(), 0, 0, PM_REMOVE)) {
+        }
+    }
+};
+
+TEST_F(KLineNoDragTest, ConditionTradingSystemAndColourBarFiguresNeverDrag) {
+    const struct {
+        int kind;
+        bool drags;
+    } cases[] = {{CExpression::kIndicator, true},
+                 {CExpression::kCondition, false},
+                 {CExpression::kTradingSystem, false},
+                 {CExpression::kColourKLine, false}};
+    AddFormula("MACD", "M:MA(CLOSE,3);");
+    for (const auto& c : cases) {
+        // MACD in the bottom panel, its formula of the case's kind.
+        MakePage(200);
+        CDrawTechKLine* figure = page->FindFigure(kMacdFigureId);
+        ASSERT_NE(figure, nullptr);
+        CPoint at;
+        ASSERT_TRUE(HitPoint(figure, at));
+        figure->GetTechIndicator()->m_nFormulaKind = c.kind;
+        // A trading system draws its signals, no line a press lands on.
+        if (c.kind != CExpression::kTradingSystem) {
+            ASSERT_TRUE(HitPoint(figure, at)) << c.kind;
+        }
+        // With the cross cursor on, the press goes past it to the figures.
+        CCutBase::SetCrossCursorOn(TRUE);
+        // Pressed on its line and released outside the page: a figure that
+        // drags is deleted.
+        During([](CWnd* w) {
+            SimulateMouseMove(w, POINT{300, 900});
+            SimulateMouseUp(w, POINT{300, 900});
+        });
+        page->OnLButtonDown(MK_LBUTTON, at.x, at.y, 0);
+        DrainInput(&host.window);
+        CCutBase::SetCrossCursorOn(FALSE);
+        EXPECT_EQ(page->FindFigure(kMacdFigureId) == nullptr, c.drags) << c.kind;
+        EXPECT_FALSE(CWnd::GetCapture()) << c.kind;
+    }
 }
 
 }  // namespace

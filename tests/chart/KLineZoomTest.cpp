@@ -1,0 +1,215 @@
+// Zoom records of the K-line page's figures: the count zoom of the scroll
+// strip's ends, the record that undoes an interval zoom, and the step replay.
+#include <gtest/gtest.h>
+
+#include "app/BarTime.h"
+#include "chart/figures/IntervalRecord.h"
+#include "chart/painter/ChartPainterEx.h"
+#include "platform/HandleRegistry.h"
+#include "KLinePageFixture.h"
+
+namespace {
+
+class KLineZoomTest : public klinetest::KLinePageFixture {
+protected:
+    CDrawTechKLine* Main() { return dynamic_cast<CDrawTechKLine*>(page->m_pMainFigure); }
+    static ZoomRecord Record(int kind, float value1, float value2) { return ZoomRecord{kind, value1, value2, 0}; }
+};
+
+TEST_F(KLineZoomTest, CountZoomKeepsOneEndOfTheView) {
+    MakePage(1000);
+    CDrawTechKLine* f = Main();
+    f->ScrollTo(nullptr, 500, TRUE);
+    const CRect plot = f->m_rcPlot;
+    const int shown = f->LastVisibleBar() - f->m_nFirstBar;
+    const float pitch = f->m_fBarPitch;
+
+    // 20 bars more in view, keeping the right end at bar 600: the pitch
+    // shrinks by the ratio and the table is anchored at the plot's right.
+    ASSERT_EQ(f->ApplyCountZoom(Record(kCountZoomKeepRight, 20, 600)), 1);
+    const float wider = (shown + 20) * (pitch / shown);
+    EXPECT_FLOAT_EQ(f->m_fBarPitch, wider);
+    EXPECT_EQ(f->m_nVisibleCount, static_cast<int>((plot.Width() - 2) / wider));
+    EXPECT_EQ(f->m_nFirstBar, 600 - f->m_nVisibleCount);
+    EXPECT_EQ(f->LastVisibleBar(), 600);
+    EXPECT_EQ(f->m_nCursorBar, 600);
+    EXPECT_FLOAT_EQ(f->GetBarPos(599), static_cast<float>(plot.right) - wider);
+    EXPECT_EQ(static_cast<int>(f->m_fBodyWidth) % 2, 1) << "odd candle bodies";
+
+    // Keeping the left end: the first bar stays, the table starts at the left.
+    const int first = f->m_nFirstBar;
+    ASSERT_EQ(f->ApplyCountZoom(Record(kCountZoomKeepLeft, -30, 0)), 1);
+    EXPECT_EQ(f->m_nFirstBar, first);
+    EXPECT_FLOAT_EQ(f->GetBarPos(first), static_cast<float>(plot.left + static_cast<int>(f->m_fBodyWidth) / 2 + 2));
+
+    // Nothing changes for no change, or a pitch past the table's largest.
+    const float now = f->m_fBarPitch;
+    EXPECT_EQ(f->ApplyCountZoom(Record(kCountZoomKeepRight, 0, 600)), 0);
+    EXPECT_EQ(f->ApplyCountZoom(Record(kCountZoomKeepRight, 100000, 600)), 0);
+    EXPECT_FLOAT_EQ(f->m_fBarPitch, now);
+    // A range zoom widens the pitch by value1 pixels over the bars in view.
+    const int inView = f->LastVisibleBar() - f->m_nFirstBar;
+    ASSERT_EQ(f->ApplyRangeZoom(Record(3, 40, static_cast<float>(f->LastVisibleBar()))), 1);
+    EXPECT_FLOAT_EQ(f->m_fBarPitch, now + 40.0f / inView);
+}
+
+TEST_F(KLineZoomTest, StripEndsAndRangeZoomsReportNoZoomLevel) {
+    MakePage(1000);
+    page->m_nZoomLevel = 7;
+    const int level = page->m_nZoomLevel;
+    EXPECT_EQ(CCutTechAnalysis::ApplyZoomRecord(*Main(), Record(kCountZoomKeepRight, 10, 900), nullptr), -1);
+    EXPECT_EQ(CCutTechAnalysis::ApplyZoomRecord(*Main(), Record(3, 10, 900), nullptr), -1);
+    EXPECT_EQ(Main()->LastVisibleBar(), 900);
+    EXPECT_EQ(page->m_nZoomLevel, level);
+}
+
+TEST_F(KLineZoomTest, IntervalZoomKeepsTheFiguresRestoreRecordForEscape) {
+    MakePage(300);
+    CDrawTechKLine* f = Main();
+    const float pitchBefore = f->m_fBarPitch;
+    const int lastBefore = f->LastVisibleBar();
+    // The figure describes an interval and the record that undoes it.
+    const CRect plot = f->m_rcPlot;
+    ASSERT_NE(f->ZoomToRange(plot.left + 40, plot.top, plot.left + 200, plot.top, nullptr), nullptr);
+    EXPECT_EQ(f->GetZoomRecord().m_nKind, 1);
+    EXPECT_EQ(f->GetRestoreRecord().m_nKind, 2);
+    EXPECT_FLOAT_EQ(f->GetRestoreRecord().m_fValue1, pitchBefore);
+    EXPECT_EQ(f->GetRestoreRecord().m_fValue2, static_cast<float>(lastBefore - 1));
+
+    // The page keeps a copy of the restore record the zoom message names.
+    ZoomRecord restore = Record(2, 6.0f, 150);
+    ZoomRecord zoom = Record(1, 40, 200);
+    zoom.m_dwRestore = handles::Register(&restore, kZoomRecordHandleKind);
+    const uint32_t handle = handles::Register(&zoom, kZoomRecordHandleKind);
+    EXPECT_EQ(page->OnKey(1025, handle & 0xFFFF, handle >> 16, &host), 1);
+    handles::Release(handle);
+    handles::Release(zoom.m_dwRestore);
+    restore.m_fValue1 = 99;  // the page holds its own copy
+    page->m_nCursorMode = 1;
+    EXPECT_EQ(page->OnKey(VK_ESCAPE, 1, 0, &host), 1);
+    EXPECT_FLOAT_EQ(f->m_fBarPitch, 6.0f);
+    EXPECT_EQ(f->LastVisibleBar(), 151);
+}
+
+TEST_F(KLineZoomTest, StepReplayRevealsTheNextWindowAndStops) {
+    MakePage(1000);
+    CDrawTechKLine* f = Main();
+    f->ScrollTo(nullptr, 100, TRUE);
+    const int v = f->m_nVisibleCount;
+    // Forward from a full window: the next window starts hidden, then the
+    // step's bars show.
+    EXPECT_EQ(f->StepReplay(5, FALSE), 0);
+    EXPECT_EQ(f->m_nFirstBar, 100 + v + 1);
+    EXPECT_EQ(f->m_nReplayOffset, -v + 5);
+    EXPECT_EQ(f->StepReplay(5, FALSE), 0);
+    EXPECT_EQ(f->m_nReplayOffset, -v + 10);
+    // Stopping shows the newest bars again.
+    EXPECT_EQ(f->StepReplay(0, TRUE), 1);
+    EXPECT_EQ(f->m_nReplayOffset, 0);
+    EXPECT_EQ(f->m_nFirstBar, 1000 - v);
+    EXPECT_EQ(f->StepReplay(0, TRUE), 0) << "nothing to stop";
+    // At the last window a forward step ends the replay.
+    EXPECT_EQ(f->StepReplay(5, FALSE), 0);
+    EXPECT_EQ(f->m_nReplayOffset, 0);
+    EXPECT_EQ(f->m_nFirstBar, 1000 - v);
+
+    // Back from a hidden window near the start: the first window.
+    f->ScrollTo(nullptr, 3, TRUE);
+    f->m_nReplayOffset = -v;
+    EXPECT_EQ(f->StepReplay(-1, FALSE), 0);
+    EXPECT_EQ(f->m_nReplayOffset, 0);
+    EXPECT_EQ(f->m_nFirstBar, 1);
+
+    // A new stock stops a replay.
+    f->ScrollTo(nullptr, 100, TRUE);
+    f->StepReplay(5, FALSE);
+    ASSERT_NE(f->m_nReplayOffset, 0);
+    StockInfo other = StockOf("600036");
+    page->ChangeStock(&other);
+    EXPECT_EQ(f->m_nReplayOffset, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class KLineIntervalTest : public KLineZoomTest {
+protected:
+    uint32_t DateOf(int bar) { return page->m_pMainBuffer->GetBars()[bar].m_dwDate; }
+    IntervalRecord Dates(int32_t start, int32_t end) {
+        IntervalRecord r;
+        r.m_nStartDate = start;
+        r.m_nEndDate = end;
+        return r;
+    }
+};
+
+TEST_F(KLineIntervalTest, FillsTheBarsBetweenTwoDates) {
+    MakePage(200);
+    // Bar k opens at 100(k+1), closes 10 higher, spans 50 either way and
+    // trades k+1 in volume and amount.
+    IntervalRecord r = Dates(static_cast<int32_t>(DateOf(10)), static_cast<int32_t>(DateOf(19)));
+    ASSERT_EQ(Main()->FillIntervalRecord(&r), 1);
+    EXPECT_EQ(r.m_nFirstBar, 10);
+    EXPECT_EQ(r.m_nEndBar, 20);
+    EXPECT_EQ(r.m_nCount, 10);
+    EXPECT_EQ(r.m_code.GetCode(), CString("600000"));
+    EXPECT_EQ(r.m_nFirstOpen, 1100);
+    EXPECT_EQ(r.m_nHigh, 2050);
+    EXPECT_EQ(r.m_nLow, 1050);
+    EXPECT_EQ(r.m_nLastClose, 2010);
+    EXPECT_EQ(r.m_nReference, 1010) << "the close before the first bar";
+    EXPECT_EQ(r.m_dVolume, 155);
+    EXPECT_EQ(r.m_dAmount, 155);
+    EXPECT_EQ(r.m_dCloseSum, 15600);
+    EXPECT_EQ(r.m_nFirstTime, static_cast<int32_t>(DateNumberToCTime(static_cast<int>(DateOf(10))).GetTime()));
+    EXPECT_EQ(r.m_nHighTime, r.m_nLastTime);
+    EXPECT_EQ(r.m_nLowTime, r.m_nFirstTime);
+
+    // A start before every bar takes bar 0, whose own open is the
+    // reference; a start date of 0 becomes the first bar's date.
+    r = Dates(0, static_cast<int32_t>(DateOf(4)));
+    ASSERT_EQ(Main()->FillIntervalRecord(&r), 1);
+    EXPECT_EQ(r.m_nFirstBar, 0);
+    EXPECT_EQ(r.m_nCount, 5);
+    EXPECT_EQ(r.m_nReference, 100);
+    EXPECT_EQ(r.m_nStartDate, static_cast<int32_t>(DateOf(0)));
+
+    // An end before the start fills nothing.
+    r = Dates(static_cast<int32_t>(DateOf(19)), static_cast<int32_t>(DateOf(10)));
+    r.m_nCount = 77;
+    EXPECT_EQ(Main()->FillIntervalRecord(&r), 0);
+    EXPECT_EQ(r.m_nCount, 77);
+    EXPECT_EQ(Main()->FillIntervalRecord(nullptr), 0);
+}
+
+TEST_F(KLineIntervalTest, FirstBarsModeAndTheLastZoomedInterval) {
+    MakePage(200);
+    CDrawTechKLine* f = Main();
+    IntervalRecord r;
+    r.m_byMode = kIntervalModeFirstBars;
+    ASSERT_EQ(f->FillIntervalRecord(&r), 1);
+    EXPECT_EQ(r.m_nFirstBar, 0);
+    EXPECT_EQ(r.m_nCount, std::min(f->m_nVisibleCount, 200));
+
+    // Both dates -1: the interval the figure last zoomed to.
+    r = Dates(-1, -1);
+    EXPECT_EQ(f->FillIntervalRecord(&r), 0) << "no zoom yet";
+    const CRect plot = f->m_rcPlot;
+    ASSERT_NE(f->ZoomToRange(plot.left + 40, plot.top, plot.left + 120, plot.top, nullptr), nullptr);
+    const ZoomRecord& zoom = f->GetZoomRecord();
+    ASSERT_EQ(f->FillIntervalRecord(&r), 1);
+    EXPECT_EQ(r.m_nCount, static_cast<int>(zoom.m_fValue1));
+    EXPECT_EQ(r.m_nEndBar, static_cast<int>(zoom.m_fValue2) + 1);
+    EXPECT_EQ(r.m_nStartDate, static_cast<int32_t>(DateOf(r.m_nFirstBar)));
+
+    // The page answers through its context figure while it shows.
+    r = Dates(static_cast<int32_t>(DateOf(10)), static_cast<int32_t>(DateOf(19)));
+    page->m_pContextFigure = nullptr;
+    EXPECT_EQ(page->GetIntervalStats(&r), 0);
+    page->m_pContextFigure = f;
+    EXPECT_EQ(page->GetIntervalStats(&r), 1);
+    EXPECT_EQ(r.m_nCount, 10);
+}
+
+}  // namespace
