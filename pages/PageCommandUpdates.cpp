@@ -8,6 +8,8 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "pages/PageKinds.h"
+#include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/EnvironmentState.h"
 #include "platform/ui/Wnd.h"
@@ -34,6 +36,13 @@ constexpr int kHideableKind = 1, kRemovableKinds = 12;
 constexpr int kFirstGroupArea = -100;
 
 bool InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+
+// The chart switches the page handles itself (CViewCutPage::OnCommand).
+bool IsChartSwitchCommand(UINT id) {
+    return id == static_cast<UINT>(kCmdTechAnalysis) || id == static_cast<UINT>(kCmdIntraday) ||
+           id == static_cast<UINT>(kCmdStarField) || id == static_cast<UINT>(kCmdTickChart) ||
+           InRange(id, static_cast<UINT>(kCmdGannFirst), static_cast<UINT>(kCmdGannLast));
+}
 
 // The main figure's indicator draws in the style of the command.
 bool MainFigureHasStyle(const CCutTechAnalysis& kline, int style) {
@@ -71,6 +80,16 @@ BOOL CViewCutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
             UpdatePanelCommand(pExtra);
             return TRUE;
         }
+    }
+    // The menus' chart switches come through the frames' routing, not as
+    // messages to the page: they run as if sent to it.
+    if (IsChartSwitchCommand(nID) && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            if (pExtra) static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        } else if (!pHandlerInfo) {
+            OnCommand(nID, 0);
+        }
+        return TRUE;
     }
     if (nCode == CN_COMMAND && nID == kExportToFile) {
         if (!pHandlerInfo) ExportToFile(nullptr);

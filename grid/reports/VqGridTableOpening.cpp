@@ -76,7 +76,9 @@ CWnd* CVqGridTable::FindDropReceiverView() {
 
 BOOL CVqGridTable::OpenRowStock(UINT key) {
     CViewCutPage* page = GetHostView();
-    const StockInfo* stock = page ? page->GetCurrentStock() : GetCurrentStockInfo();
+    // The row the user chose; the page's own stock only when no row holds one.
+    const StockInfo* stock = GetCurrentStockInfo();
+    if (!stock && page) stock = page->GetCurrentStock();
     if (!stock) return FALSE;
     const BOOL inSplitPage = IsInSplitPage();
     // The split page around the grid shows the newly chosen stock's block.

@@ -1,0 +1,157 @@
+// The keyboard over the whole program on the demo folder: the start report,
+// the main menu's technical analysis, typing a code into the wizard, the
+// quick numbers and F5, as a user drives the off-screen main window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/PendingKeyInput.h"
+#include "app/ui/standin/ReportPageView.h"
+#include "chart/framework/FrameRoutes.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "frames/KeyboardWizard.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "grid/reports/VqGridTable.h"
+#include "grid/table/TableBaseWnd.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRequests.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ui/TestInput.h"
+#include "plugins/Comp/KeyboardWizard.h"
+#include "tasks/alarms/AlarmFrameCodes.h"
+#include "tests/app_ui/StartupFixture.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+namespace {
+
+class KeysEndToEndTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        CMainFrame::s_askBeforeExit = 0;
+        demodata::DemoOptions options;
+        options.stocksPerMarket = 20;
+        options.dayCount = 30;
+        options.minuteDays = 1;
+        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+        // The program's own wiring (app/main.cpp).
+        InstallTableWindowOps();
+        InstallChartFrameRoutes();
+        InstallIntradayPage();
+        InstallKLinePage();
+        InstallPageCodeCollector();
+        InstallKeyboardWizardOpener([](CWnd* target, const MSG* message) -> BOOL {
+            return CVqChildFrame::OpenKeyboardWizard(target, message) != nullptr;
+        });
+        CVqChildFrame::SetPageNameOpener([](const char* name) { return PageFrames().OpenLayout(name); });
+        InstallPageTabHooks();
+        ASSERT_TRUE(app->InitInstance());
+        main = app->m_pMainWnd;
+        ASSERT_NE(main, nullptr);
+    }
+    void TearDown() override {
+        if (CWnd* wizard = KeyboardWizardWindow()) wizard->ShowWindow(SW_HIDE);
+        ClearPendingKeyInput();
+        ReleaseSimulatedKeys();
+        StartupTest::TearDown();
+    }
+    // The page the user looks at: the active page frame's current page.
+    CWnd* ActivePage() {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        if (!frame) return nullptr;
+        if (CWnd* current = CWnd::FromHandlePermanent(frame->m_hCurrentPage)) return current;
+        return frame->GetActiveView();
+    }
+    CViewCutPage* ActiveCutPage() { return dynamic_cast<CViewCutPage*>(ActivePage()); }
+    static std::string Code(CViewCutPage* page) { return page->GetPageRequest().m_code.GetCode().GetString(); }
+    CKeyboardWizardWnd* Wizard() { return static_cast<CKeyboardWizardWnd*>(KeyboardWizardWindow()); }
+    void Type(CWnd* window, const std::string& text) {
+        for (char c : text) SimulateKey(window, c, std::string(1, c).c_str());
+        ProcessPendingEvents();
+    }
+
+    CWnd* main = nullptr;
+};
+
+TEST_F(KeysEndToEndTest, TheReportRowTheMainMenuTheWizardF5AndTheNumbers) {
+    // The start report lists Shanghai A; the user clicks the third row and
+    // presses Enter: the row's stock opens in its intraday page.
+    auto* report = dynamic_cast<CViewReport*>(ActivePage());
+    ASSERT_NE(report, nullptr);
+    auto* table = dynamic_cast<CTableBaseWnd*>(report->GetTableWindow());
+    ASSERT_NE(table, nullptr);
+    CVqGridTable* grid = table->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->GetRowRecord(3), nullptr);
+    const std::string chosen = grid->GetRowRecord(3)->m_code.GetCode().GetString();
+    CRect cell;
+    ASSERT_TRUE(grid->GetCellRect(3, 1, cell));
+    SimulateClick(grid, cell.CenterPoint());
+    SimulateKey(grid, VK_RETURN);
+    ProcessPendingEvents();
+    CViewCutPage* chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 96);
+    EXPECT_EQ(Code(chart), chosen);
+
+    // The main menu's technical analysis shows the stock's K-line page.
+    main->SendMessage(WM_COMMAND, 30012, 0);
+    ProcessPendingEvents();
+    chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 105);
+    EXPECT_EQ(Code(chart), chosen);
+
+    // Six digits of another stock: the wizard opens with the first and
+    // lists the stock; Enter shows it on the page and uses the input up.
+    const std::string other = chosen == "600005" ? "600006" : "600005";
+    SimulateKey(chart, other[0], other.substr(0, 1).c_str());
+    ProcessPendingEvents();
+    ASSERT_NE(Wizard(), nullptr);
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    Type(Wizard(), other.substr(1));
+    ASSERT_FALSE(Wizard()->Matches().empty());
+    SimulateKey(Wizard(), VK_RETURN);
+    ProcessPendingEvents();
+    EXPECT_FALSE(Wizard()->IsWindowVisible());
+    chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 105);
+    EXPECT_EQ(Code(chart), other);
+    EXPECT_EQ(GetPendingKeyInput().GetText(), CString(""));
+    EXPECT_FALSE(GetPendingKeyInput().HasCode());
+
+    // "+" and "*" open nothing.
+    SimulateKey(chart, VK_ADD, "+");
+    SimulateKey(chart, VK_MULTIPLY, "*");
+    ProcessPendingEvents();
+    EXPECT_FALSE(Wizard()->IsWindowVisible());
+
+    // F5: the intraday chart of the stock, and back.
+    SimulateKey(chart, VK_F5);
+    ProcessPendingEvents();
+    ASSERT_NE(ActiveCutPage(), nullptr);
+    EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_lId, 96);
+    EXPECT_EQ(Code(ActiveCutPage()), other);
+    SimulateKey(ActiveCutPage(), VK_F5);
+    ProcessPendingEvents();
+    ASSERT_NE(ActiveCutPage(), nullptr);
+    EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_lId, 105);
+    EXPECT_EQ(Code(ActiveCutPage()), other);
+
+    // "1" and Enter: the Shanghai A quote list, in the report page.
+    SimulateKey(ActiveCutPage(), '1', "1");
+    ProcessPendingEvents();
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    SimulateKey(Wizard(), VK_RETURN);
+    ProcessPendingEvents();
+    const CStockParam shown = report->GetPageRequest();
+    EXPECT_EQ(shown.m_lId, 130);
+    EXPECT_EQ(shown.m_lKind, 0x8100);
+    EXPECT_EQ(shown.m_code.m_wMarket, 0x1101);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+}  // namespace
