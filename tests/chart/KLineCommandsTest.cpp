@@ -302,6 +302,27 @@ TEST_F(KLineCommandsTest, TargetsThatTakeNothing) {
     EXPECT_EQ(names, CString("KLINE,MA,净值;VOL;MACD;"));
 }
 
+TEST_F(KLineCommandsTest, CodeOneAppliesToTheFigureUnderTheMouseButNotAtThePagesEdges) {
+    MakePage(20);
+    CExpression* kdj = AddFormula("KDJ", kLineText);
+    const Column before = Names();
+    auto mouseAt = [&](CPoint client) {
+        POINT screen = client;
+        host.window.ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+    };
+    // The top 20 and the bottom 24 pixels of the page take nothing.
+    for (const CPoint& edge : {CPoint(300, 10), CPoint(300, 590)}) {
+        mouseAt(edge);
+        Apply(1, kdj);
+        EXPECT_EQ(Names(), before) << edge.y;
+    }
+    // Over VOL the formula replaces its indicator.
+    mouseAt(Figure(kVolumeFigureId)->GetBoundsRect().CenterPoint());
+    Apply(1, kdj);
+    EXPECT_EQ(Names(), (Column{{"KLINE", "MA", "净值"}, {"KDJ"}, {"MACD"}}));
+}
+
 TEST_F(KLineCommandsTest, FormulaDraggedOverADividerReportsItWithoutAFrame) {
     MakePage(20);
     CDrawHSplitBar* bar = page->GetSplitBars().front();
