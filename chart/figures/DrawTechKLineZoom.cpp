@@ -9,6 +9,7 @@
 
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Wnd.h"
@@ -134,9 +135,13 @@ int CDrawTechKLine::ApplyZoomPitch(float pitch, const ZoomRecord& record, bool k
     // The table's last entry holds the plot's right edge and is never drawn.
     m_barPos[visible].index = m_rcPlot.right;
     LayoutRows();
-    m_nCursorBar = Trunc(record.m_fValue2);
+    // The cursor stays on a bar that exists (value2 may lie past the last).
+    m_nCursorBar = std::min(Trunc(record.m_fValue2), m_nBarCount - 1);
     const int first = keepRight ? Trunc(record.m_fValue2 - static_cast<float>(visible)) : m_nFirstBar;
-    ScrollTo(nullptr, std::clamp(first, 0, std::max(m_nBarCount - 1, 0)), TRUE);
+    m_nFirstBar = std::clamp(first, 0, std::max(m_nBarCount - 1, 0));
+    if (CChartPainterEx* painter = GetPainterEx()) painter->m_dXFirstBar = m_nFirstBar;
+    // The value range of the bars now in view.
+    ScrollTo(nullptr, m_nFirstBar, TRUE);
     ApplyPainterLayout();
     return 1;
 }

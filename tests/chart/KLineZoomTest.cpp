@@ -38,8 +38,9 @@ TEST_F(KLineZoomTest, CountZoomKeepsOneEndOfTheView) {
 
     // Keeping the left end: the first bar stays, the table starts at the left.
     const int first = f->m_nFirstBar;
-    ASSERT_EQ(f->ApplyCountZoom(Record(kCountZoomKeepLeft, -30, 0)), 1);
+    ASSERT_EQ(f->ApplyCountZoom(Record(kCountZoomKeepLeft, -30, 5000)), 1);
     EXPECT_EQ(f->m_nFirstBar, first);
+    EXPECT_EQ(f->m_nCursorBar, 999) << "the cursor stays on the last bar";
     EXPECT_FLOAT_EQ(f->GetBarPos(first), static_cast<float>(plot.left + static_cast<int>(f->m_fBodyWidth) / 2 + 2));
 
     // Nothing changes for no change, or a pitch past the table's largest.
