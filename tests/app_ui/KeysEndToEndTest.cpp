@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/PendingKeyInput.h"
+#include "controls/AgainMessageBox.h"
 #include "app/ui/standin/ReportPageView.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutStockTrend.h"
@@ -66,6 +67,20 @@ protected:
     }
     CViewCutPage* ActiveCutPage() { return dynamic_cast<CViewCutPage*>(ActivePage()); }
     static std::string Code(CViewCutPage* page) { return page->GetPageRequest().m_code.GetCode().GetString(); }
+    // The start report's table grid.
+    CVqGridTable* ReportGrid() {
+        auto* report = dynamic_cast<CViewReport*>(ActivePage());
+        auto* table = report ? dynamic_cast<CTableBaseWnd*>(report->GetTableWindow()) : nullptr;
+        return table ? table->GetGrid() : nullptr;
+    }
+    // A click on the report's row and Enter.
+    void OpenRow(CVqGridTable* grid, int row) {
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(row, 1, cell));
+        SimulateClick(grid, cell.CenterPoint());
+        SimulateKey(grid, VK_RETURN);
+        ProcessPendingEvents();
+    }
     CKeyboardWizardWnd* Wizard() { return static_cast<CKeyboardWizardWnd*>(KeyboardWizardWindow()); }
     void Type(CWnd* window, const std::string& text) {
         for (char c : text) SimulateKey(window, c, std::string(1, c).c_str());
@@ -80,17 +95,11 @@ TEST_F(KeysEndToEndTest, TheReportRowTheMainMenuTheWizardF5AndTheNumbers) {
     // presses Enter: the row's stock opens in its intraday page.
     auto* report = dynamic_cast<CViewReport*>(ActivePage());
     ASSERT_NE(report, nullptr);
-    auto* table = dynamic_cast<CTableBaseWnd*>(report->GetTableWindow());
-    ASSERT_NE(table, nullptr);
-    CVqGridTable* grid = table->GetGrid();
+    CVqGridTable* grid = ReportGrid();
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->GetRowRecord(3), nullptr);
     const std::string chosen = grid->GetRowRecord(3)->m_code.GetCode().GetString();
-    CRect cell;
-    ASSERT_TRUE(grid->GetCellRect(3, 1, cell));
-    SimulateClick(grid, cell.CenterPoint());
-    SimulateKey(grid, VK_RETURN);
-    ProcessPendingEvents();
+    OpenRow(grid, 3);
     CViewCutPage* chart = ActiveCutPage();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetPageRequest().m_lId, 96);
@@ -152,6 +161,34 @@ TEST_F(KeysEndToEndTest, TheReportRowTheMainMenuTheWizardF5AndTheNumbers) {
     EXPECT_EQ(shown.m_lKind, 0x8100);
     EXPECT_EQ(shown.m_code.m_wMarket, 0x1101);
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(KeysEndToEndTest, EscapeLeavesKLinePanModeAndStaysOnThePage) {
+    CVqGridTable* grid = ReportGrid();
+    ASSERT_NE(grid, nullptr);
+    OpenRow(grid, 2);
+    main->SendMessage(WM_COMMAND, 30012, 0);
+    ProcessPendingEvents();
+    CViewCutPage* chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->GetPageRequest().m_lId, 105);
+    CVqDrawObj* kline = chart->GetCurrentCut();
+    ASSERT_NE(kline, nullptr);
+    int notices = 0;
+    CAgainBoxDialog::SetShownHook([&](CAgainBoxDialog& box) {
+        ++notices;
+        box.SendMessage(WM_COMMAND, IDOK);
+    });
+    chart->SendMessage(WM_USER + 101, 0x8000, 0);
+    CAgainBoxDialog::SetShownHook(nullptr);
+    EXPECT_EQ(notices, 1);
+    ASSERT_TRUE(kline->TestState(0x8000));
+    // The notice's promise: Escape ends pan mode; the page stays.
+    SimulateKey(chart, VK_ESCAPE);
+    ProcessPendingEvents();
+    EXPECT_FALSE(kline->TestState(0x8000));
+    EXPECT_EQ(ActiveCutPage(), chart);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 105);
 }
 
 }  // namespace
