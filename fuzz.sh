@@ -38,24 +38,43 @@ export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1 AF
 export ASAN_OPTIONS="abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:handle_abort=0"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=0:symbolize=0"
 
+# The targets' program folders and the files they write for every input go
+# to a memory-backed folder when there is one: the readers' atomic writes
+# sync each file and its folder to disk, and on a shared disk those waits,
+# not the parsing, set the pace of every target that writes files (the
+# login answer ran at about 17 inputs a second on the disk, over a
+# thousand in memory). The folder goes when the script ends, with what
+# crashed or killed children left in it.
+scratch=""
+make_scratch() {
+  local under="$work"
+  [[ -d /dev/shm && -w /dev/shm ]] && under=/dev/shm
+  scratch="$(mktemp -d "$under/corvel-fuzz-scratch.XXXXXX")"
+  trap 'rm -rf "$scratch"' EXIT
+}
+
 # search PROGRAM SEEDS OUT SECONDS [extra afl-fuzz options]
 search() {
   local program="$1" seeds="$2" out="$3" seconds="$4"; shift 4
   rm -rf "$out"; mkdir -p "$out"
-  timeout --kill-after=30 $((seconds + 60)) \
+  local temp; temp="$(mktemp -d "$scratch/run.XXXXXX")"
+  TMPDIR="$temp" AFL_TMPDIR="$temp" timeout --kill-after=30 $((seconds + 60)) \
     afl-fuzz -i "$seeds" -o "$out" -m none -t 2000 -V "$seconds" "$@" -- "$program" --afl @@ >"$out.log" 2>&1 || true
+  rm -rf "$temp"
 }
 
 stat_of() { awk -F' *: *' -v k="$2" '$1 == k { print $2 }' "$1/default/fuzzer_stats" 2>/dev/null | head -1; }
 
 # Replays each crash of a search and counts the sanitizer reports.
 sanitizer_reports() {
-  local program="$1" out="$2" n=0 f
+  local program="$1" out="$2" n=0 f temp
+  temp="$(mktemp -d "$scratch/replay.XXXXXX")"
   for f in "$out"/default/crashes/id:*; do
     [[ -e "$f" ]] || continue
-    if ASAN_OPTIONS=detect_leaks=0:symbolize=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    if TMPDIR="$temp" ASAN_OPTIONS=detect_leaks=0:symbolize=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
        "$program" "$f" 2>&1 | grep -qE 'ERROR: AddressSanitizer|runtime error:'; then n=$((n + 1)); fi
   done
+  rm -rf "$temp"
   echo "$n"
 }
 
@@ -77,6 +96,7 @@ case "${1:-}" in
   --list) targets ;;
   --self-test)
     prepare fuzz_selftest_planted
+    make_scratch
     seeds="$work/selftest-seeds"; mkdir -p "$seeds"; printf 'AAAA' >"$seeds/seed"
     out="$work/out/selftest"
     start=$(date +%s)
@@ -91,6 +111,7 @@ case "${1:-}" in
     seconds="${2:-60}"
     shift $(( $# < 2 ? $# : 2 ))
     if (( $# > 0 )); then names="$*"; prepare $(printf 'fuzz_%s ' "$@"); else names="$(targets)"; prepare fuzz_targets; fi
+    make_scratch
     mkdir -p "$work/out"
     slots=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
     # CORVEL_FUZZ_JOBS narrows it on a shared machine.
@@ -111,6 +132,7 @@ case "${1:-}" in
     [[ -f "$root/fuzz/targets/$name.cpp" || -f "$root/fuzz/targets_ui/$name.cpp" ]] ||
       { echo "fuzz: no target $name (./fuzz.sh --list)" >&2; exit 2; }
     prepare "fuzz_$name"
+    make_scratch
     mkdir -p "$work/out"
     echo "| target | executions | time | crashes | hangs | sanitizer reports |"
     echo "|---|---|---|---|---|---|"
