@@ -37,6 +37,7 @@ struct BarPosition;
 class CVqDataSource;
 struct ExRightsRecord;
 struct IntervalRecord;
+struct IntervalStatisticsTable;
 struct SmartTipText;
 
 // Sums over a bar range: the volume, then counters the statistics fill.
@@ -219,6 +220,13 @@ public:
     // bars; 1 when filled, 0 without bars or for a range outside the view.
     int GetIntervalStats(void* record) override;
     int FillIntervalRecord(IntervalRecord* record) const;
+    // The statistics dialog's texts for the bars between its two dates,
+    // respectively for the interval the figure last zoomed to (whose dates
+    // then become the dialog's). 1 when filled; without bars, or without a
+    // bar at or before the end date, the texts are cleared; a range outside
+    // the view leaves them as they were.
+    int FillIntervalStatistics(IntervalStatisticsTable* table) const;
+    int FillSelectionStatistics(IntervalStatisticsTable* table) const;
     // The bar buffer's mark test; FALSE without a buffer.
     BOOL IsBarMarked(int bar) const;
 
@@ -289,6 +297,14 @@ protected:
     // The first bar and the count of an interval record's range; FALSE
     // when there is none.
     BOOL IntervalRange(const IntervalRecord& record, int& first, int& count) const;
+    // The bars of the figure's last zoomed interval within the view.
+    BOOL SelectionRange(int& first, int& count) const;
+    // Entries 0 to 16 of the statistics over bars [first, first + count).
+    // A bar's date as yyyymmdd (0 when it is no date) and as "yyyy-mm-dd"
+    // (empty then).
+    int32_t StatisticsDate(uint32_t barTime) const;
+    CString StatisticsDateText(uint32_t barTime) const;
+    void FillStatisticsTexts(IntervalStatisticsTable& table, int first, int count) const;
     // The visible part of the bar-position table in the painter's layout.
     std::vector<BarPosition> PositionTable() const;
     void DrawMoveCostContent(CDC* dc, CCutTechAnalysis* page);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/StockCode.h"
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 #pragma pack(push, 1)
@@ -36,3 +37,16 @@ struct IntervalRecord {
 #pragma pack(pop)
 static_assert(sizeof(IntervalRecord) == 105);
 inline constexpr int kIntervalModeFirstBars = 1;
+
+// The texts of the interval statistics dialog, entry by entry: 0 first open,
+// 1 highest high, 2 lowest low, 3 last close, 4 volume sum, 5 amount sum
+// with its unit, 6 capital, 7 change in percent, 8 amplitude, 9 change in
+// price, 10 average close, 11 average trade price, 12 turnover, 13-16 the
+// dates of the first, highest, lowest and last bars, 17 and 18 unused, 19
+// the bar count; and the dialog's two dates (yyyymmdd).
+struct IntervalStatisticsTable {
+    static constexpr int kTextCount = 20;
+    CString texts[kTextCount];
+    int32_t m_nStartDate = 0;
+    int32_t m_nEndDate = 0;
+};

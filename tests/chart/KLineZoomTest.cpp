@@ -214,3 +214,60 @@ TEST_F(KLineIntervalTest, FirstBarsModeAndTheLastZoomedInterval) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KLineIntervalTest, StatisticsTextsOfTheDialog) {
+    MakePage(200);
+    IntervalStatisticsTable table;
+    table.m_nStartDate = static_cast<int32_t>(DateOf(10));
+    table.m_nEndDate = static_cast<int32_t>(DateOf(19));
+    ASSERT_EQ(Main()->FillIntervalStatistics(&table), 1);
+    // Prices in the test market's unit (1) with 2 decimals, a blank before
+    // positive values.
+    const struct {
+        int entry;
+        const char* text;
+    } expected[] = {{0, " 1100.00"},    {1, " 2050.00"},    {2, " 1050.00"},    {3, " 2010.00"},
+                    {4, "155"},         {5, "16万"},        {7, "+82.73%"},     {8, " 90.909"},
+                    {9, "+910.00"},     {10, " 1560.00"},   {11, " 10000.00"},  {13, "2020-01-11"},
+                    {14, "2020-01-20"}, {15, "2020-01-11"}, {16, "2020-01-20"}, {19, "共10组数据"}};
+    for (const auto& e : expected) EXPECT_EQ(table.texts[e.entry], CString(e.text)) << e.entry;
+
+    // Large amount sums in 亿 and 千亿.
+    BarRecord* bars = page->m_pMainBuffer->GetBars();
+    for (int i = 10; i < 20; ++i) bars[i].m_nAmount = 0;
+    bars[10].m_nAmount = 123456;
+    Main()->FillIntervalStatistics(&table);
+    EXPECT_EQ(table.texts[5], CString("1.23亿"));
+    bars[10].m_nAmount = 100000000;
+    Main()->FillIntervalStatistics(&table);
+    EXPECT_EQ(table.texts[5], CString("1.00千亿"));
+
+    // A start after the end keeps the texts; an end before every bar clears them.
+    std::swap(table.m_nStartDate, table.m_nEndDate);
+    EXPECT_EQ(Main()->FillIntervalStatistics(&table), 0);
+    EXPECT_EQ(table.texts[19], CString("共10组数据"));
+    table.m_nEndDate = 20000101;
+    EXPECT_EQ(Main()->FillIntervalStatistics(&table), 0);
+    for (const CString& text : table.texts) EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(KLineIntervalTest, SelectionStatisticsTakeTheZoomedIntervalAndItsDates) {
+    MakePage(200);
+    CDrawTechKLine* f = Main();
+    IntervalStatisticsTable table;
+    EXPECT_EQ(f->FillSelectionStatistics(&table), 0) << "no interval yet";
+    const CRect plot = f->m_rcPlot;
+    ASSERT_NE(f->ZoomToRange(plot.left + 40, plot.top, plot.left + 120, plot.top, nullptr), nullptr);
+    const int last = static_cast<int>(f->GetZoomRecord().m_fValue2);
+    const int count = static_cast<int>(f->GetZoomRecord().m_fValue1);
+    ASSERT_EQ(f->FillSelectionStatistics(&table), 1);
+    CString bars;
+    bars.Format("共%d组数据", count);
+    EXPECT_EQ(table.texts[19], bars);
+    EXPECT_EQ(table.m_nStartDate, static_cast<int32_t>(DateOf(last - count + 1)));
+    EXPECT_EQ(table.m_nEndDate, static_cast<int32_t>(DateOf(last)));
+}
+
+}  // namespace
