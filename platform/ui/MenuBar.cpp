@@ -257,7 +257,11 @@ UINT CMenuBarCtrl::TrackCell(int index) {
 BOOL CMenuBarCtrl::TranslateMenuKey(const MSG* pMsg) {
     if (!pMsg || pMsg->message != WM_SYSKEYDOWN || m_displayMode == kModeHidden) return FALSE;
     if (!GetSafeHwnd() || !IsWindowVisible()) return FALSE;
-    const auto key = static_cast<char>(std::toupper(static_cast<int>(pMsg->wParam & 0xFF)));
+    // Only letter and digit keys are mnemonics: the codes of the lower-case
+    // letters are the number pad's and F1-F11 (Alt+F5 is no Alt+T).
+    const WPARAM vk = pMsg->wParam;
+    if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return FALSE;
+    const auto key = static_cast<char>(vk);
     CMenu* menu = CMenu::FromHandle(m_hMenu);
     for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
         const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);

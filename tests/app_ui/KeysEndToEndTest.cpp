@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/Environment.h"
 #include "app/PendingKeyInput.h"
 #include "controls/AgainMessageBox.h"
 #include "app/ui/standin/ReportPageView.h"
@@ -189,6 +190,47 @@ TEST_F(KeysEndToEndTest, EscapeLeavesKLinePanModeAndStaysOnThePage) {
     EXPECT_FALSE(kline->TestState(0x8000));
     EXPECT_EQ(ActiveCutPage(), chart);
     EXPECT_EQ(chart->GetPageRequest().m_lId, 105);
+}
+
+TEST_F(KeysEndToEndTest, InsertF6AndAltF5OnTheKLinePage) {
+    CVqGridTable* grid = ReportGrid();
+    ASSERT_NE(grid, nullptr);
+    auto* report = dynamic_cast<CViewReport*>(ActivePage());
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(grid->GetRowRecord(4), nullptr);
+    const StockCode code = grid->GetRowRecord(4)->m_code;
+    OpenRow(grid, 4);
+    main->SendMessage(WM_COMMAND, 30012, 0);
+    ProcessPendingEvents();
+    CViewCutPage* chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->GetPageRequest().m_lId, 105);
+    auto inOwnBlock = [&] { return GetEnvironment()->LoadBlockFile(nullptr, "自选板块", TRUE, &code) != 0; };
+    const bool member = inOwnBlock();  // the demo's own block may hold it
+
+    // Insert puts the stock into the own block or takes it out.
+    SimulateKey(chart, VK_INSERT);
+    ProcessPendingEvents();
+    EXPECT_NE(inOwnBlock(), member);
+    SimulateKey(chart, VK_INSERT);
+    ProcessPendingEvents();
+    EXPECT_EQ(inOwnBlock(), member);
+
+    // Alt with F5 is F5: the intraday chart of the stock.
+    SimulateKey(chart, VK_F5, "", false, false, true);
+    ProcessPendingEvents();
+    ASSERT_NE(ActiveCutPage(), nullptr);
+    EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_lId, 96);
+    EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_code.GetCode(), code.GetCode());
+
+    // F6: the own block's list in the report page.
+    SimulateKey(ActiveCutPage(), VK_F6);
+    ProcessPendingEvents();
+    const CStockParam shown = report->GetPageRequest();
+    EXPECT_EQ(shown.m_lId, 130);
+    EXPECT_EQ(shown.m_lKind, 0x8300);
+    EXPECT_EQ(shown.GetName32(), CString("自选板块"));
+    EXPECT_TRUE(boxes.calls.empty());
 }
 
 }  // namespace

@@ -217,6 +217,13 @@ TEST_F(MenuBarFixture, AltWithAMnemonicOpensItsCellUnlessTheBarIsHidden) {
     EXPECT_EQ(menu.GetSubMenu(1)->GetSafeHmenu(), shown[0].menu->GetSafeHmenu());
     msg.wParam = 'Z';
     EXPECT_FALSE(bar.TranslateMenuKey(&msg));
+    // Number-pad and function keys share codes with lower-case letters: no
+    // mnemonic (0x61 is the pad's 1, not 'a'; 0x74 is F5, not 't').
+    for (WPARAM key : {WPARAM{VK_NUMPAD1}, WPARAM{VK_F5}}) {
+        msg.wParam = key;
+        EXPECT_FALSE(bar.TranslateMenuKey(&msg)) << key;
+    }
+    EXPECT_EQ(1u, shown.size());
     bar.SetDisplayMode(CMenuBarCtrl::kModeHidden);
     msg.wParam = 'S';
     EXPECT_FALSE(bar.TranslateMenuKey(&msg));
