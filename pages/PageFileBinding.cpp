@@ -187,6 +187,14 @@ void CViewCutPage::ShowPageDescription(const CStockParam& description, BOOL keep
     ShowPage(description, keepStock, redraw, 0, FALSE);
 }
 
+int CViewCutPage::ShowPage(const CStockParam& request, BOOL withStock, BOOL activate, int c, BOOL forceIntraday) {
+    const int shown = CVqView::ShowPage(request, withStock, activate, c, forceIntraday);
+    const int kind = ContentKindOfPageKind(GetPageRequest().m_lId);
+    const bool wasChart = (m_nContentKind >= 3 && m_nContentKind <= 9) || m_nContentKind == 15 || m_nContentKind == 17;
+    if (kind != 0 || wasChart) m_nContentKind = kind;
+    return shown;
+}
+
 void CViewCutPage::RerequestData() {
     const int serial = NextRequestSerial(1);
     RequestStockList codes;

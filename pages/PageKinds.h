@@ -32,6 +32,11 @@ const std::vector<const char*>& PageViewClassNames();
 // whose class is not part of this program).
 const CRuntimeClass* GetViewClassByName(const char* className);
 
+// The content kind of a page kind: 6 and 9 index intraday, 7 index ADM, 5
+// index K-line, 3 intraday, 4 K-line, 15 star field, 17 Gann; 0 for the
+// rest (the table pages among them).
+int ContentKindOfPageKind(int pageKind);
+
 // Commands that have page-kind names.
 constexpr int kCmdTechAnalysis = 30012;
 constexpr int kCmdIntraday = 30013;

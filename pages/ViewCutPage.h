@@ -517,6 +517,10 @@ public:
     int m_nSplitMode = 0;    // 0 undivided, 1 two rows, 2 two columns
     // Shows a page description through the chart host.
     virtual void ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw);
+    // The host's page switch; a chart kind shown sets the content kind (a
+    // table page keeps its own, a chart page that shows a table drops it).
+    using CVqView::ShowPage;
+    int ShowPage(const CStockParam& request, BOOL withStock, BOOL activate, int c, BOOL forceIntraday) override;
     // Asks again for the page's data: its requests go out.
     virtual void RerequestData();
 

@@ -233,4 +233,49 @@ TEST_F(KeysEndToEndTest, InsertF6AndAltF5OnTheKLinePage) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+TEST_F(KeysEndToEndTest, IndexPagesStepWithThePagingKeysAndTheWheel) {
+    CVqGridTable* grid = ReportGrid();
+    ASSERT_NE(grid, nullptr);
+    OpenRow(grid, 2);
+    main->SendMessage(WM_COMMAND, 30012, 0);
+    ProcessPendingEvents();
+    CViewCutPage* chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->GetPageRequest().m_lId, 105);
+    EXPECT_EQ(chart->m_nContentKind, 4) << "a K-line page";
+
+    // F3: the Shanghai lead index page of 1A0001; Page Down and Page Up
+    // step through the index pages the demo market has (1A0001-1A0003).
+    SimulateKey(chart, VK_F3);
+    ProcessPendingEvents();
+    chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->GetPageRequest().m_lId, 18);
+    SimulateKey(chart, VK_NEXT);
+    ProcessPendingEvents();
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 19);
+    EXPECT_EQ(Code(chart), "1A0002");
+    EXPECT_EQ(chart->m_nContentKind, 6) << "an index intraday page";
+    EXPECT_NE(chart->GetPageTitle().Find("大盘分时走势"), -1);
+    SimulateKey(chart, VK_PRIOR);  // 18 is stepped over
+    ProcessPendingEvents();
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 17);
+    EXPECT_EQ(chart->m_nContentKind, 6);
+
+    // The wheel pages as the keys do: two notches down, one up; less than
+    // a notch does nothing.
+    const CPoint centre = CRect(0, 0, 200, 200).CenterPoint();
+    SimulateWheel(chart, centre, -240);
+    ProcessPendingEvents();
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 20);
+    EXPECT_EQ(Code(chart), "1A0003");
+    SimulateWheel(chart, centre, 120);
+    ProcessPendingEvents();
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 19);
+    SimulateWheel(chart, centre, -119);
+    ProcessPendingEvents();
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 19);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 }  // namespace
