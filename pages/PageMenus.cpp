@@ -4,11 +4,14 @@
 // add-to-block commands and the block and market list commands that show a
 // new description in the report page.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
 #include "app/StockParam.h"
+#include "app/SystemUtils.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
@@ -193,6 +196,34 @@ int BlockIndexKindType(UINT entry) {
     return market->Head().m_kinds[entry].m_wKindType;
 }
 
+// The tab set of a block's report tab: the active frame's layout name, else
+// the market class ("%hx").
+CString BlockTabSet(const CStockParam& d) {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    if (frame && frame->HasPageRecord() && !frame->PageRecordRef().m_strName.IsEmpty())
+        return frame->PageRecordRef().m_strName;
+    CString text;
+    text.Format("%hx", static_cast<unsigned short>(d.m_code.m_wMarket & 0xF000));
+    return text;
+}
+
+// A named block shows the market of its report tab (else of the tab
+// "自选板块") when that tab names one market: "id;kind;market[;...]".
+void ApplyBlockReportTab(CStockParam& d) {
+    const auto& definition = GetTableWindowOps().reportTabDefinition;
+    if (!definition) return;
+    const CString tabSet = BlockTabSet(d);
+    CString value = definition(tabSet.GetString(), d.GetName32().GetString());
+    if (value.IsEmpty()) value = definition(tabSet.GetString(), "自选板块");
+    std::vector<CString> parts, markets;
+    SplitText(value.GetString(), ";", parts);
+    if (!parts.empty() && parts.back().IsEmpty()) parts.pop_back();  // a trailing ";"
+    if (parts.size() < 3) return;
+    SplitText(parts[2].GetString(), ",", markets);
+    if (markets.size() > 1) return;
+    d.m_code.m_wMarket = static_cast<WORD>(std::strtoul(parts[2].GetString(), nullptr, 16));
+}
+
 }  // namespace
 
 int CViewCutPage::OnBlockCommand(UINT command) {
@@ -227,11 +258,13 @@ int CViewCutPage::OnBlockCommand(UINT command) {
         if (name.IsEmpty()) return static_cast<int>(command);
         setList(130, 0x8300, codeWord);
         d.SetName32(name.GetString());
+        ApplyBlockReportTab(d);
     } else if (command >= 26265 && command <= 26564) {
         const CString name = BlockNameOfCommand(command, 242);
         if (name.IsEmpty()) return static_cast<int>(command);
         setList(130, 0x8200, codeWord);
         d.SetName32(name.GetString());
+        ApplyBlockReportTab(d);
     } else if (command >= 26576 && command <= 26636) {
         const int type = KindTypeOfCategoryId(static_cast<int>(command));
         if (type == -1) return -1;

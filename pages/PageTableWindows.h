@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "app/StockParam.h"
+#include "platform/CString.h"
 
 class CWnd;
 
@@ -45,6 +46,9 @@ struct TableWindowOps {
     // description it made, offered to the table first; non-zero when the
     // table took it (that answer is the command's result).
     std::function<int(CWnd* table, UINT command, CWnd* page, const CStockParam& description)> takeCommand;
+    // The report tab definition of a tab name in a tab set (the user's tab
+    // file first, else the shipped one); empty when neither has it.
+    std::function<CString(const char* tabSet, const char* name)> reportTabDefinition;
 };
 
 // Installs the operations; the previous ones.

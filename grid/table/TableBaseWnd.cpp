@@ -631,5 +631,11 @@ void InstallTableWindowOps() {
         record->SetName(name);
         table->GetTabStrip().Invalidate();
     };
+    ops.reportTabDefinition = [](const char* tabSet, const char* name) {
+        const CString wanted = CString(name ? name : "") + "=";
+        for (const CString& line : ReadReportTabSet(tabSet))
+            if (line.Left(wanted.GetLength()) == wanted) return line.Mid(wanted.GetLength());
+        return CString();
+    };
     SetTableWindowOps(std::move(ops));
 }

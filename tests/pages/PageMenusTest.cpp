@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,36 @@ TEST_F(PageMenusTest, ListCommandsShowTheirDescriptionInTheReportPage) {
         page->SetPageRequest(d);
         EXPECT_EQ(k.menu, page->GetPageMenuId()) << k.kind;
     }
+}
+
+TEST_F(PageMenusTest, ANamedBlockShowsTheSingleMarketOfItsReportTab) {
+    WriteList(kUserBlockList, "[自定义板块]\r\n科技=\r\n");
+    std::vector<std::string> asked;
+    const std::map<std::string, CString> tabs = {{"1000|科技", "82;8300;1201;列"},
+                                                 {"1000|自选板块", "82;8300;1101,1201"},
+                                                 {"板块版面|自选板块", "82;8300;1202;"}};
+    TableWindowOps ops = GetTableWindowOps();
+    ops.reportTabDefinition = [&](const char* set, const char* name) {
+        const std::string key = std::string(set) + "|" + name;
+        asked.push_back(key);
+        const auto it = tabs.find(key);
+        return it == tabs.end() ? CString() : it->second;
+    };
+    TableWindowOps previous = SetTableWindowOps(ops);
+    EXPECT_EQ(1, page->OnBlockCommand(26238));
+    EXPECT_EQ(report->GetPageRequest().m_code.m_wMarket, 0x1201);
+    EXPECT_EQ(std::string(report->GetPageRequest().GetName32().GetString()), "科技");
+    // The own block's tab lists two markets: the market stays.
+    EXPECT_EQ(1, page->OnBlockCommand(26237));
+    EXPECT_EQ(report->GetPageRequest().m_code.m_wMarket, 0x1101);
+    // A layout has a tab set of its own; a block without a tab takes "自选板块"'s.
+    PageRecord layout;
+    layout.m_strName = "板块版面";
+    static_cast<CVqChildFrame*>(report->GetParentFrame())->GetPageRecord(&layout);
+    EXPECT_EQ(1, page->OnBlockCommand(26238));
+    EXPECT_EQ(report->GetPageRequest().m_code.m_wMarket, 0x1202);
+    EXPECT_EQ(asked, (std::vector<std::string>{"1000|科技", "1000|自选板块", "板块版面|科技", "板块版面|自选板块"}));
+    SetTableWindowOps(std::move(previous));
 }
 
 TEST_F(PageMenusTest, SpecialClassCategoryAndTableCommands) {

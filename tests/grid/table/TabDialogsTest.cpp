@@ -9,6 +9,7 @@
 #include "grid/table/DlgBlockWizard.h"
 #include "grid/table/PimTabManageSet.h"
 #include "grid/table/TableBaseWnd.h"
+#include "pages/PageTableWindows.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
@@ -96,6 +97,15 @@ TEST_F(TabDialogsTest, ANamedSetShowsItsTabsAndAChangedListBecomesTheUsersSet) {
         EXPECT_EQ(ReadSetting("ReportTabUsr.ini"), c.userFile);
         // The user's set now replaces the shipped one.
         EXPECT_EQ(ReadReportTabSet("2000"), (std::vector<CString>{"港股=82;100;2101;", "主板=82;100;2102;"}));
+        // The pages read a block's tab definition through the table operations.
+        TableWindowOps previous = SetTableWindowOps({});
+        InstallTableWindowOps();
+        const auto definition = GetTableWindowOps().reportTabDefinition;
+        SetTableWindowOps(std::move(previous));
+        ASSERT_TRUE(definition);
+        EXPECT_EQ(definition("2000", "主板"), CString("82;100;2102;"));
+        EXPECT_TRUE(definition("2000", "创业板").IsEmpty()) << "the user's set stands alone";
+        EXPECT_TRUE(definition("2000", "主").IsEmpty());
     }
 }
 
