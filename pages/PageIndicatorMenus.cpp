@@ -10,6 +10,7 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -112,12 +113,14 @@ void BuildIndicatorChartMenu(CMenu* popup) {
 void CViewCutPage::BuildMaGroupMenu(CMenu* popup) {
     if (!HasItems(popup)) return;
     popup->DeleteMenu(0, MF_BYPOSITION);  // the resource's "MA"
+    const auto* kline = dynamic_cast<const CCutTechAnalysis*>(GetKLineCut(kPageKLine));
     bool any = false;
     for (UINT id = kMaGroupFirst; id <= kMaGroupFirst + 9; ++id) {
         if (!FindMaGroup(MaGroupName(id))) continue;
         CString text("均线组");
         if (id != kMaGroupFirst) text.Format("均线组%d", static_cast<int>(id - kMaGroupFirst));
         popup->AppendMenu(MF_STRING, id, text.GetString());
+        if (kline && kline->UsesMaGroup(MaGroupName(id).GetString())) popup->CheckMenuRadioItem(id, id, id, MF_BYCOMMAND);
         any = true;
     }
     if (!any) popup->AppendMenu(MF_STRING, kNoMaGroup, "无均线");

@@ -195,6 +195,14 @@ BOOL CCutTechAnalysis::HasIndicatorKindIn(int bits, int area) const {
     return FALSE;
 }
 
+BOOL CCutTechAnalysis::UsesMaGroup(const char* name) const {
+    if (!name || !*name) return FALSE;
+    for (CDrawTechKLine* figure : FiguresOfArea(*this, -100))
+        if (const CTechAnalysisObj* indicator = figure->GetTechIndicator(); indicator && indicator->GetName().CompareNoCase(name) == 0)
+            return TRUE;
+    return FALSE;
+}
+
 BOOL CCutTechAnalysis::IsIndicatorKindShownIn(int bits, int area) const {
     for (CDrawTechKLine* figure : FiguresOfArea(*this, area))
         if (HasKindBits(figure, bits) && figure->IsVisible()) return TRUE;

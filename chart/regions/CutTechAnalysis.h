@@ -276,6 +276,9 @@ public:
     CVqMinuteFigure* GetBottomFigure() const override;
     int GetCursorBar() const override { return m_nCursorBar; }
     int GetBarCount() const override { return m_pMainBuffer ? m_pMainBuffer->m_nBarCount : 0; }
+    // TRUE when a figure of the main group draws the formula of that name
+    // (case ignored): the moving-average group in use.
+    BOOL UsesMaGroup(const char* name) const;
     // The cost distribution computed again at a bar of the data (null: the
     // main bars): -1 the cursor bar, one beyond the bars the last bar; then
     // drawn again. Nothing without bars.

@@ -241,6 +241,16 @@ TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicat
     chart->SendMessage(WM_COMMAND, 28751, 0);
     EXPECT_EQ(std::string(update(28751).m_strText.GetString()), "显示指标");
     EXPECT_FALSE(update(28750).m_bEnabled) << "no indication to remove";
+    // The group the K-line draws carries the radio mark.
+    AddIndicator("MA");
+    AddIndicator("MA3");
+    CMenu groups;
+    Popup(groups, 29233, "MA");
+    chart->BuildMaGroupMenu(&groups);
+    ASSERT_EQ(groups.GetMenuItemCount(), 2);
+    EXPECT_TRUE(groups.GetMenuState(29233, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(groups.GetMenuState(29236, MF_BYCOMMAND) & MF_CHECKED);
+    groups.DestroyMenu();
     RegisterCutCreator(CutKind::KLine, {});
     chart->DestroyWindow();
     ClearMarkets();
