@@ -397,7 +397,10 @@ BOOL CViewCutPage::BottomTabMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     if (!m_pBottomTab || !lParam || (message != g_uMsgTabActivated && message != g_uMsgTabRightButtonUp)) return FALSE;
     const auto* pair = reinterpret_cast<const POINT*>(lParam);
     if (reinterpret_cast<HWND>(static_cast<intptr_t>(pair->y)) != m_pBottomTab->GetSafeHwnd()) return FALSE;
-    const int index = static_cast<int>(wParam);
+    int index = static_cast<int>(wParam);
+    // A fixed item's rebuild request names the item: its flag says what.
+    if (message == g_uMsgTabActivated && pair->x == -3)
+        index = wParam ? reinterpret_cast<const CoolTabItem*>(wParam)->image : 0;
     if (message == g_uMsgTabActivated) {
         *result = OnBottomTabSelect(index, pair);
     } else {

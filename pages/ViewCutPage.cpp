@@ -135,6 +135,7 @@ void CViewCutPage::ReleasePageObjects() {
 void CViewCutPage::OnSize(UINT type, int cx, int cy) {
     CVqBaseView::OnSize(type, cx, cy);
     if (std::abs(cx) + std::abs(cy) < 1) return;
+    LayoutBottomTab();
     // A divided page keeps its splitter over its whole area; the cuts
     // take the drawing area.
     LayoutWholeArea();

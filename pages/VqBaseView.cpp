@@ -1,10 +1,12 @@
 #include "pages/VqBaseView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/MenuXP.h"
+#include "bars/tabs/NuvCoolTab.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Resources.h"
@@ -127,6 +129,7 @@ CRect CVqBaseView::GetDrawRect() {
     CRect client;
     GetClientRect(&client);
     LayoutTabBars(client);
+    TakeBottomTabRow(client);
     return DeviceToLogical(client);
 }
 
@@ -134,8 +137,54 @@ CRect CVqBaseView::GetContentRect() {
     CRect client;
     GetClientRect(&client);
     LayoutTabBars(client);
+    TakeBottomTabRow(client);
     if (m_dwStyle & kHostCaptionLine) client.top += 20;
     return client;
+}
+
+void CVqBaseView::TakeBottomTabRow(CRect& client) {
+    auto* tab = dynamic_cast<CNuvCoolTab*>(GetBottomTab());
+    if (!tab) {
+        m_dwStyle &= ~kHostBottomTabShown;
+        return;
+    }
+    if (!(m_dwStyle & kHostBottomTabShown) || !::IsWindow(tab->GetSafeHwnd()) || !tab->IsWindowVisible()) return;
+    const int row = tab->CalcItemSize().cy;
+    if (m_dwStyle & kHostBottomTabTop)
+        client.top = std::min(client.bottom, client.top + row);
+    else
+        client.bottom = std::max(client.top, client.bottom - row);
+}
+
+void CVqBaseView::LayoutBottomTab() {
+    CRect client;
+    GetClientRect(&client);
+    int top = -1;
+    PositionTabBars(top, client);
+    auto* tab = dynamic_cast<CNuvCoolTab*>(GetBottomTab());
+    if (!tab) {
+        m_dwStyle &= ~kHostBottomTabShown;
+        return;
+    }
+    if (!(m_dwStyle & kHostBottomTabShown) || !::IsWindow(tab->GetSafeHwnd())) return;
+    if (tab->GetItemCount() <= 1 && tab->GetFixedItemCount() == 0 && tab->GetFixedEndItemCount() == 0) {
+        tab->EnableWindow(FALSE);
+        if (tab->IsWindowVisible()) tab->ShowWindow(SW_HIDE);
+        return;
+    }
+    tab->EnableWindow(TRUE);
+    if (!tab->IsWindowVisible()) tab->ShowWindow(SW_SHOW);
+    const int height = tab->CalcItemSize().cy;
+    const int y = (m_dwStyle & kHostBottomTabTop) ? std::max(top, 0) : client.bottom - height;
+    CNuvCoolTab* row = tab->GetCompanionStrip();
+    if (row && ::IsWindow(row->GetSafeHwnd()) && row->IsWindowEnabled()) {
+        // Two rows: the second row above the tab's own.
+        const int half = height / 2;
+        row->MoveWindow(0, y, client.Width(), half);
+        tab->MoveWindow(0, y + half, client.Width(), height - half);
+        return;
+    }
+    tab->MoveWindow(0, y, client.Width(), height);
 }
 
 void CVqBaseView::InvalidateObject(CVqDrawObj* object) {

@@ -13,6 +13,8 @@ class CPrintInfo;
 class CFrameWnd;
 
 // Host style bits the base view uses.
+constexpr DWORD kHostBottomTabTop = 0x8;     // the bottom tab sits at the top of the drawing area
+constexpr DWORD kHostBottomTabShown = 0x10;  // the bottom tab is shown
 constexpr DWORD kHostCaptionLine = 0x100;
 constexpr DWORD kHostDragMode = 0x100000;
 constexpr DWORD kHostDragging = 0x200000;
@@ -104,10 +106,17 @@ public:
     void DeselectObject(CVqDrawObj* object) override;
     void InvalidateObject(CVqDrawObj* object) override;
     // Drawing rectangle in logical units; content rectangle in device units.
+    // Both leave out the tab bars and the shown bottom tab's row.
     CRect GetDrawRect();
     CRect GetContentRect();
+    // Places the bottom tab along the drawing area's bottom (its top with
+    // kHostBottomTabTop); a tab of at most one item is hidden and disabled.
+    void LayoutBottomTab();
     // The topmost visible object under a logical point, or null.
     CVqDrawObj* HitTest(CPoint logical) const;
+    // Takes the shown bottom tab's row from the client rectangle; without a
+    // bottom tab the shown bit is cleared.
+    void TakeBottomTabRow(CRect& client);
 
     // ---- drawing tools ----
     // The drawing-tool commands of the chart menus (30081 to 30111): a tool

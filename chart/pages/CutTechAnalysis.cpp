@@ -370,6 +370,9 @@ int CCutTechAnalysis::DeleteFigure(DWORD id, int flags) {
     if (m_pMainFigure == figure) m_pMainFigure = nullptr;
     if (m_pBottomFigure == figure) m_pBottomFigure = nullptr;
     if (m_pZoomedChild == figure) m_pZoomedChild = nullptr;
+    // The figure under the mouse or of the last context menu goes too.
+    if (m_pHotFigure == figure) m_pHotFigure = nullptr;
+    if (m_pContextFigure == figure) m_pContextFigure = nullptr;
     figure->DeleteContents();
     delete figure;
     DeleteFirstSplitBar();

@@ -11,6 +11,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/PageViews.h"
 #include "data/MarketRegistry.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
@@ -288,6 +289,53 @@ TEST_F(PageBottomTabTest, ProfileGroupsSetTheSecondRowAndFormulaItemsGoToTheActi
     page->OnBottomTabSelect(4, nullptr);
     EXPECT_EQ(itemFrame->drags, (std::vector<std::pair<WPARAM, LPARAM>>{{4098, 4711}}));
     EXPECT_EQ(itemFrame->commands, std::vector<UINT>{29862});
+}
+
+TEST_F(PageBottomTabTest, TheDefaultPageShowsTheBottomTabOfItsChartKind) {
+    auto* quote = NewPage<CViewQuote>(nullptr, CRect(0, 0, 400, 300));
+    CRect client;
+    quote->GetClientRect(&client);
+    quote->SetPageRequest(Description(96, 0, 0x1101, "600000"));
+    quote->AfterShowPage(1);
+    CNuvCoolTab* intraday = quote->m_pBottomTab;
+    ASSERT_NE(intraday, nullptr);
+    EXPECT_TRUE(intraday->IsWindowVisible());
+    EXPECT_EQ(intraday->GetItemCount(), 4);
+    const int row = intraday->CalcItemSize().cy;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(quote->GetContentRect().bottom, client.bottom - row) << "the charts leave the tab's row";
+    CRect placed;
+    intraday->GetWindowRect(&placed);
+    quote->ScreenToClient(&placed);
+    EXPECT_EQ(placed, CRect(0, client.bottom - row, client.right, client.bottom));
+
+    // The K-line kinds have a tab of their own, with the indicator and template items.
+    quote->SetPageRequest(Description(105, 0, 0x1101, "600000"));
+    quote->AfterShowPage(1);
+    CNuvCoolTab* daily = quote->m_pBottomTab;
+    ASSERT_NE(daily, nullptr);
+    EXPECT_NE(daily, intraday);
+    EXPECT_FALSE(intraday->IsWindowVisible());
+    EXPECT_TRUE(daily->IsWindowVisible());
+    ASSERT_EQ(daily->GetFixedItemCount(), 2);
+    const CoolTabItem* templates = nullptr;
+    for (int i = 0; i < daily->GetFixedItemCount(); ++i)
+        if (daily->GetFixedItem(i)->image == 0x4000000) templates = daily->GetFixedItem(i);
+    ASSERT_NE(templates, nullptr);
+    // Its template item lists the templates for the stock.
+    Templates("甲=MA|1,4353,600000\r\n乙=KDJ|1,4609,000001\r\n");
+    POINT pair{-3, static_cast<LONG>(reinterpret_cast<intptr_t>(daily->GetSafeHwnd()))};
+    quote->SendMessage(g_uMsgTabActivated, reinterpret_cast<WPARAM>(templates), reinterpret_cast<LPARAM>(&pair));
+    std::vector<std::string> captions;
+    for (int i = 0; i < daily->GetItemCount(); ++i) captions.emplace_back(daily->GetItemAt(i)->caption.GetString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"甲", "另存模板..."}));
+
+    // Other kinds show none, and the charts have the whole area again.
+    quote->SetPageRequest(Description(130, 0x8100, 0x1101, ""));
+    quote->AfterShowPage(1);
+    EXPECT_EQ(quote->m_pBottomTab, nullptr);
+    EXPECT_FALSE(daily->IsWindowVisible());
+    EXPECT_EQ(quote->GetContentRect().bottom, client.bottom);
 }
 
 }  // namespace

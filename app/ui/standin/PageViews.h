@@ -4,9 +4,11 @@
 // cuts as in any page view.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "bars/tabs/NuvCoolTab.h"
 #include "pages/ViewCutPage.h"
 
 class CStandInPageView : public CViewCutPage {
@@ -31,7 +33,6 @@ public:
 
 STANDIN_PAGE_VIEW(CViewNewSplit)
 STANDIN_PAGE_VIEW(CViewSuperStock)
-STANDIN_PAGE_VIEW(CViewQuote)
 STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewDetail)
 STANDIN_PAGE_VIEW(CViewReportAnalysis)
@@ -45,6 +46,24 @@ STANDIN_PAGE_VIEW(CViewTLFX)
 STANDIN_PAGE_VIEW(CViewLevel2Quote)
 
 #undef STANDIN_PAGE_VIEW
+
+// The default page (technical analysis and intraday trend). After each page
+// switch its chart kinds show a bottom tab of their own, made on first
+// use: the K-line kinds (36, 105) their indicator list or, by the fixed
+// item chosen last, their tab formula templates; the intraday kinds (96,
+// 113, 115) their sub-figures. Other kinds show none.
+class CViewQuote : public CStandInPageView {
+    DECLARE_DYNCREATE(CViewQuote)
+public:
+    ~CViewQuote() override;
+    void AfterShowPage(int shown) override;
+
+private:
+    // Shows the tab (null: none) as the page's bottom tab and hides the other.
+    void ShowBottomTab(CNuvCoolTab* tab);
+    std::unique_ptr<CNuvCoolTab> m_dailyTab;
+    std::unique_ptr<CNuvCoolTab> m_intradayTab;
+};
 
 // The information page. Its embedded browser opens addresses; the stand-in
 // keeps each one it was asked to open.
