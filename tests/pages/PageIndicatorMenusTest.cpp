@@ -95,6 +95,19 @@ protected:
         }
         return items;
     }
+    // A K-line page of 600000 in the drag frame (the test ends it).
+    CViewCutPage* ShowKLinePage() {
+        ClearMarkets();
+        marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+        InstallKLinePage();
+        CViewCutPage* chart = NewPage(dragFrame, CRect(0, 0, 500, 300));
+        CStockParam request;
+        request.Zero();
+        request.m_lId = 105;
+        request.m_code = marketfixtures::Code(0x1101, "600000");
+        EXPECT_EQ(chart->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+        return chart;
+    }
     std::string home;
     CExpressionMap* library = nullptr;
     DragFrame* dragFrame = nullptr;
@@ -211,15 +224,7 @@ TEST_F(PageIndicatorMenusTest, SettingCommonIndicatorsOpensTheSettingsSheetOnIts
 }
 
 TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicators) {
-    ClearMarkets();
-    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
-    InstallKLinePage();
-    CViewCutPage* chart = NewPage(dragFrame, CRect(0, 0, 500, 300));
-    CStockParam request;
-    request.Zero();
-    request.m_lId = 105;
-    request.m_code = marketfixtures::Code(0x1101, "600000");
-    ASSERT_EQ(chart->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    CViewCutPage* chart = ShowKLinePage();
     auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetCurrentCut());
     ASSERT_NE(kline, nullptr);
     auto update = [&](UINT id) {
@@ -257,15 +262,7 @@ TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicat
 }
 
 TEST_F(PageIndicatorMenusTest, TheCostDistributionIsComputedAgainAtTheKLinesCurrentBar) {
-    ClearMarkets();
-    marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
-    InstallKLinePage();
-    CViewCutPage* chart = NewPage(dragFrame, CRect(0, 0, 500, 300));
-    CStockParam request;
-    request.Zero();
-    request.m_lId = 105;
-    request.m_code = marketfixtures::Code(0x1101, "600000");
-    ASSERT_EQ(chart->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    CViewCutPage* chart = ShowKLinePage();
     auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetCurrentCut());
     ASSERT_NE(kline, nullptr);
     ASSERT_NE(kline->m_pMainBuffer, nullptr);
