@@ -12,6 +12,7 @@
 #include "frames/VqChildFrame.h"
 #include "pages/PageExport.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/PageDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -25,6 +26,10 @@ constexpr DWORD kPanState = 0x8000;
 constexpr int kPanEntered = 5, kPanLeft = 6;
 constexpr UINT kPanNoticeType = MB_AGAIN_NOTIFY | MB_ICONEXCLAMATION | MB_OK;
 constexpr UINT kShowTip = 30010;
+constexpr UINT kHistoryDay = 40003;
+constexpr UINT kExRightsData = 30019;
+constexpr UINT kDrawnLineList = 30103;
+constexpr UINT kEditData = 28729;
 constexpr UINT kIndicatorBar = 28741;
 constexpr int kToggleRightBar = 128;
 constexpr int kShownTipMilliseconds = 1000;
@@ -57,8 +62,26 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
     case kIndicatorBar:
         if (reinterpret_cast<intptr_t>(parameter) == kToggleRightBar) ToggleRightBar();
         return 2;
+    case kHistoryDay:
+        if (parameter && *static_cast<const int32_t*>(parameter) == static_cast<int32_t>(kHistoryDay))
+            SendHistoryDayCommand(code, parameter);
+        return 0;
+    case kExRightsData: ShowExRightsData(0, GetCurrentStock()); return 0;
+    case kDrawnLineList: {
+        CDrawLineListDlg dialog(parameter, this);
+        dialog.DoModal();
+        return 0;
+    }
+    case kEditData: return OpenDataEditWindow(static_cast<DataEditRequest*>(parameter));
     default: return 0;
     }
+}
+
+int CViewCutPage::OpenDataEditWindow(DataEditRequest* request) {
+    if (!request || !request->m_pWindow) return 0;
+    CDataMaintainDlg* window = CDataMaintainDlg::Open(this, request->m_pPage);
+    *request->m_pWindow = window ? window->GetSafeHwnd() : nullptr;
+    return window ? 1 : 0;
 }
 
 void CViewCutPage::ShowTip(const TipWindowInfo* tip) {

@@ -20,6 +20,7 @@
 struct StockInfo;
 struct PageFileRecord;
 struct TipWindowInfo;
+struct DataEditRequest;
 class CExpression;
 class ST_SplitterWnd;
 class CVqSplitViewBase;
@@ -527,12 +528,18 @@ public:
     // ---- chart-object services (pages/PageObjectCommands.cpp) ----
     // The chart objects' requests: 30010 shows the tip record as the main
     // window's pop-up note for a second; 28741 with 128 shows or hides the
-    // right information bar (2); "NUV_OPEN_DETAIL_REPORT" answers whether a
+    // right information bar (2); 40003 whose record starts with 40003 goes
+    // to the history-day window; 30019 shows the ex-rights data of the
+    // current stock; 30103 the drawn-line list; 28729 opens the data
+    // maintenance window (1); "NUV_OPEN_DETAIL_REPORT" answers whether a
     // record came; 0 for the rest.
     using CVqView::OnPageCommand;
     int OnPageCommand(UINT code, void* parameter) override;
     void ShowTip(const TipWindowInfo* tip);
     void ToggleRightBar();
+    // 28729: a data maintenance window for the K-line page of the request,
+    // whose handle goes into the request; 1 when it was made.
+    int OpenDataEditWindow(DataEditRequest* request);
     // WM_USER + 101: 0x4000000 hands the record to the current object;
     // 0x8000 toggles the current object's K-line pan state (a notice the
     // user may silence on entering; the object hears 5 entered, 6 left);

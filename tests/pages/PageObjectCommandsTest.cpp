@@ -12,6 +12,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "frames/MainFrame.h"
 #include "pages/PageExport.h"
+#include "pages/standin/PageDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "controls/AgainMessageBox.h"
 #include "data/MarketRegistry.h"
@@ -209,3 +210,53 @@ TEST_F(PageObjectCommandsTest, ExportAsksFirstAndWritesNothingUnlessConfirmed) {
 }
 
 }  // namespace
+
+TEST_F(PageObjectCommandsTest, DialogCommandsOpenTheirWindowsForThePage) {
+    // 28729: a data maintenance window whose handle the K-line page keeps;
+    // without a place for the handle nothing opens.
+    HWND made = nullptr;
+    DataEditRequest request{&made, nullptr};
+    EXPECT_EQ(0, page->OnPageCommand(28729, nullptr));
+    EXPECT_EQ(1, page->OnPageCommand(28729, &request));
+    ASSERT_TRUE(made && ::IsWindow(made));
+    CString caption;
+    CWnd::FromHandle(made)->GetWindowText(caption);
+    EXPECT_EQ(CString("数据维护 （鼠标双击后面选中指定日期K线）"), caption);
+    ::DestroyWindow(made);  // the window deletes itself
+    EXPECT_FALSE(::IsWindow(made));
+
+    // 30103: the drawn-line list, modal, for the object's parameter.
+    int drawings = 7;
+    void* listed = nullptr;
+    const auto previous = DrawLineListAnswer::Set([&](CDrawLineListDlg& dialog) {
+        listed = dialog.m_pParameter;
+        return static_cast<INT_PTR>(IDOK);
+    });
+    EXPECT_EQ(0, page->OnPageCommand(30103, &drawings));
+    EXPECT_EQ(&drawings, listed);
+    DrawLineListAnswer::Set(previous);
+
+    // 40003 reaches the history-day window only with its own record.
+    HistoryDayCommands().clear();
+    int32_t other[2] = {40001, 0}, history[2] = {40003, 5};
+    page->OnPageCommand(40003, other);
+    page->OnPageCommand(40003, nullptr);
+    EXPECT_TRUE(HistoryDayCommands().empty());
+    EXPECT_EQ(0, page->OnPageCommand(40003, history));
+    ASSERT_EQ(1u, HistoryDayCommands().size());
+    EXPECT_EQ(static_cast<void*>(history), HistoryDayCommands()[0].second);
+    HistoryDayCommands().clear();
+
+    // 30019: one modeless ex-rights window for the current stock, reused.
+    page->OnPageCommand(30019, nullptr);
+    CExRightsDataDlg* window = GetExRightsDataWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(page->GetCurrentStock(), window->GetStock());
+    CString title;
+    window->GetWindowText(title);
+    EXPECT_EQ(CString("高级复权"), title);
+    page->OnPageCommand(30019, nullptr);
+    EXPECT_EQ(window, GetExRightsDataWindow());
+    window->DestroyWindow();  // clears the program's slot
+    EXPECT_EQ(nullptr, GetExRightsDataWindow());
+}

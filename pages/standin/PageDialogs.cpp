@@ -1,0 +1,97 @@
+#include "pages/standin/PageDialogs.h"
+
+#include "app/MainFrameAccess.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+DialogTemplate MakeTemplate(UINT id, const char* caption, DWORD extraStyle) {
+    DialogTemplate t;
+    t.id = id;
+    t.caption = caption;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | extraStyle;
+    t.rect = RECT{0, 0, 240, 120};
+    t.items = {DialogItem("Button", IDCANCEL, "关闭", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {183, 99, 50, 14})};
+    return t;
+}
+
+const ResourceRegistrar s_templates([] {
+    RegisterDialogTemplate(MakeTemplate(CDataMaintainDlg::IDD, "数据维护 （鼠标双击后面选中指定日期K线）", 0));
+    RegisterDialogTemplate(MakeTemplate(CDrawLineListDlg::IDD, "画线列表", DS_MODALFRAME));
+    RegisterDialogTemplate(MakeTemplate(CExRightsDataDlg::IDD, "高级复权", 0));
+});
+
+// The modeless ex-rights window; the dialog clears this slot as it goes.
+void* g_exRightsWindow = nullptr;
+
+}  // namespace
+
+CDataMaintainDlg::CDataMaintainDlg(CWnd* page, CCutTechAnalysis* kline) : CNuvBaseDialog(IDD, page), m_pKLine(kline) {}
+
+CDataMaintainDlg* CDataMaintainDlg::Open(CWnd* page, CCutTechAnalysis* kline) {
+    auto* dialog = new CDataMaintainDlg(page, kline);
+    CWnd* owner = page ? page->GetTopLevelParent() : nullptr;
+    if (!dialog->Create(IDD, owner)) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->ShowWindow(SW_SHOW);
+    return dialog;
+}
+
+void CDataMaintainDlg::PostNcDestroy() {
+    OnDialogDestroyed();
+    delete this;
+}
+
+CDrawLineListDlg::CDrawLineListDlg(void* parameter, CWnd* page) : CNuvBaseDialog(IDD, page), m_pParameter(parameter) {}
+
+INT_PTR CDrawLineListDlg::DoModal() {
+    if (DrawLineListAnswer::Slot()) return DrawLineListAnswer::Slot()(*this);
+    return CNuvBaseDialog::DoModal();
+}
+
+CExRightsDataDlg::CExRightsDataDlg(CWnd* owner) : CNuvBaseDialog(IDD, owner) {}
+
+INT_PTR CExRightsDataDlg::DoModal() {
+    if (ExRightsDataAnswer::Slot()) return ExRightsDataAnswer::Slot()(*this);
+    return CNuvBaseDialog::DoModal();
+}
+
+void CExRightsDataDlg::SetStock(const StockInfo* stock) {
+    m_pStock = stock;
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void ShowExRightsData(int modal, const StockInfo* stock) {
+    if (modal == 1) {
+        CExRightsDataDlg dialog(GetMainFrameWnd());
+        dialog.m_bModal = 1;
+        dialog.SetStock(stock);
+        dialog.DoModal();
+        return;
+    }
+    auto* window = static_cast<CExRightsDataDlg*>(g_exRightsWindow);
+    if (!window) {
+        window = new CExRightsDataDlg(GetMainFrameWnd());
+        window->m_bModal = static_cast<BYTE>(modal);
+        if (!window->Create(CExRightsDataDlg::IDD, GetMainFrameWnd())) {
+            delete window;
+            return;
+        }
+        g_exRightsWindow = window;
+        window->SetInstanceSlot(&g_exRightsWindow);
+        window->SetWindowText("高级复权");
+    }
+    window->SetStock(stock);
+    window->ShowWindow(SW_SHOW);
+}
+
+CExRightsDataDlg* GetExRightsDataWindow() { return static_cast<CExRightsDataDlg*>(g_exRightsWindow); }
+
+std::vector<std::pair<UINT, void*>>& HistoryDayCommands() {
+    static std::vector<std::pair<UINT, void*>> commands;
+    return commands;
+}
+
+void SendHistoryDayCommand(UINT code, void* parameter) { HistoryDayCommands().emplace_back(code, parameter); }

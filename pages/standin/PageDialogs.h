@@ -1,0 +1,70 @@
+// The windows the page's command handler opens, in their least form until
+// their own issues build them: the data maintenance window (modeless, one per
+// K-line page, which keeps its handle), the drawn-line list (modal; a test may
+// answer it), the ex-rights data window (one program-wide modeless instance)
+// and the history-day window's command entry.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "controls/NuvBaseDialog.h"
+#include "pages/standin/DialogAnswer.h"
+
+struct StockInfo;
+class CCutTechAnalysis;
+
+// "数据维护": created modeless for a K-line page; the window deletes itself
+// when it is destroyed.
+class CDataMaintainDlg : public CNuvBaseDialog {
+public:
+    enum : UINT { IDD = 196 };
+    CDataMaintainDlg(CWnd* page, CCutTechAnalysis* kline);
+    // Creates the window, owned by the page's top-level window, and shows it;
+    // FALSE (and the object is gone) when the window cannot be made.
+    static CDataMaintainDlg* Open(CWnd* page, CCutTechAnalysis* kline);
+    CCutTechAnalysis* GetKLine() const { return m_pKLine; }
+
+protected:
+    void PostNcDestroy() override;
+
+private:
+    CCutTechAnalysis* m_pKLine;
+};
+
+// "画线列表", modal, for the parameter the chart object gave and the page.
+class CDrawLineListDlg : public CNuvBaseDialog {
+public:
+    enum : UINT { IDD = 241 };
+    CDrawLineListDlg(void* parameter, CWnd* page);
+    INT_PTR DoModal() override;
+    void* m_pParameter;
+};
+using DrawLineListAnswer = DialogAnswer<CDrawLineListDlg>;
+
+// The ex-rights data window ("高级复权"): modal for flag 1, otherwise one
+// program-wide modeless instance made on first use, owned by the main window.
+class CExRightsDataDlg : public CNuvBaseDialog {
+public:
+    enum : UINT { IDD = 229 };
+    explicit CExRightsDataDlg(CWnd* owner = nullptr);
+    INT_PTR DoModal() override;
+    void SetStock(const StockInfo* stock);
+    const StockInfo* GetStock() const { return m_pStock; }
+    BYTE m_bModal = 0;
+
+private:
+    const StockInfo* m_pStock = nullptr;
+};
+using ExRightsDataAnswer = DialogAnswer<CExRightsDataDlg>;
+
+void ShowExRightsData(int modal, const StockInfo* stock);
+// The modeless instance, when it exists.
+CExRightsDataDlg* GetExRightsDataWindow();
+
+// The history-day window's frame interface: a command with its parameter.
+// Until the history viewer exists the commands are kept in a list that tests
+// read (and clear).
+void SendHistoryDayCommand(UINT code, void* parameter);
+std::vector<std::pair<UINT, void*>>& HistoryDayCommands();
