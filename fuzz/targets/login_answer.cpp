@@ -14,6 +14,7 @@
 #include "app/MainProfile.h"
 #include "comm/SystemConfigText.h"
 #include "fuzz/FuzzTarget.h"
+#include "platform/IniFile.h"
 #include "platform/Path.h"
 #include "platform/Registry.h"
 
@@ -56,16 +57,20 @@ void CheckSplit(const std::string& text) {
 }  // namespace
 
 int FuzzOne(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
+    static const std::string setting = [] {
         const std::string home = fuzz::ScratchFolder();
-        std::filesystem::create_directories(home + "Setting");
         SetProgramFolder(home.c_str());
         registry::SetStoreFolderForTesting(home + "registry");
         SetMainProfilePath(path::FromNativeToSystem(home + "Setting/CorvelStar.ini").c_str());
-        return true;
+        return home + "Setting";
     }();
-    FUZZ_CHECK(ready);
     if (size > (1u << 16)) return 0;
+    // Every input starts from empty settings files: the sections earlier
+    // inputs wrote would pile up, making each write slower and the outcome
+    // depend on the inputs before.
+    std::filesystem::remove_all(setting);
+    std::filesystem::create_directories(setting);
+    ini::ClearCache();
     const int length = static_cast<int>(size);
     SystemConfigOutcome first, second;
     const int result = ApplySystemConfigText(data, length, first);
