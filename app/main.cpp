@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     // The ticker's block source takes its block from the block wizard.
     BlockChoiceRunner() = [](CWnd* owner, CString* block) {
         CDlgBlockWizard wizard(owner);
-        if (wizard.DoModal() != IDOK || wizard.m_blockName.IsEmpty()) return false;
-        *block = wizard.m_blockName;
+        if (wizard.DoModal() != IDOK || wizard.m_strBlockName.IsEmpty()) return false;
+        *block = wizard.m_strBlockName;
         return true;
     };
     // The ticker's bulletins open in the bulletin list.

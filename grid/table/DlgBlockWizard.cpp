@@ -1,46 +1,11 @@
 #include "grid/table/DlgBlockWizard.h"
 
-#include <vector>
-
-#include "app/Environment.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 
-const ResourceRegistrar s_template([] {
-    DialogTemplate t;
-    t.id = CDlgBlockWizard::IDD;
-    t.caption = "板块向导";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.rect = RECT{0, 0, 200, 64};
-    t.items = {
-        DialogItem("Static", 0xFFFF, "板块名称：", WS_VISIBLE | SS_LEFT, {7, 9, 50, 10}),
-        DialogItem("ComboBox", CDlgBlockWizard::IDC_BLOCK, "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN,
-                   {60, 7, 133, 80}),
-        DialogItem("Button", IDOK, "确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {86, 42, 50, 14}),
-        DialogItem("Button", IDCANCEL, "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {143, 42, 50, 14}),
-    };
-    RegisterDialogTemplate(std::move(t));
-});
+const ResourceRegistrar s_template([] { CBlockNameDialog::RegisterTemplate(CDlgBlockWizard::IDD, "板块向导"); });
 
 }  // namespace
 
-CDlgBlockWizard::CDlgBlockWizard(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
-
-BOOL CDlgBlockWizard::OnInitDialog() {
-    CNuvBaseDialog::OnInitDialog();
-    auto* blocks = static_cast<CComboBox*>(GetDlgItem(IDC_BLOCK));
-    if (!blocks) return TRUE;
-    std::vector<CString> names;
-    if (CEnvironment* environment = GetEnvironment()) environment->GetBlockNames(241, &names);
-    for (const CString& name : names) blocks->AddString(name);
-    if (!names.empty()) blocks->SetCurSel(0);
-    return TRUE;
-}
-
-void CDlgBlockWizard::OnOK() {
-    GetDlgItemText(IDC_BLOCK, m_blockName);
-    m_blockName.Trim();
-    CNuvBaseDialog::OnOK();
-}
+CDlgBlockWizard::CDlgBlockWizard(CWnd* parent) : CBlockNameDialog(IDD, parent) {}

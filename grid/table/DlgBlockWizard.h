@@ -2,15 +2,10 @@
 // a new name typed in; the chosen name is read after OK.
 #pragma once
 
-#include "controls/NuvBaseDialog.h"
+#include "pages/standin/BlockNameDialog.h"
 
-class CDlgBlockWizard : public CNuvBaseDialog {
+class CDlgBlockWizard : public CBlockNameDialog {
 public:
-    enum : UINT { IDD = 10263, IDC_BLOCK = 1000 };
+    enum : UINT { IDD = 10263 };
     explicit CDlgBlockWizard(CWnd* parent = nullptr);
-
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-
-    CString m_blockName;
 };

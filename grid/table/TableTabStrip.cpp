@@ -46,7 +46,7 @@ int RunBlockWizard(CWnd* owner, CString& blockName) {
     if (g_blockWizard) return g_blockWizard(owner, blockName);
     CDlgBlockWizard wizard;
     const int result = static_cast<int>(wizard.DoModal());
-    if (result == IDOK) blockName = wizard.m_blockName;
+    if (result == IDOK) blockName = wizard.m_strBlockName;
     return result;
 }
 

@@ -1,51 +1,16 @@
 #include "pages/standin/DlgBlockManager.h"
 
-#include <vector>
-
-#include "app/Environment.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 
-const ResourceRegistrar s_template([] {
-    DialogTemplate t;
-    t.id = CDlgBlockManager::IDD;
-    t.caption = "板块管理";
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.rect = RECT{0, 0, 200, 64};
-    t.items = {
-        DialogItem("Static", 0xFFFF, "板块名称：", WS_VISIBLE | SS_LEFT, {7, 9, 50, 10}),
-        DialogItem("ComboBox", CDlgBlockManager::IDC_BLOCK, "", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN,
-                   {60, 7, 133, 80}),
-        DialogItem("Button", IDOK, "确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {86, 42, 50, 14}),
-        DialogItem("Button", IDCANCEL, "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {143, 42, 50, 14}),
-    };
-    RegisterDialogTemplate(std::move(t));
-});
+const ResourceRegistrar s_template([] { CBlockNameDialog::RegisterTemplate(CDlgBlockManager::IDD, "板块管理"); });
 
 }  // namespace
 
-CDlgBlockManager::CDlgBlockManager(int mode, CWnd* parent) : CNuvBaseDialog(IDD, parent), m_nMode(mode) {}
+CDlgBlockManager::CDlgBlockManager(int mode, CWnd* parent) : CBlockNameDialog(IDD, parent), m_nMode(mode) {}
 
 INT_PTR CDlgBlockManager::DoModal() {
     if (BlockManagerAnswer::Slot()) return BlockManagerAnswer::Slot()(*this);
-    return CNuvBaseDialog::DoModal();
-}
-
-BOOL CDlgBlockManager::OnInitDialog() {
-    CNuvBaseDialog::OnInitDialog();
-    auto* blocks = static_cast<CComboBox*>(GetDlgItem(IDC_BLOCK));
-    if (!blocks) return TRUE;
-    std::vector<CString> names;
-    if (CEnvironment* environment = GetEnvironment()) environment->GetBlockNames(241, &names);
-    for (const CString& name : names) blocks->AddString(name);
-    if (!names.empty()) blocks->SetCurSel(0);
-    return TRUE;
-}
-
-void CDlgBlockManager::OnOK() {
-    GetDlgItemText(IDC_BLOCK, m_strBlockName);
-    m_strBlockName.Trim();
-    CNuvBaseDialog::OnOK();
+    return CBlockNameDialog::DoModal();
 }

@@ -4,19 +4,16 @@
 // kept for the caller; the chosen name is read after OK.
 #pragma once
 
-#include "controls/NuvBaseDialog.h"
+#include "pages/standin/BlockNameDialog.h"
 #include "pages/standin/DialogAnswer.h"
 
-class CDlgBlockManager : public CNuvBaseDialog {
+class CDlgBlockManager : public CBlockNameDialog {
 public:
-    enum : UINT { IDD = 10311, IDC_BLOCK = 1000 };
+    enum : UINT { IDD = 10311 };
     CDlgBlockManager(int mode, CWnd* parent = nullptr);
 
     INT_PTR DoModal() override;
-    BOOL OnInitDialog() override;
-    void OnOK() override;
 
     int m_nMode = 0;
-    CString m_strBlockName;
 };
 using BlockManagerAnswer = DialogAnswer<CDlgBlockManager>;

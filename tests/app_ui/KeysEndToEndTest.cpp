@@ -82,6 +82,17 @@ protected:
         SimulateKey(grid, VK_RETURN);
         ProcessPendingEvents();
     }
+    // The start report's row opened, then the main menu's 技术分析: the
+    // K-line page of the row's stock (null when it did not open).
+    CViewCutPage* OpenKLineOfRow(int row) {
+        CVqGridTable* grid = ReportGrid();
+        if (!grid) return nullptr;
+        OpenRow(grid, row);
+        main->SendMessage(WM_COMMAND, 30012, 0);
+        ProcessPendingEvents();
+        CViewCutPage* chart = ActiveCutPage();
+        return chart && chart->GetPageRequest().m_lId == 105 ? chart : nullptr;
+    }
     CKeyboardWizardWnd* Wizard() { return static_cast<CKeyboardWizardWnd*>(KeyboardWizardWindow()); }
     void Type(CWnd* window, const std::string& text) {
         for (char c : text) SimulateKey(window, c, std::string(1, c).c_str());
@@ -165,14 +176,8 @@ TEST_F(KeysEndToEndTest, TheReportRowTheMainMenuTheWizardF5AndTheNumbers) {
 }
 
 TEST_F(KeysEndToEndTest, EscapeLeavesKLinePanModeAndStaysOnThePage) {
-    CVqGridTable* grid = ReportGrid();
-    ASSERT_NE(grid, nullptr);
-    OpenRow(grid, 2);
-    main->SendMessage(WM_COMMAND, 30012, 0);
-    ProcessPendingEvents();
-    CViewCutPage* chart = ActiveCutPage();
+    CViewCutPage* chart = OpenKLineOfRow(2);
     ASSERT_NE(chart, nullptr);
-    ASSERT_EQ(chart->GetPageRequest().m_lId, 105);
     CVqDrawObj* kline = chart->GetCurrentCut();
     ASSERT_NE(kline, nullptr);
     int notices = 0;
@@ -199,12 +204,8 @@ TEST_F(KeysEndToEndTest, InsertF6AndAltF5OnTheKLinePage) {
     ASSERT_NE(report, nullptr);
     ASSERT_NE(grid->GetRowRecord(4), nullptr);
     const StockCode code = grid->GetRowRecord(4)->m_code;
-    OpenRow(grid, 4);
-    main->SendMessage(WM_COMMAND, 30012, 0);
-    ProcessPendingEvents();
-    CViewCutPage* chart = ActiveCutPage();
+    CViewCutPage* chart = OpenKLineOfRow(4);
     ASSERT_NE(chart, nullptr);
-    ASSERT_EQ(chart->GetPageRequest().m_lId, 105);
     auto inOwnBlock = [&] { return GetEnvironment()->LoadBlockFile(nullptr, "自选板块", TRUE, &code) != 0; };
     const bool member = inOwnBlock();  // the demo's own block may hold it
 
@@ -234,14 +235,8 @@ TEST_F(KeysEndToEndTest, InsertF6AndAltF5OnTheKLinePage) {
 }
 
 TEST_F(KeysEndToEndTest, IndexPagesStepWithThePagingKeysAndTheWheel) {
-    CVqGridTable* grid = ReportGrid();
-    ASSERT_NE(grid, nullptr);
-    OpenRow(grid, 2);
-    main->SendMessage(WM_COMMAND, 30012, 0);
-    ProcessPendingEvents();
-    CViewCutPage* chart = ActiveCutPage();
+    CViewCutPage* chart = OpenKLineOfRow(2);
     ASSERT_NE(chart, nullptr);
-    ASSERT_EQ(chart->GetPageRequest().m_lId, 105);
     EXPECT_EQ(chart->m_nContentKind, 4) << "a K-line page";
 
     // F3: the Shanghai lead index page of 1A0001; Page Down and Page Up

@@ -116,11 +116,11 @@ TEST_F(TabDialogsTest, TheBlockWizardGivesTheTypedNameTrimmedOrNothingOnCancel) 
         d.SendMessage(WM_COMMAND, IDOK);
     };
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_blockName, CString("银行"));
+    EXPECT_EQ(dialog.m_strBlockName, CString("银行"));
     Scripted<CDlgBlockWizard> cancelled;
     cancelled.step = [](Scripted<CDlgBlockWizard>& d) { d.SendMessage(WM_COMMAND, IDCANCEL); };
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
-    EXPECT_TRUE(cancelled.m_blockName.IsEmpty());
+    EXPECT_TRUE(cancelled.m_strBlockName.IsEmpty());
 }
 
 }  // namespace
