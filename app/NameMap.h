@@ -15,6 +15,9 @@ struct NamedPopupRecord {
     int32_t m_nFirst = 0;
     int32_t m_nValidDays = 0;
     char m_szText[129] = {};
+    // Marks the callers that show the record set (2: asked for from a
+    // chart's title button).
+    int32_t m_nFlags = 0;
 };
 
 class CNameMap {

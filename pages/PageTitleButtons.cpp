@@ -5,6 +5,7 @@
 #include "app/PeriodTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
+#include "app/ui/standin/HtmlPopups.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"
@@ -29,6 +30,8 @@ constexpr int kButtonStockBlock = 1;
 constexpr int kButtonNextStock = 6;
 constexpr int kButtonPreviousStock = 7;
 constexpr int kButtonQuickAlarms = 8;
+constexpr int kButtonInformation = 9;
+constexpr int32_t kAskedFromTitle = 2;
 constexpr int kAskFirst = 1;
 constexpr WPARAM kOpenBlockLabel = 4103;
 constexpr int kNewPanelAction = 20;
@@ -137,6 +140,17 @@ int ShowQuickAlarms(CViewCutPage& page, const CObjButton& button) {
     return 0;
 }
 
+// The information record the button names, marked and shown in the coin
+// pop-up; 1 when the environment holds it, else 0.
+int ShowNamedInformation(const CObjButton& button) {
+    CEnvironment* env = GetEnvironment();
+    NamedPopupRecord* record = env ? env->m_nameMap.Find(button.text1.GetString()) : nullptr;
+    if (!record) return 0;
+    record->m_nFlags |= kAskedFromTitle;
+    PopJinBiPage(record, 1);
+    return 1;
+}
+
 }  // namespace
 
 int CViewCutPage::OnObjectNotify(int code, void* object) {
@@ -161,6 +175,7 @@ int CViewCutPage::OnObjectNotify(int code, void* object) {
         SendMessage(WM_KEYDOWN, VK_UP, 0);
         break;
     case kButtonQuickAlarms: return ShowQuickAlarms(*this, *button);
+    case kButtonInformation: return ShowNamedInformation(*button);
     case kButtonAddFigure: AddFigureLike(page, this, static_cast<DWORD>(button->owner)); break;
     case kButtonDeleteFigure:
         if (page) page->DeleteFigure(static_cast<DWORD>(button->owner), kAskFirst);

@@ -11,6 +11,7 @@
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
+#include "app/ui/standin/HtmlPopups.h"
 #include "app/PeriodTable.h"
 #include "data/MonitorTaskFiles.h"
 #include "formula/CExpValue.h"
@@ -177,6 +178,32 @@ TEST_F(PageTitleButtonsTest, TheBlockButtonOpensTheStocksBlockFromTheSettings) {
     WriteIniString("CodeToBlock", "600000", "银行板块", file.GetString());
     page->OnObjectNotify(kButtonPressedNotify, &button);
     EXPECT_EQ(commandFrame->labels, (std::vector<std::pair<WPARAM, std::string>>{{4103, "银行板块"}}));
+}
+
+TEST_F(PageTitleButtonsTest, TheInformationButtonShowsItsNamedRecordMarked) {
+    CNameMap& names = GetEnvironment()->m_nameMap;
+    names.RemoveAll();
+    ClearShownHtmlPopups();
+    ASSERT_TRUE(names.AddRecord("趋势系统", "5;30;趋势系统说明"));
+    CObjButton button;
+    button.key = 9;
+    button.text1 = "其他系统";
+    EXPECT_EQ(page->OnObjectNotify(kButtonPressedNotify, &button), 0) << "no such record";
+    EXPECT_TRUE(GetShownHtmlPopups().empty());
+
+    button.text1 = " 趋势系统 ";
+    EXPECT_EQ(page->OnObjectNotify(kButtonPressedNotify, &button), 1);
+    EXPECT_EQ(names.Find("趋势系统")->m_nFlags, 2);
+    ASSERT_EQ(GetShownHtmlPopups().size(), 1u);
+    const HtmlPopupShown& shown = GetShownHtmlPopups()[0];
+    EXPECT_STREQ(shown.page.GetString(), "PopJinBi.htm");
+    EXPECT_EQ(shown.record.m_nFirst, 5);
+    EXPECT_EQ(shown.record.m_nValidDays, 30);
+    EXPECT_STREQ(shown.record.m_szText, "趋势系统说明");
+    EXPECT_EQ(shown.record.m_nFlags, 2);
+    EXPECT_TRUE(commandFrame->commands.empty()) << "the frame is not asked";
+    names.RemoveAll();
+    ClearShownHtmlPopups();
 }
 
 TEST_F(PageTitleButtonsTest, TheAddButtonOpensAPanelWithItsFiguresFormulaElseVolume) {
