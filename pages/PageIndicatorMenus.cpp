@@ -20,6 +20,7 @@
 #include "pages/PageFrames.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/ExpressStylePage.h"
 #include "pages/standin/OptionsSheet.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr UINT kCommonFirst = 28827;
 constexpr UINT kCommonSettings = 28826;
+constexpr UINT kTechPageFirst = 28692, kTechPageLast = 28712;
+constexpr UINT kStepCursorRight = 28705, kStepCursorLeft = 28706, kEditLineStyles = 28707;
 constexpr UINT kCommonIndicatorSheetPage = 30849;
 constexpr UINT kChartTemplateFirst = 28858;
 constexpr UINT kMaGroupFirst = 29233;
@@ -141,6 +144,7 @@ BOOL CViewCutPage::RunIndicatorCommand(UINT id) {
         return TRUE;
     };
     if (id >= 28402 && id <= 28412) return OnTickDetailCommand(id), TRUE;
+    if (id >= kTechPageFirst && id <= kTechPageLast) return OnTechPageCommand(id);
     if (id >= 28413 && id <= 28463) return toObject(id);
     if (id >= 28464 && id <= 28489) return OnIndicatorCommand(id), TRUE;
     if ((id >= 28713 && id <= 28751) || id == 30042 || id == 30043) return toObject(id);
@@ -148,6 +152,22 @@ BOOL CViewCutPage::RunIndicatorCommand(UINT id) {
     if (id >= 28857 && id <= 28877) return OnIndicatorChartCommand(id), TRUE;
     if (id >= 29233 && id <= 29244) return OnMaGroupCommand(id), TRUE;
     return FALSE;
+}
+
+BOOL CViewCutPage::OnTechPageCommand(UINT id) {
+    if (!IsKindOf(RUNTIME_CLASS(CViewQuote))) return FALSE;
+    if (!m_pCurrentCut) return TRUE;
+    if (id == kStepCursorRight || id == kStepCursorLeft) {
+        m_pCurrentCut->OnCommand(id, 0);
+    } else if (id == kEditLineStyles) {
+        // The object accepts by naming the indicator whose lines it draws.
+        CExpressStylePage dialog(this);
+        if (m_pCurrentCut->OnCommand(id, reinterpret_cast<LPARAM>(&dialog.m_pIndicator))) {
+            dialog.m_pChartWnd = this;
+            dialog.DoModal();
+        }
+    }
+    return TRUE;
 }
 
 void CViewCutPage::OnCommonIndicatorCommand(UINT id) {

@@ -343,6 +343,11 @@ public:
     void OnIndicatorChartCommand(UINT id);
     void OnIndicatorCommand(UINT id);
     void OnTickDetailCommand(UINT id);
+    // The technical-analysis page commands (28692-28712), answered on the
+    // default page only: the cursor steps go to the current chart object,
+    // "修改颜色..." edits the lines of the object's indicator; FALSE on
+    // other pages.
+    BOOL OnTechPageCommand(UINT id);
 
     // ---- page switching commands ----
     // 30012 technical analysis, 30013 intraday, 30024 star field, 30038

@@ -18,7 +18,9 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "pages/standin/EnvironmentState.h"
+#include "pages/standin/ExpressStylePage.h"
 #include "pages/standin/OptionsSheet.h"
+#include "app/ui/standin/PageViews.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/MarketRegistry.h"
@@ -318,6 +320,61 @@ TEST_F(PageIndicatorMenusTest, ChartCommandStatesFollowTheContentKind) {
     ui.DoUpdate(page, TRUE);
     EXPECT_TRUE(ui.m_bEnabled);
     EXPECT_FALSE(ui.m_bEnableChanged);
+}
+
+// A chart object that keeps the commands it is given; for the line-style
+// command it names its indicator when it has one.
+struct CommandCut : CVqDrawObj {
+    std::vector<std::pair<UINT, LPARAM>> commands;
+    CTechAnalysisObj* indicator = nullptr;
+    int OnCommand(UINT command, LPARAM parameter) override {
+        commands.emplace_back(command, parameter);
+        if (command != 28707 || !indicator || !parameter) return 0;
+        *reinterpret_cast<CTechAnalysisObj**>(parameter) = indicator;
+        return 1;
+    }
+};
+
+TEST_F(PageIndicatorMenusTest, TechPageCommandsReachTheDefaultPagesChartObjectOnly) {
+    auto* quote = NewPage<CViewQuote>(nullptr, CRect(0, 0, 400, 300));
+    auto* cut = static_cast<CommandCut*>(quote->AddObject(std::make_unique<CommandCut>()));
+    quote->m_pCurrentCut = cut;
+    auto* other = static_cast<CommandCut*>(page->AddObject(std::make_unique<CommandCut>()));
+    page->m_pCurrentCut = other;
+    std::vector<const CExpressStylePage*> shown;
+    std::vector<std::pair<CTechAnalysisObj*, CWnd*>> filled;
+    const auto previous = ExpressStyleAnswer::Set([&](CExpressStylePage& dialog) -> INT_PTR {
+        shown.push_back(&dialog);
+        filled.emplace_back(dialog.m_pIndicator, dialog.m_pChartWnd);
+        return IDOK;
+    });
+
+    for (UINT id : {28705u, 28706u, 28707u, 28692u, 28712u}) page->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_TRUE(other->commands.empty()) << "not the default page";
+
+    for (UINT id : {28705u, 28706u, 28692u, 28700u, 28712u}) quote->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(cut->commands, (std::vector<std::pair<UINT, LPARAM>>{{28705, 0}, {28706, 0}}));
+
+    cut->commands.clear();
+    quote->SendMessage(WM_COMMAND, 28707, 0);
+    ASSERT_EQ(cut->commands.size(), 1u);
+    EXPECT_EQ(cut->commands[0].first, 28707u);
+    EXPECT_NE(cut->commands[0].second, 0) << "the object fills the dialog";
+    EXPECT_TRUE(shown.empty()) << "an object without an indicator refuses";
+
+    int marker = 0;
+    cut->indicator = reinterpret_cast<CTechAnalysisObj*>(&marker);
+    quote->SendMessage(WM_COMMAND, 28707, 0);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].first, cut->indicator);
+    EXPECT_EQ(filled[0].second, quote);
+
+    quote->m_pCurrentCut = nullptr;
+    quote->SendMessage(WM_COMMAND, 28707, 0);
+    EXPECT_EQ(filled.size(), 1u) << "no chart object, no dialog";
+    ExpressStyleAnswer::Set(previous);
+    page->m_pCurrentCut = nullptr;
+    quote->DestroyWindow();
 }
 
 }  // namespace
