@@ -1,9 +1,11 @@
 // System-wide hot keys: RegisterHotKey binds a key with modifiers to a
 // window, which then receives WM_HOTKEY (wParam the id) when the key is
 // pressed anywhere on the desktop. The keys go through a replaceable
-// service; the built-in one grabs nothing, so every registration fails
-// (as the system's call does when another program holds the key) and no
-// WM_HOTKEY arrives. Tests install a service that records and delivers.
+// service; the built-in one grabs the key from the X11 desktop
+// (X11HotKeys.h). Without X11 (off-screen, Wayland) it grabs nothing, so
+// registration fails, as the system's call does when another program
+// holds the key, and no WM_HOTKEY arrives. Tests install a service that
+// records and delivers.
 #pragma once
 
 #include <functional>
