@@ -18,3 +18,16 @@ struct DialogAnswer {
     // Installs the runner (empty: the dialog runs for real); the previous one.
     static Runner Set(Runner runner) { return std::exchange(Slot(), std::move(runner)); }
 };
+
+// A dialog whose DoModal hands itself to its DialogAnswer runner while one
+// is installed, and runs for real otherwise. Self is the dialog class, Base
+// the class it would derive from.
+template <class Self, class Base>
+class AnswerableDialog : public Base {
+public:
+    using Base::Base;
+    INT_PTR DoModal() override {
+        if (auto& runner = DialogAnswer<Self>::Slot()) return runner(static_cast<Self&>(*this));
+        return Base::DoModal();
+    }
+};

@@ -8,9 +8,4 @@ const ResourceRegistrar s_template([] { CBlockNameDialog::RegisterTemplate(CDlgB
 
 }  // namespace
 
-CDlgBlockManager::CDlgBlockManager(int mode, CWnd* parent) : CBlockNameDialog(IDD, parent), m_nMode(mode) {}
-
-INT_PTR CDlgBlockManager::DoModal() {
-    if (BlockManagerAnswer::Slot()) return BlockManagerAnswer::Slot()(*this);
-    return CBlockNameDialog::DoModal();
-}
+CDlgBlockManager::CDlgBlockManager(int mode, CWnd* parent) : AnswerableDialog(IDD, parent), m_nMode(mode) {}

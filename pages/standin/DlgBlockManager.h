@@ -7,12 +7,10 @@
 #include "pages/standin/BlockNameDialog.h"
 #include "pages/standin/DialogAnswer.h"
 
-class CDlgBlockManager : public CBlockNameDialog {
+class CDlgBlockManager : public AnswerableDialog<CDlgBlockManager, CBlockNameDialog> {
 public:
     enum : UINT { IDD = 10311 };
     CDlgBlockManager(int mode, CWnd* parent = nullptr);
-
-    INT_PTR DoModal() override;
 
     int m_nMode = 0;
 };

@@ -33,12 +33,7 @@ const ResourceRegistrar s_template([] {
 
 }  // namespace
 
-CDlgInputName::CDlgInputName(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
-
-INT_PTR CDlgInputName::DoModal() {
-    if (InputNameAnswer::Slot()) return InputNameAnswer::Slot()(*this);
-    return CNuvBaseDialog::DoModal();
-}
+CDlgInputName::CDlgInputName(CWnd* parent) : AnswerableDialog(IDD, parent) {}
 
 BOOL CDlgInputName::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();

@@ -11,7 +11,7 @@
 
 struct StockInfo;
 
-class CDlgInputName : public CNuvBaseDialog {
+class CDlgInputName : public AnswerableDialog<CDlgInputName, CNuvBaseDialog> {
 public:
     enum : UINT {
         IDD = 10310,
@@ -24,7 +24,6 @@ public:
     };
     explicit CDlgInputName(CWnd* parent = nullptr);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;

@@ -19,9 +19,4 @@ const ResourceRegistrar s_template([] {
 
 }  // namespace
 
-CExpressStylePage::CExpressStylePage(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
-
-INT_PTR CExpressStylePage::DoModal() {
-    if (ExpressStyleAnswer::Slot()) return ExpressStyleAnswer::Slot()(*this);
-    return CNuvBaseDialog::DoModal();
-}
+CExpressStylePage::CExpressStylePage(CWnd* parent) : AnswerableDialog(IDD, parent) {}

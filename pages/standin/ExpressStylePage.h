@@ -9,12 +9,10 @@
 
 class CTechAnalysisObj;
 
-class CExpressStylePage : public CNuvBaseDialog {
+class CExpressStylePage : public AnswerableDialog<CExpressStylePage, CNuvBaseDialog> {
 public:
     enum : UINT { IDD = 30924 };
     explicit CExpressStylePage(CWnd* parent = nullptr);
-
-    INT_PTR DoModal() override;
 
     CTechAnalysisObj* m_pIndicator = nullptr;  // filled by the chart object
     CWnd* m_pChartWnd = nullptr;               // repainted after a change

@@ -44,19 +44,9 @@ void CDataMaintainDlg::PostNcDestroy() {
     delete this;
 }
 
-CDrawLineListDlg::CDrawLineListDlg(void* parameter, CWnd* page) : CNuvBaseDialog(IDD, page), m_pParameter(parameter) {}
+CDrawLineListDlg::CDrawLineListDlg(void* parameter, CWnd* page) : AnswerableDialog(IDD, page), m_pParameter(parameter) {}
 
-INT_PTR CDrawLineListDlg::DoModal() {
-    if (DrawLineListAnswer::Slot()) return DrawLineListAnswer::Slot()(*this);
-    return CNuvBaseDialog::DoModal();
-}
-
-CExRightsDataDlg::CExRightsDataDlg(CWnd* owner) : CNuvBaseDialog(IDD, owner) {}
-
-INT_PTR CExRightsDataDlg::DoModal() {
-    if (ExRightsDataAnswer::Slot()) return ExRightsDataAnswer::Slot()(*this);
-    return CNuvBaseDialog::DoModal();
-}
+CExRightsDataDlg::CExRightsDataDlg(CWnd* owner) : AnswerableDialog(IDD, owner) {}
 
 void CExRightsDataDlg::SetStock(const StockInfo* stock) {
     m_pStock = stock;

@@ -34,22 +34,20 @@ private:
 };
 
 // "画线列表", modal, for the parameter the chart object gave and the page.
-class CDrawLineListDlg : public CNuvBaseDialog {
+class CDrawLineListDlg : public AnswerableDialog<CDrawLineListDlg, CNuvBaseDialog> {
 public:
     enum : UINT { IDD = 241 };
     CDrawLineListDlg(void* parameter, CWnd* page);
-    INT_PTR DoModal() override;
     void* m_pParameter;
 };
 using DrawLineListAnswer = DialogAnswer<CDrawLineListDlg>;
 
 // The ex-rights data window ("高级复权"): modal for flag 1, otherwise one
 // program-wide modeless instance made on first use, owned by the main window.
-class CExRightsDataDlg : public CNuvBaseDialog {
+class CExRightsDataDlg : public AnswerableDialog<CExRightsDataDlg, CNuvBaseDialog> {
 public:
     enum : UINT { IDD = 229 };
     explicit CExRightsDataDlg(CWnd* owner = nullptr);
-    INT_PTR DoModal() override;
     void SetStock(const StockInfo* stock);
     const StockInfo* GetStock() const { return m_pStock; }
     BYTE m_bModal = 0;
