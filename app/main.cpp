@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/StateProbeFields.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/standin/ReportPageView.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         envvars::Set("QT_QPA_PLATFORM", "offscreen");
         theApp.m_screenshotPath = options.screenshot;
     }
+    // The end-to-end tests read what the window shows (off without CORVEL_E2E_PROBE).
+    theApp.m_onMainWindowShown = &StartStateProbe;
     const int result = AfxWinMain(appArgc, appArgv.data());
     // The monitors' workers end before the objects they read go.
     ReleaseFormulaMonitors();

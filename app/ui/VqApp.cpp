@@ -177,6 +177,7 @@ BOOL CVqApp::InitInstance() {
     m_pMainWnd->GetWindowText(title);
     PublishMainWindowInRegistry(m_pMainWnd, title);
     StartListening();
+    if (m_onMainWindowShown) m_onMainWindowShown();
     // 15.
     ShowTipOfTheDay();
     return TRUE;

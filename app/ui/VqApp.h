@@ -7,6 +7,8 @@
 // only when shut-down hangs).
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,10 @@ public:
     // is drawn into this PNG file (native path) and the program exits, with
     // 0 when the file was written.
     std::string m_screenshotPath;
+
+    // Runs once the main window is shown, before the tip of the day (the
+    // program's end-to-end state probe starts here).
+    std::function<void()> m_onMainWindowShown;
 
 private:
     void AskOtherCopyToClose();

@@ -1,0 +1,95 @@
+// The program's own fields of the state probe (platform/StateProbe.h) and
+// its timer: which page is in front and for which stock, where the main
+// window and the keyboard wizard are, and which window has the keyboard.
+// Part of the composition root: compiled into the executable only.
+#include "app/StateProbeFields.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/ui/standin/ChildFrames.h"
+#include "chart/framework/VqView.h"
+#include "frames/KeyboardWizard.h"
+#include "frames/VqChildFrame.h"
+#include "platform/StateProbe.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+std::string RectText(const CRect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", static_cast<int>(r.left), static_cast<int>(r.top),
+                  static_cast<int>(r.right), static_cast<int>(r.bottom));
+    return text;
+}
+
+std::string WindowRectText(CWnd* window) {
+    if (!window || !window->GetSafeHwnd()) return {};
+    CRect r;
+    window->GetWindowRect(&r);
+    return RectText(r);
+}
+
+std::string ClassOf(const CWnd* window) {
+    if (!window) return {};
+    const CRuntimeClass* cls = window->GetRuntimeClass();
+    return cls && cls->m_lpszClassName ? cls->m_lpszClassName : "";
+}
+
+// The page the user looks at: the active page frame's current page.
+CWnd* ActivePage() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    if (!frame) return nullptr;
+    if (CWnd* current = CWnd::FromHandlePermanent(frame->m_hCurrentPage)) return current;
+    return frame->GetActiveView();
+}
+
+CStockParam* ActiveRequest() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    return view ? &view->GetPageRequest() : nullptr;
+}
+
+std::string Hex(long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(value) & 0xFFFFFFFFul);
+    return text;
+}
+
+void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
+
+}  // namespace
+
+void InstallStateProbeFields() {
+    using stateprobe::RegisterField;
+    RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
+    RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
+    RegisterField("page.class", [] { return ClassOf(ActivePage()); });
+    RegisterField("page.id", [] {
+        CStockParam* request = ActiveRequest();
+        return request ? std::to_string(request->m_lId) : std::string();
+    });
+    RegisterField("page.kind", [] {
+        CStockParam* request = ActiveRequest();
+        return request ? Hex(request->m_lKind) : std::string();
+    });
+    RegisterField("page.market", [] {
+        CStockParam* request = ActiveRequest();
+        return request ? Hex(request->m_code.m_wMarket) : std::string();
+    });
+    RegisterField("page.stock", [] {
+        CStockParam* request = ActiveRequest();
+        return request ? std::string(request->GetCodeText().GetString()) : std::string();
+    });
+    RegisterField("wizard.visible", [] {
+        CWnd* wizard = KeyboardWizardWindow();
+        return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");
+    });
+    RegisterField("wizard.rect", [] { return WindowRectText(KeyboardWizardWindow()); });
+}
+
+void StartStateProbe() {
+    if (stateprobe::PathFromEnvironment().empty()) return;
+    InstallStateProbeFields();
+    ::SetTimer(nullptr, 0, 100, &ProbeTick);
+}

@@ -1,0 +1,499 @@
+#include "tests/e2e/E2ESession.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/ui/RenderImage.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string BuildDir() { return CORVEL_E2E_BINARY_DIR; }
+std::string SourceDir() { return CORVEL_E2E_SOURCE_DIR; }
+
+// What the demo folder was made from: a new maker makes it again.
+std::string MakerStamp() {
+    std::string stamp;
+    for (const char* tool : {"corvel-demodata", "pyjcgen"}) {
+        struct stat info {};
+        const std::string file = BuildDir() + "/bin/" + tool;
+        if (stat(file.c_str(), &info) == 0) {
+            stamp += std::string(tool) + " " + std::to_string(info.st_size) + " " +
+                     std::to_string(static_cast<long long>(info.st_mtim.tv_sec)) + "\n";
+        }
+    }
+    stamp += ReadBytes(SourceDir() + "/scripts/prepare-home.sh");
+    return stamp;
+}
+
+// The demo program folder of this build, made once (ctest runs scenarios as
+// parallel processes: the first makes it under the lock, the others wait).
+bool EnsureDemoHome(std::string& folder, std::string& error) {
+    const std::string root = BuildDir() + "/e2e";
+    fs::create_directories(root);
+    folder = root + "/demo-home";
+    const std::string lockPath = root + "/demo-home.lock";
+    int lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+        error = "cannot lock " + lockPath;
+        if (lock >= 0) close(lock);
+        return false;
+    }
+    const std::string stamp = MakerStamp();
+    bool ready = ReadBytes(folder + "/.e2e-stamp") == stamp;
+    if (!ready) {
+        const std::string fresh = root + "/demo-home.new";
+        std::error_code ignored;
+        fs::remove_all(fresh, ignored);
+        const std::string command = "TZ=Asia/Shanghai bash " + Quote(SourceDir() + "/scripts/prepare-home.sh") + " " +
+                                    Quote(BuildDir()) + " " + Quote(fresh) + " >" + Quote(root + "/prepare.log") +
+                                    " 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            std::ofstream(fresh + "/.e2e-stamp", std::ios::binary) << stamp;
+            fs::remove_all(folder, ignored);
+            fs::rename(fresh, folder, ignored);
+            ready = !ignored;
+        }
+        if (!ready) error = "could not prepare the demo folder (see " + root + "/prepare.log)";
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+    return ready;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+std::string WindowTitle(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t netName, xcb_atom_t utf8) {
+    for (auto [property, type] : {std::pair{netName, utf8}, std::pair<xcb_atom_t, xcb_atom_t>{XCB_ATOM_WM_NAME,
+                                                                                            XCB_ATOM_STRING}}) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
+        std::string title;
+        if (reply && xcb_get_property_value_length(reply) > 0) {
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<size_t>(xcb_get_property_value_length(reply)));
+        }
+        std::free(reply);
+        if (!title.empty()) return title;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (it->is_regular_file()) files[fs::relative(it->path(), folder).string()] = ReadBytes(it->path().string());
+    }
+    return files;
+}
+
+std::string Session::Unavailable() {
+    if (const char* off = std::getenv("CORVEL_SKIP_E2E"); off && *off && std::string(off) != "0") {
+        return "CORVEL_SKIP_E2E is set";
+    }
+    if (!OnPath("Xvfb")) return "Xvfb is not installed (package xvfb)";
+    if (!OnPath("xdotool")) return "xdotool is not installed (package xdotool)";
+    if (access((BuildDir() + "/bin/corvelstar").c_str(), X_OK) != 0) return "the terminal is not built";
+    return {};
+}
+
+Session::~Session() {
+    EndProcess(m_terminal, std::chrono::milliseconds(3000));
+    EndProcess(m_xvfb, std::chrono::milliseconds(2000));
+    if (m_scratch.empty()) return;
+    const bool failed = ::testing::Test::HasFailure();
+    const char* keepAll = std::getenv("CORVEL_E2E_KEEP");
+    if (failed || m_keep || (keepAll && *keepAll && std::string(keepAll) != "0")) {
+        std::cerr << "end-to-end scratch folder kept: " << m_scratch << " (terminal.log, shots/, home/)\n";
+        if (failed) std::cerr << "terminal output:\n" << Log() << "\n";
+        return;
+    }
+    std::system(("rm -rf " + Quote(m_scratch)).c_str());
+}
+
+bool Session::Start(const SessionOptions& options) {
+    char pattern[] = "/tmp/corvel-e2e.XXXXXX";
+    if (!mkdtemp(pattern)) {
+        m_error = "cannot make a scratch folder";
+        return false;
+    }
+    m_scratch = pattern;
+    m_home = m_scratch + "/home";
+    m_probe = m_scratch + "/probe.txt";
+    fs::create_directories(m_scratch + "/shots");
+    std::string demo;
+    if (!EnsureDemoHome(demo, m_error)) return false;
+    // cp and rm are several times faster than std::filesystem on the
+    // demo folder's 4,000 files.
+    if (std::system(("cp -r " + Quote(demo) + " " + Quote(m_home)).c_str()) != 0) {
+        m_error = "cannot copy the demo folder";
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove(m_home + "/.e2e-stamp", ignored);
+    if (!options.tipOfTheDay) {
+        // The tip's "show at start-up" switch, in the program's profile.
+        std::ofstream(m_home + "/Setting/CorvelStar.ini", std::ios::binary | std::ios::app) << "\r\n[Tip]\r\nStartUp=1\r\n";
+    }
+    if (options.prepareHome) options.prepareHome(m_home);
+    if (!StartDisplay()) return false;
+    if (!StartTerminal(options)) return false;
+    // Up once the main window shows a page and the probe says so.
+    const bool up = WaitUntil(
+        [&] {
+            std::map<std::string, std::string> probe = Probe();
+            return !probe["main.rect"].empty() && !probe["page.class"].empty();
+        },
+        std::chrono::milliseconds(30000));
+    if (!up) {
+        m_error = Running() ? "the main window showed no page within 30 s" : "the terminal ended at start-up";
+        m_error += "\n" + Log();
+        return false;
+    }
+    Settle(std::chrono::milliseconds(500));
+    return true;
+}
+
+bool Session::StartDisplay() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        m_error = "pipe failed";
+        return false;
+    }
+    const std::string size = "1600x1000x24";
+    m_xvfb = fork();
+    if (m_xvfb == 0) {
+        setpgid(0, 0);
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        int log = open((m_scratch + "/xvfb.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+        }
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    // Xvfb writes the display number it chose once it accepts clients.
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        pollfd wait{pipeFds[0], POLLIN, 0};
+        if (poll(&wait, 1, 200) <= 0) continue;
+        char buffer[16];
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+        if (number.find('\n') != std::string::npos) break;
+    }
+    close(pipeFds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+    if (number.empty()) {
+        m_error = "Xvfb did not start: " + ReadBytes(m_scratch + "/xvfb.log");
+        return false;
+    }
+    m_display = ":" + number;
+    return true;
+}
+
+bool Session::StartTerminal(const SessionOptions& options) {
+    m_terminal = fork();
+    if (m_terminal == 0) {
+        setpgid(0, 0);
+        int log = open((m_scratch + "/terminal.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+        }
+        setenv("DISPLAY", m_display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("TZ", "Asia/Shanghai", 1);
+        setenv("CORVEL_E2E_PROBE", m_probe.c_str(), 1);
+        const std::string exe = BuildDir() + "/bin/corvelstar";
+        std::vector<std::string> args{exe, "--home", m_home};
+        args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    return m_terminal > 0;
+}
+
+void Session::Settle(milliseconds pause) { std::this_thread::sleep_for(pause); }
+
+bool Session::Xdo(const std::string& arguments) const {
+    const std::string command = "DISPLAY=" + m_display + " xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+void Session::Key(const std::string& keys) {
+    Xdo("key --delay 40 " + Quote(keys));
+    Settle();
+}
+
+void Session::Keys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) Key(key);
+}
+
+void Session::Type(const std::string& asciiText) {
+    Xdo("type --delay 60 " + Quote(asciiText));
+    Settle();
+}
+
+void Session::Click(int x, int y, int button) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+    Settle();
+}
+
+void Session::DoubleClick(int x, int y) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
+    Settle();
+}
+
+void Session::MoveMouse(int x, int y) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    Settle(std::chrono::milliseconds(100));
+}
+
+void Session::Drag(int fromX, int fromY, int toX, int toY) {
+    Xdo("mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY) + " mousedown 1");
+    // In steps, so that the program sees the pointer move.
+    for (int step = 1; step <= 8; ++step) {
+        const int x = fromX + (toX - fromX) * step / 8, y = fromY + (toY - fromY) * step / 8;
+        Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    }
+    Xdo("mouseup 1");
+    Settle();
+}
+
+void Session::ResizeMainWindow(int width, int height) {
+    std::vector<Window> windows = Windows();
+    const Window* main = nullptr;
+    for (const Window& w : windows) {
+        if (!main || w.width * w.height > main->width * main->height) main = &w;
+    }
+    if (!main) return;
+    Xdo("windowsize " + std::to_string(main->id) + " " + std::to_string(width) + " " + std::to_string(height));
+    Settle(std::chrono::milliseconds(500));
+}
+
+std::map<std::string, std::string> Session::Probe() const {
+    std::map<std::string, std::string> fields;
+    std::stringstream lines(ReadBytes(m_probe));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return fields;
+}
+
+std::string Session::ProbeField(const std::string& name) const {
+    std::map<std::string, std::string> fields = Probe();
+    auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+bool Session::WaitForField(const std::string& name, const std::string& value, milliseconds timeout) {
+    return WaitUntil([&] { return ProbeField(name) == value; }, timeout);
+}
+
+bool Session::WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (done()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool Session::ParseRect(const std::string& text, int& left, int& top, int& right, int& bottom) {
+    return std::sscanf(text.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) == 4;
+}
+
+ImageData Session::Screenshot(const std::string& name) {
+    Settle(std::chrono::milliseconds(300));
+    ImageData image;
+    xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return image;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, ~0u),
+        nullptr);
+    if (reply) {
+        const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+        const size_t bytes = static_cast<size_t>(xcb_get_image_data_length(reply));
+        // 24-bit depth is stored as 32 bits a pixel, blue first.
+        if (bytes >= static_cast<size_t>(width) * height * 4) {
+            const uint8_t* data = xcb_get_image_data(reply);
+            image.width = width;
+            image.height = height;
+            image.argb.resize(static_cast<size_t>(width) * height);
+            for (size_t i = 0; i < image.argb.size(); ++i) {
+                const uint8_t* p = data + i * 4;
+                image.argb[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            }
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    if (!image.IsNull()) SaveImageDataToPng(image, (m_scratch + "/shots/" + name + ".png").c_str());
+    return image;
+}
+
+std::vector<Window> Session::Windows() const {
+    std::vector<Window> windows;
+    xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return windows;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t netName = Atom(connection, "_NET_WM_NAME"), utf8 = Atom(connection, "UTF8_STRING");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree) {
+        xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable) continue;
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (!geometry) continue;
+            Window window;
+            window.id = children[i];
+            window.x = geometry->x;
+            window.y = geometry->y;
+            window.width = geometry->width;
+            window.height = geometry->height;
+            std::free(geometry);
+            window.title = WindowTitle(connection, children[i], netName, utf8);
+            windows.push_back(window);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(connection);
+    return windows;
+}
+
+bool Session::Running() {
+    if (m_terminal <= 0) return false;
+    int status = 0;
+    if (waitpid(m_terminal, &status, WNOHANG) != m_terminal) return true;
+    m_terminal = -1;
+    m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+}
+
+std::string Session::Log() const { return ReadBytes(m_scratch + "/terminal.log"); }
+
+int Session::WaitForExit(milliseconds timeout) {
+    if (m_terminal <= 0) return m_exitStatus;
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        const pid_t done = waitpid(m_terminal, &status, WNOHANG);
+        if (done == m_terminal) {
+            m_terminal = -1;
+            m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return m_exitStatus;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EndProcess(m_terminal, std::chrono::milliseconds(0));
+    m_exitStatus = -1;
+    return m_exitStatus;
+}
+
+int Session::Stop(milliseconds timeout) {
+    if (m_terminal <= 0) return m_exitStatus;
+    kill(m_terminal, SIGTERM);
+    return WaitForExit(timeout);
+}
+
+void Session::EndProcess(pid_t& pid, milliseconds grace) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + grace;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid = -1;
+}
+
+}  // namespace e2e

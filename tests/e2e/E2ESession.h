@@ -1,0 +1,143 @@
+// One run of the real terminal for an end-to-end scenario: a virtual X
+// display (Xvfb, 1600 x 1000 unless told otherwise), the terminal on a
+// scratch copy of the demo program folder, real X input through xdotool,
+// screenshots of the display, and the terminal's state probe (the
+// "name=value" lines it writes when CORVEL_E2E_PROBE names a file: see
+// platform/StateProbe.h for the mechanism, app/StateProbeFields.cpp and
+// others for the fields).
+//
+// The demo folder is made once per build (scripts/prepare-home.sh into
+// <build>/e2e/demo-home, under a lock) and copied for every session, so a
+// scenario may change or damage its folder freely. A scenario whose
+// machine has no Xvfb or xdotool is skipped with the reason
+// (E2E_SKIP_UNLESS_AVAILABLE).
+//
+// Texts: this test program is compiled with GBK literals. Probe values are
+// the program's GBK bytes, so compare them with plain literals; file-system
+// paths are UTF-8, so write Chinese path parts as u8"" literals and pass them
+// through Utf8().
+#pragma once
+
+#include <sys/types.h>
+
+#include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dc.h"
+
+namespace e2e {
+
+using std::chrono::milliseconds;
+
+struct SessionOptions {
+    int width = 1600;
+    int height = 1000;
+    // The tip of the day is switched off in the scratch folder unless asked for.
+    bool tipOfTheDay = false;
+    // Runs on the scratch folder before the terminal starts.
+    std::function<void(const std::string& home)> prepareHome;
+    // More arguments for the terminal.
+    std::vector<std::string> arguments;
+};
+
+// A top-level window on the display (mapped ones only).
+struct Window {
+    unsigned id = 0;
+    std::string title;  // UTF-8, as the window manager would show it
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Session {
+public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Why scenarios cannot run on this machine, or empty.
+    static std::string Unavailable();
+
+    // Starts the display and the terminal and waits until the main window
+    // shows a page. False (with the reason in Error()) when it did not start.
+    bool Start(const SessionOptions& options = {});
+    const std::string& Error() const { return m_error; }
+
+    // The scratch program folder (UTF-8 path, ends without a separator).
+    const std::string& Home() const { return m_home; }
+    // A file's path inside the scratch folder: Path(u8"data/...").
+    std::string Path(const std::string& relativeUtf8) const { return m_home + "/" + relativeUtf8; }
+
+    // Real X input. Keys take xdotool names ("Return", "F5", "alt+s",
+    // "Page_Down"); each call waits a little for the program to react.
+    void Key(const std::string& keys);
+    void Keys(const std::vector<std::string>& keys);
+    void Type(const std::string& asciiText);
+    void Click(int x, int y, int button = 1);
+    void DoubleClick(int x, int y);
+    void MoveMouse(int x, int y);
+    void Drag(int fromX, int fromY, int toX, int toY);
+    // Resizes the main window through the X server (no window manager runs).
+    void ResizeMainWindow(int width, int height);
+
+    // The probe's fields as the terminal last wrote them.
+    std::map<std::string, std::string> Probe() const;
+    std::string ProbeField(const std::string& name) const;
+    // Waits until the field has the value; false after the timeout.
+    bool WaitForField(const std::string& name, const std::string& value, milliseconds timeout = milliseconds(8000));
+    bool WaitUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(8000));
+
+    // The display's picture, also saved as <scratch>/shots/<name>.png.
+    ImageData Screenshot(const std::string& name);
+    // A rectangle "l,t,r,b" of a probe field.
+    static bool ParseRect(const std::string& text, int& left, int& top, int& right, int& bottom);
+    std::vector<Window> Windows() const;
+
+    bool Running();
+    // The terminal's stdout and stderr so far.
+    std::string Log() const;
+    // Ends the terminal as a session end does (SIGTERM: its orderly exit)
+    // and waits for it; the exit status, or -1 when it had to be killed.
+    int Stop(milliseconds timeout = milliseconds(15000));
+    // Waits for a terminal that ends by itself (an exit through the menu).
+    int WaitForExit(milliseconds timeout = milliseconds(15000));
+
+    // Keeps the scratch folder after the session (a failing scenario's
+    // folder is kept anyway) and says where.
+    void KeepScratch() { m_keep = true; }
+
+private:
+    bool StartDisplay();
+    bool StartTerminal(const SessionOptions& options);
+    void Settle(milliseconds pause = milliseconds(250));
+    bool Xdo(const std::string& arguments) const;
+    void EndProcess(pid_t& pid, milliseconds grace);
+
+    std::string m_error;
+    std::string m_scratch;
+    std::string m_home;
+    std::string m_probe;
+    std::string m_display;
+    pid_t m_xvfb = -1;
+    pid_t m_terminal = -1;
+    int m_exitStatus = -1;
+    bool m_keep = false;
+};
+
+// "u8" text as the char string the file-system paths take.
+inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The bytes of a file (empty when it cannot be read) and a folder's files
+// with their bytes, keyed by the path relative to the folder.
+std::string ReadBytes(const std::string& path);
+std::map<std::string, std::string> FolderBytes(const std::string& folder);
+
+}  // namespace e2e
+
+#define E2E_SKIP_UNLESS_AVAILABLE()                                    \
+    do {                                                               \
+        const std::string why = ::e2e::Session::Unavailable();         \
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why; \
+    } while (0)
