@@ -1,6 +1,11 @@
 #include "data/CVqDisk.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 #include "app/DirectoryTable.h"
+#include "app/RunLog.h"
 #include "data/BarWorker.h"
 #include "data/DataPaths.h"
 #include "data/ExRightsAdjust.h"
@@ -9,7 +14,19 @@
 
 namespace {
 constexpr uint64_t kBarSize = sizeof(BarRecord);
+
+// One run-log line per damaged file and process: the file stays as it is
+// and is read again by every load.
+void ReportDamagedBarFile(const CString& path) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!reported.insert(path.str()).second) return;
+    }
+    AppendRunLog((std::string("盘后数据读取:文件已损坏,未读入 ") + path.str()).c_str());
 }
+}  // namespace
 
 CVqDisk::CVqDisk() { InitDataStore(); }
 
@@ -54,7 +71,10 @@ const BarArray* CVqDisk::LoadBarFile(const RequestHeader* request, const BarRequ
     auto file = std::make_unique<CFile>();
     if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone)) return nullptr;
     const uint64_t size = file->GetLength();
-    if (size < kBarSize || size % kBarSize != 0 || size > 0x7FFFFFF0u) return nullptr;
+    if (size < kBarSize || size % kBarSize != 0 || size > 0x7FFFFFF0u) {
+        if (size != 0) ReportDamagedBarFile(path);
+        return nullptr;
+    }
     const uint64_t total = size / kBarSize, skip = body->m_wSkip;
     if (mode != kLoadConverted && skip >= total) return nullptr;
 

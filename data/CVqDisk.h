@@ -53,8 +53,11 @@ public:
     // The channel handle that answer events carry.
     void SetHandle(DWORD handle) { m_dwHandle = handle; }
 
-    // Replaces the stock's bar file of the request's kind and period with the
-    // bars (written aside, then put in place): 1 written, else 0.
+    // Merges the bars into the stock's bar file of the request's kind and
+    // period (MergeBarRecords; the result written aside, then put in place,
+    // and nothing written when nothing changed): 1 when the file holds the
+    // bars, else 0. A file that is ragged or out of date order is left as it
+    // is, with a run-log line.
     static int SaveBarsAfterHours(const BarRequestHead* request, const BarRecord* bars, int count);
 
     // ---- The answer store ----
