@@ -123,8 +123,13 @@ BOOL CEnvironment::MergeBlockDefFiles() {
     const auto systemStamp = files::GetStamp(system.view());
     const auto savedStamp = files::GetStamp(saved.view());
     if (systemStamp && savedStamp && systemStamp->mtimeNs == savedStamp->mtimeNs) return TRUE;
+    // No system list has arrived (no block.def, or one without a category):
+    // there is nothing to merge and no copy to keep.
     std::string bytes;
-    if (systemStamp && files::ReadAll(system.view(), bytes)) atomicfile::WriteFile(saved.view(), bytes);
+    if (!systemStamp || !files::ReadAll(system.view(), bytes) ||
+        ini::IniDocument::Parse(bytes).SectionNames().empty())
+        return TRUE;
+    atomicfile::WriteFile(saved.view(), bytes);
 
     ini::IniDocument merged = ini::IniDocument::Parse("");
     std::vector<CString> categories;

@@ -33,8 +33,18 @@ CFenFile* FenFileFor(MarketInfo* market) {
 }
 }  // namespace
 
+namespace {
+// Snapshot files keep quotes: the local block-index and former-name tables
+// have none, and a market without stocks has nothing to keep yet.
+bool KeepsSnapshots(const MarketInfo& market) {
+    const MarketType type = market.GetType();
+    if (type == 0 || type == kMarketBlockIndex || type == kMarketFormerNames) return false;
+    return market.GetStocks() && market.GetStockCount() > 0;
+}
+}  // namespace
+
 int MarketInfo::OpenFenFile(MarketInfo* market, bool rebuild) {
-    if (!market) return 0;
+    if (!market || !KeepsSnapshots(*market)) return 0;
     // A file of another trading date goes before it is opened again.
     if (rebuild && !market->GetFenFile()) market->DiscardStaleFenFile();
     if (market->GetFenPath("fen").IsEmpty()) return 0;
@@ -43,10 +53,8 @@ int MarketInfo::OpenFenFile(MarketInfo* market, bool rebuild) {
     FenFileHead head;
     head.m_lDate = market->Head().m_lDate;
     std::vector<const StockInfo*> stocks;
-    if (market->GetStocks()) {
-        for (int i = 0; i < market->GetStockCount(); ++i)
-            if (const StockInfo* s = market->GetStock(i)) stocks.push_back(s);
-    }
+    for (int i = 0; i < market->GetStockCount(); ++i)
+        if (const StockInfo* s = market->GetStock(i)) stocks.push_back(s);
     if (stocks.empty()) return 0;
     return file->BuildIndex(&head, stocks, rebuild) == 1 ? 1 : 0;
 }

@@ -297,6 +297,19 @@ TEST_F(BlockFilesTest, ANewSystemListMergesOnce) {
     EXPECT_EQ(testsupport::ReadFileBytes(home + "Block/UsrblockInfo.dat"), "kept");
 }
 
+TEST_F(BlockFilesTest, WithoutASystemListNothingIsMergedOrCopied) {
+    WritePrivateProfileString("自定义板块", "甲", "", BlockListPath(kUserBlockList));
+    const CString system = BlockListPath(kSystemBlockList);
+    for (const char* stored : {static_cast<const char*>(nullptr), "", "\r\n"}) {
+        if (stored) atomicfile::WriteFile(system.view(), stored);
+        CEnvironment fresh;
+        fresh.MergeBlockDefFiles();
+        EXPECT_FALSE(files::Exists((system + ".def").view())) << (stored ? "empty list" : "no list");
+        EXPECT_FALSE(files::Exists(BlockListPath(kBlockInfoFile).view()));
+        EXPECT_EQ(files::Exists(system.view()), stored != nullptr);
+    }
+}
+
 TEST_F(BlockFilesTest, BlockInformationRecords) {
     WritePrivateProfileString("行业", "银行", "", BlockListPath(kSystemBlockList));
     WritePrivateProfileString("自定义板块", "浦发银行浦发银行浦", "", BlockListPath(kUserBlockList));

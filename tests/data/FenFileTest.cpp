@@ -5,6 +5,8 @@
 
 #include "app/DirectoryTable.h"
 #include "data/CFenFile.h"
+#include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
 #include "platform/FileSystem.h"
 #include "tests/data/StoreFixtures.h"
 
@@ -236,4 +238,17 @@ TEST_F(FenFileTest, IndexAreaNeedsTheTag) {
         EXPECT_EQ(fen->ReadIndexArea(&count), nullptr);
         EXPECT_EQ(count, 0);
     }
+}
+
+TEST_F(FenFileTest, MarketsWithoutQuotesGetNoFile) {
+    CreateLocalMarkets();  // the block-index and former-name tables, empty
+    ASSERT_NE(Market(2), nullptr);
+    EXPECT_EQ(OpenAllFenFiles(), 1);
+    CloseAllFenFiles();
+    std::vector<std::string> names;
+    for (const files::Entry& e : files::List(GetDirectory(DIR_FENSHI_DAT).view())) names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"4352.fen"});
+    // Rebuilding a local table after it filled makes no file either.
+    EXPECT_EQ(MarketInfo::OpenFenFile(GetMarketInfo(kMarketFormerNames), true), 0);
+    EXPECT_FALSE(files::Exists(GetMarketInfo(kMarketFormerNames)->GetFenPath("fen").view()));
 }
