@@ -855,4 +855,21 @@ TEST_F(KLineAnswerTest, AfterHoursSavingWritesTheBarsAsReceived) {
     EXPECT_EQ(stored->m_pBars[1].m_dwDate, 20240103u);
 }
 
+TEST_F(KLineAnswerTest, ClosingAPageOfTheNewestBarsLeavesTheLongerFileAsItIs) {
+    page->m_barRequest.m_wMultiple = 1;
+    page->m_barRequest.m_wUnit = 16;
+    std::vector<uint32_t> dates;  // 783 days of 28-day months from 2021
+    for (uint32_t i = 0; i < 783; ++i) dates.push_back((2021 + i / 336) * 10000 + (i / 28 % 12 + 1) * 100 + i % 28 + 1);
+    int16_t period = 1;
+    const CString path = BuildDataFilePath(&stock.m_code, kDataDayBars, 0, "", &period);
+    const std::vector<BarRecord> all = BarsOn(dates);
+    const std::string stored = storefixtures::BarBytes(all);
+    ASSERT_TRUE(atomicfile::WriteFile(path.view(), stored));
+    std::vector<BarRecord> window(all.end() - 300, all.end());
+    page->MergeBars(*page->m_pMainBuffer, window.data(), 300, &host);
+    ASSERT_EQ(page->m_pMainBuffer->m_nSecondCount, 300);
+    page.reset();
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative(path.view())), stored);
+}
+
 }  // namespace
