@@ -8,6 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/MainProfile.h"
+#include "app/RunLog.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -139,7 +140,10 @@ BOOL CEnvironment::MergeBlockDefFiles() {
         ReadProfileSection(category.GetString(), keys, saved, user);
         for (const CString& key : keys) merged.SetValue(category.view(), key.view(), "");
     }
-    if (!atomicfile::WriteFile(system.view(), merged.Serialize())) return TRUE;
+    if (!atomicfile::WriteFile(system.view(), merged.Serialize())) {
+        AppendRunLog((CString("block list not merged, not written: ") + system).GetString());
+        return TRUE;
+    }
     atomicfile::WriteFile(BlockListPath(kBlockInfoFile).view(), "");
     if (const auto stamp = files::GetStamp(system.view())) files::SetModifiedTimeNs(saved.view(), stamp->mtimeNs);
     return TRUE;
