@@ -20,6 +20,7 @@ namespace {
 
 constexpr WPARAM kWizardStock = 4096;
 constexpr WPARAM kWizardPage = 4106;
+constexpr WPARAM kShowChartTemplate = 4104;
 
 CVqChildFrame::PageNameOpener g_pageOpener = nullptr;
 
@@ -132,6 +133,7 @@ void CVqChildFrame::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
+    if (code == kShowChartTemplate) return ShowChartTemplate(reinterpret_cast<const char*>(record));
     const auto* label = reinterpret_cast<const CStockLabel*>(record);
     if (code == kWizardPage) {
         if (label && g_pageOpener && label->m_szLabel[0]) g_pageOpener(label->m_szLabel);

@@ -3,8 +3,11 @@
 // here instead of knowing which page of the frame takes it.
 #include <cstring>
 
+#include "app/FavoriteStore.h"
 #include "app/PendingKeyInput.h"
+#include "app/RunLog.h"
 #include "app/StockParam.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
@@ -22,6 +25,7 @@ constexpr int kLastFrameCommand = 28401;
 constexpr int kStarField = 30024;
 constexpr int kTechAnalysis = 30012;
 constexpr int kIntraday = 30013;
+constexpr WPARAM kShowPanelList = 4105;
 
 // The stock of the pending key input (the record is cleared), else the
 // first of the market indexes the program knows.
@@ -43,6 +47,20 @@ CViewCutPage* CVqChildFrame::GetActiveCutPage() {
     if (auto* page = dynamic_cast<CViewCutPage*>(current); page && ::IsWindow(page->GetSafeHwnd())) return page;
     auto* active = dynamic_cast<CViewCutPage*>(GetActiveView());
     return active && ::IsWindow(active->GetSafeHwnd()) ? active : nullptr;
+}
+
+LRESULT CVqChildFrame::ShowChartTemplate(const char* key) {
+    CViewCutPage* page = GetActiveCutPage();
+    if (!page || !key) return 0;
+    std::vector<NamedStringList> groups;
+    if (ReadFavoriteGroups(key, groups) <= 0) {
+        AppendRunLog((CString("指标模板没有指标: ") + key).GetString());
+        return 1;
+    }
+    std::vector<TabFormulaItem> panels;
+    for (const NamedStringList& group : groups) panels.push_back({group.name, group.items});
+    page->SendMessage(g_uMsgCompileDragData, kShowPanelList, reinterpret_cast<LPARAM>(&panels));
+    return 1;
 }
 
 int CVqChildFrame::OpenCommandInPage(int* command, const CStockParam* stock, LPARAM extra, PendingKeyInput* input) {

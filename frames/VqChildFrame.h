@@ -85,6 +85,9 @@ public:
     // pending key input and the active page gets Enter (lParam 4096); 4106
     // opens the named page. 0 for other codes.
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
+    // Shows the favourites entry named key (an indicator chart template) on
+    // the active chart page; 1 when handled.
+    LRESULT ShowChartTemplate(const char* key);
     // A new layout: the page dialog names it (starting from name), a page
     // of that name already registered is overwritten only when the user
     // says so; the page is registered with its layout file, opened in a

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/StockInfo.h"
@@ -194,6 +195,7 @@ LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
     CVqChildFrame* frame = GetPageFrame();
     if (!frame || frame->m_hCurrentPage != GetSafeHwnd() || !m_pCurrentCut) return 0;
     if (code == 4105) {
+        if (ShowKLinePanels(*reinterpret_cast<const std::vector<TabFormulaItem>*>(data))) return 0;
         m_pCurrentCut->OnMessage(0x1000, data);
         return 0;
     }
@@ -201,6 +203,16 @@ LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
     DragMessageRecord record;
     record.data = static_cast<uint32_t>(data);
     return m_pCurrentCut->OnMessage(code, reinterpret_cast<LPARAM>(&record));
+}
+
+bool CViewCutPage::ShowKLinePanels(const std::vector<TabFormulaItem>& panels) {
+    auto* kline = dynamic_cast<CCutTechAnalysis*>(m_pCurrentCut);
+    if (!kline || panels.empty()) return false;
+    std::vector<NamedStringList> groups;
+    for (const TabFormulaItem& panel : panels) groups.push_back({panel.text, panel.values});
+    kline->BuildFiguresFromGroups(0, &groups);
+    Invalidate(FALSE);
+    return true;
 }
 
 BOOL CViewCutPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

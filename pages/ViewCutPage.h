@@ -77,6 +77,9 @@ public:
     BOOL OnMouseWheelPage(UINT flags, short delta, int x, int y);
     static constexpr UINT kForwardedWheel = 0xF000;
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM data);
+    // A K-line page as current object rebuilds its column from the panel
+    // list (a group per entry, the K-line group first); false otherwise.
+    bool ShowKLinePanels(const std::vector<TabFormulaItem>& panels);
     // A title-button press (code -2 with the CObjButton): a command button
     // sends its key to the frame; key 3 toggles the right-hand panel, 6 and
     // 7 step the stock, 12 deletes the button's figure (asking first) and 13

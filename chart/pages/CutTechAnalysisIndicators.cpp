@@ -123,6 +123,9 @@ void CCutTechAnalysis::OpenIndicatorPanel(CExpression* formula) {
     LoadHeightRatios(1);
     Resize(m_rect, host, 0);
     if (host) {
+        // The new figure and its splitter are drawn by the host like the others.
+        host->RemoveAllObjects();
+        OnInitialUpdate(host, 1);
         m_rcPrev = m_rect;
         host->RedrawObject(nullptr);
     }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/pages/KLineLayout.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr const char* kRatioSection = "日线初始指标组合";
 constexpr const char* kRatioKey = "日线初始比例";
+// Below this many pixels a group's height is a squeeze, not a choice.
+constexpr int kMinSharedGroupHeight = 16;
 
 }  // namespace
 
@@ -31,15 +34,27 @@ void CCutTechAnalysis::LoadHeightRatios(int fromCurrent) {
             if (ParseHeightRatios(static_cast<const char*>(saved), groups, m_fFigureRatio)) return;
         }
     }
-    if (fromCurrent == 1) {
-        const int height = m_rect.Height();
-        if (height > 0) {
-            for (int i = 0; i < groups; ++i)
-                m_fFigureRatio[i] = static_cast<float>(GroupRect(i).Height()) / static_cast<float>(height);
-            return;
-        }
-    }
+    if (fromCurrent == 1 && TakeCurrentShares(groups)) return;
     DefaultHeightRatios(groups, m_fFigureRatio);
+}
+
+bool CCutTechAnalysis::TakeCurrentShares(int groups) {
+    const int height = m_rect.Height();
+    // The heights of a squeezed column say nothing of the shares wanted.
+    if (groups > kMaxFigureGroups || height < groups * kMinSharedGroupHeight) return false;
+    float unit[kMaxFigureGroups];
+    DefaultHeightRatios(groups, unit);
+    int above = m_rect.top;
+    for (int i = 0; i < groups; ++i) {
+        const CRect r = GroupRect(i);
+        // A group just made lies over another one (or nowhere): it gets the
+        // share a group of the default column has.
+        const bool placed = !r.IsRectEmpty() && r.top >= above - 1;
+        m_fFigureRatio[i] = placed ? static_cast<float>(r.Height()) / static_cast<float>(height) : unit[i];
+        if (placed) above = r.bottom;
+    }
+    NormalizeHeightRatios(groups, m_fFigureRatio);
+    return true;
 }
 
 int CCutTechAnalysis::SetRectOnHost(const CRect& rect, CVqView* host) {

@@ -2,6 +2,7 @@
 // version), the initial layout keys of the main profile, and the chart
 // layout block of a split pane.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "app/Environment.h"
@@ -46,7 +47,7 @@ void CCutTechAnalysis::StorePage(CArchive& ar) {
     if (version >= 7) ar << static_cast<LONG>(m_nPeriodKind) << m_barRequest.m_wUnit << m_barRequest.m_wMultiple;
     ar << static_cast<LONG>(m_groups.size());
     if (version >= 5)
-        for (float ratio : m_fFigureRatio) ar << ratio;
+        for (float ratio : StoredHeightRatios()) ar << ratio;
     CVqView* host = GetOwnHost();
     const bool profile = host && !host->TestHostFlag(kHostNoProfile) && !host->TestHostFlag(kHostRatiosOnly);
     CString text;
@@ -82,10 +83,19 @@ void CCutTechAnalysis::StorePage(CArchive& ar) {
     app->WriteProfileString(kGroupSection, kRatioKey, FormatHeightRatios());
 }
 
+std::array<float, kMaxFigureGroups> CCutTechAnalysis::StoredHeightRatios() const {
+    std::array<float, kMaxFigureGroups> shares;
+    std::copy(std::begin(m_fFigureRatio), std::end(m_fFigureRatio), shares.begin());
+    const int groups = static_cast<int>(m_groups.size());
+    // Never a share that would hide a group for good.
+    if (groups > 0 && !HeightRatiosFit(groups, shares.data())) NormalizeHeightRatios(groups, shares.data());
+    return shares;
+}
+
 CString CCutTechAnalysis::FormatHeightRatios() const {
     CString text;
     text.Format("%i", static_cast<int>(m_groups.size()));
-    for (float ratio : m_fFigureRatio) {
+    for (float ratio : StoredHeightRatios()) {
         CString one;
         one.Format(",%f", static_cast<double>(ratio));
         text += one;
@@ -118,6 +128,10 @@ void CCutTechAnalysis::LoadPage(CArchive& ar) {
     LoadGroups(record);
     // The stored shares, once making the groups has stopped changing them.
     if (record.hasRatios) std::copy(record.ratios.begin(), record.ratios.end(), m_fFigureRatio);
+    // A stored group of no height (or shares over the whole) is read as the
+    // default column.
+    if (!m_groups.empty() && !HeightRatiosFit(static_cast<int>(m_groups.size()), m_fFigureRatio))
+        DefaultHeightRatios(static_cast<int>(m_groups.size()), m_fFigureRatio);
     m_nCursorMode = 0;
     CVqView* host = GetOwnHost();
     if (host) {

@@ -1,5 +1,6 @@
 #include "chart/pages/KLineLayout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -35,14 +36,15 @@ int ShareOf(int height, double share) { return TruncateToInt32(height * share); 
 }  // namespace
 
 bool ParseHeightRatios(std::string_view text, int groups, float* shares) {
-    if (text.empty()) return false;
+    if (text.empty() || groups <= 0 || groups > kMaxFigureGroups) return false;
     const std::vector<std::string> items = SplitAtCommas(text);
     if (std::atoi(items[0].c_str()) != groups) return false;
     std::vector<float> read;
     double sum = 0;
-    for (size_t j = 0; j < static_cast<size_t>(kMaxFigureGroups) && j + 1 < items.size(); ++j) {
+    for (size_t j = 0; j < static_cast<size_t>(groups) && j + 1 < items.size(); ++j) {
         const double value = std::strtod(items[j + 1].c_str(), nullptr);
-        if (!std::isfinite(value) || value < 0) return false;
+        // A group of no height would never be seen again.
+        if (!std::isfinite(value) || value < kMinFigureShare) return false;
         sum += value;
         read.push_back(static_cast<float>(value));
     }
@@ -52,7 +54,62 @@ bool ParseHeightRatios(std::string_view text, int groups, float* shares) {
     return true;
 }
 
+void NormalizeHeightRatios(int groups, float* shares) {
+    if (groups <= 0 || groups > kMaxFigureGroups) return;
+    if (groups * kMinFigureShare > 1.0f) {
+        for (int i = 0; i < groups; ++i) shares[i] = 1.0f / static_cast<float>(groups);
+        return;
+    }
+    // Raise the small ones to the floor, then take what is over the whole
+    // from the others in proportion to what they have above the floor.
+    double above = 0;
+    for (int i = 0; i < groups; ++i) {
+        if (!std::isfinite(shares[i]) || shares[i] < kMinFigureShare) shares[i] = kMinFigureShare;
+        above += shares[i] - kMinFigureShare;
+    }
+    const double room = 1.0 - groups * static_cast<double>(kMinFigureShare);
+    for (int i = 0; i < groups; ++i) {
+        const double extra = above > 0 ? (shares[i] - kMinFigureShare) * room / above : room / groups;
+        shares[i] = static_cast<float>(kMinFigureShare + extra);
+    }
+}
+
+bool HeightRatiosFit(int groups, const float* shares) {
+    if (groups <= 0 || groups > kMaxFigureGroups) return false;
+    double sum = 0;
+    for (int i = 0; i < groups; ++i) {
+        if (!std::isfinite(shares[i]) || shares[i] < kMinFigureShare) return false;
+        sum += shares[i];
+    }
+    return sum <= 1.0 + 1e-4;
+}
+
+namespace {
+
+// Keeps every band inside the column and below the one above it.
+void ClampBands(std::vector<GroupBand>& bands, int top, int bottom) {
+    int floor = top;
+    for (GroupBand& band : bands) {
+        band.top = std::clamp(band.top, floor, bottom);
+        band.bottom = std::clamp(band.bottom, band.top, bottom);
+        floor = band.bottom;
+    }
+    if (!bands.empty()) bands.back().bottom = std::max(bands.back().top, bottom);
+}
+
+std::vector<GroupBand> RawGroupBands(const GroupLayoutInput& in);
+
+}  // namespace
+
 std::vector<GroupBand> LayoutGroupBands(const GroupLayoutInput& in) {
+    std::vector<GroupBand> bands = RawGroupBands(in);
+    ClampBands(bands, in.top, in.top + std::max(in.height, 0));
+    return bands;
+}
+
+namespace {
+
+std::vector<GroupBand> RawGroupBands(const GroupLayoutInput& in) {
     const int groups = static_cast<int>(in.currentHeights.size());
     std::vector<GroupBand> bands;
     if (groups == 0) return bands;
@@ -99,3 +156,5 @@ std::vector<GroupBand> LayoutGroupBands(const GroupLayoutInput& in) {
     }
     return bands;
 }
+
+}  // namespace

@@ -17,10 +17,22 @@ struct GroupBand {
 // u = 1 / (groups + 2): the first share 3u for more than two groups, else 2u;
 // every other share u. Nothing for 0 groups.
 void DefaultHeightRatios(int groups, float* shares);
-// The saved text "count,share,share,...": true, with the shares given set,
-// when the count equals groups and every share is finite, not negative and
-// the shares sum to at most 1; false (shares untouched) otherwise.
+// The smallest share a group keeps: a squeezed or new group never ends
+// with a height that vanishes when the window grows again.
+inline constexpr float kMinFigureShare = 0.03f;
+
+// The saved text "count,share,share,...": true, with the shares of the
+// groups given set, when the count equals groups and each of those shares
+// is finite and at least kMinFigureShare and they sum to at most 1; false
+// (shares untouched) otherwise. Shares after the groups' are not read.
 bool ParseHeightRatios(std::string_view text, int groups, float* shares);
+// Makes the groups' shares sum to 1 with none below kMinFigureShare (a
+// share that is not a number counts as the smallest); with more groups
+// than the smallest share allows, all get the same.
+void NormalizeHeightRatios(int groups, float* shares);
+// True when the groups' shares are numbers of at least kMinFigureShare that
+// sum to at most 1.
+bool HeightRatiosFit(int groups, const float* shares);
 
 struct GroupLayoutInput {
     int top = 0;
@@ -33,4 +45,6 @@ struct GroupLayoutInput {
     bool keepRatio = false;
 };
 // One band per group, top to bottom; the last one ends at top + height.
+// Bands never cross or leave the column: in a column too low for them the
+// lowest ones shrink to nothing (their groups stay, hidden).
 std::vector<GroupBand> LayoutGroupBands(const GroupLayoutInput& in);

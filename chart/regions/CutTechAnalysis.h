@@ -440,6 +440,9 @@ public:
     // The groups' height shares: the saved profile value when it fits the
     // groups, else (fromCurrent 1) the current heights, else the defaults.
     void LoadHeightRatios(int fromCurrent);
+    // The shares of the groups' current heights, normalised, a new group
+    // getting a default share; false when the column is too low to tell.
+    bool TakeCurrentShares(int groups);
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     // Lays the figure groups out top to bottom in rect (a zoomed child takes
     // all of it); the lowest group draws the date axis. keepRatio keeps the
@@ -558,6 +561,8 @@ public:
     void SaveLayoutBlock(void* record, int flag);
     // The group count and the 36 shares as the main profile keeps them.
     CString FormatHeightRatios() const;
+    // The shares as stored: normalised when they do not fit the groups.
+    std::array<float, kMaxFigureGroups> StoredHeightRatios() const;
 
     // ---- cursor, tips and the trading-system summary ----
     // Shows the after-close tip at (x, y) through the host; its answer, 0

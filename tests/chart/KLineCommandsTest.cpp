@@ -2,6 +2,8 @@
 // deleting, the data-edit window) and the application of indicators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chart/figures/ContextPoint.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/special/DrawHSplitBar.h"
@@ -334,6 +336,21 @@ TEST_F(KLineCommandsTest, FormulaDraggedOverADividerReportsItWithoutAFrame) {
     host.redrawn.clear();
     EXPECT_EQ(page->HighlightDropTargetAt(overVol, TRUE, nullptr), static_cast<int>(kVolumeFigureId));
     EXPECT_TRUE(host.redrawn.empty()) << "framed";
+}
+
+
+TEST_F(KLineCommandsTest, ANewPanelIsDrawnWithRoomAboveTheDateAxis) {
+    MakePage(20);
+    CExpression* formula = AddFormula("NEWP", kLineText);
+    Apply(static_cast<int>(kVolumeFigureId), formula, 20);  // the panel's "+" button
+    ASSERT_EQ(page->m_groups.size(), 4u);
+    CDrawTechKLine* made = Member(3, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTechIndicator()->GetName(), "NEWP");
+    const std::vector<CVqDrawObj*>& drawn = host.GetObjectList();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), made), drawn.end()) << "the host draws the new figure";
+    EXPECT_GE(Group(3)->GetBoundsRect().Height(), 600 / 8);
+    EXPECT_EQ(Group(3)->GetBoundsRect().bottom, 600);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Heights of the K-line page's figure groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
 #include <vector>
 
 #include "chart/pages/KLineLayout.h"
@@ -76,11 +79,67 @@ TEST(KLineLayoutTest, SavedShares) {
     EXPECT_FLOAT_EQ(partial[0], 0.5f);
     EXPECT_FLOAT_EQ(partial[1], 0.2f);
 
-    // Refused texts leave the shares alone.
-    for (const char* text : {"", "2,0.5,0.5", "3,0.5,-0.1,0.2", "3,nan,0.2,0.2", "3,inf,0,0", "3,0.6,0.3,0.3"}) {
+    // The page writes all 36 shares; those after its groups' are not read.
+    float stored[kMaxFigureGroups]{};
+    ASSERT_TRUE(ParseHeightRatios("3,0.600000,0.200000,0.200000,0.200000,0.200000,0.000000", 3, stored));
+    EXPECT_FLOAT_EQ(stored[2], 0.2f);
+    EXPECT_FLOAT_EQ(stored[3], 0.0f);
+
+    // Refused texts leave the shares alone: a group of no height among them.
+    for (const char* text : {"", "2,0.5,0.5", "3,0.5,-0.1,0.2", "3,nan,0.2,0.2", "3,inf,0,0", "3,0.6,0.3,0.3",
+                             "3,0.6,0.4,0", "3,0.8,0.19,0.001"}) {
         float kept[kMaxFigureGroups] = {0.7f};
         EXPECT_FALSE(ParseHeightRatios(text, 3, kept)) << text;
         EXPECT_FLOAT_EQ(kept[0], 0.7f) << text;
+    }
+}
+
+TEST(KLineLayoutTest, NormalisedSharesSumToOneWithNoneVanishing) {
+    struct Case {
+        const char* name;
+        std::vector<float> shares;
+    } cases[] = {
+        {"over the whole, a new group as large as the main one", {0.599f, 0.199f, 0.2f, 0.599f}},
+        {"a vanished group", {0.9f, 0.001f, 0.0f}},
+        {"negative and not a number", {0.5f, -0.2f, std::numeric_limits<float>::quiet_NaN()}},
+        {"already fitting", {0.6f, 0.2f, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        float shares[kMaxFigureGroups]{};
+        std::copy(c.shares.begin(), c.shares.end(), shares);
+        const int groups = static_cast<int>(c.shares.size());
+        NormalizeHeightRatios(groups, shares);
+        EXPECT_TRUE(HeightRatiosFit(groups, shares)) << c.name;
+        EXPECT_NEAR(std::accumulate(shares, shares + groups, 0.0), 1.0, 1e-5) << c.name;
+    }
+    // More groups than the smallest share allows: all the same.
+    float many[kMaxFigureGroups]{};
+    NormalizeHeightRatios(kMaxFigureGroups, many);
+    EXPECT_FLOAT_EQ(many[0], 1.0f / kMaxFigureGroups);
+    EXPECT_FLOAT_EQ(many[kMaxFigureGroups - 1], 1.0f / kMaxFigureGroups);
+}
+
+TEST(KLineLayoutTest, BandsStayInsideALowColumn) {
+    float shares[kMaxFigureGroups]{};
+    DefaultHeightRatios(3, shares);
+    const float none[kMaxFigureGroups]{};
+    for (int height : {40, 3, 1, 0, -25}) {
+        for (const float* s : {static_cast<const float*>(shares), none}) {
+            GroupLayoutInput in;
+            in.top = 20;
+            in.height = height;
+            in.shares = s;
+            in.currentHeights = {0, 0, 0};
+            const std::vector<GroupBand> bands = LayoutGroupBands(in);
+            ASSERT_EQ(bands.size(), 3u) << height;
+            int floor = in.top;
+            for (const GroupBand& b : bands) {
+                EXPECT_GE(b.top, floor) << height;
+                EXPECT_GE(b.bottom, b.top) << height;
+                floor = b.bottom;
+            }
+            EXPECT_EQ(bands.back().bottom, in.top + std::max(height, 0)) << height;
+        }
     }
 }
 

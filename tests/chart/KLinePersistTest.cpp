@@ -2,6 +2,7 @@
 // the initial layout keys of the main profile, and the chart layout block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -308,6 +309,80 @@ TEST(PaneContentRecordTest, InitAndSharedLinkEntries) {
     link(*b, 5, 3);
     link(*b, 11, 0);
     EXPECT_EQ(a->SharesLinkEntry(b.get()), 0) << "other positions do not count";
+}
+
+}  // namespace
+
+namespace {
+
+// The groups' bands of the page, top to bottom.
+std::vector<CRect> GroupRects(const CCutTechAnalysis& page) {
+    std::vector<CRect> rects;
+    for (IFigureGroup* g : page.m_groups)
+        if (auto* group = dynamic_cast<CDragObjManager*>(g)) rects.push_back(group->GetBoundsRect());
+    return rects;
+}
+
+TEST_F(KLinePersistTest, ASqueezedWindowKeepsEveryPanelAndStoresSaneShares) {
+    MakePage(30);
+    const Column before = NamesOf(*page);
+    ASSERT_EQ(before.size(), 3u);
+    for (const CRect& r : {CRect(0, 0, 380, 120), CRect(0, 0, 200, 20), CRect(0, 0, 200, 0), CRect(0, 0, 120, -30),
+                           CRect(0, 0, 1600, 900)}) {
+        page->SetRectOnHost(r, &host);
+        EXPECT_EQ(NamesOf(*page), before) << r.Height();
+        int floor = r.top;
+        for (const CRect& band : GroupRects(*page)) {
+            EXPECT_GE(band.top, floor) << r.Height();
+            EXPECT_GE(band.bottom, band.top) << r.Height();
+            floor = band.bottom;
+        }
+    }
+    for (const CRect& band : GroupRects(*page)) EXPECT_GT(band.Height(), 100) << "restored";
+    // A squeezed column says nothing of the shares: taking them from it
+    // gives the defaults.
+    page->SetRectOnHost(CRect(0, 0, 200, 20), &host);
+    page->LoadHeightRatios(1);
+    EXPECT_FLOAT_EQ(page->m_fFigureRatio[1], 0.2f);
+
+    Store(7);
+    const std::string set = Profile("日线初始指标组合").GetString();
+    EXPECT_NE(set.find("VOL"), std::string::npos) << set;
+    EXPECT_NE(set.find("MACD"), std::string::npos) << set;
+    float shares[kMaxFigureGroups]{};
+    EXPECT_TRUE(ParseHeightRatios(Profile("日线初始比例").GetString(), 3, shares)) << Profile("日线初始比例");
+}
+
+TEST_F(KLinePersistTest, ANewPanelGetsADefaultShareAndStoredZeroSharesReadAsDefault) {
+    MakePage(30);
+    page->CreateFigure("VOL", page->m_pMainBuffer, 0, TRUE, TRUE, FALSE);
+    page->LoadHeightRatios(1);
+    page->Resize(page->m_rect, &host, 0);
+    const std::vector<CRect> bands = GroupRects(*page);
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_GE(bands.back().Height(), 600 / 8) << "the new panel is seen, above the date axis";
+    EXPECT_LT(bands.back().Height(), bands.front().Height());
+    EXPECT_TRUE(HeightRatiosFit(4, page->m_fFigureRatio));
+
+    // The shares are never stored below the smallest share ...
+    MakePage(30);
+    std::fill(std::begin(page->m_fFigureRatio), std::end(page->m_fFigureRatio), 0.0f);
+    page->m_fFigureRatio[0] = 1.0f;
+    std::vector<BYTE> bytes = Store(7);
+    float stored[3]{};
+    const float first = 1.0f - 2 * kMinFigureShare;
+    const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const BYTE*>(&first),
+                                reinterpret_cast<const BYTE*>(&first) + 4);
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(stored, &*at, sizeof stored);
+    EXPECT_FLOAT_EQ(stored[1], kMinFigureShare);
+    // ... and a page file whose groups have no height opens with the default column.
+    const float vanished[3] = {1.0f, 0.0f, -0.5f};
+    std::memcpy(&*at, vanished, sizeof vanished);
+    const std::unique_ptr<CCutTechAnalysis> loaded = Load(bytes, 7);
+    float defaults[kMaxFigureGroups]{};
+    DefaultHeightRatios(3, defaults);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(loaded->m_fFigureRatio[i], defaults[i]) << i;
 }
 
 }  // namespace

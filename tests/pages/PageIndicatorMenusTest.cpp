@@ -172,6 +172,35 @@ TEST_F(PageIndicatorMenusTest, ChartTemplatesGainTheDefaultAndCommonIndicatorsBr
     common.DestroyMenu();
 }
 
+TEST_F(PageIndicatorMenusTest, TheDefaultTemplateBringsBackTheDefaultPanels) {
+    CViewCutPage* chart = ShowKLinePage();
+    auto* kline = dynamic_cast<CCutTechAnalysis*>(chart->GetCurrentCut());
+    ASSERT_NE(kline, nullptr);
+    dragFrame->m_hCurrentPage = chart->GetSafeHwnd();
+    auto panels = [&] {
+        std::vector<std::string> names;
+        for (IFigureGroup* g : kline->m_groups) {
+            auto* group = dynamic_cast<CDragObjManager*>(g);
+            auto* figure = group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
+            names.push_back(figure && figure->GetTechIndicator() ? figure->GetTechIndicator()->GetName().GetString()
+                                                                 : "");
+        }
+        return names;
+    };
+    kline->DeleteFigure(kMacdFigureId, 0);
+    kline->DeleteFigure(kVolumeFigureId, 0);
+    ASSERT_EQ(panels(), std::vector<std::string>{"KLINE"});
+    CMenu templates;  // the menu writes the default template when it is missing
+    Popup(templates, 28857, "指标组合");
+    BuildIndicatorChartMenu(&templates);
+    templates.DestroyMenu();
+    EXPECT_EQ(dragFrame->ShowChartTemplate("缺省"), 1);
+    EXPECT_EQ(panels(), (std::vector<std::string>{"KLINE", "VOL", "MACD"}));
+    RegisterCutCreator(CutKind::KLine, {});
+    chart->DestroyWindow();
+    ClearMarkets();
+}
+
 TEST_F(PageIndicatorMenusTest, IntradaySubFiguresKeepTheirModeOnTheTickChart) {
     MessageBoxRecorder boxes;
     auto trend = std::make_unique<CCutStockTrend>();
