@@ -1,6 +1,7 @@
 // The program's own fields of the state probe (platform/StateProbe.h) and
 // its timer: which page is in front and for which stock, where the main
-// window and the keyboard wizard are, and which window has the keyboard.
+// window and the keyboard wizard are, which window has the keyboard, and
+// the panels of a K-line page in front.
 // Part of the composition root: compiled into the executable only.
 #include "app/StateProbeFields.h"
 
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
@@ -56,6 +59,24 @@ std::string Hex(long value) {
     return text;
 }
 
+// The K-line page in front: "name:height" of each panel's first figure,
+// comma-separated, top to bottom; empty on other pages.
+std::string KLinePanels() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+    if (!kline) return {};
+    std::string text;
+    for (IFigureGroup* g : kline->m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        auto* first = group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
+        const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
+        if (!text.empty()) text += ",";
+        text += (indicator ? std::string(indicator->GetName().GetString()) : std::string("?")) + ":" +
+                std::to_string(group ? group->GetBoundsRect().Height() : 0);
+    }
+    return text;
+}
+
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
 
 }  // namespace
@@ -81,6 +102,7 @@ void InstallStateProbeFields() {
         CStockParam* request = ActiveRequest();
         return request ? std::string(request->GetCodeText().GetString()) : std::string();
     });
+    RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("wizard.visible", [] {
         CWnd* wizard = KeyboardWizardWindow();
         return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");

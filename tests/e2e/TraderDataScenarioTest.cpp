@@ -1,0 +1,118 @@
+// A trader's files and chart layout through the real window: an exit after
+// paging another stock's chart leaves every bar file as it was, a window
+// squeezed and restored keeps the K-line panels, and runs leave no stray
+// files in the program folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files whose bytes differ between two folder images (or that one lacks).
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        auto it = after.find(name);
+        if (it == after.end() || it->second != bytes) changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name)) changed.push_back(name);
+    return changed;
+}
+
+// The panels of the K-line page in front as "name:height" items.
+std::vector<std::pair<std::string, int>> Panels(const e2e::Session& session) {
+    std::vector<std::pair<std::string, int>> panels;
+    const std::string text = session.ProbeField("kline.panels");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(start, comma - start);
+        const size_t colon = item.rfind(':');
+        if (colon != std::string::npos) panels.emplace_back(item.substr(0, colon), std::atoi(item.c_str() + colon + 1));
+        start = comma + 1;
+    }
+    return panels;
+}
+
+// Opens the K-line page of the board's fourth row (600003) through its
+// intraday page.
+bool OpenChartOfFourthRow(e2e::Session& session) {
+    session.DoubleClick(53, 160);
+    if (!session.WaitForField("page.stock", "600003")) return false;
+    session.Key("F5");
+    return session.WaitUntil([&] { return Panels(session).size() >= 3; });
+}
+
+TEST(TraderDataScenario, AnExitAfterPagingAChartKeepsEveryDataFileByteForByte) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::map<std::string, std::string> before = e2e::FolderBytes(session.Path("data"));
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(OpenChartOfFourthRow(session)) << session.ProbeField("page.class");
+    session.Click(800, 400);
+    session.Type("600000");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600000"));
+    session.Keys({"Left", "Left", "Left"});
+    session.Screenshot("paged");
+    session.Keys({"alt+s", "x"});
+    session.Key("y");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.Log();
+    EXPECT_EQ(Changed(before, e2e::FolderBytes(session.Path("data"))), std::vector<std::string>{});
+}
+
+TEST(TraderDataScenario, ASqueezedWindowKeepsTheKLinePanels) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(OpenChartOfFourthRow(session)) << session.ProbeField("page.class");
+    const std::vector<std::pair<std::string, int>> shown = Panels(session);
+    session.ResizeMainWindow(380, 250);
+    session.ResizeMainWindow(200, 150);
+    session.ResizeMainWindow(1600, 1000);
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const auto panels = Panels(session);
+        return panels.size() == shown.size() && panels.back().second > 60;
+    })) << session.ProbeField("kline.panels");
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(Panels(session)[i].first, shown[i].first);
+        EXPECT_GT(Panels(session)[i].second, 60) << shown[i].first;
+    }
+    session.Screenshot("restored");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+    const std::string profile = e2e::ReadBytes(session.Path("Setting/CorvelStar.ini"));
+    const size_t set = profile.find("日线初始指标组合=");
+    ASSERT_NE(set, std::string::npos);
+    const std::string line = profile.substr(set, profile.find('\n', set) - set);
+    EXPECT_NE(line.find("VOL"), std::string::npos) << line;
+    EXPECT_NE(line.find("MACD"), std::string::npos) << line;
+}
+
+TEST(TraderDataScenario, TwoRunsLeaveNoStrayFiles) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    ASSERT_TRUE(first.Start()) << first.Error();
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+    const std::string firstHome = first.Home();
+    // The second run starts on what the first one left.
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        fs::copy(firstHome, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    };
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(options)) << second.Error();
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
+    for (const char* stray : {"FenshiDat/-4096.fen", "FenshiDat/5120.fen", "Block/block.def.def"})
+        EXPECT_FALSE(fs::exists(second.Path(stray))) << stray;
+    EXPECT_TRUE(fs::exists(second.Path("FenshiDat/4352.fen"))) << "a market with quotes keeps its file";
+}
+
+}  // namespace
