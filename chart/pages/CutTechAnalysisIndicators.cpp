@@ -116,16 +116,14 @@ BOOL CCutTechAnalysis::ChooseIndicatorTarget(int code, const IndicatorCommand& c
 
 void CCutTechAnalysis::OpenIndicatorPanel(CExpression* formula) {
     CVqView* host = GetOwnHost();
-    CDrawTechKLine* figure = CreateFigure(formula->GetName(), m_pMainBuffer, 0, TRUE, TRUE, FALSE);
+    // Registered with the host: the new panel is drawn like the others.
+    CDrawTechKLine* figure = CreateFigure(formula->GetName(), m_pMainBuffer, 0, TRUE, TRUE, TRUE);
     if (!figure) return;
     InstallFormula(figure, formula);
     FeedFigure(figure);
     LoadHeightRatios(1);
     Resize(m_rect, host, 0);
     if (host) {
-        // The new figure and its splitter are drawn by the host like the others.
-        host->RemoveAllObjects();
-        OnInitialUpdate(host, 1);
         m_rcPrev = m_rect;
         host->RedrawObject(nullptr);
     }
