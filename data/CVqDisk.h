@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/RequestHeader.h"
@@ -52,6 +53,10 @@ public:
     DWORD GetNotifyWindow() const { return m_hNotifyWindow; }
     // The channel handle that answer events carry.
     void SetHandle(DWORD handle) { m_dwHandle = handle; }
+    // Answers go to the sink instead of the notify window (a server that
+    // answers from the store); an empty sink restores the window.
+    using AnswerSink = std::function<void(const uint8_t* answer, int length)>;
+    void SetAnswerSink(AnswerSink sink) { m_sink = std::move(sink); }
 
     // Merges the bars into the stock's bar file of the request's kind and
     // period (MergeBarRecords; the result written aside, then put in place,
@@ -125,6 +130,7 @@ private:
     DWORD m_hNotifyWindow = 0;
     UINT m_uNotifyMessage = 0;
     DWORD m_dwHandle = 0;
+    AnswerSink m_sink;
 };
 
 // A file object for the store's data files, owned by the caller; null for

@@ -115,6 +115,10 @@ void CVqDisk::MakeAnswerHead(uint8_t* answer, const RequestHeader* request) {
 
 void CVqDisk::SendAnswer(const uint8_t* answer, int length) {
     if (!answer || length < 1) return;
+    if (m_sink) {
+        m_sink(answer, length);
+        return;
+    }
     DataBuffer copy;
     if (!copy.AllocText(length)) return;
     std::memcpy(copy.GetData(), answer, static_cast<size_t>(length));

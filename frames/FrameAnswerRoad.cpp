@@ -23,6 +23,7 @@
 #include "data/StockInfo.h"
 #include "frames/FrameHelpers.h"
 #include "frames/InitPackageQueue.h"
+#include "frames/LiveScreenshotHold.h"
 #include "frames/standin/DispatchNeighbours.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
@@ -107,7 +108,10 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
             standin::OpenWaitDialog()->lines.emplace_back(line.GetString());
         }
         return 0;
-    case 2: OnConnectFailed(record, name); return 0;
+    case 2:
+        OnConnectFailed(record, name);
+        OnServerEventForScreenshot(record, false);
+        return 0;
     case 4: {
         RelayRecord answer;
         RelayRecordInit(answer);
@@ -121,7 +125,10 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
         const DWORD pair[2] = {record->m_dwReceived, 0};
         return OnConnectedLoginAnswer(answer, pair);
     }
-    case 8: standin::SetConnectionLamp(-1.0f); return 0;
+    case 8:
+        standin::SetConnectionLamp(-1.0f);
+        OnServerEventForScreenshot(record, false);
+        return 0;
     case 16:
         // The manager's call is still on the stack: the frame closes later.
         PostToFrame(WM_CLOSE, 0, 0);
@@ -129,6 +136,7 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
     case 32:
         OnDataProgress(record);
         OnDataEvent(record);
+        OnServerEventForScreenshot(record, IsLocalChannel(record));
         return 0;
     case 256:
         if (manager->IsFirstAttemptPendingByHandle(record->m_hConnection) && standin::CurrentWaitDialog() &&

@@ -27,6 +27,7 @@
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
 #include "frames/IndexStatusHost.h"
+#include "frames/LiveScreenshotHold.h"
 #include "frames/MainFrameExit.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
@@ -150,6 +151,7 @@ int CMainFrame::ConnectOnce() {
     if (g_autoConnectFlag || s_connectFlag || GetSiteBlock().m_byAutoConnect) {
         // The servers connect without the dialog, through the reconnect timers.
         if (CCommManager* manager = GetCommManager()) manager->EnableReconnectTimers(true, -1, true);
+        HoldScreenshotForServer();
         return kConnectNow;
     }
     PostMessage(WM_COMMAND, ID_CONNECT_DIALOG, 0);

@@ -1,4 +1,6 @@
 // corvel-demodata HOME [STOCKS]: makes the demo program folder in HOME.
+// corvel-demodata --point-server HOME PORT: points the folder's quote-server
+// entry at the loopback server listening on PORT.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -6,11 +8,26 @@
 
 #include "platform/GbkText.h"
 #include "tools/demodata/DemoDataMaker.h"
+#include "tools/demodata/DemoServerEntry.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: corvel-demodata HOME [STOCKS-PER-MARKET]\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--point-server") {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: corvel-demodata --point-server HOME PORT\n");
+            return 2;
+        }
+        std::string home = argv[2];
+        if (home.empty() || home.back() != '/') home += '/';
+        const int port = std::atoi(argv[3]);
+        if (port < 1 || port > 65535 || !demodata::PointDemoServerEntry(home, static_cast<uint16_t>(port))) {
+            std::fprintf(stderr, "corvel-demodata: no quote server entry to point in %s\n", home.c_str());
+            return 1;
+        }
+        return 0;
     }
     std::string home = argv[1];
     if (home.empty() || home.back() != '/') home += '/';

@@ -27,6 +27,7 @@
 #include "tools/demodata/DemoButtons.h"
 #include "tools/demodata/DemoTitlePictures.h"
 #include "tools/demodata/DemoPages.h"
+#include "tools/demodata/DemoServerEntry.h"
 
 namespace demodata {
 namespace {
@@ -724,6 +725,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         if (version == kMakerVersion) {
             // Pictures of the Setting folder are filled in whenever missing.
             if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
+            if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
             say("demo data of this version present: left alone");
             return DemoResult::LeftAlone;
         }
@@ -893,6 +895,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         say("chart button pictures could not be written");
         return DemoResult::Failed;
     }
+    if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);

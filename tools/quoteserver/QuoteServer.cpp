@@ -1,11 +1,15 @@
 #include "tools/quoteserver/QuoteServer.h"
 
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "app/PacketRecords.h"
 #include "comm/WireFrame.h"
 #include "platform/ByteReader.h"
+#include "tools/quoteserver/FolderStore.h"
+#include "tools/quoteserver/MarketSimulator.h"
 
 struct QuoteServer::Client {
     net::TcpSocket socket;
@@ -13,9 +17,20 @@ struct QuoteServer::Client {
     std::thread thread;
     bool loggedIn = false;
     std::atomic<int> framesLeft{0};  // frames before a planned drop (0: none planned)
+    std::vector<StockCode> subscribed;  // the codes pushed to it, under the server's lock
 };
 
-QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(options)) {}
+namespace {
+constexpr uint16_t kMultiPacket = 0x8FFE;
+constexpr int kMaxSubscribed = 20000;
+}  // namespace
+
+QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(options)) {
+    if (m_options.fromStore) {
+        m_store = std::make_unique<quoteserver::StoreAnswerer>();
+        m_options.login.flags = quoteserver::FolderMarketMask();
+    }
+}
 
 QuoteServer::~QuoteServer() { Stop(); }
 
@@ -25,12 +40,14 @@ uint16_t QuoteServer::Start(uint16_t port) {
     m_port = m_listener.Port();
     m_stop = false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
+    if (m_store && m_options.simulator) m_pushThread = std::thread([this] { PushLoop(); });
     return m_port;
 }
 
 void QuoteServer::Stop() {
     m_stop = true;
     if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_pushThread.joinable()) m_pushThread.join();
     m_listener.Close();
     std::vector<std::shared_ptr<Client>> clients;
     {
@@ -52,6 +69,64 @@ void QuoteServer::AcceptLoop() {
         std::lock_guard<std::mutex> g(m_lock);
         m_clients.push_back(client);
         client->thread = std::thread([this, client] { ClientLoop(client); });
+    }
+}
+
+void QuoteServer::PushLoop() {
+    const double speed = std::max(m_options.speed, 0.0);
+    const int periodMs = speed > 0 ? std::clamp(static_cast<int>(1000.0 / speed), 50, 1000) : 200;
+    const auto start = std::chrono::steady_clock::now();
+    int startSecond;
+    {
+        std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+        startSecond = m_options.simulator->Second();
+    }
+    auto next = start;
+    while (!m_stop) {
+        next += std::chrono::milliseconds(periodMs);
+        while (!m_stop && std::chrono::steady_clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (m_stop) break;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const int target = startSecond + static_cast<int>(static_cast<double>(elapsed.count()) * speed / 1000.0);
+        std::vector<StockCode> moved;
+        {
+            std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+            moved = m_options.simulator->AdvanceTo(target);
+        }
+        if (moved.empty()) continue;
+        std::unordered_set<std::string> movedKeys;
+        for (const StockCode& code : moved) movedKeys.emplace(reinterpret_cast<const char*>(&code), sizeof code);
+        std::vector<std::pair<std::shared_ptr<Client>, std::vector<StockCode>>> targets;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            for (auto& c : m_clients) {
+                if (!c->loggedIn) continue;
+                std::vector<StockCode> codes;
+                for (const StockCode& code : c->subscribed)
+                    if (movedKeys.count(std::string(reinterpret_cast<const char*>(&code), sizeof code))) codes.push_back(code);
+                if (!codes.empty()) targets.emplace_back(c, std::move(codes));
+            }
+        }
+        for (auto& [client, codes] : targets) {
+            RequestHeader head{};
+            head.m_wType = 0x0A01;
+            std::string push = WithCountFault(m_store->Quotes(head, codes));
+            if (!push.empty() && SendAnswer(*client, std::move(push))) ++m_pushes;
+        }
+        if (!targets.empty()) Notify();
+    }
+}
+
+void QuoteServer::FlushRequestStocks(const std::string& request) {
+    if (!m_options.simulator) return;
+    std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+    // Per-stock requests carry their code in the head (8), at the body's
+    // start (20) or in a bar request's body (32).
+    for (const size_t at : {size_t{8}, size_t{20}, size_t{32}}) {
+        if (request.size() < at + sizeof(StockCode)) break;
+        StockCode code;
+        std::memcpy(&code, request.data() + at, sizeof code);
+        m_options.simulator->Flush(code);
     }
 }
 
@@ -124,34 +199,109 @@ bool QuoteServer::HandleFrame(Client& client, uint16_t kind, const std::string& 
             m_requests.push_back(recorded);
         }
         Notify();
-        return SendAnswer(client, Answer(payload));
+        for (std::string& answer : Answers(client, payload))
+            if (!SendAnswer(client, std::move(answer))) return false;
+        return true;
     }
     case kWireBye: return false;
     default: return true;
     }
 }
 
-std::string QuoteServer::Answer(const std::string& request) {
+std::vector<std::string> QuoteServer::Answers(Client& client, const std::string& request) {
+    ByteReader reader(request);
+    const auto head = reader.Read<RequestHeader>();
+    if (!reader.Ok()) return {};
+    if (head.m_wType != kMultiPacket) return AnswerOne(client, request);
+    // Inner lengths follow the count; a block whose lengths do not fit is
+    // not answered at all.
+    const int count = head.m_nCount;
+    ByteReader lengths(request);
+    lengths.Skip(18);
+    std::vector<size_t> sizes;
+    size_t total = 18 + 2 * static_cast<size_t>(std::max(count, 0));
+    for (int i = 0; i < count; ++i) {
+        const int16_t inner = lengths.I16();
+        if (!lengths.Ok() || inner <= 0) return {};
+        sizes.push_back(static_cast<size_t>(inner));
+        total += static_cast<size_t>(inner);
+    }
+    if (count <= 0 || total > request.size()) return {};
+    std::vector<std::string> answers;
+    size_t at = 18 + 2 * static_cast<size_t>(count);
+    for (const size_t size : sizes) {
+        for (std::string& a : AnswerOne(client, request.substr(at, size))) answers.push_back(std::move(a));
+        at += size;
+    }
+    return answers;
+}
+
+std::string QuoteServer::WithCountFault(std::string answer) {
+    if (m_fault != NextFault::CountBeyondRecords || answer.size() < sizeof(RequestHeader)) return answer;
+    m_fault = NextFault::None;
+    const int16_t claim = 30000;
+    std::memcpy(answer.data() + 16, &claim, sizeof claim);
+    return answer;
+}
+
+void QuoteServer::Subscribe(Client& client, const RequestHeader& head, ByteReader& reader) {
+    std::lock_guard<std::mutex> g(m_lock);
+    for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i) {
+        const auto code = reader.Read<StockCode>();
+        if (static_cast<int>(client.subscribed.size()) >= kMaxSubscribed) break;
+        const bool known = std::any_of(client.subscribed.begin(), client.subscribed.end(), [&](const StockCode& c) {
+            return std::memcmp(&c, &code, sizeof c) == 0;
+        });
+        if (!known) client.subscribed.push_back(code);
+    }
+}
+
+std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::string& request) {
     ByteReader reader(request);
     const auto head = reader.Read<RequestHeader>();
     if (!reader.Ok()) return {};
     switch (head.m_wType) {
-    case 257: return BuildMarketPackage(head, m_options.markets);
-    case 259: return BuildAccountAnswer(head, m_options.accountUser, m_options.accountDays);
+    case 257:
+        if (m_store) return {quoteserver::BuildFolderMarketPackage(request)};
+        return {BuildMarketPackage(head, m_options.markets)};
+    case 259: return {BuildAccountAnswer(head, m_options.accountUser, m_options.accountDays)};
+    case 0x0A01:
+    case 0x0A03:
+        if (!m_store) break;
+        {
+            // Code lists: the codes are pushed from now on; the real-time
+            // request is answered at once as well.
+            ByteReader codeReader = reader;
+            Subscribe(client, head, codeReader);
+            if (head.m_wType == 0x0A03) return {};
+            std::vector<StockCode> codes;
+            for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i)
+                codes.push_back(reader.Read<StockCode>());
+            return {WithCountFault(m_store->Quotes(head, codes))};
+        }
     case 0x0A10: {
+        if (m_store) {
+            // Compact records are a futures answer; stocks are pushed.
+            Subscribe(client, head, reader);
+            return {};
+        }
         std::vector<StockCode> codes;
         // Codes that the request claims but does not carry are not answered.
         for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i)
             codes.push_back(reader.Read<StockCode>());
         const bool lie = m_fault == NextFault::CountBeyondRecords;
         if (lie) m_fault = NextFault::None;
-        return BuildRealtimeAnswer(head, codes, lie ? 30000 : 0);
+        return {BuildRealtimeAnswer(head, codes, lie ? 30000 : 0)};
     }
-    default: {
-        const RequestHeader answer = AnswerHeadFor(head, head.m_wType);
-        return std::string(reinterpret_cast<const char*>(&answer), sizeof answer);
+    default: break;
     }
+    if (m_store) {
+        FlushRequestStocks(request);
+        std::vector<std::string> answers = m_store->Answer(request);
+        if (!answers.empty()) return answers;
     }
+    const RequestHeader answer = AnswerHeadFor(head, head.m_wType);
+    return {std::string(reinterpret_cast<const char*>(&answer), sizeof answer)};
 }
 
 bool QuoteServer::SendAnswer(Client& client, std::string answer) {

@@ -14,8 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ByteReader.h"
 #include "platform/Socket.h"
 #include "tools/quoteserver/ServerAnswers.h"
+
+namespace quoteserver {
+class MarketSimulator;
+class StoreAnswerer;
+}
 
 struct RecordedRequest {
     uint16_t type = 0;
@@ -43,6 +49,17 @@ struct QuoteServerOptions {
     int32_t accountDays = 30;
     // Every n-th answer goes zlib-wrapped (0: none).
     int compressEvery = 0;
+    // Answers from the data store loaded by LoadFolderStore (FolderStore.h)
+    // instead of the built-in table: the login's market mask and the
+    // initialisation package come from the store's tables, every other
+    // request from the store's answer code.
+    bool fromStore = false;
+    // With fromStore: the moving market (the caller keeps it alive while the
+    // server runs), and how many simulated seconds pass per real second.
+    // The subscribed codes that moved are pushed (0x0A01) once per simulated
+    // second, or every 50 ms of real time when seconds pass faster.
+    quoteserver::MarketSimulator* simulator = nullptr;
+    double speed = 1.0;
 };
 
 class QuoteServer {
@@ -74,6 +91,7 @@ public:
     // ---- What happened ----
     std::vector<RecordedRequest> Requests() const;
     int PingCount() const { return m_pings; }
+    int PushCount() const { return m_pushes; }
     int LoginCount() const { return m_logins; }
     int ClientCount() const;
     // Waits (up to timeoutMs) until pred holds; the server's state is read
@@ -83,17 +101,29 @@ public:
 private:
     struct Client;
     void AcceptLoop();
+    void PushLoop();
+    // Files the moved data of the request's stock before the store answers.
+    void FlushRequestStocks(const std::string& request);
     void ClientLoop(const std::shared_ptr<Client>& client);
     bool HandleFrame(Client& client, uint16_t kind, const std::string& payload);
     bool SendAnswer(Client& client, std::string answer);
     bool SendFrame(Client& client, uint16_t kind, uint16_t flags, const std::string& payload);
-    std::string Answer(const std::string& request);
+    // The answers to a request packet (each inner packet of a multi-packet
+    // in turn).
+    std::vector<std::string> Answers(Client& client, const std::string& request);
+    std::vector<std::string> AnswerOne(Client& client, const std::string& request);
+    // The push subscription of the client grows by the request's codes.
+    void Subscribe(Client& client, const RequestHeader& head, ByteReader& codes);
+    // A pending real-time count fault applied to a real-time answer.
+    std::string WithCountFault(std::string answer);
     void Notify();
 
     QuoteServerOptions m_options;
+    std::unique_ptr<quoteserver::StoreAnswerer> m_store;
     net::TcpListener m_listener;
     uint16_t m_port = 0;
     std::thread m_acceptThread;
+    std::thread m_pushThread;
     std::atomic<bool> m_stop{false};
 
     mutable std::mutex m_lock;
@@ -110,4 +140,5 @@ private:
     std::atomic<NextFault> m_fault{NextFault::None};
     std::atomic<int> m_pings{0};
     std::atomic<int> m_logins{0};
+    std::atomic<int> m_pushes{0};
 };

@@ -1,36 +1,136 @@
 // corvel-quoteserver: the loopback quote server as a program. Listens on
 // 127.0.0.1 (the port given with --port, else a free one), prints the port
 // and serves until its standard input closes.
+//
+// With --home DIR it answers from a private copy of that program folder
+// through the data store's own answer code; without it, from the built-in
+// table of two markets. The folder's market moves (MarketSimulator.h):
+// --seed picks the market's course, --clock the simulated time at start
+// (default: the local time), --speed the simulated seconds per real second
+// (0: the market stands still).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <iostream>
 #include <string>
 
+#include "data/SnapshotFiles.h"
+#include "platform/FileSystem.h"
+#include "tools/quoteserver/FolderStore.h"
+#include "tools/quoteserver/MarketSimulator.h"
 #include "tools/quoteserver/QuoteServer.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+struct Arguments {
     uint16_t port = 0;
+    std::string home;
+    uint64_t seed = 1;
+    double speed = 1.0;
+    int clock = -1;  // seconds of the day; -1: the local time now
+};
+
+bool ParseNumber(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool Parse(int argc, char** argv, Arguments& args) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) port = static_cast<uint16_t>(std::atoi(argv[++i]));
-        else {
-            std::fprintf(stderr, "usage: corvel-quoteserver [--port N]\n");
-            return 2;
+        const bool hasValue = i + 1 < argc;
+        long number = 0;
+        if (std::strcmp(argv[i], "--port") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 65535, number)) {
+            args.port = static_cast<uint16_t>(number);
+            ++i;
+        } else if (std::strcmp(argv[i], "--home") == 0 && hasValue) {
+            args.home = argv[++i];
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 2147483647L, number)) {
+            args.seed = static_cast<uint64_t>(number);
+            ++i;
+        } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
+            char* end = nullptr;
+            args.speed = std::strtod(argv[++i], &end);
+            if (!*argv[i] || *end || !(args.speed >= 0 && args.speed <= 3600)) return false;
+        } else if (std::strcmp(argv[i], "--clock") == 0 && hasValue) {
+            args.clock = quoteserver::ParseClock(argv[++i]);
+            if (args.clock < 0) return false;
+        } else {
+            return false;
         }
+    }
+    return true;
+}
+
+int LocalSecondOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+std::string ScratchRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!Parse(argc, argv, args)) {
+        std::fprintf(stderr,
+                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N]\n");
+        return 2;
     }
     QuoteServerOptions options;
     options.compressEvery = 10;
-    QuoteServer server(options);
-    const uint16_t listening = server.Start(port);
-    if (!listening) {
-        std::fprintf(stderr, "corvel-quoteserver: cannot listen on 127.0.0.1:%u\n", port);
-        return 1;
+    std::string copy;
+    std::unique_ptr<quoteserver::MarketSimulator> simulator;
+    if (!args.home.empty()) {
+        std::string error;
+        copy = quoteserver::CopyFolderAside(args.home, ScratchRoot(), error);
+        if (copy.empty() || !quoteserver::LoadFolderStore(copy, error)) {
+            if (!copy.empty()) files::DeleteTree(copy);
+            std::fprintf(stderr, "corvel-quoteserver: %s\n", error.c_str());
+            return 1;
+        }
+        options.fromStore = true;
+        quoteserver::SimulatorOptions market;
+        market.seed = args.seed;
+        market.startSecond = args.clock >= 0 ? args.clock : LocalSecondOfDay();
+        simulator = std::make_unique<quoteserver::MarketSimulator>(market);
+        {
+            std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+            simulator->Load();
+        }
+        options.simulator = simulator.get();
+        options.speed = args.speed;
     }
-    std::printf("listening on 127.0.0.1:%u\n", listening);
-    std::fflush(stdout);
-    std::string line;
-    while (std::getline(std::cin, line)) {
+    int result = 0;
+    {
+        QuoteServer server(options);
+        const uint16_t listening = server.Start(args.port);
+        if (!listening) {
+            std::fprintf(stderr, "corvel-quoteserver: cannot listen on 127.0.0.1:%u\n", args.port);
+            result = 1;
+        } else {
+            std::printf("listening on 127.0.0.1:%u\n", listening);
+            std::fflush(stdout);
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+            server.Stop();
+        }
     }
-    server.Stop();
-    return 0;
+    if (!copy.empty()) {
+        CloseAllFenFiles();
+        files::DeleteTree(copy);
+    }
+    return result;
 }

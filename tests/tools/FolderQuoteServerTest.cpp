@@ -1,0 +1,267 @@
+// The loopback quote server answering from a demo program folder through the
+// store's own answer code, spoken to over 127.0.0.1 by a bare wire client.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/WireFrame.h"
+#include "data/MarketRegistry.h"
+#include "platform/Socket.h"
+#include "tests/tools/DemoFolderFixture.h"
+#include "tests/support/TestSupport.h"
+#include "data/InitPackage.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "tests/tools/WireClient.h"
+#include "tools/quoteserver/FolderStore.h"
+#include "tools/quoteserver/MarketSimulator.h"
+#include "tools/quoteserver/QuoteServer.h"
+
+using localfixtures::Answers;
+using localfixtures::Append;
+using localfixtures::At;
+using localfixtures::Events;
+using localfixtures::Packet;
+using marketfixtures::Code;
+
+namespace {
+
+const StockCode kShares = Code(0x1101, "600000");
+const StockCode kIndex = Code(0x1100, "1A0001");
+
+std::string BarRequest(const StockCode& code, uint16_t type, int16_t kind, uint16_t count) {
+    ::BarRequest r{};
+    r.m_nPeriod = 1;
+    r.m_wCount = count;
+    r.m_nKind = kind;
+    r.m_code = code;
+    return Packet(type, code, std::string(reinterpret_cast<const char*>(&r), sizeof r));
+}
+
+std::string CodeBody(const StockCode& code, size_t size = 8) {
+    std::string body(reinterpret_cast<const char*>(&code), sizeof code);
+    body.resize(size, '\0');
+    return body;
+}
+
+// The requests the terminal's pages send for one stock.
+std::vector<std::pair<const char*, std::string>> PageRequests(const StockCode& code) {
+    const std::string codes(reinterpret_cast<const char*>(&code), sizeof code);
+    return {
+        {"quote", Packet(0x0201, code, codes, 1)},
+        {"visible window", Packet(0x0E05, code, codes, 1)},
+        {"minute trend", Packet(0x0301, code, CodeBody(code))},
+        {"book sums", Packet(0x0303, code, CodeBody(code))},
+        {"latest ticks", Packet(0x0603, code, CodeBody(code) + std::string("\x12\x00", 2))},
+        {"day ticks", Packet(0x0601, code, CodeBody(code))},
+        {"day bars", BarRequest(code, 0x0402, kDataDayBars, 30)},
+        {"minute bars", BarRequest(code, 0x0402, kDataMinuteBars, 100)},
+        {"chart bars", BarRequest(code, 0x0E07, kDataDayBars, 20)},
+    };
+}
+
+class FolderQuoteServerTest : public demofolder::DemoFolderTest {
+protected:
+    void TearDown() override {
+        m_server.reset();
+        DemoFolderTest::TearDown();
+    }
+
+    QuoteServer& Server() {
+        if (!m_server) {
+            QuoteServerOptions options;
+            options.fromStore = true;
+            m_server = std::make_unique<QuoteServer>(options);
+            EXPECT_NE(m_server->Start(), 0);
+        }
+        return *m_server;
+    }
+
+    std::unique_ptr<QuoteServer> m_server;
+};
+
+}  // namespace
+
+TEST_F(FolderQuoteServerTest, AnswersEqualTheLocalChannelsByteForByte) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    for (const StockCode& code : {kShares, kIndex, Code(0x1201, "000001")}) {
+        for (const auto& [what, packet] : PageRequests(code)) {
+            SCOPED_TRACE(std::string(what) + " of " + code.GetCode().GetString());
+            const std::vector<std::string> local = Local(packet);
+            ASSERT_FALSE(local.empty()) << "the local channel gives no answer";
+            ASSERT_TRUE(client.Send(packet));
+            for (const std::string& expected : local) {
+                std::string got;
+                ASSERT_TRUE(client.NextData(got));
+                EXPECT_TRUE(got == expected) << got.size() << " bytes against " << expected.size();
+            }
+        }
+    }
+}
+
+TEST_F(FolderQuoteServerTest, AMultiPacketIsAnsweredPartByPart) {
+    const std::string first = Packet(0x0201, kShares, CodeBody(kShares), 1);
+    const std::string second = Packet(0x0301, kIndex, CodeBody(kIndex));
+    RequestHeader head{};
+    head.m_wType = 0x8FFE;
+    head.m_nCount = 2;
+    std::string multi(reinterpret_cast<const char*>(&head), 18);
+    Append(multi, static_cast<int16_t>(first.size()));
+    Append(multi, static_cast<int16_t>(second.size()));
+    multi += first + second;
+
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    ASSERT_TRUE(client.Send(multi));
+    std::string a, b;
+    ASSERT_TRUE(client.NextData(a));
+    ASSERT_TRUE(client.NextData(b));
+    const std::vector<std::string> localFirst = Local(first), localSecond = Local(second);
+    ASSERT_EQ(localFirst.size(), 1u);
+    ASSERT_EQ(localSecond.size(), 1u);
+    EXPECT_TRUE(a == localFirst[0]);
+    EXPECT_TRUE(b == localSecond[0]);
+
+    // Inner lengths beyond the block: nothing of it is answered, the link
+    // stays.
+    std::string broken = multi.substr(0, multi.size() - 4);
+    ASSERT_TRUE(client.Send(broken));
+    ASSERT_TRUE(client.Send(first));
+    ASSERT_TRUE(client.NextData(a));
+    EXPECT_TRUE(a == Local(first).at(0));
+}
+
+TEST_F(FolderQuoteServerTest, TheLoginAndTheCodeTablesComeFromTheFolder) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    std::string login;
+    ASSERT_TRUE(client.LogIn(&login));
+    EXPECT_EQ(At<uint16_t>(login, 10), 0x0001) << "stocks only: the demo folder has no futures";
+
+    // A client holding nothing gets both markets with every code.
+    std::string request(24, '\0');
+    const uint16_t type = 257, classCode = 0x1000;
+    std::memcpy(request.data(), &type, 2);
+    std::memcpy(request.data() + 22, &classCode, 2);
+    request[16] = 2;
+    ASSERT_TRUE(client.Send(request));
+    std::string package;
+    ASSERT_TRUE(client.NextData(package));
+    ASSERT_EQ(At<int16_t>(package, 16), 2);
+    MarketInfo* shanghai = GetMarketInfo(0x1100);
+    ASSERT_NE(shanghai, nullptr);
+    const size_t shanghaiBlock = 32 + 80 * static_cast<size_t>(shanghai->Head().m_nKindCount) + 4 +
+                                 32 * static_cast<size_t>(shanghai->GetStockCount());
+    EXPECT_EQ(At<uint16_t>(package, 20 + 20), 0x1100);
+    EXPECT_EQ(At<uint32_t>(package, 20 + 32 + 80 * shanghai->Head().m_nKindCount), shanghai->GetStockCount());
+    EXPECT_EQ(At<uint16_t>(package, 20 + shanghaiBlock + 20), 0x1200);
+
+    // Applied by the terminal's own code, the package gives the same tables.
+    const int count = shanghai->GetStockCount();
+    const uint32_t crc = shanghai->Head().m_dwCrc;
+    ClearMarkets();
+    ASSERT_EQ(ApplyInitPackage(reinterpret_cast<const BYTE*>(package.data()), static_cast<int>(package.size())), 2);
+    ASSERT_NE(GetMarketInfo(0x1100), nullptr);
+    EXPECT_EQ(GetMarketInfo(0x1100)->GetStockCount(), count);
+    EXPECT_EQ(GetMarketInfo(0x1100)->Head().m_dwCrc, crc);
+    EXPECT_NE(FindStock(&kShares, false), nullptr);
+
+    // A client that holds Shanghai's table as it is gets only Shenzhen.
+    request.resize(32);
+    request[16] = 3;
+    request[20] = 1;
+    const uint16_t market = 0x1100;
+    std::memcpy(request.data() + 24, &market, 2);
+    std::memcpy(request.data() + 28, &crc, 4);
+    ASSERT_TRUE(client.Send(request));
+    ASSERT_TRUE(client.NextData(package));
+    ASSERT_EQ(At<int16_t>(package, 16), 1);
+    EXPECT_EQ(At<uint16_t>(package, 20 + 20), 0x1200);
+}
+
+TEST_F(FolderQuoteServerTest, ADamagedFolderIsRefusedWithOneLine) {
+    CloseAllFenFiles();
+    ClearMarkets();
+    const std::string damaged = home + "damaged/";
+    ASSERT_TRUE(files::CreateFolderTree(damaged + "InitDat"));
+    ASSERT_TRUE(atomicfile::WriteFile(damaged + "InitDat/4352.int", std::string(40, '\x7F')));
+    std::string error;
+    EXPECT_FALSE(quoteserver::LoadFolderStore(damaged, error));
+    EXPECT_NE(error.find("no usable market table"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_FALSE(quoteserver::LoadFolderStore(home + "missing/", error));
+    EXPECT_NE(error.find("no program folder"), std::string::npos) << error;
+}
+
+TEST_F(FolderQuoteServerTest, TheCopyAsideLeavesTheFolderAlone) {
+    std::string error;
+    const std::string copy = quoteserver::CopyFolderAside(home, testsupport::MakeScratchDir("copyaside"), error);
+    ASSERT_FALSE(copy.empty()) << error;
+    std::string a, b;
+    ASSERT_TRUE(files::ReadAll(home + "InitDat/4352.int", a));
+    ASSERT_TRUE(files::ReadAll(copy + "/InitDat/4352.int", b));
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(files::IsFile(copy + "/data/DEMO-DATA.txt"));
+    files::DeleteTree(copy);
+}
+
+TEST_F(FolderQuoteServerTest, SubscribedStocksArePushedAsTheMarketMoves) {
+    quoteserver::SimulatorOptions market;
+    market.seed = 11;
+    market.startSecond = 9 * 3600 + 30 * 60;
+    quoteserver::MarketSimulator simulator(market);
+    {
+        std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
+        ASSERT_GT(simulator.Load(), 0);
+    }
+    QuoteServerOptions options;
+    options.fromStore = true;
+    options.simulator = &simulator;
+    options.speed = 600;  // ten simulated minutes a second
+    m_server = std::make_unique<QuoteServer>(options);
+    ASSERT_NE(m_server->Start(), 0);
+
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(m_server->Port()));
+    ASSERT_TRUE(client.LogIn());
+    // The code list of the board: answered at once, pushed from then on.
+    RequestHeader head{};
+    head.m_wType = 0x0A01;
+    head.m_byIndex = 9;
+    head.m_lKey = 1234;
+    head.m_nCount = 1;
+    std::string list(reinterpret_cast<const char*>(&head), sizeof head);
+    list.append(reinterpret_cast<const char*>(&kShares), sizeof kShares);
+    ASSERT_TRUE(client.Send(list));
+    std::string answer;
+    ASSERT_TRUE(client.NextData(answer));
+    EXPECT_EQ(At<uint16_t>(answer, 0), 0x0A01);
+    EXPECT_EQ(At<int32_t>(answer, 4), 1234);
+    ASSERT_EQ(At<int32_t>(answer, 16), 1);
+
+    int pushes = 0;
+    std::string push;
+    while (pushes < 5 && client.NextData(push, 3000)) {
+        ASSERT_EQ(At<uint16_t>(push, 0), 0x0A01);
+        ASSERT_EQ(At<int32_t>(push, 16), 1) << "only the subscribed stock";
+        ASSERT_TRUE(std::memcmp(push.data() + 20, &kShares, sizeof kShares) == 0);
+        ++pushes;
+    }
+    ASSERT_EQ(pushes, 5);
+    const int32_t pushedVolume = At<int32_t>(push, 52 + 16);
+    EXPECT_GT(pushedVolume, 0);
+
+    // The intraday answer carries the moved minutes too.
+    ASSERT_TRUE(client.Send(Packet(0x0301, kShares, CodeBody(kShares))));
+    std::string trend;
+    while (client.NextData(trend) && At<uint16_t>(trend, 0) != 0x0301) {
+    }
+    ASSERT_EQ(At<uint16_t>(trend, 0), 0x0301);
+    EXPECT_GT(At<int16_t>(trend, 16), 1) << "minutes since the open";
+}

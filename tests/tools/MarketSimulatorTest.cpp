@@ -1,0 +1,168 @@
+// The moving market over a demo folder: bounded, deterministic, still outside
+// the sessions, and what it files is what the store then answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/MarketRegistry.h"
+#include "tests/tools/DemoFolderFixture.h"
+#include "tools/quoteserver/FolderStore.h"
+#include "tools/quoteserver/MarketSimulator.h"
+
+using localfixtures::At;
+using localfixtures::Packet;
+using marketfixtures::Code;
+using quoteserver::MarketSimulator;
+using quoteserver::ParseClock;
+
+namespace {
+
+const StockCode kShares = Code(0x1101, "600000");
+const StockCode kIndex = Code(0x1100, "1A0001");
+constexpr int k0930 = 9 * 3600 + 30 * 60;
+
+std::string CodeBytes(const StockCode& code) { return std::string(reinterpret_cast<const char*>(&code), sizeof code); }
+
+// Every stock of the loaded markets that takes a quote.
+std::vector<StockCode> AllStocks() {
+    std::vector<StockCode> codes;
+    for (const uint16_t type : quoteserver::FolderMarketTypes()) {
+        const MarketInfo* market = GetMarketInfo(type);
+        for (int i = 0; market && i < market->GetStockCount(); ++i) codes.push_back(market->GetStock(i)->m_code);
+    }
+    return codes;
+}
+
+class MarketSimulatorTest : public demofolder::DemoFolderTest {
+protected:
+    std::unique_ptr<MarketSimulator> Simulator(uint64_t seed, int startSecond) {
+        quoteserver::SimulatorOptions options;
+        options.seed = seed;
+        options.startSecond = startSecond;
+        auto simulator = std::make_unique<MarketSimulator>(options);
+        EXPECT_GT(simulator->Load(), 0);
+        return simulator;
+    }
+    // The store's quote answer of the stock: its 112-byte body.
+    std::string QuoteBody(const StockCode& code) {
+        const std::vector<std::string> answers = Local(Packet(0x0201, code, CodeBytes(code), 1));
+        if (answers.empty() || answers[0].size() < 52) return {};
+        return answers[0].substr(52);
+    }
+};
+
+}  // namespace
+
+TEST_F(MarketSimulatorTest, AMorningStaysOnTheTickWithinTheDailyLimits) {
+    auto simulator = Simulator(7, k0930);
+    std::vector<int32_t> opens;
+    simulator->AdvanceTo(k0930 + 1);
+    for (const StockCode& code : AllStocks()) opens.push_back(At<int32_t>(QuoteBody(code), 0));
+    int moved = 0;
+    for (int second = k0930 + 60; second <= 11 * 3600 + 30 * 60; second += 600) {
+        simulator->AdvanceTo(second);
+        const std::vector<StockCode> stocks = AllStocks();
+        for (size_t i = 0; i < stocks.size(); ++i) {
+            SCOPED_TRACE(stocks[i].GetCode().GetString());
+            const std::string body = QuoteBody(stocks[i]);
+            const int32_t open = At<int32_t>(body, 0), high = At<int32_t>(body, 4), low = At<int32_t>(body, 8),
+                          last = At<int32_t>(body, 12);
+            EXPECT_EQ(open, opens[i]);
+            EXPECT_LE(low, last);
+            EXPECT_LE(last, high);
+            EXPECT_EQ(last, simulator->LastPrice(stocks[i]));
+            moved += last != open;
+            if ((stocks[i].m_wMarket & 0x000F) == 0) continue;  // indexes walk in points
+            const int32_t prevClose = FindStock(&stocks[i], false)->m_lPrevClose;
+            EXPECT_EQ(last % 10, 0);
+            EXPECT_LE(last, prevClose + prevClose / 10);
+            EXPECT_GE(last, prevClose - prevClose / 10);
+            EXPECT_GT(At<int32_t>(body, 16), 0) << "volume";
+            EXPECT_EQ(At<int32_t>(body, 64), last) << "the best ask";
+            EXPECT_EQ(At<int32_t>(body, 24), std::max(last - 10, prevClose - prevClose / 10)) << "the best bid";
+        }
+    }
+    EXPECT_GT(moved, 0);
+}
+
+TEST_F(MarketSimulatorTest, TheSameSeedGivesTheSameMarketAndAnotherSeedAnother) {
+    auto run = [&](uint64_t seed) {
+        auto simulator = Simulator(seed, k0930);
+        simulator->AdvanceTo(k0930 + 1800);
+        std::vector<int32_t> prices;
+        for (const StockCode& code : AllStocks()) prices.push_back(simulator->LastPrice(code));
+        return prices;
+    };
+    const std::vector<int32_t> first = run(42);
+    EXPECT_EQ(run(42), first);
+    EXPECT_NE(run(43), first);
+}
+
+TEST_F(MarketSimulatorTest, OutsideTheSessionsTheMarketStandsStill) {
+    const std::string before = QuoteBody(kShares);
+    struct Case {
+        const char* what;
+        int from, to;
+        bool moves;
+    } cases[] = {
+        {"before the open", 8 * 3600, k0930 - 1, false},
+        {"the lunch break", 11 * 3600 + 30 * 60, 13 * 3600 - 1, false},
+        {"after the close", 15 * 3600, 23 * 3600, false},
+        {"the afternoon", 13 * 3600 - 1, 13 * 3600 + 120, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto simulator = Simulator(5, c.from);
+        EXPECT_EQ(!simulator->AdvanceTo(c.to).empty(), c.moves);
+        if (!c.moves) {
+            EXPECT_TRUE(QuoteBody(kShares) == before);
+        }
+    }
+}
+
+TEST_F(MarketSimulatorTest, FlushedMinutesTicksAndDayBarFollowThePrice) {
+    auto simulator = Simulator(3, k0930);
+    simulator->AdvanceTo(k0930 + 10 * 60 + 30);  // 09:40:30, the eleventh minute
+    for (const StockCode& code : {kShares, kIndex}) {
+        SCOPED_TRACE(code.GetCode().GetString());
+        simulator->Flush(code);
+        const int32_t last = simulator->LastPrice(code);
+
+        const std::vector<std::string> trend = Local(Packet(0x0301, code, CodeBytes(code)));
+        ASSERT_EQ(trend.size(), 1u);
+        const int16_t points = At<int16_t>(trend[0], 16);
+        EXPECT_EQ(points, 12) << "the open and eleven minutes";
+        EXPECT_EQ(At<int32_t>(trend[0], 156 + 8 * (points - 1)), last);
+
+        const std::vector<std::string> ticks = Local(Packet(0x0603, code, CodeBytes(code) + std::string("\x12\x00", 2)));
+        ASSERT_EQ(ticks.size(), 1u);
+        const int32_t tickCount = At<int32_t>(ticks[0], 16);
+        ASSERT_GT(tickCount, 0);
+        EXPECT_EQ(At<int32_t>(ticks[0], 20 + 24 * (tickCount - 1) + 4), last);
+
+        BarRequest r{};
+        r.m_nPeriod = 1;
+        r.m_wCount = 5;
+        r.m_nKind = kDataDayBars;
+        r.m_code = code;
+        const std::vector<std::string> bars =
+            Local(Packet(0x0402, code, std::string(reinterpret_cast<const char*>(&r), sizeof r)));
+        ASSERT_EQ(bars.size(), 1u);
+        const std::string& answer = bars[0];
+        ASSERT_GE(answer.size(), 20u + 32u);
+        const size_t lastBar = answer.size() - 32;  // bars travel as their first 32 bytes
+        EXPECT_EQ(At<uint32_t>(answer, lastBar), static_cast<uint32_t>(GetMarketInfo(0x1100)->Head().m_lDate));
+        EXPECT_EQ(At<int32_t>(answer, lastBar + 16), last) << "the day bar's close";
+    }
+}
+
+TEST(ParseClockTest, TakesHoursMinutesAndSecondsOnly) {
+    const std::pair<const char*, int> cases[] = {
+        {"09:30", 34200}, {"9:30", 34200}, {"13:00:15", 46815}, {"00:00", 0}, {"23:59:59", 86399},
+        {"24:00", -1},    {"09:60", -1},   {"09:3", -1},        {"0930", -1}, {"09:30x", -1},
+        {"", -1},         {"::", -1},      {"09:30:00:00", -1}, {"-1:30", -1},
+    };
+    for (const auto& [text, seconds] : cases) EXPECT_EQ(ParseClock(text), seconds) << text;
+}

@@ -1,0 +1,24 @@
+// The demo folder's quote-server entry: "行情本机", the loopback quote server
+// on 127.0.0.1, named as the current quotes server of the site block but
+// with automatic connection off, so the terminal starts offline. A live
+// start points the entry at the port its server listens on and passes the
+// start-up switch that connects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace demodata {
+
+constexpr const char* kDemoServerName = "行情本机";
+constexpr uint16_t kDemoServerPort = 7709;
+
+// Writes Setting/Communication.ini with the entry when the folder has no
+// such file (the user's own server list is left alone); true when the file
+// is there afterwards.
+bool WriteDemoServerEntry(const std::string& home);
+// Sets the entry's address to 127.0.0.1 and its port; false when the
+// folder's list has no such entry or the file cannot be written.
+bool PointDemoServerEntry(const std::string& home, uint16_t port);
+
+}  // namespace demodata

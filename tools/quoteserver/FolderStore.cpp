@@ -1,0 +1,217 @@
+#include "tools/quoteserver/FolderStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/PacketRecords.h"
+#include "data/CVqDisk.h"
+#include "data/CodeTableCache.h"
+#include "data/CodeTableUpdate.h"
+#include "data/DataPaths.h"
+#include "data/InitialsTable.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
+
+namespace quoteserver {
+namespace {
+
+// skip: the copy itself, when it lies inside the folder copied.
+bool CopyTree(const std::string& from, const std::string& to, const std::string& skip, std::string& error) {
+    if (!files::CreateFolderTree(to)) {
+        error = "cannot create " + to;
+        return false;
+    }
+    for (const files::Entry& entry : files::List(from)) {
+        if (entry.isLink) continue;  // a link could lead out of the folder
+        const std::string source = from + "/" + entry.name, target = to + "/" + entry.name;
+        if (source == skip) continue;
+        if (entry.isFolder) {
+            if (!CopyTree(source, target, skip, error)) return false;
+        } else if (files::IsFile(source) && !files::Copy(source, target)) {
+            error = "cannot copy " + source;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsOrdinaryMarket(MarketType type, const MarketInfo& market) {
+    return type != kMarketBlockIndex && type != kMarketFormerNames && market.Head().m_lDate > 0 &&
+           market.GetStockCount() > 0;
+}
+
+// The markets of the class (0: all) in type order.
+std::vector<const MarketInfo*> OrdinaryMarkets(uint16_t classCode) {
+    std::vector<const MarketInfo*> markets;
+    ForEachMarket([&](MarketType type, MarketInfo& market) {
+        if (!IsOrdinaryMarket(type, market)) return;
+        if (classCode && MarketClassOf(type) != classCode) return;
+        markets.push_back(&market);
+    });
+    std::sort(markets.begin(), markets.end(),
+              [](const MarketInfo* a, const MarketInfo* b) { return a->GetType() < b->GetType(); });
+    return markets;
+}
+
+void AppendMarketBlock(ByteWriter& w, const MarketInfo& market) {
+    const MarketHead& head = market.Head();
+    const int kinds = std::clamp<int>(head.m_nKindCount, 0, MarketHead::kMaxKinds);
+    MarketSectionHead section{};
+    std::memcpy(section.m_szName, head.m_szName, sizeof section.m_szName);
+    section.m_wMarketType = market.GetType();
+    section.m_nKindCount = static_cast<int16_t>(kinds);
+    section.m_lDate = head.m_lDate;
+    section.m_dwCrc = head.m_dwCrc;
+    w.Write(section);
+    for (int k = 0; k < kinds; ++k) w.Write(head.m_kinds[k]);
+    const int count = market.GetStockCount();
+    w.U32(static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        MarketCodeRecord record{};
+        if (const StockInfo* stock = market.GetStock(i)) {
+            std::memcpy(record.m_szName, stock->m_szName, sizeof record.m_szName);
+            record.m_code = stock->m_code;
+            record.m_lFirst = stock->m_lPrevClose;
+            record.m_lSecond = stock->m_lAvgVolume5;
+        }
+        w.Write(record);
+    }
+}
+
+}  // namespace
+
+std::string CopyFolderAside(const std::string& home, const std::string& scratchRoot, std::string& error) {
+    if (!files::IsFolder(home)) {
+        error = "no program folder at " + home;
+        return {};
+    }
+    const std::string marker = files::MakeTempFile(scratchRoot, "corvel-quoteserver-");
+    if (marker.empty()) {
+        error = "cannot make a scratch folder in " + scratchRoot;
+        return {};
+    }
+    const std::string copy = marker + ".home";
+    files::DeleteFile(marker);
+    const std::string from = home.size() > 1 && home.back() == '/' ? home.substr(0, home.size() - 1) : home;
+    if (!CopyTree(from, copy, copy, error)) {
+        files::DeleteTree(copy);
+        return {};
+    }
+    return copy;
+}
+
+std::recursive_mutex& StoreLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+bool LoadFolderStore(const std::string& home, std::string& error) {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    if (!files::IsFolder(home)) {
+        error = "no program folder at " + home;
+        return false;
+    }
+    SetProgramFolder(home.c_str());
+    InitDataStore();
+    LoadInitialsTable();
+    CreateLocalMarkets();
+    LoadCodeTableCaches("");
+    if (FolderMarketTypes().empty()) {
+        error = "no usable market table in " + home + " (InitDat/*.int missing or damaged)";
+        return false;
+    }
+    OpenAllFenFiles();
+    return true;
+}
+
+std::vector<uint16_t> FolderMarketTypes() {
+    MarketReadLock lock;
+    std::vector<uint16_t> types;
+    for (const MarketInfo* market : OrdinaryMarkets(0)) types.push_back(market->GetType());
+    return types;
+}
+
+uint16_t FolderMarketMask() {
+    uint16_t mask = 0;
+    for (const uint16_t type : FolderMarketTypes()) {
+        switch (MarketClassOf(type)) {
+        case 0x1000: mask |= 0x01; break;
+        case 0x2000: mask |= 0x02; break;
+        case 0x5000: mask |= 0x04; break;
+        case 0x4000: mask |= 0x08; break;
+        case 0x8000: mask |= 0x10; break;
+        default: break;
+        }
+    }
+    return mask;
+}
+
+std::string BuildFolderMarketPackage(const std::string& request) {
+    ByteReader reader(request);
+    const auto head = reader.Read<RequestHeader>();
+    if (!reader.Ok()) return {};
+    // The body: the client's market count, the class, then (type, stamp)
+    // pairs; only what lies inside the packet is read.
+    const int held = reader.CanRead(4) ? reader.U16() : 0;
+    const uint16_t classCode = reader.Ok() ? reader.U16() : 0;
+    std::vector<std::pair<uint16_t, uint32_t>> stamps;
+    for (int i = 0; i < held && reader.CanRead(8); ++i) {
+        const uint16_t type = reader.U16();
+        reader.Skip(2);
+        stamps.emplace_back(type, reader.U32());
+    }
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    MarketReadLock lock;
+    std::vector<const MarketInfo*> changed;
+    for (const MarketInfo* market : OrdinaryMarkets(MarketClassOf(classCode))) {
+        const bool same = std::any_of(stamps.begin(), stamps.end(), [&](const auto& s) {
+            return s.first == market->GetType() && s.second == market->Head().m_dwCrc;
+        });
+        if (!same) changed.push_back(market);
+    }
+    ByteWriter w;
+    RequestHeader answer{};
+    std::memcpy(&answer, &head, 16);  // type, index, operator, key, code
+    answer.m_wType = 257;
+    answer.m_nCount = static_cast<short>(changed.size());
+    answer.m_nOption = 0;
+    w.Write(answer);
+    for (const MarketInfo* market : changed) AppendMarketBlock(w, *market);
+    return w.bytes();
+}
+
+StoreAnswerer::StoreAnswerer() : m_disk(std::make_unique<CVqDisk>(0, 0)) {
+    m_disk->SetAnswerSink([this](const uint8_t* answer, int length) {
+        m_answers.emplace_back(reinterpret_cast<const char*>(answer), static_cast<size_t>(length));
+    });
+}
+
+StoreAnswerer::~StoreAnswerer() = default;
+
+std::vector<std::string> StoreAnswerer::Answer(const std::string& request) {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    m_answers.clear();
+    m_disk->HandleRequests(reinterpret_cast<const uint8_t*>(request.data()), static_cast<int>(request.size()), 1);
+    return std::move(m_answers);
+}
+
+std::string StoreAnswerer::Quotes(const RequestHeader& head, const std::vector<StockCode>& codes) {
+    if (codes.empty()) return {};
+    RequestHeader request{};
+    std::memcpy(&request, &head, 16);
+    request.m_nCount = static_cast<short>(std::min<size_t>(codes.size(), 0x7FFF));
+    std::string packet(reinterpret_cast<const char*>(&request), sizeof request);
+    packet.append(reinterpret_cast<const char*>(codes.data()), sizeof(StockCode) * static_cast<size_t>(request.m_nCount));
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    m_answers.clear();
+    m_disk->AnswerQuotes(reinterpret_cast<const RequestHeader*>(packet.data()), static_cast<int>(packet.size()));
+    std::string answer = m_answers.empty() ? std::string() : std::move(m_answers.front());
+    m_answers.clear();
+    return answer;
+}
+
+}  // namespace quoteserver

@@ -1,0 +1,66 @@
+// The program folder the quote server answers from: its code tables and
+// snapshot files loaded into this process's data store, and the store's own
+// answer code (CVqDisk, the code behind the local data channel) run over
+// them, so that the server and the local channel give the same bytes.
+//
+// The store is process-wide: one folder per process. Every answer and every
+// change the market simulator makes runs under StoreLock().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/RequestHeader.h"
+
+class CVqDisk;
+
+namespace quoteserver {
+
+// Copies the folder home (its files and sub-folders) into a new private
+// folder under scratchRoot, so that the store may write its snapshot files
+// without touching the user's folder; the copy's path, or empty with the
+// reason in error.
+std::string CopyFolderAside(const std::string& home, const std::string& scratchRoot, std::string& error);
+
+// Loads the program folder's code tables and opens its snapshot files. False,
+// with one line in error, when the folder holds no usable market table.
+bool LoadFolderStore(const std::string& home, std::string& error);
+
+// The lock every use of the store takes.
+std::recursive_mutex& StoreLock();
+
+// The markets (ordinary ones: not the block index or the former names) of
+// the loaded tables, by type.
+std::vector<uint16_t> FolderMarketTypes();
+// The served-market mask of the login answer for the loaded tables.
+uint16_t FolderMarketMask();
+
+// The initialisation package (257) for a request of that type: every
+// market of the requested class whose check value differs from the stamp
+// the client sent for it (or that the client does not hold).
+std::string BuildFolderMarketPackage(const std::string& request);
+
+// Answers requests through the store's answer code.
+class StoreAnswerer {
+public:
+    StoreAnswerer();
+    ~StoreAnswerer();
+    StoreAnswerer(const StoreAnswerer&) = delete;
+    StoreAnswerer& operator=(const StoreAnswerer&) = delete;
+
+    // Every answer the store gives to the packet (a multi-packet gives one
+    // per inner request), in order; none for a request it does not answer.
+    std::vector<std::string> Answer(const std::string& request);
+    // The real-time records of the codes as the quote request (0x0201)
+    // answers them, under the given head: type, index, key.
+    std::string Quotes(const RequestHeader& head, const std::vector<StockCode>& codes);
+
+private:
+    std::unique_ptr<CVqDisk> m_disk;
+    std::vector<std::string> m_answers;
+};
+
+}  // namespace quoteserver

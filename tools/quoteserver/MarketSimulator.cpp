@@ -1,0 +1,339 @@
+#include "tools/quoteserver/MarketSimulator.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "app/PacketRecords.h"
+#include "data/BarRecord.h"
+#include "data/CVqDisk.h"
+#include "data/DataPaths.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
+#include "data/SnapshotFiles.h"
+#include "data/TradingSessions.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
+
+namespace quoteserver {
+
+namespace {
+
+constexpr int kTick = 10;            // 0.01 yuan in price units of 1/1000
+constexpr int kLimitPercent = 10;    // the daily price limit
+constexpr int kTickSize = 24;
+constexpr int kTickArea = kFenTickArea / kTickSize;  // the newest ticks the data block keeps
+constexpr int kMaxTicks = 20000;     // a day's ticks kept per stock
+
+// Days from 1970-01-01 of a civil date.
+int64_t DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+template <typename T>
+void Put(uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+struct Session {
+    int open = 0, close = 0;  // seconds of the day
+};
+
+}  // namespace
+
+struct MarketSimulator::Stock {
+    StockCode code{};
+    bool index = false;
+    int32_t date = 0;
+    std::vector<Session> sessions;
+    int32_t prevClose = 0, limitUp = 0, limitDown = 0;
+    int32_t storedOpen = 0;
+    std::array<uint8_t, 112> storedBody{};  // fields the walk does not move keep these
+    bool opened = false;
+    bool traded = false;  // in the current step
+    int32_t open = 0, high = 0, low = 0, last = 0;
+    int64_t volume = 0;  // shares
+    double amount = 0;   // yuan
+    int32_t lastVolume = 0;
+    int64_t outer = 0, inner = 0;
+    int minute = 0, second = 0;  // trading minute (1-based) and its second
+    std::vector<int32_t> minutePrice;   // index 0: the open
+    std::vector<uint32_t> minuteLots;   // running volume in lots
+    std::vector<std::array<uint8_t, kTickSize>> ticks;
+    bool dirty = false;  // trend, ticks and bar not yet filed
+
+    // The trading minute of a second of the day (1-based), 0 outside.
+    int MinuteOf(int second) const {
+        int before = 0;
+        for (const Session& s : sessions) {
+            if (second >= s.open && second < s.close) return before + (second - s.open) / 60 + 1;
+            before += (s.close - s.open) / 60;
+        }
+        return 0;
+    }
+};
+
+MarketSimulator::MarketSimulator(const SimulatorOptions& options)
+    : m_state(options.seed ^ 0x9E3779B97F4A7C15ull), m_second(std::clamp(options.startSecond, 0, 86399)) {}
+
+MarketSimulator::~MarketSimulator() = default;
+
+namespace {
+// splitmix64: the same numbers on every machine.
+uint64_t NextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+int Range(uint64_t& state, int low, int high) {
+    return low + static_cast<int>(NextRandom(state) % static_cast<uint64_t>(high - low + 1));
+}
+}  // namespace
+
+int MarketSimulator::Load() {
+    m_stocks.clear();
+    m_byCode.clear();
+    MarketReadLock lock;
+    std::vector<const MarketInfo*> markets;
+    ForEachMarket([&](MarketType type, MarketInfo& market) {
+        if (type == kMarketBlockIndex || type == kMarketFormerNames || market.Head().m_lDate <= 0) return;
+        markets.push_back(&market);
+    });
+    std::sort(markets.begin(), markets.end(),
+              [](const MarketInfo* a, const MarketInfo* b) { return a->GetType() < b->GetType(); });
+    for (const MarketInfo* market : markets) {
+        for (int i = 0; i < market->GetStockCount(); ++i) {
+            const StockInfo* info = market->GetStock(i);
+            if (!info || info->m_code.m_wMarket == 0 || RealtimeBodySize(info->m_code) <= 0) continue;
+            auto stock = std::make_unique<Stock>();
+            stock->code = info->m_code;
+            stock->index = (info->m_code.m_wMarket & 0x000F) == 0;
+            stock->date = market->Head().m_lDate;
+            int count = 0;
+            const int16_t(*table)[2] = GetSessionTable(info->m_code.m_wMarket, &count);
+            for (int s = 0; table && s < count; ++s)
+                if (table[s][0] >= 0 && table[s][1] > table[s][0]) stock->sessions.push_back({table[s][0] * 60, table[s][1] * 60});
+            uint8_t slot[kFenSlotSize];
+            const bool stored = CVqDisk::ReadFenRecord(&stock->code, slot) != 0;
+            const int32_t storedLast = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12) : 0;
+            stock->storedOpen = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
+            if (stored) std::memcpy(stock->storedBody.data(), slot + kSlotBodyOffset, stock->storedBody.size());
+            stock->prevClose = info->m_lPrevClose > 0 ? info->m_lPrevClose : storedLast;
+            if (stock->prevClose <= 0 || stock->sessions.empty()) continue;
+            const int64_t band = int64_t{stock->prevClose} * kLimitPercent / 100;
+            stock->limitUp = static_cast<int32_t>((stock->prevClose + band) / kTick * kTick);
+            stock->limitDown = static_cast<int32_t>((stock->prevClose - band + kTick - 1) / kTick * kTick);
+            stock->last = storedLast > 0 ? storedLast : stock->prevClose;
+            std::string key(reinterpret_cast<const char*>(&stock->code), sizeof stock->code);
+            m_byCode[key] = stock.get();
+            m_stocks.push_back(std::move(stock));
+        }
+    }
+    return static_cast<int>(m_stocks.size());
+}
+
+MarketSimulator::Stock* MarketSimulator::Find(const StockCode& code) const {
+    const auto it = m_byCode.find(std::string(reinterpret_cast<const char*>(&code), sizeof code));
+    return it == m_byCode.end() ? nullptr : it->second;
+}
+
+int32_t MarketSimulator::LastPrice(const StockCode& code) const {
+    const Stock* s = Find(code);
+    return s ? s->last : 0;
+}
+
+std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
+    second = std::min(second, 86399);
+    std::vector<char> changed(m_stocks.size(), 0);
+    for (; m_second < second;) {
+        ++m_second;
+        for (size_t i = 0; i < m_stocks.size(); ++i) {
+            Stock& s = *m_stocks[i];
+            const int minute = s.MinuteOf(m_second);
+            if (minute == 0) continue;
+            if (!s.opened) {
+                // The day opens again from the stored open.
+                s.opened = true;
+                s.open = s.storedOpen > 0 ? std::clamp(s.storedOpen, s.limitDown, s.limitUp) : s.prevClose;
+                s.high = s.low = s.last = s.open;
+                s.volume = 0;
+                s.amount = 0;
+                s.outer = s.inner = 0;
+                s.minutePrice.assign(1, s.open);
+                s.minuteLots.assign(1, 0);
+                s.ticks.clear();
+                changed[i] = 1;
+            }
+            s.minute = minute;
+            s.second = m_second % 60;
+            while (static_cast<int>(s.minutePrice.size()) <= minute) {
+                s.minutePrice.push_back(s.last);
+                s.minuteLots.push_back(static_cast<uint32_t>(s.volume / 100));
+            }
+            Step(static_cast<int>(i));
+            changed[i] = changed[i] || s.traded;
+        }
+    }
+    std::vector<StockCode> codes;
+    for (size_t i = 0; i < m_stocks.size(); ++i) {
+        if (!changed[i]) continue;
+        Stock& s = *m_stocks[i];
+        codes.push_back(s.code);
+        // The quote slot: common record and body, as a quote answer files them.
+        uint8_t common[24] = {}, body[112] = {};
+        std::memcpy(body, s.storedBody.data(), sizeof body);
+        Put<int16_t>(common, static_cast<int16_t>(s.minute));
+        Put<int16_t>(common + 2, static_cast<int16_t>(s.second));
+        Put<int32_t>(common + 4, s.lastVolume);
+        Put<int32_t>(common + 8, static_cast<int32_t>(std::min<int64_t>(s.outer / 100, 0x7FFFFFFF)));
+        Put<int32_t>(common + 12, static_cast<int32_t>(std::min<int64_t>(s.inner / 100, 0x7FFFFFFF)));
+        const int64_t days = DaysFromCivil(s.date / 10000, s.date / 100 % 100, s.date % 100);
+        Put<int32_t>(common + 20, static_cast<int32_t>(days * 86400 + m_second - 8 * 3600));
+        Put<int32_t>(body, s.open);
+        Put<int32_t>(body + 4, s.high);
+        Put<int32_t>(body + 8, s.low);
+        Put<int32_t>(body + 12, s.last);
+        Put<uint32_t>(body + 16, static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF)));
+        Put<float>(body + 20, static_cast<float>(s.index ? s.amount / 100.0 : s.amount));
+        if (!s.index) {
+            for (int k = 0; k < 5; ++k) {
+                Put<int32_t>(body + 24 + 8 * k, std::max(s.limitDown, s.last - kTick * (k + 1)));
+                Put<int32_t>(body + 28 + 8 * k, 10 * (k + 3) + static_cast<int>(s.volume / 100 % 17));
+                Put<int32_t>(body + 64 + 8 * k, std::min(s.limitUp, s.last + kTick * k));
+                Put<int32_t>(body + 68 + 8 * k, 10 * (k + 2) + static_cast<int>(s.volume / 100 % 13));
+            }
+            Put<int32_t>(body + 104, 100);
+        } else {
+            Put<int32_t>(body + 76, 100);
+        }
+        const int size = std::min(RealtimeBodySize(s.code), 112);
+        CVqDisk::WriteFenSlotPart(&s.code, body, 24, size);
+        CVqDisk::WriteFenSlotPart(&s.code, common, 0, 24);
+    }
+    return codes;
+}
+
+void MarketSimulator::Step(int i) {
+    Stock& s = *m_stocks[static_cast<size_t>(i)];
+    // About one trade every two seconds per stock.
+    s.traded = Range(m_state, 0, 1) == 0;
+    if (!s.traded) return;
+    const int32_t before = s.last;
+    if (s.index) {
+        const int32_t step = std::max(1, s.last / 5000);
+        s.last = std::max(1, s.last + Range(m_state, -1, 1) * step);
+    } else {
+        s.last = std::clamp(s.last + Range(m_state, -1, 1) * kTick, s.limitDown, s.limitUp);
+    }
+    const int32_t lots = s.index ? Range(m_state, 200, 2000) : Range(m_state, 1, 30);
+    s.lastVolume = lots;
+    s.volume += int64_t{lots} * 100;
+    s.amount += static_cast<double>(lots) * 100.0 * s.last / 1000.0;
+    (s.last >= before ? s.outer : s.inner) += int64_t{lots} * 100;
+    s.high = std::max(s.high, s.last);
+    s.low = std::min(s.low, s.last);
+    s.minutePrice[static_cast<size_t>(s.minute)] = s.last;
+    s.minuteLots[static_cast<size_t>(s.minute)] = static_cast<uint32_t>(s.volume / 100);
+    if (static_cast<int>(s.ticks.size()) < kMaxTicks) {
+        std::array<uint8_t, kTickSize> tick{};
+        Put<int16_t>(tick.data(), static_cast<int16_t>(s.minute));
+        tick[2] = s.last >= before ? 1 : 0;
+        tick[3] = static_cast<uint8_t>(s.second);
+        Put<int32_t>(tick.data() + 4, s.last);
+        Put<uint32_t>(tick.data() + 8, static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF)));
+        Put<int32_t>(tick.data() + 12, s.last - kTick);
+        Put<int32_t>(tick.data() + 16, s.last);
+        s.ticks.push_back(tick);
+    }
+    s.dirty = true;
+}
+
+void MarketSimulator::Flush(const StockCode& code) {
+    Stock* found = Find(code);
+    if (!found || !found->dirty) return;
+    Stock& s = *found;
+    s.dirty = false;
+
+    // The data block: the newest ticks, then one 36-byte record a minute.
+    const int minutes = static_cast<int>(s.minutePrice.size());
+    std::vector<uint8_t> block(static_cast<size_t>(kFenTickArea + kFenMinuteRecord * minutes), 0);
+    const int tickCount = std::min<int>(static_cast<int>(s.ticks.size()), kTickArea);
+    for (int t = 0; t < tickCount; ++t)
+        std::memcpy(block.data() + t * kTickSize, s.ticks[s.ticks.size() - static_cast<size_t>(tickCount - t)].data(),
+                    kTickSize);
+    for (int m = 0; m < minutes; ++m) {
+        uint8_t* record = block.data() + kFenTickArea + m * kFenMinuteRecord;
+        Put<int32_t>(record, s.minutePrice[static_cast<size_t>(m)]);
+        Put<uint32_t>(record + 4, s.minuteLots[static_cast<size_t>(m)]);
+        const int32_t average =
+            s.volume > 0 ? static_cast<int32_t>(s.amount * 1000.0 / static_cast<double>(s.volume)) : s.open;
+        Put<int32_t>(record + 20, average);
+    }
+    const int capacity = std::max(static_cast<int>(block.size()), kFenTickArea + kFenMinuteRecord * 241);
+    // The store writes the minutes of a block longer than the tick area and
+    // the tick area of a block of that length: two writes.
+    CVqDisk::WriteFenBlock(&s.code, block.data(), static_cast<int>(block.size()), capacity);
+    CVqDisk::WriteFenBlock(&s.code, block.data(), kFenTickArea, capacity);
+
+    // The day's ticks.
+    if (!s.ticks.empty()) {
+        std::string answer(20, '\0');
+        Put<uint16_t>(reinterpret_cast<uint8_t*>(answer.data()), 0x0601);
+        std::memcpy(answer.data() + 8, &s.code, sizeof s.code);
+        const size_t count = std::min<size_t>(s.ticks.size(), 0x7FFF);
+        Put<int16_t>(reinterpret_cast<uint8_t*>(answer.data()) + 16, static_cast<int16_t>(count));
+        for (size_t t = 0; t < count; ++t) answer.append(reinterpret_cast<const char*>(s.ticks[t].data()), kTickSize);
+        static CVqDisk filer;
+        filer.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
+    }
+
+    // The day bar of the market's date: the last bar of the day file.
+    const int16_t period = 1;
+    const CString path = BuildDataFilePath(&s.code, kDataDayBars, 0, "", &period);
+    std::string bytes;
+    if (path.IsEmpty() || !files::ReadAll(path.view(), bytes) || bytes.size() % sizeof(BarRecord) != 0) return;
+    std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
+    std::memcpy(bars.data(), bytes.data(), bytes.size());
+    if (bars.empty() || bars.back().m_dwDate != static_cast<uint32_t>(s.date)) bars.push_back(BarRecord{});
+    BarRecord& day = bars.back();
+    day.m_dwDate = static_cast<uint32_t>(s.date);
+    day.m_nOpen = s.open;
+    day.m_nHigh = s.high;
+    day.m_nLow = s.low;
+    day.m_nClose = s.last;
+    day.m_dwVolume = static_cast<uint32_t>(std::min<int64_t>(s.volume / 100, 0xFFFFFFFF));
+    day.m_nAmount = static_cast<int32_t>(std::min(s.amount / 1000.0, 2147483647.0));
+    day.m_dwExtraHandle = 0;
+    BarRequestHead request{};
+    request.m_nPeriod = 1;
+    request.m_nKind = kDataDayBars;
+    request.m_code = s.code;
+    CVqDisk::SaveBarsAfterHours(&request, bars.data(), static_cast<int>(bars.size()));
+}
+
+int ParseClock(const std::string& text) {
+    // H:MM, HH:MM or HH:MM:SS, digits only.
+    int parts[3] = {0, 0, 0}, count = 0, digits = 0;
+    for (const char c : text) {
+        if (c == ':') {
+            if (digits == 0 || ++count > 2) return -1;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 2) {
+            parts[count] = parts[count] * 10 + (c - '0');
+            ++digits;
+        } else {
+            return -1;
+        }
+    }
+    if (count < 1 || digits != 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return -1;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+}  // namespace quoteserver

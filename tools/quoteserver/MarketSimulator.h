@@ -1,0 +1,71 @@
+// A moving market over the data store the quote server answers from. Every
+// stock and index of the loaded markets is stepped once per simulated second
+// while its kind's trading sessions run: the last price by a bounded random
+// walk on the price tick inside the day's price limits (indexes by their own
+// walk), cumulative volume and amount, five bid and ask levels around the
+// price, one tick per trade and the current minute. Outside the sessions the
+// market stands still.
+//
+// The first step inside a session opens the day again from the stored open:
+// the day's high, low, volume, minutes and ticks start over. Everything is
+// written through the store's own answer filing (CVqDisk::StoreAnswer), so
+// the answers that the store gives afterwards carry the moved values. The
+// quote slots are written at every step; a stock's minute trend, ticks and
+// day bar only when Flush asks for them.
+//
+// Deterministic: the same seed and the same sequence of simulated seconds
+// give the same market. Callers hold quoteserver::StoreLock().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/StockCode.h"
+
+namespace quoteserver {
+
+struct SimulatorOptions {
+    uint64_t seed = 1;
+    int startSecond = 9 * 3600 + 30 * 60;  // the simulated clock at start, seconds of the day
+};
+
+class MarketSimulator {
+public:
+    explicit MarketSimulator(const SimulatorOptions& options);
+    ~MarketSimulator();
+    MarketSimulator(const MarketSimulator&) = delete;
+    MarketSimulator& operator=(const MarketSimulator&) = delete;
+
+    // Takes the stocks of the loaded markets with their stored quotes; the
+    // number taken.
+    int Load();
+    // Steps every simulated second after the current one up to second (of
+    // the day, at most the day's end); the codes whose quote changed, each
+    // once, in table order.
+    std::vector<StockCode> AdvanceTo(int second);
+    int Second() const { return m_second; }
+    // Files the stock's minute trend, ticks and day bar into the store when
+    // they changed since the last flush; nothing for an unknown code.
+    void Flush(const StockCode& code);
+    // The stock's last price, 0 for an unknown code (for tests).
+    int32_t LastPrice(const StockCode& code) const;
+
+    struct Stock;
+
+private:
+    void Step(int second);
+    Stock* Find(const StockCode& code) const;
+
+    uint64_t m_state;
+    int m_second;
+    std::vector<std::unique_ptr<Stock>> m_stocks;
+    std::map<std::string, Stock*> m_byCode;  // the 8 code bytes
+};
+
+// "HH:MM" or "HH:MM:SS" as seconds of the day; -1 when it is not a time.
+int ParseClock(const std::string& text);
+
+}  // namespace quoteserver
