@@ -184,6 +184,8 @@ void CFrameAnswerRoad::OnClassLoggedIn(LPARAM bits) {
     } else {
         RequestMarketInitData(0, static_cast<int>((bits >> 16) & 0xFFFF));
     }
+    // The page asks again: after a reconnect its stocks are pushed again.
+    RequestPageData();
     SetFrameTimer(8, 30000);
     char url[1024] = {};
     GetPrivateProfileString("选项", "弹出框请求_URL", "", url, sizeof url, GetDirectory(DIR_SETTING) + "FilterMenu.cfg");

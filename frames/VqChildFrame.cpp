@@ -13,6 +13,7 @@
 #include "frames/PageNameMap.h"
 #include "frames/TaskCodes.h"
 #include "frames/standin/FrameNeighbours.h"
+#include "pages/PageRequests.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -97,6 +98,8 @@ void CVqChildFrame::OnClose() {
 }
 
 int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }
+
+void CVqChildFrame::RequestPageData() { ::RequestPageData(this); }
 int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
 
 LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {

@@ -153,6 +153,9 @@ public:
     // The connection operations the main frame calls; the frame counts
     // them and returns 1 until the send path's own operations take over.
     virtual int Reconnect();
+    // The page's requests sent again (after a login, so that the page shows
+    // the server's values and the server pushes the page's stocks).
+    void RequestPageData() override;
     virtual int DisconnectAll();
     int m_reconnects = 0;
     int m_disconnects = 0;

@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "pages/PageKinds.h"
+#include "pages/PageTableWindows.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/SplitViewBase.h"
@@ -202,6 +203,9 @@ void CViewCutPage::RerequestData() {
     RequestPacket packet = BuildRequests(serial, codes, packets);
     if (!packet.empty()) packets.push_back(std::move(packet));
     if (!packets.empty()) RequestQuoteData(serial, packets, codes, 0);
+    // The report table that fills the page asks for its rows itself.
+    if (const TableWindowOps& ops = GetTableWindowOps(); ops.request && m_hMainTable && ::IsWindow(m_hMainTable))
+        ops.request(CWnd::FromHandlePermanent(m_hMainTable));
 }
 
 void CViewCutPage::LayoutWholeArea() {

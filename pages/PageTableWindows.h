@@ -46,6 +46,8 @@ struct TableWindowOps {
     // description it made, offered to the table first; non-zero when the
     // table took it (that answer is the command's result).
     std::function<int(CWnd* table, UINT command, CWnd* page, const CStockParam& description)> takeCommand;
+    // The table asks for the rows on screen again.
+    std::function<void(CWnd* table)> request;
     // The report tab definition of a tab name in a tab set (the user's tab
     // file first, else the shipped one); empty when neither has it.
     std::function<CString(const char* tabSet, const char* name)> reportTabDefinition;

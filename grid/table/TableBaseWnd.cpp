@@ -631,6 +631,9 @@ void InstallTableWindowOps() {
         record->SetName(name);
         table->GetTabStrip().Invalidate();
     };
+    ops.request = [](CWnd* window) {
+        if (auto* table = dynamic_cast<CTableBaseWnd*>(window)) table->RequestGridData(-1, -1, nullptr, 0);
+    };
     ops.reportTabDefinition = [](const char* tabSet, const char* name) {
         const CString wanted = CString(name ? name : "") + "=";
         for (const CString& line : ReadReportTabSet(tabSet))

@@ -14,10 +14,23 @@
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "platform/ByteReader.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace quoteserver {
 namespace {
+
+// A plain write: the copy is thrown away with the server, so it is not
+// synced file by file (thousands of syncs would take half a minute).
+bool CopyFileForScratch(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (!files::ReadAll(from, bytes)) return false;
+    CFile file;
+    if (!file.Open(to.c_str(), CFile::modeCreate | CFile::modeWrite)) return false;
+    const bool ok = bytes.empty() || file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+    return ok;
+}
 
 // skip: the copy itself, when it lies inside the folder copied.
 bool CopyTree(const std::string& from, const std::string& to, const std::string& skip, std::string& error) {
@@ -31,7 +44,7 @@ bool CopyTree(const std::string& from, const std::string& to, const std::string&
         if (source == skip) continue;
         if (entry.isFolder) {
             if (!CopyTree(source, target, skip, error)) return false;
-        } else if (files::IsFile(source) && !files::Copy(source, target)) {
+        } else if (files::IsFile(source) && !CopyFileForScratch(source, target)) {
             error = "cannot copy " + source;
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -156,12 +157,14 @@ void QuoteServer::ClientLoop(const std::shared_ptr<Client>& client) {
         std::lock_guard<std::mutex> g(m_lock);
         client->loggedIn = false;
     }
+    if (m_options.trace) std::fprintf(stderr, "link ended\n");
     Notify();
 }
 
 bool QuoteServer::HandleFrame(Client& client, uint16_t kind, const std::string& payload) {
     switch (kind) {
     case kWireLogin: {
+        if (m_options.trace) std::fprintf(stderr, "login\n");
         ++m_logins;
         Notify();
         if (m_ignoreLogin) return true;
@@ -187,6 +190,11 @@ bool QuoteServer::HandleFrame(Client& client, uint16_t kind, const std::string& 
         Notify();
         return m_ignorePing || SendFrame(client, kWirePong, 0, {});
     case kWireData: {
+        if (m_options.trace && payload.size() >= sizeof(RequestHeader)) {
+            RequestHeader head;
+            std::memcpy(&head, payload.data(), sizeof head);
+            std::fprintf(stderr, "request 0x%04X count %d, %zu bytes\n", head.m_wType, head.m_nCount, payload.size());
+        }
         RecordedRequest recorded;
         ByteReader reader(payload);
         recorded.type = reader.U16();

@@ -60,6 +60,8 @@ struct QuoteServerOptions {
     // second, or every 50 ms of real time when seconds pass faster.
     quoteserver::MarketSimulator* simulator = nullptr;
     double speed = 1.0;
+    // Each login, request and end of a link as one line on standard error.
+    bool trace = false;
 };
 
 class QuoteServer {

@@ -31,6 +31,7 @@ struct Arguments {
     uint64_t seed = 1;
     double speed = 1.0;
     int clock = -1;  // seconds of the day; -1: the local time now
+    bool trace = false;
 };
 
 bool ParseNumber(const char* text, long low, long high, long& out) {
@@ -48,6 +49,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
         if (std::strcmp(argv[i], "--port") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 65535, number)) {
             args.port = static_cast<uint16_t>(number);
             ++i;
+        } else if (std::strcmp(argv[i], "--trace") == 0) {
+            args.trace = true;
         } else if (std::strcmp(argv[i], "--home") == 0 && hasValue) {
             args.home = argv[++i];
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], 0, 2147483647L, number)) {
@@ -85,11 +88,12 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!Parse(argc, argv, args)) {
         std::fprintf(stderr,
-                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N]\n");
+                     "usage: corvel-quoteserver [--home DIR [--seed S] [--speed X] [--clock HH:MM]] [--port N] [--trace]\n");
         return 2;
     }
     QuoteServerOptions options;
     options.compressEvery = 10;
+    options.trace = args.trace;
     std::string copy;
     std::unique_ptr<quoteserver::MarketSimulator> simulator;
     if (!args.home.empty()) {
