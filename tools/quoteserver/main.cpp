@@ -7,7 +7,8 @@
 // table of two markets. The folder's market moves (MarketSimulator.h):
 // --seed picks the market's course, --clock the simulated time at start
 // (default: the local time), --speed the simulated seconds per real second
-// (0: the market stands still).
+// (0: the market stands still). Lines of standard input can drop the links
+// or make the next answer misbehave (RunCommand).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "data/SnapshotFiles.h"
 #include "platform/FileSystem.h"
+#include "platform/SessionEnd.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
 #include "tools/quoteserver/QuoteServer.h"
@@ -68,6 +70,30 @@ bool Parse(int argc, char** argv, Arguments& args) {
         }
     }
     return true;
+}
+
+// A line of standard input: "drop" closes every link; "fault NAME" makes
+// the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
+// truncate, corrupt-zlib, lying-size, count-30000).
+void RunCommand(QuoteServer& server, const std::string& line) {
+    static const std::pair<const char*, NextFault> kFaults[] = {
+        {"bad-magic", NextFault::BadMagic},         {"over-cap", NextFault::OverCapLength},
+        {"unknown-kind", NextFault::UnknownKind},   {"truncate", NextFault::TruncateAndClose},
+        {"corrupt-zlib", NextFault::CorruptZlib},   {"lying-size", NextFault::LyingUnpacked},
+        {"count-30000", NextFault::CountBeyondRecords},
+    };
+    if (line == "drop") {
+        server.DropNow();
+        return;
+    }
+    if (line.rfind("fault ", 0) == 0) {
+        for (const auto& [name, fault] : kFaults)
+            if (line.substr(6) == name) {
+                server.SetNextFault(fault);
+                return;
+            }
+    }
+    if (!line.empty()) std::fprintf(stderr, "corvel-quoteserver: unknown command: %s\n", line.c_str());
 }
 
 int LocalSecondOfDay() {
@@ -124,11 +150,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "corvel-quoteserver: cannot listen on 127.0.0.1:%u\n", args.port);
             result = 1;
         } else {
+            // SIGTERM, SIGINT and SIGHUP end the server as the end of its
+            // input does: its private copy of the folder goes too.
+            sessionend::Install([&server, &copy] {
+                server.Stop();
+                if (!copy.empty()) {
+                    CloseAllFenFiles();
+                    files::DeleteTree(copy);
+                }
+                std::_Exit(0);
+            });
             std::printf("listening on 127.0.0.1:%u\n", listening);
             std::fflush(stdout);
             std::string line;
-            while (std::getline(std::cin, line)) {
-            }
+            while (std::getline(std::cin, line)) RunCommand(server, line);
             server.Stop();
         }
     }
