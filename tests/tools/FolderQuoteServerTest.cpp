@@ -66,7 +66,8 @@ std::vector<std::pair<const char*, std::string>> PageRequests(const StockCode& c
 class FolderQuoteServerTest : public demofolder::DemoFolderTest {
 protected:
     void TearDown() override {
-        m_server.reset();
+        m_server.reset();  // its push thread uses the simulator
+        m_simulator.reset();
         DemoFolderTest::TearDown();
     }
 
@@ -80,6 +81,7 @@ protected:
         return *m_server;
     }
 
+    std::unique_ptr<quoteserver::MarketSimulator> m_simulator;
     std::unique_ptr<QuoteServer> m_server;
 };
 
@@ -215,14 +217,14 @@ TEST_F(FolderQuoteServerTest, SubscribedStocksArePushedAsTheMarketMoves) {
     quoteserver::SimulatorOptions market;
     market.seed = 11;
     market.startSecond = 9 * 3600 + 30 * 60;
-    quoteserver::MarketSimulator simulator(market);
+    m_simulator = std::make_unique<quoteserver::MarketSimulator>(market);
     {
         std::lock_guard<std::recursive_mutex> g(quoteserver::StoreLock());
-        ASSERT_GT(simulator.Load(), 0);
+        ASSERT_GT(m_simulator->Load(), 0);
     }
     QuoteServerOptions options;
     options.fromStore = true;
-    options.simulator = &simulator;
+    options.simulator = m_simulator.get();
     options.speed = 600;  // ten simulated minutes a second
     m_server = std::make_unique<QuoteServer>(options);
     ASSERT_NE(m_server->Start(), 0);
