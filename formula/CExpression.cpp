@@ -53,6 +53,19 @@ void CExpression::DeleteMaps() {
     m_pParamMap = DestroyMap(m_pParamMap, TRUE);
 }
 
+void CExpression::DiscardCompiled() {
+    FreeTree(m_pRoot);
+    m_pRoot = nullptr;
+    m_pVarMap = DestroyMap(m_pVarMap, TRUE);
+    m_nDrawLines = 0;
+    if (m_pScript) {
+        m_pScript->DeleteBlocks();
+        DestroyMap(&m_pScript->m_Names, FALSE);
+        m_pScript->m_nMode = 0;
+        m_pScript->m_pCurrentBranch = nullptr;
+    }
+}
+
 void CExpression::FreeScratch() {
     for (void* block : m_arScratch) std::free(block);
     m_arScratch.clear();

@@ -239,6 +239,10 @@ public:
 private:
     void ResetForFill();
     void FreeScratch();
+    // Frees the tree and everything a compile registered (statements,
+    // default lines, names inside IF blocks): their copies share the
+    // tree's call holders, so none may outlive it.
+    void DiscardCompiled();
     void EvaluateAtCompile(CExpToken* statement);
     void DeleteMaps();
     void ApplyTerminatingRule();

@@ -155,9 +155,7 @@ BOOL CExpression::Compile() {
     }
     if (!SplitScripts()) return 0;
     if (!m_arScript.empty() && IsScriptEngineInstalled() && RunScript(nullptr, nullptr, CString(), 0) == -1) return 0;
-    FreeTree(m_pRoot);
-    m_pRoot = nullptr;
-    if (m_pScript) m_pScript->DeleteBlocks();
+    DiscardCompiled();
     m_nPos = 0;
 
     SkipBlanks(this);
@@ -182,6 +180,9 @@ BOOL CExpression::Compile() {
         m_nPos = -1;
         return -1;
     }
+    // A formula that failed keeps nothing of this compile: its statements
+    // were registered while it compiled and share the freed tree's holders.
+    DiscardCompiled();
     ReportAtPos(-1034, m_strWork.GetString() + m_nPos);
     return m_nPos;
 }

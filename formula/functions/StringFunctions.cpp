@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "formula/CExpToken.h"
 #include "formula/CVqDataSource.h"
@@ -98,7 +99,11 @@ double LeadingNumber(std::string_view s) {
     const auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), value, std::chars_format::general);
     (void)end;
     if (ec != std::errc() || !std::isfinite(value)) return 0;
-    return negative ? -value : value;
+    // Held in single precision (a 24-bit mantissa): 20070105 reads as
+    // 20070104, as formulas written for this engine expect.
+    if (value > std::numeric_limits<float>::max()) return 0;
+    const double single = static_cast<float>(value);
+    return negative ? -single : single;
 }
 
 CORVEL_DECLARE_EVALUATOR(EvalLowerStr) {

@@ -75,6 +75,20 @@ TEST_F(IndicatorFormulaTest, MovingAveragesOverTheBars) {
     EXPECT_DOUBLE_EQ(ma.GetMin().m_dValue, 10);
 }
 
+TEST_F(IndicatorFormulaTest, AFormulaThatFailedToCompileHasNoLinesToCalculate) {
+    AddLibraryFormula(library, "HALF", "A1:C;A2:BK_NUM;");  // the second statement fails
+    ClearCompileMessages();
+    UseCloses({10, 11, 12});
+    CTechAnalysisObj obj;
+    obj.SetDataSource(&source);
+    obj.LoadIndicator("HALF", 1);
+    EXPECT_EQ(obj.GetLineCount(), 0);
+    obj.SetDataLength(3);
+    obj.CalcRange(bars.data(), 0, 3, nullptr, nullptr, 0);
+    EXPECT_EQ(obj.GetLineCount(), 0);
+    ClearCompileMessages();
+}
+
 TEST_F(IndicatorFormulaTest, LineAttributesAndReferenceLines) {
     AddFormula("ATTR", "UPL:C,COLORRED,LINETHICK2,DOT; DNL:C,COLORBLUE,LINETHICK0; MIDL:C; REFLINE:20,80;");
     CTechAnalysisObj obj;

@@ -6,6 +6,7 @@
 #include "formula/FormulaText.h"
 #include "formula/functions/FunctionFrame.h"
 #include "tests/formula/EngineFixture.h"
+#include "tests/formula/LibraryFormula.h"
 
 namespace {
 
@@ -64,6 +65,61 @@ TEST_F(CompileRefusalTest, EveryFunctionStillWithoutItsEvaluatorIsRefused) {
     }
     EXPECT_GT(built, 0);
     std::printf("functions still without an evaluator: %d\n", placeholders);
+}
+
+// A statement is registered while the formula compiles; when a later one
+// fails, nothing of that compile may stay to be calculated (its copies share
+// the call holders of the tree the failure frees). Every way in that
+// calculates is tried: the entry's value, its lines, a reference to it.
+TEST_F(CompileRefusalTest, AFailedCompileLeavesNothingToCalculate) {
+    UseCloses({10, 11, 12});
+    testsupport::AddLibraryFormula(library, "HALF", CExpression::kIndicator, "A1:C;A2:BK_NUM;");
+    CObject* object = nullptr;
+    ASSERT_TRUE(library->FindFormula("HALF", CExpression::kIndicator, object));
+    auto* entry = dynamic_cast<CExpValue*>(object);
+    ASSERT_NE(entry, nullptr);
+    CExpression* formula = entry->GetFormula();
+    auto lineCount = [formula] { return formula->GetVarMap() ? formula->GetVarMap()->GetOrderedCount() : 0; };
+    // Calculating every line, as a chart or a task does.
+    auto calculateLines = [&] {
+        for (int i = 0; i < lineCount(); ++i) {
+            COutputLine line;
+            line.m_pDataSource = &source;
+            COutputLine* out = &line;
+            if (auto* value = dynamic_cast<CExpValue*>(formula->GetVarMap()->GetOrderedAt(i)))
+                value->Calc(&out, 0, 0, nullptr, nullptr);
+        }
+    };
+
+    EXPECT_EQ(entry->GetCompiledExpression(), nullptr);  // compiles, and fails
+    EXPECT_GT(GetCompileMessageCount(), 0);
+    EXPECT_FALSE(formula->IsCompiled());
+    EXPECT_EQ(lineCount(), 0);
+    calculateLines();
+    FormulaSeries context;
+    context.m_pDataSource = &source;
+    EXPECT_EQ(entry->GetValue(&context), kNone);
+    COutputLine line;
+    line.m_pDataSource = &source;
+    COutputLine* out = &line;
+    entry->Calc(&out, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(line.GetCount(), 0);
+    ClearCompileMessages();
+    auto reference = Compile("X:\"HALF.A1\";");
+    EXPECT_FALSE(reference->IsCompiled());
+    EXPECT_GT(GetCompileMessageCount(), 0);
+
+    // A compile that succeeds has exactly its own lines, also the second
+    // time; a failure after it leaves none.
+    ClearCompileMessages();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(formula->SetTextAndCompile("A1:C;A2:C*2;\r\n"), 0);
+        EXPECT_EQ(lineCount(), 2);
+    }
+    EXPECT_GT(formula->SetTextAndCompile("A1:C;A2:BK_NUM;\r\n"), 0);
+    EXPECT_EQ(lineCount(), 0);
+    calculateLines();
+    ClearCompileMessages();
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ TEST_F(StringFunctionsTest, NumbersOnEveryBar) {
         {"STRTONUM('12.5abc')", 12.5},
         {"STRTONUM('abc')", 0},
         {"STRTONUM(' -3e2')", -300},
-        {"STRTONUM('20070105')", 20070105},  // full precision
+        // The number is held in single precision before it is stored.
+        {"STRTONUM('20070105')", 20070104},
+        {"STRTONUM('3.14')", 3.140000104904175},
+        {"STRTONUM('1e39')", 0},  // beyond single precision
         {"STRTONUM('inf')", 0},
         {"STRTONUM('1e999')", 0},
     };
