@@ -197,6 +197,10 @@ void RunIntelligentWorker(TaskStateWord& state) {
     } catch (...) {
     }
     ClearIntelligentGroups();
+    // The plans point into the caller's tasks, which may go once the run
+    // has ended: nothing of them is kept for a later call.
+    slot.plans.clear();
+    slot.plansComplete = false;
     EndTaskWorker(state);
 }
 

@@ -1,5 +1,6 @@
 #include "tasks/TaskEvaluator.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/PriceRules.h"
@@ -83,7 +84,9 @@ bool TaskEvaluator::Prepare(TaskEvalItem& item) {
         item.lines.push_back(std::make_unique<COutputLine>());
         item.lines.back()->m_pDataSource = &m_source;
     }
-    if (item.values.empty()) return false;
+    // Without a drawn line the formula gives no line A.
+    if (std::none_of(item.lineFlags.begin(), item.lineFlags.end(), [](DWORD drawn) { return drawn != 0; }))
+        return false;
     // An empty line A names the formula's last line.
     item.lineA = CString(item.item->m_strName2).Trim().IsEmpty() ? static_cast<int>(item.values.size()) - 1
                                                                   : FindLine(item, item.item->m_strName2);

@@ -30,6 +30,20 @@ TEST_F(FormulaCalcTaskTest, ReportsPassingAndFailingStocksInListOrder) {
     EXPECT_EQ(FormulaTaskState().load(), kTaskIdle);
 }
 
+// Line A is the last line the formula draws: a condition without a drawn
+// line, or one whose compile failed, selects nothing.
+TEST_F(FormulaCalcTaskTest, AFormulaWithoutADrawnLineSelectsNothing) {
+    AddFormula("NOLINE", "X:=C;Y:=C>10;", 2);
+    AddFormula("FAILED", "A1:C>10;A2:BK_NUM;", 2);  // the second statement does not compile
+    AddStock("600001", TaskBars({11, 12, 13}));
+    for (const char* name : {"NOLINE", "FAILED"}) {
+        messages.clear();
+        UseSingle(Item(name, 2, 8));
+        ASSERT_EQ(StartAndRun(), 1) << name;
+        EXPECT_EQ(Codes(), (std::vector<int>{kTaskStockFailed, kTaskEnded})) << name;
+    }
+}
+
 }  // namespace
 
 namespace {

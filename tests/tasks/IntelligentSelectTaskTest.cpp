@@ -240,3 +240,18 @@ TEST_F(IntelligentSelectTaskTest, AStopEndsTheRealWaitAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(IntelligentSelectTaskTest, AnEndedRunKeepsNothingOfTheCallersTasks) {
+    AddTask({up});
+    ASSERT_EQ(StartAndRunSlot(), 0);
+    EXPECT_EQ(ends, 1);
+    // The caller frees its list after the run; a later build has no
+    // tasks to write into.
+    std::unique_ptr<IntelligentTask> gone = std::move(tasks.back());
+    tasks.pop_back();
+    list.clear();
+    gone->m_nFirstGroup = gone->m_nEndGroup = -7;
+    EXPECT_EQ(BuildIntelligentGroups(), 0);
+    EXPECT_EQ(gone->m_nFirstGroup, -7);
+    EXPECT_EQ(gone->m_nEndGroup, -7);
+}
