@@ -357,8 +357,10 @@ BOOL CCommManager::IsFirstAttemptPendingByHandle(DWORD handle) {
 }
 
 int CCommManager::TakePendingClass() {
+    // Only a channel still waiting for its connection counts: a connected
+    // one has nothing more to bring before the login wait ends.
     for (auto& [cls, ch] : m_channels)
-        if (ch->m_bPending) {
+        if (ch->m_bPending && ch->m_pConnection && !ch->m_pConnection->m_hHandle) {
             ch->m_bPending = 0;
             return cls;
         }

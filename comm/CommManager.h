@@ -66,8 +66,8 @@ public:
 
     BOOL IsFirstAttemptPending(int serverClass);
     BOOL IsFirstAttemptPendingByHandle(DWORD handle);
-    // The class of a channel whose pending flag is set (the flag is taken),
-    // or -1.
+    // The class of the first channel whose connection exists but is not
+    // connected yet and whose pending flag is set (the flag is taken), or -1.
     int TakePendingClass();
     void ReleaseChannelConnection(CCommChannel* channel);
 

@@ -7,6 +7,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/StockInfo.h"
+#include "platform/HandleRegistry.h"
 #include "platform/Thread.h"
 
 IMPLEMENT_DYNCREATE(CViewCutPage, CVqBaseView)
@@ -21,7 +22,8 @@ UINT CompileDragMessage() {
     return id;
 }
 
-// The 14-byte record in which a drag message hands its data to an object.
+// The 14-byte record in which a drag message hands its data to an object:
+// the data travels as a handle of the process-wide registry.
 #pragma pack(push, 1)
 struct DragMessageRecord {
     uint32_t size = 14;
@@ -189,7 +191,7 @@ LRESULT CViewCutPage::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
 LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
     if (code == 4113) return 0;
     if (!data) {
-        Invalidate(FALSE);  // the figures are drawn again
+        RefreshActiveCut(nullptr);  // the figures are drawn again
         return 0;
     }
     CVqChildFrame* frame = GetPageFrame();
@@ -200,9 +202,14 @@ LRESULT CViewCutPage::OnCompileDragData(WPARAM code, LPARAM data) {
         return 0;
     }
     if (code == 4118 || code == 4120) return m_pCurrentCut->OnMessage(code, data);
+    // The record's 32-bit slot carries a handle of the data for the call,
+    // never a cut pointer.
+    const uint32_t known = handles::Find(reinterpret_cast<const void*>(data));
     DragMessageRecord record;
-    record.data = static_cast<uint32_t>(data);
-    return m_pCurrentCut->OnMessage(code, reinterpret_cast<LPARAM>(&record));
+    record.data = known ? known : handles::Register(reinterpret_cast<void*>(data));
+    const LRESULT result = m_pCurrentCut->OnMessage(code, reinterpret_cast<LPARAM>(&record));
+    if (!known) handles::Release(record.data);
+    return result;
 }
 
 bool CViewCutPage::ShowKLinePanels(const std::vector<TabFormulaItem>& panels) {

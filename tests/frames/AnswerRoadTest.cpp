@@ -17,11 +17,14 @@
 #include "app/MainProfile.h"
 #include "app/RequestSerial.h"
 #include "app/ui/PluginRecords.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
 #include "data/NegativeIndexTexts.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Time.h"
 #include "platform/Zlib.h"
 #include "tests/app/EnvironmentFixture.h"
+#include "tests/comm/CommFixtures.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -95,6 +98,7 @@ public:
     std::vector<std::string> expressAnswers;  // what the answer handle gave during the call
     int pageRequests = 0, reportRefreshes = 0;
     bool mainClass = true, plugin = true;
+    bool realManager = false;  // the process-wide connection manager answers TakePendingClass
     ~RecordingIntake() override {
         for (RelayRecord* p : packages) {
             delete[] p->m_pData;
@@ -108,6 +112,7 @@ protected:
         return handle == 7;
     }
     int TakePendingClass() override {
+        if (realManager) return CFrameAnswerRoad::TakePendingClass();
         if (pending.empty()) return -1;
         const int c = pending.front();
         pending.erase(pending.begin());
@@ -256,6 +261,37 @@ TEST_F(AnswerRoadTest, WaitDialogClosesWhenNoChannelIsPending) {
     EXPECT_NE(nullptr, standin::CurrentWaitDialog());
     road.OnDataEvent(&quoteEvent);
     EXPECT_EQ(nullptr, standin::CurrentWaitDialog());
+}
+
+// The process-wide manager with a quote and a futures channel: a
+// connected channel is never pending, so the dialog waits only for the
+// channels still connecting.
+TEST_F(AnswerRoadTest, WaitDialogWaitsOnlyForChannelsNotYetConnected) {
+    commtest::FakePluginScope fake;
+    road.realManager = true;
+    struct Case {
+        const char* name;
+        bool futuresConnected;
+        int answersToClose;
+    } cases[] = {{"every channel connected", true, 1}, {"the futures channel still connecting", false, 2}};
+    for (const Case& c : cases) {
+        CCommManager* manager = GetCommManager();
+        ASSERT_EQ(2, manager->CreateChannels(0x40001234, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0)) << c.name;
+        manager->GetConnection(1)->m_hHandle = 0x51;
+        manager->GetConnection(2)->m_hHandle = c.futuresConnected ? 0x52 : 0;
+        standin::OpenWaitDialog();
+        const Bytes quote = Answer(261);
+        CommNotify quoteEvent = Event(quote);
+        int answers = 0;
+        while (standin::CurrentWaitDialog() && answers < 5) {
+            road.OnDataEvent(&quoteEvent);
+            ++answers;
+        }
+        EXPECT_EQ(c.answersToClose, answers) << c.name;
+        standin::CloseWaitDialog();
+        manager->GetConnection(1)->m_hHandle = manager->GetConnection(2)->m_hHandle = 0;
+        DestroyCommManager();
+    }
 }
 
 TEST_F(AnswerRoadTest, ServerDisconnectOrder) {

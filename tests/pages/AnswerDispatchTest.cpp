@@ -2,10 +2,13 @@
 // partner and its child panes.
 #include "PageFixture.h"
 
+#include <cstring>
+
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "platform/HandleRegistry.h"
 
 using namespace pagetest;
 
@@ -135,6 +138,34 @@ TEST_F(DispatchFixture, DragMessagesReachTheCurrentObjectOfTheCurrentPage) {
     EXPECT_EQ((std::pair<WPARAM, LPARAM>(4118, lp)), o->messages[1]);
     EXPECT_EQ(77u, o->messages[2].first);
     EXPECT_NE(lp, o->messages[2].second);  // wrapped in the 14-byte record
+
+    // The record's 32-bit slot names the data through a handle, whatever the
+    // address; the handle lives as long as the call.
+    struct Record {
+        uint32_t size, zero, data;
+        uint16_t tail;
+    } __attribute__((packed)) seen{};
+    void* resolved = nullptr;
+    o->onMessage = [&](WPARAM, LPARAM record) {
+        std::memcpy(&seen, reinterpret_cast<const void*>(record), sizeof seen);
+        resolved = handles::Resolve(seen.data);
+    };
+    for (LPARAM address : {lp, static_cast<LPARAM>(0x7ffd21e43c38)}) {
+        EXPECT_EQ(9, a->SendMessage(drag, 77, address));
+        EXPECT_EQ(14u, seen.size);
+        EXPECT_EQ(0u, seen.zero);
+        EXPECT_EQ(0, seen.tail);
+        EXPECT_EQ(reinterpret_cast<void*>(address), resolved);
+        EXPECT_EQ(nullptr, handles::Resolve(seen.data));
+    }
+    o->onMessage = nullptr;
+    o->messages.resize(3);
+
+    // No data: the current object gets its formula update with the page.
+    EXPECT_EQ(0, a->SendMessage(drag, 77, 0));
+    ASSERT_EQ(1u, o->formulaUpdates.size());
+    EXPECT_EQ(a, o->formulaUpdates[0].host);
+    EXPECT_EQ(nullptr, o->formulaUpdates[0].formula);
 
     frame->m_hCurrentPage = nullptr;  // not the current page: nothing
     EXPECT_EQ(0, a->SendMessage(drag, 4118, lp));

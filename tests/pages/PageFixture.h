@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,8 +51,19 @@ struct FakeObject : CVqDrawObj {
     }
     int OnMessage(WPARAM code, LPARAM data) override {
         messages.emplace_back(code, data);
+        if (onMessage) onMessage(code, data);
         return 9;
     }
+    std::function<void(WPARAM, LPARAM)> onMessage;  // sees the data while the call lasts
+    void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override {
+        formulaUpdates.push_back({host, code, formula});
+    }
+    struct FormulaUpdate {
+        CVqView* host;
+        LPARAM code;
+        CExpression* formula;
+    };
+    std::vector<FormulaUpdate> formulaUpdates;
     void DrawContent(CDC*, int) override {
         if (log) log->push_back(name);
     }
