@@ -252,22 +252,65 @@ int CVqGridCtrl::InsertRow(const char* heading, int index) {
     return row;
 }
 
-int CVqGridCtrl::InsertColumnById(int columnId, int index, BOOL reset) {
+int CVqGridCtrl::InsertColumnSlot(int index, UINT width, const std::function<CGridCell*(int row, int column)>& cellAt) {
     if (index >= 0 && index >= m_columnCount) return -1;
-    if (GetColumnById(columnId)) return -2;
+    SetSelectedRange(-1, -1, -1, -1, FALSE);
     if (m_rowCount == 0) SetRowCount(1);
     const int column = index < 0 ? m_columnCount : index;
-    m_columnWidths.insert(m_columnWidths.begin() + column, static_cast<UINT>(MeasureColumnWidth(columnId)));
+    m_columnWidths.insert(m_columnWidths.begin() + column, width);
     if (KeepsCells()) {
         for (int row = 0; row < m_rowCount; ++row) {
             CGridRow* gridRow = m_rows[static_cast<size_t>(row)];
             if (!gridRow) return -1;
-            gridRow->cells.insert(gridRow->cells.begin() + column, CreateCell(row, column));
+            gridRow->cells.insert(gridRow->cells.begin() + column, cellAt(row, column));
         }
     }
     ++m_columnCount;
+    return column;
+}
+
+int CVqGridCtrl::InsertColumnById(int columnId, int index, BOOL reset) {
+    if (index >= 0 && index >= m_columnCount) return -1;
+    if (GetColumnById(columnId)) return -2;
+    const int column = InsertColumnSlot(index, static_cast<UINT>(MeasureColumnWidth(columnId)),
+                                        [this](int row, int col) { return CreateCell(row, col); });
+    if (column < 0) return column;
     OnColumnInserted(columnId, column);
     if (reset) ResetScrollBars();
+    return column;
+}
+
+int CVqGridCtrl::InsertColumnCopy(int source, int index, BOOL reset) {
+    if (source < 0 || source >= m_columnCount) return -1;
+    const UINT width = m_columnWidths[static_cast<size_t>(source)];
+    // Each row's cell is made before the row takes the new column, so the
+    // source is still at its index.
+    const int column = InsertColumnSlot(index, width, [this, source](int row, int col) {
+        CGridCell* cell = CreateCell(row, col);
+        if (const CGridCell* original = GetCell(row, source); cell && original) {
+            cell->state = original->state;
+            cell->text = original->text;
+            cell->secondText = original->secondText;
+            cell->param = original->param;
+        }
+        return cell;
+    });
+    if (column < 0) return column;
+    OnColumnCopied(source, column);
+    if (reset) ResetScrollBars();
+    return column;
+}
+
+int CVqGridCtrl::InsertColumn(const char* heading, UINT format, int index) {
+    const int column = InsertColumnSlot(index, 0, [this](int row, int col) { return CreateCell(row, col); });
+    if (column < 0) return column;
+    // The focus stays on its cell.
+    if (m_focusCell.col >= column) ++m_focusCell.col;
+    SetItemText(0, column, heading, 0x4);
+    for (int row = 0; row < m_rowCount; ++row) SetItemFormat(row, column, format);
+    m_columnWidths[static_cast<size_t>(column)] =
+        static_cast<UINT>(std::max(0L, static_cast<long>(GetTextExtent(0, column, CString(heading ? heading : "")).cx)));
+    ResetScrollBars();
     return column;
 }
 
@@ -399,6 +442,15 @@ UINT CVqGridCtrl::GetItemState(int row, int column) const {
     return cell ? cell->state : 0;
 }
 
+BOOL CVqGridCtrl::SetItemFormat(int row, int column, UINT format) {
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    if (!KeepsCells() || !columnObject) return FALSE;
+    // Data rows share the format of the column's definition; the header
+    // row has the column object's own.
+    columnObject->SetCellOrHeaderFormat(static_cast<int>(format), row >= m_fixedRows);
+    return TRUE;
+}
+
 void* CVqGridCtrl::GetItemFormat(int row, int column) {
     auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
     if (columnObject) {
@@ -467,6 +519,7 @@ LPARAM CVqGridCtrl::GetCellParam(int row, int column) {
 }
 
 void CVqGridCtrl::OnColumnInserted(int, int) {}
+void CVqGridCtrl::OnColumnCopied(int, int) {}
 void CVqGridCtrl::OnColumnDeleted(int) {}
 void CVqGridCtrl::OnAfterHeaderSort() {}
 void CVqGridCtrl::ShowRowRange(const GridPageEntry*) {}

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -101,6 +102,13 @@ public:
     // ---- rows and columns ---------------------------------------------------
     int InsertRow(const char* heading, int index = -1);
     int InsertColumnById(int columnId, int index = -1, BOOL reset = TRUE);
+    // A column with the source column's width and a copy of each of its
+    // cells (state, texts, param); -1 for a bad index or source.
+    int InsertColumnCopy(int source, int index, BOOL reset);
+    // A column headed by the text, as wide as the heading, with the format
+    // for its rows (kept by the column object, when it has one); -1 for a
+    // bad index.
+    int InsertColumn(const char* heading, UINT format, int index = -1);
     BOOL DeleteRow(int row);
     void DeleteColumn(int column, BOOL reset = TRUE);
     BOOL DeleteNonFixedRows();
@@ -118,6 +126,7 @@ public:
     BOOL SetItemState(int row, int column, UINT state);
     UINT GetItemState(int row, int column) const;
     void* GetItemFormat(int row, int column);
+    BOOL SetItemFormat(int row, int column, UINT format);
     const COLORREF* GetItemBkColour(int row, int column);
     const COLORREF* GetItemTextColour(int row, int column);
     LRESULT SendNotifyToOwner(int row, int column, UINT code);
@@ -129,6 +138,7 @@ public:
     virtual CString GetCellText(int row, int column);
     virtual LPARAM GetCellParam(int row, int column);
     virtual void OnColumnInserted(int columnId, int column);
+    virtual void OnColumnCopied(int source, int column);
     virtual void OnColumnDeleted(int column);
     virtual void OnAfterHeaderSort();
     virtual void ShowRowRange(const GridPageEntry* page);
@@ -540,6 +550,9 @@ private:
                        int32_t* cellFormat);
     static void DrawCellFrame(CDC* dc, const CRect& rect);
     bool KeepsCells() const { return !m_virtualRows; }
+    // The common steps of inserting a column: its place, its width and a
+    // cell in every row; the column's index, or -1.
+    int InsertColumnSlot(int index, UINT width, const std::function<CGridCell*(int row, int column)>& cellAt);
     bool CanRedraw() const { return GetSafeHwnd() && (m_style & GVS_REDRAW); }
     CGridRow* MakeRow(int row);
     void ReadProfileDefaults();

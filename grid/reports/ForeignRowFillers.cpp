@@ -66,9 +66,9 @@ void CVqGridTable::FillRowHongKong(int row, const StockInfo* stock, LONG unit, W
     walk.CountOf(10064, FieldAt(body, kHkAskVolume1));
     walk.CountOf(10065, FieldAt(head, kHeadInnerVolume));
     walk.CountOf(10066, FieldAt(head, kHeadOuterVolume));
-    if ((i = walk.Begin(10067)) >= 0) walk.Number(i, Clamp32(static_cast<int64_t>(FloatAt(body, kAmount))), 0, 10000, 2);
+    if ((i = walk.Begin(10067)) >= 0) walk.NumberOrBlank(i, FloatAt(body, kAmount), 0, 10000, 2);
     if ((i = walk.Begin(10069)) >= 0)
-        walk.Price(i, volume == 0 ? 0 : Clamp32(static_cast<int64_t>(static_cast<double>(FloatAt(body, kAmount)) * unit / volume)));
+        walk.PriceOrBlank(i, volume == 0 ? 0 : static_cast<double>(FloatAt(body, kAmount)) * unit / volume);
     if ((i = walk.Begin(10070)) >= 0) WriteAmplitude(walk, i, body, stock->m_lPrevClose);
     int64_t bids = 0, asks = 0;
     for (int level = 0; level < 5; ++level) {

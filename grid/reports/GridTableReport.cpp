@@ -310,8 +310,11 @@ void CGridTableReport::OnFixedRowClick(const CellId& cell, int direction) {
         m_sortAscending = static_cast<BYTE>(direction);
     }
     if (!IsLocallySorted()) {
+        // The rows come sorted from the server: the fixed rows plus the
+        // former list (its fixed entries included), all empty, until the
+        // sorted answer sets the count.
         const size_t entries = m_stockList.size();
-        m_stockList.assign(entries, nullptr);
+        m_stockList.assign(static_cast<size_t>(GetFixedRowCount()) + entries, nullptr);
     }
     RedrawGrid();
     RequestSorted(m_sortColumn, -1, TRUE);

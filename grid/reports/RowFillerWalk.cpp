@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/NumericUtil.h"
 #include "data/MarketHead.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -32,7 +33,19 @@ void RowFillerWalk::Number(int index, LONG value, LONG reference, LONG unit, WOR
 void RowFillerWalk::Text(int index, const char* text) { m_grid.SetCellString(m_row, index, text, m_flags, m_highlight); }
 
 void RowFillerWalk::Real(int index, float value, LONG reference, LONG unit, WORD decimals) {
+    if (!std::isfinite(value)) return Blank(index);
     m_grid.SetCellReal(m_row, index, &value, reference, unit, decimals, m_flags, m_highlight);
+}
+
+void RowFillerWalk::NumberOrBlank(int index, double value, LONG reference, LONG unit, WORD decimals) {
+    LONG truncated = 0;
+    if (!TruncatedLong(value, &truncated)) return Blank(index);
+    Number(index, truncated, reference, unit, decimals);
+}
+
+bool TruncatedLong(double value, LONG* out) {
+    *out = TruncateToInt32(value);
+    return *out != std::numeric_limits<LONG>::min() || value == -2147483648.0;
 }
 
 LONG Clamp32(int64_t value) {

@@ -31,7 +31,11 @@ public:
     void Percent2(int index, LONG value) { Number(index, value, 0, 100, 2); }
     void Blank(int index) { Number(index, 0, 0, 1, 0); }
     void Text(int index, const char* text);
+    // A value that is not a finite number shows the placeholder.
     void Real(int index, float value, LONG reference, LONG unit, WORD decimals);
+    // A computed double: its truncation, or the placeholder when it does not fit.
+    void NumberOrBlank(int index, double value, LONG reference, LONG unit, WORD decimals);
+    void PriceOrBlank(int index, double value) { NumberOrBlank(index, value, m_prevClose, m_unit, m_decimals); }
 
     // Shorthands: look up and write in one step.
     void PriceOf(int id, LONG value) { if (int i = Begin(id); i >= 0) Price(i, value); }
@@ -80,6 +84,10 @@ constexpr int kHeadExtra = 20;
 
 // A 64-bit intermediate brought into 32 bits, saturating.
 LONG Clamp32(int64_t value);
+// A double (a server amount, or a value computed from one) truncated to 32
+// bits through the one truncation helper; false for NaN, an infinity or a
+// value out of the 32-bit range, which the cell shows as the placeholder.
+bool TruncatedLong(double value, LONG* out);
 // Half away from zero.
 LONG RoundHalfAway(double value);
 // "+", "-" or " " by the price against the reference.

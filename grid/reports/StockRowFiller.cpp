@@ -28,7 +28,8 @@ LONG Turnover(const StockInfo* stock, LONG volume) {
     }
     if (t > 10000.0) t = volume / (t / 10000.0);
     else if (t != 0) t = volume / t;
-    return Clamp32(static_cast<int64_t>(t));
+    LONG turnover = 0;
+    return TruncatedLong(t, &turnover) ? turnover : 0;
 }
 
 }  // namespace
@@ -74,8 +75,7 @@ void CVqGridTable::FillRowStock(int row, const StockInfo* stock, LONG unit, WORD
     walk.LotsOf(10066, FieldAt(head, kHeadOuterVolume), lot);
     if ((i = walk.Begin(10067)) >= 0) walk.Real(i, FloatAt(body, kAmount), 0, 10000, 2);
     if ((i = walk.Begin(10069)) >= 0) {
-        const LONG average = volume == 0 ? 0 : Clamp32(static_cast<int64_t>(static_cast<double>(FloatAt(body, kAmount)) * unit / volume));
-        walk.Price(i, average);
+        walk.PriceOrBlank(i, volume == 0 ? 0 : static_cast<double>(FloatAt(body, kAmount)) * unit / volume);
     }
     if ((i = walk.Begin(10070)) >= 0) {
         if (stock->m_lPrevClose <= 0) walk.Blank(i);
@@ -108,7 +108,7 @@ void CVqGridTable::FillRowStock(int row, const StockInfo* stock, LONG unit, WORD
             if (IsUsable(f)) e = f;
         }
         e = unit * e;
-        if (e > 0 && price != 0) walk.Number(i, Clamp32(static_cast<int64_t>(price / e * unit)), 0, unit, 2);
+        if (e > 0 && price != 0) walk.NumberOrBlank(i, price / e * unit, 0, unit, 2);
         else walk.Number(i, 0, 0, 1, 2);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "grid/GridColumn.h"
 #include "grid/VqGridCtrl.h"
+#include "platform/ui/Dc.h"
 #include "tests/grid/CatalogueFixture.h"
 
 namespace {
@@ -112,6 +113,46 @@ TEST_F(VqGridCtrlTest, RemovedRowsLiveUntilTheRemovalTimerOrTheNextReduction) {
     grid->SendMessage(WM_TIMER, kRowRemovalTimerId);
     EXPECT_EQ(grid->m_rowRemovalTimer, 0u);
     EXPECT_EQ(grid->m_pendingRows.End(), 0);
+}
+
+TEST_F(VqGridCtrlTest, ColumnsByHeadingAndCopiesOfColumns) {
+    auto grid = MakeGrid(3);
+    ASSERT_EQ(grid->InsertColumnById(10049, -1), 0);
+    grid->SetItemText(2, 0, "9.99");
+    grid->SetItemState(2, 0, GVIS_READONLY);
+    grid->SetFocusCell(2, 0);
+
+    EXPECT_EQ(grid->InsertColumn("名称", DT_LEFT, 1), -1);  // not below the column count
+    ASSERT_EQ(grid->InsertColumn("名称", DT_LEFT, 0), 0);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    EXPECT_EQ(grid->GetItemText(0, 0), "名称");
+    EXPECT_EQ(grid->GetItemText(0, 1), "现价");
+    EXPECT_EQ(grid->m_columnWidths[0], static_cast<UINT>(grid->GetTextExtent(0, 0, CString("名称")).cx));
+    EXPECT_GT(grid->m_columnWidths[0], 0u);
+    for (int row = 0; row < 3; ++row) EXPECT_NE(grid->GetCell(row, 0), nullptr) << row;
+    EXPECT_EQ(grid->GetFocusCell(), (CellId{2, 1}));  // the focus stays on its cell
+
+    // A copy before its source: the source's width and cells, the source itself unchanged.
+    ASSERT_EQ(grid->InsertColumnCopy(1, 0, TRUE), 0);
+    EXPECT_EQ(grid->GetColumnCount(), 3);
+    EXPECT_EQ(grid->m_columnWidths[0], grid->m_columnWidths[2]);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(grid->GetItemText(row, 0), grid->GetItemText(row, 2)) << row;
+        EXPECT_EQ(grid->GetItemState(row, 0), grid->GetItemState(row, 2)) << row;
+        EXPECT_EQ(grid->GetCellParam(row, 0), grid->GetCellParam(row, 2)) << row;
+    }
+    EXPECT_EQ(grid->GetItemText(2, 0), "9.99");
+    EXPECT_EQ(grid->GetItemState(2, 0), static_cast<UINT>(GVIS_READONLY));
+    EXPECT_EQ(grid->InsertColumnCopy(3, -1, TRUE), -1);  // no such source
+    EXPECT_EQ(grid->InsertColumnCopy(0, 3, TRUE), -1);   // not below the column count
+    EXPECT_EQ(grid->GetColumnCount(), 3);
+
+    // Formats go to the column object: the header's own, the rows' shared one.
+    const UINT header = *static_cast<UINT*>(grid->GetItemFormat(0, 2));
+    EXPECT_TRUE(grid->SetItemFormat(0, 2, DT_CENTER));
+    EXPECT_EQ(*static_cast<UINT*>(grid->GetItemFormat(0, 2)), static_cast<UINT>(DT_CENTER));
+    grid->SetItemFormat(0, 2, header);
+    EXPECT_FALSE(grid->SetItemFormat(1, 1, DT_CENTER));  // no column object
 }
 
 TEST_F(VqGridCtrlTest, RowsColumnsAndItems) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/MainProfile.h"
 #include "app/Environment.h"
 #include "app/TextEncoding.h"
@@ -209,6 +211,24 @@ TEST_F(QuoteReportTest, ARankingStartsAndClearsBackToTheListByCode) {
     EXPECT_EQ(report.m_stockList.size(), 4u);  // collected again
     // 代码 sorts in the grid: the page is sorted and the rows on screen asked for.
     EXPECT_EQ(At<uint16_t>(report.sends.back().packets.back(), 0), 0x0E05);
+}
+
+TEST_F(QuoteReportTest, AHeaderClickOnAServerSortedColumnEmptiesTheListUntilTheAnswer) {
+    AddShanghai(40);
+    RecordingReport& report = MakeReport();
+    const CStockParam param = Param(0x100, 0x1101);
+    report.SetStockParam(&param, nullptr);
+    ASSERT_EQ(report.GetFixedRowCount(), 1);
+    ASSERT_EQ(report.m_stockList.size(), 41u);
+    const int price = report.FindColumnIndex(10049);
+    ASSERT_GE(price, 0);
+    report.OnFixedRowClick(CellId{0, price}, -1);
+    EXPECT_EQ(report.m_sortColumn, price);
+    // The fixed rows plus the former list, all empty.
+    EXPECT_EQ(report.m_stockList.size(), 42u);
+    EXPECT_EQ(std::count(report.m_stockList.begin(), report.m_stockList.end(), nullptr), 42);
+    ASSERT_FALSE(report.sends.empty());
+    EXPECT_EQ(At<uint16_t>(report.sends.back().packets.back(), 0), 0x0203);
 }
 
 TEST_F(QuoteReportTest, RecordHeadsCarryThePreviousCloseOnlyWhenTheLoginSaysSo) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "data/FinanceRecord.h"
 #include "data/NegativeIndexTexts.h"
@@ -131,6 +133,35 @@ TEST_F(RowFillersTest, HongKongLevelsFollowThePriceStep) {
         Fill(grid, entry, Record(entry.m_code).Body(hk::kBid, c.bid).Body(hk::kAsk, c.ask), 1000, 3);
         for (size_t k = 0; k < c.bids.size(); ++k) EXPECT_EQ(grid.Text(1, 10102 + 2 * static_cast<int>(k)), c.bids[k]);
         for (size_t k = 0; k < c.asks.size(); ++k) EXPECT_EQ(grid.Text(1, 10112 + 2 * static_cast<int>(k)), c.asks[k]);
+    }
+}
+
+// An amount the server sends as a float is brought to 32 bits with defined
+// results: one that is not a number or out of range shows the placeholder
+// in 金额 and in 均价, on every kind of row that shows them.
+TEST_F(RowFillersTest, AnAmountOutOfRangeShowsThePlaceholder) {
+    constexpr int kAmount = 20, kVolume = 16;
+    struct Row {
+        const char* name;
+        WORD type;
+        const char* code;
+        std::vector<int> ids;
+    } rows[] = {{"Hong Kong", 0x2101, "00005", {10067, 10069}},
+                {"Shanghai", 0x1101, "600000", {10069}},
+                {"index", 0x1100, "000001", {10067}}};
+    const float amounts[] = {std::nanf(""), 1e30f, -1e30f, std::numeric_limits<float>::infinity()};
+    for (const Row& r : rows) {
+        for (float amount : amounts) {
+            RecordingTable& grid = Grid(r.ids);
+            const StockInfo entry = Entry(r.type, r.code, 1000);
+            Fill(grid, entry, Record(entry.m_code).Body(kVolume, 100).BodyFloat(kAmount, amount), 1000, 3);
+            for (int id : r.ids) EXPECT_EQ(grid.Text(1, id), kEmpty) << r.name << " " << amount << " " << id;
+        }
+        // An amount in range still shows.
+        RecordingTable& grid = Grid(r.ids);
+        const StockInfo entry = Entry(r.type, r.code, 1000);
+        Fill(grid, entry, Record(entry.m_code).Body(kVolume, 100).BodyFloat(kAmount, 150000.0f), 1000, 3);
+        for (int id : r.ids) EXPECT_NE(grid.Text(1, id), kEmpty) << r.name << " " << id;
     }
 }
 
