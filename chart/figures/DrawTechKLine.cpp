@@ -9,7 +9,12 @@
 #include "chart/framework/VqView.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "chart/pages/CutStockTrend.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "app/Environment.h"
+#include "formula/CExpression.h"
+#include "formula/CExpressionMap.h"
+#include "formula/CValue.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Wnd.h"
 
@@ -24,7 +29,6 @@ constexpr int kFitAllLimit = 10000;
 constexpr DWORD kHostPanMode = 0x8000;
 constexpr DWORD kPainterAxisFlags = 0x50050;
 constexpr DWORD kPainterLeftAxis = 0x10010;
-constexpr int kTimeGridStep = 30;
 
 int Trunc(double v) {
     if (!std::isfinite(v)) return 0;
@@ -133,6 +137,26 @@ int CDrawTechKLine::SetVisibleRange(int level, CVqView* host, CDrawTechKLine* ow
     return parameters + m_nVisibleCount - m_nBarCount;
 }
 
+int CDrawTechKLine::GetNeededBars() const {
+    constexpr int kParameterCeiling = 360;
+    int parameter = 0;
+    const std::vector<IPainterOwner*>* figures = GetPainterEx() ? GetPainterEx()->GetFigureList() : nullptr;
+    const CEnvironment* env = GetEnvironment();
+    for (size_t i = 0; figures && env && i < figures->size(); ++i) {
+        const auto* figure = dynamic_cast<const CDrawTechKLine*>((*figures)[i]);
+        const CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+        if (!indicator || indicator->GetName().IsEmpty()) continue;
+        const CExpression* formula = env->FindFormulaExpression(indicator->GetName(), 1);
+        const CExpressionMap* parameters = formula ? formula->GetParamMap() : nullptr;
+        for (int k = 0; parameters && k < parameters->GetOrderedCount(); ++k) {
+            auto* value = dynamic_cast<CValue*>(parameters->GetOrderedAt(k));
+            const double v = value ? value->GetValue(nullptr) : 0.0;
+            if (v < kParameterCeiling) parameter = std::max(parameter, Trunc(v));
+        }
+    }
+    return parameter + m_nVisibleCount - m_nBarCount;
+}
+
 CRect CDrawTechKLine::MeasurePlot() {
     CChartPainterEx* painter = GetPainterEx();
     if (!painter) return GetBoundsRect();
@@ -214,7 +238,9 @@ void CDrawTechKLine::LayoutFixed() {
         x += m_fBarPitch;
     }
     m_barPos[m_nVisibleCount].index = m_rcPlot.right;
-    int step = kTimeGridStep;
+    // The grid follows the trading minutes of the host's stock.
+    CVqView* host = GetHost();
+    int step = std::max(CCutStockTrend::TimeGridStep(host ? host->GetCurrentStock() : nullptr), 1);
     m_nColumnCount = m_nVisibleCount / step + (m_nVisibleCount % step > 1 ? 1 : 0);
     if (m_nColumnCount != 0) step = m_nVisibleCount / m_nColumnCount;
     m_columnX.assign(static_cast<size_t>(m_nColumnCount) + 1, 0.0f);

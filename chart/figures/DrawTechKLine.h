@@ -78,6 +78,10 @@ public:
     ~CDrawTechKLine() override;
 
     int SetVisibleRange(int level, CVqView* host, CDrawTechKLine* owner, int count);
+    // Bars the bar request asks for: the largest parameter below 360 of the
+    // library formulas (kind 1) that the indicators of the painter's figures
+    // name, plus the visible count, less the bars held.
+    int GetNeededBars() const;
     void RecalAxisScalePos(int keep) override;
     void ScrollTo(CVqView* redrawHost, int first, BOOL force);
     void SetCursorBar(int bar, CVqView* host, CDC* dc);

@@ -56,8 +56,13 @@ CDrawTechKLine* CCutTechAnalysis::AddSetFigure(const CString& text, DWORD id, BO
     if (name.IsEmpty()) return nullptr;
     if (id == 0 && name == kNetValueName) id = kNetValueFigureId;
     CDrawTechKLine* figure = CreateFigure(name.GetString(), m_pMainBuffer, id, withSplitter, withGroup, FALSE);
-    if (figure && type != 1)
-        if (CTechAnalysisObj* indicator = figure->GetTechIndicator()) indicator->LoadIndicator(name.GetString(), type);
+    if (figure && type != 1) {
+        // The figure bound its indicator as type 1; an indicator keeps the
+        // type it was bound with, so the other type gets a fresh one.
+        auto indicator = CreateTechAnalysisObj(name.GetString(), 0);
+        indicator->LoadIndicator(name.GetString(), type);
+        figure->SetIndicator(std::move(indicator), nullptr);
+    }
     return figure;
 }
 

@@ -25,20 +25,9 @@ constexpr int kBarRequestSize = 44;
 constexpr int kFirstRequestMinimum = 300;
 constexpr int kContinuationMinimum = 80;
 constexpr int kLargestCount = 32000;
-constexpr int kParameterCeiling = 360;
 constexpr WORD kCodeRequestType = 0x0201;
 constexpr WORD kFuturesRecordsType = 0x0A10;
 constexpr BYTE kServerClassOne = 1 << 2;
-
-// Bars a figure still needs: its largest indicator parameter below 360,
-// plus the bars that fit its width, less the bars it holds.
-int NeededBars(const CDrawTechKLine* figure) {
-    int parameter = 0;
-    if (const CTechAnalysisObj* indicator = figure->GetTechIndicator())
-        for (int32_t p : indicator->m_parameters)
-            if (p < kParameterCeiling) parameter = std::max(parameter, static_cast<int>(p));
-    return parameter + figure->m_nVisibleCount - figure->m_nBarCount;
-}
 
 }  // namespace
 
@@ -53,7 +42,7 @@ RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int seri
             m_barRequest.m_nStart = 0;
             if (auto* main = dynamic_cast<CDrawTechKLine*>(GetMainFigure()))
                 // A negative need wraps in the unsigned count and is capped below.
-                m_barRequest.m_wCount = static_cast<uint16_t>(NeededBars(main));
+                m_barRequest.m_wCount = static_cast<uint16_t>(main->GetNeededBars());
         }
         if (m_barRequest.m_nStart == 0 && m_barRequest.m_wCount < kFirstRequestMinimum)
             m_barRequest.m_wCount = kFirstRequestMinimum;

@@ -416,6 +416,11 @@ public:
     // buffer's figures catch up; live keeps the cursor and the figures
     // follow the main figure's view. Returns 0.
     int RefreshBars(CBarBuffer* buffer, CVqView* host, BOOL prepare, BOOL alternate, BOOL live);
+    // "Compile Update Data" (code is its message number, or one less, when
+    // every formula changed): every buffer's figures get their bars again
+    // and compute anew; then, with the page's data source linked under the
+    // default one, the figures get the notice. Nothing without bar buffers.
+    void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
     // The data source's ex-rights direction from the environment's options.
     void ApplyExRightsChoice();
     // A live quote (real-time record body, minute offset, common part)

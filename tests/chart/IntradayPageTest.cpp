@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/IntradayPacket.h"
 #include "platform/ui/Resources.h"
 
@@ -524,6 +525,28 @@ TEST_F(IntradayPageTest, TimeGridStepsByTradingMinutes) {
         EXPECT_EQ(CCutStockTrend::TimeGridStep(Stock(0x4101, "IF01", 1000)), c.step) << c.minutes;
     }
     EXPECT_EQ(CCutStockTrend::TimeGridStep(nullptr), 30);
+}
+
+// A fixed-slot figure draws its vertical grid by the grid step of its
+// host's stock: 271 slots make 9 columns at 30 minutes, 7 at 40.
+TEST_F(IntradayPageTest, AFixedFigureSpacesItsGridByTheHostsStock) {
+    struct Case {
+        int minutes;
+        int columns;
+    } cases[] = {{240, 9}, {270, 7}};
+    for (const Case& c : cases) {
+        ClearMarkets();
+        AddTradingMarket(0x4100, {marketfixtures::MakeCode(0x4101, "IF01", "F")}, c.minutes);
+        CStockParam request;
+        request.m_code = marketfixtures::Code(0x4101, "IF01");
+        host.SetPageRequest(request);
+        CDrawTechKLine figure(CRect(0, 0, 600, 200), CRect(0, 0, 0, 0), -1, 0);
+        figure.SetHost(&host);
+        figure.SetBarCount(271);
+        figure.RecalAxisScalePos(0);
+        EXPECT_EQ(figure.m_nColumnCount, c.columns) << c.minutes;
+        EXPECT_EQ(figure.m_columnX.size(), static_cast<size_t>(c.columns) + 1) << c.minutes;
+    }
 }
 
 TEST_F(IntradayPageTest, SlotTimesAndTexts) {
