@@ -64,10 +64,16 @@ CString SubstituteUserInUrl(const CString& address, const CString& user, const C
 BEGIN_MESSAGE_MAP(CTitleToolBarDlg, CNuvBaseDialog)
     ON_WM_CREATE()
     ON_WM_MOUSEMOVE()
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 END_MESSAGE_MAP()
 
 CTitleToolBarDlg::CTitleToolBarDlg(CWnd* pParent) : CNuvBaseDialog(IDD, pParent) {}
 CTitleToolBarDlg::~CTitleToolBarDlg() = default;
+
+BOOL CTitleToolBarDlg::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.cx = kWindowWidth;
+    return CNuvBaseDialog::PreCreateWindow(cs);
+}
 
 void CTitleToolBarDlg::LoadImages() {
     if (CImageList* hot = LoadStrip("ToolBar_Hot.bmp")) m_wndToolBar.SetHotImageList(hot);

@@ -18,10 +18,13 @@ public:
     static constexpr UINT kHelpCommand = 57669;
     static constexpr UINT kSideBarCommand = 28508;
     static constexpr int kButtonCount = 18;
+    static constexpr int kWindowWidth = 500;
 
     explicit CTitleToolBarDlg(CWnd* pParent = nullptr);
     ~CTitleToolBarDlg() override;
 
+    // The window is made 500 pixels wide, whatever the template says.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -34,6 +37,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // File Open reaching the dialog's own command map is swallowed.
+    void OnFileOpen() {}
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -356,8 +356,6 @@ CSize CNuvCoolTab::CalcItemSize() {
             m_rows = 1;
             height = height + height / 4;
         }
-    } else {
-        height = height + height / 4;
     }
     if (m_companionEnabled && m_companion) height += m_companion->CalcItemSize().cy;
     return CSize(width, height);

@@ -254,6 +254,13 @@ TEST_F(CoolTabTest, AnEmptyStripHasNoIdealRectangle) {
     EXPECT_GT(rect.Height(), 0);
 }
 
+TEST_F(CoolTabTest, OnlyAMultiRowStripAddsAQuarterToItsItemHeight) {
+    // "A" measured in the tab font, plus 4: the height of a plain strip's item.
+    const int plain = Strip(3).CalcItemSize().cy;
+    const int multi = Strip(3, kTabBottom | kTabMultiRow).CalcItemSize().cy;
+    EXPECT_EQ(multi, plain + plain / 4);
+}
+
 TEST_F(CoolTabTest, TenMultiRowTabsTakeTwoRowsOnlyOnASmallScreen) {
     const int saved = GetSystemMetrics(SM_CXSCREEN);
     for (auto [screen, rows] : {std::pair{800, 2}, {1024, 1}}) {

@@ -79,6 +79,21 @@ TEST_F(TitleToolBarTest, ButtonsCarryTheirTextsAndTipsAndReachTheMainWindow) {
     dlg.DestroyWindow();
 }
 
+TEST_F(TitleToolBarTest, TheWindowIs500WideAndSwallowsFileOpen) {
+    CTitleToolBarDlg dlg(main);
+    ASSERT_TRUE(dlg.Create(CTitleToolBarDlg::IDD, main));
+    CRect rect;
+    dlg.GetWindowRect(&rect);
+    // Made 500 wide; its creation then keeps 2 pixels free at either side.
+    EXPECT_EQ(rect.Width(), CTitleToolBarDlg::kWindowWidth - 4);
+    // Without a main window to take it, File Open ends in the dialog's map.
+    app.m_pMainWnd = nullptr;
+    EXPECT_TRUE(dlg.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(main->commands.empty());
+    app.m_pMainWnd = main;
+    dlg.DestroyWindow();
+}
+
 TEST_F(TitleToolBarTest, SideBarTogglesTheInformationTreeAndHelpOpensOnlyAConfiguredAddress) {
     CTitleToolBarDlg dlg(main);
     ASSERT_TRUE(dlg.Create(CTitleToolBarDlg::IDD, main));
