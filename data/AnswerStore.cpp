@@ -73,12 +73,12 @@ const StockInfo* CVqDisk::GetAnswerStock(const uint8_t* answer, int length) {
 
 int CVqDisk::WriteFenSlotPart(const StockCode* code, const void* data, int offset, int length) {
     if (!code || !data) return 0;
-    CFenFile* file = GetFenFileOfStock(code);
+    const std::shared_ptr<CFenFile> file = GetFenFileOfStock(code);
     return file && file->WriteSlotPart(code, data, offset, length) ? 1 : 0;
 }
 
 int CVqDisk::WriteFenBlock(const StockCode* code, const void* block, int length, int capacity) {
-    CFenFile* file = GetFenFileOfStock(code);
+    const std::shared_ptr<CFenFile> file = GetFenFileOfStock(code);
     return file && file->WriteBlock(code, block, length, capacity) ? 1 : 0;
 }
 

@@ -29,7 +29,7 @@ bool CFenFileBase::Open(MarketInfo* market, bool truncate) {
         Guard guard(m_lock);
         m_pIndexMap = &market->GetSnapshotIndex();
     }
-    if (IsFenFileOpen(market->GetFenFile())) return true;
+    if (IsFenFileOpen(market->GetFenFile().get())) return true;
     return OpenDataFile(market->GetFenPath("fen"), truncate);
 }
 
@@ -57,6 +57,17 @@ void CFenFileBase::Close() {
         m_blockOffsets.clear();
     }
     file.reset();  // saves outside the lock
+}
+
+void CFenFileBase::Detach() {
+    std::unique_ptr<CAutoSaveMemFile> file;
+    {
+        Guard guard(m_lock);
+        file = std::move(m_pDataFile);
+        m_pIndexMap = nullptr;
+        m_blockOffsets.clear();
+    }
+    file.reset();
 }
 
 int CFenFileBase::CompareHead(const FenFileHead* a, const FenFileHead* b) const {

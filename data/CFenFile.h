@@ -62,6 +62,9 @@ public:
     bool OpenDataFile(const char* path, bool truncate);
     // Saves what changed and lets the memory file go.
     virtual void Close();
+    // Close, and forgets the borrowed index map: the object then answers
+    // nothing, however long a reader keeps it.
+    void Detach();
     // 1 built, 0 refused (no file, head or map; no stocks), -1 file error.
     // The head carries tag, date and 4000; its count is set here.
     virtual int BuildIndex(FenFileHead* head, const std::vector<const StockInfo*>& stocks, bool rebuild);

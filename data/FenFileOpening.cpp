@@ -1,5 +1,5 @@
-// Opening the markets' snapshot files. The snapshot-file objects are owned
-// here, one per market, and live until CloseAllFenFiles.
+// Opening the markets' snapshot files. Each market owns its snapshot-file
+// object, from the first opening until CloseAllFenFiles (or the market's end).
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -8,30 +8,34 @@
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 
-namespace {
-struct OwnedFen {
-    MarketInfo* market;
-    std::unique_ptr<CFenFile> file;
-};
-std::mutex g_ownedLock;
-std::vector<OwnedFen>& Owned() {
-    static std::vector<OwnedFen> owned;
-    return owned;
+std::shared_ptr<CFenFile> MarketInfo::GetFenFile() const {
+    std::lock_guard<std::mutex> guard(m_fenLock);
+    return m_pFenFile;
 }
 
-// The market's snapshot object, made on first use.
-CFenFile* FenFileFor(MarketInfo* market) {
-    if (CFenFile* file = market->GetFenFile()) return file;
-    auto file = std::make_unique<CFenFile>(market, false);
-    CFenFile* raw = file.get();
-    {
-        std::lock_guard<std::mutex> guard(g_ownedLock);
-        Owned().push_back({market, std::move(file)});
-    }
-    market->SetFenFile(raw);
-    return raw;
+std::shared_ptr<CFenFile> MarketInfo::GetOrMakeFenFile() {
+    std::lock_guard<std::mutex> guard(m_fenLock);
+    if (!m_pFenFile) m_pFenFile = std::make_shared<CFenFile>(this, false);
+    return m_pFenFile;
 }
-}  // namespace
+
+void MarketInfo::ReleaseFenFile() {
+    std::shared_ptr<CFenFile> file;
+    {
+        std::lock_guard<std::mutex> guard(m_fenLock);
+        file.swap(m_pFenFile);
+    }
+    if (file) file->Detach();
+}
+
+void MarketInfo::ClearSnapshotIndex() {
+    if (const std::shared_ptr<CFenFile> file = GetFenFile()) {
+        std::lock_guard<std::recursive_mutex> guard(file->GetLock());
+        m_snapshotIndex.clear();
+        return;
+    }
+    m_snapshotIndex.clear();
+}
 
 namespace {
 // Snapshot files keep quotes: the local block-index and former-name tables
@@ -48,7 +52,7 @@ int MarketInfo::OpenFenFile(MarketInfo* market, bool rebuild) {
     // A file of another trading date goes before it is opened again.
     if (rebuild && !market->GetFenFile()) market->DiscardStaleFenFile();
     if (market->GetFenPath("fen").IsEmpty()) return 0;
-    CFenFile* file = FenFileFor(market);
+    const std::shared_ptr<CFenFile> file = market->GetOrMakeFenFile();
     if (!file->HasDataFile()) file->Open(market, false);
     FenFileHead head;
     head.m_lDate = market->Head().m_lDate;
@@ -68,19 +72,13 @@ int OpenAllFenFiles() {
 }
 
 void CloseAllFenFiles() {
-    std::vector<OwnedFen> owned;
-    {
-        std::lock_guard<std::mutex> guard(g_ownedLock);
-        owned.swap(Owned());
-    }
-    ForEachMarket([&](MarketType, MarketInfo& market) { market.SetFenFile(nullptr); });
-    for (auto& entry : owned) entry.file->Close();
+    ForEachMarket([](MarketType, MarketInfo& market) { market.ReleaseFenFile(); });
 }
 
-CFenFile* GetFenFileOfStock(const StockCode* code) {
+std::shared_ptr<CFenFile> GetFenFileOfStock(const StockCode* code) {
     if (!code) return nullptr;
     MarketInfo* market = GetMarketInfoOfType(code->m_wMarket);
     if (!market) return nullptr;
-    CFenFile* file = market->GetFenFile();
-    return IsFenFileOpen(file) ? file : nullptr;
+    std::shared_ptr<CFenFile> file = market->GetFenFile();
+    return IsFenFileOpen(file.get()) ? file : nullptr;
 }

@@ -60,7 +60,7 @@ void AddToStockIndexes(StockTextIndex& codeIndex, StockTextIndex& nameIndex, Sto
 
 MarketInfo::MarketInfo(MarketType type) : m_type(type) {}
 
-MarketInfo::~MarketInfo() = default;
+MarketInfo::~MarketInfo() { ReleaseFenFile(); }
 
 int MarketInfo::ApplyHead(const MarketSectionHead& head, const MarketKindInfo* kinds, int kindsGiven) {
     std::memcpy(m_head.m_szName, head.m_szName, sizeof(m_head.m_szName));

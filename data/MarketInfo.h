@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,12 +124,19 @@ public:
     void Clear();
 
     // The snapshot-file object, null until the snapshot file is first
-    // opened. The market does not own it: Clear and the destructor leave it.
-    CFenFile* GetFenFile() const { return m_pFenFile; }
-    void SetFenFile(CFenFile* file) { m_pFenFile = file; }
+    // opened. The market is its one owner: ReleaseFenFile (at the store's
+    // stop) or the destructor lets it go. A reader on another thread holds
+    // the share it got while it reads, so a release never frees the object
+    // under it; the released object answers no more reads.
+    std::shared_ptr<CFenFile> GetFenFile() const;
+    // The object, made (without opening) on first use.
+    std::shared_ptr<CFenFile> GetOrMakeFenFile();
+    // Detaches the object and closes its file (saved); nothing without one.
+    void ReleaseFenFile();
     // The snapshot index map that the snapshot-file object borrows and fills.
     SnapshotIndexMap& GetSnapshotIndex() { return m_snapshotIndex; }
-    void ClearSnapshotIndex() { m_snapshotIndex.clear(); }
+    // Empties the map under the snapshot object's lock, which its readers hold.
+    void ClearSnapshotIndex();
 
     // The code-table cache file of the market (CodeTableCache.cpp).
     // SaveCodeTable: 1 written with records; 0 for a null market, a file that
@@ -162,7 +170,8 @@ private:
     StockTextIndex m_codeIndex;
     StockTextIndex m_nameIndex;
     StockTextIndex m_initialsIndex;
-    CFenFile* m_pFenFile = nullptr;
+    mutable std::mutex m_fenLock;  // guards m_pFenFile itself
+    std::shared_ptr<CFenFile> m_pFenFile;
     SnapshotIndexMap m_snapshotIndex;
 };
 

@@ -32,11 +32,11 @@ struct SlotRow {
 
 // The market a report or ranking selector names, with an open snapshot
 // file: looked up by the selector's group.
-CFenFile* SelectorFenFile(int16_t selector) {
+std::shared_ptr<CFenFile> SelectorFenFile(int16_t selector) {
     MarketInfo* market = GetMarketInfoOfType(static_cast<MarketType>(selector));
     if (!market) return nullptr;
-    CFenFile* file = market->GetFenFile();
-    return IsFenFileOpen(file) ? file : nullptr;
+    std::shared_ptr<CFenFile> file = market->GetFenFile();
+    return IsFenFileOpen(file.get()) ? file : nullptr;
 }
 
 bool EntryMatches(MarketType entry, MarketType selector) {
@@ -122,7 +122,7 @@ int PackReportFields(uint8_t* out, const uint8_t* row, const uint8_t* extra, uin
 // block under 432 bytes).
 bool ReadTrendBlock(const RequestHeader* request, ByteBuffer& block, uint8_t* slot, int* minutes) {
     const StockCode code = LoadUnaligned<StockCode>(Body(request));
-    CFenFile* file = GetFenFileOfStock(&code);
+    const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&code);
     if (!file || !file->ReadBlock(&code, block, slot, kFenSlotSize)) return false;
     const int length = block.GetSize();
     *minutes = length > kFenTickArea ? (length - kFenTickArea) / kFenMinuteRecord : 0;
@@ -133,7 +133,7 @@ bool ReadTrendBlock(const RequestHeader* request, ByteBuffer& block, uint8_t* sl
 int CVqDisk::ReadFenRecord(const StockCode* code, uint8_t* slot) {
     if (!slot) return 0;
     std::memset(slot, 0, kFenSlotSize);
-    CFenFile* file = GetFenFileOfStock(code);
+    const std::shared_ptr<CFenFile> file = GetFenFileOfStock(code);
     if (!file) return 0;
     if (file->ReadSlot(code, slot, kFenSlotSize)) return 1;
     std::memset(slot, 0, kFenSlotSize);
@@ -219,10 +219,10 @@ void CVqDisk::AnswerReport(const RequestHeader* request, int length) {
         if (length < kHead + 16 + 1) return;
         std::memcpy(blockName, body + 16, std::min<size_t>(sizeof blockName - 1, static_cast<size_t>(length - kHead - 16)));
     }
-    CFenFile* file = SelectorFenFile(selector);
+    const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
     if (!file) return;
     std::vector<SlotRow> rows;
-    if (!CollectRows(file, selector, body + 12, selector == 2048 ? codeCount : 0, blockName, rows)) return;
+    if (!CollectRows(file.get(), selector, body + 12, selector == 2048 ? codeCount : 0, blockName, rows)) return;
 
     const int rowSize = 8 + 4 * std::popcount(first) + 4 * std::popcount(second);
     std::vector<uint8_t> answer(28 + rows.size() * static_cast<size_t>(rowSize), 0);
@@ -256,10 +256,10 @@ void CVqDisk::AnswerRanking(const RequestHeader* request, int length) {
         if (length < kHead + 20 + 1) return;
         std::memcpy(blockName, body + 20, std::min<size_t>(sizeof blockName - 1, static_cast<size_t>(length - kHead - 20)));
     }
-    CFenFile* file = SelectorFenFile(selector);
+    const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
     if (!file) return;
     std::vector<SlotRow> rows;
-    if (!CollectRows(file, selector, body + 16, selector == 2048 ? codeCount : 0, blockName, rows)) return;
+    if (!CollectRows(file.get(), selector, body + 16, selector == 2048 ? codeCount : 0, blockName, rows)) return;
     if (rows.size() > 32767) rows.resize(32767);  // positions travel as 16-bit numbers
     int end = firstPosition + window;
     if (!rows.empty()) end = std::min(end, static_cast<int>(rows.size()));

@@ -48,7 +48,7 @@ void CVqDisk::AnswerTickGroup(const RequestHeader* request, int length) {
         if (length < 20 + 10) return;
         const StockCode code = LoadUnaligned<StockCode>(Body(request));
         const int wanted = std::min<int>(LoadUnaligned<uint16_t>(Body(request) + 8), 18);
-        CFenFile* file = GetFenFileOfStock(&code);
+        const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&code);
         ByteBuffer block;
         if (!file || !file->ReadBlock(&code, block, nullptr, 0)) return;
         // The tick area holds the latest ticks oldest first, empty records

@@ -97,7 +97,7 @@ void CVqDisk::StoreTrendAnswer(const uint8_t* data, int length) {
     // The stored minutes are the base; the answer's fields go over them.
     ByteBuffer stored;
     int storedCount = 0;
-    if (CFenFile* file = GetFenFileOfStock(&code); file && file->ReadBlock(&code, stored, nullptr, 0) &&
+    if (const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&code); file && file->ReadBlock(&code, stored, nullptr, 0) &&
                                                   stored.GetSize() > kFenTickArea)
         storedCount = (stored.GetSize() - kFenTickArea) / kFenMinuteRecord;
     std::vector<uint8_t> merged(static_cast<size_t>(count) * kFenMinuteRecord, 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/DirectoryTable.h"
 #include "data/CFenFile.h"
@@ -251,4 +254,37 @@ TEST_F(FenFileTest, MarketsWithoutQuotesGetNoFile) {
     // Rebuilding a local table after it filled makes no file either.
     EXPECT_EQ(MarketInfo::OpenFenFile(GetMarketInfo(kMarketFormerNames), true), 0);
     EXPECT_FALSE(files::Exists(GetMarketInfo(kMarketFormerNames)->GetFenPath("fen").view()));
+}
+
+// Readers on other threads while the store stops: every read either sees
+// the stored slot whole or fails; none reads a released object or a map
+// being emptied (run under ThreadSanitizer, this is the check of the locks).
+TEST_F(FenFileTest, ReadersSurviveTheStoreStopping) {
+    MarketInfo* market = Market(20);
+    const std::string body(112, 'R');
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_EQ(1, MarketInfo::OpenFenFile(market, false));
+        ASSERT_TRUE(GetFenFileOfStock(&kSecond)->WriteSlotPart(&kSecond, body.data(), 24, 112));
+        std::atomic<bool> stopped{false};
+        std::atomic<int> torn{0};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 8; ++t) {
+            readers.emplace_back([&] {
+                for (bool last = false; !last;) {
+                    last = stopped.load();
+                    FenSlot slot;
+                    const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&kSecond);
+                    if (file && file->ReadSlot(&kSecond, &slot, 310) &&
+                        std::memcmp(reinterpret_cast<const char*>(&slot) + 40, body.data(), body.size()) != 0)
+                        ++torn;
+                }
+            });
+        }
+        CloseAllFenFiles();
+        market->ClearSnapshotIndex();
+        stopped = true;
+        for (std::thread& reader : readers) reader.join();
+        EXPECT_EQ(0, torn.load());
+        EXPECT_EQ(nullptr, GetFenFileOfStock(&kSecond));
+    }
 }

@@ -115,7 +115,7 @@ protected:
         const int32_t fields[] = {latest, latest + 10, latest - 10, latest};
         std::memcpy(body, fields, sizeof fields);
         std::memcpy(body + 16, &volume, 4);
-        CFenFile* file = GetFenFileOfStock(&code);
+        const std::shared_ptr<CFenFile> file = GetFenFileOfStock(&code);
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(file->WriteSlotPart(&code, common, 0, 24));
         ASSERT_TRUE(file->WriteSlotPart(&code, body, 24, 112));

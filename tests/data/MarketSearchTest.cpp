@@ -1,6 +1,7 @@
 #include <atomic>
 #include <thread>
 
+#include "data/CFenFile.h"
 #include "data/MarketLock.h"
 #include "data/StandaloneDataSink.h"
 #include "tests/data/MarketFixtures.h"
@@ -143,18 +144,20 @@ TEST_F(MarketSearchTest, StandaloneSinkProvidesTheCurrentStock) {
     EXPECT_EQ(nullptr, FindStockEx("999999", 0x1101, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, true));
 }
 
-// Clearing a market frees its snapshot index but leaves the snapshot-file
-// object, which the market does not own.
+// Clearing a market frees its snapshot index but keeps its snapshot-file
+// object, which goes only when the market releases it.
 TEST_F(MarketSearchTest, ClearEmptiesTheSnapshotIndex) {
     MarketInfo* sh = AddMarket(0x1100, {MakeCode(0x1101, "600000", "A")});
     MarketWriteLock lock;
+    const std::shared_ptr<CFenFile> fen = sh->GetOrMakeFenFile();
     sh->GetSnapshotIndex()["600000"] = std::make_unique<FenSlotHead>();
-    auto* fen = reinterpret_cast<CFenFile*>(sh);  // any non-null address; never used
-    sh->SetFenFile(fen);
     sh->Clear();
     EXPECT_TRUE(sh->GetSnapshotIndex().empty());
     EXPECT_EQ(fen, sh->GetFenFile());
     EXPECT_EQ(nullptr, sh->GetStocks());
+    sh->ReleaseFenFile();
+    EXPECT_EQ(nullptr, sh->GetFenFile());
+    EXPECT_EQ(nullptr, fen->GetIndexMap());  // the held object no longer reaches the market
 }
 
 TEST_F(MarketSearchTest, BlockIndexAndOrdinaryMarketSearches) {
