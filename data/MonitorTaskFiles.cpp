@@ -25,26 +25,34 @@ CString FileTitle(const std::string& fileName) {
     return CString(fileName.substr(0, dot).c_str());
 }
 
-// Scope items are kept by the monitor dialog's list box; without one they
-// are read past and dropped.
-void SkipScopeItems(CArchive& ar) {
+std::vector<MonitorScopeItem> ReadScopeItems(CArchive& ar) {
     LONG count = 0;
     ar >> count;
     if (count < 0 || static_cast<ULONGLONG>(count) > ar.BytesLeft() / kMinScopeItemBytes)
         throw CArchiveException(CArchiveException::badIndex, "scope item count beyond the data");
-    static const char kBlockPrefix[] = "板块：";
-    for (LONG i = 0; i < count; ++i) {
-        const CString text = ar.ReadCString();
-        if (std::strncmp(text, kBlockPrefix, sizeof kBlockPrefix - 1) == 0) {
-            LONG value = 0;
-            ar >> value;
-            ar.ReadCString();
+    std::vector<MonitorScopeItem> items(static_cast<size_t>(count));
+    for (MonitorScopeItem& item : items) {
+        item.m_strText = ar.ReadCString();
+        if (item.IsBlock()) {
+            ar >> item.m_lBlockValue;
+            item.m_strBlockName = ar.ReadCString();
         } else {
-            WORD market = 0;
-            ar >> market;
-            ar.ReadCString();
-            ar.ReadCString();
+            ar >> item.m_wMarket;
+            item.m_strCode = ar.ReadCString();
+            item.m_strName = ar.ReadCString();
         }
+    }
+    return items;
+}
+
+void WriteScopeItems(CArchive& ar, const std::vector<MonitorScopeItem>& items) {
+    ar << static_cast<LONG>(items.size());
+    for (const MonitorScopeItem& item : items) {
+        ar << item.m_strText;
+        if (item.IsBlock())
+            ar << item.m_lBlockValue << item.m_strBlockName;
+        else
+            ar << item.m_wMarket << item.m_strCode << item.m_strName;
     }
 }
 
@@ -54,14 +62,15 @@ void SerializeBody(CArchive& ar, CLargeSettings& body, CTaskNameString& nameStri
     if (ar.IsStoring()) {
         WORD lastValue = 0;
         std::memcpy(&lastValue, last, sizeof lastValue);
-        ar << body.m_wKind << lastValue << nameString.m_strName << LONG{0};
+        ar << body.m_wKind << lastValue << nameString.m_strName;
+        WriteScopeItems(ar, nameString.m_scopeItems);
     } else {
         WORD first = 0, lastValue = 0;
         ar >> first >> lastValue;
         body.m_wKind = first;
         std::memcpy(last, &lastValue, sizeof lastValue);
         nameString.m_strName = ar.ReadCString();
-        SkipScopeItems(ar);
+        nameString.m_scopeItems = ReadScopeItems(ar);
     }
     body.m_pItem->Serialize(ar);
     body.m_pGroups->Serialize(ar);
@@ -118,6 +127,11 @@ std::vector<files::Entry> TaskFiles(const CString& ext) {
 }
 
 }  // namespace
+
+bool MonitorScopeItem::IsBlockText(const char* text) {
+    static const char kBlockPrefix[] = "板块：";
+    return text && std::strncmp(text, kBlockPrefix, sizeof kBlockPrefix - 1) == 0;
+}
 
 int LoadOrSaveMonitorTask(int mode, const CString& name, MonitorTaskHeader* header, CLargeSettings* body,
                           CListBox* /*list*/, const CString& ext) {

@@ -16,17 +16,35 @@ class CListBox;
 
 using MonitorTaskHeader = CBlockExportHead;
 
-// The task's name string owned by the body (its m_pObject).
+// One entry of a task's scope ("板块：" at the start of the text marks a
+// block item, anything else names a stock). The strings are kept as read,
+// so a task written back holds the same bytes.
+struct MonitorScopeItem {
+    CString m_strText;
+    LONG m_lBlockValue = 0;  // block item
+    CString m_strBlockName;
+    WORD m_wMarket = 0;  // stock item
+    CString m_strCode;
+    CString m_strName;
+
+    static bool IsBlockText(const char* text);
+    bool IsBlock() const { return IsBlockText(m_strText); }
+    bool operator==(const MonitorScopeItem&) const = default;
+};
+
+// The task's name string owned by the body (its m_pObject), with the
+// task's scope items, which a load keeps and a store writes back.
 class CTaskNameString : public CObject {
 public:
     CString m_strName;
+    std::vector<MonitorScopeItem> m_scopeItems;
 };
 
 enum MonitorTaskMode { kMonitorTaskStore = 0, kMonitorTaskLoad = 1 };
 
 // Loads or stores one task. A store writes the whole file beside the task
-// file and renames it over, so a failure keeps the old file. Without a list
-// box a store writes no scope items and a load reads and drops them.
+// file and renames it over, so a failure keeps the old file. The scope items
+// travel in the body's name string (the list box is not used).
 // 1 on success, 0 on failure or when the body lacks a sub-object.
 int LoadOrSaveMonitorTask(int mode, const CString& name, MonitorTaskHeader* header, CLargeSettings* body,
                           CListBox* list, const CString& ext);

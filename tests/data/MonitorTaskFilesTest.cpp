@@ -113,6 +113,18 @@ TEST_F(MonitorTaskFilesTest, ScopeItemsAreReadByTheirKindAndCountsAreBounded) {
         ar << CString("板块：银行") << LONG{5} << CString("银行");
         ar << CString("浦发板块：") << WORD{0x1101} << CString("600000") << CString("浦发银行");
     }, 2));
+    MonitorTaskHeader head;
+    CLargeSettings body;
+    ASSERT_EQ(LoadMonitorTask("good", ".Intelligent", &head, &body), 1);
+    const auto& items = static_cast<CTaskNameString&>(*body.m_pObject).m_scopeItems;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].IsBlock());
+    EXPECT_EQ(items[0].m_lBlockValue, 5);
+    EXPECT_EQ(items[0].m_strBlockName, CString("银行"));
+    EXPECT_FALSE(items[1].IsBlock());
+    EXPECT_EQ(items[1].m_wMarket, 0x1101);
+    EXPECT_EQ(items[1].m_strCode, CString("600000"));
+    EXPECT_EQ(items[1].m_strName, CString("浦发银行"));
     // A count far beyond the bytes left.
     testsupport::WriteFileBytes(Task("huge.Intelligent"), TaskWithScopeItems([](CArchive&) {}, 0x7FFFFFFF));
     testsupport::WriteFileBytes(Task("short.Intelligent"), std::string(100, '\0'));
@@ -122,6 +134,28 @@ TEST_F(MonitorTaskFilesTest, ScopeItemsAreReadByTheirKindAndCountsAreBounded) {
     ASSERT_EQ(LoadMonitorTasks(names, heads, bodies, ".Intelligent"), 1);
     EXPECT_EQ(names[0], CString("good"));
     EXPECT_EQ(bodies[0]->m_wKind, 1);
+}
+
+TEST_F(MonitorTaskFilesTest, ScopeBlocksAreWrittenBackByteForByte) {
+    // Two block items around a stock item whose name is longer than a record keeps.
+    const std::string stored = TaskWithScopeItems([](CArchive& ar) {
+        ar << CString("板块：银行") << LONG{5} << CString("银行");
+        ar << CString("平安") << WORD{0x1201} << CString("000001") << CString("平安银行股份有限公司深圳");
+        ar << CString("板块：券商") << LONG{-1} << CString("券商信托");
+    }, 3);
+    testsupport::WriteFileBytes(Task("scope.Indicate"), stored);
+    MonitorTaskHeader head;
+    CLargeSettings body;
+    ASSERT_EQ(LoadMonitorTask("scope", ".Indicate", &head, &body), 1);
+    ASSERT_EQ(LoadOrSaveMonitorTask(kMonitorTaskStore, "scope", &head, &body, nullptr, ".Indicate"), 1);
+    const std::string written = testsupport::ReadFileBytes(Task("scope.Indicate"));
+    // The head gets the task's name and counts on a store; the body is unchanged.
+    ASSERT_EQ(written.size(), stored.size());
+    EXPECT_EQ(written.substr(307), stored.substr(307));
+    CLargeSettings again;
+    ASSERT_EQ(LoadMonitorTask("scope", ".Indicate", &head, &again), 1);
+    EXPECT_EQ(static_cast<CTaskNameString&>(*again.m_pObject).m_scopeItems,
+              static_cast<CTaskNameString&>(*body.m_pObject).m_scopeItems);
 }
 
 TEST_F(MonitorTaskFilesTest, HeadsAndFlagsSkipShortFiles) {
