@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/RunLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -160,9 +161,13 @@ BOOL InitAppDirectory() {
 }
 
 void SetProgramFolder(const char* folder) {
-    std::lock_guard<std::mutex> g(g_lock);
-    g_programFolder = ToFolderForm(folder ? folder : "");
-    g_infoDataFolder.clear();
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        g_programFolder = ToFolderForm(folder ? folder : "");
+        g_infoDataFolder.clear();
+    }
+    // The run log reopens in the new folder's Setting folder.
+    CloseRunLog();
 }
 
 CString GetProgramFolder() { return GetAppDirectory(); }

@@ -30,6 +30,8 @@ CHkStaticTable* GetHkStaticTable() {
     return g_hkStatic.get();
 }
 
+void ReleaseHkStaticTable() { g_hkStatic.reset(); }
+
 const uint8_t* FindHkStaticRecord(const StockCode* code) { return GetHkStaticTable()->ReadRecord(code); }
 
 int LookupHKStaticData(const StockCode* code, int32_t lotSize) {

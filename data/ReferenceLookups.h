@@ -15,6 +15,8 @@ const BrokerRecord* FindBroker(const char* text);
 void ReleaseBrokerTable(bool deleteTable);
 
 CHkStaticTable* GetHkStaticTable();
+// Deletes the table with the lot sizes quotes gave; the next use loads anew.
+void ReleaseHkStaticTable();
 const uint8_t* FindHkStaticRecord(const StockCode* code);
 // Stores a quote's lot size for the stock; 1.
 int LookupHKStaticData(const StockCode* code, int32_t lotSize);

@@ -159,6 +159,7 @@ TEST(ReferenceLookupsTest, AccessorsLoadTheDefaultFilesOnFirstUse) {
     ReleaseBrokerTable(true);
     EXPECT_NE(FindBroker("Alpha"), nullptr);  // loaded anew
     // Without hkstatic.dat: lot size 1 until a quote supplies one.
+    ReleaseHkStaticTable();
     const StockCode code = HkCode("00700");
     EXPECT_EQ(FindHkStaticRecord(&code), nullptr);
     EXPECT_EQ(GetHkLotSize(&code), 1);
