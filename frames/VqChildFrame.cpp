@@ -12,6 +12,7 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/PageNameMap.h"
 #include "frames/TaskCodes.h"
+#include "frames/WindowRelayRecord.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "pages/PageRequests.h"
 #include "platform/ui/DocView.h"
@@ -143,6 +144,8 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgInitData) return OnInitData(wParam, lParam);
         if (message == g_uMsgCompileData) return OnCompileData(wParam, lParam);
         if (message == g_uMsgCompileDragData) return OnCompileDragData(wParam, lParam);
+        if (message == g_uMsgWindowDataExchange)
+            return OnRelayRecord(reinterpret_cast<const WindowRelayRecord*>(lParam));
         if (message == g_uMsgDownloadDataOther || message == g_uMsgMenuSelect || message == StatusBarSendParentMessage())
             return 0;
     }

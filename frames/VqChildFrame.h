@@ -105,6 +105,13 @@ public:
     // Opens the keyboard wizard below window for a WM_KEYDOWN or WM_CHAR
     // message without modifiers; the wizard window or null.
     static CWnd* OpenKeyboardWizard(CWnd* window, const MSG* message);
+    // "NUV WINDOW DATA EXCHANGE" (frames/WindowRelayRecord.h): the wizard
+    // for a window's key (the wizard window as the answer), or a packet sent
+    // with the automatic connection choice and flags 2 (answer 0); 1 for a
+    // null record and any other kind.
+    virtual LRESULT OnRelayRecord(const struct WindowRelayRecord* record);
+    // Hands a command id to the environment's command operation; its result.
+    int ForwardEnvironmentCommand(UINT id);
     // The opener of pages by name for the wizard's page choice (4106).
     using PageNameOpener = CWnd* (*)(const char* name);
     static void SetPageNameOpener(PageNameOpener opener);

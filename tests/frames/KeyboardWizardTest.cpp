@@ -13,6 +13,8 @@
 #include "app/StockParam.h"
 #include "app/ui/PluginRecords.h"
 #include "data/MarketLock.h"
+#include "frames/RequestSending.h"
+#include "frames/WindowRelayRecord.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/RenderImage.h"
@@ -300,6 +302,43 @@ TEST_F(WizardFrameTest, KeyMessagesOpenTheWizardExceptPageAndFunctionKeys) {
     const MSG letter = Message(WM_CHAR, 'a');
     ASSERT_NE(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &letter));
     EXPECT_EQ("a", Wizard()->Text());
+}
+
+// Other windows hand the frame a relay record with "NUV WINDOW DATA EXCHANGE".
+TEST_F(WizardFrameTest, RelayRecordsOpenTheWizardOrSendThePacket) {
+    std::vector<std::pair<std::string, int>> sent;  // bytes, flags
+    SetServerRequestRecorder([&](const void* data, int length, int flags, int) {
+        sent.emplace_back(std::string(static_cast<const char*>(data), static_cast<size_t>(length)), flags);
+        return 1;
+    });
+    const auto relay = [&](LONG kind, LPARAM first, LPARAM second) {
+        WindowRelayRecord record;
+        record.m_lKind = kind;
+        record.m_first = first;
+        record.m_second = second;
+        return frame->SendMessage(g_uMsgWindowDataExchange, 0, reinterpret_cast<LPARAM>(&record));
+    };
+    const MSG key = Message(WM_CHAR, '6');
+    const LRESULT wizard = relay(kRelayKeyboardWizard, reinterpret_cast<LPARAM>(frame), reinterpret_cast<LPARAM>(&key));
+    ASSERT_NE(0, wizard);
+    EXPECT_EQ(reinterpret_cast<LRESULT>(KeyboardWizardWindow()), wizard);
+    EXPECT_EQ("6", Wizard()->Text());
+
+    // A packet whose class field (operator bits 2-7) names the quotes class.
+    std::string packet(32, '\0');
+    packet[0] = 0x02;
+    packet[1] = 0x0A;
+    packet[3] = 1 << 2;
+    EXPECT_EQ(0, relay(kRelaySendPacket, reinterpret_cast<LPARAM>(packet.data()), static_cast<LPARAM>(packet.size())));
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(packet, sent[0].first);
+    EXPECT_EQ(2, sent[0].second);
+
+    EXPECT_EQ(1, relay(0x10003, 0, 0));
+    EXPECT_EQ(1, relay(0x20001, 0, 0));
+    EXPECT_EQ(1, frame->SendMessage(g_uMsgWindowDataExchange, 0, 0));
+    EXPECT_EQ(1u, sent.size());
+    SetServerRequestRecorder(nullptr);
 }
 
 }  // namespace
