@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "app/MainFrameAccess.h"
 #include "app/ProfileHelpers.h"
+#include "controls/DataTip.h"
 #include "controls/RichTooltip.h"
 #include "app/ProfileIni.h"
 #include "app/StockLabel.h"
@@ -619,6 +620,7 @@ void CMainFrame::OnClose() {
     UnregisterHotKey(GetSafeHwnd(), kHotKeyQuickHide);
     GetWorkerQueue().RequestStop();
     ShutdownGlobalObjects();
+    DestroyDataTipWindow();
     CMDIFrameWnd::OnClose();
 }
 

@@ -1,6 +1,7 @@
 // The main frame's hot keys (quick hide and stay-on-top), its automatic
 // starts a minute after start-up and the clean-up of its closing.
 #include "controls/CountdownMessageBox.h"
+#include "controls/DataTip.h"
 #include "frames/MainFrameExit.h"
 #include "frames/CompanionBrowser.h"
 #include "frames/DownloadSchedule.h"
@@ -165,9 +166,13 @@ TEST_F(MainFrameExitTest, ANoToTheExitQuestionRunsNoneOfTheClosingSteps) {
     option->value = "0";
     const size_t asked = boxes.calls.size();
     const HWND closing = main->GetSafeHwnd();
+    // The single data tip goes with the exit steps.
+    const HWND tip = GetDataTipWindow(main)->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(tip));
     main->SendMessage(WM_CLOSE);
     option->value = "1";
     EXPECT_FALSE(::IsWindow(closing));
+    EXPECT_FALSE(::IsWindow(tip));
     // The fixture's tear-down closes a main window of its own.
     main = new SpyMainFrame;
     ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
