@@ -954,4 +954,59 @@ void BM_UserCall(benchmark::State& state) {
 }
 BENCHMARK(BM_UserCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// --- SCRIPT with its engine kept against a fresh engine per call ------------------------
+//
+// 1,000 calls of the script average on one chart, once with a new engine for
+// every call (the kept engines forgotten before each) and once with the
+// formula's engine kept; both must give the same line first.
+
+std::vector<double> LineValues(const COutputLine& line) {
+    std::vector<double> values;
+    for (int i = 0; i < line.m_nCount; ++i) values.push_back(line.m_pValues[i].m_dValue);
+    return values;
+}
+
+void BM_ScriptEngineKept(benchmark::State& state) {
+    TheEngine();
+    PrepareUserLibrary();
+    std::vector<BarRecord> bars;
+    MakeBars(11, 300, false, bars);
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (bars[i].m_nClose == kNoBarValue) bars[i] = bars[i ? i - 1 : 1];
+    CVqDataSource source(nullptr, 0);
+    LoadSource(source, bars, false);
+    Chart chart(kUserCallFormulas[2], &source);
+    if (GetCompileMessageCount() || chart.LineCount() != 1) {
+        state.SkipWithError("the script formula did not compile");
+        return;
+    }
+    constexpr int kCalls = 1000;
+    const auto run = [&](bool fresh, std::vector<double>& last) {
+        const std::clock_t t0 = std::clock();
+        for (int k = 0; k < kCalls; ++k) {
+            if (fresh) ForgetScriptHosts();
+            chart.Reset();
+            chart.Calc(0, 0);
+        }
+        last = LineValues(chart.Line(0));
+        return static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
+    };
+    std::vector<double> freshLine, keptLine;
+    double freshSeconds = 0, keptSeconds = 0;
+    for (auto _ : state) {
+        freshSeconds += run(true, freshLine);
+        keptSeconds += run(false, keptLine);
+        if (freshLine != keptLine || freshLine.empty()) {
+            state.SkipWithError("the kept engine gave another line than a fresh one");
+            return;
+        }
+    }
+    ForgetScriptHosts();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["fresh_us_per_call"] = freshSeconds / iterations / kCalls * 1e6;
+    state.counters["kept_us_per_call"] = keptSeconds / iterations / kCalls * 1e6;
+    state.counters["fresh_over_kept"] = freshSeconds / keptSeconds;
+}
+BENCHMARK(BM_ScriptEngineKept)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

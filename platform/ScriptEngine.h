@@ -57,6 +57,15 @@ public:
     virtual void ClearError() = 0;
     // Forgets all code.
     virtual void Reset() = 0;
+    // Marks the globals the added code made, so that RestoreGlobals can
+    // bring a reused engine back to that state: the marked globals get
+    // their marked values back and globals made since go. FALSE (nothing
+    // marked) when the state cannot be restored that way: a global holding
+    // an object or array that a call could change in place, or code with
+    // top-level lexical declarations (let, const, class), which live outside
+    // the global object. The caller then starts a fresh engine instead.
+    virtual bool MarkGlobals() { return false; }
+    virtual void RestoreGlobals() {}
     // Stops a running script (any thread); it ends with an error.
     virtual void Interrupt() = 0;
     // A run (code, statement or call) not done after this many milliseconds

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "formula/CArgumentList.h"
 #include "formula/CExpToken.h"
@@ -22,7 +23,48 @@ std::atomic<ScriptEngineMaker> g_maker{nullptr};
 std::atomic<int> g_timeLimit{10000};
 std::atomic<ScriptResourceReader> g_resourceReader{nullptr};
 
+std::atomic<int> g_makerGeneration{0};
+
 ScriptHost* MakeHost() { return new CScriptHost(g_maker.load()); }
+
+// One script host per formula and thread. An engine costs hundreds of
+// ordinary calls to make, so SCRIPT keeps it with the formula's script
+// loaded and brings its globals back to the loaded state before each call:
+// every call starts as on a fresh engine. A script whose state cannot be
+// brought back that way, or that fails to load, gets a fresh engine each
+// call as before.
+struct CachedScript {
+    const CExpression* formula = nullptr;
+    CString script;
+    int generation = 0;
+    std::unique_ptr<ScriptHost> host;
+};
+constexpr size_t kMaxCachedScripts = 8;
+thread_local std::vector<CachedScript> t_cachedScripts;  // the most recently used last
+
+// The host of the formula's script for this call: kept in the thread's
+// cache, or owned by `fresh` when it cannot be kept.
+CScriptHost* ScriptHostFor(CExpression* formula, const CString& script, std::unique_ptr<ScriptHost>& fresh) {
+    const int generation = g_makerGeneration.load();
+    std::vector<CachedScript>& cache = t_cachedScripts;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->formula != formula || it->script != script || it->generation != generation) continue;
+        CachedScript entry = std::move(*it);
+        cache.erase(it);
+        auto* host = static_cast<CScriptHost*>(entry.host.get());
+        host->Engine()->RestoreGlobals();
+        cache.push_back(std::move(entry));
+        return host;
+    }
+    fresh.reset(CreateScriptHost());
+    // A rejected script is reported as a compile message there.
+    const bool loaded = formula->RunScript(fresh.get(), nullptr, script, 0) == 0;
+    auto* host = dynamic_cast<CScriptHost*>(fresh.get());
+    if (!loaded || !host || !host->Engine() || !host->Engine()->MarkGlobals()) return host;
+    if (cache.size() >= kMaxCachedScripts) cache.erase(cache.begin());
+    cache.push_back(CachedScript{formula, script, generation, std::move(fresh)});
+    return host;
+}
 
 // Argument `i` as N numbers (a constant repeated, no value as 2147483647).
 std::vector<double> BarValues(CExpression* formula, CArgumentList* args, int i, FormulaSeries* series, int bars) {
@@ -149,8 +191,11 @@ CString CScriptHost::GetErrorText() const {
 
 void InstallScriptEngine(ScriptEngineMaker maker) {
     g_maker.store(maker);
+    ++g_makerGeneration;  // hosts of the former maker are not reused
     SetScriptHostFactory(maker ? &MakeHost : nullptr);
 }
+
+void ForgetScriptHosts() { t_cachedScripts.clear(); }
 
 void SetScriptTimeLimit(int milliseconds) { g_timeLimit.store(std::max(0, milliseconds)); }
 void SetScriptResourceReader(ScriptResourceReader reader) { g_resourceReader.store(reader); }
@@ -200,11 +245,8 @@ CORVEL_DECLARE_EVALUATOR(EvalScript) {
 
     FormulaNumber* out = AllocInvalid(series, bars);
     if (!out) return SetResult(result, InvalidValue);
-    std::unique_ptr<ScriptHost> host(CreateScriptHost());
-    auto* scriptHost = dynamic_cast<CScriptHost*>(host.get());
-    // A rejected script is reported as a compile message there.
-    formula->RunScript(static_cast<ScriptHost*>(host.get()), nullptr, script, 0);
-    if (scriptHost) {
+    std::unique_ptr<ScriptHost> fresh;
+    if (CScriptHost* scriptHost = ScriptHostFor(formula, script, fresh)) {
         const CString procedure = scriptHost->FindProcedureNoCase(name);
         ScriptVariant answer;
         if (!procedure.IsEmpty() && scriptHost->Run(procedure, params, answer)) CopyAnswer(answer, out, bars);

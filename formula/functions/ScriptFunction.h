@@ -65,6 +65,9 @@ private:
 
 // Installs the engine maker and the hosts' factory (null uninstalls both).
 void InstallScriptEngine(ScriptEngineMaker maker);
+// Lets go of the script engines SCRIPT keeps for the calling thread (one per
+// formula); the next call of each formula starts a new engine.
+void ForgetScriptHosts();
 // How long a script may run before it is stopped (default 10000 ms).
 void SetScriptTimeLimit(int milliseconds);
 void SetScriptResourceReader(ScriptResourceReader reader);

@@ -41,6 +41,24 @@ std::string SourceLine(std::string_view code, int line) {
     return std::string(text);
 }
 
+// Whether the code holds the word let, const or class anywhere (outside
+// names like "letter"); such declarations at the top level live outside the
+// global object. A word inside a string or comment also counts: the caller
+// then only takes the slower, always-right way.
+bool HasLexicalDeclaration(std::string_view code) {
+    const auto isWordChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    };
+    for (const std::string_view word : {"let", "const", "class"}) {
+        for (size_t at = code.find(word); at != std::string_view::npos; at = code.find(word, at + 1)) {
+            const bool startsWord = at == 0 || !isWordChar(code[at - 1]);
+            const size_t end = at + word.size();
+            if (startsWord && (end == code.size() || !isWordChar(code[end]))) return true;
+        }
+    }
+    return false;
+}
+
 // Interrupts the engine when a run outlasts its limit.
 class RunGuard {
 public:
@@ -86,6 +104,7 @@ public:
     JsScriptEngine() { Reset(); }
 
     bool AddCode(std::string_view code) override {
+        m_lexical = m_lexical || HasLexicalDeclaration(code);
         if (!Evaluate(code)) return false;
         CollectFunctions();
         return true;
@@ -126,10 +145,61 @@ public:
         m_engine = std::make_unique<QJSEngine>();
         m_functions.clear();
         m_builtins.clear();
+        m_marked.clear();
+        m_hasMark = false;
+        m_lexical = false;
         QJSValueIterator it(m_engine->globalObject());
         while (it.hasNext()) {
             it.next();
             m_builtins.insert(it.name());
+        }
+        ClearError();
+    }
+
+    bool MarkGlobals() override {
+        m_marked.clear();
+        if (m_lexical) return false;
+        QJSValueIterator it(m_engine->globalObject());
+        while (it.hasNext()) {
+            it.next();
+            if (m_builtins.count(it.name())) continue;
+            const QJSValue value = it.value();
+            if ((value.isObject() && !value.isCallable()) || HasOwnProperties(value)) {
+                m_marked.clear();
+                return false;
+            }
+            m_marked.emplace_back(it.name(), value);
+        }
+        m_hasMark = true;
+        return true;
+    }
+
+    void RestoreGlobals() override {
+        if (!m_hasMark) return;
+        QJSValue global = m_engine->globalObject();
+        std::vector<QString> added;
+        QJSValueIterator it(global);
+        while (it.hasNext()) {
+            it.next();
+            if (m_builtins.count(it.name())) continue;
+            const bool marked = std::any_of(m_marked.begin(), m_marked.end(),
+                                            [&](const auto& entry) { return entry.first == it.name(); });
+            if (!marked) added.push_back(it.name());
+        }
+        for (const QString& name : added) {
+            // A global declared with var cannot be deleted; it goes back to undefined.
+            if (!global.deleteProperty(name)) global.setProperty(name, QJSValue(QJSValue::UndefinedValue));
+        }
+        for (auto& [name, value] : m_marked) {
+            // Properties a call gave a declared function go with it.
+            std::vector<QString> own;
+            QJSValueIterator props(value);
+            while (props.hasNext()) {
+                props.next();
+                own.push_back(props.name());
+            }
+            for (const QString& prop : own) value.deleteProperty(prop);
+            global.setProperty(name, value);
         }
         ClearError();
     }
@@ -142,6 +212,12 @@ public:
     void SetTimeLimit(int milliseconds) override { m_limit = std::max(0, milliseconds); }
 
 private:
+    static bool HasOwnProperties(const QJSValue& value) {
+        if (!value.isCallable()) return false;
+        QJSValueIterator props(value);
+        return props.hasNext();
+    }
+
     bool Evaluate(std::string_view code) {
         QStringList stack;
         RunGuard guard(m_engine.get(), m_limit);
@@ -228,6 +304,9 @@ private:
     std::unique_ptr<QJSEngine> m_engine;
     std::vector<std::string> m_functions;
     std::set<QString> m_builtins;
+    std::vector<std::pair<QString, QJSValue>> m_marked;  // MarkGlobals
+    bool m_hasMark = false;
+    bool m_lexical = false;  // code added with let, const or class
     bool m_hasError = false;
     ScriptError m_error;
     int m_limit = 10000;

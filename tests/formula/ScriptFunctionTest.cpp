@@ -83,6 +83,25 @@ TEST_F(ScriptFunctionTest, AnswersFillTheOutput) {
     for (const Case& c : cases) EXPECT_EQ(Line(script, c.call), c.line) << c.call;
 }
 
+// The engine of a formula is kept between calls: each call still starts
+// as on a fresh engine, whatever the last call left in the globals.
+TEST_F(ScriptFunctionTest, EveryCallStartsFromTheLoadedScript) {
+    struct Case {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"a var counter", "var n = 0;\nfunction Step(last) { n = n + 1; return n; }"},
+        {"a global made by the call", "function Step(last) { if (typeof made == 'undefined') { made = 1; return 1; } return 2; }"},
+        {"an array changed in place", "var a = [];\nfunction Step(last) { a.push(1); return a.length; }"},
+        {"a top-level let", "let m = 0;\nfunction Step(last) { m = m + 1; return m; }"},
+        {"a function's own property", "function Step(last) { Step.k = (Step.k || 0) + 1; return Step.k; }"},
+    };
+    for (const Case& c : cases) {
+        const auto lines = Lines((std::string("<script>\n") + c.code + "\n</script>X:SCRIPT('step', 0);Y:SCRIPT('step', 0);Z:SCRIPT('step', 0);").c_str());
+        for (const char* line : {"X", "Y", "Z"}) EXPECT_EQ(lines.at(line), Every(1)) << c.name << " " << line;
+    }
+}
+
 TEST_F(ScriptFunctionTest, RefusedCallsAndCounts) {
     for (const char* call : {"SCRIPT('myproc', -1)", "SCRIPT('myproc', 65)", "SCRIPT('myproc', 1000000000)",
                              "SCRIPT('myproc', C)", "SCRIPT('myproc', NULL)"})
