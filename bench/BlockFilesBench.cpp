@@ -16,6 +16,7 @@
 #include "app/Environment.h"
 #include "app/InfoIndexReply.h"
 #include "app/InfoSearch.h"
+#include "bench/BenchSupport.h"
 #include "data/BlockFileReaders.h"
 #include "data/CodeTableUpdate.h"
 #include "data/MarketInfo.h"
@@ -36,11 +37,7 @@ constexpr int kMembers = 1000;
 constexpr int kListStocks = 1000;
 constexpr int kInfoFiles = 10000;
 
-std::string CodeOf(int i) {
-    char code[8];
-    std::snprintf(code, sizeof code, "6%05d", i);
-    return code;
-}
+using bench::BenchCodeOf;
 
 CString BlockName(int b) {
     char name[16];
@@ -48,45 +45,15 @@ CString BlockName(int b) {
     return name;
 }
 
-const std::string& Home() {
-    static const std::string home = "/tmp/blockfiles-bench-" + std::to_string(timeutil::NowMilliseconds()) + "/";
-    static const struct Cleanup {
-        ~Cleanup() { files::DeleteTree(home); }
-    } cleanup;
-    return home;
-}
+const std::string& Home() { return bench::ScratchProgramFolder("blockfiles-bench"); }
 
 // A market of 5,000 stocks and 300 block files of 1,000 members each.
 void SetUpBlocks() {
     static bool done = false;
     if (done) return;
     done = true;
-    files::CreateFolderTree(Home());
-    SetProgramFolder(Home().c_str());
-    ByteWriter w;
-    MarketSectionHead head{};
-    std::memcpy(head.m_szName, "Bench", 5);
-    head.m_wMarketType = 0x1100;
-    head.m_nKindCount = 1;
-    head.m_lDate = 20240105;
-    w.Write(head);
-    MarketKindInfo kind{};
-    kind.m_wKindType = 0x1101;
-    kind.m_nStockCount = kStocks;
-    kind.m_nPriceExponent = kind.m_nDecimals = -1;
-    w.Write(kind);
-    w.Write(static_cast<int16_t>(kStocks));
-    w.Write(static_cast<int16_t>(0));
-    for (int i = 0; i < kStocks; ++i) {
-        MarketCodeRecord r{};
-        std::snprintf(r.m_szName, sizeof r.m_szName, "股%d", i);
-        r.m_code.m_wMarket = 0x1101;
-        r.m_code.SetCodeText(CodeOf(i));
-        w.Write(r);
-    }
-    const std::string section = w.bytes();
-    ApplyMarketCodeTable(section.data(), section.size(), kStocks, nullptr, nullptr, true);
-    CreateLocalMarkets();
+    Home();
+    bench::InstallBenchMarket(kStocks);
 
     files::CreateFolderTree(GetDirectory(DIR_BLOCK, 0).view());
     MarketInfo* market = GetMarketInfo(0x1100);

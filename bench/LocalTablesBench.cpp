@@ -10,6 +10,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "bench/BenchSupport.h"
 #include "data/BlockFileReaders.h"
 #include "data/CodeTableUpdate.h"
 #include "data/LocalCodeTables.h"
@@ -29,48 +30,14 @@ constexpr int kBlocks = 2000;
 constexpr int kFormerKeys = 5000;
 constexpr int kQuoteFields = 27;
 
-std::string CodeOf(int i) {
-    char code[8];
-    std::snprintf(code, sizeof code, "6%05d", i);
-    return code;
-}
+using bench::BenchCodeOf;
 
 void SetUpProgramFolder() {
     static bool done = false;
     if (done) return;
     done = true;
-    static const std::string home = "/tmp/localtables-bench-" + std::to_string(timeutil::NowMilliseconds()) + "/";
-    static const struct Cleanup {
-        ~Cleanup() { files::DeleteTree(home); }
-    } cleanup;
-    files::CreateFolderTree(home);
-    SetProgramFolder(home.c_str());
-
-    ByteWriter w;
-    MarketSectionHead head{};
-    std::memcpy(head.m_szName, "Bench", 5);
-    head.m_wMarketType = 0x1100;
-    head.m_nKindCount = 1;
-    head.m_lDate = 20240105;
-    w.Write(head);
-    MarketKindInfo kind{};
-    kind.m_wKindType = 0x1101;
-    kind.m_nStockCount = kStocks;
-    kind.m_nPriceExponent = kind.m_nDecimals = -1;
-    w.Write(kind);
-    w.Write(static_cast<int16_t>(kStocks));
-    w.Write(static_cast<int16_t>(0));
-    for (int i = 0; i < kStocks; ++i) {
-        MarketCodeRecord r{};
-        std::snprintf(r.m_szName, sizeof r.m_szName, "股%d", i);
-        r.m_code.m_wMarket = 0x1101;
-        r.m_code.SetCodeText(CodeOf(i));
-        r.m_lFirst = 1000 + i % 500;  // previous close
-        w.Write(r);
-    }
-    const std::string section = w.bytes();
-    ApplyMarketCodeTable(section.data(), section.size(), kStocks, nullptr, nullptr, true);
-    CreateLocalMarkets();
+    bench::ScratchProgramFolder("localtables-bench");
+    bench::InstallBenchMarket(kStocks);
 
     files::CreateFolderTree(GetDirectory(DIR_BLOCK, 0).view());
     const std::string marker(reinterpret_cast<const char*>(&kBlockFileMarker), 4);
@@ -81,7 +48,7 @@ void SetUpProgramFolder() {
     }
     files::CreateFolderTree(GetDirectory(DIR_SETTING, 0).view());
     std::string oldNames = "[股票曾用名]\r\n";
-    for (int k = 0; k < kFormerKeys; ++k) oldNames += CodeOf(k % kStocks) + "=旧名甲" + std::to_string(k) + ",旧名乙\r\n";
+    for (int k = 0; k < kFormerKeys; ++k) oldNames += BenchCodeOf(k % kStocks) + "=旧名甲" + std::to_string(k) + ",旧名乙\r\n";
     atomicfile::WriteFile((GetDirectory(DIR_SETTING, 0) + "oldname.ini").view(), oldNames);
 }
 
