@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/BlockFileNames.h"
+#include "app/Environment.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
 #include "data/QuoteSortValues.h"
@@ -87,6 +89,32 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     ASSERT_TRUE(files::CreateFolderTree(user + "InitDat"));
     ASSERT_TRUE(atomicfile::WriteFile(user + "InitDat/4352.int", "x"));
     EXPECT_EQ(demodata::MakeDemoFolder(user, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
+}
+
+// The block menus and pages list the server's blocks offline: the list
+// file names sector blocks whose member files hold demo stocks.
+TEST_F(DemoDataTest, SystemBlocksListDemoStocks) {
+    demodata::DemoOptions options = SmallOptions();
+    options.stocksPerMarket = 12;
+    ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+    std::vector<CString> names;
+    ASSERT_GE(GetEnvironment()->GetBlockNames(2, &names), 4);
+    EXPECT_NE(std::find(names.begin(), names.end(), CString("金融演示")), names.end());
+    for (const CString& name : names) {
+        std::vector<StockInfo*> members;
+        EXPECT_GT(GetEnvironment()->LoadBlockFile(&members, name, FALSE, nullptr), 0) << name.GetString();
+    }
+    std::string list;
+    ASSERT_TRUE(files::ReadAll(home + "Block/" + kSystemBlockList, list));
+    EXPECT_NE(list.find("[行业板块]"), std::string::npos);
+    // A user's own list file is never replaced: a second folder run keeps it.
+    ASSERT_TRUE(atomicfile::WriteFile(home + "Block/" + kSystemBlockList, "[我的]\r\n甲=\r\n"));
+    ASSERT_TRUE(atomicfile::WriteFile(home + "data/DEMO-DATA.txt", "version 0\n"));
+    CloseAllFenFiles();
+    ClearMarkets();
+    ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+    ASSERT_TRUE(files::ReadAll(home + "Block/" + kSystemBlockList, list));
+    EXPECT_EQ(list, "[我的]\r\n甲=\r\n");
 }
 
 TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
@@ -708,6 +709,42 @@ void WriteText(const std::string& path, const std::string& text) {
     atomicfile::WriteFile(path, text);
 }
 
+struct DemoBlock {
+    const char* category;
+    const char* name;
+    int first;  // the members: every step-th stock of each market from first
+    int step;
+    uint16_t onlyKind;  // 0: both markets
+};
+
+// The block list file and one member file per block; the number of blocks.
+int WriteDemoSystemBlocks(int stocksPerMarket) {
+    static const DemoBlock kBlocks[] = {
+        {"行业板块", "金融演示", 0, 5, 0},   {"行业板块", "地产演示", 1, 5, 0}, {"行业板块", "科技演示", 2, 4, 0},
+        {"行业板块", "消费演示", 3, 6, 0},   {"地区板块", "上海演示", 0, 3, 0x1101},
+        {"地区板块", "深圳演示", 0, 3, 0x1201}, {"概念板块", "新能源演示", 1, 7, 0}, {"概念板块", "蓝筹演示", 0, 2, 0},
+    };
+    int written = 0;
+    for (const DemoBlock& block : kBlocks) {
+        std::vector<StockInfo*> members;
+        for (uint16_t kind : {uint16_t{0x1101}, uint16_t{0x1201}}) {
+            if (block.onlyKind && block.onlyKind != kind) continue;
+            for (int i = block.first; i < stocksPerMarket; i += block.step) {
+                StockCode code{};
+                code.m_wMarket = kind;
+                char text[16];
+                std::snprintf(text, sizeof text, "%06d", (kind == 0x1101 ? 600000 : 1) + i);
+                code.SetCodeText(text);
+                if (StockInfo* stock = FindStock(&code, false)) members.push_back(stock);
+            }
+        }
+        if (!GetEnvironment()->UpdateBlockFile(block.name, 2, nullptr, nullptr, block.category, TRUE)) continue;
+        GetEnvironment()->UpdateBlockFile(block.name, 1, nullptr, &members, "", TRUE);
+        ++written;
+    }
+    return written;
+}
+
 }  // namespace
 
 DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report) {
@@ -884,6 +921,10 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             say("自选板块: " + std::to_string(added) + " stocks");
         }
     }
+    // The server's block list: a few sector and area blocks of the demo
+    // stocks, so that the block menus and pages list something offline.
+    if (!files::Exists(BlockListPath(kSystemBlockList).str()))
+        say("system blocks: " + std::to_string(WriteDemoSystemBlocks(options.stocksPerMarket)));
     CloseAllFenFiles();
     const int pages = WriteDemoPages();
     if (pages < 0) {

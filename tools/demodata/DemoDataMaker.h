@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 8;
+constexpr int kMakerVersion = 9;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
