@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "controls/ListHeaderCtrlStandIn.h"
+#include "controls/ListHeaderCtrl.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 

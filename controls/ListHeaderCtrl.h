@@ -1,5 +1,8 @@
-// Stand-in for the report subsystem's list header until it exists: a header
-// subclass that keeps the value it was made with.
+// CListHeaderCtrl: the header subclass that the image-list report control
+// puts on its list's header window. It keeps the value it was made with (the
+// owning list's choice) and otherwise behaves as the plain header control:
+// its button and key messages take the default handling, so clicks, column
+// sizing and dragging work as the header itself does them.
 #pragma once
 
 #include "platform/ui/HeaderCtrl.h"
