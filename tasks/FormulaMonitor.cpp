@@ -165,6 +165,12 @@ void ReleaseFormulaMonitors() {
         if (CFormulaMonitor* monitor = slot.monitor.load()) monitor->WaitForWorkers(kStopWaitMilliseconds);
 }
 
+void ResetFormulaMonitorsForTesting() {
+    ReleaseFormulaMonitors();
+    SetSelectionSignalSource(nullptr);  // it asks the selection monitor
+    for (MonitorSlot& slot : g_slots) delete slot.monitor.exchange(nullptr);
+}
+
 // The context is the reason (1 quotes, 2 bars, 3 a block-index answer), the
 // record the answer, whose header key names the monitor.
 int RouteMonitorUpdate(void* context, const void* record) {

@@ -250,3 +250,6 @@ void InstallFormulaMonitorHook();
 // Stops every monitor's workers and waits for them (a few seconds at most);
 // called when the program ends.
 void ReleaseFormulaMonitors();
+// ReleaseFormulaMonitors, then the monitors are deleted: the next getter
+// makes a new one (a process starts monitors afresh only in tests).
+void ResetFormulaMonitorsForTesting();

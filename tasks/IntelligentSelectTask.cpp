@@ -239,9 +239,11 @@ void ReleaseIntelligentEngine() {
     auto idle = [&state] { return state.load() == kTaskIdle; };
     if (guitask::IsGuiThread()) {
         guitask::WaitServingGui(idle, std::chrono::seconds(5));
-        return;
+    } else {
+        for (int i = 0; i < 500 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    for (int i = 0; i < 500 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The loader copy goes with the engine; the next start takes the loader of then.
+    if (idle()) TheSlot().loader = nullptr;
 }
 
 int EnsureIntelligentEngine() {

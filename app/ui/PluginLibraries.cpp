@@ -170,3 +170,7 @@ void ReleasePluginObjects() {
     delete g_pTradeDll;
     g_pTradeDll = nullptr;
 }
+
+void ResetPluginObjectsForTesting() {
+    if (!g_pCompDll) g_pCompDll = new CCompDll;
+}

@@ -125,6 +125,9 @@ CDownloadDll* GetDownloadDll(const char* profilePath);
 extern CTradeDll* g_pTradeDll;
 // The close handling's part: CloseCompile(0) and delete every wrapper.
 void ReleasePluginObjects();
+// A new formula plug-in wrapper when a main window's close deleted it: one
+// process starts many main windows only in tests.
+void ResetPluginObjectsForTesting();
 // Runs the resource plug-in once, as start-up does: load, NuvLoad, unload.
 // Returns the export's result (0 when the library or export is missing).
 intptr_t RunResourcePlugin(const char* programFolder, const char* libraryName = "ResourceDll.dll");

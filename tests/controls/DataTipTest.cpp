@@ -53,7 +53,10 @@ protected:
         static int step = 0;
         SetCursorPos(300 + ++step, 300);
     }
-    void TearDown() override { ShowDataTip(0, 0, "", "", 0, nullptr, tip); }
+    void TearDown() override {
+        ShowDataTip(0, 0, "", "", 0, nullptr, tip);
+        DestroyDataTipWindow();  // fonts and colours given to the tip go with it
+    }
     // Lets the show timer fire: waits for it rather than for a fixed time, so
     // that a loaded machine running many tests at once gives the same result.
     void Wait() const {
@@ -259,7 +262,8 @@ TEST_F(DataTipTest, OpenMessageAndStyleReachTheTip) {
     EXPECT_EQ(tip->GetTitle(), "标题");
 
     // The environment's colours are followed by reference.
-    static COLORREF back = RGB(1, 2, 3), fore = RGB(4, 5, 6), titleBack = RGB(7, 8, 9), titleFore = RGB(10, 11, 12);
+    static COLORREF back, fore, titleBack, titleFore;
+    back = RGB(1, 2, 3), fore = RGB(4, 5, 6), titleBack = RGB(7, 8, 9), titleFore = RGB(10, 11, 12);
     CFont font;
     LOGFONT lf{};
     lf.lfHeight = -20;

@@ -10,6 +10,7 @@
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
+#include "bars/DynNewsWnd.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -48,6 +49,7 @@ protected:
         SetCurrentInfoProvider("", false);
         standin::ResetFrameNeighbours();
         standin::QuoteRequestGroups().clear();
+        DestroyDynNewsWnd(nullptr);  // a ticker left by an earlier test would add its push requests
     }
     void TearDown() override {
         DestroyCommManager();

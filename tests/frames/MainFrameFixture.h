@@ -12,6 +12,7 @@
 #include "comm/CommDll.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "bars/DynNewsWnd.h"
 #include "app/DirectoryTable.h"
 #include "comm/CommManager.h"
 #include "frames/FrameCreation.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 #include "data/StockInfo.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 
 namespace mainframetest {
@@ -70,6 +72,8 @@ struct MainFrameFixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
+        ResetPluginObjectsForTesting();  // a main window closed by an earlier test took the wrapper
+        ReleaseSimulatedKeys();          // a modifier held by an earlier test would change every key
         CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
         // The first page frame makes the connection channels: no box when the
         // communication plug-in is not beside the tests.
@@ -98,6 +102,7 @@ struct MainFrameFixture : ::testing::Test {
         SetCurrentChildFrame(nullptr);
         ResetFrameCreationForTesting();
         DestroyCommManager();  // the wiring made channels to this main window
+        DestroyDynNewsWnd(nullptr);  // a floating ticker outlives its main window
     }
 };
 

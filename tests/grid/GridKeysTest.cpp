@@ -56,6 +56,7 @@ class GridKeysTest : public CatalogueFixture {
 protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
+        ReleaseSimulatedKeys();  // a modifier held by an earlier test would change the keys
         // Frames delete themselves when their window goes.
         m_main = new CMDIFrameWnd;
         ASSERT_TRUE(m_main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}));

@@ -202,6 +202,7 @@ TEST_F(GridMouseTest, ARightClickMovesTheFocusOnDataCellsOnly) {
     SimulateMouseDown(&m_grid, Centre(0, 2), VK_RBUTTON);
     EXPECT_EQ(m_grid.GetFocusCell().row, 5);
     EXPECT_EQ(m_grid.m_sortColumn, -1);
+    SimulateMouseUp(&m_grid, Centre(0, 2), VK_RBUTTON);  // a held button would drag in the next test
 }
 
 TEST_F(GridMouseTest, InContextHelpModeAClickLeavesTheModeAndDoesNothingElse) {

@@ -248,11 +248,14 @@ TEST_F(MenuBarFixture, PressesOutsideTheCellsGoToTheOwnersCallbacks) {
 }
 
 TEST_F(BarFixture, ToolBarButtonsComeFromTheResourceAndSendTheirCommand) {
+    // Registrations last for the process: each run takes an id of its own.
+    static UINT nextId = kToolBarId;
+    const UINT toolBarId = nextId++;
     CToolBar toolBar;
     ASSERT_TRUE(toolBar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
-    EXPECT_FALSE(toolBar.LoadToolBar(kToolBarId));  // not registered yet
-    RegisterToolBarResource(kToolBarId, {20, 18, {kHandled, 0, kUnhandled}});
-    ASSERT_TRUE(toolBar.LoadToolBar(kToolBarId));
+    EXPECT_FALSE(toolBar.LoadToolBar(toolBarId));  // not registered yet
+    RegisterToolBarResource(toolBarId, {20, 18, {kHandled, 0, kUnhandled}});
+    ASSERT_TRUE(toolBar.LoadToolBar(toolBarId));
     toolBar.EnableDocking(CBRS_ALIGN_TOP);
     frame->DockControlBar(&toolBar, AFX_IDW_DOCKBAR_TOP);
     ASSERT_EQ(3, toolBar.GetCount());

@@ -35,18 +35,23 @@ public:
 }  // namespace
 
 TEST(Cursors, StandardAndResourceCursorsAreSharedHandles) {
+    // Registrations last for the process: each run takes an id of its own.
+    static UINT nextId = 27001;
+    const UINT id = nextId;
+    const UINT pictureId = nextId + 1;
+    nextId += 2;
     const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), arrow);
     EXPECT_NE(LoadCursor(nullptr, IDC_CROSS), arrow);
     EXPECT_EQ(GetCursorId(arrow), IDC_ARROW);
 
-    EXPECT_EQ(LoadCursor(nullptr, 27001), nullptr);  // not registered
-    RegisterCursorResourceAs(27001, IDC_HAND);
-    const HCURSOR hand = LoadCursor(nullptr, 27001);
+    EXPECT_EQ(LoadCursor(nullptr, id), nullptr);  // not registered
+    RegisterCursorResourceAs(id, IDC_HAND);
+    const HCURSOR hand = LoadCursor(nullptr, id);
     ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(LoadCursor(nullptr, 27001), hand);  // the same cursor loaded twice
-    EXPECT_EQ(GetCursorId(hand), 27001u);
+    EXPECT_EQ(LoadCursor(nullptr, id), hand);  // the same cursor loaded twice
+    EXPECT_EQ(GetCursorId(hand), id);
 
     // A picture cursor with a hot spot.
     std::vector<uint32_t> pixels(16 * 16, 0xFF000000u);
@@ -63,11 +68,11 @@ TEST(Cursors, StandardAndResourceCursorsAreSharedHandles) {
         std::fclose(f);
         std::remove(path);
     }
-    RegisterCursorResource(27002, png, POINT{6, 0});
-    EXPECT_TRUE(HasCursorResource(27002));
-    EXPECT_NE(LoadCursor(nullptr, 27002), nullptr);
+    RegisterCursorResource(pictureId, png, POINT{6, 0});
+    EXPECT_TRUE(HasCursorResource(pictureId));
+    EXPECT_NE(LoadCursor(nullptr, pictureId), nullptr);
     EXPECT_TRUE(DestroyCursor(hand));
-    EXPECT_EQ(LoadCursor(nullptr, 27001), hand);  // shared cursors stay
+    EXPECT_EQ(LoadCursor(nullptr, id), hand);  // shared cursors stay
 }
 
 TEST(Cursors, MouseMovesAskTheWindowBeforeTheClassCursorIsShown) {

@@ -24,6 +24,7 @@ const SHORT kNoParams[2] = {0, 0};
 }  // namespace
 
 TEST_F(FormulaMonitorTest, GettersMakeEachMonitorOnceAndOnlyOnDemand) {
+    ResetFormulaMonitorsForTesting();  // monitors made by earlier tests of the process
     EXPECT_EQ(nullptr, GetIndicatorMonitor(1));
     // An answer with the key of a monitor never made wakes nothing and makes nothing.
     RequestHeader answer{};

@@ -24,6 +24,7 @@
 #include "formula/FormulaLibrary.h"
 #include "formula/FormulaValues.h"
 #include "formula/functions/FunctionTable.h"
+#include "tasks/IntelligentSelectTask.h"
 #include "tasks/TaskEngine.h"
 #include "tasks/TaskEngineState.h"
 #include "tasks/TaskRecords.h"
@@ -125,6 +126,7 @@ protected:
 
     void TearDown() override {
         RunPending();
+        ReleaseIntelligentEngine();  // it keeps a copy of this fixture's bar loader
         SetTaskDescriptor(nullptr);
         SetTaskNotifyTarget(TaskNotifyTarget{});
         SetTaskThreadStarter(nullptr);
