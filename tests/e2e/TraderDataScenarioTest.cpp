@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -110,8 +112,16 @@ TEST(TraderDataScenario, TwoRunsLeaveNoStrayFiles) {
     e2e::Session second;
     ASSERT_TRUE(second.Start(options)) << second.Error();
     EXPECT_EQ(second.Stop(), 0) << second.Log();
-    for (const char* stray : {"FenshiDat/-4096.fen", "FenshiDat/5120.fen", "Block/block.def.def"})
+    for (const char* stray : {"FenshiDat/-4096.fen", "FenshiDat/5120.fen"})
         EXPECT_FALSE(fs::exists(second.Path(stray))) << stray;
+    // The demo folder's system block list is merged once: the second run
+    // leaves the list and its saved copy as the first run left them.
+    for (const char* list : {"Block/block.def", "Block/block.def.def"}) {
+        std::ifstream a(fs::path(firstHome) / list, std::ios::binary), b(second.Path(list), std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(a)), {}), after((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_FALSE(after.empty()) << list;
+        EXPECT_EQ(before, after) << list;
+    }
     EXPECT_TRUE(fs::exists(second.Path("FenshiDat/4352.fen"))) << "a market with quotes keeps its file";
 }
 
