@@ -345,7 +345,9 @@ INT_PTR CDialog::DoModal() {
     }
     if (disabled && ::IsWindow(hOwner)) ::EnableWindow(hOwner, TRUE);
     if (life.expired()) return -1;
-    if (::IsWindow(hOwner) && CWnd::GetActiveWindow() == this) CWnd::FromHandle(hOwner)->SetActiveWindow();
+    // The owner is active again (also when hiding the dialog left no active window).
+    if (::IsWindow(hOwner) && (CWnd::GetActiveWindow() == this || !CWnd::GetActiveWindow()))
+        CWnd::FromHandle(hOwner)->SetActiveWindow();
     // Read before the window goes: a dialog may delete itself when destroyed.
     const int result = m_nModalResult;
     DestroyWindow();

@@ -368,6 +368,17 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
         CWnd::OnSetFocus(pOldWnd);
 }
 
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // An activated top-level frame takes the keyboard focus unless one of
+    // its windows holds it already; its active view gets it (OnSetFocus),
+    // so keys reach the page without a click after a dialog or at start-up.
+    if (nState == WA_INACTIVE || bMinimized || (GetStyle() & WS_CHILD) || !IsWindowVisible()) return;
+    CWnd* focus = GetFocus();
+    if (focus && (focus == this || IsChild(focus))) return;
+    SetFocus();
+}
+
 BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
     if (m_pViewActive) return TRUE;  // the view covers the client
     return CWnd::OnEraseBkgnd(pDC);
@@ -427,6 +438,14 @@ void CMDIFrameWnd::MDICascade() {
 }
 void CMDIFrameWnd::MDITile(int nType) {
     if (CWnd* c = GetMDIClient()) c->SendMessage(WM_MDITILE, static_cast<WPARAM>(nType), 0);
+}
+
+void CMDIFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+    // The focus goes on to the active child (and from there to its view).
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->IsWindowVisible())
+        child->SetFocus();
+    else
+        CFrameWnd::OnSetFocus(pOldWnd);
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {

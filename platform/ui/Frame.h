@@ -84,6 +84,9 @@ public:
     void OnClose() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnSetFocus(CWnd* pOldWnd) override;
+    // A top-level frame that becomes active gives its active view the focus
+    // unless a window of its own has it.
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 protected:
@@ -125,6 +128,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // The focus goes to the active child.
+    void OnSetFocus(CWnd* pOldWnd) override;
     CWnd* GetMDIClient() const;
 
     HWND m_hWndMDIClient = nullptr;

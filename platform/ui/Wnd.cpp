@@ -20,6 +20,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/WindowFromPoint.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NonClient.h"
@@ -56,6 +57,19 @@ struct MsgStackGuard {
 };
 
 bool IsWndHandle(HWND h) { return h && handles::Resolve(HandleFromHwnd(h), kWindowKind) != nullptr; }
+
+// The active top-level window went (hidden or destroyed): as on the system,
+// another one becomes active: its owner's top-level window, else the main
+// window, when visible and enabled. Later, so that a modal loop that ends
+// has enabled its owner again; nothing when a window was activated meanwhile.
+void ActivateSuccessor(HWND owner) {
+    QTimer::singleShot(0, [owner] {
+        if (g_active) return;
+        CWnd* next = IsWndHandle(owner) ? CWnd::FromHandle(owner)->GetTopLevelParent() : nullptr;
+        if (!next || !next->IsWindowVisible() || !next->IsWindowEnabled()) next = AfxGetMainWnd();
+        if (next && next->GetSafeHwnd() && next->IsWindowVisible() && next->IsWindowEnabled()) next->SetActiveWindow();
+    });
+}
 
 QRect ClientQRect(const WndImpl* impl) {
     if (impl->widget) return QRect(QPoint(0, 0), impl->widget->size());
@@ -248,7 +262,10 @@ void WndImpl::Detach() {
         SetTrackedCapture(nullptr);
         if (widget) widget->releaseMouse();
     }
-    if (g_active == h) g_active = nullptr;
+    if (g_active == h) {
+        g_active = nullptr;
+        ActivateSuccessor(owner ? owner : parent);
+    }
     handles::Release(HandleFromHwnd(h));
     self->m_hWnd = nullptr;
     if (ownWidget) ownWidget->DetachOwner();
@@ -998,6 +1015,16 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         im.style &= ~WS_VISIBLE;
         if (w) w->hide();
         if (TrackedCapture() == self) ReleaseCapture();
+        // A hidden window keeps neither the focus nor the activation: the
+        // next SetFocus or SetActiveWindow of it or another window acts.
+        if (HWND focus = TrackedFocus(); focus && (focus == self || IsChild(FromHandle(focus)))) {
+            SetTrackedFocus(nullptr);
+            if (CWnd* o = FromHandle(focus)) CallWndProc(o, WM_KILLFOCUS, 0, 0);
+        }
+        if (g_active == self && !child) {
+            g_active = nullptr;
+            ActivateSuccessor(im.owner ? im.owner : im.parent);
+        }
         return wasVisible;
     }
     if (!wasVisible) {
@@ -1044,6 +1071,16 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             break;
     }
     if (IsWndHandle(self)) im.NotifyGeometry();
+    // A dialog, frame or captioned top-level window shown by the ways that
+    // activate on the system becomes the active window (and asks the display
+    // for the keys); tool windows and other pop-ups do not.
+    const bool activating = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWMAXIMIZED ||
+                            nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWDEFAULT;
+    const bool takesActivation = (im.style & WS_CAPTION) == WS_CAPTION || dynamic_cast<CDialog*>(this) ||
+                                 dynamic_cast<CFrameWnd*>(this);
+    if (activating && !child && takesActivation && !(GetExStyle() & WS_EX_TOOLWINDOW) && IsWndHandle(self) &&
+        IsWindowEnabled())
+        SetActiveWindow();
     return wasVisible;
 }
 
@@ -1109,9 +1146,18 @@ CWnd* CWnd::SetActiveWindow() {
     // Only the outermost call made for a system activation skips the request;
     // WM_ACTIVATE handlers that activate another window ask as usual.
     const bool fromSystem = std::exchange(t_systemActivation, false);
-    CWnd* top = GetTopLevelParent();
+    // The window's own top-level window (a dialog or pop-up is one itself,
+    // not its owner).
+    CWnd* top = this;
+    while ((top->m_impl->style & WS_CHILD) && FromHandle(top->m_impl->parent)) top = FromHandle(top->m_impl->parent);
     HWND old = g_active;
-    if (old == top->m_hWnd) return top;
+    if (old == top->m_hWnd) {
+        // Made active while hidden (the display knew nothing of it): ask again.
+        QWidget* w = top->m_impl->widget;
+        if (w && !fromSystem && w->isVisible() && QGuiApplication::focusWindow() != w->windowHandle())
+            w->activateWindow();
+        return top;
+    }
     g_active = top->m_hWnd;
     if (top->m_impl->widget && !fromSystem) top->m_impl->widget->activateWindow();
     if (CWnd* o = FromHandle(old)) CallWndProc(o, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top->m_hWnd));

@@ -2,6 +2,7 @@
 // shows the window's backing image.
 #include "platform/ui/detail/WndWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -9,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "platform/GbkText.h"
@@ -217,8 +220,46 @@ void WndWidget::leaveEvent(QEvent*) {
     CallWndProc(m_owner, WM_MOUSELEAVE, 0, 0);
 }
 
+namespace {
+
+// The window that should be active instead of a disabled one: the last
+// visible, enabled top-level window it owns (its modal dialog), or null.
+QWidget* EnabledOwnedWindow(const CWnd* disabled) {
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* ww = dynamic_cast<WndWidget*>(top);
+        CWnd* w = ww ? ww->Owner() : nullptr;
+        if (!w || w == disabled || !w->m_hWnd || !top->isVisible() || !w->IsWindowEnabled()) continue;
+        for (CWnd* o = w->GetOwner(); o; o = o->GetOwner()) {
+            if (o == disabled) {
+                found = top;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 void WndWidget::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && m_owner && isWindow() && isActiveWindow()) NoteSystemActivation(m_owner);
+    if (e->type() == QEvent::ActivationChange && m_owner && isWindow() && isActiveWindow()) {
+        // A disabled window (the owner of a modal dialog) is not activated:
+        // the dialog is, so that its keys reach it wherever the pointer is.
+        if (!m_owner->IsWindowEnabled()) {
+            if (QWidget* dialog = EnabledOwnedWindow(m_owner)) {
+                QPointer<QWidget> target(dialog);
+                QTimer::singleShot(0, dialog, [target] {
+                    if (!target || !target->isVisible()) return;
+                    target->raise();
+                    target->activateWindow();
+                });
+                QWidget::changeEvent(e);
+                return;
+            }
+        }
+        NoteSystemActivation(m_owner);
+    }
     QWidget::changeEvent(e);
 }
 
