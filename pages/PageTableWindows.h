@@ -48,6 +48,9 @@ struct TableWindowOps {
     std::function<int(CWnd* table, UINT command, CWnd* page, const CStockParam& description)> takeCommand;
     // The table asks for the rows on screen again.
     std::function<void(CWnd* table)> request;
+    // Opens the stock's page from the table as Enter on its row does (a
+    // block index entry its block); false when the table could not.
+    std::function<bool(CWnd* table, const StockCode& code, CWnd* page)> openStock;
     // The report tab definition of a tab name in a tab set (the user's tab
     // file first, else the shipped one); empty when neither has it.
     std::function<CString(const char* tabSet, const char* name)> reportTabDefinition;

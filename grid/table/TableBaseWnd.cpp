@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "data/MarketRegistry.h"
+#include "grid/reports/VqGridTable.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/EnvItems.h"
@@ -633,6 +635,13 @@ void InstallTableWindowOps() {
     };
     ops.request = [](CWnd* window) {
         if (auto* table = dynamic_cast<CTableBaseWnd*>(window)) table->RequestGridData(-1, -1, nullptr, 0);
+    };
+    ops.openStock = [](CWnd* window, const StockCode& code, CWnd* page) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        const StockInfo* stock = FindStock(&code, false);
+        if (!table || !stock) return false;
+        CVqGridTable::OpenStockFromList(stock, table->GetGrid(), page, VK_RETURN);
+        return true;
     };
     ops.reportTabDefinition = [](const char* tabSet, const char* name) {
         const CString wanted = CString(name ? name : "") + "=";

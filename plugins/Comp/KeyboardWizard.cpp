@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/GdiObjects.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
 
@@ -22,7 +23,17 @@ std::string FieldText(const char* field, size_t size) {
     return std::string(field, zero ? static_cast<const char*>(zero) - field : size);
 }
 
+CWnd* LiveWindow(HWND h) { return ::IsWindow(h) ? CWnd::FromHandle(h) : nullptr; }
+
 }  // namespace
+
+CPoint WizardPosition(const CRect& target, const CRect& workArea, int w, int h) {
+    int x = target.right - w;
+    int y = target.bottom - h;
+    x = std::max(static_cast<int>(workArea.left), std::min(x, static_cast<int>(workArea.right) - w));
+    y = std::max(static_cast<int>(workArea.top), std::min(y, static_cast<int>(workArea.bottom) - h));
+    return CPoint(x, y);
+}
 
 CKeyboardWizardWnd* CKeyboardWizardWnd::Instance() {
     static CKeyboardWizardWnd* window = new CKeyboardWizardWnd;
@@ -35,28 +46,75 @@ WizardList& CKeyboardWizardWnd::Lists() {
 }
 
 CWnd* CKeyboardWizardWnd::Open(const WizardWindowRecord& where, const std::string& text) {
+    const HWND target = HwndFromHandle(where.window);
     m_target = where.window;
     m_text = text.substr(0, kMaxText);
-    const int height = kRowHeight * (kRows + 1) + 4;
-    // Below the rectangle, at its right edge.
-    const int x = std::max(0, where.right - kWidth);
-    const int y = where.top;
+    // The window the keys came through gets the focus back on closing.
+    HWND focus = ::GetFocus();
+    if (!GetSafeHwnd() || focus != m_hWnd) m_return = focus && focus != m_hWnd ? focus : target;
+    CRect rect(where.left, where.top, where.right, where.bottom);
+    if (::IsWindow(target)) ::GetWindowRect(target, &rect);
+    m_targetSize = rect.Size();
     if (!GetSafeHwnd()) {
-        if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, "键盘精灵", WS_POPUP | WS_BORDER, x, y, kWidth,
-                      height, nullptr, nullptr))
+        if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, "键盘精灵", WS_POPUP | WS_BORDER, 0, 0, kWidth,
+                      kHeight, nullptr, nullptr))
             return nullptr;
-    } else {
-        MoveWindow(x, y, kWidth, height, FALSE);
     }
+    Place();
     Refill();
     ShowWindow(SW_SHOW);
     SetForegroundWindow();
     SetFocus();
+    SetTimer(kFollowTimer, kFollowMs, nullptr);
     return this;
 }
 
+void CKeyboardWizardWnd::Place() {
+    const HWND target = HwndFromHandle(m_target);
+    if (!::IsWindow(target)) return;
+    CRect rect;
+    ::GetWindowRect(target, &rect);
+    CRect work(0, 0, 0, 0);
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || work.IsRectEmpty()) work = rect;
+    const CPoint at = WizardPosition(rect, work, kWidth, kHeight);
+    CRect now;
+    GetWindowRect(&now);
+    if (now.left != at.x || now.top != at.y || now.Width() != kWidth || now.Height() != kHeight)
+        MoveWindow(at.x, at.y, kWidth, kHeight, TRUE);
+}
+
+void CKeyboardWizardWnd::FollowTarget() {
+    if (!GetSafeHwnd() || !IsWindowVisible()) return;
+    const HWND target = HwndFromHandle(m_target);
+    CWnd* page = LiveWindow(m_return);
+    if (!::IsWindow(target) || !::IsWindowVisible(target) || (m_return && (!page || !page->IsWindowVisible())))
+        return Close();
+    CRect rect;
+    ::GetWindowRect(target, &rect);
+    if (rect.Size() != m_targetSize) return Close();
+    Place();
+}
+
+void CKeyboardWizardWnd::OnTimer(UINT_PTR id) {
+    if (id == kFollowTimer) FollowTarget();
+}
+
 void CKeyboardWizardWnd::Close() {
-    if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+    m_text.clear();
+    m_matches.clear();
+    m_selection = -1;
+    if (!GetSafeHwnd()) return;
+    KillTimer(kFollowTimer);
+    const bool hadFocus = ::GetFocus() == m_hWnd;
+    ShowWindow(SW_HIDE);
+    // The keys go back where they came from.
+    CWnd* back = LiveWindow(m_return);
+    if (!back || !back->IsWindowVisible()) back = LiveWindow(HwndFromHandle(m_target));
+    m_return = nullptr;
+    if (hadFocus && back && back->IsWindowVisible()) {
+        back->GetTopLevelParent()->SetActiveWindow();
+        back->SetFocus();
+    }
 }
 
 void CKeyboardWizardWnd::Refill() {
@@ -111,18 +169,18 @@ void CKeyboardWizardWnd::Choose() {
     const WizardList::Match* match =
         m_selection >= 0 && m_selection < static_cast<int>(m_matches.size()) ? &m_matches[m_selection] : nullptr;
     std::string text = m_text;
-    if (match && match->page) {
+    if (match && match->kind == WizardList::Kind::Page) {
         code = kSelectPage;
         text = match->pageName;
+    } else if (match && match->kind == WizardList::Kind::Number) {
+        text = match->hotKey;  // the number, as if typed alone
     } else if (match) {
         std::memcpy(selection.code, &match->stock.m_code, sizeof selection.code);
     }
     std::memcpy(selection.text, text.data(), std::min(text.size(), sizeof selection.text - 1));
-    Close();
-    m_text.clear();
-    m_matches.clear();
-    static const UINT message = RegisterWindowMessage("Compile Drag Data");
     const HWND target = HwndFromHandle(m_target);
+    Close();
+    static const UINT message = RegisterWindowMessage("Compile Drag Data");
     if (::IsWindow(target)) ::SendMessage(target, message, code, reinterpret_cast<LPARAM>(&selection));
 }
 
@@ -146,8 +204,9 @@ void CKeyboardWizardWnd::OnPaint() {
         CRect row(0, (i - first + 1) * kRowHeight + 1, client.right, (i - first + 2) * kRowHeight + 1);
         if (i == m_selection) dc.FillSolidRect(&row, kSelected);
         dc.SetTextColor(kRow);
-        const std::string left = m.page ? m.hotKey : FieldText(m.stock.m_code.m_szCode, 6);
-        const std::string right = m.page ? m.pageName : FieldText(m.stock.m_szName, sizeof m.stock.m_szName);
+        const bool stock = m.kind == WizardList::Kind::Stock;
+        const std::string left = stock ? FieldText(m.stock.m_code.m_szCode, 6) : m.hotKey;
+        const std::string right = stock ? FieldText(m.stock.m_szName, sizeof m.stock.m_szName) : m.pageName;
         CRect a(row.left + 4, row.top, row.left + 90, row.bottom);
         CRect b(row.left + 90, row.top, row.right - 4, row.bottom);
         dc.DrawText(CString(left.c_str()), &a, DT_SINGLELINE | DT_VCENTER | DT_LEFT);

@@ -1,9 +1,14 @@
 // The keyboard wizard's lists: the market kinds the program hands over (in
-// the program's order), the page hot keys, and the matches of a typed text.
-// A stock matches when its code or its initials begin with the text, a page
-// when its hot key does; letters match in either case.
+// the program's order), the page hot keys, the quick numbers, and the
+// matches of a typed text. A stock matches when its code begins with the
+// text or one of the four 4-letter variants of its initials does (a name
+// with characters of several readings carries one variant per reading, so
+// every reading finds it); a page when its hot key does; letters match in
+// either case. A typed number lists the quick number it names first, the
+// stocks, then the quick numbers that begin with it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,11 +17,12 @@
 
 class WizardList {
 public:
+    enum class Kind { Stock, Page, Number };
     struct Match {
-        bool page = false;
+        Kind kind = Kind::Stock;
         StockInfoRecord stock{};  // a stock match
-        std::string hotKey;       // a page match: its hot key and name
-        std::string pageName;
+        std::string hotKey;       // a page match: its hot key and name; a
+        std::string pageName;     // quick number: the number and what it opens
     };
 
     // Takes a copy of the kinds of an entry block (replacing the old ones);
@@ -24,22 +30,31 @@ public:
     int TakeEntries(const WizardEntryBlock& block);
     // A page hot key is added or (remove) taken away.
     void SetPageHotKey(const std::string& hotKey, const std::string& name, bool remove);
-    // The matches of text in entry order (stocks first, then pages), at most
-    // limit of them.
+    // The matches of text in entry order, at most limit of them.
     std::vector<Match> Find(const std::string& text, size_t limit) const;
 
     size_t KindCount() const { return m_kinds.size(); }
     size_t PageCount() const { return m_pages.size(); }
 
 private:
-    struct Kind {
+    struct MarketKind {
         WORD type = 0;
         std::vector<StockInfoRecord> stocks;
     };
-    std::vector<Kind> m_kinds;
+    bool HasMarket(WORD type) const;
+    // The quick numbers text names exactly (exact) or that begin with it.
+    void AddNumbers(const std::string& text, bool exact, size_t limit, std::vector<Match>& found) const;
+    std::vector<MarketKind> m_kinds;
     std::vector<std::pair<std::string, std::string>> m_pages;  // hot key, page name
 };
 
 // Whether field (at most size bytes, ending at the first zero) begins with
 // text, letters compared in either case.
 bool FieldBeginsWith(const char* field, size_t size, const std::string& text);
+// Whether one of the four 4-byte variants of a 16-byte initials field
+// begins with text.
+bool InitialsBeginWith(const char (&initials)[16], const std::string& text);
+// What a quick number opens ("61" 上证A股涨幅排名), GBK; empty when the
+// number is no quick number. marketKnown tells whether a market word is
+// held by the program (numbers of absent markets are no lines).
+std::string QuickNumberLabel(const std::string& number, const std::function<bool(WORD)>& marketKnown);

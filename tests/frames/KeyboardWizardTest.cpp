@@ -17,6 +17,7 @@
 #include "frames/WindowRelayRecord.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "plugins/Comp/KeyboardWizard.h"
@@ -166,7 +167,7 @@ TEST(WizardListTest, CodesAndInitialsMatchInEntryOrderThenPageHotKeys) {
     auto codes = [&](const char* text) {
         std::vector<std::string> out;
         for (const WizardList::Match& m : list.Find(text, 10))
-            out.push_back(m.page ? m.pageName : std::string(m.stock.m_code.m_szCode, 6));
+            out.push_back(m.kind == WizardList::Kind::Stock ? std::string(m.stock.m_code.m_szCode, 6) : m.pageName);
         return out;
     };
     EXPECT_EQ((std::vector<std::string>{"600000", "600036"}), codes("600"));  // copies kept after release
@@ -177,6 +178,84 @@ TEST(WizardListTest, CodesAndInitialsMatchInEntryOrderThenPageHotKeys) {
     EXPECT_EQ(1u, list.Find("6", 1).size());
     list.SetPageHotKey("PJ", "我的页面", true);
     EXPECT_EQ((std::vector<std::string>{"000001", "600000"}), codes("p"));
+}
+
+// A name with several readings carries one variant of its initials per
+// group of four letters; each group is a match of its own.
+TEST(WizardListTest, EveryGroupOfTheInitialsMatches) {
+    // 成信成盛: 信 S/X, 盛 C/S.
+    const char field[16] = {'C', 'S', 'C', 'C', 'C', 'X', 'C', 'S', 'C', 'S', 'C', 'S', 'C', 'X', 'C', 'C'};
+    char initials[16];
+    std::memcpy(initials, field, sizeof initials);
+    for (const char* text : {"cscc", "cxcs", "cscs", "cxcc", "CXC", "c"})
+        EXPECT_TRUE(InitialsBeginWith(initials, text)) << text;
+    // Texts longer than a group or crossing two groups match nothing.
+    for (const char* text : {"cxcsc", "cccx", "sc", ""}) EXPECT_FALSE(InitialsBeginWith(initials, text)) << text;
+    char single[16] = {'P', 'F', 'Y', 'H'};
+    EXPECT_TRUE(InitialsBeginWith(single, "pfyh"));
+    EXPECT_FALSE(InitialsBeginWith(single, "pfyhp"));
+}
+
+// Typed numbers list the quick numbers of the markets the program holds:
+// the number named exactly first, then the stocks, then longer numbers.
+TEST(WizardListTest, NumbersListTheQuickNumbersOfTheHeldMarkets) {
+    StockInfoRecord index{};
+    index.m_code.m_wMarket = 0x1100;
+    index.m_code.SetCodeText("1A0001");
+    StockInfoRecord share{};
+    share.m_code.m_wMarket = 0x1101;
+    share.m_code.SetCodeText("600000");
+    std::vector<StockInfoRecord> indexes = {index}, shares = {share};
+    std::vector<WizardEntry> entries(2);
+    entries[0] = {handles::Register(shares.data()), 1, 0, 0x1101, 0};
+    entries[1] = {handles::Register(indexes.data()), 1, 0, 0x1100, 0};
+    WizardEntryBlock block{};
+    block.entries = handles::Register(entries.data());
+    block.count = 2;
+    WizardList list;
+    ASSERT_EQ(2, list.TakeEntries(block));
+    for (const WizardEntry& e : entries) handles::Release(e.stocks);
+    handles::Release(block.entries);
+
+    auto lines = [&](const char* text) {
+        std::vector<std::string> out;
+        for (const WizardList::Match& m : list.Find(text, 50))
+            out.push_back(m.kind == WizardList::Kind::Stock ? std::string(m.stock.m_code.m_szCode, 6)
+                                                            : m.hotKey + " " + m.pageName);
+        return out;
+    };
+    const auto line = [](const char* number, const char* label) { return std::string(number) + " " + label; };
+    EXPECT_EQ((std::vector<std::string>{line("1", "上证A股"), "1A0001", line("10", "个股资料")}), lines("1"));
+    EXPECT_EQ((std::vector<std::string>{line("61", "上证A股涨幅排名")}), lines("61"));
+    EXPECT_EQ((std::vector<std::string>{line("06", "自选板块")}), lines("06"));
+    EXPECT_EQ((std::vector<std::string>{line("81", "上证A股综合排名")}), lines("81"));
+    EXPECT_EQ((std::vector<std::string>{line("8105", "上证A股综合排名 第5项")}), lines("8105"));
+    EXPECT_EQ((std::vector<std::string>{line("60", "所有A股涨幅排名"), "600000"}), lines("60"));
+    // Shenzhen is not held: 3 and 63 are no lines (nor 6, Shenzhen bonds);
+    // 88 is no quick number.
+    EXPECT_TRUE(lines("3").empty());
+    EXPECT_TRUE(lines("63").empty());
+    EXPECT_TRUE(lines("88").empty());
+    EXPECT_EQ((std::vector<std::string>{"600000", line("60", "所有A股涨幅排名"), line("61", "上证A股涨幅排名")}),
+              lines("6"));
+}
+
+TEST(WizardPositionTest, LowerRightInsideTheWindowAndOnTheScreen) {
+    const CRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char* name;
+        CRect target;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        {"inside", CRect(0, 60, 1600, 970), CPoint(1360, 732)},
+        {"below the screen", CRect(0, 300, 1600, 1200), CPoint(1360, 762)},
+        {"right of the screen", CRect(1500, 100, 1900, 600), CPoint(1360, 362)},
+        {"left and above", CRect(-500, -500, 100, 100), CPoint(0, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, WizardPosition(c.target, screen, CKeyboardWizardWnd::kWidth, CKeyboardWizardWnd::kHeight))
+            << c.name;
 }
 
 // ---- opening and choosing over a page frame -----------------------------------------------
@@ -238,11 +317,13 @@ TEST_F(WizardFrameTest, TypedDigitsListTheStockAndEnterHandsItToThePage) {
     ASSERT_NE(Wizard(), nullptr);
     EXPECT_TRUE(Wizard()->IsWindowVisible());
     EXPECT_EQ("6", Wizard()->Text());
-    // It opens below the frame's window.
-    CRect frameRect, wizardRect;
+    // It stands at the lower right inside the frame's window, on the screen.
+    CRect frameRect, wizardRect, work;
     frame->GetWindowRect(&frameRect);
     Wizard()->GetWindowRect(&wizardRect);
-    EXPECT_EQ(frameRect.bottom, wizardRect.top);
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(WizardPosition(frameRect, work, wizardRect.Width(), wizardRect.Height()), wizardRect.TopLeft());
+    EXPECT_EQ(CSize(CKeyboardWizardWnd::kWidth, CKeyboardWizardWnd::kHeight), wizardRect.Size());
 
     for (char c : std::string("00000")) SimulateKey(Wizard(), c, std::string(1, c).c_str());
     EXPECT_EQ("600000", Wizard()->Text());
@@ -339,6 +420,57 @@ TEST_F(WizardFrameTest, RelayRecordsOpenTheWizardOrSendThePacket) {
     EXPECT_EQ(1, frame->SendMessage(g_uMsgWindowDataExchange, 0, 0));
     EXPECT_EQ(1u, sent.size());
     SetServerRequestRecorder(nullptr);
+}
+
+// The wizard follows the frame's window: a move moves it, a new size or a
+// hidden page closes it.
+TEST_F(WizardFrameTest, TheWizardFollowsTheWindowAndClosesWithItsPage) {
+    view->SetFocus();
+    frame->SendMessage(WM_CHAR, '6', 0);
+    ASSERT_NE(Wizard(), nullptr);
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    CRect before;
+    Wizard()->GetWindowRect(&before);
+    frame->MoveWindow(0, 0, 560, 400);  // narrower: a new size closes it
+    Wizard()->FollowTarget();
+    EXPECT_FALSE(Wizard()->IsWindowVisible());
+
+    frame->SendMessage(WM_CHAR, '6', 0);
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    Wizard()->GetWindowRect(&before);
+    frame->MoveWindow(-20, -10, 560, 400);  // moved, same size: it follows
+    Wizard()->FollowTarget();
+    EXPECT_TRUE(Wizard()->IsWindowVisible());
+    CRect after;
+    Wizard()->GetWindowRect(&after);
+    EXPECT_EQ(before.TopLeft() + CSize(-20, -10), after.TopLeft());
+
+    view->ShowWindow(SW_HIDE);  // the page it was opened for goes
+    Wizard()->FollowTarget();
+    EXPECT_FALSE(Wizard()->IsWindowVisible());
+    view->ShowWindow(SW_SHOW);
+}
+
+// Closing hands the keys back to the page and forgets the text: what is
+// typed next starts a fresh text that grows with each key.
+TEST_F(WizardFrameTest, AfterEscOrBackspaceTypingStartsAFreshTextThatGrows) {
+    for (UINT closer : {static_cast<UINT>(VK_ESCAPE), static_cast<UINT>(VK_BACK)}) {
+        view->SetFocus();
+        frame->SendMessage(WM_CHAR, '6', 0);
+        ASSERT_TRUE(Wizard()->IsWindowVisible());
+        EXPECT_EQ(CWnd::GetFocus(), Wizard());
+        if (closer == VK_BACK) SimulateKey(Wizard(), VK_BACK, "\b");
+        else SimulateKey(Wizard(), VK_ESCAPE);
+        EXPECT_FALSE(Wizard()->IsWindowVisible()) << closer;
+        EXPECT_EQ("", Wizard()->Text());
+        EXPECT_EQ(CWnd::GetFocus(), view) << closer;
+
+        frame->SendMessage(WM_CHAR, '6', 0);
+        EXPECT_EQ(CWnd::GetFocus(), Wizard()) << closer;
+        for (char c : std::string("00000")) SimulateKey(CWnd::GetFocus(), c, std::string(1, c).c_str());
+        EXPECT_EQ("600000", Wizard()->Text()) << closer;
+        SimulateKey(Wizard(), VK_ESCAPE);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/standin/ReportPageView.h"
 
+#include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
 #include "pages/PageTableWindows.h"
 
@@ -25,7 +26,21 @@ void CViewReport::OnDraw(CDC* pDC) {
     if (!GetTableWindow()) CStandInPageView::OnDraw(pDC);
 }
 
+BOOL CViewReport::OpenWizardStock() {
+    // The wizard's Enter (lParam 0x1000) with a stock it chose: the stock
+    // opens as Enter on its row would open it. Quick numbers (no stock) and
+    // embedded report pages keep the page keys' handling.
+    PendingKeyInput& input = GetPendingKeyInput();
+    CWnd* table = GetTableWindow();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!input.HasCode() || !table || !ops.openStock || IsEmbedded()) return FALSE;
+    const StockCode code = input.m_code;
+    ClearPendingKeyInput();
+    return ops.openStock(table, code, this) ? TRUE : FALSE;
+}
+
 LRESULT CViewReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN && lParam == 0x1000 && OpenWizardStock()) return 0;
     if (message == g_uMsgCommData)
         if (CWnd* table = GetTableWindow()) return table->SendMessage(message, wParam, lParam);
     return CStandInPageView::WindowProc(message, wParam, lParam);

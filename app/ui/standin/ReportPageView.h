@@ -3,7 +3,8 @@
 // 130, flags 0x8100, Shanghai A shares 0x1101, as the report page's default
 // command does, unless it was given a description) and takes the block
 // table of its own as its main table, which fills the client area. Answers
-// the page receives go to that window.
+// the page receives go to that window. A stock chosen in the keyboard
+// wizard opens its page as Enter on the stock's row does.
 #pragma once
 
 #include "app/StockParam.h"
@@ -19,4 +20,6 @@ public:
     void OnDraw(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     CWnd* GetTableWindow() const { return GetMainTable(); }
+    // A stock chosen in the keyboard wizard opens as from its row.
+    BOOL OpenWizardStock();
 };
