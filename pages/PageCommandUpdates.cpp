@@ -91,6 +91,15 @@ BOOL CViewCutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         }
         return TRUE;
     }
+    // The main menu's periods, day counts, ex-rights modes, 返回 and 沪深报价.
+    if (IsChartMenuCommand(nID) && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            if (pExtra) UpdateChartMenuCommand(*static_cast<CCmdUI*>(pExtra));
+        } else if (!pHandlerInfo) {
+            RunChartMenuCommand(nID);
+        }
+        return TRUE;
+    }
     if (nCode == CN_COMMAND && nID == kExportToFile) {
         if (!pHandlerInfo) ExportToFile(nullptr);
         return TRUE;

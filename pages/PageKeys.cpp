@@ -209,8 +209,10 @@ int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
 
     if (!(result != 0 && ApplyPageRecord(active))) {
         if (key == VK_ESCAPE) {
-            // In K-line pan mode the object takes Escape and leaves pan mode.
-            if (back == 1) OnBackKey(-1);
+            // In K-line pan mode the object takes Escape and leaves pan mode;
+            // otherwise the page goes back (its history, else the page the
+            // trader came from).
+            if (back == 1) OnBackKey(VK_ESCAPE);
             else if (DispatchKeyToObjects(key, repeat, flags)) result = 1;
         } else if (const int r = active->DispatchKeyToObjects(key, repeat, flags)) {
             if (GetFrameBusyFlag() || r == 40003) return 1;

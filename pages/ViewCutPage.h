@@ -319,6 +319,16 @@ public:
     // 29997 toggles the current stock in the own block, 26258-26277 add it to
     // a user block, the rest go to OnBlockCommand; FALSE when not handled.
     BOOL RunPageMenuCommand(UINT command);
+    // The main menu's chart commands (PageChartCommands.cpp): the periods
+    // 29844-29853 (the stock's K-line in that period), the day counts 29858
+    // and 29937-29947 (to the active figure), the ex-rights modes 29925,
+    // 29926 and 29928, 返回 30009 (back, as Esc) and 沪深报价 28768.
+    static bool IsChartMenuCommand(UINT id);
+    void UpdateChartMenuCommand(CCmdUI& ui);
+    void RunChartMenuCommand(UINT id);
+    // The K-line of the page's stock in the period (1-10), through F8.
+    void ShowPeriod(int period);
+    void SetExRightsMode(UINT id);
     // Block and market list commands: a new description shown in the report
     // page (its result), or the command itself when it is not one of them.
     virtual int OnBlockCommand(UINT command);

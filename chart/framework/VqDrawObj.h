@@ -74,6 +74,8 @@ public:
     virtual void DrawObjHook(int, int) {}
     virtual void SetStockRecord(const StockInfo* record);
     virtual int ChangeStock(const StockInfo*) { return 0; }
+    // The bar period a chart object shows (1-10), 0 when it shows none.
+    virtual int ShownPeriod() const { return 0; }
     virtual void SetSignalDrawerHidden(int) {}
 
     // ---- the page views' routing ----

@@ -599,7 +599,13 @@ int CVqView::ShowCut(CutKind kind, StockInfo* stock, int flags, Show&& giveStock
 }
 
 int CVqView::ShowKLinePage(StockInfo* stock, int) {
-    return ShowCut(CutKind::KLine, stock, 0, [stock](CVqDrawObj* cut) { cut->ChangeStock(stock); });
+    const int period = GetPeriod();
+    return ShowCut(CutKind::KLine, stock, 0, [stock, period](CVqDrawObj* cut) {
+        // A K-line shown again in another period (F7, F8, the period
+        // commands) changes to it as its own period key does.
+        if (period >= 1 && period <= 10 && cut->ShownPeriod() != period) cut->OnPageKey(VK_F8, period, period);
+        cut->ChangeStock(stock);
+    });
 }
 
 int CVqView::ShowIntradayPage(StockInfo* stock) {

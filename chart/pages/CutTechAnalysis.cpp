@@ -215,6 +215,8 @@ BOOL CCutTechAnalysis::IsIntradayPeriodCode() const {
 int CCutTechAnalysis::SetPeriod(int period, const StockInfo* stock, CVqView* host, int reloadAll) {
     m_nCursorDate = -1;
     if (!m_bReloadAll) m_bReloadAll = reloadAll;
+    // Another period needs its own bars: the stock loads again.
+    if (period != -1 && period != m_nPeriodCode) m_bReloadAll = TRUE;
     if (period != -1) {
         m_nPeriodCode = period;
         if (host) host->SetPeriod(period & 0xFFFF);

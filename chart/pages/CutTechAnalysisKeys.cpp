@@ -31,7 +31,7 @@ namespace {
 
 constexpr UINT kKeyEnter = 13, kKeyEscape = 27, kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
                kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46, kKeyF1 = 112,
-               kKeyF2 = 113, kKeyF8 = 119, kKeyAlt = 18;
+               kKeyF2 = 113, kKeyF8 = 119, kKeyAlt = 18, kKeyZoomIn = 107, kKeyZoomOut = 109;
 constexpr UINT kZoomMessage = 1024, kZoomPushMessage = 1025, kSubFigureCountMessage = 1026;
 constexpr UINT kOpenDayCommand = 40003;
 constexpr UINT kShiftEnterCommand = 29875;
@@ -121,6 +121,13 @@ int CCutTechAnalysis::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
         c = std::clamp(c, 0, std::max(count - 1, 0));
         break;
     }
+    case kKeyUp:
+    case kKeyDown:
+    case kKeyZoomIn:
+    case kKeyZoomOut:
+        // Up (or the keypad's +) shows fewer, wider bars; Down (-) more.
+        takeMouseBar();
+        return OnPageKey(key == kKeyUp || key == kKeyZoomIn ? kKeyUp : kKeyDown, repeat, flags);
     case kKeyHome:
         if (m_nCursorMode) c = ctrl ? 0 : first;
         break;

@@ -218,6 +218,7 @@ public:
         kind = m_nPeriodKind;
     }
     int GetPeriodCode() const { return m_nPeriodCode; }
+    int ShownPeriod() const override { return m_nPeriodCode & 0xFF; }
     // Below 6, or 9 of kinds 1 and 2: bars carry a time of day.
     BOOL IsIntradayPeriodCode() const;
     // The title of a period code; null for 9 (the title stays).

@@ -1,0 +1,119 @@
+// The main menu's commands that act on the chart of the active page: the
+// analysis periods (29844-29853), the intraday day counts (29858,
+// 29937-29947), the ex-rights modes (29925, 29926, 29928), 返回 (30009) and
+// 沪深报价 (28768), with their update rules. The menu reaches the page
+// through its frame's command routing (the active view first).
+#include "app/Environment.h"
+#include "app/StockParam.h"
+#include "app/ui/VqWinApp.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "chart/framework/VqDrawObj.h"
+#include "chart/regions/CutTechAnalysis.h"
+#include "data/ExRightsAdjust.h"
+#include "formula/CVqDataSource.h"
+#include "frames/VqChildFrame.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+constexpr UINT kPeriodFirst = 29844, kPeriodLast = 29853;
+constexpr UINT kToday = 29858, kDaysFirst = 29937, kDaysLast = 29947;
+constexpr UINT kForwardExRights = 29925, kBackwardExRights = 29926, kNoExRights = 29928;
+constexpr UINT kBack = 30009;
+constexpr UINT kShanghaiShenzhenQuotes = 28768;
+constexpr UINT kDayCountKey = 18;
+constexpr uint64_t kOptionExRights = 0x40000, kOptionBackward = 0x80000;
+
+bool In(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+
+// The chart kinds the periods and day counts act on (content kinds).
+bool ShowsKLine(const CViewCutPage& page) { return page.m_nContentKind == 4 || page.m_nContentKind == 5; }
+bool ShowsIntradayOrKLine(const CViewCutPage& page) {
+    const int kind = page.m_nContentKind;
+    return kind == 3 || kind == 4 || kind == 5 || kind == 15;
+}
+
+// The K-line period the page shows (1 to 10), 0 on another chart.
+int PagePeriod(CViewCutPage& page) {
+    const CStockParam& request = page.GetPageRequest();
+    if (request.m_lId != 105 && request.m_lId != 36) return 0;
+    const int period = request.m_lKind & 0xFF;
+    return period == 0 ? 6 : period;
+}
+
+}  // namespace
+
+bool CViewCutPage::IsChartMenuCommand(UINT id) {
+    return In(id, kPeriodFirst, kPeriodLast) || id == kToday || In(id, kDaysFirst, kDaysLast) ||
+           id == kForwardExRights || id == kBackwardExRights || id == kNoExRights || id == kBack ||
+           id == kShanghaiShenzhenQuotes;
+}
+
+void CViewCutPage::UpdateChartMenuCommand(CCmdUI& ui) {
+    const UINT id = ui.m_nID;
+    const CEnvironment* env = GetEnvironment();
+    const uint64_t options = env ? env->GetOptionMask() : 0;
+    if (In(id, kPeriodFirst, kPeriodLast)) {
+        ui.SetRadio(PagePeriod(*this) == static_cast<int>(id - kPeriodFirst + 1));
+    } else if (In(id, kDaysFirst, kDaysLast)) {
+        ui.Enable(ShowsIntradayOrKLine(*this));
+    } else if (id == kForwardExRights) {
+        ui.SetCheck((options & kOptionExRights) && !(options & kOptionBackward) ? 1 : 0);
+    } else if (id == kBackwardExRights) {
+        ui.SetCheck(options & kOptionBackward ? 1 : 0);
+    } else if (id == kNoExRights) {
+        ui.SetCheck(options & kOptionExRights ? 0 : 1);
+    }
+}
+
+void CViewCutPage::RunChartMenuCommand(UINT id) {
+    if (In(id, kPeriodFirst, kPeriodLast)) return ShowPeriod(static_cast<int>(id - kPeriodFirst + 1));
+    if (id == kToday || In(id, kDaysFirst, kDaysLast)) {
+        if (CVqDrawObj* figure = GetActiveFigure()) figure->OnPageKey(kDayCountKey, id, 0);
+        return;
+    }
+    if (id == kForwardExRights || id == kBackwardExRights || id == kNoExRights) return SetExRightsMode(id);
+    if (id == kBack) {
+        OnBackKey(1);
+        return;
+    }
+    if (id == kShanghaiShenzhenQuotes) {
+        // The quote list of the Shanghai and Shenzhen markets in the report page.
+        CStockParam list;
+        list.Zero();
+        list.m_lId = 130;
+        list.m_lKind = 0x8100;
+        list.m_code.m_wMarket = 0x1100;
+        ShowRecordInReportPage(list, 0, TRUE);
+    }
+}
+
+void CViewCutPage::ShowPeriod(int period) {
+    CViewCutPage* page = this;
+    // Another chart first shows its stock in technical analysis.
+    if (!ShowsKLine(*page)) {
+        page->ShowStockInPage(nullptr, TRUE);
+        CVqChildFrame* active = GetActiveChildFrame(nullptr);
+        page = active ? active->GetActiveCutPage() : nullptr;
+        if (!page || !ShowsKLine(*page)) return;
+    }
+    static const UINT parentMessage = RegisterWindowMessage("NUV_PARENT_MSG");
+    page->SendMessage(WM_KEYDOWN, VK_F8, static_cast<LPARAM>((period << 16) | (parentMessage & 0xFFFF)));
+}
+
+void CViewCutPage::SetExRightsMode(UINT id) {
+    CEnvironment* env = GetEnvironment();
+    if (!env) return;
+    // -1 forward, 1 backward, 0 none: the environment's options and the
+    // formula data sources.
+    const int mode = id == kForwardExRights ? -1 : id == kBackwardExRights ? 1 : 0;
+    env->ApplyExRightsMode(mode);
+    CVqWinApp::ApplyExRightsModeToChain(mode);
+    if (auto* kline = dynamic_cast<CCutTechAnalysis*>(GetKLineCut(kPageKLine)); kline && kline->m_pDataSource) {
+        kline->m_pDataSource->RemoveFlags(kExRightsForward | kExRightsBackward);
+        if (mode != 0) kline->m_pDataSource->AddFlags(mode < 0 ? kExRightsForward : kExRightsBackward);
+    }
+    RequestPageData();
+    Invalidate();
+}
