@@ -108,6 +108,14 @@ void InstallStateProbeFields() {
         return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");
     });
     RegisterField("wizard.rect", [] { return WindowRectText(KeyboardWizardWindow()); });
+    // The K-line's visible bar count (the zoom), empty on other pages.
+    RegisterField("kline.bars", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+        auto* figure = kline && view->GetCurrentCut() == kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure())
+                                                              : nullptr;
+        return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
+    });
 }
 
 void StartStateProbe() {

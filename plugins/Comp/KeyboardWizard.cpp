@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/GdiObjects.h"
+#include "platform/StateProbe.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
@@ -36,7 +37,19 @@ CPoint WizardPosition(const CRect& target, const CRect& workArea, int w, int h) 
 }
 
 CKeyboardWizardWnd* CKeyboardWizardWnd::Instance() {
-    static CKeyboardWizardWnd* window = new CKeyboardWizardWnd;
+    static CKeyboardWizardWnd* window = [] {
+        auto* made = new CKeyboardWizardWnd;
+        // The end-to-end probe (when on) reads the text and the first line.
+        if (!stateprobe::PathFromEnvironment().empty()) {
+            stateprobe::RegisterField("wizard.text", [made] { return made->Text(); });
+            stateprobe::RegisterField("wizard.first", [made] {
+                if (made->Matches().empty()) return std::string();
+                const WizardList::Match& m = made->Matches().front();
+                return m.kind == WizardList::Kind::Stock ? FieldText(m.stock.m_code.m_szCode, 6) : m.hotKey;
+            });
+        }
+        return made;
+    }();
     return window;
 }
 
@@ -84,7 +97,11 @@ void CKeyboardWizardWnd::Place() {
 }
 
 void CKeyboardWizardWnd::FollowTarget() {
-    if (!GetSafeHwnd() || !IsWindowVisible()) return;
+    if (!GetSafeHwnd()) return;
+    if (!IsWindowVisible()) {
+        KillTimer(kFollowTimer);  // hidden by someone else: nothing to follow
+        return;
+    }
     const HWND target = HwndFromHandle(m_target);
     CWnd* page = LiveWindow(m_return);
     if (!::IsWindow(target) || !::IsWindowVisible(target) || (m_return && (!page || !page->IsWindowVisible())))

@@ -273,4 +273,82 @@ TEST_F(KeysEndToEndTest, IndexPagesStepWithThePagingKeysAndTheWheel) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+TEST_F(KeysEndToEndTest, EscAndTheBackCommandReturnToTheBoardAndTheMenuPeriodsShowTheKLine) {
+    auto* report = dynamic_cast<CViewReport*>(ActivePage());
+    ASSERT_NE(report, nullptr);
+    CVqGridTable* grid = ReportGrid();
+    ASSERT_NE(grid, nullptr);
+    OpenRow(grid, 2);
+    CViewCutPage* chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart, report);
+    // Esc on the intraday page opened from the board: the board again.
+    SimulateKey(chart, VK_ESCAPE);
+    ProcessPendingEvents();
+    EXPECT_EQ(ActivePage(), report);
+    // 分析 → 返回 does the same.
+    OpenRow(ReportGrid(), 3);
+    ASSERT_NE(ActivePage(), report);
+    main->SendMessage(WM_COMMAND, 30009, 0);
+    ProcessPendingEvents();
+    EXPECT_EQ(ActivePage(), report);
+
+    // 分析 → 分析周期 → 周线图 shows the row's stock as weekly K-lines, and the
+    // menu marks it; 日线图 goes back to days.
+    OpenRow(ReportGrid(), 2);
+    const std::string code = Code(ActiveCutPage());
+    auto radioOf = [&](UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(main->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+        return std::make_pair(ui.m_bEnabled, ui.m_nCheck);
+    };
+    main->SendMessage(WM_COMMAND, 29850, 0);
+    ProcessPendingEvents();
+    chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 105);
+    EXPECT_EQ(chart->GetPageRequest().m_lKind & 0xFF, 7);
+    EXPECT_EQ(Code(chart), code);
+    EXPECT_EQ(radioOf(29850), std::make_pair(TRUE, 1));
+    EXPECT_EQ(radioOf(29849).second, 0);
+    SimulateKey(chart, VK_F8);  // week → month
+    ProcessPendingEvents();
+    EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_lKind & 0xFF, 8);
+    main->SendMessage(WM_COMMAND, 29849, 0);
+    ProcessPendingEvents();
+    EXPECT_EQ(ActiveCutPage()->GetPageRequest().m_lKind & 0xFF, 6);
+    // The day counts belong to charts and the ex-rights modes show their mark.
+    EXPECT_TRUE(radioOf(29937).first);
+    main->SendMessage(WM_COMMAND, 29926, 0);
+    EXPECT_EQ(radioOf(29926).second, 1);
+    EXPECT_EQ(radioOf(29928).second, 0);
+    main->SendMessage(WM_COMMAND, 29928, 0);
+    EXPECT_EQ(radioOf(29928).second, 1);
+
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(KeysEndToEndTest, AStockChosenInTheWizardOverTheBoardOpensItsPage) {
+    auto* report = dynamic_cast<CViewReport*>(ActivePage());
+    ASSERT_NE(report, nullptr);
+    CVqGridTable* grid = ReportGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->GetRowRecord(5), nullptr);
+    const std::string chosen = grid->GetRowRecord(5)->m_code.GetCode().GetString();
+    SimulateKey(grid, chosen[0], chosen.substr(0, 1).c_str());
+    ProcessPendingEvents();
+    ASSERT_NE(Wizard(), nullptr);
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    Type(Wizard(), chosen.substr(1));
+    SimulateKey(Wizard(), VK_RETURN);
+    ProcessPendingEvents();
+    CViewCutPage* chart = ActiveCutPage();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart, report);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 96);
+    EXPECT_EQ(Code(chart), chosen);
+    EXPECT_FALSE(GetPendingKeyInput().HasCode());
+}
+
 }  // namespace

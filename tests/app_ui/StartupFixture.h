@@ -47,8 +47,11 @@ protected:
         app->m_args = {CString("corvelstar")};
     }
     void TearDown() override {
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
+        // The main window goes as an ordinary window: no quit request is
+        // left behind to end the next test's modal loops at once.
+        CWnd* mainWnd = app->m_pMainWnd;
         app->m_pMainWnd = nullptr;
+        if (mainWnd && mainWnd->GetSafeHwnd()) mainWnd->DestroyWindow();
         app->ExitInstance();
         app.reset();
         registry::SetStoreFolderForTesting("");

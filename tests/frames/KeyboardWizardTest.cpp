@@ -350,13 +350,16 @@ TEST_F(WizardFrameTest, UpDownChooseEscClosesAndTheSwallowFlagDropsOneCharacter)
     frame->SendMessage(WM_CHAR, '6', 0);
     ASSERT_NE(Wizard(), nullptr);
     SimulateKey(Wizard(), '0', "0");
-    ASSERT_EQ(2u, Wizard()->Matches().size());
+    // The quick number 60 (all A shares' ranking), then the two stocks.
+    ASSERT_EQ(3u, Wizard()->Matches().size());
+    EXPECT_EQ(WizardList::Kind::Number, Wizard()->Matches()[0].kind);
     EXPECT_EQ(0, Wizard()->Selection());
     SimulateKey(Wizard(), VK_UP);
-    EXPECT_EQ(1, Wizard()->Selection());
+    EXPECT_EQ(2, Wizard()->Selection());
     SimulateKey(Wizard(), VK_DOWN);
     SimulateKey(Wizard(), VK_DOWN);
     EXPECT_EQ(1, Wizard()->Selection());
+    SimulateKey(Wizard(), VK_DOWN);
     SimulateKey(Wizard(), VK_RETURN);
     ASSERT_EQ(1u, view->enters.size());
     EXPECT_EQ("60", view->enters[0].first);

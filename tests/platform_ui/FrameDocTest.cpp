@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Dc.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -210,4 +211,47 @@ TEST(Frame, ClickInAViewMakesItTheActiveView) {
     SimulateClick(right, POINT{5, 5});
     EXPECT_EQ(right, frame->GetActiveView());
     frame->DestroyWindow();  // frame and views delete themselves
+}
+
+// The keys follow the window the user looks at: a dialog that is shown
+// becomes the active window; when it goes, its owner is active again and the
+// owner's active page view has the focus; a pop-up hidden with the focus
+// does not keep it.
+TEST_F(MdiFixture, ActivationAndFocusComeBackToThePageWhenADialogOrPopupGoes) {
+    app.OnFileNew();
+    CMDIChildWnd* page = main->MDIGetActive();
+    ASSERT_NE(page, nullptr);
+    CView* view = page->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    main->SetActiveWindow();
+    ProcessPendingEvents();
+
+    CDialog dialog;
+    DialogTemplate tmpl;
+    tmpl.id = 7901;
+    tmpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    tmpl.rect = {0, 0, 120, 60};
+    tmpl.caption = "提示";
+    RegisterDialogTemplate(tmpl);
+    ASSERT_TRUE(dialog.Create(7901, main));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_EQ(&dialog, CWnd::GetActiveWindow()) << "a dialog shown is the active window";
+    dialog.DestroyWindow();
+    ProcessPendingEvents();
+    EXPECT_EQ(main, CWnd::GetActiveWindow());
+    EXPECT_EQ(view, CWnd::GetFocus()) << "the page view has the keys again";
+
+    // A pop-up that had the focus and is hidden leaves it; focusing it again works.
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, "pop", WS_POPUP | WS_BORDER, CRect(0, 0, 50, 50), nullptr, 0));
+    popup.ShowWindow(SW_SHOW);
+    popup.SetFocus();
+    EXPECT_EQ(&popup, CWnd::GetFocus());
+    popup.ShowWindow(SW_HIDE);
+    EXPECT_NE(&popup, CWnd::GetFocus());
+    view->SetFocus();
+    popup.ShowWindow(SW_SHOW);
+    popup.SetFocus();
+    EXPECT_EQ(&popup, CWnd::GetFocus());
+    popup.DestroyWindow();
 }

@@ -12,12 +12,14 @@
 #include <map>
 #include <sstream>
 
-#include "platform/GbkText.h"
 
 namespace {
 
-std::string Letters(const InitialsByLetter& table, const char* utf8Char) {
-    const std::string gbkChar = gbk::FromUtf8(utf8Char);
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The letters of a character (this file's literals are GBK, as the table's
+// characters are).
+std::string Letters(const InitialsByLetter& table, const char* gbkChar) {
     std::string letters;
     for (const auto& [letter, chars] : table)
         if (chars.count(gbkChar)) letters += letter;
@@ -25,22 +27,23 @@ std::string Letters(const InitialsByLetter& table, const char* utf8Char) {
 }
 
 TEST(PyjcTableTest, EveryReadingFieldGivesItsLetters) {
-    std::istringstream in(
-        "# comment\n"
-        "U+957F\tkMandarin\tzhǎng\n"
-        "U+957F\tkXHC1983\t0121.040:cháng 1456.020:zhǎng\n"  // the common reading of 长 only here
-        "U+4FE1\tkHanyuPinyin\t10165.010:xìn,shēn\n"
-        "U+4FE1\tkMandarin\txìn\n"
-        "U+76DB\tkTGHZ2013\t044.070:chéng 333.080:shèng\n"
-        "U+884C\tkXHC1983\t0442.080:háng 0460.010:xìng\n"
-        "U+5355\tkMandarin\tdān\n"  // 单: three letters, the common one in the middle
-        "U+5355\tkXHC1983\t0111.040:chán 0185.040:dān 1004.030:shàn\n"
-        "U+5E7F\tkMandarin\tguǎng\n"  // 广: its third reading only in the large dictionary
-        "U+5E7F\tkHanyuPinyin\t10.1:guǎng,ān\n"
-        "U+5E7F\tkXHC1983\t1.1:guǎng 2.2:yǎn\n"
-        "U+6210\tkDefinition\tzebra\n"  // not a reading
-        "U+ZZZZ\tkMandarin\tā\n"       // malformed code point
-        "U+0041\tkMandarin\tā\n");     // not a GBK double-byte character
+    // The readings file is UTF-8.
+    std::istringstream in(Utf8(
+        u8"# comment\n"
+        u8"U+957F\tkMandarin\tzhǎng\n"
+        u8"U+957F\tkXHC1983\t0121.040:cháng 1456.020:zhǎng\n"  // the common reading of 长 only here
+        u8"U+4FE1\tkHanyuPinyin\t10165.010:xìn,shēn\n"
+        u8"U+4FE1\tkMandarin\txìn\n"
+        u8"U+76DB\tkTGHZ2013\t044.070:chéng 333.080:shèng\n"
+        u8"U+884C\tkXHC1983\t0442.080:háng 0460.010:xìng\n"
+        u8"U+5355\tkMandarin\tdān\n"  // 单: three letters, the common one in the middle
+        u8"U+5355\tkXHC1983\t0111.040:chán 0185.040:dān 1004.030:shàn\n"
+        u8"U+5E7F\tkMandarin\tguǎng\n"  // 广: its third reading only in the large dictionary
+        u8"U+5E7F\tkHanyuPinyin\t10.1:guǎng,ān\n"
+        u8"U+5E7F\tkXHC1983\t1.1:guǎng 2.2:yǎn\n"
+        u8"U+6210\tkDefinition\tzebra\n"  // not a reading
+        u8"U+ZZZZ\tkMandarin\tā\n"       // malformed code point
+        u8"U+0041\tkMandarin\tā\n"));     // not a GBK double-byte character
     const InitialsByLetter table = ReadUnihanReadings(in);
     EXPECT_EQ("CZ", Letters(table, "长"));
     EXPECT_EQ("SX", Letters(table, "信"));
@@ -50,7 +53,7 @@ TEST(PyjcTableTest, EveryReadingFieldGivesItsLetters) {
     EXPECT_EQ("GY", Letters(table, "广"));
     EXPECT_EQ("", Letters(table, "成"));
     const std::string text = FormatPyjc(table);
-    EXPECT_NE(std::string::npos, text.find("[C]\r\nC=" + gbk::FromUtf8("长") + "," + gbk::FromUtf8("盛") + "\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("[C]\r\nC=长,单,盛\r\n")) << text;
 }
 
 // The unicode-data package's readings, plain or packed; empty when absent.
@@ -85,7 +88,9 @@ TEST(PyjcTableTest, TheWholeTableKeepsEveryCommonReading) {
     int checked = 0, missing = 0, crowded = 0;
     while (std::getline(again, line)) {
         if (line.rfind("U+", 0) != 0 || line.find("\tkMandarin\t") == std::string::npos) continue;
-        std::istringstream one(line + "\n");
+        // The common reading: the first of the field.
+        const size_t space = line.find(' ', line.find("\tkMandarin\t"));
+        std::istringstream one(line.substr(0, space) + "\n");
         for (const auto& [letter, chars] : ReadUnihanReadings(one)) {
             for (const std::string& ch : chars) {
                 ++checked;

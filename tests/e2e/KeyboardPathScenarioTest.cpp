@@ -1,0 +1,133 @@
+// The keyboard road a trader drives without the mouse: the wizard on the
+// screen and in order, Enter from the quote board, Esc back, the K-line's
+// periods and zoom, and the keys reaching the page and its dialogs wherever
+// the pointer is.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// The low byte of the page's flags: the K-line period (6 day, 7 week, 8 month).
+int Period(const e2e::Session& session) {
+    return static_cast<int>(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF);
+}
+
+class KeyboardPathScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    // The pointer stays away from the windows the keys are for.
+    void PointerAside() { session.MoveMouse(60, 960); }
+    e2e::Session session;
+};
+
+TEST_F(KeyboardPathScenario, TheWizardOpensOnTheScreenGrowsAfterEscAndClosesOnResize) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    // No click: the keys reach the board at start-up.
+    session.Type("6");
+    ASSERT_TRUE(session.WaitForField("wizard.visible", "1")) << session.Log();
+    int ml = 0, mt = 0, mr = 0, mb = 0, wl = 0, wt = 0, wr = 0, wb = 0;
+    ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("main.rect"), ml, mt, mr, mb));
+    ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("wizard.rect"), wl, wt, wr, wb));
+    // Inside the main window at its lower right, whole on the 1000-pixel screen.
+    EXPECT_GE(wl, ml);
+    EXPECT_GE(wt, mt);
+    EXPECT_LE(wr, mr);
+    EXPECT_LE(wb, mb);
+    EXPECT_GE(wr, mr - 20);
+    EXPECT_GE(wb, mb - 80);
+    EXPECT_LE(wb, 1000);
+    session.Screenshot("wizard-lower-right");
+
+    // Esc closes it; the next keys start a fresh text that grows.
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitForField("wizard.visible", "0"));
+    session.Type("600000");
+    EXPECT_TRUE(session.WaitForField("wizard.text", "600000")) << session.ProbeField("wizard.text");
+    session.Key("BackSpace");
+    EXPECT_TRUE(session.WaitForField("wizard.text", "60000"));
+
+    // A new size of the window closes it.
+    session.ResizeMainWindow(1200, 800);
+    EXPECT_TRUE(session.WaitForField("wizard.visible", "0"));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST_F(KeyboardPathScenario, EnterOnTheBoardOpensTheChoiceAndEscGoesBack) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    const std::string board = session.ProbeField("page.class");
+    // Both readings of 信 and 盛 find 成信成盛.
+    session.Type("cscc");
+    ASSERT_TRUE(session.WaitForField("wizard.first", "600010"));
+    session.Key("Escape");
+    session.Type("cxcs");
+    ASSERT_TRUE(session.WaitForField("wizard.first", "600010"));
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600010")) << session.Log();
+    EXPECT_EQ(session.ProbeField("page.id"), "96");
+    session.Screenshot("board-enter-intraday");
+
+    // Esc: back to the board.
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitForField("page.class", board));
+
+    // A quick number: 3 lists Shenzhen A on the board.
+    session.Type("3");
+    ASSERT_TRUE(session.WaitForField("wizard.first", "3"));
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitForField("page.market", "0x1201"));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST_F(KeyboardPathScenario, F8AndF7StepTheKLinePeriodsAndUpZooms) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    session.Type("600005");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600005"));
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105"));
+    EXPECT_EQ(Period(session), 6);
+    session.Key("F8");
+    EXPECT_TRUE(session.WaitUntil([&] { return Period(session) == 7; })) << session.ProbeField("page.kind");
+    session.Key("F8");
+    EXPECT_TRUE(session.WaitUntil([&] { return Period(session) == 8; }));
+    session.Key("F7");
+    EXPECT_TRUE(session.WaitUntil([&] { return Period(session) == 7; }));
+    session.Screenshot("kline-week");
+
+    const int before = std::atoi(session.ProbeField("kline.bars").c_str());
+    ASSERT_GT(before, 0);
+    session.Keys({"Up", "Up"});
+    EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) < before; }))
+        << before << " " << session.ProbeField("kline.bars");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTheKeys) {
+    e2e::SessionOptions options;
+    options.tipOfTheDay = true;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    PointerAside();
+    auto tipShown = [&] {
+        for (const e2e::Window& w : session.Windows())
+            if (w.title == e2e::Utf8(u8"每日提示")) return true;
+        return false;
+    };
+    ASSERT_TRUE(session.WaitUntil(tipShown));
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !tipShown(); }));
+    // The page has the keys again without a click.
+    session.Type("6");
+    EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
