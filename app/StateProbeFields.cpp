@@ -112,8 +112,7 @@ void InstallStateProbeFields() {
     RegisterField("kline.bars", [] {
         auto* view = dynamic_cast<CVqView*>(ActivePage());
         auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
-        auto* figure = kline && view->GetCurrentCut() == kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure())
-                                                              : nullptr;
+        auto* figure = kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
         return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
     });
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/GdiObjects.h"
-#include "platform/StateProbe.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
@@ -37,19 +36,7 @@ CPoint WizardPosition(const CRect& target, const CRect& workArea, int w, int h) 
 }
 
 CKeyboardWizardWnd* CKeyboardWizardWnd::Instance() {
-    static CKeyboardWizardWnd* window = [] {
-        auto* made = new CKeyboardWizardWnd;
-        // The end-to-end probe (when on) reads the text and the first line.
-        if (!stateprobe::PathFromEnvironment().empty()) {
-            stateprobe::RegisterField("wizard.text", [made] { return made->Text(); });
-            stateprobe::RegisterField("wizard.first", [made] {
-                if (made->Matches().empty()) return std::string();
-                const WizardList::Match& m = made->Matches().front();
-                return m.kind == WizardList::Kind::Stock ? FieldText(m.stock.m_code.m_szCode, 6) : m.hotKey;
-            });
-        }
-        return made;
-    }();
+    static CKeyboardWizardWnd* window = new CKeyboardWizardWnd;
     return window;
 }
 
@@ -60,6 +47,14 @@ WizardList& CKeyboardWizardWnd::Lists() {
 
 CWnd* CKeyboardWizardWnd::Open(const WizardWindowRecord& where, const std::string& text) {
     const HWND target = HwndFromHandle(where.window);
+    // A key that reached the page while the wizard is open for it (typed
+    // before the display gave the wizard the keys) adds to the text.
+    if (GetSafeHwnd() && IsWindowVisible() && where.window == m_target && text.size() == 1) {
+        OnChar(static_cast<unsigned char>(text[0]), 1, 0);
+        SetForegroundWindow();
+        SetFocus();
+        return this;
+    }
     m_target = where.window;
     m_text = text.substr(0, kMaxText);
     // The window the keys came through gets the focus back on closing.

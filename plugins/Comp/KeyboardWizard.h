@@ -37,7 +37,8 @@ public:
     static CKeyboardWizardWnd* Instance();
     static WizardList& Lists();
 
-    // Opens (or reuses) the window over the record's window with the text.
+    // Opens (or reuses) the window over the record's window with the text;
+    // while it is open for that window a one-character text is added.
     CWnd* Open(const WizardWindowRecord& where, const std::string& text);
     // Hides the window, forgets the text and gives the focus back.
     void Close();
