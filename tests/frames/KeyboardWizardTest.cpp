@@ -383,7 +383,13 @@ TEST_F(WizardFrameTest, KeyMessagesOpenTheWizardExceptPageAndFunctionKeys) {
     const MSG keypad = Message(WM_KEYDOWN, 101);
     ASSERT_NE(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &keypad));
     EXPECT_EQ("5", Wizard()->Text());
+    // While the wizard is open for this page a key that still reaches the
+    // page adds to the text; once closed, the key starts a fresh text.
     const MSG letter = Message(WM_CHAR, 'a');
+    ASSERT_NE(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &letter));
+    EXPECT_EQ("5a", Wizard()->Text());
+    SimulateKey(Wizard(), VK_ESCAPE);
+    ASSERT_FALSE(Wizard()->IsWindowVisible());
     ASSERT_NE(nullptr, CVqChildFrame::OpenKeyboardWizard(frame, &letter));
     EXPECT_EQ("a", Wizard()->Text());
 }
