@@ -227,8 +227,11 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
         if (!alternate) records[static_cast<size_t>(i)].m_dwFlags = kBarFlagFromServer;
     }
     if (alternate) {
+        // The server answers 15, 30 and 60 minutes that it does not deliver
+        // as standard periods; without a quote connection the local store's
+        // bars are all there is.
         if (!IsStandardPeriod(m_barRequest.m_wUnit, m_barRequest.m_wMultiple) && m_nPeriodCode >= 3 &&
-            m_nPeriodCode <= 5)
+            m_nPeriodCode <= 5 && !IsAlternateChannel(nullptr))
             return;
         m_barRequest.m_wHeld = static_cast<uint16_t>(m_barRequest.m_wHeld + bars.count);
     }

@@ -16,6 +16,8 @@
 #include "chart/pages/AnswerBars.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawHSplitBar.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
 #include "app/DirectoryTable.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"
@@ -470,6 +472,34 @@ TEST_F(KLineAnswerTest, LocalChannelAnswersGrowHeldAndKeepStart) {
     Deliver(Bars(0x0402, {20240104}));
     EXPECT_EQ(page->m_barRequest.m_nStart, 41);
     EXPECT_EQ(page->m_barRequest.m_wHeld, 2);
+    SetLocalStoreHandle(0);
+}
+
+// Without a quote connection the local store is the only source of the
+// 15, 30 and 60 minute bars: its answers are taken. With a connection the
+// server answers these periods and the local ones are dropped.
+TEST_F(KLineAnswerTest, MinuteMultiplesFromTheLocalStoreShowOnlyWhileNoServerAnswers) {
+    SetLocalStoreHandle(0x4321);
+    for (const bool connected : {false, true}) {
+        CCommManager* manager = GetCommManager();
+        if (connected) {
+            ASSERT_EQ(2, manager->CreateChannels(0x40001234, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0));
+            manager->GetConnection(1)->m_hHandle = 0x51;
+        }
+        for (const int period : {3, 4, 5}) {
+            page = Make(0x1101, 3, period, 0, &host);
+            page->OnInitialUpdate(&host, 1);
+            page->ChangeStock(&stock);
+            serial = NextRequestSerial(0);
+            Deliver(Bars(0x0E07, {PackMinuteBarTime(2024, 1, 3, 10, 0), PackMinuteBarTime(2024, 1, 3, 11, 0)}),
+                    0x4321);
+            EXPECT_EQ(connected ? 0 : 2, page->GetBarCount()) << period << (connected ? " connected" : " offline");
+        }
+        if (connected) {
+            manager->GetConnection(1)->m_hHandle = 0;
+            DestroyCommManager();
+        }
+    }
     SetLocalStoreHandle(0);
 }
 
