@@ -1,7 +1,7 @@
 // The program's own fields of the state probe (platform/StateProbe.h) and
 // its timer: which page is in front and for which stock, where the main
 // window and the keyboard wizard are, which window has the keyboard, and
-// the panels of a K-line page in front.
+// the panels of a K-line page in front, the status bar's connection lamp.
 // Part of the composition root: compiled into the executable only.
 #include "app/StateProbeFields.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -114,6 +115,11 @@ void InstallStateProbeFields() {
         auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
         auto* figure = kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
         return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
+    });
+    // The image the connection lamp shows (IndexStatusBar.h: 73 offline).
+    RegisterField("status.connection", [] {
+        CIndexStatusBar* bar = GetIndexStatusBar();
+        return bar ? std::to_string(bar->IconImage(CIndexStatusBar::kConnectionIcon)) : std::string();
     });
 }
 
