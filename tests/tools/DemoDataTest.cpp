@@ -160,6 +160,13 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     ASSERT_EQ(answers[1].size(), 2084u);
     EXPECT_EQ(At<int32_t>(answers[1], 44 + 12), today.m_nClose);        // slot latest
     EXPECT_EQ(At<uint32_t>(answers[1], 44 + 16), today.m_dwVolume * 100);  // shares
+    // The common record's volumes are shares too, as the board divides
+    // them by the lot: the last trade (the last minute), outer plus inner;
+    // and so are the levels' volumes.
+    EXPECT_EQ(At<int32_t>(answers[1], 24), static_cast<int32_t>(minutes.back().m_dwVolume * 100));
+    EXPECT_EQ(int64_t{At<int32_t>(answers[1], 28)} + At<int32_t>(answers[1], 32), int64_t{today.m_dwVolume} * 100);
+    EXPECT_EQ(At<int32_t>(answers[1], 44 + 28), 3000) << "the best bid's 30 lots";
+    EXPECT_EQ(At<int32_t>(answers[1], 44 + 68), 2000) << "the best ask's 20 lots";
     EXPECT_EQ(At<int32_t>(answers[1], 156 + 240 * 8), today.m_nClose);  // last minute
     const StockInfo* stock = FindStock(&kStock, false);
     ASSERT_NE(stock, nullptr);

@@ -45,11 +45,18 @@ protected:
         EXPECT_GT(simulator->Load(), 0);
         return simulator;
     }
-    // The store's quote answer of the stock: its 112-byte body.
+    // The store's quote answer of the stock: its 112-byte body, and the
+    // 24-byte common record before it (minute, second, the last trade's
+    // volume, outer and inner volume).
     std::string QuoteBody(const StockCode& code) {
         const std::vector<std::string> answers = Local(Packet(0x0201, code, CodeBytes(code), 1));
         if (answers.empty() || answers[0].size() < 52) return {};
         return answers[0].substr(52);
+    }
+    std::string QuoteCommon(const StockCode& code) {
+        const std::vector<std::string> answers = Local(Packet(0x0201, code, CodeBytes(code), 1));
+        if (answers.empty() || answers[0].size() < 52) return {};
+        return answers[0].substr(28, 24);
     }
 };
 
@@ -82,6 +89,20 @@ TEST_F(MarketSimulatorTest, AMorningStaysOnTheTickWithinTheDailyLimits) {
             EXPECT_GT(At<int32_t>(body, 16), 0) << "volume";
             EXPECT_EQ(At<int32_t>(body, 64), last) << "the best ask";
             EXPECT_EQ(At<int32_t>(body, 24), std::max(last - 10, prevClose - prevClose / 10)) << "the best bid";
+            // Volumes travel in shares, as the board divides them by the lot
+            // (body 104): the last trade, outer plus inner, every level.
+            const int32_t lot = At<int32_t>(body, 104);
+            ASSERT_EQ(lot, 100);
+            const std::string common = QuoteCommon(stocks[i]);
+            EXPECT_GE(At<int32_t>(common, 4), lot) << "the last trade's volume";
+            EXPECT_EQ(At<int32_t>(common, 4) % lot, 0);
+            EXPECT_EQ(int64_t{At<int32_t>(common, 8)} + At<int32_t>(common, 12), At<int32_t>(body, 16))
+                << "outer and inner add up to the volume";
+            for (int level = 0; level < 10; ++level) {
+                const int32_t volume = At<int32_t>(body, 28 + 8 * level);
+                EXPECT_GE(volume, lot) << "level " << level;
+                EXPECT_EQ(volume % lot, 0) << "level " << level;
+            }
         }
     }
     EXPECT_GT(moved, 0);

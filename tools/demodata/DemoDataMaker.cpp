@@ -11,6 +11,7 @@
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "data/BarConverter.h"
+#include "data/BarDates.h"
 #include "data/CFenFile.h"
 #include "data/CVqDisk.h"
 #include "data/CodeTableUpdate.h"
@@ -57,15 +58,7 @@ constexpr int kPriceUnit = 1000;  // prices in thousandths of a yuan
 constexpr int kTick = 10;         // 0.01 yuan
 constexpr int kMinutesPerDay = 240;
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+// The date of a day number (days from 1970-01-01, as CalendarDayNumber counts).
 int32_t CivilFromDays(int64_t z) {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -78,7 +71,7 @@ int32_t CivilFromDays(int64_t z) {
     const int64_t y = yoe + era * 400 + (m <= 2);
     return static_cast<int32_t>(y * 10000 + m * 100 + d);
 }
-int64_t DaysOf(int32_t date) { return DaysFromCivil(date / 10000, date / 100 % 100, date % 100); }
+int64_t DaysOf(int32_t date) { return CalendarDayNumber(date / 10000, date / 100 % 100, date % 100); }
 
 // The weekdays ending on date, oldest first.
 std::vector<int32_t> Weekdays(int32_t date, int count) {
@@ -493,6 +486,9 @@ void Put(std::string& bytes, size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
+// Lots of 100 as the shares the quote's volumes are counted in.
+int32_t Shares(uint32_t lots) { return static_cast<int32_t>(std::min<int64_t>(int64_t{lots} * 100, 0x7FFFFFFF)); }
+
 void Store(CVqDisk& store, const std::string& answer) {
     store.StoreAnswer(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<int>(answer.size()));
 }
@@ -558,14 +554,14 @@ void StoreDayTrend(CVqDisk& store, const Stock& s, int32_t date, const std::stri
 void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
-    // Common record: trading minute, last volume, outer and inner volume,
-    // the time of 15:00.
+    // Common record: trading minute, last volume, outer and inner volume
+    // (shares, as the body's volume), the time of 15:00.
     std::string common(24, '\0');
     Put(common, 0, static_cast<int16_t>(kMinutesPerDay));
-    Put(common, 4, static_cast<int32_t>(minutes.back().m_dwVolume));
-    const auto outer = static_cast<int32_t>(day.m_dwVolume / 2);
+    Put(common, 4, Shares(minutes.back().m_dwVolume));
+    const int32_t volume = Shares(day.m_dwVolume), outer = Shares(day.m_dwVolume / 2);
     Put(common, 8, outer);
-    Put(common, 12, static_cast<int32_t>(day.m_dwVolume) - outer);
+    Put(common, 12, volume - outer);
     Put(common, 20, static_cast<int32_t>(DaysOf(date) * 86400 + 15 * 3600 - 8 * 3600));
 
     // Body: open, high, low, latest, volume in shares, amount in yuan (for
@@ -581,9 +577,9 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     if (!s.index) {
         for (int k = 0; k < 5; ++k) {
             Put(body, static_cast<size_t>(24 + 8 * k), day.m_nClose - kTick * (k + 1));
-            Put(body, static_cast<size_t>(28 + 8 * k), 10 * (k + 3));
+            Put(body, static_cast<size_t>(28 + 8 * k), 100 * 10 * (k + 3));
             Put(body, static_cast<size_t>(64 + 8 * k), day.m_nClose + kTick * k);
-            Put(body, static_cast<size_t>(68 + 8 * k), 10 * (k + 2));
+            Put(body, static_cast<size_t>(68 + 8 * k), 100 * 10 * (k + 2));
         }
         Put(body, 104, int32_t{100});
     } else {

@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 9;
+constexpr int kMakerVersion = 10;
 
 struct DemoOptions {
     uint64_t seed = 20241231;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/PacketRecords.h"
+#include "data/BarDates.h"
 #include "data/BarRecord.h"
 #include "data/CVqDisk.h"
 #include "data/DataPaths.h"
@@ -25,16 +26,6 @@ constexpr int kLimitPercent = 10;    // the daily price limit
 constexpr int kTickSize = 24;
 constexpr int kTickArea = kFenTickArea / kTickSize;  // the newest ticks the data block keeps
 constexpr int kMaxTicks = 20000;     // a day's ticks kept per stock
-
-// Days from 1970-01-01 of a civil date.
-int64_t DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 template <typename T>
 void Put(uint8_t* at, T value) {
@@ -60,8 +51,8 @@ struct MarketSimulator::Stock {
     int32_t open = 0, high = 0, low = 0, last = 0;
     int64_t volume = 0;  // shares
     double amount = 0;   // yuan
-    int32_t lastVolume = 0;
-    int64_t outer = 0, inner = 0;
+    int32_t lastVolume = 0;         // shares, as every volume the quote carries
+    int64_t outer = 0, inner = 0;  // shares
     int minute = 0, second = 0;  // trading minute (1-based) and its second
     std::vector<int32_t> minutePrice;   // index 0: the open
     std::vector<uint32_t> minuteLots;   // running volume in lots
@@ -192,9 +183,9 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
         Put<int16_t>(common, static_cast<int16_t>(s.minute));
         Put<int16_t>(common + 2, static_cast<int16_t>(s.second));
         Put<int32_t>(common + 4, s.lastVolume);
-        Put<int32_t>(common + 8, static_cast<int32_t>(std::min<int64_t>(s.outer / 100, 0x7FFFFFFF)));
-        Put<int32_t>(common + 12, static_cast<int32_t>(std::min<int64_t>(s.inner / 100, 0x7FFFFFFF)));
-        const int64_t days = DaysFromCivil(s.date / 10000, s.date / 100 % 100, s.date % 100);
+        Put<int32_t>(common + 8, static_cast<int32_t>(std::min<int64_t>(s.outer, 0x7FFFFFFF)));
+        Put<int32_t>(common + 12, static_cast<int32_t>(std::min<int64_t>(s.inner, 0x7FFFFFFF)));
+        const int64_t days = CalendarDayNumber(s.date / 10000, s.date / 100 % 100, s.date % 100);
         Put<int32_t>(common + 20, static_cast<int32_t>(days * 86400 + m_second - 8 * 3600));
         Put<int32_t>(body, s.open);
         Put<int32_t>(body + 4, s.high);
@@ -205,9 +196,9 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
         if (!s.index) {
             for (int k = 0; k < 5; ++k) {
                 Put<int32_t>(body + 24 + 8 * k, std::max(s.limitDown, s.last - kTick * (k + 1)));
-                Put<int32_t>(body + 28 + 8 * k, 10 * (k + 3) + static_cast<int>(s.volume / 100 % 17));
+                Put<int32_t>(body + 28 + 8 * k, 100 * (10 * (k + 3) + static_cast<int>(s.volume / 100 % 17)));
                 Put<int32_t>(body + 64 + 8 * k, std::min(s.limitUp, s.last + kTick * k));
-                Put<int32_t>(body + 68 + 8 * k, 10 * (k + 2) + static_cast<int>(s.volume / 100 % 13));
+                Put<int32_t>(body + 68 + 8 * k, 100 * (10 * (k + 2) + static_cast<int>(s.volume / 100 % 13)));
             }
             Put<int32_t>(body + 104, 100);
         } else {
@@ -233,7 +224,7 @@ void MarketSimulator::Step(int i) {
         s.last = std::clamp(s.last + Range(m_state, -1, 1) * kTick, s.limitDown, s.limitUp);
     }
     const int32_t lots = s.index ? Range(m_state, 200, 2000) : Range(m_state, 1, 30);
-    s.lastVolume = lots;
+    s.lastVolume = lots * 100;
     s.volume += int64_t{lots} * 100;
     s.amount += static_cast<double>(lots) * 100.0 * s.last / 1000.0;
     (s.last >= before ? s.outer : s.inner) += int64_t{lots} * 100;
