@@ -8,14 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/DirectoryTable.h"
+#include "comm/CommManager.h"
+#include "comm/ReconnectTimer.h"
 #include "data/CodeTableUpdate.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/GuiTask.h"
 #include "platform/Time.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
 
 namespace bench {
 
@@ -83,5 +89,48 @@ inline void InstallBenchMarket(int count) {
     ApplyMarketCodeTable(section.data(), section.size(), count, nullptr, nullptr, true);
     CreateLocalMarkets();
 }
+
+// A hidden window that receives the communication plug-in's events ("NUV
+// Comm Data" handed to the connection manager) and keeps the complete
+// answers, for the benchmarks that talk to the loopback server.
+class CommSinkWnd : public CWnd, public IConnectionEvents {
+public:
+    std::vector<std::string> answers;
+    bool loggedIn = false;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT commData = RegisterWindowMessage("NUV Comm Data");
+        if (message == commData) return GetCommManager()->OnCommData(this, wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    LRESULT OnConnectionEvent(CommNotify* r) override {
+        if (r->m_dwEvent == kCommEventConnected) loggedIn = true;
+        if (r->m_dwEvent == kCommEventData && r->m_state == kCommDataComplete)
+            answers.emplace_back(reinterpret_cast<const char*>(r->m_pData), r->m_dwTotal);
+        return 1;
+    }
+
+    // Creates the window, makes the quote channel on the plug-in and logs
+    // in to the server on 127.0.0.1:port; the failure's reason, or null.
+    const char* ConnectQuotes(uint16_t port) {
+        if (!CreateEx(0, nullptr, "sink", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr)) return "no window";
+        CCommManager* manager = GetCommManager();
+        manager->CreateChannels(HandleFromHwnd(GetSafeHwnd()), 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
+        CCommConnection* connection = manager->GetConnection(1);
+        if (!connection) return "no quotes connection (is libRecv.so beside the program?)";
+        std::strcpy(connection->Settings().m_szName, "行情1");
+        std::strcpy(connection->Settings().m_szAddress, "127.0.0.1");
+        connection->Settings().m_wPort = port;
+        connection->Connect();
+        if (!guitask::WaitServingGui([&] { return loggedIn; }, std::chrono::seconds(5))) return "no login";
+        return nullptr;
+    }
+};
+
+// The reconnect timers stay still: the benchmarks connect by hand.
+class NoReconnectTimers : public ReconnectTimerSource {
+public:
+    void Start(DWORD, DWORD, UINT) override {}
+    void Stop(DWORD, DWORD) override {}
+};
 
 }  // namespace bench

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "bench/BenchSupport.h"
 #include "app/ProfileIni.h"
 #include "comm/CommManager.h"
 #include "comm/ReconnectTimer.h"
@@ -50,39 +51,14 @@ std::string QuoteRequest(uint32_t key, int codes) {
     return packet;
 }
 
-// Receives the plug-in's events and keeps the complete answers.
-class SinkWnd : public CWnd, public IConnectionEvents {
-public:
-    std::vector<std::string> answers;
-    bool loggedIn = false;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        static const UINT commData = RegisterWindowMessage("NUV Comm Data");
-        if (message == commData) return GetCommManager()->OnCommData(this, wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    LRESULT OnConnectionEvent(CommNotify* r) override {
-        if (r->m_dwEvent == kCommEventConnected) loggedIn = true;
-        if (r->m_dwEvent == kCommEventData && r->m_state == kCommDataComplete)
-            answers.emplace_back(reinterpret_cast<const char*>(r->m_pData), r->m_dwTotal);
-        return 1;
-    }
-};
-
-// The timers stay still: the bench connects by hand.
-class NoTimers : public ReconnectTimerSource {
-public:
-    void Start(DWORD, DWORD, UINT) override {}
-    void Stop(DWORD, DWORD) override {}
-};
-
 struct Link {
     QuoteServer server{[] {
         QuoteServerOptions o;
         o.compressEvery = 10;
         return o;
     }()};
-    SinkWnd window;
-    NoTimers timers;
+    bench::CommSinkWnd window;
+    bench::NoReconnectTimers timers;
     net::TcpSocket bare;
     WireDecoder bareDecoder;
 
@@ -93,16 +69,7 @@ struct Link {
         CreateDirectoryPath(folder.c_str(), TRUE);
         SetProgramFolder(folder.c_str());
         if (!server.Start()) Fail("the server does not start");
-        if (!window.CreateEx(0, nullptr, "sink", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr)) Fail("no window");
-        CCommManager* m = GetCommManager();
-        m->CreateChannels(HandleFromHwnd(window.GetSafeHwnd()), 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
-        CCommConnection* c = m->GetConnection(1);
-        if (!c) Fail("no quotes connection (is libRecv.so beside the program?)");
-        std::strcpy(c->Settings().m_szName, "行情1");
-        std::strcpy(c->Settings().m_szAddress, "127.0.0.1");
-        c->Settings().m_wPort = server.Port();
-        c->Connect();
-        if (!guitask::WaitServingGui([&] { return window.loggedIn; }, std::chrono::seconds(5))) Fail("no login");
+        if (const char* failure = window.ConnectQuotes(server.Port())) Fail(failure);
 
         std::string error;
         if (!bare.Connect("127.0.0.1", server.Port(), 2000, error)) Fail("bare connect");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "bench/BenchSupport.h"
 #include "comm/CommManager.h"
 #include "comm/ReconnectTimer.h"
 #include "data/CVqDisk.h"
@@ -48,21 +49,30 @@ double ThreadCpuSeconds() {
 
 std::vector<StockCode> g_codes;
 
-// The demo folder of 2 x 2,500 stocks, loaded as the server loads one.
+// The demo folder of 2 x 2,500 stocks (made once and kept: making it syncs
+// every file), loaded as the server loads one: from a copy that the moving
+// market may change, removed at exit.
 void LoadFolder() {
     static std::once_flag once;
     std::call_once(once, [] {
         const std::string home = files::CanonicalNative("/tmp") + "/corvel-livemarket-bench/";
-        files::DeleteTree(home);
         demodata::DemoOptions options;
         options.stocksPerMarket = 2500;
         options.dayCount = 3;
         options.minuteDays = 1;
-        if (demodata::MakeDemoFolder(home, options, nullptr) != demodata::DemoResult::Made) Fail("no demo folder");
+        if (demodata::MakeDemoFolder(home, options, nullptr) == demodata::DemoResult::Failed) Fail("no demo folder");
+        std::string error;
+        static const std::string copy = quoteserver::CopyFolderAside(home, "/tmp", error);
+        if (copy.empty()) Fail(error.c_str());
+        static const struct Cleanup {
+            ~Cleanup() {
+                CloseAllFenFiles();
+                files::DeleteTree(copy);
+            }
+        } cleanup;
         CloseAllFenFiles();
         ClearMarkets();
-        std::string error;
-        if (!quoteserver::LoadFolderStore(home, error)) Fail(error.c_str());
+        if (!quoteserver::LoadFolderStore(copy, error)) Fail(error.c_str());
         for (const uint16_t type : quoteserver::FolderMarketTypes()) {
             const MarketInfo* market = GetMarketInfo(type);
             for (int i = 0; i < market->GetStockCount(); ++i)
@@ -109,29 +119,6 @@ std::string BoardRequest() {
     return packet;
 }
 
-class SinkWnd : public CWnd, public IConnectionEvents {
-public:
-    std::vector<std::string> answers;
-    bool loggedIn = false;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        static const UINT commData = RegisterWindowMessage("NUV Comm Data");
-        if (message == commData) return GetCommManager()->OnCommData(this, wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    LRESULT OnConnectionEvent(CommNotify* r) override {
-        if (r->m_dwEvent == kCommEventConnected) loggedIn = true;
-        if (r->m_dwEvent == kCommEventData && r->m_state == kCommDataComplete)
-            answers.emplace_back(reinterpret_cast<const char*>(r->m_pData), r->m_dwTotal);
-        return 1;
-    }
-};
-
-class NoTimers : public ReconnectTimerSource {
-public:
-    void Start(DWORD, DWORD, UINT) override {}
-    void Stop(DWORD, DWORD) override {}
-};
-
 void BM_BoardRefreshLiveAgainstLocal(benchmark::State& state) {
     guitask::SetGuiThread();
     LoadFolder();
@@ -139,19 +126,11 @@ void BM_BoardRefreshLiveAgainstLocal(benchmark::State& state) {
     options.fromStore = true;
     QuoteServer server(options);
     if (!server.Start()) Fail("the server does not start");
-    NoTimers timers;
+    bench::NoReconnectTimers timers;
     SetReconnectTimerSource(&timers);
-    SinkWnd window;
-    if (!window.CreateEx(0, nullptr, "sink", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr)) Fail("no window");
+    bench::CommSinkWnd window;
+    if (const char* failure = window.ConnectQuotes(server.Port())) Fail(failure);
     CCommManager* manager = GetCommManager();
-    manager->CreateChannels(HandleFromHwnd(window.GetSafeHwnd()), 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
-    CCommConnection* connection = manager->GetConnection(1);
-    if (!connection) Fail("no quotes connection (is libRecv.so beside the program?)");
-    std::strcpy(connection->Settings().m_szName, "行情1");
-    std::strcpy(connection->Settings().m_szAddress, "127.0.0.1");
-    connection->Settings().m_wPort = server.Port();
-    connection->Connect();
-    if (!guitask::WaitServingGui([&] { return window.loggedIn; }, std::chrono::seconds(5))) Fail("no login");
 
     const std::string request = BoardRequest();
     // The local channel: the store's answer built on the GUI thread.
