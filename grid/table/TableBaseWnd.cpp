@@ -359,6 +359,11 @@ LRESULT CTableBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
+    if (message == WM_SETFOCUS && m_grid && m_grid->IsWindowVisible()) {
+        // The grid is the window's keyboard part.
+        m_grid->SetFocus();
+        return 0;
+    }
     if (message == kListParamMessage) {
         // The page frame is active now: the grid lists its report and asks
         // for the rows on screen.

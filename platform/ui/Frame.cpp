@@ -96,8 +96,16 @@ public:
                 return 0;
             case WM_MDINEXT: {
                 if (order.size() < 2) return 0;
-                HWND target = lParam ? order.back() : order[1];
-                Activate(target);
+                // Next: the window behind the active one, which goes to the
+                // back, so that repeated steps visit every window. Previous:
+                // the window at the back.
+                const HWND old = order.front();
+                Activate(lParam ? order.back() : order[1]);
+                if (!lParam && order.front() != old &&
+                    std::find(order.begin(), order.end(), old) != order.end()) {
+                    Forget(old);
+                    order.push_back(old);
+                }
                 return 0;
             }
             case WM_MDICASCADE:

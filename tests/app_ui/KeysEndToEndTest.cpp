@@ -292,6 +292,28 @@ TEST_F(KeysEndToEndTest, EscAndTheBackCommandReturnToTheBoardAndTheMenuPeriodsSh
     main->SendMessage(WM_COMMAND, 30009, 0);
     ProcessPendingEvents();
     EXPECT_EQ(ActivePage(), report);
+    // F5 on the intraday page opens the K-line's own page window; F8 there.
+    // Esc (or 返回) goes back to the intraday page it came from, and again to
+    // the board, whose table has the keys: every window is reached, the
+    // last two never take turns.
+    for (const bool escape : {true, false}) {
+        const char* how = escape ? "Esc" : "返回";
+        OpenRow(ReportGrid(), 4);
+        CViewCutPage* intraday = ActiveCutPage();
+        ASSERT_NE(intraday, report);
+        SimulateKey(intraday, VK_F5);
+        ProcessPendingEvents();
+        SimulateKey(ActiveCutPage(), VK_F8);
+        ProcessPendingEvents();
+        ASSERT_EQ(ActiveCutPage()->GetPageRequest().m_lId, 105);
+        for (CWnd* expected : {static_cast<CWnd*>(intraday), static_cast<CWnd*>(report)}) {
+            if (escape) SimulateKey(CWnd::GetFocus(), VK_ESCAPE);
+            else main->SendMessage(WM_COMMAND, 30009, 0);
+            ProcessPendingEvents();
+            EXPECT_EQ(ActivePage(), expected) << how;
+        }
+        EXPECT_EQ(CWnd::GetFocus(), ReportGrid()) << how;
+    }
 
     // 分析 → 分析周期 → 周线图 shows the row's stock as weekly K-lines, and the
     // menu marks it; 日线图 goes back to days.

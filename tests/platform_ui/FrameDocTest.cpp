@@ -2,6 +2,8 @@
 // command routing and closing.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
@@ -155,6 +157,28 @@ TEST_F(MdiFixture, ActivationMaximizeAndCommandRouting) {
     main->MDIActivate(second);
     second->GetClientRect(&child);
     EXPECT_EQ(client.Size(), child.Size());
+}
+
+// The next window is the one behind the active one, which goes to the back:
+// repeated steps visit every window instead of swapping the front two; the
+// previous step undoes one.
+TEST_F(MdiFixture, NextAndPreviousWindowCycleThroughEveryFrame) {
+    std::vector<CMDIChildWnd*> opened;
+    for (int i = 0; i < 3; ++i) {
+        app.OnFileNew();
+        opened.push_back(main->MDIGetActive());
+    }
+    // Front to back: third, second, first.
+    std::vector<CMDIChildWnd*> visited;
+    for (int i = 0; i < 3; ++i) {
+        main->MDINext();
+        visited.push_back(main->MDIGetActive());
+    }
+    EXPECT_EQ((std::vector<CMDIChildWnd*>{opened[1], opened[0], opened[2]}), visited);
+    main->MDIPrev();
+    EXPECT_EQ(opened[0], main->MDIGetActive());
+    main->MDINext();
+    EXPECT_EQ(opened[2], main->MDIGetActive());
 }
 
 TEST_F(MdiFixture, ClosingTheLastFrameDeletesTheDocumentAndActivatesTheNext) {

@@ -43,5 +43,12 @@ LRESULT CViewReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && wParam == VK_RETURN && lParam == 0x1000 && OpenWizardStock()) return 0;
     if (message == g_uMsgCommData)
         if (CWnd* table = GetTableWindow()) return table->SendMessage(message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        // The table that fills the page takes the keys (rows, Enter).
+        const LRESULT result = CStandInPageView::WindowProc(message, wParam, lParam);
+        CWnd* table = GetTableWindow();
+        if (table && table->IsWindowVisible() && CWnd::GetFocus() == this) table->SetFocus();
+        return result;
+    }
     return CStandInPageView::WindowProc(message, wParam, lParam);
 }
