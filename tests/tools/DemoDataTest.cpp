@@ -168,6 +168,9 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     EXPECT_EQ(At<int32_t>(answers[1], 44 + 28), 3000) << "the best bid's 30 lots";
     EXPECT_EQ(At<int32_t>(answers[1], 44 + 68), 2000) << "the best ask's 20 lots";
     EXPECT_EQ(At<int32_t>(answers[1], 156 + 240 * 8), today.m_nClose);  // last minute
+    // The trend's running volume is in shares, so that pushed totals go on
+    // from it: at the last minute it is the quote's volume.
+    EXPECT_EQ(At<uint32_t>(answers[1], 156 + 240 * 8 + 4), today.m_dwVolume * 100);
     const StockInfo* stock = FindStock(&kStock, false);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->m_lPrevClose, days[days.size() - 2].m_nClose);

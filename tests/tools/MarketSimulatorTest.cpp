@@ -156,6 +156,8 @@ TEST_F(MarketSimulatorTest, FlushedMinutesTicksAndDayBarFollowThePrice) {
         const int16_t points = At<int16_t>(trend[0], 16);
         EXPECT_EQ(points, 12) << "the open and eleven minutes";
         EXPECT_EQ(At<int32_t>(trend[0], 156 + 8 * (points - 1)), last);
+        // The running volume in shares, as the quote's (pushes go on from it).
+        EXPECT_EQ(At<uint32_t>(trend[0], 156 + 8 * (points - 1) + 4), At<uint32_t>(QuoteBody(code), 16));
 
         const std::vector<std::string> ticks = Local(Packet(0x0603, code, CodeBytes(code) + std::string("\x12\x00", 2)));
         ASSERT_EQ(ticks.size(), 1u);

@@ -511,7 +511,8 @@ std::string BookSums(const Stock& s) {
 }
 
 // Today's minute trend: minute 0 is the open, then every minute's close and
-// the running volume.
+// the running volume in shares (as the quote's volume: pushed totals go on
+// from it).
 struct TrendPoint {
     int32_t price;
     uint32_t volume;
@@ -521,7 +522,7 @@ std::vector<TrendPoint> TodayTrend(const Stock& s) {
     const std::vector<BarRecord>& minutes = s.minutes.back();
     std::vector<TrendPoint> points{{day.m_nOpen, 0}};
     for (const BarRecord& minute : minutes)
-        points.push_back({minute.m_nClose, points.back().volume + minute.m_dwVolume});
+        points.push_back({minute.m_nClose, points.back().volume + minute.m_dwVolume * 100});
     return points;
 }
 

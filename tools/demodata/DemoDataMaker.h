@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 10;
+constexpr int kMakerVersion = 11;
 
 struct DemoOptions {
     uint64_t seed = 20241231;

@@ -55,7 +55,7 @@ struct MarketSimulator::Stock {
     int64_t outer = 0, inner = 0;  // shares
     int minute = 0, second = 0;  // trading minute (1-based) and its second
     std::vector<int32_t> minutePrice;   // index 0: the open
-    std::vector<uint32_t> minuteLots;   // running volume in lots
+    std::vector<uint32_t> minuteVolume;  // running volume in shares
     std::vector<std::array<uint8_t, kTickSize>> ticks;
     bool dirty = false;  // trend, ticks and bar not yet filed
 
@@ -158,7 +158,7 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
                 s.amount = 0;
                 s.outer = s.inner = 0;
                 s.minutePrice.assign(1, s.open);
-                s.minuteLots.assign(1, 0);
+                s.minuteVolume.assign(1, 0);
                 s.ticks.clear();
                 changed[i] = 1;
             }
@@ -166,7 +166,7 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
             s.second = m_second % 60;
             while (static_cast<int>(s.minutePrice.size()) <= minute) {
                 s.minutePrice.push_back(s.last);
-                s.minuteLots.push_back(static_cast<uint32_t>(s.volume / 100));
+                s.minuteVolume.push_back(static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF)));
             }
             Step(static_cast<int>(i));
             changed[i] = changed[i] || s.traded;
@@ -231,7 +231,7 @@ void MarketSimulator::Step(int i) {
     s.high = std::max(s.high, s.last);
     s.low = std::min(s.low, s.last);
     s.minutePrice[static_cast<size_t>(s.minute)] = s.last;
-    s.minuteLots[static_cast<size_t>(s.minute)] = static_cast<uint32_t>(s.volume / 100);
+    s.minuteVolume[static_cast<size_t>(s.minute)] = static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF));
     if (static_cast<int>(s.ticks.size()) < kMaxTicks) {
         std::array<uint8_t, kTickSize> tick{};
         Put<int16_t>(tick.data(), static_cast<int16_t>(s.minute));
@@ -262,7 +262,7 @@ void MarketSimulator::Flush(const StockCode& code) {
     for (int m = 0; m < minutes; ++m) {
         uint8_t* record = block.data() + kFenTickArea + m * kFenMinuteRecord;
         Put<int32_t>(record, s.minutePrice[static_cast<size_t>(m)]);
-        Put<uint32_t>(record + 4, s.minuteLots[static_cast<size_t>(m)]);
+        Put<uint32_t>(record + 4, s.minuteVolume[static_cast<size_t>(m)]);
         const int32_t average =
             s.volume > 0 ? static_cast<int32_t>(s.amount * 1000.0 / static_cast<double>(s.volume)) : s.open;
         Put<int32_t>(record + 20, average);
