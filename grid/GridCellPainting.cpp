@@ -226,7 +226,10 @@ BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase,
         const CRect box(rect.right - width, rect.top + (rect.Height() - 10) / 2, rect.right, rect.bottom);
         DrawSignalMark(dc, box, dc->GetTextColor(), down ? 0 : 1);
     }
-    if (sorted) dc->FillSolidRect(CRect(rect.left, rect.top, rect.right + 1, rect.bottom), ItemColor(sortItem));
+    if (sorted) {
+        dc->FillSolidRect(CRect(rect.left, rect.top, rect.right + 1, rect.bottom), ItemColor(sortItem));
+        DrawSortMark(dc, rect, dc->GetTextColor());
+    }
     const bool strip = ((mask & COLMASK_DECIMAL) && !(mask & COLMASK_SIGN_KEEP)) || (mask & COLMASK_SIGN_AUTO) ||
                        ((mask & COLMASK_ARROW) && text.GetLength() < 2);
     if (strip && StartsWithSign(text)) {
@@ -247,6 +250,20 @@ BOOL CVqGridCtrl::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase,
     if (markup.Find("<sub>") >= 0) DrawSubscriptText(dc, markup, textRect, format);
     else dc->DrawText(text, &textRect, format);
     return TRUE;
+}
+
+// The sorted header also shows the direction, which its fill alone cannot
+// when the sort colours match the header's background (as by default).
+void CVqGridCtrl::DrawSortMark(CDC* dc, const CRect& rect, COLORREF colour) {
+    constexpr int kSize = 4;
+    if (rect.Width() < 4 * kSize || rect.Height() < 2 * kSize + 2) return;
+    CPen pen(PS_SOLID, 1, colour);
+    CBrush brush(colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    DrawTriangle(dc, rect.right - 2 * kSize, rect.top + rect.Height() / 2, kSize, m_sortAscending ? TRUE : FALSE);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
 }
 
 void CVqGridCtrl::DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject) {

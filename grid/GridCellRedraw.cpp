@@ -23,6 +23,9 @@ void CVqGridCtrl::DrawCellRange(CDC* dc, int firstRow, int lastRow, BOOL select,
     if (lastRow >= m_rowCount) return;
     const int lastVisibleColumn = GetVisibleCellRange().maxCol;
     const bool multiBlock = m_columnBlocks > 1;
+    // Without a DC the painters draw nothing: the rows whose states change
+    // are invalidated instead, so that the next paint shows them.
+    CRect changed(0, 0, 0, 0);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < m_columnCount; ++column) {
             CGridCell* cell = GetCell(row, column);
@@ -38,6 +41,10 @@ void CVqGridCtrl::DrawCellRange(CDC* dc, int firstRow, int lastRow, BOOL select,
             }
             CRect rect;
             if (column > lastVisibleColumn || !GetCellRect(row, column, rect)) continue;
+            if (!dc) {
+                changed.UnionRect(&changed, &rect);
+                continue;
+            }
             UINT code = 0;
             if (multiBlock && column == lastVisibleColumn) {
                 const int block = m_rowsPerPage < 1 ? 1 : (row - 1) / m_rowsPerPage + 1;
@@ -54,6 +61,7 @@ void CVqGridCtrl::DrawCellRange(CDC* dc, int firstRow, int lastRow, BOOL select,
             else DrawDataCell(dc, row, column, rect, 0.0f, 0.0f, FALSE, code);
         }
     }
+    if (!changed.IsRectEmpty() && CanRedraw()) GetDrawWindow()->InvalidateRect(&changed, FALSE);
 }
 
 BOOL CVqGridCtrl::RedrawCell(int row, int column, CDC* dc, BOOL draw) {

@@ -544,6 +544,8 @@ private:
     // separator after the last field too.
     std::string BuildExportText(char separator, bool closeEveryField);
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);
+    // The direction triangle at the right of the sorted column's header.
+    void DrawSortMark(CDC* dc, const CRect& rect, COLORREF colour);
     // The display record of a cell to paint (the column object taken from
     // the header when none is given); false when the cell is refused.
     bool FillPaintItem(GridItem& item, UINT& mask, int row, int column, CGridColumn*& columnObject,

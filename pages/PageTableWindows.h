@@ -20,6 +20,7 @@
 #include "platform/CString.h"
 
 class CWnd;
+struct StockInfo;
 
 enum TableFamily : int {
     kQuoteTable = 0,
@@ -40,6 +41,8 @@ struct TableWindowOps {
     std::function<void(CWnd* table, CWnd* page, const CStockParam& description)> show;
     // The description of the table's current report tab; false when none.
     std::function<bool(CWnd* table, CStockParam& description)> currentReportTab;
+    // The stock of the table's current row; null when it has none.
+    std::function<const StockInfo*(CWnd* table)> currentStock;
     // The table's current report tab takes the name (empty: none).
     std::function<void(CWnd* table, const char* name)> nameReportTab;
     // A block or market command of the page that shows the table, with the

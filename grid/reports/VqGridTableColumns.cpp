@@ -649,7 +649,8 @@ BOOL CVqGridTable::IsColumnSortable(int row, int column) {
         int count = 0, kind = 0;
         CStockParam param = m_stockParam;
         if (GetRequestScope(param, columnObject->m_id, &count, &kind)) {
-            switch (kind) {
+            // A market list asks by its market type: its class decides.
+            switch (kind == 0x800 ? kind : kind & 0xF000) {
             case 0x1000: case 0x2000: case 0x4000: case 0x5000: case 0x8000: case 0x800: break;
             default: return FALSE;
             }

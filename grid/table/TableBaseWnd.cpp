@@ -364,6 +364,15 @@ LRESULT CTableBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_grid->SetFocus();
         return 0;
     }
+    if ((message == WM_VSCROLL || message == WM_HSCROLL) && lParam) {
+        // The bars report to their parent; the grid that uses them scrolls.
+        CSkinScrollBarEx* bar = message == WM_VSCROLL ? m_vertBar.get() : m_horzBar.get();
+        if (bar && reinterpret_cast<HWND>(lParam) == bar->GetSafeHwnd()) {
+            if (const HWND grid = bar->GetNotifyWindow(); grid && ::IsWindow(grid))
+                ::SendMessage(grid, message, wParam, lParam);
+            return 0;
+        }
+    }
     if (message == kListParamMessage) {
         // The page frame is active now: the grid lists its report and asks
         // for the rows on screen.
@@ -630,6 +639,10 @@ void InstallTableWindowOps() {
         if (!tab) return false;
         param = *tab;
         return true;
+    };
+    ops.currentStock = [](CWnd* window) -> const StockInfo* {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        return table && table->IsGridValid() ? table->GetGrid()->GetCurrentStockInfo() : nullptr;
     };
     ops.nameReportTab = [](CWnd* window, const char* name) {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);

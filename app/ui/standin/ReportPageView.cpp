@@ -2,6 +2,7 @@
 
 #include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
+#include "data/MarketRegistry.h"
 #include "pages/PageTableWindows.h"
 
 IMPLEMENT_DYNCREATE(CViewReport, CStandInPageView)
@@ -20,6 +21,13 @@ void CViewReport::OnInitialUpdate() {
     if (GetTableWindow()) return;
     const CStockParam& own = GetPageRequest();
     AttachTableTo(kBlockTable, this, own.m_lId != 0 ? own : DefaultParam());
+}
+
+StockInfo* CViewReport::GetCurrentStock() {
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetTableWindow(); table && ops.currentStock)
+        if (const StockInfo* row = ops.currentStock(table)) return FindStock(&row->m_code, false);
+    return CStandInPageView::GetCurrentStock();
 }
 
 void CViewReport::OnDraw(CDC* pDC) {

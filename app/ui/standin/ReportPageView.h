@@ -22,4 +22,7 @@ public:
     CWnd* GetTableWindow() const { return GetMainTable(); }
     // A stock chosen in the keyboard wizard opens as from its row.
     BOOL OpenWizardStock();
+    // The stock of the table's current row: the board's menus, keys and
+    // commands act on the row the trader sees marked.
+    StockInfo* GetCurrentStock() override;
 };

@@ -1,0 +1,274 @@
+// The quote board of the start page as the trader uses it with the mouse,
+// over the whole program on the demo folder: the row under the mouse, the
+// highlight and the scroll bar, header sorting, the report tabs, the own
+// block and the export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Environment.h"
+#include "app/ui/standin/ReportPageView.h"
+#include "chart/framework/FrameRoutes.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/pages/KLinePageInstall.h"
+#include "controls/SkinScrollBar.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "grid/GridColumn.h"
+#include "grid/GridPaintSupport.h"
+#include "grid/reports/VqGridTable.h"
+#include "grid/table/TableBaseWnd.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRequests.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
+#include "tests/app_ui/StartupFixture.h"
+#include "tools/demodata/DemoDataMaker.h"
+
+namespace {
+
+// The values run from the largest to the smallest (or the other way); the
+// demo's quotes move while the board is refreshed, so a neighbour may be out
+// of order by a small step.
+bool Ordered(std::vector<double> values, bool largestFirst) {
+    if (values.size() < 10) return false;
+    if (largestFirst) std::reverse(values.begin(), values.end());
+    const double span = values.back() - values.front();
+    if (span <= 0) return false;
+    for (size_t i = 1; i < values.size(); ++i)
+        if (values[i] < values[i - 1] - span / 20) return false;
+    return true;
+}
+
+class BoardEndToEndTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        CMainFrame::s_askBeforeExit = 0;
+        demodata::DemoOptions options;
+        options.stocksPerMarket = 60;
+        options.dayCount = 30;
+        options.minuteDays = 1;
+        ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+        // The program's own wiring (app/main.cpp).
+        InstallTableWindowOps();
+        InstallChartFrameRoutes();
+        InstallIntradayPage();
+        InstallKLinePage();
+        InstallPageCodeCollector();
+        InstallPageTabHooks();
+        ASSERT_TRUE(app->InitInstance());
+        main = app->m_pMainWnd;
+        ASSERT_NE(main, nullptr);
+        main->MoveWindow(0, 0, 1200, 700);
+        ProcessPendingEvents();
+        ASSERT_NE(Board(), nullptr);
+        ASSERT_NE(Grid(), nullptr);
+    }
+    void TearDown() override {
+        ReleaseSimulatedKeys();
+        StartupTest::TearDown();
+    }
+    // The page the user looks at: the active page frame's current page.
+    CWnd* ActivePage() {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        if (!frame) return nullptr;
+        if (CWnd* current = CWnd::FromHandlePermanent(frame->m_hCurrentPage)) return current;
+        return frame->GetActiveView();
+    }
+    CViewReport* Board() { return dynamic_cast<CViewReport*>(ActivePage()); }
+    CTableBaseWnd* Table() {
+        CViewReport* board = Board();
+        return board ? dynamic_cast<CTableBaseWnd*>(board->GetTableWindow()) : nullptr;
+    }
+    CVqGridTable* Grid() { return Table() ? Table()->GetGrid() : nullptr; }
+    // The code shown in a row of the board ("" for none).
+    std::string CodeOfRow(int row) {
+        const StockInfo* stock = Grid()->GetRowStock(row);
+        return stock ? std::string(stock->GetCode().GetString()) : std::string();
+    }
+    CPoint CellCentre(int row, int column) {
+        CRect cell;
+        EXPECT_TRUE(Grid()->GetCellRect(row, column, cell));
+        return cell.CenterPoint();
+    }
+    // Pixels of the highlighted rows' text colour in the row's code cell, as
+    // the window shows them.
+    int HighlightPixels(const ImageData& image, int row) {
+        CRect cell;
+        if (!Grid()->GetCellRect(row, Grid()->FindColumnIndex(10058), cell)) return 0;
+        const COLORREF marked = gridpaint::ItemColor(gridpaint::kHighlightText);
+        int count = 0;
+        for (int y = std::max(0, static_cast<int>(cell.top)); y < std::min(image.height, static_cast<int>(cell.bottom)); ++y)
+            for (int x = std::max(0, static_cast<int>(cell.left)); x < std::min(image.width, static_cast<int>(cell.right)); ++x)
+                if (image.ColorAt(x, y) == marked) ++count;
+        return count;
+    }
+    ImageData Picture() { return RenderWindowToImage(Grid()); }
+    // A header press starts the column drag, whose loop takes the release:
+    // the release waits in the queue, as the window system delivers it.
+    void ClickHeader(int id, bool twice = false) {
+        const CPoint point = CellCentre(0, Grid()->FindColumnIndex(id));
+        const LPARAM where = MAKELPARAM(point.x, point.y);
+        Grid()->PostMessage(WM_LBUTTONUP, 0, where);
+        SimulateMouseDown(Grid(), point);
+        if (twice) {
+            ProcessPendingEvents(80);
+            Grid()->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+            Grid()->SendMessage(WM_LBUTTONUP, 0, where);
+        }
+        ProcessPendingEvents();
+    }
+    // Runs the program until the first row shows its price (the local data
+    // channel answers the board's request); false after ten seconds.
+    bool WaitForQuotes() {
+        const int price = Grid()->FindColumnIndex(10049);
+        for (int i = 0; i < 100; ++i) {
+            const double value = std::atof(Grid()->GetItemText(Grid()->GetFixedRowCount(), price).GetString());
+            if (value > 0) return true;
+            ProcessPendingEvents(100);
+        }
+        return false;
+    }
+
+    CWnd* main = nullptr;
+};
+
+TEST_F(BoardEndToEndTest, AClickMovesTheHighlightAndTheScrollBarPagesTheRows) {
+    CVqGridTable* grid = Grid();
+    ProcessPendingEvents();
+    const int first = grid->GetFixedRowCount();
+    ASSERT_GT(HighlightPixels(Picture(), first), 0) << "the first row starts marked";
+    // A click in a quote column and one in the code column: the mark moves
+    // with the current row each time.
+    const int code = grid->FindColumnIndex(10058);
+    for (const auto& [row, column] : {std::pair{6, code + 4}, std::pair{3, code}}) {
+        const int before = grid->GetFocusCell().row;
+        SimulateClick(grid, CellCentre(row, column));
+        ProcessPendingEvents();
+        ASSERT_EQ(grid->GetFocusCell().row, row);
+        const ImageData shown = Picture();
+        EXPECT_GT(HighlightPixels(shown, row), 0) << "row " << row;
+        EXPECT_EQ(HighlightPixels(shown, before), 0) << "row " << before;
+    }
+
+    // A click on the vertical bar below its thumb shows the next page.
+    CSkinScrollBarEx* bar = Table()->GetVertBar();
+    ASSERT_NE(bar, nullptr);
+    const std::string top = CodeOfRow(first);
+    const ImageData before = Picture();
+    CRect track;
+    bar->GetClientRect(&track);
+    SimulateClick(bar, CPoint(track.CenterPoint().x, track.bottom - 30));
+    ProcessPendingEvents();
+    EXPECT_NE(CodeOfRow(first), top);
+    EXPECT_NE(Picture().argb, before.argb) << "the rows are drawn again";
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(BoardEndToEndTest, TheRightButtonMenuActsOnTheClickedRow) {
+    CVqGridTable* grid = Grid();
+    const int code = grid->FindColumnIndex(10058);
+    auto inOwnBlock = [&](int row) {
+        const StockInfo* stock = grid->GetRowStock(row);
+        return stock && GetEnvironment()->LoadBlockFile(nullptr, "自选板块", TRUE, &stock->m_code) != 0;
+    };
+    // The own-block item as the board's menu titles it now.
+    auto ownBlockItem = [&] {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 29997, "?");
+        Board()->TitleOwnBlockItem(&menu);
+        CString text;
+        menu.GetMenuString(29997, text, MF_BYCOMMAND);
+        return std::string(text.GetString());
+    };
+    // The popup answers with a command; the commands shown are kept.
+    std::vector<UINT> shown;
+    UINT answer = 0;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        shown.clear();
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) shown.push_back(request.menu->GetMenuItemID(i));
+        return std::find(shown.begin(), shown.end(), answer) != shown.end() ? answer : 0;
+    });
+    // The demo's own block holds the first four stocks of the list: the
+    // own-block item removes row 4's stock and adds row 12's.
+    ASSERT_TRUE(inOwnBlock(4));
+    ASSERT_FALSE(inOwnBlock(12));
+    answer = 29997;
+    for (const auto& [row, member] : {std::pair{12, false}, std::pair{4, true}}) {
+        SimulateMouseDown(grid, CellCentre(row, code + 3), VK_RBUTTON);
+        EXPECT_EQ(grid->GetFocusCell().row, row);
+        EXPECT_EQ(ownBlockItem(), member ? "从自选板块删除\tIns" : "加入到自选板块\tIns") << "row " << row;
+        SimulateMouseUp(grid, CellCentre(row, code + 3), VK_RBUTTON);
+        ProcessPendingEvents();
+        ASSERT_FALSE(shown.empty()) << "row " << row;
+        EXPECT_NE(inOwnBlock(row), member) << "row " << row;
+        EXPECT_TRUE(inOwnBlock(1)) << "the first row's stock stays";
+    }
+    // 技术分析 shows the clicked row's stock.
+    const std::string chosen = CodeOfRow(8);
+    answer = 30012;
+    SimulateClick(grid, CellCentre(8, code), VK_RBUTTON);
+    ProcessPendingEvents();
+    SetPopupTracker({});
+    auto* chart = dynamic_cast<CViewCutPage*>(ActivePage());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 105);
+    EXPECT_EQ(std::string(chart->GetPageRequest().m_code.GetCode().GetString()), chosen);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(BoardEndToEndTest, HeaderClicksSortTheBoardAndMarkTheColumn) {
+    CVqGridTable* grid = Grid();
+    const int first = grid->GetFixedRowCount();
+    auto column = [&](int id) {
+        std::vector<double> values;
+        const int index = grid->FindColumnIndex(id);
+        for (int row = first; row < grid->GetRowCount(); ++row)
+            values.push_back(std::atof(grid->GetItemText(row, index).GetString()));
+        return values;
+    };
+    auto header = [&](int id) {
+        CRect cell;
+        EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
+        const ImageData image = Picture();
+        std::vector<uint32_t> pixels;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) pixels.push_back(image.Pixel(x, y));
+        return pixels;
+    };
+    ASSERT_TRUE(WaitForQuotes());
+    // 涨幅% is sorted by the server (the local channel here): the first
+    // click lists the largest first, the second the smallest; the sorted
+    // header looks different from before.
+    const std::vector<uint32_t> plain = header(10057);
+    for (bool largestFirst : {true, false}) {
+        ClickHeader(10057);
+        auto sorted = [&] {
+            return Ordered(column(10057), largestFirst);
+        };
+        for (int i = 0; i < 50 && !sorted(); ++i) ProcessPendingEvents(100);
+        EXPECT_TRUE(sorted()) << (largestFirst ? "largest first" : "smallest first");
+        EXPECT_NE(header(10057), plain) << std::hex << grid->m_style;
+    }
+    // 现价 on a double click: sorted as well.
+    ClickHeader(10049, true);
+    auto byPrice = [&] {
+        // A price carries its sign of change for the colour.
+        std::vector<double> prices = column(10049);
+        for (double& price : prices) price = std::fabs(price);
+        return Ordered(prices, true) || Ordered(prices, false);
+    };
+    for (int i = 0; i < 50 && !byPrice(); ++i) ProcessPendingEvents(100);
+    EXPECT_TRUE(byPrice());
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+}  // namespace
