@@ -10,7 +10,9 @@
 #include "data/StockInfo.h"
 #include "frames/NotifyMainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "app/RunLog.h"
 #include "pages/PageExport.h"
+#include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/PageDialogs.h"
 #include "platform/FileSystem.h"
@@ -147,6 +149,17 @@ void CViewCutPage::ExportToFile(const char*) {
     } else if (m_pCurrentCut) {
         if (choice.type == 2) RenderToBitmapFile(choice.path.GetString(), this);
         else m_pCurrentCut->ExportText(choice.path.GetString(), choice.type, this);
+    } else if (CWnd* table = GetMainTable(); table && GetTableWindowOps().exportRows) {
+        // A page that shows a table exports its rows; the table says why not.
+        if (!GetTableWindowOps().exportRows(table, choice.path.GetString(), choice.type)) {
+            CString line;
+            line.Format("导出失败：%s 未能写入", choice.path.GetString());
+            AppendRunLog(line.GetString());
+        }
+    } else {
+        // Nothing on the page can be exported: say so rather than end silently.
+        ::MessageBox(GetSafeHwnd(), "此页面没有可以导出的内容。", "提示", MB_OK | MB_ICONINFORMATION);
+        AppendRunLog("导出文件：页面没有可以导出的内容");
     }
 }
 

@@ -43,6 +43,9 @@ struct TableWindowOps {
     std::function<bool(CWnd* table, CStockParam& description)> currentReportTab;
     // The stock of the table's current row; null when it has none.
     std::function<const StockInfo*(CWnd* table)> currentStock;
+    // Writes the table's rows to the file (type 0 text, 1 spreadsheet text,
+    // 2 picture); false when nothing was written (the table has said why).
+    std::function<bool(CWnd* table, const char* path, int type)> exportRows;
     // The table's current report tab takes the name (empty: none).
     std::function<void(CWnd* table, const char* name)> nameReportTab;
     // A block or market command of the page that shows the table, with the

@@ -190,6 +190,8 @@ int CGridTableReport::SetStockParam(const CStockParam* param, void* extra) {
     }
     if (!GetActiveChildFrame()) return 1;
     ResetStockList();
+    // The own block's members are marked in the code column.
+    RefreshSelfSelectedStockMap();
     ApplyColumnCaptionMap(&m_stockParam);
     int count = 0;
     CollectParamStocks(&m_stockParam, &count, &m_stockList, &m_ownStockRow);

@@ -178,6 +178,22 @@ int CVqGridTable::MoveRow(int source, int target, void*) {
 
 // ---- keys -------------------------------------------------------------------
 
+namespace {
+
+// Insert: the current row's stock goes into the own block, or out of it when
+// it is a member; the row's code shows the change.
+void ToggleOwnBlockRow(CVqGridTable& grid) {
+    const StockInfo* stock = grid.GetCurrentStockInfo();
+    if (!stock) return;
+    GetEnvironment()->AddStockToSelfBlock(stock);  // adds a stranger, takes a member out
+    CVqGridCtrl::RefreshSelfSelectedStockMap();
+    const int row = grid.GetFocusCell().row;
+    if (grid.IsValidCell(row, 0))
+        for (int column = 0; column < grid.GetColumnCount(); ++column) grid.InvalidateCell(CellId{row, column});
+}
+
+}  // namespace
+
 void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     CWnd* parent = GetParent();
     if (OffersKeysTo(parent)) {
@@ -213,6 +229,9 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         break;
     case VK_F12:
         if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, 28912, 0);
+        break;
+    case VK_INSERT:
+        ToggleOwnBlockRow(*this);
         break;
     default:
         break;

@@ -41,6 +41,10 @@ public:
     CVqGridTable* m_grid = nullptr;
     std::vector<ReportTabRecord*> m_children;
     CString m_extra;
+    // Where the tab's list was left: the first row on screen and the current
+    // row, counted in the list (fixed rows first); -1 until it was left.
+    int m_topRow = -1;
+    int m_focusRow = -1;
 };
 
 // Copies text into a fixed field of size bytes: at most size - 1 bytes, never

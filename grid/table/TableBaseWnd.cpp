@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "data/MarketRegistry.h"
 #include "grid/reports/VqGridTable.h"
@@ -18,12 +19,14 @@
 #include "frames/VqChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "controls/SkinScrollBar.h"
+#include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/table/PimTabManageSet.h"
 #include "pages/DialogSplit.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"
+#include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Cursor.h"
 
@@ -108,6 +111,7 @@ int CTableBaseWnd::CreateChildControls(LPCREATESTRUCT) {
 void CTableBaseWnd::DestroyContent(BOOL destroyGrid) {
     for (ReportTabRecord* record : m_records) delete record;
     m_records.clear();
+    m_shownRecord = nullptr;
     m_lastTabByClass.clear();
     if (m_strip.GetSafeHwnd()) {
         m_strip.DeleteAllItems();
@@ -618,7 +622,58 @@ CTableBaseWnd* MakeReportTable(CWnd* page, const CStockParam& param) {
 
 }  // namespace
 
+namespace {
+
+// The table of the page in front, when that page shows one.
+CTableBaseWnd* FrontTable() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    if (!frame) return nullptr;
+    CWnd* page = CWnd::FromHandlePermanent(frame->m_hCurrentPage);
+    if (!page) page = frame->GetActiveView();
+    auto* cut = dynamic_cast<CViewCutPage*>(page);
+    return cut ? dynamic_cast<CTableBaseWnd*>(cut->GetMainTable()) : nullptr;
+}
+
+std::string RowCode(CVqGridTable* grid, int row) {
+    const StockInfo* stock = grid ? grid->GetRowStock(row) : nullptr;
+    return stock ? std::string(stock->GetCode().GetString()) : std::string();
+}
+
+// What the end-to-end tests read of the board: its tab, first and current
+// rows, sort and list length.
+void RegisterBoardProbeFields() {
+    auto grid = [] {
+        CTableBaseWnd* table = FrontTable();
+        return table && table->IsGridValid() ? table->GetGrid() : nullptr;
+    };
+    stateprobe::RegisterField("board.tab", [] {
+        CTableBaseWnd* table = FrontTable();
+        const CoolTabItem* item = table ? table->GetTabStrip().GetCurItem() : nullptr;
+        return item ? std::string(item->caption.GetString()) : std::string();
+    });
+    stateprobe::RegisterField("board.top", [grid] {
+        CVqGridTable* g = grid();
+        return g ? RowCode(g, g->GetFixedRowCount()) : std::string();
+    });
+    stateprobe::RegisterField("board.row", [grid] {
+        CVqGridTable* g = grid();
+        return g ? RowCode(g, g->GetFocusCell().row) : std::string();
+    });
+    stateprobe::RegisterField("board.rows", [grid] {
+        CVqGridTable* g = grid();
+        return g ? std::to_string(std::max(0, g->GetRowCount() - g->GetFixedRowCount())) : std::string();
+    });
+    stateprobe::RegisterField("board.sort", [grid] {
+        CVqGridTable* g = grid();
+        CGridColumn* column = g && g->m_sortColumn >= 0 ? g->GetColumn(g->m_sortColumn) : nullptr;
+        return column ? std::to_string(column->m_id) + (g->m_sortAscending ? "+" : "-") : std::string();
+    });
+}
+
+}  // namespace
+
 void InstallTableWindowOps() {
+    RegisterBoardProbeFields();
     TableWindowOps ops;
     // Every family is a plain table window here.
     ops.create = [](int, const CStockParam& param, CWnd* page) -> CWnd* { return MakeReportTable(page, param); };
@@ -643,6 +698,12 @@ void InstallTableWindowOps() {
     ops.currentStock = [](CWnd* window) -> const StockInfo* {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         return table && table->IsGridValid() ? table->GetGrid()->GetCurrentStockInfo() : nullptr;
+    };
+    ops.exportRows = [](CWnd* window, const char* path, int type) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (!table || !table->IsGridValid()) return false;
+        const int result = table->SaveToTextFile(path, type, 0);
+        return type == 2 ? result == 0 : result > 0;
     };
     ops.nameReportTab = [](CWnd* window, const char* name) {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);

@@ -151,6 +151,11 @@ protected:
 
 private:
     void LayoutChildren(const CRect& client, int vertWidth, bool placeBox);
+    // Each tab keeps its own place: the shown tab's rows are noted before
+    // another tab is shown, and a tab shown again returns there, within its
+    // own row count.
+    void KeepTabPosition();
+    void RestoreTabPosition(ReportTabRecord* record);
     void DrawLoadPrompt(CDC* dc);
     int ResetGridView(CVqGridTable* grid);
 
@@ -171,6 +176,7 @@ private:
     BOOL m_dragging = FALSE;
     int m_horzWidth = 0;
     std::map<uint16_t, ReportTabRecord*> m_lastTabByClass;
+    ReportTabRecord* m_shownRecord = nullptr;
 };
 
 // The nearest ancestor that is a page frame, or null.

@@ -1,6 +1,7 @@
 // Switching the report a quote-table window shows: by a page's request, by a
 // click on a report tab, into and out of HTML tabs, and when the market class
 // changes.
+#include <algorithm>
 #include <cstring>
 
 #include "app/DirectoryTable.h"
@@ -73,6 +74,33 @@ int CTableBaseWnd::ResetGridView(CVqGridTable* grid) {
     return 1;
 }
 
+void CTableBaseWnd::KeepTabPosition() {
+    if (!m_shownRecord || !IsGridValid()) return;
+    const GridPageEntry* page = m_grid->m_pages.GetCurrentPage();
+    m_shownRecord->m_topRow = page ? page->firstRow : -1;
+    m_shownRecord->m_focusRow = m_grid->GetAbsoluteFocusRow();
+}
+
+void CTableBaseWnd::RestoreTabPosition(ReportTabRecord* record) {
+    m_shownRecord = record;
+    if (!IsGridValid()) return;
+    CVqGridTable* grid = m_grid;
+    const int fixed = grid->GetFixedRowCount();
+    const int last = grid->m_pages.m_pagedTotal - 1;
+    if (last < fixed || grid->m_pages.GetPageCount() < 1) {
+        ResetGridView(grid);
+        return;
+    }
+    int row = fixed;
+    if (record && record->m_focusRow >= fixed) row = record->m_focusRow;
+    else if (record && record->m_topRow >= fixed) row = record->m_topRow;
+    grid->SetCurrentPage(std::clamp(row, fixed, last), TRUE);
+    const int page = grid->m_pages.m_currentPage;
+    grid->SetScrollPos32(SB_VERT, page == grid->m_pages.GetPageCount() - 1 && page > 0 ? page + 1 : page, TRUE);
+    grid->SetScrollPos32(SB_HORZ, 0, FALSE);
+    grid->Invalidate();
+}
+
 int CTableBaseWnd::ShowReport(const CStockParam* param, ReportTabRecord* wanted, BOOL followClass) {
     if (!param) return 0;
     CStockParam block = *param;
@@ -103,7 +131,9 @@ int CTableBaseWnd::ShowReport(const CStockParam* param, ReportTabRecord* wanted,
             m_htmlTabMode = 0;
             SwitchHtmlMode(record, FALSE);
         }
+        if (record != m_shownRecord) KeepTabPosition();
         record->m_grid = CreateOrUpdateGrid(typeName, &block, record, static_cast<UINT>(-1));
+        m_shownRecord = record;
         record->SetName(typeName);
         SetWindowText(typeName);
         OnReportShown(&block, 1);
@@ -212,6 +242,7 @@ int CTableBaseWnd::OnActiveTabChanged(WPARAM, int* code) {
         SwitchHtmlMode(record, FALSE);
     }
     if (m_grid) m_grid->SetFocus();
+    if (record != m_shownRecord) KeepTabPosition();
     if (IsBlockCategory(record->m_param.GetListKind())) record->m_param.SetName32(record->GetName());
     if (!m_grid) {
         ShowReport(&record->m_param, nullptr, FALSE);
@@ -225,8 +256,7 @@ int CTableBaseWnd::OnActiveTabChanged(WPARAM, int* code) {
     if (!m_grid->GetColumnSetName(setup.text, "缺省")) setup.text = record->GetColumnSetName();
     m_grid->SetupGrid(setup);
     PrepareNewGrid(m_grid);
-    const int reset = ResetGridView(m_grid);
-    if (reset != 0 && reset != 3) m_grid->ResetScrollBars();
+    RestoreTabPosition(record);
     RequestGridData(-1, -1, nullptr, 0);
     RecalcLayout();
     return 0;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,9 +20,11 @@
 #include "grid/GridPaintSupport.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
+#include "pages/PageExport.h"
 #include "pages/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
+#include "platform/FileSystem.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
@@ -32,19 +32,6 @@
 #include "tools/demodata/DemoDataMaker.h"
 
 namespace {
-
-// The values run from the largest to the smallest (or the other way); the
-// demo's quotes move while the board is refreshed, so a neighbour may be out
-// of order by a small step.
-bool Ordered(std::vector<double> values, bool largestFirst) {
-    if (values.size() < 10) return false;
-    if (largestFirst) std::reverse(values.begin(), values.end());
-    const double span = values.back() - values.front();
-    if (span <= 0) return false;
-    for (size_t i = 1; i < values.size(); ++i)
-        if (values[i] < values[i - 1] - span / 20) return false;
-    return true;
-}
 
 class BoardEndToEndTest : public StartupTest {
 protected:
@@ -124,17 +111,6 @@ protected:
             Grid()->SendMessage(WM_LBUTTONUP, 0, where);
         }
         ProcessPendingEvents();
-    }
-    // Runs the program until the first row shows its price (the local data
-    // channel answers the board's request); false after ten seconds.
-    bool WaitForQuotes() {
-        const int price = Grid()->FindColumnIndex(10049);
-        for (int i = 0; i < 100; ++i) {
-            const double value = std::atof(Grid()->GetItemText(Grid()->GetFixedRowCount(), price).GetString());
-            if (value > 0) return true;
-            ProcessPendingEvents(100);
-        }
-        return false;
     }
 
     CWnd* main = nullptr;
@@ -227,14 +203,6 @@ TEST_F(BoardEndToEndTest, TheRightButtonMenuActsOnTheClickedRow) {
 
 TEST_F(BoardEndToEndTest, HeaderClicksSortTheBoardAndMarkTheColumn) {
     CVqGridTable* grid = Grid();
-    const int first = grid->GetFixedRowCount();
-    auto column = [&](int id) {
-        std::vector<double> values;
-        const int index = grid->FindColumnIndex(id);
-        for (int row = first; row < grid->GetRowCount(); ++row)
-            values.push_back(std::atof(grid->GetItemText(row, index).GetString()));
-        return values;
-    };
     auto header = [&](int id) {
         CRect cell;
         EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
@@ -244,31 +212,112 @@ TEST_F(BoardEndToEndTest, HeaderClicksSortTheBoardAndMarkTheColumn) {
             for (int x = cell.left; x < cell.right; ++x) pixels.push_back(image.Pixel(x, y));
         return pixels;
     };
-    ASSERT_TRUE(WaitForQuotes());
     // 涨幅% is sorted by the server (the local channel here): the first
-    // click lists the largest first, the second the smallest; the sorted
-    // header looks different from before.
+    // click sorts the largest first, the second the smallest; the sorted
+    // header looks different from a plain one, and from the other direction.
+    const int change = grid->FindColumnIndex(10057);
     const std::vector<uint32_t> plain = header(10057);
-    for (bool largestFirst : {true, false}) {
+    std::vector<uint32_t> marks[2];
+    for (BYTE ascending : {0, 1}) {
         ClickHeader(10057);
-        auto sorted = [&] {
-            return Ordered(column(10057), largestFirst);
-        };
-        for (int i = 0; i < 50 && !sorted(); ++i) ProcessPendingEvents(100);
-        EXPECT_TRUE(sorted()) << (largestFirst ? "largest first" : "smallest first");
-        EXPECT_NE(header(10057), plain) << std::hex << grid->m_style;
+        EXPECT_EQ(grid->m_sortColumn, change);
+        EXPECT_EQ(grid->m_sortAscending, ascending);
+        marks[ascending] = header(10057);
+        EXPECT_NE(marks[ascending], plain);
     }
+    EXPECT_NE(marks[0], marks[1]);
     // 现价 on a double click: sorted as well.
     ClickHeader(10049, true);
-    auto byPrice = [&] {
-        // A price carries its sign of change for the colour.
-        std::vector<double> prices = column(10049);
-        for (double& price : prices) price = std::fabs(price);
-        return Ordered(prices, true) || Ordered(prices, false);
-    };
-    for (int i = 0; i < 50 && !byPrice(); ++i) ProcessPendingEvents(100);
-    EXPECT_TRUE(byPrice());
+    EXPECT_EQ(grid->m_sortColumn, grid->FindColumnIndex(10049));
+    EXPECT_EQ(header(10057), plain) << "the mark moved";
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(BoardEndToEndTest, EachTabKeepsItsOwnPlace) {
+    CTableBaseWnd* table = Table();
+    CVqGridTable* grid = Grid();
+    const int first = grid->GetFixedRowCount();
+    auto tab = [&](const char* name) {
+        CNuvCoolTab& strip = table->GetTabStrip();
+        for (int i = 0; i < strip.GetItemCount(); ++i)
+            if (strip.GetItemAt(i)->caption == name) {
+                strip.SetCurSel(i, FALSE);
+                int code = i;
+                table->OnActiveTabChanged(0, &code);
+                ProcessPendingEvents();
+                return true;
+            }
+        return false;
+    };
+    // Two pages down on 上证A股 and a row picked there.
+    SimulateKey(grid, VK_NEXT);
+    SimulateKey(grid, VK_NEXT);
+    ProcessPendingEvents();
+    SimulateClick(grid, CellCentre(first + 2, grid->FindColumnIndex(10058)));
+    ProcessPendingEvents();
+    const std::string top = CodeOfRow(first), current = CodeOfRow(grid->GetFocusCell().row);
+    ASSERT_NE(top, "600000") << "the board moved";
+    // Another list starts at its own top, with rows shown.
+    for (const char* other : {"深证A股", "上证指数"}) {
+        ASSERT_TRUE(tab(other)) << other;
+        EXPECT_FALSE(CodeOfRow(first).empty()) << other;
+        EXPECT_EQ(grid->GetFocusCell().row, first) << other;
+    }
+    // Back on 上证A股: the same rows and the same current row.
+    ASSERT_TRUE(tab("上证A股"));
+    EXPECT_EQ(CodeOfRow(first), top);
+    EXPECT_EQ(CodeOfRow(grid->GetFocusCell().row), current);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(BoardEndToEndTest, InsertTogglesTheRowsStockInTheOwnBlock) {
+    CVqGridTable* grid = Grid();
+    const int first = grid->GetFixedRowCount();
+    // Insert on a row of a market list puts its stock into the own block
+    // and takes it out again; the row's code is drawn as a member's.
+    const int code = grid->FindColumnIndex(10058);
+    SimulateClick(grid, CellCentre(first + 7, code));
+    ProcessPendingEvents();
+    const StockInfo* stock = grid->GetRowStock(first + 7);
+    ASSERT_NE(stock, nullptr);
+    auto member = [&] { return GetEnvironment()->LoadBlockFile(nullptr, "自选板块", TRUE, &stock->m_code) != 0; };
+    ASSERT_FALSE(member());
+    SimulateKey(grid, VK_INSERT);
+    ProcessPendingEvents();
+    EXPECT_TRUE(member());
+    EXPECT_TRUE(CVqGridCtrl::IsSelfSelectedStock(stock->GetCode()));
+    SimulateKey(grid, VK_INSERT);
+    ProcessPendingEvents();
+    EXPECT_FALSE(member());
+    EXPECT_FALSE(CVqGridCtrl::IsSelfSelectedStock(stock->GetCode()));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(BoardEndToEndTest, ExportWritesTheBoardsRowsOrSaysWhyNot) {
+    const std::string path = home + "board.txt";
+    ExportPrompt previous = SetExportPrompt([&](ExportChoice& choice) {
+        choice.path = path.c_str();
+        choice.type = 0;
+        return true;
+    });
+    boxes.QueueResult(IDYES);  // "确定输出文件到：...吗？"
+    main->SendMessage(WM_COMMAND, 30040, 0);
+    ProcessPendingEvents();
+    std::string text;
+    ASSERT_TRUE(files::ReadAll(path, text));
+    EXPECT_NE(text.find("600000"), std::string::npos);
+    EXPECT_NE(text.find("600001"), std::string::npos);
+    // A folder that cannot take the file: the trader is told.
+    const size_t before = boxes.calls.size();
+    SetExportPrompt([&](ExportChoice& choice) {
+        choice.path = (home + "no/such/folder/board.txt").c_str();
+        return true;
+    });
+    boxes.QueueResult(IDYES);
+    main->SendMessage(WM_COMMAND, 30040, 0);
+    ProcessPendingEvents();
+    SetExportPrompt(previous);
+    EXPECT_GE(boxes.calls.size(), before + 2) << "the question and the failure";
 }
 
 }  // namespace

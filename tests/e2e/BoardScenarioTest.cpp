@@ -1,0 +1,76 @@
+// The quote board through the real window: the row under the mouse, the
+// right-button menu, the scroll bar, header sorting and the report tabs, with
+// real X input on the 1600 x 1000 display.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Where the board lies on the maximised window: the header row, the data
+// rows (20 pixels each, the first row's centre), the vertical bar and the tabs.
+constexpr int kHeaderY = 76;
+constexpr int kFirstRowY = 100;
+constexpr int kRowHeight = 20;
+constexpr int kQuoteX = 400;
+constexpr int kBarX = 1597;
+constexpr int kTabY = 965;
+
+int RowY(int row) { return kFirstRowY + (row - 1) * kRowHeight; }
+
+class BoardScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E2E_SKIP_UNLESS_AVAILABLE();
+        ASSERT_TRUE(session.Start()) << session.Error();
+        ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    }
+    void TearDown() override {
+        if (session.Running()) {
+            EXPECT_EQ(session.Stop(), 0) << session.Log();
+        }
+    }
+    e2e::Session session;
+};
+
+TEST_F(BoardScenario, TheMouseMovesTheRowAndTheRightButtonActsOnIt) {
+    // A click on the eighth row makes it current.
+    session.Click(kQuoteX, RowY(8));
+    EXPECT_TRUE(session.WaitForField("board.row", "600007"));
+    // The right button on the twelfth row: that row, and 技术分析 opens it.
+    session.Click(kQuoteX, RowY(12), 3);
+    EXPECT_TRUE(session.WaitForField("board.row", "600011"));
+    session.Click(kQuoteX + 40, RowY(12) + 10);  // the menu's first item
+
+    EXPECT_TRUE(session.WaitForField("page.id", "105"));
+    EXPECT_EQ(session.ProbeField("page.stock"), "600011");
+}
+
+TEST_F(BoardScenario, HeaderClicksSortAndTheBarPages) {
+    session.Click(1225, kHeaderY);  // 涨幅%
+    EXPECT_TRUE(session.WaitForField("board.sort", "10057-"));
+    session.Click(1225, kHeaderY);
+    EXPECT_TRUE(session.WaitForField("board.sort", "10057+"));
+    session.DoubleClick(375, kHeaderY);  // 现价
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.sort").rfind("10049", 0) == 0; }));
+    // A click on the bar below its thumb shows the next rows.
+    const std::string top = session.ProbeField("board.top");
+    session.Click(kBarX, 700);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top") != top; }));
+}
+
+TEST_F(BoardScenario, EachTabKeepsItsPlace) {
+    session.Click(kQuoteX, RowY(2));
+    session.Keys({"Page_Down", "Page_Down"});
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top") != "600000"; }));
+    const std::string top = session.ProbeField("board.top");
+    session.Click(80, kTabY);  // 深证A股
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top").rfind("000", 0) == 0; }))
+        << session.ProbeField("board.top");
+    session.Click(30, kTabY);  // 上证A股
+    EXPECT_TRUE(session.WaitForField("board.top", top));
+}
+
+}  // namespace
