@@ -249,8 +249,8 @@ TEST_F(BoardEndToEndTest, EachTabKeepsItsOwnPlace) {
             }
         return false;
     };
-    // Two pages down on 上证A股 and a row picked there.
-    SimulateKey(grid, VK_NEXT);
+    // A page down on 上证A股 (the last page: one more would wrap to the
+    // first) and a row picked there.
     SimulateKey(grid, VK_NEXT);
     ProcessPendingEvents();
     SimulateClick(grid, CellCentre(first + 2, grid->FindColumnIndex(10058)));
