@@ -1,8 +1,11 @@
 #include "frames/FrameCreation.h"
 
+#include "frames/KeyboardWizard.h"
+
 #include <cstring>
 
 #include "frames/InitPackageQueue.h"
+#include "frames/KeyboardWizard.h"
 #include "frames/ServerSettingsWorker.h"
 
 #include "app/ColumnGroup.h"
@@ -143,6 +146,7 @@ void ShutdownGlobalObjects() {
     StopInitPackageWorker(std::chrono::milliseconds(1000));
     WaitForServerSettingsWorkers(std::chrono::milliseconds(5000));
     ReleasePluginObjects();
+    KeyboardWizardWindow() = nullptr;  // the plug-in destroyed it
     ReleaseColumnCatalogue();
     CloseOpenPrompts();
     DestroyDynNewsWnd(nullptr);

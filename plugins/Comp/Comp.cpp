@@ -67,7 +67,9 @@ void* ShowMonitorHit(const ExpressRequest& request) {
 
 }  // namespace
 
-PLUGIN_EXPORT void NuvCloseCompile(int) {}
+// The program closes the plug-in before releasing it: no window of the
+// plug-in may outlive its code.
+PLUGIN_EXPORT void NuvCloseCompile(int) { CKeyboardWizardWnd::DestroyInstance(); }
 
 PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     if (!param || param->size != sizeof(ExpressParam)) return nullptr;

@@ -35,9 +35,22 @@ CPoint WizardPosition(const CRect& target, const CRect& workArea, int w, int h) 
     return CPoint(x, y);
 }
 
+namespace {
+CKeyboardWizardWnd* g_wizard = nullptr;
+}  // namespace
+
 CKeyboardWizardWnd* CKeyboardWizardWnd::Instance() {
-    static CKeyboardWizardWnd* window = new CKeyboardWizardWnd;
-    return window;
+    if (!g_wizard) g_wizard = new CKeyboardWizardWnd;
+    return g_wizard;
+}
+
+void CKeyboardWizardWnd::DestroyInstance() {
+    if (!g_wizard) return;
+    // Closing first hands the focus back to the page it came from.
+    g_wizard->Close();
+    if (g_wizard->GetSafeHwnd()) g_wizard->DestroyWindow();
+    delete g_wizard;
+    g_wizard = nullptr;
 }
 
 WizardList& CKeyboardWizardWnd::Lists() {

@@ -35,6 +35,9 @@ public:
 
     // The one wizard window, made on first use.
     static CKeyboardWizardWnd* Instance();
+    // Closes and destroys the window: the plug-in's code that runs it goes
+    // when the library is released.
+    static void DestroyInstance();
     static WizardList& Lists();
 
     // Opens (or reuses) the window over the record's window with the text;

@@ -58,7 +58,7 @@ TEST_F(KeyboardPathScenario, TheWizardOpensOnTheScreenGrowsAfterEscAndClosesOnRe
     session.Type("600003");
     session.Key("Return");
     EXPECT_TRUE(session.WaitForField("page.stock", "600003")) << session.ProbeField("page.stock");
-    session.Stop();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
 TEST_F(KeyboardPathScenario, EnterOnTheBoardOpensTheChoiceAndEscGoesBack) {
@@ -82,7 +82,7 @@ TEST_F(KeyboardPathScenario, EnterOnTheBoardOpensTheChoiceAndEscGoesBack) {
     ASSERT_TRUE(session.WaitForField("wizard.visible", "1"));
     session.Key("Return");
     EXPECT_TRUE(session.WaitForField("page.market", "0x1201"));
-    session.Stop();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
 TEST_F(KeyboardPathScenario, F8AndF7StepTheKLinePeriodsAndUpZooms) {
@@ -107,7 +107,11 @@ TEST_F(KeyboardPathScenario, F8AndF7StepTheKLinePeriodsAndUpZooms) {
     session.Keys({"Up", "Up"});
     EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) < before; }))
         << before << " " << session.ProbeField("kline.bars");
-    session.Stop();
+
+    // The terminal ends in order with the wizard open over the chart.
+    session.Type("6");
+    ASSERT_TRUE(session.WaitForField("wizard.visible", "1"));
+    EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
 TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTheKeys) {
@@ -126,7 +130,7 @@ TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTh
     // The page has the keys again without a click.
     session.Type("6");
     EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
-    session.Stop();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
 }  // namespace

@@ -460,6 +460,24 @@ TEST_F(WizardFrameTest, TheWizardFollowsTheWindowAndClosesWithItsPage) {
     view->ShowWindow(SW_SHOW);
 }
 
+// The program closes the plug-in before releasing its library: the wizard's
+// window goes with it and the page has the keys again; the next key makes
+// a new wizard.
+TEST_F(WizardFrameTest, ClosingThePluginDestroysTheWizardAndTheNextKeyMakesANewOne) {
+    view->SetFocus();
+    frame->SendMessage(WM_CHAR, '6', 0);
+    ASSERT_TRUE(Wizard()->IsWindowVisible());
+    const HWND shown = Wizard()->GetSafeHwnd();
+    g_pCompDll->CloseCompile(0);
+    KeyboardWizardWindow() = nullptr;  // as the program's shut-down forgets it
+    EXPECT_FALSE(::IsWindow(shown));
+    EXPECT_EQ(CWnd::GetFocus(), view);
+    frame->SendMessage(WM_CHAR, '6', 0);
+    ASSERT_NE(Wizard(), nullptr);
+    EXPECT_TRUE(Wizard()->IsWindowVisible());
+    EXPECT_EQ("6", Wizard()->Text());
+}
+
 // Closing hands the keys back to the page and forgets the text: what is
 // typed next starts a fresh text that grows with each key.
 TEST_F(WizardFrameTest, AfterEscOrBackspaceTypingStartsAFreshTextThatGrows) {
