@@ -3,7 +3,7 @@
 // speed): the board moves with the server's pushes, a stopped server leaves
 // the terminal running with its last values and the connection lamp off,
 // and a server back on the same port is logged in to again and moves the
-// board again.
+// board again; a board sorted by 涨幅% takes the new order as prices move.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -110,31 +110,41 @@ bool BoardDiffers(const ImageData& a, const ImageData& b) {
 // connection (IndexStatusBar.h).
 constexpr const char* kLampOffline = "73";
 
-TEST(LiveMarketScenario, TheBoardMovesWithTheServerAndComesBackAfterTheServerDoes) {
-    E2E_SKIP_UNLESS_AVAILABLE();
-    LiveServer server;
-    e2e::SessionOptions options;
-    std::string scratch;
-    options.prepareHome = [&](const std::string& home) {
-        scratch = home + "/..";
-        ASSERT_TRUE(server.Start(home, 0, scratch, "server")) << e2e::ReadBytes(server.TracePath());
-        const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
-                                  std::to_string(server.Port()) + " >/dev/null";
-        ASSERT_EQ(std::system(point.c_str()), 0);
-    };
-    options.arguments = {"/StartAutoConnect"};
-    e2e::Session session;
-    ASSERT_TRUE(session.Start(options)) << session.Error();
-    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, std::chrono::milliseconds(20000)))
-        << session.Log();
-    ASSERT_TRUE(session.WaitUntil(
-        [&] {
-            const std::string lamp = session.ProbeField("status.connection");
-            return !lamp.empty() && lamp != kLampOffline;
-        },
-        std::chrono::milliseconds(10000)))
-        << session.ProbeField("status.connection");
+// The terminal connected at start-up to a server on the session's folder.
+class LiveMarketScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E2E_SKIP_UNLESS_AVAILABLE();
+        e2e::SessionOptions options;
+        options.prepareHome = [&](const std::string& home) {
+            scratch = home + "/..";
+            ASSERT_TRUE(server.Start(home, 0, scratch, "server")) << e2e::ReadBytes(server.TracePath());
+            const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
+                                      std::to_string(server.Port()) + " >/dev/null";
+            ASSERT_EQ(std::system(point.c_str()), 0);
+        };
+        options.arguments = {"/StartAutoConnect"};
+        ASSERT_TRUE(session.Start(options)) << session.Error();
+        ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, std::chrono::milliseconds(20000)))
+            << session.Log();
+        ASSERT_TRUE(session.WaitUntil(
+            [&] {
+                const std::string lamp = session.ProbeField("status.connection");
+                return !lamp.empty() && lamp != kLampOffline;
+            },
+            std::chrono::milliseconds(10000)))
+            << session.ProbeField("status.connection");
+    }
 
+    LiveServer server;
+    std::string scratch;
+    e2e::Session session;
+};
+
+// Where the board's header row lies on the maximised window.
+constexpr int kHeaderY = 76;
+
+TEST_F(LiveMarketScenario, TheBoardMovesWithTheServerAndComesBackAfterTheServerDoes) {
     // Pushes move the board: two pictures a few seconds apart differ.
     ImageData before = session.Screenshot("live-1");
     ASSERT_TRUE(session.WaitUntil([&] { return BoardDiffers(before, session.Screenshot("live-2")); },
@@ -166,3 +176,27 @@ TEST(LiveMarketScenario, TheBoardMovesWithTheServerAndComesBackAfterTheServerDoe
 }
 
 }  // namespace
+
+// Sorted by 涨幅%, the board takes the server's new order as prices move: the
+// stock on top changes while the sort stays.
+TEST_F(LiveMarketScenario, ABoardSortedByTheRiseReSortsAsPricesMove) {
+    // The live columns take the widths of their values, so the header is
+    // clicked along until the sort is by 涨幅% (10057), then made falling.
+    int x = 1000;
+    for (; x <= 1360; x += 40) {
+        session.Click(x, kHeaderY);
+        if (session.WaitUntil([&] { return session.ProbeField("board.sort").rfind("10057", 0) == 0; },
+                              std::chrono::milliseconds(1000)))
+            break;
+    }
+    if (session.ProbeField("board.sort") == "10057+") session.Click(x, kHeaderY);
+    ASSERT_TRUE(session.WaitForField("board.sort", "10057-")) << session.ProbeField("board.sort");
+    const std::string first = session.ProbeField("board.top");
+    session.Screenshot("sorted-1");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top") != first; },
+                                  std::chrono::milliseconds(30000)))
+        << first;
+    EXPECT_EQ(session.ProbeField("board.sort"), "10057-");
+    session.Screenshot("sorted-2");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
