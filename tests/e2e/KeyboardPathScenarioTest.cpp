@@ -114,6 +114,36 @@ TEST_F(KeyboardPathScenario, F8AndF7StepTheKLinePeriodsAndUpZooms) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// The minute periods show the demo folder's bars; Esc walks back through the
+// windows the trader came by (the K-line opened by F5 from the intraday
+// window) to the board, whose rows take the arrow keys again.
+TEST_F(KeyboardPathScenario, MinutePeriodsShowBarsAndEscWalksBackToTheBoard) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    const std::string board = session.ProbeField("page.class");
+    session.Type("600005");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600005"));
+    ASSERT_TRUE(session.WaitForField("page.id", "96"));
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105"));
+    session.Key("F7");  // day -> 60 minutes
+    ASSERT_TRUE(session.WaitUntil([&] { return Period(session) == 5; })) << session.ProbeField("page.kind");
+    EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 0; }))
+        << session.ProbeField("kline.bars");
+    session.Screenshot("kline-60-minutes");
+
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitForField("page.class", board)) << session.ProbeField("page.class");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.row").empty(); }));
+    const std::string row = session.ProbeField("board.row");
+    session.Key("Down");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.row") != row; })) << row;
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTheKeys) {
     e2e::SessionOptions options;
     options.tipOfTheDay = true;
@@ -127,7 +157,15 @@ TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTh
     ASSERT_TRUE(session.WaitUntil(tipShown));
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !tipShown(); }));
-    // The page has the keys again without a click.
+    // The page has the keys again without a click: the board's rows move
+    // and typing opens the wizard.
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.row").empty(); }));
+    const std::string first = session.ProbeField("board.row");
+    session.Key("Down");
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::string row = session.ProbeField("board.row");
+        return !row.empty() && row != first;
+    })) << first;
     session.Type("6");
     EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
     EXPECT_EQ(0, session.Stop()) << session.Log();
