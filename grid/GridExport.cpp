@@ -18,6 +18,12 @@ namespace {
 
 void Append(std::string& out, const CString& text) { out.append(text.GetString(), static_cast<size_t>(text.GetLength())); }
 
+void ReportNotSaved(const char* file) {
+    CString text;
+    text.Format("表格内容未能保存到文件：%s", file);
+    AfxMessageBox(text);
+}
+
 }  // namespace
 
 std::string CVqGridCtrl::BuildExportText(char separator, bool closeEveryField) {
@@ -42,7 +48,7 @@ int CVqGridCtrl::SaveToTextFile(const char* file, int kind, int) {
     }
     if (!file || !*file) return FALSE;
     if (!atomicfile::WriteFile(file, BuildExportText('\t', true))) {
-        AfxMessageBox("Unable to save grid list");
+        ReportNotSaved(file);
         return FALSE;
     }
     return TRUE;
@@ -56,7 +62,7 @@ BOOL CVqGridCtrl::SaveToCsvFile(const char* file) {
         if (::MessageBox(GetSafeHwnd(), question, "提示：", MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
     }
     if (!atomicfile::WriteFile(file, BuildExportText(',', false))) {
-        AfxMessageBox("Unable to save grid list");
+        ReportNotSaved(file);
         return FALSE;
     }
     return TRUE;

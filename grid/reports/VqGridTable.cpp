@@ -192,6 +192,16 @@ void ToggleOwnBlockRow(CVqGridTable& grid) {
         for (int column = 0; column < grid.GetColumnCount(); ++column) grid.InvalidateCell(CellId{row, column});
 }
 
+// The report page's frame, activated: an open one, else a new one.
+CFrameWnd* ReportPageFrame() {
+    constexpr int kReportPage = 26201;
+    if (auto* open = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(kReportPage))) {
+        if (open != GetActiveChildFrame()) open->ActivateFrame(SW_SHOWNORMAL);
+        return open;
+    }
+    return OpenOrActivatePage(kReportPage);
+}
+
 }  // namespace
 
 void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
@@ -222,9 +232,10 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             if (CWnd* view = frame->GetActiveView()) view->SendMessage(WM_KEYDOWN, key, 0);
         break;
     case VK_F6:
-        // The report page runs its own F6 action when it shows a page view.
-        if (CFrameWnd* frame = OpenOrActivatePage(26201))
-            if (auto* page = dynamic_cast<CViewCutPage*>(frame->GetActiveView()))
+        // The report page runs its own F6 action when it shows a page view:
+        // the report page already open (the board itself, say) is the one.
+        if (CFrameWnd* frame = ReportPageFrame())
+            if (CViewCutPage* page = PageFrames().CommandPage(frame))
                 page->DispatchHotKey(static_cast<UINT>(VK_F6) << 16, 0, 0, 0);
         break;
     case VK_F12:

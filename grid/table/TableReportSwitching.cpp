@@ -145,8 +145,13 @@ int CTableBaseWnd::ShowReport(const CStockParam* param, ReportTabRecord* wanted,
             m_strip.Invalidate();
         }
     if (!m_grid) return 0;
-    const int reset = ResetGridView(m_grid);
-    if (reset != 0 && reset != 3) m_grid->ResetScrollBars();
+    if (record) {
+        // The tab's rows are shown at its own place, as a click on the tab shows them.
+        RestoreTabPosition(record);
+    } else {
+        const int reset = ResetGridView(m_grid);
+        if (reset != 0 && reset != 3) m_grid->ResetScrollBars();
+    }
     if (IsSplitHtmlQuote()) {
         const CString page =
             GetIniStringDefault("选项", "报价htm", GetDirectory(DIR_SETTING) + "FilterMenu.cfg", "report.htm");

@@ -320,4 +320,27 @@ TEST_F(BoardEndToEndTest, ExportWritesTheBoardsRowsOrSaysWhyNot) {
     EXPECT_GE(boxes.calls.size(), before + 2) << "the question and the failure";
 }
 
+TEST_F(BoardEndToEndTest, F6ListsTheOwnBlockAsItsFileHoldsIt) {
+    // The block file is what the own block holds, whatever was loaded before.
+    std::vector<std::string> members;
+    std::vector<StockInfo*> stocks;
+    for (int row = 5; row <= 7; ++row) {
+        members.push_back(CodeOfRow(row));
+        stocks.push_back(const_cast<StockInfo*>(Grid()->GetRowStock(row)));
+    }
+    CEnvironment* env = GetEnvironment();
+    ASSERT_GT(env->UpdateBlockFile("自选板块", 2, nullptr, nullptr, "", FALSE) + 1, 0);
+    ASSERT_GT(env->UpdateBlockFile("自选板块", 1, nullptr, &stocks, "", FALSE), 0);
+    SimulateClick(Grid(), CellCentre(3, Grid()->FindColumnIndex(10058)));
+    SimulateKey(Grid(), VK_F6);
+    ProcessPendingEvents(300);
+    ASSERT_NE(Grid(), nullptr);
+    EXPECT_EQ(Grid()->GetStockParam().GetName32(), CString("自选板块"));
+    const int first = Grid()->GetFixedRowCount();
+    std::vector<std::string> shown;
+    for (int row = first; row < Grid()->GetRowCount() && !CodeOfRow(row).empty(); ++row) shown.push_back(CodeOfRow(row));
+    EXPECT_EQ(shown, members);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 }  // namespace

@@ -73,4 +73,19 @@ TEST_F(BoardScenario, EachTabKeepsItsPlace) {
     EXPECT_TRUE(session.WaitForField("board.top", top));
 }
 
+TEST_F(BoardScenario, InsertAndF6ListTheOwnBlockAsItsFileHoldsIt) {
+    // The demo's own block holds six stocks; Insert on the eighth row adds
+    // 600007, and F6 lists the seven from the block file.
+    session.Click(kQuoteX, RowY(8));
+    ASSERT_TRUE(session.WaitForField("board.row", "600007"));
+    session.Key("Insert");
+    session.Key("F6");
+    EXPECT_TRUE(session.WaitForField("board.tab", "自选板块")) << session.ProbeField("board.tab");
+    EXPECT_TRUE(session.WaitForField("board.rows", "7")) << session.ProbeField("board.rows");
+    EXPECT_EQ(session.ProbeField("board.top"), "600000");
+    session.Screenshot("own-block");
+    const std::string file = e2e::ReadBytes(session.Path(e2e::Utf8(u8"Block/自选板块.blk")));
+    EXPECT_NE(file.find("600007"), std::string::npos);
+}
+
 }  // namespace

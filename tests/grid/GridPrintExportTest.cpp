@@ -132,7 +132,10 @@ TEST_F(GridPrintExportTest, TheCommaFileAsksBeforeItReplacesAFileAndAFailedWrite
     EXPECT_EQ(grid.SaveToTextFile(File("old.csv").c_str(), 0), TRUE);
     EXPECT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(grid.SaveToTextFile(File("missing/out.txt").c_str(), 0), FALSE);
-    EXPECT_EQ(boxes.calls.back().text, CString("Unable to save grid list"));
+    EXPECT_EQ(boxes.calls.back().text, CString("表格内容未能保存到文件：") + File("missing/out.txt").c_str());
+    boxes.QueueResult(IDYES);
+    EXPECT_FALSE(grid.SaveToCsvFile(File("missing/out.csv").c_str()));
+    EXPECT_EQ(boxes.calls.back().text, CString("表格内容未能保存到文件：") + File("missing/out.csv").c_str());
 }
 
 // The row area of a page as the printing computes it on this DC.
