@@ -144,3 +144,9 @@ int WriteTemplEntry(const char* key, const char* value, int flags) {
     if (scheme.IsEmpty()) return 0;
     return WritePrivateProfileString(scheme, key, value, SchemeFilePath(kColorSchemeFileName)) ? 1 : 0;
 }
+
+int ReadTemplSectionNames(std::vector<CString>& names, int kind) {
+    const char* file = kind == kSchemeFonts ? kFontSchemeFileName : kColorSchemeFileName;
+    names = GetProfileSectionNames(SchemeFilePath(file).GetString());
+    return static_cast<int>(names.size());
+}

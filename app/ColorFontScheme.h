@@ -12,6 +12,8 @@
 // Records for ids that no listed item has change nothing.
 #pragma once
 
+#include <vector>
+
 #include "platform/CString.h"
 
 class CEnvironment;
@@ -36,3 +38,7 @@ int ApplyColorFontSchemeTo(CEnvironment& env, const char* colorScheme, const cha
 // key "ColorTempl.cfg"). Nonzero when written; 0 and nothing written when no
 // current scheme is named or flags lacks 1.
 int WriteTemplEntry(const char* key, const char* value, int flags);
+
+// The scheme names (the sections) of the colour (kind 1) or font (kind 2)
+// scheme file, in file order; their count.
+int ReadTemplSectionNames(std::vector<CString>& names, int kind);

@@ -92,7 +92,7 @@ void CHoverButton::DropIndicatorMenu() {
     if (!frame) return;
     CNuvOwnerDrawMenu menu;
     if (!menu.CreatePopupMenu()) return;
-    BuildIndicatorMenu(&menu, m_nCommandId);
+    BuildTechListMenu(&menu, m_nCommandId);
     // The texts as built: owner-drawn items keep theirs in the menu's table.
     std::vector<std::pair<UINT, CString>> texts;
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -119,7 +119,7 @@ void CHoverButton::DropMarketMenu() {
     CVqChildFrame* frame = GetActiveChildFrame();
     CNuvMenu menu;
     if (!menu.CreatePopupMenu()) return;
-    BuildMarketCategoryMenu(&menu);
+    BuildMarketMenu(&menu);
     const CPoint at = DropPoint();
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, frame);
 }

@@ -25,6 +25,7 @@
 #include "frames/InitPackageQueue.h"
 #include "frames/LiveScreenshotHold.h"
 #include "frames/standin/DispatchNeighbours.h"
+#include "frames/TrayActivity.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
@@ -126,7 +127,7 @@ int CFrameAnswerRoad::OnConnectionEvent(WPARAM wParam, CommNotify* record) {
         return OnConnectedLoginAnswer(answer, pair);
     }
     case 8:
-        standin::SetConnectionLamp(-1.0f);
+        SetTrayActivity(-1.0f);
         OnServerEventForScreenshot(record, false);
         return 0;
     case 16:
@@ -160,7 +161,7 @@ void CFrameAnswerRoad::OnConnectFailed(const CommNotify* record, const CString& 
         dialog->lines.emplace_back(line.GetString());
         dialog->progress.push_back(0.0f);
     }
-    standin::SetConnectionLamp(-1.0f);
+    SetTrayActivity(-1.0f);
     CCommManager* manager = GetCommManager();
     CCommChannel* channel = nullptr;
     manager->FindConnectionByHandle(record->m_hConnection, nullptr, &channel);
@@ -200,7 +201,7 @@ void CFrameAnswerRoad::OnDataProgress(const CommNotify* record) {
     if (standin::CurrentWaitDialog() && type != kStatusTickerAnswerType)
         standin::CurrentWaitDialog()->progress.push_back(fraction);
     else
-        standin::SetConnectionLamp(fraction);
+        SetTrayActivity(fraction);
 }
 
 int CFrameAnswerRoad::OnConnectedLoginAnswer(const RelayRecord& answer, const DWORD* pair) {

@@ -20,6 +20,7 @@
 #include "frames/InitialTransfer.h"
 #include "frames/LoginAnswerFields.h"
 #include "frames/ServerSettingsWorker.h"
+#include "frames/TrayActivity.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/Profile.h"
 #include "platform/ui/Messages.h"
@@ -225,7 +226,7 @@ void CFrameAnswerRoad::CheckVersionList() {
 void CFrameAnswerRoad::ReportConnected(const ServerSettingsJob& job) {
     CCommChannel* channel = nullptr;
     CCommConnection* connection = GetCommManager()->FindConnectionByHandle(job.connection.m_hConnection, nullptr, &channel);
-    standin::SetConnectionLamp(1.0f);
+    SetTrayActivity(1.0f);
     if (standin::WaitDialog* dialog = standin::CurrentWaitDialog()) {
         ++dialog->barShows;
         CString line;

@@ -42,13 +42,6 @@ const StockInfo* StockForCommand(PendingKeyInput* input) {
 
 }  // namespace
 
-CViewCutPage* CVqChildFrame::GetActiveCutPage() {
-    CWnd* current = CWnd::FromHandlePermanent(m_hCurrentPage);
-    if (auto* page = dynamic_cast<CViewCutPage*>(current); page && ::IsWindow(page->GetSafeHwnd())) return page;
-    auto* active = dynamic_cast<CViewCutPage*>(GetActiveView());
-    return active && ::IsWindow(active->GetSafeHwnd()) ? active : nullptr;
-}
-
 LRESULT CVqChildFrame::ShowChartTemplate(const char* key) {
     CViewCutPage* page = GetActiveCutPage();
     if (!page || !key) return 0;

@@ -213,9 +213,9 @@ void CMainFrame::BuildSchemeMenu(CCmdUI* ui, UINT id) {
     if (!menu) return;
     const bool colors = id == 28879;
     const char* fileName = colors ? kColorSchemeFileName : kFontSchemeFileName;
-    const CString file = GetDirectory(DIR_SETTING) + fileName;
     const CString current = GetPrivateProfileCString("system", fileName, "", GetMainProfilePath());
-    const std::vector<CString> schemes = GetProfileSectionNames(file.GetString());
+    std::vector<CString> schemes;
+    ReadTemplSectionNames(schemes, colors ? kSchemeColors : kSchemeFonts);
     // An earlier build goes first.
     const UINT first = colors ? 28880 : 28890;
     for (UINT item = first; item < first + 10; ++item) menu->DeleteMenu(item, MF_BYCOMMAND);

@@ -9,7 +9,7 @@
 #include "data/MarketInfo.h"
 #include "data/LocalDataChannel.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/TrayActivity.h"
+#include "frames/TrayActivity.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
@@ -58,7 +58,7 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass) 
         connection = GetCommManager()->FindOpenConnection(serverClass, &foundClass);
         if (connection && (flags & kSendOwnClassOnly) && foundClass != serverClass) connection = nullptr;
         if (connection && connection->m_hHandle) {
-            standin::SetTrayActivity(0);
+            SetTrayActivity(0.0f);
             sent = connection->Send(data, static_cast<DWORD>(length));
         }
     }
@@ -136,7 +136,7 @@ void ReconnectQuotes(CCommConnection* connection) {
     if (!connection || connection->m_hHandle) return;
     if (!connection->Connect()) {
         connection->m_hHandle = 0;
-        standin::SetTrayActivity(-1);
+        SetTrayActivity(-1.0f);
     }
 }
 

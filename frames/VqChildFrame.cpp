@@ -21,6 +21,15 @@
 
 IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
 
+// The menu ranges come after the active page: a page that handles a
+// command or its update keeps it.
+BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
+    ON_COMMAND_RANGE(ID_PAGE_MENU_FIRST, ID_PAGE_MENU_LAST, OnMenuCommandRange)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_MENU_FIRST, ID_PAGE_MENU_LAST, OnUpdateMenuCommandRange)
+    ON_COMMAND_RANGE(28752, 28901, OnIndicatorMenuCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(28752, 28901, OnUpdateCommandRanges)
+END_MESSAGE_MAP()
+
 namespace {
 
 UINT StatusBarSendParentMessage() {
@@ -84,6 +93,15 @@ void CVqChildFrame::AddPageView(HWND view) {
 
 void CVqChildFrame::RemovePageView(HWND view) {
     std::erase(m_pageViews, view);
+    // A page leaving the frame is forgotten everywhere the frame keeps
+    // windows, so no field outlives it.
+    if (CWnd* window = view ? CWnd::FromHandlePermanent(view) : nullptr) {
+        if (m_pMainView == window) m_pMainView = nullptr;
+        if (m_pCommandWnd == window) m_pCommandWnd = nullptr;
+        if (m_pSelectedPane == window) m_pSelectedPane = nullptr;
+        std::erase(m_recentPanes, window);
+        if (m_pPaneList) std::erase(*m_pPaneList, window);
+    }
     if (m_hCurrentPage == view) m_hCurrentPage = nullptr;
     if (m_hPartnerPage == view) m_hPartnerPage = nullptr;
 }
@@ -196,11 +214,6 @@ int CVqChildFrame::RunStartUpWork() {
 
 LRESULT CVqChildFrame::DataSinkResult() { return reinterpret_cast<LRESULT>(static_cast<IFrameDataSink*>(this)); }
 
-void CVqChildFrame::OnMenuCommandRange(UINT nID) {
-    if (nID >= ID_PAGE_MENU_FIRST && nID <= ID_PAGE_MENU_LAST) m_lastMenuCommand = nID;
-}
-
-
 BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     // "加入到自选板块" (Insert) is the current page's: it knows the stock.
@@ -211,16 +224,15 @@ BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
-    if (lParam == 0 && id >= ID_PAGE_MENU_FIRST && id <= ID_PAGE_MENU_LAST) {
-        OnMenuCommandRange(id);
-        return TRUE;
-    }
     return CMDIChildWnd::OnCommand(wParam, lParam);
 }
 
-void CVqChildFrame::RefreshAllViews() {
+int CVqChildFrame::RefreshAllViews() {
     CWinApp* app = AfxGetApp();
-    if (!app) return;
+    if (!app) {
+        NotifyPaneViews();
+        return 0;
+    }
     for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
         CDocTemplate* docTemplate = app->GetNextDocTemplate(tp);
         for (POSITION dp = docTemplate->GetFirstDocPosition(); dp;) {
@@ -232,6 +244,7 @@ void CVqChildFrame::RefreshAllViews() {
             }
         }
     }
+    return 1;
 }
 
 CString CVqChildFrame::GetSharedText() const { return SharedText(); }

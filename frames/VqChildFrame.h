@@ -24,6 +24,7 @@ constexpr UINT ID_PAGE_MENU_LAST = 30294;
 
 class CVqChildFrame : public CMDIChildWnd, public CFrameDataSinkBase, public CFrameAnswerRoad {
     DECLARE_DYNCREATE(CVqChildFrame)
+    DECLARE_MESSAGE_MAP()
 public:
     CVqChildFrame();
     ~CVqChildFrame() override;
@@ -64,17 +65,32 @@ public:
     // A visible child view of the context's class with the id over the
     // client area; a view with the client edge takes it from the frame.
     CWnd* CreatePaneView(CCreateContext* pContext, UINT nID);
-    // Repaints every view of every page frame (settings changed).
-    void RefreshAllViews();
+    // Repaints every view of every page frame (settings changed); 1.
+    int RefreshAllViews();
     // Unregisters the page name (unless the program closes).
     void OnDestroy() override;
     // The last page frame stays open (see PageFrameMayClose).
     void OnClose() override;
 
-    // The page's menu commands (29794 to 30294) and typed characters; the
-    // frame keeps the last of each (0 when none came) until their handlers
-    // exist.
+    // The main menu's commands (29794 to 30294), reached after the active
+    // page declines them (FrameMenuCommands.cpp), and their update rules
+    // (FrameMenuUpdate.cpp). m_lastMenuCommand keeps the last id.
     void OnMenuCommandRange(UINT nID);
+    void OnUpdateMenuCommandRange(CCmdUI* pCmdUI);
+    // The quote, indicator and tool menus (28752 to 28901,
+    // FrameIndicatorMenus.cpp) and their update rules.
+    void OnIndicatorMenuCommand(UINT nID);
+    void OnUpdateCommandRanges(CCmdUI* pCmdUI);
+    // 30021 / 30016: the upgrade check (flags 0x4001 / 0x1).
+    virtual void RunAutoUpgrade(DWORD flags);
+    // 30004 / 30046: connects the configured servers.
+    virtual int OnCommSettings();
+    // TRUE when the price alarm list exists and answers 1 to "Compile
+    // Data" code 5.
+    int IsAlarmListActive();
+    // Full screen on (asking once) or off; the status bar is laid out again.
+    void ToggleFullScreen();
+    // The typed character the frame got last (0 when none came).
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // A typed character opens the keyboard wizard (Alt combinations go to
     // the menu); the frame also keeps the last one.
@@ -128,10 +144,41 @@ public:
     HWND m_hCurrentPage = nullptr;
     HWND m_hPartnerPage = nullptr;
     void AddPageView(HWND view);
-    // The active page view: the current page, else the active view, when
-    // it is a page view; null otherwise.
-    CViewCutPage* GetActiveCutPage();
     void RemovePageView(HWND view);
+
+    // ---- Views and panes (FramePanes.cpp) ------------------------------------
+    // The window commands go to: the information page itself, the current
+    // page (the pane the user works in), another base view that is the
+    // active view, else the command window or the main view; null when none
+    // is a live window.
+    CWnd* GetCommandView();
+    // GetCommandView as a page view, or null.
+    CViewCutPage* GetActiveCutPage();
+    // Only page views are listed, each once.
+    void AppendPane(CWnd* window);
+    // The live page views of the frame, in creation order.
+    std::vector<CViewCutPage*> GetLinkedObject();
+    // A newly selected pane replaces the old one, which goes to the recent
+    // panes; on the split page every pane hears of the change.
+    void SetSelectedPane(CWnd* pane);
+    int SwitchActiveView(CWnd* pane);
+    CWnd* GetSelectedPane();
+    // The n-th most recent earlier pane (0 the last one replaced), or null.
+    CWnd* GetRecentPane(int n);
+    void OnSelectedPaneRestore();
+    // Refuses (0) a view that is not a child of this frame.
+    BOOL SetActiveView(CView* view, BOOL notify = TRUE);
+    // Sets the active view without activation messages (page views clear
+    // it with null as they go).
+    void SetActiveViewPointer(CView* view);
+    BOOL IsOwnChild(CWnd* window) const;
+    // Activates the page view (null: the command view); its result, or 0.
+    int ActivatePage(CWnd* window);
+    // Every page view of every page frame tells its objects the settings
+    // changed, then the active views repaint.
+    void NotifyPaneViews();
+    // The frame's own field: m_recentPanes lists the replaced panes.
+    static constexpr int kSplitPageId = 26043;
 
     // ---- Open flags ----------------------------------------------------------
     CVqChildFrame* SetOpenFlags(DWORD bits) {
@@ -212,6 +259,18 @@ protected:
     const StockInfo* GetActiveStock() const override { return m_pCurrentStock; }
 
 private:
+    // The rows of the menu dispatch; each true when it took the command.
+    void RunBarCommand(UINT id);
+    void RunWindowCommand(UINT id, CViewCutPage* page);
+    void RunPeriodCommand(UINT id, CViewCutPage* page);
+    bool RunFormulaWindow(UINT id);
+    bool RunExRightsCommand(UINT id, CViewCutPage* page);
+    bool RunPageCommand(UINT id, CViewCutPage* page);
+    bool RunDialogCommand(UINT id, CViewCutPage* page);
+    // The TechList.ini class's pop-up; the chosen formula goes to the chart.
+    void RunTechListPopup(UINT id);
+    // The colour (28880-28889) or font (28890-28900) scheme of that number.
+    void ChooseScheme(UINT id);
     ::PageRecord m_pageRecord;
     BOOL m_hasPageRecord = FALSE;
     DWORD m_nOpenFlags = 0;

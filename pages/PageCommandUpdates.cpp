@@ -82,13 +82,10 @@ BOOL CViewCutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         }
     }
     // The menus' chart switches come through the frames' routing, not as
-    // messages to the page: they run as if sent to it.
-    if (IsChartSwitchCommand(nID) && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
-        if (nCode == CN_UPDATE_COMMAND_UI) {
-            if (pExtra) static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
-        } else if (!pHandlerInfo) {
-            OnCommand(nID, 0);
-        }
+    // messages to the page: they run as if sent to it. Whether they are
+    // enabled is the page frame's rule (it knows the page's mode).
+    if (IsChartSwitchCommand(nID) && nCode == CN_COMMAND) {
+        if (!pHandlerInfo) OnCommand(nID, 0);
         return TRUE;
     }
     // The main menu's periods, day counts, ex-rights modes, 返回 and 沪深报价.

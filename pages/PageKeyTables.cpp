@@ -137,8 +137,9 @@ BOOL GetFuturesProduct(const StockCode& code, CString& out) {
 int ParseBrowseCommand(const char* word) {
     static const char* kWords[] = {"url", "urlie", "txt", "xiadan", "urlnotBar", "urlclose"};
     if (!word) return 0;
+    const CString text(word);
     for (int i = 0; i < 6; ++i)
-        if (std::strcmp(word, kWords[i]) == 0) return i + 1;
+        if (text.CompareNoCase(kWords[i]) == 0) return i + 1;  // "URL" is "url"
     return 0;
 }
 

@@ -218,6 +218,13 @@ public:
     virtual CVqDrawObj* GetActiveFigure();
     virtual int ReleaseString(CString* text);
     virtual void OnPageActivated() {}
+    // The frame's selected pane changed: 2 to every pane of the split page,
+    // 1 to the parent of a pane, else the window that has the focus. The
+    // panes redraw their selection marks.
+    virtual int OnPaneSelection(LPARAM) {
+        Invalidate();
+        return 0;
+    }
 
     // ---- base-view overrides ----
     // Mouse routing: points reach the chart objects in logical units.

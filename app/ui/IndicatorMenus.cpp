@@ -1,5 +1,6 @@
 #include "app/ui/IndicatorMenus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,9 +23,9 @@ const char* SectionOf(UINT classId) {
 
 }  // namespace
 
-int BuildIndicatorMenu(CMenu* popup, UINT classId) {
+int BuildTechListMenu(CMenu* popup, UINT classId) {
     if (!popup) return 0;
-    if (classId == 30049) return BuildMarketCategoryMenu(popup);
+    if (classId == 30049) return BuildMarketMenu(popup);
     const char* section = SectionOf(classId);
     if (!section) return 1;
     std::vector<CString> keys, values;
@@ -37,19 +38,20 @@ int BuildIndicatorMenu(CMenu* popup, UINT classId) {
     return 1;
 }
 
-int BuildMarketCategoryMenu(CMenu* popup) {
+int BuildMarketMenu(CMenu* popup) {
     if (!popup) return 0;
     MarketReadLock lock;
     const MarketInfo* markets[] = {GetMarketInfo(0x2100), GetMarketInfo(0x2200)};
     if (!markets[0] || !markets[1]) return 0;
-    UINT id = kMarketCategoryFirstId;
     for (const MarketInfo* market : markets) {
         const MarketHead& head = market->Head();
-        for (int slot = 0; slot < MarketHead::kMaxKinds; ++slot) {
-            const char* name = head.m_szCategoryNames[slot];
-            const size_t length = strnlen(name, sizeof head.m_szCategoryNames[slot]);
-            if (length == 0) continue;
-            popup->AppendMenu(MF_STRING, id++, CString(std::string_view(name, length)));
+        const int kinds = std::clamp<int>(head.m_nKindCount, 0, MarketHead::kMaxKinds);
+        for (int k = 0; k < kinds; ++k) {
+            const char* name = head.m_szCategoryNames[k];
+            const size_t length = strnlen(name, sizeof head.m_szCategoryNames[k]);
+            if (length == 0 || head.m_kinds[k].m_nStockCount <= 0 || head.m_categoryIds[k] <= 0) continue;
+            popup->AppendMenu(MF_STRING, static_cast<UINT>(head.m_categoryIds[k]) + kMarketKindMenuOffset,
+                              CString(std::string_view(name, length)));
         }
     }
     return 1;

@@ -1,5 +1,7 @@
 #include "frames/standin/FrameNeighbours.h"
 
+#include "frames/TrayActivity.h"
+
 #include "frames/standin/DispatchNeighbours.h"
 
 #include <atomic>
@@ -43,15 +45,6 @@ void SetMarketAlertSink(void (*sink)(const MarketAlertEntry& entry)) { g_marketA
 void AddToMarketAlertLists(const MarketAlertEntry& entry) {
     MarketAlertEntries().push_back(entry);
     if (g_marketAlertSink) g_marketAlertSink(entry);
-}
-
-std::vector<float>& ConnectionLamp() {
-    static std::vector<float> levels;
-    return levels;
-}
-void SetConnectionLamp(float level) {
-    ConnectionLamp().push_back(level);
-    if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->SetTransferProgress(level);
 }
 
 std::unique_ptr<TradingBar>& TradingBarSlot() {
@@ -101,7 +94,7 @@ std::vector<DWORD>& RestartedQuoteTemplates() {
 }
 
 void ResetFrameNeighbours() {
-    ConnectionLamp().clear();
+    ResetTrayActivity();
     CloseWaitDialog();
     CloseOpenPrompts();
     PopupMessages().clear();

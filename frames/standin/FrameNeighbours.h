@@ -42,10 +42,6 @@ std::vector<MarketAlertEntry>& MarketAlertEntries();
 // Where the entries go on to as well (the server alert panes); none at first.
 void SetMarketAlertSink(void (*sink)(const MarketAlertEntry& entry));
 
-// SetTrayActivity's level: -1.0 no transfer, 0.0 to 1.0 the received part.
-void SetConnectionLamp(float level);
-std::vector<float>& ConnectionLamp();
-
 // Empties every record (also of DispatchNeighbours) and closes the wait dialog
 // and the opening prompts.
 void ResetFrameNeighbours();

@@ -32,6 +32,7 @@ public:
     std::vector<HWND> order;  // activation order, active first
     bool maximized = false;
     int cascade = 0;
+    HMENU frameMenu = nullptr;  // the menu the active child asked the frame to show
 
     CMDIChildWnd* Active() const {
         for (HWND h : order)
@@ -71,6 +72,16 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_MDIACTIVATE: Activate(reinterpret_cast<HWND>(wParam)); return 0;
+            case WM_MDISETMENU: {
+                // wParam the frame's new menu (0: unchanged); the previous one.
+                const HMENU previous = frameMenu;
+                if (wParam) frameMenu = reinterpret_cast<HMENU>(wParam);
+                if (CWnd* frame = GetParent()) frame->Invalidate();
+                return reinterpret_cast<LRESULT>(previous);
+            }
+            case WM_MDIREFRESHMENU:
+                if (CWnd* frame = GetParent()) frame->Invalidate();
+                return reinterpret_cast<LRESULT>(frameMenu);
             case WM_MDIGETACTIVE: {
                 CMDIChildWnd* a = Active();
                 if (lParam) *reinterpret_cast<BOOL*>(lParam) = (a && maximized) ? TRUE : FALSE;

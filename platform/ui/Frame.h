@@ -103,7 +103,9 @@ std::vector<HWND> AfxSnapshotFrameWindows();
 
 // The MDI client: the window inside an MDI frame that hosts the children.
 // It answers WM_MDIACTIVATE, WM_MDIGETACTIVE, WM_MDIMAXIMIZE,
-// WM_MDIRESTORE, WM_MDIDESTROY and WM_MDINEXT.
+// WM_MDIRESTORE, WM_MDIDESTROY and WM_MDINEXT; WM_MDISETMENU keeps the
+// frame menu a child names (returning the previous one) and, like
+// WM_MDIREFRESHMENU, has the frame redraw; both answer the kept menu.
 class CMDIClientWnd;
 
 class CMDIFrameWnd : public CFrameWnd {

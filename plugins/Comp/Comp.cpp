@@ -1,7 +1,7 @@
 // The formula plug-in: the exports the program looks up, with their
 // argument shapes. Of its work the keyboard wizard is built here (opening,
 // the market kinds and the page hot keys it lists); the formula windows are
-// not, and their requests are answered with "nothing opened".
+// not: their requests say so and are answered with "nothing opened".
 #include <cstring>
 #include <string_view>
 
@@ -9,6 +9,7 @@
 #include "app/ui/PluginRecords.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
+#include "platform/ui/MessageBox.h"
 #include "plugins/Comp/KeyboardWizard.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -65,6 +66,31 @@ void* ShowMonitorHit(const ExpressRequest& request) {
     return reinterpret_cast<void*>(intptr_t{1});
 }
 
+// The formula windows the menus ask for, by their codes. They are not built
+// here yet: the user is told so instead of nothing happening.
+const char* FormulaWindowName(uint16_t code) {
+    switch (code) {
+    case 0xB00: return "公式系统";
+    case 0x701: case 0x711: return "选择指标";
+    case 0x900: case 0x980: return "选股系统";
+    case 0xE00: return "预警系统";
+    case 0x960: return "交易系统优选";
+    case 0x70E: return "系统指示";
+    case 0x950: return "系统测试";
+    case 0xD00: return "公式查找";
+    case 0x704: return "交易系统指示";
+    case 0x708: return "五彩K线指示";
+    case 0x990: return "新版预警系统";
+    case 0x9B0: return "预警设置";
+    default: return nullptr;
+    }
+}
+
+void TellWindowMissing(const char* name) {
+    const CString text = CString::Formatted("“%s”窗口尚未提供。", name);
+    MessageBox(nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 // The program closes the plug-in before releasing it: no window of the
@@ -89,13 +115,22 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
         if (TakePageHotKey(value, *request)) return nullptr;
         break;
     default:
+        if (const char* name = FormulaWindowName(request->TestCommand(0xFFFF))) {
+            TellWindowMissing(name);
+            return nullptr;
+        }
         break;
     }
     request->output = 0;  // look-ups find nothing
     return nullptr;
 }
 
-PLUGIN_EXPORT int NuvOpenCompile(PluginWindow, int, int) { return 0; }
+// Mode 0 opens the formula manager; the start-up call (mode 2) only hands
+// over the main window.
+PLUGIN_EXPORT int NuvOpenCompile(PluginWindow, int, int mode) {
+    if (mode == 0) TellWindowMissing("公式管理");
+    return 0;
+}
 PLUGIN_EXPORT int NuvOnMessage(intptr_t, int, void*) { return 0; }
 PLUGIN_EXPORT void NuvSetControlColor(int, void*) {}
 PLUGIN_EXPORT int NuvShowExpression(void*) { return 0; }

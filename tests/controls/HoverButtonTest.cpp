@@ -116,12 +116,12 @@ TEST(IndicatorMenus, OneItemPerNamedIndicatorOfTheClass) {
     testsupport::WriteFileBytes(dir + "Setting/TechList.ini", "[趋势指标]\r\n均线=MA\r\n空=\r\n指数平均=EXPMA\r\n");
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
-    EXPECT_NE(0, BuildIndicatorMenu(&menu, 28775));
+    EXPECT_NE(0, BuildTechListMenu(&menu, 28775));
     ASSERT_EQ(2, menu.GetMenuItemCount());
     CString text;
     menu.GetMenuString(0, text, MF_BYPOSITION);
     EXPECT_EQ(CString("均线\tMA"), text);
-    EXPECT_EQ(0, BuildMarketCategoryMenu(&menu));  // no markets loaded
+    EXPECT_EQ(0, BuildMarketMenu(&menu));  // no markets loaded
     ResetDirectoryCachesForTesting();
 }
 

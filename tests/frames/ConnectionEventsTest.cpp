@@ -13,7 +13,7 @@
 #include "comm/CommManager.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/standin/FrameNeighbours.h"
-#include "frames/standin/TrayActivity.h"
+#include "frames/TrayActivity.h"
 #include "tests/frames/RecordingLocalChannel.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Wnd.h"
@@ -92,7 +92,8 @@ TEST_F(ConnectionEventsTest, FailureWithoutTextOnlyReportsTheNetwork) {
     const standin::WaitDialog* dialog = standin::CurrentWaitDialog();
     EXPECT_EQ(std::vector<std::string>{"登陆失败,服务器行情1:请查看网络"}, dialog->lines);
     EXPECT_EQ((std::vector<float>{1.0f, 0.0f}), dialog->progress);
-    EXPECT_EQ(std::vector<float>{-1.0f}, standin::ConnectionLamp());
+    EXPECT_EQ(1, GetTrayActivityState().calls);
+    EXPECT_EQ(-1.0f, GetTrayActivityState().level);
     EXPECT_TRUE(m_quotes->m_statusText.IsEmpty());
     EXPECT_EQ(nullptr, GetOpenPrompt(0));
     EXPECT_TRUE(road.posts.empty());
@@ -174,7 +175,8 @@ TEST_F(ConnectionEventsTest, DataEventsMoveTheProgress) {
         road.OnConnectionEvent(0, &record);
     }
     EXPECT_EQ(std::vector<float>{1.0f}, standin::CurrentWaitDialog()->progress);  // 261 only
-    EXPECT_EQ(std::vector<float>{1.0f}, standin::ConnectionLamp());                // 2562
+    EXPECT_EQ(1, GetTrayActivityState().calls);  // 2562
+    EXPECT_EQ(1.0f, GetTrayActivityState().level);
     EXPECT_EQ((std::vector<WORD>{261, 2562, 261}), road.intake);                   // all reach the intake
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "frames/TrayActivity.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -149,7 +151,8 @@ TEST_F(LoginAnswerTest, SuccessfulQuoteLoginAppliesTheTextAndStartsTheTransfer) 
     EXPECT_EQ((258 << 16) | 0x0009, road->posts[0].second);
     EXPECT_EQ(std::vector<std::string>{"行情1:连接成功"}, standin::CurrentWaitDialog()->lines);
     EXPECT_EQ(1, standin::InfoTreeBarRefills());
-    EXPECT_EQ(std::vector<float>{1.0f}, standin::ConnectionLamp());
+    EXPECT_EQ(1, GetTrayActivityState().calls);
+    EXPECT_EQ(1.0f, GetTrayActivityState().level);
 
     // The frame hands the logged-in classes to their transfers: bits 0 and 3
     // are quotes and futures; without bits the type in the high half.
@@ -169,7 +172,7 @@ TEST_F(LoginAnswerTest, AnErrorResultShowsTheTextAndStillHandsBackAnEmptyJob) {
     ASSERT_EQ(1, road->applied);
     EXPECT_TRUE(road->appliedExpress[0].empty());
     EXPECT_TRUE(road->posts.empty());
-    EXPECT_TRUE(standin::ConnectionLamp().empty());
+    EXPECT_EQ(0, GetTrayActivityState().calls);
 }
 
 TEST_F(LoginAnswerTest, BlocksAfterTheText) {

@@ -8,7 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/RequestSwitch.h"
 #include "comm/CommManager.h"
-#include "frames/standin/TrayActivity.h"
+#include "frames/TrayActivity.h"
 #include "tests/frames/RecordingLocalChannel.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/Messages.h"
@@ -43,6 +43,7 @@ class RequestSendingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         guitask::SetGuiThread();
+        ResetTrayActivity();
         m_folder = testsupport::MakeScratchDir("frames");
         ResetDirectoryCachesForTesting();
         SetProgramFolder(m_folder.c_str());
@@ -110,7 +111,8 @@ TEST_F(RequestSendingTest, LocalChannelTakesWhatNoConnectionCarries) {
     ASSERT_EQ(framestest::LocalChannelCalls().size(), 2u);
     EXPECT_EQ(framestest::LocalChannelCalls()[1].extra, 3u);
     EXPECT_EQ(m_fake.plugin.sends, 2);
-    EXPECT_EQ(standin::TrayActivities().back(), 0);
+    EXPECT_GT(GetTrayActivityState().calls, 0);
+    EXPECT_EQ(GetTrayActivityState().level, 0.0f);
 
     SetPageRequestsEnabled(0);
     EXPECT_EQ(SendServerRequest(&r, sizeof r, 0, 1), 0);
@@ -200,7 +202,7 @@ TEST_F(RequestSendingTest, ReconnectAndDisconnectAll) {
     m_fake.plugin.writeHandle = false;
     ReconnectQuotes(quotes);
     EXPECT_EQ(m_fake.plugin.connects, 1);
-    EXPECT_EQ(standin::TrayActivities().back(), -1);
+    EXPECT_EQ(GetTrayActivityState().level, -1.0f);
     quotes->m_hHandle = 0x11;
     ReconnectQuotes(quotes);  // has a handle: nothing
     EXPECT_EQ(m_fake.plugin.connects, 1);
@@ -224,6 +226,28 @@ TEST_F(RequestSendingTest, LoginTextsAndAlternateChannel) {
     EXPECT_TRUE(IsAlternateChannel(&local));
     EXPECT_TRUE(IsClassOpen(1));
     EXPECT_FALSE(IsClassOpen(2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RequestSendingTest, TrayIconShowsTheConnectionAndAnimatesWhileDataFlows) {
+    ResetTrayActivity();
+    SetTrayActivity(0.5f);
+    EXPECT_EQ(GetTrayActivityState().icon, TrayIcon::Disconnected);
+    SetClassConnected(1, 1);
+    std::vector<TrayIcon> shown;
+    for (float level : {0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 0.0f}) {
+        SetTrayActivity(level);
+        shown.push_back(GetTrayActivityState().icon);
+    }
+    // Each call is one step of the animation; 1.0 stays done.
+    EXPECT_EQ(shown, (std::vector<TrayIcon>{TrayIcon::Idle, TrayIcon::Busy, TrayIcon::Done, TrayIcon::Idle,
+                                            TrayIcon::Done, TrayIcon::Done, TrayIcon::Idle}));
+    SetTrayActivity(-1.0f);
+    EXPECT_EQ(GetTrayActivityState().icon, TrayIcon::FailedAllConnected);
+    EXPECT_EQ(GetTrayActivityState().calls, 9);
 }
 
 }  // namespace

@@ -335,7 +335,9 @@ TEST(PageKeyTablesTest, FuturesProductsAndBrowseWords) {
     }
     EXPECT_EQ(1, ParseBrowseCommand("url"));
     EXPECT_EQ(6, ParseBrowseCommand("urlclose"));
-    EXPECT_EQ(0, ParseBrowseCommand("URL"));
+    EXPECT_EQ(1, ParseBrowseCommand("URL"));  // case is ignored
+    EXPECT_EQ(2, ParseBrowseCommand("UrlIE"));
+    EXPECT_EQ(0, ParseBrowseCommand("urlx"));  // a word that only begins with one
     EXPECT_EQ("x/600000?a=%d%", std::string(FormatStockUrl("x/%s?a=%d%", "600000").GetString()));
     EXPECT_TRUE(IsStockIndexMarket(0x1100));
     EXPECT_FALSE(IsStockIndexMarket(0x1101));

@@ -316,6 +316,7 @@ TEST_F(PageTitleButtonsTest, TheQuickAlarmButtonListsTheAlarmFormulasAndWatchesT
     page->OnObjectNotify(kButtonPressedNotify, &button);
     EXPECT_TRUE(monitor->GetQuickAlarms().empty());
     answer = 9997;  // the alarm results through the page frame
+    MessageBoxRecorder boxes;  // the formula plug-in says it has no such window yet
     page->OnObjectNotify(kButtonPressedNotify, &button);
     EXPECT_EQ(commandFrame->commands, std::vector<UINT>{29903});
 

@@ -21,6 +21,11 @@ IMPLEMENT_DYNCREATE(CVqGraphicFinanceView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewCompare, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewTLFX, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewLevel2Quote, CStandInPageView)
+IMPLEMENT_DYNCREATE(CViewMenuPage, CStandInPageView)
+IMPLEMENT_DYNCREATE(CViewXvqSmall, CStandInPageView)
+IMPLEMENT_DYNCREATE(CViewRavSmall, CStandInPageView)
+IMPLEMENT_DYNCREATE(CViewSearchIndex, CStandInPageView)
+IMPLEMENT_DYNCREATE(CViewSearchContent, CStandInPageView)
 
 void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
     if (!m_objects.empty()) return;

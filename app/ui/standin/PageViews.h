@@ -44,6 +44,12 @@ STANDIN_PAGE_VIEW(CVqGraphicFinanceView)
 STANDIN_PAGE_VIEW(CViewCompare)
 STANDIN_PAGE_VIEW(CViewTLFX)
 STANDIN_PAGE_VIEW(CViewLevel2Quote)
+// The menu page, the small chart views and the two panes of the search page.
+STANDIN_PAGE_VIEW(CViewMenuPage)
+STANDIN_PAGE_VIEW(CViewXvqSmall)
+STANDIN_PAGE_VIEW(CViewRavSmall)
+STANDIN_PAGE_VIEW(CViewSearchIndex)
+STANDIN_PAGE_VIEW(CViewSearchContent)
 
 #undef STANDIN_PAGE_VIEW
 

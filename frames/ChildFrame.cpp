@@ -1,0 +1,300 @@
+#include "frames/ChildFrame.h"
+
+#include "app/ui/WindowUtils.h"
+#include "app/ui/standin/PageViews.h"
+#include "bars/IndexStatusBar.h"
+#include "bars/MenuXP.h"
+#include "frames/FrameCreation.h"
+#include "frames/FrameLookup.h"
+#include "frames/MainFrame.h"
+#include "frames/RequestSending.h"
+#include "frames/standin/FrameBars.h"
+#include "pages/VqSplitterWnd.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/Archive.h"
+#include "platform/ui/DocView.h"
+#include "platform/ui/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CVqChildFrame)
+
+BEGIN_MESSAGE_MAP(CChildFrame, CVqChildFrame)
+END_MESSAGE_MAP()
+
+namespace {
+
+HWND g_currentChildFrame = nullptr;
+
+constexpr WORD kModeOwnCaption = 2, kModeTitleBar = 16;
+constexpr int kDefaultMainMenu = 26028;
+constexpr int kLevel2Page = 29902;
+constexpr WORD kRightBar = 0x1000;
+constexpr WORD kLevel2Bars[] = {0x1008, 0x1009, 0x1010};
+constexpr WORD kTitleBar = 30877;
+constexpr UINT kSearchSplitterId = 0xE900;
+constexpr int kSearchSplitterMode = 4;
+
+struct ViewClassRow {
+    const CRuntimeClass* viewClass;
+    int toolBarId;
+    int pageId;
+};
+
+// First match wins: the more derived classes come before their bases.
+const std::vector<ViewClassRow>& ViewClassTable() {
+    static const std::vector<ViewClassRow> rows = {
+        {RUNTIME_CLASS(CViewNewSplit), 26031, 28497},
+        {RUNTIME_CLASS(CViewSuperStock), 26031, 28495},
+        {RUNTIME_CLASS(CViewCompare), 26031, 29899},
+        {RUNTIME_CLASS(CViewTLFX), 26031, 30058},
+        {RUNTIME_CLASS(CViewLevel2Quote), 26031, kLevel2Page},
+        {RUNTIME_CLASS(CViewQuote), 26031, -1},
+        {RUNTIME_CLASS(CViewXvqSmall), 26031, -1},
+        {RUNTIME_CLASS(CViewRavSmall), 26031, -1},
+        {RUNTIME_CLASS(CViewReport), 26019, 26201},
+        {RUNTIME_CLASS(CViewMulti), 26020, 29856},
+        {RUNTIME_CLASS(CViewMenuPage), 26021, 30121},
+        {RUNTIME_CLASS(CVqHtmlView), 26021, 30121},
+        {RUNTIME_CLASS(CViewInfo), 26022, 28491},
+        {RUNTIME_CLASS(CViewSpecial), 7003, 26040},
+        {RUNTIME_CLASS(CViewDetail), 26023, 26023},
+        {RUNTIME_CLASS(CViewReportAnalysis), 26024, 26024},
+        {RUNTIME_CLASS(CVqGraphicFinanceView), 26024, 30649},
+        {RUNTIME_CLASS(CViewFinanceAnalysis), 26013, 26025},
+        {RUNTIME_CLASS(CFLHomeView), 26013, 26043},
+        {RUNTIME_CLASS(CInfoTreeDisp), 26013, 28496},
+        {RUNTIME_CLASS(CViewSearch), 26013, 26041},
+        {RUNTIME_CLASS(CVqSplitViewBase), 26043, 26043},
+    };
+    return rows;
+}
+
+bool Derives(const CRuntimeClass* viewClass, const CRuntimeClass* base) {
+    return viewClass && base && viewClass->IsDerivedFrom(base);
+}
+
+// A placement rectangle off the screen comes back onto it.
+void FitOnScreen(RECT& rect) {
+    const int width = IsSmallScreen() ? 800 : 1024;
+    const int height = IsSmallScreen() ? 600 : 768;
+    if (rect.left < 0 || rect.left > width) {
+        rect.left = 0;
+        rect.right = width - 40;
+    }
+    if (rect.top < 0 || rect.top > height) {
+        rect.top = 0;
+        rect.bottom = height - 130;
+    }
+}
+
+}  // namespace
+
+CChildFrame::CChildFrame() = default;
+
+CChildFrame::~CChildFrame() {
+    if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+}
+
+bool CChildFrame::LookUpViewClass(const CRuntimeClass* viewClass, int* pageId, int* toolBarId) {
+    for (const ViewClassRow& row : ViewClassTable()) {
+        if (!Derives(viewClass, row.viewClass)) continue;
+        if (pageId) *pageId = row.pageId;
+        if (toolBarId) *toolBarId = row.toolBarId;
+        return true;
+    }
+    return false;
+}
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (TestFrameStyleFlags(kModeOwnCaption)) {
+        if (TestFrameStyleFlags(kModeTitleBar))
+            cs.style &= ~(WS_BORDER | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+        return CVqChildFrame::PreCreateWindow(cs);
+    }
+    cs.style &= ~(WS_THICKFRAME | WS_BORDER);
+    const BOOL result = CVqChildFrame::PreCreateWindow(cs);
+    cs.style |= WS_MAXIMIZE;
+    return result;
+}
+
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+    if (TestFrameStyleFlags(kModeTitleBar)) standin::CreateFrameDialogBar(this, kTitleBar);
+    const CRuntimeClass* viewClass = pContext ? pContext->m_pNewViewClass : nullptr;
+    if (viewClass) {
+        LookUpViewClass(viewClass, &m_nPageId, &m_nMenuId);
+        if (Derives(viewClass, RUNTIME_CLASS(CFLHomeView)) || Derives(viewClass, RUNTIME_CLASS(CInfoTreeDisp)))
+            m_nPageFlag = 0;
+        if (Derives(viewClass, RUNTIME_CLASS(CViewSearch))) {
+            auto* splitter = new CVqSplitterWnd;
+            splitter->SetPaneMode(kSearchSplitterMode, nullptr);
+            m_pSplitter = splitter;
+            if (!splitter->CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, kSearchSplitterId) ||
+                !splitter->CreateView(0, 0, RUNTIME_CLASS(CViewSearchIndex), CSize(100, 100), pContext) ||
+                !splitter->CreateView(1, 0, RUNTIME_CLASS(CViewSearchContent), CSize(100, 100), pContext)) {
+                m_pSplitter = nullptr;
+                if (::IsWindow(splitter->GetSafeHwnd())) splitter->DestroyWindow();
+                delete splitter;
+                return FALSE;
+            }
+            if (auto* first = dynamic_cast<CView*>(splitter->GetPane(0, 0))) SetActiveView(first, FALSE);
+            if (HasPageRecord()) {
+                const ::PageRecord copy = PageRecordRef();
+                GetPageRecord(&copy);
+            }
+            return TRUE;
+        }
+        if (HasPageRecord()) {
+            const ::PageRecord copy = PageRecordRef();
+            GetPageRecord(&copy);
+        }
+        if (m_nPageId != -1 && m_nPageId != kLevel2Page) return CVqChildFrame::OnCreateClient(lpcs, pContext);
+    }
+    if (viewClass) m_pCreatedView = CreatePaneView(pContext, AFX_IDW_PANE_FIRST);
+    if (m_nPageId == kLevel2Page) {
+        for (WORD kind : kLevel2Bars) standin::CreateFrameDialogBar(this, kind);
+    } else {
+        standin::CreateFrameDialogBar(this, kRightBar);
+    }
+    return TRUE;
+}
+
+void CChildFrame::Serialize(CArchive& ar) {
+    // length, flags, show command, minimum and maximum positions, normal
+    // rectangle: eleven 32-bit values.
+    constexpr LONG kPlacementLength = 44;
+    if (ar.IsStoring()) {
+        CRect rect;
+        GetWindowRect(&rect);
+        if (CWnd* parent = GetParent()) parent->ScreenToClient(&rect);
+        const LONG show = IsIconic() ? SW_SHOWMINIMIZED : IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        ar << kPlacementLength << LONG{0} << show << LONG{-1} << LONG{-1} << LONG{-1} << LONG{-1}
+           << static_cast<LONG>(rect.left) << static_cast<LONG>(rect.top) << static_cast<LONG>(rect.right)
+           << static_cast<LONG>(rect.bottom);
+        return;
+    }
+    LONG values[11] = {};
+    for (LONG& value : values) ar >> value;
+    RECT normal{values[7], values[8], values[9], values[10]};
+    FitOnScreen(normal);
+    if (HasPageRecord() && PageRecordRef().m_nPageId == -1) return;
+    if (::IsWindow(GetSafeHwnd())) MoveWindow(&normal);
+}
+
+void CChildFrame::ActivateFrame(int /*nCmdShow*/) {
+    CVqChildFrame::ActivateFrame(SW_SHOWMAXIMIZED);
+    if (HasPageRecord()) {
+        const ::PageRecord copy = PageRecordRef();
+        GetPageRecord(&copy);
+    }
+    // The main menu follows the market of the page's stock.
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
+        main->LoadMarketMenuBar(0);
+        main->LoadMarketToolBar(0);
+    }
+}
+
+void CChildFrame::OnActiveMarketChanged() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!main || CMainFrame::IsClosing()) return;
+    const ::PageRecord* record = HasPageRecord() ? &PageRecordRef() : nullptr;
+    const int menu = record && record->m_nMainMenuId ? record->m_nMainMenuId : kDefaultMainMenu;
+    const int toolBar = record && record->m_nToolbarId ? record->m_nToolbarId : m_nMenuId;
+    main->LoadMarketMenuBar(static_cast<UINT>(menu));
+    main->LoadMarketToolBar(static_cast<UINT>(toolBar));
+}
+
+void CChildFrame::OnUpdateFrameMenu(BOOL activate, CWnd* activated, HMENU menu) {
+    CMDIFrameWnd* frame = GetMDIFrame();
+    CWnd* client = frame ? frame->GetMDIClient() : nullptr;
+    if (!client) return;
+    // A document names no default menu of its own here.
+    if (menu && activate) {
+        client->SendMessage(WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), 0);
+    } else if (menu && !activate && !activated) {
+        client->SendMessage(WM_MDISETMENU, 0, 0);
+    } else {
+        client->SendMessage(WM_MDIREFRESHMENU, 0, 0);
+    }
+}
+
+void CChildFrame::ReleaseSharedMenu() {
+    if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+    m_hMenuShared = nullptr;
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CVqChildFrame::OnCreate(lpcs) == -1) return -1;
+    SetCurrentChildFrame(this);
+    EnableMenuXP(this, TRUE);
+    constexpr WPARAM kSmallIcon = 0, kBigIcon = 1;
+    SendMessage(WM_SETICON, kSmallIcon, 0);
+    SendMessage(WM_SETICON, kBigIcon, 0);
+    if (TestFrameStyleFlags(kModeTitleBar)) GetClientRect(&m_savedRect);
+    return 0;
+}
+
+void CChildFrame::OnDestroy() {
+    if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+    if (!IsProgramClosing()) {
+        CMDIFrameWnd* frame = GetMDIFrame();
+        auto* next = frame ? dynamic_cast<CChildFrame*>(frame->MDIGetActive()) : nullptr;
+        if (next && next != this) next->OnActiveMarketChanged();
+    }
+    CVqChildFrame::OnDestroy();
+}
+
+void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
+    // Losing activation changes nothing: the page keeps its views and panes.
+    if (!bActivate) return;
+    CVqChildFrame::OnMDIActivate(TRUE, pActivateWnd, nullptr);
+    OnUpdateFrameMenu(TRUE, pActivateWnd, nullptr);
+    SetCurrentChildFrame(this);
+    if (IsProgramClosing()) return;
+    OnSelectedPaneRestore();
+}
+
+LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPageNameMessage)
+        return HasPageRecord() ? reinterpret_cast<LRESULT>(PageRecordRef().m_strName.GetString()) : 0;
+    LRESULT result = 0;
+    if (MenuXP_WindowMessage(
+            this, message, wParam, lParam, [&] { return CVqChildFrame::WindowProc(message, wParam, lParam); },
+            &result))
+        return result;
+    return CVqChildFrame::WindowProc(message, wParam, lParam);
+}
+
+BOOL CChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The status bar's own settings dialog, so that what OK keeps is saved
+    // and shown there at once.
+    if (LOWORD(wParam) == kCommandTickerSettings && lParam == 0) {
+        if (CIndexStatusBar* bar = GetIndexStatusBar(); bar && ::IsWindow(bar->GetSafeHwnd())) bar->ShowTickerSettings();
+        return TRUE;
+    }
+    return CVqChildFrame::OnCommand(wParam, lParam);
+}
+
+void CChildFrame::ForwardAnswer(const CommNotify* record) {
+    AnswerReceivers receivers;
+    // A page file's first requests are answered while it still opens, before
+    // the frame has made its view the active one: the first pane takes them.
+    CView* view = GetActiveView();
+    if (!view) view = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+    if (view) receivers.view = view->GetSafeHwnd();
+    ::ForwardAnswer(receivers, record);
+}
+
+void SetCurrentChildFrame(CVqChildFrame* frame) { g_currentChildFrame = frame ? frame->GetSafeHwnd() : nullptr; }
+
+CVqChildFrame* GetCurrentChildFrame() {
+    if (!g_currentChildFrame || !::IsWindow(g_currentChildFrame)) return nullptr;
+    return dynamic_cast<CVqChildFrame*>(CWnd::FromHandlePermanent(g_currentChildFrame));
+}
+
+CVqChildFrame* GetActiveChildFrame(CWnd* frameWindow) {
+    CWnd* frame = frameWindow ? frameWindow : AfxGetMainWnd();
+    auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(frame);
+    if (!mdiFrame || !::IsWindow(mdiFrame->GetSafeHwnd())) return GetCurrentChildFrame();
+    auto* child = dynamic_cast<CVqChildFrame*>(mdiFrame->GetActiveFrame());
+    if (child && ::IsWindow(child->GetSafeHwnd())) return child;
+    return GetCurrentChildFrame();
+}

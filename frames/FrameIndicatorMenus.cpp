@@ -1,0 +1,220 @@
+// The frame's commands of the quote, indicator and tool menus (28752 to
+// 28901): quote lists of single markets, the indicator pop-ups of
+// TechList.ini, the font zoom, colour and font schemes, external programs
+// and a few tool windows. Ids no rule names stay the pages' (they get
+// commands first) or the main frame's (their update goes on to it).
+#include <cstring>
+#include <vector>
+
+#include "app/ColorFontScheme.h"
+#include "app/Environment.h"
+#include "app/SystemUtils.h"
+#include "app/ui/IndicatorMenus.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqWinApp.h"
+#include "data/KindNavigation.h"
+#include "frames/ChildFrame.h"
+#include "frames/FrameHelpers.h"
+#include "frames/FrameMenuCommands.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "frames/standin/PendingWindows.h"
+#include "pages/ViewCutPage.h"
+#include "platform/Profile.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ShellExecute.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+constexpr WPARAM kApplyFormula = 0x1002;
+constexpr UINT kTrackFlags = 0x182;  // return the command, right button, no notifications
+constexpr int kFormulaKindIndicator = 1;
+
+struct QuoteListRow {
+    UINT id;
+    const char* tabKey;
+    WORD market;
+};
+constexpr QuoteListRow kQuoteLists[] = {
+    {28752, "5000", 0x5B00}, {28753, "5000", 0x5600}, {28754, "5000", 0x5900}, {28755, "5000", 0x5A00},
+    {28756, "5000", 0x5C00}, {28758, "5000", 0x560D}, {28768, "1000", 0x1100}, {28769, "2000", 0x2100},
+    {28770, "4000", 0x4201}, {28771, "5000", 0x5110}, {28772, "8000", 0x8100}, {28790, "4000", 0x4501},
+};
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+// The cursor, or below the main tool bar when there is one.
+CPoint PopupPoint() {
+    CPoint at;
+    ::GetCursorPos(&at);
+    if (CMainFrame* main = MainFrame())
+        if (CToolBar* bar = main->GetMainToolBar(); bar && bar->IsWindowVisible()) {
+            CRect rect;
+            bar->GetWindowRect(&rect);
+            at.y = rect.bottom;
+        }
+    return at;
+}
+
+// Whether any market of the class (0x1000, 0x2000 ...) is known.
+bool HasMarketOfClass(WORD marketClass) {
+    std::vector<MarketInfo*> markets;
+    return GetMarketsOfClass(marketClass, markets) > 0;
+}
+
+WORD ClassOfQuoteList(UINT id) {
+    static constexpr WORD kClasses[] = {0x1000, 0x2000, 0x4000, 0x5000, 0x8000};
+    return id >= 28768 && id <= 28772 ? kClasses[id - 28768] : 0;
+}
+
+// Restores the focus after the schemes were laid over every window again.
+struct FocusKeeper {
+    HWND focus = ::GetFocus();
+    ~FocusKeeper() {
+        if (focus && ::IsWindow(focus)) ::SetFocus(focus);
+    }
+};
+
+}  // namespace
+
+int ZoomFonts(int step) {
+    CEnvironment* env = GetEnvironment();
+    if (!env || !env->ChangeFontZoom(step)) return 0;
+    FocusKeeper keeper;
+    ApplyCurrentSchemes("", TRUE, TRUE);
+    return 1;
+}
+
+CWnd* OpenQuoteListForMarket(const char* tabKey, WORD market) {
+    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(26201, nullptr, 0, 0, 0));
+    if (!frame) return nullptr;
+    frame->ActivateFrame(-1);
+    CViewCutPage* page = frame->GetActiveCutPage();
+    if (!page) return frame;
+    CStockParam list;
+    list.Zero();
+    list.m_lId = 130;
+    list.m_lKind = 0x8100;
+    list.m_code.m_wMarket = market;
+    list.SetName32(tabKey);
+    page->ShowPageDescription(list, TRUE, TRUE);
+    page->RerequestData();
+    return frame;
+}
+
+void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
+    for (const QuoteListRow& row : kQuoteLists)
+        if (row.id == id) {
+            OpenQuoteListForMarket(row.tabKey, row.market);
+            return;
+        }
+    switch (id) {
+    case 28762:
+        if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(ID_FILE_NEW_COMMAND, CN_COMMAND, nullptr, nullptr);
+        return;
+    case 28773: ZoomFonts(-1); return;
+    case 28774: ZoomFonts(1); return;
+    case 28775:
+    case 28776:
+    case 28777: RunTechListPopup(id); return;
+    case 28791: {
+        CViewCutPage* page = GetActiveCutPage();
+        if (!page) return;
+        const StockInfo* stock = page->GetCurrentStock();
+        if (auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(28791, nullptr, 0, 0, 0))) {
+            frame->ActivateFrame(-1);
+            if (CViewCutPage* hot = frame->GetActiveCutPage(); hot && stock) hot->ShowStockInPage(stock, TRUE);
+        }
+        return;
+    }
+    case 28792: standin::ShowPendingWindow(this, "HA股价差比较"); return;
+    case 28793: standin::ShowPendingWindow(this, "用户反馈"); return;
+    case 28826: standin::ShowPendingWindow(this, "定义常用指标", 30849); return;
+    case 28901: standin::ShowPendingWindow(this, "外部程序", 10020); return;
+    default: break;
+    }
+    if (id >= 28795 && id <= 28825) {
+        char program[1024] = {};
+        GetPrivateProfileString("system", CString::Formatted("%u", id), "", program, sizeof program,
+                                AfxGetApp() ? AfxGetApp()->m_pszProfileName : nullptr);
+        if (program[0]) ShellExecute(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, "open", program,
+                                     nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
+    if (id >= 28880 && id <= 28900) ChooseScheme(id);
+}
+
+void CVqChildFrame::RunTechListPopup(UINT id) {
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    BuildTechListMenu(&menu, id);
+    const CPoint at = PopupPoint();
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(kTrackFlags, at.x, at.y, this));
+    if (!chosen) return;
+    CString text;
+    menu.GetMenuString(chosen, text, MF_BYCOMMAND);
+    std::vector<CString> parts;
+    if (SplitText(text, "\t", parts) < 2 || parts.size() < 2) return;
+    CEnvironment* env = GetEnvironment();
+    CExpValue* formula = env ? env->FindFormulaValue(parts[1], kFormulaKindIndicator) : nullptr;
+    if (!formula) return;
+    if (CViewCutPage* page = GetActiveCutPage(); page && page->m_nContentKind != 4 && page->m_nContentKind != 5)
+        if (const StockInfo* stock = page->GetCurrentStock())
+            if (auto* chart = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1, nullptr, 0, 0, 0)))
+                if (CViewCutPage* target = chart->GetActiveCutPage()) target->ShowStockInPage(stock, TRUE);
+    if (CVqChildFrame* active = GetActiveChildFrame(nullptr))
+        active->SendMessage(g_uMsgCompileDragData, kApplyFormula, reinterpret_cast<LPARAM>(formula));
+}
+
+void CVqChildFrame::ChooseScheme(UINT id) {
+    const bool font = id >= 28890;
+    std::vector<CString> names;
+    ReadTemplSectionNames(names, font ? kSchemeFonts : kSchemeColors);
+    // 28879, before the colour schemes, is the menu's placeholder.
+    const int n = static_cast<int>(id) - (font ? 28890 : 28880);
+    if (n < 0 || n >= static_cast<int>(names.size())) return;
+    CEnvironment* env = GetEnvironment();
+    if (!env) return;
+    CString color, fontScheme, hotKey;
+    env->LoadTemplateNames(color, fontScheme, hotKey);
+    if ((font ? fontScheme : color).CompareNoCase(names[static_cast<size_t>(n)]) == 0) return;
+    FocusKeeper keeper;
+    if (font) {
+        env->SaveTemplateNames(color, names[static_cast<size_t>(n)], hotKey);
+        env->ChangeFontZoom(0);
+    } else {
+        env->SaveTemplateNames(names[static_cast<size_t>(n)], fontScheme, hotKey);
+    }
+    ApplyCurrentSchemes("", TRUE, font ? TRUE : FALSE);
+    if (!font)
+        if (CWnd* main = AfxGetMainWnd()) main->Invalidate();
+}
+
+void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
+    if (!ui) return;
+    const UINT id = ui->m_nID;
+    CEnvironment* env = GetEnvironment();
+    switch (id) {
+    // Each step is offered unless the zoom cannot go further that way.
+    case 28773: ui->Enable(env && !env->IsFontZoomAtLimit(0)); return;
+    case 28774: ui->Enable(env && !env->IsFontZoomAtLimit(1)); return;
+    case 28794: ui->Enable(FALSE); return;  // the program has no home page
+    default: break;
+    }
+    if (const WORD marketClass = ClassOfQuoteList(id)) {
+        ui->Enable(HasMarketOfClass(marketClass));
+        return;
+    }
+    if (id >= 28880 && id <= 28889 && env) {
+        std::vector<CString> names;
+        ReadTemplSectionNames(names, kSchemeColors);
+        CString color, fontScheme, hotKey;
+        env->LoadTemplateNames(color, fontScheme, hotKey);
+        const size_t n = id - 28880;
+        ui->SetCheck(n < names.size() && names[n].CompareNoCase(color) == 0 ? 1 : 0);
+        return;
+    }
+    // The rest is the main frame's (its scheme and program menu builders).
+    ui->ContinueRouting();
+}

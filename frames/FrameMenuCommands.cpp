@@ -1,0 +1,504 @@
+// The main menu's commands (29794 to 30294) as the page frame runs them
+// once the active page has declined them: keystrokes and commands for the
+// page in front, display options, the formula plug-in's windows, pages
+// opened by their template, and the dialogs of other subsystems. The page is
+// read once per command; a command that needs a page does nothing without
+// one.
+#include "frames/FrameMenuCommands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/Environment.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/PluginRecords.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqWinApp.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "app/ui/standin/PageViews.h"
+#include "bars/DlgToolBarStatus.h"
+#include "chart/framework/VqDrawObj.h"
+#include "controls/AgainMessageBox.h"
+#include "controls/TipDlg.h"
+#include "comm/CommManager.h"
+#include "frames/FrameCreation.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "frames/standin/PendingWindows.h"
+#include "pages/ExRightsModes.h"
+#include "pages/ViewCutPage.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/ByteReader.h"
+#include "platform/HandleRegistry.h"
+#include "platform/ui/Frame.h"
+
+namespace {
+
+constexpr DWORD kCrossCursor = 0x200, kFullScreen = 0x100, kRightInfoBar = 0x80, kRightInfoBarShown = 0x20000000;
+constexpr DWORD kExRightsOn = 0x40000, kExRightsBackward = 0x80000;
+constexpr DWORD kFullScreenStyle = 0x80880000, kNormalStyle = 0x00CF0000;
+constexpr UINT kMainToolBarCommand = 29796;
+// The K-line page's period numbers are the commands counted from 29843.
+constexpr UINT kPeriodBase = 29843;
+constexpr UINT kDayCommandKey = 18;
+constexpr int kBrowserPage = 30121;
+constexpr LPARAM kStockInfoKeyFlag = 0x1000;
+constexpr UINT kPanMessage = 0x465;
+constexpr WPARAM kPanMode = 0x8000;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+bool OptionSet(DWORD bits) {
+    CEnvironment* env = GetEnvironment();
+    return env && env->TestOptionMask(bits, 0);
+}
+
+void SetOption(DWORD bits, bool on) {
+    if (CEnvironment* env = GetEnvironment()) {
+        if (on) env->SetOptionMask(bits, 0);
+        else env->ClearOptionMask(bits, 0);
+    }
+}
+
+void SendKey(CWnd* page, UINT key, LPARAM lParam = 0) {
+    if (page && ::IsWindow(page->GetSafeHwnd())) page->SendMessage(WM_KEYDOWN, key, lParam);
+}
+
+// A keystroke or click that stands for the menu command.
+void SendAsCommand(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!target || !::IsWindow(target->GetSafeHwnd())) return;
+    MenuCommandInputFlag() = 1;
+    target->SendMessage(message, wParam, lParam);
+    MenuCommandInputFlag() = 0;
+}
+
+void Forward(CViewCutPage* page, UINT id) {
+    if (page) page->SendMessage(WM_COMMAND, id, 0);
+}
+
+// Opens (or activates) the page of a template; the frame, or null.
+CVqChildFrame* OpenPage(int templateId) {
+    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(templateId, nullptr, 0, 0, 0));
+    if (frame) frame->ActivateFrame(-1);
+    return frame;
+}
+
+// The formula plug-in's windows: code, title (none: no owner either),
+// whether the shared selection object goes with the request, and whether
+// the focus comes back to the page afterwards.
+struct FormulaWindow {
+    UINT id;
+    uint16_t code;
+    const char* title;
+    bool selection;
+    bool focusBack;
+    DWORD flags;
+};
+constexpr FormulaWindow kFormulaWindows[] = {
+    {29808, 0xB00, nullptr, false, false, 0},
+    {29862, 0x701, "请选择技术指标", false, false, 0},
+    {29864, 0x900, nullptr, true, true, 0},
+    {29865, 0x900, nullptr, true, true, 0},
+    {29866, 0x900, nullptr, true, true, 0},
+    {29867, 0x900, nullptr, true, true, 0},
+    {29868, 0x980, nullptr, true, true, 0},
+    {29869, 0xE00, nullptr, false, false, 0},
+    {29873, 0x960, nullptr, true, false, 0},
+    {29874, 0x70E, "系统指示", false, false, 0},
+    {29876, 0x950, nullptr, true, false, 0},
+    {29880, 0x711, "请选择技术指标", false, false, 0},
+    {29886, 0xD00, nullptr, false, false, 0},
+    {29898, 0x711, "请选择财务指标", false, false, 0x10000000},
+    {29900, 0x704, "交易系统指示", false, false, 0},
+    {29901, 0x708, "五彩K线指示", false, false, 0},
+    {29903, 0x990, nullptr, false, true, 0},
+    {29904, 0x9B0, nullptr, false, true, 0},
+};
+
+const FormulaWindow* FindFormulaWindow(UINT id) {
+    for (const FormulaWindow& window : kFormulaWindows)
+        if (window.id == id) return &window;
+    return nullptr;
+}
+
+// The object the stock-selection windows share.
+struct SelectionObject {
+    std::vector<const StockInfo*> stocks;
+};
+SelectionObject& SharedSelection() {
+    static SelectionObject selection;
+    return selection;
+}
+
+// The alarm window the plug-in returns for 0xE00, kept for the run.
+void*& AlarmSystemWindow() {
+    static void* window = nullptr;
+    return window;
+}
+
+// Windows of other subsystems that the menu opens (titles as the menus
+// name them), with their mode or start page.
+struct PendingRow {
+    UINT id;
+    const char* title;
+    int argument;
+};
+constexpr PendingRow kPendingWindows[] = {
+    {29798, "跑马灯", 0},
+    {29809, "联合分析", 0},
+    {29810, "板块组合计算", 0},
+    {29811, "网页对话框", 1},
+    {29815, "股市计算器", 0},
+    {29818, "期货计算器", 0},
+    {29878, "选择合约", 512},
+    {29879, "叠加股票", 256},
+    {29890, "选择区间", 2},
+    {29895, "区间排序", 0},
+    {29918, "区间分析报表", 0},
+    {29934, "更换图标", 0},
+    {29991, "港股经纪追踪", 0},
+    {29992, "指数自定义", 0},
+    {30026, "数据维护", 0},
+    {30039, "批量加入板块", 0},
+    {30058, "套利分析", 0},
+    {30059, "浮动盈亏计算器", 0},
+    {30060, "权证报表", 0},
+    {30067, "资讯信息", 2},
+    {30070, "历史重演", 0},
+    {30071, "期货分析", 0},
+};
+
+const PendingRow* FindPendingWindow(UINT id) {
+    for (const PendingRow& row : kPendingWindows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// The settings sheet's start pages.
+int SettingsPageOf(UINT id) {
+    switch (id) {
+    case 29883: return 10091;
+    case 29885: return 10021;
+    case 29993: return 30853;
+    case 30000: return 130;
+    default: return 0;
+    }
+}
+
+bool IsMultiChartPage(CViewCutPage* page) { return dynamic_cast<CViewMulti*>(page) != nullptr; }
+
+}  // namespace
+
+int ReportKindForCommand(UINT id) {
+    if (id >= 29864 && id <= 29868) return 137;
+    if (id == 29870) return 134;
+    if (id == 29872 || id == 29896) return 144;
+    if (id == 29897) return 135;
+    if (id >= 29913 && id <= 29916) return 136;
+    return -1;
+}
+
+int& MenuCommandInputFlag() {
+    static int flag = 0;
+    return flag;
+}
+
+BOOL OpenPageByKindText(const char* text) {
+    int kind = 0, parameter = 0;
+    if (!text || std::sscanf(text, "%i;%i", &kind, &parameter) != 2) return FALSE;
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    if (!page) {
+        frame = OpenPage(-1);
+        page = frame ? frame->GetActiveCutPage() : nullptr;
+    }
+    if (!page) return FALSE;
+    CStockParam request = page->GetPageRequest();
+    request.m_lId = kind;
+    request.m_lKind = parameter;
+    return page->ShowPage(request, TRUE, TRUE, 0, FALSE) != 0;
+}
+
+// ---- the dispatcher --------------------------------------------------------------------------
+
+void CVqChildFrame::OnMenuCommandRange(UINT nID) {
+    m_lastMenuCommand = nID;
+    CViewCutPage* page = GetActiveCutPage();
+    if (nID == 30018) return;
+    if (nID == 29882) return SendKey(GetCommandView(), VK_DELETE);
+    if (nID == 30022) {
+        ShowCommOptionsDialog();
+        return;
+    }
+    if (nID == 30020) return ShowTipOfTheDay();
+    if (nID == 30021 || nID == 30016) return RunAutoUpgrade(nID == 30021 ? 0x4001 : 0x1);
+    if (nID == 30121) {
+        OpenPage(kBrowserPage);
+        return;
+    }
+    if (nID >= 30112 && nID <= 30122) return;
+    if (nID >= 29795 && nID <= 29799) return RunBarCommand(nID);
+    if (nID >= 29887 && nID <= 29889) {
+        const int parameter = nID == 29887 ? 768 : nID == 29888 ? 256 : 512;
+        OpenPageByKindText(CString::Formatted("%i;%i", 130, parameter));
+        return Forward(GetActiveCutPage(), nID);
+    }
+    if (nID >= 29891 && nID <= 29893) {
+        OpenPageByKindText(CString::Formatted("%i;%i", 96, static_cast<int>(nID - 29891 + 48)));
+        return Forward(GetActiveCutPage(), nID);
+    }
+    if (nID >= 29801 && nID <= 29825) return RunWindowCommand(nID, page);
+    if (nID >= 30081 && nID <= 30111) return Forward(page, nID);
+    if (nID >= 29844 && nID <= 29853) return RunPeriodCommand(nID, page);
+    if (nID == 29858 || (nID >= 29937 && nID <= 29947)) {
+        CVqDrawObj* figure = page ? page->GetActiveFigure() : nullptr;
+        if (figure) figure->OnPageKey(kDayCommandKey, nID, 0);
+        return;
+    }
+    if (RunFormulaWindow(nID) || RunExRightsCommand(nID, page) || RunPageCommand(nID, page) ||
+        RunDialogCommand(nID, page))
+        return;
+    Forward(page, nID);
+}
+
+void CVqChildFrame::RunAutoUpgrade(DWORD) { standin::ShowPendingWindow(this, "自动升级"); }
+
+void CVqChildFrame::RunBarCommand(UINT id) {
+    CMainFrame* main = MainFrame();
+    switch (id) {
+    case kMainToolBarCommand:
+        if (CToolBar* bar = main ? main->GetMainToolBar() : nullptr)
+            main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+        break;
+    case 29797:
+        if (main) main->ToggleDrawingToolsBar();
+        break;
+    case 29798: standin::ShowPendingWindow(this, "跑马灯"); break;
+    case 29799:
+        if (CControlBar* bar = main ? main->LookupDialogBar(CDlgToolBarStatus::kKind) : nullptr)
+            main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+        break;
+    default: break;
+    }
+}
+
+void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
+    switch (id) {
+    case 29801: {
+        const bool on = !OptionSet(kCrossCursor);
+        SetOption(kCrossCursor, on);
+        if (page && on) SendKey(page, VK_LEFT);
+        else if (page) page->Invalidate();
+        return;
+    }
+    case 29802:
+        if (CEnvironment* env = GetEnvironment()) env->SetShowWindowTab(-1);
+        if (CMainFrame* main = MainFrame()) main->RecalcLayout();
+        return;
+    case 29803:
+        if (page) page->SetAutoPageTurn(page->m_bAutoPageTurn ? 0 : 1);
+        return;
+    case 29804:
+        if (page) standin::ShowPendingWindow(this, "备忘录");
+        return;
+    case 29806:
+        if (dynamic_cast<CViewReport*>(page)) SendKey(page, VK_TAB);
+        return;
+    case 29812: OnCompileData(40, IsAlarmListActive() ? 0 : 1); return;
+    case 29813: OnCompileData(42, 0); return;
+    case 29814: OnCompileData(41, 1); return;
+    case 29820: case 29821: case 29822: case 29823: {
+        static constexpr WPARAM kButtons[] = {4, 5, 2, 3};
+        CVqDrawObj* figure = page ? page->GetActiveFigure() : nullptr;
+        CWnd* target = page ? page->FindParentSplitView() : nullptr;
+        if (!target && figure) target = page;
+        SendAsCommand(target, WM_LBUTTONDBLCLK, kButtons[id - 29820], 0);
+        return;
+    }
+    default: break;
+    }
+    if (RunFormulaWindow(id)) return;
+    if (const PendingRow* row = FindPendingWindow(id)) standin::ShowPendingWindow(this, row->title, row->argument);
+}
+
+void CVqChildFrame::RunPeriodCommand(UINT id, CViewCutPage* page) {
+    const int period = static_cast<int>(id - kPeriodBase);
+    if (page && !page->TestHostFlag(2) && !IsMultiChartPage(page) && page->m_nContentKind != 4 &&
+        page->m_nContentKind != 5) {
+        // The chart pages show periods: another page hands its stock to
+        // the technical-analysis page first.
+        const StockInfo* stock = page->GetCurrentStock();
+        if (CVqChildFrame* chart = OpenPage(-1)) {
+            page = chart->GetActiveCutPage();
+            if (page) page->ShowStockInPage(stock, TRUE);
+        }
+    }
+    if (!page) return;
+    const LPARAM lParam = (static_cast<LPARAM>(period) << 16) | (g_uMsgParent & 0xFFFF);
+    SendKey(page, VK_F8, lParam);
+}
+
+bool CVqChildFrame::RunFormulaWindow(UINT id) {
+    if (id == 30006) {
+        if (g_pCompDll) g_pCompDll->OpenCompile(reinterpret_cast<PluginWindow>(GetSafeHwnd()), 0, 0);
+        if (CWnd* main = AfxGetMainWnd()) main->SetFocus();
+        return true;
+    }
+    const FormulaWindow* window = FindFormulaWindow(id);
+    if (!window) return false;
+    if (!g_pCompDll) return true;
+    if (id == 29869)
+        if (CMainFrame* main = MainFrame())
+            if (CControlBar* status = main->LookupDialogBar(CDlgToolBarStatus::kKind))
+                status->SendMessage(g_uMsgCompileData, 1, 0);
+    CString title = window->title ? window->title : "";
+    const uint32_t titleHandle = window->title ? handles::Register(&title) : 0;
+    void* data = window->selection ? static_cast<void*>(&SharedSelection()) : nullptr;
+    if (id == 29869 && GetEnvironment()) data = GetEnvironment()->m_pFormulaMap1;
+    const uint32_t dataHandle = data ? handles::Register(data) : 0;
+    ExpressRequest request;
+    request.Init(window->code);
+    request.input = titleHandle;
+    request.output = dataHandle;
+    StoreUnaligned<uint32_t>(request.data + 0, window->flags);
+    StoreUnaligned<uint32_t>(request.data + 4, window->title ? HandleFromHwnd(GetSafeHwnd()) : 0);
+    void* result = g_pCompDll->OpenExpress(0, &request);
+    if (dataHandle) handles::Release(dataHandle);
+    if (titleHandle) handles::Release(titleHandle);
+    if (id == 29869) AlarmSystemWindow() = result;
+    if (window->focusBack)
+        if (CVqChildFrame* active = GetActiveChildFrame(nullptr))
+            if (CWnd* view = active->GetCommandView()) view->SetFocus();
+    return true;
+}
+
+bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
+    if (id < 29925 || id > 29929) return false;
+    if (id == 29929) {
+        const int mode = CVqWinApp::ExRightsModeFromChain();
+        const UINT next = mode == -1 ? 29926 : mode == 1 ? 29928 : 29925;
+        SendMessage(WM_COMMAND, next, 0);
+        return true;
+    }
+    if (id == 29927) {
+        if (page) page->OnCommand(30019, 0);
+        return true;
+    }
+    if (IsMultiChartPage(page)) {
+        ApplyExRightsModeToAllPages(id);
+        return true;
+    }
+    if (id == 29925) {
+        SetOption(kExRightsOn, true);
+        SetOption(kExRightsBackward, false);
+        CVqWinApp::ApplyExRightsModeToChain(-1);
+    } else if (id == 29926) {
+        SetOption(kExRightsOn | kExRightsBackward, true);
+        CVqWinApp::ApplyExRightsModeToChain(1);
+    } else {
+        SetOption(kExRightsOn | kExRightsBackward, false);
+        CVqWinApp::ApplyExRightsModeToChain(0);
+    }
+    if (page) ApplyExRightsRecords(page, page->GetCurrentStock(), id == 29928 ? 0 : 1);
+    return true;
+}
+
+bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
+    switch (id) {
+    case 29863:
+        SendKey(page, VK_DELETE);
+        return true;
+    case 29975: SendKey(page, VK_UP); return true;
+    case 29976: SendKey(page, VK_DOWN); return true;
+    case 29977: SendKey(page, VK_LEFT); return true;
+    case 29978: SendKey(page, VK_RIGHT); return true;
+    case 29979: SendKey(page, VK_PRIOR); return true;
+    case 29980: SendKey(page, VK_NEXT); return true;
+    case 29981:
+        if (page) page->SendMessage(kPanMessage, kPanMode, 0);
+        return true;
+    case 30014: SendKey(page, VK_F10, kStockInfoKeyFlag); return true;
+    case 30015: SendKey(GetCommandView(), VK_RETURN); return true;
+    case 30050: SendAsCommand(page, WM_KEYDOWN, VK_RETURN, 0); return true;
+    case 30017:
+        if (page)
+            if (CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) main->MDINext();
+        return true;
+    case 29974:
+        if (!page) return true;
+        SetOption(kRightInfoBar, !OptionSet(kRightInfoBar));
+        SetOption(kRightInfoBarShown, OptionSet(kRightInfoBar));
+        page->ToggleRightBar();
+        return true;
+    case 29996: ToggleFullScreen(); return true;
+    case 29997:
+        if (page) page->SendMessage(WM_COMMAND, id, 0);
+        return true;
+    case 29877: case 29875: case 29902: case 29931: case 29932: case 30052: case 30056: return true;
+    default: return false;
+    }
+}
+
+bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
+    if (const int start = SettingsPageOf(id)) {
+        standin::ShowPendingWindow(this, id == 29993 ? "字体设置" : id == 29883 ? "定义画面" : "系统设置", start);
+        return true;
+    }
+    switch (id) {
+    case 29998:
+    case 30023:
+        if (page) page->RunBlockManager(id == 29998 ? 2 : 8);
+        else standin::ShowPendingWindow(this, id == 29998 ? "加入到板块" : "设置自选", id == 29998 ? 2 : 8);
+        return true;
+    case 30019:
+    case 30045:
+        if (page) page->SendMessage(WM_COMMAND, id, 0);
+        return true;
+    case 30025: standin::ShowPendingWindow(this, "数据下载"); return true;
+    case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
+    case 30035: return true;
+    case 30004: OnCommSettings(); return true;
+    case 30005: DisconnectAll(); return true;
+    case 30046: OnCommSettings(); return true;
+    case 30057: standin::ShowPendingWindow(this, "修改密码"); return true;
+    default: break;
+    }
+    if (const PendingRow* row = FindPendingWindow(id)) {
+        standin::ShowPendingWindow(this, row->title, row->argument);
+        return true;
+    }
+    return false;
+}
+
+void CVqChildFrame::ToggleFullScreen() {
+    CMainFrame* main = MainFrame();
+    if (!main) return;
+    if (OptionSet(kFullScreen)) {
+        SetOption(kFullScreen, false);
+        ::SetWindowLong(main->GetSafeHwnd(), GWL_STYLE, static_cast<LONG>(kNormalStyle));
+        main->ShowWindow(SW_SHOWNORMAL);
+        main->ShowWindow(SW_SHOWMAXIMIZED);
+    } else {
+        AgainMessageBox(GetSafeHwnd(),
+                        "将切换到全屏状态。\n可用Alt+Enter组合键或是单击左下角的“菜单”返回到非全屏状态!", "提示",
+                        0x2000030, 0, FALSE, "切换到全屏状态");
+        SetOption(kFullScreen, true);
+        ::SetWindowLong(main->GetSafeHwnd(), GWL_STYLE, static_cast<LONG>(kFullScreenStyle));
+        main->ShowWindow(SW_SHOWMAXIMIZED);
+        if (CControlBar* status = main->LookupDialogBar(CDlgToolBarStatus::kKind); status && !status->IsWindowVisible())
+            main->ShowControlBar(status, TRUE, FALSE);
+    }
+    main->RecalcLayout();
+}
+
+int CVqChildFrame::IsAlarmListActive() {
+    CWnd* list = AlarmListWindowSlot();
+    return list && ::IsWindow(list->GetSafeHwnd()) && list->SendMessage(g_uMsgCompileData, 5, 0) == 1 ? 1 : 0;
+}
+
+int CVqChildFrame::OnCommSettings() {
+    CCommManager* manager = GetCommManager();
+    if (!manager) return 0;
+    manager->EnableReconnectTimers(true, -1, true);
+    return 1;
+}

@@ -1,0 +1,199 @@
+// The main menu's commands and their update rules on a page frame: the
+// page in front gets each command first, the frame runs the rest.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Environment.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqWinApp.h"
+#include "frames/FrameMenuCommands.h"
+#include "frames/standin/PendingWindows.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/pages/PageFixture.h"
+
+namespace {
+
+using pagetest::Description;
+
+// A page that keeps its keystrokes and the commands that reach it, and
+// runs none of them.
+class KeyPage : public CViewCutPage {
+public:
+    std::vector<std::pair<UINT, LPARAM>> keys;
+    std::vector<UINT> commands;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        if (message == WM_KEYDOWN) {
+            keys.emplace_back(static_cast<UINT>(wParam), lParam);
+            return TRUE;
+        }
+        return CViewCutPage::OnWndMsg(message, wParam, lParam, result);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+// The update state of one item as the main window's routing leaves it.
+struct ItemState : CCmdUI {
+    explicit ItemState(UINT id, bool inMenu = true) {
+        m_nID = id;
+        if (inMenu) m_pMenu = this;  // any non-null menu: the item is a menu item
+    }
+};
+
+class FrameMenuCommandsTest : public pagetest::PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        savedOptions = GetEnvironment()->GetOptionMask();
+        savedMode = CVqWinApp::ExRightsModeFromChain();
+        standin::PendingWindowCalls().clear();
+    }
+    void TearDown() override {
+        GetEnvironment()->ReplaceOptionMask(savedOptions);
+        CVqWinApp::ApplyExRightsModeToChain(savedMode);
+        standin::PendingWindowCalls().clear();
+        PageFixture::TearDown();
+    }
+    KeyPage* PageInFront(LONG kind, int mode, WORD market = 0x1101, const char* code = "600000") {
+        auto* page = NewPage<KeyPage>(frame);
+        page->SetPageRequest(Description(kind, 6, market, code));
+        page->m_nContentKind = mode;
+        frame->m_hCurrentPage = page->GetSafeHwnd();
+        return page;
+    }
+    // The item after the main window's routing (page first, then frame).
+    ItemState Update(UINT id) {
+        ItemState state(id);
+        state.DoUpdate(main, TRUE);
+        return state;
+    }
+    void Menu(UINT id) { main->SendMessage(WM_COMMAND, id, 0); }
+    bool Option(DWORD bits) { return GetEnvironment()->TestOptionMask(bits, 0) != 0; }
+
+    ULONGLONG savedOptions = 0;
+    int savedMode = 0;
+    MessageBoxRecorder boxes;
+};
+
+TEST_F(FrameMenuCommandsTest, WithoutAPageTheChartItemsStayEnabled) {
+    for (UINT id : {30012u, 30013u, 30014u, 29925u}) {
+        ItemState state = Update(id);
+        EXPECT_TRUE(state.m_bEnabled) << id;
+    }
+    // Items that need a page are disabled.
+    EXPECT_FALSE(Update(29863).m_bEnabled);
+    EXPECT_FALSE(Update(30040).m_bEnabled);
+}
+
+TEST_F(FrameMenuCommandsTest, AReportPageDisablesTheStockItems) {
+    PageInFront(144, 1);
+    for (UINT id : {30014u, 30012u, 29856u}) EXPECT_FALSE(Update(id).m_bEnabled) << id;
+}
+
+TEST_F(FrameMenuCommandsTest, ItemsFollowTheChartModeInFront) {
+    struct Case {
+        int mode;
+        UINT id;
+        bool enabled;
+    } cases[] = {
+        {4, 30012, false}, {3, 30012, true},  {4, 30013, true},  {3, 30013, false}, {4, 30038, true},
+        {1, 30038, false}, {4, 30082, true},  {1, 30082, false}, {3, 29937, true},  {1, 29937, false},
+        {5, 29863, true},  {3, 29863, false}, {3, 29801, true},  {1, 29801, false},
+    };
+    for (const Case& c : cases) {
+        KeyPage* page = PageInFront(105, c.mode);
+        EXPECT_EQ(Update(c.id).m_bEnabled != 0, c.enabled) << c.id << " in mode " << c.mode;
+        page->DestroyWindow();
+    }
+}
+
+TEST_F(FrameMenuCommandsTest, MarksAndTextsFollowTheOptionsAndThePeriod) {
+    KeyPage* page = PageInFront(105, 4);
+    CStockParam request = page->GetPageRequest();
+    request.m_lKind = 6;  // the daily period
+    page->SetPageRequest(request);
+    EXPECT_EQ(Update(29849).m_nCheck, 1);
+    EXPECT_EQ(Update(29850).m_nCheck, 0);
+
+    GetEnvironment()->SetOptionMask(0x100, 0);
+    EXPECT_EQ(std::string(Update(29996).m_strText.GetString()), "关闭全屏显示\tALT+ENTER");
+    GetEnvironment()->ClearOptionMask(0x100, 0);
+    EXPECT_EQ(std::string(Update(29996).m_strText.GetString()), "全屏显示\tALT+ENTER");
+
+    GetEnvironment()->ClearOptionMask(0x40000 | 0x80000, 0);
+    EXPECT_EQ(Update(29925).m_nCheck, 0);
+    EXPECT_EQ(Update(29928).m_nCheck, 1);
+    GetEnvironment()->SetOptionMask(0x40000, 0);
+    EXPECT_EQ(Update(29925).m_nCheck, 1);
+    EXPECT_EQ(Update(29928).m_nCheck, 0);
+}
+
+TEST_F(FrameMenuCommandsTest, PeriodsReachTheChartAsF8WithThePeriodNumber) {
+    KeyPage* page = PageInFront(105, 4);
+    Menu(29845);
+    ASSERT_EQ(page->keys.size(), 1u);
+    EXPECT_EQ(page->keys[0].first, static_cast<UINT>(VK_F8));
+    EXPECT_EQ(page->keys[0].second, (2 << 16) | static_cast<LPARAM>(g_uMsgParent & 0xFFFF));
+}
+
+TEST_F(FrameMenuCommandsTest, KeystrokeCommandsReachThePageInFront) {
+    KeyPage* page = PageInFront(105, 4);
+    const std::pair<UINT, UINT> rows[] = {{29975, VK_UP},    {29976, VK_DOWN},  {29977, VK_LEFT},
+                                          {29978, VK_RIGHT}, {29979, VK_PRIOR}, {29980, VK_NEXT},
+                                          {29863, VK_DELETE}, {30014, VK_F10}};
+    for (const auto& [id, key] : rows) {
+        page->keys.clear();
+        Menu(id);
+        ASSERT_EQ(page->keys.size(), 1u) << id;
+        EXPECT_EQ(page->keys[0].first, key) << id;
+    }
+    EXPECT_EQ(page->keys[0].second, 0x1000);  // F10 names its source
+}
+
+TEST_F(FrameMenuCommandsTest, KindTextCommandsStillReachThePage) {
+    KeyPage* page = PageInFront(105, 4);
+    Menu(29887);
+    EXPECT_EQ(page->commands, std::vector<UINT>{29887});
+}
+
+TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
+    PageInFront(105, 4);
+    GetEnvironment()->ClearOptionMask(0x40000 | 0x80000, 0);
+    CVqWinApp::ApplyExRightsModeToChain(0);
+    Menu(29925);
+    EXPECT_TRUE(Option(0x40000));
+    EXPECT_FALSE(Option(0x80000));
+    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), -1);
+    // 29929 cycles forward -> backward -> none -> forward.
+    Menu(29929);
+    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), 1);
+    EXPECT_TRUE(Option(0x80000));
+    Menu(29929);
+    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), 0);
+    EXPECT_FALSE(Option(0x40000));
+    Menu(29929);
+    EXPECT_EQ(CVqWinApp::ExRightsModeFromChain(), -1);
+}
+
+TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
+    PageInFront(105, 4);
+    for (UINT id : {29815u, 30000u, 29818u}) Menu(id);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 3u);
+    EXPECT_EQ(standin::PendingWindowCalls()[1].title, "系统设置");
+    EXPECT_EQ(standin::PendingWindowCalls()[1].argument, 130);
+    ASSERT_EQ(boxes.calls.size(), 3u);
+    EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
+}
+
+TEST_F(FrameMenuCommandsTest, ReportKindsOfTheAnalysisCommands) {
+    const std::pair<UINT, int> rows[] = {{29864, 137}, {29868, 137}, {29870, 134}, {29872, 144}, {29896, 144},
+                                         {29897, 135}, {29913, 136}, {29916, 136}, {29917, -1},  {29863, -1}};
+    for (const auto& [id, kind] : rows) EXPECT_EQ(ReportKindForCommand(id), kind) << id;
+}
+
+}  // namespace
