@@ -20,6 +20,8 @@ namespace {
 
 constexpr WPARAM kWizardStock = 4096;
 constexpr WPARAM kWizardPage = 4106;
+constexpr WPARAM kBrowseLink = 4107;
+constexpr WPARAM kBrowseWithoutBar = 4117;
 constexpr WPARAM kShowChartTemplate = 4104;
 
 CVqChildFrame::PageNameOpener g_pageOpener = nullptr;
@@ -135,6 +137,7 @@ void CVqChildFrame::OnKeyDown(UINT nChar, UINT, UINT) {
 LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
     if (code == kShowChartTemplate) return ShowChartTemplate(reinterpret_cast<const char*>(record));
     const auto* label = reinterpret_cast<const CStockLabel*>(record);
+    if (code == kBrowseLink || code == kBrowseWithoutBar) return OpenBrowserRequest(code, label);
     if (code == kWizardPage) {
         if (label && g_pageOpener && label->m_szLabel[0]) g_pageOpener(label->m_szLabel);
         return 0;

@@ -101,6 +101,12 @@ public:
     // pending key input and the active page gets Enter (lParam 4096); 4106
     // opens the named page. 0 for other codes.
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
+    // A browser request (4107, or 4117 without the address bar): kind 2
+    // goes to the desktop's browser when it is a web address (see
+    // frames/BrowserRequests.h), kind 3 only opens the browser page, the
+    // others are shown in it; kind 6 hides the page and arms its close
+    // timer (id: the browser frame's handle + 1, ten seconds). 0.
+    LRESULT OpenBrowserRequest(WPARAM code, const class CStockLabel* label);
     // Shows the favourites entry named key (an indicator chart template) on
     // the active chart page; 1 when handled.
     LRESULT ShowChartTemplate(const char* key);
@@ -111,6 +117,23 @@ public:
     // given a tab. The frame (the name in chosenName when given), or null
     // when the user cancels or nothing was made.
     static CVqChildFrame* SaveLayout(CString* chosenName, const CString& name);
+    // Opens the layout of that name: a system page (an extension is
+    // ignored) or a page of the page registry, which takes its record; the
+    // stock, when given, is loaded into its page, else the page asks for its
+    // data. An empty name is this frame; an unknown or damaged entry says
+    // so and gives null; a registered page that cannot be opened gives null
+    // and keeps its file and entry as they are.
+    CVqChildFrame* OpenLayout(const char* name, const StockInfo* stock = nullptr);
+    // The frame of a system page, activated or opened (a new quote report
+    // starts with its first list) and named after the page; null when it
+    // cannot be opened.
+    static CVqChildFrame* OpenSystemPage(int pageId);
+    // OpenLayout with from as this frame (from may be null: no frame yet).
+    static CVqChildFrame* OpenLayoutFrom(CVqChildFrame* from, const char* name, const StockInfo* stock);
+    // A page of the page registry opened (or activated) with its record;
+    // with request it asks for its data. Null when the name is no
+    // registered page or its page cannot be opened (nothing is removed).
+    static CVqChildFrame* OpenRegisteredPage(const char* name, BOOL request);
     // The numeric quick keys: fills the page kind, display word and market
     // word of record; 1 for a quick key, else 0.
     static int MapQuickKey(CStockParam* record, int number);

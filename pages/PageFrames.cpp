@@ -163,10 +163,9 @@ CWnd* IPageFrames::OpenLayout(const char* name) {
         open->ActivateFrame(SW_SHOWNORMAL);
         return open;
     }
-    CWinApp* app = AfxGetApp();
-    auto* manager = app ? dynamic_cast<CVqDocManager*>(app->m_pDocManager) : nullptr;
-    CFrameWnd* frame = nullptr;
-    return manager && manager->OpenPageByName(name, &frame) ? frame : nullptr;
+    CVqChildFrame* opened = CVqChildFrame::OpenLayoutFrom(GetActiveChildFrame(nullptr), name, nullptr);
+    if (opened) opened->ActivateFrame(SW_SHOWNORMAL);
+    return opened;
 }
 
 CWnd* IPageFrames::DefaultPageFrame(bool create) {

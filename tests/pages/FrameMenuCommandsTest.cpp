@@ -190,6 +190,26 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
+TEST_F(FrameMenuCommandsTest, FontZoomStepsAreEnabledUntilTheirLimit) {
+    CEnvironment* env = GetEnvironment();
+    env->ChangeFontZoom(0);
+    struct Step {
+        int steps;  // from 1.0
+        bool smaller, larger;
+    } steps[] = {{0, true, true}, {-1, true, true}, {-2, false, true}, {1, true, true}, {2, true, false}};
+    for (const Step& s : steps) {
+        env->ChangeFontZoom(0);
+        for (int i = 0; i < (s.steps < 0 ? -s.steps : s.steps); ++i) Menu(s.steps < 0 ? 28773 : 28774);
+        EXPECT_EQ(Update(28773).m_bEnabled != 0, s.smaller) << s.steps;
+        EXPECT_EQ(Update(28774).m_bEnabled != 0, s.larger) << s.steps;
+    }
+    // A step refused at the limit leaves the zoom where it is.
+    Menu(28774);
+    EXPECT_FALSE(Update(28774).m_bEnabled);
+    EXPECT_TRUE(Update(28773).m_bEnabled);
+    env->ChangeFontZoom(0);
+}
+
 TEST_F(FrameMenuCommandsTest, ReportKindsOfTheAnalysisCommands) {
     const std::pair<UINT, int> rows[] = {{29864, 137}, {29868, 137}, {29870, 134}, {29872, 144}, {29896, 144},
                                          {29897, 135}, {29913, 136}, {29916, 136}, {29917, -1},  {29863, -1}};

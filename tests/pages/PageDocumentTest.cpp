@@ -260,6 +260,45 @@ TEST_F(PageDocumentTest, PagesByNameKeepAPageFileThatCannotBeOpened) {
     EXPECT_NE(CVqDocManager::FindPageTemplate(26201), nullptr);
 }
 
+TEST_F(PageDocumentTest, LayoutsByNameKeepADamagedPageAndTakeSystemNamesWithTheirExtension) {
+    const std::string cfg = "[坏页]\r\n页面ID=26043\r\n[布局]\r\n页面ID=26043\r\n";
+    const std::string registry = Native(GetDirectory(DIR_SELF_DIR) + kPageRegistryFile);
+    testsupport::WriteFileBytes(registry, cfg);
+    testsupport::WriteFileBytes(Native(GetPageFilePath("坏页")), "damaged");
+    testsupport::WriteFileBytes(Native(GetPageFilePath("布局")), OnePageFile("CViewQuote"));
+
+    // Neither opener removes a page whose document does not open.
+    EXPECT_EQ(CVqChildFrame::OpenLayoutFrom(nullptr, "坏页", nullptr), nullptr);
+    EXPECT_EQ(CVqChildFrame::OpenRegisteredPage("坏页", TRUE), nullptr);
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(GetPageFilePath("坏页"))), "damaged");
+    EXPECT_EQ(testsupport::ReadFileBytes(registry), cfg);
+    EXPECT_TRUE(boxes.calls.empty());
+
+    // An unknown name says so.
+    EXPECT_EQ(CVqChildFrame::OpenLayoutFrom(nullptr, "没有这页", nullptr), nullptr);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, " 抱歉！ \"没有这页\" 版面不存在或已经损坏,请重新建立。");
+    EXPECT_EQ(CVqChildFrame::OpenRegisteredPage("没有这页", TRUE), nullptr);
+    EXPECT_EQ(CVqChildFrame::OpenRegisteredPage("动态显示牌", TRUE), nullptr);
+
+    CVqChildFrame* report = CVqChildFrame::OpenLayoutFrom(nullptr, "动态显示牌.qte", nullptr);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetActiveDocument()->GetDocTemplate(), CVqDocManager::FindPageTemplate(26201));
+    EXPECT_EQ(report->PageRecordRef().m_strName, "动态显示牌");
+    EXPECT_EQ(report->PageRecordRef().m_nPageId, 26201);
+
+    CVqChildFrame* layout = report->OpenLayout("布局");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_NE(layout, report);
+    EXPECT_EQ(layout->PageRecordRef().m_strName, "布局");
+    EXPECT_EQ(ViewOf(layout->GetActiveDocument())->record.className, "CViewQuote");
+    // The open page again, and an empty name: the same frame.
+    EXPECT_EQ(CVqChildFrame::OpenRegisteredPage("布局", FALSE), layout);
+    EXPECT_EQ(layout->OpenLayout("布局"), layout);
+    EXPECT_EQ(layout->OpenLayout(""), layout);
+    EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
 TEST_F(PageDocumentTest, PageFrameIsActivatedWhileItsFileLoadsWithRequestsHeldBack) {
     auto* splitTemplate = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc),
                                                   RUNTIME_CLASS(ActivationRecordingFrame),

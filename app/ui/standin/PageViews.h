@@ -76,8 +76,13 @@ private:
 class CViewInfo : public CStandInPageView {
     DECLARE_DYNCREATE(CViewInfo)
 public:
-    void NuvOpenIE2(const char* url) { m_openedUrls.push_back(url ? url : ""); }
+    // bar: 1 with the address bar, 0 without.
+    void NuvOpenIE2(const char* url, int bar = 1) {
+        m_openedUrls.push_back(url ? url : "");
+        m_lastBar = bar;
+    }
     std::vector<CString> m_openedUrls;
+    int m_lastBar = 1;
 };
 
 // The in-application HTML page. Its URL command parser takes the query text
