@@ -134,6 +134,37 @@ public:
     // with request it asks for its data. Null when the name is no
     // registered page or its page cannot be opened (nothing is removed).
     static CVqChildFrame* OpenRegisteredPage(const char* name, BOOL request);
+    // ---- Layouts and page styles (FramePageStyles.cpp) ----
+    // 40500 to 40820: page items go to the split page above the active view;
+    // design mode, new, open, save, save as, close, the style list.
+    void OnPageStyleCommand(UINT id);
+    void OnUpdatePageStyleCommand(CCmdUI* ui);
+    // Saves the active frame's page (record and page file); "未知错误！"
+    // without a document.
+    void SaveActiveLayout();
+    // Saves the active frame's page under a name the page dialog asks for:
+    // never under its own name ("不能保存和当前相同的版面!"); a registered
+    // name is overwritten only when the user says so, its open page closed
+    // first. The new page is opened in place of the old one, whose file and
+    // entry stay.
+    void SaveActiveLayoutAs();
+    // Closes the active frame's page after the save question, unless it is
+    // the last page.
+    void CloseActiveLayout();
+    // Opens a registered page (an empty name: the page dialog asks for one)
+    // and gives it a tab; the frame or null.
+    static CVqChildFrame* OpenLayoutByName(const CString& name, BOOL request);
+    // Makes style n of windowstyle.ini current; a changed style re-lays out
+    // the frames (ApplyPageStyle).
+    void ChoosePageStyle(int n);
+    // After the page style changed: the other frames close, the style's
+    // default page opens with the stock shown (and the rest closes), the
+    // hot keys are reloaded. The frame of the default page, or null (this
+    // frame stays when the style has no default page).
+    CVqChildFrame* ApplyPageStyle();
+    // The style list in place of its placeholder (40612), the current one
+    // checked.
+    void FillPageStyleMenu(CCmdUI* ui);
     // The numeric quick keys: fills the page kind, display word and market
     // word of record; 1 for a quick key, else 0.
     static int MapQuickKey(CStockParam* record, int number);

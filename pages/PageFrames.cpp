@@ -132,6 +132,32 @@ void InstallPageDialogPrompt() {
     });
 }
 
+namespace {
+
+PageDialogRunner& DialogRunner() {
+    static PageDialogRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+PageDialogRunner SetPageDialogRunner(PageDialogRunner runner) {
+    PageDialogRunner previous = std::move(DialogRunner());
+    DialogRunner() = std::move(runner);
+    return previous;
+}
+
+bool RunPageDialog(PageDialogMode mode, const char* title, PageRecord& record) {
+    if (const PageDialogRunner& runner = DialogRunner()) return runner(mode, title, record);
+    CNuvDlgNewPage dialog(AfxGetMainWnd());
+    dialog.m_nMode = mode == PageDialogMode::kSaveAs ? CNuvDlgNewPage::kSavePageAs : CNuvDlgNewPage::kOpenPage;
+    dialog.m_strCaption = title ? title : "";
+    dialog.m_record = record;
+    if (dialog.DoModal() != IDOK) return false;
+    record = dialog.m_record;
+    return true;
+}
+
 IPageFrames* SetPageFrames(IPageFrames* frames) {
     IPageFrames* previous = g_installed;
     g_installed = frames;

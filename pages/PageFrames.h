@@ -87,6 +87,15 @@ bool RunNewPagePrompt(PageRecord& record);
 // The page dialog (new page) as the prompt.
 void InstallPageDialogPrompt();
 
+// The page dialog in its other modes: save under another name and open.
+enum class PageDialogMode { kSaveAs = 1, kOpen = 2 };
+// Runs the page dialog with the title over record (which it fills on OK);
+// true on OK. Tests install their own runner (null: the dialog again);
+// returns the previous one.
+using PageDialogRunner = std::function<bool(PageDialogMode mode, const char* title, PageRecord& record)>;
+PageDialogRunner SetPageDialogRunner(PageDialogRunner runner);
+bool RunPageDialog(PageDialogMode mode, const char* title, PageRecord& record);
+
 // The installed implementation (the default one unless a test installed
 // its own); installing null puts the default back. Returns the previous.
 IPageFrames& PageFrames();

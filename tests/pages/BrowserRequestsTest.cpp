@@ -54,8 +54,10 @@ protected:
     void TearDown() override {
         SetAddressOpener(previousOpener);
         guitask::ServePendingGuiTasks();
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        // Not the application's main window when it goes: no quit request
+        // is left for the next test.
         app.m_pMainWnd = nullptr;
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         CVqDocManager::ClearPageTemplates();
         ReleasePageRegistry();
         EnvironmentFixture::TearDown();

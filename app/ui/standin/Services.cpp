@@ -33,7 +33,12 @@ void ReleaseMenuHook() {
 
 int GetMenuHookUserCount() { return g_menuHookUsers; }
 
-void LoadHotKeyTable(const char*) {}
+namespace {
+int g_hotKeyTableLoads = 0;
+}  // namespace
+
+void LoadHotKeyTable(const char*) { ++g_hotKeyTableLoads; }
+int HotKeyTableLoads() { return g_hotKeyTableLoads; }
 
 UINT CVerInfoDlg::s_lastTemplateId = 0;
 

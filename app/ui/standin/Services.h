@@ -22,8 +22,10 @@ void HoldMenuHook();
 void ReleaseMenuHook();
 int GetMenuHookUserCount();
 
-// Loads the shortcut-key table (empty: the profile's choice).
+// Loads the shortcut-key table (empty: the profile's choice); the stand-in
+// counts the loads.
 void LoadHotKeyTable(const char* tableName);
+int HotKeyTableLoads();
 
 // The about box, built from a dialog template id (7108 or 26106).
 class CVerInfoDlg {

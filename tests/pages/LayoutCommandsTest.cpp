@@ -1,0 +1,194 @@
+// The layout commands of a page frame: save under another name, close,
+// and the switch to the current page style.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/DirectoryTable.h"
+#include "app/PageFileVersion.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/Services.h"
+#include "frames/ChildFrame.h"
+#include "frames/FrameCreation.h"
+#include "frames/PageNameMap.h"
+#include "pages/PageFileView.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRegistry.h"
+#include "pages/VqDoc.h"
+#include "pages/VqDocManager.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "tests/app/EnvironmentFixture.h"
+
+namespace {
+
+// A page view that describes itself with the record it was given.
+class LayoutView : public CView, public IPageFileView {
+    DECLARE_DYNCREATE(LayoutView)
+public:
+    PageFileRecord record;
+    void StorePageRecord(PageFileRecord& out) override { out = record; }
+    void LoadPageRecord(const PageFileRecord& in) override { record = in; }
+};
+IMPLEMENT_DYNCREATE(LayoutView, CView)
+
+class LayoutCommandsTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        CCompDll::SetMissingLibraryAction(nullptr);
+        std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SELF_DIR).view()));
+        ReleasePageRegistry();
+        CVqDocManager::ClearPageTemplates();
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
+        app.m_pMainWnd = main;
+        manager = new CVqDocManager;
+        app.m_pDocManager = manager;
+        for (int id : {kSplitPageId, 26201, -1}) {
+            auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                              RUNTIME_CLASS(LayoutView));
+            manager->AddDocTemplate(t);
+            CVqDocManager::SetPageTemplate(id, t);
+        }
+        WriteFile(Registry(), kCfg);
+        WriteFile(PageFile("甲"), PageFileOf("CViewQuote"));
+        WriteFile(PageFile("乙"), PageFileOf("CViewReport"));
+        previousRunner = SetPageDialogRunner([this](PageDialogMode, const char*, PageRecord& record) {
+            if (answerName.empty()) return false;
+            record.m_strName = answerName.c_str();
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetPageDialogRunner(previousRunner);
+        SetProgramClosing(false);
+        guitask::ServePendingGuiTasks();
+        // Not the application's main window when it goes: no quit request
+        // is left for the next test.
+        app.m_pMainWnd = nullptr;
+        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        CVqDocManager::ClearPageTemplates();
+        ReleasePageRegistry();
+        EnvironmentFixture::TearDown();
+    }
+    static constexpr const char* kCfg = "[甲]\r\n页面ID=26043\r\n[乙]\r\n页面ID=26043\r\n";
+    static std::string Registry() { return path::ToNative((GetDirectory(DIR_SELF_DIR) + kPageRegistryFile).view()); }
+    static std::string PageFile(const char* name) { return path::ToNative(GetPageFilePath(name).view()); }
+    static void WriteFile(const std::string& path, const std::string& bytes) { testsupport::WriteFileBytes(path, bytes); }
+    static std::string ReadFile(const std::string& path) { return testsupport::ReadFileBytes(path); }
+    static std::string PageFileOf(const char* className) {
+        PageFileDocument file;
+        PageFileRecord page;
+        page.className = className;
+        file.pages.push_back(page);
+        return WritePageFile(file);
+    }
+    CVqChildFrame* Open(const char* name) { return CVqChildFrame::OpenRegisteredPage(name, FALSE); }
+    static bool Live(CWnd* w) { return w && ::IsWindow(w->GetSafeHwnd()); }
+
+    CWinApp app{"版面命令测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqDocManager* manager = nullptr;  // owned by the application
+    MessageBoxRecorder boxes;
+    PageDialogRunner previousRunner;
+    std::string answerName;  // what the page dialog answers (empty: Cancel)
+};
+
+TEST_F(LayoutCommandsTest, SaveAsUnderTheCurrentNameIsRefusedAndWritesNothing) {
+    CVqChildFrame* first = Open("甲");
+    ASSERT_NE(first, nullptr);
+    answerName = "甲";
+    first->SendMessage(WM_COMMAND, 40505, 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "不能保存和当前相同的版面!");
+    EXPECT_EQ(ReadFile(Registry()), kCfg);
+    EXPECT_EQ(ReadFile(PageFile("甲")), PageFileOf("CViewQuote"));
+    EXPECT_TRUE(Live(first));
+    // A cancelled dialog does nothing at all.
+    answerName.clear();
+    first->SendMessage(WM_COMMAND, 40505, 0);
+    EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+TEST_F(LayoutCommandsTest, SaveAsUnderAnotherOpenPageClosesThatPageFirstWhenTheUserSaysYes) {
+    CVqChildFrame* second = Open("乙");
+    CVqChildFrame* first = Open("甲");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(GetActiveChildFrame(nullptr), first);
+    // No keeps everything.
+    answerName = "乙";
+    boxes.QueueResult(IDNO);
+    first->SendMessage(WM_COMMAND, 40505, 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "版面\" 乙 \"已经存在，是否覆盖？");
+    EXPECT_TRUE(Live(second));
+    EXPECT_EQ(ReadFile(PageFile("乙")), PageFileOf("CViewReport"));
+
+    boxes.QueueResult(IDYES);
+    first->SendMessage(WM_COMMAND, 40505, 0);
+    guitask::ServePendingGuiTasks();
+    EXPECT_FALSE(Live(second));
+    // The page 甲 keeps its file; 乙 now holds 甲's layout and is open.
+    EXPECT_EQ(ReadFile(PageFile("甲")), PageFileOf("CViewQuote"));
+    EXPECT_NE(ReadFile(PageFile("乙")).find("CViewQuote"), std::string::npos);
+    CVqChildFrame* saved = FindFrameByPageName("乙");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->PageRecordRef().m_strName, "乙");
+    PageRecord kept;
+    EXPECT_EQ(GetPageRegistry()->ReadPage("甲", &kept), 1);
+}
+
+TEST_F(LayoutCommandsTest, CloseKeepsTheLastPageAndClosesAnotherOne) {
+    CVqChildFrame* only = Open("甲");
+    ASSERT_NE(only, nullptr);
+    only->SendMessage(WM_COMMAND, 40507, 0);
+    guitask::ServePendingGuiTasks();
+    EXPECT_TRUE(Live(only));
+    CVqChildFrame* other = Open("乙");
+    ASSERT_NE(other, nullptr);
+    other->SendMessage(WM_COMMAND, 40507, 0);
+    guitask::ServePendingGuiTasks();
+    EXPECT_FALSE(Live(other));
+    EXPECT_TRUE(Live(only));
+    // Closing keeps the page registered.
+    PageRecord kept;
+    EXPECT_EQ(GetPageRegistry()->ReadPage("乙", &kept), 1);
+}
+
+TEST_F(LayoutCommandsTest, AStyleWithoutDefaultPageKeepsThisFrameAndReloadsTheHotKeys) {
+    CVqChildFrame* other = Open("乙");
+    CVqChildFrame* first = Open("甲");
+    ASSERT_TRUE(first && other);
+    const int loads = HotKeyTableLoads();
+    EXPECT_EQ(first->ApplyPageStyle(), nullptr);
+    guitask::ServePendingGuiTasks();
+    EXPECT_TRUE(Live(first));
+    EXPECT_FALSE(Live(other));
+    EXPECT_EQ(HotKeyTableLoads(), loads + 1);
+}
+
+TEST_F(LayoutCommandsTest, SaveAndSaveAsNeedARegisteredPage) {
+    CVqChildFrame* first = Open("甲");
+    ASSERT_NE(first, nullptr);
+    for (UINT id : {40501u, 40504u, 40505u}) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(main, TRUE);
+        EXPECT_TRUE(ui.m_bEnabled) << id;
+    }
+    CVqChildFrame* report = CVqChildFrame::OpenLayoutFrom(first, "动态显示牌", nullptr);
+    ASSERT_NE(report, nullptr);
+    CCmdUI ui;
+    ui.m_nID = 40505;
+    ui.DoUpdate(main, TRUE);
+    EXPECT_FALSE(ui.m_bEnabled);
+}
+
+}  // namespace
