@@ -247,16 +247,31 @@ TEST_F(FolderQuoteServerTest, SubscribedStocksArePushedAsTheMarketMoves) {
     EXPECT_EQ(At<int32_t>(answer, 4), 1234);
     ASSERT_EQ(At<int32_t>(answer, 16), 1);
 
-    int pushes = 0;
-    std::string push;
-    while (pushes < 5 && client.NextData(push, 3000)) {
-        ASSERT_EQ(At<uint16_t>(push, 0), 0x0A01);
+    // A push request (the alarm list's, the ticker's): no answer now, pushed
+    // as 0x0A03 answers, which are the ones those windows take.
+    const StockCode watched = Code(0x1101, "600001");
+    head.m_wType = 0x0A03;
+    std::string pushRequest(reinterpret_cast<const char*>(&head), sizeof head);
+    pushRequest.append(reinterpret_cast<const char*>(&watched), sizeof watched);
+    ASSERT_TRUE(client.Send(pushRequest));
+
+    int pushes = 0, watchedPushes = 0;
+    std::string push, lastBoardPush;
+    while ((pushes < 5 || watchedPushes < 5) && client.NextData(push, 3000)) {
         ASSERT_EQ(At<int32_t>(push, 16), 1) << "only the subscribed stock";
+        if (At<uint16_t>(push, 0) == 0x0A03) {
+            ASSERT_TRUE(std::memcmp(push.data() + 20, &watched, sizeof watched) == 0);
+            ++watchedPushes;
+            continue;
+        }
+        ASSERT_EQ(At<uint16_t>(push, 0), 0x0A01);
         ASSERT_TRUE(std::memcmp(push.data() + 20, &kShares, sizeof kShares) == 0);
+        lastBoardPush = push;
         ++pushes;
     }
-    ASSERT_EQ(pushes, 5);
-    const int32_t pushedVolume = At<int32_t>(push, 52 + 16);
+    ASSERT_GE(pushes, 5);
+    ASSERT_GE(watchedPushes, 5);
+    const int32_t pushedVolume = At<int32_t>(lastBoardPush, 52 + 16);
     EXPECT_GT(pushedVolume, 0);
 
     // The intraday answer carries the moved minutes too.

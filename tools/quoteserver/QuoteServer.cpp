@@ -18,12 +18,17 @@ struct QuoteServer::Client {
     std::thread thread;
     bool loggedIn = false;
     std::atomic<int> framesLeft{0};  // frames before a planned drop (0: none planned)
-    std::vector<StockCode> subscribed;  // the codes pushed to it, under the server's lock
+    // The codes pushed to it, under the server's lock: those of its code
+    // lists (0x0A01), pushed as 0x0A01 answers, and those of its push
+    // requests (0x0A03), pushed as 0x0A03 answers (the alarm list and the
+    // ticker take only those).
+    std::vector<StockCode> subscribed[2];
 };
 
 namespace {
 constexpr uint16_t kMultiPacket = 0x8FFE;
 constexpr int kMaxSubscribed = 20000;
+constexpr uint16_t kPushTypes[2] = {0x0A01, 0x0A03};
 }  // namespace
 
 QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(options)) {
@@ -97,20 +102,28 @@ void QuoteServer::PushLoop() {
         if (moved.empty()) continue;
         std::unordered_set<std::string> movedKeys;
         for (const StockCode& code : moved) movedKeys.emplace(reinterpret_cast<const char*>(&code), sizeof code);
-        std::vector<std::pair<std::shared_ptr<Client>, std::vector<StockCode>>> targets;
+        struct Target {
+            std::shared_ptr<Client> client;
+            uint16_t type;
+            std::vector<StockCode> codes;
+        };
+        std::vector<Target> targets;
         {
             std::lock_guard<std::mutex> g(m_lock);
             for (auto& c : m_clients) {
                 if (!c->loggedIn) continue;
-                std::vector<StockCode> codes;
-                for (const StockCode& code : c->subscribed)
-                    if (movedKeys.count(std::string(reinterpret_cast<const char*>(&code), sizeof code))) codes.push_back(code);
-                if (!codes.empty()) targets.emplace_back(c, std::move(codes));
+                for (int list = 0; list < 2; ++list) {
+                    std::vector<StockCode> codes;
+                    for (const StockCode& code : c->subscribed[list])
+                        if (movedKeys.count(std::string(reinterpret_cast<const char*>(&code), sizeof code)))
+                            codes.push_back(code);
+                    if (!codes.empty()) targets.push_back({c, kPushTypes[list], std::move(codes)});
+                }
             }
         }
-        for (auto& [client, codes] : targets) {
+        for (auto& [client, type, codes] : targets) {
             RequestHeader head{};
-            head.m_wType = 0x0A01;
+            head.m_wType = type;
             std::string push = WithCountFault(m_store->Quotes(head, codes));
             if (!push.empty() && SendAnswer(*client, std::move(push))) ++m_pushes;
         }
@@ -254,13 +267,14 @@ std::string QuoteServer::WithCountFault(std::string answer) {
 
 void QuoteServer::Subscribe(Client& client, const RequestHeader& head, ByteReader& reader) {
     std::lock_guard<std::mutex> g(m_lock);
+    std::vector<StockCode>& subscribed = client.subscribed[head.m_wType == kPushTypes[1] ? 1 : 0];
     for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i) {
         const auto code = reader.Read<StockCode>();
-        if (static_cast<int>(client.subscribed.size()) >= kMaxSubscribed) break;
-        const bool known = std::any_of(client.subscribed.begin(), client.subscribed.end(), [&](const StockCode& c) {
+        if (static_cast<int>(subscribed.size()) >= kMaxSubscribed) break;
+        const bool known = std::any_of(subscribed.begin(), subscribed.end(), [&](const StockCode& c) {
             return std::memcmp(&c, &code, sizeof c) == 0;
         });
-        if (!known) client.subscribed.push_back(code);
+        if (!known) subscribed.push_back(code);
     }
 }
 

@@ -56,8 +56,10 @@ struct QuoteServerOptions {
     bool fromStore = false;
     // With fromStore: the moving market (the caller keeps it alive while the
     // server runs), and how many simulated seconds pass per real second.
-    // The subscribed codes that moved are pushed (0x0A01) once per simulated
-    // second, or every 50 ms of real time when seconds pass faster.
+    // The subscribed codes that moved are pushed once per simulated second,
+    // or every 50 ms of real time when seconds pass faster: as 0x0A01
+    // answers the codes of code lists (0x0A01), as 0x0A03 answers those of
+    // push requests (0x0A03).
     quoteserver::MarketSimulator* simulator = nullptr;
     double speed = 1.0;
     // Each login, request and end of a link as one line on standard error.
