@@ -12,6 +12,7 @@
 #include "data/ExRightsAdjust.h"
 #include "formula/CVqDataSource.h"
 #include "frames/VqChildFrame.h"
+#include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
 
@@ -22,6 +23,7 @@ constexpr UINT kToday = 29858, kDaysFirst = 29937, kDaysLast = 29947;
 constexpr UINT kForwardExRights = 29925, kBackwardExRights = 29926, kNoExRights = 29928;
 constexpr UINT kBack = 30009;
 constexpr UINT kShanghaiShenzhenQuotes = 28768;
+constexpr int kReportTemplate = 26201;
 constexpr UINT kDayCountKey = 18;
 constexpr uint64_t kOptionExRights = 0x40000, kOptionBackward = 0x80000;
 
@@ -85,7 +87,10 @@ void CViewCutPage::RunChartMenuCommand(UINT id) {
         list.m_lId = 130;
         list.m_lKind = 0x8100;
         list.m_code.m_wMarket = 0x1100;
-        ShowRecordInReportPage(list, 0, TRUE);
+        ShowRecordInReportPage(list, kReportTemplate, TRUE);
+        // The board comes to the front.
+        IPageFrames& frames = PageFrames();
+        if (CWnd* board = frames.FindTemplateFrame(kReportTemplate)) frames.ShowFrame(board);
     }
 }
 

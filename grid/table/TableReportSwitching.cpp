@@ -133,7 +133,9 @@ int CTableBaseWnd::ShowReport(const CStockParam* param, ReportTabRecord* wanted,
         }
         if (record != m_shownRecord) KeepTabPosition();
         record->m_grid = CreateOrUpdateGrid(typeName, &block, record, static_cast<UINT>(-1));
-        m_shownRecord = record;
+        // The new setup left the header alone: the tab's rows come back at
+        // its kept place (else the first page), and the requests ask for them.
+        RestoreTabPosition(record);
         record->SetName(typeName);
         SetWindowText(typeName);
         OnReportShown(&block, 1);

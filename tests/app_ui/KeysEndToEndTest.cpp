@@ -348,6 +348,17 @@ TEST_F(KeysEndToEndTest, EscAndTheBackCommandReturnToTheBoardAndTheMenuPeriodsSh
     main->SendMessage(WM_COMMAND, 29928, 0);
     EXPECT_EQ(radioOf(29928).second, 1);
 
+    // 报价 → 沪深报价 from the chart: the board comes to the front with the
+    // Shanghai indexes listed; again from the board itself.
+    for (int i = 0; i < 2; ++i) {
+        main->SendMessage(WM_COMMAND, 28768, 0);
+        ProcessPendingEvents();
+        ASSERT_EQ(ActivePage(), report) << i;
+        ASSERT_NE(ReportGrid(), nullptr);
+        EXPECT_EQ(ReportGrid()->GetStockParam().m_code.m_wMarket, 0x1100) << i;
+        EXPECT_GT(ReportGrid()->GetRowCount(), ReportGrid()->GetFixedRowCount()) << i;
+    }
+
     EXPECT_TRUE(boxes.calls.empty());
 }
 
