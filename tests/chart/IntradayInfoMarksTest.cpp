@@ -60,7 +60,7 @@ TEST_F(IntradayInfoMarks, TheIndexOfThePagesStockMarksTheMinutesOfItsItems) {
         EXPECT_EQ(page->InfoGroupOfSlot(slot), &page->GetInfoGroups()[0]) << slot;
     }
     EXPECT_EQ(page->InfoGroupOfSlot(m1031 + 5), nullptr);
-    EXPECT_EQ(page->m_priceSlots[1].price, 10020) << "marking keeps the prices";
+    EXPECT_EQ(+page->m_priceSlots[1].price, 10020) << "marking keeps the prices";
 
     // A later trend answer rewrites the slots; the marks stay on their minutes.
     Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 100}, {0, 100}, {10030, 400}}, 10000));

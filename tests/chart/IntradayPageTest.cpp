@@ -82,7 +82,7 @@ TEST_F(IntradayPageTest, TheTrendOfTheDayFillsPriceVolumeAverageAndRatio) {
     ASSERT_EQ(page->m_nSlotCount, 3);
     EXPECT_EQ(page->m_volume[0], 100);
     EXPECT_EQ(page->m_volume[1], 0);
-    EXPECT_EQ(page->m_priceSlots[1].price, 10010) << "a minute without trade carries the price";
+    EXPECT_EQ(+page->m_priceSlots[1].price, 10010) << "a minute without trade carries the price";
     EXPECT_EQ(page->m_volume[2], 300);
     EXPECT_EQ(page->m_average[2], (10010 * 100 + 10030 * 300 + 200) / 400);
     // ratio = V * 100 * (N - 1) / (D * (i + 1))
@@ -99,8 +99,8 @@ TEST_F(IntradayPageTest, RecordsOfALongerAnswerAreTakenFromItsEndAndCountsAreCla
     auto page = Page(a);
     Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10100, 10}, {10200, 20}}, 10000, 16));
     ASSERT_EQ(page->m_nSlotCount, 2);
-    EXPECT_EQ(page->m_priceSlots[0].price, 10100);
-    EXPECT_EQ(page->m_priceSlots[1].price, 10200);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 10100);
+    EXPECT_EQ(+page->m_priceSlots[1].price, 10200);
 
     // A count far beyond the packet and the capacity reads only what is there.
     Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10300, 10}}, 10000, 0, 30000));
@@ -144,7 +144,7 @@ TEST_F(IntradayPageTest, TicksAreBoundedByThePacketNotByTheirClaimedCount) {
     Put32(ticks, 164, 100);
     Deliver(*page, ticks);
     EXPECT_EQ(page->m_nSlotCapacity, (1024 - 156) / 24);
-    EXPECT_EQ(page->m_priceSlots[0].price, 10010);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 10010);
 }
 
 // ---- pushes ----------------------------------------------------------------------------
@@ -156,20 +156,20 @@ TEST_F(IntradayPageTest, PushesFillMinutesWithoutTradesAndUpdateTheLastMinute) {
     Deliver(*page, RealTimePush(a->m_code, 5, 10050, 500));
     ASSERT_EQ(page->m_nSlotCount, 6);
     for (int i = 2; i < 5; ++i) {
-        EXPECT_EQ(page->m_priceSlots[i].price, 10020) << i;
+        EXPECT_EQ(+page->m_priceSlots[i].price, 10020) << i;
         EXPECT_EQ(page->m_volume[i], 0) << i;
         EXPECT_EQ(page->m_average[i], page->m_average[1]) << i;
         EXPECT_EQ(page->m_buyVolume[i], 0) << i;
     }
     EXPECT_EQ(page->m_volume[5], 300);
-    EXPECT_EQ(page->m_priceSlots[5].price, 10050);
+    EXPECT_EQ(+page->m_priceSlots[5].price, 10050);
 
     // A push for a minute already past updates the last filled minute.
     Deliver(*page, RealTimePush(a->m_code, 1, 10060, 550));
     EXPECT_EQ(page->m_nSlotCount, 6);
-    EXPECT_EQ(page->m_priceSlots[5].price, 10060);
+    EXPECT_EQ(+page->m_priceSlots[5].price, 10060);
     EXPECT_EQ(page->m_volume[5], 350);
-    EXPECT_EQ(page->m_priceSlots[1].price, 10020);
+    EXPECT_EQ(+page->m_priceSlots[1].price, 10020);
     // Outside the day: dropped.
     Deliver(*page, RealTimePush(a->m_code, 400, 10070, 600));
     EXPECT_EQ(page->m_nSlotCount, 6);
@@ -357,27 +357,27 @@ TEST_F(IntradayPageTest, DayAnswersAreMergedInDateOrder) {
     Deliver(*page, DayAnswer(a->m_code, key, 20240101, 8000, {{8100, 10}}));
     ASSERT_EQ(page->m_dayList.size(), 2u);
     EXPECT_EQ(page->m_dayList[0]->head.date, 20240101);
-    EXPECT_EQ(page->m_priceSlots[0].price, 8100);
-    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(m)].price, 9100);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 8100);
+    EXPECT_EQ(+page->m_priceSlots[static_cast<size_t>(m)].price, 9100);
     // Between the two, with the list full: the oldest day and its minutes go.
     Deliver(*page, DayAnswer(a->m_code, key, 20240102, 8500, {{8600, 10}}));
     ASSERT_EQ(page->m_dayList.size(), 2u);
     EXPECT_EQ(page->m_dayList[0]->head.date, 20240102);
     EXPECT_EQ(page->m_dayList[1]->head.date, 20240103);
-    EXPECT_EQ(page->m_priceSlots[0].price, 8600);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 8600);
     // Today twice: written into today's place, not inserted again.
     const int capacity = page->m_nSlotCapacity;
     Deliver(*page, DayAnswer(a->m_code, key, 0, 10000, {{10100, 10}, {0, 5}, {0, 0}}));
     Deliver(*page, DayAnswer(a->m_code, key, 0, 10000, {{10100, 10}, {0, 5}, {0, 0}}));
     EXPECT_EQ(page->m_nSlotCapacity, capacity);
-    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(2 * m)].price, 10100);
+    EXPECT_EQ(+page->m_priceSlots[static_cast<size_t>(2 * m)].price, 10100);
     EXPECT_EQ(page->m_volume[static_cast<size_t>(2 * m + 1)], 0) << "a falling total gives 0";
-    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(2 * m + 2)].price, 10100) << "later empty minutes repeat";
+    EXPECT_EQ(+page->m_priceSlots[static_cast<size_t>(2 * m + 2)].price, 10100) << "later empty minutes repeat";
     // Two days down to one: the oldest and its minutes leave the front.
     page->OnCommand(trendcmd::kDaysBase + 1, 0);
     ASSERT_EQ(page->m_dayList.size(), 1u);
     EXPECT_EQ(page->m_nSlotCapacity, capacity - m);
-    EXPECT_EQ(page->m_priceSlots[0].price, 9100);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 9100);
 }
 
 TEST_F(IntradayPageTest, ADayBetweenTwoGoesBetweenThemWhileThereIsRoom) {
@@ -390,16 +390,16 @@ TEST_F(IntradayPageTest, ADayBetweenTwoGoesBetweenThemWhileThereIsRoom) {
     Deliver(*page, DayAnswer(a->m_code, key, 20240102, 8500, {{8600, 10}}));
     ASSERT_EQ(page->m_dayList.size(), 3u);
     EXPECT_EQ(page->m_dayList[1]->head.date, 20240102);
-    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(m)].price, 8600);
-    EXPECT_EQ(page->m_priceSlots[static_cast<size_t>(2 * m)].price, 9100);
+    EXPECT_EQ(+page->m_priceSlots[static_cast<size_t>(m)].price, 8600);
+    EXPECT_EQ(+page->m_priceSlots[static_cast<size_t>(2 * m)].price, 9100);
 }
 
 TEST_F(IntradayPageTest, TheFirstMinuteOfADayWithoutPriceTakesThePreviousClose) {
     auto page = Page(a);
     page->OnCommand(trendcmd::kDaysBase + 1, 0);
     Deliver(*page, DayAnswer(a->m_code, page->GetKeyHandle(), 20240101, 8000, {{0, 0}, {0, 0}}));
-    EXPECT_EQ(page->m_priceSlots[0].price, 8000);
-    EXPECT_EQ(page->m_priceSlots[1].price, 8000);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 8000);
+    EXPECT_EQ(+page->m_priceSlots[1].price, 8000);
 }
 
 TEST_F(IntradayPageTest, AHistoryDayAsksForItsDateAndTitlesItselfFromTheAnswer) {
@@ -448,7 +448,7 @@ TEST_F(IntradayPageTest, AMiniPageAsksForTodaysDayTrendAndTakesTheSmallTrend) {
     Put32(small, 112, 50);
     Deliver(*mini, small);
     EXPECT_EQ(mini->m_nSlotCount, 2);
-    EXPECT_EQ(mini->m_priceSlots[1].price, 10100) << "no trade, no price: carried";
+    EXPECT_EQ(+mini->m_priceSlots[1].price, 10100) << "no trade, no price: carried";
     EXPECT_EQ(mini->m_volume[1], 0);
 }
 

@@ -151,36 +151,36 @@ TEST_F(KLineIntervalTest, FillsTheBarsBetweenTwoDates) {
     // trades k+1 in volume and amount.
     IntervalRecord r = Dates(static_cast<int32_t>(DateOf(10)), static_cast<int32_t>(DateOf(19)));
     ASSERT_EQ(Main()->FillIntervalRecord(&r), 1);
-    EXPECT_EQ(r.m_nFirstBar, 10);
-    EXPECT_EQ(r.m_nEndBar, 20);
-    EXPECT_EQ(r.m_nCount, 10);
+    EXPECT_EQ(+r.m_nFirstBar, 10);
+    EXPECT_EQ(+r.m_nEndBar, 20);
+    EXPECT_EQ(+r.m_nCount, 10);
     EXPECT_EQ(r.m_code.GetCode(), CString("600000"));
-    EXPECT_EQ(r.m_nFirstOpen, 1100);
-    EXPECT_EQ(r.m_nHigh, 2050);
-    EXPECT_EQ(r.m_nLow, 1050);
-    EXPECT_EQ(r.m_nLastClose, 2010);
-    EXPECT_EQ(r.m_nReference, 1010) << "the close before the first bar";
-    EXPECT_EQ(r.m_dVolume, 155);
-    EXPECT_EQ(r.m_dAmount, 155);
-    EXPECT_EQ(r.m_dCloseSum, 15600);
-    EXPECT_EQ(r.m_nFirstTime, static_cast<int32_t>(DateNumberToCTime(static_cast<int>(DateOf(10))).GetTime()));
-    EXPECT_EQ(r.m_nHighTime, r.m_nLastTime);
-    EXPECT_EQ(r.m_nLowTime, r.m_nFirstTime);
+    EXPECT_EQ(+r.m_nFirstOpen, 1100);
+    EXPECT_EQ(+r.m_nHigh, 2050);
+    EXPECT_EQ(+r.m_nLow, 1050);
+    EXPECT_EQ(+r.m_nLastClose, 2010);
+    EXPECT_EQ(+r.m_nReference, 1010) << "the close before the first bar";
+    EXPECT_EQ(+r.m_dVolume, 155);
+    EXPECT_EQ(+r.m_dAmount, 155);
+    EXPECT_EQ(+r.m_dCloseSum, 15600);
+    EXPECT_EQ(+r.m_nFirstTime, static_cast<int32_t>(DateNumberToCTime(static_cast<int>(DateOf(10))).GetTime()));
+    EXPECT_EQ(+r.m_nHighTime, +r.m_nLastTime);
+    EXPECT_EQ(+r.m_nLowTime, +r.m_nFirstTime);
 
     // A start before every bar takes bar 0, whose own open is the
     // reference; a start date of 0 becomes the first bar's date.
     r = Dates(0, static_cast<int32_t>(DateOf(4)));
     ASSERT_EQ(Main()->FillIntervalRecord(&r), 1);
-    EXPECT_EQ(r.m_nFirstBar, 0);
-    EXPECT_EQ(r.m_nCount, 5);
-    EXPECT_EQ(r.m_nReference, 100);
-    EXPECT_EQ(r.m_nStartDate, static_cast<int32_t>(DateOf(0)));
+    EXPECT_EQ(+r.m_nFirstBar, 0);
+    EXPECT_EQ(+r.m_nCount, 5);
+    EXPECT_EQ(+r.m_nReference, 100);
+    EXPECT_EQ(+r.m_nStartDate, static_cast<int32_t>(DateOf(0)));
 
     // An end before the start fills nothing.
     r = Dates(static_cast<int32_t>(DateOf(19)), static_cast<int32_t>(DateOf(10)));
     r.m_nCount = 77;
     EXPECT_EQ(Main()->FillIntervalRecord(&r), 0);
-    EXPECT_EQ(r.m_nCount, 77);
+    EXPECT_EQ(+r.m_nCount, 77);
     EXPECT_EQ(Main()->FillIntervalRecord(nullptr), 0);
 }
 
@@ -190,8 +190,8 @@ TEST_F(KLineIntervalTest, FirstBarsModeAndTheLastZoomedInterval) {
     IntervalRecord r;
     r.m_byMode = kIntervalModeFirstBars;
     ASSERT_EQ(f->FillIntervalRecord(&r), 1);
-    EXPECT_EQ(r.m_nFirstBar, 0);
-    EXPECT_EQ(r.m_nCount, std::min(f->m_nVisibleCount, 200));
+    EXPECT_EQ(+r.m_nFirstBar, 0);
+    EXPECT_EQ(+r.m_nCount, std::min(f->m_nVisibleCount, 200));
 
     // Both dates -1: the interval the figure last zoomed to.
     r = Dates(-1, -1);
@@ -200,9 +200,9 @@ TEST_F(KLineIntervalTest, FirstBarsModeAndTheLastZoomedInterval) {
     ASSERT_NE(f->ZoomToRange(plot.left + 40, plot.top, plot.left + 120, plot.top, nullptr), nullptr);
     const ZoomRecord& zoom = f->GetZoomRecord();
     ASSERT_EQ(f->FillIntervalRecord(&r), 1);
-    EXPECT_EQ(r.m_nCount, static_cast<int>(zoom.m_fValue1));
-    EXPECT_EQ(r.m_nEndBar, static_cast<int>(zoom.m_fValue2) + 1);
-    EXPECT_EQ(r.m_nStartDate, static_cast<int32_t>(DateOf(r.m_nFirstBar)));
+    EXPECT_EQ(+r.m_nCount, static_cast<int>(zoom.m_fValue1));
+    EXPECT_EQ(+r.m_nEndBar, static_cast<int>(zoom.m_fValue2) + 1);
+    EXPECT_EQ(+r.m_nStartDate, static_cast<int32_t>(DateOf(r.m_nFirstBar)));
 
     // The page answers through its context figure while it shows.
     r = Dates(static_cast<int32_t>(DateOf(10)), static_cast<int32_t>(DateOf(19)));
@@ -210,7 +210,7 @@ TEST_F(KLineIntervalTest, FirstBarsModeAndTheLastZoomedInterval) {
     EXPECT_EQ(page->GetIntervalStats(&r), 0);
     page->m_pContextFigure = f;
     EXPECT_EQ(page->GetIntervalStats(&r), 1);
-    EXPECT_EQ(r.m_nCount, 10);
+    EXPECT_EQ(+r.m_nCount, 10);
 }
 
 }  // namespace

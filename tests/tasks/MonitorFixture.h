@@ -39,19 +39,14 @@ protected:
         GetQuoteCache(4)->Clear();
         GetQuoteCache(6)->Clear();
     }
-    void TearDown() override {
-        for (CFormulaMonitor* m : made) {
-            m->StopAll();
-            m->WaitForWorkers(5000);
-        }
-        TaskFixture::TearDown();
-    }
+    // Each test owns its monitors; a monitor stops and waits for its workers
+    // when it is destroyed, before TearDown runs.
+    void TearDown() override { TaskFixture::TearDown(); }
 
     // A monitor of its own for the test, reporting into `seen`.
     std::unique_ptr<CFormulaMonitor> Make(int kind, const char* ext) {
         auto monitor = std::make_unique<CFormulaMonitor>(kind, ext);
         Attach(*monitor);
-        made.push_back(monitor.get());
         return monitor;
     }
     void Attach(CFormulaMonitor& monitor) {
@@ -135,7 +130,6 @@ protected:
     }
 
     std::function<void(const MonitorMessage&)> onSeen;
-    std::vector<CFormulaMonitor*> made;
 
 private:
     LRESULT Seen(int code, LPARAM lParam) {

@@ -420,7 +420,9 @@ std::vector<BarRecord> CalendarGroups(const std::vector<BarRecord>& months, int 
         g.m_nHigh = std::max(g.m_nHigh, m.m_nHigh);
         g.m_nLow = std::min(g.m_nLow, m.m_nLow);
         g.m_dwVolume += m.m_dwVolume;
-        g.m_nAmount += m.m_nAmount;
+        // Amounts add in 32 bits and wrap as the store's own converter adds
+        // them (a year of a large stock passes 2^31 thousands).
+        g.m_nAmount = static_cast<int32_t>(static_cast<uint32_t>(g.m_nAmount) + static_cast<uint32_t>(m.m_nAmount));
     }
     return out;
 }
