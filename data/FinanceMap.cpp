@@ -102,6 +102,8 @@ int LoadFinanceFile(const char* path) {
     std::unique_lock lock(g_lock);
     if (g_map) g_retired.push_back(std::move(g_map));
     g_map = std::move(table);
+    // Quote columns and formulas read records through the shared lookup.
+    SetFinanceRecordLookup([](const StockCode& code) { return GetFinanceRecord(&code); });
     return static_cast<int>(g_map->records.size());
 }
 

@@ -73,6 +73,15 @@ int GetKindStockCount(MarketType type) {
     return kind ? kind->m_nStockCount : 0;
 }
 
+bool MarketHasKind(MarketType type) {
+    MarketReadLock lock;
+    const MarketInfo* market = GetMarketInfoOfType(type);
+    if (!market) return false;
+    const MarketHead& head = market->Head();
+    const int slot = KindSlotOf(type);
+    return slot < head.m_nKindCount && slot < MarketHead::kMaxKinds && head.m_kinds[slot].m_szName[0] != 0;
+}
+
 int CollectKindStocks(MarketType type, std::vector<StockInfo*>& stocks) {
     MarketReadLock lock;
     MarketInfo* market = nullptr;

@@ -8,6 +8,11 @@
 
 int GetKindStartIndex(MarketType type);
 int GetKindStockCount(MarketType type);
+// Whether the market of the type's group has a kind of its own in the
+// type's slot (a slot within its kind count that carries a name). The
+// look-ups above fall back to another slot for a kind the market lacks;
+// lists that add optional kinds ask this first.
+bool MarketHasKind(MarketType type);
 // The next (previous) valid stock of the kind of type after the stock found
 // by text, wrapping round; null when the text is not found or the kind has
 // no valid stock.

@@ -107,9 +107,10 @@ void CFrameDataSinkBase::ListMarkets(const CStockParam& param, std::vector<Stock
 void CFrameDataSinkBase::ListComposite(MarketType type, std::vector<StockInfo*>& list) {
     std::vector<MarketType> parts = {static_cast<MarketType>(0x1100 | (type & 0xF)),
                                      static_cast<MarketType>(0x1200 | (type & 0xF))};
+    // The further Shenzhen kinds only where the market has them.
     if ((type & 0xFFBF) == 0x1101) {
-        parts.push_back(0x1206);
-        parts.push_back(0x120B);
+        for (MarketType further : {MarketType{0x1206}, MarketType{0x120B}})
+            if (MarketHasKind(further)) parts.push_back(further);
     }
     for (MarketType part : parts) {
         CStockParam sub;

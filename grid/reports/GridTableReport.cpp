@@ -10,6 +10,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/FrameDataSinkBase.h"
@@ -225,6 +226,7 @@ int CGridTableReport::AppendMarketKind(int kind) {
     CStockParam param;
     param.Zero();
     param.m_code.m_wMarket = static_cast<WORD>(0x1200 | kind);
+    if (!MarketHasKind(param.m_code.m_wMarket)) return 0;
     const size_t before = m_stockList.size();
     int count = 0;
     CollectParamStocks(&param, &count, &m_stockList, nullptr);

@@ -94,7 +94,7 @@ void CVqGridTable::FillRowIndex(int row, const StockInfo* stock, LONG unit, WORD
     walk.LotsOf(10064, FieldAt(body, kIndexAskVolume), lot100);
     walk.BlankOf(10065);
     walk.BlankOf(10066);
-    if ((i = walk.Begin(10067)) >= 0) walk.NumberOrBlank(i, FloatAt(body, kAmount), 0, 100, 2);
+    if ((i = walk.Begin(10067)) >= 0) walk.WholeReal(i, FloatAt(body, kAmount), 100, 2);
     if ((i = walk.Begin(10070)) >= 0) {
         if (stock->m_lPrevClose <= 0) walk.Blank(i);
         else walk.Number(i, Clamp32((static_cast<int64_t>(FieldAt(body, kHigh)) - FieldAt(body, kLow)) * 100), 0,

@@ -48,6 +48,12 @@ bool TruncatedLong(double value, LONG* out) {
     return *out != std::numeric_limits<LONG>::min() || value == -2147483648.0;
 }
 
+void RowFillerWalk::WholeReal(int index, float value, LONG unit, WORD decimals) {
+    constexpr float kLimit = 9.2233720e18f;  // 2^63
+    if (!std::isfinite(value) || std::fabs(value) >= kLimit) return Blank(index);
+    Real(index, std::trunc(value), 0, unit, decimals);
+}
+
 LONG Clamp32(int64_t value) {
     if (value > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
     if (value < std::numeric_limits<LONG>::min()) return std::numeric_limits<LONG>::min();

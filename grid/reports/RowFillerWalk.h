@@ -36,6 +36,10 @@ public:
     // A computed double: its truncation, or the placeholder when it does not fit.
     void NumberOrBlank(int index, double value, LONG reference, LONG unit, WORD decimals);
     void PriceOrBlank(int index, double value) { NumberOrBlank(index, value, m_prevClose, m_unit, m_decimals); }
+    // The integer part of a float amount that may be far beyond 32 bits (an
+    // index's turnover); NaN, infinities and values beyond 64 bits write the
+    // blank value.
+    void WholeReal(int index, float value, LONG unit, WORD decimals);
 
     // Shorthands: look up and write in one step.
     void PriceOf(int id, LONG value) { if (int i = Begin(id); i >= 0) Price(i, value); }

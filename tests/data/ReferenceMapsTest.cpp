@@ -102,6 +102,18 @@ TEST_F(ReferenceMapsTest, FinanceLoadKeepsTheFirstRecordOfACodeAndSavesInLoadOrd
     EXPECT_EQ(saved.substr(8 + 10, 156), FinanceRecordBytes("600001", 1).substr(10));
 }
 
+// Readers that go through the shared lookup (quote columns, formulas) see
+// the loaded map, not an empty one.
+TEST_F(ReferenceMapsTest, FinanceLookupAnswersFromTheLoadedMap) {
+    testsupport::WriteFileBytes(Setting("curfinance.fin"), std::string(8, '\0') + FinanceRecordBytes("600001", 4));
+    ASSERT_EQ(LoadFinanceFile(""), 1);
+    const StockCode code = Code(0x1101, "600001");
+    EXPECT_EQ(LookupFinanceRecord(code), GetFinanceRecord(&code));
+    ASSERT_NE(LookupFinanceRecord(code), nullptr);
+    EXPECT_EQ(LookupFinanceRecord(code)->m_fValues[0], 4.0f);
+    EXPECT_EQ(LookupFinanceRecord(Code(0x1101, "600002")), nullptr);
+}
+
 TEST_F(ReferenceMapsTest, FinanceImportOfABadFileKeepsFileAndMap) {
     const std::string good = std::string(8, '\0') + FinanceRecordBytes("600001", 1);
     testsupport::WriteFileBytes(Setting("curfinance.fin"), good);

@@ -53,6 +53,20 @@ TEST_F(QuoteReportTest, ShenzhenASharesListTheirTwoFurtherKindsAfterThem) {
     EXPECT_EQ(report.SetStockParam(&param, nullptr), 3);
 }
 
+// A market that has no such further kinds adds nothing: no slot beyond its
+// kind count stands in for them (its index kind would be listed twice).
+TEST_F(QuoteReportTest, ShenzhenASharesWithoutFurtherKindsListOnlyThemselves) {
+    using namespace marketfixtures;
+    const std::vector<MarketCodeRecord> codes = {MakeCode(0x1200, "2A01", "I"), MakeCode(0x1201, "000001", "A"),
+                                                 MakeCode(0x1201, "000002", "B")};
+    Apply(BuildSection(0x1200, 20240105, {MakeKind("深证指数", 0x1200, 0, 1), MakeKind("深证A股", 0x1201, 1, 2)}, codes),
+          3);
+    RecordingReport& report = MakeReport();
+    const CStockParam param = Param(0x100, 0x1201);
+    EXPECT_EQ(report.SetStockParam(&param, nullptr), 1);
+    EXPECT_EQ(Codes(report), (std::vector<CString>{"-", "000001", "000002"}));
+}
+
 TEST_F(QuoteReportTest, IndexFuturesEndWithTheirReferenceIndexAndEmptyCodesAreDropped) {
     using namespace marketfixtures;
     AddMarket(0x1100, {MakeCode(0x1100, "1B0300", "沪深300")});

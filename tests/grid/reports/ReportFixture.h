@@ -12,6 +12,7 @@
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "data/FinanceMap.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
 #include "grid/GridColumn.h"
@@ -135,6 +136,8 @@ protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
         ClearMarkets();
+        // A demo folder loaded by an earlier case leaves no finance records.
+        ClearFinanceMap(false);
         SetErrorFilter("");
         SetRightsMarkets({});
         ClearInitialsTable();

@@ -24,7 +24,7 @@ namespace fx {
 constexpr int kPrice = 12;
 }
 namespace index {
-constexpr int kOpen = 0, kVolume = 16, kLotSize = 76;
+constexpr int kOpen = 0, kVolume = 16, kAmount = 20, kLotSize = 76;
 }
 namespace futures {
 constexpr int kPrice = 12, kPrevSettle = 40, kSettle = 44, kQuoteTime = 76;
@@ -189,6 +189,26 @@ TEST_F(RowFillersTest, IndexRowsWriteASecondIdOnlyWhenTheFirstIsHidden) {
     Fill(second, entry, record, 1, 0);
     EXPECT_EQ(second.Text(1, 10154), CString("+3100"));
     EXPECT_EQ(second.Text(1, 10171), CString("+12345"));
+}
+
+// An index turns over far more than 2^31 hundred yuan a day: the amount
+// keeps its size instead of stopping at 21474836.47.
+TEST_F(RowFillersTest, IndexAmountsBeyondThirtyTwoBitsKeepTheirSize) {
+    const StockInfo entry = Entry(0x1100, "1A0001", 3000);
+    RecordingTable& grid = Grid({10067});
+    const struct {
+        float amount;
+        const char* text;
+    } cases[] = {{17000990000.0f, "+170009896.96"}, {123456.0f, "+1234.56"}, {123456.75f, "+1234.56"}};
+    for (const auto& c : cases) {
+        Fill(grid, entry, Record(entry.m_code).BodyFloat(index::kAmount, c.amount), 1, 0);
+        EXPECT_EQ(grid.Text(1, 10067), CString(c.text)) << c.amount;
+    }
+    // Nothing a float can hold that is no number shows as one.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        Fill(grid, entry, Record(entry.m_code).BodyFloat(index::kAmount, bad), 1, 0);
+        EXPECT_EQ(grid.Text(1, 10067), kEmpty);
+    }
 }
 
 TEST_F(RowFillersTest, FuturesRowsMeasureAgainstThePreviousSettlement) {
