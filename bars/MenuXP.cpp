@@ -17,6 +17,8 @@ constexpr UINT kExecute = 0x20000;
 constexpr int kIconColumn = 22;
 constexpr int kLabelLeft = 30;
 constexpr int kShortcutRight = 12;
+// The space between the widest label and the shortcut column.
+constexpr int kShortcutGap = 24;
 
 struct Maps {
     std::set<HWND> enabled;
@@ -259,7 +261,8 @@ void MenuXP_OnMeasureItem(MEASUREITEMSTRUCT* mis) {
     if (!mis || mis->CtlType != ODT_MENU) return;
     const auto data = static_cast<UINT>(mis->itemData);
     mis->itemHeight = data & 0xFF;
-    mis->itemWidth = (data >> 16) + ((data >> 8) & 0xFF) + kLabelLeft + kShortcutRight;
+    const UINT shortcut = (data >> 8) & 0xFF;
+    mis->itemWidth = (data >> 16) + shortcut + (shortcut ? kShortcutGap : 0) + kLabelLeft + kShortcutRight;
 }
 
 bool MenuXP_OnDrawItem(DRAWITEMSTRUCT* dis, CWnd*) {

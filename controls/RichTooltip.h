@@ -65,6 +65,8 @@ public:
            kSizeTailHeight, kSizeTailDistance, kSizeBorderX, kSizeBorderY, kSizeCount };
     static constexpr UINT_PTR kShowTimer = 256;
     static constexpr UINT_PTR kHideTimer = 257;
+    // How long a note stays without an auto-hide time of the tooltip.
+    static constexpr UINT kNoteMilliseconds = 4000;
     static constexpr UINT kDisplayNotify = 1124;
     struct NamedImage {
         CString name;

@@ -285,7 +285,9 @@ void CRichTooltip::ShowNote(CWnd* owner, const CString& text, HICON icon, const 
     m_shown = note;
     m_nPendingTool = m_nDisplayedTool = -1;
     ShowToolAt(CPoint(rect.left, rect.bottom));
-    if (m_nAutoHide && !(behaviour & kNoAutoHide)) SetTimer(kHideTimer, m_nAutoHide);
+    // A note always goes again: after the auto-hide time, else after a
+    // few seconds (nothing else closes it).
+    if (!(behaviour & kNoAutoHide)) SetTimer(kHideTimer, m_nAutoHide ? m_nAutoHide : kNoteMilliseconds);
 }
 
 void CRichTooltip::StartShowing(int index, bool delayed) {
@@ -500,9 +502,13 @@ BOOL CRichTooltip::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CRichTooltip::OnPaint() {
     CPaintDC dc(this);
-    if (!IsValidTool(m_nPendingTool)) return;
-    m_nDisplayedTool = m_nPendingTool;
-    m_nPendingTool = -1;
+    if (IsValidTool(m_nPendingTool)) {
+        m_nDisplayedTool = m_nPendingTool;
+        m_nPendingTool = -1;
+    } else if (m_shown.text.IsEmpty() && !m_shown.hIcon) {
+        return;
+    }
+    // A note (no tool) and every later repaint show what is shown.
     CRect rect;
     GetClientRect(&rect);
     rect.right -= 1;

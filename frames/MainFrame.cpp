@@ -98,6 +98,7 @@ constexpr WPARAM kOwnTitleText = 12;
 constexpr uintptr_t kCopyDataMessagingWindow = 1000;
 // "NUV_GET_NUVMAIN" with its own id + 500 carries a pop-up note.
 constexpr UINT kNoteOffset = 500;
+constexpr LONG kMinFrameWidth = 800, kMinFrameHeight = 560;
 constexpr WORD kStartStyleFlags = 5;
 // Option bit of the full-screen mode.
 constexpr ULONGLONG kFullScreenOption = 0x100;
@@ -338,7 +339,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return CMDIFrameWnd::WindowProc(message, 0, lParam);
         case WM_GETMINMAXINFO: {
             const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
-            if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) info->ptMinTrackSize.y = 0;
+            // Below this size the bars, the page and its panels cover each other.
+            if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) info->ptMinTrackSize = {kMinFrameWidth, kMinFrameHeight};
             // A maximised frame keeps a caption style, a restored one has none
             // (it draws its own), unless it closes or runs full screen.
             if (!g_closing && !(GetEnvironment()->GetOptionMask() & kFullScreenOption)) {

@@ -6,6 +6,7 @@
 
 #include "app/Environment.h"
 #include "app/StockParam.h"
+#include "app/ui/PageTemplates.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/framework/VqDrawObj.h"
@@ -13,6 +14,7 @@
 #include "data/MarketRegistry.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
+#include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/SplitViewBase.h"
@@ -43,6 +45,18 @@ CViewCutPage* PageOfTemplate(int templateId) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId)))
         if (CViewCutPage* page = PageOfFrame(frame)) return page;
     return PageOfFrame(OpenOrActivatePage(templateId));
+}
+
+// The page a template shows cannot be shown yet: a live frame's page is a
+// stand-in placeholder, or without one the template's page view class is.
+bool IsPlaceholderTemplate(int templateId) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId))) {
+        if (auto* standIn = dynamic_cast<CStandInPageView*>(PageOfFrame(frame))) return standIn->IsPlaceholder();
+        if (PageOfFrame(frame)) return false;
+    }
+    for (const PageTemplateRow& row : kPageTemplateRows)
+        if (row.commandId == templateId) return IsPlaceholderViewClass(row.viewClass);
+    return false;
 }
 
 // Low 16 bits of flags with the low byte cleared, and the high 16 bits
@@ -284,6 +298,12 @@ BOOL CViewCutPage::ShowRecordInReportPage(const CStockParam& description, int te
     if (templateId == 0) templateId = 26201;
     CViewCutPage* target = nullptr;
     if (IsEmbedded() && m_nContentKind == 1 && templateId == 26201) target = this;
+    // A page not built yet is not opened for the description; one already
+    // open (a menu opened it) still takes it.
+    if (!target && !PageFrames().FindTemplateFrame(templateId) && IsPlaceholderTemplate(templateId)) {
+        TellPageNotReady(this, GetSystemPageName(templateId));
+        return FALSE;
+    }
     if (!target) target = PageOfTemplate(templateId);
     if (!target) return FALSE;
     target->ShowPageDescription(description, TRUE, TRUE);
@@ -321,6 +341,13 @@ int ShowDetail(CViewCutPage* self, CViewCutPage* page, const CStockParam* given,
         copy = page->GetPageRequest();
         if (StockInfo* stock = page->GetCurrentStock()) copy.m_code = stock->m_code;
     }
+    if (IsPlaceholderTemplate(26023)) {
+        // The detail page is not built yet: the chart page still hands its
+        // detail record to the host, and the trader is told; nothing else.
+        if (page) page->OfferPageKey(ticks ? VK_F1 : VK_F2);
+        TellPageNotReady(self, ticks ? "成交明细" : "分价表");
+        return kDone;
+    }
     copy.m_lId = ticks ? 81 : 82;  // tick detail, price table
     if (ticks) self->ShowRecordInReportPage(copy, 26023, TRUE);
     else self->ShowRecordInPage(copy, 26023, TRUE);
@@ -328,6 +355,11 @@ int ShowDetail(CViewCutPage* self, CViewCutPage* page, const CStockParam* given,
 }
 
 }  // namespace
+
+int CViewCutPage::OfferPageKey(UINT key) {
+    CVqDrawObj* cut = GetCurrentCut();
+    return cut ? cut->OnPageKey(key, 0, 0) : 0;
+}
 
 int CViewCutPage::OnKeyTickDetail(CViewCutPage* page, const CStockParam* description) {
     return ShowDetail(this, page, description, true);

@@ -44,7 +44,8 @@ MenuResourceItem Popup(const char* text, Items items) { return {text, 0, MF_POPU
 // positions matter: report grids add their items at 10, other grids lose
 // the separator at 9.
 Items ReportMenu(const char* info) {
-    return {Popup("报表", {Cmd("技术分析\tEnter", 30012), Cmd("分时走势\tF5", 30013), Cmd(info, 30014), Sep(),
+    // Enter and F5 on a report row open the stock's intraday page.
+    return {Popup("报表", {Cmd("技术分析", 30012), Cmd("分时走势\tEnter/F5", 30013), Cmd(info, 30014), Sep(),
                           Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {}),
                           Popup("批量加入板块", {Cmd("加入到板块...\tCtrl+Z", 29998)}),
                           Cmd("批量加入自选...", 30039), Cmd("所属板块...\tCtrl+R", 30045), Sep(), Sep(),

@@ -262,6 +262,8 @@ public:
     int DispatchHotKey(UINT keyWord, int repeat, int flags, int) override;
     // The sixteen key actions (page: the active page whose description is
     // used; null: this host's). 0 nothing, 1 description changed, 1024 done.
+    // Offers a key to the current chart object's page key operation; its answer.
+    int OfferPageKey(UINT key);
     virtual int OnKeyTickDetail(CViewCutPage* page, const CStockParam* description);
     virtual int OnKeyPriceTable(CViewCutPage* page, const CStockParam* description);
     virtual int OnKeyShanghaiLead(CViewCutPage* page);

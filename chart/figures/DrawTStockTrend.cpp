@@ -209,6 +209,17 @@ void CDrawTStockTrend::ScaleBounds(int& top, int& bottom) const {
     bottom = TruncInt(m_nPrevClose - (m_nRowCount / 2) * step);
 }
 
+int CDrawTStockTrend::PriceToY(int32_t price) {
+    CChartPainterEx* painter = GetPainterEx();
+    int top = 0, bottom = 0;
+    ScaleBounds(top, bottom);
+    if (!painter || top <= bottom || painter->GetHeight() <= 0) return -1;
+    // The price line's own integer step (64-bit against overflow).
+    const int64_t h = static_cast<int64_t>(painter->GetHeight()) * (static_cast<int64_t>(price) - bottom) /
+                      (static_cast<int64_t>(top) - bottom);
+    return painter->DataToPixel(0, static_cast<double>(h)).y;
+}
+
 int CDrawTStockTrend::ScaleState(TrendScaleState* state, int write) {
     if (!state) return 0;
     if (!write) {

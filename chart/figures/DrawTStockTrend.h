@@ -59,6 +59,9 @@ public:
 
     // The top and bottom the figure draws with (integers, raw price units).
     void ScaleBounds(int& top, int& bottom) const;
+    // The pixel row where the price line draws a price (as the painter last
+    // laid the figure out); -1 without a scale.
+    int PriceToY(int32_t price);
     double CurrentStep() const;
     ITrendPage* TrendOwner() const;
 

@@ -318,10 +318,12 @@ void CDrawTechKLine::TakeIndicatorRange() {
     NormalizeRange();
 }
 
-void CDrawTechKLine::SetCursorBar(int bar, CVqView* host, CDC*) {
+void CDrawTechKLine::SetCursorBar(int bar, CVqView* host, CDC* dc) {
     m_nCursorBar = bar;
     if (bar >= 0 && bar < m_nFirstBar) ScrollTo(host, bar, FALSE);
     else if (bar >= 0 && bar >= m_nFirstBar + m_nVisibleCount) ScrollTo(host, bar - m_nVisibleCount + 1, FALSE);
+    // The title's values follow the cursor bar at once.
+    if (dc && !GetBoundsRect().IsRectEmpty()) DrawTitleValues(dc, 0);
 }
 
 float CDrawTechKLine::GetBarPos(int bar) const {

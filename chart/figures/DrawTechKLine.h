@@ -185,6 +185,9 @@ public:
     int GetTitleButtonWidth() const override { return m_nTitleButtonsWidth; }
     // The indicator's values at the cursor bar in the title strip.
     void DrawTitleValues(CDC* dc, int indent);
+    // The name a price figure's title shows: the stock's name and code from
+    // its bar buffer ("浦发银行 600000"); empty without a known stock.
+    CString PriceTitle() const;
     CRect GetTitleValuesRect() const;
     // The page the figure's bar buffer belongs to (null without one).
     CCutTechAnalysis* GetPage() const;

@@ -219,11 +219,27 @@ CRect CDrawTechKLine::GetTitleValuesRect() const {
     CRect rect(GetPainterEx() ? GetPainterEx()->GetTitleRect() : RECT{});
     CChartPainterEx* painter = GetPainterEx();
     auto* self = const_cast<CDrawTechKLine*>(this);
+    // A title chained after another figure's starts where that one ends;
+    // erasing from the group's left would wipe the other's title.
+    if (IPainterOwner* previous = painter ? painter->FindNeighbourFigure(self, FALSE) : nullptr) {
+        rect.left = previous->GetTitleEnd() + 1;
+        rect.right = m_nTitleValuesRight;
+        return rect;
+    }
     if (auto* group = dynamic_cast<CDragObjManager*>(painter ? painter->FindFigureGroup(self) : nullptr))
         rect.left = group->GetBoundsRect().left;
     rect.left += m_nTitleValuesIndent;
     rect.right = m_nTitleValuesRight;
     return rect;
+}
+
+CString CDrawTechKLine::PriceTitle() const {
+    if (!m_pBarBuffer) return CString();
+    CString name;
+    m_pBarBuffer->GetStockText(name);
+    const CString code = m_pBarBuffer->m_code.GetCode().Trim();
+    if (code.IsEmpty()) return CString();
+    return name.IsEmpty() ? code : name + " " + code;
 }
 
 void CDrawTechKLine::DrawTitleValues(CDC* dc, int indent) {

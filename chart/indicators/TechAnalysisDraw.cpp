@@ -118,6 +118,10 @@ int CTechAnalysisObj::Draw(CDC* dc, CVqMinuteFigure* figure, int bar, int decima
     record.name = m_descriptor.m_strName;
     record.displayName = m_descriptor.m_strDescription;
     record.parameterText = m_descriptor.m_strParams;
+    // A price figure is titled by its stock, not by the style name.
+    if (IsKLine())
+        if (auto* priceFigure = dynamic_cast<CDrawTechKLine*>(figure))
+            if (const CString title = priceFigure->PriceTitle(); !title.IsEmpty()) record.name = title;
     record.flags = static_cast<WORD>(GetTypeByte());
     if (m_descriptor.TestFlags(kOwnFormulaName)) record.flags |= titleflag::kDisplayName;
     if (m_bWrongPeriod) record.flags |= titleflag::kWrongPeriod;

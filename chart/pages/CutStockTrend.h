@@ -35,6 +35,7 @@
 #include "data/MarketType.h"
 
 class CDrawHSplitBar;
+class CStockParam;
 class CDrawTechKLine;
 class CVqDataSource;
 class CMenu;
@@ -84,6 +85,17 @@ struct IntradayDayRecord {
     std::vector<PriceSlot> prices;
     std::vector<int32_t> volume, average, ratio, buy, sell;
     void Clear() { *this = IntradayDayRecord{}; }
+};
+
+// What F1 and F2 hand the host with the page command
+// "NUV_OPEN_DETAIL_REPORT": the detail kind, the host's page-state record
+// and the page's stock (in-process only).
+struct DetailReportRecord {
+    int32_t m_nKind = 0;  // 97 tick detail (F1), 98 price table (F2)
+    int32_t m_nReserved = 0;
+    const CStockParam* m_pPageState = nullptr;
+    int32_t m_nZero = 0;
+    const StockInfo* m_pStock = nullptr;
 };
 
 class CCutStockTrend : public CCutBase, public ITrendPage {
@@ -234,7 +246,10 @@ public:
     std::vector<CString> CursorDataTexts(const int32_t* record, DWORD* flags) const;
     static constexpr int kCursorRecordFields = 10;
     // The value at the mouse height in a figure, as its axis shows it.
-    CString CursorValueText(CVqMinuteFigure* figure, int x, int y) const;
+    // The price of a slot as the price axis writes it; empty outside the day.
+    CString SlotPriceText(int slot) const;
+    // The pixel row of a slot's price on the price figure; -1 without one.
+    int SlotPriceY(int slot) const;
     // The figure under the point takes the hit; 1 + the slot under it, 0
     // for none. With the cross cursor on the cursor follows the mouse.
     int HitTestHandle(int x, int y, CVqView* host, int kind, int flags) override;

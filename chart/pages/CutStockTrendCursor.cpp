@@ -151,13 +151,21 @@ void CCutStockTrend::ShowCursorData(const int32_t* record) {
 
 // ---- the mouse ----------------------------------------------------------------------------
 
-CString CCutStockTrend::CursorValueText(CVqMinuteFigure* figure, int x, int y) const {
-    if (!figure) return CString();
-    const double value = figure->PointToValue(x, y, 0).y;
-    const int divisor = std::max(figure->m_nPriceDivisor, 1);
+CString CCutStockTrend::SlotPriceText(int slot) const {
+    if (slot < 0 || slot >= m_nSlotCount || static_cast<size_t>(slot) >= m_priceSlots.size()) return CString();
+    const int32_t price = m_priceSlots[static_cast<size_t>(slot)].price;
+    if (price <= 0 || price == 0x7FFFFFFF) return CString();
     CString text;
-    text.Format("%.*f", std::clamp(figure->m_nDecimals, 0, 6), value / divisor);
+    text.Format("%.*f", std::clamp(m_nPriceDecimals, 0, 6), price / std::max<double>(m_fPriceUnit, 1.0));
     return text;
+}
+
+int CCutStockTrend::SlotPriceY(int slot) const {
+    if (!m_pPriceFigure || slot < 0 || slot >= m_nSlotCount || static_cast<size_t>(slot) >= m_priceSlots.size())
+        return -1;
+    const int32_t price = m_priceSlots[static_cast<size_t>(slot)].price;
+    if (price <= 0 || price == 0x7FFFFFFF) return -1;
+    return m_pPriceFigure->PriceToY(price);
 }
 
 int CCutStockTrend::HitTestHandle(int x, int y, CVqView* host, int, int) {
@@ -171,8 +179,9 @@ int CCutStockTrend::HitTestHandle(int x, int y, CVqView* host, int, int) {
     if (IsCrossCursorOn() && slot >= 0 && slot < m_nSlotCount && slot != m_nCursorBar)
         OnCursorBarChanged(slot, y, host);
     if (!TestState(kMini | kIndexMini)) {
-        const CString value = slot >= 0 ? CursorValueText(mouse, x, y) : CString();
-        if (m_pPriceLabel) m_pPriceLabel->m_strText = value;
+        // The value boxes show the price at the cursor's minute.
+        const int valueSlot = IsCrossCursorOn() ? m_nCursorBar : slot;
+        if (m_pPriceLabel) m_pPriceLabel->m_strText = SlotPriceText(valueSlot);
         int timeSlot = slot;
         if (IsCrossCursorOn() && (slot < 0 || slot > m_nSlotCount)) timeSlot = m_nCursorBar;
         CString time;
@@ -235,14 +244,20 @@ int CCutStockTrend::DrawCursorAt(CVqBase* object, int x, int y, int flags) {
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     EraseCrossCursor();
     const int cursorX = m_pPriceFigure && m_nCursorBar >= 0 ? static_cast<int>(m_pPriceFigure->GetBarPos(m_nCursorBar)) : -1;
-    m_ptCursor = CPoint(cursorX, y);
+    // The horizontal line stands at the price of the cursor's minute.
+    const int priceY = SlotPriceY(m_nCursorBar);
+    m_ptCursor = CPoint(cursorX, priceY >= 0 ? priceY : y);
     DrawCursorLine(dc.get(), m_ptCursor);
     InvalidateRegion(m_rcTimeLabel);
     InvalidateRegion(m_rcPriceLabel);
+    InvalidateRegion(m_rcLeftLabel);
     // Over another object without a cursor minute the labels follow the mouse.
     if (object != this && m_nCursorBar == -1) m_ptCursor = CPoint(x, y);
     if (m_pTimeLabel) DrawCursorLabels(dc.get(), m_ptCursor, m_pTimeLabel->m_strText, 1);
-    if (m_pPriceLabel) DrawCursorLabels(dc.get(), m_ptCursor, m_pPriceLabel->m_strText, 3);
+    if (m_pPriceLabel) {
+        DrawCursorLabels(dc.get(), m_ptCursor, m_pPriceLabel->m_strText, 3);
+        DrawCursorLabels(dc.get(), m_ptCursor, m_pPriceLabel->m_strText, 4);
+    }
     dc->SetBkMode(oldMode);
     return 0;
 }
@@ -255,7 +270,7 @@ void CCutStockTrend::Draw(CDC* dc, int) {
         CCursorLabel* label;
         CRect* box;
         int kind;
-    } labels[] = {{m_pTimeLabel, &m_rcTimeLabel, 1}, {m_pPriceLabel, &m_rcPriceLabel, 3}};
+    } labels[] = {{m_pTimeLabel, &m_rcTimeLabel, 1}, {m_pPriceLabel, &m_rcPriceLabel, 3}, {m_pPriceLabel, &m_rcLeftLabel, 4}};
     for (const auto& l : labels) {
         if (!l.label) continue;
         CRect measured;
@@ -353,11 +368,11 @@ int CCutStockTrend::OnKey(UINT key, UINT repeat, UINT flags, CVqView* view) {
     }
     if (cursor >= 0 && cursor < count && m_pPriceFigure && (key != kKeyLeft || !shift) && (key != kKeyRight || !shift) &&
         key != kKeyEscape) {
-        const CPoint point(static_cast<int>(m_pPriceFigure->GetBarPos(cursor)),
-                           m_pPriceFigure->ValueToY(m_priceSlots[static_cast<size_t>(cursor)].price));
+        const int priceY = SlotPriceY(cursor);
+        const CPoint point(static_cast<int>(m_pPriceFigure->GetBarPos(cursor)), priceY >= 0 ? priceY : m_ptCursor.y);
         OnCursorBarChanged(cursor, point.y, host);
         if (!TestState(kMini | kIndexMini)) {
-            if (m_pPriceLabel) m_pPriceLabel->m_strText = CursorValueText(m_pPriceFigure, point.x, point.y);
+            if (m_pPriceLabel) m_pPriceLabel->m_strText = SlotPriceText(cursor);
             CString time;
             GetBarTimeText(time, cursor, 1);
             if (m_pTimeLabel) m_pTimeLabel->m_strText = time;

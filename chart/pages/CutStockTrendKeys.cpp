@@ -110,9 +110,16 @@ int CCutStockTrend::OnPageKey(UINT key, UINT parameter, UINT) {
         return 0;
     }
     case kKeyF1:
-    case kKeyF2:
-        // The detail report is accepted and ignored by the page views.
+    case kKeyF2: {
+        if (!host) return 1;
+        static const UINT openDetailReport = RegisterWindowMessage("NUV_OPEN_DETAIL_REPORT");
+        DetailReportRecord record;
+        record.m_nKind = key == kKeyF1 ? 97 : 98;
+        record.m_pPageState = &host->GetPageRequest();
+        record.m_pStock = GetStockRecord();
+        host->OnPageCommand(openDetailReport, &record);
         return 1;
+    }
     default: return 0;
     }
 }

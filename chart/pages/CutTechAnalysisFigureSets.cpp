@@ -70,7 +70,9 @@ int CCutTechAnalysis::BuildFiguresFromGroups(int mode, std::vector<NamedStringLi
     if (!list) return 0;
     CVqView* host = GetOwnHost();
     auto* oldMain = dynamic_cast<CDrawTechKLine*>(GetMainFigure());
-    const int cursor = oldMain ? oldMain->LastVisibleBar() : m_nCursorBar;
+    // The figures made anew keep their titles' values: the last visible bar
+    // (LastVisibleBar is one past it).
+    const int cursor = oldMain ? oldMain->LastVisibleBar() - 1 : m_nCursorBar;
     for (DWORD id : GroupedFigureIds()) DeleteFigure(id, 2);
 
     std::vector<NamedStringList> groups = *list;

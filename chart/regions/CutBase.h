@@ -122,7 +122,9 @@ public:
     // cursor is on; a point below the bottom figure is lifted to its bottom.
     void DrawCursorLine(CDC* dc, CPoint& point);
     // One label box: kind 1 the time on the bottom axis, 3 the value on the
-    // right axis, any other the value on the price axis's side.
+    // right axis, 4 the value on the left axis (inside the figure's left
+    // margin, ending one pixel before the figure), any other the value on
+    // the price axis's side.
     void DrawCursorLabels(CDC* dc, CPoint point, const CString& text, int kind);
     // The box a label would take, not drawn; 0 for an empty text or without
     // both figures.
@@ -178,6 +180,8 @@ public:
     CPoint m_ptCursor{-1, -1};
     CRect m_rcTimeLabel;
     CRect m_rcPriceLabel;
+    // The left-axis value box (label kind 4) as last drawn.
+    CRect m_rcLeftLabel;
 
 protected:
     // The chart pages' handle cursor (resource 28550, the cross), registered

@@ -49,6 +49,14 @@ CRect Measure(CDC* dc, const CString& text, CRect start) {
     return start;
 }
 
+CRect LeftAxisBox(CDC* dc, const CString& text, const CRect& b, const RECT& n, int y) {
+    CRect box = Measure(dc, text, CRect(b.left, y, b.left + n.left, b.bottom));
+    const int width = box.Width() + 4;
+    box.right = b.left + n.left - 1;
+    box.left = std::max(static_cast<int>(b.left), static_cast<int>(box.right - width));
+    return box;
+}
+
 CPen MakeCursorPen() {
     const CLineAttr* line = chartenv::Color(kCursorLineItem);
     const int style = line && line->style >= 0 ? line->style : PS_SOLID;
@@ -189,6 +197,9 @@ int CCutBase::MeasureCursorLabel(CRect& out, CDC* dc, CPoint point, const CStrin
         out = Measure(dc, text, CRect(b.right - n.right, point.y, b.right, b.bottom));
         out.right = b.right;
         out.InflateRect(0, 2);
+    } else if (kind == 4) {
+        out = LeftAxisBox(dc, text, b, n, point.y);
+        out.InflateRect(0, 2);
     } else {
         const bool compact = (m_dwPanelFlags & kRegionCompact) != 0;
         if (AxisOnRight() && !compact) {
@@ -235,6 +246,15 @@ void CCutBase::DrawCursorLabels(CDC* dc, CPoint point, const CString& text, int 
         dc->DrawText(text, &textRect, kTopLeft);
         m_rcPriceLabel = box;
         m_rcPriceLabel.InflateRect(0, 2);
+    } else if (kind == 4) {
+        // The value on the left axis, right-aligned against the figure.
+        box = LeftAxisBox(dc, text, b, n, point.y);
+        dc->FillSolidRect(&box, kLabelFill);
+        CRect textRect = box;
+        textRect.right -= 2;
+        dc->DrawText(text, &textRect, kTopLeft | DT_RIGHT);
+        m_rcLeftLabel = box;
+        m_rcLeftLabel.InflateRect(0, 2);
     } else {
         UINT format = kTopLeft;
         if (AxisOnRight()) {
@@ -278,8 +298,10 @@ void CCutBase::InvalidateRegion(const CRect& rect) {
 void CCutBase::ClearCursorLabels() {
     InvalidateRegion(m_rcTimeLabel);
     InvalidateRegion(m_rcPriceLabel);
+    InvalidateRegion(m_rcLeftLabel);
     m_rcTimeLabel.SetRectEmpty();
     m_rcPriceLabel.SetRectEmpty();
+    m_rcLeftLabel.SetRectEmpty();
     if (m_pTimeLabel) m_pTimeLabel->m_strText.Empty();
     if (m_pPriceLabel) m_pPriceLabel->m_strText.Empty();
 }

@@ -40,9 +40,9 @@ QString QtFilter(const char* filter) {
 class QtDialogs : public ICommonDialogService {
 public:
     BOOL ChooseColor(CHOOSECOLOR& cc) override {
-        const QColor initial = (cc.Flags & CC_RGBINIT) ? QColor(GetRValue(cc.rgbResult), GetGValue(cc.rgbResult),
-                                                                GetBValue(cc.rgbResult))
-                                                       : QColor(Qt::white);
+        // The dialog opens at the colour it is given (black too, which the
+        // caller cannot mark with CC_RGBINIT).
+        const QColor initial(GetRValue(cc.rgbResult), GetGValue(cc.rgbResult), GetBValue(cc.rgbResult));
         const QColor c = QColorDialog::getColor(initial, OwnerWidget(cc.hwndOwner));
         if (!c.isValid()) return FALSE;
         cc.rgbResult = RGB(c.red(), c.green(), c.blue());

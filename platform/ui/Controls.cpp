@@ -478,6 +478,9 @@ QWidget* MakeStatic(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     const DWORD align = static_cast<DWORD>(cs.style) & 0x3;
     l->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
                     ((cs.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    // Left, centred and right text statics break their lines at the box's
+    // width; a vertically centred one stays a single line.
+    if ((cs.style & 0x1F) <= SS_RIGHT && !(cs.style & SS_CENTERIMAGE)) l->setWordWrap(true);
     return l;
 }
 QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {

@@ -461,13 +461,20 @@ UINT OwnerItemId(const MenuItemInfo& item) {
     return item.id;
 }
 
+// Room at the right of an owner-drawn item that opens a sub-menu.
+constexpr int kSubMenuArrowWidth = 14;
+
 class OwnerDrawnItem : public QWidget {
 public:
     OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action)
         : m_root(root), m_hMenu(hMenu), m_item(item), m_owner(owner), m_action(action) {
         MEASUREITEMSTRUCT mis{ODT_MENU, 0, OwnerItemId(item), 0, 0, item.itemData};
         MeasureOwnerItem(root, hMenu, owner, mis);
-        m_size = QSize(std::max<int>(1, static_cast<int>(mis.itemWidth)), std::max<int>(1, static_cast<int>(mis.itemHeight)));
+        // As the system does, an item that opens a sub-menu gets room for
+        // the arrow that the menu draws after the owner.
+        const int arrow = (item.flags & MF_POPUP) ? kSubMenuArrowWidth : 0;
+        m_size = QSize(std::max<int>(1, static_cast<int>(mis.itemWidth) + arrow),
+                       std::max<int>(1, static_cast<int>(mis.itemHeight)));
         setMouseTracking(true);
         setAttribute(Qt::WA_Hover);
     }
@@ -500,6 +507,18 @@ protected:
         mem.SelectObject(old);
         QPainter p(this);
         p.drawImage(0, 0, img);
+        if ((m_item.flags & MF_POPUP) && !(m_item.flags & MF_SEPARATOR)) DrawSubMenuArrow(p, sz, state);
+    }
+    // The sub-menu arrow at the item's right, in the menu text colour (grey
+    // when disabled).
+    static void DrawSubMenuArrow(QPainter& p, const QSize& sz, UINT state) {
+        const COLORREF c = GetSysColor((state & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+        const int cx = sz.width() - kSubMenuArrowWidth / 2 - 2, cy = sz.height() / 2;
+        const QPointF points[3] = {QPointF(cx - 2, cy - 4), QPointF(cx + 2, cy), QPointF(cx - 2, cy + 4)};
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        p.drawPolygon(points, 3);
     }
     void enterEvent(QEnterEvent*) override {
         m_hover = true;

@@ -249,7 +249,16 @@ UINT CMenuBarCtrl::TrackCell(int index) {
     const UINT chosen = static_cast<UINT>(
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, below.x, below.y, owner));
     m_openCell = -1;
-    if (GetSafeHwnd()) Invalidate();
+    if (GetSafeHwnd()) {
+        // The pop-up held the mouse: the title under it now is the hot one
+        // (none when the menu closed with Esc away from the bar).
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        CPoint client(cursor);
+        ScreenToClient(&client);
+        m_hotCell = HitTestCell(client);
+        Invalidate();
+    }
     if (chosen && owner->GetSafeHwnd()) owner->PostMessage(WM_COMMAND, chosen, 0);
     return chosen;
 }

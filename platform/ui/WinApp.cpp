@@ -1,6 +1,9 @@
 // CWinApp: start-up, the message loop with its idle step, exit, documents,
 // the profile and the command line.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +254,14 @@ void CreateQtApplication(int& argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    // The standard dialogs (files, colours, fonts, buttons) speak the
+    // program's language: Qt's Chinese translations, where installed.
+    auto* translator = new QTranslator(app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 }  // namespace uidetail
 

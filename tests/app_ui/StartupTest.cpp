@@ -102,6 +102,28 @@ TEST_F(StartupTest, AboutTemplateDependsOnThePicture) {
     EXPECT_EQ(CVerInfoDlg::s_lastTemplateId, IDD_ABOUT_WITH_PICTURE);
 }
 
+// A page that cannot show anything yet says so in Chinese, never by class.
+TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
+    ASSERT_TRUE(app->InitInstance());
+    CFrameWnd* detail = OpenOrActivatePage(26023);
+    ASSERT_NE(detail, nullptr);
+    auto* standIn = dynamic_cast<CStandInPageView*>(detail->GetActiveView());
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->PlaceholderText(), CString("「明细表」页面尚未完成。"));
+
+    CFrameWnd* quote = OpenOrActivatePage(-1);
+    ASSERT_NE(quote, nullptr);
+    auto* view = dynamic_cast<CViewQuote*>(quote->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CStockParam request = view->GetPageRequest();
+    request.m_lId = 18;  // a major-index page: its region is not built
+    view->SetPageRequest(request);
+    EXPECT_EQ(view->PlaceholderText(), CString("大盘分析图尚未完成。"));
+    request.m_lId = 105;
+    view->SetPageRequest(request);
+    EXPECT_EQ(view->PlaceholderText(), CString());
+}
+
 TEST_F(StartupTest, PagesOpenedByIdMinusOneAndNewWindowAreQuotePages) {
     ASSERT_TRUE(app->InitInstance());
     CVqChildFrame* first = GetActiveChildFrame(nullptr);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/DrawingHelpers.h"
 #include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
@@ -72,7 +74,7 @@ TEST_F(MenuXPTest, ConvertingKeepsTheTextsAndPacksTheSizes) {
     MEASUREITEMSTRUCT mis{ODT_MENU, 0, 101, 0, 0, (20u | (30u << 8) | (100u << 16))};
     MenuXP_OnMeasureItem(&mis);
     EXPECT_EQ(mis.itemHeight, 20u);
-    EXPECT_EQ(mis.itemWidth, 172u);
+    EXPECT_EQ(mis.itemWidth, 196u) << "label, shortcut, margins and the gap between the columns";
 }
 
 TEST_F(MenuXPTest, DrawingPaintsTheColumnOrTheFramedHighlight) {
@@ -97,6 +99,49 @@ TEST_F(MenuXPTest, DrawingPaintsTheColumnOrTheFramedHighlight) {
     dis.CtlType = ODT_MENU;
     dis.hwndItem = nullptr;
     EXPECT_FALSE(MenuXP_OnDrawItem(&dis, nullptr));
+}
+
+// Rendered as the trader sees it: the shortcut column stands apart from the
+// widest label, and an item that opens a sub-menu shows its arrow.
+TEST_F(MenuXPTest, ShortcutsStandApartAndSubMenusShowTheirArrow) {
+    CMenuXP popup;
+    CMenu inner;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    ASSERT_TRUE(inner.CreatePopupMenu());
+    inner.AppendMenu(MF_STRING, 601, "自选板块");
+    popup.AppendMenu(MF_STRING, 29998, "加入到板块...\tCtrl+Z");
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(inner.Detach()), "常用指标");
+    MenuXP_UpdateMenus(nullptr, &popup, true);
+    const ImageData image = RenderPopupMenuToImage(&popup);
+    ASSERT_FALSE(image.IsNull());
+    int itemHeight = 0, separatorHeight = 0;
+    FontMetrics(itemHeight, separatorHeight);
+    auto dark = [&](int x, int top) {
+        for (int y = top + 3; y < top + itemHeight - 3 && y < image.height; ++y) {
+            const COLORREF c = image.ColorAt(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) return true;
+        }
+        return false;
+    };
+    // Row 0: the longest blank run between the label's first and the
+    // shortcut's last written column.
+    int first = -1, last = -1;
+    for (int x = 24; x < image.width; ++x)
+        if (dark(x, 0)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    ASSERT_GT(last, first);
+    int run = 0, longest = 0;
+    for (int x = first; x <= last; ++x) {
+        run = dark(x, 0) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 16) << "label and shortcut run into each other";
+    // Row 1: something is drawn in the last columns (the arrow).
+    bool arrow = false;
+    for (int x = image.width - 14; x < image.width - 2; ++x) arrow = arrow || dark(x, itemHeight);
+    EXPECT_TRUE(arrow);
 }
 
 TEST_F(MenuXPTest, TypedCharactersFindTheirMnemonic) {

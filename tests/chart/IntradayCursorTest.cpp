@@ -176,8 +176,16 @@ TEST_F(IntradayCursorTest, TheCrossCursorStandsOnTheCursorMinuteOrAtTheMouse) {
 
     page->OnKey(kLeft, 1, 0, &host);
     ASSERT_EQ(page->GetCursorBar(), 49);
+    // The value boxes show the price of that minute in the price's decimals.
+    ASSERT_NE(page->m_pPriceLabel, nullptr);
+    CString expected;
+    expected.Format("%.2f", page->m_priceSlots[49].price / 1000.0);
+    EXPECT_EQ(page->m_pPriceLabel->m_strText, expected);
     page->DrawCursorAt(nullptr, mouse.x, mouse.y, 0);
-    EXPECT_EQ(page->m_ptCursor, CPoint(static_cast<int>(page->m_pPriceFigure->GetBarPos(49)), mouse.y));
+    // The horizontal line stands at the price of the cursor minute, not at the mouse.
+    const int priceY = page->m_pPriceFigure->PriceToY(page->m_priceSlots[49].price);
+    ASSERT_GE(priceY, 0);
+    EXPECT_EQ(page->m_ptCursor, CPoint(static_cast<int>(page->m_pPriceFigure->GetBarPos(49)), priceY));
 
     // Leaving the figures removes the cursor's drawing.
     page->DrawCursorAt(nullptr, area.right + 50, area.bottom + 50, 0);

@@ -283,6 +283,37 @@ TEST_F(IntradayPageTest, QuickPageKeysSendOneDelayedGroupAndADestroyedPageIsNotC
     page.reset();  // the destructor kills the timer; its id no longer resolves
 }
 
+// F1 and F2 hand the host the detail record under the program-wide page
+// command, with the detail kind, the host's page state and the stock.
+TEST_F(IntradayPageTest, F1AndF2HandTheHostTheDetailRecord) {
+    struct DetailHost : charttest::TestPageView {
+        int OnPageCommand(UINT id, void* record) override {
+            const auto* r = static_cast<const DetailReportRecord*>(record);
+            seen.push_back({id, r->m_nKind, r->m_pPageState, r->m_pStock});
+            return 1;
+        }
+        struct Seen {
+            UINT id;
+            int32_t kind;
+            const CStockParam* state;
+            const StockInfo* stock;
+        };
+        std::vector<Seen> seen;
+    } detailHost;
+    auto page = std::make_unique<CCutStockTrend>(CRect(), &detailHost, a, trendstate::kPage);
+    page->OnInitialUpdate(&detailHost, 1);
+    EXPECT_EQ(page->OnPageKey(VK_F1, 0, 0), 1);
+    EXPECT_EQ(page->OnPageKey(VK_F2, 0, 0), 1);
+    const UINT openDetail = RegisterWindowMessage("NUV_OPEN_DETAIL_REPORT");
+    ASSERT_EQ(detailHost.seen.size(), 2u);
+    EXPECT_EQ(detailHost.seen[0].id, openDetail);
+    EXPECT_EQ(detailHost.seen[0].kind, 97);
+    EXPECT_EQ(detailHost.seen[1].kind, 98);
+    EXPECT_EQ(detailHost.seen[0].state, &detailHost.GetPageRequest());
+    ASSERT_NE(detailHost.seen[0].stock, nullptr);
+    EXPECT_EQ(detailHost.seen[0].stock->GetCode(), CString("600000"));
+}
+
 // ---- modes and keys ------------------------------------------------------------------------
 
 TEST_F(IntradayPageTest, ModeKeysCycleByMarketAndForexIgnoresThem) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/RenderImage.h"
+
 #include "controls/RichTooltip.h"
 #include "platform/SysColors.h"
 #include "platform/ui/TestInput.h"
@@ -172,6 +174,23 @@ TEST_F(TooltipWindowTest, HugeMarkupKeepsTheWindowOnTheScreen) {
     Wait();
     EXPECT_LE(TipRect().Width(), 1024 + 2);
     EXPECT_LE(TipRect().Height(), 768 + 2);
+}
+
+// A note is no tool of the tip: it is painted all the same (an empty white
+// balloon otherwise).
+TEST_F(TooltipWindowTest, ANoteIsPaintedWithItsText) {
+    tip.ShowNote(nullptr, "<b>note</b> text", nullptr, CRect(300, 300, 320, 320), 0);
+    ASSERT_TRUE(tip.IsWindowVisible());
+    const ImageData image = RenderWindowToImage(&tip);
+    ASSERT_FALSE(image.IsNull());
+    int dark = 0;
+    for (int y = image.height / 4; y < image.height * 3 / 4; ++y)
+        for (int x = image.width / 5; x < image.width * 4 / 5; ++x) {
+            const COLORREF c = image.ColorAt(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) ++dark;
+        }
+    EXPECT_GT(dark, 10) << "no text in the balloon";
+    tip.HideTooltip();
 }
 
 TEST_F(TooltipWindowTest, PaintingDarkensTheShadowThenDrawsBodyBorderAndText) {

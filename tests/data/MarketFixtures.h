@@ -12,6 +12,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ErrorFilter.h"
 #include "data/CodeTableUpdate.h"
+#include "data/FinanceMap.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
 #include "platform/ByteReader.h"
@@ -105,6 +106,8 @@ class MarketTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearMarkets();
+        // No finance records left by an earlier case (a demo folder loads some).
+        ClearFinanceMap(false);
         SetErrorFilter("");
         SetRightsMarkets({});
         ClearInitialsTable();

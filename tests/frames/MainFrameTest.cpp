@@ -254,7 +254,9 @@ TEST_F(MainFrameTest, OnlyAMaximisedFrameKeepsACaptionStyle) {
     MINMAXINFO info{};
     info.ptMinTrackSize = {100, 100};
     main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(0, info.ptMinTrackSize.y);
+    // The frame never shrinks so far that its bars and panels cover each other.
+    EXPECT_EQ(800, info.ptMinTrackSize.x);
+    EXPECT_EQ(560, info.ptMinTrackSize.y);
     EXPECT_EQ(0u, main->GetStyle() & WS_CAPTION);
 }
 

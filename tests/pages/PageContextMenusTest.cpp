@@ -114,7 +114,8 @@ TEST_F(PageContextMenusTest, ARightClickOnAPageWithoutObjectsShowsTheReportMenuO
     ASSERT_EQ(menus.size(), 1u);
     const ShownMenu& m = menus[0];
     EXPECT_EQ(m.owner, frame->GetSafeHwnd()) << "tracked with the page's frame";
-    EXPECT_EQ(m.texts[0], "技术分析\tEnter");
+    EXPECT_EQ(m.texts[0], "技术分析");
+    EXPECT_EQ(m.texts[1], "分时走势\tEnter/F5") << "Enter on a row opens the intraday page";
     EXPECT_EQ(m.texts[4], "加入到自选板块\tIns");
     EXPECT_GE(m.Find("<加入到板块>"), 0);
     // No grid: its column settings and the separator before them go, and

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "platform/SysColors.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FloatingBars.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
@@ -207,6 +209,24 @@ TEST_F(MenuBarFixture, PressingACellShowsItsPopupBelowAndPostsTheChoice) {
     EXPECT_EQ(0u, bar.TrackCell(1));
     ProcessPendingEvents();
     EXPECT_EQ(std::vector<UINT>{41004}, frame->commands);
+}
+
+// The pop-up holds the mouse, so the bar never sees it leave: a menu
+// dismissed (Esc) away from the bar leaves no title highlighted.
+TEST_F(MenuBarFixture, ADismissedMenuLeavesNoTitleHighlighted) {
+    const CRect cell = bar.GetCellRect(1);
+    auto highlighted = [&] {
+        const ImageData image = RenderWindowToImage(&bar);
+        return !image.IsNull() && image.ColorAt(cell.left + 2, cell.top + 2) == GetSysColor(COLOR_HIGHLIGHT);
+    };
+    bar.OnMouseMove(0, cell.CenterPoint());
+    EXPECT_TRUE(highlighted());
+    CPoint away(cell.left, cell.bottom + 300);
+    bar.ClientToScreen(&away);
+    SetCursorPos(away.x, away.y);
+    Choose(0);
+    EXPECT_EQ(0u, bar.TrackCell(1));
+    EXPECT_FALSE(highlighted());
 }
 
 TEST_F(MenuBarFixture, AltWithAMnemonicOpensItsCellUnlessTheBarIsHidden) {

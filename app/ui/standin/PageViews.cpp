@@ -1,8 +1,11 @@
 #include "app/ui/standin/PageViews.h"
 
 #include "app/ProfileHelpers.h"
+#include "app/ui/PageTemplates.h"
+#include "pages/PageKinds.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CViewNewSplit, CStandInPageView)
@@ -27,12 +30,55 @@ IMPLEMENT_DYNCREATE(CViewRavSmall, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearchIndex, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearchContent, CStandInPageView)
 
+namespace {
+
+// The major-index page kinds; their regions come with the index pages.
+bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
+
+}  // namespace
+
+bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
+    static const CRuntimeClass* const kPlaceholders[] = {
+        RUNTIME_CLASS(CViewNewSplit),        RUNTIME_CLASS(CViewSuperStock),       RUNTIME_CLASS(CViewSpecial),
+        RUNTIME_CLASS(CViewDetail),          RUNTIME_CLASS(CViewReportAnalysis),   RUNTIME_CLASS(CViewFinanceAnalysis),
+        RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),           RUNTIME_CLASS(CInfoTreeDisp),
+        RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
+        RUNTIME_CLASS(CViewLevel2Quote)};
+    for (const CRuntimeClass* placeholder : kPlaceholders)
+        if (viewClass == placeholder) return true;
+    return false;
+}
+
+void TellPageNotReady(CWnd* owner, const char* pageName) {
+    CString text;
+    text.Format("「%s」页面尚未完成，暂时不能打开。", pageName ? pageName : "");
+    CWnd* top = owner && owner->GetSafeHwnd() ? owner->GetTopLevelParent() : nullptr;
+    ::MessageBox(top ? top->GetSafeHwnd() : nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
+}
+
+CString CStandInPageView::PlaceholderText() {
+    if (IsPlaceholder()) {
+        CString name;
+        for (const PageTemplateRow& row : kPageTemplateRows)
+            if (row.viewClass == GetRuntimeClass()) name = GetSystemPageName(row.commandId);
+        if (name.IsEmpty()) return "此页面尚未完成。";
+        CString text;
+        text.Format("「%s」页面尚未完成。", name.GetString());
+        return text;
+    }
+    // The major-index kinds leave the page without a region until the index
+    // pages are built.
+    if (IsIndexPageKind(GetPageRequest().m_lId)) return "大盘分析图尚未完成。";
+    return CString();
+}
+
 void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
     if (!m_objects.empty()) return;
     pDC->FillSolidRect(&rect, RGB(0, 0, 0));
+    const CString text = PlaceholderText();
+    if (text.IsEmpty()) return;
     pDC->SetTextColor(RGB(192, 192, 192));
-    CString text = GetRuntimeClass()->m_lpszClassName;
-    if (GetDocument()) text += CString("  ") + GetDocument()->GetTitle();
+    pDC->SetBkMode(TRANSPARENT);
     CRect textRect(rect.left + 8, rect.top + 8, rect.right - 8, rect.top + 40);
     pDC->DrawText(text, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

@@ -14,9 +14,14 @@
 class CStandInPageView : public CViewCutPage {
     DECLARE_DYNCREATE(CStandInPageView)
 public:
-    // A page without chart objects names its class and document, so that a
-    // picture of the window shows which page is open.
+    // A page without chart objects says in Chinese what it cannot show yet
+    // (a page view not built, a chart kind without its region); otherwise
+    // it stays black. It never shows a class name.
     void DrawOverlay(CDC* pDC, const CRect& rect) override;
+    // The text DrawOverlay shows; empty for none.
+    CString PlaceholderText();
+    // A stand-in for a page view that is not built yet.
+    virtual bool IsPlaceholder() const { return false; }
 
     // The stand-in hosts no object of its own and agrees to every save
     // query not listed in m_refusedQueries.
@@ -26,9 +31,11 @@ public:
     std::set<int> m_refusedQueries;
 };
 
-#define STANDIN_PAGE_VIEW(name)                \
-    class name : public CStandInPageView {     \
-        DECLARE_DYNCREATE(name)                \
+#define STANDIN_PAGE_VIEW(name)                            \
+    class name : public CStandInPageView {                 \
+        DECLARE_DYNCREATE(name)                            \
+    public:                                                \
+        bool IsPlaceholder() const override { return true; } \
     };
 
 STANDIN_PAGE_VIEW(CViewNewSplit)
@@ -52,6 +59,12 @@ STANDIN_PAGE_VIEW(CViewSearchIndex)
 STANDIN_PAGE_VIEW(CViewSearchContent)
 
 #undef STANDIN_PAGE_VIEW
+
+// Whether a page view class is a stand-in that cannot show its page yet.
+bool IsPlaceholderViewClass(const CRuntimeClass* viewClass);
+// Tells the trader in a message box that the named page cannot be shown
+// yet ("「成交明细」页面尚未完成，暂时不能打开。").
+void TellPageNotReady(CWnd* owner, const char* pageName);
 
 // The default page (technical analysis and intraday trend). After each page
 // switch its chart kinds show a bottom tab of their own, made on first
