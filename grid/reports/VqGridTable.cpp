@@ -299,7 +299,6 @@ void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
     OnDataContextMenu(point);
 }
 
-void CVqGridTable::OnHeaderContextMenu(int, int, const CString&) {}
 void CVqGridTable::OnDataContextMenu(CPoint) {}
 
 // ---- timers -----------------------------------------------------------------
@@ -392,7 +391,10 @@ LRESULT CVqGridTable::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnRequestMessage(wParam, lParam);
         return 0;
     }
-    if (message == WM_COMMAND && LOWORD(wParam) >= 27432 && LOWORD(wParam) <= 27474) return 0;
+    if (message == WM_COMMAND && LOWORD(wParam) >= 27432 && LOWORD(wParam) <= 27474) {
+        OnGridCommand(LOWORD(wParam));
+        return 0;
+    }
     return CVqGridCtrl::WindowProc(message, wParam, lParam);
 }
 

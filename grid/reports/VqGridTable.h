@@ -28,6 +28,7 @@
 
 struct CommNotify;
 struct StockInfo;
+class CMenu;
 class CGridColumn;
 class CViewCutPage;
 
@@ -230,6 +231,14 @@ public:
     virtual void SaveColumnSetName(const char* name);
     virtual BOOL GetColumnSetName(CString& name, const char* defaultName);
     virtual void GetDefaultColumnSetName(CString& name) { GetColumnSetName(name, "缺省"); }
+    // Shows the named set of "TableColGroup.cfg" ("缺省": the built-in
+    // columns; empty: the stored choice); FALSE for a set the file lacks.
+    virtual BOOL ApplyColumnSet(const char* name);
+    // The captions of a set's first three columns, "..." after them when it has more.
+    void GetColumnSetCaption(CString& out, const char* name);
+    // The file's first 20 sets as items 27448 on at the menu's top, the
+    // current one marked; their number.
+    int FillColumnSetMenu(CMenu* menu);
     virtual int RequestSorted(int a, int b, BOOL fallBack);
     virtual BOOL GetRequestScope(const CStockParam& param, int columnId, int* count, int* kind);
     virtual void OnRankingCommand(UINT) {}
@@ -328,7 +337,11 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnRButtonUp(UINT flags, CPoint point) override;
     void OnContextMenu(CWnd* window, CPoint point) override;
+    // The header's right-button menu: the column sets, sorting by the
+    // clicked column, grid lines, alignment and the column settings.
     virtual void OnHeaderContextMenu(int x, int y, const CString& text);
+    // The commands 27432 to 27474 of that menu.
+    virtual void OnGridCommand(UINT id);
     virtual void OnDataContextMenu(CPoint point);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The auto-scroll step: the grid's vertical scroll by the code (0 line

@@ -24,6 +24,7 @@
 #include "pages/PageFrames.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RenderImage.h"
@@ -341,6 +342,46 @@ TEST_F(BoardEndToEndTest, F6ListsTheOwnBlockAsItsFileHoldsIt) {
     for (int row = first; row < Grid()->GetRowCount() && !CodeOfRow(row).empty(); ++row) shown.push_back(CodeOfRow(row));
     EXPECT_EQ(shown, members);
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(BoardEndToEndTest, TheHeaderMenuChoosesAColumnSetSortsAndSaysWhatItCannotOpen) {
+    ASSERT_TRUE(atomicfile::WriteFile(Setting() + "TableColGroup.cfg",
+                                "[简洁]\r\n0=10058\r\n1=10047\r\n2=10049\r\n[全部]\r\n0=10058\r\n1=10047\r\n"
+                                "2=10049\r\n3=10057\r\n"));
+    CVqGridTable* grid = Grid();
+    std::vector<std::string> texts;
+    UINT answer = 0;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        texts.clear();
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.emplace_back(text.GetString());
+        }
+        return answer;
+    });
+    auto rightClickHeader = [&](int id, UINT command) {
+        answer = command;
+        SimulateClick(grid, CellCentre(0, grid->FindColumnIndex(id)), VK_RBUTTON);
+        ProcessPendingEvents();
+    };
+    // The sets lead the menu with their first captions; the first is chosen.
+    rightClickHeader(10049, 27448);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "简洁:代码,名称,现价");
+    EXPECT_EQ(texts[1], "全部:代码,名称,现价...");
+    EXPECT_EQ(grid->GetColumnCount(), 3);
+    EXPECT_EQ(grid->FindColumnIndex(10057), -1);
+    EXPECT_EQ(CodeOfRow(grid->GetFixedRowCount()), "600000") << "the rows are shown again";
+    // 降序排列 on 现价 sorts by it, largest first.
+    rightClickHeader(10049, 27434);
+    EXPECT_EQ(grid->m_sortColumn, grid->FindColumnIndex(10049));
+    EXPECT_EQ(grid->m_sortAscending, 0);
+    // A window this program lacks is named, not silently skipped.
+    rightClickHeader(10058, 27442);
+    SetPopupTracker({});
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, CString("“显示字段”窗口在本版本中不可用。"));
 }
 
 }  // namespace

@@ -88,4 +88,13 @@ TEST_F(BoardScenario, InsertAndF6ListTheOwnBlockAsItsFileHoldsIt) {
     EXPECT_NE(file.find("600007"), std::string::npos);
 }
 
+TEST_F(BoardScenario, TheHeaderMenuSortsByTheClickedColumn) {
+    // The right button on 现价's header opens the header menu; its second
+    // item, 降序排列, sorts by 现价 with the largest first.
+    session.Click(375, kHeaderY, 3);
+    session.Screenshot("header-menu");
+    session.Keys({"Down", "Down", "Return"});
+    EXPECT_TRUE(session.WaitForField("board.sort", "10049-")) << session.ProbeField("board.sort");
+}
+
 }  // namespace
