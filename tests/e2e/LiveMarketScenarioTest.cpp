@@ -3,7 +3,8 @@
 // speed): the board moves with the server's pushes, a stopped server leaves
 // the terminal running with its last values and the connection lamp off,
 // and a server back on the same port is logged in to again and moves the
-// board again; a board sorted by 涨幅% takes the new order as prices move.
+// board again; a board sorted by 涨幅% takes the new order as prices move;
+// a price alarm just above the price fires when the market crosses it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -110,6 +113,30 @@ bool BoardDiffers(const ImageData& a, const ImageData& b) {
 // connection (IndexStatusBar.h).
 constexpr const char* kLampOffline = "73";
 
+// The price alarm's settings file with one watched stock: the default
+// thresholds, no relative kinds, the break prices, the pop-up flag on.
+void WriteAlarm(const std::string& path, const std::string& code, uint16_t market, double upper) {
+    std::string bytes;
+    auto put = [&](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (const double threshold : {5.0, 5.0, 5.0, 0.1, 50.0, 0.1, 50.0, 500.0}) put(threshold);
+    put(int32_t{1});  // conditions
+    put(int32_t{0});  // kind mask: the price break alone
+    put(int32_t{0});
+    put(static_cast<uint8_t>(code.size()));
+    bytes += code;
+    put(market);
+    put(upper);
+    put(0.0);  // lower break price
+    put(int32_t{0});
+    put(int32_t{0});
+    put(int32_t{0});
+    put(int32_t{1});  // pop-up flag
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
 // The terminal connected at start-up to a server on the session's folder.
 class LiveMarketScenario : public ::testing::Test {
 protected:
@@ -118,6 +145,7 @@ protected:
         e2e::SessionOptions options;
         options.prepareHome = [&](const std::string& home) {
             scratch = home + "/..";
+            if (alarmAbove > 0) WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove);
             ASSERT_TRUE(server.Start(home, 0, scratch, "server")) << e2e::ReadBytes(server.TracePath());
             const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
                                       std::to_string(server.Port()) + " >/dev/null";
@@ -139,7 +167,9 @@ protected:
     LiveServer server;
     std::string scratch;
     e2e::Session session;
+    double alarmAbove = 0;  // a price alarm on 600000 breaking above this price, set before start
 };
+
 
 // Where the board's header row lies on the maximised window.
 constexpr int kHeaderY = 76;
@@ -198,5 +228,30 @@ TEST_F(LiveMarketScenario, ABoardSortedByTheRiseReSortsAsPricesMove) {
         << first;
     EXPECT_EQ(session.ProbeField("board.sort"), "10057-");
     session.Screenshot("sorted-2");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// Seed 1 opens 600000 at 23.88 and takes it past 24.00 within the first half
+// hour of the simulated morning: an alarm above 24.00, switched on through
+// 公式 → 预警开关, pops up the alarm list with its hits.
+class LiveAlarmScenario : public LiveMarketScenario {
+protected:
+    void SetUp() override {
+        alarmAbove = 24.00;
+        LiveMarketScenario::SetUp();
+    }
+};
+
+TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
+    auto alarmListShown = [&] {
+        for (const e2e::Window& w : session.Windows())
+            if (w.title == e2e::Utf8(u8"预警列表")) return true;
+        return false;
+    };
+    EXPECT_FALSE(alarmListShown());
+    session.Key("alt+f");
+    session.Key("o");
+    EXPECT_TRUE(session.WaitUntil(alarmListShown, std::chrono::milliseconds(60000)));
+    session.Screenshot("alarm-list");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
