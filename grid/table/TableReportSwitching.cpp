@@ -133,9 +133,7 @@ int CTableBaseWnd::ShowReport(const CStockParam* param, ReportTabRecord* wanted,
         }
         if (record != m_shownRecord) KeepTabPosition();
         record->m_grid = CreateOrUpdateGrid(typeName, &block, record, static_cast<UINT>(-1));
-        // The new setup left the header alone: the tab's rows come back at
-        // its kept place (else the first page), and the requests ask for them.
-        RestoreTabPosition(record);
+        m_shownRecord = record;
         record->SetName(typeName);
         SetWindowText(typeName);
         OnReportShown(&block, 1);
