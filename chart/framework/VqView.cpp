@@ -277,6 +277,8 @@ void CVqView::SetBackgroundStyle(int direction, float start, float end, int soli
     }
 }
 
+void CVqView::ResetBackgroundStyleForTesting() { g_background = BackgroundStyle{}; }
+
 COLORREF CVqView::GetBackgroundColour() {
     const auto& items = GetEnvironment()->GetColorItemList();
     return items.empty() || !items.front() ? 0 : items.front()->color;

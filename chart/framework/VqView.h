@@ -342,6 +342,9 @@ public:
     // -1 (-1.0 for the colours) keeps a value; each changed value is written
     // to the main profile's "ColorJJ" section.
     static void SetBackgroundStyle(int direction, float start, float end, int solid);
+    // The style a process starts with (solid), nothing written: only tests
+    // go back, since -1 keeps the solid flag above.
+    static void ResetBackgroundStyleForTesting();
     static COLORREF GetBackgroundColour();
     void ClearSteppingList();
     CRect GetViewRect() const { return m_rcView; }

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -142,6 +143,20 @@ void SimulateKeyDown(CWnd* w, int vk) {
     SendKeyEvent(t, QEvent::KeyPress, vk, QString());
 }
 
+namespace {
+
+// Qt keeps the modifiers of the last key press it delivered and reports them
+// as the keyboard's (GetKeyState asks it), also after their release: a press
+// of no key, to a window of its own, brings them to what is held.
+void TellQtTheHeldModifiers() {
+    if (!QApplication::instance()) return;
+    QWidget sink;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, g_heldModifiers);
+    QApplication::sendEvent(&sink, &press);
+}
+
+}  // namespace
+
 void SimulateKeyUp(CWnd* w, int vk) {
     g_heldModifiers &= ~ModifierOf(vk);
     QWidget* t = Target(w);
@@ -150,11 +165,13 @@ void SimulateKeyUp(CWnd* w, int vk) {
     } else {
         uidetail::SetKeyDown(vk, false);
     }
+    if (ModifierOf(vk) != Qt::NoModifier) TellQtTheHeldModifiers();
 }
 
 void ReleaseSimulatedKeys() {
     g_heldModifiers = Qt::NoModifier;
     for (int vk = 1; vk < 256; ++vk) uidetail::SetKeyDown(vk, false);
+    TellQtTheHeldModifiers();
 }
 
 void SimulateKey(CWnd* w, int vk, const char* textUtf8, bool shift, bool ctrl, bool alt) {
@@ -209,6 +226,18 @@ void ScheduleMenuKeys(std::vector<int> vks) {
         }
     });
     timer->start(5);
+}
+
+void TakePendingQuit() {
+    uidetail::ClearQuit();
+    // A quit asked for while a nested loop ran ended that loop through Qt's
+    // exit, which makes every later loop (menus, waits) end at once until the
+    // application's own loop starts and ends. Tests have no such loop: start
+    // it once, to end at once.
+    if (QCoreApplication::instance() && QCoreApplication::instance()->thread()->loopLevel() == 0) {
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
 }
 
 void ProcessPendingEvents(int milliseconds) {

@@ -37,3 +37,8 @@ void ScheduleMenuKeys(std::vector<int> vks);
 bool MenuKeysScheduled();
 // Runs pending events (posted messages, timers that are due, paints).
 void ProcessPendingEvents(int milliseconds = 0);
+// Takes a quit request (PostQuitMessage, as a main window's close makes), as
+// the program's message loop does when it ends: a test has no such loop, and
+// a request left pending ends every later modal loop, menu and wait at once.
+// Runs the pending events once.
+void TakePendingQuit();

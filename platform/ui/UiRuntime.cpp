@@ -404,7 +404,11 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exitCode) {
     g_quitRequested = true;
     g_quitCode = exitCode;
-    if (QCoreApplication::instance()) QCoreApplication::exit(exitCode);
+    // Only a running loop is told: Qt's exit outside one would make every
+    // later loop (a menu, a wait) end at once until the application's own
+    // loop starts. Run and the modal loops check the request themselves.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->thread()->loopLevel() > 0) QCoreApplication::exit(exitCode);
 }
 
 namespace uidetail {

@@ -10,6 +10,7 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/ui/VqApp.h"
+#include "app/ui/PluginLibraries.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "pages/VqDocManager.h"
 #include "app/ui/standin/ChildFrames.h"
@@ -18,6 +19,7 @@
 #include "frames/MainFrame.h"
 #include "platform/Registry.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,6 +30,9 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
+        ResetPluginObjectsForTesting();  // an earlier start-up's exit steps took the formula plug-in wrapper
+        ReleaseSimulatedKeys();
+        TakePendingQuit();  // an earlier test's quit would end this one's loops at once
         home = testsupport::MakeScratchDir("startup");
         registry::SetStoreFolderForTesting(home + "registry");
         ResetDirectoryCachesForTesting();
@@ -54,6 +59,7 @@ protected:
         if (mainWnd && mainWnd->GetSafeHwnd()) mainWnd->DestroyWindow();
         app->ExitInstance();
         app.reset();
+        TakePendingQuit();  // the closed main window asked the (absent) loop to end
         registry::SetStoreFolderForTesting("");
     }
     std::string Setting() const { return home + "Setting/"; }

@@ -29,7 +29,7 @@ protected:
         SetMainProfilePath(profile.c_str());
     }
     void TearDown() override {
-        CVqView::SetBackgroundStyle(1, 0.0f, 220.0f, -1);
+        CVqView::ResetBackgroundStyleForTesting();
         SetMainProfilePath("CorvelStar.ini");
         MarketTest::TearDown();
     }

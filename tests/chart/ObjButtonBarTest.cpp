@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "app/Environment.h"
 #include "chart/figures/ObjButtonBar.h"
@@ -101,11 +102,15 @@ TEST_F(ObjButtonBarTest, DescriptionsAndSharedPictures) {
 
     // A file that is no BMP gives no button; once it is mended the next
     // description reads it.
-    const CString broken = GetDirectory(31) + "late.bmp";
+    // Pictures are kept for the process by name: each run takes a name of its own.
+    static int run = 0;
+    const std::string late = "late" + std::to_string(++run) + ".bmp";
+    const std::string lateButton = late + ",0,9";
+    const CString broken = GetDirectory(31) + late.c_str();
     std::ofstream(path::ToNative(broken.view()), std::ios::binary) << "XXnot a picture";
-    EXPECT_EQ(bar.AddButton("late.bmp,0,9"), nullptr);
-    charttest::WriteButtonBitmap("late.bmp", 8, 8);
-    EXPECT_NE(bar.AddButton("late.bmp,0,9"), nullptr);
+    EXPECT_EQ(bar.AddButton(lateButton.c_str()), nullptr);
+    charttest::WriteButtonBitmap(late.c_str(), 8, 8);
+    EXPECT_NE(bar.AddButton(lateButton.c_str()), nullptr);
 
     bar.RemoveAllButtons();
     EXPECT_EQ(bar.GetButtonCount(), 0);

@@ -575,7 +575,8 @@ TEST_F(SchemeCommandTest, OnlyAnotherSchemeNameAppliesTheCurrentSchemes) {
     WriteSetting("ColorTempl.cfg", "[黑底]\r\n上涨-9=1;9;2;3;255\r\n");
     CEnvironment* env = GetEnvironment();
     env->InitColorsAndFonts();
-    ASSERT_EQ(1, env->LoadWindowStyle());
+    env->LoadWindowStyle();  // 0 when an earlier test of the process made it current already
+    ASSERT_STREQ("经典", env->GetStyleName().GetString());
     const COLORREF initial = env->FindColorItem(9)->color;
     ASSERT_NE(RGB(255, 0, 0), initial);
     EXPECT_EQ(0, ApplyCurrentSchemes("黑底", TRUE, FALSE));  // the current colour scheme
@@ -583,7 +584,7 @@ TEST_F(SchemeCommandTest, OnlyAnotherSchemeNameAppliesTheCurrentSchemes) {
     EXPECT_EQ(initial, env->FindColorItem(9)->color);
     EXPECT_EQ(1, ApplyCurrentSchemes("大字", TRUE, FALSE));  // not the colour scheme's name
     EXPECT_EQ(RGB(255, 0, 0), env->FindColorItem(9)->color);
-    env->InitColorsAndFonts();
+    env->FindColorItem(9)->color = initial;  // the process's environment outlives this test
 }
 
 TEST(FrameHelpersTest, AlertTexts) {

@@ -293,6 +293,7 @@ struct WizardFrameTest : MainFrameFixture {
         ASSERT_GT(ReloadKeyboardWizardOrder(), 0);
     }
     void TearDown() override {
+        SetServerRequestRecorder(nullptr);  // a failed assertion leaves a test's recorder behind
         if (CWnd* wizard = KeyboardWizardWindow()) wizard->ShowWindow(SW_HIDE);
         ReleaseSimulatedKeys();
         ClearPendingKeyInput();

@@ -73,6 +73,7 @@ struct MainFrameFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
         ResetPluginObjectsForTesting();  // a main window closed by an earlier test took the wrapper
+        TakePendingQuit();               // an earlier test's quit would end this one's loops at once
         ReleaseSimulatedKeys();          // a modifier held by an earlier test would change every key
         CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
         // The first page frame makes the connection channels: no box when the
@@ -103,6 +104,7 @@ struct MainFrameFixture : ::testing::Test {
         ResetFrameCreationForTesting();
         DestroyCommManager();  // the wiring made channels to this main window
         DestroyDynNewsWnd(nullptr);  // a floating ticker outlives its main window
+        TakePendingQuit();           // a closed main window asked the (absent) loop to end
     }
 };
 

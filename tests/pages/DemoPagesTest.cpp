@@ -24,6 +24,7 @@
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/TestInput.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/SplitPageTemplate.h"
@@ -48,6 +49,7 @@ protected:
         guitask::ServePendingGuiTasks();
         if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
+        TakePendingQuit();  // destroying the main window asked the (absent) loop to end
         CVqDocManager::ClearPageTemplates();
         ReleasePageRegistry();
         RegisterCutCreator(CutKind::KLine, {});

@@ -29,6 +29,10 @@ struct DrawToolFixture : PageFixture {
         figure = static_cast<FigureFake*>(view->AddObject(std::move(made)));
         view->m_bActive = TRUE;
     }
+    void TearDown() override {
+        guitask::ServePendingGuiTasks();  // clicks posted for a wait that never ran point at this view
+        PageFixture::TearDown();
+    }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
     void Post(UINT msg, CPoint device) { view->PostMessage(msg, MK_LBUTTON, MAKELPARAM(device.x, device.y)); }
 };

@@ -40,6 +40,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/TestInput.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/pages/DemoPageFixture.h"
 #include "tests/pages/SplitPageTemplate.h"
@@ -92,6 +93,7 @@ protected:
         options.stocksPerMarket = 10;
         options.dayCount = 200;
         options.minuteDays = 1;
+        UnwireFormulaLibrary();  // a library an earlier test's first frame wired belongs to another folder
         pagetest::OpenDemoMarket(m_home, options, &handle);
         if (HasFatalFailure()) return;
         InstallKLinePage();
@@ -102,6 +104,7 @@ protected:
         guitask::ServePendingGuiTasks();
         if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
+        TakePendingQuit();  // destroying the main window asked the (absent) loop to end
         CVqDocManager::ClearPageTemplates();
         ReleasePageRegistry();
         RegisterCutCreator(CutKind::KLine, {});

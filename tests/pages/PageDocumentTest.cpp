@@ -20,6 +20,7 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TestInput.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/pages/PageFixture.h"
 
@@ -85,6 +86,7 @@ protected:
         guitask::ServePendingGuiTasks();
         if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
+        TakePendingQuit();  // destroying the main window asked the (absent) loop to end
         CVqDocManager::ClearPageTemplates();
         ReleasePageRegistry();
         EnvironmentFixture::TearDown();

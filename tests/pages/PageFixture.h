@@ -17,6 +17,7 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
@@ -84,6 +85,7 @@ struct PageFixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(AfxEnsureUiRuntime());
+        TakePendingQuit();  // an earlier test's quit would end this one's loops at once
         CCompDll::SetMissingLibraryAction(nullptr);  // no formula plug-in here, and no exit for it
         // The first page frame makes the connection channels: no box when the
         // communication plug-in is not beside the tests.
@@ -110,6 +112,7 @@ struct PageFixture : ::testing::Test {
     void TearDown() override {
         app.m_pMainWnd = nullptr;
         if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        TakePendingQuit();  // a window closed as the main one asked the (absent) loop to end
     }
 };
 

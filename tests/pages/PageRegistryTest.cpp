@@ -28,6 +28,11 @@ protected:
         m_self = path::ToNative(GetDirectory(DIR_SELF_DIR).view());
         std::filesystem::create_directories(m_self);
         m_registry.emplace();  // its file lies in the scratch folder made above
+        ReleasePageRegistry();  // the program's own registry, made again in this folder when asked
+    }
+    void TearDown() override {
+        ReleasePageRegistry();
+        EnvironmentFixture::TearDown();
     }
     // Narrow literals are GBK; the scratch files are written as such.
     static std::string CfgPath() { return path::ToNative((GetDirectory(DIR_SELF_DIR) + kPageRegistryFile).view()); }

@@ -54,6 +54,7 @@ struct RightPanelEndToEnd : PageFixture {
         options.stocksPerMarket = 20;
         options.dayCount = 120;
         options.minuteDays = 1;
+        UnwireFormulaLibrary();  // a library an earlier test's first frame wired belongs to another folder
         pagetest::OpenDemoMarket(home, options, &handle);
         if (HasFatalFailure()) return;
         if (!GetFrameDataSink()) sink = std::make_unique<CFrameDataSinkBase>();

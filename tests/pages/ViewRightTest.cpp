@@ -28,6 +28,7 @@ struct ViewRightTest : PageFixture {
     NoStocks owner;
     void SetUp() override {
         PageFixture::SetUp();
+        programFolder = GetProgramFolder();
         ClearMarkets();
         marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
         InstallRightStripPages();
@@ -36,7 +37,9 @@ struct ViewRightTest : PageFixture {
         RemoveRightStripPages(main);
         ClearMarkets();
         PageFixture::TearDown();
+        SetProgramFolder(programFolder.GetString());  // a test's own folder holds its FilterMenu.cfg
     }
+    CString programFolder;
     CVqSplitterWnd* Splitter(CWnd* parent) {
         auto* splitter = new CVqSplitterWnd;
         splitter->m_bAutoDelete = TRUE;

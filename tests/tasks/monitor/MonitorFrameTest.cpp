@@ -1,6 +1,7 @@
 // The page frame's monitor codes, and a monitor from its task file to the
 // block its hit goes into.
 #include <cstring>
+#include <functional>
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
@@ -39,6 +40,7 @@ protected:
         files::CreateFolderTree(GetDirectory(DIR_SOUND).str());
         ASSERT_TRUE(g_pCompDll->Load());
         InstallMonitorFrameCodes();
+        soundPlayer = MonitorSoundPlayer();
         MonitorSoundPlayer() = [this](const CString& path) { sounds.push_back(path); };
         frame = new CVqChildFrame;
         ASSERT_TRUE(frame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
@@ -51,12 +53,9 @@ protected:
         GetQuoteCache(1)->Clear();
     }
     void TearDown() override {
-        for (int kind : {kIndicatorMonitor, kSelectionMonitor})
-            if (CFormulaMonitor* monitor = GetFormulaMonitor(kind, 1)) {
-                monitor->StopAll();
-                monitor->WaitForWorkers(5000);
-            }
+        ResetFormulaMonitorsForTesting();  // stopped and deleted: the next test makes its own
         SetMonitorDownloadTemplate(nullptr);
+        MonitorSoundPlayer() = soundPlayer;  // the sounds above belong to this fixture
         alerts.reset();
         GetEnvironment()->m_pFormulaMap1 = nullptr;
         CloseFormulaEngine(functions, library);
@@ -147,6 +146,7 @@ protected:
     CVqChildFrame* frame = nullptr;
     std::unique_ptr<CWndAlarmList> alerts;
     std::vector<CString> sounds;
+    std::function<void(const CString&)> soundPlayer;
     CExpressionMap* library = nullptr;
     CExpressionMap* functions = nullptr;
 };
