@@ -1,5 +1,7 @@
 #include "controls/VqPropertySheetBase.h"
 
+#include <algorithm>
+
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
@@ -42,9 +44,13 @@ BOOL CVqPropertySheetBase::OnInitDialog() {
         if (CFont* font = GetFont()) lf = font->LogFont();
         else GetDefaultGuiFont(&lf);
         MapDialogRect(lf, &mapped);
-        if (mapped.bottom < tabRect.bottom) {
-            const int d = tabRect.Height() - mapped.bottom;
-            tab->SetWindowPos(nullptr, 0, 0, tabRect.Width(), mapped.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The tab control holds the pages below its strip: it never gets
+        // shorter than the page area, or the pages and buttons are cut.
+        const RECT pages = PageRect();
+        const int keep = std::max<int>(mapped.bottom, pages.bottom - tabRect.top);
+        if (keep < tabRect.Height()) {
+            const int d = tabRect.Height() - keep;
+            tab->SetWindowPos(nullptr, 0, 0, tabRect.Width(), keep, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             for (UINT id : kSheetButtons)
                 if (CWnd* b = GetDlgItem(static_cast<int>(id))) {
                     CRect r;

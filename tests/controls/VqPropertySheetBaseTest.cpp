@@ -105,3 +105,23 @@ TEST_F(SheetTest, ModelessSheetHidesItsButtonsAndEndsAtOk) {
     sheet.DestroyWindow();
     EXPECT_LT(CSkinButton::LiveCount(), liveBefore);
 }
+
+// The layout keeps the page whole inside the tab control and the buttons
+// below both: a sheet is never cut to its tab strip.
+TEST_F(SheetTest, ThePageAndTheButtonsStayWhole) {
+    CVqPropertySheetBase sheet("设置");
+    CPropertyPage page(kColourPage);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME));
+    ASSERT_NE(page.GetSafeHwnd(), nullptr);
+    CRect tab, shown, ok;
+    sheet.GetTabControl()->GetWindowRect(&tab);
+    page.GetWindowRect(&shown);
+    sheet.GetDlgItem(IDOK)->GetWindowRect(&ok);
+    EXPECT_LE(shown.bottom, tab.bottom) << "the page inside the tab control";
+    EXPECT_GE(ok.top, tab.bottom) << "the buttons below it";
+    CRect window;
+    sheet.GetWindowRect(&window);
+    EXPECT_LE(shown.bottom, window.bottom) << "the sheet's window holds the page";
+    sheet.DestroyWindow();
+}
