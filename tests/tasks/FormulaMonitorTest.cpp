@@ -154,8 +154,8 @@ TEST_F(FormulaMonitorTest, StartMessagesAndAHitReport) {
     EXPECT_EQ(0, hit.index);
     ASSERT_TRUE(hit.barValues);
     EXPECT_FLOAT_EQ(11.0f, hit.barValues->m_fClose);
-    EXPECT_EQ(hit.barValues->m_nDate, hit.signal.m_nDate);
-    EXPECT_EQ(1, hit.signal.m_nIndex);
+    EXPECT_EQ(+hit.barValues->m_nDate, +hit.signal.m_nDate);
+    EXPECT_EQ(1, +hit.signal.m_nIndex);
     EXPECT_TRUE(monitor->HasTasks());
 
     // A new answer for the key: one more pass.
@@ -180,8 +180,8 @@ TEST_F(FormulaMonitorTest, TwoGroupsReportHitsWithoutASignal) {
     ASSERT_TRUE(WaitForHits(1));
     const MonitorMessage hit = Seen().back();
     EXPECT_FALSE(hit.barValues);
-    EXPECT_EQ(0, hit.signal.m_nDate);
-    EXPECT_EQ(0, hit.signal.m_nIndex);
+    EXPECT_EQ(0, +hit.signal.m_nDate);
+    EXPECT_EQ(0, +hit.signal.m_nIndex);
 }
 
 TEST_F(FormulaMonitorTest, EvaluatedTasksWithoutKeepMonitoringRestUntilRestart) {
