@@ -1,0 +1,63 @@
+// The main menu road through the real window: a menu item reaches the page
+// in front (技术分析, then a period for its chart), and an item whose window
+// is not there yet says so in Chinese instead of doing nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Menu places on the 1600 x 1000 display (menu bar, then items).
+constexpr int kAnalysisMenuX = 176, kToolsMenuX = 412, kMenuBarY = 10;
+constexpr int kTechAnalysisY = 31, kPeriodsY = 121;
+constexpr int kFirstItemX = 197, kWeekX = 450, kWeekY = 275;
+constexpr int kCalculatorX = 473, kCalculatorY = 31;
+
+int Period(const e2e::Session& session) {
+    return static_cast<int>(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF);
+}
+
+bool HasWindow(const e2e::Session& session, const std::string& title) {
+    for (const e2e::Window& w : session.Windows())
+        if (w.title == title) return true;
+    return false;
+}
+
+class MainMenuScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    e2e::Session session;
+};
+
+TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    // 分析 → 技术分析: the K-line of the board's stock.
+    session.Click(kAnalysisMenuX, kMenuBarY);
+    session.Click(kFirstItemX, kTechAnalysisY);
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    EXPECT_EQ(Period(session), 6);
+
+    // 分析 → 分析周期 → 周线图 reaches that chart.
+    session.Click(kAnalysisMenuX, kMenuBarY);
+    session.Click(kFirstItemX, kPeriodsY);
+    session.Screenshot("menu-periods");
+    session.Click(kWeekX, kWeekY);
+    EXPECT_TRUE(session.WaitUntil([&] { return Period(session) == 7; })) << session.ProbeField("page.kind");
+    session.Screenshot("kline-week");
+
+    // 工具 → 股市计算器: the window is not built yet, and says so.
+    session.Click(kToolsMenuX, kMenuBarY);
+    session.Click(kCalculatorX, kCalculatorY);
+    ASSERT_TRUE(session.WaitUntil([&] { return HasWindow(session, e2e::Utf8(u8"提示")); })) << session.Log();
+    session.Screenshot("calculator-pending");
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return !HasWindow(session, e2e::Utf8(u8"提示")); }));
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
