@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
@@ -29,8 +30,10 @@
 #include "pages/ViewCutPage.h"
 #include "pages/standin/SplitViewBase.h"
 #include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -439,6 +442,27 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
     }
 }
 
+namespace {
+
+// Copies the colour and font schemes' backups over the schemes in the
+// Setting folder and says whether both were restored.
+void RestoreDefaultSchemes() {
+    const CString folder = GetDirectory(DIR_SETTING);
+    bool restored = true;
+    for (const char* name : {"ColorTempl.cfg", "FontTempl.cfg"}) {
+        const CString file = folder + name;
+        const CString backup = file + ".bak";
+        if (!files::IsFile(backup.view()) || !files::Copy(backup.view(), file.view())) restored = false;
+    }
+    CWnd* main = AfxGetMainWnd();
+    CString caption;
+    if (main && ::IsWindow(main->GetSafeHwnd())) main->GetWindowText(caption);
+    MessageBox(main ? main->GetSafeHwnd() : nullptr,
+               restored ? "恢复默认设置成功,重新运行软件." : "恢复默认设置失败.", caption, MB_OK);
+}
+
+}  // namespace
+
 bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     if (const int start = SettingsPageOf(id)) {
         standin::ShowPendingWindow(this, id == 29993 ? "字体设置" : id == 29883 ? "定义画面" : "系统设置", start);
@@ -461,6 +485,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30005: DisconnectAll(); return true;
     case 30046: OnCommSettings(); return true;
     case 30057: standin::ShowPendingWindow(this, "修改密码"); return true;
+    case 30063: RestoreDefaultSchemes(); return true;
     default: break;
     }
     if (const PendingRow* row = FindPendingWindow(id)) {

@@ -2,17 +2,21 @@
 // page in front gets each command first, the frame runs the rest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/standin/PendingWindows.h"
+#include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/pages/PageFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -208,6 +212,25 @@ TEST_F(FrameMenuCommandsTest, FontZoomStepsAreEnabledUntilTheirLimit) {
     EXPECT_FALSE(Update(28774).m_bEnabled);
     EXPECT_TRUE(Update(28773).m_bEnabled);
     env->ChangeFontZoom(0);
+}
+
+TEST_F(FrameMenuCommandsTest, RestoringDefaultSchemesNeedsBothBackups) {
+    const std::string folder = path::ToNative(GetDirectory(DIR_SETTING).view());
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"ColorTempl.cfg", "FontTempl.cfg", "FontTempl.cfg.bak"}) std::filesystem::remove(folder + "/" + name);
+    testsupport::WriteFileBytes(folder + "/ColorTempl.cfg.bak", "colours");
+    Menu(30063);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "恢复默认设置失败.");
+    // The copy that could be made is made.
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "/ColorTempl.cfg"), "colours");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/FontTempl.cfg"));
+
+    testsupport::WriteFileBytes(folder + "/FontTempl.cfg.bak", "fonts");
+    Menu(30063);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(std::string(boxes.calls[1].text.GetString()), "恢复默认设置成功,重新运行软件.");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "/FontTempl.cfg"), "fonts");
 }
 
 TEST_F(FrameMenuCommandsTest, ReportKindsOfTheAnalysisCommands) {
