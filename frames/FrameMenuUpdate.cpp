@@ -85,7 +85,9 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     }
     switch (id) {
     case 29873: ui->Enable(stock != nullptr); break;
-    case 30040: ui->Enable(page && ExportsToFile(kind)); break;
+    // A page of an exporting kind, or one that shows a table (the quote
+    // board exports its rows).
+    case 30040: ui->Enable(page && (ExportsToFile(kind) || page->GetMainTable())); break;
     case 29802:
         if (main) ui->SetCheck(1);
         break;

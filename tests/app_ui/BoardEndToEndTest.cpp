@@ -295,6 +295,15 @@ TEST_F(BoardEndToEndTest, InsertTogglesTheRowsStockInTheOwnBlock) {
 }
 
 TEST_F(BoardEndToEndTest, ExportWritesTheBoardsRowsOrSaysWhyNot) {
+    // The menu offers 导出文件 on the board, as the update of the open menu asks.
+    struct MenuItem : CCmdUI {
+        explicit MenuItem(UINT id) {
+            m_nID = id;
+            m_pMenu = this;
+        }
+    } exportItem(30040);
+    exportItem.DoUpdate(main, TRUE);
+    EXPECT_TRUE(exportItem.m_bEnabled) << "导出文件 is enabled on the quote board";
     const std::string path = home + "board.txt";
     ExportPrompt previous = SetExportPrompt([&](ExportChoice& choice) {
         choice.path = path.c_str();

@@ -1,0 +1,70 @@
+// Settings through the real window: a colour chosen in the status bar's
+// settings sheet is applied at once and read again by the next start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scroll text of the status bar on the 1600 x 1000 display, the sheet's
+// controls and the colour dialog's dark blue swatch and OK button.
+constexpr int kTickerY = 989;
+constexpr int kTickerLeft = 380, kTickerRight = 1150;
+
+bool HasWindow(const e2e::Session& session, const std::string& title) {
+    for (const e2e::Window& w : session.Windows())
+        if (w.title == title) return true;
+    return false;
+}
+
+// True when the ticker's row shows the dark blue background somewhere.
+bool TickerIsDarkBlue(e2e::Session& session, const std::string& shot) {
+    const ImageData image = session.Screenshot(shot);
+    if (image.IsNull()) return false;
+    for (int x = kTickerLeft; x < kTickerRight; x += 3) {
+        const COLORREF c = image.ColorAt(x, kTickerY);
+        if (GetRValue(c) < 40 && GetGValue(c) < 40 && GetBValue(c) > 100) return true;
+    }
+    return false;
+}
+
+TEST(SettingsScenario, TheTickerColourChosenInItsSheetSurvivesARestart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ASSERT_TRUE(first.WaitForField("board.top", "600000"));
+    EXPECT_FALSE(TickerIsDarkBlue(first, "ticker-before"));
+
+    first.Click(800, kTickerY, 3);
+    first.Click(852, 955);  // 高级设置
+    const std::string sheet = e2e::Utf8(u8"设置"), colours = e2e::Utf8(u8"选择颜色");
+    ASSERT_TRUE(first.WaitUntil([&] { return HasWindow(first, sheet); })) << "the settings sheet opens";
+    first.Click(940, 384);  // 滚动背景颜色
+    ASSERT_TRUE(first.WaitUntil([&] { return HasWindow(first, colours); })) << "the colour dialog opens";
+    first.Click(535, 328);  // dark blue
+    first.Click(930, 638);  // the colour dialog's 确定
+    ASSERT_TRUE(first.WaitUntil([&] { return !HasWindow(first, colours); }));
+    first.Click(857, 668);  // the sheet's 确定
+    ASSERT_TRUE(first.WaitUntil([&] { return !HasWindow(first, sheet); })) << "确定 closes the sheet";
+    EXPECT_TRUE(first.WaitUntil([&] { return TickerIsDarkBlue(first, "ticker-applied"); })) << "applied at once";
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+
+    // The next start reads the colour the sheet wrote.
+    const std::string firstHome = first.Home();
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        fs::copy(firstHome, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    };
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(options)) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    EXPECT_TRUE(second.WaitUntil([&] { return TickerIsDarkBlue(second, "ticker-restarted"); }));
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+}  // namespace
