@@ -108,15 +108,10 @@ TEST_F(BoardScenario, ExportFromTheSystemMenuWritesTheRows) {
     session.Key("alt+s");
     session.Key("e");
     const std::string saveAs = e2e::Utf8(u8"另存为"), confirm = e2e::Utf8(u8"确认提示");
-    auto shows = [&](const std::string& title) {
-        for (const e2e::Window& w : session.Windows())
-            if (w.title == title) return true;
-        return false;
-    };
-    ASSERT_TRUE(session.WaitUntil([&] { return shows(saveAs); })) << "导出文件 opens the file dialog";
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); })) << "导出文件 opens the file dialog";
     session.Type(path);
     session.Key("Return");
-    ASSERT_TRUE(session.WaitUntil([&] { return shows(confirm); })) << "the program asks before writing";
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); })) << "the program asks before writing";
     session.Key("y");
     ASSERT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(path).find("600001") != std::string::npos; }))
         << "the file holds the board's rows";

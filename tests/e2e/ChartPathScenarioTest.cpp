@@ -8,12 +8,6 @@
 
 namespace {
 
-bool HasWindowTitled(const e2e::Session& session, const std::string& titleUtf8) {
-    for (const e2e::Window& window : session.Windows())
-        if (window.title == titleUtf8) return true;
-    return false;
-}
-
 TEST(ChartPathScenario, F1OnTheIntradayPageSaysTheDetailPageIsNotReadyAndStays) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -24,10 +18,10 @@ TEST(ChartPathScenario, F1OnTheIntradayPageSaysTheDetailPageIsNotReadyAndStays) 
     const std::string kind = session.ProbeField("page.kind");
     const std::string notice = e2e::Utf8(u8"提示");
     session.Key("F1");
-    ASSERT_TRUE(session.WaitUntil([&] { return HasWindowTitled(session, notice); })) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(notice); })) << session.Log();
     session.Screenshot("f1-notice");
     session.Key("Return");
-    EXPECT_TRUE(session.WaitUntil([&] { return !HasWindowTitled(session, notice); }));
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(notice); }));
     // Still the same page of the same stock: no black page in between.
     EXPECT_EQ(session.ProbeField("page.class"), pageClass);
     EXPECT_EQ(session.ProbeField("page.kind"), kind);

@@ -407,6 +407,12 @@ ImageData Session::Screenshot(const std::string& name) {
     return image;
 }
 
+bool Session::HasWindow(const std::string& titleUtf8) const {
+    for (const Window& w : Windows())
+        if (w.title == titleUtf8) return true;
+    return false;
+}
+
 std::vector<Window> Session::Windows() const {
     std::vector<Window> windows;
     xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);

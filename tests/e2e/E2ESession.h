@@ -94,6 +94,8 @@ public:
     // A rectangle "l,t,r,b" of a probe field.
     static bool ParseRect(const std::string& text, int& left, int& top, int& right, int& bottom);
     std::vector<Window> Windows() const;
+    // Whether a mapped top-level window has this title (UTF-8).
+    bool HasWindow(const std::string& titleUtf8) const;
 
     bool Running();
     // The terminal's stdout and stderr so far.

@@ -149,11 +149,7 @@ TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTh
     options.tipOfTheDay = true;
     ASSERT_TRUE(session.Start(options)) << session.Error();
     PointerAside();
-    auto tipShown = [&] {
-        for (const e2e::Window& w : session.Windows())
-            if (w.title == e2e::Utf8(u8"每日提示")) return true;
-        return false;
-    };
+    auto tipShown = [&] { return session.HasWindow(e2e::Utf8(u8"每日提示")); };
     ASSERT_TRUE(session.WaitUntil(tipShown));
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !tipShown(); }));

@@ -243,11 +243,7 @@ protected:
 };
 
 TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
-    auto alarmListShown = [&] {
-        for (const e2e::Window& w : session.Windows())
-            if (w.title == e2e::Utf8(u8"预警列表")) return true;
-        return false;
-    };
+    auto alarmListShown = [&] { return session.HasWindow(e2e::Utf8(u8"预警列表")); };
     EXPECT_FALSE(alarmListShown());
     session.Key("alt+f");
     session.Key("o");

@@ -19,12 +19,6 @@ int Period(const e2e::Session& session) {
     return static_cast<int>(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF);
 }
 
-bool HasWindow(const e2e::Session& session, const std::string& title) {
-    for (const e2e::Window& w : session.Windows())
-        if (w.title == title) return true;
-    return false;
-}
-
 class MainMenuScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,10 +47,10 @@ TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
     // 工具 → 股市计算器: the window is not built yet, and says so.
     session.Click(kToolsMenuX, kMenuBarY);
     session.Click(kCalculatorX, kCalculatorY);
-    ASSERT_TRUE(session.WaitUntil([&] { return HasWindow(session, e2e::Utf8(u8"提示")); })) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); })) << session.Log();
     session.Screenshot("calculator-pending");
     session.Key("Return");
-    EXPECT_TRUE(session.WaitUntil([&] { return !HasWindow(session, e2e::Utf8(u8"提示")); }));
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"提示")); }));
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

@@ -16,12 +16,6 @@ namespace {
 constexpr int kTickerY = 989;
 constexpr int kTickerLeft = 380, kTickerRight = 1150;
 
-bool HasWindow(const e2e::Session& session, const std::string& title) {
-    for (const e2e::Window& w : session.Windows())
-        if (w.title == title) return true;
-    return false;
-}
-
 // True when the ticker's row shows the dark blue background somewhere.
 bool TickerIsDarkBlue(e2e::Session& session, const std::string& shot) {
     const ImageData image = session.Screenshot(shot);
@@ -43,14 +37,14 @@ TEST(SettingsScenario, TheTickerColourChosenInItsSheetSurvivesARestart) {
     first.Click(800, kTickerY, 3);
     first.Click(852, 955);  // 高级设置
     const std::string sheet = e2e::Utf8(u8"设置"), colours = e2e::Utf8(u8"选择颜色");
-    ASSERT_TRUE(first.WaitUntil([&] { return HasWindow(first, sheet); })) << "the settings sheet opens";
+    ASSERT_TRUE(first.WaitUntil([&] { return first.HasWindow(sheet); })) << "the settings sheet opens";
     first.Click(940, 384);  // 滚动背景颜色
-    ASSERT_TRUE(first.WaitUntil([&] { return HasWindow(first, colours); })) << "the colour dialog opens";
+    ASSERT_TRUE(first.WaitUntil([&] { return first.HasWindow(colours); })) << "the colour dialog opens";
     first.Click(535, 328);  // dark blue
     first.Click(930, 638);  // the colour dialog's 确定
-    ASSERT_TRUE(first.WaitUntil([&] { return !HasWindow(first, colours); }));
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(colours); }));
     first.Click(857, 668);  // the sheet's 确定
-    ASSERT_TRUE(first.WaitUntil([&] { return !HasWindow(first, sheet); })) << "确定 closes the sheet";
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(sheet); })) << "确定 closes the sheet";
     EXPECT_TRUE(first.WaitUntil([&] { return TickerIsDarkBlue(first, "ticker-applied"); })) << "applied at once";
     EXPECT_EQ(first.Stop(), 0) << first.Log();
 
