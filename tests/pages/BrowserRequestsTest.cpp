@@ -22,6 +22,7 @@
 #include "platform/ui/WinApp.h"
 #include "app/ui/PluginLibraries.h"
 #include "tests/app/EnvironmentFixture.h"
+#include "tests/pages/PageFramesSetup.h"
 
 namespace {
 
@@ -29,16 +30,8 @@ class BrowserRequestsTest : public EnvironmentFixture {
 protected:
     void SetUp() override {
         EnvironmentFixture::SetUp();
-        ASSERT_TRUE(AfxEnsureUiRuntime());
-        CCompDll::SetMissingLibraryAction(nullptr);
-        std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SELF_DIR).view()));
-        ReleasePageRegistry();
-        CVqDocManager::ClearPageTemplates();
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
-        app.m_pMainWnd = main;
-        manager = new CVqDocManager;
-        app.m_pDocManager = manager;
+        pagetest::OpenPageFramesMain(app, main, manager);
+        if (HasFatalFailure()) return;
         for (auto [id, view] : {std::pair{-1, RUNTIME_CLASS(CViewQuote)}, std::pair{kPageBrowser, RUNTIME_CLASS(CViewInfo)}}) {
             auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame), view);
             manager->AddDocTemplate(t);

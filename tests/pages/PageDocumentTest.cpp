@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "tests/app/EnvironmentFixture.h"
+#include "tests/pages/PageFramesSetup.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {
@@ -64,16 +65,8 @@ class PageDocumentTest : public EnvironmentFixture {
 protected:
     void SetUp() override {
         EnvironmentFixture::SetUp();
-        ASSERT_TRUE(AfxEnsureUiRuntime());
-        CCompDll::SetMissingLibraryAction(nullptr);
-        std::filesystem::create_directories(path::ToNative(GetDirectory(DIR_SELF_DIR).view()));
-        ReleasePageRegistry();
-        CVqDocManager::ClearPageTemplates();
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
-        app.m_pMainWnd = main;
-        manager = new CVqDocManager;
-        app.m_pDocManager = manager;
+        pagetest::OpenPageFramesMain(app, main, manager);
+        if (HasFatalFailure()) return;
         for (int id : {kSplitPageId, 26201, -1}) {
             auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
                                               RUNTIME_CLASS(RecordingPageView));
