@@ -374,9 +374,7 @@ BOOL CVqGridCtrl::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL er
     const bool right = format & DT_RIGHT;
     const bool centred = format & DT_CENTER;
     if (triangle && !right && !centred) textRect.left += 10;
-    const bool strip = ((mask & COLMASK_DECIMAL) && !(mask & COLMASK_SIGN_KEEP)) || (mask & COLMASK_SIGN_AUTO) ||
-                       (mask & COLMASK_ARROW);
-    if (strip && StartsWithSign(text)) {
+    if (DataCellDropsSign(mask) && StartsWithSign(text)) {
         text = text.Mid(1);
         markup = markup.Mid(1);
     }

@@ -1,13 +1,22 @@
 // Writing the whole grid to a file: tab-separated text, comma-separated
-// text, or a picture of the window as a .bmp file. Every row and column is
-// written, on screen or not, with the texts GetItemText gives (captions in
-// row 0), as they are: GBK, no quoting, no trimming. Lines end in CR LF.
-// The files are written whole (write then rename), so a failed export
-// leaves any earlier file as it was.
+// text, or a picture of the window as a .bmp file. Every row and every
+// column the grid shows (a column of width 0 is hidden) is written, on
+// screen or not, with captions in row 0: GBK, no quoting, no trimming.
+// Cells are written as the trader reads them: a data cell of a column
+// that has its column object loses the colour and sign marks the painter
+// drops (a price below the previous close is stored as "-23.48" and shown
+// green as 23.48), keeping a '-' where the column shows direction, and the
+// "<sub>" markup; a cell the painter leaves blank (the information-mine
+// columns' headers) is written empty. Lines end in CR LF. The files are written whole (write
+// then rename), so a failed export leaves any earlier file as it was.
 #include <string>
+#include <vector>
 
 #include "app/BmpFile.h"
 #include "app/ui/WindowBitmap.h"
+#include "grid/ColumnDef.h"
+#include "grid/GridColumn.h"
+#include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -26,16 +35,36 @@ void ReportNotSaved(const char* file) {
 
 }  // namespace
 
+CString CVqGridCtrl::GetExportText(int row, int column) {
+    CString text = GetItemText(row, column);
+    auto* columnObject = reinterpret_cast<CGridColumn*>(GetCellParam(0, column));
+    if (!columnObject) return text;
+    GridItem item;
+    item.text = text;
+    if (IsInertCell(nullptr, row, column, CRect(), item, columnObject)) return CString();  // never drawn
+    if (row < m_fixedRows) return text;
+    text = gridpaint::WithoutSubscripts(text);
+    if (!text.IsEmpty() && text[0] == '!') return CString();
+    const uint32_t mask = columnObject->GetMask();
+    if (gridpaint::DataCellDropsSign(mask) && gridpaint::StartsWithSign(text) &&
+        !(text[0] == '-' && (mask & COLMASK_ARROW)))
+        text = text.Mid(1);
+    return text == " " ? CString() : text;
+}
+
 std::string CVqGridCtrl::BuildExportText(char separator, bool closeEveryField) {
+    std::vector<int> shown;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        if (GetColumnWidth(column) > 0) shown.push_back(column);
     std::string out;
     for (int row = 0; row < GetRowCount(); ++row) {
-        for (int column = 0; column < GetColumnCount(); ++column) {
-            Append(out, GetItemText(row, column));
-            if (closeEveryField || column + 1 < GetColumnCount()) out.push_back(separator);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            Append(out, GetExportText(row, shown[i]));
+            if (closeEveryField || i + 1 < shown.size()) out.push_back(separator);
         }
         // Without columns the tab form still ends each line; the comma
         // form writes nothing.
-        if (closeEveryField || GetColumnCount() > 0) out += "\r\n";
+        if (closeEveryField || !shown.empty()) out += "\r\n";
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/EnvItems.h"
+#include "grid/ColumnDef.h"
 #include "app/Environment.h"
 #include "platform/CString.h"
 #include "platform/GdiObjects.h"
@@ -80,6 +81,14 @@ uint32_t ColumnMask(CGridColumn* column);
 // Whether a text starts with a sign or a blank that sign stripping drops.
 inline bool StartsWithSign(const CString& text) {
     return !text.IsEmpty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
+}
+
+// Whether the painter drops a data cell's leading sign or blank in a
+// column of this mask: decimal-font columns unless they keep the sign,
+// sign-removing columns, and columns that show direction by a triangle.
+inline bool DataCellDropsSign(uint32_t mask) {
+    return ((mask & COLMASK_DECIMAL) && !(mask & COLMASK_SIGN_KEEP)) || (mask & COLMASK_SIGN_AUTO) ||
+           (mask & COLMASK_ARROW);
 }
 
 // A DC to draw or measure on: the one given, or else the grid's drawing

@@ -543,6 +543,8 @@ private:
     // The texts of all rows, fields separated; closeEveryField puts the
     // separator after the last field too.
     std::string BuildExportText(char separator, bool closeEveryField);
+    // A cell's text as the export writes it: what the trader reads.
+    CString GetExportText(int row, int column);
     void DrawFixedCellLines(CDC* dc, CRect& rect, UINT position, CGridColumn* columnObject);
     // The direction triangle at the right of the sorted column's header.
     void DrawSortMark(CDC* dc, const CRect& rect, COLORREF colour);

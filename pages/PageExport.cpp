@@ -1,5 +1,6 @@
 #include "pages/PageExport.h"
 
+#include "app/DirectoryTable.h"
 #include "platform/ui/DocView.h"
 
 namespace {
@@ -17,8 +18,10 @@ int TypeOfExtension(const CString& path) {
     return 0;
 }
 
+// The dialog starts in the program folder, not wherever the program was
+// started from.
 bool AskWithFileDialog(ExportChoice& choice) {
-    CString path;
+    CString path = GetProgramFolder();
     if (!PromptForFileName(path, FALSE, "文本文件 (*.txt)|*.txt|Excel文件 (*.xls)|*.xls|图片文件 (*.bmp)|*.bmp||"))
         return false;
     choice.path = path;

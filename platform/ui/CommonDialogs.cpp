@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Path.h"
 #include "platform/SysColors.h"
 #include "platform/ui/detail/UiPrivate.h"
 
@@ -66,8 +67,10 @@ public:
         return TRUE;
     }
     BOOL GetFileName(BOOL open, OPENFILENAME& ofn) override {
-        const QString dir = ofn.lpstrInitialDir ? ToQt(ofn.lpstrInitialDir) : QString();
-        const QString start = ofn.lpstrFile && *ofn.lpstrFile ? ToQt(ofn.lpstrFile) : dir;
+        // The folder and file the dialog starts at are system paths (GBK, '\' or '/').
+        auto native = [](const char* systemPath) { return QString::fromStdString(path::ToNative(systemPath)); };
+        const QString dir = ofn.lpstrInitialDir ? native(ofn.lpstrInitialDir) : QString();
+        const QString start = ofn.lpstrFile && *ofn.lpstrFile ? native(ofn.lpstrFile) : dir;
         const QString title = ofn.lpstrTitle ? ToQt(ofn.lpstrTitle) : QString();
         const QString chosen = open ? QFileDialog::getOpenFileName(OwnerWidget(ofn.hwndOwner), title, start,
                                                                    QtFilter(ofn.lpstrFilter))

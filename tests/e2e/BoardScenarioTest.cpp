@@ -3,7 +3,10 @@
 // real X input on the 1600 x 1000 display.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -109,13 +112,54 @@ TEST_F(BoardScenario, ExportFromTheSystemMenuWritesTheRows) {
     session.Key("e");
     const std::string saveAs = e2e::Utf8(u8"另存为"), confirm = e2e::Utf8(u8"确认提示");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); })) << "导出文件 opens the file dialog";
-    session.Type(path);
+    session.Type("board-export.txt");  // the dialog starts in the program folder
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); })) << "the program asks before writing";
     session.Key("y");
     ASSERT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(path).find("600001") != std::string::npos; }))
         << "the file holds the board's rows";
-    EXPECT_NE(e2e::ReadBytes(path).find("600000"), std::string::npos);
+    // The rows read as on screen: plain prices, no colour marks, no caption
+    // for the information-mine column.
+    const std::string text = e2e::ReadBytes(path);
+    EXPECT_EQ(text.rfind("\t", 0), 0u) << "the information-mine column has no caption";
+    EXPECT_EQ(text.find("10076"), std::string::npos) << "no column id as a caption";
+    const size_t start = text.find("\r\n\t600000\t");
+    ASSERT_NE(start, std::string::npos);
+    const std::string row = text.substr(start + 2, text.find("\r\n", start + 2) - start - 2);
+    std::vector<std::string> fields;
+    for (size_t from = 0, tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1)
+        fields.push_back(row.substr(from, tab - from));
+    ASSERT_GE(fields.size(), 6u);
+    EXPECT_TRUE(fields[5].size() > 0 && std::isdigit(static_cast<unsigned char>(fields[5][0])))
+        << "现价 is a plain number: " << fields[5];
+    for (const std::string& field : fields) EXPECT_NE(field.rfind("+", 0), 0u) << "no colour mark: " << field;
+}
+
+TEST_F(BoardScenario, AFailedExportIsToldAndLoggedWithItsCause) {
+    // The chosen folder does not exist: the write fails, the trader is told,
+    // and the run log keeps the line with the file's name.
+    const std::string path = session.Path("no-such-folder/taken-export.txt");
+    session.Key("alt+s");
+    session.Key("e");
+    const std::string saveAs = e2e::Utf8(u8"另存为"), confirm = e2e::Utf8(u8"确认提示");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); }));
+    session.Type(path);
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); }));
+    session.Key("y");
+    const bool told = session.WaitUntil([&] {
+        for (const e2e::Window& window : session.Windows())
+            if (window.width < 1000 && window.height < 400) return true;  // the program's message box
+        return false;
+    });
+    EXPECT_TRUE(told) << "the trader is told the file was not written";
+    session.Screenshot("export-failed");
+    session.Key("Return");
+    const std::string log = session.Path("Setting/runlog.dat");
+    ASSERT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(log).find("taken-export.txt") != std::string::npos; }))
+        << "the run log names the file that was not written";
+    EXPECT_NE(e2e::ReadBytes(log).find("\xb5\xbc\xb3\xf6\xca\xa7\xb0\xdc"), std::string::npos) << "导出失败";
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -97,6 +97,29 @@ TEST_F(GridPrintExportTest, TabAndCommaFilesHoldEveryCellAsItStands) {
     EXPECT_EQ(testsupport::ReadFileBytes(File("out.csv")), "C0,C1\r\nA,B,r1c1\r\n");
 }
 
+TEST_F(GridPrintExportTest, QuoteColumnsAreWrittenAsTheTraderReadsThem) {
+    // A price below the previous close is stored "-23.48" and shown green as
+    // 23.48; 涨跌 shows its sign as a triangle, 涨幅% keeps it; the
+    // information-mine column's caption is never drawn; a hidden column is
+    // not written.
+    const int ids[] = {10058, 10075, 10049, 10050, 10057, 10051, 10059};
+    const int count = static_cast<int>(std::size(ids));
+    TextGrid& grid = Grid(2, count);
+    m_columns.clear();
+    for (int column = 0; column < count; ++column) {
+        m_columns.push_back(std::make_unique<CGridColumn>(ids[column]));
+        grid.SetItemParam(0, column, reinterpret_cast<LPARAM>(m_columns.back().get()));
+        grid.SetItemText(0, column, m_columns.back()->GetCaption());
+    }
+    const char* cells[] = {"600000", "!", "-23.48", "-0.42", "-1.76", "+27673", " 23.90"};
+    for (int column = 0; column < count; ++column) grid.SetItemText(1, column, cells[column]);
+    grid.SetColumnWidth(6, 0);
+    std::filesystem::remove(File("quote.txt"));
+    ASSERT_EQ(grid.SaveToTextFile(File("quote.txt").c_str(), 0), TRUE);
+    EXPECT_EQ(testsupport::ReadFileBytes(File("quote.txt")),
+              "代码\t\t现价\t涨跌\t涨幅%\t总手\t\r\n600000\t\t23.48\t-0.42\t-1.76\t27673\t\r\n");
+}
+
 TEST_F(GridPrintExportTest, KindTwoWritesThePictureAndOtherKindsTheTabText) {
     TextGrid& grid = Grid(3, 2);
     EXPECT_EQ(grid.SaveToTextFile(File("grid.bmp").c_str(), 2), 0);
