@@ -486,6 +486,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30046: OnCommSettings(); return true;
     case 30057: standin::ShowPendingWindow(this, "修改密码"); return true;
     case 30063: RestoreDefaultSchemes(); return true;
+    case 30066: ImportBlockFromText(this, ""); return true;
     default: break;
     }
     if (const PendingRow* row = FindPendingWindow(id)) {

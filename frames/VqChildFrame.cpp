@@ -26,6 +26,11 @@ IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_COMMAND_RANGE(ID_PAGE_MENU_FIRST, ID_PAGE_MENU_LAST, OnMenuCommandRange)
     ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_MENU_FIRST, ID_PAGE_MENU_LAST, OnUpdateMenuCommandRange)
+    ON_COMMAND_RANGE(26201, 28401, OnBlockCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(26201, 28401, OnUpdateBlockCommand)
+    ON_COMMAND_RANGE(28464, 28489, OnIndexCommand)
+    ON_COMMAND_RANGE(41223, 41437, OnExtraBlockMenu)
+    ON_UPDATE_COMMAND_UI_RANGE(41223, 41437, OnUpdateExtraBlockMenus)
     ON_COMMAND_RANGE(28752, 28901, OnIndicatorMenuCommand)
     ON_UPDATE_COMMAND_UI_RANGE(28752, 28901, OnUpdateCommandRanges)
     ON_COMMAND_RANGE(40500, 40820, OnPageStyleCommand)
@@ -164,6 +169,7 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgInitData) return OnInitData(wParam, lParam);
         if (message == g_uMsgCompileData) return OnCompileData(wParam, lParam);
         if (message == g_uMsgCompileDragData) return OnCompileDragData(wParam, lParam);
+        if (message == g_uMsgAllMenu) return OnAllMenuMessage(wParam, lParam);
         if (message == g_uMsgWindowDataExchange)
             return OnRelayRecord(reinterpret_cast<const WindowRelayRecord*>(lParam));
         if (message == g_uMsgDownloadDataOther || message == g_uMsgMenuSelect || message == StatusBarSendParentMessage())

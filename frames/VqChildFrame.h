@@ -77,6 +77,25 @@ public:
     // (FrameMenuUpdate.cpp). m_lastMenuCommand keeps the last id.
     void OnMenuCommandRange(UINT nID);
     void OnUpdateMenuCommandRange(CCmdUI* pCmdUI);
+    // The block commands (26201 to 28401, FrameBlockCommands.cpp): tools and
+    // settings windows of the block menus, the selection added to a common
+    // block (26258-26262, keys of "常用板块") or a system block
+    // (26565-26575), 27200 the rights check; the other ids go to the block
+    // operation of the active page (an information page, or none: the quote
+    // report page, which also takes 27221-27280). The id is kept in
+    // m_nLastBlockCommand.
+    void OnBlockCommand(UINT id);
+    void OnUpdateBlockCommand(CCmdUI* ui);
+    // 41223-41437: the block menus of block.1-block.3 built in place of
+    // their items; the commands do nothing.
+    void OnExtraBlockMenu(UINT id);
+    void OnUpdateExtraBlockMenus(CCmdUI* ui);
+    // 28464-28489: the page's indicator command; without a page the
+    // technical-analysis page opens and gets the command.
+    void OnIndexCommand(UINT id);
+    // "NUV_ALL_MENU_MSG": a dynamic menu's block choice (41237-41437) goes
+    // to the frame as a stock-pool label; 1 when handled, else 0.
+    LRESULT OnAllMenuMessage(WPARAM id, LPARAM record);
     // The quote, indicator and tool menus (28752 to 28901,
     // FrameIndicatorMenus.cpp) and their update rules.
     void OnIndicatorMenuCommand(UINT nID);
@@ -330,6 +349,19 @@ private:
     DWORD m_nOpenFlags = 0;
     void* m_pSinkValue = nullptr;
 };
+
+// The record of "NUV_ALL_MENU_MSG": the chosen item's text.
+struct AllMenuChoice {
+    DWORD reserved = 0;
+    CString text;
+};
+
+// Imports a block from a text file the trader chooses (lines "market code",
+// the market in decimal) into "自选股", or into the block of the current
+// report tab when the page shows a table; unknown stocks are skipped. The
+// number of stocks added; "导入板块失败, 请重试!" when the file cannot be
+// read or the block not written.
+int ImportBlockFromText(CVqChildFrame* frame, const char* unused);
 
 // Program-wide windows that closing any page frame closes: the alarm list
 // and the stock calculator (set by their owners; the frame deletes them).

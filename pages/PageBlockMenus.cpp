@@ -3,6 +3,7 @@
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
 #include "controls/NuvMenu.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -129,4 +130,15 @@ CString BlockNameOfCommand(UINT command, int listMode) {
         }
     }
     return CString();
+}
+
+int AddStocksToNamedBlock(const CString& name, const std::vector<StockInfo*>& stocks) {
+    CEnvironment* env = GetEnvironment();
+    if (!env || stocks.empty() || !IsSafeBlockName(name)) return 0;
+    if (!env->IsBlockName(name.GetString())) {
+        // An existing member file keeps its members: it is only listed.
+        const bool exists = files::IsFile(BlockListPath((name + ".blk").GetString()).view());
+        env->UpdateBlockFile(name.GetString(), exists ? 5 : 2, nullptr, nullptr, kUserBlockSection, FALSE);
+    }
+    return env->UpdateBlockFile(name.GetString(), 1, nullptr, &stocks, "", FALSE);
 }

@@ -16,6 +16,7 @@
 #include "platform/WinTypes.h"
 
 class CMenu;
+struct StockInfo;
 
 // The position of the item whose trimmed text equals text (ignoring case,
 // exact) or contains it; with recurse a popup's items are searched first
@@ -28,6 +29,11 @@ void BuildBlockMenu(CMenu* menu, UINT firstId, std::vector<CMenu*>* popups, cons
 // The block of a command: list mode 241 (own and user blocks from 26237) or
 // 242 (categories of block.def from 26265); empty when the id names none.
 CString BlockNameOfCommand(UINT command, int listMode);
+// Adds the stocks to the block of that name (the file is made when missing);
+// a name no block has yet is listed among the user's blocks first, so that
+// the menus and dialogs offer it. The number of stocks offered; 0 when
+// nothing was written (no stock, a refused name or a failed write).
+int AddStocksToNamedBlock(const CString& name, const std::vector<StockInfo*>& stocks);
 // Ids of the add-to-block popup of the page menus.
 constexpr UINT kAddToBlockFirst = 26258;
 constexpr UINT kAddToBlockLast = 26277;

@@ -25,11 +25,13 @@
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 
 namespace {
 
 constexpr UINT kOwnBlockItem = 29997;
+constexpr int kAddToBlockMode = 2;
 constexpr const char* kAddToBlock = "加入到板块";
 constexpr const char* kAddOwn = "加入到自选板块\tIns";
 constexpr const char* kRemoveOwn = "从自选板块删除\tIns";
@@ -325,9 +327,29 @@ int CViewCutPage::OnBlockCommand(UINT command) {
     return ShowBlockDescription(command, d);
 }
 
+std::vector<StockInfo*> CViewCutPage::GetSelectedStocks() {
+    std::vector<StockInfo*> stocks;
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetMainTable(); table && ops.selectedStocks)
+        for (StockInfo* stock : ops.selectedStocks(table))
+            if (stock) stocks.push_back(stock);
+    if (stocks.empty())
+        if (StockInfo* stock = GetCurrentStock()) stocks.push_back(stock);
+    return stocks;
+}
+
+int CViewCutPage::AddSelectionToBlock(const CString& name) {
+    return AddStocksToNamedBlock(name, GetSelectedStocks());
+}
+
 int CViewCutPage::RunBlockManager(int mode) {
     CDlgBlockManager dialog(mode, this);
     if (dialog.DoModal() != IDOK) return 0;
+    if (mode == kAddToBlockMode) {
+        if (AddSelectionToBlock(dialog.m_strBlockName) > 0) return 1;
+        ::MessageBox(GetSafeHwnd(), "加入板块失败, 请重试!", "提示", MB_OK);
+        return 0;
+    }
     CWnd* table = GetMainTable();
     const TableWindowOps& ops = GetTableWindowOps();
     if (!table || !ops.nameReportTab) return 1;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "app/StockParam.h"
 #include "platform/CString.h"
@@ -43,6 +44,9 @@ struct TableWindowOps {
     std::function<bool(CWnd* table, CStockParam& description)> currentReportTab;
     // The stock of the table's current row; null when it has none.
     std::function<const StockInfo*(CWnd* table)> currentStock;
+    // The stocks of the table's selected rows (the current row when none is
+    // selected); empty when it has none.
+    std::function<std::vector<StockInfo*>(CWnd* table)> selectedStocks;
     // Writes the table's rows to the file (type 0 text, 1 spreadsheet text,
     // 2 picture); false when nothing was written (the table has said why).
     std::function<bool(CWnd* table, const char* path, int type)> exportRows;

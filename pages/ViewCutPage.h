@@ -345,10 +345,19 @@ public:
     // page's table may take it first, a star field takes it itself, other
     // pages show it in the report page.
     int ShowBlockDescription(UINT command, const CStockParam& description);
-    // The block manager (mode 8 the own block, 4 a system block); after OK
-    // the current report tab of the page's table takes the chosen block's
-    // name when its member file exists, else an empty name. 1 after OK.
+    // The block manager (mode 2 add to a block, 8 the own block, 4 a system
+    // block). Mode 2 adds the selection to the chosen block and says so when
+    // nothing could be added; the others name the current report tab of the
+    // page's table after the chosen block when its member file exists, else
+    // empty. 1 after OK (mode 2: when added).
     int RunBlockManager(int mode);
+    // The stocks a block command adds: the selected rows of the page's table,
+    // else the page's current stock.
+    std::vector<StockInfo*> GetSelectedStocks();
+    // Adds the selection to the block of that name; a name no block has yet
+    // becomes a user block. The number of stocks offered; 0 when nothing was
+    // written (no stock, a refused name or a failed write).
+    int AddSelectionToBlock(const CString& name);
 
     // ---- indicator menus and commands (pages/PageIndicatorMenus.cpp) ----
     // Fills the popups "常用指标", "均线组切换" and "指标图选择" of a chart

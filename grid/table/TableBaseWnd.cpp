@@ -699,6 +699,10 @@ void InstallTableWindowOps() {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         return table && table->IsGridValid() ? table->GetGrid()->GetCurrentStockInfo() : nullptr;
     };
+    ops.selectedStocks = [](CWnd* window) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        return table && table->IsGridValid() ? table->GetGrid()->GetSelectedRowStocks() : std::vector<StockInfo*>();
+    };
     ops.exportRows = [](CWnd* window, const char* path, int type) {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         if (!table || !table->IsGridValid()) return false;
