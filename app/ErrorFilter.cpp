@@ -25,6 +25,8 @@ CString GetErrorFilter() {
     return g_filter;
 }
 
+bool IsErrorFilterEmpty() { return g_filterEmpty.load(std::memory_order_acquire); }
+
 BOOL IsErrorCodeFiltered(WORD code, const char* text) {
     if (code == 0 || g_filterEmpty.load(std::memory_order_acquire)) return FALSE;
     CString filter = GetErrorFilter();

@@ -18,6 +18,9 @@ CString GetErrorFilter();
 // FALSE for code 0; TRUE when the filter holds "ERRORFILTER", "|C|", or,
 // with a non-empty text, "|C-TEXT|" (TEXT in upper case).
 BOOL IsErrorCodeFiltered(WORD code, const char* text);
+// Whether no filter is set (as it is unless a server sends one): searches
+// then skip making the text the filter would look at.
+bool IsErrorFilterEmpty();
 
 // The markets the user may not view, from the login's user-rights
 // configuration. The login fills it (emptied before each fill); this is the

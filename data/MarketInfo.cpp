@@ -1,6 +1,7 @@
 #include "data/MarketInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -220,15 +221,46 @@ int MarketInfo::FindStockIndex(const char* text, MarketType, uint32_t flags) con
                                   : (flags & SEARCH_INITIALS) ? &m_initialsIndex
                                                               : nullptr;
     if (!index) return -1;
-    char key[33] = {};
-    size_t n = strnlen(text, SearchTextLimit(flags));
-    std::memcpy(key, text, n);
-    while (n > 0 && IsFieldBlank(key[n - 1])) --n;
-    ChangeCase(key, n, false);
-    const int32_t* cell = index->Lookup(std::string_view(key, n));
+    // The lower-case key and, for a key with letters, the upper-case one,
+    // made in one pass (a look-up is hot: the board and the formulas search
+    // by code all the time).
+    const size_t limit = SearchTextLimit(flags);
+    char lower[33], upper[33];
+    bool letters = false;
+    size_t n = 0;
+    while (n < limit && text[n]) {
+        const auto c = static_cast<unsigned char>(text[n]);
+        if (n + 1 < limit && text[n + 1] && gbk::IsLeadByte(c)) {
+            lower[n] = upper[n] = text[n];
+            lower[n + 1] = upper[n + 1] = text[n + 1];
+            n += 2;
+            continue;
+        }
+        const bool small = c >= 'a' && c <= 'z', capital = c >= 'A' && c <= 'Z';
+        letters |= small || capital;
+        lower[n] = static_cast<char>(capital ? c + 32 : c);
+        upper[n] = static_cast<char>(small ? c - 32 : c);
+        ++n;
+    }
+    while (n > 0 && IsFieldBlank(lower[n - 1])) --n;
     // Keys added directly in upper case; a key without letters (every code
     // of digits) has no other form to try.
-    if (!cell && ChangeCase(key, n, true)) cell = index->Lookup(std::string_view(key, n));
+    if (n <= sizeof(uint64_t)) {
+        // No byte is zero: packed as StockTextIndex::PackShortKey packs
+        // (first byte lowest).
+        static_assert(std::endian::native == std::endian::little);
+        uint64_t key = 0;
+        std::memcpy(&key, lower, n);
+        const int32_t* cell = index->LookupPacked(key);
+        if (!cell && letters) {
+            key = 0;
+            std::memcpy(&key, upper, n);
+            cell = index->LookupPacked(key);
+        }
+        return cell ? static_cast<int16_t>(*cell) : -1;
+    }
+    const int32_t* cell = index->Lookup(std::string_view(lower, n));
+    if (!cell && letters) cell = index->Lookup(std::string_view(upper, n));
     return cell ? static_cast<int16_t>(*cell) : -1;
 }
 

@@ -137,7 +137,6 @@ void ForEachMarket(const std::function<void(MarketType key, MarketInfo& market)>
 int SearchMarkets(MarketInfo** out, const char* text, MarketType type, uint32_t flags) {
     MarketReadLock lock;
     if (out) *out = nullptr;
-    const SearchedText searched(text, flags);
     // Markets of one group share a bucket (the bucket ignores the kind
     // nibble), so a type naming a group looks in that bucket alone.
     const bool oneGroup = type != 0 && (type & 0x0FF0) != 0;
@@ -157,7 +156,7 @@ int SearchMarkets(MarketInfo** out, const char* text, MarketType type, uint32_t 
             }
             // A filtered hit goes on with the next market, as a miss does.
             int index = e.market->FindStockIndex(text, type, flags);
-            if (index >= 0 && !IsErrorCodeFiltered(type, searched.text)) {
+            if (index >= 0 && (IsErrorFilterEmpty() || !IsErrorCodeFiltered(type, SearchedText(text, flags).text))) {
                 if (out) *out = e.market.get();
                 return index;
             }

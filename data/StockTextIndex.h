@@ -32,6 +32,8 @@ public:
     const int32_t* Lookup(const StockCode& code) const;
     const int32_t* Lookup(const StockInfo* stock) const;
     size_t Size() const { return m_short.Size() + m_map.size(); }
+    // The value of a key already packed by PackShortKey, or null.
+    const int32_t* LookupPacked(uint64_t key) const { return m_short.Find(key); }
 
     // The packed form of a short key: its bytes in order, zero-filled; false
     // for a key that must stay a string.

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "data/CFenFile.h"
 #include "data/MarketLock.h"
@@ -218,6 +219,42 @@ TEST_F(MarketSearchTest, SearchesDuringUpdatesSeeConsistentTables) {
     reader.join();
     EXPECT_EQ(0, bad.load());
     EXPECT_EQ(500, sh->GetStockCount());
+}
+
+// Several readers and writers at once: a reader never sees a writer's half
+// done change, and writers never overlap (plain integers, changed in two
+// steps with a pause between them, stand for the tables).
+TEST(MarketLockTest, ReadersNeverSeeAHalfDoneWriteAndWritersTakeTurns) {
+    int first = 0, second = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, reads{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 3; ++r)
+        threads.emplace_back([&] {
+            while (!stop) {
+                MarketReadLock lock;
+                MarketReadLock nested;  // an inner read lock does nothing
+                if (first != second) ++torn;
+                ++reads;
+            }
+        });
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 300; ++round) {
+                MarketWriteLock lock;
+                const int next = first + 1;
+                first = next;
+                std::this_thread::yield();
+                second = next;
+            }
+        });
+    for (size_t t = 3; t < threads.size(); ++t) threads[t].join();
+    while (reads < 1000) std::this_thread::yield();
+    stop = true;
+    for (size_t t = 0; t < 3; ++t) threads[t].join();
+    EXPECT_EQ(0, torn.load());
+    EXPECT_EQ(600, first) << "no writer's change was lost";
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace
