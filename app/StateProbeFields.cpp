@@ -1,18 +1,22 @@
 // The program's own fields of the state probe (platform/StateProbe.h) and
 // its timer: which page is in front and for which stock, where the main
 // window and the keyboard wizard are, which window has the keyboard, and
-// the panels of a K-line page in front, the status bar's connection lamp.
+// the panels of a K-line page in front, the status bar's connection lamp,
+// the stocks of the own block.
 // Part of the composition root: compiled into the executable only.
 #include "app/StateProbeFields.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/Environment.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "data/StockInfo.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
@@ -115,6 +119,19 @@ void InstallStateProbeFields() {
         auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
         auto* figure = kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
         return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
+    });
+    // The codes of the own block ("自选板块", or the block chosen as the
+    // own one) as the program reads its file, comma-separated.
+    RegisterField("block.own", [] {
+        CEnvironment* env = GetEnvironment();
+        std::vector<StockInfo*> stocks;
+        if (env) env->LoadBlockFile(&stocks, env->GetCurrentBlockName().GetString(), FALSE, nullptr);
+        std::string text;
+        for (const StockInfo* stock : stocks) {
+            if (!text.empty()) text += ",";
+            text += stock->m_code.GetCode().GetString();
+        }
+        return text;
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).
     RegisterField("status.connection", [] {

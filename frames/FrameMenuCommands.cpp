@@ -25,6 +25,7 @@
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "frames/standin/BlockIncludeStandIn.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
@@ -475,8 +476,10 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         else standin::ShowPendingWindow(this, id == 29998 ? "加入到板块" : "设置自选", id == 29998 ? 2 : 8);
         return true;
     case 30019:
-    case 30045:
         if (page) page->SendMessage(WM_COMMAND, id, 0);
+        return true;
+    case 30045:
+        if (page) standin::ShowBlockInclude(this, page->GetCurrentStock());
         return true;
     case 30025: standin::ShowPendingWindow(this, "数据下载"); return true;
     case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;

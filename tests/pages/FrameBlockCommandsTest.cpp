@@ -245,6 +245,20 @@ TEST_F(FrameBlockCommandsTest, ImportAddsTheKnownStocksOfTheFileAndSaysWhenItCan
     EXPECT_EQ(dialogs.opens, 3);
 }
 
+TEST_F(FrameBlockCommandsTest, TheBlocksOfTheStockInFrontAreNamed) {
+    PageInFront<BlockPage>();
+    Menu(30045);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“浦发银行”不属于任何板块。");
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    std::vector<StockInfo*> one{FindStock(&code, false)};
+    ASSERT_EQ(1, GetEnvironment()->UpdateBlockFile("银行", 1, nullptr, &one, "", FALSE));
+    Menu(30045);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(std::string(boxes.calls[1].text.GetString()), "“浦发银行”所属板块：银行");
+    EXPECT_EQ(std::string(boxes.calls[1].caption.GetString()), "所属板块");
+}
+
 TEST_F(FrameBlockCommandsTest, TheRightsCommandNeedsRightTen) {
     PageInFront<BlockPage>();
     Menu(27200);
