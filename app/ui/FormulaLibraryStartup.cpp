@@ -8,6 +8,7 @@
 #include "app/FormulaLibraryHooks.h"
 #include "app/FormulaNumber.h"
 #include "app/MainFrameAccess.h"
+#include "app/ui/FormulaPluginHost.h"
 #include "app/ui/ListImages.h"
 #include "data/FinanceFieldTable.h"
 #include "formula/CExpressionMap.h"
@@ -104,5 +105,6 @@ void UnwireFormulaLibrary() {
     SetSharedObjects(none, 3);
     auto* images = static_cast<CImageList*>(GetEnvironment()->m_pFormulaImageList);
     DestroyFormulaLibrary(GetEnvironment());
+    FreeRemovedFormulas();
     delete images;
 }

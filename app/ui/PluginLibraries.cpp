@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/ui/FormulaPluginHost.h"
 #include "app/ui/ProcessExit.h"
 #include "platform/HandleRegistry.h"
 
@@ -53,6 +54,10 @@ BOOL CCompDll::Load() {
     m_library.LookUp(m_pNuvSetControlColor, "NuvSetControlColor");
     m_library.LookUp(m_pNuvShowExpression, "NuvShowExpression");
     m_library.LookUp(m_pNuvFindExpression, "NuvFindExpression");
+    // The program's formula services go to the plug-in once, at load.
+    NuvSetFormulaHostFn setHost = nullptr;
+    m_library.LookUp(setHost, "NuvSetFormulaHost");
+    if (setHost) setHost(GetFormulaPluginHost());
     return TRUE;
 }
 

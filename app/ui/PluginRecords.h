@@ -116,6 +116,70 @@ static_assert(sizeof(DownloadNameBlock) == 192);
 constexpr uint32_t kDownloadInit = 0xA0000;
 constexpr uint32_t kDownloadCommand30055 = 0x800000;
 
+// The program's formula services for the formula plug-in: one table that
+// the wrapper hands over right after loading, through the export
+// "NuvSetFormulaHost". Library formulas travel as their library values
+// (CExpValue, as void*); a scratch formula is a CExpression that the
+// program made for the plug-in and never puts into a map. Every entry only
+// calls the program's own formula code. Texts are GBK.
+class CExpression;
+class CExpressionMap;
+class CString;
+struct FormulaDescription;
+struct FormulaParamRecord;
+struct FormulaPluginHost {
+    uint32_t size;  // sizeof(FormulaPluginHost)
+    // The library value of a name (any case) and type; type 0 tries
+    // indicators first, then conditions, trading systems, colour K-lines.
+    void* (*findFormula)(const char* name, int type);
+    // The library values whose type is in the mask, in library order; up
+    // to capacity written, the number there is returned.
+    int (*listFormulas)(int typeMask, void** values, int capacity);
+    // The formula of a library value (null for an external value).
+    CExpression* (*formulaOf)(void* value);
+    // A formula's parameters in their order (name, limits, value); the
+    // number there, up to capacity written.
+    int (*getParams)(const CExpression* formula, FormulaParamRecord* out, int capacity);
+    // Scratch formulas: made empty, filled from a description and compiled
+    // (the number of compile messages, 0 when clean), freed.
+    CExpression* (*newScratch)();
+    int (*compileScratch)(CExpression* scratch, const FormulaDescription* description);
+    void (*freeScratch)(CExpression* scratch);
+    // The compile messages of the last compile on this thread: code, text
+    // range and the message's text (the code's text with its two texts).
+    int (*messageCount)();
+    int (*messageAt)(int index, int* code, int* start, int* end, CString* text);
+    // A new library formula from a clean scratch under the name (upper
+    // case), with group and flags, shown from one minute to many days;
+    // null when the name of that type is taken.
+    void* (*addFormula)(const CExpression* scratch, const char* name, const char* group, DWORD flags);
+    // The library formula takes the scratch's text, description and
+    // parameters (CopyFrom), keeps its name and periods, gets group and
+    // flags, and is compiled again. 1 when done.
+    int (*changeFormula)(void* value, const CExpression* scratch, const char* group, DWORD flags);
+    // RenameFormulaInMap's result.
+    int (*renameFormula)(void* value, const char* name);
+    // Takes the value out of the library; the object stays alive until the
+    // library goes (pages and tasks may still hold it). 1 when removed.
+    int (*removeFormula)(void* value);
+    // Sets one parameter's value (by position), within its limits; 1 when set.
+    int (*setParamValue)(void* value, int index, double number);
+    // CExpression::FindText over the library formula (text in upper case).
+    int (*findText)(void* value, const char* text, DWORD fields);
+    // Saves the whole library (path null: Setting\CompileFile.exp) through
+    // the atomic replace; 1 when saved.
+    int (*saveLibrary)(const char* path);
+    // Formula files in the library's format: a file read whole into a new
+    // scratch map (null when it does not load), the scratch map's values in
+    // file order, a set of library values written, the scratch map freed.
+    CExpressionMap* (*readFormulaFile)(const char* path);
+    int (*scratchMapValues)(CExpressionMap* map, void** values, int capacity);
+    int (*writeFormulaFile)(const char* path, void* const* values, int count);
+    void (*freeScratchMap)(CExpressionMap* map);
+    // The program folder with its trailing separator.
+    const char* (*programFolder)();
+};
+
 // Export signatures, by export name.
 extern "C" {
 using NuvCloseCompileFn = void (*)(int);
@@ -125,6 +189,7 @@ using NuvOnMessageFn = int (*)(intptr_t, int, void*);
 using NuvSetControlColorFn = void (*)(int, void*);
 using NuvShowExpressionFn = int (*)(void*);
 using NuvFindExpressionFn = void* (*)(const void*);
+using NuvSetFormulaHostFn = void (*)(const FormulaPluginHost*);
 
 using NuvStartFn = int (*)();
 using NuvEndFn = int (*)();

@@ -1,7 +1,7 @@
 // The formula plug-in: the exports the program looks up, with their
-// argument shapes. Of its work the keyboard wizard is built here (opening,
-// the market kinds and the page hot keys it lists); the formula windows are
-// not: their requests say so and are answered with "nothing opened".
+// argument shapes: the keyboard wizard (opening, the market kinds and the
+// page hot keys it lists), the monitor hits, and the formula windows over
+// the program's formula library. Windows not built yet say so.
 #include <cstring>
 #include <string_view>
 
@@ -10,9 +10,14 @@
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
+#include "plugins/Comp/FormulaHostLink.h"
+#include "plugins/Comp/FormulaManagerDlg.h"
+#include "plugins/Comp/FormulaRequests.h"
 #include "plugins/Comp/KeyboardWizard.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+PLUGIN_EXPORT int NuvOpenCompile(PluginWindow window, int, int mode);
 
 namespace {
 
@@ -70,16 +75,15 @@ void* ShowMonitorHit(const ExpressRequest& request) {
 // here yet: the user is told so instead of nothing happening.
 const char* FormulaWindowName(uint16_t code) {
     switch (code) {
-    case 0xB00: return "公式系统";
-    case 0x701: case 0x711: return "选择指标";
     case 0x900: case 0x980: return "选股系统";
     case 0xE00: return "预警系统";
     case 0x960: return "交易系统优选";
-    case 0x70E: return "系统指示";
     case 0x950: return "系统测试";
     case 0xD00: return "公式查找";
-    case 0x704: return "交易系统指示";
-    case 0x708: return "五彩K线指示";
+    case 0x100: return "公式编辑";
+    case 0x200: return "公式注释";
+    case 0x300: return "调整指标参数";
+    case 0xF00: return "新建指标";
     case 0x990: return "新版预警系统";
     case 0x9B0: return "预警设置";
     default: return nullptr;
@@ -95,7 +99,10 @@ void TellWindowMissing(const char* name) {
 
 // The program closes the plug-in before releasing it: no window of the
 // plug-in may outlive its code.
-PLUGIN_EXPORT void NuvCloseCompile(int) { CKeyboardWizardWnd::DestroyInstance(); }
+PLUGIN_EXPORT void NuvCloseCompile(int) {
+    CKeyboardWizardWnd::DestroyInstance();
+    FormulaHostLink::Get().Reset();
+}
 
 PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     if (!param || param->size != sizeof(ExpressParam)) return nullptr;
@@ -114,24 +121,51 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     case 0:
         if (TakePageHotKey(value, *request)) return nullptr;
         break;
-    default:
+    case 0xB00:
+    case 0xB01:
+        NuvOpenCompile(reinterpret_cast<PluginWindow>(FormulaHostLink::Get().MainWindow()), 0, 0);
+        return nullptr;
+    default: {
+        bool handled = false;
+        void* result = RunFormulaRequest(request->TestCommand(0xFFFF), *request, handled);
+        if (handled) return result;
         if (const char* name = FormulaWindowName(request->TestCommand(0xFFFF))) {
             TellWindowMissing(name);
             return nullptr;
         }
         break;
     }
+    }
     request->output = 0;  // look-ups find nothing
     return nullptr;
 }
 
-// Mode 0 opens the formula manager; the start-up call (mode 2) only hands
-// over the main window.
-PLUGIN_EXPORT int NuvOpenCompile(PluginWindow, int, int mode) {
-    if (mode == 0) TellWindowMissing("公式管理");
+// The program's formula services, once at load.
+PLUGIN_EXPORT void NuvSetFormulaHost(const FormulaPluginHost* host) { FormulaHostLink::Get().SetHost(host); }
+
+// Mode 2 (start-up, the main window): takes the shared-object array and
+// puts the library's common indicators on the program's list. Mode 0: the
+// formula manager, modal over the window.
+PLUGIN_EXPORT int NuvOpenCompile(PluginWindow window, int, int mode) {
+    FormulaHostLink& link = FormulaHostLink::Get();
+    if (mode == 2) {
+        if (link.TakeSharedObjects(reinterpret_cast<HWND>(window))) link.AnnounceCommon();
+        return 0;
+    }
+    if (mode != 0) return 0;
+    if (!link.Ready()) {
+        MessageBox(nullptr, "公式库尚未装入，无法打开公式管理。", "公式管理", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    CFormulaManagerDlg manager(CWnd::FromHandle(reinterpret_cast<HWND>(window)));
+    manager.DoModal();
     return 0;
 }
 PLUGIN_EXPORT int NuvOnMessage(intptr_t, int, void*) { return 0; }
 PLUGIN_EXPORT void NuvSetControlColor(int, void*) {}
 PLUGIN_EXPORT int NuvShowExpression(void*) { return 0; }
-PLUGIN_EXPORT void* NuvFindExpression(const void*) { return nullptr; }
+// A library formula by name (a CString), indicators first: its value.
+PLUGIN_EXPORT void* NuvFindExpression(const void* name) {
+    const auto* text = static_cast<const CString*>(name);
+    return text ? FindFormulaByName(*text) : nullptr;
+}

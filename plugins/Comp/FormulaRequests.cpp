@@ -1,0 +1,113 @@
+#include "plugins/Comp/FormulaRequests.h"
+
+#include <cstring>
+
+#include "plugins/Comp/FormulaChooserDlg.h"
+#include "plugins/Comp/FormulaHostLink.h"
+#include "plugins/Comp/FormulaRules.h"
+#include "platform/CString.h"
+#include "platform/HandleRegistry.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr WPARAM kApplyFormula = 4098;  // "Compile Drag Data": show this formula
+constexpr uint32_t kFinanceIndicators = 0x10000000;
+
+UINT CompileDragMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Drag Data");
+    return id;
+}
+
+UINT CompileDataMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Data");
+    return id;
+}
+
+uint32_t DataWord(const ExpressRequest& request, int offset) {
+    uint32_t word = 0;
+    std::memcpy(&word, request.data + offset, sizeof word);
+    return word;
+}
+
+CString TextOf(uint32_t handle) {
+    const auto* text = handles::ResolveAs<CString>(handle);
+    return text ? *text : CString();
+}
+
+HWND Window(uint32_t handle) {
+    HWND window = HwndFromHandle(handle);
+    return window && ::IsWindow(window) ? window : nullptr;
+}
+
+// Opens the chooser; the chosen library value, or null.
+void* Choose(HWND owner, const CString& title, int types, const char* group = "") {
+    if (!FormulaHostLink::Get().Ready()) return nullptr;
+    CFormulaChooserDlg chooser(owner ? CWnd::FromHandle(owner) : nullptr, title, types, group);
+    return chooser.DoModal() == IDOK ? chooser.Chosen() : nullptr;
+}
+
+// 0x701, 0x711, 0x704, 0x708, 0x70E: the choice goes to the owner frame
+// as the indicator menus send it.
+void* ChooseForFrame(uint16_t code, const ExpressRequest& request) {
+    FormulaHostLink& link = FormulaHostLink::Get();
+    HWND owner = Window(DataWord(request, 4));
+    const bool finance = code == 0x711 && (DataWord(request, 0) & kFinanceIndicators);
+    void* chosen = Choose(owner ? owner : link.MainWindow(), TextOf(request.input), ChooserTypes(code),
+                          finance ? "财务指标" : "");
+    HWND target = owner ? owner : link.MainWindow();
+    if (chosen && target) ::SendMessage(target, CompileDragMessage(), kApplyFormula, reinterpret_cast<LPARAM>(chosen));
+    return nullptr;
+}
+
+// 0x721, 0x731: the indicator ranking's choice (choose, add) goes to the
+// active frame with "Compile Data" 29870 or 29871.
+void* ChooseForRanking(uint16_t code, const ExpressRequest& request) {
+    FormulaHostLink& link = FormulaHostLink::Get();
+    void* chosen = Choose(link.MainWindow(), TextOf(request.output), 1);
+    if (chosen && link.MainWindow())
+        ::SendMessage(link.MainWindow(), CompileDataMessage(), code == 0x721 ? 29870 : 29871,
+                      reinterpret_cast<LPARAM>(link.FormulaOf(chosen)));
+    return nullptr;
+}
+
+uint32_t HandleOf(void* object) {
+    if (!object) return 0;
+    const uint32_t known = handles::Find(object);
+    return known ? known : handles::Register(object);
+}
+
+// 0x801: a text that names a formula finds it; any other text titles the
+// chooser. The compiled formula's handle goes to the output word, 0 on
+// cancel or no match.
+void* LookUpOrChoose(ExpressRequest& request) {
+    request.output = 0;
+    const auto* text = handles::ResolveAs<CString>(request.input);
+    if (!text) return nullptr;
+    FormulaHostLink& link = FormulaHostLink::Get();
+    void* value = FindFormulaByName(*text);
+    if (!value && !text->IsEmpty() && link.Ready()) {
+        // A text that could be a formula name and names none opens nothing.
+        if (!CheckFormulaName(*text).IsEmpty()) value = Choose(link.MainWindow(), *text, 1);
+    }
+    request.output = HandleOf(link.FormulaOf(value));
+    return nullptr;
+}
+
+}  // namespace
+
+void* FindFormulaByName(const char* name) {
+    if (!name || !*name) return nullptr;
+    return FormulaHostLink::Get().Find(name, 0);
+}
+
+void* RunFormulaRequest(uint16_t code, ExpressRequest& request, bool& handled) {
+    handled = true;
+    switch (code) {
+    case 0x701: case 0x711: case 0x704: case 0x708: case 0x70E: return ChooseForFrame(code, request);
+    case 0x721: case 0x731: return ChooseForRanking(code, request);
+    case 0x801: return LookUpOrChoose(request);
+    default: handled = false; return nullptr;
+    }
+}
