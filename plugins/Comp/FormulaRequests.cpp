@@ -7,6 +7,7 @@
 #include "plugins/Comp/FormulaRules.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
 
@@ -43,7 +44,18 @@ HWND Window(uint32_t handle) {
 
 // Opens the chooser; the chosen library value, or null.
 void* Choose(HWND owner, const CString& title, int types, const char* group = "") {
-    if (!FormulaHostLink::Get().Ready()) return nullptr;
+    FormulaHostLink& link = FormulaHostLink::Get();
+    if (!link.Ready()) return nullptr;
+    bool any = false;
+    for (void* value : link.List(types))
+        if (CExpression* formula = link.FormulaOf(value); formula && (!*group || formula->m_strExtra == group))
+            any = true;
+    if (!any) {
+        // Nothing to choose from: said, not an empty window.
+        ::MessageBox(owner, "公式库中没有可以选择的公式。", title.IsEmpty() ? "选择指标" : title.GetString(),
+                     MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
     CFormulaChooserDlg chooser(owner ? CWnd::FromHandle(owner) : nullptr, title, types, group);
     return chooser.DoModal() == IDOK ? chooser.Chosen() : nullptr;
 }
