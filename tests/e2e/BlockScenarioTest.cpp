@@ -3,14 +3,11 @@
 // (板块 → 所属板块... names the block for that row).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Menu places on the 1600 x 1000 display.
 constexpr int kBlockMenuX = 304, kMenuBarY = 10;
@@ -55,11 +52,7 @@ TEST_F(BlockScenario, TheRowAddedFromTheMenuIsInTheOwnBlockAfterARestart) {
     EXPECT_EQ(first.Stop(), 0) << first.Log();
 
     // The next start reads the block with the row in it.
-    const std::string firstHome = first.Home();
-    e2e::SessionOptions options;
-    options.prepareHome = [&](const std::string& home) {
-        fs::copy(firstHome, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    };
+    const e2e::SessionOptions options = e2e::RestartOn(first.Home());
     e2e::Session second;
     ASSERT_TRUE(second.Start(options)) << second.Error();
     EXPECT_TRUE(second.WaitUntil([&] { return OwnBlockHolds(second, "600010"); })) << second.ProbeField("block.own");

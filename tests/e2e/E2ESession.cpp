@@ -502,4 +502,12 @@ void Session::EndProcess(pid_t& pid, milliseconds grace) {
     pid = -1;
 }
 
+SessionOptions RestartOn(const std::string& previousHome) {
+    SessionOptions options;
+    options.prepareHome = [previousHome](const std::string& home) {
+        fs::copy(previousHome, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    };
+    return options;
+}
+
 }  // namespace e2e

@@ -43,6 +43,10 @@ struct SessionOptions {
     std::vector<std::string> arguments;
 };
 
+// Options for a restart on the same program folder: the new session's
+// scratch folder starts as a copy of the folder another session left.
+SessionOptions RestartOn(const std::string& previousHome);
+
 // A top-level window on the display (mapped ones only).
 struct Window {
     unsigned id = 0;

@@ -2,12 +2,10 @@
 // settings sheet is applied at once and read again by the next start.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,11 +47,7 @@ TEST(SettingsScenario, TheTickerColourChosenInItsSheetSurvivesARestart) {
     EXPECT_EQ(first.Stop(), 0) << first.Log();
 
     // The next start reads the colour the sheet wrote.
-    const std::string firstHome = first.Home();
-    e2e::SessionOptions options;
-    options.prepareHome = [&](const std::string& home) {
-        fs::copy(firstHome, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    };
+    const e2e::SessionOptions options = e2e::RestartOn(first.Home());
     e2e::Session second;
     ASSERT_TRUE(second.Start(options)) << second.Error();
     ASSERT_TRUE(second.WaitForField("board.top", "600000"));

@@ -106,12 +106,9 @@ TEST(TraderDataScenario, TwoRunsLeaveNoStrayFiles) {
     e2e::Session first;
     ASSERT_TRUE(first.Start()) << first.Error();
     EXPECT_EQ(first.Stop(), 0) << first.Log();
-    const std::string firstHome = first.Home();
     // The second run starts on what the first one left.
-    e2e::SessionOptions options;
-    options.prepareHome = [&](const std::string& home) {
-        fs::copy(firstHome, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    };
+    const std::string firstHome = first.Home();
+    const e2e::SessionOptions options = e2e::RestartOn(firstHome);
     e2e::Session second;
     ASSERT_TRUE(second.Start(options)) << second.Error();
     EXPECT_EQ(second.Stop(), 0) << second.Log();
