@@ -1,12 +1,14 @@
 // The program's own fields of the state probe (platform/StateProbe.h) and
 // its timer: which page is in front and for which stock, where the main
 // window and the keyboard wizard are, which window has the keyboard, and
-// the panels of a K-line page in front, the status bar's connection lamp,
+// the panels, zoom and last close of a K-line page in front, the last price
+// of the page's stock in the data store, the status bar's connection lamp,
 // the stocks of the own block.
 // Part of the composition root: compiled into the executable only.
 #include "app/StateProbeFields.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
@@ -62,6 +65,13 @@ std::string Hex(long value) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(value) & 0xFFFFFFFFul);
     return text;
+}
+
+// The K-line page in front: its main figure, or null.
+CDrawTechKLine* FrontKLineFigure() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+    return kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
 }
 
 // The K-line page in front: "name:height" of each panel's first figure,
@@ -115,9 +125,7 @@ void InstallStateProbeFields() {
     RegisterField("wizard.rect", [] { return WindowRectText(KeyboardWizardWindow()); });
     // The K-line's visible bar count (the zoom), empty on other pages.
     RegisterField("kline.bars", [] {
-        auto* view = dynamic_cast<CVqView*>(ActivePage());
-        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
-        auto* figure = kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
+        CDrawTechKLine* figure = FrontKLineFigure();
         return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
     });
     // The codes of the own block ("自选板块", or the block chosen as the
@@ -132,6 +140,23 @@ void InstallStateProbeFields() {
             text += stock->m_code.GetCode().GetString();
         }
         return text;
+    });
+    // The close of the K-line's last bar, in the stock's price units.
+    RegisterField("kline.close", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        const BarRecord* bars = figure ? figure->GetBars() : nullptr;
+        const int count = figure ? figure->GetBarCount() : 0;
+        return bars && count > 0 ? std::to_string(bars[count - 1].m_nClose) : std::string();
+    });
+    // The last price of the page's stock in the data store's quote record,
+    // in the stock's price units; empty when the store has none.
+    RegisterField("quote.price", [] {
+        CStockParam* request = ActiveRequest();
+        const StockDataRecord* record = request ? GetStockDataRecord(&request->m_code) : nullptr;
+        if (!record) return std::string();
+        int32_t price = 0;
+        std::memcpy(&price, record->body + 12, sizeof price);
+        return std::to_string(price);
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).
     RegisterField("status.connection", [] {

@@ -4,7 +4,8 @@
 // the terminal running with its last values and the connection lamp off,
 // and a server back on the same port is logged in to again and moves the
 // board again; a board sorted by 涨幅% takes the new order as prices move;
-// a price alarm just above the price fires when the market crosses it.
+// a price alarm just above the price fires when the market crosses it; the
+// K-line day page's last bar closes at the quote's price after each refresh.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -228,6 +230,39 @@ TEST_F(LiveMarketScenario, ABoardSortedByTheRiseReSortsAsPricesMove) {
         << first;
     EXPECT_EQ(session.ProbeField("board.sort"), "10057-");
     session.Screenshot("sorted-2");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The K-line day page of 600000 follows the market: after each refresh its
+// last bar closes at the last price of the terminal's quote record.
+TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
+    session.MoveMouse(60, 960);
+    session.Type("600000");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600000")) << session.ProbeField("page.stock");
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    EXPECT_EQ(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF, 6);
+    auto agreed = [&](std::string& price) {
+        const std::map<std::string, std::string> probe = session.Probe();
+        const auto close = probe.find("kline.close"), quote = probe.find("quote.price");
+        if (close == probe.end() || quote == probe.end() || quote->second.empty()) return false;
+        price = quote->second;
+        return close->second == quote->second;
+    };
+    std::string price;
+    ASSERT_TRUE(session.WaitUntil([&] { return agreed(price); }, std::chrono::milliseconds(15000)))
+        << session.ProbeField("kline.close") << " " << session.ProbeField("quote.price");
+    session.Screenshot("kline-live-1");
+    // Several refreshes, each with a new price the last bar takes.
+    for (int refresh = 0; refresh < 4; ++refresh) {
+        const std::string before = price;
+        ASSERT_TRUE(session.WaitUntil([&] { return agreed(price) && price != before; },
+                                      std::chrono::milliseconds(20000)))
+            << "refresh " << refresh << ": close " << session.ProbeField("kline.close") << ", quote "
+            << session.ProbeField("quote.price") << ", before " << before;
+    }
+    session.Screenshot("kline-live-2");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
