@@ -639,8 +639,22 @@ std::string RowCode(CVqGridTable* grid, int row) {
     return stock ? std::string(stock->GetCode().GetString()) : std::string();
 }
 
+// The first rows' "code=现价/总手" texts, comma-separated.
+std::string FirstRowsQuotes(CVqGridTable* grid, int rows) {
+    const int price = grid->FindColumnIndex(10049), volume = grid->FindColumnIndex(10051);
+    std::string text;
+    const int end = std::min(grid->GetRowCount(), grid->GetFixedRowCount() + rows);
+    for (int row = grid->GetFixedRowCount(); row < end; ++row) {
+        if (!text.empty()) text += ",";
+        text += RowCode(grid, row) + "=" +
+                (price >= 0 ? std::string(grid->GetItemText(row, price).GetString()) : std::string()) + "/" +
+                (volume >= 0 ? std::string(grid->GetItemText(row, volume).GetString()) : std::string());
+    }
+    return text;
+}
+
 // What the end-to-end tests read of the board: its tab, first and current
-// rows, sort and list length.
+// rows, sort and list length, and the quotes of its first ten rows.
 void RegisterBoardProbeFields() {
     auto grid = [] {
         CTableBaseWnd* table = FrontTable();
@@ -662,6 +676,10 @@ void RegisterBoardProbeFields() {
     stateprobe::RegisterField("board.rows", [grid] {
         CVqGridTable* g = grid();
         return g ? std::to_string(std::max(0, g->GetRowCount() - g->GetFixedRowCount())) : std::string();
+    });
+    stateprobe::RegisterField("board.quotes", [grid] {
+        CVqGridTable* g = grid();
+        return g ? FirstRowsQuotes(g, 10) : std::string();
     });
     stateprobe::RegisterField("board.sort", [grid] {
         CVqGridTable* g = grid();

@@ -85,6 +85,12 @@ public:
         m_pid = -1;
     }
 
+    // A line on the server's input ("drop", "fault NAME").
+    bool Command(const std::string& line) {
+        const std::string text = line + "\n";
+        return m_input >= 0 && write(m_input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
     int Port() const { return m_port; }
     const std::string& TracePath() const { return m_trace; }
     int Logins() const {
@@ -240,8 +246,13 @@ TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
     session.Type("600000");
     session.Key("Return");
     ASSERT_TRUE(session.WaitForField("page.stock", "600000")) << session.ProbeField("page.stock");
-    session.Key("F5");
-    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    // F5 again when the busy terminal lost the key (each press switches).
+    for (int press = 0; press < 3 && session.ProbeField("page.id") != "105"; ++press) {
+        session.Key("F5");
+        session.WaitForField("page.id", "105", std::chrono::milliseconds(4000));
+    }
+    ASSERT_EQ(session.ProbeField("page.id"), "105");
     EXPECT_EQ(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF, 6);
     auto agreed = [&](std::string& price) {
         const std::map<std::string, std::string> probe = session.Probe();
@@ -263,6 +274,117 @@ TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
             << session.ProbeField("quote.price") << ", before " << before;
     }
     session.Screenshot("kline-live-2");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The board's first rows as the probe tells them: code -> (现价, 总手).
+using BoardQuotes = std::map<std::string, std::pair<double, double>>;
+
+BoardQuotes ParseBoardQuotes(const std::string& text) {
+    BoardQuotes quotes;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        const size_t equals = item.find('='), slash = item.find('/');
+        if (equals != std::string::npos && slash != std::string::npos && slash > equals) {
+            // The price carries the board's rise or fall mark in front.
+            std::string price = item.substr(equals + 1, slash - equals - 1);
+            while (!price.empty() && (price[0] == '+' || price[0] == '-' || price[0] == ' ')) price.erase(0, 1);
+            quotes[item.substr(0, equals)] = {std::atof(price.c_str()), std::atof(item.c_str() + slash + 1)};
+        }
+        at = end + 1;
+    }
+    return quotes;
+}
+
+// Why the board's rows are not the sound successors of before's, or empty:
+// the same codes, each price within a daily limit's reach of its former
+// value and a volume that did not shrink.
+std::string BoardUnsound(const BoardQuotes& before, const BoardQuotes& after) {
+    if (after.size() != before.size()) return "rows " + std::to_string(after.size());
+    for (const auto& [code, quote] : after) {
+        const auto was = before.find(code);
+        if (was == before.end()) return "new row " + code;
+        const double price = quote.first, former = was->second.first;
+        if (!(price > 0) || price > former * 1.25 || price < former * 0.75)
+            return code + " price " + std::to_string(price) + " after " + std::to_string(former);
+        if (quote.second < was->second.second)
+            return code + " volume " + std::to_string(quote.second) + " after " + std::to_string(was->second.second);
+    }
+    return {};
+}
+
+// The server's faults against the logged-in terminal: a broken frame (bad
+// magic, a length over the cap, half a frame before the link closes) ends
+// the session and the reconnect timer logs in again; a wrapped answer that
+// does not inflate (a damaged stream, a lying unpacked size) and a
+// real-time answer claiming 30,000 records are dropped on a link that
+// stays. The terminal keeps running and the board never shows anything
+// but the market's values, before the fault and after it.
+TEST_F(LiveMarketScenario, TheServersFaultsLeaveTheBoardSoundAndALostSessionComesBack) {
+    struct Fault {
+        const char* name;
+        bool endsSession;
+    };
+    const Fault faults[] = {
+        {"count-30000", false}, {"corrupt-zlib", false}, {"lying-size", false},
+        {"bad-magic", true},    {"over-cap", true},      {"truncate", true},
+    };
+    auto quotes = [&] { return ParseBoardQuotes(session.ProbeField("board.quotes")); };
+    // The server's values: the board moved from the folder's values to the
+    // server's, then soundly on with a push.
+    BoardQuotes shown = quotes();
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            const BoardQuotes now = quotes();
+            if (now == shown) return false;
+            const bool sound = shown.size() == 10 && BoardUnsound(shown, now).empty();
+            shown = now;
+            return sound;
+        },
+        std::chrono::milliseconds(15000)))
+        << session.ProbeField("board.quotes");
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const BoardQuotes before = quotes();
+        const int logins = server.Logins();
+        ASSERT_TRUE(server.Command(std::string("fault ") + fault.name));
+        // Every probe the terminal writes while the fault passes shows sound
+        // rows: until the server applied it and a second after.
+        const std::string applied = std::string("fault ") + fault.name + " applied\n";
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10000);
+        bool seen = false;
+        while (std::chrono::steady_clock::now() < until) {
+            const std::string why = BoardUnsound(before, quotes());
+            ASSERT_TRUE(why.empty()) << why << "\n" << session.ProbeField("board.quotes");
+            if (!seen && e2e::ReadBytes(server.TracePath()).find(applied) != std::string::npos) {
+                seen = true;
+                until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(seen) << "not applied";
+        ASSERT_TRUE(session.Running()) << session.Log();
+        if (fault.endsSession) {
+            EXPECT_TRUE(session.WaitUntil([&] { return server.Logins() > logins; }, std::chrono::milliseconds(30000)))
+                << e2e::ReadBytes(server.TracePath());
+            EXPECT_TRUE(session.WaitUntil(
+                [&] { return session.ProbeField("status.connection") != kLampOffline; },
+                std::chrono::milliseconds(10000)));
+        } else {
+            EXPECT_EQ(server.Logins(), logins);
+        }
+        // The board moves on from sound values.
+        const std::string shown = session.ProbeField("board.quotes");
+        EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.quotes") != shown; },
+                                      std::chrono::milliseconds(10000)));
+        const std::string why = BoardUnsound(before, quotes());
+        EXPECT_TRUE(why.empty()) << why;
+    }
+    session.Screenshot("faults-after");
+    EXPECT_EQ(server.Logins(), 4);
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -257,9 +257,17 @@ std::vector<std::string> QuoteServer::Answers(Client& client, const std::string&
     return answers;
 }
 
+bool QuoteServer::TakeFault(NextFault fault) {
+    NextFault pending = fault;
+    if (fault == NextFault::None || !m_fault.compare_exchange_strong(pending, NextFault::None)) return false;
+    static const char* const kNames[] = {"none",     "bad-magic",    "over-cap",   "unknown-kind",
+                                         "truncate", "corrupt-zlib", "lying-size", "count-30000"};
+    if (m_options.trace) std::fprintf(stderr, "fault %s applied\n", kNames[static_cast<int>(fault)]);
+    return true;
+}
+
 std::string QuoteServer::WithCountFault(std::string answer) {
-    if (m_fault != NextFault::CountBeyondRecords || answer.size() < sizeof(RequestHeader)) return answer;
-    m_fault = NextFault::None;
+    if (answer.size() < sizeof(RequestHeader) || !TakeFault(NextFault::CountBeyondRecords)) return answer;
     const int16_t claim = 30000;
     std::memcpy(answer.data() + 16, &claim, sizeof claim);
     return answer;
@@ -311,8 +319,7 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         // Codes that the request claims but does not carry are not answered.
         for (int i = 0; i < head.m_nCount && reader.CanRead(sizeof(StockCode)); ++i)
             codes.push_back(reader.Read<StockCode>());
-        const bool lie = m_fault == NextFault::CountBeyondRecords;
-        if (lie) m_fault = NextFault::None;
+        const bool lie = TakeFault(NextFault::CountBeyondRecords);
         return {BuildRealtimeAnswer(head, codes, lie ? 30000 : 0)};
     }
     default: break;
@@ -336,8 +343,7 @@ bool QuoteServer::SendAnswer(Client& client, std::string answer) {
         wrap = m_options.compressEvery > 0 && m_answers % m_options.compressEvery == 0;
     }
     const NextFault fault = m_fault;
-    if (fault == NextFault::CorruptZlib || fault == NextFault::LyingUnpacked) {
-        m_fault = NextFault::None;
+    if ((fault == NextFault::CorruptZlib || fault == NextFault::LyingUnpacked) && TakeFault(fault)) {
         answer = WrapCompressed(answer, fault == NextFault::LyingUnpacked ? 0x7FFFFFFF : 0);
         if (fault == NextFault::CorruptZlib)
             for (size_t i = 14; i < 20 && i < answer.size(); ++i) answer[i] = static_cast<char>(answer[i] ^ 0x5A);
@@ -352,11 +358,7 @@ bool QuoteServer::SendFrame(Client& client, uint16_t kind, uint16_t flags, const
     NextFault fault = m_fault;
     const bool applies = fault == NextFault::BadMagic || fault == NextFault::OverCapLength ||
                          fault == NextFault::UnknownKind || fault == NextFault::TruncateAndClose;
-    if (applies && kind == kWireData) {
-        m_fault = NextFault::None;
-    } else {
-        fault = NextFault::None;
-    }
+    if (!applies || kind != kWireData || !TakeFault(fault)) fault = NextFault::None;
     std::lock_guard<std::mutex> g(client.sendLock);
     switch (fault) {
     case NextFault::BadMagic: frame[0] = 'X'; break;

@@ -62,7 +62,9 @@ struct QuoteServerOptions {
     // push requests (0x0A03).
     quoteserver::MarketSimulator* simulator = nullptr;
     double speed = 1.0;
-    // Each login, request and end of a link as one line on standard error.
+    // Each login, request, applied fault ("fault bad-magic applied", named
+    // as the program's fault commands) and end of a link as one line on
+    // standard error.
     bool trace = false;
 };
 
@@ -118,6 +120,8 @@ private:
     std::vector<std::string> AnswerOne(Client& client, const std::string& request);
     // The push subscription of the client grows by the request's codes.
     void Subscribe(Client& client, const RequestHeader& head, ByteReader& codes);
+    // Clears the pending fault when it is this one (traced); whether it was.
+    bool TakeFault(NextFault fault);
     // A pending real-time count fault applied to a real-time answer.
     std::string WithCountFault(std::string answer);
     void Notify();
