@@ -249,6 +249,8 @@ public:
     // A sort column is set, exists and is not the field of the held
     // server-sorted data: the rows come sorted from the server.
     BOOL IsSortColumnMoved() override;
+    // Sorts the rows by the sort column again; whether any row moved.
+    bool ReSortMovedRows();
     virtual void RedrawGrid() {
         if (GetSafeHwnd()) Invalidate();
     }

@@ -233,6 +233,17 @@ void CVqGridTable::OnRowsFilled(int rows) {
     ReleaseScreenshot();
 }
 
+bool CVqGridTable::ReSortMovedRows() {
+    std::vector<const StockInfo*> before;
+    before.reserve(static_cast<size_t>(std::max(0, GetRowCount() - GetFixedRowCount())));
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) before.push_back(GetRowStock(row));
+    if (!SortColumn(m_sortColumn, m_sortAscending, TRUE)) return false;
+    RenumberRows();
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
+        if (GetRowStock(row) != before[static_cast<size_t>(row - GetFixedRowCount())]) return true;
+    return false;
+}
+
 BOOL CVqGridTable::IsSortColumnMoved() {
     CGridColumn* column = GetColumn(m_sortColumn);
     return m_sortColumn >= 0 && column && column->m_id != m_sortState.fieldId;
@@ -251,9 +262,13 @@ void CVqGridTable::FillPushRecords(const BYTE* answer, int length, int count) {
         if (const StockInfo* stock = FindStockRow(&code, &row))
             FillAnswerRecord(row, stock, answer + offset, highlight, kPushCellFlags);
     }
-    if (IsSortColumnMoved()) {
-        SortColumn(m_sortColumn, m_sortAscending, TRUE);
-        RenumberRows();
+    if (IsSortColumnMoved() && ReSortMovedRows()) {
+        // The changed cells were marked for painting where their rows stood
+        // before the sort: the whole board is painted again now.
+        if (m_redrawTimer != 0 && GetSafeHwnd()) KillTimer(kPushRedrawTimerId);
+        m_redrawTimer = 0;
+        RedrawGrid();
+        return;
     }
     if (m_redrawTimer == 0) {
         m_redrawTimer = kPushRedrawTimerId;

@@ -81,6 +81,35 @@ TEST_F(ReportAnswersTest, APushWithinTwoSecondsOfTheLastRedrawsAtOnce) {
     EXPECT_GT(grid.cellRedraws, 0);  // pushed cells draw at once in the change style
 }
 
+// A push re-sorts a board sorted by a quote column. The cells it changed
+// were marked for painting where their rows stood before the sort: a board
+// that waited for its deferred redraw showed rows with other stocks' prices
+// painted into them. A push that moves rows repaints the board at once.
+TEST_F(ReportAnswersTest, APushThatReordersASortedBoardRepaintsItAtOnce) {
+    RecordingTable& grid = Table();
+    grid.ShowWindow(SW_SHOW);
+    grid.m_sortColumn = static_cast<int16_t>(grid.FindColumnIndex(10049));
+    grid.m_sortAscending = 0;
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600000", 1030), Quote("600001", 1020), Quote("600002", 1010)}));
+    grid.m_redrawTimer = 0;
+    ASSERT_EQ(grid.Text(1, 10058), CString("600000"));
+
+    // The same order: the board waits for its deferred redraw.
+    int before = grid.redraws;
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600001", 1021)}));
+    EXPECT_EQ(grid.redraws, before);
+    EXPECT_EQ(grid.m_redrawTimer, kPushRedrawTimerId);
+    grid.m_redrawTimer = 0;
+
+    // 600002 goes to the top: every row is painted again now.
+    before = grid.redraws;
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600002", 1040)}));
+    EXPECT_EQ(grid.Text(1, 10058), CString("600002"));
+    EXPECT_EQ(grid.Text(1, 10049), CString("+1040.00"));
+    EXPECT_EQ(grid.Text(2, 10058), CString("600000"));
+    EXPECT_EQ(grid.redraws, before + 1);
+}
+
 TEST_F(ReportAnswersTest, ASortedPageAnnouncingFiveHundredEntriesPagesFiveHundred) {
     AddShanghai(3);
     RecordingTable& grid = MakeTable({10058, 10047, 10049});
