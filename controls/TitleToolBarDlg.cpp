@@ -6,6 +6,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/WindowBitmap.h"
+#include "app/ui/standin/PageViews.h"
 #include "controls/LabelStatic.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/CommonDialogs.h"
@@ -149,7 +150,8 @@ BOOL CTitleToolBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     if (LOWORD(wParam) == kSideBarCommand) {
-        ShowInfoTreeBar(3, -1);
+        if (HasInfoTreeBar()) ShowInfoTreeBar(3, -1);
+        else TellWindowNotReady(this, "信息树");
         return FALSE;
     }
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd() && main != this)

@@ -407,6 +407,22 @@ bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
     return true;
 }
 
+namespace {
+
+// 隐藏/显示右边信息栏: the options flip once and the page shows or hides the
+// bar; a frame without the bar keeps them clear and says so.
+void ToggleRightInfoBar(CViewCutPage* page) {
+    if (!page) return;
+    const bool show = !OptionSet(kRightInfoBar);
+    SetOption(kRightInfoBar, show);
+    SetOption(kRightInfoBarShown, show);
+    if (page->ShowRightBar(show)) return;
+    SetOption(kRightInfoBar | kRightInfoBarShown, false);
+    TellWindowNotReady(page, "右边信息栏");
+}
+
+}  // namespace
+
 bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
     switch (id) {
     case 29863:
@@ -428,12 +444,7 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
         if (page)
             if (CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) main->MDINext();
         return true;
-    case 29974:
-        if (!page) return true;
-        SetOption(kRightInfoBar, !OptionSet(kRightInfoBar));
-        SetOption(kRightInfoBarShown, OptionSet(kRightInfoBar));
-        page->ToggleRightBar();
-        return true;
+    case 29974: ToggleRightInfoBar(page); return true;
     case 29996: ToggleFullScreen(); return true;
     case 29997:
         if (page) page->SendMessage(WM_COMMAND, id, 0);

@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/InfoRequests.h"
 #include "app/PeriodTable.h"
+#include "app/ui/standin/PageViews.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/AgainMessageBox.h"
 #include "data/MarketRegistry.h"
@@ -14,6 +15,7 @@
 #include "pages/PageExport.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
+#include "pages/standin/EnvironmentState.h"
 #include "pages/standin/PageDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/MessageBox.h"
@@ -103,7 +105,20 @@ void CViewCutPage::ToggleRightBar() {
     const BOOL show = !env->TestOptionMask(kRightBarShown, 0);
     if (show) env->SetOptionMask(kRightBarShown, 0);
     else env->ClearOptionMask(kRightBarShown, 0);
-    ShowDetailPage(show, 0);
+    if (ShowRightBar(show)) return;
+    // The frame has no such bar: nothing changed, and the trader hears why.
+    env->ClearOptionMask(kRightBarShown, 0);
+    TellWindowNotReady(this, "右边信息栏");
+}
+
+BOOL CViewCutPage::ShowRightBar(BOOL show) {
+    // The detail page may be shown exactly while the bar is.
+    if (show) SetEnvironmentState(kEnvDetailPageAllowed);
+    else ClearEnvironmentState(kEnvDetailPageAllowed);
+    const int shown = ShowDetailPage(show, 0);
+    if (!show) return TRUE;
+    if (!shown) ClearEnvironmentState(kEnvDetailPageAllowed);
+    return shown != 0;
 }
 
 LRESULT CViewCutPage::OnPanOrDrag(WPARAM flags, LPARAM record) {

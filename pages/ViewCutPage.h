@@ -572,7 +572,14 @@ public:
     using CVqView::OnPageCommand;
     int OnPageCommand(UINT code, void* parameter) override;
     void ShowTip(const TipWindowInfo* tip);
+    // Flips option 0x80 and shows or hides the frame's right-hand
+    // information bar to match; a frame without the bar leaves the option
+    // clear and the trader is told the bar is not ready.
     void ToggleRightBar();
+    // Shows or hides the frame's right-hand information bar (the detail
+    // page of the page's kind); FALSE when it is to be shown and the frame
+    // has none. Hiding always succeeds. The options are the caller's.
+    BOOL ShowRightBar(BOOL show);
     // 28729: a data maintenance window for the K-line page of the request,
     // whose handle goes into the request; 1 when it was made.
     int OpenDataEditWindow(DataEditRequest* request);

@@ -5,9 +5,19 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
-int ShowInfoTreeBar(int, int show) {
+namespace {
+
+CFrameWnd* MainFrame() {
     auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    if (!frame || !frame->GetSafeHwnd()) return 0;
+    return frame && frame->GetSafeHwnd() ? frame : nullptr;
+}
+
+}  // namespace
+
+bool HasInfoTreeBar() { return FindControlBar(MainFrame(), kInfoTreeBarId) != nullptr; }
+
+int ShowInfoTreeBar(int, int show) {
+    CFrameWnd* frame = MainFrame();
     CControlBar* bar = FindControlBar(frame, kInfoTreeBarId);
     if (!bar) return 0;
     const BOOL visible = show < 0 ? !bar->IsWindowVisible() : show != 0;

@@ -7,3 +7,5 @@ constexpr unsigned kInfoTreeBarId = 4101;
 // select in it. Returns 0 without a main frame, without the bar, or when the
 // bar ends hidden. The bar is not made here: a frame without it has none.
 int ShowInfoTreeBar(int page, int show);
+// Whether the main frame has the bar.
+bool HasInfoTreeBar();

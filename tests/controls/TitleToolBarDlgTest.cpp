@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -102,6 +103,14 @@ TEST_F(TitleToolBarTest, SideBarTogglesTheInformationTreeAndHelpOpensOnlyAConfig
     EXPECT_FALSE(infoTree.IsWindowVisible());
     Press(dlg, CTitleToolBarDlg::kSideBarCommand);
     EXPECT_TRUE(infoTree.IsWindowVisible());
+    EXPECT_TRUE(main->commands.empty());
+    // A main window that has no information tree says so instead of doing
+    // nothing.
+    MessageBoxRecorder boxes;
+    infoTree.DestroyWindow();
+    Press(dlg, CTitleToolBarDlg::kSideBarCommand);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, CString("信息树尚未完成，暂时不能打开。"));
     EXPECT_TRUE(main->commands.empty());
 
     Press(dlg, CTitleToolBarDlg::kHelpCommand);

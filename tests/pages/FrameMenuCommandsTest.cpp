@@ -194,6 +194,28 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
+TEST_F(FrameMenuCommandsTest, TheRightBarToggleFlipsItsOptionsOnceAndSaysTheBarIsMissing) {
+    PageInFront(105, 4);
+    constexpr DWORD kShown = 0x80, kShownToo = 0x20000000;
+    GetEnvironment()->ClearOptionMask(kShown | kShownToo, 0);
+    // The frames have no right-hand bar yet: each try says so and leaves
+    // the options clear, so the menu text keeps offering to show it.
+    for (size_t tries = 1; tries <= 2; ++tries) {
+        Menu(29974);
+        ASSERT_EQ(boxes.calls.size(), tries);
+        EXPECT_EQ(std::string(boxes.calls.back().text.GetString()), "右边信息栏尚未完成，暂时不能打开。");
+        EXPECT_FALSE(Option(kShown));
+        EXPECT_FALSE(Option(kShownToo));
+        EXPECT_EQ(std::string(Update(29974).m_strText.GetString()), "显示右边信息栏");
+    }
+    // Options kept from an earlier session as shown are cleared at once.
+    GetEnvironment()->SetOptionMask(kShown | kShownToo, 0);
+    Menu(29974);
+    EXPECT_FALSE(Option(kShown));
+    EXPECT_FALSE(Option(kShownToo));
+    EXPECT_EQ(boxes.calls.size(), 2u);
+}
+
 TEST_F(FrameMenuCommandsTest, FontZoomStepsAreEnabledUntilTheirLimit) {
     CEnvironment* env = GetEnvironment();
     env->ChangeFontZoom(0);

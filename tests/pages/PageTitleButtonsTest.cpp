@@ -115,8 +115,17 @@ TEST_F(PageTitleButtonsTest, TheRightPanelButtonAsksTheFrame) {
                                       cut->FindFigure(kMainKLineKey)->GetPainter()->GetMargins().right)
         << "at the main figure's top right, left of the price axis";
     const CPoint at = Centre(toggle);
+    GetEnvironment()->ClearOptionMask(0x80 | 0x20000000, 0);
+    MessageBoxRecorder boxes;
     EXPECT_EQ(cut->OnLButtonDown(0, at.x, at.y, 0), 1);
     EXPECT_EQ(commandFrame->commands, std::vector<UINT>{29974});
+    // The frames have no right-hand bar yet: the trader is told so, and the
+    // option that says the bar is shown stays as it was.
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, CString("右边信息栏尚未完成，暂时不能打开。"));
+    EXPECT_FALSE(GetEnvironment()->TestOptionMask(0x80, 0));
+    EXPECT_EQ(cut->OnLButtonDown(0, at.x, at.y, 0), 1);
+    EXPECT_EQ(boxes.calls.size(), 2u);
 }
 
 TEST_F(PageTitleButtonsTest, TheDeleteButtonRemovesItsFigureAfterAsking) {

@@ -65,6 +65,9 @@ bool IsPlaceholderViewClass(const CRuntimeClass* viewClass);
 // Tells the trader in a message box that the named page cannot be shown
 // yet ("「成交明细」页面尚未完成，暂时不能打开。").
 void TellPageNotReady(CWnd* owner, const char* pageName);
+// The same for a window or bar that is not built yet
+// ("右边信息栏尚未完成，暂时不能打开。").
+void TellWindowNotReady(CWnd* owner, const char* windowName);
 
 // The default page (technical analysis and intraday trend). After each page
 // switch its chart kinds show a bottom tab of their own, made on first
