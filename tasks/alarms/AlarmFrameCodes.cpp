@@ -60,6 +60,7 @@ LRESULT RunSettings(CVqChildFrame* frame, LPARAM parameter) {
     if (!list) return 0;
     auto* parent = reinterpret_cast<CWnd*>(parameter);
     CHQAlarmSetSheet sheet("预警设置", parent ? parent : frame, 0, &list->Store());
+    if (parent) sheet.CascadeFrom(parent);
     return sheet.DoModal();
 }
 

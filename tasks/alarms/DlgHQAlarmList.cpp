@@ -1,5 +1,7 @@
 #include "tasks/alarms/DlgHQAlarmList.h"
 
+#include <algorithm>
+
 #include "app/DirectoryTable.h"
 #include "app/PacketRecords.h"
 #include "app/StockLabel.h"
@@ -12,6 +14,7 @@
 #include "frames/VqChildFrame.h"
 #include "platform/Sound.h"
 #include "platform/Sync.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 
@@ -64,6 +67,17 @@ struct Column {
 };
 constexpr Column kColumns[] = {{"代  码", 60}, {"名  称", 60}, {"时  间", 50},
                                {"价  格", 50}, {"手  数", 50}, {"预警原因", 100}};
+
+// The 代码 column: a whole code (six characters, one more to spare, in the
+// widest digits) after the hit's mark image and the cell's margins.
+int CodeColumnWidth(CWnd& list, int imageWidth) {
+    CClientDC dc(&list);
+    CFont* font = list.GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const int text = dc.GetTextExtent(CString("8888888")).cx;
+    if (old) dc.SelectObject(old);
+    return std::max(kColumns[0].width, imageWidth + text + 4);
+}
 
 // "Compile Data" 43 to the active page frame: it renews the push requests.
 bool RenewPushRequests() {
@@ -119,7 +133,8 @@ BOOL CDlgHQAlarmList::OnInitDialog() {
     m_list.SetImageList(&m_images, LVSIL_SMALL);
     SetDlgItemText(IDC_NOTE, "注意:双击股票看走势或K线!");
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        m_list.InsertColumn(i, kColumns[i].caption, LVCFMT_LEFT, kColumns[i].width);
+        m_list.InsertColumn(i, kColumns[i].caption, LVCFMT_LEFT,
+                            i == 0 ? CodeColumnWidth(m_list, m_images.GetImageSize().cx) : kColumns[i].width);
     RefreshPlain();
     LayOut();
     return TRUE;

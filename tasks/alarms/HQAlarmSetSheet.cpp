@@ -1,7 +1,10 @@
 #include "tasks/alarms/HQAlarmSetSheet.h"
 
+#include <algorithm>
+
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
+#include "platform/SysColors.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/HqAlarmStore.h"
 
@@ -31,9 +34,25 @@ CHQAlarmSetSheet::CHQAlarmSetSheet(LPCTSTR caption, CWnd* parent, UINT firstPage
 
 CHQAlarmSetSheet::~CHQAlarmSetSheet() = default;
 
+void CHQAlarmSetSheet::PlaceWindow() {
+    if (!m_cascadeFrom || !::IsWindow(m_cascadeFrom->GetSafeHwnd())) {
+        CenterWindow();
+        return;
+    }
+    // Below and right of the window's corner by a caption's height, kept
+    // on the screen.
+    constexpr int kStep = 32;
+    CRect from, mine;
+    m_cascadeFrom->GetWindowRect(&from);
+    GetWindowRect(&mine);
+    const int x = std::clamp<int>(from.left + kStep, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - mine.Width()));
+    const int y = std::clamp<int>(from.top + kStep, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - mine.Height()));
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL CHQAlarmSetSheet::OnInitDialog() {
     CVqPropertySheetBase::OnInitDialog();
-    CenterWindow();
+    PlaceWindow();
     // Apply hidden; Cancel takes its place and OK takes Cancel's.
     CWnd* apply = GetDlgItem(ID_APPLY_NOW);
     CWnd* cancel = GetDlgItem(IDCANCEL);

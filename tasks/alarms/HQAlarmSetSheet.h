@@ -21,6 +21,10 @@ public:
     CHQAlarmSetSheet(LPCTSTR caption, CWnd* parent, UINT firstPage, CHqAlarmStore* store);
     ~CHQAlarmSetSheet() override;
 
+    // Opens the sheet cascaded from this window (the alarm list it was
+    // asked from) instead of centred, where it would sit inside it.
+    void CascadeFrom(CWnd* window) { m_cascadeFrom = window; }
+
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -28,5 +32,9 @@ public:
     CHQAlarmSetPageStock m_pageStock;
 
 private:
+    // Centred, or cascaded from the window it was asked from.
+    void PlaceWindow();
+
     CHqAlarmStore* m_pStore;
+    CWnd* m_cascadeFrom = nullptr;
 };

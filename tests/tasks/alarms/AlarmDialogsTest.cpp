@@ -5,6 +5,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "frames/RequestSending.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/alarms/DlgHQAlarmParam.h"
@@ -184,6 +185,40 @@ TEST_F(AlarmDialogsTest, PopUpShowsTheListWithEveryRowSeen) {
     EXPECT_EQ(List()->HitList().GetItemCount(), 0);
     EXPECT_FALSE(List()->GetDlgItem(CDlgHQAlarmList::IDC_CLEAR_HITS)->IsWindowEnabled());
     EXPECT_EQ(boxes.calls.back().text, "确实在清空所有预警信息吗？");
+}
+
+TEST_F(AlarmDialogsTest, TheCodeColumnTakesAWholeCodeAfterItsMark) {
+    CListCtrl& list = List()->HitList();
+    CClientDC dc(&list);
+    CFont* old = list.GetFont() ? dc.SelectObject(list.GetFont()) : nullptr;
+    const int code = dc.GetTextExtent(CString("600000")).cx;
+    if (old) dc.SelectObject(old);
+    // The mark image, the cell's margins and the code.
+    EXPECT_GE(list.GetColumnWidth(0), 16 + 4 + code);
+}
+
+// The sheet asked for from the alarm list opens cascaded from the list's
+// corner, a window of its own beside it; from elsewhere it is centred.
+TEST_F(AlarmDialogsTest, TheSettingsSheetFromTheListOpensCascadedFromIt) {
+    CDlgHQAlarmList* list = List();
+    list->SetWindowPos(nullptr, 60, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CRect listRect;
+    list->GetWindowRect(&listRect);
+    {
+        CHQAlarmSetSheet sheet("预警设置", list, 0, &list->Store());
+        sheet.CascadeFrom(list);
+        ASSERT_TRUE(sheet.Create(list));
+        CRect rect;
+        sheet.GetWindowRect(&rect);
+        EXPECT_EQ(rect.TopLeft(), CPoint(listRect.left + 32, listRect.top + 32));
+        sheet.DestroyWindow();
+    }
+    CHQAlarmSetSheet centred("预警设置", list, 0, &list->Store());
+    ASSERT_TRUE(centred.Create(list));
+    CRect rect;
+    centred.GetWindowRect(&rect);
+    EXPECT_NE(rect.TopLeft(), CPoint(listRect.left + 32, listRect.top + 32));
+    centred.DestroyWindow();
 }
 
 TEST_F(AlarmDialogsTest, DoubleClickOpensTheHitsStock) {
