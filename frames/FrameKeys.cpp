@@ -11,7 +11,9 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "app/ui/PluginRecords.h"
+#include "app/ui/ProgramGlobals.h"
 #include "platform/ui/WinApp.h"
 
 static_assert(sizeof(CStockLabel) == sizeof(WizardSelection));
@@ -23,6 +25,8 @@ constexpr WPARAM kWizardPage = 4106;
 constexpr WPARAM kBrowseLink = 4107;
 constexpr WPARAM kBrowseWithoutBar = 4117;
 constexpr WPARAM kShowChartTemplate = 4104;
+constexpr WPARAM kReportList = 4103, kPeriodEntry = 4116, kToActivePage = 4120, kMarketList = 4122;
+constexpr UINT kDrawingTools = 29797;
 
 CVqChildFrame::PageNameOpener g_pageOpener = nullptr;
 
@@ -142,7 +146,18 @@ LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
         if (label && g_pageOpener && label->m_szLabel[0]) g_pageOpener(label->m_szLabel);
         return 0;
     }
+    if (code == kPeriodEntry) return RunPeriodEntry(label);
+    if (code == kMarketList) return ShowMarketQuoteList(label);
+    if (code == kReportList) return ShowListInReport(label);
+    if (code == kToActivePage) {
+        if (CViewCutPage* page = GetActiveCutPage()) page->SendMessage(g_uMsgCompileDragData, code, record);
+        return 0;
+    }
     if (code != kWizardStock || !label) return 0;
+    if (MapWizardTextToCommand(code, label->m_szLabel) == static_cast<int>(kDrawingTools)) {
+        SendMessage(WM_COMMAND, kDrawingTools, 0);
+        return 0;
+    }
     CopyToCurrentLabel(label);
     PendingKeyInput& input = GetPendingKeyInput();
     input.Clear();

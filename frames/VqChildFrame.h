@@ -15,6 +15,7 @@
 #include "platform/ui/Frame.h"
 
 class CArchive;
+class CStockLabel;
 class CStockParam;
 class CViewCutPage;
 struct PendingKeyInput;
@@ -117,9 +118,26 @@ public:
     // A key goes to the active page; Enter then clears the pending key input.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // "Compile Drag Data": 4096 the wizard's text and stock become the
-    // pending key input and the active page gets Enter (lParam 4096); 4106
-    // opens the named page. 0 for other codes.
+    // pending key input and the active page gets Enter (lParam 4096), "09"
+    // opens the drawing tools; 4106 opens the named page; 4103, 4116, 4120
+    // and 4122 as below (4120 goes to the active page). 0 for other codes.
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
+    // The page command a wizard text asks for: 4103 the quote report; one
+    // character a quick key's list (0 the browser page); two or four
+    // characters 1, 2 the detail page, 5 -5, 6 26236, 9 the drawing tools,
+    // 10 28491, a quick key's list, information or ranking page; -1 none.
+    static int MapWizardTextToCommand(WPARAM code, const char* text);
+    // 4116: a period entry (",D7", ",M61", ".S3" ...; ",MM" the intraday
+    // page) switches the active frame to technical analysis and runs the
+    // period command; another length is the multi period, written to the
+    // profile first. 0.
+    static LRESULT RunPeriodEntry(const CStockLabel* label);
+    // 4103: the block or list named by the label in the quote report; 1 when
+    // the report page opened.
+    static LRESULT ShowListInReport(const CStockLabel* label);
+    // 4122: the quote list of the label's market (its class in lower-case
+    // hexadecimal names the tab set). 0.
+    static LRESULT ShowMarketQuoteList(const CStockLabel* label);
     // A browser request (4107, or 4117 without the address bar): kind 2
     // goes to the desktop's browser when it is a web address (see
     // frames/BrowserRequests.h), kind 3 only opens the browser page, the
@@ -218,6 +236,18 @@ public:
     HWND m_hPartnerPage = nullptr;
     void AddPageView(HWND view);
     void RemovePageView(HWND view);
+
+    // ---- Formula commands (FrameFormulaCommands.cpp) -------------------------
+    // A command of a figure or tool with a formula argument (a CParamTexts:
+    // name and type) or a number: 29858 the chip-distribution modes (27 its
+    // settings, 57-59 one of the three display bits, others redraw the
+    // partner page); without an argument the main menu command; else the
+    // formula is looked up (a name with "-公式未定义" also without it, the
+    // argument keeps the name found): 28719 1, 28720/28721/28723/28735 the
+    // formula plug-in's window (0x200/0x300/0x100/0xF00). 1 when handled.
+    int RunFormulaCommand(UINT id, LPARAM argument);
+    int PageCommand(UINT id, LPARAM argument) override { return RunFormulaCommand(id, argument); }
+    int RunChipModeCommand(int n);
 
     // ---- Views and panes (FramePanes.cpp) ------------------------------------
     // The window commands go to: the information page itself, the current
@@ -355,6 +385,21 @@ struct AllMenuChoice {
     DWORD reserved = 0;
     CString text;
 };
+
+// The account request of the information dialogs: the logged-in user name
+// and password are written into the caller's record (64-byte fields at 0
+// and 64), and the request is the 20-byte head (type 0x010C, key 0x1000119,
+// count length / 8, option value), a copy of the record and 8 zero bytes.
+// Empty for a record shorter than the two fields.
+std::vector<BYTE> BuildAccountRequest(BYTE* record, int length, int value);
+// Hands the request to the quote connection's plug-in (options mode 512);
+// its answer, 0 without a connection.
+int SendAccountRequest(BYTE* record, int length, int value);
+
+// The page a stock list parameter block belongs to: kind 130 the quote
+// report (26201), kind 272 the multi-chart page (29856) when its marker
+// byte is 'J', else the report; -1 for other kinds and null.
+int GetPageCommandOfParam(const CStockParam* param);
 
 // Imports a block from a text file the trader chooses (lines "market code",
 // the market in decimal) into "自选股", or into the block of the current

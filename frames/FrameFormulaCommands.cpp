@@ -1,0 +1,160 @@
+// The page frame's formula commands that figures and tools send with a
+// formula argument (the indicator's name and type) or a number: the
+// chip-distribution display modes (29858), the formula plug-in's windows
+// for an indicator (parameters, description, edit, export), and the
+// account request the information dialogs send through the quote
+// connection.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/Environment.h"
+#include "app/ParamTexts.h"
+#include "app/RequestHeader.h"
+#include "app/RequestSerial.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/PluginRecords.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "frames/FrameMenuCommands.h"
+#include "frames/RequestSending.h"
+#include "frames/VqChildFrame.h"
+#include "frames/standin/PendingWindows.h"
+#include "pages/ViewCutPage.h"
+#include "platform/ByteReader.h"
+#include "platform/HandleRegistry.h"
+#include "platform/ui/Frame.h"
+
+namespace {
+
+constexpr UINT kSaveBarsCommand = 3089, kNoFormulaCommand = 3344, kChipModeCommand = 29858;
+constexpr UINT kCopyData = 28719;
+constexpr DWORD kChipModes = 0x3800000, kChipModeFirst = 0x800000;
+constexpr int kChipSettings = 27, kChipModeBase = 57;
+constexpr const char* kUndefinedSuffix = "-公式未定义";
+
+constexpr WORD kAccountRequestType = 0x010C;
+constexpr LONG kAccountRequestKey = 0x1000119;
+constexpr int kAccountNameField = 64;
+constexpr int kAccountOptionsMode = 512;
+
+// The formula plug-in's window of an indicator command: its function code,
+// whether it gets the formula and whether the name goes as its title.
+struct FormulaCommand {
+    UINT id;
+    uint16_t code;
+    bool withFormula;
+    bool withName;
+};
+constexpr FormulaCommand kFormulaCommands[] = {
+    {28720, 0x200, true, false},
+    {28721, 0x300, true, false},
+    {28723, 0x100, true, true},
+    {28735, 0xF00, false, false},
+};
+
+void SetOption(DWORD bits, bool on) {
+    if (CEnvironment* env = GetEnvironment()) {
+        if (on) env->SetOptionMask(bits, 0);
+        else env->ClearOptionMask(bits, 0);
+    }
+}
+
+// Copies text into a zero-terminated field of size bytes.
+void WriteField(BYTE* field, const CString& text, int size) {
+    std::memset(field, 0, static_cast<size_t>(size));
+    std::memcpy(field, text.GetString(), static_cast<size_t>(std::min(text.GetLength(), size - 1)));
+}
+
+}  // namespace
+
+int CVqChildFrame::RunChipModeCommand(int n) {
+    if (n == kChipSettings) {
+        CEnvironment* env = GetEnvironment();
+        if (!env || !env->TestOptionMask(kChipModeFirst, 0)) standin::ShowPendingWindow(this, "移动成本设置");
+        return 1;
+    }
+    CViewCutPage* page = GetActiveCutPage();
+    if (n >= kChipModeBase && n <= kChipModeBase + 2) {
+        SetOption(kChipModes, false);
+        SetOption(kChipModeFirst << (n - kChipModeBase), true);
+        if (page) page->Invalidate();
+        return 1;
+    }
+    CViewCutPage* partner = page ? page->GetPartnerView() : nullptr;
+    if (partner) partner->Invalidate();
+    return 1;
+}
+
+int CVqChildFrame::RunFormulaCommand(UINT id, LPARAM argument) {
+    if (id == kSaveBarsCommand || id == kNoFormulaCommand) return 0;
+    if (id == kChipModeCommand) return RunChipModeCommand(static_cast<int>(argument));
+    auto* formula = reinterpret_cast<CParamTexts*>(argument);
+    if (!formula) {
+        OnMenuCommandRange(id);
+        return 0;
+    }
+    CEnvironment* env = GetEnvironment();
+    if (!env) return 0;
+    const int type = formula->m_wFlags & 0xFF;
+    CString name = formula->m_strName;
+    CExpValue* value = env->FindFormulaValue(name.GetString(), type);
+    if (!value) {
+        // A name stored while its formula was missing carries the suffix.
+        const int cut = name.Find(kUndefinedSuffix);
+        if (cut < 0) return 0;
+        name = name.Left(cut);
+        value = env->FindFormulaValue(name.GetString(), type);
+        if (!value) return 0;
+    }
+    formula->m_strName = name;
+    if (id == kCopyData) return 1;
+    for (const FormulaCommand& command : kFormulaCommands) {
+        if (command.id != id) continue;
+        if (!g_pCompDll) return 1;
+        const uint32_t titleHandle = command.withName ? handles::Register(&formula->m_strName) : 0;
+        const uint32_t dataHandle = command.withFormula ? handles::Register(value) : 0;
+        ExpressRequest request;
+        request.Init(command.code);
+        request.input = titleHandle;
+        request.output = dataHandle;
+        StoreUnaligned<uint32_t>(request.data + 4, HandleFromHwnd(GetSafeHwnd()));
+        g_pCompDll->OpenExpress(0, &request);
+        if (dataHandle) handles::Release(dataHandle);
+        if (titleHandle) handles::Release(titleHandle);
+        return 1;
+    }
+    return 0;
+}
+
+std::vector<BYTE> BuildAccountRequest(BYTE* record, int length, int value) {
+    if (!record || length < 2 * kAccountNameField) return {};
+    WriteField(record, GetLoginUser(), kAccountNameField);
+    WriteField(record + kAccountNameField, GetLoginPassword(), kAccountNameField);
+    RequestHeader header{};
+    header.m_wType = kAccountRequestType;
+    header.m_byIndex = static_cast<uint8_t>(NextRequestSerial(0));
+    header.m_lKey = kAccountRequestKey;
+    header.m_nCount = static_cast<int16_t>(length / 8);
+    header.m_nOption = static_cast<int16_t>(value);
+    std::vector<BYTE> request(sizeof header + static_cast<size_t>(length) + 8, 0);
+    std::memcpy(request.data(), &header, sizeof header);
+    std::memcpy(request.data() + sizeof header, record, static_cast<size_t>(length));
+    return request;
+}
+
+int SendAccountRequest(BYTE* record, int length, int value) {
+    CCommManager* manager = GetCommManager();
+    CCommConnection* connection = manager ? manager->GetConnection(1) : nullptr;
+    if (!connection) return 0;
+    std::vector<BYTE> request = BuildAccountRequest(record, length, value);
+    if (request.empty()) return 0;
+    const uint32_t handle = handles::Register(request.data());
+    BYTE parameters[40] = {};
+    StoreUnaligned<uint32_t>(parameters + 4, handle);
+    StoreUnaligned<uint32_t>(parameters + 8, 2);
+    StoreUnaligned<uint32_t>(parameters + 12, static_cast<uint32_t>(request.size()));
+    const int result = connection->ShowOptions(kAccountOptionsMode, 0, parameters);
+    handles::Release(handle);
+    return result;
+}

@@ -1,0 +1,169 @@
+// The wizard's selections the page frame turns into commands: wizard
+// numbers to pages, period entries to period commands (the multi period
+// written to the profile), a market's quote list and a block for the quote
+// report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/StockLabel.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/VqChildFrame.h"
+#include "pages/VqDoc.h"
+#include "pages/VqDocManager.h"
+#include "platform/Profile.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/pages/PageFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A page frame that keeps the commands it is sent.
+class CommandFrame : public CVqChildFrame {
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+// The quote report's page: keeps the list it was asked to show.
+class ListPage : public CViewCutPage {
+    DECLARE_DYNCREATE(ListPage)
+};
+IMPLEMENT_DYNCREATE(ListPage, CViewCutPage)
+
+class FrameDragCommandsTest : public pagetest::PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        home = testsupport::MakeScratchDir("framedrags");
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(home.c_str());
+        CVqDocManager::ClearPageTemplates();
+        auto* manager = new CVqDocManager;
+        app.m_pDocManager = manager;
+        auto* report = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                               RUNTIME_CLASS(ListPage));
+        manager->AddDocTemplate(report);
+        CVqDocManager::SetPageTemplate(26201, report);
+    }
+    void TearDown() override {
+        app.m_pMainWnd = nullptr;
+        if (main && ::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
+        main = nullptr;
+        CVqDocManager::ClearPageTemplates();
+        PageFixture::TearDown();
+    }
+    CommandFrame* FrameInFront() {
+        auto* f = new CommandFrame;
+        EXPECT_TRUE(f->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
+                              main));
+        main->MDIActivate(f);
+        return f;
+    }
+    static LRESULT Drag(CWnd* target, WPARAM code, const char* text, WORD market = 0) {
+        CStockLabel label;
+        label.SetText(text);
+        label.m_code.m_wMarket = market;
+        return target->SendMessage(g_uMsgCompileDragData, code, reinterpret_cast<LPARAM>(&label));
+    }
+    // The page of the active frame (the report page once it opened).
+    CViewCutPage* ActivePage() {
+        auto* active = dynamic_cast<CVqChildFrame*>(main->MDIGetActive());
+        return active ? active->GetActiveCutPage() : nullptr;
+    }
+    static int ProfileInt(const char* key) {
+        return static_cast<int>(GetPrivateProfileInt("多日线天数", key, -1, GetMainProfilePath()));
+    }
+    std::string home;
+    MessageBoxRecorder boxes;  // a box would wait for a click
+};
+
+TEST_F(FrameDragCommandsTest, WizardTextsMapToThePagesTheyAskFor) {
+    struct Case {
+        WPARAM code;
+        const char* text;
+        int command;
+    } cases[] = {
+        {4103, "", 26201},  {4096, "0", 30121},    {4096, "9", 26201},    {4096, "7", 26201},
+        {4096, "09", 29797}, {4096, "01", 26023},  {4096, "05", -5},      {4096, "06", 26236},
+        {4096, "10", 28491}, {4096, "61", 26201},  {4096, "73", 28691},   {4096, "83", 29856},
+        {4096, "8001", 29856}, {4096, "0801", -1}, {4096, "88", -1},      {4096, "600000", -1},
+        {4096, "123", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CVqChildFrame::MapWizardTextToCommand(c.code, c.text), c.command) << c.text;
+}
+
+TEST_F(FrameDragCommandsTest, PeriodEntriesRunTheirPeriodCommand) {
+    CommandFrame* active = FrameInFront();
+    struct Case {
+        const char* entry;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {",M60", {30012, 29848}}, {".D7", {30012, 29850}}, {",D1", {30012, 29849}},
+        {",M0", {30012, 30038}},  {",MM", {30013}},        {"D7", {}},
+    };
+    for (const Case& c : cases) {
+        active->commands.clear();
+        EXPECT_EQ(Drag(frame, 4116, c.entry), 0);
+        EXPECT_EQ(active->commands, c.commands) << c.entry;
+    }
+    // A period no menu item has is the multi period, written first.
+    active->commands.clear();
+    Drag(frame, 4116, ",M61");
+    EXPECT_EQ(active->commands, (std::vector<UINT>{30012, 29852}));
+    EXPECT_EQ(ProfileInt("多周期类型"), 1);
+    EXPECT_EQ(ProfileInt("多分钟"), 61);
+    Drag(frame, 4116, ",S20");
+    EXPECT_EQ(ProfileInt("多周期类型"), 2);
+    EXPECT_EQ(ProfileInt("多秒钟"), 20);
+    EXPECT_EQ(ProfileInt("多分钟"), 61);
+}
+
+TEST_F(FrameDragCommandsTest, TheDrawingToolsNumberOpensThemInsteadOfAPage) {
+    CommandFrame* active = FrameInFront();
+    Drag(active, 4096, "09");
+    EXPECT_EQ(active->commands, (std::vector<UINT>{29797}));
+}
+
+TEST_F(FrameDragCommandsTest, MarketListsAndBlocksOpenInTheQuoteReport) {
+    Drag(frame, 4122, "", 0x8100);
+    CViewCutPage* report = ActivePage();
+    ASSERT_NE(report, nullptr);
+    CStockParam shown = report->GetPageRequest();
+    EXPECT_EQ(shown.m_lId, 130);
+    EXPECT_EQ(shown.m_lKind, 0x8100);
+    EXPECT_EQ(shown.m_code.m_wMarket, 0x8100);
+    EXPECT_EQ(std::string(shown.GetName32().GetString()), "8000");
+
+    EXPECT_EQ(Drag(frame, 4103, "系统股票池"), 1);
+    shown = ActivePage()->GetPageRequest();
+    EXPECT_EQ(shown.m_lId, 130);
+    EXPECT_EQ(shown.m_lKind, 0x8200) << "not a block of the block files";
+    EXPECT_EQ(std::string(shown.GetName32().GetString()), "系统股票池");
+    EXPECT_EQ(Drag(frame, 4103, "自选板块"), 1);
+    EXPECT_EQ(ActivePage()->GetPageRequest().m_lKind, 0x8300);
+}
+
+TEST_F(FrameDragCommandsTest, ListParametersBelongToTheReportOrTheMultiChartPage) {
+    CStockParam param;
+    param.Zero();
+    EXPECT_EQ(GetPageCommandOfParam(nullptr), -1);
+    EXPECT_EQ(GetPageCommandOfParam(&param), -1);
+    param.m_lId = 130;
+    EXPECT_EQ(GetPageCommandOfParam(&param), 26201);
+    param.m_lId = 272;
+    EXPECT_EQ(GetPageCommandOfParam(&param), 26201);
+    reinterpret_cast<BYTE*>(&param)[4] = 'J';
+    EXPECT_EQ(GetPageCommandOfParam(&param), 29856);
+}
+
+}  // namespace
