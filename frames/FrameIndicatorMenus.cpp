@@ -13,6 +13,8 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "data/KindNavigation.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameHelpers.h"
 #include "frames/FrameMenuCommands.h"
@@ -57,10 +59,15 @@ CPoint PopupPoint() {
     return at;
 }
 
-// Whether any market of the class (0x1000, 0x2000 ...) is known.
+// Whether any market of the class (0x1000, 0x2000 ...) is known. Asked at
+// every idle update: it lists nothing.
 bool HasMarketOfClass(WORD marketClass) {
-    std::vector<MarketInfo*> markets;
-    return GetMarketsOfClass(marketClass, markets) > 0;
+    MarketReadLock lock;
+    bool found = false;
+    ForEachMarket([&found, marketClass](MarketType key, MarketInfo&) {
+        found = found || IsSameMarketClass(key, marketClass);
+    });
+    return found;
 }
 
 WORD ClassOfQuoteList(UINT id) {
