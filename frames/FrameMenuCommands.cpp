@@ -11,6 +11,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/PacketRecords.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
@@ -46,6 +47,8 @@ constexpr UINT kMainToolBarCommand = 29796;
 constexpr UINT kPeriodBase = 29843;
 constexpr UINT kDayCommandKey = 18;
 constexpr int kBrowserPage = 30121;
+constexpr int kComparePage = 29899;
+constexpr LONG kIndexChartKind = 36, kStockChartKind = 105;
 constexpr LPARAM kStockInfoKeyFlag = 0x1000;
 constexpr UINT kPanMessage = 0x465;
 constexpr WPARAM kPanMode = 0x8000;
@@ -446,6 +449,7 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
         return true;
     case 29974: ToggleRightInfoBar(page); return true;
     case 29996: ToggleFullScreen(); return true;
+    case 29899: CompareTwoStocks(page); return true;
     case 29997:
         if (page) page->SendMessage(WM_COMMAND, id, 0);
         return true;
@@ -508,6 +512,25 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         return true;
     }
     return false;
+}
+
+void CVqChildFrame::CompareTwoStocks(CViewCutPage* page) {
+    if (!page) return;
+    const std::vector<StockInfo*> list = page->GetSteppingList();
+    const StockInfo* stock = page->GetCurrentStock();
+    CVqChildFrame* compare = OpenPage(kComparePage);
+    CViewCutPage* view = compare ? compare->GetActiveCutPage() : nullptr;
+    if (!view || !stock) return;
+    CStockParam request = view->GetPageRequest();
+    request.m_code = stock->m_code;
+    // The display word keeps the high byte of each half: day bars (6) over
+    // three days (3).
+    request.m_lKind = static_cast<LONG>((static_cast<DWORD>(request.m_lKind) & 0xFF00FF00u) | 0x00030006u);
+    request.m_lId = IsIndexKindCode(stock->m_code.m_wMarket) ? kIndexChartKind : kStockChartKind;
+    view->ShowPage(request, TRUE, TRUE, 0, FALSE);
+    view->GetSteppingList() = list;
+    compare->ActivatePage(view);
+    compare->RequestPageData();
 }
 
 void CVqChildFrame::ToggleFullScreen() {

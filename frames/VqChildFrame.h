@@ -108,6 +108,9 @@ public:
     // TRUE when the price alarm list exists and answers 1 to "Compile
     // Data" code 5.
     int IsAlarmListActive();
+    // 29899: the page's current stock compared in the two-stock page (day
+    // bars; page kind 36 for an index, else 105), with the page's list.
+    void CompareTwoStocks(CViewCutPage* page);
     // Full screen on (asking once) or off; the status bar is laid out again.
     void ToggleFullScreen();
     // The typed character the frame got last (0 when none came).

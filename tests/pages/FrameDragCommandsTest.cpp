@@ -1,7 +1,7 @@
 // The wizard's selections the page frame turns into commands: wizard
 // numbers to pages, period entries to period commands (the multi period
 // written to the profile), a market's quote list and a block for the quote
-// report.
+// report; and the pages the menu opens for the stock in front.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +16,10 @@
 #include "frames/VqChildFrame.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
+#include "data/MarketRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,6 +55,10 @@ protected:
                                                RUNTIME_CLASS(ListPage));
         manager->AddDocTemplate(report);
         CVqDocManager::SetPageTemplate(26201, report);
+        auto* compare = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                                RUNTIME_CLASS(ListPage));
+        manager->AddDocTemplate(compare);
+        CVqDocManager::SetPageTemplate(29899, compare);
     }
     void TearDown() override {
         app.m_pMainWnd = nullptr;
@@ -164,6 +170,42 @@ TEST_F(FrameDragCommandsTest, ListParametersBelongToTheReportOrTheMultiChartPage
     EXPECT_EQ(GetPageCommandOfParam(&param), 26201);
     reinterpret_cast<BYTE*>(&param)[4] = 'J';
     EXPECT_EQ(GetPageCommandOfParam(&param), 29856);
+}
+
+TEST_F(FrameDragCommandsTest, TwoStockComparisonShowsTheStockInFrontAsIndexOrStockChart) {
+    ClearMarkets();
+    // Shanghai with its index kind (0x1100) and its A shares (0x1101).
+    using marketfixtures::MakeCode;
+    using marketfixtures::MakeKind;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(
+                                           0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1), MakeKind("A股", 0x1101, 1, 1)},
+                                           {MakeCode(0x1100, "000001", "上证指数"), MakeCode(0x1101, "600000", "浦发银行")}),
+                                       2));
+    struct Case {
+        WORD market;
+        const char* code;
+        LONG kind;
+    } cases[] = {{0x1100, "000001", 36}, {0x1101, "600000", 105}};
+    for (const Case& c : cases) {
+        CViewCutPage* page = NewPage(frame);
+        CStockParam d;
+        d.Zero();
+        d.m_lId = 105;
+        d.m_code = marketfixtures::Code(c.market, c.code);
+        page->SetPageRequest(d);
+        frame->m_hCurrentPage = page->GetSafeHwnd();
+        main->MDIActivate(frame);
+        main->SendMessage(WM_COMMAND, 29899, 0);
+        CViewCutPage* compare = ActivePage();
+        ASSERT_NE(compare, nullptr) << c.code;
+        ASSERT_NE(compare, page);
+        const CStockParam shown = compare->GetPageRequest();
+        EXPECT_EQ(shown.m_lId, c.kind) << c.code;
+        EXPECT_EQ(std::string(shown.GetCodeText().GetString()), c.code);
+        EXPECT_EQ(shown.m_lKind & 0x00FF00FF, 0x00030006) << c.code;
+        page->DestroyWindow();
+    }
+    ClearMarkets();
 }
 
 }  // namespace
