@@ -586,12 +586,31 @@ BOOL CVqGridCtrl::SortColumn(int column, BOOL ascending, BOOL keepFocus) {
     for (int row = m_fixedRows; row < m_rowCount; ++row) texts.push_back(GetItemText(row, column));
     const std::vector<int> order = OrderRowsByTexts(texts, m_sortColumnMask, ascending != 0);
 
+    // A paged grid keeps its focus on its row index, and the selection marks
+    // stay on their indexes with it; otherwise they move with their rows.
+    std::vector<std::vector<UINT>> marks;
+    if (m_pagedRows) marks = SelectionMarks();
+
     std::vector<CGridRow*> rows(m_rows.begin() + m_fixedRows, m_rows.end());
     std::vector<UINT> heights(m_rowHeights.begin() + m_fixedRows, m_rowHeights.end());
     ApplyRowOrder(rows, order);
     ApplyRowOrder(heights, order);
     std::copy(rows.begin(), rows.end(), m_rows.begin() + m_fixedRows);
     std::copy(heights.begin(), heights.end(), m_rowHeights.begin() + m_fixedRows);
+
+    if (m_pagedRows) {
+        PutSelectionMarks(marks);
+    } else {
+        const std::vector<int> where = InvertOrder(order);
+        std::map<std::pair<int, int>, CellId> selected;
+        for (const auto& [key, cell] : m_selectedCells) {
+            CellId moved = cell;
+            if (moved.row >= m_fixedRows && moved.row < m_rowCount)
+                moved.row = where[static_cast<size_t>(moved.row - m_fixedRows)] + m_fixedRows;
+            selected[{moved.row, moved.col}] = moved;
+        }
+        m_selectedCells = std::move(selected);
+    }
 
     if (focusObject && keepFocus && !m_pagedRows) {
         const std::vector<int> where = InvertOrder(order);
@@ -602,6 +621,28 @@ BOOL CVqGridCtrl::SortColumn(int column, BOOL ascending, BOOL keepFocus) {
         m_focusCell.row = std::max(m_fixedRows, m_focusCell.row);
     }
     return TRUE;
+}
+
+std::vector<std::vector<UINT>> CVqGridCtrl::SelectionMarks() {
+    std::vector<std::vector<UINT>> marks;
+    for (int row = m_fixedRows; row < m_rowCount; ++row) {
+        std::vector<UINT>& line = marks.emplace_back(static_cast<size_t>(m_columnCount), 0u);
+        for (int column = 0; column < m_columnCount; ++column)
+            if (const CGridCell* cell = GetCell(row, column))
+                line[static_cast<size_t>(column)] = cell->state & (GVIS_SELECTED | GVIS_HIGHLIGHTED);
+    }
+    return marks;
+}
+
+void CVqGridCtrl::PutSelectionMarks(const std::vector<std::vector<UINT>>& marks) {
+    for (int row = m_fixedRows; row < m_rowCount; ++row) {
+        const size_t line = static_cast<size_t>(row - m_fixedRows);
+        if (line >= marks.size()) break;
+        for (int column = 0; column < m_columnCount; ++column)
+            if (CGridCell* cell = GetCell(row, column))
+                cell->state = (cell->state & ~(GVIS_SELECTED | GVIS_HIGHLIGHTED)) |
+                              marks[line][static_cast<size_t>(column)];
+    }
 }
 
 void CVqGridCtrl::OnFixedRowClick(const CellId& cell, int direction) {

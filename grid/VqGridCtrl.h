@@ -428,8 +428,14 @@ public:
 
     // ---- sorting ------------------------------------------------------------
     // Sorts the scrollable rows by a column's texts; with keepFocus the
-    // focus follows its cell object. FALSE when refused or nothing moved.
+    // focus follows its cell object, except in a paged grid, whose focus and
+    // selection marks keep their row indexes. FALSE when refused or nothing
+    // moved.
     BOOL SortColumn(int column, BOOL ascending, BOOL keepFocus);
+    // The selection marks of the scrollable rows' cells, row by row, and
+    // the same put back by index.
+    std::vector<std::vector<UINT>> SelectionMarks();
+    void PutSelectionMarks(const std::vector<std::vector<UINT>>& marks);
     BOOL SortByColumnId(int columnId, BOOL ascending);
     // The column object of a column index; none here.
     virtual CGridColumn* GetColumn(int index);

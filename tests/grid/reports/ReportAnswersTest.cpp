@@ -110,6 +110,31 @@ TEST_F(ReportAnswersTest, APushThatReordersASortedBoardRepaintsItAtOnce) {
     EXPECT_EQ(grid.redraws, before + 1);
 }
 
+// A server-sorted page keeps its focus on its row index when a push
+// re-sorts it, and its focus highlight stays there too: it did move with the
+// former focus row, so that several rows showed highlighted.
+TEST_F(ReportAnswersTest, ARePushedSortedPageHighlightsItsFocusRowOnly) {
+    AddShanghai(3);
+    RecordingTable& grid = MakeTable({10058, 10047, 10049});
+    grid.m_pagedRows = TRUE;
+    grid.m_pageAreaHeight = 200;
+    ShowStocks(grid, {Stock(0x1101, "600000"), Stock(0x1101, "600001"), Stock(0x1101, "600002")});
+    grid.ShowWindow(SW_SHOW);
+    grid.m_sortColumn = static_cast<int16_t>(grid.FindColumnIndex(10049));
+    grid.m_sortAscending = 0;
+    grid.m_focusCell = CellId{1, 0};
+    Deliver(grid, Answer(0x0203, Current(), grid.GetRequestKey(),
+                         {Quote("600000", 1030), Quote("600001", 1020), Quote("600002", 1010)}, -1, 3));
+    auto highlighted = [&](int row) { return (grid.GetItemState(row, 0) & GVIS_SELECTED) != 0; };
+    ASSERT_TRUE(highlighted(1));
+    Deliver(grid, Answer(0x0A01, 0, 0, {Quote("600002", 1040)}));
+    ASSERT_EQ(grid.Text(1, 10058), CString("600002"));
+    EXPECT_EQ(grid.m_focusCell.row, 1);
+    EXPECT_TRUE(highlighted(1));
+    EXPECT_FALSE(highlighted(2)) << "600000 left the focus row";
+    EXPECT_FALSE(highlighted(3));
+}
+
 TEST_F(ReportAnswersTest, ASortedPageAnnouncingFiveHundredEntriesPagesFiveHundred) {
     AddShanghai(3);
     RecordingTable& grid = MakeTable({10058, 10047, 10049});
