@@ -329,6 +329,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     if (pMsg->message < WM_KEYDOWN || pMsg->message > WM_KEYLAST) return FALSE;
     if (IsFrameKey(*pMsg)) return TRUE;
+    // The menus' shortcuts act on the pages: a key typed into another
+    // top-level window (a dialog's edit, the keyboard wizard) stays there.
+    // (A dialog's parent is its owner, this frame: the walk stops at the
+    // first window that is not a child.)
+    CWnd* top = CWnd::FromHandle(pMsg->hwnd);
+    while (top && (top->GetStyle() & WS_CHILD)) top = top->GetParent();
+    if (top != this) return FALSE;
     return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 

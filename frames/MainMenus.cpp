@@ -135,6 +135,18 @@ std::string ProgramIconBmp() {
 
 void RegisterAll() {
     RegisterMenuResource(128, {SystemPopup(), WindowPopup(), HelpPopup()});
+    // The shortcuts the menus show, as the main frame's accelerators (the
+    // frame loads its resource 128): F-keys, Esc and Del are the pages' own
+    // keys.
+    RegisterAcceleratorResource(128, {{FVIRTKEY | FCONTROL, 'F', 30006},
+                                      {FVIRTKEY | FCONTROL, 'I', 29862},
+                                      {FVIRTKEY | FCONTROL, 'Z', 29998},
+                                      {FVIRTKEY | FCONTROL, 'R', 30045},
+                                      {FVIRTKEY | FCONTROL, 'M', 29856},
+                                      {FVIRTKEY | FCONTROL, 'X', 29797},
+                                      {FVIRTKEY | FCONTROL, 'S', 29878},
+                                      {FVIRTKEY | FALT, VK_RETURN, 29996},
+                                      {FVIRTKEY | FALT, '1', 29858}});
     RegisterMenuResource(24101, MainMenu(true, false));
     RegisterMenuResource(24102, MainMenu(true, false));
     RegisterMenuResource(24103, MainMenu(false, true));

@@ -6,9 +6,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
@@ -693,6 +695,8 @@ void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bo
 
 // Off-screen nobody can reach a popup: it would wait for ever, so it is
 // dismissed at once unless test keys are waiting for it.
+thread_local bool t_firstItemCurrent = false;
+
 bool PopupUnreachable() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") && !MenuKeysScheduled();
 }
@@ -702,7 +706,22 @@ UINT TrackWithQt(const PopupRequest& req) {
     if (PopupUnreachable()) return chosen;
     QMenu q;
     FillQMenu(&q, req.menu, req.menu->m_hMenu, req.owner, &chosen, !(req.flags & TPM_NONOTIFY));
+    if (req.firstItemCurrent) {
+        // Once shown: the menu's own Down makes its first choosable item
+        // current (skipping separators and disabled items).
+        QTimer::singleShot(0, &q, [&q] {
+            if (q.activeAction()) return;
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(&q, &down);
+        });
+    }
     q.exec(QPoint(req.pt.x, req.pt.y));
+    // Keys released while the popup had the keyboard never reached the
+    // windows (Alt of Alt+F above all): the modifiers are as they are now.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    uidetail::SetKeyDown(VK_MENU, held & Qt::AltModifier);
+    uidetail::SetKeyDown(VK_CONTROL, held & Qt::ControlModifier);
+    uidetail::SetKeyDown(VK_SHIFT, held & Qt::ShiftModifier);
     return chosen;
 }
 
@@ -720,6 +739,8 @@ ImageData RenderPopupMenuToImage(CMenu* pMenu, CWnd* pOwner, int nActivePos) {
     return uidetail::ToImageData(q.grab().toImage());
 }
 
+void SelectFirstItemOfNextPopup(bool select) { t_firstItemCurrent = select; }
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
     if (!Data(m_hMenu)) return FALSE;
     CWnd* const oldWnd = g_trackingWnd;
@@ -727,7 +748,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
     SetTrackingState(pWnd, this);
     if (pWnd && !(nFlags & TPM_NONOTIFY))
         pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
-    PopupRequest req{this, nFlags, POINT{x, y}, pWnd};
+    PopupRequest req{this, nFlags, POINT{x, y}, pWnd, std::exchange(t_firstItemCurrent, false)};
     UINT chosen = 0;
     if (Tracker())
         chosen = Tracker()(req);

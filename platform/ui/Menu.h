@@ -128,7 +128,12 @@ struct PopupRequest {
     UINT flags = 0;
     POINT pt{0, 0};
     CWnd* owner = nullptr;
+    bool firstItemCurrent = false;  // opened from the keyboard
 };
+// The next popup this thread tracks opens with its first item current, as a
+// menu opened from the keyboard (Alt and a menu bar title's letter) does:
+// Return then chooses it. A popup opened by the mouse has no current item.
+void SelectFirstItemOfNextPopup(bool select = true);
 // Shows the popup and returns the chosen command id (0 when dismissed).
 using PopupTracker = std::function<UINT(const PopupRequest&)>;
 // Installs a tracker (tests); an empty one restores the Qt popup.

@@ -277,7 +277,9 @@ BOOL CMenuBarCtrl::TranslateMenuKey(const MSG* pMsg) {
         char mnemonic = 0;
         if (item) CellText(item->text, &mnemonic);
         if (mnemonic && mnemonic == key) {
+            SelectFirstItemOfNextPopup();  // opened from the keyboard
             TrackCell(i);
+            SelectFirstItemOfNextPopup(false);  // a cell that opened no popup
             return TRUE;
         }
     }

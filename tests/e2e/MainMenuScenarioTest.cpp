@@ -54,4 +54,23 @@ TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// The keyboard road: Alt and a title's letter opens its menu with the first
+// item current, so Return runs it (公式 → 公式管理); Ctrl+F, the shortcut the
+// menu shows, opens the same window from the board.
+TEST_F(MainMenuScenario, TheKeyboardRunsMenuItemsAndTheirShortcuts) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::string manager = e2e::Utf8(u8"公式管理");
+    session.Key("alt+f");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << "Alt+F, Return";
+    session.Screenshot("manager-from-menu");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    session.Key("ctrl+f");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << "Ctrl+F";
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace

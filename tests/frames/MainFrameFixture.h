@@ -58,9 +58,10 @@ public:
 class SpyMainFrame : public CMainFrame {
 public:
     std::vector<UINT> commands;
+    bool onlyRecord = false;  // keep the commands without running them
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         commands.push_back(LOWORD(wParam));
-        return CMainFrame::OnCommand(wParam, lParam);
+        return onlyRecord ? TRUE : CMainFrame::OnCommand(wParam, lParam);
     }
 };
 

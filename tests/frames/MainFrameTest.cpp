@@ -7,6 +7,7 @@
 #include "data/MarketRegistry.h"
 #include "frames/ConnectionStatus.h"
 #include "frames/FrameLookup.h"
+#include "frames/MainMenus.h"
 #include "frames/PageNameMap.h"
 #include "frames/standin/AccountPages.h"
 #include "platform/ui/Resources.h"
@@ -227,6 +228,39 @@ TEST_F(MainFrameTest, FrameKeysAreTakenBeforeAccelerators) {
     ProcessPendingEvents();
     EXPECT_EQ(std::vector<UINT>{31004}, main->commands);
     EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(VK_F10)}, view->keys);
+    ReleaseSimulatedKeys();
+}
+
+// The shortcuts the menus show reach their commands from a page; typed into
+// a window of its own (a dialog's edit) they stay there.
+TEST_F(MainFrameTest, TheMenusShortcutsReachTheirCommandsFromThePagesOnly) {
+    RegisterMainFrameResources();
+    main->m_hAccelTable = LoadAccelerators(nullptr, 128);
+    main->onlyRecord = true;  // the dialogs the commands open would wait for a user
+    RecordingChild* child = NewChild();
+    auto* view = new CWnd;
+    ASSERT_TRUE(view->CreateEx(0, nullptr, "v", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), child, 1));
+    view->SetFocus();
+    struct Case {
+        int key;
+        bool ctrl, alt;
+        UINT command;
+    } cases[] = {{'F', true, false, 30006}, {'I', true, false, 29862}, {'Z', true, false, 29998},
+                 {'R', true, false, 30045}, {'M', true, false, 29856}, {'X', true, false, 29797},
+                 {'S', true, false, 29878}, {VK_RETURN, false, true, 29996}, {'1', false, true, 29858}};
+    for (const Case& c : cases) {
+        main->commands.clear();
+        SimulateKey(view, c.key, "", false, c.ctrl, c.alt);
+        ProcessPendingEvents();
+        EXPECT_EQ(std::vector<UINT>{c.command}, main->commands) << c.key;
+    }
+    CWnd dialog;  // owned by the main window, as dialogs are
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), main, 0));
+    main->commands.clear();
+    SimulateKey(&dialog, 'X', "", false, true);
+    ProcessPendingEvents();
+    EXPECT_TRUE(main->commands.empty());
+    dialog.DestroyWindow();
     ReleaseSimulatedKeys();
 }
 

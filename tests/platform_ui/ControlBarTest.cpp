@@ -235,6 +235,12 @@ TEST_F(MenuBarFixture, AltWithAMnemonicOpensItsCellUnlessTheBarIsHidden) {
     EXPECT_TRUE(bar.TranslateMenuKey(&msg));
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ(menu.GetSubMenu(1)->GetSafeHmenu(), shown[0].menu->GetSafeHmenu());
+    EXPECT_TRUE(shown[0].firstItemCurrent) << "opened from the keyboard: Return chooses the first item";
+    Choose(0);
+    bar.TrackCell(1);
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_FALSE(shown[1].firstItemCurrent) << "opened by the mouse";
+    shown.pop_back();
     msg.wParam = 'Z';
     EXPECT_FALSE(bar.TranslateMenuKey(&msg));
     // Number-pad and function keys share codes with lower-case letters: no

@@ -67,6 +67,42 @@ TEST(MenuPopup, SubMenusAreAnnouncedToTheOwnerWhenTheyOpen) {
     owner.DestroyWindow();
 }
 
+TEST(MenuPopup, AMenuOpenedFromTheKeyboardChoosesItsFirstItemWithReturn) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CMenu menu;
+    BuildMenu(menu);
+    SelectFirstItemOfNextPopup();
+    ScheduleMenuKeys({VK_RETURN});
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 100);
+    // Only the next popup: the one after it has no current item again, so
+    // Down makes "A" current (the Escapes end a wrong "Sub" instead of
+    // leaving it open).
+    ScheduleMenuKeys({VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, &owner), 100);
+    while (MenuKeysScheduled()) ProcessPendingEvents(10);
+    menu.DestroyMenu();
+    owner.DestroyWindow();
+}
+
+// Alt of Alt+F goes up while the popup has the keyboard: afterwards the
+// program must not think it still held (every later Ctrl+key would read as
+// Ctrl+Alt+key).
+TEST(MenuPopup, AModifierReleasedWhileThePopupIsOpenIsUpAfterwards) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CMenu menu;
+    BuildMenu(menu);
+    SimulateKeyDown(&owner, VK_MENU);
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    ScheduleMenuKeys({VK_ESCAPE});  // a key without Alt: the keyboard has it up
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, &owner), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    ReleaseSimulatedKeys();
+    menu.DestroyMenu();
+    owner.DestroyWindow();
+}
+
 TEST(MenuPopup, AnUnreachableOffScreenPopupIsDismissedAtOnce) {
     MenuOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
