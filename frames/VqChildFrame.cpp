@@ -138,8 +138,14 @@ LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
 
 void CVqChildFrame::GetPageRecord(const PageRecord* record) {
     if (!record) return;
-    // A frame not made yet registers its name when its window is created.
-    if (GetSafeHwnd() && !record->m_strName.IsEmpty()) RegisterFrameByPageName(record->m_strName, this);
+    // A frame not made yet registers its name when its window is created. A
+    // page that loses its name leaves its old entry: a stale one would count
+    // as another open page.
+    if (GetSafeHwnd()) {
+        if (!record->m_strName.IsEmpty()) RegisterFrameByPageName(record->m_strName, this);
+        else if (m_hasPageRecord && FindFrameByPageName(m_pageRecord.m_strName) == this)
+            UnregisterPageName(m_pageRecord.m_strName);
+    }
     m_pageRecord = *record;
     m_hasPageRecord = TRUE;
 }

@@ -94,6 +94,11 @@ TEST_F(FrameCreationTest, ATakenNameGivesTheFirstFrame) {
     Name(second, "New");
     EXPECT_EQ(nullptr, FindFrameByPageName("Old"));
     EXPECT_EQ(second, FindFrameByPageName("New"));
+    // So does one whose page loses its name: a stale entry would count as a
+    // second open page and let the last one close.
+    Name(second, "");
+    EXPECT_EQ(nullptr, FindFrameByPageName("New"));
+    EXPECT_EQ(1, CountRegisteredPageNames());
 }
 
 }  // namespace

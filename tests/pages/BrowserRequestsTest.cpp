@@ -46,13 +46,7 @@ protected:
     }
     void TearDown() override {
         SetAddressOpener(previousOpener);
-        guitask::ServePendingGuiTasks();
-        // Not the application's main window when it goes: no quit request
-        // is left for the next test.
-        app.m_pMainWnd = nullptr;
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-        CVqDocManager::ClearPageTemplates();
-        ReleasePageRegistry();
+        pagetest::ClosePageFramesMain(app, main);
         EnvironmentFixture::TearDown();
     }
     LRESULT Request(WPARAM code, LONG kind, const char* text) {

@@ -61,14 +61,7 @@ protected:
     }
     void TearDown() override {
         SetPageDialogRunner(previousRunner);
-        SetProgramClosing(false);
-        guitask::ServePendingGuiTasks();
-        // Not the application's main window when it goes: no quit request
-        // is left for the next test.
-        app.m_pMainWnd = nullptr;
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-        CVqDocManager::ClearPageTemplates();
-        ReleasePageRegistry();
+        pagetest::ClosePageFramesMain(app, main);
         EnvironmentFixture::TearDown();
     }
     static constexpr const char* kCfg = "[甲]\r\n页面ID=26043\r\n[乙]\r\n页面ID=26043\r\n";

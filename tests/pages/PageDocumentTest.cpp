@@ -75,13 +75,7 @@ protected:
         }
     }
     void TearDown() override {
-        SetProgramClosing(false);
-        guitask::ServePendingGuiTasks();
-        if (::IsWindow(main->GetSafeHwnd())) main->DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        TakePendingQuit();  // destroying the main window asked the (absent) loop to end
-        CVqDocManager::ClearPageTemplates();
-        ReleasePageRegistry();
+        pagetest::ClosePageFramesMain(app, main);
         EnvironmentFixture::TearDown();
     }
     static std::string Native(const CString& systemPath) { return path::ToNative(systemPath.view()); }

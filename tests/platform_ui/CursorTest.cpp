@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -58,15 +60,17 @@ TEST(Cursors, StandardAndResourceCursorsAreSharedHandles) {
     ImageData image{16, 16, pixels};
     std::string png;
     {
-        const char* path = "/tmp/g1-cursor-test.png";
-        ASSERT_TRUE(SaveImageDataToPng(image, path));
-        FILE* f = std::fopen(path, "rb");
+        // A folder of this run's own: test programs of other build trees run
+        // at the same time.
+        const std::string path = testsupport::MakeScratchDir("cursor") + "cursor.png";
+        ASSERT_TRUE(SaveImageDataToPng(image, path.c_str()));
+        FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr);
         char buf[4096];
         size_t n = 0;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) png.append(buf, n);
         std::fclose(f);
-        std::remove(path);
+        std::remove(path.c_str());
     }
     RegisterCursorResource(pictureId, png, POINT{6, 0});
     EXPECT_TRUE(HasCursorResource(pictureId));
