@@ -101,6 +101,13 @@ void SimulateMouseUp(CWnd* w, POINT pt, int button) {
     g_heldButtons &= ~Qt::MouseButtons(ButtonOf(button));
     SendMouse(w, QEvent::MouseButtonRelease, pt, button, g_heldButtons);
 }
+void ParkSimulatedMouse() {
+    g_heldButtons = Qt::NoButton;
+    if (!QApplication::instance()) return;
+    // Far beyond any window a test makes.
+    QCursor::setPos(30000, 30000);
+    ProcessPendingEvents();
+}
 void SimulateMouseMove(CWnd* w, POINT pt) { SendMouse(w, QEvent::MouseMove, pt, 0, g_heldButtons); }
 void SimulateClick(CWnd* w, POINT pt, int button) {
     SimulateMouseDown(w, pt, button);

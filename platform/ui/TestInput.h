@@ -29,6 +29,11 @@ void SimulateKeyDown(CWnd* pWnd, int vk);
 void SimulateKeyUp(CWnd* pWnd, int vk);
 // Releases every key still held (for test clean-up; no messages).
 void ReleaseSimulatedKeys();
+// Ends what simulated input leaves behind (for test clean-up): buttons still
+// held, and the cursor, which stays where the last simulated event put it, so
+// that the next test's windows at that place would get mouse moves and hover;
+// it is moved away from every window and the events pending are run.
+void ParkSimulatedMouse();
 // Keys typed into the popup menus of the next TrackPopupMenu, one at a time
 // into whichever popup is open then (a sub-menu once it has opened), e.g.
 // {VK_DOWN, VK_RIGHT, VK_RETURN}. Given up after two seconds without a popup.
