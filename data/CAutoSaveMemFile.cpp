@@ -12,7 +12,9 @@
 #include "platform/Zlib.h"
 
 namespace {
-// Serialises the disk writes, so an older image never lands after a newer one.
+// Serialises the disk writes, so an older image never lands after a newer
+// one. Taken with no other lock held: a saver holding it never waits for a
+// file's lock, which an owner may hold while it waits for the saver's list.
 std::mutex g_writeLock;
 std::atomic<int64_t> g_lastLockHoldNs{0};
 }  // namespace
@@ -144,9 +146,9 @@ bool CAutoSaveMemFile::IsOpen() const {
 }
 
 bool CAutoSaveMemFile::SaveChanged(bool fromSaver) {
-    std::lock_guard<std::mutex> writeGuard(g_writeLock);
     std::string image;
     CString path;
+    uint64_t copy = 0;
     {
         // The saver never waits for an owner: a file in use is saved at the
         // next pass (or by its own close).
@@ -164,16 +166,20 @@ bool CAutoSaveMemFile::SaveChanged(bool fromSaver) {
         image.assign(reinterpret_cast<const char*>(m_buffer.data()), m_length);
         path = m_path;
         m_dirty = false;
+        copy = ++m_copiesTaken;
         g_lastLockHoldNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - heldSince).count();
     }
     // The CRC is taken outside the lock, on the copy.
     const uint32_t crc = zlib::Crc32(image);
+    std::lock_guard<std::mutex> writeGuard(g_writeLock);
+    if (copy < m_copyWritten) return false;  // a newer copy went first
     if (crc == m_savedCrc.load()) return false;
     if (!atomicfile::WriteFile(path.view(), image)) {
         m_dirty = true;  // the old CRC stays; the next pass tries again
         return false;
     }
     m_savedCrc = crc;
+    m_copyWritten = copy;
     return true;
 }
 

@@ -86,4 +86,6 @@ private:
     bool m_registered = false;
     std::atomic<uint32_t> m_savedCrc{0};
     std::atomic<bool> m_dirty{false};  // written since the last copy for a save
+    uint64_t m_copiesTaken = 0;         // images copied for a save (under the file's lock)
+    uint64_t m_copyWritten = 0;         // the newest of them on disk (under the write lock)
 };

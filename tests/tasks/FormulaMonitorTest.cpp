@@ -256,9 +256,10 @@ TEST_F(FormulaMonitorTest, TriggerDuringAPassRunsOneMorePassOnlyForTheGeneralWor
         ASSERT_TRUE(WaitForHits(before + (general ? 2 : 1)));
         Settle();
         EXPECT_EQ(general ? 2 : 1, CountOf(kMonitorHit) - before) << kind;
-        onSeen = nullptr;
+        // The workers read the callback: it goes once they have stopped.
         monitor->StopAll();
         monitor->WaitForWorkers(2000);
+        onSeen = nullptr;
     }
 }
 
@@ -343,6 +344,10 @@ TEST_F(FormulaMonitorTest, RemovedListTaskOutlivesTheRunningPass) {
     ASSERT_TRUE(monitor->Start());
     ASSERT_TRUE(WaitForHits(1));
     Settle();
+    // The list was cleared on the worker's thread: it is read once that
+    // thread has stopped.
+    monitor->StopAll();
+    monitor->WaitForWorkers(2000);
     EXPECT_EQ("r", Seen().back().task);
     EXPECT_TRUE(monitor->GetQuickAlarms().empty());
 }
