@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/ModuleVersions.h"
 #include "app/StateProbeFields.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
@@ -44,6 +45,9 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
 
 // The one application object, constructed before main runs.
 static CVqApp theApp;
+
+// The executable's version record, found by the upgrade check.
+CORVEL_MODULE_VERSION_RECORD("corvelstar.exe")
 
 int main(int argc, char** argv) {
     InstallCrashReporter();

@@ -268,8 +268,6 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
     Forward(page, nID);
 }
 
-void CVqChildFrame::RunAutoUpgrade(DWORD) { standin::ShowPendingWindow(this, "自动升级"); }
-
 void CVqChildFrame::RunBarCommand(UINT id) {
     CMainFrame* main = MainFrame();
     switch (id) {

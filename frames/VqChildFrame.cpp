@@ -25,6 +25,7 @@ IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
 // command or its update keeps it.
 BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_COMMAND_RANGE(ID_PAGE_MENU_FIRST, ID_PAGE_MENU_LAST, OnMenuCommandRange)
+    ON_COMMAND(26106, OnGenerateVersionFile)
     ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_MENU_FIRST, ID_PAGE_MENU_LAST, OnUpdateMenuCommandRange)
     ON_COMMAND_RANGE(26201, 28401, OnBlockCommand)
     ON_UPDATE_COMMAND_UI_RANGE(26201, 28401, OnUpdateBlockCommand)

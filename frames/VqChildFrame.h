@@ -77,6 +77,8 @@ public:
     // page declines them (FrameMenuCommands.cpp), and their update rules
     // (FrameMenuUpdate.cpp). m_lastMenuCommand keeps the last id.
     void OnMenuCommandRange(UINT nID);
+    // 26106: writes Setting\HqVersion.dat and says whether it was written.
+    void OnGenerateVersionFile();
     void OnUpdateMenuCommandRange(CCmdUI* pCmdUI);
     // The block commands (26201 to 28401, FrameBlockCommands.cpp): tools and
     // settings windows of the block menus, the selection added to a common

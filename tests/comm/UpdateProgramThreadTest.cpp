@@ -1,0 +1,150 @@
+#include "comm/UpdateProgramThread.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/Environment.h"
+#include "comm/HttpSession.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/Thread.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+#include "tests/support/TestSupport.h"
+#include "tools/httpserver/LoopbackHttpServer.h"
+
+namespace {
+
+class MainWnd : public CWnd {
+public:
+    std::vector<WPARAM> commands;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND) commands.push_back(wParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class UpdateProgramThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guitask::SetGuiThread();
+        CHttpSession::SetRetryPauseForTesting(20);
+        GetEnvironment()->InitColorsAndFonts();
+        ASSERT_NE(server.Start(), 0);
+        folder = testsupport::MakeScratchDir("update");
+        testsupport::WriteFileBytes(folder + "Setting/.keep", "");
+        setup.programFolder = path::FromNative(folder).c_str();
+        setup.settingFolder = path::FromNative(folder + "Setting/").c_str();
+        setup.programName = "corvelstar";
+        setup.versionText = "8.00.03.20";
+        ASSERT_TRUE(main.CreateEx(0, nullptr, "m", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr));
+        if (!AfxGetApp()) ownApp = std::make_unique<CWinApp>("test");
+        previousMain = AfxGetApp()->m_pMainWnd;
+        AfxGetApp()->m_pMainWnd = &main;
+    }
+    void TearDown() override {
+        CHttpSession::SetRetryPauseForTesting(500);
+        AfxGetApp()->m_pMainWnd = previousMain;
+        main.DestroyWindow();
+        if (EnvOptionItem* option = GetEnvironment()->FindOptionByKey(26211)) option->value = "1";
+    }
+    void VerUrl(const std::string& path) {
+        testsupport::WriteFileBytes(folder + "Setting/FilterMenu.cfg", "[VersionInfo]\r\nVerURL=" + server.Url(path) + "\r\n");
+    }
+    // A stand-in updater that writes its arguments beside itself.
+    void RecordingUpdater(const std::string& name) {
+        const std::string script = folder + name;
+        testsupport::WriteFileBytes(script, "#!/bin/sh\necho \"$@\" > \"$0.args\"\n");
+        ::chmod(script.c_str(), 0755);
+    }
+    std::string WaitForArgs(const std::string& name) {
+        const std::string file = folder + name + ".args";
+        std::string args;
+        guitask::WaitServingGui([&] {
+            args = testsupport::ReadFileBytes(file);
+            return !args.empty();
+        }, std::chrono::milliseconds(5000));
+        return args;
+    }
+    CUpdateProgramThread::Outcome Run(CUpdateProgramThread& check) {
+        CWorkerThread worker;
+        worker.Start([&] { check.InitInstance(); });
+        worker.Join();
+        guitask::ServePendingGuiTasks();
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+        return check.LastOutcome();
+    }
+
+    httpserver::LoopbackHttpServer server;
+    std::string folder;
+    UpdateProgramSetup setup;
+    MainWnd main;
+    std::unique_ptr<CWinApp> ownApp;
+    CWnd* previousMain = nullptr;
+    MessageBoxRecorder boxes;
+};
+
+TEST_F(UpdateProgramThreadTest, NewerVersionAskedOkStartsTheUpdaterThenCloses) {
+    VerUrl("/update/UpdateConfig.txt?v=#LocVersion#");
+    server.Script("/update/UpdateConfig.txt", httpserver::Ok("[UPDATE]\r\nVersion=8.00.03.21|fixes\r\n"));
+    RecordingUpdater("AutoUpdate");
+    boxes.QueueResult(IDOK);
+    CUpdateProgramThread check(setup);
+    EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::Updating);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "发现新的客户端版本，是否立即更新？");
+    EXPECT_EQ(WaitForArgs("AutoUpdate"), "/corvelstar/8.00.03.20\n");
+    EXPECT_EQ(GetEnvironment()->FindOptionByKey(26211)->value, "0");
+    EXPECT_EQ(main.commands, std::vector<WPARAM>{57665});
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/update/UpdateConfig.txt?v=8.00.03.20");
+}
+
+TEST_F(UpdateProgramThreadTest, WithoutTheUpdaterTheProgramRunsOn) {
+    VerUrl("/u.txt");
+    server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=10.00.00.00\r\n"));
+    boxes.QueueResult(IDOK);
+    CUpdateProgramThread check(setup);
+    EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::UpdaterMissing);
+    EXPECT_TRUE(main.commands.empty());
+    EXPECT_EQ(GetEnvironment()->FindOptionByKey(26211)->value, "1");
+
+    boxes.QueueResult(IDCANCEL);
+    RecordingUpdater("AutoUpdate");
+    CUpdateProgramThread declined(setup);
+    EXPECT_EQ(Run(declined), CUpdateProgramThread::Outcome::Declined);
+    EXPECT_TRUE(main.commands.empty());
+}
+
+TEST_F(UpdateProgramThreadTest, CurrentVersionWithConfigFilesStartsTheConfigUpdater) {
+    VerUrl("/u.txt");
+    server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=8.00.03.20\r\n[FileConfig]\r\nTechList.ini=1\r\n"));
+    RecordingUpdater("ConfigUpdate.exe");
+    CUpdateProgramThread check(setup);
+    EXPECT_EQ(Run(check), CUpdateProgramThread::Outcome::ConfigUpdater);
+    EXPECT_EQ(WaitForArgs("ConfigUpdate.exe"), "/corvelstar /1\n");
+    EXPECT_TRUE(boxes.calls.empty());
+
+    server.Script("/u.txt", httpserver::Ok("[UPDATE]\r\nVersion=\r\n"));  // no version: never an update
+    CUpdateProgramThread empty(setup);
+    EXPECT_EQ(Run(empty), CUpdateProgramThread::Outcome::Current);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(UpdateProgramThreadTest, UnconfiguredOrFailedChecksKeepEverything) {
+    CUpdateProgramThread unconfigured(setup);
+    EXPECT_EQ(Run(unconfigured), CUpdateProgramThread::Outcome::NoUrl);
+    EXPECT_TRUE(server.Requests().empty());
+
+    testsupport::WriteFileBytes(folder + "Setting/UpdateConfig.ini", "[UPDATE]\r\nVersion=1\r\n");
+    VerUrl("/missing.txt");
+    CUpdateProgramThread failed(setup);
+    EXPECT_EQ(Run(failed), CUpdateProgramThread::Outcome::DownloadFailed);
+    EXPECT_EQ(testsupport::ReadFileBytes(folder + "Setting/UpdateConfig.ini"), "[UPDATE]\r\nVersion=1\r\n");
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+}  // namespace
