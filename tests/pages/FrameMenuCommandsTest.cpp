@@ -11,6 +11,7 @@
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "frames/CompileDataHandlers.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/standin/PendingWindows.h"
 #include "platform/Path.h"
@@ -259,6 +260,42 @@ TEST_F(FrameMenuCommandsTest, ReportKindsOfTheAnalysisCommands) {
     const std::pair<UINT, int> rows[] = {{29864, 137}, {29868, 137}, {29870, 134}, {29872, 144}, {29896, 144},
                                          {29897, 135}, {29913, 136}, {29916, 136}, {29917, -1},  {29863, -1}};
     for (const auto& [id, kind] : rows) EXPECT_EQ(ReportKindForCommand(id), kind) << id;
+}
+
+namespace alarmcodes {
+std::vector<std::pair<WPARAM, LPARAM>> seen;
+bool Record(CVqChildFrame*, WPARAM code, LPARAM parameter, LRESULT* result) {
+    if (code < 40 || code > 42) return false;
+    seen.emplace_back(code, parameter);
+    *result = 0;
+    return true;
+}
+// The alarm list: answers 1 to "Compile Data" code 5 (it is running).
+class AlarmList : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgCompileData && wParam == 5) return 1;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace alarmcodes
+
+TEST_F(FrameMenuCommandsTest, AlarmItemsReachTheAlarmCodesAndTheSwitchFollowsTheList) {
+    alarmcodes::seen.clear();
+    AddCompileDataHandler(&alarmcodes::Record);
+    Menu(29812);
+    Menu(29813);
+    Menu(29814);
+    auto* list = new alarmcodes::AlarmList;
+    ASSERT_TRUE(list->Create(nullptr, "预警", WS_CHILD, CRect(0, 0, 10, 10), main, 200));
+    AlarmListWindowSlot() = list;
+    Menu(29812);  // the list runs: the switch turns alarms off
+    AlarmListWindowSlot() = nullptr;
+    list->DestroyWindow();
+    delete list;
+    RemoveCompileDataHandler(&alarmcodes::Record);
+    using Seen = std::vector<std::pair<WPARAM, LPARAM>>;
+    EXPECT_EQ(alarmcodes::seen, (Seen{{40, 1}, {42, 0}, {41, 1}, {40, 0}}));
 }
 
 }  // namespace
