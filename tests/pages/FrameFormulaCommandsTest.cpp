@@ -118,6 +118,7 @@ private:
 
 TEST_F(FrameFormulaCommandsTest, TheAccountRequestCarriesTheRecordWithTheLoginWrittenIn) {
     std::vector<BYTE> record(396, 0xAB);
+    DestroyCommManager();  // an earlier case's manager holds another plug-in
     EXPECT_EQ(SendAccountRequest(record.data(), 396, 3), 0) << "no quote connection";
 
     commtest::FakePlugin plugin;
