@@ -260,3 +260,27 @@ TEST_F(MenuXPTest, CollectingCopiesItemsAndKeepsTheSubMenus) {
 }
 
 }  // namespace
+
+// The pop-up is as tall as its items: the last one is not cut at the
+// bottom, whatever mix of items, separators and sub-menus it holds.
+TEST_F(MenuXPTest, ThePopupHoldsItsLastItemWhole) {
+    CMenuXP popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    CMenu ranks, kinds;
+    ASSERT_TRUE(ranks.CreatePopupMenu());
+    ASSERT_TRUE(kinds.CreatePopupMenu());
+    ranks.AppendMenu(MF_STRING, 29913, "区间分析-涨跌幅度");
+    kinds.AppendMenu(MF_STRING, 28763, "无");
+    popup.AppendMenu(MF_STRING, 28768, "沪深报价");
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(ranks.Detach()), "沪深排名");
+    popup.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(kinds.Detach()), "沪深分类");
+    popup.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    popup.AppendMenu(MF_STRING | MF_GRAYED, 28791, "板块热点追踪");
+    popup.AppendMenu(MF_STRING | MF_GRAYED, 28762, "新建页面");
+    MenuXP_UpdateMenus(nullptr, &popup, true);
+    const ImageData image = RenderPopupMenuToImage(&popup);
+    ASSERT_FALSE(image.IsNull());
+    int itemHeight = 0, separatorHeight = 0;
+    FontMetrics(itemHeight, separatorHeight);
+    EXPECT_GE(image.height, 5 * itemHeight + separatorHeight);
+}
