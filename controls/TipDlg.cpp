@@ -38,7 +38,7 @@ ResourceRegistrar s_template([] {
         Item("Static", CTipDlg::IDC_BULB, "", kShown | SS_LEFT, {20, 17, 20, 20}),
         Item("Static", CTipDlg::IDC_HEADER, "", kShown | SS_LEFT, {50, 17, 160, 14}),
         Item("Static", CTipDlg::IDC_TIPSTRING, "", kShown | SS_LEFT, {50, 37, 160, 70}),
-        Item("Static", CTipDlg::IDC_FOOTER, "", kShown | SS_LEFT, {50, 110, 160, 20}),
+        Item("Static", CTipDlg::IDC_FOOTER, "", kShown | SS_LEFT, {50, 110, 160, 12}),
         Item("Button", CTipDlg::IDC_STARTUP, "程序启动时显示", kShown | WS_TABSTOP | BS_AUTOCHECKBOX,
              {13, 146, 85, 10}),
         Item("Button", CTipDlg::IDC_MORE, "更多...", kShown | WS_TABSTOP | BS_PUSHBUTTON, {100, 143, 38, 14}),
@@ -182,6 +182,21 @@ void CTipDlg::OnPaint() {
     ScreenToClient(&area);
     area.DeflateRect(kFrameInset, kFrameInset);
     dc.FillSolidRect(&area, GetSysColor(COLOR_BTNSHADOW));
+}
+
+HBRUSH CTipDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
+    if (nCtlColor == CTLCOLOR_STATIC && pDC) {
+        if (id == IDC_TIPSTRING || id == IDC_HEADER || id == IDC_FOOTER) {
+            pDC->SetBkColor(RGB(255, 255, 255));
+            return static_cast<CBrush*>(GetStockObject(WHITE_BRUSH));
+        }
+        if (id == IDC_TIP_FRAME || id == IDC_BULB) {
+            pDC->SetBkMode(TRANSPARENT);
+            return static_cast<CBrush*>(GetStockObject(NULL_BRUSH));
+        }
+    }
+    return CNuvBaseDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 namespace {

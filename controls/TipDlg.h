@@ -35,6 +35,9 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnPaint() override;
+    // The texts are painted on white; the frame and the picture let the
+    // painted frame show through.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
     BOOL m_bStartup = TRUE;  // the check box: show tips at start-up
     CString m_strTip;

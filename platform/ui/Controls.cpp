@@ -153,7 +153,8 @@ public:
 // Asks the parent for the control's colours (WM_CTLCOLOREDIT /
 // WM_CTLCOLORSTATIC, answered by the parent or by the control's reflected
 // handler) and paints with them: the brush's colour behind, the DC's text
-// colour for the text. Without an answer the widget keeps its own look.
+// colour for the text (a hollow brush: nothing behind). Without an answer
+// the widget keeps its own look.
 void ApplyCtlColor(QWidget* widget, HWND h, UINT message) {
     CWnd* w = CWnd::FromHandle(h);
     CWnd* parent = w ? w->GetParent() : nullptr;
@@ -165,6 +166,8 @@ void ApplyCtlColor(QWidget* widget, HWND h, UINT message) {
     const LRESULT r = parent->SendMessage(message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(h));
     auto* brush = reinterpret_cast<CBrush*>(r);
     if (!brush || !IsWindow(h)) return;
+    // A hollow brush leaves the parent's pixels behind the text.
+    const bool hollow = brush->GetLogBrush().lbStyle == BS_NULL;
     QPalette pal = widget->palette();
     const COLORREF back = brush->GetLogBrush().lbColor;
     const QColor backColour(GetRValue(back), GetGValue(back), GetBValue(back));
@@ -175,7 +178,7 @@ void ApplyCtlColor(QWidget* widget, HWND h, UINT message) {
     pal.setColor(QPalette::Text, textColour);
     pal.setColor(QPalette::WindowText, textColour);
     if (pal != widget->palette()) widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
+    widget->setAutoFillBackground(!hollow);
 }
 
 class EditWidget : public Bridged<QLineEdit> {

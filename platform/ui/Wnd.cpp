@@ -650,11 +650,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND: {
             CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-            if (!dc || m_impl->background == 0xFFFFFFFF) return 0;
+            if (!dc) return 0;
+            COLORREF fill = m_impl->background;
+            // A dialog has no class brush: it erases with the brush its
+            // WM_CTLCOLORDLG answer names (the button face by default), the
+            // colour its labels paint behind their text.
+            if (fill == 0xFFFFFFFF && GetClassNameText() == "#32770") {
+                const auto* brush = reinterpret_cast<CBrush*>(
+                    SendMessage(WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(m_hWnd)));
+                if (brush && brush->GetLogBrush().lbStyle != BS_NULL) fill = brush->GetLogBrush().lbColor;
+            }
+            if (fill == 0xFFFFFFFF) return 0;
             CRect rc;
             GetClientRect(&rc);
             const COLORREF bk = dc->GetBkColor();
-            dc->FillSolidRect(&rc, m_impl->background);
+            dc->FillSolidRect(&rc, fill);
             dc->SetBkColor(bk);
             return 1;
         }

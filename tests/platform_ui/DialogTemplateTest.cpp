@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/SysColors.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
@@ -77,5 +78,67 @@ TEST(DialogTemplate, ControlWithoutVisibleStyleStaysHiddenWhenTheDialogShows) {
     EXPECT_EQ(inkIn(before), 1u);  // only the dialog's background
     dlg.GetDlgItem(7)->ShowWindow(SW_SHOW);
     EXPECT_GT(inkIn(RenderWindowToImage(&dlg)), 1u);
+    dlg.DestroyWindow();
+}
+
+namespace {
+
+// Paints a red band under its second label and answers that label's colour
+// request with a hollow brush.
+class BandDialog : public CDialog {
+public:
+    explicit BandDialog(UINT id) : CDialog(id) {}
+    CRect band;
+    void OnPaint() override {
+        CPaintDC dc(this);
+        dc.FillSolidRect(&band, RGB(255, 0, 0));
+    }
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override {
+        if (pWnd && pWnd->GetDlgCtrlID() == 8) return static_cast<CBrush*>(GetStockObject(NULL_BRUSH));
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    }
+};
+
+}  // namespace
+
+TEST(DialogTemplate, LabelsShowTheDialogsBackgroundOrWithAHollowBrushWhatTheDialogPainted) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9303;
+    t.caption = "Labels";
+    t.rect = RECT{0, 0, 160, 60};
+    DialogItemTemplate plain;
+    plain.className = "Static";
+    plain.id = 7;
+    plain.text = "A";
+    plain.style = WS_CHILD | WS_VISIBLE | SS_LEFT;
+    plain.rect = RECT{5, 5, 140, 16};
+    DialogItemTemplate hollow = plain;
+    hollow.id = 8;
+    hollow.rect = RECT{5, 30, 140, 16};
+    t.items = {plain, hollow};
+    RegisterDialogTemplate(t);
+    BandDialog dlg(9303);
+    ASSERT_TRUE(dlg.Create(9303));
+    auto clientRect = [&](int id) {
+        CRect r;
+        dlg.GetDlgItem(id)->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        return r;
+    };
+    dlg.band = clientRect(8);
+    dlg.ShowWindow(SW_SHOW);
+    const ImageData image = RenderWindowToImage(&dlg);
+    ASSERT_FALSE(image.IsNull());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    // The dialog is the button face, and so is the space beside a label's
+    // text: no box of another colour behind the label.
+    EXPECT_EQ(image.Pixel(2, 2) & 0xFFFFFF, faceRgb);
+    const CRect label = clientRect(7);
+    EXPECT_EQ(image.Pixel(label.right - 2, label.bottom - 2) & 0xFFFFFF, faceRgb);
+    // A hollow label leaves the dialog's red band showing.
+    const CRect band = clientRect(8);
+    EXPECT_EQ(image.Pixel(band.right - 2, band.bottom - 2) & 0xFFFFFF, 0xFF0000u);
     dlg.DestroyWindow();
 }
