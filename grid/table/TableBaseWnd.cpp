@@ -36,6 +36,9 @@ namespace {
 
 constexpr UINT kListParamMessage = WM_USER + 1;
 constexpr COLORREF kBarFillColour = 0xE9F3F7;
+// The horizontal bar's width when AdvanceFile.cfg gives none: the columns
+// past the window's right edge can always be reached.
+constexpr int kDefaultHorzBarWidth = 240;
 
 TabDefinitionEditor g_tabEditor = nullptr;
 
@@ -56,7 +59,7 @@ CVqChildFrame* GetOwnerChildFrame(const CWnd* window) {
 void SetTabDefinitionEditor(TabDefinitionEditor editor) { g_tabEditor = editor; }
 
 CTableBaseWnd::CTableBaseWnd() {
-    m_horzWidth = GetIniInt("Tab设置", "报价表横向滚动条宽度", 0, GetAdvanceFileCfgPath());
+    m_horzWidth = GetIniInt("Tab设置", "报价表横向滚动条宽度", kDefaultHorzBarWidth, GetAdvanceFileCfgPath());
 }
 
 CTableBaseWnd::~CTableBaseWnd() {
@@ -170,9 +173,17 @@ void CTableBaseWnd::OnSize(UINT type, int cx, int cy) {
     if (std::abs(cx) + std::abs(cy) == 0) return;
     CRect client;
     GetClientRect(&client);
-    const int vertWidth = IsCompactPage() || !m_vertBar ? 0 : m_vertBar->CellSize();
-    LayoutChildren(client, vertWidth, false);
+    LayoutChildren(client, VertBarWidth(), PlacesSizingBox());
     Invalidate();
+}
+
+int CTableBaseWnd::VertBarWidth() const { return IsCompactPage() || !m_vertBar ? 0 : m_vertBar->CellSize(); }
+
+BOOL CTableBaseWnd::PlacesSizingBox() const {
+    // Beside a shown horizontal bar under the grid, so that the trader can
+    // widen or narrow it.
+    return IsGridValid() && !IsCompactPage() && !m_strip.Skin().quoteTabAtTop && m_horzBar &&
+           m_horzBar->IsWindowVisible();
 }
 
 void CTableBaseWnd::LayoutChildren(const CRect& clientRect, int vertWidth, bool placeBox) {
@@ -195,6 +206,7 @@ void CTableBaseWnd::LayoutChildren(const CRect& clientRect, int vertWidth, bool 
     int h = placeBox ? std::clamp(m_horzWidth, 0, std::max(0, r.Width())) : GetHScrollWidth();
     if (h > r.Width()) h = r.Width();
     const bool top = m_strip.Skin().quoteTabAtTop != 0;
+    m_sizingBox.SetRectEmpty();
     if (m_grid && ::IsWindow(m_grid->GetSafeHwnd())) {
         const bool vertVisible = m_vertBar && m_vertBar->IsWindowVisible();
         CRect g(r.left, r.top, r.right - (vertVisible ? vertWidth : 0), r.bottom - stripHeight);
@@ -218,8 +230,9 @@ void CTableBaseWnd::LayoutChildren(const CRect& clientRect, int vertWidth, bool 
         } else {
             if (m_horzBar) m_horzBar->MoveWindow(r.right - h, g.bottom, h, stripHeight);
             if (m_vertBar) m_vertBar->MoveWindow(g.right, 0, vertWidth, g.Height());
-            m_strip.MoveWindow(r.left, g.bottom, r.right - h - boxWidth - r.left, r.bottom - g.bottom);
-            if (placeBox) m_sizingBox = CRect(r.right - h - 5, g.bottom - 2, r.right - h, g.bottom + stripHeight);
+            const int stripRight = std::max(r.left, r.right - h - boxWidth);
+            m_strip.MoveWindow(r.left, g.bottom, stripRight - r.left, r.bottom - g.bottom);
+            if (placeBox) m_sizingBox = CRect(stripRight, g.bottom - 2, r.right - h, g.bottom + stripHeight);
         }
     } else if (m_strip.GetSafeHwnd()) {
         m_strip.MoveWindow(r.left, r.bottom - stripHeight, r.right - h - r.left, stripHeight);
@@ -309,7 +322,7 @@ void CTableBaseWnd::OnMouseMove(UINT flags, CPoint point) {
     m_horzWidth += m_lastDrag.x - point.x;
     m_horzWidth = std::max(std::min(m_horzWidth, client.Width() - 50), strip.Height() * 2);
     m_lastDrag = point;
-    LayoutChildren(client, 16, true);
+    LayoutChildren(client, VertBarWidth(), true);
     UpdateWindow();
     Invalidate();
 }

@@ -151,6 +151,8 @@ protected:
 
 private:
     void LayoutChildren(const CRect& client, int vertWidth, bool placeBox);
+    int VertBarWidth() const;
+    BOOL PlacesSizingBox() const;
     // Each tab keeps its own place: the shown tab's rows are noted before
     // another tab is shown, and a tab shown again returns there, within its
     // own row count.

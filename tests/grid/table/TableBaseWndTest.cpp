@@ -78,19 +78,52 @@ TEST_F(TableTest, TheGridTheVerticalBarAndTheStripShareTheClientArea) {
     const int stripTop = 600 - ideal.Height();
     EXPECT_EQ(ChildRect(table.GetGrid()), CRect(0, 0, 787, stripTop));
     EXPECT_EQ(ChildRect(table.GetVertBar()), CRect(787, 0, 800, stripTop));
-    EXPECT_EQ(ChildRect(&table.GetTabStrip()), CRect(0, stripTop, 800, 600));
-    EXPECT_EQ(table.GetHScrollWidth(), 0);
+    // Without a setting the horizontal bar has a width of its own, and the
+    // sizing box stands between it and the strip.
+    EXPECT_EQ(table.GetHScrollWidth(), 240);
+    EXPECT_EQ(ChildRect(&table.GetTabStrip()), CRect(0, stripTop, 800 - 240 - 5, 600));
+    EXPECT_EQ(table.GetSizingBox(), CRect(555, stripTop - 2, 560, 600));
 
     struct Case {
         const char* name;
-        int setting, width;
-    } cases[] = {{"a fixed width", 120, 120}, {"wider than the client is cut", 1000, 800}};
+        int setting, width, stripRight;
+    } cases[] = {{"a fixed width", 120, 120, 675},
+                 {"none: the box stays at the right edge", 0, 0, 795},
+                 {"wider than the client is cut", 1000, 800, 0}};
     for (const Case& c : cases) {
         table.SetHScrollWidthSetting(c.setting);
         table.RecalcLayout();
         EXPECT_EQ(ChildRect(table.GetHorzBar()), CRect(800 - c.width, stripTop, 800, 600)) << c.name;
-        EXPECT_EQ(ChildRect(&table.GetTabStrip()).right, 800 - c.width) << c.name;
+        EXPECT_EQ(ChildRect(&table.GetTabStrip()).right, c.stripRight) << c.name;
+        EXPECT_EQ(table.GetSizingBox().right, 800 - c.width) << c.name;
     }
+}
+
+TEST_F(TableTest, DraggingTheSizingBoxWidensTheHorizontalBarWithinItsLimits) {
+    WriteSetting("AdvanceFile.cfg", "[Tab设置]\r\n报价表横向滚动条宽度=0\r\n");
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param);
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    table.RecalcLayout();
+    EXPECT_EQ(table.GetHScrollWidth(), 0) << "the file's own width, 0, stays";
+    const CRect box = table.GetSizingBox();
+    ASSERT_FALSE(box.IsRectEmpty());
+    const int stripHeight = ChildRect(&table.GetTabStrip()).Height();
+    CPoint at = box.CenterPoint();
+    table.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(table.IsDraggingBox());
+    struct Step {
+        int dx, width;
+    } steps[] = {{-5, 2 * stripHeight}, {-200, 2 * stripHeight + 200}, {+50, 2 * stripHeight + 150}, {-2000, 750}};
+    for (const Step& step : steps) {
+        at.x += step.dx;
+        table.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(ChildRect(table.GetHorzBar()).Width(), step.width) << step.dx;
+        EXPECT_EQ(table.GetSizingBox().right, 800 - step.width) << step.dx;
+    }
+    table.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_FALSE(table.IsDraggingBox());
 }
 
 TEST_F(TableTest, WithTheStripOnTopTheHorizontalBarHasNoWidth) {
