@@ -667,7 +667,8 @@ std::string FirstRowsQuotes(CVqGridTable* grid, int rows) {
 }
 
 // What the end-to-end tests read of the board: its tab, first and current
-// rows, sort and list length, and the quotes of its first ten rows.
+// rows, first scrolled column, sort and list length, and the quotes of its
+// first ten rows.
 void RegisterBoardProbeFields() {
     auto grid = [] {
         CTableBaseWnd* table = FrontTable();
@@ -693,6 +694,11 @@ void RegisterBoardProbeFields() {
     stateprobe::RegisterField("board.quotes", [grid] {
         CVqGridTable* g = grid();
         return g ? FirstRowsQuotes(g, 10) : std::string();
+    });
+    stateprobe::RegisterField("board.left", [grid] {
+        CVqGridTable* g = grid();
+        CGridColumn* column = g ? g->GetColumn(g->GetTopLeftNonFixedCell().col) : nullptr;
+        return column ? std::to_string(column->m_id) : std::string();
     });
     stateprobe::RegisterField("board.sort", [grid] {
         CVqGridTable* g = grid();

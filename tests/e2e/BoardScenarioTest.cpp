@@ -64,6 +64,17 @@ TEST_F(BoardScenario, HeaderClicksSortAndTheBarPages) {
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top") != top; }));
 }
 
+TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
+    // The bar's right arrow at the right end of the tab band scrolls the
+    // columns past 振幅 into the window.
+    const std::string left = session.ProbeField("board.left");
+    ASSERT_FALSE(left.empty());
+    for (int i = 0; i < 6; ++i) session.Click(kBarX - 5, kTabY - 2);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.left") != left; }))
+        << session.ProbeField("board.left");
+    session.Screenshot("scrolled-right");
+}
+
 TEST_F(BoardScenario, EachTabKeepsItsPlace) {
     session.Click(kQuoteX, RowY(2));
     session.Keys({"Page_Down", "Page_Down"});
