@@ -15,6 +15,9 @@
 #include "formula/CompileMessage.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/SaveLoadFormulaLibrary.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -198,18 +201,50 @@ int SaveLibrary(const char* path) {
     return SaveLoadFormulaLibrary(1, &library, nullptr, nullptr, nullptr, path, nullptr, nullptr);
 }
 
+// The formula file whole or nothing: every entry parses and the last one
+// ends the file; of a key twice the first stays.
 CExpressionMap* ReadFormulaFile(const char* path) {
-    if (!path || !*path) return nullptr;
-    auto* map = new CExpressionMap;
-    if (!SaveLoadFormulaLibrary(0, &map, nullptr, nullptr, nullptr, path, nullptr, nullptr)) {
-        DestroyMap(map, TRUE);
+    std::string bytes;
+    if (!path || !*path || !files::ReadAll(path, bytes)) return nullptr;
+    CMemFile memory(std::move(bytes));
+    CArchive ar(&memory, CArchive::load);
+    auto map = std::make_unique<CExpressionMap>();
+    try {
+        LONG count = 0;
+        ar >> count;
+        if (count < 0 || static_cast<ULONGLONG>(count) > ar.BytesLeft() / 2) return nullptr;
+        for (LONG i = 0; i < count; ++i) {
+            CString key;
+            ar >> key;
+            auto value = std::make_unique<CExpValue>();
+            value->Serialize(ar);
+            if (CExpression* formula = value->GetFormula(); formula && formula->GetName().IsEmpty())
+                formula->SetName(key);
+            CObject* first = nullptr;
+            if (!map->Lookup(key, first)) map->SetAtOrdered(key, value.release());
+        }
+    } catch (const CArchiveException&) {
+        DestroyMap(map.release(), TRUE);
         return nullptr;
     }
-    return map;
+    if (ar.BytesLeft() != 0) {
+        DestroyMap(map.release(), TRUE);
+        return nullptr;
+    }
+    return map.release();
 }
 
-int ScratchMapValues(CExpressionMap* map, void** values, int capacity) {
-    return OrderedValues(map, 0xFF, values, capacity);
+int ScratchMapEntry(CExpressionMap* map, int index, void** value, CString* key) {
+    CObject* object = map ? map->GetOrderedAt(index) : nullptr;
+    if (!object) return 0;
+    if (value) *value = object;
+    if (key) *key = map->FindFormulaKeyByValue(object);
+    return 1;
+}
+
+int CompileFormula(void* value) {
+    CExpression* formula = FormulaOf(value);
+    return formula ? formula->CompileText() : -1;
 }
 
 int WriteFormulaFile(const char* path, void* const* values, int count) {
@@ -241,8 +276,8 @@ const FormulaPluginHost* GetFormulaPluginHost() {
     static const FormulaPluginHost table = {
         sizeof(FormulaPluginHost), FindFormula, ListFormulas, FormulaOf, GetParams, NewScratch, CompileScratch,
         FreeScratch, MessageCount, MessageAt, AddFormula, ChangeFormula, RenameFormula, RemoveFormula,
-        SetParamValue, FindText, SaveLibrary, ReadFormulaFile, ScratchMapValues, WriteFormulaFile, FreeScratchMap,
-        ProgramFolder,
+        SetParamValue, FindText, SaveLibrary, ReadFormulaFile, ScratchMapEntry, WriteFormulaFile, FreeScratchMap,
+        CompileFormula, ProgramFolder,
     };
     return &table;
 }

@@ -170,15 +170,36 @@ struct FormulaPluginHost {
     // the atomic replace; 1 when saved.
     int (*saveLibrary)(const char* path);
     // Formula files in the library's format: a file read whole into a new
-    // scratch map (null when it does not load), the scratch map's values in
-    // file order, a set of library values written, the scratch map freed.
+    // scratch map (null when it does not parse to its last byte; of a key
+    // twice the first is kept), the scratch map's entry at an index in file
+    // order (0 past the end), a set of library values written, the scratch
+    // map freed.
     CExpressionMap* (*readFormulaFile)(const char* path);
-    int (*scratchMapValues)(CExpressionMap* map, void** values, int capacity);
+    int (*scratchMapEntry)(CExpressionMap* map, int index, void** value, CString* key);
     int (*writeFormulaFile)(const char* path, void* const* values, int count);
     void (*freeScratchMap)(CExpressionMap* map);
+    // Compiles a formula of a scratch map where it stands: the number of
+    // compile messages, 0 when clean.
+    int (*compileFormula)(void* value);
     // The program folder with its trailing separator.
     const char* (*programFolder)();
 };
+
+// A formula file handed to the plug-in with code 0x910 (the request's data
+// word, a handle of this kind): the file's path (a CString handle), flags,
+// and the result the plug-in writes: a handle of the first imported (else
+// present) formula's library value, 0 for a refused file.
+#pragma pack(push, 1)
+struct FormulaFileRecord {
+    uint32_t path;
+    uint32_t flags;
+    uint32_t result;
+};
+#pragma pack(pop)
+static_assert(sizeof(FormulaFileRecord) == 12);
+constexpr uint32_t kFormulaFileHandleKind = 0x0910;
+// The stock-selection slot that 定制选股 hands over with the same code.
+constexpr uint32_t kSelectionSlotHandleKind = 0x0911;
 
 // Export signatures, by export name.
 extern "C" {

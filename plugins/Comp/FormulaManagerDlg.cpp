@@ -13,7 +13,9 @@ DialogTemplate ManagerTemplate() {
     using namespace layout;
     DialogTemplate t = Dialog("公式管理", 400, 236);
     Tree(t, CFormulaManagerDlg::IDC_TREE, 7, 7, 110, 222);
+    // Several rows may be chosen for 导出.
     List(t, CFormulaManagerDlg::IDC_LIST, 122, 7, 212, 222);
+    t.items.back().style &= ~static_cast<DWORD>(LVS_SINGLESEL);
     const UINT ids[] = {CFormulaManagerDlg::IDC_NEW,    CFormulaManagerDlg::IDC_EDIT,
                         CFormulaManagerDlg::IDC_COPY,   CFormulaManagerDlg::IDC_DELETE,
                         CFormulaManagerDlg::IDC_IMPORT, CFormulaManagerDlg::IDC_EXPORT};
@@ -126,12 +128,13 @@ bool CFormulaManagerDlg::SelectNode(int type, const char* group) {
 }
 
 bool CFormulaManagerDlg::SelectFormula(const char* name) {
+    bool found = false;
     for (int i = 0; m_pList && i < m_pList->GetItemCount(); ++i) {
-        if (m_pList->GetItemText(i, 0).CompareNoCase(name) != 0) continue;
-        m_pList->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        return true;
+        const bool match = !found && m_pList->GetItemText(i, 0).CompareNoCase(name) == 0;
+        m_pList->SetItemState(i, match ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+        found = found || match;
     }
-    return false;
+    return found;
 }
 
 void* CFormulaManagerDlg::SelectedFormula() const {
@@ -194,7 +197,15 @@ void CFormulaManagerDlg::ImportFormulas() {
     }
 }
 
-void CFormulaManagerDlg::ExportFormulas() { ExportFormulaFile(this, SelectedFormula(), SelectedType()); }
+void CFormulaManagerDlg::ExportFormulas() { ExportFormulaFile(this, SelectedFormulas()); }
+
+std::vector<void*> CFormulaManagerDlg::SelectedFormulas() const {
+    std::vector<void*> values;
+    for (int row = m_pList ? m_pList->GetNextItem(-1, LVNI_SELECTED) : -1; row >= 0;
+         row = m_pList->GetNextItem(row, LVNI_SELECTED))
+        if (row < static_cast<int>(m_listed.size())) values.push_back(m_listed[static_cast<size_t>(row)]);
+    return values;
+}
 
 BOOL CFormulaManagerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {

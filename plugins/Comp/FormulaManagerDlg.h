@@ -42,6 +42,7 @@ public:
     // Selects a listed formula by name; false when it is not listed.
     bool SelectFormula(const char* name);
     void* SelectedFormula() const;
+    std::vector<void*> SelectedFormulas() const;
 
     void NewFormula();
     void EditFormula();

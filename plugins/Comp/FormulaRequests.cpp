@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugins/Comp/FormulaChooserDlg.h"
+#include "plugins/Comp/FormulaFileTransfer.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaRules.h"
 #include "platform/CString.h"
@@ -107,6 +108,24 @@ void* LookUpOrChoose(ExpressRequest& request) {
     return nullptr;
 }
 
+// 0x910: a formula file the program received (its record in the data word)
+// is imported without questions; the selection slot of 定制选股 comes with
+// the same code under a handle kind of its own.
+void* ImportOrSelect(ExpressRequest& request) {
+    if (auto* record = handles::ResolveAs<FormulaFileRecord>(request.output, kFormulaFileHandleKind)) {
+        record->result = 0;
+        const auto* path = handles::ResolveAs<CString>(record->path);
+        void* value = path && !path->IsEmpty() ? ImportFormulaFileQuietly(*path) : nullptr;
+        record->result = HandleOf(value);
+        return value;
+    }
+    if (handles::Resolve(request.output, kSelectionSlotHandleKind)) {
+        ::MessageBox(FormulaHostLink::Get().MainWindow(), "“定制选股”窗口尚未提供。", "提示", MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void* FindFormulaByName(const char* name) {
@@ -120,6 +139,7 @@ void* RunFormulaRequest(uint16_t code, ExpressRequest& request, bool& handled) {
     case 0x701: case 0x711: case 0x704: case 0x708: case 0x70E: return ChooseForFrame(code, request);
     case 0x721: case 0x731: return ChooseForRanking(code, request);
     case 0x801: return LookUpOrChoose(request);
+    case 0x910: return ImportOrSelect(request);
     default: handled = false; return nullptr;
     }
 }

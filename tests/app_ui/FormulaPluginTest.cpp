@@ -14,8 +14,11 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/SaveLoadFormulaLibrary.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
+#include "platform/Zlib.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "tests/app_ui/StartupFixture.h"
@@ -84,15 +87,19 @@ std::vector<std::string> Names(HWND dialog, int id) {
     for (int i = 0; list && i < list->GetItemCount(); ++i) names.emplace_back(list->GetItemText(i, 0).GetString());
     return names;
 }
-bool SelectRow(HWND dialog, int id, const char* name) {
+// Selects the rows of the names (a click, then Ctrl+clicks), no others.
+bool SelectRows(HWND dialog, int id, std::vector<const char*> names) {
     CListCtrl* list = ListOf(dialog, id);
-    for (int i = 0; list && i < list->GetItemCount(); ++i)
-        if (list->GetItemText(i, 0) == name) {
-            list->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            return true;
-        }
-    return false;
+    size_t found = 0;
+    for (int i = 0; list && i < list->GetItemCount(); ++i) {
+        bool wanted = false;
+        for (const char* name : names) wanted = wanted || list->GetItemText(i, 0) == name;
+        list->SetItemState(i, wanted ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+        found += wanted ? 1 : 0;
+    }
+    return found == names.size();
 }
+bool SelectRow(HWND dialog, int id, const char* name) { return SelectRows(dialog, id, {name}); }
 // Chooses the tree node with the text (a type or a group).
 bool SelectNode(HWND dialog, const char* text) {
     auto* tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(dialog, kManagerTree)));
@@ -412,6 +419,206 @@ TEST_F(FormulaChooserTest, LookUpByNameOrThroughTheChooser) {
     }
     CString kdj("KDJ");
     EXPECT_EQ(g_pCompDll->FindExpression(&kdj), GetEnvironment()->FindFormulaValue("KDJ", 1));
+}
+
+// Answers the file dialogs with the next path of a list.
+class FilePaths : public ICommonDialogService {
+public:
+    FilePaths() { m_previous = SetCommonDialogService(this); }
+    ~FilePaths() override { SetCommonDialogService(m_previous); }
+    BOOL ChooseColor(CHOOSECOLOR&) override { return FALSE; }
+    BOOL ChooseFont(CHOOSEFONT&) override { return FALSE; }
+    BOOL GetFileName(BOOL, OPENFILENAME& ofn) override {
+        if (paths.empty()) return FALSE;
+        strncpy(ofn.lpstrFile, paths.front().c_str(), ofn.nMaxFile - 1);
+        paths.pop_front();
+        return TRUE;
+    }
+    std::deque<std::string> paths;
+
+private:
+    ICommonDialogService* m_previous = nullptr;
+};
+
+class FormulaFileTest : public FormulaPluginTest {
+protected:
+    // A formula file as the plug-in writes them: the library's format and
+    // the trailer "CVFUN001", length, CRC-32.
+    static std::string Wrap(const std::string& body) {
+        std::string bytes = body + "CVFUN001";
+        for (uint32_t word : {static_cast<uint32_t>(body.size()), zlib::Crc32(body)})
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(word >> (8 * i)));
+        return bytes;
+    }
+    // 0x910 with the file record as the program hands it over: the result.
+    void* ImportQuietly(const std::string& path, uint32_t* result = nullptr) {
+        CString text(path.c_str());
+        const uint32_t pathHandle = handles::Register(&text);
+        FormulaFileRecord record{pathHandle, 0x11, 0xFFFFFFFF};
+        const uint32_t recordHandle = handles::Register(&record, kFormulaFileHandleKind);
+        ExpressRequest request;
+        request.Init(0x910);
+        request.output = recordHandle;
+        void* answer = g_pCompDll->OpenExpress(0, &request);
+        handles::Release(recordHandle);
+        handles::Release(pathHandle);
+        if (result) *result = record.result;
+        return answer;
+    }
+    std::string Exported() const { return home + "export.fun"; }
+    struct Entry {
+        const char* key;
+        const char* name;
+        const char* text;
+    };
+    // A formula file of indicators under the keys given.
+    void WriteFile(const std::string& path, std::vector<Entry> entries) {
+        auto* map = new CExpressionMap;
+        for (const Entry& entry : entries) {
+            auto* formula = new CExpression;
+            formula->SetName(entry.name);
+            formula->m_byType = 1;
+            formula->SetTextWithEndMark(entry.text);
+            auto* value = new CExpValue;
+            value->SetValuePtr(formula);
+            map->SetAtOrdered(entry.key, value);
+        }
+        const std::string body = home + "body.exp";
+        ASSERT_EQ(1, SaveLoadFormulaLibrary(1, &map, nullptr, nullptr, nullptr, body.c_str(), nullptr, nullptr));
+        DestroyMap(map, TRUE);
+        std::string bytes;
+        ASSERT_TRUE(files::ReadAll(body, bytes));
+        ASSERT_TRUE(atomicfile::WriteFile(path, Wrap(bytes)));
+    }
+};
+
+TEST_F(FormulaFileTest, RefusedEntriesAreListedWithTheirReasonAndTheRestImport) {
+    const std::string path = home + "mixed.fun";
+    WriteFile(path, {{"1GOOD", "GOOD", "G:CLOSE;"},
+                     {"1BAD", "BAD", "B:MA(CLOSE,Q);"},
+                     {"1WRONG", "OTHER", "O:CLOSE;"},
+                     {"19X", "9X", "N:CLOSE;"}});
+    FilePaths files;
+    files.paths = {path};
+    ModalScript script;
+    script.Then("公式管理", [&](HWND manager) {
+        Click(manager, 3207);
+        Click(manager, IDCANCEL);
+    });
+    RunManager(script);
+    EXPECT_NE(GetEnvironment()->FindFormulaValue("GOOD", 1), nullptr);
+    for (const char* name : {"BAD", "OTHER", "9X"}) EXPECT_EQ(GetEnvironment()->FindFormulaValue(name, 1), nullptr);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const CString& text = boxes.calls[0].text;
+    EXPECT_NE(text.Find("导入了1个公式"), -1) << text;
+    EXPECT_NE(text.Find("BAD：编译错误"), -1) << text;
+    EXPECT_NE(text.Find("OTHER：公式名称与类型不符"), -1) << text;
+    EXPECT_NE(text.Find("9X：名称不能以数字开头"), -1) << text;
+}
+
+TEST_F(FormulaFileTest, ExportedFormulasComeBackAndAFormulaPresentIsAsked) {
+    FilePaths files;
+    files.paths = {Exported(), Exported()};
+    ModalScript script;
+    script.Then("公式管理", [&](HWND manager) {
+        ASSERT_TRUE(SelectRows(manager, kManagerList, {"MA", "MACD"}));
+        Click(manager, 3208);  // 导出
+        ASSERT_TRUE(SelectRow(manager, kManagerList, "MACD"));
+        boxes.QueueResult(IDYES);
+        Click(manager, kDelete);
+        Press(manager, 3207);  // 导入
+    });
+    script.Then("导入公式", [&](HWND question) { Click(question, 3402); });  // MA: 跳过
+    script.Then("公式管理", [&](HWND manager) {
+        SelectNode(manager, "技术指标");
+        EXPECT_TRUE(SelectRow(manager, kManagerList, "MACD"));
+        Click(manager, IDCANCEL);
+    });
+    CExpression* ma = GetEnvironment()->FindFormulaExpression("MA", 1);
+    const CString maText = ma->GetText();
+    const CString macdText = GetEnvironment()->FindFormulaExpression("MACD", 1)->GetText();
+    RunManager(script);
+    EXPECT_EQ(GetEnvironment()->FindFormulaExpression("MA", 1), ma);  // skipped: the same object
+    EXPECT_EQ(ma->GetText(), maText);
+    CExpression* macd = GetEnvironment()->FindFormulaExpression("MACD", 1);
+    ASSERT_NE(macd, nullptr);
+    EXPECT_EQ(macd->GetText(), macdText);
+    EXPECT_EQ(macd->GetParamCount(), 3);
+    CExpressionMap* saved = nullptr;
+    EXPECT_NE(Saved(saved, "1MACD"), nullptr);
+    DestroyMap(saved, TRUE);
+}
+
+TEST_F(FormulaFileTest, ACutOrChangedFileIsRefusedWholeWithOneMessage) {
+    FilePaths files;
+    files.paths = {Exported()};
+    ModalScript script;
+    script.Then("公式管理", [&](HWND manager) {
+        ASSERT_TRUE(SelectRows(manager, kManagerList, {"MA", "MACD"}));
+        Click(manager, 3208);
+        Click(manager, IDCANCEL);
+    });
+    RunManager(script);
+    std::string good;
+    ASSERT_TRUE(files::ReadAll(Exported(), good));
+    GetEnvironment()->FindFormulaExpression("MA", 1);
+    const std::string library = LibraryBytes();
+    const int formulas = GetEnvironment()->m_pFormulaMap1->GetCount();
+    const std::string damaged = home + "damaged.fun";
+    // Every cut, and one flipped bit in every byte.
+    std::vector<std::string> variants;
+    for (size_t length = 0; length < good.size(); ++length) variants.push_back(good.substr(0, length));
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+        variants.push_back(flipped);
+    }
+    for (const std::string& bytes : variants) {
+        ASSERT_TRUE(atomicfile::WriteFile(damaged, bytes));
+        uint32_t result = 1;
+        EXPECT_EQ(ImportQuietly(damaged, &result), nullptr);
+        EXPECT_EQ(result, 0u);
+    }
+    EXPECT_EQ(GetEnvironment()->m_pFormulaMap1->GetCount(), formulas);
+    EXPECT_EQ(LibraryBytes(), library);
+
+    // Through 导入: one message, nothing asked, nothing saved.
+    boxes.calls.clear();
+    files.paths = {damaged};
+    ModalScript again;
+    again.Then("公式管理", [&](HWND manager) {
+        Click(manager, 3207);
+        Click(manager, IDCANCEL);
+    });
+    RunManager(again);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.Find("已损坏"), -1) << boxes.calls[0].text;
+    EXPECT_EQ(LibraryBytes(), library);
+}
+
+TEST_F(FormulaFileTest, AFileFromTheServerImportsWithoutQuestionsAndNeverReplaces) {
+    // A file holding a changed MA and XYZ.
+    const std::string path = home + "server.fun";
+    WriteFile(path, {{"1MA", "MA", "X:CLOSE;"}, {"1XYZ", "XYZ", "X:CLOSE*2;"}});
+
+    const CString maText = GetEnvironment()->FindFormulaExpression("MA", 1)->GetText();
+    uint32_t result = 0;
+    void* answer = ImportQuietly(path, &result);
+    CExpValue* xyz = GetEnvironment()->FindFormulaValue("XYZ", 1);
+    ASSERT_NE(xyz, nullptr);
+    EXPECT_EQ(answer, xyz);
+    EXPECT_EQ(handles::Resolve(result), xyz);
+    EXPECT_EQ(GetEnvironment()->FindFormulaExpression("MA", 1)->GetText(), maText);
+    EXPECT_TRUE(boxes.calls.empty());
+    CExpressionMap* saved = nullptr;
+    EXPECT_NE(Saved(saved, "1XYZ"), nullptr);
+    DestroyMap(saved, TRUE);
+
+    // Again: nothing is imported; the first formula present (MA) is the
+    // answer and nothing is saved.
+    const std::string library = LibraryBytes();
+    EXPECT_EQ(ImportQuietly(path), GetEnvironment()->FindFormulaValue("MA", 1));
+    EXPECT_EQ(LibraryBytes(), library);
 }
 
 }  // namespace
