@@ -3,6 +3,7 @@
 // Drag Data", and the numeric quick keys name the market lists and rankings.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/PendingKeyInput.h"
 #include "app/StockLabel.h"
@@ -27,6 +28,9 @@ constexpr WPARAM kBrowseWithoutBar = 4117;
 constexpr WPARAM kShowChartTemplate = 4104;
 constexpr WPARAM kReportList = 4103, kPeriodEntry = 4116, kToActivePage = 4120, kMarketList = 4122;
 constexpr UINT kDrawingTools = 29797;
+// Formula drags: show the formula (4098), and the two kinds that keep a
+// formula already shown (4101, 4102).
+constexpr WPARAM kShowFormula = 4098, kShowFormulaKeep = 4101, kShowFormulaInFigure = 4102;
 
 CVqChildFrame::PageNameOpener g_pageOpener = nullptr;
 
@@ -101,6 +105,20 @@ CWnd* CVqChildFrame::OpenKeyboardWizard(CWnd* window, const MSG* message) {
     return OpenKeyboardWizardWithText(window, text);
 }
 
+// The sibling views of the command page, then the page itself; 1 when one
+// of them took the formula.
+LRESULT CVqChildFrame::PassFormulaToPages(WPARAM code, LPARAM record) {
+    CViewCutPage* page = GetActiveCutPage();
+    if (!page) return 0;
+    std::vector<HWND> windows;
+    for (CViewCutPage* sibling : page->GetSiblingViews())
+        if (sibling && sibling != page) windows.push_back(sibling->GetSafeHwnd());
+    windows.push_back(page->GetSafeHwnd());
+    for (HWND window : windows)
+        if (::IsWindow(window) && ::SendMessage(window, g_uMsgCompileDragData, code, record)) return 1;
+    return 0;
+}
+
 void CVqChildFrame::SetPageNameOpener(PageNameOpener opener) { g_pageOpener = opener; }
 
 void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) {
@@ -139,6 +157,8 @@ void CVqChildFrame::OnKeyDown(UINT nChar, UINT, UINT) {
 }
 
 LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
+    if (code == kShowFormula || code == kShowFormulaKeep || code == kShowFormulaInFigure)
+        return PassFormulaToPages(code, record);
     if (code == kShowChartTemplate) return ShowChartTemplate(reinterpret_cast<const char*>(record));
     const auto* label = reinterpret_cast<const CStockLabel*>(record);
     if (code == kBrowseLink || code == kBrowseWithoutBar) return OpenBrowserRequest(code, label);

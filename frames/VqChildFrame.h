@@ -143,6 +143,8 @@ public:
     // 4122: the quote list of the label's market (its class in lower-case
     // hexadecimal names the tab set). 0.
     static LRESULT ShowMarketQuoteList(const CStockLabel* label);
+    // "Compile Drag Data" 4098, 4101, 4102 with a formula: to the page.
+    LRESULT PassFormulaToPages(WPARAM code, LPARAM record);
     // A browser request (4107, or 4117 without the address bar): kind 2
     // goes to the desktop's browser when it is a web address (see
     // frames/BrowserRequests.h), kind 3 only opens the browser page, the

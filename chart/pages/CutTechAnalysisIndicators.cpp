@@ -167,6 +167,9 @@ int CCutTechAnalysis::ApplyToTarget(int target, int action, const IndicatorComma
         indicator->SetOwner(targetFigure);
         indicator->LoadIndicatorFrom(formula);
         SetFigureIndicator(std::move(indicator), host, targetFigure);
+        // The new indicator calculates over the page's bars and data source
+        // (without them its lines stay empty).
+        FeedFigure(targetFigure);
         RefreshIndicators();
         return 0;
     }

@@ -480,6 +480,10 @@ public:
 
     // ---- indicator application ----
     int ApplyIndicator(int code, void* record);
+    // A formula dragged or chosen for the page ("Compile Drag Data" 4098 to
+    // 4102 in the page view's 14-byte record, whose data word is the handle
+    // of the formula's library value): applied as a kind 14 command.
+    int OnMessage(WPARAM code, LPARAM record) override;
     // The id of the first figure, over the groups in order, whose indicator
     // draws exactly this formula; -1 when none.
     int FindFigureByFormula(const CExpression* formula) const;

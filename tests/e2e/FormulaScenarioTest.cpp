@@ -1,0 +1,76 @@
+// The formula windows through the real window: 公式 → 公式管理 with the
+// library's tree and its editor, and Ctrl+I on a K-line page choosing an
+// indicator that the page then shows.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Places on the 1600 x 1000 display: menu bar, items, and points inside the
+// formula windows relative to their top-left corner.
+constexpr int kFormulaMenuX = 242, kAnalysisMenuX = 176, kMenuBarY = 10;
+constexpr int kManagerItemX = 250, kManagerItemY = 32;
+constexpr int kFirstItemX = 197, kTechAnalysisY = 31;
+constexpr int kEditButtonX = 641, kEditButtonY = 58;
+
+bool WindowAt(const e2e::Session& session, const std::string& title, int& x, int& y) {
+    for (const e2e::Window& window : session.Windows())
+        if (window.title == title) {
+            x = window.x;
+            y = window.y;
+            return true;
+        }
+    return false;
+}
+
+class FormulaScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    e2e::Session session;
+};
+
+TEST_F(FormulaScenario, TheFormulaMenuOpensTheManagerAndItsEditor) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::string manager = e2e::Utf8(u8"公式管理");
+    session.Click(kFormulaMenuX, kMenuBarY);
+    session.Click(kManagerItemX, kManagerItemY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << session.Log();
+    session.Screenshot("formula-manager");
+    int x = 0, y = 0;
+    ASSERT_TRUE(WindowAt(session, manager, x, y));
+    // 修改 on the first indicator (MA) opens its editor.
+    session.Click(x + kEditButtonX, y + kEditButtonY);
+    const std::string editor = e2e::Utf8(u8"公式编辑器 - MA");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(editor); })) << session.Log();
+    session.Screenshot("formula-editor");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(editor); }));
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(FormulaScenario, CtrlIOnTheKLinePageChoosesAnIndicatorThePageShows) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Click(kAnalysisMenuX, kMenuBarY);
+    session.Click(kFirstItemX, kTechAnalysisY);
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_EQ(session.ProbeField("kline.panels").find("KDJ"), std::string::npos);
+    session.Key("ctrl+i");
+    const std::string chooser = e2e::Utf8(u8"请选择技术指标");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(chooser); })) << session.Log();
+    session.Type("KDJ");
+    session.Screenshot("chooser-kdj");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(chooser); }));
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.panels").find("KDJ") != std::string::npos; }))
+        << session.ProbeField("kline.panels");
+    session.Screenshot("kline-kdj");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
