@@ -12,6 +12,8 @@
 #include "platform/ui/MessageBox.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaManagerDlg.h"
+#include "plugins/Comp/FormulaTreePage.h"
+#include "plugins/Comp/PluginDialog.h"
 #include "plugins/Comp/FormulaRequests.h"
 #include "plugins/Comp/KeyboardWizard.h"
 
@@ -79,11 +81,6 @@ const char* FormulaWindowName(uint16_t code) {
     case 0xE00: return "预警系统";
     case 0x960: return "交易系统优选";
     case 0x950: return "系统测试";
-    case 0xD00: return "公式查找";
-    case 0x100: return "公式编辑";
-    case 0x200: return "公式注释";
-    case 0x300: return "调整指标参数";
-    case 0xF00: return "新建指标";
     case 0x990: return "新版预警系统";
     case 0x9B0: return "预警设置";
     default: return nullptr;
@@ -101,6 +98,8 @@ void TellWindowMissing(const char* name) {
 // plug-in may outlive its code.
 PLUGIN_EXPORT void NuvCloseCompile(int) {
     CKeyboardWizardWnd::DestroyInstance();
+    CPluginDialog::CloseAll();
+    CFormulaTreePage::DestroyAll();
     FormulaHostLink::Get().Reset();
 }
 
@@ -120,6 +119,8 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
         return nullptr;
     case 0:
         if (TakePageHotKey(value, *request)) return nullptr;
+        // Value 0 with a window in the second word: the formula tree page.
+        if (value == 0 && request->output) return OpenFormulaTreePage(request->output);
         break;
     case 0xB00:
     case 0xB01:
@@ -161,7 +162,12 @@ PLUGIN_EXPORT int NuvOpenCompile(PluginWindow window, int, int mode) {
     manager.DoModal();
     return 0;
 }
-PLUGIN_EXPORT int NuvOnMessage(intptr_t, int, void*) { return 0; }
+// 0x100C: a formula whose common flag changed (the common-indicator page).
+PLUGIN_EXPORT int NuvOnMessage(intptr_t, int code, void* data) {
+    if (code != 0x100C) return 0;
+    AnnounceCommonChange(data);
+    return 1;
+}
 PLUGIN_EXPORT void NuvSetControlColor(int, void*) {}
 PLUGIN_EXPORT int NuvShowExpression(void*) { return 0; }
 // A library formula by name (a CString), indicators first: its value.

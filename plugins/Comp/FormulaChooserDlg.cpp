@@ -36,7 +36,7 @@ CFormulaChooserDlg::CFormulaChooserDlg(CWnd* parent, const char* title, int type
 }
 
 BOOL CFormulaChooserDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CPluginDialog::OnInitDialog();
     FormulaHostLink& link = FormulaHostLink::Get();
     for (void* value : link.List(m_typeMask)) {
         CExpression* formula = link.FormulaOf(value);
@@ -153,7 +153,7 @@ BOOL CFormulaChooserDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         FillList();
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CPluginDialog::OnCommand(wParam, lParam);
 }
 
 BOOL CFormulaChooserDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -165,5 +165,5 @@ BOOL CFormulaChooserDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         if (header->code == LVN_ITEMCHANGED) ShowAbout();
     }
-    return CDialog::OnNotify(wParam, lParam, pResult);
+    return CPluginDialog::OnNotify(wParam, lParam, pResult);
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "plugins/Comp/FormulaHostLink.h"
-#include "platform/ui/Dialog.h"
+#include "plugins/Comp/PluginDialog.h"
 #include "platform/ui/ListCtrl.h"
 
-class CFormulaChooserDlg : public CDialog {
+class CFormulaChooserDlg : public CPluginDialog {
 public:
     enum : UINT { IDC_FILTER = 3301, IDC_GROUP, IDC_LIST, IDC_ABOUT };
 

@@ -97,7 +97,7 @@ CFormulaEditorDlg::CFormulaEditorDlg(CWnd* parent, void* value, int type, const 
 }
 
 BOOL CFormulaEditorDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CPluginDialog::OnInitDialog();
     auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_TYPE));
     if (types)
         for (const FormulaTypeName& each : kFormulaTypes) types->AddString(each.name);
@@ -268,7 +268,7 @@ BOOL CFormulaEditorDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_TEST:
         ShowMessage("“测试”尚未提供：请把公式保存后在K线图上查看。");
         return TRUE;
-    default: return CDialog::OnCommand(wParam, lParam);
+    default: return CPluginDialog::OnCommand(wParam, lParam);
     }
 }
 

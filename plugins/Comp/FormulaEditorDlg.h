@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "plugins/Comp/FormulaHostLink.h"
-#include "platform/ui/Dialog.h"
+#include "plugins/Comp/PluginDialog.h"
 
-class CFormulaEditorDlg : public CDialog {
+class CFormulaEditorDlg : public CPluginDialog {
 public:
     enum : UINT {
         IDC_TYPE = 3001,

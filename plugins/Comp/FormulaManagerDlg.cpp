@@ -33,7 +33,7 @@ CFormulaManagerDlg::CFormulaManagerDlg(CWnd* parent) : m_template(ManagerTemplat
 }
 
 BOOL CFormulaManagerDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CPluginDialog::OnInitDialog();
     m_pTree = dynamic_cast<CTreeCtrl*>(GetDlgItem(IDC_TREE));
     m_pList = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_LIST));
     if (m_pList) {
@@ -215,7 +215,7 @@ BOOL CFormulaManagerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_DELETE: DeleteFormula(); return TRUE;
     case IDC_IMPORT: ImportFormulas(); return TRUE;
     case IDC_EXPORT: ExportFormulas(); return TRUE;
-    default: return CDialog::OnCommand(wParam, lParam);
+    default: return CPluginDialog::OnCommand(wParam, lParam);
     }
 }
 
@@ -229,5 +229,5 @@ BOOL CFormulaManagerDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
         EditFormula();
         return TRUE;
     }
-    return CDialog::OnNotify(wParam, lParam, pResult);
+    return CPluginDialog::OnNotify(wParam, lParam, pResult);
 }

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "plugins/Comp/FormulaHostLink.h"
-#include "platform/ui/Dialog.h"
+#include "plugins/Comp/PluginDialog.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 
-class CFormulaManagerDlg : public CDialog {
+class CFormulaManagerDlg : public CPluginDialog {
 public:
     enum : UINT {
         IDC_TREE = 3201,

@@ -3,6 +3,11 @@
 #include <cstring>
 
 #include "plugins/Comp/FormulaChooserDlg.h"
+#include "plugins/Comp/FormulaEditorDlg.h"
+#include "plugins/Comp/FormulaFindDlg.h"
+#include "plugins/Comp/FormulaNoteDlg.h"
+#include "plugins/Comp/FormulaParamDlg.h"
+#include "plugins/Comp/FormulaTreePage.h"
 #include "plugins/Comp/FormulaFileTransfer.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaRules.h"
@@ -126,7 +131,71 @@ void* ImportOrSelect(ExpressRequest& request) {
     return nullptr;
 }
 
+// The library value a data word names; null when the word does not resolve
+// to a formula of the library.
+void* LibraryValue(uint32_t handle) {
+    void* object = handles::Resolve(handle);
+    if (!object) return nullptr;
+    for (void* value : FormulaHostLink::Get().List(0xF))
+        if (value == object) return value;
+    return nullptr;
+}
+
+CWnd* MainWnd() {
+    HWND main = FormulaHostLink::Get().MainWindow();
+    return main ? CWnd::FromHandle(main) : nullptr;
+}
+
+// 0x100, 0x200, 0x300: the formula's editor, annotation or parameters; the
+// editor also finds the formula by the name in the title word.
+void* OpenForFormula(uint16_t code, const ExpressRequest& request) {
+    if (!FormulaHostLink::Get().Ready()) return nullptr;
+    void* value = LibraryValue(request.output);
+    if (!value && code == 0x100)
+        if (const auto* name = handles::ResolveAs<CString>(request.input)) value = FindFormulaByName(*name);
+    if (!value) return nullptr;
+    if (code == 0x200) {
+        CFormulaNoteDlg note(MainWnd(), value);
+        note.DoModal();
+    } else if (code == 0x300) {
+        CFormulaParamDlg params(MainWnd(), value);
+        params.DoModal();
+    } else {
+        CFormulaEditorDlg editor(MainWnd(), value);
+        editor.DoModal();
+    }
+    return nullptr;
+}
+
+// 0x2000: the common-indicator list changed (its formulas announced with
+// NuvOnMessage 0x100C): the library is saved once and the pages told.
+void* SaveAfterCommonChange() {
+    FormulaHostLink& link = FormulaHostLink::Get();
+    if (!link.Ready()) return nullptr;
+    link.SaveLibrary(nullptr);
+    link.SendAllChanged();
+    return nullptr;
+}
+
 }  // namespace
+
+void AnnounceCommonChange(const void* formula) {
+    FormulaHostLink& link = FormulaHostLink::Get();
+    if (!formula || !link.Ready()) return;
+    for (void* value : link.List(1)) {
+        CExpression* each = link.FormulaOf(value);
+        if (each != formula) continue;
+        link.Announce(value, false);
+        if (each->m_dwFlags & 1) link.Announce(value, true);
+        return;
+    }
+}
+
+void* OpenFormulaTreePage(uint32_t window) {
+    HWND parent = HwndFromHandle(window);
+    if (!parent || !::IsWindow(parent) || !FormulaHostLink::Get().Ready()) return nullptr;
+    return CFormulaTreePage::Create(parent);
+}
 
 void* FindFormulaByName(const char* name) {
     if (!name || !*name) return nullptr;
@@ -140,6 +209,21 @@ void* RunFormulaRequest(uint16_t code, ExpressRequest& request, bool& handled) {
     case 0x721: case 0x731: return ChooseForRanking(code, request);
     case 0x801: return LookUpOrChoose(request);
     case 0x910: return ImportOrSelect(request);
+    case 0x100: case 0x200: case 0x300: return OpenForFormula(code, request);
+    case 0xF00:
+        if (FormulaHostLink::Get().Ready()) {
+            CFormulaEditorDlg editor(MainWnd(), nullptr, 1);
+            editor.DoModal();
+        }
+        return nullptr;
+    case 0xD00:
+        if (FormulaHostLink::Get().Ready()) {
+            CFormulaFindDlg find(MainWnd());
+            find.DoModal();
+        }
+        return nullptr;
+    case 0x400: return OpenFormulaTreePage(request.output);
+    case 0x2000: return SaveAfterCommonChange();
     default: handled = false; return nullptr;
     }
 }

@@ -14,7 +14,7 @@ CImportChoiceDlg::CImportChoiceDlg(CWnd* parent, const CString& name) : m_name(n
 }
 
 BOOL CImportChoiceDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CPluginDialog::OnInitDialog();
     SetDlgItemText(IDC_QUESTION, CString::Formatted("公式“%s”已经存在，是否覆盖？", m_name.GetString()));
     return TRUE;
 }
@@ -29,5 +29,5 @@ BOOL CImportChoiceDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         EndDialog(IDC_SKIP);
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CPluginDialog::OnCommand(wParam, lParam);
 }

@@ -2,9 +2,9 @@
 // 跳过 or 全部覆盖 (modal).
 #pragma once
 
-#include "platform/ui/Dialog.h"
+#include "plugins/Comp/PluginDialog.h"
 
-class CImportChoiceDlg : public CDialog {
+class CImportChoiceDlg : public CPluginDialog {
 public:
     enum : UINT { IDC_REPLACE = 3401, IDC_SKIP, IDC_REPLACE_ALL, IDC_QUESTION };
 

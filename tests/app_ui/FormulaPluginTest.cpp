@@ -3,6 +3,7 @@
 // windows' controls while their modal loops run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -619,6 +620,103 @@ TEST_F(FormulaFileTest, AFileFromTheServerImportsWithoutQuestionsAndNeverReplace
     const std::string library = LibraryBytes();
     EXPECT_EQ(ImportQuietly(path), GetEnvironment()->FindFormulaValue("MA", 1));
     EXPECT_EQ(LibraryBytes(), library);
+}
+
+TEST_F(FormulaChooserTest, FindListsTheFormulasThatHoldTheText) {
+    std::vector<std::string> found, byName;
+    ModalScript script;
+    script.Then("公式查找", [&](HWND find) {
+        SetText(find, 3501, "均线");
+        Click(find, 3502);
+        found = Names(find, 3503);
+        // Names only: the descriptions' 均线 (MA, MACD's 平均线) drop out.
+        for (int box = 3511; box <= 3514; ++box) ::SendMessage(::GetDlgItem(find, box), BM_SETCHECK, BST_UNCHECKED, 0);
+        Click(find, 3502);
+        byName = Names(find, 3503);
+        Click(find, IDCANCEL);
+    });
+    main->SendMessage(WM_COMMAND, 29886, 0);  // 公式 → 公式查找...
+    ProcessPendingEvents();
+    EXPECT_TRUE(ModalScript::Done());
+    EXPECT_EQ(found, (std::vector<std::string>{"MA", "MACD", "均线金叉"}));
+    EXPECT_EQ(byName, std::vector<std::string>{"均线金叉"});
+}
+
+TEST_F(FormulaChooserTest, ParametersStayWithinTheirLimitsAndAreSaved) {
+    CExpValue* macd = GetEnvironment()->FindFormulaValue("MACD", 1);
+    const uint32_t handle = handles::Register(macd);
+    auto open = [&] {
+        ExpressRequest request;
+        request.Init(0x300);
+        request.output = handle;
+        g_pCompDll->OpenExpress(0, &request);
+    };
+    CString refused;
+    ModalScript script;
+    script.Then("调整指标参数 - MACD", [&](HWND params) {
+        SetText(params, 3710, "1");
+        Click(params, IDOK);
+        refused = Text(params, 3701);
+        SetText(params, 3710, "10");
+        Click(params, IDOK);
+    });
+    open();
+    handles::Release(handle);
+    EXPECT_TRUE(ModalScript::Done());
+    EXPECT_NE(refused.Find("SHORT"), -1) << refused;
+    EXPECT_NE(refused.Find("2到200"), -1) << refused;
+    auto* shortValue = dynamic_cast<CNumericValue*>(macd->GetFormula()->GetParamMap()->GetOrderedAt(0));
+    EXPECT_EQ(shortValue->GetValue(nullptr), 10);
+    CExpressionMap* saved = nullptr;
+    CExpValue* stored = Saved(saved, "1MACD");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(dynamic_cast<CNumericValue*>(stored->GetFormula()->GetParamMap()->GetOrderedAt(0))->GetValue(nullptr), 10);
+    DestroyMap(saved, TRUE);
+}
+
+TEST_F(FormulaChooserTest, TheCommonIndicatorPageSavesOnceAndTheListFollows) {
+    CExpression* macd = GetEnvironment()->FindFormulaExpression("MACD", 1);
+    CExpression* kdj = GetEnvironment()->FindFormulaExpression("KDJ", 1);
+    const std::string before = LibraryBytes();
+    static const UINT drag = RegisterWindowMessage("Compile Drag Data");
+    // The page sets the flags, announces each changed formula, then saves.
+    macd->AddFlags(1);
+    kdj->AddFlags(1);
+    EXPECT_EQ(1, g_pCompDll->OnMessage(drag, 0x100C, macd));
+    EXPECT_EQ(1, g_pCompDll->OnMessage(drag, 0x100C, kdj));
+    EXPECT_TRUE(Common("MACD") && Common("KDJ"));
+    EXPECT_EQ(LibraryBytes(), before);  // nothing saved before 0x2000
+    ExpressRequest request;
+    request.Init(0x2000);
+    g_pCompDll->OpenExpress(0, &request);
+    CExpressionMap* saved = nullptr;
+    CExpValue* stored = Saved(saved, "1KDJ");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetFormula()->GetFlags() & 1, 1u);
+    DestroyMap(saved, TRUE);
+    kdj->RemoveFlags(1);
+    g_pCompDll->OnMessage(drag, 0x100C, kdj);
+    EXPECT_FALSE(Common("KDJ"));
+    EXPECT_TRUE(Common("MACD"));
+}
+
+TEST_F(FormulaChooserTest, TheTreePageListsTheLibraryInsideTheGivenWindow) {
+    ExpressRequest request;
+    request.Init(0x400);
+    request.output = HandleFromHwnd(owner.GetSafeHwnd());
+    auto* page = static_cast<CWnd*>(g_pCompDll->OpenExpress(0, &request));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetParent(), &owner);
+    auto* tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(page->GetSafeHwnd(), 3801)));
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> tops;
+    for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item))
+        tops.emplace_back(tree->GetItemText(item).GetString());
+    EXPECT_EQ(tops, (std::vector<std::string>{"技术指标", "条件选股", "交易系统", "五彩K线"}));
+    // A word that is no window opens nothing.
+    request.output = 0x7FFFFFF0;
+    EXPECT_EQ(g_pCompDll->OpenExpress(0, &request), nullptr);
+    page->DestroyWindow();
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// CPluginDialog: the base of the formula plug-in's modal windows. Every open
+// one is known, so that closing the plug-in ends them all (the plug-in's
+// code goes when the program releases it).
+#pragma once
+
+#include "platform/ui/Dialog.h"
+
+class CPluginDialog : public CDialog {
+public:
+    CPluginDialog() = default;
+    ~CPluginDialog() override;
+    BOOL OnInitDialog() override;
+
+    // Ends every open window of the plug-in with 取消.
+    static void CloseAll();
+    static int OpenCount();
+};
