@@ -18,31 +18,12 @@
 
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
+#include "bench/CountedAllocations.h"
 #include "comm/SystemConfigText.h"
 #include "frames/AnswerIntake.h"
 #include "platform/FileSystem.h"
 #include "platform/Zlib.h"
 
-// The replaced operators below pair malloc with free themselves; GCC cannot
-// see that through the inlined standard allocators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

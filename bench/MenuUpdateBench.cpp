@@ -15,28 +15,13 @@
 
 #include "app/StockParam.h"
 #include "app/ui/PluginLibraries.h"
+#include "bench/CountedAllocations.h"
 #include "comm/CommDll.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
