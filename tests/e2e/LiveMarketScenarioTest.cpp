@@ -243,10 +243,14 @@ TEST_F(LiveMarketScenario, ABoardSortedByTheRiseReSortsAsPricesMove) {
 // last bar closes at the last price of the terminal's quote record.
 TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
     session.MoveMouse(60, 960);
-    session.Type("600000");
-    session.Key("Return");
-    ASSERT_TRUE(session.WaitForField("page.stock", "600000")) << session.ProbeField("page.stock");
-    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    // Typed again when the busy terminal lost a key (the board stays, 130).
+    for (int tries = 0; tries < 3 && session.ProbeField("page.id") != "96"; ++tries) {
+        session.Type("600000");
+        session.Key("Return");
+        session.WaitForField("page.id", "96");
+    }
+    ASSERT_EQ(session.ProbeField("page.stock"), "600000");
+    ASSERT_EQ(session.ProbeField("page.id"), "96");
     // F5 again when the busy terminal lost the key (each press switches).
     for (int press = 0; press < 3 && session.ProbeField("page.id") != "105"; ++press) {
         session.Key("F5");
