@@ -48,6 +48,12 @@ struct SearchedText {
     }
 };
 
+// Whether the server's error filter hides a hit; the cut text is made only
+// when a filter is set (it is empty unless a server sends one).
+bool FilteredHit(MarketType type, const char* text, uint32_t flags) {
+    return !IsErrorFilterEmpty() && IsErrorCodeFiltered(type, SearchedText(text, flags).text);
+}
+
 std::atomic<CurrentStockProvider> g_provider{nullptr};
 
 }  // namespace
@@ -156,7 +162,7 @@ int SearchMarkets(MarketInfo** out, const char* text, MarketType type, uint32_t 
             }
             // A filtered hit goes on with the next market, as a miss does.
             int index = e.market->FindStockIndex(text, type, flags);
-            if (index >= 0 && (IsErrorFilterEmpty() || !IsErrorCodeFiltered(type, SearchedText(text, flags).text))) {
+            if (index >= 0 && !FilteredHit(type, text, flags)) {
                 if (out) *out = e.market.get();
                 return index;
             }
@@ -186,12 +192,11 @@ StockInfo* FindStock(const StockCode* code, bool placeholder) {
 
 StockInfo* FindStockInOrdinaryMarkets(const char* text, MarketType type, uint32_t flags) {
     MarketReadLock lock;
-    const SearchedText searched(text, flags);
     for (auto& bucket : Buckets()) {
         for (Entry& e : bucket) {
             if (!e.market || e.key == kMarketBlockIndex || e.key == kMarketFormerNames) continue;
             int index = e.market->FindStockIndex(text, type, flags);
-            if (index >= 0 && !IsErrorCodeFiltered(type, searched.text)) return e.market->GetStock(index);
+            if (index >= 0 && !FilteredHit(type, text, flags)) return e.market->GetStock(index);
         }
     }
     return nullptr;
