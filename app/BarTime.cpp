@@ -1,5 +1,7 @@
 #include "app/BarTime.h"
 
+#include <ctime>
+
 namespace {
 
 constexpr DWORD k1e8 = 100000000;
@@ -96,6 +98,12 @@ BOOL IsValidPastDate(int date) {
 CTime DateNumberToCTime(int date) {
     if (!IsValidPastDate(date)) return CTime();
     return LocalMidnight(date / 10000, (date / 100) % 100, date % 100);
+}
+
+int TimeToDateNumber(int64_t time) {
+    std::tm tm{};
+    if (!CTime(time).GetLocalTm(&tm) || tm.tm_year < 0) return 0;
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
 }
 
 int GetPreviousWeekday(int date) {

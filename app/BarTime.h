@@ -35,6 +35,9 @@ BOOL IsLeapYear(int yearOrDate);
 BOOL IsValidPastDate(int date);
 // The date at 00:00 when IsValidPastDate accepts it, else the zero time.
 CTime DateNumberToCTime(int date);
+// The local yyyymmdd date of a time (seconds since 1970); 0 for a time the
+// calendar cannot show.
+int TimeToDateNumber(int64_t time);
 // The previous Monday-to-Friday date, or -1 for an invalid date.
 int GetPreviousWeekday(int date);
 // "yyyy年mm月dd日" when date > 19710101, then "hh:mm:ss" when time >= 0.

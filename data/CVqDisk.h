@@ -16,14 +16,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/RequestHeader.h"
 #include "data/BarRecord.h"
+#include "data/IDataConverter.h"
 #include "platform/CString.h"
 #include "platform/File.h"
 #include "platform/WinTypes.h"
 
 struct CommNotify;
+struct InstallJobRecord;
 struct LocalChannelRecord;
 struct StockInfo;
 
@@ -33,14 +36,14 @@ struct StockInfo;
 using AnswerNotifySender = bool (*)(DWORD window, UINT message, CommNotify* event);
 void SetAnswerNotifySender(AnswerNotifySender sender);
 
-class CVqDisk {
+class CVqDisk : public IDataConverter {
 public:
     enum BarLoadMode : int { kLoadWindow = 0, kLoadConverted = 1, kLoadWhole = 2 };
 
     CVqDisk();
     // A handle of the local data channel: answers go to window with message.
     CVqDisk(DWORD notifyWindow, UINT notifyMessage);
-    virtual ~CVqDisk() = default;
+    ~CVqDisk() override = default;
 
     // ---- Requests (local data channel) ----
     // 1 after serving; 0 when a multi-packet does not fit its length.
@@ -125,6 +128,32 @@ public:
                                        int exRights);
     // The whole day file of the stock (mode 1, period 1, no ex-rights).
     static const BarArray* LoadDayBars(const StockCode& code);
+
+    // ---- Install jobs (InstallJob.cpp) ----
+    // Installs the record's path (flag 0x0008: .dad, .dfx and zip files,
+    // day folders, a data root's shase and sznse day folders; with 0x8000 a
+    // finance history package) or runs the .dfx export (0x0800), with
+    // progress and a closing report to the install notify window.
+    void RunInstallJob(const InstallJobRecord* job, void* unused = nullptr);
+    // Classifies path (see InstallJob.cpp). With a list: fills it with the
+    // sources and returns null. Without: a converter, owned by the caller
+    // unless it is this object (a day folder), or null; kind gets the job
+    // kind (0x0010, | 0x2000 a day folder, | 0x6000 an unknown kind).
+    IDataConverter* OpenDataSource(const char* path, DWORD* kind, std::vector<CString>* list);
+    // 1 when the text after the first '.' of the path's last component,
+    // trimmed, equals extension (ignoring case).
+    static int HasExtension(const char* path, const char* extension);
+    // amount := amount / divisor, truncated, for each record.
+    static void ScaleAmounts(BarRecord* records, int count, double divisor);
+    // The disk object as the converter of a day folder.
+    int OpenDayFolder() { return 1; }
+    // The stock's file of the install's day folder (day folder + code +
+    // ".day"), whole records, in the calling thread's bar worker.
+    ConvertedBars ReadDayFolderBars(const DataRequest& request, int priceUnit);
+    int Open(const char*, const std::atomic<int>*) override { return OpenDayFolder(); }
+    ConvertedBars ReadBars(const DataRequest& request, int priceUnit) override {
+        return ReadDayFolderBars(request, priceUnit);
+    }
 
 private:
     DWORD m_hNotifyWindow = 0;

@@ -11,35 +11,10 @@
 #include <unordered_map>
 
 #include "data/FinanceHistory.h"
+#include "data/InstallJobRecord.h"
 #include "platform/CString.h"
 #include "platform/File.h"
 #include "platform/WinTypes.h"
-
-// The progress record sent to an install's notify window.
-struct InstallProgress {
-    LONG m_nKind = 0;
-    LONG m_nTotal = 0;
-    LONG m_nPosition = 0;
-    CString m_strText;
-    WORD m_wFlag = 2;
-};
-
-// What an install job notifies. The window half wraps a window and sends
-// "NUV_DOWNLOADDATA_MSG" with these arguments to it; tests record them.
-class InstallNotifyWindow {
-public:
-    virtual ~InstallNotifyWindow() = default;
-    virtual LRESULT SendInstallMessage(WPARAM wParam, LPARAM lParam) = 0;
-};
-
-constexpr WPARAM kInstallProgressNotice = 2;
-
-// The request of an install job (what the history install uses of it).
-struct InstallJobRecord {
-    DWORD m_dwFlags = 0;
-    InstallNotifyWindow* m_pNotifyWnd = nullptr;
-    CString m_strPath;
-};
 
 class CFinanceHistoryStore {
 public:

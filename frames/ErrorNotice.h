@@ -3,14 +3,9 @@
 // "错误提示...".
 #pragma once
 
+#include "app/FrameNoticeRecord.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
-
-struct FrameNoticeRecord {
-    LONG m_lValue = 0;
-    CString m_strText;
-};
-constexpr WPARAM kErrorNoticeCode = 8;
 
 // Sends the notice to the active page frame; nothing (FALSE) without one.
 BOOL ShowErrorNotice(const CString& text);
