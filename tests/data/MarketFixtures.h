@@ -115,8 +115,12 @@ protected:
         home = testsupport::MakeScratchDir("markets");
         SetProgramFolder(home.c_str());
     }
+    // The filters and the restricted markets are process-wide: a case that
+    // sets them must not hide markets from the cases after it.
     void TearDown() override {
         ClearMarkets();
+        SetErrorFilter("");
+        SetRightsMarkets({});
         ClearInitialsTable();
         InstallCurrentStockProvider(nullptr);
     }
