@@ -69,7 +69,12 @@ CRect CVqGridCtrl::GetScrollableArea() {
 
 void CVqGridCtrl::ResetScrollBars() {
     if (m_pagedRows) {
-        if (GetSafeHwnd()) InvalidateGrid();
+        // The columns may have changed their widths: the horizontal bar
+        // must still reach the last one.
+        if (GetSafeHwnd()) {
+            UpdateHorzBarForPages();
+            InvalidateGrid();
+        }
         return;
     }
     if (!CanRedraw() || m_columnCount < 1) return;
@@ -118,6 +123,28 @@ void CVqGridCtrl::UpdateScrollBarsForPages() {
     } else {
         ::SetScrollInfo(window, SB_VERT, &vert, TRUE);
     }
+}
+
+int CVqGridCtrl::HorzScrollLimit() {
+    return std::max(0, m_horzScrollRange + 1 - std::max(0, static_cast<int>(GetScrollableArea().Width())));
+}
+
+void CVqGridCtrl::UpdateHorzBarForPages() {
+    CScrollBar* external = GetExternalHorzScrollBar();
+    if (!external || !CanRedraw() || m_columnCount < 1) return;
+    const CRect visible = GetScrollableArea();
+    if (visible.IsRectEmpty()) return;
+    m_horzScrollRange = std::max(0, GetTotalColumnWidth() - GetFixedColumnsWidth() - 1);
+    SCROLLINFO before{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    external->GetScrollInfo(&before, SIF_ALL);
+    const int position = std::clamp(before.nPos, 0, HorzScrollLimit());
+    if (before.nMin == 0 && before.nMax == m_horzScrollRange && static_cast<int>(before.nPage) == visible.Width() &&
+        before.nPos == position)
+        return;
+    SCROLLINFO horz{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, m_horzScrollRange,
+                    static_cast<UINT>(visible.Width()), position, 0};
+    external->SetScrollInfo(&horz, TRUE);
+    if (position != before.nPos) SetScrollPos32(SB_HORZ, position, FALSE);
 }
 
 void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {
@@ -276,6 +303,8 @@ void CVqGridCtrl::OnHScroll(UINT code, UINT, CScrollBar* bar) {
     default:
         return;
     }
+    // No further than the last column's right edge at the window's edge.
+    position = std::clamp(position, 0, std::max(before, HorzScrollLimit()));
     if (position == before) return;
     SetScrollPos32(SB_HORZ, position);
     if (CanRedraw()) InvalidateGrid();

@@ -189,6 +189,12 @@ public:
     void ResetScrollBarsEx(BOOL notify);
     // Paged mode: the vertical bar counts pages.
     void UpdateScrollBarsForPages();
+    // Paged mode: the quote-table window's horizontal bar follows the
+    // columns' widths (range and page), its position kept within reach.
+    void UpdateHorzBarForPages();
+    // The last horizontal position: the last column's right edge at the
+    // visible area's right edge.
+    int HorzScrollLimit();
     virtual BOOL HasVertScrollBar();
     virtual BOOL HasHorzScrollBar();
     // The bars of the parent quote-table window (made to report to this

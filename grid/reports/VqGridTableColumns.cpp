@@ -598,7 +598,10 @@ void CVqGridTable::AutoSizeColumns() {
         column->m_fitWidth = 0;
         ResetColumnWidth(index);
     }
-    if (GetSafeHwnd()) Invalidate();
+    if (!GetSafeHwnd()) return;
+    // The bars follow the new widths: the last column stays reachable.
+    ResetScrollBars();
+    Invalidate();
 }
 
 void CVqGridTable::ComputeColumnRange(CGridColumn* column, int index) {

@@ -700,6 +700,18 @@ void RegisterBoardProbeFields() {
         CGridColumn* column = g ? g->GetColumn(g->GetTopLeftNonFixedCell().col) : nullptr;
         return column ? std::to_string(column->m_id) : std::string();
     });
+    // The horizontal bar's range, page and position ("min,max,page,pos") and
+    // its thumb's left and right edges in the bar ("-" without a thumb).
+    stateprobe::RegisterField("board.hbar", [] {
+        CTableBaseWnd* table = FrontTable();
+        CSkinScrollBarEx* bar = table ? table->GetHorzBar() : nullptr;
+        if (!bar || !bar->GetSafeHwnd()) return std::string();
+        const SCROLLINFO& info = bar->ScrollState();
+        const CRect thumb = bar->GetPartRect(CSkinScrollBar::kThumb);
+        return std::to_string(info.nMin) + "," + std::to_string(info.nMax) + "," + std::to_string(info.nPage) + "," +
+               std::to_string(info.nPos) + ";" +
+               (thumb.IsRectEmpty() ? std::string("-") : std::to_string(thumb.left) + "-" + std::to_string(thumb.right));
+    });
     stateprobe::RegisterField("board.sort", [grid] {
         CVqGridTable* g = grid();
         CGridColumn* column = g && g->m_sortColumn >= 0 ? g->GetColumn(g->m_sortColumn) : nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,15 +65,51 @@ TEST_F(BoardScenario, HeaderClicksSortAndTheBarPages) {
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top") != top; }));
 }
 
+// The bar's state from the probe: "min,max,page,pos;thumbLeft-thumbRight".
+struct HorzBar {
+    int max = 0, page = 0, pos = 0, thumbLeft = -1, thumbRight = -1;
+};
+
+HorzBar ReadHorzBar(const e2e::Session& session) {
+    HorzBar bar;
+    int min = 0;
+    const std::string text = session.ProbeField("board.hbar");
+    std::sscanf(text.c_str(), "%d,%d,%d,%d;%d-%d", &min, &bar.max, &bar.page, &bar.pos, &bar.thumbLeft, &bar.thumbRight);
+    return bar;
+}
+
 TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
-    // The bar's right arrow at the right end of the tab band scrolls the
-    // columns past 振幅 into the window.
+    // The bar (240 pixels at the right end of the tab band) shows a thumb
+    // as long as the columns are wider than the window.
+    constexpr int kBarLeft = 1600 - 240, kBarY = kTabY - 2;
+    ASSERT_TRUE(session.WaitUntil([&] { return ReadHorzBar(session).thumbRight > 0; })) << session.ProbeField("board.hbar");
+    HorzBar bar = ReadHorzBar(session);
+    EXPECT_GT(bar.max + 1, bar.page);
+    EXPECT_EQ(bar.pos, 0);
     const std::string left = session.ProbeField("board.left");
     ASSERT_FALSE(left.empty());
-    for (int i = 0; i < 6; ++i) session.Click(kBarX - 5, kTabY - 2);
-    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.left") != left; }))
-        << session.ProbeField("board.left");
+    session.Screenshot("hbar-thumb");
+
+    // Dragging the thumb to the right end brings the last columns in, and
+    // no further than the last column's right edge.
+    const int thumbX = kBarLeft + (bar.thumbLeft + bar.thumbRight) / 2;
+    session.Drag(thumbX, kBarY, 1599, kBarY);
+    const int limit = bar.max + 1 - bar.page;
+    EXPECT_TRUE(session.WaitUntil([&] { return ReadHorzBar(session).pos == limit; })) << session.ProbeField("board.hbar");
+    EXPECT_NE(session.ProbeField("board.left"), left);
     session.Screenshot("scrolled-right");
+
+    // The right arrow stays at the end; the track before the thumb goes
+    // back to the first columns; the right arrow steps a column again.
+    // (A click at the pointer's own place waits for a move: each is a
+    // pixel apart.)
+    for (int i = 0; i < 3; ++i) session.Click(kBarX - 8 + i, kBarY);
+    EXPECT_EQ(ReadHorzBar(session).pos, limit);
+    session.Click(kBarLeft + 16, kBarY);
+    EXPECT_TRUE(session.WaitUntil([&] { return ReadHorzBar(session).pos == 0; })) << session.ProbeField("board.hbar");
+    EXPECT_EQ(session.ProbeField("board.left"), left);
+    session.Click(kBarX - 5, kBarY);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.left") != left; }));
 }
 
 TEST_F(BoardScenario, EachTabKeepsItsPlace) {

@@ -99,6 +99,61 @@ TEST_F(TableTest, TheGridTheVerticalBarAndTheStripShareTheClientArea) {
     }
 }
 
+// The horizontal bar of a paged board: its range follows the columns when
+// they change their widths (the board sizes its columns to their texts
+// after the rows arrive), so its thumb shows, and the arrows and the track
+// stop when the last column's right edge reaches the window's right edge.
+TEST_F(TableTest, TheHorizontalBarFollowsTheColumnWidthsAndStopsAtTheLastColumn) {
+    WriteSetting("ReportTab.ini", kTabs);
+    const CStockParam param = Market(0x1101);
+    CTableBaseWnd& table = Table(&param, nullptr, CRect(0, 0, 500, 300));
+    ASSERT_EQ(table.ShowReport(&param, nullptr, FALSE), 1);
+    table.RecalcLayout();
+    CVqGridTable* grid = table.GetGrid();
+    CSkinScrollBarEx* bar = table.GetHorzBar();
+    ASSERT_TRUE(grid && bar);
+    ASSERT_GT(grid->GetColumnCount(), grid->GetFixedColumnCount() + 3);
+    auto scrollable = [&] { return grid->GetTotalColumnWidth() - grid->GetFixedColumnsWidth(); };
+
+    // The columns grow as the autosize after the rows gives them room.
+    for (int c = grid->GetFixedColumnCount(); c < grid->GetColumnCount(); ++c) grid->GetColumn(c)->m_fitWidth = 12;
+    grid->AutoSizeColumns();
+    ASSERT_GT(scrollable(), 500);
+    SCROLLINFO info = bar->ScrollState();
+    EXPECT_EQ(info.nMin, 0);
+    EXPECT_EQ(info.nMax, scrollable() - 1);
+    const int page = static_cast<int>(info.nPage);
+    EXPECT_GT(page, 0);
+    EXPECT_LT(page, scrollable());
+    EXPECT_FALSE(bar->GetPartRect(CSkinScrollBar::kThumb).IsRectEmpty()) << "a thumb to drag";
+    const int limit = scrollable() - page;
+    EXPECT_EQ(grid->HorzScrollLimit(), limit);
+
+    struct Step {
+        const char* name;
+        UINT code;
+        int repeat;
+        int position;
+    } steps[] = {{"the right arrow stops at the last column", SB_LINERIGHT, 60, limit},
+                 {"the track before the thumb", SB_PAGELEFT, 1, std::max(0, limit - page)},
+                 {"the track after the thumb", SB_PAGERIGHT, 3, limit},
+                 {"the left end", SB_LEFT, 1, 0},
+                 {"the right end", SB_RIGHT, 1, limit}};
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.repeat; ++i)
+            grid->SendMessage(WM_HSCROLL, MAKEWPARAM(step.code, 0), reinterpret_cast<LPARAM>(bar->GetSafeHwnd()));
+        EXPECT_EQ(bar->ScrollState().nPos, step.position) << step.name;
+        EXPECT_EQ(grid->GetScrollPos32(SB_HORZ), step.position) << step.name;
+    }
+
+    // Narrower columns keep the position within the new reach.
+    for (int c = grid->GetFixedColumnCount(); c < grid->GetColumnCount(); ++c) grid->SetColumnWidth(c, 40);
+    grid->ResetScrollBars();
+    info = bar->ScrollState();
+    EXPECT_EQ(info.nMax, scrollable() - 1);
+    EXPECT_EQ(info.nPos, grid->HorzScrollLimit());
+}
+
 TEST_F(TableTest, DraggingTheSizingBoxWidensTheHorizontalBarWithinItsLimits) {
     WriteSetting("AdvanceFile.cfg", "[Tab设置]\r\n报价表横向滚动条宽度=0\r\n");
     WriteSetting("ReportTab.ini", kTabs);
