@@ -359,7 +359,9 @@ bool InstallPath(CVqDisk& disk, JobState& job, const InstallJobRecord& record) {
 
 void CVqDisk::RunInstallJob(const InstallJobRecord* record, void*) {
     if (!record || (record->m_dwFlags & kJobNothing)) return;
-    if (!GetInstallNotifyWindow()) SetInstallNotifyWindow(record->m_pNotifyWnd);
+    // The record's own window first: a window closed since an earlier job
+    // must not swallow the reports of later ones.
+    if (record->m_pNotifyWnd || !GetInstallNotifyWindow()) SetInstallNotifyWindow(record->m_pNotifyWnd);
     JobState job;
     job.window = GetInstallNotifyWindow();
     job.report = kReportStart;

@@ -302,6 +302,18 @@ public:
     // "NUV Comm Data": the connection manager's answer with this frame's
     // connection events.
     virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
+    // "NUV_DOWNLOADDATA_MSG" (DownloadDataMessages.cpp): 2 a status
+    // report (state 0 opens the progress window and answers the address of
+    // the processing flag; 4 and 5 show "进行中: done / total"; 2 closes it;
+    // 9 starts Setup.EXE and ends the program), 4, 5 and 10 a job
+    // (InstallJobRecord) on a thread of its own, 8 a FrameNoticeRecord's
+    // text in the opening prompt, 9 the upgrade command 30016 (answer 1).
+    virtual LRESULT OnDownloadDataMessage(WPARAM wParam, LPARAM lParam);
+    // While a job runs: asks whether to stop it (Yes clears the processing
+    // flag) and starts nothing; the answer. Otherwise the job runs on a copy
+    // on its own thread (a job without notify window reports to this
+    // frame); 0.
+    int StartDataDownloadJob(struct InstallJobRecord* job);
     // "NUV Init Data": nothing.
     virtual LRESULT OnInitData(WPARAM, LPARAM) { return 0; }
     // "NUV_GET_NUVMAIN": sub-code 0 is the frame's start-up work; the rest
