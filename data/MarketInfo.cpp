@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "app/DirectoryTable.h"
+#include "data/CodeDirectory.h"
+#include "data/SearchKey.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
@@ -61,7 +63,10 @@ void AddToStockIndexes(StockTextIndex& codeIndex, StockTextIndex& nameIndex, Sto
 
 MarketInfo::MarketInfo(MarketType type) : m_type(type) {}
 
-MarketInfo::~MarketInfo() { ReleaseFenFile(); }
+MarketInfo::~MarketInfo() {
+    InvalidateCodeDirectory();
+    ReleaseFenFile();
+}
 
 int MarketInfo::ApplyHead(const MarketSectionHead& head, const MarketKindInfo* kinds, int kindsGiven) {
     std::memcpy(m_head.m_szName, head.m_szName, sizeof(m_head.m_szName));
@@ -104,6 +109,7 @@ StockInfo* MarketInfo::NewRecord() {
 }
 
 int MarketInfo::GrowStocks(int count) {
+    InvalidateCodeDirectory();
     if (!m_hasTable || count <= m_stockCount) return 0;
     // New records join the live part; left-over records stay behind it.
     std::vector<StockInfo*> added;
@@ -114,6 +120,7 @@ int MarketInfo::GrowStocks(int count) {
 }
 
 void MarketInfo::SetStockCount(int count) {
+    InvalidateCodeDirectory();
     if (count < 0) count = 0;
     if (count > m_stockCount) {
         GrowStocks(count);
@@ -128,6 +135,7 @@ void MarketInfo::SetStockCount(int count) {
 }
 
 bool MarketInfo::ResizeStocks(int count) {
+    InvalidateCodeDirectory();
     count = count & 0xFFFF;
     if (count == 0) return false;
     m_codeIndex.InitIndex(count);
@@ -141,6 +149,7 @@ bool MarketInfo::ResizeStocks(int count) {
 }
 
 StockInfo* MarketInfo::TakeStockRecord(const StockCode* code, bool take) {
+    if (take) InvalidateCodeDirectory();
     if (!m_hasTable || !code) return nullptr;
     size_t empty = m_stocks.size();
     for (size_t i = 0; i < m_stocks.size(); ++i) {
@@ -159,6 +168,7 @@ StockInfo* MarketInfo::TakeStockRecord(const StockCode* code, bool take) {
 }
 
 std::vector<StockInfo*> MarketInfo::TakeStockRecords(const std::vector<StockCode>& codes) {
+    InvalidateCodeDirectory();
     std::vector<StockInfo*> result(codes.size(), nullptr);
     if (!m_hasTable) return result;
     // Positions of each code in table order, and of the empty records.
@@ -200,6 +210,7 @@ std::vector<StockInfo*> MarketInfo::TakeStockRecords(const std::vector<StockCode
 }
 
 void MarketInfo::ReplaceStocks(const std::vector<StockInfo*>& records) {
+    InvalidateCodeDirectory();
     if (!m_hasTable) return;
     std::vector<StockInfo*> table;
     table.reserve(records.size() + m_stocks.size());
@@ -211,6 +222,7 @@ void MarketInfo::ReplaceStocks(const std::vector<StockInfo*>& records) {
 
 void MarketInfo::AddToIndexes(std::string_view code, std::string_view name, std::string_view initials,
                               int16_t index) {
+    InvalidateCodeDirectory();
     AddToStockIndexes(m_codeIndex, m_nameIndex, m_initialsIndex, code, name, initials, index);
 }
 
@@ -221,56 +233,28 @@ int MarketInfo::FindStockIndex(const char* text, MarketType, uint32_t flags) con
                                   : (flags & SEARCH_INITIALS) ? &m_initialsIndex
                                                               : nullptr;
     if (!index) return -1;
-    // The lower-case key and, for a key with letters, the upper-case one,
-    // made in one pass (a look-up is hot: the board and the formulas search
-    // by code all the time).
-    const size_t limit = SearchTextLimit(flags);
-    char lower[33], upper[33];
-    bool letters = false;
-    size_t n = 0;
-    while (n < limit && text[n]) {
-        const auto c = static_cast<unsigned char>(text[n]);
-        if (n + 1 < limit && text[n + 1] && gbk::IsLeadByte(c)) {
-            lower[n] = upper[n] = text[n];
-            lower[n + 1] = upper[n + 1] = text[n + 1];
-            n += 2;
-            continue;
-        }
-        const bool small = c >= 'a' && c <= 'z', capital = c >= 'A' && c <= 'Z';
-        letters |= small || capital;
-        lower[n] = static_cast<char>(capital ? c + 32 : c);
-        upper[n] = static_cast<char>(small ? c - 32 : c);
-        ++n;
-    }
-    while (n > 0 && IsFieldBlank(lower[n - 1])) --n;
+    const SearchKey key(text, SearchTextLimit(flags));
     // Keys added directly in upper case; a key without letters (every code
     // of digits) has no other form to try.
-    if (n <= sizeof(uint64_t)) {
-        // No byte is zero: packed as StockTextIndex::PackShortKey packs
-        // (first byte lowest).
-        static_assert(std::endian::native == std::endian::little);
-        uint64_t key = 0;
-        std::memcpy(&key, lower, n);
-        const int32_t* cell = index->LookupPacked(key);
-        if (!cell && letters) {
-            key = 0;
-            std::memcpy(&key, upper, n);
-            cell = index->LookupPacked(key);
-        }
+    if (key.Packs()) {
+        const int32_t* cell = index->LookupPacked(key.PackedLower());
+        if (!cell && key.letters) cell = index->LookupPacked(key.PackedUpper());
         return cell ? static_cast<int16_t>(*cell) : -1;
     }
-    const int32_t* cell = index->Lookup(std::string_view(lower, n));
-    if (!cell && letters) cell = index->Lookup(std::string_view(upper, n));
+    const int32_t* cell = index->Lookup(std::string_view(key.lower, key.size));
+    if (!cell && key.letters) cell = index->Lookup(std::string_view(key.upper, key.size));
     return cell ? static_cast<int16_t>(*cell) : -1;
 }
 
 void MarketInfo::ClearIndexes() {
+    InvalidateCodeDirectory();
     m_codeIndex.Clear();
     m_nameIndex.Clear();
     m_initialsIndex.Clear();
 }
 
 void MarketInfo::SwapIndexes(StockTextIndex& code, StockTextIndex& name, StockTextIndex& initials) {
+    InvalidateCodeDirectory();
     std::swap(m_codeIndex, code);
     std::swap(m_nameIndex, name);
     std::swap(m_initialsIndex, initials);
@@ -293,6 +277,7 @@ const StockNameOverride* MarketInfo::GetNameOverride(const char* code) const {
 }
 
 void MarketInfo::Clear() {
+    InvalidateCodeDirectory();
     m_stockCount = 0;
     m_stocks.clear();
     m_stocks.shrink_to_fit();

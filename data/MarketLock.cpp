@@ -7,6 +7,7 @@
 #include <thread>  // std::chrono; <chrono> itself does not build with the GBK execution charset
 #include <vector>
 
+#include "data/CodeDirectory.h"
 #include "platform/ProcessBarrier.h"
 
 namespace {
@@ -142,6 +143,8 @@ MarketWriteLock::MarketWriteLock() : m_owner(t_writeDepth == 0) {
         // Upgrading a read lock would wait for ourselves forever.
         if (t_readDepth > 0) throw std::logic_error("market write lock requested under a read lock");
         WriteLock();
+        // No reader is inside: the cached code directory can go.
+        DropCodeDirectories();
         m_startNs = NowNs();
     }
     ++t_writeDepth;
@@ -158,6 +161,8 @@ MarketWriteLock::~MarketWriteLock() {
     while (held > prev && !g_writeMaxNs.compare_exchange_weak(prev, held, std::memory_order_relaxed)) {
     }
 }
+
+bool HoldsMarketWriteLock() { return t_writeDepth > 0; }
 
 MarketWriteLockStats GetMarketWriteLockStats() {
     return {g_writeCount.load(), g_writeTotalNs.load(), g_writeMaxNs.load()};

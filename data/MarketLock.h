@@ -35,6 +35,9 @@ private:
     int64_t m_startNs = 0;
 };
 
+// Whether the calling thread holds the market write lock.
+bool HoldsMarketWriteLock();
+
 // How long writers held the lock (outermost write locks only), for
 // measurements.
 struct MarketWriteLockStats {

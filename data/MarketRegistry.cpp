@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ErrorFilter.h"
+#include "data/CodeDirectory.h"
 #include "data/MarketLock.h"
 
 namespace {
@@ -187,6 +188,15 @@ StockInfo* FindStock(const StockCode* code, bool placeholder) {
     // The code's text on the stack: a look-up allocates nothing.
     char text[sizeof code->m_szCode + 1] = {};
     std::memcpy(text, code->m_szCode, sizeof code->m_szCode);
+    {
+        // The directory answers as the walk over the markets would.
+        PackedCodeKey key;
+        MarketReadLock lock;
+        const CodeDirectoryResult found =
+            PackCodeKey(text, key) ? FindInCodeDirectory(code->m_wMarket, key) : CodeDirectoryResult{};
+        if (found.answer == CodeDirectoryAnswer::kFound) return found.stock;
+        if (found.answer == CodeDirectoryAnswer::kMissing) return placeholder ? GetPlaceholderStock() : nullptr;
+    }
     return FindStockEx(text, code->m_wMarket, SEARCH_CODE, placeholder);
 }
 

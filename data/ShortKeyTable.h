@@ -25,6 +25,12 @@ public:
     bool Erase(uint64_t key);
     void Clear();
     size_t Size() const { return m_size; }
+    // fn(key, value) for every entry, in slot order.
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (const Slot& s : m_slots)
+            if (s.used) fn(s.key, s.value);
+    }
 
 private:
     struct Slot {

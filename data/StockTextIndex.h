@@ -34,6 +34,11 @@ public:
     size_t Size() const { return m_short.Size() + m_map.size(); }
     // The value of a key already packed by PackShortKey, or null.
     const int32_t* LookupPacked(uint64_t key) const { return m_short.Find(key); }
+    // fn(packed key, value) for every key packed by PackShortKey.
+    template <class Fn>
+    void ForEachPacked(Fn&& fn) const {
+        m_short.ForEach(fn);
+    }
 
     // The packed form of a short key: its bytes in order, zero-filled; false
     // for a key that must stay a string.

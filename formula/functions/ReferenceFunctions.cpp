@@ -151,7 +151,12 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
     static thread_local std::vector<Candidate> queue;
     queue.resize(static_cast<size_t>(std::max(count, 0)));
     size_t head = 0, tail = 0;
-    int next = ExtremeWindowStart(p, start);
+    // A whole period (nearly always) gives the window's first bar in
+    // integers, the same bar ExtremeWindowStart gives.
+    const bool whole = p >= 1 && p <= 2147483647.0 && p == static_cast<double>(static_cast<int64_t>(p));
+    const int period = whole ? static_cast<int>(p) : 0;
+    auto windowStart = [whole, period, p](int i) { return whole ? (i < period ? 0 : i - period + 1) : ExtremeWindowStart(p, i); };
+    int next = windowStart(start);
     for (int i = start; i < count; ++i) {
         for (; next <= i; ++next) {
             const double v = D[next].m_dValue;
@@ -159,7 +164,7 @@ void SlidingExtreme(const FormulaNumber* D, int count, double p, int start, Form
             while (tail > head && beats(v, queue[tail - 1].value)) --tail;
             queue[tail++] = {next, v};
         }
-        const int s = ExtremeWindowStart(p, i);
+        const int s = windowStart(i);
         while (head < tail && queue[head].bar < s) ++head;
         out[i].m_dValue = head < tail ? queue[head].value : InvalidValue;
     }

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -106,6 +107,58 @@ TEST_F(MarketSearchTest, StockFilterBlocksTypedSearches) {
     EXPECT_EQ(nullptr, FindStock(&typed, false));
     EXPECT_EQ(nullptr, FindStockInOrdinaryMarkets("600000", 0x1101, SEARCH_CODE));
     EXPECT_EQ(sh->GetStock(0), FindStock(&untyped, false));  // type 0 is never filtered
+}
+
+// The search by code reads a directory over all markets; it must answer as
+// the walk over the group's markets does, and follow every change.
+TEST_F(MarketSearchTest, CodeSearchAnswersAsTheWalkOverTheMarketsAndFollowsChanges) {
+    MarketInfo* first = AddMarket(0x1100, {MakeCode(0x1101, "600000", "A"), MakeCode(0x1101, "Ab12", "B")});
+    // A second market of the group, registered later (searched first), with
+    // its own keys added as they stand.
+    auto made = std::make_unique<MarketInfo>(0x1102);
+    MarketInfo* second = made.get();
+    ASSERT_EQ(1, RegisterMarket(made));
+    {
+        MarketWriteLock lock;
+        ASSERT_TRUE(second->ResizeStocks(3));
+        second->SetStockCount(3);
+        second->AddToIndexes("ab12", "", "", 0);   // lower case here, mixed case in the first
+        second->AddToIndexes("XY9", "", "", 1);    // upper case only
+        second->AddToIndexes("777777", "", "", -2);  // a negative position is a miss here
+    }
+    auto walk = [](const char* text, MarketType type) { return FindStockEx(text, type, SEARCH_CODE, false); };
+    struct Case {
+        const char* text;
+        MarketType type;
+    } cases[] = {{"600000", 0x1101}, {"600000", 0x1105}, {"600001", 0x1101}, {"ab12", 0x1101},
+                 {"AB12", 0x1101},   {"Ab12", 0x1100},   {"xy9", 0x1101},    {"xy9 ", 0x1101},
+                 {"777777", 0x1101}, {"600000", 0x1201}, {"600000", 0},      {" ", 0x1101},
+                 {"60000", 0x1101},  {"6000000", 0x1101}};
+    for (const Case& c : cases) {
+        StockCode code = Code(c.type, c.text);
+        char text[7] = {};
+        std::memcpy(text, code.m_szCode, 6);
+        EXPECT_EQ(walk(text, c.type), FindStock(&code, false)) << c.text << " in " << std::hex << c.type;
+    }
+    StockCode mixed = Code(0x1101, "AB12");
+    EXPECT_EQ(second->GetStock(0), FindStock(&mixed, false));  // the later market comes first
+    StockCode upper = Code(0x1101, "xy9");
+    EXPECT_EQ(second->GetStock(1), FindStock(&upper, false));
+
+    // Changes under the write lock and without it are both seen at once.
+    StockCode added = Code(0x1101, "600009");
+    EXPECT_EQ(nullptr, FindStock(&added, false));
+    {
+        MarketWriteLock lock;
+        second->AddToIndexes("600009", "", "", 2);
+    }
+    EXPECT_EQ(second->GetStock(2), FindStock(&added, false));
+    second->ClearIndexes();  // a set-up on one thread may skip the lock
+    EXPECT_EQ(nullptr, FindStock(&added, false));
+    EXPECT_EQ(first->GetStock(1), FindStock(&mixed, false));
+    EXPECT_EQ(1, UnregisterMarket(0x1100));
+    StockCode gone = Code(0x1101, "600000");
+    EXPECT_EQ(nullptr, FindStock(&gone, false));
 }
 
 TEST_F(MarketSearchTest, PlaceholderStock) {
