@@ -78,6 +78,13 @@ BOOL IsInInfoRecordFile(const BYTE* item, const char* path) {
     return FALSE;
 }
 
+int IsInfoItemInIndex(const BYTE* record, const char* indexPath) {
+    if (!record || !indexPath || !*indexPath) return 0;
+    std::string bytes;
+    if (!files::ReadAll(indexPath, bytes) || bytes.empty() || bytes.size() % kInfoRecordSize != 0) return 0;
+    return HoldsItem(bytes, record) ? 1 : 0;
+}
+
 BOOL AppendInfoRecord(const BYTE* item, const StockCode* code, const char* format, const char* provider,
                       const char* key, const char* iniFile, const char* path) {
     if (!item || !path || !*path) return FALSE;

@@ -27,6 +27,9 @@ bool IsInsideInfoFolder(const CString& relative);
 std::vector<BYTE> ReadRecordFile520(const char* path, int& count);
 // TRUE when a record has the item's title (ignoring case), date and number.
 BOOL IsInInfoRecordFile(const BYTE* item, const char* path);
+// 1 when the index file (520-byte records; a file of another length counts
+// as empty) holds a record with the record's title, date and number; else 0.
+int IsInfoItemInIndex(const BYTE* record, const char* indexPath);
 // Adds one record unless the item is there already; the file is replaced
 // whole, so an interrupted write keeps the old records. FALSE for no item,
 // no path, an item already there, a damaged file or a failed write.

@@ -346,5 +346,3 @@ bool CVqDisk::StorePackedRealtime(const uint8_t* data, int length) {
 
 // Downloaded files and commentary items are filed by their own parts; until
 // those are built the answers are left alone.
-void CVqDisk::StoreDownloadedFile(const uint8_t*, int) {}
-void CVqDisk::StoreCommentary(const uint8_t*, int) {}

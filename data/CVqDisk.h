@@ -89,9 +89,30 @@ public:
     // Packed quotes laid over the stocks' snapshot slots (A-share class
     // only; indexes and kind 14 of an exchange are stepped over).
     static bool StorePackedRealtime(const uint8_t* answer, int length);
-    // Hooks for the downloaded-file and commentary answers.
+    // Files answers 0x0501-0x0505 (DownloadedFiles.cpp).
     virtual void StoreDownloadedFile(const uint8_t* answer, int length);
+    // After a written file answer of type 0x0505: the system block package
+    // installs once both halves (sysblock.ini and sysblock with another
+    // extension) have arrived, in either order; clientversion.ini posts
+    // "NUV_DOWNLOADDATA_MSG" 9 to the main window. Non-zero when it started
+    // or posted something.
+    static int HandleBlockPackage(const uint8_t* answer, int length);
+    // curfinance.fin and exright.dat replace the finance or ex-rights map
+    // and its file (1); 0 for any other name.
+    static int StoreReceivedFinanceFile(const uint8_t* data, int length, const char* name);
+    // Files the real-time commentary items of a 0x0A08 answer
+    // (CommentaryItems.cpp); the walk ends at the first item that does not
+    // fit the answer.
     virtual void StoreCommentary(const uint8_t* answer, int length);
+    // One commentary item (76 bytes and its text, available bytes at item)
+    // into InfoData\实时解盘\<settings text>\ and its .fav index; a text
+    // that is no safe file name files under "none".
+    static void SaveCommentaryItem(const uint8_t* item, int available, const CString& settingsText, int serverType);
+    // The numbered text of serversetting.ini in the sections 实时解盘-263,
+    // -264, -265, -258, -267, -266 (first found wins; the part before the
+    // first ';', trimmed). all: every such text of the six sections;
+    // serverType: the section's server type, -1 when not found.
+    static CString GetServerSettingText(int number, std::vector<CString>* all = nullptr, int* serverType = nullptr);
 
     // ---- Answers from the bar and data files ----
     void AnswerBars(const RequestHeader* request, int length);

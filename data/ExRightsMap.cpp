@@ -192,3 +192,18 @@ int ClearExRightsMap(bool deleteMap) {
 }
 
 std::shared_mutex& GetExRightsMapLock() { return g_lock; }
+
+int ReplaceExRightsMap(const std::vector<ExRightsStock>& stocks) {
+    auto table = NewTable();
+    for (const ExRightsStock& stock : stocks) {
+        const std::string key = KeyOf(&stock.code);
+        if (key.empty() || table->byCode.count(key)) continue;
+        ExRightsList* list = table->Add(key);
+        for (const ExRightsRecord& record : stock.records) list->push_back(new ExRightsRecord(record));
+    }
+    std::unique_lock lock(g_lock);
+    Retire(std::move(g_map));
+    g_map = std::move(table);
+    atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
+    return static_cast<int>(g_map->lists.size());
+}

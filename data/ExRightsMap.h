@@ -15,6 +15,7 @@
 #pragma once
 
 #include <shared_mutex>
+#include <vector>
 
 #include "app/StockCode.h"
 #include "data/ExRightsRecord.h"
@@ -46,3 +47,12 @@ const ExRightsList* FindExRightsList(const StockCode* code);
 int ClearExRightsMap(bool deleteMap);
 
 std::shared_mutex& GetExRightsMapLock();
+
+// Replaces the whole map (held exclusively) with the lists given, keyed by
+// their codes' characters (the first list of a code wins), and saves it
+// to default.PWR, also when empty. The number of stocks.
+struct ExRightsStock {
+    StockCode code;
+    std::vector<ExRightsRecord> records;
+};
+int ReplaceExRightsMap(const std::vector<ExRightsStock>& stocks);

@@ -125,3 +125,14 @@ int ClearFinanceMap(bool deleteMap) {
 }
 
 std::shared_mutex& GetFinanceMapLock() { return g_lock; }
+
+int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& records) {
+    std::unique_ptr<FinanceTable> table = NewTable();
+    for (const auto& [code, record] : records) table->Add(code, record);
+    std::unique_lock lock(g_lock);
+    if (g_map) g_retired.push_back(std::move(g_map));
+    g_map = std::move(table);
+    SetFinanceRecordLookup([](const StockCode& code) { return GetFinanceRecord(&code); });
+    atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
+    return static_cast<int>(g_map->records.size());
+}

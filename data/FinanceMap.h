@@ -14,6 +14,8 @@
 
 #include <shared_mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/StockCode.h"
 #include "data/FinanceRecord.h"
@@ -35,6 +37,11 @@ const FinanceRecord* GetFinanceRecord(const StockCode* code);
 int ClearFinanceMap(bool deleteMap);
 
 std::shared_mutex& GetFinanceMapLock();
+
+// Replaces the whole map (held exclusively) with the records given (the
+// first record of a code wins) and saves it to curfinance.fin, also when
+// empty. The number of stocks.
+int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& records);
 
 // The map being built by a load: the 216-byte converter adds its records
 // through it. The first record of a code wins; false when the code (trimmed)

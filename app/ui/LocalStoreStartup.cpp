@@ -1,15 +1,20 @@
 #include "app/ui/LocalStoreStartup.h"
 
+#include <cstring>
+
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/CVqDisk.h"
 #include "data/CodeTableCache.h"
+#include "data/DownloadedFileHooks.h"
 #include "data/InitialsTable.h"
 #include "data/LocalDataChannel.h"
 #include "data/MarketRegistry.h"
 #include "data/NegativeIndexTexts.h"
 #include "data/SnapshotFiles.h"
 #include "frames/FrameDataAccess.h"
+#include "app/MainFrameAccess.h"
+#include "platform/ui/ShellExecute.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -20,6 +25,30 @@ bool SendAnswerEvent(DWORD window, UINT message, CommNotify* event) {
     ::SendMessage(hwnd, message ? message : g_uMsgCommData, 0, reinterpret_cast<LPARAM>(event));
     return true;
 }
+
+// The window half of the downloaded-file installer.
+void OpenDownloadedFile(const char* path) {
+    CWnd* main = GetMainFrameWnd();
+    ShellExecute(main ? main->GetSafeHwnd() : nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool CopyDataToWindow(DWORD handle, DWORD kind, const char* text) {
+    const HWND hwnd = HwndFromHandle(handle);
+    if (!handle || !::IsWindow(hwnd)) return false;
+    COPYDATASTRUCT data{kind, static_cast<DWORD>(std::strlen(text)), const_cast<char*>(text)};
+    ::SendMessage(hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&data));
+    return true;
+}
+
+bool MessageMainWindow(const char* name, WPARAM wParam, LPARAM lParam, bool post, bool addMessage) {
+    CWnd* main = GetMainFrameWnd();
+    if (!main || !::IsWindow(main->GetSafeHwnd())) return false;
+    const UINT message = RegisterWindowMessage(name);
+    if (addMessage) wParam += message;
+    if (post) return ::PostMessage(main->GetSafeHwnd(), message, wParam, lParam) != FALSE;
+    ::SendMessage(main->GetSafeHwnd(), message, wParam, lParam);
+    return true;
+}
 }  // namespace
 
 DWORD StartLocalStoreOnce(DWORD mainWindow) {
@@ -28,6 +57,11 @@ DWORD StartLocalStoreOnce(DWORD mainWindow) {
     if (started) return handle;
     started = true;
     SetAnswerNotifySender(&SendAnswerEvent);
+    DownloadedFileHooks hooks;
+    hooks.openFile = &OpenDownloadedFile;
+    hooks.copyDataToWindow = &CopyDataToWindow;
+    hooks.messageMainWindow = &MessageMainWindow;
+    SetDownloadedFileHooks(hooks);
     LoadInitialsTable();
     CreateLocalMarkets();
     LoadCodeTableCaches("");
