@@ -328,7 +328,7 @@ void CDrawRBuySellLevels::RepaintWhole(CVqView* host) {
 
 // A real-time record (code, 24 bytes, body) that fits length bytes.
 void CDrawRBuySellLevels::TakeRealTimeRecord(const BYTE* record, int length, CVqView* host) {
-    if (length < kRealtimeRecordHead + kStockBodySize) return;
+    if (length < kRealtimeRecordHead + BodySize()) return;
     CSelectClientDC dc(HostOr(host), m_pFontItem);
     if (m_nLayoutKind == kEtf) {
         // A plain record carries no basket: the basket rows and the IOPV
@@ -379,14 +379,14 @@ void CDrawRBuySellLevels::OnData(const CommNotify* answer, CVqView* host) {
         case 0x0305: {
             if (TestState(kStateHistory)) return;
             const int offset = type == 0x0305 ? 8 : 12;
-            if (length < offset + kRealtimeRecordHead + kStockBodySize) return;
+            if (length < offset + kRealtimeRecordHead + BodySize()) return;
             CSelectClientDC dc(HostOr(host), m_pFontItem);
             FillFromRecord(data + offset + kRealtimeRecordHead, data + offset + 8, dc.Get(), 0);
             break;
         }
         case 0x0304:
         case 0x0309: {
-            if (length < 138) return;
+            if (length < 138 || length < 24 + BodySize()) return;
             const int32_t date = LoadUnaligned<int32_t>(data + 16);
             const MarketInfo* market = GetMarketInfoOfType(GetStockRecord()->m_code.m_wMarket);
             const bool today = market && market->Head().m_lDate == date;

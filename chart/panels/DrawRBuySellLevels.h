@@ -29,8 +29,12 @@ public:
     // record: kEtfQuoteRecordSize bytes. Nothing unless its code is an
     // exchange-traded fund.
     virtual void FillEtfRecord(const BYTE* record, CDC* dc, LONG prevClose);
-    // body: kStockBodySize bytes; afterCode: kAfterCodeSize bytes.
+    // body: BodySize() bytes; afterCode: kAfterCodeSize bytes.
     virtual void FillFromRecord(const BYTE* body, const BYTE* afterCode, CDC* dc, LONG prevClose);
+
+    // The length of the market body the panel's records carry (the stock
+    // body here; the Hong Kong and foreign-exchange panels have their own).
+    virtual int BodySize() const { return kStockBodySize; }
 
     BOOL IsLayoutKind(int kind) const { return m_nLayoutKind == kind; }
     void OnData(const CommNotify* answer, CVqView* host) override;
