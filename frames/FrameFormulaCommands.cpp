@@ -23,6 +23,7 @@
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
+#include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
 
 namespace {
@@ -124,6 +125,27 @@ int CVqChildFrame::RunFormulaCommand(UINT id, LPARAM argument) {
         if (titleHandle) handles::Release(titleHandle);
         return 1;
     }
+    return 0;
+}
+
+LRESULT CVqChildFrame::OnCompileUpdateData(WPARAM code, LPARAM formula) {
+    CViewCutPage* page = GetActiveCutPage();
+    if (!page) return 0;
+    std::vector<HWND> siblings;
+    if (CDocument* doc = page->GetDocument()) {
+        for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+            CView* view = doc->GetNextView(pos);
+            if (view && view != page && ::IsWindow(view->GetSafeHwnd())) siblings.push_back(view->GetSafeHwnd());
+        }
+    }
+    // By handle: a view that goes away while another updates is skipped.
+    for (HWND window : siblings) {
+        if (!::IsWindow(window)) continue;
+        if (auto* sibling = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(window)))
+            sibling->OnFormulaLibraryUpdate(code, formula);
+    }
+    const HWND own = page->GetSafeHwnd();
+    if (::IsWindow(own)) page->OnFormulaLibraryUpdate(code, formula);
     return 0;
 }
 

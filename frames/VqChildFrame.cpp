@@ -177,6 +177,7 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgCompileData) return OnCompileData(wParam, lParam);
         if (message == g_uMsgCompileDragData) return OnCompileDragData(wParam, lParam);
         if (message == g_uMsgDownloadData) return OnDownloadDataMessage(wParam, lParam);
+        if (message == g_uMsgCompileUpdateData) return OnCompileUpdateData(wParam, lParam);
         if (message == g_uMsgAllMenu) return OnAllMenuMessage(wParam, lParam);
         if (message == g_uMsgWindowDataExchange)
             return OnRelayRecord(reinterpret_cast<const WindowRelayRecord*>(lParam));

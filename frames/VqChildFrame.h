@@ -99,6 +99,10 @@ public:
     // "NUV_ALL_MENU_MSG": a dynamic menu's block choice (41237-41437) goes
     // to the frame as a stock-pool label; 1 when handled, else 0.
     LRESULT OnAllMenuMessage(WPARAM id, LPARAM record);
+    // "Compile Update Data" (code, changed formula or null): the other live
+    // page views of the command page's document, then the page itself,
+    // update their figures and redraw. 0.
+    virtual LRESULT OnCompileUpdateData(WPARAM code, LPARAM formula);
     // The quote, indicator and tool menus (28752 to 28901,
     // FrameIndicatorMenus.cpp) and their update rules.
     void OnIndicatorMenuCommand(UINT nID);

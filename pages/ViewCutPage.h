@@ -211,6 +211,10 @@ public:
     int m_menuItemCount = 0;
     // Formula update of the page's figures; 1.
     virtual int RefreshActiveCut(CExpression* formula);
+    // A formula of the library changed ("Compile Update Data": code, the
+    // formula or null): every chart object of the page gets the notice and
+    // the page redraws. 1.
+    virtual int OnFormulaLibraryUpdate(WPARAM code, LPARAM formula);
     // Takes the first page of the list that is the given one out of it.
     virtual CViewCutPage* TakePaneByIdentity(std::vector<HWND>& panes, const CViewCutPage* page);
     // The main cut's active figure when the page has one and is its

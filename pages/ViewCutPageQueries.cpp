@@ -95,6 +95,15 @@ int CViewCutPage::RefreshActiveCut(CExpression* formula) {
     return 1;
 }
 
+int CViewCutPage::OnFormulaLibraryUpdate(WPARAM code, LPARAM formula) {
+    // A copy: an object may rebuild the page's list while it updates.
+    const std::vector<CVqDrawObj*> objects = m_objects;
+    for (CVqDrawObj* object : objects)
+        if (object) object->OnFormulaUpdate(this, static_cast<LPARAM>(code), reinterpret_cast<CExpression*>(formula));
+    Invalidate(FALSE);
+    return 1;
+}
+
 CViewCutPage* CViewCutPage::TakePaneByIdentity(std::vector<HWND>& panes, const CViewCutPage* page) {
     if (!page) return nullptr;
     for (auto it = panes.begin(); it != panes.end(); ++it) {

@@ -155,3 +155,56 @@ TEST_F(FrameFormulaCommandsTest, TheAccountRequestCarriesTheRecordWithTheLoginWr
 }
 
 }  // namespace
+
+// A figure that also writes its name in a shared list when a formula changes.
+struct OrderedFigure : pagetest::FakeObject {
+    std::vector<std::string>* order = nullptr;
+    void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override {
+        if (order) order->push_back(name);
+        FakeObject::OnFormulaUpdate(host, code, formula);
+    }
+};
+
+// A formula edited in the formula plug-in: every page view of the command
+// page's document updates its figures, the other views first.
+TEST_F(FrameFormulaCommandsTest, AChangedFormulaReachesEveryPageOfTheDocumentOwnLast) {
+    const UINT message = RegisterWindowMessage("Compile Update Data");
+    std::vector<std::string> order;
+    auto addFigure = [&order](CVqView* host, const char* name) {
+        auto figure = std::make_unique<OrderedFigure>();
+        figure->m_rect = CRect(0, 0, 10, 10);
+        figure->name = name;
+        figure->order = &order;
+        return static_cast<OrderedFigure*>(host->AddObject(std::move(figure)));
+    };
+    CViewCutPage* own = NewPage();
+    CViewCutPage* other = NewPage();
+    CViewCutPage* outside = NewPage();
+    pagetest::FakeObject* ownFigure = addFigure(own, "own");
+    pagetest::FakeObject* otherFigure = addFigure(other, "other");
+    pagetest::FakeObject* outsideFigure = addFigure(outside, "outside");
+    CDocument doc;
+    doc.m_bAutoDelete = FALSE;  // on the stack
+    doc.AddView(own);
+    doc.AddView(other);
+    frame->m_hCurrentPage = own->GetSafeHwnd();
+    auto* formula = reinterpret_cast<CExpression*>(0x3000);
+    EXPECT_EQ(0, frame->SendMessage(message, message, reinterpret_cast<LPARAM>(formula)));
+    EXPECT_EQ((std::vector<std::string>{"other", "own"}), order);
+    for (pagetest::FakeObject* figure : {ownFigure, otherFigure}) {
+        ASSERT_EQ(1u, figure->formulaUpdates.size()) << figure->name;
+        EXPECT_EQ(static_cast<LPARAM>(message), figure->formulaUpdates[0].code);
+        EXPECT_EQ(formula, figure->formulaUpdates[0].formula);
+    }
+    EXPECT_EQ(static_cast<CVqView*>(own), ownFigure->formulaUpdates[0].host);
+    EXPECT_EQ(static_cast<CVqView*>(other), otherFigure->formulaUpdates[0].host);
+    EXPECT_TRUE(outsideFigure->formulaUpdates.empty()) << "a view of no document of the page";
+    // Without a page in front nothing is told.
+    doc.RemoveView(own);
+    doc.RemoveView(other);
+    frame->m_hCurrentPage = nullptr;
+    frame->SetActiveView(nullptr);
+    ownFigure->formulaUpdates.clear();
+    EXPECT_EQ(0, frame->SendMessage(message, message - 1, 0));
+    EXPECT_TRUE(ownFigure->formulaUpdates.empty());
+}
