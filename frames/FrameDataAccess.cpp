@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "chart/framework/VqView.h"
 #include "data/CVqDisk.h"
 #include "data/MarketRegistry.h"
 #include "data/QuoteCache.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -29,6 +31,15 @@ CFrameDataSinkBase* GetFrameDataSink() {
         }
     }
     return GetFallbackDataSink();
+}
+
+CFrameDataSinkBase* GetFrameDataSink(CVqView* host) {
+    if (!host) return GetFrameDataSink();
+    auto* window = dynamic_cast<CWnd*>(host);
+    if (!window || !::IsWindow(window->GetSafeHwnd())) return nullptr;
+    for (CWnd* parent = window->GetParent(); parent; parent = parent->GetParent())
+        if (auto* sink = dynamic_cast<CFrameDataSinkBase*>(parent)) return sink;
+    return nullptr;
 }
 
 void InstallCurrentCodeSource(CurrentCodeSource source) { g_currentCodeSource = source; }

@@ -13,6 +13,10 @@ class CFrameDataSinkBase;
 // ("NUV_GET_NUVMAIN" with wParam 0); without a main window or an answer, the
 // fallback sink, which may be null.
 CFrameDataSinkBase* GetFrameDataSink();
+class CVqView;
+// With a chart host, the sink of the frame that holds the host's window
+// (null when it lies in no page frame); without one, GetFrameDataSink().
+CFrameDataSinkBase* GetFrameDataSink(CVqView* host);
 
 // The code of the stock the user last selected; the chart library, which
 // keeps it, installs the source at start-up. Null removes it.

@@ -7,7 +7,10 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "formula/BlockMemberFile.h"
+#include "chart/framework/VqView.h"
+#include "frames/FrameDataAccess.h"
 #include "frames/MarketNotice.h"
+#include "platform/GuiTask.h"
 
 namespace {
 
@@ -25,16 +28,35 @@ CFrameDataSinkBase::CFrameDataSinkBase() {
     m_param.Init();
     g_fallbackSink = this;
     InstallCurrentStockProvider(&GetCurrentStockInfo);
+    SetFrameHostQuery(&GetActiveFrameHost);
 }
 
 CFrameDataSinkBase::~CFrameDataSinkBase() { g_fallbackSink = nullptr; }
 
 CFrameDataSinkBase* GetFallbackDataSink() { return g_fallbackSink; }
 
+const StockInfo* GetHostCurrentStock(CVqView* host) { return host ? host->GetCurrentStockRecord() : nullptr; }
+
 void GetCurrentStockInfo(StockInfo& stock) {
-    CFrameDataSinkBase* sink = GetFallbackDataSink();
-    const StockInfo* current = sink ? sink->GetActiveStock() : nullptr;
+    thread_local bool asking = false;
+    if (asking || !guitask::IsGuiThreadOrNone()) return;
+    struct Asking {
+        explicit Asking(bool& flag) : flag(flag) { flag = true; }
+        ~Asking() { flag = false; }
+        bool& flag;
+    } guard(asking);
+    const StockInfo* current = nullptr;
+    if (CFrameDataSinkBase* sink = GetFrameDataSink()) {
+        current = GetHostCurrentStock(sink->GetSinkActiveView());
+        if (!current) current = sink->GetActiveStock();
+    }
     if (current && current != &stock) stock = *current;
+}
+
+CVqView* GetActiveFrameHost() {
+    if (!guitask::IsGuiThreadOrNone()) return nullptr;
+    CFrameDataSinkBase* sink = GetFrameDataSink();
+    return sink ? sink->GetSinkActiveView() : nullptr;
 }
 
 StockInfo* CFrameDataSinkBase::GetNextStock(const char* code, MarketType type, uint32_t flags) {

@@ -12,6 +12,7 @@
 #include "data/StockInfo.h"
 
 class CWnd;
+class CVqView;
 
 class CFrameDataSinkBase : public IFrameDataSink {
 public:
@@ -29,8 +30,10 @@ public:
     virtual StockInfo* GetNextStock(const char* code, MarketType type, uint32_t flags);
     virtual StockInfo* GetPrevStock(const char* code, MarketType type, uint32_t flags);
 
-    virtual void* GetSinkActiveView() const { return m_pActiveView; }
-    virtual void SetSinkActiveView(void* view) { m_pActiveView = view; }
+    // The chart host the frame works in (the one set here; a page frame
+    // answers with its command page).
+    virtual CVqView* GetSinkActiveView() { return m_pActiveView; }
+    virtual void SetSinkActiveView(CVqView* view) { m_pActiveView = view; }
     virtual CStockParam* GetStockParam() { return &m_param; }
     virtual int IsAlternateChannel() const { return 0; }
     // The stock the frame's active view shows; the frame overrides it.
@@ -56,10 +59,19 @@ private:
     static void ListBlock(const CStockParam& param, int& count, std::vector<StockInfo*>& list);
 
     CStockParam m_param;
-    void* m_pActiveView = nullptr;
+    CVqView* m_pActiveView = nullptr;
 };
 
 // The most recently constructed sink; null once any sink is destroyed.
 CFrameDataSinkBase* GetFallbackDataSink();
-// Copies the fallback sink's active stock over stock when there is one.
+// The current stock record of a chart host; null without a host or stock.
+const StockInfo* GetHostCurrentStock(CVqView* host);
+// Copies the current stock over stock: that of the chart host of the sink
+// GetFrameDataSink gives, else the sink's own active stock; unchanged when
+// there is none. The placeholder stock's refresh hook: it answers only on the
+// GUI thread (a worker must not ask the windows) and not while it is already
+// asking (the host's look-up may land on the placeholder again).
 void GetCurrentStockInfo(StockInfo& stock);
+// The chart host of the sink GetFrameDataSink gives (chart objects without a
+// host of their own use it); null off the GUI thread.
+CVqView* GetActiveFrameHost();

@@ -15,6 +15,7 @@
 #include "frames/WindowRelayRecord.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "pages/PageRequests.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -269,7 +270,11 @@ CString CVqChildFrame::GetSharedText() const { return SharedText(); }
 void CVqChildFrame::Serialize(CArchive&) {}
 
 const StockInfo* CVqChildFrame::FetchCurrentStock() {
-    // Page views hand their current stock to the frame once their hosts
-    // exist; until then the last one stays.
+    if (const StockInfo* stock = GetHostCurrentStock(GetSinkActiveView())) return stock;
     return m_pCurrentStock;
+}
+
+CVqView* CVqChildFrame::GetSinkActiveView() {
+    CViewCutPage* page = GetActiveCutPage();
+    return page ? static_cast<CVqView*>(page) : CFrameDataSinkBase::GetSinkActiveView();
 }

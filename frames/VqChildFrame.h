@@ -348,10 +348,12 @@ public:
     HWND GetFrameWindow() const { return m_hWnd; }
     CVqChildFrame* GetFrame() { return this; }
     CWnd* GetSinkFrame() override { return this; }
+    // The chart host of the command page (null without one).
+    CVqView* GetSinkActiveView() override;
     // The frame stores and loads nothing.
     virtual void Serialize(CArchive& ar);
-    // The current-stock record of the active page view, kept; the last one
-    // when there is no active page view.
+    // The current-stock record of the command page; without a page, the
+    // one the frame was last given (m_pCurrentStock).
     virtual const StockInfo* FetchCurrentStock();
     // The panes answers are forwarded to: none here (page frames override).
     virtual std::vector<CWnd*>* GetAnswerPanes() { return nullptr; }

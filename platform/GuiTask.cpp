@@ -71,6 +71,12 @@ bool IsGuiThread() {
     return s.hasGui && s.gui == std::this_thread::get_id();
 }
 
+bool IsGuiThreadOrNone() {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    return !s.hasGui || s.gui == std::this_thread::get_id();
+}
+
 static bool HasGuiThread() {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);

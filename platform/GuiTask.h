@@ -18,6 +18,9 @@ namespace guitask {
 // Marks the calling thread as the GUI thread (done once at start-up).
 void SetGuiThread();
 bool IsGuiThread();
+// True on the GUI thread, and on any thread while no GUI thread is marked
+// (programs and tests without windows).
+bool IsGuiThreadOrNone();
 
 // Runs fn on the GUI thread and waits for it.
 void RunOnGuiAndWait(const std::function<void()>& fn);
