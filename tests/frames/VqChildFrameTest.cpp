@@ -4,9 +4,12 @@
 
 #include "frames/KeyboardWizard.h"
 
+#include <iterator>
+
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/LoginValues.h"
 #include "app/MainProfile.h"
 #include "app/ui/PluginLibraries.h"
@@ -14,6 +17,7 @@
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "controls/AgainMessageBox.h"
 #include "frames/ServerSettingsWorker.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/GuiTask.h"
@@ -142,6 +146,37 @@ TEST_F(ChildFrameTest, TheSettingsJobComesBackThroughTheWindow) {
     GetLoginValues().Reset();
     SetMainProfilePath("CorvelStar.ini");
     ResetDirectoryCachesForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+// 全屏显示 (29996): switching on asks the full-screen box and gives the main
+// window the borderless style; switching off gives the framed style back
+// without a box.
+TEST_F(ChildFrameTest, FullScreenAsksOnceOnTheWayInAndSetsEachStyle) {
+    CVqChildFrame* frame = NewFrame();
+    CEnvironment* env = GetEnvironment();
+    const ULONGLONG saved = env->GetOptionMask();
+    env->ClearOptionMask(0x100, 0);
+    int asked = 0;
+    CAgainBoxDialog::SetShownHook([&asked](CAgainBoxDialog& box) {
+        ++asked;
+        box.SendMessage(WM_COMMAND, IDOK);
+    });
+    const DWORD expected[] = {0x80880000, 0x00CF0000, 0x80880000};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        frame->SendMessage(WM_COMMAND, 29996, 0);
+        // Shown maximized afterwards: the visibility and size bits are the
+        // window manager's.
+        const DWORD style = static_cast<DWORD>(::GetWindowLong(main->GetSafeHwnd(), GWL_STYLE));
+        EXPECT_EQ(expected[i], style & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE)) << i;
+        EXPECT_EQ(i != 1, env->TestOptionMask(0x100, 0)) << i;
+    }
+    EXPECT_EQ(2, asked);  // on, off without a box, on
+    CAgainBoxDialog::SetShownHook(nullptr);
+    env->ReplaceOptionMask(saved);
 }
 
 }  // namespace
