@@ -146,7 +146,8 @@ void RegisterAll() {
                                       {FVIRTKEY | FCONTROL, 'X', 29797},
                                       {FVIRTKEY | FCONTROL, 'S', 29878},
                                       {FVIRTKEY | FALT, VK_RETURN, 29996},
-                                      {FVIRTKEY | FALT, '1', 29858}});
+                                      {FVIRTKEY | FALT, '1', 29858},
+                                      {FVIRTKEY | FCONTROL | FSHIFT | FALT, VK_F11, 26106}});
     RegisterMenuResource(24101, MainMenu(true, false));
     RegisterMenuResource(24102, MainMenu(true, false));
     RegisterMenuResource(24103, MainMenu(false, true));

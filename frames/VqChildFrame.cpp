@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/PluginLibraries.h"
+#include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommManager.h"
@@ -132,6 +133,7 @@ int CVqChildFrame::DisconnectAll() { return ++m_disconnects, 1; }
 
 LRESULT CVqChildFrame::OnCompileData(WPARAM code, LPARAM parameter) {
     if (LRESULT result = 0; RunCompileDataHandlers(this, code, parameter, &result)) return result;
+    if (code == kCompileDataFormulaTest) return RunFormulaTest(parameter);
     bool handled = false;
     const LRESULT result = HandleTaskCode(*this, code, parameter, handled);
     if (handled) return result;

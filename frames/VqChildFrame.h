@@ -326,6 +326,9 @@ public:
     // "Compile Data" from the main frame: the formula data requests
     // (0x10001 to 0x1000A); 0 for any other code.
     virtual LRESULT OnCompileData(WPARAM code, LPARAM parameter);
+    // "Compile Data" 71 (FormulaTestRequest): the formula over the day bars
+    // of the active page's stock (FrameFormulaTest.cpp).
+    LRESULT RunFormulaTest(LPARAM parameter);
     // The frame's start-up work (sub-code 0): hands the main window to the
     // formula plug-in and reloads the keyboard wizard's order; 1.
     int RunStartUpWork();

@@ -49,6 +49,9 @@ static_assert(sizeof(PageHotKeyRecord) == 8);
 // The keyboard wizard's requests (operation codes of ExpressRequest).
 constexpr uint16_t kWizardOpen = 0x600;   // input: text handle; output slot: WizardWindowRecord handle
 constexpr uint16_t kWizardEntries = 0x500; // output slot: WizardEntryBlock handle
+// The main window is closing (the program's command record, value 0): the
+// plug-in ends every window of its own.
+constexpr uint16_t kExpressMainClosing = 2512;
 
 // Where the wizard opens: the window's screen rectangle with its top set to
 // its bottom, the window (handle) whose frame gets the selection, flags
@@ -200,6 +203,17 @@ static_assert(sizeof(FormulaFileRecord) == 12);
 constexpr uint32_t kFormulaFileHandleKind = 0x0910;
 // The stock-selection slot that 定制选股 hands over with the same code.
 constexpr uint32_t kSelectionSlotHandleKind = 0x0911;
+
+// "Compile Data" 71 from the formula editor's 测试: the compiled scratch
+// formula is tried over the active page's stock's day bars; the frame
+// writes the report (the stock, then each drawn line's last value) and
+// answers 1, or 0 with the reason in the report.
+constexpr int kCompileDataFormulaTest = 71;
+struct FormulaTestRequest {
+    uint32_t size;  // sizeof(FormulaTestRequest)
+    const CExpression* formula;
+    CString* report;
+};
 
 // Export signatures, by export name.
 extern "C" {

@@ -94,12 +94,18 @@ void TellWindowMissing(const char* name) {
 
 }  // namespace
 
-// The program closes the plug-in before releasing it: no window of the
-// plug-in may outlive its code.
-PLUGIN_EXPORT void NuvCloseCompile(int) {
+namespace {
+void CloseEveryWindow() {
     CKeyboardWizardWnd::DestroyInstance();
     CPluginDialog::CloseAll();
     CFormulaTreePage::DestroyAll();
+}
+}  // namespace
+
+// The program closes the plug-in before releasing it: no window of the
+// plug-in may outlive its code.
+PLUGIN_EXPORT void NuvCloseCompile(int) {
+    CloseEveryWindow();
     FormulaHostLink::Get().Reset();
 }
 
@@ -122,6 +128,9 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
         // Value 0 with a window in the second word: the formula tree page.
         if (value == 0 && request->output) return OpenFormulaTreePage(request->output);
         break;
+    case kExpressMainClosing:
+        CloseEveryWindow();
+        return nullptr;
     case 0xB00:
     case 0xB01:
         NuvOpenCompile(reinterpret_cast<PluginWindow>(FormulaHostLink::Get().MainWindow()), 0, 0);

@@ -42,7 +42,7 @@ DialogTemplate EditorTemplate() {
     Edit(t, CFormulaEditorDlg::IDC_TEXT, 7, 171, 438, 86, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL);
     Static(t, "注释", 7, 261, 40);
     Edit(t, CFormulaEditorDlg::IDC_NOTE, 7, 272, 438, 28, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL);
-    Edit(t, CFormulaEditorDlg::IDC_MESSAGE, 7, 305, 438, 20, ES_MULTILINE | ES_READONLY);
+    Edit(t, CFormulaEditorDlg::IDC_MESSAGE, 7, 305, 438, 20, ES_MULTILINE | ES_READONLY | WS_VSCROLL);
     Button(t, CFormulaEditorDlg::IDC_COMPILE, "编译", 227, 331);
     Button(t, CFormulaEditorDlg::IDC_TEST, "测试", 281, 331);
     Button(t, IDOK, "确定", 335, 331, 50, 14, BS_DEFPUSHBUTTON);
@@ -260,13 +260,31 @@ bool CFormulaEditorDlg::CompileNow() {
     return true;
 }
 
+void CFormulaEditorDlg::TestNow() {
+    Entered entered;
+    UINT bad = 0;
+    if (const CString why = ReadEntered(entered, bad); !why.IsEmpty()) {
+        ShowMessage(why);
+        if (CWnd* control = GetDlgItem(static_cast<int>(bad))) control->SetFocus();
+        return;
+    }
+    const FormulaPluginHost* host = FormulaHostLink::Get().Host();
+    if (!host) return;
+    std::unique_ptr<CExpression, void (*)(CExpression*)> scratch(host->newScratch(), host->freeScratch);
+    if (CompileEntered(entered, scratch.get()) != 0) return;
+    CString report;
+    FormulaTestRequest request{sizeof(FormulaTestRequest), scratch.get(), &report};
+    FormulaHostLink::Get().AskProgram(kCompileDataFormulaTest, &request);
+    ShowMessage(report.IsEmpty() ? CString("没有打开的页面，无法测试。") : report);
+}
+
 BOOL CFormulaEditorDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case IDC_COMPILE:
         CompileNow();
         return TRUE;
     case IDC_TEST:
-        ShowMessage("“测试”尚未提供：请把公式保存后在K线图上查看。");
+        TestNow();
         return TRUE;
     default: return CPluginDialog::OnCommand(wParam, lParam);
     }

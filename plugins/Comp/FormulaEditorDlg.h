@@ -46,6 +46,8 @@ public:
 
     // 编译: true when clean; else the message is shown and its range selected.
     bool CompileNow();
+    // 测试: the entered formula, compiled, over the active page's stock.
+    void TestNow();
 
 private:
     struct Entered {

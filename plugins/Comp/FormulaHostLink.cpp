@@ -3,6 +3,7 @@
 #include "app/ui/PluginRecords.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "plugins/Comp/FormulaTreePage.h"
 
 namespace {
 
@@ -115,12 +116,19 @@ bool FormulaHostLink::SaveLibrary(CWnd* owner) const {
 }
 
 void FormulaHostLink::SendChanged(void* value) const {
+    CFormulaTreePage::RefillAll();
     if (!m_mainWindow || !::IsWindow(m_mainWindow)) return;
     ::SendMessage(m_mainWindow, CompileUpdateMessage(), CompileUpdateMessage(),
                   reinterpret_cast<LPARAM>(FormulaOf(value)));
 }
 
 void FormulaHostLink::SendAllChanged() const {
+    CFormulaTreePage::RefillAll();
     if (!m_mainWindow || !::IsWindow(m_mainWindow)) return;
     ::SendMessage(m_mainWindow, CompileUpdateMessage(), CompileUpdateMessage() - 1, 0);
+}
+
+LRESULT FormulaHostLink::AskProgram(WPARAM code, void* parameter) const {
+    if (!m_mainWindow || !::IsWindow(m_mainWindow)) return 0;
+    return ::SendMessage(m_mainWindow, CompileDataMessage(), code, reinterpret_cast<LPARAM>(parameter));
 }

@@ -63,9 +63,13 @@ public:
     // (the change stays in memory for the next save). True when saved.
     bool SaveLibrary(CWnd* owner) const;
     // "Compile Update Data" to the main window: (M, formula) for one changed
-    // formula, (M - 1, null) when formulas went or came.
+    // formula, (M - 1, null) when formulas went or came. The plug-in's own
+    // formula trees are filled again first.
     void SendChanged(void* value) const;
     void SendAllChanged() const;
+    // "Compile Data" (code, parameter) to the main window: its answer, 0
+    // without a main window.
+    LRESULT AskProgram(WPARAM code, void* parameter) const;
     // The library file's path as the user reads it.
     CString LibraryPath() const;
 

@@ -44,6 +44,11 @@ void CFormulaTreePage::DestroyAll() {
         if (page->GetSafeHwnd()) page->DestroyWindow();
 }
 
+void CFormulaTreePage::RefillAll() {
+    for (CFormulaTreePage* page : Pages())
+        if (page->GetSafeHwnd()) page->Refill();
+}
+
 void CFormulaTreePage::PostNcDestroy() {
     auto& pages = Pages();
     pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());

@@ -16,6 +16,8 @@ public:
     static CFormulaTreePage* Create(HWND parent);
     // Destroys every page the plug-in made (closing the plug-in).
     static void DestroyAll();
+    // Fills every open page again (the library changed).
+    static void RefillAll();
 
     // Fills the tree again from the library.
     void Refill();

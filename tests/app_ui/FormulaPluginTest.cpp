@@ -11,6 +11,13 @@
 
 #include "app/Environment.h"
 #include "app/ui/FormulaPluginHost.h"
+#include "app/ui/PluginRecords.h"
+#include "data/CVqDisk.h"
+#include "data/PriceRules.h"
+#include "data/StockInfo.h"
+#include "frames/ChildFrame.h"
+#include "frames/VqChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -30,6 +37,7 @@ namespace {
 // Control ids of the plug-in's windows.
 constexpr int kManagerTree = 3201, kManagerList = 3202, kNew = 3203, kEdit = 3204, kCopy = 3205, kDelete = 3206;
 constexpr int kEditorName = 3002, kEditorGroup = 3004, kEditorCommon = 3006, kEditorText = 3007, kEditorMessage = 3009;
+constexpr int kEditorTest = 3011;
 constexpr int kChooserList = 3303;
 int ParamId(int row, int column) { return 3100 + row * 4 + column; }
 
@@ -125,16 +133,28 @@ class FormulaPluginTest : public StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
+        Start("");
+    }
+    // The program on a new demo folder; a library given replaces the demo's.
+    void Start(const std::string& library) {
         CMainFrame::s_askBeforeExit = 0;
         demodata::DemoOptions options;
         options.stocksPerMarket = 5;
         options.dayCount = 30;
         options.minuteDays = 1;
         ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
+        if (!library.empty()) ASSERT_TRUE(atomicfile::WriteFile(LibraryFile(), library));
         ASSERT_TRUE(app->InitInstance());
         main = app->m_pMainWnd;
         ASSERT_NE(main, nullptr);
         ProcessPendingEvents();
+    }
+    // Ends the program and starts it again with the library it saved.
+    void Restart() {
+        const std::string library = LibraryBytes();
+        FormulaPluginTest::TearDown();
+        StartupTest::SetUp();
+        Start(library);
     }
     void TearDown() override {
         FailFormulaLibrarySavesForTesting(false);
@@ -221,6 +241,16 @@ TEST_F(FormulaPluginTest, NewCommonIndicatorIsCompiledSavedOnceAndListed) {
     EXPECT_EQ(n->GetMin(), 2);
     EXPECT_EQ(n->GetMax(), 250);
     DestroyMap(saved, TRUE);
+
+    // The next start announces the saved common indicators: MYMA is on the
+    // list the pages' 常用指标 read, with its parameter.
+    Restart();
+    EXPECT_TRUE(Common("MYMA"));
+    CExpression* loaded = GetEnvironment()->FindFormulaExpression("MYMA", 1);
+    ASSERT_NE(loaded, nullptr);
+    auto* restored = dynamic_cast<CNumericValue*>(loaded->GetParamMap()->GetOrderedAt(0));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetValue(nullptr), 12);
 }
 
 TEST_F(FormulaPluginTest, RefusedEditsSaveNothingAndNameTheField) {
@@ -258,6 +288,42 @@ TEST_F(FormulaPluginTest, RefusedEditsSaveNothingAndNameTheField) {
     EXPECT_FALSE(GetEnvironment()->FindFormulaValue("MYMA", 1));
 }
 
+// 测试 tries the entered formula over the stock of the page in front and
+// lists each drawn line's last value; it saves nothing.
+TEST_F(FormulaPluginTest, TestListsTheLinesLastValuesOverThePagesStock) {
+    const std::string before = LibraryBytes();
+    CString tried, failed;
+    ModalScript script;
+    script.Then("公式管理", [&](HWND manager) { Press(manager, kNew); });
+    script.Then("公式编辑器", [&](HWND editor) {
+        FillEditor(editor, "TRY", {}, "HH:HHV(HIGH,5);CC:CLOSE;");
+        Click(editor, kEditorTest);
+        tried = Text(editor, kEditorMessage);
+        FillEditor(editor, "TRY", {}, "CC:CLOSE+M;");
+        Click(editor, kEditorTest);
+        failed = Text(editor, kEditorMessage);
+        Click(editor, IDCANCEL);
+    });
+    script.Then("公式管理", [&](HWND manager) { Click(manager, IDCANCEL); });
+    RunManager(script);
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    const StockInfo* stock = page ? page->GetCurrentStock() : nullptr;
+    ASSERT_NE(stock, nullptr) << tried;
+    const BarArray* bars = CVqDisk::LoadDayBars(stock->m_code);
+    ASSERT_TRUE(bars && bars->m_nCount >= 5);
+    const double unit = GetPriceUnitOfCode(&stock->m_code);
+    double highest = 0;
+    for (int i = bars->m_nCount - 5; i < bars->m_nCount; ++i) highest = std::max(highest, bars->m_pBars[i].m_nHigh / unit);
+    const double last = bars->m_pBars[bars->m_nCount - 1].m_nClose / unit;
+    EXPECT_NE(tried.Find(GetStockCodeText(stock)), -1) << tried.GetString();
+    EXPECT_NE(tried.Find(CString::Formatted("HH = %.3f", highest)), -1) << tried;
+    EXPECT_NE(tried.Find(CString::Formatted("CC = %.3f", last)), -1) << tried;
+    EXPECT_NE(failed.Find("变量不存在"), -1) << failed;
+    EXPECT_EQ(LibraryBytes(), before);
+    EXPECT_FALSE(GetEnvironment()->FindFormulaValue("TRY", 1));
+}
+
 TEST_F(FormulaPluginTest, FailedSaveNamesThePathAndTheNextSaveWritesTheChange) {
     const std::string before = LibraryBytes();
     FailFormulaLibrarySavesForTesting(true);
@@ -285,7 +351,29 @@ TEST_F(FormulaPluginTest, FailedSaveNamesThePathAndTheNextSaveWritesTheChange) {
     DestroyMap(saved, TRUE);
 }
 
+// The formula tree page the plug-in makes inside a window; null when none.
+CWnd* OpenTreePage(HWND parent) {
+    ExpressRequest request;
+    request.Init(0x400);
+    request.output = HandleFromHwnd(parent);
+    return static_cast<CWnd*>(g_pCompDll->OpenExpress(0, &request));
+}
+// Whether a formula line of the page's tree starts with the name.
+bool TreeLists(CWnd* page, const char* name) {
+    auto* tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(page->GetSafeHwnd(), 3801)));
+    std::function<bool(HTREEITEM)> walk = [&](HTREEITEM item) {
+        for (; item; item = tree->GetNextSiblingItem(item)) {
+            if (tree->GetItemText(item).Find(CString(name) + " ") == 0 || walk(tree->GetChildItem(item))) return true;
+        }
+        return false;
+    };
+    return tree && walk(tree->GetRootItem());
+}
+
 TEST_F(FormulaPluginTest, CopyKeepsTextAndParametersAndDeleteTakesTheCopyEverywhere) {
+    CWnd* treePage = OpenTreePage(main->GetSafeHwnd());
+    ASSERT_NE(treePage, nullptr);
+    bool treeHadCopy = false;
     ModalScript script;
     script.Then("公式管理", [&](HWND manager) {
         ASSERT_TRUE(SelectRow(manager, kManagerList, "MACD"));
@@ -304,6 +392,7 @@ TEST_F(FormulaPluginTest, CopyKeepsTextAndParametersAndDeleteTakesTheCopyEverywh
         EXPECT_EQ(copy->GetText(), source->GetText());
         EXPECT_EQ(copy->GetParamCount(), 3);
         EXPECT_TRUE(copy->IsCompiled());
+        treeHadCopy = TreeLists(treePage, "MACD2");
         ASSERT_TRUE(SelectRow(manager, kManagerList, "MACD2"));
         boxes.QueueResult(IDYES);
         Click(manager, kDelete);
@@ -317,6 +406,29 @@ TEST_F(FormulaPluginTest, CopyKeepsTextAndParametersAndDeleteTakesTheCopyEverywh
     CExpressionMap* saved = nullptr;
     EXPECT_EQ(Saved(saved, "1MACD2"), nullptr);
     DestroyMap(saved, TRUE);
+    // The tree page beside the manager followed both changes.
+    EXPECT_TRUE(treeHadCopy);
+    EXPECT_FALSE(TreeLists(treePage, "MACD2"));
+    EXPECT_TRUE(TreeLists(treePage, "MACD"));
+    treePage->DestroyWindow();
+}
+
+TEST_F(FormulaPluginTest, TheClosingMainWindowEndsEveryFormulaWindow) {
+    CWnd* treePage = OpenTreePage(main->GetSafeHwnd());
+    ASSERT_NE(treePage, nullptr);
+    const HWND treeWindow = treePage->GetSafeHwnd();
+    bool managerClosed = false;
+    ModalScript script;
+    script.Then("公式管理", [&](HWND) {
+        // The program's command record for its closing, as the main frame sends it.
+        ExpressRequest request;
+        request.Init(kExpressMainClosing);
+        g_pCompDll->OpenExpress(0, &request);
+    });
+    RunManager(script);
+    managerClosed = ::FindWindow(nullptr, "公式管理") == nullptr;
+    EXPECT_TRUE(managerClosed);
+    EXPECT_FALSE(::IsWindow(treeWindow));
 }
 
 // Records what reaches an owner frame as "Compile Drag Data".

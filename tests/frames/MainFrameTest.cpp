@@ -245,12 +245,14 @@ TEST_F(MainFrameTest, TheMenusShortcutsReachTheirCommandsFromThePagesOnly) {
         int key;
         bool ctrl, alt;
         UINT command;
+        bool shift = false;
     } cases[] = {{'F', true, false, 30006}, {'I', true, false, 29862}, {'Z', true, false, 29998},
                  {'R', true, false, 30045}, {'M', true, false, 29856}, {'X', true, false, 29797},
-                 {'S', true, false, 29878}, {VK_RETURN, false, true, 29996}, {'1', false, true, 29858}};
+                 {'S', true, false, 29878}, {VK_RETURN, false, true, 29996}, {'1', false, true, 29858},
+                 {VK_F11, true, true, 26106, true}};  // the version file
     for (const Case& c : cases) {
         main->commands.clear();
-        SimulateKey(view, c.key, "", false, c.ctrl, c.alt);
+        SimulateKey(view, c.key, "", c.shift, c.ctrl, c.alt);
         ProcessPendingEvents();
         EXPECT_EQ(std::vector<UINT>{c.command}, main->commands) << c.key;
     }
