@@ -7,6 +7,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/AgainMessageBox.h"
+#include "dialogs/DlgDataMaintain.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/NotifyMainFrame.h"
@@ -83,8 +84,7 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
 
 int CViewCutPage::OpenDataEditWindow(DataEditRequest* request) {
     if (!request || !request->m_pWindow) return 0;
-    CDataMaintainDlg* window = CDataMaintainDlg::Open(this, request->m_pPage);
-    *request->m_pWindow = window ? window->GetSafeHwnd() : nullptr;
+    CDlgDataMaintain* window = CDlgDataMaintain::Open(request->m_pPage, this, request->m_pWindow);
     return window ? 1 : 0;
 }
 

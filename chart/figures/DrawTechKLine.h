@@ -204,6 +204,11 @@ public:
 
     // ---- data intake ----
     void OnIndicatorData(const IndicatorDataNotification& n, CVqView* host, BOOL keepCursor, int cursorBar);
+    // A new indicator over bars the figure already holds: calculated over
+    // every bar with the notification's data source, its scale taken anew
+    // (an ordinary delivery of an unchanged count recalculates only the
+    // last bars and keeps the old scale).
+    void RecalculateIndicator(const IndicatorDataNotification& n, CVqView* host);
     int SetIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CVqView* host);
     void SetBarCount(int n) override;
     // 2 inside the bars, 3 past the last (its date), 1 before the first; 0 without bars.

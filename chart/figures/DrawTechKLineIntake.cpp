@@ -114,6 +114,21 @@ void CDrawTechKLine::OnIndicatorData(const IndicatorDataNotification& n, CVqView
     }
 }
 
+void CDrawTechKLine::RecalculateIndicator(const IndicatorDataNotification& n, CVqView* host) {
+    if (!m_pIndicator || n.m_nCount <= 0 || !n.m_pBars) return;
+    ScopedSourceLink link(n.m_pSource, n.m_nLinkMode);
+    m_pBars = n.m_pBars;
+    if (n.m_pSource) m_pIndicator->SetDataSource(n.m_pSource);
+    if (m_nCursorBar >= n.m_nCount) m_nCursorBar = -1;
+    if (m_nBarCount != n.m_nCount) SetBarCount(n.m_nCount);
+    ComputeIndicator(0, n.m_nCount, nullptr);
+    m_pIndicator->SetLinesEnabled(TRUE);
+    if (host && host->TestHostFlag(kHostPanMode)) return;
+    m_pIndicator->GetMinMax(this, m_nFirstBar, m_nBarCount, TRUE);
+    TakeIndicatorRange();
+    MarkWholeRect();
+}
+
 int CDrawTechKLine::SetIndicator(std::unique_ptr<CTechAnalysisObj> indicator, CVqView* host) {
     if (!indicator) return 0;
     m_pIndicator = std::move(indicator);

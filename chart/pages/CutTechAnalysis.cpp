@@ -146,6 +146,7 @@ void CCutTechAnalysis::BuildDefaultFigures(const KLinePageArgs& args) {
 }
 
 CCutTechAnalysis::~CCutTechAnalysis() {
+    ReleaseDataEditWindow();
     ReleaseScreenshotHold();
     SaveBarsAfterHours();
     for (CBarBuffer* buffer : [this] {

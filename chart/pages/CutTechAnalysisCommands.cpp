@@ -25,6 +25,8 @@ constexpr ULONGLONG kOptionLeftSelect = 0x100000;
 // The data-edit window every K-line page shares, kept as a handle so that a
 // window the user closed counts as none.
 HWND g_dataEditWindow = nullptr;
+// The page the window works on (the last to hand itself over).
+CCutTechAnalysis* g_dataEditPage = nullptr;
 
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
 
@@ -68,11 +70,43 @@ HWND CCutTechAnalysis::GetDataEditWindow() {
     return g_dataEditWindow;
 }
 
-void CCutTechAnalysis::SetDataEditWindow(HWND window) { g_dataEditWindow = window; }
+void CCutTechAnalysis::SetDataEditWindow(HWND window, CCutTechAnalysis* page) {
+    g_dataEditWindow = window;
+    g_dataEditPage = window ? page : nullptr;
+}
 
 void CCutTechAnalysis::NotifyDataEditWindow(LPARAM record) {
-    if (HWND window = GetDataEditWindow()) ::SendMessage(window, CompileDataMessage(), 0, record);
+    HWND window = GetDataEditWindow();
+    if (!window) return;
+    g_dataEditPage = reinterpret_cast<CCutTechAnalysis*>(record);
+    ::SendMessage(window, CompileDataMessage(), 0, record);
 }
+
+void CCutTechAnalysis::ReleaseDataEditWindow() {
+    if (g_dataEditPage != this) return;
+    NotifyDataEditWindow(0);
+    g_dataEditPage = nullptr;
+}
+
+void CCutTechAnalysis::ReplaceMainBars(const BarRecord* bars, int count) {
+    if (!m_pMainBuffer) return;
+    CBarBuffer& buffer = *m_pMainBuffer;
+    if (count > 0 && bars) {
+        if (!buffer.SetSecondBars(bars, count) || !buffer.SetBars(bars, count)) return;
+        buffer.m_nSecondCount = count;
+        buffer.m_nBarCount = count;
+    } else {
+        buffer.m_nSecondCount = 0;
+        buffer.m_nBarCount = 0;
+    }
+    m_bFullUpdate = 1;
+    if (CVqView* host = GetOwnHost()) {
+        ApplyBars(buffer, host, count > 0, FALSE, nullptr);
+        host->RedrawObject(this);
+    }
+}
+
+void CCutTechAnalysis::Reload() { SetPeriod(-1, nullptr, GetOwnHost(), TRUE); }
 
 BOOL CCutTechAnalysis::IsMinutePeriod() const {
     return m_nPeriodCode < 6 || (m_nPeriodCode == 9 && m_nPeriodKind == 1);
@@ -371,7 +405,7 @@ void CCutTechAnalysis::RunMainChartCommand(UINT command) {
         }
         HWND made = nullptr;
         DataEditRequest request{&made, this};
-        if (host && host->OnPageCommand(command, &request) && made && ::IsWindow(made)) SetDataEditWindow(made);
+        if (host && host->OnPageCommand(command, &request) && made && ::IsWindow(made)) SetDataEditWindow(made, this);
         return;
     }
     if (command == 28730 && m_pMainFigure && m_pMainFigure->GetTechIndicator()) {

@@ -140,14 +140,15 @@ void CCutTechAnalysis::InstallFormula(CDrawTechKLine* figure, CExpression* formu
     SetFigureIndicator(std::move(indicator), nullptr, figure);
 }
 
-void CCutTechAnalysis::FeedFigure(CDrawTechKLine* figure) {
+void CCutTechAnalysis::FeedFigure(CDrawTechKLine* figure, bool newIndicator) {
     if (!m_pMainBuffer) return;
     IndicatorDataNotification n;
     n.m_nKind = kWholeDataKind;
     n.m_nCount = m_pMainBuffer->m_nBarCount;
     n.m_pBars = m_pMainBuffer->GetBars();
     n.m_pSource = m_pDataSource;
-    figure->OnIndicatorData(n, GetOwnHost(), FALSE, m_nCursorBar);
+    if (newIndicator) figure->RecalculateIndicator(n, GetOwnHost());
+    else figure->OnIndicatorData(n, GetOwnHost(), FALSE, m_nCursorBar);
 }
 
 int CCutTechAnalysis::ApplyToTarget(int target, int action, const IndicatorCommand& command) {
@@ -167,9 +168,9 @@ int CCutTechAnalysis::ApplyToTarget(int target, int action, const IndicatorComma
         indicator->SetOwner(targetFigure);
         indicator->LoadIndicatorFrom(formula);
         SetFigureIndicator(std::move(indicator), host, targetFigure);
-        // The new indicator calculates over the page's bars and data source
-        // (without them its lines stay empty).
-        FeedFigure(targetFigure);
+        // The new indicator calculates over all the page's bars with its
+        // data source (without them its lines stay empty).
+        FeedFigure(targetFigure, true);
         RefreshIndicators();
         return 0;
     }

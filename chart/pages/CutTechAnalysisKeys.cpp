@@ -371,6 +371,7 @@ int CCutTechAnalysis::StepSubFigureIndicator() {
     GetEnvironment()->GetAdjacentSharedFormulaName(next, indicator->GetName().GetString(), TRUE);
     if (next.IsEmpty()) return 1;
     auto made = std::make_unique<CTechAnalysisObj>(next.GetString());
-    if (made->LoadIndicator(next.GetString(), 1)) SetFigureIndicator(std::move(made), GetOwnHost(), figure);
+    if (made->LoadIndicator(next.GetString(), 1) && SetFigureIndicator(std::move(made), GetOwnHost(), figure))
+        FeedFigure(figure, true);
     return 1;
 }

@@ -473,9 +473,18 @@ public:
     void RefreshIndicators();
     // The data-edit window shared by every K-line page; null when it is gone.
     static HWND GetDataEditWindow();
-    static void SetDataEditWindow(HWND window);
-    // "Compile Data" to the data-edit window when it exists.
+    // The window and the page it works on.
+    static void SetDataEditWindow(HWND window, CCutTechAnalysis* page = nullptr);
+    // "Compile Data" to the data-edit window when it exists: lParam the page
+    // it now works on, 0 when that page goes (the window closes).
     static void NotifyDataEditWindow(LPARAM record);
+    // The page goes: a data-edit window working on it closes.
+    void ReleaseDataEditWindow();
+    // The main buffer's bars become exactly these (edited by hand or read
+    // from a bar file; none empties it); the figures recompute and redraw.
+    void ReplaceMainBars(const BarRecord* bars, int count);
+    // The page's stock loads its bars again.
+    void Reload();
     BOOL m_bMainBarsHidden = FALSE;
 
     // ---- indicator application ----
@@ -723,8 +732,9 @@ private:
     void OpenIndicatorPanel(CExpression* formula);
     // The figure's indicator becomes one bound to the formula (its type kept).
     void InstallFormula(CDrawTechKLine* figure, CExpression* formula);
-    // The figure computes over the main buffer's bars.
-    void FeedFigure(CDrawTechKLine* figure);
+    // The figure computes over the main buffer's bars; a figure whose
+    // indicator was just replaced is calculated over all of them.
+    void FeedFigure(CDrawTechKLine* figure, bool newIndicator = false);
     int ApplyToTarget(int target, int action, const IndicatorCommand& command);
     void FollowFirstGroupAxis(CDrawTechKLine* made);
     void RefreshOneMinute();

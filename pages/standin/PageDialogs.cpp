@@ -16,7 +16,6 @@ DialogTemplate MakeTemplate(UINT id, const char* caption, DWORD extraStyle) {
 }
 
 const ResourceRegistrar s_templates([] {
-    RegisterDialogTemplate(MakeTemplate(CDataMaintainDlg::IDD, "数据维护 （鼠标双击后面选中指定日期K线）", 0));
     RegisterDialogTemplate(MakeTemplate(CDrawLineListDlg::IDD, "画线列表", DS_MODALFRAME));
     RegisterDialogTemplate(MakeTemplate(CExRightsDataDlg::IDD, "高级复权", 0));
 });
@@ -25,24 +24,6 @@ const ResourceRegistrar s_templates([] {
 void* g_exRightsWindow = nullptr;
 
 }  // namespace
-
-CDataMaintainDlg::CDataMaintainDlg(CWnd* page, CCutTechAnalysis* kline) : CNuvBaseDialog(IDD, page), m_pKLine(kline) {}
-
-CDataMaintainDlg* CDataMaintainDlg::Open(CWnd* page, CCutTechAnalysis* kline) {
-    auto* dialog = new CDataMaintainDlg(page, kline);
-    CWnd* owner = page ? page->GetTopLevelParent() : nullptr;
-    if (!dialog->Create(IDD, owner)) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->ShowWindow(SW_SHOW);
-    return dialog;
-}
-
-void CDataMaintainDlg::PostNcDestroy() {
-    OnDialogDestroyed();
-    delete this;
-}
 
 CDrawLineListDlg::CDrawLineListDlg(void* parameter, CWnd* page) : AnswerableDialog(IDD, page), m_pParameter(parameter) {}
 

@@ -1,8 +1,7 @@
 // The windows the page's command handler opens, in their least form until
-// their own issues build them: the data maintenance window (modeless, one per
-// K-line page, which keeps its handle), the drawn-line list (modal; a test may
-// answer it), the ex-rights data window (one program-wide modeless instance)
-// and the history-day window's command entry.
+// their own issues build them: the drawn-line list (modal; a test may answer
+// it), the ex-rights data window (one program-wide modeless instance) and the
+// history-day window's command entry.
 #pragma once
 
 #include <functional>
@@ -14,24 +13,6 @@
 
 struct StockInfo;
 class CCutTechAnalysis;
-
-// "数据维护": created modeless for a K-line page; the window deletes itself
-// when it is destroyed.
-class CDataMaintainDlg : public CNuvBaseDialog {
-public:
-    enum : UINT { IDD = 196 };
-    CDataMaintainDlg(CWnd* page, CCutTechAnalysis* kline);
-    // Creates the window, owned by the page's top-level window, and shows it;
-    // FALSE (and the object is gone) when the window cannot be made.
-    static CDataMaintainDlg* Open(CWnd* page, CCutTechAnalysis* kline);
-    CCutTechAnalysis* GetKLine() const { return m_pKLine; }
-
-protected:
-    void PostNcDestroy() override;
-
-private:
-    CCutTechAnalysis* m_pKLine;
-};
 
 // "画线列表", modal, for the parameter the chart object gave and the page.
 class CDrawLineListDlg : public AnswerableDialog<CDrawLineListDlg, CNuvBaseDialog> {

@@ -263,6 +263,22 @@ TEST_F(KLineCommandsTest, OrdinaryIndicatorsFindTheirPanel) {
     EXPECT_EQ(Names().back(), Row{"DMA"});
 }
 
+// A formula replacing a panel's indicator is calculated over every bar of
+// the page, not only over the last ones a real-time update recalculates.
+TEST_F(KLineCommandsTest, AReplacingIndicatorIsCalculatedOverEveryBar) {
+    MakePage(300);
+    CExpression* close = AddFormula("CLOSEONLY", "C1:CLOSE;");
+    page->SelectFigure(Figure(kVolumeFigureId));
+    Apply(4098, close);
+    ASSERT_EQ(Names()[1], Row{"CLOSEONLY"});
+    COutputLine* line = Member(1, 0)->GetTechIndicator()->GetLine(0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(line->GetCount(), 300);
+    const BarRecord* bars = page->m_pMainBuffer->GetBars();
+    for (int bar : {0, 100, 179, 299})
+        EXPECT_DOUBLE_EQ(line->GetValues()[bar].m_dValue, bars[bar].m_nClose) << "bar " << bar;
+}
+
 TEST_F(KLineCommandsTest, OwnPanelFormulaOnASingleGroupPage) {
     stock = StockOf("600000");
     KLinePageArgs args;
