@@ -92,6 +92,24 @@ std::string KLinePanels() {
     return text;
 }
 
+// The K-line page in front: each panel's first figure's indicator with its
+// parameter text ("MACD(12,26,9)"), ';'-separated, top to bottom.
+std::string KLineParams() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+    if (!kline) return {};
+    std::string text;
+    for (IFigureGroup* g : kline->m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        auto* first = group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
+        const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
+        if (!text.empty()) text += ";";
+        if (indicator)
+            text += std::string(indicator->GetName().GetString()) + indicator->m_descriptor.m_strParams.GetString();
+    }
+    return text;
+}
+
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
 
 }  // namespace
@@ -118,6 +136,7 @@ void InstallStateProbeFields() {
         return request ? std::string(request->GetCodeText().GetString()) : std::string();
     });
     RegisterField("kline.panels", [] { return KLinePanels(); });
+    RegisterField("kline.params", [] { return KLineParams(); });
     RegisterField("wizard.visible", [] {
         CWnd* wizard = KeyboardWizardWindow();
         return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");

@@ -15,7 +15,9 @@
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRMainManager.h"
+#include "dialogs/DataDownloadDlg.h"
 #include "dialogs/DlgIndexUserDef.h"
+#include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/MainFrame.h"
 #include "frames/TickerBlockQuery.h"
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
         *showFourth = dialog.m_nShowFourth;
         return true;
     };
+    // 数据下载 opens a download window of its own.
+    DataDownloadOpener() = [] { return StartDownloadDialogThread(new CDataDownload) != nullptr; };
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
     // The ticker's block source takes its block from the block wizard.

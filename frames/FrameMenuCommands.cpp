@@ -23,6 +23,7 @@
 #include "controls/AgainMessageBox.h"
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
+#include "frames/DataDownloadOpener.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
@@ -494,7 +495,10 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30045:
         if (page) standin::ShowBlockInclude(this, page->GetCurrentStock());
         return true;
-    case 30025: standin::ShowPendingWindow(this, "数据下载"); return true;
+    case 30025:
+        if (DataDownloadOpener()) DataDownloadOpener()();
+        else standin::ShowPendingWindow(this, "数据下载");
+        return true;
     case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
     case 30035: return true;
     case 30004: OnCommSettings(); return true;

@@ -9,6 +9,7 @@
 #include "data/CodeTableCache.h"
 #include "data/CodeTableUpdate.h"
 #include "data/DataPaths.h"
+#include "data/DownloadProtocol.h"
 #include "data/InitialsTable.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
@@ -161,6 +162,75 @@ uint16_t FolderMarketMask() {
         }
     }
     return mask;
+}
+
+namespace {
+
+template <typename T>
+T ReadAt(const std::string& bytes, size_t at) {
+    T value{};
+    if (at + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// The stocks a request record stands for.
+std::vector<StockCode> StocksOf(const StockCode& record) {
+    if (record.m_szCode[0] != '\0') return {record};
+    std::vector<StockCode> codes;
+    const MarketInfo* market = GetMarketInfo(record.m_wMarket);
+    const std::vector<StockInfo*>* stocks = market ? market->GetStocks() : nullptr;
+    for (int i = 0; stocks && i < market->GetStockCount() && i < static_cast<int>(stocks->size()); ++i)
+        if (const StockInfo* stock = (*stocks)[static_cast<size_t>(i)]) codes.push_back(stock->m_code);
+    return codes;
+}
+
+}  // namespace
+
+std::vector<std::string> AnswerFolderDownload(const std::string& request) {
+    if (request.size() < kDownloadRequestBase || ReadAt<uint16_t>(request, 0) != kDownloadType) return {};
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    const int32_t key = ReadAt<int32_t>(request, 4);
+    const int16_t operation = ReadAt<int16_t>(request, 20);
+    if (operation == kDownloadMarketList) {
+        MarketReadLock lock;
+        std::vector<DownloadMarket> markets;
+        for (const MarketInfo* market : OrdinaryMarkets(0)) {
+            const char* name = market->Head().m_szName;
+            markets.push_back({market->GetType(), CString(name, static_cast<int>(strnlen(name, 20)))});
+        }
+        return {BuildDownloadMarketList(key, markets)};
+    }
+    const int32_t kind = ReadAt<int32_t>(request, 22);
+    const uint32_t start = ReadAt<uint32_t>(request, 26), end = ReadAt<uint32_t>(request, 30);
+    const bool whole = start == kDownloadWholeHistory && end == kDownloadWholeHistory;
+    const uint32_t count = ReadAt<uint32_t>(request, 42);
+    std::vector<std::string> answers;
+    for (uint32_t i = 0; i < count && 46 + 8 * (i + 1) <= request.size(); ++i) {
+        const auto record = ReadAt<StockCode>(request, 46 + 8 * i);
+        std::vector<StockCode> codes;
+        {
+            MarketReadLock lock;
+            codes = StocksOf(record);
+        }
+        for (const StockCode& code : codes) {
+            const CString path = BuildDataFilePath(&code, static_cast<uint16_t>(kind), kPathOrdinary, "", nullptr);
+            std::string bytes;
+            if (path.IsEmpty() || !files::ReadAll(path.view(), bytes) || bytes.size() % sizeof(BarRecord) != 0) continue;
+            if (whole) {
+                answers.push_back(BuildDownloadAnswerHead(key, kDownloadWholeFile, static_cast<int16_t>(kind), &code, bytes));
+                continue;
+            }
+            std::string inRange;
+            for (size_t at = 0; at + sizeof(BarRecord) <= bytes.size(); at += sizeof(BarRecord)) {
+                const uint32_t date = ReadAt<uint32_t>(bytes, at);
+                if (date >= start && date <= end) inRange.append(bytes, at, sizeof(BarRecord));
+            }
+            if (!inRange.empty())
+                answers.push_back(BuildDownloadAnswerHead(key, kDownloadMergeBars, static_cast<int16_t>(kind), &code, inRange));
+        }
+    }
+    answers.push_back(BuildDownloadAnswerHead(key, kDownloadEnd, 0, nullptr, {}));
+    return answers;
 }
 
 std::string BuildFolderMarketPackage(const std::string& request) {

@@ -43,6 +43,12 @@ uint16_t FolderMarketMask();
 // the client sent for it (or that the client does not hold).
 std::string BuildFolderMarketPackage(const std::string& request);
 
+// The bulk download (0x403): the market list of the loaded tables, or per
+// requested stock (a market alone: each of its stocks) its bar file of the
+// asked kind (the whole file, or the bars in the date range to merge),
+// then the end. Empty for a packet that is no download request.
+std::vector<std::string> AnswerFolderDownload(const std::string& request);
+
 // Answers requests through the store's answer code.
 class StoreAnswerer {
 public:

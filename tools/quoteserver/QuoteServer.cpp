@@ -8,6 +8,7 @@
 
 #include "app/PacketRecords.h"
 #include "comm/WireFrame.h"
+#include "data/DownloadProtocol.h"
 #include "platform/ByteReader.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
@@ -295,6 +296,9 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         if (m_store) return {quoteserver::BuildFolderMarketPackage(request)};
         return {BuildMarketPackage(head, m_options.markets)};
     case 259: return {BuildAccountAnswer(head, m_options.accountUser, m_options.accountDays)};
+    case kDownloadType:
+        if (m_store) return quoteserver::AnswerFolderDownload(request);
+        break;
     case 0x0A01:
     case 0x0A03:
         if (!m_store) break;

@@ -1,0 +1,538 @@
+#include "dialogs/DataDownloadDlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/ProfileIni.h"
+#include "comm/CommConnection.h"
+#include "data/DataPaths.h"
+#include "data/MarketInfo.h"
+#include "data/MarketRegistry.h"
+#include "data/StockInfo.h"
+#include "chart/framework/AnswerTests.h"
+#include "frames/FrameCreation.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/HandleRegistry.h"
+#include "platform/Time.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+constexpr UINT kWorkerDone = WM_USER + 100;
+constexpr DWORD kConnectOption = 4096;
+constexpr const char* kStart = "&B开始";
+constexpr const char* kStop = "&S终止";
+
+std::atomic<int> g_openCount{0};
+std::atomic<bool> g_closeProgram{false};
+HWND g_rememberedMain = nullptr;
+
+ResourceRegistrar s_template([] {
+    constexpr DWORD kShown = WS_VISIBLE;
+    constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
+    constexpr DWORD kCheck = kShown | WS_TABSTOP | BS_AUTOCHECKBOX;
+    DialogTemplate t;
+    t.id = CDataDownload::IDD;
+    t.caption = "数据下载/维护(通讯只要配置主服务器即可)";
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT;
+    t.rect = RECT{0, 0, 330, 232};
+    t.items.push_back(DialogItem(WC_TREEVIEW, CDataDownload::IDC_TREE, "",
+                                 kShown | WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                     TVS_CHECKBOXES | TVS_SHOWSELALWAYS,
+                                 {6, 6, 150, 160}));
+    t.items.push_back(DialogItem("ComboBox", CDataDownload::IDC_OPERATION, "",
+                                 kShown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, {164, 6, 90, 80}));
+    t.items.push_back(DialogItem("Static", 0xFFFF, "从", kShown | SS_LEFT, {164, 26, 12, 10}));
+    t.items.push_back(DialogItem(DATETIMEPICK_CLASS, CDataDownload::IDC_FROM, "", kShown | WS_TABSTOP, {178, 24, 76, 12}));
+    t.items.push_back(DialogItem("Static", 0xFFFF, "到", kShown | SS_LEFT, {164, 42, 12, 10}));
+    t.items.push_back(DialogItem(DATETIMEPICK_CLASS, CDataDownload::IDC_TO, "", kShown | WS_TABSTOP, {178, 40, 76, 12}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_FILL_ALL, "全部补充", kCheck, {164, 56, 90, 10}));
+    t.items.push_back(DialogItem("Static", 0xFFFF, "密码：", kShown | SS_LEFT, {164, 72, 26, 10}));
+    t.items.push_back(DialogItem("Edit", CDataDownload::IDC_PASSWORD, "",
+                                 kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {192, 70, 62, 12}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_START, kStart, kButton | BS_DEFPUSHBUTTON, {264, 6, 60, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_SETTINGS, "通讯设置", kButton, {264, 24, 60, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_RECONNECT, "重新连接", kButton, {264, 42, 60, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_ADD_STOCK, "添加商品", kButton, {264, 60, 60, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_NEW_WINDOW, "新建下载", kButton, {264, 78, 60, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_HIDE_MAIN, "隐藏背后窗口", kButton, {264, 96, 60, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_DATA_FOLDER, "设置数据存放路径", kButton, {164, 96, 90, 14}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_AUTO_CLOSE, "完成后自动关闭本窗口。", kCheck, {164, 120, 160, 10}));
+    t.items.push_back(DialogItem("Button", CDataDownload::IDC_CLOSE_PROGRAM, "全部完成主程序关闭。", kCheck, {164, 134, 160, 10}));
+    t.items.push_back(DialogItem(PROGRESS_CLASS, CDataDownload::IDC_PROGRESS, "", kShown | WS_BORDER, {164, 152, 160, 12}));
+    t.items.push_back(DialogItem("Edit", CDataDownload::IDC_BYTES, "",
+                                 kShown | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, {6, 172, 318, 12}));
+    t.items.push_back(DialogItem("Edit", CDataDownload::IDC_STATUS, "",
+                                 kShown | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, {6, 188, 318, 12}));
+    t.items.push_back(DialogItem("Button", IDCANCEL, "关闭", kButton, {264, 212, 60, 14}));
+    RegisterDialogTemplate(std::move(t));
+});
+
+int MainServerClass() { return CProfileIni().GetSiteMainServerClass(); }
+
+uint32_t DayOf(const CTime& time) {
+    return static_cast<uint32_t>(time.GetYear() * 10000 + time.GetMonth() * 100 + time.GetDay());
+}
+
+int32_t DataKindOf(int operation) {
+    switch (operation) {
+    case CDataDownload::kOneMinute: return kDataMinuteBars;
+    case CDataDownload::kFiveMinute: return kDataFiveMinuteBars;
+    case CDataDownload::kDay: return kDataDayBars;
+    default: return 0;
+    }
+}
+
+bool IsBarKind(int kind, bool merge) {
+    return kind == kDataFiveMinuteBars || kind == kDataDayBars || kind == kDataMinuteBars || (!merge && kind == 772);
+}
+
+CString CodeOf(const StockCode& code) {
+    return CString(code.m_szCode, static_cast<int>(strnlen(code.m_szCode, sizeof code.m_szCode)));
+}
+
+// The bar file of a download: written aside and put in place whole.
+void WriteWholeFile(const CString& path, const std::string& bytes) {
+    const int cut = path.ReverseFind('\\');
+    if (cut > 0) files::CreateFolderTree(path.Left(cut).view());
+    atomicfile::WriteFile(path.view(), bytes);
+}
+
+void MergeIntoFile(const CString& path, const std::string& bytes) {
+    std::string stored;
+    if (!files::ReadAll(path.view(), stored) || stored.empty() || stored.size() % sizeof(BarRecord) != 0) {
+        WriteWholeFile(path, bytes);
+        return;
+    }
+    std::vector<BarRecord> merged;
+    if (!MergeDownloadedBars(reinterpret_cast<const BarRecord*>(stored.data()),
+                             static_cast<int>(stored.size() / sizeof(BarRecord)),
+                             reinterpret_cast<const BarRecord*>(bytes.data()),
+                             static_cast<int>(bytes.size() / sizeof(BarRecord)), merged))
+        return;
+    atomicfile::WriteFile(path.view(), std::string_view(reinterpret_cast<const char*>(merged.data()),
+                                                        merged.size() * sizeof(BarRecord)));
+}
+
+}  // namespace
+
+HWND& CDataDownload::RememberedMainWindow() { return g_rememberedMain; }
+int CDataDownload::OpenCount() { return g_openCount.load(); }
+
+bool CDataDownload::LoadServerEntry(ServerEntry& entry, int serverClass) {
+    CProfileIni ini;
+    if (serverClass == -1) serverClass = ini.GetSiteMainServerClass();
+    CommSettings settings{};
+    if (!ini.LoadCurrentServer(settings, serverClass)) return false;
+    entry.m_dwPort = settings.m_wPort;
+    std::memcpy(entry.m_szAddress, settings.m_szAddress, sizeof entry.m_szAddress);
+    std::memcpy(entry.m_szUser, settings.m_szUser, sizeof entry.m_szUser);
+    std::memcpy(entry.m_szPassword, settings.m_szPassword, sizeof entry.m_szPassword);
+    return true;
+}
+
+CDataDownload::CDataDownload() : CNuvBaseDialog(IDD, nullptr) { ++g_openCount; }
+
+CDataDownload::~CDataDownload() { m_worker.Stop(); }
+
+CDataDownload* StartDownloadDialogThread(CDataDownload* dialog) {
+    if (!dialog) return nullptr;
+    if (!::IsWindow(g_rememberedMain)) {
+        CWnd* main = AfxGetMainWnd();
+        g_rememberedMain = main ? main->GetSafeHwnd() : nullptr;
+    }
+    if (!dialog->m_worker.Start() || !dialog->Create(CDataDownload::IDD, nullptr)) {
+        --g_openCount;
+        delete dialog;
+        return nullptr;
+    }
+    dialog->ShowDialogWindow(SW_SHOW);
+    return dialog;
+}
+
+BOOL CDataDownload::OnInitDialog() {
+    CNuvBaseDialog::OnInitDialog();
+    m_pTree = dynamic_cast<CTreeCtrl*>(GetDlgItem(IDC_TREE));
+    if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_OPERATION))) {
+        static const struct {
+            const char* text;
+            int operation;
+        } kOperations[] = {{"1分钟数据", kOneMinute}, {"5分钟数据", kFiveMinute}, {"日线", kDay}};
+        for (const auto& op : kOperations) list->SetItemData(list->AddString(op.text), static_cast<DWORD_PTR>(op.operation));
+        list->SetCurSel(2);
+    }
+    if (CWnd* folder = GetDlgItem(IDC_DATA_FOLDER)) folder->ShowWindow(SW_HIDE);
+    CheckDlgButton(IDC_CLOSE_PROGRAM, g_closeProgram ? BST_CHECKED : BST_UNCHECKED);
+    EnableControls(TRUE);
+    m_comm.SetAutoReconnect(0);
+    m_comm.CreateChannels(HandleFromHwnd(m_hWnd), 0, 1, 0, 1, 1, 1, 1, 0, nullptr, 0);
+    m_realtimeFolder = GetDirectory(DIR_MODIFIED_DATA) + "时时数据路径\\";
+    files::CreateFolderTree(m_realtimeFolder.view());
+    Connect();
+    return TRUE;
+}
+
+void CDataDownload::Connect() {
+    LoadServerEntry(m_entry, -1);
+    SetWindowText(CString::Formatted("从 %s:%i 下载", m_entry.m_szAddress, static_cast<int>(m_entry.m_dwPort)));
+    m_comm.ConnectWithEntry(MainServerClass(), &m_entry, kConnectOption);
+}
+
+CCommConnection* CDataDownload::Connection() { return m_comm.GetConnection(MainServerClass()); }
+
+void CDataDownload::SetStatus(const CString& text) { SetDlgItemText(IDC_STATUS, text); }
+
+LRESULT CDataDownload::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT commData = RegisterWindowMessage("NUV Comm Data");
+    static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
+    if (message == commData) return wParam == 0 ? m_comm.OnCommData(this, wParam, lParam) : 0;
+    if (message == kWorkerDone) {
+        FinishDownload();
+        return 0;
+    }
+    if (message == dragData) {
+        const auto* record = reinterpret_cast<const uint8_t*>(lParam);
+        if (record && wParam != 515 && reinterpret_cast<HWND>(wParam) != m_hWnd && m_root) {
+            StockCode code{};
+            std::memcpy(&code, record + 260, sizeof code);
+            AddStock(code);
+        }
+        return 0;
+    }
+    return CNuvBaseDialog::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CDataDownload::OnConnectionEvent(CommNotify* record) {
+    if (!record) return 0;
+    switch (record->m_dwEvent) {
+    case kCommEventLoggingIn: SetStatus("正在尝试连接..."); return 0;
+    case kCommEventText: {
+        const char* reason = record->FailureText();
+        SetStatus(reason && *reason ? CString("服务器无权访问，原因：") + reason
+                                    : CString("不能够连接到服务器,请确认地址、端口是否正确！"));
+        return 0;
+    }
+    case kCommEventConnected:
+        if (!m_root) SendMarketListRequest();
+        return 1;
+    case kCommEventData: {
+        SetDlgItemText(IDC_BYTES, CString::Formatted("%u / %u", record->m_dwReceived, record->m_dwTotal));
+        if (record->m_state != kCommDataComplete || !record->m_pData) return 0;
+        bool owns = false;
+        CommNotify copy = *record;
+        const BYTE* data = UnpackCompressedAnswer(record->m_pData, &copy, &owns);
+        if (data) OnDownloadAnswer(std::string_view(reinterpret_cast<const char*>(data), copy.m_dwTotal));
+        if (owns) delete[] data;
+        return 0;
+    }
+    case kCommEventConnecting: SetStatus("正在连接..."); return 0;
+    default: return 0;
+    }
+}
+
+void CDataDownload::SendMarketListRequest() {
+    CCommConnection* connection = Connection();
+    if (!connection) return;
+    SetStatus("请求可下载数据列表...");
+    const std::string packet = BuildDownloadRequest(static_cast<int32_t>(reinterpret_cast<uintptr_t>(this)),
+                                                    kDownloadMarketList, 0, 0, 0, 0, {});
+    connection->Send(packet.data(), static_cast<DWORD>(packet.size()));
+}
+
+void CDataDownload::AddMarkets(const std::vector<DownloadMarket>& markets) {
+    ResetTree();
+    if (!m_pTree) return;
+    m_root = m_pTree->InsertItem("所有品种");
+    m_pTree->SetItemData(m_root, static_cast<DWORD_PTR>(-1));
+    for (const DownloadMarket& market : markets) {
+        auto record = std::make_unique<StockCode>();
+        record->m_wMarket = market.type;
+        HTREEITEM item = m_pTree->InsertItem(market.name, m_root);
+        m_pTree->SetItemData(item, reinterpret_cast<DWORD_PTR>(record.get()));
+        m_records.push_back(std::move(record));
+    }
+    m_pTree->Expand(m_root, TVE_EXPAND);
+    SetStatus("");
+}
+
+void CDataDownload::AddStock(const StockCode& code) {
+    const StockInfo* stock = FindStock(&code, false);
+    if (!stock || !m_root || !m_pTree) return;
+    for (HTREEITEM item = m_pTree->GetChildItem(m_root); item; item = m_pTree->GetNextSiblingItem(item)) {
+        const auto* record = reinterpret_cast<const StockCode*>(m_pTree->GetItemData(item));
+        if (record && IsSameStockCode(record, &stock->m_code)) return;
+    }
+    auto record = std::make_unique<StockCode>(stock->m_code);
+    HTREEITEM item = m_pTree->InsertItem(CodeOf(stock->m_code), m_root);
+    m_pTree->SetItemData(item, reinterpret_cast<DWORD_PTR>(record.get()));
+    m_pTree->SetCheck(item, TRUE);
+    m_records.push_back(std::move(record));
+    m_pTree->Expand(m_root, TVE_EXPAND);
+}
+
+void CDataDownload::ResetTree() {
+    m_root = nullptr;
+    if (m_pTree) m_pTree->DeleteAllItems();
+    m_records.clear();
+}
+
+std::vector<StockCode> CDataDownload::TickedRecords() const {
+    std::vector<StockCode> records;
+    if (!m_root || !m_pTree) return records;
+    CTreeCtrl& tree = *m_pTree;
+    for (HTREEITEM item = tree.GetChildItem(m_root); item; item = tree.GetNextSiblingItem(item))
+        if (tree.GetCheck(item))
+            if (const auto* record = reinterpret_cast<const StockCode*>(tree.GetItemData(item))) records.push_back(*record);
+    return records;
+}
+
+void CDataDownload::OnDownloadAnswer(std::string_view bytes) {
+    DownloadAnswer answer;
+    if (!ParseDownloadAnswer(bytes, answer)) return;
+    if (answer.type == kDownloadNoticeType) {
+        CString text(answer.data);
+        text.Trim();
+        if (!text.IsEmpty()) ::MessageBox(m_hWnd, text, "提示", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS));
+    switch (answer.kind) {
+    case kDownloadMarkets: AddMarkets(answer.markets); return;
+    case kDownloadWholeFile:
+    case kDownloadMergeBars:
+    case kDownloadDeleted:
+        if (progress) progress->SetPos(m_request.received);
+        ++m_request.received;
+        if (progress) progress->SetPos(m_request.received);
+        if (answer.kind == kDownloadDeleted) SetStatus("正在删除： " + CodeOf(answer.code));
+        else WriteBars(answer, answer.kind == kDownloadMergeBars);
+        return;
+    case kDownloadNamedFile:
+        if (progress) progress->SetPos(0);
+        WriteNamedFile(answer);
+        return;
+    case kDownloadEnd:
+        // Shown once the worker has written everything that came before.
+        if (!m_worker.Post([window = m_hWnd] { ::PostMessage(window, kWorkerDone, 0, 0); })) FinishDownload();
+        return;
+    default: return;
+    }
+}
+
+void CDataDownload::WriteBars(const DownloadAnswer& answer, bool merge) {
+    if (answer.data.empty() || !IsBarKind(answer.dataKind, merge)) return;
+    const CString path = BuildDataFilePath(&answer.code, static_cast<uint16_t>(answer.dataKind), kPathOrdinary, "", nullptr);
+    if (path.IsEmpty()) return;
+    std::string bytes(answer.data);
+    m_worker.Post([path, bytes = std::move(bytes), merge] {
+        if (merge) MergeIntoFile(path, bytes);
+        else WriteWholeFile(path, bytes);
+    });
+    SetStatus(path);
+    SetDlgItemText(IDC_BYTES, CodeOf(answer.code));
+}
+
+void CDataDownload::WriteNamedFile(const DownloadAnswer& answer) {
+    if (answer.data.empty()) return;
+    const CString path = m_realtimeFolder + answer.name;
+    m_worker.Post([path, bytes = std::string(answer.data)] { atomicfile::WriteFile(path.view(), bytes); });
+    SetStatus(path);
+}
+
+void CDataDownload::FinishDownload() {
+    m_downloading = false;
+    if (IsDlgButtonChecked(IDC_AUTO_CLOSE)) {
+        OnCancel();
+        return;
+    }
+    SetDlgItemText(IDC_START, kStart);
+    SetStatus("顺利完成");
+    SetDlgItemText(IDC_BYTES, "");
+    if (auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS))) progress->SetPos(m_request.expected);
+    EnableControls(TRUE);
+}
+
+bool CDataDownload::ReadRange(uint32_t& start, uint32_t& end) {
+    if (IsDlgButtonChecked(IDC_FILL_ALL)) {
+        start = end = kDownloadWholeHistory;
+        return true;
+    }
+    CTime from, to;
+    auto* fromPicker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_FROM));
+    auto* toPicker = dynamic_cast<CDateTimeCtrl*>(GetDlgItem(IDC_TO));
+    if (fromPicker) fromPicker->GetTime(from);
+    if (toPicker) toPicker->GetTime(to);
+    start = DayOf(from);
+    end = DayOf(to);
+    bool valid = true;
+    if (m_request.operation != kDay) {
+        // Minute dates from 2033 on do not fit the request's 32 bits.
+        valid = EncodeMinuteDate(start, false, start) && EncodeMinuteDate(end, true, end);
+    }
+    if (!valid || end < start) {
+        ::MessageBox(m_hWnd, "起始终止日期不对", "提示", MB_OK | MB_ICONINFORMATION);
+        if (fromPicker) fromPicker->SetFocus();
+        return false;
+    }
+    return true;
+}
+
+void CDataDownload::OnStartStop() {
+    if (m_downloading) {
+        // Connecting again drops the running download's connection first.
+        m_comm.ConnectWithEntry(MainServerClass(), &m_entry, kConnectOption);
+        m_downloading = false;
+        SetDlgItemText(IDC_START, kStart);
+        SetStatus("用户终止");
+        SetDlgItemText(IDC_BYTES, "");
+        EnableControls(TRUE);
+        return;
+    }
+    CCommConnection* connection = Connection();
+    if (!connection) {
+        SetStatus("没有连接服务器，请关闭重新打开!");
+        return;
+    }
+    if (!connection->IsConnected()) {
+        SetStatus("没有连接服务器，请重新连接!");
+        return;
+    }
+    auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS));
+    if (progress) progress->SetPos(0);
+    auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_OPERATION));
+    const int selected = list ? list->GetCurSel() : -1;
+    const int operation = selected >= 0 ? static_cast<int>(list->GetItemData(selected)) : 0;
+    if (operation <= 0) {
+        if (list) list->SetFocus();
+        return;
+    }
+    m_request.operation = static_cast<int16_t>(operation);
+    m_request.dataKind = DataKindOf(operation);
+    uint32_t start = 0, end = 0;
+    if (!ReadRange(start, end)) return;
+    if (!m_root) {
+        SetStatus("没有选中要下载的项,同时确认是否连接到服务器!");
+        if (m_pTree) m_pTree->SetFocus();
+        return;
+    }
+    const std::vector<StockCode> records = TickedRecords();
+    if (records.empty()) {
+        SetStatus("没有选中要下载的项!");
+        if (m_pTree) m_pTree->SetFocus();
+        return;
+    }
+    int expected = 0;
+    for (const StockCode& record : records) {
+        if (record.m_szCode[0] != '\0') {
+            ++expected;
+        } else if (const MarketInfo* market = GetMarketInfo(static_cast<MarketType>(record.m_wMarket & 0xFFF0))) {
+            expected += market->GetStockCount();
+        }
+    }
+    m_request.start = start;
+    m_request.end = end;
+    CString password;
+    GetDlgItemText(IDC_PASSWORD, password);
+    m_request.password = static_cast<int32_t>(std::strtol(password.GetString(), nullptr, 10));
+    m_request.expected = expected;
+    m_request.received = 0;
+    if (progress) {
+        progress->SetRange32(0, expected);
+        progress->SetPos(0);
+    }
+    const std::string packet = BuildDownloadRequest(static_cast<int32_t>(reinterpret_cast<uintptr_t>(this)), kDownloadBars,
+                                                    m_request.dataKind, start, end, m_request.password, records);
+    connection->Send(packet.data(), static_cast<DWORD>(packet.size()));
+    m_downloading = true;
+    SetDlgItemText(IDC_START, kStop);
+    EnableControls(FALSE);
+}
+
+void CDataDownload::EnableControls(BOOL on) {
+    for (UINT id : {IDC_OPERATION, IDC_TREE, IDC_DATA_FOLDER, IDC_FILL_ALL, IDC_FROM, IDC_TO})
+        if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->EnableWindow(on);
+    auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_OPERATION));
+    const int selected = list ? list->GetCurSel() : -1;
+    const int operation = selected >= 0 ? static_cast<int>(list->GetItemData(selected)) : 0;
+    if (operation >= kOneMinute && operation <= kDay) {
+        if (CWnd* fillAll = GetDlgItem(IDC_FILL_ALL)) fillAll->EnableWindow(TRUE);
+        const BOOL dates = !IsDlgButtonChecked(IDC_FILL_ALL);
+        for (UINT id : {IDC_FROM, IDC_TO})
+            if (CWnd* picker = GetDlgItem(static_cast<int>(id))) picker->EnableWindow(dates);
+    }
+}
+
+BOOL CDataDownload::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (id == IDC_OPERATION && HIWORD(wParam) == CBN_SELCHANGE) {
+        EnableControls(TRUE);
+        return TRUE;
+    }
+    if (HIWORD(wParam) != BN_CLICKED) return CNuvBaseDialog::OnCommand(wParam, lParam);
+    switch (id) {
+    case IDC_START: OnStartStop(); return TRUE;
+    case IDC_FILL_ALL: {
+        const BOOL dates = !IsDlgButtonChecked(IDC_FILL_ALL);
+        for (UINT picker : {IDC_FROM, IDC_TO})
+            if (CWnd* control = GetDlgItem(static_cast<int>(picker))) control->EnableWindow(dates);
+        return TRUE;
+    }
+    case IDC_CLOSE_PROGRAM: g_closeProgram = IsDlgButtonChecked(IDC_CLOSE_PROGRAM) != 0; return TRUE;
+    case IDC_SETTINGS:
+        ShowCommOptionsDialog();
+        LoadServerEntry(m_entry, -1);
+        return TRUE;
+    case IDC_RECONNECT:
+        ResetTree();
+        Connect();
+        EnableControls(TRUE);
+        SetDlgItemText(IDC_START, kStart);
+        m_downloading = false;
+        return TRUE;
+    case IDC_ADD_STOCK: {
+        MSG key{m_hWnd, WM_CHAR, '6', 0, 0, {0, 0}};
+        CVqChildFrame::OpenKeyboardWizard(this, &key);
+        return TRUE;
+    }
+    case IDC_NEW_WINDOW: StartDownloadDialogThread(new CDataDownload); return TRUE;
+    case IDC_HIDE_MAIN: {
+        const HWND main = g_rememberedMain;
+        if (!::IsWindow(main)) return TRUE;
+        const bool visible = ::IsWindowVisible(main);
+        ::ShowWindow(main, visible ? SW_HIDE : SW_SHOW);
+        SetDlgItemText(IDC_HIDE_MAIN, visible ? "显示背后窗口" : "隐藏背后窗口");
+        return TRUE;
+    }
+    default: return CNuvBaseDialog::OnCommand(wParam, lParam);
+    }
+}
+
+void CDataDownload::OnCancel() {
+    if (m_closing) return;
+    m_closing = true;
+    const int left = --g_openCount;
+    if (left == 0 && g_closeProgram && ::IsWindow(g_rememberedMain)) {
+        CMainFrame::s_askBeforeExit = 0;
+        ::PostMessage(g_rememberedMain, WM_CLOSE, 0, 0);
+    }
+    ResetTree();
+    m_comm.CloseAll();
+    m_worker.Stop();
+    DestroyWindow();
+}
+
+void CDataDownload::PostNcDestroy() {
+    OnDialogDestroyed();
+    if (!m_closing) --g_openCount;
+    delete this;
+}

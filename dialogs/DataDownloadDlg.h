@@ -1,0 +1,121 @@
+// CDataDownload ("数据下载/维护"): fills the local bar files from a download
+// server. The trader ticks markets or single stocks in a tree, chooses the
+// bar period and a date range or 全部补充 (the whole history) and presses
+// 开始; the window keeps a connection of its own, sends one download
+// request and writes each file the server returns into the local data store.
+// Several windows may be open at once; closing the last one with
+// 全部完成主程序关闭 ticked ends the program without asking.
+//
+// The window, its connection events and its timers live on the GUI thread;
+// file writes and merges go to its worker (CDataDownloadThread) in arrival
+// order, and the end of a download is shown once they are all done.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PacketRecords.h"
+#include "comm/CommManager.h"
+#include "comm/IConnectionEvents.h"
+#include "controls/NuvBaseDialog.h"
+#include "data/DownloadProtocol.h"
+#include "dialogs/DataDownloadThread.h"
+#include "platform/ui/TreeCtrl.h"
+
+class CDataDownload : public CNuvBaseDialog, public IConnectionEvents {
+public:
+    enum : UINT {
+        IDD = 309,
+        IDC_TREE = 1589,
+        IDC_OPERATION = 1007,
+        IDC_FROM = 10132,
+        IDC_TO = 10133,
+        IDC_FILL_ALL = 1019,
+        IDC_START = 1006,
+        IDC_STATUS = 1011,
+        IDC_BYTES = 1020,
+        IDC_PROGRESS = 1010,
+        IDC_AUTO_CLOSE = 10131,
+        IDC_CLOSE_PROGRAM = 10134,
+        IDC_SETTINGS = 10064,
+        IDC_RECONNECT = 10065,
+        IDC_ADD_STOCK = 10066,
+        IDC_NEW_WINDOW = 10067,
+        IDC_HIDE_MAIN = 10068,
+        IDC_PASSWORD = 10363,
+        IDC_DATA_FOLDER = 10070,
+    };
+    // Item data of the operation list.
+    enum : int { kOneMinute = 102, kFiveMinute = 103, kDay = 110 };
+
+    CDataDownload();
+    ~CDataDownload() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+
+    // Connection events of the window's own connection.
+    LRESULT OnConnectionEvent(CommNotify* record) override;
+    // One whole answer of the server (inflated).
+    void OnDownloadAnswer(std::string_view answer);
+    void OnStartStop();
+    void EnableControls(BOOL on);
+
+    // The window's request state, as the last request carried it.
+    struct Request {
+        int16_t operation = 0;
+        int32_t dataKind = 0;
+        uint32_t start = 0, end = 0;
+        int32_t password = 0;
+        int received = 0, expected = 0;
+    };
+    const Request& LastRequest() const { return m_request; }
+    CTreeCtrl* Tree() { return m_pTree; }
+    // The main window the first download window remembered (the windows
+    // hide, show and close it).
+    static HWND& RememberedMainWindow();
+    static int OpenCount();
+
+    // The server entry of a class (-1: the site's main class) from
+    // Communication.ini; false when the class has none.
+    static bool LoadServerEntry(ServerEntry& entry, int serverClass);
+
+private:
+    friend CDataDownload* StartDownloadDialogThread(CDataDownload* dialog);
+
+    CCommConnection* Connection();
+    void SetStatus(const CString& text);
+    void Connect();
+    void SendMarketListRequest();
+    void AddMarkets(const std::vector<DownloadMarket>& markets);
+    void AddStock(const StockCode& code);
+    // The ticked children of the root, as request records.
+    std::vector<StockCode> TickedRecords() const;
+    bool ReadRange(uint32_t& start, uint32_t& end);
+    void WriteBars(const DownloadAnswer& answer, bool merge);
+    void WriteNamedFile(const DownloadAnswer& answer);
+    void FinishDownload();
+    void ResetTree();
+
+    CCommManager m_comm;
+    ServerEntry m_entry;
+    Request m_request;
+    CTreeCtrl* m_pTree = nullptr;  // the template's tree
+    HTREEITEM m_root = nullptr;
+    std::vector<std::unique_ptr<StockCode>> m_records;  // tree item data
+    CString m_realtimeFolder;
+    CDataDownloadThread m_worker;
+    bool m_downloading = false;
+    bool m_closing = false;
+};
+
+// Starts the window: its worker, then the window itself (modeless, no
+// owner), shown. The first call remembers the main window. Null (and the
+// dialog object deleted, never shown) when the worker cannot start or the
+// window cannot be made.
+CDataDownload* StartDownloadDialogThread(CDataDownload* dialog);
