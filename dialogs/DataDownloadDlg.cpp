@@ -18,6 +18,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
+#include "platform/StateProbe.h"
 #include "platform/Time.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimeCtrl.h"
@@ -34,6 +35,8 @@ constexpr const char* kStart = "&B开始";
 constexpr const char* kStop = "&S终止";
 
 std::atomic<int> g_openCount{0};
+// The open windows, oldest first (GUI thread).
+std::vector<HWND> g_windows;
 std::atomic<bool> g_closeProgram{false};
 HWND g_rememberedMain = nullptr;
 
@@ -79,6 +82,38 @@ ResourceRegistrar s_template([] {
 });
 
 int MainServerClass() { return CProfileIni().GetSiteMainServerClass(); }
+
+// What the end-to-end tests read of the newest download window: its status
+// line and its files received of those expected.
+void RegisterProbeFields() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    auto newest = [] {
+        for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it)
+            if (::IsWindow(*it)) return dynamic_cast<CDataDownload*>(CWnd::FromHandle(*it));
+        return static_cast<CDataDownload*>(nullptr);
+    };
+    stateprobe::RegisterField("download.status", [newest] {
+        CString text;
+        if (CDataDownload* window = newest()) window->GetDlgItemText(CDataDownload::IDC_STATUS, text);
+        return std::string(text.GetString());
+    });
+    stateprobe::RegisterField("download.items", [newest] {
+        CDataDownload* window = newest();
+        CTreeCtrl* tree = window ? window->Tree() : nullptr;
+        HTREEITEM root = tree ? tree->GetRootItem() : nullptr;
+        int items = 0;
+        for (HTREEITEM item = root ? tree->GetChildItem(root) : nullptr; item; item = tree->GetNextSiblingItem(item))
+            ++items;
+        return root ? std::to_string(items) : std::string();
+    });
+    stateprobe::RegisterField("download.files", [newest] {
+        CDataDownload* window = newest();
+        if (!window) return std::string();
+        return std::to_string(window->LastRequest().received) + "/" + std::to_string(window->LastRequest().expected);
+    });
+}
 
 uint32_t DayOf(const CTime& time) {
     return static_cast<uint32_t>(time.GetYear() * 10000 + time.GetMonth() * 100 + time.GetDay());
@@ -178,6 +213,8 @@ BOOL CDataDownload::OnInitDialog() {
     m_comm.CreateChannels(HandleFromHwnd(m_hWnd), 0, 1, 0, 1, 1, 1, 1, 0, nullptr, 0);
     m_realtimeFolder = GetDirectory(DIR_MODIFIED_DATA) + "时时数据路径\\";
     files::CreateFolderTree(m_realtimeFolder.view());
+    g_windows.push_back(m_hWnd);
+    RegisterProbeFields();
     Connect();
     return TRUE;
 }
@@ -533,6 +570,8 @@ void CDataDownload::OnCancel() {
 
 void CDataDownload::PostNcDestroy() {
     OnDialogDestroyed();
+    g_windows.erase(std::remove_if(g_windows.begin(), g_windows.end(), [](HWND w) { return !::IsWindow(w); }),
+                    g_windows.end());
     if (!m_closing) --g_openCount;
     delete this;
 }

@@ -195,12 +195,12 @@ void CDrawTechKLine::OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* fo
     if (!everyFormula && host && m_pIndicator && formula && m_pIndicator->GetFormula() == formula)
         host->RedrawObject(this);
     if (!m_pIndicator || !formula || !m_pBarBuffer) return;
-    int mode = 1;
-    if (!everyFormula) {
-        if (m_pIndicator->GetName().CompareNoCase(formula->GetName()) != 0) return;
-        m_pIndicator->LoadIndicator(formula->GetName(), formula->GetKind());
-        mode = 2;
-    }
+    // The figure's own formula is read again, whichever way the change was
+    // announced: its parameters and text may have changed.
+    const bool own = m_pIndicator->GetName().CompareNoCase(formula->GetName()) == 0;
+    if (!everyFormula && !own) return;
+    if (own) m_pIndicator->LoadIndicator(formula->GetName(), formula->GetKind());
+    const int mode = everyFormula ? 1 : 2;
     const int first = m_nFirstBar;
     m_pBars = m_pBarBuffer->GetBars();
     SetBarCount(m_pBarBuffer->m_nBarCount);

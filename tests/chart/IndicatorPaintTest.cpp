@@ -344,6 +344,24 @@ TEST_F(IndicatorPaintTest, FormulaChangesRecomputeTheFiguresThatUseThem) {
     EXPECT_DOUBLE_EQ(value(), real);  // every formula changed
 }
 
+// A parameter changed in the library (调整指标参数, the formula editor) is
+// taken by the figures drawing the formula: its parameter text and values.
+TEST_F(IndicatorPaintTest, AChangedParameterIsTakenByTheFiguresThatUseIt) {
+    AddFormula("OSC", "Input: SHORT(12,2,200),LONG(26,2,200); DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);", 0);
+    CDrawTechKLine* osc = AddFigure("OSC", CRect(0, 450, 800, 600), 0);
+    Deliver();
+    CExpression* formula = osc->GetTechIndicator()->GetFormula();
+    ASSERT_NE(formula, nullptr);
+    ASSERT_EQ(osc->GetTechIndicator()->m_descriptor.m_strParams, "(12,26)");
+    const double before = osc->GetTechIndicator()->GetLine(0)->GetValues()[kBars - 1].m_dValue;
+    auto* shortPeriod = dynamic_cast<CNumericValue*>(formula->GetParamMap()->GetOrderedAt(0));
+    ASSERT_NE(shortPeriod, nullptr);
+    shortPeriod->SetValue(10);
+    osc->OnFormulaUpdate(&host, RegisterWindowMessage("Compile Update Data"), formula);
+    EXPECT_EQ(osc->GetTechIndicator()->m_descriptor.m_strParams, "(10,26)");
+    EXPECT_NE(osc->GetTechIndicator()->GetLine(0)->GetValues()[kBars - 1].m_dValue, before);
+}
+
 TEST_F(IndicatorPaintTest, ExportTextsOfTheLines) {
     Deliver();
     CTechAnalysisObj* oscillator = macd->GetTechIndicator();

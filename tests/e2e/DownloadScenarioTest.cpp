@@ -1,0 +1,66 @@
+// 系统 → 数据下载 through the real window against the loopback quote server
+// on the session's folder: the window asks the server for its markets,
+// and a ticked market downloaded with 全部补充 brings back a day file the
+// terminal's folder had lost.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
+
+namespace {
+
+// Places on the 1600 x 1000 display and inside the download window.
+constexpr int kSystemMenuX = 113, kMenuBarY = 10;
+constexpr int kDownloadItemX = 146, kDownloadItemY = 122;
+constexpr int kFirstMarketX = 56, kFirstMarketY = 37;
+constexpr int kFillAllX = 293, kFillAllY = 106;
+constexpr int kStartX = 513, kStartY = 22;
+
+// The day file of 600000 (names as the file system holds them: UTF-8).
+const std::string kLostFile = e2e::Utf8(u8"data/国内股票-上证证券/day/600000.day");
+
+class DownloadScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    e2e::LiveServer server;
+    e2e::Session session;
+};
+
+TEST_F(DownloadScenario, ATickedMarketDownloadsItsDayFiles) {
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        ASSERT_TRUE(server.Start(home, 0, home + "/..", "server")) << e2e::ReadBytes(server.TracePath());
+        const std::string point = "'" + e2e::Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
+                                  std::to_string(server.Port()) + " >/dev/null";
+        ASSERT_EQ(std::system(point.c_str()), 0);
+        // The server serves its own copy; the terminal's folder loses a file.
+        ASSERT_EQ(std::remove((home + "/" + kLostFile).c_str()), 0);
+    };
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    session.Click(kSystemMenuX, kMenuBarY);
+    session.Click(kDownloadItemX, kDownloadItemY);
+    const std::string title = e2e::Utf8(u8"从 127.0.0.1:") + std::to_string(server.Port()) + e2e::Utf8(u8" 下载");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(title); })) << session.Log();
+    ASSERT_TRUE(session.WaitForField("download.items", "2")) << session.ProbeField("download.status");
+    int x = 0, y = 0;
+    for (const e2e::Window& window : session.Windows())
+        if (window.title == title) x = window.x, y = window.y;
+    session.Click(x + kFirstMarketX, y + kFirstMarketY);
+    session.Click(x + kFillAllX, y + kFillAllY);
+    session.Click(x + kStartX, y + kStartY);
+    // Probe values are the program's GBK text, as this file's plain literals.
+    EXPECT_TRUE(session.WaitForField("download.status", "顺利完成", std::chrono::milliseconds(20000)));
+    session.Screenshot("download-done");
+    const std::string files = session.ProbeField("download.files");
+    EXPECT_EQ(files.substr(0, files.find('/')), files.substr(files.find('/') + 1)) << files;
+    EXPECT_FALSE(e2e::ReadBytes(session.Path(kLostFile)).empty());
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace

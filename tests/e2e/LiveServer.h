@@ -1,0 +1,103 @@
+// The loopback quote server as a child process of an end-to-end scenario,
+// over the session's program folder.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace e2e {
+
+inline std::string Bin(const char* name) { return std::string(CORVEL_E2E_BINARY_DIR) + "/bin/" + name; }
+
+// The server program as a child. Its input is a pipe that no other child
+// inherits (the terminal and the display are started after it), so that
+// the server alone decides when it ends; Stop ends it with SIGTERM, its
+// orderly end, and kills it when it does not go within five seconds.
+class LiveServer {
+public:
+    ~LiveServer() { Stop(); }
+
+    // Starts it on the folder (port 0: a free one); false when it did not
+    // say it listens within 30 s. Its scratch copy of the folder goes into
+    // scratch, with its output and trace.
+    bool Start(const std::string& home, int port, const std::string& scratch, const std::string& name) {
+        m_out = scratch + "/" + name + ".out";
+        m_trace = scratch + "/" + name + ".trace";
+        int input[2];
+        if (pipe2(input, O_CLOEXEC) != 0) return false;
+        const std::string server = Bin("corvel-quoteserver");
+        const std::string portText = std::to_string(port);
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(input[0], 0);
+            const int out = open(m_out.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            const int trace = open(m_trace.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            if (out >= 0) dup2(out, 1);
+            if (trace >= 0) dup2(trace, 2);
+            setenv("TMPDIR", scratch.c_str(), 1);
+            execl(server.c_str(), server.c_str(), "--home", home.c_str(), "--port", portText.c_str(), "--clock",
+                  "09:30", "--speed", "60", "--seed", "1", "--trace", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(input[0]);
+        m_input = input[1];
+        if (m_pid < 0) return false;
+        for (int i = 0; i < 300 && m_port == 0 && Alive(); ++i) {
+            const std::string out = e2e::ReadBytes(m_out);
+            const size_t at = out.find("127.0.0.1:");
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos)
+                m_port = std::atoi(out.c_str() + at + 10);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return m_port != 0;
+    }
+
+    void Stop() {
+        if (m_input >= 0) close(m_input);
+        m_input = -1;
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(m_pid, &status, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+
+    // A line on the server's input ("drop", "fault NAME").
+    bool Command(const std::string& line) {
+        const std::string text = line + "\n";
+        return m_input >= 0 && write(m_input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
+    int Port() const { return m_port; }
+    const std::string& TracePath() const { return m_trace; }
+    int Logins() const {
+        const std::string trace = e2e::ReadBytes(m_trace);
+        int n = 0;
+        for (size_t at = trace.find("login\n"); at != std::string::npos; at = trace.find("login\n", at + 1)) ++n;
+        return n;
+    }
+
+private:
+    bool Alive() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
+
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_port = 0;
+    std::string m_out, m_trace;
+};
+
+}  // namespace e2e
