@@ -28,11 +28,11 @@ bool HtmlOnly() {
 }
 
 // Panels this program does not draw yet get no tab, so that no tab opens an
-// empty area: the cost distribution (40008), the Hong Kong broker queues and
-// related securities and the report windows 40030-40034.
+// empty area: the cost distribution (40008) and the report windows
+// 40030-40034.
 bool Offered(int id) {
     switch (id) {
-    case 40008: case 40014: case 40015: case 40018: return false;
+    case 40008: return false;
     default: return id < 40030 || id > 40034;
     }
 }

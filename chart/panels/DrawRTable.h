@@ -149,6 +149,8 @@ public:
     void GetCellText(int index, CString& out) const;
     void GetCellTextAt(int column, int row, CString& out) const;
     void AddRows(int n);
+    // Empties the cell texts (no cells until rows are added again).
+    void ClearCellTexts() { m_arrCellTexts.clear(); }
     int CellToIndex(int column, int row) const;
     CPoint IndexToCell(int index) const;
     int GetCellRect(int column, int row, CRect& out) const;

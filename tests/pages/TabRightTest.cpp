@@ -47,8 +47,8 @@ TEST_F(TabRightTest, ThePageKindAndTheMarketChooseTheTabs) {
         {"a stock's intraday page", 3, 0x1101, {40001, 40002, 40004}, 0},
         {"futures on an intraday page", 3, 0x4101, {40025, 40002}, 0},
         {"foreign exchange", 1, 0x8101, {40001, 40003}, 1},
-        {"Hong Kong", 1, 0x2103, {40001, 40002, 40003, 40023}, 0},
-        {"a Hong Kong share", 1, 0x2101, {40001, 40002, 40003, 40020}, 0},
+        {"Hong Kong", 1, 0x2103, {40001, 40002, 40003, 40014, 40015, 40018, 40023}, 0},
+        {"a Hong Kong share", 1, 0x2101, {40001, 40002, 40003, 40014, 40015, 40018, 40020}, 0},
         {"a foreign market", 1, 0x5101, {40025, 40002, 40003, 40024}, 0},
     };
     for (const Case& c : cases) {
