@@ -26,7 +26,7 @@
 #include "formula/CVqDataSource.h"
 #include "formula/CompileMessage.h"
 #include "formula/FormulaDataHost.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "data/StockInfo.h"
 #include "formula/FormulaLibrary.h"
 #include "formula/functions/FunctionTable.h"

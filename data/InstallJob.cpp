@@ -13,6 +13,7 @@
 #include "data/CDadFileReader.h"
 #include "data/CVqDisk.h"
 #include "data/DataPaths.h"
+#include "data/DfxExporter.h"
 #include "data/FinanceHistoryStore.h"
 #include "data/InstallJobRecord.h"
 #include "data/InstallJob.h"
@@ -373,6 +374,9 @@ void CVqDisk::RunInstallJob(const InstallJobRecord* record, void*) {
             job.keepGoing = reinterpret_cast<std::atomic<int>*>(SendInstallProgress(job.progress));
             if (job.keepGoing) job.keepGoing->store(1);
             ok = InstallPath(*this, job, *record);
+        } else if (record->m_dwFlags & kJobExport) {
+            CString result;
+            job.report += CDfxExporter(job.window).Run(result, record->m_export);
         }
     } catch (const std::exception&) {
         job.report += "处理过程中出现异常错误,不能完整进行!!!\r\n\r\n";

@@ -16,7 +16,7 @@
 #include "formula/FormulaText.h"
 #include "formula/FormulaValues.h"
 #include "formula/MonitorRecordLookup.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 
 namespace {
 std::atomic<IFormulaDataHost*> g_host{nullptr};

@@ -16,7 +16,7 @@
 #include "formula/BlockMemberFile.h"
 #include "formula/DataSourceRecords.h"
 #include "formula/FormulaDataHost.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "formula/TradeLink.h"
 #include "frames/FrameDataAccess.h"
 

@@ -7,7 +7,7 @@
 #include "data/BarRecord.h"
 #include "data/QuoteCache.h"
 #include "formula/DataSourceRecords.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "frames/FrameLookup.h"
 #include "platform/GuiTask.h"
 

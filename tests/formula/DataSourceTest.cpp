@@ -7,7 +7,7 @@
 #include "data/StockInfo.h"
 #include "formula/FormulaDataHost.h"
 #include "formula/MonitorRecordLookup.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "formula/functions/BlockStatistics.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/IndexQuoteFinance.h"

@@ -8,7 +8,7 @@
 #include "formula/CFunExpresion.h"
 #include "formula/DataSourceRecords.h"
 #include "formula/FormulaDataHost.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/IndexQuoteFinance.h"
 #include "tests/formula/EngineFixture.h"

@@ -7,7 +7,7 @@
 #include "formula/CExpToken.h"
 #include "formula/CExpression.h"
 #include "formula/CVqDataSource.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "formula/functions/FunctionFrame.h"
 #include "formula/functions/MarketDataFunctions.h"
 

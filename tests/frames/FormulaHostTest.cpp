@@ -7,7 +7,7 @@
 #include "data/MarketInfo.h"
 #include "data/QuoteCache.h"
 #include "data/SnapshotFiles.h"
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 #include "formula/DataSourceRecords.h"
 #include "formula/FormulaDataHost.h"
 #include "frames/FrameFormulaDataHost.h"

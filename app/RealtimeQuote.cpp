@@ -1,10 +1,12 @@
-#include "formula/RealtimeQuote.h"
+#include "app/RealtimeQuote.h"
 
 #include <cstdint>
 
-#include "formula/FormulaValues.h"
+#include "app/FormulaNumber.h"
 
 namespace {
+constexpr double NoValue = UnsetFormulaValue;  // the formula engine's invalid value
+
 double Price(int64_t price, double unit) { return static_cast<double>(price) / (unit <= 0 ? 1.0 : unit); }
 
 uint32_t Lot(int32_t tradingUnit) { return tradingUnit < 1 ? 100u : static_cast<uint32_t>(tradingUnit); }

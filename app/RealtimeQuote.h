@@ -35,7 +35,8 @@ struct RealtimeQuote {
     StockCode m_code{};
 };
 
-// Quote value `code` of the quote: prices divided by the price unit (0 or
+// Quote value `code` of the quote (the short codes 3 to 43 and the quote
+// table's column ids): prices divided by the price unit (0 or
 // below counts as 1), volumes divided by the trading unit as whole numbers.
 // Codes: 22 inner volume, 23 outer volume, 18/25..27 buy volume 1..3,
 // 20/28..30 buy price 1..3, 19/31..33 sell volume 1..3, 21/34..36 sell
