@@ -133,6 +133,8 @@ int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& 
     if (g_map) g_retired.push_back(std::move(g_map));
     g_map = std::move(table);
     SetFinanceRecordLookup([](const StockCode& code) { return GetFinanceRecord(&code); });
-    atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
+    // As every save: an empty map leaves the file alone, so a short delivery
+    // never wipes the stored finance values.
+    if (!g_map->records.empty()) atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
     return static_cast<int>(g_map->records.size());
 }

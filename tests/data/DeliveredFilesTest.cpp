@@ -370,8 +370,12 @@ TEST_F(InstallerTest, FinanceAndExRightsFilesReplaceTheMaps) {
     const FinanceRecord* record = GetFinanceRecord(&kCode);
     ASSERT_NE(record, nullptr);
     EXPECT_FLOAT_EQ(record->m_fValues[38], 38.f);
+    const std::string stored = Read(setting + "curfinance.fin");
+    EXPECT_FALSE(stored.empty());
     Deliver("curfinance.fin", fin.bytes().substr(0, 183));
     EXPECT_EQ(GetFinanceRecord(&kCode), nullptr);
+    // The stored file keeps the values for the next start.
+    EXPECT_EQ(Read(setting + "curfinance.fin"), stored);
 }
 
 }  // namespace
