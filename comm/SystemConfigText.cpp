@@ -9,6 +9,7 @@
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
 #include "app/ProfileIni.h"
+#include "comm/ServicePacket.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/CString.h"
@@ -178,15 +179,6 @@ void ApplyRightsItems(const std::string& value, SystemConfigOutcome& out) {
     }
 }
 
-void ApplyCoinStatus(const std::string& value, SystemConfigOutcome& out) {
-    out.hasCoinStatus = true;
-    out.coinStatus.clear();
-    for (const std::string& item : SplitPieces(value, "|")) {
-        if (item.empty()) continue;
-        const std::vector<std::string> pair = SplitPieces(item, "=");
-        if (pair.size() >= 2) out.coinStatus[pair[0]] = std::strtoll(pair[1].c_str(), nullptr, 10);
-    }
-}
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -282,7 +274,7 @@ int ApplySystemConfigText(const BYTE* answer, int length, SystemConfigOutcome& o
                 if (key == kUserGroup && !value.empty()) out.hasUserGroup = true, out.userGroup = value;
         } else if (section == kCoinStatus) {
             for (const auto& [key, value] : pairs)
-                if (key == kCoinStatus && !value.empty()) ApplyCoinStatus(value, out);
+                if (key == kCoinStatus && !value.empty()) out.hasCoinStatus = ApplyCoinStatusText(value, &out.coinStatus);
         } else if (section == kRights) {
             out.hasRightsSection = true;
             for (const auto& [key, value] : pairs)
