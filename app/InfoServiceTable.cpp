@@ -13,6 +13,29 @@ void CInfoServiceTable::ClearMaps() {
     m_ids.clear();
     m_groups.clear();
     m_texts.clear();
+    ClearCatalogue();
+}
+
+void CInfoServiceTable::ClearCatalogue() {
+    m_services.clear();
+    m_groupRecords.clear();
+    m_showTitles.clear();
+    m_serviceNames.clear();
+}
+
+const InfoServiceRecord* CInfoServiceTable::FindServiceRecord(const std::string& name) const {
+    auto it = m_services.find(name);
+    return it == m_services.end() ? nullptr : &it->second;
+}
+
+const InfoServiceRecord* CInfoServiceTable::FindGroupRecord(const std::string& name) const {
+    auto it = m_groupRecords.find(name);
+    return it == m_groupRecords.end() ? nullptr : &it->second;
+}
+
+std::string CInfoServiceTable::ServiceName(const std::string& number) const {
+    auto it = m_serviceNames.find(number);
+    return it == m_serviceNames.end() ? std::string() : it->second;
 }
 
 int32_t CInfoServiceTable::GetNamedValue(const std::string& name) const {

@@ -8,6 +8,15 @@
 #include <map>
 #include <string>
 
+// A service or a group of the catalogue that the information tree's list
+// rebuilds (groups keep their number in m_number, the rest empty).
+struct InfoServiceRecord {
+    int32_t m_number = 0;
+    std::string m_text;
+    int32_t m_reservation = 0;
+    std::string m_link;
+};
+
 class CInfoServiceTable {
 public:
     static constexpr size_t kSettingsSize = 78;
@@ -38,6 +47,19 @@ public:
     int32_t IsNameAllowed(const std::string& name) const;
     int32_t IsIdAllowed(intptr_t id) const;
 
+    // ---- The service catalogue of the information tree's list ----
+    // Empties the four catalogue maps.
+    void ClearCatalogue();
+    void SetServiceRecord(const std::string& name, const InfoServiceRecord& record) { m_services[name] = record; }
+    const InfoServiceRecord* FindServiceRecord(const std::string& name) const;
+    void SetShowTitle(int32_t number, const std::string& flag) { m_showTitles[number] = flag; }
+    void SetServiceName(const std::string& number, const std::string& name) { m_serviceNames[number] = name; }
+    std::string ServiceName(const std::string& number) const;
+    void SetGroupRecord(const std::string& name, const InfoServiceRecord& record) { m_groupRecords[name] = record; }
+    const InfoServiceRecord* FindGroupRecord(const std::string& name) const;
+    size_t ServiceCount() const { return m_services.size(); }
+    size_t GroupCount() const { return m_groupRecords.size(); }
+
     // The text block: seven texts, each with the numbers that follow it.
     struct Defaults {
         std::array<std::string, kTextCount> texts;
@@ -59,6 +81,9 @@ private:
     Defaults m_defaults;
     std::map<std::string, std::string> m_texts;
     std::string m_finalText;
+    std::map<std::string, InfoServiceRecord> m_services, m_groupRecords;
+    std::map<int32_t, std::string> m_showTitles;
+    std::map<std::string, std::string> m_serviceNames;
 };
 
 // The process-wide table.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "data/FinanceMerge.h"
 #include "data/FinanceRecords216.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"
@@ -33,18 +34,21 @@ public:
         if (key.empty() || byCode.count(key)) return false;
         auto owned = std::make_unique<FinanceRecord>(record);
         byCode.emplace(key, owned.get());
+        indexOf.emplace(key, records.size());
         records.emplace_back(key, std::move(owned));
         return true;
     }
 
     std::vector<std::pair<std::string, std::unique_ptr<FinanceRecord>>> records;
     std::unordered_map<std::string, const FinanceRecord*> byCode;
+    std::unordered_map<std::string, size_t> indexOf;  // into records
 };
 
 std::shared_mutex g_lock;
 std::unique_ptr<FinanceTable> g_map;
 // Replaced tables live until exit: workers may still hold their records.
 std::vector<std::unique_ptr<FinanceTable>> g_retired;
+std::vector<std::unique_ptr<FinanceRecord>> g_retiredRecords;
 
 std::unique_ptr<FinanceTable> NewTable() {
     auto table = std::make_unique<FinanceTable>();
@@ -137,4 +141,21 @@ int ReplaceFinanceMap(const std::vector<std::pair<std::string, FinanceRecord>>& 
     // never wipes the stored finance values.
     if (!g_map->records.empty()) atomicfile::WriteFile(DefaultPath().str(), Serialize(*g_map));
     return static_cast<int>(g_map->records.size());
+}
+
+bool MergeFinanceRecord(const std::string& code, int32_t lead, const float* values) {
+    if (!g_map || !values) return false;
+    const std::string key = Trimmed(code);
+    FinanceRecord record{};
+    record.m_nFlag = lead;
+    std::memcpy(record.m_fValues, values, kValueBytes);
+    const auto it = g_map->byCode.find(key);
+    if (it == g_map->byCode.end()) return g_map->Add(key, record);
+    // A worker may still read the old record: it is retired, not changed.
+    std::unique_ptr<FinanceRecord>& held = g_map->records[g_map->indexOf.at(key)].second;
+    auto fresh = std::make_unique<FinanceRecord>(record);
+    it->second = fresh.get();
+    g_retiredRecords.push_back(std::move(held));
+    held = std::move(fresh);
+    return true;
 }

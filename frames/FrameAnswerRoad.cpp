@@ -22,8 +22,10 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "frames/FrameHelpers.h"
+#include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/LiveScreenshotHold.h"
+#include "frames/ReceivedFiles.h"
 #include "frames/standin/DispatchNeighbours.h"
 #include "frames/TrayActivity.h"
 #include "frames/standin/FrameNeighbours.h"
@@ -232,16 +234,23 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
     switch (type) {
     case 2060: OnServerDisconnects(answer, length); break;
     case 1032:
-        if (length >= 8 && LoadUnaligned<int32_t>(answer + 4) == kBlockFileKey)
+        if (length >= 8 && LoadUnaligned<int32_t>(answer + 4) == kBlockFileKey) {
             OnReceivedFileAnswer(type, record, answer, length);
+            HandleReceivedFile(m_frame, type, record, answer, length);
+        }
         break;
     case 1800: case 1029: case 1285: case 2065: case 2067: case 2054: case 2056: case 2049: case 2051:
         OnReceivedFileAnswer(type, record, answer, length);
+        HandleReceivedFile(m_frame, type, record, answer, length);
         // A downloaded file may be the bottom status page.
         if (type == 1285)
             if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->NotifyBottomStatusPage();
         break;
-    case 3332: case 3082: OnInfoTreeAnswer(type, record, answer, length); break;
+    case 3332: case 3082:
+        OnInfoTreeAnswer(type, record, answer, length);
+        if (HandleInfoTreeAnswer(m_handle, type, record, answer, length))
+            PostToFrame(GetNuvMainMessage(), GetNuvMainMessage() + kSubCodeInfoTreeDone, 0);
+        break;
     case 2310: OnInfoPopup(record); break;
     case 1282: OnInfoIndexReply(record, answer, length); break;
     case 257: OnMarketInitPackage(record, length, handle); break;

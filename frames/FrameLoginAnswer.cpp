@@ -9,6 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
 #include "app/ServerCapability.h"
+#include "app/ui/ProgramGlobals.h"
 #include "controls/OpenPrompt.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
@@ -17,6 +18,7 @@
 #include "frames/FrameAnswerRoad.h"
 #include "frames/ChatLauncher.h"
 #include "frames/FrameHelpers.h"
+#include "frames/InfoTreeAnswer.h"
 #include "frames/InitialTransfer.h"
 #include "frames/LoginAnswerFields.h"
 #include "frames/ServerSettingsWorker.h"
@@ -170,6 +172,12 @@ LRESULT CFrameAnswerRoad::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
         return DataSinkResult();
     }
     case kSubCodeSettingsApplied: return OnServerSettingsApplied(reinterpret_cast<ServerSettingsJob*>(lParam));
+    case kSubCodeInfoTreeDone:
+        if (const HWND dialog = UserGradeWindowSlot(); dialog && ::IsWindow(dialog)) {
+            DWORD record[16] = {16, 0, 39, 0};
+            ::SendMessage(dialog, g_uMsgPimHqjyData, 2, reinterpret_cast<LPARAM>(record));
+        }
+        return DataSinkResult();
     default: return DataSinkResult();
     }
 }

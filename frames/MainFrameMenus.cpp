@@ -9,6 +9,7 @@
 
 #include "app/ColorFontScheme.h"
 #include "app/DirectoryTable.h"
+#include "app/LoginValues.h"
 #include "app/MainProfile.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketHead.h"
@@ -194,9 +195,21 @@ void CMainFrame::BuildInformationMenus(CCmdUI* ui) {
 void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
     auto* menu = ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr;
     if (!menu) return;
-    // The service right is never granted here.
-    menu->DeleteMenu(41122, MF_BYCOMMAND);
-    menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, 41122, "请登陆!用户功能限制");
+    // Without right 7 only the login notice; with it the items of
+    // ServiceTree.ini (keys with a value, in file order, from 41123).
+    for (UINT item = 41122; item <= 41222; ++item) menu->DeleteMenu(item, MF_BYCOMMAND);
+    if (!GetLoginValues().IsFunctionAllowed(7)) {
+        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, 41122, "请登陆!用户功能限制");
+        return;
+    }
+    const CString file = GetDirectory(DIR_SETTING) + "ServiceTree.ini";
+    UINT id = 41123, at = 0;
+    for (const CString& section : GetProfileSectionNames(file.GetString()))
+        for (const auto& [key, value] : GetProfileSectionPairs(section.GetString(), file.GetString()))
+            if (!value.IsEmpty() && id <= 41222) menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, id++, key.GetString());
+    // The walk goes on after the items it has just made.
+    ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
+    ui->m_nIndex = at - 1;
 }
 
 void CMainFrame::BuildExternalProgramMenu(CCmdUI* ui) {

@@ -8,8 +8,12 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommManager.h"
 #include "frames/CompileDataHandlers.h"
+#include "frames/DownloadMessages.h"
 #include "frames/FormulaDataAnswers.h"
 #include "frames/FrameCreation.h"
+#include "frames/FrameInfoMenus.h"
+#include "frames/FrameSubCodes.h"
+#include "frames/FrameTimers.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/PageNameMap.h"
 #include "frames/TaskCodes.h"
@@ -22,6 +26,22 @@
 #include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
+
+namespace {
+
+// The information menus, links and help: the frame's before the main
+// frame's own handlers; an id they do not take routes on.
+LRESULT InfoMenuEntry(CCmdTarget* target, const AfxMsgArgs& args) {
+    return RunInfoMenuCommand(static_cast<CVqChildFrame*>(target), static_cast<int>(args.id));
+}
+LRESULT HelpEntry(CCmdTarget* target, const AfxMsgArgs& args) {
+    return RunHelpCommand(static_cast<CVqChildFrame*>(target), args.id);
+}
+LRESULT ServiceMenuEntry(CCmdTarget* target, const AfxMsgArgs& args) {
+    return RunServiceMenuCommand(static_cast<CVqChildFrame*>(target), args.id);
+}
+
+}  // namespace
 
 // The menu ranges come after the active page: a page that handles a
 // command or its update keeps it.
@@ -38,6 +58,9 @@ BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI_RANGE(28752, 28901, OnUpdateCommandRanges)
     ON_COMMAND_RANGE(40500, 40820, OnPageStyleCommand)
     ON_UPDATE_COMMAND_UI_RANGE(40500, 40820, OnUpdatePageStyleCommand)
+    {WM_COMMAND, CN_COMMAND, 28490, 28691, nullptr, &InfoMenuEntry},
+    {WM_COMMAND, CN_COMMAND, 30448, 30451, nullptr, &HelpEntry},
+    {WM_COMMAND, CN_COMMAND, 41122, 41222, nullptr, &ServiceMenuEntry},
 END_MESSAGE_MAP()
 
 namespace {
@@ -168,6 +191,7 @@ void CVqChildFrame::ActivateFrame(int nCmdShow) {
 
 LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT) return 0;
+    if (message == WM_TIMER && HandleFrameTimer(this, wParam)) return 0;
     if (message == WM_ERASEBKGND) return TRUE;  // the views paint the whole client area
     if (message >= 0xC000) {
         if (message == g_uMsgAllMsgData) {
@@ -181,6 +205,7 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgCompileDragData) return OnCompileDragData(wParam, lParam);
         if (message == g_uMsgDownloadData) return OnDownloadDataMessage(wParam, lParam);
         if (message == g_uMsgCompileUpdateData) return OnCompileUpdateData(wParam, lParam);
+        if (message == g_uMsgDownloadVq) return ServeDownloadMessage(this, wParam, lParam);
         if (message == g_uMsgAllMenu) return OnAllMenuMessage(wParam, lParam);
         if (message == g_uMsgWindowDataExchange)
             return OnRelayRecord(reinterpret_cast<const WindowRelayRecord*>(lParam));
@@ -218,6 +243,8 @@ LRESULT CVqChildFrame::OnCommData(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CVqChildFrame::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
     if (wParam == g_uMsgGetNuvMain) return RunStartUpWork();
+    LRESULT result = 0;
+    if (ServeFrameSubCode(this, wParam, lParam, &result)) return result;
     return CFrameAnswerRoad::OnGetMainWindow(wParam, lParam);
 }
 

@@ -17,6 +17,9 @@ namespace standin {
 // as "NUV Comm Data".
 struct InfoPrompt {
     std::vector<WORD> answers;
+    // The pop-up poll's display: the texts kept, each showing counted.
+    std::string description, url;
+    int shows = 0;
 };
 // The first pop-up of the map; with create, a new one when there is none.
 InfoPrompt* FindOrCreateInfoPrompt(bool create);

@@ -4,6 +4,7 @@
 // code-table package applied by the package worker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,16 +18,19 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameAnswerRoad.h"
+#include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/ServerSettingsWorker.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/support/TestSupport.h"
 #include "tools/quoteserver/QuoteServer.h"
 
 using namespace marketfixtures;
@@ -172,6 +176,66 @@ TEST_F(LoginEndToEndTest, LoginTransferAndPackages) {
         EXPECT_TRUE(files::IsFile(market->GetCachePath("int").GetString())) << std::hex << type;
         EXPECT_EQ(1, MarketInfo::LoadCodeTableCache(market)) << std::hex << type;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ServiceRequestText(const RecordedRequest& r) {
+    if (r.bytes.size() < 43) return {};
+    uint32_t length = 0;
+    std::memcpy(&length, r.bytes.data() + 35, 4);
+    return r.bytes.substr(43, length);
+}
+
+TEST_F(LoginEndToEndTest, InformationTreeOverTheLink) {
+    ASSERT_NE(0, m_server.Start());
+    const std::string setting = GetDirectory(DIR_SETTING).GetString();
+    auto write = [&](const std::string& name, const std::string& text) {
+        testsupport::WriteFileBytes(path::ToNative(setting + name), text);
+    };
+    write("Main.txt", "<ul>@@@Body@@@</ul>");
+    write("Item.txt", "@@@Item@@@");
+    write("SubItem.txt", "<li>@@@SubItem@@@</li>");
+    write("Body.txt", "@@@Item@@@:@@@SubItem@@@");
+    SiteBlock site;
+    site.m_byAutoConnect = 1;
+    std::strcpy(SiteCurrentServerName(site, 1), "行情1");
+    CommSettings record = commtest::ServerRecord("行情1", "127.0.0.1", m_server.Port());
+    std::strcpy(record.m_szUser, "alice");
+    commtest::WriteCommunicationIni(setting, {record}, site);
+    GetCommManager()->CreateChannels(HandleFromHwnd(m_window.GetSafeHwnd()), 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0);
+    m_timers.Tick();
+    ASSERT_TRUE(WaitFor([&] { return !m_road.posts.empty() && RunningServerSettingsWorkers() == 0; }));
+    GetLoginValues().SetUserGroupText("金牌");
+    const UINT done = RegisterWindowMessage("NUV_GET_NUVMAIN") + kSubCodeInfoTreeDone;
+    auto notices = [&] {
+        return std::count_if(m_road.posts.begin(), m_road.posts.end(), [&](const auto& p) { return p.first == done; });
+    };
+    auto serviceRequests = [&] {
+        std::vector<std::string> texts;
+        for (const RecordedRequest& r : m_server.Requests())
+            if (r.type == 0x0C0A) texts.push_back(ServiceRequestText(r));
+        return texts;
+    };
+
+    // The announcement makes the client ask with the user and stamp 0.
+    ASSERT_EQ(1, m_server.Push(BuildInfoTreeNotice()));
+    ASSERT_TRUE(WaitFor([&] { return notices() == 1; }));
+    ASSERT_EQ(1u, serviceRequests().size());
+    EXPECT_EQ(std::string("2\x01" "1\x01vc_user_no\x01l_crc_zx\x01" "alice\x01" "0\x01"), serviceRequests()[0]);
+    const std::string page = setting + "金牌leftinfo.htm";
+    EXPECT_EQ("<ul>资讯:<li>财经要闻</li>\r\n<li>个股点评</li>\r\n\r\n公告:<li>交易所公告</li>\r\n<li>券商公告</li>\r\n\r\n</ul>",
+              testsupport::ReadFileBytes(path::ToNative(page)));
+
+    // The next announcement sends the stored stamp; "-1" changes nothing.
+    write("金牌leftinfo.htm", "kept");
+    ASSERT_EQ(1, m_server.Push(BuildInfoTreeNotice()));
+    ASSERT_TRUE(WaitFor([&] { return notices() == 2; }));
+    ASSERT_EQ(2u, serviceRequests().size());
+    EXPECT_NE(std::string::npos, serviceRequests()[1].find("alice\x01" "1\x01"));
+    EXPECT_EQ("kept", testsupport::ReadFileBytes(path::ToNative(page)));
 }
 
 }  // namespace

@@ -299,6 +299,10 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case kDownloadType:
         if (m_store) return quoteserver::AnswerFolderDownload(request);
         break;
+    case 0x0C0A: {
+        const InfoServiceList& list = m_options.infoServices;
+        return {BuildServiceListAnswer(head, list, ServiceRequestStamp(request) == list.stamp)};
+    }
     case 0x0A01:
     case 0x0A03:
         if (!m_store) break;

@@ -62,6 +62,8 @@ struct QuoteServerOptions {
     // push requests (0x0A03).
     quoteserver::MarketSimulator* simulator = nullptr;
     double speed = 1.0;
+    // The information service's list that service requests (0x0C0A) get.
+    InfoServiceList infoServices = DemoInfoServices();
     // Each login, request, applied fault ("fault bad-magic applied", named
     // as the program's fault commands) and end of a link as one line on
     // standard error.

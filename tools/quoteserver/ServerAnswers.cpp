@@ -1,6 +1,7 @@
 #include "tools/quoteserver/ServerAnswers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "app/PacketRecords.h"
@@ -127,4 +128,80 @@ std::string WrapCompressed(std::string_view answer, int32_t claimedU) {
     out += stream;
     out.push_back('\0');
     return out;
+}
+
+InfoServiceList DemoInfoServices() {
+    InfoServiceList list;
+    list.columns = {"l_crc_zx", "l_service_no", "vc_service_name", "l_color", "l_title", "vc_service_site",
+                    "c_view_type", "vc_link", "l_reservation_no"};
+    const char* stamp = "1";
+    list.rows = {
+        {stamp, "100", "资讯", "0", "1", "A", "1", "", "0"},
+        {stamp, "101", "财经要闻", "255", "1", "A01", "1", "", "0"},
+        {stamp, "102", "个股点评", "0", "1", "A02", "2", "", "0"},
+        {stamp, "200", "公告", "0", "1", "B", "1", "", "0"},
+        {stamp, "201", "交易所公告", "16711680", "1", "B01", "1", "", "0"},
+        {stamp, "202", "券商公告", "0", "0", "B02", "1", "", "0"},
+    };
+    return list;
+}
+
+std::string ServiceRequestStamp(std::string_view request) {
+    constexpr size_t kText = 24 + 19;
+    if (request.size() < kText) return {};
+    uint32_t length = 0;
+    std::memcpy(&length, request.data() + 24 + 11, 4);
+    if (length > request.size() - kText) return {};
+    std::string_view text = request.substr(kText, length);
+    for (int field = 0; field < 5; ++field) {
+        const size_t at = text.find('\x01');
+        if (at == std::string_view::npos) return {};
+        text.remove_prefix(at + 1);
+    }
+    return std::string(text.substr(0, text.find('\x01')));
+}
+
+std::string BuildServiceListAnswer(const RequestHeader& request, const InfoServiceList& list, bool unchanged) {
+    std::vector<std::string> columns = list.columns;
+    std::vector<std::vector<std::string>> rows = list.rows;
+    if (unchanged) {
+        columns = {"l_crc_zx", "vc_service_name"};
+        rows = {{"-1", ""}};
+    } else {
+        for (auto& row : rows)
+            if (!row.empty()) row[0] = list.stamp;
+    }
+    std::string text = std::to_string(columns.size()) + '\x01' + std::to_string(rows.size()) + '\x01';
+    for (const std::string& c : columns) text += c + '\x01';
+    for (const auto& row : rows)
+        for (size_t i = 0; i < columns.size(); ++i) text += (i < row.size() ? row[i] : std::string()) + '\x01';
+    ByteWriter service;
+    const uint32_t netLength = __builtin_bswap32(static_cast<uint32_t>(19 + text.size())), second = 0x5A5A0001;
+    service.U32(0);
+    service.U32(netLength);
+    service.U32(second);
+    service.U32(std::rotl(netLength, 19) ^ std::rotl(second, 25));
+    service.U8(1);
+    service.U8(0);
+    service.U16(1);
+    service.Write<int16_t>(20054);
+    service.U32(0x08080808);
+    service.U8(0);
+    service.U32(static_cast<uint32_t>(text.size()));
+    service.I32(0);
+    service.Bytes(text.data(), text.size());
+    RequestHeader head = AnswerHeadFor(request, 3082);
+    ByteWriter w;
+    WriteHead(w, head);
+    w.Bytes(service.bytes().data(), service.bytes().size());
+    std::string answer = w.bytes();
+    const int32_t bodyLength = static_cast<int32_t>(service.bytes().size());
+    std::memcpy(answer.data() + 16, &bodyLength, 4);
+    return answer;
+}
+
+std::string BuildInfoTreeNotice() {
+    RequestHeader head{};
+    head.m_wType = 3332;
+    return std::string(reinterpret_cast<const char*>(&head), sizeof head);
 }

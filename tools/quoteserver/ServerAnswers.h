@@ -48,3 +48,24 @@ std::string BuildRealtimeAnswer(const RequestHeader& request, const std::vector<
 // The 0x8001 wrapper: head, the zlib stream, and one trailing byte (the
 // total is P + 13). claimedU, when not 0, replaces the true size.
 std::string WrapCompressed(std::string_view answer, int32_t claimedU = 0);
+
+// The information service's list of the user's services (asked with a
+// service request 0x0C0A): column names, rows and the list's stamp, sent in
+// the first column "l_crc_zx". A request that already carries the stamp is
+// answered "-1" (unchanged).
+struct InfoServiceList {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string stamp = "1";
+};
+// Two groups (资讯, 公告) of two services each.
+InfoServiceList DemoInfoServices();
+// The stamp a service list request carries (its sixth text field), or ""
+// when the request is no such request.
+std::string ServiceRequestStamp(std::string_view request);
+// Answer 3082 to a service request: the request's key at 4, the body's
+// length at 16, then the service answer (16-byte head with its check value,
+// 19-byte service head, row text).
+std::string BuildServiceListAnswer(const RequestHeader& request, const InfoServiceList& list, bool unchanged);
+// The information tree's announcement (3332) with an empty body.
+std::string BuildInfoTreeNotice();

@@ -1,0 +1,369 @@
+#include "frames/FrameInfoMenus.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/InfoRecordFiles.h"
+#include "app/InfoRequests.h"
+#include "app/MainFrameAccess.h"
+#include "app/MainProfile.h"
+#include "app/OutDataDll.h"
+#include "app/PacketRecords.h"
+#include "app/ProcessTool.h"
+#include "app/RequestSerial.h"
+#include "app/RunLog.h"
+#include "app/StockLabel.h"
+#include "app/SystemUtils.h"
+#include "app/ui/ProgramGlobals.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
+#include "frames/RequestSending.h"
+#include "frames/VqChildFrame.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "frames/standin/InfoClientDialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ShellExecute.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr WORD kInfoTreeRequestType = 0x0502;
+constexpr WPARAM kBrowseRequest = 4107, kBrowseWithoutBar = 4117;
+constexpr int kFirstTreeItem = 28514;
+constexpr const char* kStockInfoGroup = "网上个股资料";
+constexpr const char* kLinksSection = "外部超连接设置";
+constexpr const char* kOrdersSection = "外部委托设置";
+constexpr const char* kSingleLinksSection = "单独菜单项连接";
+constexpr const char* kNoItem = "无此信息!";
+
+CString SettingFile(const char* name) { return GetDirectory(DIR_SETTING) + name; }
+
+std::vector<CString> Split(const CString& text, const char* separator) {
+    std::vector<CString> parts;
+    SplitText(text.GetString(), separator, parts);
+    return parts;
+}
+
+// The browse words' numbers: url 1, urlie 2, txt 3, xiadan 4, urlnotBar 5,
+// urlclose 6 (any letter case); 0 for another word.
+int BrowseWordNumber(const CString& word) {
+    static const char* const kWords[] = {"url", "urlie", "txt", "xiadan", "urlnotBar", "urlclose"};
+    for (int i = 0; i < 6; ++i)
+        if (word.CompareNoCase(kWords[i]) == 0) return i + 1;
+    return 0;
+}
+
+// The path of the program folder a relative text names; empty (and a
+// run-log line) when it would leave the folder.
+CString InsideProgramFolder(const CString& relative, const char* what) {
+    std::string text = relative.str();
+    while (!text.empty() && (text[0] == '\\' || text[0] == '/')) text.erase(0, 1);
+    bool safe = !text.empty() && text.find("..") == std::string::npos && text.find(':') == std::string::npos;
+    if (!safe) {
+        AppendRunLog((std::string("program path refused (") + what + "): " + relative.str()).c_str());
+        return CString();
+    }
+    return GetAppDirectory() + text.c_str();
+}
+
+bool IsInsideProgramFolder(const CString& path) {
+    const std::string app = path::ToNative(GetAppDirectory().str());
+    const std::string native = files::CanonicalNative(path.str());
+    return native.size() > app.size() && native.compare(0, app.size(), app) == 0 &&
+           native.find("/../") == std::string::npos;
+}
+
+const StockInfo* CurrentStockOf(CVqChildFrame* frame) { return frame ? frame->FetchCurrentStock() : nullptr; }
+
+void SendBrowserRequest(CWnd* target, int kind, const CString& text, WPARAM code) {
+    if (!target || !::IsWindow(target->GetSafeHwnd())) return;
+    CStockLabel label;
+    label.m_lId = kind;
+    label.SetText(text.GetString());
+    target->SendMessage(g_uMsgCompileDragData, code, reinterpret_cast<LPARAM>(&label));
+}
+
+// The item's information tree asked from the server (through the frame's
+// data sink, the class chosen by the packet).
+void RequestItemTree(CVqChildFrame* frame, const char* iniFile, const CString& group, const CString& item) {
+    const int serial = NextRequestSerial(1);
+    const int32_t key = frame ? static_cast<int32_t>(frame->Handle()) : 0;
+    std::vector<BYTE> request = MakeInfoTreeRequest(nullptr, serial, kInfoTreeRequestType, "%s特色资讯路径", key, nullptr,
+                                                    group.GetString(), item.GetString(), iniFile);
+    if (!request.empty()) SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
+}
+
+void ShowNoItem(CVqChildFrame* frame) {
+    ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, kNoItem, "提示", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// "xiadan": fields 0 name, 2 program path, 3 parameters, 4 number text, 5
+// working folder. A path without a drive or a backslash is taken inside
+// the program folder.
+void RunTradingProgram(const std::vector<CString>& fields) {
+    const CString name = fields[0];
+    CString target = fields.size() > 2 ? fields[2] : CString();
+    const CString parameters = fields.size() > 3 ? fields[3] : CString();
+    const CString number = fields.size() > 4 ? fields[4] : CString();
+    CString folder = fields.size() > 5 ? fields[5] : CString();
+    if (name.IsEmpty() || target.IsEmpty() || name == "无" || target == "无") return;
+    if (target.Find(':') < 0 || target.Find('\\') < 0) {
+        folder = GetAppDirectory();
+        target = InsideProgramFolder(target, "trading program");
+        if (target.IsEmpty()) return;
+    }
+    RunExternalTarget(target, parameters, folder, number);
+}
+
+}  // namespace
+
+CString GetIniValueByIndex(const char* file, int index, CString* key, const char* section, const char* match) {
+    const CString path = SettingFile(file);
+    int counted = 0;
+    for (const auto& [name, value] : GetProfileSectionPairs(section, path.GetString())) {
+        if (value.IsEmpty()) continue;
+        if (match ? name.CompareNoCase(match) == 0 : counted == index) {
+            if (key) *key = name;
+            return value;
+        }
+        ++counted;
+    }
+    return CString();
+}
+
+CString GetInfoTreeValueByIndex(const char* file, int index, CString* key, CString* section, const char* match) {
+    const CString path = SettingFile(file);
+    int counted = 0;
+    for (const CString& name : GetProfileSectionNames(path.GetString())) {
+        for (const auto& [entry, value] : GetProfileSectionPairs(name.GetString(), path.GetString())) {
+            if (value.IsEmpty()) continue;
+            if (match ? entry.CompareNoCase(match) == 0 : counted == index) {
+                if (key) *key = entry;
+                if (section) *section = name;
+                return value;
+            }
+            ++counted;
+        }
+    }
+    return CString();
+}
+
+CString SubstituteItemText(const CString& text, const char* code) {
+    std::string s = text.str();
+    auto replaceFirst = [&s](const char* upperMarker, const CString& value) {
+        CString upper(s.c_str());
+        upper.MakeUpper();
+        const int at = upper.Find(upperMarker);
+        if (at >= 0) s.replace(static_cast<size_t>(at), std::strlen(upperMarker), value.str());
+    };
+    replaceFirst("%%USER", GetLoginUser(nullptr));
+    replaceFirst("%%PASSWORD", GetLoginPassword(nullptr));
+    if (!code || s.find("%s") == std::string::npos) return CString(s.c_str());
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == 's') {
+            out += code;
+            ++i;
+        } else if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return CString(out.c_str());
+}
+
+int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number) {
+    if (path.IsEmpty()) return 0;
+    if (CString(path::Extension(path.str()).c_str()).CompareNoCase(".dll") == 0) {
+        if (!IsInsideProgramFolder(path)) {
+            AppendRunLog((std::string("plug-in outside the program folder refused: ") + path.str()).c_str());
+            return 0;
+        }
+        static std::mutex lock;
+        static std::map<std::string, std::unique_ptr<COutDataDll>> loaded;
+        std::lock_guard<std::mutex> guard(lock);
+        auto& dll = loaded[path.str()];
+        if (!dll) dll = std::make_unique<COutDataDll>(path.GetString());
+        if (parameters.IsEmpty() || number.IsEmpty() || !dll->IsUsable()) return 0;
+        OutDataBlock block;
+        block.SetText(parameters.GetString());
+        OutDataBlock* output = nullptr;
+        return dll->GetOutData(&block, &output, std::atoi(number.GetString()));
+    }
+    CString wanted = path;
+    wanted.Trim();
+    wanted.MakeLower();
+    const CProcessList processes;
+    for (const CProcessListEntry& entry : processes.Entries()) {
+        CString running = entry.exePath;
+        running.Trim();
+        running.MakeLower();
+        if (!running.IsEmpty() && wanted.Find(running.GetString()) >= 0 && CProcessTool().ActivateProcessWindow(entry.processId))
+            return 33;
+    }
+    CWnd* main = GetMainFrameWnd();
+    return static_cast<int>(::ShellExecute(main ? main->GetSafeHwnd() : nullptr, nullptr, path.GetString(),
+                                           parameters.IsEmpty() ? nullptr : parameters.GetString(),
+                                           folder.IsEmpty() ? nullptr : folder.GetString(), SW_SHOWNORMAL));
+}
+
+int OpenInfoItem(CVqChildFrame* frame, const CString& text, const CString& group, const CString& item) {
+    if (!frame) return 0;
+    const std::vector<CString> fields = Split(text, ";");
+    if (fields.size() >= 2 && fields[1] == "EXE") {
+        const CString target = InsideProgramFolder(fields[0], "EXE item");
+        return target.IsEmpty() ? 0 : (RunExternalTarget(target, "", "", ""), 1);
+    }
+    if (fields.size() >= 2 && fields[1] == "Extern") {
+        // The drive goes; folder, name and extension stay under the program folder.
+        std::string rest = fields[0].str();
+        if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);
+        const CString target = InsideProgramFolder(rest.c_str(), "Extern item");
+        return target.IsEmpty() ? 0 : (RunExternalTarget(target, "", "", ""), 1);
+    }
+    const int kind = fields.size() >= 2 ? BrowseWordNumber(fields[1]) : 0;
+    if (kind == 4) {
+        RunTradingProgram(fields);
+        return 1;
+    }
+    if (kind == 3) {
+        SendBrowserRequest(frame, 3, fields[0], kBrowseRequest);
+        RequestItemTree(frame, "InfoTree.ini", group, item);
+        return 1;
+    }
+    if (kind != 0) {
+        const StockInfo* stock = CurrentStockOf(frame);
+        const std::string code = stock ? stock->m_code.GetCode().str() : std::string();
+        const CString request = SubstituteItemText(fields[0], stock ? code.c_str() : nullptr);
+        // Stock information opens beside the page; both reach the frame.
+        SendBrowserRequest(frame, kind, request, kind == 5 ? kBrowseWithoutBar : kBrowseRequest);
+        return 1;
+    }
+    RequestItemTree(frame, "InfoTree.ini", group, item);
+    return 1;
+}
+
+int OpenServiceItem(CVqChildFrame* frame, const CString& text, const CString& item, const CString& group) {
+    if (!frame) return 0;
+    const std::vector<CString> fields = Split(text, ";");
+    const int kind = fields.size() >= 2 ? BrowseWordNumber(fields[1]) : 0;
+    if (fields.size() < 2 || fields[1].CompareNoCase("info") == 0) {
+        RequestItemTree(frame, "ServiceTree.ini", group, item);
+        return 1;
+    }
+    if (kind != 0) {
+        const StockInfo* stock = CurrentStockOf(frame);
+        const std::string code = stock ? stock->m_code.GetCode().str() : std::string();
+        SendBrowserRequest(frame, kind, SubstituteItemText(fields[0], stock ? code.c_str() : nullptr), kBrowseRequest);
+        return 1;
+    }
+    ::MessageBox(frame->GetSafeHwnd(), ("没有发现任何<" + item.str() + ">数据!").c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+bool RunInfoMenuCommand(CVqChildFrame* frame, int id) {
+    static const char* const kWizardNames[] = {"上证信息", "深证信息", "券商信息1", "券商信息2", "财经信息", "紧急公告"};
+    const bool wizard = id >= -76 && id <= -71;
+    CString text, group, item;
+    if (wizard) {
+        text = GetInfoTreeValueByIndex("InfoTree.ini", 0, &item, &group, kWizardNames[-id - 71]);
+    } else if (id == 28586 || id == 28579) {
+        text = GetPrivateProfileCString(kSingleLinksSection, id == 28586 ? "Url" : "Url2", "", GetMainProfilePath());
+    } else if (id >= 28575 && id <= 28578) {
+        text = GetIniValueByIndex("CorvelStar.ini", id - 28575, &item, kLinksSection, nullptr);
+        group = kLinksSection;
+    } else if (id >= 28581 && id <= 28584) {
+        text = GetIniValueByIndex("CorvelStar.ini", id - 28581, &item, kOrdersSection, nullptr);
+        group = kOrdersSection;
+    } else if (id >= kFirstTreeItem && id <= 28690) {
+        text = GetInfoTreeValueByIndex("InfoTree.ini", id - kFirstTreeItem, &item, &group, nullptr);
+    } else if (id == 28500) {
+        for (const auto& [key, value] : GetProfileSectionPairs(kOrdersSection, GetMainProfilePath()))
+            if (!value.IsEmpty()) return OpenInfoItem(frame, value, kOrdersSection, ""), true;
+        return true;
+    } else if (id == 28510) {
+        const CString favourites = GetInfoSubFolder() + "最近收藏.fav";
+        if (!files::IsFile(favourites.str())) AfxMessageBox("资讯收藏夹是空的,不能打开。");
+        else standin::OpenFavouritesList(favourites);
+        return true;
+    } else {
+        return false;
+    }
+    if (text.IsEmpty()) {
+        if (wizard) ShowNoItem(frame);
+        return true;
+    }
+    OpenInfoItem(frame, text, group, item);
+    return true;
+}
+
+bool RunServiceMenuCommand(CVqChildFrame* frame, UINT id) {
+    if (id == 41122) return true;
+    CString group, itemText;
+    const CString text = GetInfoTreeValueByIndex("ServiceTree.ini", static_cast<int>(id) - 41123, &itemText, &group, nullptr);
+    if (text.IsEmpty()) {
+        ShowNoItem(frame);
+        return true;
+    }
+    OpenServiceItem(frame, text, itemText, group);
+    return true;
+}
+
+bool RunHelpCommand(CVqChildFrame* frame, UINT id) {
+    HWND window = frame ? frame->GetSafeHwnd() : nullptr;
+    switch (id) {
+    case 30448: {
+        const CString help = SettingFile("help.chm");
+        if (files::IsFile(help.str())) {
+            ::ShellExecute(window, "open", help.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+            return true;
+        }
+        if (::MessageBox(window, "帮助文件不存在，是否下载？", "提示", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return true;
+        if (CountConnectedClasses() == 0) {
+            ::MessageBox(window, "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
+                         MB_OK | MB_ICONEXCLAMATION);
+            return true;
+        }
+        const std::vector<BYTE> request = MakeInfoFileRequest(help.GetString(), NextRequestSerial(1), false, 0, 0);
+        if (request.empty()) return true;
+        SendRequestAuto(request.data(), static_cast<int>(request.size()), 1, -1);
+        standin::CloseWaitDialog();
+        standin::OpenWaitDialog()->caption = "正在下载帮助，正常情况下请别退出...";
+        return true;
+    }
+    case 30449: {
+        CString section, key;
+        CString text = GetInfoTreeValueByIndex("InfoTree.ini", 0, &key, &section, "网上帮助");
+        const CString alternative = GetPrivateProfileCString("system", "网上帮助", "", GetMainProfilePath());
+        if (text.IsEmpty() && !alternative.IsEmpty())
+            text = GetInfoTreeValueByIndex("InfoTree.ini", 0, &key, &section, alternative.GetString());
+        if (text.IsEmpty()) text = "http://127.0.0.1/help/index.htm;URL";
+        OpenInfoItem(frame, text, section, key);
+        return true;
+    }
+    case 30450: {
+        CString address = GetInfoTreeValueByIndex("InfoTree.ini", 0, nullptr, nullptr, "Ombrel论坛");
+        if (address.IsEmpty()) address = "http://127.0.0.1/forum/";
+        ::ShellExecute(nullptr, nullptr, address.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+        return true;
+    }
+    case 30451: {
+        const CString address = GetPrivateProfileCString("Url", "service", "", SettingFile("userCheckAddr.cfg").GetString());
+        if (!address.IsEmpty()) ::ShellExecute(window, "open", address.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+        return true;
+    }
+    default: return false;
+    }
+}

@@ -1,0 +1,43 @@
+// The information menus, links and help of the page frame. An item's
+// command text is "target;kind;...": kind "EXE" and "Extern" start a
+// program inside the program folder, the browse words (url, urlie, txt,
+// xiadan, urlnotBar, urlclose) make a browser request or start a trading
+// program, anything else (or no kind) asks the server for the item's
+// information tree. Server-written texts are never read as printf formats:
+// "%%USER"/"%%PASSWORD" (any letter case) take the login, each "%s" the
+// current stock's code, "%%" reads "%", any other "%" stays. Programs and
+// ".dll" targets outside the program folder are refused with a run-log line.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CVqChildFrame;
+
+// Walks the section's keys in file order counting only keys with a value:
+// the value of the key named match (any letter case) when match is given,
+// else of the index-th counted key; the key in *key. Empty when none.
+CString GetIniValueByIndex(const char* file, int index, CString* key, const char* section, const char* match);
+// The same over every section of the file with one count; the section in
+// *section.
+CString GetInfoTreeValueByIndex(const char* file, int index, CString* key, CString* section, const char* match);
+
+// 28490-28691, and the keyboard wizard's -71 to -76 (looked up by name:
+// 上证信息, 深证信息, 券商信息1, 券商信息2, 财经信息, 紧急公告). True when the
+// id was taken.
+bool RunInfoMenuCommand(CVqChildFrame* frame, int id);
+// 41122-41222: the service menu's items, 41123 + n the n-th key with a
+// value of ServiceTree.ini (the order the main frame builds them in);
+// 41122, the login notice, does nothing.
+bool RunServiceMenuCommand(CVqChildFrame* frame, UINT id);
+// 30448 help topics, 30449 online help, 30450 forum, 30451 service centre.
+bool RunHelpCommand(CVqChildFrame* frame, UINT id);
+
+int OpenInfoItem(CVqChildFrame* frame, const CString& text, const CString& group, const CString& item);
+int OpenServiceItem(CVqChildFrame* frame, const CString& text, const CString& item, const CString& group);
+// The substitutions of a link text (see above); code null: "%s" stays.
+CString SubstituteItemText(const CString& text, const char* code);
+// A program (ShellExecute unless it already runs: 33) or a ".dll" of the
+// program folder (its GetOutData with the parameters and number; 0 when it
+// cannot be loaded). An empty path: 0.
+int RunExternalTarget(const CString& path, const CString& parameters, const CString& folder, const CString& number);

@@ -1,0 +1,86 @@
+#include "frames/InfoPromptPoll.h"
+
+#include <atomic>
+#include <string>
+
+#include "app/DirectoryTable.h"
+#include "frames/FrameLookup.h"
+#include "frames/standin/DispatchNeighbours.h"
+#include "platform/AtomicFile.h"
+#include "platform/GuiTask.h"
+#include "platform/Http.h"
+#include "platform/IniFile.h"
+#include "platform/Profile.h"
+#include "platform/Thread.h"
+
+namespace {
+
+constexpr size_t kDescriptionCap = 256 * 1024;
+
+std::atomic<bool> g_running{false};
+std::atomic<int> g_done{0};
+std::string g_lastDescription = "0", g_lastUrl = "0";
+
+CString PromptFile() { return GetDirectory(DIR_SETTING) + "InfoPrompt.cfg"; }
+
+CWorkerThread& Worker() {
+    static CWorkerThread worker;
+    return worker;
+}
+
+void Finish() {
+    g_running = false;
+    ++g_done;
+}
+
+}  // namespace
+
+bool PollInfoPrompt() {
+    if (g_running) return false;
+    const CString url = GetPrivateProfileCString("选项", "弹出框请求_URL", "", GetFilterMenuFilePath().GetString());
+    if (url.IsEmpty()) return false;
+    g_running = true;
+    Worker().Join();
+    const std::string target = PromptFile().str(), address = url.str();
+    const bool started = Worker().Start([target, address] {
+        http::HttpRequest request;
+        request.url = address;
+        request.bodyCap = kDescriptionCap;
+        const http::HttpResponse response = http::Perform(request);
+        // The file is replaced whole, and only by a good answer.
+        const bool fetched = response.Ok() && response.status == 200 && atomicfile::WriteFile(target, response.body);
+        guitask::Post([fetched] {
+            if (fetched) {
+                ini::ClearCache();
+                ShowChangedInfoPrompt();
+            }
+            Finish();
+        });
+    });
+    if (!started) g_running = false;
+    return started;
+}
+
+bool ShowChangedInfoPrompt() {
+    const CString file = PromptFile();
+    const std::string description = GetPrivateProfileCString("InfoPrompt", "description", "", file.GetString()).str();
+    const std::string url = GetPrivateProfileCString("InfoPrompt", "url", "", file.GetString()).str();
+    if (description.empty() || (description == g_lastDescription && url == g_lastUrl)) return false;
+    g_lastDescription = description;
+    g_lastUrl = url;
+    standin::InfoPrompt* prompt = standin::FindOrCreateInfoPrompt(true);
+    if (!prompt) return false;
+    prompt->description = description;
+    prompt->url = url;
+    ++prompt->shows;
+    return true;
+}
+
+int InfoPromptPollsDone() { return g_done; }
+bool InfoPromptPollRunning() { return g_running; }
+
+void ResetInfoPromptPollForTesting() {
+    Worker().Join();
+    g_lastDescription = g_lastUrl = "0";
+    g_done = 0;
+}

@@ -1,0 +1,357 @@
+#include "frames/ReceivedFiles.h"
+
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+#include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
+#include "app/PacketRecords.h"
+#include "app/RunLog.h"
+#include "app/ServerFileNames.h"
+#include "app/StockLabel.h"
+#include "app/ZipDll.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/PluginRecords.h"
+#include "app/ui/ProgramGlobals.h"
+#include "controls/OpenPrompt.h"
+#include "data/ExRightsMap.h"
+#include "data/FinanceMap.h"
+#include "data/FinanceMerge.h"
+#include "data/LocalCodeTables.h"
+#include "data/MarketInfo.h"
+#include "data/MarketLock.h"
+#include "data/MarketRegistry.h"
+#include "frames/FrameCreation.h"
+#include "frames/FrameHelpers.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
+#include "platform/GbkText.h"
+#include "platform/HandleRegistry.h"
+#include "platform/IniFile.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr const char* kStampSection = "LastUpdated";
+// InfoFileRecord answers.
+constexpr int kFileStamp = 16, kFileDirectory = 28, kFilePath = 224, kFilePathSize = 192, kFileLength = 416,
+              kFileBody = 420;
+// 1800 answers.
+constexpr int kExternName = 24, kExternNameSize = 256, kExternLength = 280, kExternBody = 284;
+constexpr int kDllHeadText = 10;
+// 1032 block files.
+constexpr int kBlockName = 16, kBlockNameSize = 32, kBlockLength = 48, kBlockBody = 52;
+// 1029 server settings.
+constexpr int kConfigPath = 20, kConfigPathSize = 256, kConfigLength = 276, kConfigBody = 280;
+constexpr int kFinanceRecordSize = 168;
+constexpr int kExRightsHead = 16, kExRightsEvent = 20;
+
+// The body whose 32-bit length lies at lengthAt and whose bytes follow at
+// bodyAt; nullopt-like (null data) when the length does not fit the answer.
+struct Body {
+    const char* data = nullptr;
+    size_t size = 0;
+    explicit operator bool() const { return data != nullptr; }
+    std::string_view view() const { return {data, size}; }
+};
+Body BodyAt(const BYTE* answer, int length, int lengthAt, int bodyAt) {
+    if (!answer || length < bodyAt) return {};
+    const int32_t size = LoadUnaligned<int32_t>(answer + lengthAt);
+    if (size < 0 || size > length - bodyAt) {
+        AppendRunLog(("received file dropped: length " + std::to_string(size) + " past the answer").c_str());
+        return {};
+    }
+    return {reinterpret_cast<const char*>(answer + bodyAt), static_cast<size_t>(size)};
+}
+
+std::string FieldText(const BYTE* at, size_t size) {
+    const char* text = reinterpret_cast<const char*>(at);
+    return std::string(text, strnlen(text, size));
+}
+
+std::string Trim(std::string text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The last part of a path (after its last '\' or '/', whole characters).
+std::string FileNamePart(const std::string& path) {
+    size_t start = 0;
+    for (size_t i = 0; i < path.size();) {
+        const size_t n = gbk::CharLength(path, i);
+        if (n == 1 && (path[i] == '\\' || path[i] == '/')) start = i + 1;
+        i += n;
+    }
+    return path.substr(start);
+}
+
+bool WriteBody(const CString& path, std::string_view body) {
+    return atomicfile::WriteFile(path.view(), body);
+}
+
+void StoreStamp(const char* key, int32_t stamp) {
+    WritePrivateProfileString(kStampSection, key, std::to_string(stamp).c_str(), GetMainProfilePath());
+}
+
+void StoreReferenceStamp(const char* key) {
+    const int32_t stamp = ReceivedDataStamp();
+    if (stamp != 0) StoreStamp(key, stamp);
+}
+
+// A received file name as the frame forwards it: the text from the first
+// "_" up to the first "." goes (welcome_ABC.htm becomes welcome.htm); a
+// name whose "." comes first repeats the text between them.
+std::string NormalisedName(const std::string& name) {
+    const size_t underscore = name.find('_'), dot = name.find('.');
+    if (underscore == std::string::npos || dot == std::string::npos || underscore == 0 || dot == 0) return name;
+    return name.substr(0, underscore) + name.substr(dot);
+}
+
+bool& HkStaticBusy() {
+    static bool busy = false;
+    return busy;
+}
+
+void OnConfigFile(const CommNotify* record, const BYTE* answer, int length) {
+    if (length < kFileBody) return;
+    const std::string name = FileNamePart(FieldText(answer + kFilePath, kFilePathSize));
+    const std::string renamed = NormalisedName(name);
+    if (renamed != name) {
+        // The answer goes on to its receivers under the plain name.
+        BYTE* field = const_cast<BYTE*>(answer) + kFilePath;
+        std::memset(field, 0, kFilePathSize);
+        std::memcpy(field, renamed.data(), std::min<size_t>(renamed.size(), kFilePathSize - 1));
+    }
+    const Body body = BodyAt(answer, length, kFileLength, kFileBody);
+    if (!body) return;
+    const CString received(name.c_str());
+    if (received.CompareNoCase("hkstatic.dat") == 0) {
+        if (HkStaticBusy()) return;
+        HkStaticBusy() = true;
+        WriteBody(GetDirectory(DIR_SETTING) + "hkstatic.dat", body.view());
+        HkStaticBusy() = false;
+    } else if (received.CompareNoCase(GetWelcomePageName()) == 0) {
+        if (record && (record->m_dwServerType & 0xF0F) == 0x102 && body.size > 0)
+            ShowOpenPrompt(std::string(body.view()).c_str(), 1);
+    }
+}
+
+// Finance (2065) or ex-rights (2067) file: loaded from a private temporary
+// copy that goes afterwards.
+void OnReferenceFile(WORD type, const BYTE* answer, int length) {
+    const Body body = BodyAt(answer, length, kFileLength, kFileBody);
+    if (!body || body.size == 0) return;
+    const std::string temp = files::MakeTempFile(GetDirectory(DIR_SETTING).str(), "received");
+    if (temp.empty()) return;
+    if (WriteBody(temp.c_str(), body.view())) {
+        const bool finance = type == 2065;
+        const int count = finance ? LoadFinanceFile(temp.c_str()) : LoadExRightsFile(temp.c_str());
+        if (count > 0) StoreReferenceStamp(finance ? "curfinance.fin" : "exright.dat");
+    }
+    files::DeleteFile(temp);
+}
+
+bool Unzip(const CString& archive, int directory) {
+    CZipDll* zip = GetZipPlugin();
+    return zip && zip->UnZip(archive.GetString(), GetDirectory(directory).GetString()) != 0;
+}
+
+void OnBlockPackage(const BYTE* answer, int length) {
+    const Body body = BodyAt(answer, length, kFileLength, kFileBody);
+    if (!body) return;
+    const CString archive = GetDirectory(DIR_SETTING) + "sysblock";
+    if (!WriteBody(archive, body.view()) || !Unzip(archive, DIR_BLOCK)) return;
+    BuildBlockIndexTable(true);
+    StoreReferenceStamp("sysblock");
+}
+
+void OnFolderPackage(const BYTE* answer, int length) {
+    const Body body = BodyAt(answer, length, kFileLength, kFileBody);
+    if (!body) return;
+    const std::string name = Trim(FieldText(answer + kFilePath, kFilePathSize));
+    if (!IsSafeServerFileName(name, "folder package")) return;
+    const CString archive = GetDirectory(DIR_SETTING) + name.c_str();
+    if (!WriteBody(archive, body.view())) return;
+    if (!Unzip(archive, LoadUnaligned<int32_t>(answer + kFileDirectory))) return;
+    StoreStamp(name.c_str(), LoadUnaligned<int32_t>(answer + kFileStamp));
+}
+
+void OnFinanceRecords(const BYTE* answer, int length) {
+    if (length < 20) return;
+    const int count = LoadUnaligned<int16_t>(answer + 16);
+    if (count < 0 || count > (length - 20) / kFinanceRecordSize) {
+        AppendRunLog("received finance records dropped: count past the answer");
+        return;
+    }
+    {
+        std::unique_lock lock(GetFinanceMapLock());
+        for (int i = 0; i < count; ++i) {
+            const BYTE* at = answer + 20 + i * kFinanceRecordSize;
+            const StockCode code = LoadUnaligned<StockCode>(at);
+            float values[kFinanceRecordValueCount];
+            std::memcpy(values, at + 12, sizeof values);
+            MergeFinanceRecord(code.GetCode().str(), LoadUnaligned<int32_t>(at + 8), values);
+        }
+    }
+    StoreReferenceStamp("curfinance.fin");
+    LoadFinanceFile((GetDirectory(DIR_SETTING) + "curfinance.fin").GetString());
+}
+
+// The groups of the body as a whole: every stock head and every event must
+// lie inside it, each group closed by -1; else nothing is taken.
+bool ExRightsBodyFits(std::string_view body) {
+    ByteReader reader(body);
+    while (reader.Remaining() >= 4 && LoadUnaligned<int32_t>(reader.Current()) != -1) {
+        if (!reader.Skip(kExRightsHead)) return false;
+        for (;;) {
+            if (reader.Remaining() < 4) return false;
+            if (LoadUnaligned<int32_t>(reader.Current()) == -1) break;
+            if (!reader.Skip(kExRightsEvent)) return false;
+        }
+        reader.Skip(4);
+    }
+    return true;
+}
+
+void OnExRightsRecords(const BYTE* answer, int length) {
+    const Body body = BodyAt(answer, length, 16, 20);
+    if (!body) return;
+    if (!ExRightsBodyFits(body.view())) {
+        AppendRunLog("received ex-rights records dropped: a group runs past the answer");
+        return;
+    }
+    {
+        std::unique_lock lock(GetExRightsMapLock());
+        ByteReader reader(body.view());
+        while (reader.Remaining() >= 4 && LoadUnaligned<int32_t>(reader.Current()) != -1) {
+            const StockCode code = LoadUnaligned<StockCode>(reader.Current());
+            reader.Skip(kExRightsHead);
+            ExRightsList* list = GetOrCreateExRightsList(&code);
+            while (LoadUnaligned<int32_t>(reader.Current()) != -1) {
+                const int32_t date = reader.I32();
+                float v[4];
+                for (float& f : v) f = reader.Read<float>();
+                if (!list) continue;
+                auto* event = new ExRightsRecord{};
+                event->m_byKind = 1;
+                event->m_nDate = date;
+                const float factor = 1.0f + v[0] + v[1];
+                event->m_fMultiplier = factor == 0.0f ? 1.0f : factor;
+                event->m_fAddend = v[1] * v[2] - v[3];
+                event->m_fBonus = v[0];
+                event->m_fRights = v[1];
+                event->m_fRightsPrice = v[2];
+                event->m_fDividend = v[3];
+                list->push_back(event);
+            }
+            reader.Skip(4);
+        }
+    }
+    StoreReferenceStamp("exright.dat");
+    LoadExRightsFile((GetDirectory(DIR_SETTING) + "default.PWR").GetString());
+}
+
+void OnBlockFile(HWND frame, const BYTE* answer, int length) {
+    const Body body = BodyAt(answer, length, kBlockLength, kBlockBody);
+    if (!body) return;
+    const std::string name = FieldText(answer + kBlockName, kBlockNameSize);
+    if (!IsSafeServerFileName(name, "block file")) return;
+    if (!WriteBody(GetDirectory(DIR_BLOCK) + name.c_str() + ".BLK", body.view())) return;
+    CStockLabel label;
+    label.SetText(name.c_str());
+    if (frame && ::IsWindow(frame)) ::SendMessage(frame, g_uMsgCompileDragData, 0x1007, reinterpret_cast<LPARAM>(&label));
+}
+
+}  // namespace
+
+int32_t ReceivedDataStamp() {
+    MarketReadLock lock;
+    const MarketInfo* shanghai = GetMarketInfo(0x1100);
+    return shanghai ? shanghai->Head().m_lDate : 0;
+}
+
+int ImportFormulaFile(const BYTE* answer, int length, int value, uint32_t* result, DWORD flags) {
+    const Body body = BodyAt(answer, length, kExternLength, kExternBody);
+    if (!body) return 0;
+    const std::string name = FieldText(answer + kExternName, kExternNameSize);
+    if (!IsSafeServerFileName(name, "external file")) return 0;
+    const CString path = GetDirectory(DIR_EXTERN_DLL) + name.c_str();
+    const CString extension = CString(path::Extension(name));
+    if (extension.CompareNoCase(".fun") != 0) {
+        std::string file(kDllHeadText, '\0');
+        std::memcpy(file.data(), "DllFile", 7);
+        file.append(reinterpret_cast<const char*>(answer), kExternBody);
+        file.append(body.view());
+        return WriteBody(path, file) ? 1 : 0;
+    }
+    if (!WriteBody(path, body.view())) return 0;
+    if (g_pCompDll) {
+        CString text(path);
+        const uint32_t pathHandle = handles::Register(&text);
+        FormulaFileRecord record{pathHandle, flags | 0x11, 0};
+        const uint32_t recordHandle = handles::Register(&record, kFormulaFileHandleKind);
+        ExpressRequest request;
+        request.Init(0x910);
+        request.output = recordHandle;
+        StoreUnaligned<int32_t>(request.data + 8, value);  // byte 20
+        g_pCompDll->OpenExpress(0, &request);
+        handles::Release(recordHandle);
+        handles::Release(pathHandle);
+        if (result) *result = record.result;
+    }
+    files::DeleteFile(path.str());
+    return 1;
+}
+
+int ApplyServerConfigText(const BYTE* answer, int length) {
+    const Body body = BodyAt(answer, length, kConfigLength, kConfigBody);
+    if (!body) return -1;
+    const std::string name = FileNamePart(FieldText(answer + kConfigPath, kConfigPathSize));
+    if (!IsSafeServerFileName(name, "server settings")) return -1;
+    const std::string local = (GetDirectory(DIR_SETTING) + name.c_str()).str();
+    const ini::IniDocument text = ini::IniDocument::Parse(body.view());
+    const std::string version = text.GetValue("站点公共信息", "当前版本号").value_or("");
+    const auto forced = text.GetValue("站点公共信息", "强制使用服务器配置");
+    if (forced && std::atoi(forced->c_str()) != 0) {
+        // The backup is replaced, then the file is written whole: a failed
+        // write leaves the old file where it was.
+        if (files::IsFile(local)) {
+            const std::string backup = local + "Bak";
+            files::DeleteFile(backup);
+            files::Copy(local, backup);
+        }
+        atomicfile::WriteFile(local, body.view());
+        ini::ClearCache();
+        return 1;
+    }
+    ini::Update(local, [&](ini::IniDocument& doc) {
+        doc.SetValue("站点公共信息", "当前版本号", version);
+        for (const std::string& section : text.SectionNames())
+            for (const auto& [key, value] : text.Pairs(section)) doc.SetValue(section, key, value);
+        return true;
+    });
+    return 0;
+}
+
+void HandleReceivedFile(HWND frame, WORD type, const CommNotify* record, const BYTE* answer, int length) {
+    if (!answer) return;
+    switch (type) {
+    case 1285: OnConfigFile(record, answer, length); break;
+    case 2065: case 2067: OnReferenceFile(type, answer, length); break;
+    case 2054: OnBlockPackage(answer, length); break;
+    case 2056: OnFolderPackage(answer, length); break;
+    case 2049: OnFinanceRecords(answer, length); break;
+    case 2051: OnExRightsRecords(answer, length); break;
+    case 1800: ImportFormulaFile(answer, length, 0, nullptr, 0x8000); break;
+    case 1032: OnBlockFile(frame, answer, length); break;
+    case 1029: ApplyServerConfigText(answer, length); break;
+    default: break;
+    }
+}

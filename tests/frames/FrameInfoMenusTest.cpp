@@ -1,0 +1,164 @@
+// The information menus, links and help on a page frame: InfoTree.ini and
+// ServiceTree.ini items by number and name, link texts that are never read
+// as formats, programs kept inside the program folder, the favourites, the
+// service menu by right 7 and the help file's download question.
+#include "frames/FrameInfoMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/LoginValues.h"
+#include "app/MainProfile.h"
+#include "app/StockLabel.h"
+#include "app/ui/ProgramGlobals.h"
+#include "frames/RequestSending.h"
+#include "frames/standin/FrameNeighbours.h"
+#include "frames/standin/InfoClientDialogs.h"
+#include "platform/Profile.h"
+#include "platform/ui/Menu.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+// A page frame that keeps the browser requests it is sent.
+class LinkChild : public RecordingChild {
+public:
+    std::vector<std::pair<WPARAM, std::string>> links;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgCompileDragData && lParam && (wParam == 4107 || wParam == 4117))
+            links.emplace_back(wParam, reinterpret_cast<const CStockLabel*>(lParam)->m_szLabel);
+        return RecordingChild::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct FrameInfoMenusTest : MainFrameFixture {
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        SetMainProfilePath(Setting("CorvelStar.ini").GetString());
+        GetLoginValues().Reset();
+        standin::ResetInfoClient();
+        standin::CloseWaitDialog();
+        SetServerRequestRecorder([this](const void*, int length, int, int) {
+            sent.push_back(length);
+            return 1;
+        });
+        frame = NewChild<LinkChild>();
+    }
+    void TearDown() override {
+        SetServerRequestRecorder({});
+        standin::CloseWaitDialog();
+        GetLoginValues().Reset();
+        SetMainProfilePath("CorvelStar.ini");
+        MainFrameFixture::TearDown();
+    }
+    CString Setting(const char* name) const { return GetDirectory(DIR_SETTING) + name; }
+    void Write(const char* file, const char* section, const char* key, const char* value) {
+        WritePrivateProfileString(section, key, value, Setting(file).GetString());
+    }
+
+    LinkChild* frame = nullptr;
+    std::vector<int> sent;
+};
+
+TEST_F(FrameInfoMenusTest, ItemsCountOnlyKeysWithAValue) {
+    Write("InfoTree.ini", "资讯", "a", "");
+    Write("InfoTree.ini", "资讯", "b", "http://b/;url");
+    Write("InfoTree.ini", "公告", "c", "http://c/;urlnotBar");
+    CString key, section;
+    EXPECT_EQ("http://b/;url", GetInfoTreeValueByIndex("InfoTree.ini", 0, &key, &section, nullptr));
+    EXPECT_EQ("b", key);
+    EXPECT_EQ("资讯", section);
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28514));
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28515));
+    EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://b/"}, {4117, "http://c/"}}), frame->links);
+    // An empty menu item does nothing and says nothing.
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28600));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(FrameInfoMenusTest, LinkTextsAreNeverFormats) {
+    struct Case {
+        const char* text;
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"http://x/?u=%%user&c=%s", "600000", "http://x/?u=&c=600000"},
+        {"http://x/?c=%s&p=%%PASSWORD", nullptr, "http://x/?c=%s&p="},
+        {"http://x/%d/%n/100%%/%s", "000001", "http://x/%d/%n/100%/000001"},
+        {"no markers", "600000", "no markers"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, SubstituteItemText(c.text, c.code)) << c.text;
+}
+
+TEST_F(FrameInfoMenusTest, WizardNumbersFindTheirItemByName) {
+    EXPECT_TRUE(RunInfoMenuCommand(frame, -73));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ("无此信息!", boxes.calls[0].text);
+    EXPECT_EQ("提示", boxes.calls[0].caption);
+    Write("InfoTree.ini", "券商", "券商信息1", "http://broker/;url");
+    EXPECT_TRUE(RunInfoMenuCommand(frame, -73));
+    EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://broker/"}}), frame->links);
+    // Without a kind the item's information tree is asked from the server.
+    Write("InfoTree.ini", "券商", "券商信息2", "some\\path");
+    EXPECT_TRUE(RunInfoMenuCommand(frame, -74));
+    EXPECT_EQ(1u, sent.size());
+}
+
+TEST_F(FrameInfoMenusTest, ProgramsStayInsideTheProgramFolder) {
+    for (const char* text : {"..\\..\\bin\\sh;EXE", "C:\\..\\..\\x.exe;Extern", "D:\\x.exe;EXE"})
+        EXPECT_EQ(0, OpenInfoItem(frame, text, "", "")) << text;
+    EXPECT_EQ(0, RunExternalTarget("/usr/lib/evil.dll", "p", "", "1"));
+}
+
+TEST_F(FrameInfoMenusTest, FavouritesNeedTheirFile) {
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28510));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ("资讯收藏夹是空的,不能打开。", boxes.calls[0].text);
+    EXPECT_TRUE(standin::InfoClient().favouriteLists.empty());
+}
+
+TEST_F(FrameInfoMenusTest, ServiceMenuFollowsRightSeven) {
+    Write("ServiceTree.ini", "服务", "在线客服", "http://svc/;url");
+    Write("ServiceTree.ini", "服务", "空项", "");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 41122, "用户服务");
+    auto build = [&] {
+        CCmdUI ui;
+        ui.m_pMenu = &menu;
+        ui.m_nID = 41122;
+        ui.m_nIndex = 0;
+        ui.m_nIndexMax = static_cast<UINT>(menu.GetMenuItemCount());
+        main->BuildServiceMenu(&ui);
+        std::vector<std::string> texts;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.push_back(text.GetString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(std::vector<std::string>{"请登陆!用户功能限制"}, build());
+    GetLoginValues().EditRights([](RightsTable& rights) { rights.AddFunction(7); });
+    ASSERT_TRUE(GetLoginValues().IsFunctionAllowed(7));
+    EXPECT_EQ(std::vector<std::string>{"在线客服"}, build());
+    EXPECT_TRUE(RunServiceMenuCommand(frame, 41123));
+    EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://svc/"}}), frame->links);
+}
+
+TEST_F(FrameInfoMenusTest, MissingHelpFileNeedsAConnection) {
+    boxes.QueueResult(IDYES);
+    EXPECT_TRUE(RunHelpCommand(frame, 30448));
+    ASSERT_EQ(2u, boxes.calls.size());
+    EXPECT_EQ("帮助文件不存在，是否下载？", boxes.calls[0].text);
+    EXPECT_EQ("由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", boxes.calls[1].text);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(nullptr, standin::CurrentWaitDialog());
+}
+
+}  // namespace
