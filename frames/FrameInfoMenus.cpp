@@ -45,6 +45,7 @@ constexpr const char* kLinksSection = "外部超连接设置";
 constexpr const char* kOrdersSection = "外部委托设置";
 constexpr const char* kSingleLinksSection = "单独菜单项连接";
 constexpr const char* kNoItem = "无此信息!";
+constexpr const char* kSeparatorKey = "菜单分割条";
 
 CString SettingFile(const char* name) { return GetDirectory(DIR_SETTING) + name; }
 
@@ -146,7 +147,8 @@ CString GetInfoTreeValueByIndex(const char* file, int index, CString* key, CStri
     int counted = 0;
     for (const CString& name : GetProfileSectionNames(path.GetString())) {
         for (const auto& [entry, value] : GetProfileSectionPairs(name.GetString(), path.GetString())) {
-            if (value.IsEmpty()) continue;
+            // Separators of the menus take no number.
+            if (value.IsEmpty() || entry == kSeparatorKey) continue;
             if (match ? entry.CompareNoCase(match) == 0 : counted == index) {
                 if (key) *key = entry;
                 if (section) *section = name;

@@ -25,6 +25,7 @@
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/GbkText.h"
+#include "platform/IniFile.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
 
@@ -190,6 +191,7 @@ void BuildInfoTreePage(const ServiceColumns& received) {
     std::vector<size_t> order;  // groups in the order their first service came
     const CString treeIni = GetDirectory(DIR_SETTING) + "InfoTree.ini";
     int32_t running = 0;
+    std::vector<std::pair<std::string, std::string>> entries;  // "_系统信息_" keys, written at once
     for (size_t row = 0; row < sites.size(); ++row) {
         const std::string& code = sites[row];
         if (code.empty() || FirstCharacter(code).size() == code.size()) continue;
@@ -206,14 +208,19 @@ void BuildInfoTreePage(const ServiceColumns& received) {
         const std::string title = CellOr(columns, "l_title", row, "1");
         services.push_back(name + "|" + number + "|" + ColourText(columns["l_color"][row]) + "|" + showType + "|" +
                            reservation + "|" + link + "|" + title);
-        const std::string entry = number + "\\" + number + ";" + number + "\\%s";
-        WritePrivateProfileString(kSystemSection, name.c_str(), entry.c_str(), treeIni.GetString());
+        entries.emplace_back(name, number + "\\" + number + ";" + number + "\\%s");
         const int32_t serviceNumber = std::atoi(number.c_str());
         catalogue.SetServiceRecord(name, {serviceNumber, "", std::atoi(reservation.c_str()), link});
         catalogue.SetShowTitle(serviceNumber, title);
         catalogue.SetServiceName(number, name);
         if (catalogue.FindGroupRecord(name)) catalogue.SetGroupRecord(name, {++running, "", 0, ""});
     }
+    // One write of InfoTree.ini for the whole list, not one per service.
+    if (!entries.empty())
+        ini::Update(treeIni.str(), [&](ini::IniDocument& doc) {
+            for (const auto& [key, value] : entries) doc.SetValue(kSystemSection, key, value);
+            return true;
+        });
     const std::string folder = GetDirectory(DIR_SETTING).GetString();
     std::string body;
     int key = 0;

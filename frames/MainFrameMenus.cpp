@@ -92,6 +92,19 @@ void AppendKeys(CMenu* menu, const std::vector<CString>& keys, UINT& id) {
     }
 }
 
+// The entries of a section's information items: keys with a value and the
+// separators; numbered counts the keys with a value that are no separator,
+// the ids they take as the frame finds the items.
+std::vector<CString> ItemKeys(const CString& section, const CString& file, UINT& numbered) {
+    std::vector<CString> keys;
+    numbered = 0;
+    for (const auto& [key, value] : GetProfileSectionPairs(section.GetString(), file.GetString())) {
+        if (!value.IsEmpty() && key != kSeparatorKey) ++numbered;
+        if (!value.IsEmpty() || key == kSeparatorKey) keys.push_back(key);
+    }
+    return keys;
+}
+
 CMenu* NewPopup() {
     auto* popup = new CNuvMenu;
     popup->CreatePopupMenu();
@@ -159,12 +172,19 @@ void CMainFrame::BuildInformationMenus(CCmdUI* ui) {
     if (!sections.empty()) menu->AppendMenu(MF_SEPARATOR);
     UINT id = kInfoMenuFirst;
     for (const CString& section : sections) {
+        // Items are numbered over every section of the file, keys with a
+        // value only (as the frame finds them): a section left out of the
+        // menu still takes its numbers.
+        UINT numbered = 0;
+        const std::vector<CString> keys = ItemKeys(section, file, numbered);
+        const UINT first = id;
+        id += numbered;
         if (StartsWith(section, "添加主菜单") || StartsWith(section, "_系统信息_") || StartsWith(section, "$$$$$$"))
             continue;
-        const std::vector<CString> keys = GetProfileKeyNames(section.GetString(), file.GetString());
         if (keys.empty()) continue;
+        UINT itemId = first;
         if (section == "添加资料子菜单") {
-            AppendKeys(menu, keys, id);
+            AppendKeys(menu, keys, itemId);
             continue;
         }
         CMenu* reached = menu;
@@ -186,7 +206,7 @@ void CMainFrame::BuildInformationMenus(CCmdUI* ui) {
             Release(popup);
             reached = CMenu::FromHandle(reinterpret_cast<HMENU>(handle));
         }
-        AppendKeys(reached, keys, id);
+        AppendKeys(reached, keys, itemId);
     }
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
     ui->m_nIndex = ui->m_nIndexMax;

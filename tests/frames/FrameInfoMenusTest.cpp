@@ -81,6 +81,33 @@ TEST_F(FrameInfoMenusTest, ItemsCountOnlyKeysWithAValue) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+// The information menu gives each item the id under which the frame
+// finds it: keys without a value and separators take none, sections the
+// menu leaves out still take theirs.
+TEST_F(FrameInfoMenusTest, MenuIdsOpenTheItemsTheyShow) {
+    Write("InfoTree.ini", "_系统信息_", "要闻", "11\\11;11\\%s");
+    Write("InfoTree.ini", "资讯", "a", "");
+    Write("InfoTree.ini", "资讯", "菜单分割条", "1");
+    Write("InfoTree.ini", "资讯", "b", "http://b/;url");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 28513, "服务端没有定制项目");
+    CCmdUI ui;
+    ui.m_pMenu = &menu;
+    ui.m_nID = 28513;
+    ui.m_nIndex = 0;
+    ui.m_nIndexMax = 1;
+    main->BuildInformationMenus(&ui);
+    CMenu* popup = nullptr;
+    for (int i = 0; i < menu.GetMenuItemCount() && !popup; ++i) popup = menu.GetSubMenu(i);
+    ASSERT_NE(nullptr, popup);
+    CString text;
+    popup->GetMenuString(28515, text, MF_BYCOMMAND);
+    EXPECT_EQ("b", text);
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28515));
+    EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://b/"}}), frame->links);
+}
+
 TEST_F(FrameInfoMenusTest, LinkTextsAreNeverFormats) {
     struct Case {
         const char* text;

@@ -59,9 +59,10 @@ TEST_F(MainFrameMenusTest, InfoTreeAddsMainMenusAndBuildsTheInformationMenus) {
     Write("InfoTree.ini", "添加主菜单-资讯-公告", "A");
     Write("InfoTree.ini", "添加主菜单-资讯-公告", "B");
     Write("InfoTree.ini", "_系统信息_", "x", "1");
-    Write("InfoTree.ini", "行情资讯-要闻", "X");
+    Write("InfoTree.ini", "行情资讯-要闻", "X", "x");
     Write("InfoTree.ini", "行情资讯-要闻", "菜单分割条");
-    Write("InfoTree.ini", "行情资讯-要闻", "Y");
+    Write("InfoTree.ini", "行情资讯-要闻", "空", "");
+    Write("InfoTree.ini", "行情资讯-要闻", "Y", "y");
     NewChild();  // a page frame without a stock: the stock market's menu
     main->LoadMarketMenuBar(0);
     CMenu* info = Open("资讯(&I)");
@@ -72,7 +73,11 @@ TEST_F(MainFrameMenusTest, InfoTreeAddsMainMenusAndBuildsTheInformationMenus) {
     EXPECT_EQ(notices->GetMenuItemID(0), 28574u);
     CMenu* news = info->GetSubMenu(3)->GetSubMenu(0);
     EXPECT_EQ(Texts(news), (std::vector<std::string>{"X", "", "Y"}));
-    EXPECT_EQ(news->GetMenuItemID(2), 28515u);
+    // Items take the numbers the page frame finds them by: keys with a
+    // value over every section ("_系统信息_"'s x is 28514), none for the
+    // separator or a key without a value.
+    EXPECT_EQ(news->GetMenuItemID(0), 28515u);
+    EXPECT_EQ(news->GetMenuItemID(2), 28516u);
     // Built entries are left as built (not disabled for want of a handler).
     EXPECT_FALSE(notices->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
 }
