@@ -194,6 +194,15 @@ void CViewCutPage::OnIndicatorChartCommand(UINT id) {
     SendToActiveFrame(kShowChartTemplate, reinterpret_cast<LPARAM>(keys[index].GetString()));
 }
 
+BOOL CViewCutPage::RefuseUnshownIndexPage(UINT id) {
+    if (id < 28465 || id > 28483) return FALSE;
+    CStockParam wanted = GetPageRequest();
+    wanted.m_lId = static_cast<LONG>(id - 28449);
+    if (CanShowRequest(wanted)) return FALSE;
+    TellWindowNotReady(this, "大盘分析图");
+    return TRUE;
+}
+
 void CViewCutPage::OnIndicatorCommand(UINT id) {
     if (!IsEmbedded() || dynamic_cast<CViewReport*>(this) || GetEnvironment()->TestOptionMask(4, 0)) {
         CFrameWnd* frame = OpenOrActivatePage(-1);

@@ -372,6 +372,9 @@ int CViewCutPage::OnKeyPriceTable(CViewCutPage* page, const CStockParam* descrip
 namespace {
 
 int LeadIndicator(CViewCutPage* self, UINT key, UINT command) {
+    // The board has no index page to turn into: an index chart not built
+    // yet is refused in words there, before an empty page opens for it.
+    if (dynamic_cast<CViewReport*>(self) && self->RefuseUnshownIndexPage(command)) return kDone;
     if (self->IsLinked()) {
         CViewCutPage* quote = PageOfTemplate(-1);
         if (!quote) return 0;

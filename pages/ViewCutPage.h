@@ -377,6 +377,10 @@ public:
     void OnMaGroupCommand(UINT id);
     void OnIndicatorChartCommand(UINT id);
     void OnIndicatorCommand(UINT id);
+    // An index-page command (28465 to 28483) whose chart cannot be shown yet
+    // is refused in words; TRUE when refused. For callers that would open a
+    // page without a stock for it (the board's F3 and F4).
+    BOOL RefuseUnshownIndexPage(UINT id);
     void OnTickDetailCommand(UINT id);
     // The technical-analysis page commands (28692-28712), answered on the
     // default page only: the cursor steps go to the current chart object,

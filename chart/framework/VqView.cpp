@@ -839,6 +839,19 @@ void CVqView::SerializeCurrentCut(CArchive& ar) {
     if (present == 1 && m_pCurrentCut) m_pCurrentCut->Serialize(ar);
 }
 
+BOOL CVqView::CanShowRequest(const CStockParam& request) {
+    CutKind kind;
+    switch (GetPageState(&request)) {
+    case kPageIndexTrend: case kPageIndexLead: kind = CutKind::IndexTrend; break;
+    case kPageIndexADL: kind = CutKind::IndexADL; break;
+    case kPageMultiIndex:
+        kind = request.m_lId == 34 ? CutKind::SHSZIndex : request.m_lId == 33 ? CutKind::MultiIndexB : CutKind::MultiIndexA;
+        break;
+    default: return TRUE;
+    }
+    return Creators().count(kind) != 0;
+}
+
 CVqView::CutForState CVqView::CreateCutForState(const CStockParam& request) {
     CutKind kind;
     switch (m_nPageState) {

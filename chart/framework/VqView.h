@@ -234,6 +234,9 @@ public:
     virtual std::unique_ptr<PageHistoryEntry> StepHistory(PageHistory* history, CVqDrawObj* cut, int mode);
     virtual int DeleteCurrentHistoryEntry();
     virtual int GetPageState(const CStockParam* request);
+    // Whether the request's kind has a region to show: the index pages
+    // whose regions are not built yet have none.
+    BOOL CanShowRequest(const CStockParam& request);
     virtual void SetPageState(int state) { m_nPageState = state; }
     virtual BOOL IsPageState(int state) { return state == GetPageState(nullptr); }
     virtual void SetHostMode(int mode) { m_nHostMode = mode; }

@@ -228,6 +228,10 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         break;
     case VK_F3:
     case VK_F4:
+        // A lead page whose chart is not there yet is refused before the
+        // default page opens for it.
+        if (CViewCutPage* page = GetHostPageView(); page && page->RefuseUnshownIndexPage(key == VK_F3 ? 28467 : 28476))
+            break;
         if (CFrameWnd* frame = OpenOrActivatePage(-1))
             if (CWnd* view = frame->GetActiveView()) view->SendMessage(WM_KEYDOWN, key, 0);
         break;
