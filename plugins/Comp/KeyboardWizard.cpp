@@ -7,11 +7,14 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
+#include "plugins/Comp/FormulaHostLink.h"
 
 namespace {
 
 constexpr WPARAM kSelectStock = 4096;
 constexpr WPARAM kSelectPage = 4106;
+constexpr WPARAM kShowFormula = 4098;
+constexpr UINT kTechnicalAnalysis = 30012;
 constexpr COLORREF kBack = RGB(0, 0, 0);
 constexpr COLORREF kEdge = RGB(128, 128, 128);
 constexpr COLORREF kText = RGB(255, 255, 0);
@@ -24,6 +27,34 @@ std::string FieldText(const char* field, size_t size) {
 }
 
 CWnd* LiveWindow(HWND h) { return ::IsWindow(h) ? CWnd::FromHandle(h) : nullptr; }
+
+UINT CompileDragMessage() {
+    static const UINT message = RegisterWindowMessage("Compile Drag Data");
+    return message;
+}
+
+// The library's indicators, in library order.
+std::vector<WizardList::Indicator> LibraryIndicators() {
+    std::vector<WizardList::Indicator> indicators;
+    FormulaHostLink& link = FormulaHostLink::Get();
+    if (!link.Host()) return indicators;
+    for (void* value : link.List(1))
+        if (CExpression* formula = link.FormulaOf(value))
+            indicators.push_back({value, formula->GetName().GetString(), formula->GetDescribe().GetString()});
+    return indicators;
+}
+
+// A chosen indicator goes to the frame's pages; when none of them shows
+// indicators (the board, the intraday page), the frame opens the K-line of
+// its stock and the K-line in front takes it.
+void ApplyIndicator(HWND target, void* formula) {
+    if (!::IsWindow(target) || !formula) return;
+    const LPARAM data = reinterpret_cast<LPARAM>(formula);
+    if (::SendMessage(target, CompileDragMessage(), kShowFormula, data)) return;
+    ::SendMessage(target, WM_COMMAND, kTechnicalAnalysis, 0);
+    HWND main = FormulaHostLink::Get().MainWindow();
+    if (::IsWindow(main)) ::SendMessage(main, CompileDragMessage(), kShowFormula, data);
+}
 
 }  // namespace
 
@@ -54,7 +85,11 @@ void CKeyboardWizardWnd::DestroyInstance() {
 }
 
 WizardList& CKeyboardWizardWnd::Lists() {
-    static WizardList lists;
+    static WizardList lists = [] {
+        WizardList made;
+        made.SetIndicatorSource(LibraryIndicators);
+        return made;
+    }();
     return lists;
 }
 
@@ -197,6 +232,12 @@ void CKeyboardWizardWnd::Choose() {
     if (match && match->kind == WizardList::Kind::Page) {
         code = kSelectPage;
         text = match->pageName;
+    } else if (match && match->kind == WizardList::Kind::Indicator) {
+        const HWND target = HwndFromHandle(m_target);
+        void* formula = match->formula;
+        Close();
+        ApplyIndicator(target, formula);
+        return;
     } else if (match && match->kind == WizardList::Kind::Number) {
         text = match->hotKey;  // the number, as if typed alone
     } else if (match) {
@@ -205,8 +246,7 @@ void CKeyboardWizardWnd::Choose() {
     std::memcpy(selection.text, text.data(), std::min(text.size(), sizeof selection.text - 1));
     const HWND target = HwndFromHandle(m_target);
     Close();
-    static const UINT message = RegisterWindowMessage("Compile Drag Data");
-    if (::IsWindow(target)) ::SendMessage(target, message, code, reinterpret_cast<LPARAM>(&selection));
+    if (::IsWindow(target)) ::SendMessage(target, CompileDragMessage(), code, reinterpret_cast<LPARAM>(&selection));
 }
 
 void CKeyboardWizardWnd::OnPaint() {

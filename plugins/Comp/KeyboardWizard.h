@@ -1,9 +1,11 @@
 // The keyboard wizard: one top-level window that opens over a page frame
-// with the first typed character, lists the stocks, quick numbers and page
-// hot keys that begin with the typed text and sends the choice to the
-// frame's window with "Compile Drag Data": 4096 with the text and the
-// chosen stock's code (no code for a quick number), or 4106 with a page's
-// name. Up and Down choose, Esc closes, Enter chooses and closes.
+// with the first typed character, lists the stocks, quick numbers,
+// indicators and page hot keys that begin with the typed text and sends the
+// choice to the frame's window with "Compile Drag Data": 4096 with the text
+// and the chosen stock's code (no code for a quick number), 4106 with a
+// page's name, or 4098 with an indicator's library value (where no page of
+// the frame takes it, the frame opens its K-line first). Up and Down
+// choose, Esc closes, Enter chooses and closes.
 //
 // It stands inside the frame's window at its lower right (moved into the
 // screen's work area when that corner is off it), follows the window when

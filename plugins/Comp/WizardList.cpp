@@ -172,6 +172,18 @@ std::vector<WizardList::Match> WizardList::Find(const std::string& text, size_t 
         }
     }
     AddNumbers(text, false, limit, found);
+    if (m_indicators) {
+        for (const Indicator& indicator : m_indicators()) {
+            if (found.size() >= limit) return found;
+            if (!indicator.value || !FieldBeginsWith(indicator.name.c_str(), indicator.name.size(), text)) continue;
+            Match match;
+            match.kind = Kind::Indicator;
+            match.hotKey = indicator.name;
+            match.pageName = indicator.description;
+            match.formula = indicator.value;
+            found.push_back(std::move(match));
+        }
+    }
     for (const auto& [hotKey, name] : m_pages) {
         if (found.size() >= limit) break;
         if (!FieldBeginsWith(hotKey.c_str(), hotKey.size(), text)) continue;

@@ -3,9 +3,10 @@
 // matches of a typed text. A stock matches when its code begins with the
 // text or one of the four 4-letter variants of its initials does (a name
 // with characters of several readings carries one variant per reading, so
-// every reading finds it); a page when its hot key does; letters match in
-// either case. A typed number lists the quick number it names first, the
-// stocks, then the quick numbers that begin with it.
+// every reading finds it); an indicator of the formula library when its
+// name does; a page when its hot key does; letters match in either case. A
+// typed number lists the quick number it names first, the stocks, then the
+// quick numbers that begin with it; the indicators and the pages follow.
 #pragma once
 
 #include <functional>
@@ -17,13 +18,25 @@
 
 class WizardList {
 public:
-    enum class Kind { Stock, Page, Number };
+    enum class Kind { Stock, Page, Number, Indicator };
     struct Match {
         Kind kind = Kind::Stock;
         StockInfoRecord stock{};  // a stock match
         std::string hotKey;       // a page match: its hot key and name; a
-        std::string pageName;     // quick number: the number and what it opens
+        std::string pageName;     // quick number: the number and what it
+                                  // opens; an indicator: its name and
+                                  // description
+        void* formula = nullptr;  // an indicator: its library value
     };
+    // One indicator of the formula library (GBK texts).
+    struct Indicator {
+        void* value = nullptr;
+        std::string name;
+        std::string description;
+    };
+    // The library's indicators as they stand when the text changes.
+    using IndicatorSource = std::function<std::vector<Indicator>()>;
+    void SetIndicatorSource(IndicatorSource source) { m_indicators = std::move(source); }
 
     // Takes a copy of the kinds of an entry block (replacing the old ones);
     // entries whose records do not resolve are skipped. The entry count.
@@ -46,6 +59,7 @@ private:
     void AddNumbers(const std::string& text, bool exact, size_t limit, std::vector<Match>& found) const;
     std::vector<MarketKind> m_kinds;
     std::vector<std::pair<std::string, std::string>> m_pages;  // hot key, page name
+    IndicatorSource m_indicators;
 };
 
 // Whether field (at most size bytes, ending at the first zero) begins with

@@ -167,4 +167,32 @@ TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTh
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// An indicator's name in the wizard: on the board Enter opens the K-line
+// of the board's stock with that indicator; on the K-line it replaces the
+// indicator below the main chart.
+TEST_F(KeyboardPathScenario, AnIndicatorNameInTheWizardShowsItOnTheKLine) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport"));
+    const std::string stock = session.ProbeField("board.row");
+    session.Type("kdj");
+    ASSERT_TRUE(session.WaitForField("wizard.visible", "1"));
+    session.Screenshot("wizard-kdj");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    EXPECT_EQ(session.ProbeField("page.stock"), stock);
+    auto shows = [&](const char* name) {
+        return session.ProbeField("kline.panels").find(std::string(name) + ":") != std::string::npos;
+    };
+    EXPECT_TRUE(session.WaitUntil([&] { return shows("KDJ"); })) << session.ProbeField("kline.panels");
+    session.Screenshot("kline-kdj");
+
+    session.Type("rsi");
+    ASSERT_TRUE(session.WaitForField("wizard.visible", "1"));
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return shows("RSI"); })) << session.ProbeField("kline.panels");
+    EXPECT_EQ(session.ProbeField("page.stock"), stock);
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 }  // namespace

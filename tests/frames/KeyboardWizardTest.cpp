@@ -180,6 +180,56 @@ TEST(WizardListTest, CodesAndInitialsMatchInEntryOrderThenPageHotKeys) {
     EXPECT_EQ((std::vector<std::string>{"000001", "600000"}), codes("p"));
 }
 
+// Indicator names of the formula library match like codes, in either case,
+// after the stocks and quick numbers and before the page hot keys; the
+// match carries the library value that Enter hands on.
+TEST(WizardListTest, IndicatorNamesMatchAfterTheStocksAndBeforeThePages) {
+    StockInfoRecord share{};
+    share.m_code.m_wMarket = 0x1101;
+    share.m_code.SetCodeText("600001");
+    std::strncpy(share.m_szShortCode, "KDYH", sizeof share.m_szShortCode);
+    std::vector<StockInfoRecord> shares = {share};
+    std::vector<WizardEntry> entries = {{handles::Register(shares.data()), 1, 0, 0x1101, 0}};
+    WizardEntryBlock block{};
+    block.entries = handles::Register(entries.data());
+    block.count = 1;
+    WizardList list;
+    ASSERT_EQ(1, list.TakeEntries(block));
+    handles::Release(entries[0].stocks);
+    handles::Release(block.entries);
+    list.SetPageHotKey("KX", "K线页面", false);
+    int kdj = 0, macd = 0;
+    int asked = 0;
+    list.SetIndicatorSource([&] {
+        ++asked;
+        return std::vector<WizardList::Indicator>{{&kdj, "KDJ", "随机指标"}, {nullptr, "KD", "no value"},
+                                                  {&macd, "MACD", "平滑异同平均线"}};
+    });
+    auto lines = [&](const char* text, size_t limit = 50) {
+        std::vector<std::string> out;
+        for (const WizardList::Match& m : list.Find(text, limit)) {
+            if (m.kind == WizardList::Kind::Stock) {
+                out.push_back(std::string(m.stock.m_code.m_szCode, 6));
+                continue;
+            }
+            out.push_back(m.hotKey + " " + m.pageName);
+            if (m.kind == WizardList::Kind::Indicator) {
+                EXPECT_EQ(m.formula, m.hotKey == "KDJ" ? static_cast<void*>(&kdj) : static_cast<void*>(&macd));
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"600001", "KDJ 随机指标", "KX K线页面"}), lines("k"));
+    EXPECT_EQ((std::vector<std::string>{"KDJ 随机指标"}), lines("kdj"));
+    EXPECT_EQ((std::vector<std::string>{"MACD 平滑异同平均线"}), lines("Mac"));
+    EXPECT_TRUE(lines("kdjx").empty());
+    EXPECT_EQ((std::vector<std::string>{"600001"}), lines("k", 1)) << "the limit holds";
+    // The library is asked each time: a formula added later is found.
+    const int before = asked;
+    lines("m");
+    EXPECT_GT(asked, before);
+}
+
 // A name with several readings carries one variant of its initials per
 // group of four letters; each group is a match of its own.
 TEST(WizardListTest, EveryGroupOfTheInitialsMatches) {
