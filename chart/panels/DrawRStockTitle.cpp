@@ -68,7 +68,10 @@ void CDrawRStockTitle::DrawContent(CDC* dc, int) {
     if (row->textColour) dc->SetTextColor(*row->textColour);
     CRect clip;
     if (!dc->GetClipBox(&clip) || clip.IsRectEmpty()) clip = m_rect;
-    CRect area(clip.left + 4, m_rect.top, clip.right - 4, m_rect.bottom);
+    // Within the strip's own columns: a plain page draws every object with
+    // the whole page as the clip, and the chart's title row lies beside it.
+    const int left = std::max(clip.left, m_rect.left), right = std::min(clip.right, m_rect.right);
+    CRect area(left + 4, m_rect.top, right - 4, m_rect.bottom);
     dc->FillSolidRect(&area, *EnvColour(kColourBackground));
     CString codeText;
     GetEnvironment()->GetCodeText(codeText, &stock->m_code);

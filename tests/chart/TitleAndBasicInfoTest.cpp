@@ -82,6 +82,27 @@ TEST(StockTitleTest, ShowsTheWholeSixteenByteName) {
     EXPECT_TRUE(drawn);
 }
 
+// Drawn with the whole page as the clip (a plain page draws every object in
+// one pass), the strip keeps to its own columns: the chart's title row to
+// its left is left alone.
+TEST(StockTitleTest, FillsOnlyItsOwnColumnsWhateverTheClip) {
+    TitleFixture t;
+    t.title.m_rect = CRect(300, 0, 500, 24);
+    CRecordingDC dc(600, 40);
+    t.title.DrawContent(&dc, 0);
+    const auto fills = dc.CallsOf("FillSolidRect");
+    ASSERT_FALSE(fills.empty());
+    for (const DcRecord& fill : fills) {
+        ASSERT_GE(fill.args.size(), 4u);
+        EXPECT_GE(fill.args[0], 300);
+        EXPECT_LE(fill.args[2], 500) << "the fill ends inside the strip";
+    }
+    for (const DcRecord& text : dc.CallsOf("DrawText")) {
+        ASSERT_GE(text.args.size(), 4u);
+        EXPECT_GE(text.args[0], 300) << text.text.GetString();
+    }
+}
+
 TEST(StockTitleTest, CostZonesAnswerOnlyToTheirCommand) {
     TitleFixture t;
     CommandSink sink;
