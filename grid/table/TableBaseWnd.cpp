@@ -652,23 +652,24 @@ std::string RowCode(CVqGridTable* grid, int row) {
     return stock ? std::string(stock->GetCode().GetString()) : std::string();
 }
 
-// The first rows' "code=现价/总手" texts, comma-separated.
-std::string FirstRowsQuotes(CVqGridTable* grid, int rows) {
-    const int price = grid->FindColumnIndex(10049), volume = grid->FindColumnIndex(10051);
+// The first rows' "code=first/second" texts of two columns (by id),
+// comma-separated.
+std::string FirstRowsTexts(CVqGridTable* grid, int rows, int firstId, int secondId) {
+    const int first = grid->FindColumnIndex(firstId), second = grid->FindColumnIndex(secondId);
     std::string text;
     const int end = std::min(grid->GetRowCount(), grid->GetFixedRowCount() + rows);
     for (int row = grid->GetFixedRowCount(); row < end; ++row) {
         if (!text.empty()) text += ",";
         text += RowCode(grid, row) + "=" +
-                (price >= 0 ? std::string(grid->GetItemText(row, price).GetString()) : std::string()) + "/" +
-                (volume >= 0 ? std::string(grid->GetItemText(row, volume).GetString()) : std::string());
+                (first >= 0 ? std::string(grid->GetItemText(row, first).GetString()) : std::string()) + "/" +
+                (second >= 0 ? std::string(grid->GetItemText(row, second).GetString()) : std::string());
     }
     return text;
 }
 
 // What the end-to-end tests read of the board: its tab, first and current
-// rows, first scrolled column, sort and list length, and the quotes of its
-// first ten rows.
+// rows, first scrolled column, sort and list length, the quotes of its
+// first ten rows and the amounts and turnover of the rows shown.
 void RegisterBoardProbeFields() {
     auto grid = [] {
         CTableBaseWnd* table = FrontTable();
@@ -693,7 +694,11 @@ void RegisterBoardProbeFields() {
     });
     stateprobe::RegisterField("board.quotes", [grid] {
         CVqGridTable* g = grid();
-        return g ? FirstRowsQuotes(g, 10) : std::string();
+        return g ? FirstRowsTexts(g, 10, 10049, 10051) : std::string();  // 现价, 总手
+    });
+    stateprobe::RegisterField("board.amounts", [grid] {
+        CVqGridTable* g = grid();
+        return g ? FirstRowsTexts(g, 100, 10067, 10122) : std::string();  // 金额, 换手率
     });
     stateprobe::RegisterField("board.left", [grid] {
         CVqGridTable* g = grid();

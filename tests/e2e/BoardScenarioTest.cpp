@@ -3,9 +3,12 @@
 // real X input on the 1600 x 1000 display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,58 @@ TEST_F(BoardScenario, TheHorizontalBarBesideTheTabsReachesTheLastColumns) {
     EXPECT_EQ(session.ProbeField("board.left"), left);
     session.Click(kBarX - 5, kBarY);
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.left") != left; }));
+}
+
+// The texts of "code=金额/换手率" rows of the board, by code.
+std::map<std::string, std::pair<std::string, std::string>> Amounts(const e2e::Session& session) {
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    std::string text = session.ProbeField("board.amounts");
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string row = text.substr(at, end - at);
+        const size_t eq = row.find('='), slash = row.find('/');
+        if (eq != std::string::npos && slash != std::string::npos)
+            rows[row.substr(0, eq)] = {row.substr(eq + 1, slash - eq - 1), row.substr(slash + 1)};
+        at = end + 1;
+    }
+    return rows;
+}
+
+// Each tab lists its own market once, with amounts past 32 bits for the
+// indexes and the turnover that the finance data gives.
+TEST_F(BoardScenario, TheTabsShowTheirOwnRowsWithAmountsAndTurnover) {
+    // 上证A股: every stock has a turnover.
+    ASSERT_TRUE(session.WaitUntil([&] { return Amounts(session).size() >= 10; }));
+    for (const auto& [code, texts] : Amounts(session)) {
+        EXPECT_FALSE(texts.second.empty()) << code;
+        EXPECT_EQ(texts.second.find("—"), std::string::npos) << code << " " << texts.second;
+    }
+    // 深证A股: its own stocks, each once, no index among them.
+    session.Click(80, kTabY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top").rfind("00", 0) == 0; }))
+        << session.ProbeField("board.top");
+    const std::string shenzhen = session.ProbeField("board.amounts");
+    std::set<std::string> seen;
+    for (const auto& [code, texts] : Amounts(session)) {
+        EXPECT_EQ(code.find("2A"), std::string::npos) << code;
+        EXPECT_TRUE(seen.insert(code).second) << code;
+    }
+    EXPECT_EQ(std::count(shenzhen.begin(), shenzhen.end(), '=') , static_cast<long>(seen.size())) << shenzhen;
+    // 上证指数: the indexes' amounts are their own, not one 32-bit cap.
+    session.Click(135, kTabY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top").rfind("1A", 0) == 0; }))
+        << session.ProbeField("board.top");
+    session.Screenshot("index-amounts");
+    const auto indexes = Amounts(session);
+    ASSERT_FALSE(indexes.empty());
+    std::set<std::string> amounts;
+    for (const auto& [code, texts] : indexes) {
+        EXPECT_EQ(texts.first.find("21474836"), std::string::npos) << code;
+        amounts.insert(texts.first);
+    }
+    EXPECT_EQ(amounts.size(), indexes.size()) << session.ProbeField("board.amounts");
 }
 
 TEST_F(BoardScenario, EachTabKeepsItsPlace) {
