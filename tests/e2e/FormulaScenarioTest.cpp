@@ -73,4 +73,46 @@ TEST_F(FormulaScenario, CtrlIOnTheKLinePageChoosesAnIndicatorThePageShows) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// A changed parameter reaches the figure that draws the formula: 修改 on
+// MACD with SHORT 10 makes the K-line page's MACD read (10,26,9).
+TEST_F(FormulaScenario, AParameterChangedInTheEditorReachesTheFigure) {
+    constexpr int kMacdRowX = 230, kMacdRowY = 76;
+    constexpr int kShortDefaultX = 319, kShortDefaultY = 103, kOkX = 629, kOkY = 591;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Click(kAnalysisMenuX, kMenuBarY);
+    session.Click(kFirstItemX, kTechAnalysisY);
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_NE(session.ProbeField("kline.params").find("MACD(12,26,9)"), std::string::npos)
+        << session.ProbeField("kline.params");
+    session.Key("ctrl+f");
+    const std::string manager = e2e::Utf8(u8"公式管理");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << session.Log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(WindowAt(session, manager, x, y));
+    session.Click(x + kMacdRowX, y + kMacdRowY);
+    session.Click(x + kEditButtonX, y + kEditButtonY);
+    // The editor's title names the formula it opened with.
+    const std::string editorPrefix = e2e::Utf8(u8"公式编辑器");
+    std::string editor;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        for (const e2e::Window& window : session.Windows())
+            if (window.title.rfind(editorPrefix, 0) == 0) editor = window.title;
+        return !editor.empty();
+    })) << session.Log();
+    session.Screenshot("macd-editor");
+    ASSERT_TRUE(WindowAt(session, editor, x, y));
+    session.Click(x + kShortDefaultX, y + kShortDefaultY);
+    session.Key("ctrl+a");
+    session.Type("10");
+    session.Click(x + kOkX, y + kOkY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(editor); })) << session.Log();
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.ProbeField("kline.params").find("MACD(10,26,9)") != std::string::npos; }))
+        << session.ProbeField("kline.params");
+    session.Screenshot("kline-macd-10");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 }  // namespace
