@@ -74,9 +74,10 @@ CDrawTechKLine* FrontKLineFigure() {
     return kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
 }
 
-// The K-line page in front: "name:height" of each panel's first figure,
-// comma-separated, top to bottom; empty on other pages.
-std::string KLinePanels() {
+// The K-line page in front: describe(group, first figure's indicator) for
+// each panel, top to bottom, joined by separator; empty on other pages.
+template <class Describe>
+std::string EachKLinePanel(const char* separator, Describe describe) {
     auto* view = dynamic_cast<CVqView*>(ActivePage());
     auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
     if (!kline) return {};
@@ -84,30 +85,27 @@ std::string KLinePanels() {
     for (IFigureGroup* g : kline->m_groups) {
         auto* group = dynamic_cast<CDragObjManager*>(g);
         auto* first = group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
-        const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
-        if (!text.empty()) text += ",";
-        text += (indicator ? std::string(indicator->GetName().GetString()) : std::string("?")) + ":" +
-                std::to_string(group ? group->GetBoundsRect().Height() : 0);
+        if (!text.empty()) text += separator;
+        text += describe(group, first ? first->GetTechIndicator() : nullptr);
     }
     return text;
 }
 
-// The K-line page in front: each panel's first figure's indicator with its
-// parameter text ("MACD(12,26,9)"), ';'-separated, top to bottom.
+// "name:height" of each panel's first figure, comma-separated.
+std::string KLinePanels() {
+    return EachKLinePanel(",", [](CDragObjManager* group, const CTechAnalysisObj* indicator) {
+        return (indicator ? std::string(indicator->GetName().GetString()) : std::string("?")) + ":" +
+               std::to_string(group ? group->GetBoundsRect().Height() : 0);
+    });
+}
+
+// Each panel's first figure's indicator with its parameter text
+// ("MACD(12,26,9)"), ';'-separated.
 std::string KLineParams() {
-    auto* view = dynamic_cast<CVqView*>(ActivePage());
-    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
-    if (!kline) return {};
-    std::string text;
-    for (IFigureGroup* g : kline->m_groups) {
-        auto* group = dynamic_cast<CDragObjManager*>(g);
-        auto* first = group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
-        const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
-        if (!text.empty()) text += ";";
-        if (indicator)
-            text += std::string(indicator->GetName().GetString()) + indicator->m_descriptor.m_strParams.GetString();
-    }
-    return text;
+    return EachKLinePanel(";", [](CDragObjManager*, const CTechAnalysisObj* indicator) {
+        return indicator ? std::string(indicator->GetName().GetString()) + indicator->m_descriptor.m_strParams.GetString()
+                         : std::string();
+    });
 }
 
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
