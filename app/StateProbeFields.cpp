@@ -17,6 +17,7 @@
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "platform/GbkText.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
@@ -116,6 +117,15 @@ void InstallStateProbeFields() {
     using stateprobe::RegisterField;
     RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
+    // The focused control's text (an edit box's contents), so a scenario can
+    // check that what it typed arrived before it goes on.
+    RegisterField("focus.text", [] {
+        CWnd* focus = CWnd::GetFocus();
+        if (!focus || !focus->GetSafeHwnd()) return std::string();
+        CString text;
+        focus->GetWindowText(text);
+        return gbk::ToUtf8(text.GetString());
+    });
     RegisterField("page.class", [] { return ClassOf(ActivePage()); });
     RegisterField("page.id", [] {
         CStockParam* request = ActiveRequest();

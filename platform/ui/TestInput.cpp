@@ -175,6 +175,11 @@ void SimulateKeyUp(CWnd* w, int vk) {
     if (ModifierOf(vk) != Qt::NoModifier) TellQtTheHeldModifiers();
 }
 
+void SimulateKeyUpElsewhere(int vk) {
+    g_heldModifiers &= ~ModifierOf(vk);
+    if (ModifierOf(vk) != Qt::NoModifier) TellQtTheHeldModifiers();
+}
+
 void ReleaseSimulatedKeys() {
     g_heldModifiers = Qt::NoModifier;
     for (int vk = 1; vk < 256; ++vk) uidetail::SetKeyDown(vk, false);

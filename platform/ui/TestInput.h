@@ -27,6 +27,10 @@ void SimulateKey(CWnd* pWnd, int vk, const char* textUtf8 = "", bool shift = fal
 // every following simulated key and mouse event (MK_SHIFT, MK_CONTROL ...).
 void SimulateKeyDown(CWnd* pWnd, int vk);
 void SimulateKeyUp(CWnd* pWnd, int vk);
+// The key is released while no window of the program has the keyboard (a
+// window just opening, another program): no message reaches a window, only
+// the events that follow no longer carry the modifier.
+void SimulateKeyUpElsewhere(int vk);
 // Releases every key still held (for test clean-up; no messages).
 void ReleaseSimulatedKeys();
 // Ends what simulated input leaves behind (for test clean-up): buttons still

@@ -54,6 +54,13 @@ bool WndWidget::SendMouse(CWnd* w, UINT message, QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     const QPoint g = e->globalPosition().toPoint();
     SetMessageTimeAndPos(UiTickCount(), POINT{g.x(), g.y()});
+    // A mouse event carries the modifiers held now: a modifier released while
+    // none of our windows had the keyboard (the release of Ctrl+F reaching
+    // the dialog that F opens before it has the focus) is up again, or a
+    // plain click would act as Ctrl+click.
+    SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
+    SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
+    SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
     HWND self = w->m_hWnd;
     SendSetCursor(w, message, POINT{g.x(), g.y()});
     if (!IsWindow(self)) return true;

@@ -143,7 +143,9 @@ protected:
         options.dayCount = 30;
         options.minuteDays = 1;
         ASSERT_EQ(demodata::MakeDemoFolder(home, options, nullptr), demodata::DemoResult::Made);
-        if (!library.empty()) ASSERT_TRUE(atomicfile::WriteFile(LibraryFile(), library));
+        if (!library.empty()) {
+            ASSERT_TRUE(atomicfile::WriteFile(LibraryFile(), library));
+        }
         ASSERT_TRUE(app->InitInstance());
         main = app->m_pMainWnd;
         ASSERT_NE(main, nullptr);

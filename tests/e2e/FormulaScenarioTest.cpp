@@ -74,10 +74,13 @@ TEST_F(FormulaScenario, CtrlIOnTheKLinePageChoosesAnIndicatorThePageShows) {
 }
 
 // A changed parameter reaches the figure that draws the formula: 修改 on
-// MACD with SHORT 10 makes the K-line page's MACD read (10,26,9).
+// MACD with SHORT 10 makes the K-line page's MACD read (10,26,9). Under load
+// a click can reach a window before it is ready, so each step checks what it
+// did (the editor's title, the focused box's text) and tries again.
 TEST_F(FormulaScenario, AParameterChangedInTheEditorReachesTheFigure) {
     constexpr int kMacdRowX = 230, kMacdRowY = 76;
     constexpr int kShortDefaultX = 319, kShortDefaultY = 103, kOkX = 629, kOkY = 591;
+    constexpr int kTries = 4;
     ASSERT_TRUE(session.Start()) << session.Error();
     session.Click(kAnalysisMenuX, kMenuBarY);
     session.Click(kFirstItemX, kTechAnalysisY);
@@ -89,23 +92,44 @@ TEST_F(FormulaScenario, AParameterChangedInTheEditorReachesTheFigure) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << session.Log();
     int x = 0, y = 0;
     ASSERT_TRUE(WindowAt(session, manager, x, y));
-    session.Click(x + kMacdRowX, y + kMacdRowY);
-    session.Click(x + kEditButtonX, y + kEditButtonY);
     // The editor's title names the formula it opened with.
     const std::string editorPrefix = e2e::Utf8(u8"公式编辑器");
-    std::string editor;
-    ASSERT_TRUE(session.WaitUntil([&] {
-        for (const e2e::Window& window : session.Windows())
-            if (window.title.rfind(editorPrefix, 0) == 0) editor = window.title;
-        return !editor.empty();
-    })) << session.Log();
+    const std::string macdEditor = e2e::Utf8(u8"公式编辑器 - MACD");
+    auto openEditor = [&] {
+        std::string editor;
+        session.WaitUntil([&] {
+            for (const e2e::Window& window : session.Windows())
+                if (window.title.rfind(editorPrefix, 0) == 0) editor = window.title;
+            return !editor.empty();
+        });
+        return editor;
+    };
+    bool opened = false;
+    std::string seen;  // the editors that opened instead, for the failure message
+    for (int attempt = 0; attempt < kTries && !opened; ++attempt) {
+        session.Click(x + kMacdRowX, y + kMacdRowY + attempt % 2);
+        session.Click(x + kEditButtonX, y + kEditButtonY + attempt % 2);
+        const std::string editor = openEditor();
+        opened = editor == macdEditor;
+        if (!opened) seen += "[" + editor + "]";
+        if (!opened && !editor.empty()) {
+            session.Key("Escape");
+            session.WaitUntil([&] { return !session.HasWindow(editor); });
+        }
+    }
+    ASSERT_TRUE(opened) << x << "," << y << " " << seen << "\n" << session.Log();
     session.Screenshot("macd-editor");
-    ASSERT_TRUE(WindowAt(session, editor, x, y));
-    session.Click(x + kShortDefaultX, y + kShortDefaultY);
-    session.Key("ctrl+a");
-    session.Type("10");
+    ASSERT_TRUE(WindowAt(session, macdEditor, x, y));
+    bool typed = false;
+    for (int attempt = 0; attempt < kTries && !typed; ++attempt) {
+        session.Click(x + kShortDefaultX + attempt % 2, y + kShortDefaultY);
+        session.Key("ctrl+a");
+        session.Type("10");
+        typed = session.WaitForField("focus.text", "10", std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(typed) << session.ProbeField("focus.text");
     session.Click(x + kOkX, y + kOkY);
-    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(editor); })) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(macdEditor); })) << session.Log();
     session.Key("Escape");
     ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
     EXPECT_TRUE(session.WaitUntil(
