@@ -28,6 +28,7 @@
 #include "chart/figures/VqMinuteFigure.h"
 #include "chart/figures/ZoomRecord.h"
 #include "chart/indicators/TechAnalysisObj.h"
+#include "platform/Time.h"
 
 class CBarBuffer;
 class CCutTechAnalysis;
@@ -70,6 +71,17 @@ inline constexpr DWORD kFigureStylePlainFrame = 0x2000;
 // that are not zero, per ten shares, with trailing zeros trimmed.
 CString FormatExRightsTip(const ExRightsRecord& record);
 
+// A bar replay: the figure shows the bars from the first bar up to first
+// bar + position, scrolling when the position leaves the view.
+struct ReplayState {
+    BYTE active = 0;
+    int position = 0;
+    int firstBar = 0;
+    int lastBar = 0;    // last visible bar when the replay began
+    int windowStart = 0;  // first bar shown during the replay
+    float savedPitch = 0;  // bar pitch in force when the replay began
+};
+
 class CDrawTechKLine : public CVqMinuteFigure {
 public:
     CDrawTechKLine();
@@ -105,6 +117,26 @@ public:
     // time (the figure draws visible count + m_nReplayOffset bars); stop
     // ends it. 1 when a replay was stopped.
     int StepReplay(int step, BOOL stop);
+    // ---- bar replay (the replay window drives these) ----
+    BYTE ReplayIsActive() const { return m_replay.active; }
+    int ReplayGetLastBar() const { return m_replay.lastBar; }
+    int ReplayGetPosition() const { return m_replay.position; }
+    // Zoom level 6 from bar 0; ReplayEnd goes back to the view's end and
+    // the zoom level of the pitch in force before.
+    void ReplayBegin();
+    void ReplayEnd();
+    // Moves the position by delta within 0 .. last bar - first bar.
+    void ReplayMove(int delta);
+    // The date of bar first bar + offset of a price figure; FALSE (date
+    // untouched) for other figures or without bars.
+    BOOL ReplayGetDate(int offset, SYSTEMTIME* date) const;
+    // The offset of the bar nearest to date (the earlier one of two equally
+    // near), or -1.
+    int ReplayFindBar(const SYSTEMTIME& date) const;
+    // The figure as it looks at the replay position.
+    void ReplayDraw(CDC* dc, const CRect& rect);
+    // TRUE at most once per kRecalcThrottleSeconds.
+    BOOL ThrottleElapsed();
     // The zoom last asked for and the record that undoes it; kind 0 until
     // the figure's first zoom request.
     const ZoomRecord& GetZoomRecord() const { return m_zoomRecord; }
@@ -288,6 +320,7 @@ public:
     float m_fDragValue = 0;
     ZoomRecord m_zoomRecord;
     ZoomRecord m_restoreRecord;
+    ReplayState m_replay;
 
 protected:
     void InitFigure(const char* name, int zoomLevel, CDrawTechKLine* owner);

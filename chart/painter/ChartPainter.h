@@ -35,6 +35,9 @@ class CArchive;
 class CLineAttr;
 class CImageList;
 struct StarFieldItem;
+struct BarRecord;
+struct MoveCostState;
+struct MoveCostColours;
 
 // Painter option flags.
 namespace painterflag {
@@ -132,6 +135,19 @@ public:
     void ClearFlags(DWORD mask) { m_dwFlags &= ~mask; }
     DWORD TestFlags(DWORD mask) const { return m_dwFlags & mask; }
     IPainterOwner* GetOwner() const { return m_pOwner; }
+    // ---- cost distribution (ChartPainterCostDistribution.cpp) ----------------
+    // The distribution of the bar at index `bar` over the plot's rows and the
+    // painter's value range (bars in the same price units). totalShares is
+    // the stock's total capital in units of 10 000 shares; without one the
+    // state's fallback window is taken. 1 when computed, 0 on failure (the
+    // state's valid flag is left clear).
+    int CalcCostDistribution(const BarRecord* bars, int count, MoveCostState* state, int bar, double totalShares);
+    // Paints the last distribution between BeginDraw and EndDraw; the text
+    // block goes to textRect's bottom left, the legend to its bottom right.
+    // tradable is the tradable capital in hundreds of shares. 0 when
+    // nothing is valid to draw.
+    int DrawCostDistribution(const MoveCostState* state, const MoveCostColours* colours, const RECT& textRect,
+                             double tradable);
     void SetFigureLists(std::vector<IPainterOwner*>* figureList, std::vector<IFigureGroup*>* figureGroups);
     std::vector<IPainterOwner*>* GetFigureList() const { return m_pFigureList; }
     std::vector<IFigureGroup*>* GetFigureGroups() const { return m_pFigureGroups; }
