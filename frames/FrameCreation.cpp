@@ -20,6 +20,7 @@
 #include "bars/DynNewsSettings.h"
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusBar.h"
+#include "chart/painter/MoveCostData.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "controls/OpenPrompt.h"
@@ -33,6 +34,7 @@
 #include "frames/RequestSending.h"
 #include "frames/TickerBlockQuery.h"
 #include "frames/standin/FrameWiring.h"
+#include "platform/ui/ChartDC.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
@@ -96,10 +98,14 @@ int InitCommunicationOnce(HWND) {
     // Initials, local markets, code-table caches, the local channel to the
     // main window, the snapshot files and the local market answer.
     StartLocalStoreOnce(g_mainWindow);
-    standin::RecordWiringStep("chart pen");
+    // The chart drawing context's shared pen and brush.
+    CChartDC::CreatePrintResources();
     WireFormulaLibrary();
     InstallFrameFormulaDataHost();
-    standin::RecordWiringStep("move cost");
+    // The cost distribution's layer colours, then the saved settings over
+    // the defaults.
+    RefreshCostColours();
+    LoadMoveCostData();
     if (CCommManager* manager = GetCommManager()) {
         manager->SetAutoReconnect(0);
         manager->CreateChannels(g_mainWindow, g_uMsgCommData, 1, 1, 1, 1, 1, 1, 0, nullptr, 0);

@@ -194,8 +194,12 @@ public:
     void DrawContent(CDC* dc, int clip) override;
     // Four images of the chart image list at the top right of the title.
     virtual void DrawTitleArea(CDC* dc);
-    // The move-cost titles belong to the move-cost calculator, not built yet.
-    virtual void DrawTitleText(CDC*) {}
+    // The cost distribution at the page's cost bar, computed on this
+    // figure's scale and drawn over its plot (a price figure: its right
+    // third, by the overlay option).
+    virtual void DrawTitleText(CDC* dc);
+    // A price figure of a day page with the cost display over it.
+    bool ShowsCostOverlay() const;
     // The title button bar right-aligned in the title strip; its width. A
     // figure of the page's first group gets an empty bar and no buttons.
     int DrawTitleButtons(CDC* dc, CChartPainterEx* painter, CCutTechAnalysis* page);

@@ -115,6 +115,7 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
         }
         DrawTitleValues(dc, 0);
     }
+    if (ShowsCostOverlay()) DrawTitleText(dc);
     CVqView* host = GetHost();
     if (host && host->TestHostFlag(kHostPanMode)) {
         RECT plot = painter->GetPlotRect();

@@ -3,18 +3,22 @@
 // bar's time and the value at the mouse height in its label boxes; the
 // page's context menus and the back item's text.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/NameTables.h"
 #include "app/NumberFormat.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"
+#include "chart/painter/CostDistribution.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/regions/SmallQuotePanelStandIn.h"
 #include "data/FinanceMap.h"
 #include "data/FinanceRecord.h"
 #include "data/PriceRules.h"
+#include "formula/CVqDataSource.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
@@ -24,6 +28,9 @@
 namespace {
 
 constexpr DWORD kSwallowCursorMove = 0x10000;
+constexpr DWORD kMainFigureId = 0x20000;
+constexpr DWORD kMoveCostFigureId = 40008;
+constexpr int kDayPeriodCode = 6;
 constexpr WORD kPercentStyle = kFmtPercent;
 
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
@@ -347,11 +354,30 @@ int CCutTechAnalysis::GetContextMenuId(UINT, int x, int y) {
 }
 
 void CCutTechAnalysis::UpdateMoveCostAtBar(CBarBuffer* data, int bar) {
+    CVqView* host = GetOwnHost();
+    if (!host) return;
+    if (GetPeriodCode() != kDayPeriodCode) {
+        // The cost figure shows its day-chart-only notice.
+        if (CDrawTechKLine* cost = FindFigure(kMoveCostFigureId)) host->RedrawObject(cost);
+        return;
+    }
     const CBarBuffer* bars = data ? data : m_pMainBuffer;
     const int count = bars ? bars->m_nBarCount : 0;
-    if (count <= 0) return;
     if (bar == -1) bar = m_nCursorBar;
     if (bar < 0 || bar >= count) bar = count - 1;
     m_nMoveCostBar = bar;
-    if (CVqView* host = GetOwnHost()) host->RedrawObject(this);
+    MoveCostState* state = GetMoveCostState();
+    CDrawTechKLine* main = FindFigure(kMainFigureId);
+    if (!GetFrameDataSink() || !main || count <= 0) {
+        state->valid = 0;
+        return;
+    }
+    // Without a cost figure of its own the distribution is drawn over the
+    // price figure's right third, on the price figure's scale.
+    if (!chartenv::TestOption(kMoveCostOverlay)) return;
+    CChartPainter* painter = main->GetPainter();
+    if (!painter) return;
+    painter->SetValueRange(main->m_min.m_dValue, main->m_max.m_dValue, -1, -1, -1, -1, -1);
+    const double shares = m_pDataSource ? m_pDataSource->GetStockInfoValue(kTotalSharesField).m_dValue : INT_MIN;
+    if (painter->CalcCostDistribution(bars->GetDisplayBars(), count, state, bar, shares)) host->RedrawObject(main);
 }

@@ -19,6 +19,9 @@ struct CostDistributionResult {
 };
 CostDistributionResult* GetCostDistributionResult();
 
+// The finance field of the total capital, in units of 10 000 shares ("总股本(万)").
+inline constexpr int kTotalSharesField = 11151;
+
 // A finance value that is one of the engine's missing-value markers, or
 // not above 0, gives no capital.
 inline bool IsCapitalKnown(double value) {

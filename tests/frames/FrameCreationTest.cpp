@@ -3,6 +3,7 @@
 
 #include "app/BlockFileNames.h"
 #include "app/ui/ProgramGlobals.h"
+#include "chart/painter/MoveCostData.h"
 #include "comm/CommManager.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
@@ -64,6 +65,23 @@ TEST_F(FrameCreationTest, OnlyTheFirstFrameWiresAndStartsUp) {
     EXPECT_EQ(steps, standin::WiringSteps().size());
     EXPECT_EQ(channels, GetCommManager()->Channels().size());
     EXPECT_EQ(0, InitCommunicationOnce(second->GetSafeHwnd()));
+}
+
+TEST_F(FrameCreationTest, TheFirstFrameLoadsTheSavedCostSettingsOnce) {
+    const std::string profile = home + "movecost.ini";
+    app.m_pszProfileName = profile.c_str();
+    MoveCostData saved;
+    saved.mode = 2;
+    ASSERT_TRUE(app.WriteProfileBinary("UserData", "MoveCostData", reinterpret_cast<const BYTE*>(&saved), sizeof saved));
+    *GetMoveCostData() = MoveCostData{};
+    NewChild();
+    EXPECT_EQ(2, GetMoveCostData()->mode);
+    EXPECT_EQ(11u, GetMoveCostColours()->layers.size());
+    GetMoveCostData()->mode = 1;
+    NewChild();
+    EXPECT_EQ(1, GetMoveCostData()->mode);
+    *GetMoveCostData() = MoveCostData{};
+    app.m_pszProfileName = nullptr;
 }
 
 TEST_F(FrameCreationTest, TheLastRegisteredPageStaysOpen) {

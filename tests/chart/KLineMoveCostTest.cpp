@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "app/Environment.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/painter/CostDistribution.h"
+#include "KLinePageFixture.h"
+
+namespace {
+
+class KLineMoveCostTest : public klinetest::KLinePageFixture {
+protected:
+    void SetUp() override {
+        KLinePageFixture::SetUp();
+        InitCostDistribution();
+        GetEnvironment()->ReplaceOptionMask(kMoveCostShown | kMoveCostOverlay | kMoveCostFlame);
+        RefreshCostColours();
+    }
+    void TearDown() override {
+        GetEnvironment()->ReplaceOptionMask(0);
+        InitCostDistribution();
+        KLinePageFixture::TearDown();
+    }
+};
+
+TEST_F(KLineMoveCostTest, TheDistributionFollowsTheBarAskedForAndOnlyOnDayPages) {
+    MakePage(120);
+    const CBarBuffer& bars = *page->m_pMainBuffer;
+    ASSERT_EQ(bars.m_nBarCount, 120);
+    // Past the end: the last bar.
+    page->UpdateMoveCostAtBar(nullptr, 500);
+    EXPECT_EQ(page->m_nMoveCostBar, 119);
+    ASSERT_EQ(GetMoveCostState()->valid, 1);
+    EXPECT_EQ(static_cast<uint32_t>(GetCostDistributionResult()->date), bars.GetDisplayBars()[119].m_dwDate);
+    page->m_nCursorBar = 40;
+    page->UpdateMoveCostAtBar(nullptr, -1);
+    EXPECT_EQ(static_cast<uint32_t>(GetCostDistributionResult()->date), bars.GetDisplayBars()[40].m_dwDate);
+
+    InitCostDistribution();
+    page->m_nPeriodCode = 7;
+    page->UpdateMoveCostAtBar(nullptr, 10);
+    EXPECT_EQ(GetMoveCostState()->valid, 0);
+    page->m_nPeriodCode = 6;
+}
+
+TEST_F(KLineMoveCostTest, ThePriceFigureDrawsTheDistributionOverItsRightThird) {
+    MakePage(120);
+    CDrawTechKLine* main = page->FindFigure(0x20000);
+    ASSERT_NE(main, nullptr);
+    CRecordingDC dc(800, 600);
+    main->DrawContent(&dc, 0);
+    const RECT plot = main->GetPainter()->GetPlotRect();
+    int inRightThird = 0, textBlocks = 0;
+    for (const DcRecord& call : dc.CallsOf("LineTo"))
+        if (call.args.size() == 2 && call.args[0] == plot.right) {
+            ++inRightThird;
+        }
+    for (const DcRecord& call : dc.CallsOf("DrawText"))
+        if (call.text.Find("成本分布日期") >= 0) ++textBlocks;
+    EXPECT_GT(inRightThird, 0);
+    EXPECT_EQ(textBlocks, 1);
+    // Off: nothing of it.
+    GetEnvironment()->ReplaceOptionMask(0);
+    CRecordingDC plain(800, 600);
+    main->DrawContent(&plain, 0);
+    for (const DcRecord& call : plain.CallsOf("DrawText")) EXPECT_LT(call.text.Find("成本分布日期"), 0);
+}
+
+}  // namespace
