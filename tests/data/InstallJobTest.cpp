@@ -8,9 +8,9 @@
 #include "data/CVqDisk.h"
 #include "data/InstallJob.h"
 #include "platform/FileSystem.h"
-#include "platform/Zlib.h"
 #include "tests/data/DayDataFiles.h"
 #include "tests/data/StoreFixtures.h"
+#include "tests/support/ZipBytes.h"
 
 namespace {
 
@@ -206,28 +206,11 @@ TEST_F(InstallJobTest, JobsThatDoNothingOrFindNothing) {
     EXPECT_EQ(notify.notes.back().total, -1);
 }
 
-// A stored zip archive of one entry.
-std::string OneEntryZip(const std::string& name, const std::string& data) {
-    ByteWriter local, central, end;
-    const uint32_t crc = zlib::Crc32(data);
-    const auto size = static_cast<uint32_t>(data.size());
-    local.U32(0x04034b50), local.U16(20), local.U16(0), local.U16(0), local.U16(0), local.U16(0);
-    local.U32(crc), local.U32(size), local.U32(size), local.U16(static_cast<uint16_t>(name.size())), local.U16(0);
-    local.Bytes(name.data(), name.size()), local.Bytes(data.data(), data.size());
-    central.U32(0x02014b50), central.U16(20), central.U16(20);
-    for (int i = 0; i < 4; ++i) central.U16(0);
-    central.U32(crc), central.U32(size), central.U32(size), central.U16(static_cast<uint16_t>(name.size()));
-    for (int i = 0; i < 4; ++i) central.U16(0);
-    central.U32(0), central.U32(0), central.Bytes(name.data(), name.size());
-    end.U32(0x06054b50), end.U16(0), end.U16(0), end.U16(1), end.U16(1);
-    end.U32(static_cast<uint32_t>(central.size())), end.U32(static_cast<uint32_t>(local.size())), end.U16(0);
-    return local.bytes() + central.bytes() + end.bytes();
-}
 
 TEST_F(InstallJobTest, AZipNamedOtherwiseIsUnpackedIntoTheTemporaryFolder) {
     if (!GetZipPlugin()) GTEST_SKIP() << "archive plug-in not built";
     const std::string dad = daydata::DadFile({daydata::DadEntry("SH600000", {{20240102, 8.f, 8.f, 8.f, 8.f, 1.f, 1.f}})});
-    const std::string path = Write("in/data.bin", OneEntryZip("x.dad", dad));
+    const std::string path = Write("in/data.bin", testsupport::OneEntryZip("x.dad", dad));
     std::vector<CString> list;
     disk.OpenDataSource(path.c_str(), nullptr, &list);
     ASSERT_EQ(list.size(), 1u);
