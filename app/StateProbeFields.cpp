@@ -150,6 +150,20 @@ void InstallStateProbeFields() {
         return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");
     });
     RegisterField("wizard.rect", [] { return WindowRectText(KeyboardWizardWindow()); });
+    // The chart region in front (its class) and the minutes an intraday or
+    // index page has filled (empty on other regions).
+    RegisterField("chart.cut", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        CVqDrawObj* cut = view ? view->GetCurrentCut() : nullptr;
+        const CRuntimeClass* cls = cut ? cut->GetRuntimeClass() : nullptr;
+        return std::string(cls && cls->m_lpszClassName ? cls->m_lpszClassName : "");
+    });
+    RegisterField("chart.minutes", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+        const int count = cut ? cut->GetBarCount() : -1;
+        return count >= 0 ? std::to_string(count) : std::string();
+    });
     // The K-line's visible bar count (the zoom), empty on other pages.
     RegisterField("kline.bars", [] {
         CDrawTechKLine* figure = FrontKLineFigure();

@@ -12,6 +12,7 @@
 #include "app/ui/standin/ReportPageView.h"
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/FrameRoutes.h"
+#include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRMainManager.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
     InstallIntradayPage();
+    InstallIndexPages();
     // Chart hosts show stocks' bars on the K-line page.
     InstallKLinePage();
     InstallRightPanel();

@@ -204,16 +204,26 @@ BOOL CViewCutPage::RefuseUnshownIndexPage(UINT id) {
 }
 
 void CViewCutPage::OnIndicatorCommand(UINT id) {
-    if (!IsEmbedded() || dynamic_cast<CViewReport*>(this) || GetEnvironment()->TestOptionMask(4, 0)) {
+    // The default quote page itself shows the index page: opening the
+    // default page from it would open yet another frame.
+    const bool defaultPage = dynamic_cast<CViewQuote*>(this) != nullptr;
+    if (!defaultPage && (!IsEmbedded() || dynamic_cast<CViewReport*>(this) || GetEnvironment()->TestOptionMask(4, 0))) {
+        // The page opened (another frame than this page's own) shows the
+        // command; it may not be the active view of its frame yet.
         CFrameWnd* frame = OpenOrActivatePage(-1);
-        if (frame && frame != GetActiveChildFrame()) {
-            frame->SendMessage(WM_COMMAND, id, 0);
+        if (frame && frame != GetParentFrame()) {
+            CViewCutPage* page = PageFrames().CommandPage(frame);
+            if (page && page != this) page->SendMessage(WM_COMMAND, id, 0);
+            else frame->SendMessage(WM_COMMAND, id, 0);
             return;
         }
     }
     if (id < 28465 || id > 28483) return;
+    // The kind's own index becomes the page's stock.
+    const LONG kind = static_cast<LONG>(id - 28449);
+    SetStockByNumber(kind);
     CStockParam d = GetPageRequest();
-    d.m_lId = static_cast<LONG>(id - 28449);
+    d.m_lId = kind;
     ShowPageDescription(d, TRUE, TRUE);
     LayoutWholeArea();
     RerequestData();
