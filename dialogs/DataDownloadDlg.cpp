@@ -8,6 +8,7 @@
 #include "app/ProfileIni.h"
 #include "comm/CommConnection.h"
 #include "data/DataPaths.h"
+#include "data/DownloadedBarFiles.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -134,29 +135,6 @@ bool IsBarKind(int kind, bool merge) {
 
 CString CodeOf(const StockCode& code) {
     return CString(code.m_szCode, static_cast<int>(strnlen(code.m_szCode, sizeof code.m_szCode)));
-}
-
-// The bar file of a download: written aside and put in place whole.
-void WriteWholeFile(const CString& path, const std::string& bytes) {
-    const int cut = path.ReverseFind('\\');
-    if (cut > 0) files::CreateFolderTree(path.Left(cut).view());
-    atomicfile::WriteFile(path.view(), bytes);
-}
-
-void MergeIntoFile(const CString& path, const std::string& bytes) {
-    std::string stored;
-    if (!files::ReadAll(path.view(), stored) || stored.empty() || stored.size() % sizeof(BarRecord) != 0) {
-        WriteWholeFile(path, bytes);
-        return;
-    }
-    std::vector<BarRecord> merged;
-    if (!MergeDownloadedBars(reinterpret_cast<const BarRecord*>(stored.data()),
-                             static_cast<int>(stored.size() / sizeof(BarRecord)),
-                             reinterpret_cast<const BarRecord*>(bytes.data()),
-                             static_cast<int>(bytes.size() / sizeof(BarRecord)), merged))
-        return;
-    atomicfile::WriteFile(path.view(), std::string_view(reinterpret_cast<const char*>(merged.data()),
-                                                        merged.size() * sizeof(BarRecord)));
 }
 
 }  // namespace
@@ -371,10 +349,7 @@ void CDataDownload::WriteBars(const DownloadAnswer& answer, bool merge) {
     const CString path = BuildDataFilePath(&answer.code, static_cast<uint16_t>(answer.dataKind), kPathOrdinary, "", nullptr);
     if (path.IsEmpty()) return;
     std::string bytes(answer.data);
-    m_worker.Post([path, bytes = std::move(bytes), merge] {
-        if (merge) MergeIntoFile(path, bytes);
-        else WriteWholeFile(path, bytes);
-    });
+    m_worker.Post([path, bytes = std::move(bytes), merge] { SaveDownloadedBars(path, bytes, merge); });
     SetStatus(path);
     SetDlgItemText(IDC_BYTES, CodeOf(answer.code));
 }
