@@ -16,15 +16,19 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
 #include "platform/GbkText.h"
+#include "chart/regions/CutBase.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
+#include "frames/DlgToolBarRight.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/WinApp.h"
+#include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -60,6 +64,32 @@ CWnd* ActivePage() {
 CStockParam* ActiveRequest() {
     auto* view = dynamic_cast<CVqView*>(ActivePage());
     return view ? &view->GetPageRequest() : nullptr;
+}
+
+// The active page frame's right-hand strip: "none" without a right bar,
+// "hidden", or the strip's stock code and its screen rectangle.
+std::string RightStrip() {
+    CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+    if (!bar) return "none";
+    if (!bar->IsStripShown()) return "hidden";
+    CViewRight* view = bar->GetView();
+    CVqDrawObj* panel = view ? view->m_pPanelObj : nullptr;
+    const StockInfo* stock = panel ? panel->GetStockRecord() : nullptr;
+    const std::string code = stock ? std::string(stock->m_code.m_szCode, strnlen(stock->m_code.m_szCode, 6)) : "";
+    return code + "," + WindowRectText(view);
+}
+
+// The screen rectangle of the active page's 隐藏/显示右小图 button, empty
+// when its chart has none (or has not placed it yet).
+std::string RightPanelButton() {
+    CWnd* page = ActivePage();
+    auto* view = dynamic_cast<CVqView*>(page);
+    auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+    CObjButton* button = cut ? cut->m_buttonBar.FindButton(kButtonRightPanel) : nullptr;
+    if (!button || button->rect.IsRectEmpty()) return {};
+    CRect r = view->LogicalToDevice(button->rect);
+    page->ClientToScreen(&r);
+    return RectText(r);
 }
 
 std::string Hex(long value) {
@@ -143,6 +173,8 @@ void InstallStateProbeFields() {
         CStockParam* request = ActiveRequest();
         return request ? std::string(request->GetCodeText().GetString()) : std::string();
     });
+    RegisterField("right.strip", [] { return RightStrip(); });
+    RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("kline.params", [] { return KLineParams(); });
     RegisterField("wizard.visible", [] {

@@ -1,15 +1,19 @@
 #include "frames/ChildFrame.h"
 
+#include "app/Environment.h"
 #include "app/ui/WindowUtils.h"
 #include "app/ui/standin/PageViews.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/MenuXP.h"
+#include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/FrameBars.h"
+#include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
+#include "pages/standin/EnvironmentState.h"
 #include "pages/standin/SplitViewBase.h"
 #include "platform/Archive.h"
 #include "platform/ui/DocView.h"
@@ -27,9 +31,10 @@ HWND g_currentChildFrame = nullptr;
 constexpr WORD kModeOwnCaption = 2, kModeTitleBar = 16;
 constexpr int kDefaultMainMenu = 26028;
 constexpr int kLevel2Page = 29902;
-constexpr WORD kRightBar = 0x1000;
 constexpr WORD kLevel2Bars[] = {0x1008, 0x1009, 0x1010};
 constexpr WORD kTitleBar = 30877;
+// The right bar shown (0x80) and the right panel following the page.
+constexpr DWORD kRightBarOptions = 0x80 | 0x20000000;
 constexpr UINT kSearchSplitterId = 0xE900;
 constexpr int kSearchSplitterMode = 4;
 
@@ -146,15 +151,32 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
             const ::PageRecord copy = PageRecordRef();
             GetPageRecord(&copy);
         }
-        if (m_nPageId != -1 && m_nPageId != kLevel2Page) return CVqChildFrame::OnCreateClient(lpcs, pContext);
+        if (m_nPageId != -1 && m_nPageId != kLevel2Page) {
+            if (!CVqChildFrame::OnCreateClient(lpcs, pContext)) return FALSE;
+            // The chart pages a trader opens live in split views; the strip
+            // beside them is the frame's right bar.
+            if (Derives(viewClass, RUNTIME_CLASS(CVqSplitViewBase))) CreateRightBar(nullptr);
+            return TRUE;
+        }
     }
     if (viewClass) m_pCreatedView = CreatePaneView(pContext, AFX_IDW_PANE_FIRST);
     if (m_nPageId == kLevel2Page) {
         for (WORD kind : kLevel2Bars) standin::CreateFrameDialogBar(this, kind);
     } else {
-        standin::CreateFrameDialogBar(this, kRightBar);
+        CreateRightBar(dynamic_cast<CViewCutPage*>(m_pCreatedView));
     }
     return TRUE;
+}
+
+void CChildFrame::CreateRightBar(CViewCutPage* page) {
+    CDlgToolBarRight* bar = CDlgToolBarRight::MakeOnFrame(this, page);
+    if (!bar) return;
+    // The strip starts hidden; unless the trader showed one in this run the
+    // options kept from an earlier session say so, as the page's arrow
+    // button reads them.
+    if (!TestEnvironmentState(kEnvDetailPageAllowed))
+        if (CEnvironment* env = GetEnvironment()) env->ClearOptionMask(kRightBarOptions, 0);
+    if (CViewRight* view = bar->GetView()) m_hPartnerPage = view->GetSafeHwnd();
 }
 
 void CChildFrame::Serialize(CArchive& ar) {

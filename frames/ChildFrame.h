@@ -63,6 +63,9 @@ public:
     CRect m_savedRect;
 
 protected:
+    // The right-hand bar with the strip page, linked to the page when given
+    // (else to the page in front when the strip is first shown).
+    void CreateRightBar(CViewCutPage* page);
     // Answers go to the page's active view and to the windows of the
     // open-dialog list.
     void ForwardAnswer(const CommNotify* record) override;

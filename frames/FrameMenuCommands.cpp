@@ -24,6 +24,7 @@
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
+#include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
@@ -411,11 +412,13 @@ bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
 
 namespace {
 
-// 隐藏/显示右边信息栏: the options flip once and the page shows or hides the
-// bar; a frame without the bar keeps them clear and says so.
-void ToggleRightInfoBar(CViewCutPage* page) {
+// 隐藏/显示右边信息栏: the page shows or hides the bar and the options
+// follow. With a right bar the toggle acts on what the frame shows (the
+// options are program-wide and may be kept from an earlier session); a
+// frame without the bar keeps them clear and says so.
+void ToggleRightInfoBar(CVqChildFrame& frame, CViewCutPage* page) {
     if (!page) return;
-    const bool show = !OptionSet(kRightInfoBar);
+    const bool show = CDlgToolBarRight::OfFrame(&frame) ? !frame.IsDetailPaneShown() : !OptionSet(kRightInfoBar);
     SetOption(kRightInfoBar, show);
     SetOption(kRightInfoBarShown, show);
     if (page->ShowRightBar(show)) return;
@@ -446,7 +449,7 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
         if (page)
             if (CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) main->MDINext();
         return true;
-    case 29974: ToggleRightInfoBar(page); return true;
+    case 29974: ToggleRightInfoBar(*this, page); return true;
     case 29996: ToggleFullScreen(); return true;
     case 29899: CompareTwoStocks(page); return true;
     case 29997:

@@ -9,6 +9,7 @@
 #include "bars/DlgToolBarStatus.h"
 #include "chart/framework/VqDrawObj.h"
 #include "comm/CommManager.h"
+#include "frames/DlgToolBarRight.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
@@ -129,7 +130,10 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     case 29926: ui->SetCheck(OptionSet(0x80000) ? 1 : 0); break;
     case 29928: ui->SetCheck(OptionSet(0x40000) ? 0 : 1); break;
     case 29974:
-        if (ui->m_pMenu) ui->SetText(OptionSet(0x80) ? "隐藏右边信息栏" : "显示右边信息栏");
+        if (ui->m_pMenu) {
+            const bool shown = CDlgToolBarRight::OfFrame(this) ? IsDetailPaneShown() != FALSE : OptionSet(0x80);
+            ui->SetText(shown ? "隐藏右边信息栏" : "显示右边信息栏");
+        }
         break;
     case 29996:
         if (ui->m_pMenu) ui->SetText(OptionSet(0x100) ? "关闭全屏显示\tALT+ENTER" : "全屏显示\tALT+ENTER");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/ui/standin/PageViews.h"
+#include "frames/DlgToolBarRight.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
@@ -128,6 +129,16 @@ int CVqChildFrame::ActivatePage(CWnd* window) {
     auto* page = LiveAs<CViewCutPage>(window ? window : GetCommandView());
     if (!page) return 0;
     return page->OnActivatePage(0, page->GetCurrentStock(), 0, page);
+}
+
+BOOL CVqChildFrame::ShowDetailPane(BOOL show, int) {
+    CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(this);
+    return bar ? bar->ShowStrip(show, GetActiveCutPage()) : FALSE;
+}
+
+BOOL CVqChildFrame::IsDetailPaneShown() {
+    CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(this);
+    return bar && bar->IsStripShown();
 }
 
 void CVqChildFrame::NotifyPaneViews() {

@@ -247,6 +247,12 @@ public:
     HWND m_hPartnerPage = nullptr;
     void AddPageView(HWND view);
     void RemovePageView(HWND view);
+    // Shows or hides the detail pane (the right-hand strip) through the
+    // frame's right bar (4096); FALSE when the frame has none or the strip
+    // cannot show the page's stock.
+    BOOL ShowDetailPane(BOOL show, int kind);
+    // TRUE while the frame's right bar is shown.
+    BOOL IsDetailPaneShown();
 
     // ---- Formula commands (FrameFormulaCommands.cpp) -------------------------
     // A command of a figure or tool with a formula argument (a CParamTexts:

@@ -251,9 +251,9 @@ CWnd* IPageFrames::NextFrame() {
     return main->MDIGetActive();
 }
 
-BOOL IPageFrames::ShowDetailPane(CWnd*, BOOL, int) {
-    // The frames have no detail bar yet: nothing is shown.
-    return FALSE;
+BOOL IPageFrames::ShowDetailPane(CWnd* frame, BOOL show, int kind) {
+    CVqChildFrame* pageFrame = PageFrameOf(frame);
+    return pageFrame ? pageFrame->ShowDetailPane(show, kind) : FALSE;
 }
 
 BOOL IsSplitPageFrame(CWnd* frame) {

@@ -28,7 +28,9 @@
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "frames/FrameDataAccess.h"
+#include "frames/DlgToolBarRight.h"
 #include "frames/FrameDataSinkBase.h"
+#include "frames/VqChildFrame.h"
 #include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
 #include "platform/ByteReader.h"
@@ -205,6 +207,66 @@ TEST_F(RightPanelEndToEnd, TheKLinePageOf600000ShowsItsQuoteStripBesideIt) {
     EXPECT_GE(ticks->m_rect.top, five->m_rect.bottom);
     EXPECT_GT(ticks->m_nLastPrice, 0);
     EXPECT_TRUE(RenderWindowToPng(splitter, (dir + "kline-right-panel-600000-ticks.png").c_str()));
+
+    page->SetDataOwner(nullptr);
+    right->SetDataOwner(nullptr);
+}
+
+// 隐藏/显示右小图 on a chart page: the frame's right bar shows the strip for
+// the page's stock beside it, the page giving up the bar's width, and hides
+// it again; the options the arrow button reads follow.
+TEST_F(RightPanelEndToEnd, TheRightPanelToggleShowsTheStripBesideTheChartAndHidesIt) {
+    StockCode code{};
+    code.m_wMarket = 0x1101;
+    std::memcpy(code.m_szCode, "600000", 6);
+    StockInfo* stock = FindStock(&code, false);
+    ASSERT_NE(stock, nullptr);
+    auto* page = new CViewCutPage;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+    page->SetDataOwner(&owner);
+    frame->SetActiveView(page);
+    CStockParam request;
+    request.Zero();
+    request.m_lId = 105;
+    request.m_code = stock->m_code;
+    ASSERT_EQ(page->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+
+    CDlgToolBarRight* bar = CDlgToolBarRight::MakeOnFrame(frame, nullptr);
+    ASSERT_NE(bar, nullptr);
+    CViewRight* right = bar->GetView();
+    ASSERT_NE(right, nullptr);
+    right->SetDataOwner(&owner);
+    frame->RecalcLayout();
+    CRect whole;
+    frame->GetClientRect(&whole);
+    auto width = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r.Width();
+    };
+    ASSERT_EQ(width(page), whole.Width());
+    EXPECT_FALSE(frame->IsDetailPaneShown());
+
+    CEnvironment* env = GetEnvironment();
+    constexpr DWORD kShown = 0x80, kShownToo = 0x20000000;
+    env->SetOptionMask(kShown | kShownToo, 0);  // kept from an earlier session
+    frame->SendMessage(WM_COMMAND, 29974, 0);
+    DiscardPendingRequests();
+    ASSERT_TRUE(frame->IsDetailPaneShown());
+    EXPECT_EQ(right->GetPartner(), page);
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetStockRecord(), nullptr);
+    EXPECT_EQ(std::string(manager->GetStockRecord()->m_code.m_szCode, 6), "600000");
+    EXPECT_EQ(width(page), whole.Width() - CDlgToolBarRight::kDefaultWidth);
+    EXPECT_EQ(width(right), CDlgToolBarRight::kDefaultWidth - 1);
+    EXPECT_TRUE(env->TestOptionMask(kShown | kShownToo, 0));
+
+    frame->SendMessage(WM_COMMAND, 29974, 0);
+    EXPECT_FALSE(frame->IsDetailPaneShown());
+    EXPECT_EQ(width(page), whole.Width());
+    EXPECT_FALSE(env->TestOptionMask(kShown, 0));
+    EXPECT_FALSE(env->TestOptionMask(kShownToo, 0));
 
     page->SetDataOwner(nullptr);
     right->SetDataOwner(nullptr);

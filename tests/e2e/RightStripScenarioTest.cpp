@@ -1,0 +1,66 @@
+// The right-hand strip beside a chart page: 隐藏/显示右小图 on the intraday
+// page of 600000 shows the strip for that stock at the window's right edge,
+// the chart giving up its width, and a second click hides it again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Clicks the centre of a probe rectangle; false when there is none.
+bool ClickRect(e2e::Session& session, const std::string& rect) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!e2e::Session::ParseRect(rect, left, top, right, bottom)) return false;
+    session.Click((left + right) / 2, (top + bottom) / 2);
+    return true;
+}
+
+TEST(RightStripScenario, TheIntradayPageTogglesItsRightStrip) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    session.Type("600000");
+    ASSERT_TRUE(session.WaitForField("wizard.visible", "1"));
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitForField("right.strip", "hidden")) << session.ProbeField("right.strip");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("right.button").empty(); }));
+    const std::string hiddenButton = session.ProbeField("right.button");
+
+    // (A click waits for the pointer to arrive: the first move may only
+    // bring the tooltip, so the click is repeated until the strip shows.)
+    auto shown = [&] { return session.ProbeField("right.strip").rfind("600000,", 0) == 0; };
+    for (int tries = 0; tries < 3 && !shown(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("right.strip").substr(7), left, top, right, bottom));
+    EXPECT_EQ(right, 1600);
+    EXPECT_GT(right - left, 200);
+    EXPECT_GT(bottom - top, 600);
+    // The chart gave up the width: its button moved left with it.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("right.button") != hiddenButton; }));
+    int buttonLeft = 0, buttonTop = 0, buttonRight = 0, buttonBottom = 0;
+    ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("right.button"), buttonLeft, buttonTop, buttonRight,
+                                        buttonBottom));
+    EXPECT_LT(buttonRight, left);
+    session.Screenshot("strip-shown");
+
+    auto hidden = [&] { return session.ProbeField("right.strip") == "hidden"; };
+    for (int tries = 0; tries < 3 && !hidden(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(hidden, e2e::milliseconds(5000));
+    }
+    EXPECT_TRUE(hidden()) << session.ProbeField("right.strip");
+    session.Screenshot("strip-hidden");
+    // No notice came up on the way.
+    EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
