@@ -112,8 +112,15 @@ void CDrawRHKBrokerQueue::Rebuild() {
     const int entries = std::min<int>(count, kMaxEntries);
     auto entry = [&](int k) { return m_list.data() + kRecordHead + kEntrySize * k; };
     auto ownSide = [&](int k) { return (LoadUnaligned<int16_t>(entry(k) + 4) != 0) == (m_nSide != 0); };
+    // Room for every broker and every level's header: pages for the
+    // brokers alone would drop the last ones behind the headers.
     int n = 0;
-    for (int k = 0; k < entries; ++k) n += ownSide(k) ? 1 : 0;
+    for (int k = 0, lastLevel = 0; k < entries; ++k) {
+        if (!ownSide(k)) continue;
+        const int level = LoadUnaligned<int16_t>(entry(k) + 6);
+        n += level != lastLevel ? 2 : 1;
+        lastLevel = level;
+    }
     ResetTable();
     ClearItems();
     AddPages(n);

@@ -2,6 +2,8 @@
 // the broker queue, the related securities and the bid and ask panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chart/panels/DrawRHKBidAsk.h"
 #include "chart/panels/DrawRHKBrokerQueue.h"
 #include "chart/panels/DrawRHKRelatedStocks.h"
@@ -91,7 +93,9 @@ TEST_F(HkListTest, PagedListsCountWholePagesAndMarkTheArrows) {
     EXPECT_EQ(unset.GetPageCount(), 0) << "no items per page yet";
 }
 
-std::vector<BYTE> Queue(const StockCode& code, std::initializer_list<std::tuple<const char*, int, int>> entries) {
+using QueueEntry = std::tuple<const char*, int, int>;  // broker, side, level
+
+std::vector<BYTE> Queue(const StockCode& code, const std::vector<QueueEntry>& entries) {
     std::vector<BYTE> p(20 + 20 + 8 * entries.size(), 0);
     StoreUnaligned<WORD>(&p[0], 0x0A05);
     std::memcpy(&p[8], &code, sizeof(code));
@@ -152,6 +156,33 @@ TEST_F(HkListTest, TheBrokerQueueGroupsItsSideByLevel) {
         EXPECT_TRUE(text.IsEmpty()) << "a stock change empties the table";
     }
     EXPECT_EQ(sell.OnButtonUp(0, CPoint(1, 1)), 1);
+}
+
+// A full page of brokers over two levels: the two level headers need room
+// too, so the last brokers go on to a second page instead of being dropped.
+TEST_F(HkListTest, TheBrokerQueueKeepsEveryBrokerBehindItsLevelHeaders) {
+    CDrawRHKBrokerQueue sell(0);
+    sell.BuildTable(&host, CDrawRHKBrokerQueue::kCodes);
+    sell.SetStock(&hk, 1, &host);
+    const int perPage = sell.GetItemsPerPage();
+    ASSERT_GT(perPage, 2);
+    std::vector<std::string> codes;
+    for (int i = 0; i < perPage; ++i) codes.push_back(std::to_string(1000 + i));
+    std::vector<QueueEntry> entries;
+    for (int i = 0; i < perPage; ++i) entries.emplace_back(codes[static_cast<size_t>(i)].c_str(), 0, i < perPage / 2 ? 1 : 2);
+    Feed(sell, Queue(hk.m_code, entries));
+    EXPECT_EQ(sell.GetPageCount(), 2);
+    int brokers = 0, headers = 0;
+    for (const CString& item : sell.Items()) {
+        if (item.IsEmpty()) continue;
+        (item.Find("s") >= 0 ? headers : brokers) += 1;
+    }
+    EXPECT_EQ(headers, 2);
+    EXPECT_EQ(brokers, perPage);
+    const std::string last = "^ " + codes.back();
+    EXPECT_TRUE(std::any_of(sell.Items().begin(), sell.Items().end(),
+                            [&](const CString& item) { return last == item.GetString(); }))
+        << "the last broker is listed";
 }
 
 TEST_F(HkListTest, TheBrokerQueuePaintsItsTitleAndColumnsInsideItsRectangle) {
