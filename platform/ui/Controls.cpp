@@ -1075,9 +1075,12 @@ bool SendKeyReachesDefault(HWND h, QKeyEvent* e, bool down) {
     WndWidget::SendKey(w, e, down);
     g_slot = prev;
     // A key that types a character reaches the widget only when the
-    // character did too (a filter may drop it).
+    // character did too (a filter may drop it). A key without a virtual key
+    // of its own ("(" or "*" of a shifted digit on some layouts) sends only
+    // its character: that alone decides.
     const bool typed = down && !e->text().isEmpty();
-    return slot.reached && (!typed || slot.charReached) && target == h && IsWindow(h);
+    const bool keyReached = slot.reached || (typed && VkFromQtKey(e->key(), e->modifiers()) == 0);
+    return keyReached && (!typed || slot.charReached) && target == h && IsWindow(h);
 }
 
 void NoteRuntimeObject(const CWnd* w, bool own) {

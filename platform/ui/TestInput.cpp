@@ -202,6 +202,18 @@ void SimulateKey(CWnd* w, int vk, const char* textUtf8, bool shift, bool ctrl, b
     for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) SimulateKeyUp(w, *it);
 }
 
+void SimulateCharacterKey(CWnd* w, const char* textUtf8) {
+    const QString text = QString::fromUtf8(textUtf8 ? textUtf8 : "");
+    if (text.isEmpty()) return;
+    const int qtKey = text.at(0).toUpper().unicode();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget* t = Target(w);
+        if (!t) return;
+        QKeyEvent e(type, qtKey, g_heldModifiers, text);
+        QApplication::sendEvent(t, &e);
+    }
+}
+
 namespace {
 int g_menuKeySchedules = 0;
 }  // namespace

@@ -22,6 +22,10 @@ void SimulateMouseLeave(CWnd* pWnd);
 // is already held.
 void SimulateKey(CWnd* pWnd, int vk, const char* textUtf8 = "", bool shift = false, bool ctrl = false,
                  bool alt = false);
+// A key that types the character under the key code a keyboard layout
+// gives it (Qt's key for the character, such as Key_ParenLeft for "("),
+// which need not have a virtual key; modifiers as held.
+void SimulateCharacterKey(CWnd* pWnd, const char* textUtf8);
 // Holds a key down (a key-down message, GetKeyState reports it down) until
 // SimulateKeyUp. A held VK_SHIFT, VK_CONTROL or VK_MENU is a modifier of
 // every following simulated key and mouse event (MK_SHIFT, MK_CONTROL ...).

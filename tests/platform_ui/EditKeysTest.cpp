@@ -1,0 +1,68 @@
+// Typing into edit controls: every character a key types reaches the text,
+// also the keys the layout gives no virtual key of their own ("(" and ")" of
+// shift+9 and shift+0, "*", "!", "@").
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/RichEditCtrl.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+struct EditCase {
+    const char* name;
+    std::function<std::unique_ptr<CWnd>(CWnd* parent)> make;
+};
+
+TEST(EditKeys, CharactersWithoutAVirtualKeyReachTheText) {
+    const EditCase cases[] = {
+        {"edit",
+         [](CWnd* parent) {
+             auto edit = std::make_unique<CEdit>();
+             EXPECT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 24}, parent, 11));
+             return std::unique_ptr<CWnd>(std::move(edit));
+         }},
+        {"multi-line edit",
+         [](CWnd* parent) {
+             auto edit = std::make_unique<CEdit>();
+             EXPECT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, RECT{0, 0, 200, 80}, parent,
+                                      12));
+             return std::unique_ptr<CWnd>(std::move(edit));
+         }},
+        {"rich edit",
+         [](CWnd* parent) {
+             auto edit = std::make_unique<CRichEditCtrl>();
+             EXPECT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{0, 0, 200, 80}, parent, 13));
+             return std::unique_ptr<CWnd>(std::move(edit));
+         }},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 220, 100, nullptr, nullptr));
+        std::unique_ptr<CWnd> edit = c.make(&parent);
+        ASSERT_TRUE(edit && edit->GetSafeHwnd());
+        edit->SetFocus();
+        SimulateKey(edit.get(), 'M', "M", /*shift=*/true);
+        SimulateKey(edit.get(), 'A', "A", /*shift=*/true);
+        for (const char* character : {"(", "C", ",", "9", ")", "*", "!", "@"})
+            if (*character >= 'A' && *character <= 'Z')
+                SimulateKey(edit.get(), *character, character, /*shift=*/true);
+            else if (*character >= '0' && *character <= '9')
+                SimulateKey(edit.get(), *character, character);
+            else
+                SimulateCharacterKey(edit.get(), character);
+        CString text;
+        edit->GetWindowText(text);
+        EXPECT_EQ(std::string(text.GetString()), "MA(C,9)*!@");
+        edit->DestroyWindow();
+        parent.DestroyWindow();
+    }
+}
+
+}  // namespace
