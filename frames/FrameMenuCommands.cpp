@@ -8,10 +8,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
+#include "app/ProfileIni.h"
+#include "app/RequestHeader.h"
+#include "app/RequestSerial.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
@@ -27,7 +32,9 @@
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
+#include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
+#include "frames/standin/ChangePasswordStandIn.h"
 #include "frames/standin/BlockIncludeStandIn.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/ExRightsModes.h"
@@ -412,6 +419,27 @@ bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
 
 namespace {
 
+// 修改密码: the site block is read again and the dialog runs for the
+// logged-in user; its account block goes to the quote servers in a 228-byte
+// 0x010C request (the header with 25 units, the block, 16 zero bytes).
+void ChangePassword(CWnd* frame) {
+    CProfileIni().LoadSiteInfo(GetSiteBlock());
+    const SiteBlock& site = GetSiteBlock();
+    const std::string user(site.m_szUser, strnlen(site.m_szUser, sizeof site.m_szUser));
+    standin::PasswordAccountBlock account{};
+    if (!standin::RunChangePasswordDialog(frame, user, account)) return;
+    constexpr int kRequestSize = 228;
+    std::vector<BYTE> request(kRequestSize, 0);
+    RequestHeader header{};
+    header.m_wType = 0x010C;
+    header.m_byIndex = static_cast<uint8_t>(NextRequestSerial(1));
+    header.m_lKey = static_cast<int32_t>(HandleFromHwnd(frame->GetSafeHwnd()));
+    header.m_nCount = 25;
+    std::memcpy(request.data(), &header, sizeof header);
+    std::memcpy(request.data() + sizeof header, account.data(), account.size());
+    SendRequestAuto(request.data(), kRequestSize, 2, 1);
+}
+
 // 隐藏/显示右边信息栏: the page shows or hides the bar and the options
 // follow. With a right bar the toggle acts on what the frame shows (the
 // options are program-wide and may be kept from an earlier session); a
@@ -507,7 +535,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30004: OnCommSettings(); return true;
     case 30005: DisconnectAll(); return true;
     case 30046: OnCommSettings(); return true;
-    case 30057: standin::ShowPendingWindow(this, "修改密码"); return true;
+    case 30057: ChangePassword(this); return true;
     case 30063: RestoreDefaultSchemes(); return true;
     case 30066: ImportBlockFromText(this, ""); return true;
     default: break;

@@ -185,10 +185,30 @@ CVqChildFrame* CVqChildFrame::ApplyPageStyle() {
     return opened;
 }
 
+namespace {
+
+// The split page's style bit a link or lock command shows, 0 for other ids.
+DWORD LinkStyleBit(UINT id) {
+    switch (id) {
+    case 40510: return 0x800;       // 锁定单元
+    case 40511: return 0x2000;      // 锁定宽度
+    case 40512: return 0x4000;      // 锁定高度
+    case 40513: return 0x8000;      // 代码联动
+    case 40514: return 0x8000000;   // 最后页随报价列表联动
+    case 40516: return 0x20000000;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 void CVqChildFrame::OnUpdatePageStyleCommand(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     CVqChildFrame* active = GetActiveChildFrame(nullptr);
-    if (id == kDesign) {
+    if (const DWORD bit = LinkStyleBit(id)) {
+        if (auto* ancestor = dynamic_cast<CVqSplitViewBase*>(PageAncestor(this)))
+            ui->SetCheck((ancestor->m_dwLayoutFlags & bit) != 0 ? 1 : 0);
+    } else if (id == kDesign) {
         ui->Enable(IsRegistered(active));
         ui->SetText(DesignMode() ? "退出设计版面" : "开始设计版面");
     } else if (id == kSave || id == kSaveAs) {

@@ -13,7 +13,11 @@
 #include "app/ui/VqWinApp.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/FrameMenuCommands.h"
+#include "frames/RequestSending.h"
+#include "frames/standin/ChangePasswordStandIn.h"
 #include "frames/standin/PendingWindows.h"
+#include "pages/standin/SplitViewBase.h"
+#include "platform/ByteReader.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/pages/PageFixture.h"
@@ -215,6 +219,51 @@ TEST_F(FrameMenuCommandsTest, TheRightBarToggleFlipsItsOptionsOnceAndSaysTheBarI
     EXPECT_FALSE(Option(kShown));
     EXPECT_FALSE(Option(kShownToo));
     EXPECT_EQ(boxes.calls.size(), 2u);
+}
+
+// 修改密码: without the dialog the trader is told so and nothing is sent; a
+// cancelled dialog sends nothing either; on OK the account block goes out in
+// a 228-byte 0x010C request of 25 units, 16 zero bytes after the block.
+TEST_F(FrameMenuCommandsTest, PasswordChangeSendsTheDialogsAccountBlock) {
+    PageInFront(105, 4);
+    std::vector<std::string> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int flags, int serverClass) {
+        sent.emplace_back(static_cast<const char*>(data), static_cast<size_t>(length));
+        EXPECT_EQ(flags, 2);
+        EXPECT_EQ(serverClass, 1);
+        return 1;
+    });
+    Menu(30057);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 1u);
+    EXPECT_EQ(standin::PendingWindowCalls()[0].title, "修改密码");
+    bool ok = false;
+    standin::SetChangePasswordAnswer([&](const std::string&, standin::PasswordAccountBlock& account) {
+        account.fill(0x5A);
+        return ok;
+    });
+    Menu(30057);
+    EXPECT_TRUE(sent.empty());
+    ok = true;
+    Menu(30057);
+    standin::SetChangePasswordAnswer({});
+    SetServerRequestRecorder({});
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& request = sent[0];
+    ASSERT_EQ(request.size(), 228u);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(request.data()), 0x010C);
+    EXPECT_EQ(LoadUnaligned<int16_t>(request.data() + 16), 25);
+    EXPECT_EQ(request.substr(20, 192), std::string(192, '\x5A'));
+    EXPECT_EQ(request.substr(212), std::string(16, '\0'));
+}
+
+// The split page's link and lock items carry a check mark for each style
+// bit the page has.
+TEST_F(FrameMenuCommandsTest, LinkAndLockItemsShowTheSplitPagesStyle) {
+    auto* split = NewPage<CVqSplitViewBase>(frame);
+    frame->SetActiveView(split);
+    split->m_dwLayoutFlags = 0x2000 | 0x8000 | 0x20000000;
+    const std::pair<UINT, int> marks[] = {{40510, 0}, {40511, 1}, {40512, 0}, {40513, 1}, {40514, 0}, {40516, 1}};
+    for (const auto& [id, checked] : marks) EXPECT_EQ(Update(id).m_nCheck, checked) << id;
 }
 
 TEST_F(FrameMenuCommandsTest, FontZoomStepsAreEnabledUntilTheirLimit) {
