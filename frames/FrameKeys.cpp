@@ -8,6 +8,7 @@
 #include "app/PendingKeyInput.h"
 #include "app/StockLabel.h"
 #include "app/StockParam.h"
+#include "data/QuoteCache.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
@@ -15,6 +16,7 @@
 #include "pages/ViewCutPage.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
+#include "platform/ByteReader.h"
 #include "platform/ui/WinApp.h"
 
 static_assert(sizeof(CStockLabel) == sizeof(WizardSelection));
@@ -26,7 +28,7 @@ constexpr WPARAM kWizardPage = 4106;
 constexpr WPARAM kBrowseLink = 4107;
 constexpr WPARAM kBrowseWithoutBar = 4117;
 constexpr WPARAM kShowChartTemplate = 4104;
-constexpr WPARAM kReportList = 4103, kPeriodEntry = 4116, kToActivePage = 4120, kMarketList = 4122;
+constexpr WPARAM kReportList = 4103, kPeriodEntry = 4116, kPeriodData = 4119, kToActivePage = 4120, kMarketList = 4122;
 constexpr UINT kDrawingTools = 29797;
 // Formula drags: show the formula (4098), and the two kinds that keep a
 // formula already shown (4101, 4102).
@@ -165,6 +167,17 @@ LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
     if (code == kWizardPage) {
         if (label && g_pageOpener && label->m_szLabel[0]) g_pageOpener(label->m_szLabel);
         return 0;
+    }
+    if (code == kPeriodData) {
+        // The text starts with a period record (its length, then its data
+        // kind); its period entry takes the text's place.
+        if (auto* selection = reinterpret_cast<CStockLabel*>(record)) {
+            const int16_t length = LoadUnaligned<int16_t>(selection->m_szLabel);
+            const int16_t kind = LoadUnaligned<int16_t>(selection->m_szLabel + 2);
+            const CString entry = PeriodSuffixText(length, kind);
+            if (!entry.IsEmpty()) selection->SetText(entry.GetString());
+        }
+        return OnCompileDragData(kPeriodEntry, record);
     }
     if (code == kPeriodEntry) return RunPeriodEntry(label);
     if (code == kMarketList) return ShowMarketQuoteList(label);

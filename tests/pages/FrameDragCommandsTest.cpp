@@ -4,6 +4,7 @@
 // report; and the pages the menu opens for the stock in front.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,26 @@ TEST_F(FrameDragCommandsTest, PeriodEntriesRunTheirPeriodCommand) {
     EXPECT_EQ(ProfileInt("多周期类型"), 2);
     EXPECT_EQ(ProfileInt("多秒钟"), 20);
     EXPECT_EQ(ProfileInt("多分钟"), 61);
+}
+
+// A period given as a period record (length, data kind) runs as the period
+// entry it stands for; an unknown kind leaves the text, which names none.
+TEST_F(FrameDragCommandsTest, PeriodRecordsRunAsTheirPeriodEntry) {
+    CommandFrame* active = FrameInFront();
+    struct Case {
+        int16_t length, kind;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {7, 0x0010, {30012, 29850}}, {12, 0x0030, {30012, 29848}}, {1, -1, {30013}}, {5, 0x0777, {}},
+    };
+    for (const Case& c : cases) {
+        active->commands.clear();
+        CStockLabel label;
+        std::memcpy(label.m_szLabel, &c.length, 2);
+        std::memcpy(label.m_szLabel + 2, &c.kind, 2);
+        EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4119, reinterpret_cast<LPARAM>(&label)), 0);
+        EXPECT_EQ(active->commands, c.commands) << c.length << "," << c.kind;
+    }
 }
 
 TEST_F(FrameDragCommandsTest, TheDrawingToolsNumberOpensThemInsteadOfAPage) {
