@@ -193,6 +193,8 @@ int CViewCutPage::ShowPage(const CStockParam& request, BOOL withStock, BOOL acti
     const int kind = ContentKindOfPageKind(GetPageRequest().m_lId);
     const bool wasChart = (m_nContentKind >= 3 && m_nContentKind <= 9) || m_nContentKind == 15 || m_nContentKind == 17;
     if (kind != 0 || wasChart) m_nContentKind = kind;
+    // The strip beside a chart page shows the page's stock.
+    if (shown) OnStockChanged(GetCurrentStock());
     return shown;
 }
 

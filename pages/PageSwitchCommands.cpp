@@ -284,9 +284,17 @@ int CViewCutPage::OnActivatePage(int, const StockInfo* stock, int, CView* newVie
 
 void CViewCutPage::OnStockChanged(const StockInfo* stock) {
     CViewCutPage* partner = GetPartnerView();
-    if (partner && partner != this && partner->m_pPanelObj && IsChartPage() && IsHostMode(1) && stock) {
-        partner->m_pPanelObj->ChangeStock(stock);
-    }
+    if (!partner || partner == this || !partner->m_pPanelObj || !IsChartPage() || !IsHostMode(1) || !stock) return;
+    // The panel changes (and asks for its data) only for another stock.
+    const StockInfo* shown = partner->m_pPanelObj->GetStockRecord();
+    if (shown && std::memcmp(&shown->m_code, &stock->m_code, sizeof stock->m_code) == 0) return;
+    partner->m_pPanelObj->ChangeStock(stock);
+    partner->RequestPageData();
+}
+
+void CViewCutPage::SetCutStock(const StockInfo* stock) {
+    CVqBaseView::SetCutStock(stock);
+    OnStockChanged(stock);
 }
 
 int CViewCutPage::ShowDetailPage(BOOL show, int kind) {

@@ -408,6 +408,8 @@ public:
     virtual int OnBackKey(int key);
     // The host's stock changed: the partner's panel follows on chart pages.
     virtual void OnStockChanged(const StockInfo* stock);
+    // The host takes the stock, then tells OnStockChanged.
+    void SetCutStock(const StockInfo* stock) override;
     // Shows or hides the frame's detail page of a content kind (0: the
     // page's); showing needs the detail-page state. 0 when refused.
     int ShowDetailPage(BOOL show, int kind);

@@ -262,6 +262,15 @@ TEST_F(RightPanelEndToEnd, TheRightPanelToggleShowsTheStripBesideTheChartAndHide
     EXPECT_EQ(width(right), CDlgToolBarRight::kDefaultWidth - 1);
     EXPECT_TRUE(env->TestOptionMask(kShown | kShownToo, 0));
 
+    // Another stock on the chart: the strip follows it.
+    std::memcpy(code.m_szCode, "600001", 6);
+    ASSERT_NE(FindStock(&code, false), nullptr);
+    request.m_code = code;
+    ASSERT_EQ(page->ShowPage(request, TRUE, FALSE, 0, FALSE), 1);
+    DiscardPendingRequests();
+    ASSERT_NE(manager->GetStockRecord(), nullptr);
+    EXPECT_EQ(std::string(manager->GetStockRecord()->m_code.m_szCode, 6), "600001");
+
     frame->SendMessage(WM_COMMAND, 29974, 0);
     EXPECT_FALSE(frame->IsDetailPaneShown());
     EXPECT_EQ(width(page), whole.Width());
