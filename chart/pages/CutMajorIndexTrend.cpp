@@ -2,6 +2,7 @@
 // the legend, the zoom and paging keys.
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutMajorIndexADLBBI.h"
+#include "chart/pages/CutSHSZIndex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -371,5 +372,8 @@ void InstallIndexPages() {
         const int kind = static_cast<int>(creation.request.m_lId);
         const int mode = CCutMajorIndexADLBBI::RequestTypeOf(kind) ? kind : creation.flags;
         return std::make_unique<CCutMajorIndexADLBBI>(CRect(), creation.host, creation.stock, mode);
+    });
+    RegisterCutCreator(CutKind::SHSZIndex, [](const CutCreation& creation) -> std::unique_ptr<CVqDrawObj> {
+        return std::make_unique<CCutSHSZIndex>(CRect(), creation.stock, creation.host);
     });
 }

@@ -106,7 +106,8 @@ protected:
         page->Resize(CRect(0, 0, 600, height), &tipHost, 0);
         return page;
     }
-    void Give(CCutMajorIndexTrend& page, const std::vector<BYTE>& answer) {
+    template <class Page>
+    void Give(Page& page, const std::vector<BYTE>& answer) {
         const CommNotify n = Notify(answer);
         page.OnData(&n, &tipHost);
     }
