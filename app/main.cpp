@@ -12,6 +12,7 @@
 #include "app/ui/standin/ReportPageView.h"
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/FrameRoutes.h"
+#include "chart/pages/CutGannAnalysis.h"
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     InstallChartFrameRoutes();
     InstallIntradayPage();
     InstallIndexPages();
+    InstallGannPage();
     // Chart hosts show stocks' bars on the K-line page.
     InstallKLinePage();
     InstallRightPanel();
