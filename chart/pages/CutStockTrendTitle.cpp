@@ -114,6 +114,11 @@ std::vector<LabelValueItem> CCutStockTrend::LegendItems() const {
     case '1': add("买卖力道", chartenv::ColorValue(kForceTextItem)); break;
     case '2': add("量比指标", chartenv::ColorValue(kRatioTextItem)); break;
     case '3': add("总持指标", chartenv::ColorValue(kVolumeTextItem)); break;
+    case '4':
+        // The ETF lines shown, by their catalogue names and colours.
+        for (const auto& entry : m_priceLineSet.Lines())
+            if (const CLineAttr* attr = TrendLineSet::LineAttr(entry.first)) add(attr->name, attr->color);
+        break;
     default: break;
     }
     for (const auto& overlay : m_overlays) {

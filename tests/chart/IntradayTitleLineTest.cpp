@@ -161,3 +161,17 @@ TEST_F(IntradayTitleLine, ACompactHostShowsTheQuoteLine) {
     host.ClearHostFlag(0x2 | 0x1000000, FALSE);
     EXPECT_FALSE(page->DrawsCompactQuoteLine());
 }
+
+TEST_F(IntradayTitleLine, TheEtfModeListsItsLinesByCatalogueNameInKeyOrder) {
+    auto page = Page(a);
+    page->m_nSubMode = '4';
+    page->m_priceLineSet.RemoveAllLines();
+    page->m_priceLineSet.AddLines({26, 3});
+    const std::vector<LabelValueItem> items = page->LegendItems();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_STREQ(items[items.size() - 2].m_strLabel.GetString(), "ETF买2");
+    EXPECT_STREQ(items.back().m_strLabel.GetString(), "IOPV");
+    EXPECT_EQ(items.back().m_crColor, TrendLineSet::LineAttr(26)->color);
+    DrawPrice(*page);
+    EXPECT_GT(page->m_nLegendEnd, 0) << "the legend end follows the drawn items";
+}
