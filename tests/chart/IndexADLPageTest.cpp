@@ -141,3 +141,20 @@ TEST_F(IndexADLPage, ThePageFileHoldsTheRegionThenTheMode) {
     }
     EXPECT_EQ(loaded.m_nMode, 30);
 }
+
+TEST_F(IndexADLPage, TheAdlTitleIsClearedOnlyWhenItsMinuteChanges) {
+    CDrawMajorIndexADL figure{CRect(), CRect()};
+    figure.m_rect = CRect(0, 0, 400, 200);
+    figure.SetRectOnHost(figure.m_rect, &tipHost);
+    figure.RecalAxisScalePos(0);
+    std::vector<int32_t> adl = {100, 120, 90, 150};
+    const void* series[1] = {adl.data()};
+    TrendUpdate u{4, 0, 0, 0, 0, 1, series};
+    figure.OnUpdate(&u, nullptr);
+    CClientDC dc(&tipHost.window);
+    figure.SetCursorIndex(2, 0, &dc);
+    figure.SetCursorIndex(2, 0, &dc);
+    EXPECT_EQ(figure.TitleClears(), 1);
+    figure.SetCursorIndex(3, 0, &dc);
+    EXPECT_EQ(figure.TitleClears(), 2);
+}
