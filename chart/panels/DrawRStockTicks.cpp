@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/Environment.h"
@@ -329,9 +330,13 @@ void CDrawRStockTicks::RepaintIfShown(CVqView* host) {
 bool CDrawRStockTicks::TakeTickList(const BYTE* data, int length, WORD type, CVqView* host) {
     const StockInfo* stock = GetStockRecord();
     TickSpan ticks;
+    // The trade before the first row shown: the first row's volume is the
+    // difference to it (ticks carry the day's volume so far).
+    std::optional<TickRecord> before;
     if (type == 0x0305) {
         if (!TickListOf(data, length, kSnapshotTickCount, ticks)) return false;
         if (ticks.count > kSnapshotTicksShown) {
+            before = ticks.At(ticks.count - kSnapshotTicksShown - 1);
             ticks.first += static_cast<ptrdiff_t>(ticks.count - kSnapshotTicksShown) * kTickRecordSize;
             ticks.count = kSnapshotTicksShown;
         }
@@ -342,7 +347,8 @@ bool CDrawRStockTicks::TakeTickList(const BYTE* data, int length, WORD type, CVq
     }
     if (ticks.count < 1) return true;
     const TickRecord first = ticks.At(0);
-    m_nPrevVolume = m_nPrevTail = 0;
+    m_nPrevVolume = before ? before->volume : 0;
+    m_nPrevTail = before ? before->tail : 0;
     m_nLastPrice = 0;
     m_nDataRows = 0;
     m_nPrevBid = first.bid;

@@ -191,6 +191,10 @@ TEST_F(TickPanelTest, SnapshotAnswerShowsItsLastEighteenTicks) {
     ASSERT_EQ(panel->m_nDataRows, 18);
     EXPECT_STREQ(At(*panel, 1, 0).GetString(), "+10.07");
     EXPECT_STREQ(At(*panel, 1, 17).GetString(), "+10.24");
+    // The first row shown traded 1,000 shares since the trade before it, not
+    // the day's 8,000 so far.
+    EXPECT_STREQ(At(*panel, 2, 0).GetString(), " 10");
+    EXPECT_STREQ(At(*panel, 2, 17).GetString(), " 10");
 }
 
 TEST_F(TickPanelTest, ChangeColumnShowsTheEmptyValueWhenItRoundsToNothing) {
