@@ -20,6 +20,8 @@
 #include "chart/framework/VqView.h"
 #include "platform/GbkText.h"
 #include "chart/regions/CutBase.h"
+#include "chart/pages/CutStockTrend.h"
+#include "chart/regions/SmallQuotePanelStandIn.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
@@ -139,6 +141,31 @@ std::string KLineParams() {
     });
 }
 
+// "bar:values" of each panel's first figure as its title last showed them
+// (the bar the title was drawn for, its line values), ';'-separated.
+std::string KLineTitles() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+    if (!kline) return {};
+    std::string text;
+    for (IFigureGroup* g : kline->m_groups) {
+        auto* group = dynamic_cast<CDragObjManager*>(g);
+        auto* first = group ? dynamic_cast<CDrawTechKLine*>(group->First()) : nullptr;
+        const CTechAnalysisObj* indicator = first ? first->GetTechIndicator() : nullptr;
+        if (!text.empty()) text += ";";
+        if (!indicator) continue;
+        text += std::to_string(first->m_nPrevCursorBar) + ":" +
+                indicator->GetValuesText(first->m_nPrevCursorBar, ",").GetString();
+    }
+    return text;
+}
+
+// The intraday page in front, or null.
+CCutStockTrend* FrontTrend() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    return view ? dynamic_cast<CCutStockTrend*>(view->GetCurrentCut()) : nullptr;
+}
+
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
 
 }  // namespace
@@ -200,6 +227,34 @@ void InstallStateProbeFields() {
     RegisterField("kline.bars", [] {
         CDrawTechKLine* figure = FrontKLineFigure();
         return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
+    });
+    // The K-line's cursor bar and its date ("-1" without a cursor).
+    RegisterField("kline.cursor", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        if (!figure) return std::string();
+        const int bar = figure->m_nCursorBar;
+        const BarRecord* bars = figure->GetBars();
+        if (bar < 0 || !bars || bar >= figure->GetBarCount()) return std::string("-1");
+        return std::to_string(bar) + "," + std::to_string(bars[bar].m_dwDate);
+    });
+    RegisterField("kline.title", [] { return KLineTitles(); });
+    // The intraday cursor's minute and the texts of its time and price
+    // tags ("minute|time|price"); empty on other pages.
+    RegisterField("trend.cursor", [] {
+        CCutStockTrend* trend = FrontTrend();
+        if (!trend) return std::string();
+        std::string text = std::to_string(trend->m_nCursorBar) + "|";
+        if (trend->m_pTimeLabel) text += trend->m_pTimeLabel->m_strText.GetString();
+        text += "|";
+        if (trend->m_pPriceLabel) text += trend->m_pPriceLabel->m_strText.GetString();
+        return text;
+    });
+    // The price of the intraday cursor's minute in the stock's price units.
+    RegisterField("trend.price", [] {
+        CCutStockTrend* trend = FrontTrend();
+        if (!trend || trend->m_nCursorBar < 0 || static_cast<size_t>(trend->m_nCursorBar) >= trend->m_priceSlots.size())
+            return std::string();
+        return std::to_string(trend->m_priceSlots[static_cast<size_t>(trend->m_nCursorBar)].price);
     });
     // The codes of the own block ("自选板块", or the block chosen as the
     // own one) as the program reads its file, comma-separated.

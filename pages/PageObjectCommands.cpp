@@ -5,6 +5,8 @@
 #include "app/InfoRequests.h"
 #include "app/PeriodTable.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/figures/FigureMenus.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/AgainMessageBox.h"
 #include "dialogs/DlgDataMaintain.h"
@@ -19,6 +21,7 @@
 #include "pages/standin/EnvironmentState.h"
 #include "pages/standin/PageDialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFromPoint.h"
@@ -78,8 +81,27 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
         return 0;
     }
     case kEditData: return OpenDataEditWindow(static_cast<DataEditRequest*>(parameter));
+    case figmenu::kIndicator:
+    case figmenu::kMainChart:
+    case figmenu::kOverlay: return ShowFigureMenu(code, static_cast<const FigureMenuRequest*>(parameter));
     default: return 0;
     }
+}
+
+int CViewCutPage::ShowFigureMenu(UINT id, const FigureMenuRequest* request) {
+    RegisterFigureMenus();
+    CMenu menu;
+    if (!request || !menu.LoadMenu(id) || menu.GetMenuItemCount() == 0) return 1;
+    if (request->m_nLocked) menu.DeleteMenu(figmenu::kEditFormula, MF_BYCOMMAND);
+    const CTechAnalysisObj* indicator = request->m_pFigure ? request->m_pFigure->GetTechIndicator() : nullptr;
+    const int style = indicator ? indicator->GetStyle() : -1;
+    if (id == figmenu::kMainChart && style >= static_cast<int>(figmenu::kFirstBarStyle) &&
+        style <= static_cast<int>(figmenu::kLastBarStyle))
+        menu.CheckMenuRadioItem(figmenu::kFirstBarStyle, figmenu::kLastBarStyle, static_cast<UINT>(style), MF_BYCOMMAND);
+    CPoint screen = LogicalToDevice(CPoint(request->m_point));
+    ClientToScreen(&screen);
+    TrackMenu(TPM_LEFTALIGN, screen.x, screen.y, &menu, this, 0, 0);
+    return 1;
 }
 
 int CViewCutPage::OpenDataEditWindow(DataEditRequest* request) {

@@ -581,6 +581,8 @@ public:
     // record came; 0 for the rest.
     using CVqView::OnPageCommand;
     int OnPageCommand(UINT code, void* parameter) override;
+    // A figure's menu (26006, 26009, 26080) at the figure's point; 1.
+    int ShowFigureMenu(UINT id, const struct FigureMenuRequest* request);
     void ShowTip(const TipWindowInfo* tip);
     // Flips option 0x80 and shows or hides the frame's right-hand
     // information bar to match; a frame without the bar leaves the option

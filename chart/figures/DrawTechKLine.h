@@ -31,6 +31,7 @@
 #include "platform/Time.h"
 
 class CBarBuffer;
+class CMenu;
 class CCutTechAnalysis;
 class CObjButtonBar;
 class CChartPainterEx;
@@ -298,6 +299,30 @@ public:
     void SetKLineStyle(int style);
     void SetDrawingFileKey(const char* text) override;
 
+    // ---- mouse and menus ----
+    // The strips of the figure, in order: value labels (kind 14, the axis
+    // or period menu), the selection strip (15, the figure's menu), the
+    // title values (14, selected) and the title buttons (19). 1 when a
+    // strip took the click. The kind the figure reports is GetEventKind().
+    int HandleTitleClick(UINT flags, int x, int y);
+    // kind: the kind of the event the page hands in.
+    int OnLButtonDown(UINT flags, int x, int y, int kind) override;
+    int OnRButtonDown(UINT flags, int x, int y, int, int kind) override;
+    // Over a strip the figure's menu goes to the page view (OnPageCommand
+    // with a FigureMenuRequest); a user drawing shows its menu; flags 38
+    // the interval menu; other non-zero flags the figure's menu.
+    int OnContextMenu(UINT flags, int x, int y, int, int kind) override;
+    int OnLButtonDblClk(UINT flags, int x, int y, int kind) override;
+    // Whether the point lies in the title values.
+    int OnMouseMoveElsewhere(UINT flags, int x, int y, int) override;
+    // 28714 sends the zoom key with the zoom record to the host window;
+    // 28739 and, while a line is picked or the figure is selected, the
+    // other commands go to the indicator object.
+    int OnCommand(UINT id, LPARAM parameter) override;
+    BYTE GetEventKind() const { return m_byEventKind; }
+    // The menu a strip click shows: 26006, 26009, 26080; 0 for none.
+    UINT FigureMenuId() const;
+
     const BarRecord* GetBars() const override { return m_pBars; }
     int GetBarCount() const override { return m_nBarCount; }
 
@@ -325,8 +350,27 @@ public:
     ZoomRecord m_zoomRecord;
     ZoomRecord m_restoreRecord;
     ReplayState m_replay;
+    BYTE m_byEventKind = 0;
 
 protected:
+    // The margin strip of the value labels (right with the option, when
+    // the layout has one there; else left).
+    CRect ValueStripRect() const;
+    BOOL IsHostPanning() const;
+    BOOL IsFormulaLocked() const;
+    CRect SelectionStripRect() const;
+    int ShowValueStripMenu(UINT flags, CPoint point);
+    void PrepareValueAxisMenu(CMenu& menu, CCutTechAnalysis* page);
+    int ShowFigureMenu(UINT id, CPoint point);
+    // Through the host's TrackMenu at a logical point; owner null: the host's window.
+    int ShowMenu(CMenu& menu, CPoint point, CWnd* owner);
+    // The option lets lines be dragged and the indicator has one at the
+    // point; select marks it as the figure's picked line.
+    BOOL HitsLine(int x, int y, BOOL select);
+    // The drawing under the point becomes the current one; TRUE when there is one.
+    BOOL SelectDrawingAt(int x, int y);
+    // The marks strips of a double click at bar b; 1 when one took it.
+    int OpenMarkAt(int bar, int x, int y);
     void InitFigure(const char* name, int zoomLevel, CDrawTechKLine* owner);
     bool IsFixedMode() const { return (m_wStyle & kFigureStyleFixed) != 0; }
     void LayoutFixed();

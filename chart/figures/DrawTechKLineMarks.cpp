@@ -4,6 +4,12 @@
 
 #include "app/BarInfoChain.h"
 #include "app/InfoIndexReply.h"
+#include "app/InfoService.h"
+#include "chart/framework/VqView.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -18,6 +24,8 @@ constexpr DWORD kMarkSelection = 0x100;
 constexpr DWORD kMarkMemo = 0x400;
 constexpr int kBandHalfWidth = 8;
 constexpr int kNeighbours = 3;
+constexpr UINT kExRightsDataCommand = 30019;
+constexpr UINT kMemoCommand = 29804;
 
 void* NodeValue(const BarRecord& bar, int node) {
     BarInfoChain* chain = BarInfoChainList::Resolve(bar.m_dwExtraHandle);
@@ -120,4 +128,44 @@ BOOL CDrawTechKLine::GetMarkTip(SmartTipText& tip, int bar, int x, int y) {
         return TRUE;
     }
     return FALSE;
+}
+
+int CDrawTechKLine::OpenMarkAt(int bar, int x, int y) {
+    const BarRecord* bars = m_pBarBuffer ? m_pBarBuffer->GetBars() : nullptr;
+    const int count = m_pBarBuffer ? m_pBarBuffer->m_nBarCount : 0;
+    if (!bars || bar < 0 || bar >= count || !m_pIndicator || !m_pIndicator->IsKLineIndicator()) return 0;
+    const int centre = static_cast<int>(GetBarPos(bar));
+    if (x < centre - kBandHalfWidth || x >= centre + kBandHalfWidth) return 0;
+    CChartPainter* painter = GetPainter();
+    const RECT plot = painter ? painter->GetPlotRect() : RECT(m_rect);
+    CVqView* host = GetOwnHost();
+    if (y >= plot.bottom - 17 && y <= plot.bottom) {
+        if (!(bars[bar].m_dwExtraHandle && (bars[bar].m_dwFlags & kMarkExRights)))
+            bar = FindMarkedNeighbour(bars, count, bar, kMarkExRights);
+        if (bar < 0 || !NodeValue(bars[bar], 1)) return 0;
+        if (host) host->OnPageCommand(kExRightsDataCommand, nullptr);
+        return 1;
+    }
+    if (y >= plot.bottom - 34 && y < plot.bottom - 17) {
+        if (!(bars[bar].m_dwFlags & kMarkMemo)) return 0;
+        CFrameDataSinkBase* sink = GetFrameDataSink();
+        if (CWnd* frame = sink ? sink->GetSinkFrame() : nullptr) frame->SendMessage(WM_COMMAND, kMemoCommand, 0);
+        return 1;
+    }
+    if (y >= plot.top && y < plot.top + 16) {
+        if (!(bars[bar].m_dwExtraHandle && (bars[bar].m_dwFlags & kMarkInfo)))
+            bar = FindMarkedNeighbour(bars, count, bar, kMarkInfo);
+        const auto* group = bar >= 0 ? static_cast<const InfoItemGroup*>(NodeValue(bars[bar], 0)) : nullptr;
+        CCutTechAnalysis* page = GetPage();
+        if (!group || group->items.empty() || !page) return 0;
+        InfoContentRequest request;
+        request.owner = host ? host->GetWindow() : nullptr;
+        request.stock = page->GetStockRecord();
+        request.item = &group->items.front();
+        request.keyFormat = "%s盘后资讯路径";
+        request.iniFile = "infopath.ini";
+        ShowInfoContent(request);
+        return 1;
+    }
+    return 0;
 }

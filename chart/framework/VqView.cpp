@@ -910,6 +910,16 @@ void CVqView::RemoveAnswerTarget(CVqAnswerTarget* target) {
     m_answerTargets.erase(std::remove(m_answerTargets.begin(), m_answerTargets.end(), target), m_answerTargets.end());
 }
 
+int CVqView::TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int) {
+    auto* popup = static_cast<CMenu*>(menu);
+    CWnd* target = owner && owner->GetSafeHwnd() ? owner : GetWindowObject();
+    if (!popup || !popup->GetSafeHmenu() || !target || !target->GetSafeHwnd()) return 0;
+    const HWND window = target->GetSafeHwnd();
+    const UINT chosen = static_cast<UINT>(popup->TrackPopupMenu(flags | TPM_RETURNCMD, x, y, target));
+    if (chosen && ::IsWindow(window)) ::SendMessage(window, WM_COMMAND, chosen, 0);
+    return 1;
+}
+
 UINT CVqView::TrackPopupMenu(CMenu* menu, CPoint point, UINT flags) {
     CWnd* window = GetWindowObject();
     if (!menu || !window || !window->GetSafeHwnd()) return 0;

@@ -151,7 +151,9 @@ public:
     virtual CDocument* GetDocument() const { return nullptr; }
     virtual HWND GetWindow() const { return nullptr; }
     virtual CWnd* GetWindowObject() const { return nullptr; }
-    virtual int TrackMenu(UINT, int, int, void*, CWnd*, int, int) { return 0; }
+    // Shows a popup (a CMenu) at a screen point; the chosen command goes to
+    // the owner (the host's window when none) as WM_COMMAND. 1 when shown.
+    virtual int TrackMenu(UINT flags, int x, int y, void* menu, CWnd* owner, int, int);
     // Style bit 2 or 0x1000000: a compact host inside another window.
     BOOL HasCompactStyle() { return TestHostFlag(0x2 | 0x1000000) ? TRUE : FALSE; }
     // Compact, or shown in a split view or a splitter window (page views

@@ -173,7 +173,7 @@ void CCutTechAnalysis::BuildCursorTexts(const BarRecord& bar, int32_t prevClose)
     if (cls == 0x1000) {
         const double capital = GetFinanceRatioValue(GetFinanceRecord(&stock->m_code), &stock->m_code);
         CString turnover = " 0.00%";
-        if (capital > 0.0001) turnover.Format("-%.2f%%", volume / capital * 100.0);
+        if (capital > 0.0001) turnover.Format("%.2f%%", volume / capital * 100.0);
         texts.push_back(turnover);
     }
     if (!compact && (HasNetValue() || IsKind3Stock())) {

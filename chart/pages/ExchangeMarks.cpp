@@ -38,8 +38,10 @@ int ReadExchangeRecords(const char* path, std::vector<ExchangeRecord>& records) 
     records.clear();
     if (!path || !*path || !files::IsFile(path)) return 0;
     std::string bytes;
-    const bool read = files::ReadAll(path, bytes);
-    if (!read || bytes.size() % kExchangeRecordSize != 0 ||
+    // A file that could not be read is left as it is: only a file read
+    // whole and found damaged (or holding nothing of today) goes.
+    if (!files::ReadAll(path, bytes)) return 0;
+    if (bytes.size() % kExchangeRecordSize != 0 ||
         bytes.size() / kExchangeRecordSize > static_cast<size_t>(kExchangeRecordLimit)) {
         files::DeleteFile(path);
         return 0;

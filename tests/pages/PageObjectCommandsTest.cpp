@@ -2,6 +2,7 @@
 // and the page title by content kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,7 +10,11 @@
 #include "app/DirectoryTable.h"
 #include "app/InfoRequests.h"
 #include "app/MainFrameAccess.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/figures/FigureMenus.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "platform/ui/Menu.h"
+#include "tests/support/PopupTexts.h"
 #include "frames/MainFrame.h"
 #include "pages/PageExport.h"
 #include "pages/standin/PageDialogs.h"
@@ -29,6 +34,11 @@ constexpr UINT kPanMessage = WM_USER + 101;
 // A chart object that keeps the pan reports it is given.
 struct PanObject : pagetest::FakeObject {
     std::vector<int> reports;
+    std::vector<UINT> commands;
+    int OnCommand(UINT id, LPARAM) override {
+        commands.push_back(id);
+        return 1;
+    }
     int OnMessage(WPARAM code, LPARAM data) override {
         if (code == static_cast<WPARAM>(-1)) reports.push_back(*reinterpret_cast<const BYTE*>(data));
         return FakeObject::OnMessage(code, data);
@@ -259,4 +269,47 @@ TEST_F(PageObjectCommandsTest, DialogCommandsOpenTheirWindowsForThePage) {
     EXPECT_EQ(window, GetExRightsDataWindow());
     window->DestroyWindow();  // clears the program's slot
     EXPECT_EQ(nullptr, GetExRightsDataWindow());
+}
+
+TEST_F(PageObjectCommandsTest, FigureMenusOpenAtTheFiguresPointAndTheChoiceReachesTheObject) {
+    // The page draws its popups itself: items are read by their ids.
+    struct Shown {
+        std::vector<UINT> ids;
+        std::vector<UINT> checked;
+    };
+    std::vector<Shown> shown;
+    UINT answer = 0;
+    SetPopupTracker([&](const PopupRequest& request) {
+        Shown s;
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            s.ids.push_back(request.menu->GetMenuItemID(i));
+            if (request.menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED)
+                s.checked.push_back(request.menu->GetMenuItemID(i));
+        }
+        shown.push_back(s);
+        return answer;
+    });
+    auto has = [](const Shown& s, UINT id) { return std::find(s.ids.begin(), s.ids.end(), id) != s.ids.end(); };
+    FigureMenuRequest request;
+    request.m_point = POINT{40, 50};
+    answer = 28721;  // 调整指标参数
+    EXPECT_EQ(1, page->OnPageCommand(figmenu::kIndicator, &request));
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_TRUE(has(shown[0], 28721) && has(shown[0], figmenu::kEditFormula));
+    EXPECT_EQ(std::vector<UINT>{28721u}, cut->commands) << "the choice goes to the page's object";
+
+    // A locked formula cannot be edited; the main chart marks its bar style.
+    answer = 0;
+    request.m_nLocked = 1;
+    CDrawTechKLine figure;
+    figure.SetIndicator(CreateTechAnalysisObj("CLOSE", 0), nullptr);
+    request.m_pFigure = &figure;
+    EXPECT_EQ(1, page->OnPageCommand(figmenu::kMainChart, &request));
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_FALSE(has(shown[1], figmenu::kEditFormula));
+    EXPECT_EQ(std::vector<UINT>{28725u}, shown[1].checked) << "收盘价线";
+    EXPECT_EQ(1, page->OnPageCommand(figmenu::kOverlay, &request));
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_TRUE(has(shown[2], 28722)) << "删除叠加";
+    SetPopupTracker({});
 }

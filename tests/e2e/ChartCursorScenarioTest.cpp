@@ -1,0 +1,133 @@
+// The chart cursor driven by the keyboard in the real window: the K-line
+// page's title values follow the cross cursor bar by bar, and the intraday
+// page's cursor tags show the cursor minute's time and price.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The cursor bar of "bar,date"; -1 without a cursor or a K-line page.
+int CursorBar(const e2e::Session& session) {
+    const std::string text = session.ProbeField("kline.cursor");
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// Every panel's title was drawn for bar.
+bool TitlesAt(const std::string& titles, int bar) {
+    if (titles.empty()) return false;
+    for (const std::string& panel : Split(titles, ';'))
+        if (panel.empty() || std::atoi(panel.c_str()) != bar) return false;
+    return true;
+}
+
+// "HH:MM" or "HHMM" as minutes of the day; -1 when the text holds no time.
+int MinuteOfDay(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.size() != 4) return -1;
+    const int value = std::atoi(digits.c_str());
+    return value / 100 * 60 + value % 100;
+}
+
+// The tag's text is the minute's price (in thousandths of a yuan).
+bool ShowsPrice(const std::string& tag, const std::string& units) {
+    if (tag.empty() || units.empty()) return false;
+    const double shown = std::atof(tag.c_str()) * 1000.0, held = std::atof(units.c_str());
+    return held > 0 && shown > held - 5.0 && shown < held + 5.0;
+}
+
+class ChartCursorScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    // The keys go to the page, not to a window under the pointer.
+    void PointerAside() { session.MoveMouse(60, 960); }
+    void OpenIntraday(const char* code) {
+        session.Type(code);
+        session.Key("Return");
+        ASSERT_TRUE(session.WaitForField("page.stock", code)) << session.ProbeField("page.stock");
+        ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    }
+    e2e::Session session;
+};
+
+TEST_F(ChartCursorScenario, KLineTitleValuesFollowTheCursorAcrossTheArrowKeys) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    OpenIntraday("600000");
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 2; }));
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("kline.title").empty(); }));
+
+    session.Key("Left");
+    ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) > 1; })) << session.ProbeField("kline.cursor");
+    const int last = CursorBar(session);
+    ASSERT_TRUE(session.WaitUntil([&] { return TitlesAt(session.ProbeField("kline.title"), last); }))
+        << session.ProbeField("kline.title");
+    const std::string atLast = session.ProbeField("kline.title");
+    session.Screenshot("kline-cursor-last");
+
+    session.Key("Left");
+    ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) == last - 1; })) << session.ProbeField("kline.cursor");
+    EXPECT_TRUE(session.WaitUntil([&] { return TitlesAt(session.ProbeField("kline.title"), last - 1); }))
+        << session.ProbeField("kline.title");
+    const std::string before = session.ProbeField("kline.title");
+    EXPECT_NE(before, atLast) << "the values of another day";
+    session.Screenshot("kline-cursor-before-last");
+
+    session.Key("Right");
+    ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) == last; })) << session.ProbeField("kline.cursor");
+    EXPECT_TRUE(session.WaitForField("kline.title", atLast)) << session.ProbeField("kline.title");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(ChartCursorScenario, IntradayCursorTagsShowTheCursorMinutesTimeAndPrice) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    OpenIntraday("600000");
+    auto cursor = [&] { return Split(session.ProbeField("trend.cursor"), '|'); };
+    ASSERT_TRUE(session.WaitUntil([&] { return cursor().size() == 3; })) << session.ProbeField("trend.cursor");
+
+    session.Key("Left");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::vector<std::string> c = cursor();
+        return c.size() == 3 && std::atoi(c[0].c_str()) > 0 && !c[1].empty() && !c[2].empty();
+    })) << session.ProbeField("trend.cursor");
+    std::vector<std::string> first = cursor();
+    const int minute = std::atoi(first[0].c_str());
+    EXPECT_GE(MinuteOfDay(first[1]), 0) << first[1];
+    EXPECT_TRUE(ShowsPrice(first[2], session.ProbeField("trend.price"))) << first[2];
+    session.Screenshot("trend-cursor");
+
+    session.Key("Left");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(cursor()[0].c_str()) == minute - 1; }))
+        << session.ProbeField("trend.cursor");
+    const std::vector<std::string> second = cursor();
+    const int step = MinuteOfDay(first[1]) - MinuteOfDay(second[1]);
+    // One minute earlier, or across the midday break (13:00 back to 11:30).
+    EXPECT_TRUE(step == 1 || step == 90) << first[1] << " -> " << second[1];
+    EXPECT_TRUE(ShowsPrice(second[2], session.ProbeField("trend.price"))) << second[2];
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
