@@ -307,14 +307,15 @@ public:
     int HandleTitleClick(UINT flags, int x, int y);
     // kind: the kind of the event the page hands in.
     int OnLButtonDown(UINT flags, int x, int y, int kind) override;
-    int OnRButtonDown(UINT flags, int x, int y, int, int kind) override;
+    // Fixed-mode (intraday) figures keep the base's answers to all of these.
+    int OnRButtonDown(UINT flags, int x, int y, int extra, int kind) override;
     // Over a strip the figure's menu goes to the page view (OnPageCommand
     // with a FigureMenuRequest); a user drawing shows its menu; flags 38
     // the interval menu; other non-zero flags the figure's menu.
-    int OnContextMenu(UINT flags, int x, int y, int, int kind) override;
+    int OnContextMenu(UINT flags, int x, int y, int extra, int kind) override;
     int OnLButtonDblClk(UINT flags, int x, int y, int kind) override;
     // Whether the point lies in the title values.
-    int OnMouseMoveElsewhere(UINT flags, int x, int y, int) override;
+    int OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) override;
     // 28714 sends the zoom key with the zoom record to the host window;
     // 28739 and, while a line is picked or the figure is selected, the
     // other commands go to the indicator object.
@@ -351,10 +352,13 @@ public:
     ZoomRecord m_restoreRecord;
     ReplayState m_replay;
     BYTE m_byEventKind = 0;
+    // A right press in the value strip: its menu opens at the release
+    // (OnContextMenu).
+    BOOL m_bStripMenuPending = FALSE;
+    BOOL m_bRightButtonDown = FALSE;
 
 protected:
-    // The margin strip of the value labels (right with the option, when
-    // the layout has one there; else left).
+    // The margin strip of the value labels.
     CRect ValueStripRect() const;
     BOOL IsHostPanning() const;
     BOOL IsFormulaLocked() const;

@@ -57,10 +57,9 @@ void MarkBarStyle(CMenu& menu, const CTechAnalysisObj* indicator) {
 CRect CDrawTechKLine::ValueStripRect() const {
     CChartPainterEx* painter = GetPainterEx();
     if (!painter) return CRect();
-    const bool right = (Options() & kOptionRightAxis) != 0;
-    CRect strip(painter->GetMarginRect(right ? painterflag::kRightMargin : painterflag::kLeftMargin));
-    // A layout without that strip has its labels in the other one.
-    if (strip.Width() <= 0) strip = CRect(painter->GetMarginRect(right ? painterflag::kLeftMargin : painterflag::kRightMargin));
+    // The labels sit in the left strip unless the layout has none there.
+    CRect strip(painter->GetMarginRect(painterflag::kLeftMargin));
+    if (strip.Width() <= 0) strip = CRect(painter->GetMarginRect(painterflag::kRightMargin));
     return strip;
 }
 
@@ -148,6 +147,12 @@ int CDrawTechKLine::HandleTitleClick(UINT flags, int x, int y) {
     if ((flags == 1 || flags == 2) && ValueStripRect().PtInRect(point)) {
         m_byEventKind = 14;
         if (host->IsHostMode(3) || IsCompactPage()) return 1;
+        // A popup opened while the button is held would close as it is
+        // released: the right button's menu opens at the release.
+        if (flags == 2 && m_bRightButtonDown) {
+            m_bStripMenuPending = TRUE;
+            return 1;
+        }
         return ShowValueStripMenu(flags, point);
     }
     if (SelectionStripRect().PtInRect(point)) {
@@ -198,6 +203,7 @@ BOOL CDrawTechKLine::HitsLine(int x, int y, BOOL select) {
 }
 
 int CDrawTechKLine::OnLButtonDown(UINT flags, int x, int y, int kind) {
+    if (IsFixedMode()) return CVqMinuteFigure::OnLButtonDown(flags, x, y, kind);
     m_byEventKind = static_cast<BYTE>(kind);
     if (HandleTitleClick(flags, x, y)) return 1;
     if (!m_pIndicator) return 0;
@@ -209,9 +215,14 @@ int CDrawTechKLine::OnLButtonDown(UINT flags, int x, int y, int kind) {
     return 0;
 }
 
-int CDrawTechKLine::OnRButtonDown(UINT flags, int x, int y, int, int kind) {
+int CDrawTechKLine::OnRButtonDown(UINT flags, int x, int y, int extra, int kind) {
+    if (IsFixedMode()) return CVqMinuteFigure::OnRButtonDown(flags, x, y, extra, kind);
     m_byEventKind = static_cast<BYTE>(kind);
-    if (HandleTitleClick(flags, x, y)) return 1;
+    m_bStripMenuPending = FALSE;
+    m_bRightButtonDown = TRUE;
+    const int taken = HandleTitleClick(flags, x, y);
+    m_bRightButtonDown = FALSE;
+    if (taken) return 1;
     CVqView* host = GetOwnHost();
     if (!host) return 0;
     if (SelectDrawingAt(x, y)) return 1;
@@ -243,11 +254,17 @@ UINT CDrawTechKLine::FigureMenuId() const {
     return figmenu::kIndicator;
 }
 
-int CDrawTechKLine::OnContextMenu(UINT flags, int x, int y, int, int kind) {
+int CDrawTechKLine::OnContextMenu(UINT flags, int x, int y, int extra, int kind) {
+    if (IsFixedMode()) return CVqMinuteFigure::OnContextMenu(flags, x, y, extra, kind);
     CVqView* host = GetOwnHost();
     if (!host) return 0;
     m_byEventKind = static_cast<BYTE>(kind);
     const CPoint point(x, y);
+    if (m_bStripMenuPending) {
+        m_bStripMenuPending = FALSE;
+        m_byEventKind = 14;
+        return ShowValueStripMenu(2, point);
+    }
     if (HandleTitleClick(flags, x, y)) {
         const UINT id = FigureMenuId();
         if (!id) return 1;
@@ -270,11 +287,13 @@ int CDrawTechKLine::OnContextMenu(UINT flags, int x, int y, int, int kind) {
     return 1;
 }
 
-int CDrawTechKLine::OnMouseMoveElsewhere(UINT, int x, int y, int) {
+int CDrawTechKLine::OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) {
+    if (IsFixedMode()) return CVqMinuteFigure::OnMouseMoveElsewhere(flags, x, y, extra);
     return GetTitleValuesRect().PtInRect(CPoint(x, y)) ? 1 : 0;
 }
 
 int CDrawTechKLine::OnCommand(UINT id, LPARAM parameter) {
+    if (IsFixedMode()) return CVqMinuteFigure::OnCommand(id, parameter);
     if (id == kZoomCommand) {
         CVqView* host = GetOwnHost();
         CWnd* window = host ? host->GetWindowObject() : nullptr;
@@ -305,6 +324,7 @@ BOOL CDrawTechKLine::SelectDrawingAt(int x, int y) {
 }
 
 int CDrawTechKLine::OnLButtonDblClk(UINT flags, int x, int y, int kind) {
+    if (IsFixedMode()) return CVqMinuteFigure::OnLButtonDblClk(flags, x, y, kind);
     m_byEventKind = static_cast<BYTE>(kind);
     int bar = -1;
     if (m_pIndicator && m_pIndicator->IsKLineIndicator() && !SelectDrawingAt(x, y)) bar = HitTestBar(x, y, TRUE);
@@ -314,3 +334,4 @@ int CDrawTechKLine::OnLButtonDblClk(UINT flags, int x, int y, int kind) {
     BYTE event = 7;
     return DragScroll(flags, x, y, x, y, &event);
 }
+

@@ -1,7 +1,6 @@
 #include "platform/ui/Menu.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -532,14 +531,8 @@ protected:
         update();
     }
     void leaveEvent(QEvent*) override { m_hover = false; update(); }
-    void mousePressEvent(QMouseEvent*) override { m_pressed = true; }
-    void mouseReleaseEvent(QMouseEvent* e) override {
+    void mouseReleaseEvent(QMouseEvent*) override {
         if (!m_action->isEnabled()) return;
-        // The release of the button whose press opened the menu lands on
-        // the item under the pointer: it chooses only once the pointer moved
-        // (a press, drag and release), as a plain item's menu does.
-        const QPoint moved = e->globalPosition().toPoint() - m_openedAt;
-        if (!m_pressed && moved.manhattanLength() < QApplication::startDragDistance()) return;
         if (m_action->menu()) {
             if (auto* menu = qobject_cast<QMenu*>(parentWidget())) menu->setActiveAction(m_action);
             return;
@@ -555,8 +548,6 @@ private:
     QWidgetAction* m_action;
     QSize m_size;
     bool m_hover = false;
-    bool m_pressed = false;
-    QPoint m_openedAt = QCursor::pos();
 };
 
 void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify);

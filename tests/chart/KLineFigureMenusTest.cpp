@@ -66,6 +66,8 @@ TEST_F(KLineFigureMenusTest, ValueStripOfASubFigureOffersOnlyFlipAddAndDelete) {
     const CPoint at = ValueStripPoint(macd);
     EXPECT_EQ(macd->OnRButtonDown(2, at.x, at.y, 0, 0), 1);
     EXPECT_EQ(macd->GetEventKind(), 14);
+    EXPECT_TRUE(shown.empty()) << "the menu waits for the release";
+    EXPECT_EQ(macd->OnContextMenu(0, at.x, at.y, 0, 0), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].texts, (std::vector<CString>{"坐标翻转", "增加副图", "删除副图"}));
 }
@@ -76,6 +78,7 @@ TEST_F(KLineFigureMenusTest, ValueStripOfTheMainChartOfAStockKeepsItsAxisKinds) 
     ASSERT_TRUE(main && main->GetTechIndicator() && main->GetTechIndicator()->IsKLine());
     const CPoint at = ValueStripPoint(main);
     EXPECT_EQ(main->OnRButtonDown(2, at.x, at.y, 0, 0), 1);
+    EXPECT_EQ(main->OnContextMenu(0, at.x, at.y, 0, 0), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(Has(shown[0], "普通坐标") && Has(shown[0], "对数坐标") && Has(shown[0], "坐标翻转"));
     EXPECT_FALSE(Has(shown[0], "反汇率")) << "not a forex stock";
