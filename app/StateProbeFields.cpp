@@ -26,9 +26,11 @@
 #include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarRight.h"
+#include "frames/FrameAnswerRoad.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/WinApp.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
@@ -285,6 +287,23 @@ void InstallStateProbeFields() {
         int32_t price = 0;
         std::memcpy(&price, record->body + 12, sizeof price);
         return std::to_string(price);
+    });
+    // The formula plug-in's selection window while open (the slot the window
+    // keeps itself in): its count line and the codes it lists. The plug-in's
+    // control ids: 3426 the count line, 3427 the list of hits.
+    RegisterField("select.result", [] {
+        HWND window = SelectionWindowSlot();
+        char text[128] = {};
+        if (window && ::IsWindow(window)) ::GetWindowText(::GetDlgItem(window, 3426), text, sizeof text);
+        return std::string(text);
+    });
+    RegisterField("select.rows", [] {
+        HWND window = SelectionWindowSlot();
+        auto* list = window && ::IsWindow(window) ? dynamic_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(window, 3427)))
+                                                  : nullptr;
+        std::string text;
+        for (int i = 0; list && i < list->GetItemCount(); ++i) text += (i ? "," : "") + std::string(list->GetItemText(i, 0).GetString());
+        return text;
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).
     RegisterField("status.connection", [] {

@@ -4,6 +4,7 @@
 #include "app/LargeSettings.h"
 #include "app/PacketRecords.h"
 #include "frames/RangeExpansion.h"
+#include "frames/SelectionFrameCodes.h"
 #include "frames/standin/TaskProgressWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
@@ -151,6 +152,8 @@ LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled
     case 25: return StartIntelligent(frame, parameter);
     case 26: return StopIntelligent(parameter);
     case 66: return RunExchangeCalc(parameter);
+    case 1: return AddStockListToBlock(frame, parameter);
+    case 2: return ChooseRangeForWindow(frame, parameter);
     default: handled = false; return 0;
     }
 }

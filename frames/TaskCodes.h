@@ -5,7 +5,8 @@
 //   cancel it; 9 stop; 67 and 81 expand a range; 4 and 5 from the task go on
 //   to the task host window; 25 start the intelligent selection with a task
 //   list (1 when started), 26 with 0 stop it; 66 the synchronous formula
-//   calculation (its result).
+//   calculation (its result); 1 and 2 the selection window's block and
+//   range choosers (frames/SelectionFrameCodes.h).
 #pragma once
 
 #include "platform/WinTypes.h"

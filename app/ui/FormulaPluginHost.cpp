@@ -8,6 +8,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "app/ui/FormulaTaskHost.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -189,6 +190,14 @@ int SetParamValue(void* value, int index, double number) {
     return 1;
 }
 
+double ParamValue(void* value, int index) {
+    CExpression* formula = FormulaOf(value);
+    CExpressionMap* map = formula ? formula->GetParamMap() : nullptr;
+    if (!map || index < 0 || index >= map->GetOrderedCount()) return std::nan("");
+    auto* parameter = dynamic_cast<CNumericValue*>(map->GetOrderedAt(index));
+    return parameter ? parameter->GetValue(nullptr) : std::nan("");
+}
+
 int FindText(void* value, const char* text, DWORD fields) {
     CExpression* formula = FormulaOf(value);
     CString result;
@@ -277,7 +286,8 @@ const FormulaPluginHost* GetFormulaPluginHost() {
         sizeof(FormulaPluginHost), FindFormula, ListFormulas, FormulaOf, GetParams, NewScratch, CompileScratch,
         FreeScratch, MessageCount, MessageAt, AddFormula, ChangeFormula, RenameFormula, RemoveFormula,
         SetParamValue, FindText, SaveLibrary, ReadFormulaFile, ScratchMapEntry, WriteFormulaFile, FreeScratchMap,
-        CompileFormula, ProgramFolder,
+        CompileFormula, ProgramFolder, NewPluginTask, FreePluginTask, SetPluginSelectionWindow, PluginPriceUnit,
+        ParamValue,
     };
     return &table;
 }

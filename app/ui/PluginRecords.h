@@ -127,8 +127,11 @@ constexpr uint32_t kDownloadCommand30055 = 0x800000;
 // calls the program's own formula code. Texts are GBK.
 class CExpression;
 class CExpressionMap;
+class CLargeSettings;
 class CString;
+struct HWND__;
 struct FormulaDescription;
+struct TaskDescriptorSpec;
 struct FormulaParamRecord;
 struct FormulaPluginHost {
     uint32_t size;  // sizeof(FormulaPluginHost)
@@ -186,6 +189,19 @@ struct FormulaPluginHost {
     int (*compileFormula)(void* value);
     // The program folder with its trailing separator.
     const char* (*programFolder)();
+    // The formula windows' runs: a task descriptor of the program made
+    // from the window's request (null for a request without items), freed
+    // by the window when the run is over.
+    CLargeSettings* (*newTask)(const TaskDescriptorSpec* spec);
+    void (*freeTask)(CLargeSettings* task);
+    // The window the formula windows' runs report to: set, it is the
+    // selection window and, with taskHost, the program's task host window;
+    // null clears both.
+    void (*setSelectionWindow)(HWND__* window, int taskHost);
+    // A stock's price unit (bar prices are in it); 1000 for an unknown one.
+    int (*priceUnit)(const void* stock);
+    // One parameter's value (by position); NaN when there is none.
+    double (*paramValue)(void* value, int index);
 };
 
 // A formula file handed to the plug-in with code 0x910 (the request's data

@@ -16,6 +16,7 @@
 #include "plugins/Comp/PluginDialog.h"
 #include "plugins/Comp/FormulaRequests.h"
 #include "plugins/Comp/KeyboardWizard.h"
+#include "plugins/Comp/StockSelectDlg.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -77,7 +78,6 @@ void* ShowMonitorHit(const ExpressRequest& request) {
 // here yet: the user is told so instead of nothing happening.
 const char* FormulaWindowName(uint16_t code) {
     switch (code) {
-    case 0x900: case 0x980: return "选股系统";
     case 0xE00: return "预警系统";
     case 0x960: return "交易系统优选";
     case 0x950: return "系统测试";
@@ -128,6 +128,10 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
         // Value 0 with a window in the second word: the formula tree page.
         if (value == 0 && request->output) return OpenFormulaTreePage(request->output);
         break;
+    case 0x900:
+    case 0x930:
+    case 0x980: return OpenStockSelection(CStockSelectDlg::kConditionPage);
+    case 0x920: return OpenStockSelection(CStockSelectDlg::kIndicatorPage);
     case kExpressMainClosing:
         CloseEveryWindow();
         return nullptr;

@@ -9,8 +9,13 @@ namespace {
 
 // Positions in the shared-object array that the plug-in reads.
 constexpr int kLibraryEventEntry = 3;
+constexpr int kValueAllocEntry = 8;
+constexpr int kValueFreeEntry = 9;
+constexpr int kNumbersKind = 4;  // FormulaNumber[count]
 
 using LibraryEventFn = int (*)(void* formula, void* a, void* b, int event);
+using ValueAllocFn = void* (*)(intptr_t parameter, int kind);
+using ValueFreeFn = void (*)(void* pointer, int kind);
 
 UINT CompileDataMessage() {
     static const UINT id = RegisterWindowMessage("Compile Data");
@@ -131,4 +136,15 @@ void FormulaHostLink::SendAllChanged() const {
 LRESULT FormulaHostLink::AskProgram(WPARAM code, void* parameter) const {
     if (!m_mainWindow || !::IsWindow(m_mainWindow)) return 0;
     return ::SendMessage(m_mainWindow, CompileDataMessage(), code, reinterpret_cast<LPARAM>(parameter));
+}
+
+FormulaNumber* FormulaHostLink::AllocValues(int count) const {
+    if (!m_objects || count <= 0) return nullptr;
+    auto alloc = reinterpret_cast<ValueAllocFn>(m_objects[kValueAllocEntry]);
+    return alloc ? static_cast<FormulaNumber*>(alloc(count, kNumbersKind)) : nullptr;
+}
+
+void FormulaHostLink::FreeValues(FormulaNumber* values) const {
+    if (!m_objects || !values) return;
+    if (auto release = reinterpret_cast<ValueFreeFn>(m_objects[kValueFreeEntry])) release(values, kNumbersKind);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 
 class CWnd;
+class FormulaNumber;
 
 // Formula types and their names, in the order the windows list them.
 struct FormulaTypeName {
@@ -72,6 +73,10 @@ public:
     LRESULT AskProgram(WPARAM code, void* parameter) const;
     // The library file's path as the user reads it.
     CString LibraryPath() const;
+    // Value arrays of the program's value allocator (count values, each
+    // without a value) for the program to fill; null without the array.
+    FormulaNumber* AllocValues(int count) const;
+    void FreeValues(FormulaNumber* values) const;
 
 private:
     const FormulaPluginHost* m_host = nullptr;

@@ -11,6 +11,7 @@
 #include "plugins/Comp/FormulaFileTransfer.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaRules.h"
+#include "plugins/Comp/StockSelectDlg.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
@@ -124,10 +125,7 @@ void* ImportOrSelect(ExpressRequest& request) {
         record->result = HandleOf(value);
         return value;
     }
-    if (handles::Resolve(request.output, kSelectionSlotHandleKind)) {
-        ::MessageBox(FormulaHostLink::Get().MainWindow(), "“定制选股”窗口尚未提供。", "提示", MB_OK | MB_ICONINFORMATION);
-        return nullptr;
-    }
+    if (handles::Resolve(request.output, kSelectionSlotHandleKind)) return OpenStockSelection(CStockSelectDlg::kCustomPage);
     return nullptr;
 }
 

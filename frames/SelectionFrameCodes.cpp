@@ -1,0 +1,46 @@
+#include "frames/SelectionFrameCodes.h"
+
+#include <vector>
+
+#include "data/StockInfo.h"
+#include "frames/standin/RangeChooserStandIn.h"
+#include "pages/PageBlockMenus.h"
+#include "pages/standin/DlgBlockManager.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr int kStockBlockMode = 64;
+
+UINT CompileDataMessage() {
+    static const UINT id = RegisterWindowMessage("Compile Data");
+    return id;
+}
+
+}  // namespace
+
+LRESULT AddStockListToBlock(CWnd& frame, LPARAM list) {
+    const auto* given = reinterpret_cast<const std::vector<const StockInfo*>*>(list);
+    if (!given || given->empty()) return 0;
+    // The list is the caller's only during the message: copied first.
+    std::vector<StockInfo*> stocks;
+    for (const StockInfo* stock : *given)
+        if (stock) stocks.push_back(const_cast<StockInfo*>(stock));
+    CDlgBlockManager dialog(kStockBlockMode, &frame);
+    if (dialog.DoModal() != IDOK) return 0;
+    if (AddStocksToNamedBlock(dialog.m_strBlockName, stocks) > 0) return 1;
+    ::MessageBox(frame.GetSafeHwnd(), "加入板块失败, 请重试!", "提示", MB_OK);
+    return 0;
+}
+
+LRESULT ChooseRangeForWindow(CWnd& frame, LPARAM window) {
+    HWND target = reinterpret_cast<HWND>(window);
+    if (!target || !::IsWindow(target)) return 0;
+    const auto* held =
+        reinterpret_cast<const std::vector<RangeEntry>*>(::SendMessage(target, CompileDataMessage(), 3, 0));
+    CDlgSelectRange chooser(held ? *held : std::vector<RangeEntry>{}, &frame);
+    if (chooser.DoModal() != IDOK || !::IsWindow(target)) return 0;
+    ::SendMessage(target, CompileDataMessage(), 1, reinterpret_cast<LPARAM>(&chooser.m_chosen));
+    return 1;
+}
