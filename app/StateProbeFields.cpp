@@ -290,7 +290,7 @@ void InstallStateProbeFields() {
     });
     // The formula plug-in's selection window while open (the slot the window
     // keeps itself in): its count line and the codes it lists. The plug-in's
-    // control ids: 3426 the count line, 3427 the list of hits.
+    // control ids: 3426 the count line, 3427 the list of hits, 3429 停止.
     RegisterField("select.result", [] {
         HWND window = SelectionWindowSlot();
         char text[128] = {};
@@ -304,6 +304,11 @@ void InstallStateProbeFields() {
         std::string text;
         for (int i = 0; list && i < list->GetItemCount(); ++i) text += (i ? "," : "") + std::string(list->GetItemText(i, 0).GetString());
         return text;
+    });
+    // 1 while the window's run goes on (its 停止, 3429, is enabled).
+    RegisterField("select.running", [] {
+        HWND window = SelectionWindowSlot();
+        return std::string(window && ::IsWindow(window) && ::IsWindowEnabled(::GetDlgItem(window, 3429)) ? "1" : "0");
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).
     RegisterField("status.connection", [] {

@@ -210,7 +210,8 @@ void CStockSelectDlg::FillParams() {
         const bool has = i < static_cast<int>(m_params.size());
         SetDlgItemText(IDC_PARAM_NAME0 + i, has ? m_params[i].name.GetString() : "");
         SetDlgItemText(IDC_PARAM0 + i, has ? CString::Formatted("%g", m_params[i].value).GetString() : "");
-        if (CWnd* edit = GetDlgItem(IDC_PARAM0 + i)) edit->EnableWindow(has);
+        // A formula with fewer parameters shows no empty boxes.
+        if (CWnd* edit = GetDlgItem(IDC_PARAM0 + i)) edit->ShowWindow(has && m_page != kCustomPage ? SW_SHOW : SW_HIDE);
     }
     FillLines();
 }
@@ -353,7 +354,8 @@ void CStockSelectDlg::Run() {
     m_hits.clear();
     if (m_pHits) m_pHits->DeleteAllItems();
     m_total = m_done = 0;
-    ShowCount();
+    SetDlgItemText(IDC_RESULT, "");
+    if (m_pProgress) m_pProgress->SetPos(0);
     m_task = task;
     EnableForRun();
     LRESULT started = 0;

@@ -1,0 +1,78 @@
+// 公式 → 选股系统 through the real window: 条件选股 (均线金叉) over the demo
+// market lists its hits with the count line, a double-click opens a hit,
+// and the window closes with Esc.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// The 公式 menu on the 1600 x 1000 display, its 选股系统 item, and points
+// inside the selection window relative to its top-left corner.
+constexpr int kFormulaMenuX = 242, kMenuBarY = 10;
+constexpr int kSelectItemX = 267, kSelectItemY = 77;
+constexpr int kRunX = 55, kRunY = 500;
+constexpr int kFirstRowX = 50, kFirstRowY = 218;
+
+bool WindowAt(const e2e::Session& session, const std::string& title, int& x, int& y) {
+    for (const e2e::Window& window : session.Windows())
+        if (window.title == title) {
+            x = window.x;
+            y = window.y;
+            return true;
+        }
+    return false;
+}
+
+int Count(const std::string& rows) {
+    if (rows.empty()) return 0;
+    int count = 1;
+    for (char c : rows) count += c == ',' ? 1 : 0;
+    return count;
+}
+
+class SelectionScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    e2e::Session session;
+};
+
+TEST_F(SelectionScenario, ConditionSelectionOverTheMarketListsItsHits) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::string title = e2e::Utf8(u8"选股系统");
+    session.Click(kFormulaMenuX, kMenuBarY);
+    session.Click(kSelectItemX, kSelectItemY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(title); })) << session.Log();
+    session.Screenshot("selection-window");
+    int x = 0, y = 0;
+    ASSERT_TRUE(WindowAt(session, title, x, y));
+    session.Click(x + kRunX, y + kRunY);
+    // The run ends with the count line over the rows it listed.
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            return session.ProbeField("select.running") == "0" && session.ProbeField("select.result").find("共选中") == 0;
+        },
+        std::chrono::milliseconds(30000)))
+        << session.ProbeField("select.result");
+    const std::string rows = session.ProbeField("select.rows");
+    ASSERT_GT(Count(rows), 0) << "the demo market gives hits";
+    char count[32];
+    std::snprintf(count, sizeof count, "共选中 %d 个", Count(rows));
+    EXPECT_EQ(session.ProbeField("select.result").find(count), 0u) << session.ProbeField("select.result");
+    session.Screenshot("selection-hits");
+    // A double-click on the first hit opens that stock behind the window.
+    const std::string first = rows.substr(0, rows.find(','));
+    session.DoubleClick(x + kFirstRowX, y + kFirstRowY);
+    EXPECT_TRUE(session.WaitForField("page.stock", first)) << session.ProbeField("page.stock");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_EQ(session.ProbeField("select.rows"), "");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
