@@ -17,6 +17,7 @@
 #include "plugins/Comp/FormulaRequests.h"
 #include "plugins/Comp/KeyboardWizard.h"
 #include "plugins/Comp/StockSelectDlg.h"
+#include "plugins/Comp/SystemTestDlg.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -79,8 +80,6 @@ void* ShowMonitorHit(const ExpressRequest& request) {
 const char* FormulaWindowName(uint16_t code) {
     switch (code) {
     case 0xE00: return "预警系统";
-    case 0x960: return "交易系统优选";
-    case 0x950: return "系统测试";
     case 0x990: return "新版预警系统";
     case 0x9B0: return "预警设置";
     default: return nullptr;
@@ -132,6 +131,8 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     case 0x930:
     case 0x980: return OpenStockSelection(CStockSelectDlg::kConditionPage);
     case 0x920: return OpenStockSelection(CStockSelectDlg::kIndicatorPage);
+    case 0x950: return OpenSystemTest(false);
+    case 0x960: return OpenSystemTest(true);
     case kExpressMainClosing:
         CloseEveryWindow();
         return nullptr;

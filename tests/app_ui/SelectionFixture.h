@@ -14,6 +14,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
+#include "frames/RangeExpansion.h"
 #include "frames/standin/RangeChooserStandIn.h"
 #include "tasks/TaskEngine.h"
 #include "tests/app_ui/StartupFixture.h"
@@ -28,7 +29,7 @@ struct Bars {
     std::vector<double> close, high, low;
 };
 
-Bars DayBars(const StockInfo& stock) {
+inline Bars DayBars(const StockInfo& stock) {
     Bars b;
     const BarArray* bars = CVqDisk::LoadDayBars(stock.m_code);
     const double unit = GetPriceUnitOfCode(&stock.m_code);
@@ -41,7 +42,7 @@ Bars DayBars(const StockInfo& stock) {
     return b;
 }
 
-std::vector<double> Ma(const std::vector<double>& x, int n) {
+inline std::vector<double> Ma(const std::vector<double>& x, int n) {
     std::vector<double> out(x.size());
     reference::Ma(x.data(), static_cast<int>(x.size()), n, out.data());
     return out;
@@ -49,7 +50,7 @@ std::vector<double> Ma(const std::vector<double>& x, int n) {
 
 // The bars (within the window, or the last one without it) where a crosses
 // above b.
-bool CrossesUp(const std::vector<double>& a, const std::vector<double>& b, const std::vector<int>& dates, int from,
+inline bool CrossesUp(const std::vector<double>& a, const std::vector<double>& b, const std::vector<int>& dates, int from,
                int to) {
     for (size_t i = 1; i < a.size(); ++i) {
         if (from ? dates[i] < from || dates[i] > to : i + 1 != a.size()) continue;
@@ -74,7 +75,9 @@ protected:
             offered = chooser.m_current;
             chooser.m_chosen.clear();
             for (const RangeEntry& entry : CDlgSelectRange::Offered())
-                if (std::find(chosenKinds.begin(), chosenKinds.end(), entry.m_nKind) != chosenKinds.end())
+                if (std::find(chosenKinds.begin(), chosenKinds.end(), entry.m_nKind) != chosenKinds.end() ||
+                    (entry.m_nKind == RangeEntry::kBlock &&
+                     std::find(chosenNames.begin(), chosenNames.end(), entry.m_strText) != chosenNames.end()))
                     chooser.m_chosen.push_back(entry);
             return IDOK;
         });
@@ -99,15 +102,13 @@ protected:
         ProcessPendingEvents();
         EXPECT_TRUE(WindowScript::Done());
     }
-    // The stocks of the market kind in code order.
+    // The stocks of the market kind in code order, as the program lists a
+    // range (an earlier start-up in the same process may have left other
+    // records in the market tables).
     static std::vector<const StockInfo*> KindStocks(uint16_t kind) {
-        std::vector<const StockInfo*> stocks;
-        const MarketInfo* info = GetMarketInfo(static_cast<MarketType>(kind & 0xFF00));
-        for (const StockInfo* stock : info && info->GetStocks() ? *info->GetStocks() : std::vector<StockInfo*>{})
-            if (stock->m_code.m_wMarket == kind) stocks.push_back(stock);
-        std::sort(stocks.begin(), stocks.end(),
-                  [](const StockInfo* a, const StockInfo* b) { return a->GetCode() < b->GetCode(); });
-        return stocks;
+        const std::vector<RangeEntry> range{{"", static_cast<int32_t>(kind)}};
+        ExpandRangeToStockList(&range, nullptr);
+        return std::vector<const StockInfo*>(RangeStockList().begin(), RangeStockList().end());
     }
     // The codes the loop selects among the kind's stocks.
     template <class Select>
@@ -125,6 +126,7 @@ protected:
     }
     CWnd* main = nullptr;
     std::vector<int32_t> chosenKinds;
+    std::vector<CString> chosenNames;  // blocks
     std::vector<RangeEntry> offered;
     SelectRangeAnswer::Runner rangeAnswer;
 };
