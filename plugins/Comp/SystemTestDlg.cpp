@@ -109,7 +109,8 @@ BOOL CSystemTestDlg::OnInitDialog() {
             for (int i = 0; i < 5; ++i) m_pStocks->InsertColumn(i, columns[i], LVCFMT_LEFT, 90);
         } else {
             const char* const columns[] = {"代码", "名称", "交易次数", "盈利次数", "收益率%"};
-            for (int i = 0; i < 5; ++i) m_pStocks->InsertColumn(i, columns[i], LVCFMT_LEFT, i == 1 ? 70 : 55);
+            const int widths[] = {56, 70, 62, 62, 62};
+            for (int i = 0; i < 5; ++i) m_pStocks->InsertColumn(i, columns[i], LVCFMT_LEFT, widths[i]);
         }
     }
     if (m_pTrades) {
@@ -435,6 +436,12 @@ void* OpenSystemTest(bool optimise) {
     const char* title = optimise ? "交易系统优选" : "系统测试";
     if (!link.Ready()) {
         ::MessageBox(nullptr, "公式库尚未装入，无法测试。", title, MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
+    // Nothing to test: said, not an empty window.
+    if (link.List(4).empty()) {
+        ::MessageBox(link.MainWindow(), "公式库中没有交易系统，请先在公式管理中新建一个。", title,
+                     MB_OK | MB_ICONINFORMATION);
         return nullptr;
     }
     HWND main = link.MainWindow();

@@ -244,4 +244,14 @@ TEST_F(SystemTestWindowTest, TheOptimiserRanksEachCombinationAsASingleTestAndLea
     EXPECT_EQ(N("N2"), 10);
 }
 
+// A library without a trading system says so instead of an empty window.
+using SystemTestWithoutSystemTest = SelectionWindowTest;
+TEST_F(SystemTestWithoutSystemTest, TheWindowSaysThereIsNoTradingSystem) {
+    main->SendMessage(WM_COMMAND, 29876, 0);
+    ProcessPendingEvents();
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.Find("没有交易系统"), -1) << boxes.calls[0].text;
+    EXPECT_EQ(::FindWindow(nullptr, "系统测试"), nullptr);
+}
+
 }  // namespace
