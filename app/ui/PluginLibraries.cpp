@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/ui/FormulaPluginHost.h"
+#include "app/ui/FormulaTaskHost.h"
 #include "app/ui/ProcessExit.h"
 #include "platform/HandleRegistry.h"
 
@@ -58,6 +59,9 @@ BOOL CCompDll::Load() {
     NuvSetFormulaHostFn setHost = nullptr;
     m_library.LookUp(setHost, "NuvSetFormulaHost");
     if (setHost) setHost(GetFormulaPluginHost());
+    NuvSetTaskHostFn setTasks = nullptr;
+    m_library.LookUp(setTasks, "NuvSetTaskHost");
+    if (setTasks) setTasks(GetFormulaTaskServices());
     return TRUE;
 }
 

@@ -3,10 +3,12 @@
 // page hot keys it lists), the monitor hits, and the formula windows over
 // the program's formula library. Windows not built yet say so.
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "app/ui/AlertPaneRecord.h"
 #include "app/ui/PluginRecords.h"
+#include "app/ui/TaskPluginRecords.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
@@ -16,6 +18,8 @@
 #include "plugins/Comp/PluginDialog.h"
 #include "plugins/Comp/FormulaRequests.h"
 #include "plugins/Comp/KeyboardWizard.h"
+#include "plugins/Comp/MonitorHitWnd.h"
+#include "plugins/Comp/MonitorTaskDlg.h"
 #include "plugins/Comp/StockSelectDlg.h"
 #include "plugins/Comp/SystemTestDlg.h"
 
@@ -26,6 +30,10 @@ PLUGIN_EXPORT int NuvOpenCompile(PluginWindow window, int, int mode);
 namespace {
 
 constexpr int32_t kIndicatorAlarmKind = 29903;
+constexpr int32_t kSelectionMonitorKind = 29904;
+// The program's command record carries its mode in the request's data.
+constexpr int kCommandModeOffset = 12;
+constexpr uint32_t kAutomaticStartMode = 3;
 
 // A page hot key: the value names the record, the request's input the
 // add (0) or remove (1) flag.
@@ -47,26 +55,49 @@ void* OpenWizard(const ExpressRequest& request) {
     return CKeyboardWizardWnd::Instance()->Open(*where, text->GetString());
 }
 
-// A monitor hit (the request's input names it): one line for the alarm list
-// of its kind, handed to the callback the request names; answers 1. A pane's
-// registration (no hit) answers nothing.
+// A monitor hit (the request's input names it) joins its kind's hit window;
+// with its task's 加入预警列表 it also becomes one line of the alarm pane of
+// its kind (the callback the request names), with 弹出结果窗口 the hit window
+// comes up without taking the focus. Answers 1. A pane's registration and
+// anything without a hit answer nothing.
 void* ShowMonitorHit(const ExpressRequest& request) {
-    const auto* hit = handles::ResolveAs<MonitorHitExpress>(request.input);
-    if (!hit) return nullptr;
+    const auto* given = handles::ResolveAs<MonitorHitExpress>(request.input);
+    if (!given) return nullptr;
+    // The record holds only during the call; its name may lack its end.
+    const MonitorHitExpress hit = *given;
+    CString task(std::string_view(hit.task, strnlen(hit.task, sizeof hit.task)));
+    task.Trim();
+    MonitorTaskSpec settings;  // a task file that cannot be read keeps the defaults
+    if (const FormulaTaskServices* tasks = FormulaHostLink::Get().Tasks()) tasks->readMonitorTask(hit.kind, task, &settings);
+    const auto* conditionText = handles::ResolveAs<CString>(hit.condition);
+    CString date = hit.date ? CString::Formatted("%i", hit.date) : CString();
+    CString price = CString::Formatted("%.3f", static_cast<double>(hit.price));
+    if (CMonitorHitWnd* window = CMonitorHitWnd::For(hit.kind)) {
+        CMonitorHitWnd::Line line;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        line.time = CString::Formatted("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        line.code = CString(std::string_view(hit.stock.m_code.m_szCode, strnlen(hit.stock.m_code.m_szCode, 6)));
+        line.name = CString(std::string_view(hit.stock.m_szName, strnlen(hit.stock.m_szName, sizeof hit.stock.m_szName)));
+        line.name.Trim();
+        line.task = task;
+        line.condition = conditionText ? *conditionText : CString();
+        line.price = price;
+        line.stock = hit.stock.m_code;
+        window->Add(line);
+        if (settings.popUp) window->ShowWithoutFocus();
+    }
     uint32_t callbackHandle = 0;
     std::memcpy(&callbackHandle, request.data + 20, sizeof callbackHandle);
     const auto* callback = handles::ResolveAs<AlertPaneCallback>(callbackHandle);
-    if (callback && callback->call) {
-        CString task(std::string_view(hit->task, strnlen(hit->task, sizeof hit->task)));
-        task.Trim();
-        CString date = hit->date ? CString::Formatted("%i", hit->date) : CString();
-        CString price = CString::Formatted("%.3f", static_cast<double>(hit->price));
+    if (settings.addToAlarmList && callback && callback->call) {
         AlertPaneRecord record{};
-        record.stock = hit->stock;
+        record.stock = hit.stock;
         record.text1 = handles::Register(&task);
         record.text2 = handles::Register(&date);
         record.text3 = handles::Register(&price);
-        record.colour = hit->kind == kIndicatorAlarmKind ? 1 : 0;
+        record.colour = hit.kind == kIndicatorAlarmKind ? 1 : 0;
         callback->call(0, &record);
         handles::Release(record.text1);
         handles::Release(record.text2);
@@ -80,8 +111,6 @@ void* ShowMonitorHit(const ExpressRequest& request) {
 const char* FormulaWindowName(uint16_t code) {
     switch (code) {
     case 0xE00: return "预警系统";
-    case 0x990: return "新版预警系统";
-    case 0x9B0: return "预警设置";
     default: return nullptr;
     }
 }
@@ -97,6 +126,7 @@ namespace {
 void CloseEveryWindow() {
     CKeyboardWizardWnd::DestroyInstance();
     CPluginDialog::CloseAll();
+    CMonitorHitWnd::DestroyAll();
     CFormulaTreePage::DestroyAll();
 }
 }  // namespace
@@ -131,6 +161,15 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     case 0x930:
     case 0x980: return OpenStockSelection(CStockSelectDlg::kConditionPage);
     case 0x920: return OpenStockSelection(CStockSelectDlg::kIndicatorPage);
+    case 0x990:
+    case 0x9B0: {
+        // The same codes with mode 3 are the program's automatic starts
+        // (2448, 2480): the monitor runs without a window.
+        const int kind = request->TestCommand(0xFFFF) == 0x990 ? kIndicatorAlarmKind : kSelectionMonitorKind;
+        uint32_t mode = 0;
+        std::memcpy(&mode, request->data + kCommandModeOffset, sizeof mode);
+        return mode == kAutomaticStartMode ? StartMonitor(kind) : OpenMonitorTasks(kind);
+    }
     case 0x950: return OpenSystemTest(false);
     case 0x960: return OpenSystemTest(true);
     case kExpressMainClosing:
@@ -155,8 +194,9 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
     return nullptr;
 }
 
-// The program's formula services, once at load.
+// The program's formula services, once at load, and its task services.
 PLUGIN_EXPORT void NuvSetFormulaHost(const FormulaPluginHost* host) { FormulaHostLink::Get().SetHost(host); }
+PLUGIN_EXPORT void NuvSetTaskHost(const FormulaTaskServices* tasks) { FormulaHostLink::Get().SetTasks(tasks); }
 
 // Mode 2 (start-up, the main window): takes the shared-object array and
 // puts the library's common indicators on the program's list. Mode 0: the

@@ -51,6 +51,10 @@ void FormulaHostLink::SetHost(const FormulaPluginHost* host) {
     m_host = host && host->size == sizeof(FormulaPluginHost) ? host : nullptr;
 }
 
+void FormulaHostLink::SetTasks(const FormulaTaskServices* tasks) {
+    m_tasks = tasks && tasks->size == sizeof(FormulaTaskServices) ? tasks : nullptr;
+}
+
 bool FormulaHostLink::TakeSharedObjects(HWND mainWindow) {
     if (!mainWindow || !::IsWindow(mainWindow)) return false;
     const LRESULT array = ::SendMessage(mainWindow, CompileDataMessage(), 0, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ui/PluginRecords.h"
+#include "app/ui/TaskPluginRecords.h"
 #include "formula/CExpression.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -41,6 +42,10 @@ public:
     static FormulaHostLink& Get();
 
     void SetHost(const FormulaPluginHost* host);
+    // The task services (the monitors' task files); null before the
+    // program handed them over.
+    void SetTasks(const FormulaTaskServices* tasks);
+    const FormulaTaskServices* Tasks() const { return m_tasks; }
     // The table, or null before the program handed it over.
     const FormulaPluginHost* Host() const { return m_host; }
     // Takes the shared-object array from the main window; false without one.
@@ -80,6 +85,7 @@ public:
 
 private:
     const FormulaPluginHost* m_host = nullptr;
+    const FormulaTaskServices* m_tasks = nullptr;
     void* const* m_objects = nullptr;
     HWND m_mainWindow = nullptr;
 };
