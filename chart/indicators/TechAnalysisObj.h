@@ -106,7 +106,13 @@ public:
     // clipboard could not be reached; 0 without bars or when the text could
     // not be placed.
     virtual int CopyDataToClipboard(UINT command, LPARAM parameter);
-    // The figure menu's indicator commands: 28719 copies the data; the
+    // "区间数据复制": the bars of the figure's last zoomed interval, prices
+    // in the stock's unit, with the line values, as tab-separated text on
+    // the clipboard, then "已复制%d至%d数据到剪贴板上!". 1 when copied; 0
+    // for no interval, no bars or a clipboard that took nothing.
+    virtual int CopyRangeToClipboard(CDrawTechKLine* figure);
+    // The figure menu's indicator commands: 28719 copies the data, 28739
+    // the interval of the owner figure; the
     // others go to the frame's page command with the descriptor. FALSE when
     // the data sink reports no frame.
     virtual int OnCommand(UINT command, LPARAM parameter);

@@ -284,6 +284,11 @@ public:
     // main bars): -1 the cursor bar, one beyond the bars the last bar; then
     // drawn again. Nothing without bars.
     void UpdateMoveCostAtBar(CBarBuffer* data, int bar);
+    // The page view's export: kind 2 is the picture of the base; any other
+    // kind writes the visible bars with the figures' indicator values (and
+    // the overlays' bars) as tab-separated text. 1 written, -1 failed.
+    int ExportText(const char* path, int kind, CWnd* window) override { return ExportBars(path, kind, window); }
+    int ExportBars(const char* path, int kind, CWnd* window);
     // The bar the cost distribution was last computed at; -1 before.
     int m_nMoveCostBar = -1;
     void* HasOverlays() override { return m_barBuffers.size() > 1 ? this : nullptr; }
