@@ -129,6 +129,10 @@ public:
     CVqMinuteFigure* GetBottomFigure() const override { return m_pLowerFigure; }
     CVqMinuteFigure* GetCurrentFigure() const override { return m_pPriceFigure; }
     void* HasOverlays() override { return m_overlays.empty() ? nullptr : this; }
+    // The page view's export: kind 2 is the picture of the base; other kinds
+    // write the filled minutes as tab-separated text (kind 0 with the plain
+    // head). 1 written, -1 after "保存失败".
+    int ExportText(const char* path, int kind, CWnd* window) override;
     // Draws the page's title buttons over the price figure's title strip.
     void DrawContent(CDC* dc, int clip) override;
 

@@ -193,32 +193,55 @@ int CChartPainter::DrawCostDistribution(const MoveCostState* state, const MoveCo
     const COLORREF inverse = back ? back->GetInverseColor() : 0xFFFFFF;
     CPen outline(PS_SOLID, 1, inverse);
     CPen* oldPen = dc->SelectObject(&outline);
+    // A one-pixel solid pen draws a row as a one-pixel rectangle of the
+    // same pixels (the line from x towards base, without base itself),
+    // which is many times cheaper than a line.
+    const bool solid = colours->attr.style <= PS_SOLID || colours->attr.style > PS_INSIDEFRAME;
+    const bool thin = solid && colours->attr.width <= 1;
+    COLORREF penColour = inverse;
+    bool penThin = true;
+    auto use = [&](CPen& pen, COLORREF colour, bool isThin) {
+        dc->SelectObject(&pen);
+        penColour = colour;
+        penThin = isThin;
+    };
+    const COLORREF savedBack = dc->GetBkColor();
     auto bar = [&](int k, int r) {
         const int x = X(k, r);
         if (x == base) return;
+        if (penThin) {
+            const int left = x < base ? x : base + 1, right = x < base ? base : x + 1;
+            dc->FillSolidRect(left, y0 + r, right - left, 1, penColour);
+            return;
+        }
         dc->MoveTo(x, y0 + r);
         dc->LineTo(base, y0 + r);
     };
+    auto layerColour = [&](int k) { return colours->layers[k].colour; };
 
+    // Layer by layer over the rows: the same picture as row by row (rows
+    // are one pixel apart and a later layer overwrites an earlier one in
+    // its row), with one pen change per layer.
     if (flame || plain) {
-        for (int r = 0; r < H; ++r)
-            for (int k = 0; k < n; ++k) {
-                if (k == 0) {
-                    dc->SelectObject(r < result.closeRow && n > 10 ? &pens[10] : &outline);
-                    if (r % 3 == 0) bar(0, r);
-                } else {
-                    // Layer k in colour record k, as the legend shows it.
-                    dc->SelectObject(&pens[k]);
-                    bar(k, r);
-                }
-            }
+        if (n > 10) {
+            use(pens[10], layerColour(10), solid);
+            for (int r = 0; r < H && r < result.closeRow; r += 3) bar(0, r);
+        }
+        use(outline, inverse, true);
+        for (int r = 0; r < H; r += 3)
+            if (n <= 10 || r >= result.closeRow) bar(0, r);
+        // Layer k in colour record k, as the legend shows it.
+        for (int k = 1; k < n; ++k) {
+            use(pens[k], layerColour(k), k == 10 ? solid : thin);
+            for (int r = 0; r < H; ++r) bar(k, r);
+        }
     } else if (activity) {
-        for (int r = 0; r < H; ++r)
-            for (int k = n - 1; k >= 0; --k) {
-                dc->SelectObject(&pens[k]);
-                if (k < 10 || r % 3 == 0) bar(k, r);
-            }
+        for (int k = n - 1; k >= 0; --k) {
+            use(pens[k], layerColour(k), k == 10 ? solid : thin);
+            for (int r = 0; r < H; r += k < 10 ? 1 : 3) bar(k, r);
+        }
     }
+    dc->SetBkColor(savedBack);
     if (plain || (!flame && !activity)) {
         dc->SelectObject(oldPen);
         return 1;

@@ -50,9 +50,13 @@ TEST_F(KLineMoveCostTest, ThePriceFigureDrawsTheDistributionOverItsRightThird) {
     main->DrawContent(&dc, 0);
     const RECT plot = main->GetPainter()->GetPlotRect();
     int inRightThird = 0, textBlocks = 0;
-    for (const DcRecord& call : dc.CallsOf("LineTo"))
-        if (call.args.size() == 2 && call.args[0] == plot.right) {
+    // Rows of one pixel ending at the plot's right edge, reaching at most a
+    // third of the plot into it.
+    const int third = (plot.right - plot.left) / 3;
+    for (const DcRecord& call : dc.CallsOf("FillSolidRect"))
+        if (call.args.size() == 4 && call.args[2] == plot.right && call.args[3] - call.args[1] == 1) {
             ++inRightThird;
+            EXPECT_GE(call.args[0], plot.right - third - 1);
         }
     for (const DcRecord& call : dc.CallsOf("DrawText"))
         if (call.text.Find("成本分布日期") >= 0) ++textBlocks;
