@@ -78,6 +78,8 @@ void TrendLineSet::ClearLines() {
 
 void TrendLineSet::RemoveAllLines() { m_lines.clear(); }
 
+void TrendLineSet::RemoveLine(int id) { m_lines.erase(static_cast<int16_t>(id)); }
+
 int TrendLineSet::CollectExtraIds(int16_t* out, int max) const {
     int n = 0;
     for (const auto& entry : m_lines) {

@@ -37,6 +37,8 @@ public:
     int ResizeLines(int n);
     void ClearLines();
     void RemoveAllLines();
+    // Deletes the line of an id; nothing when the set does not hold it.
+    void RemoveLine(int id);
     int CollectExtraIds(int16_t* out, int max) const;
     void SetSelectedIds(int16_t a, int16_t b, int16_t c, int16_t d);
     void GetSelectedIds(int16_t out[4]) const;

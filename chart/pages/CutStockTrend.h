@@ -280,12 +280,27 @@ public:
     static int ViewCommandMode(UINT id);
     BOOL IsNewsFigureAllowed() const;
     int GetContextMenuId() const;
-    int GetContextMenuId(UINT, int, int) override { return GetContextMenuId(); }
+    // In the ETF mode the line menu runs instead (-100).
+    int GetContextMenuId(UINT, int, int) override;
     int UpdateMenu(CMenu* menu);
     void SwitchScaleMode(int requested);
     // Sends the page's requests 150 ms after the last call.
     void RequestDelayed();
     static int GetDayTrendRequestType(const StockCode& code, BYTE* indexDay = nullptr);
+
+    // ---- ETF mode ('4') ----
+    static constexpr WORD kEtfLinesRequest = 0x0306;
+    static constexpr WORD kEtfValuesRequest = 0x0308;
+    // which 1: the 0x306 packet asking for the lines of the set (trade
+    // volume and price first, then the set's other keys); 0: the 0x308
+    // packet with the set's four values. length receives the packet's size
+    // (0 when none is built).
+    RequestPacket BuildEtfLineRequest(const StockInfo* stock, int serial, int& length, int which,
+                                      TrendLineSet& set) const;
+    // Menu 10189: a chosen line is switched on or off in the first set
+    // (sized to the page's minutes when on) and the page asks again;
+    // "返回" goes to the frame. Always -100.
+    int RunEtfLineMenu();
 
     // ---- multi-day and history day ----
     void SetDayCount(int n);

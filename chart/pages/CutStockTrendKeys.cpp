@@ -168,6 +168,11 @@ int CCutStockTrend::OnCommand(UINT id, LPARAM parameter) {
     return 0;
 }
 
+int CCutStockTrend::GetContextMenuId(UINT, int, int) {
+    if (m_nSubMode == '4') return RunEtfLineMenu();
+    return GetContextMenuId();
+}
+
 int CCutStockTrend::GetContextMenuId() const {
     CVqView* host = GetOwnHost();
     if (host && host->IsAlternateLayout()) return host->TestHostFlag(0x1000000) ? 24310 : 31901;

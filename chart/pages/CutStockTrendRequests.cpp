@@ -82,6 +82,14 @@ RequestPacket CCutStockTrend::BuildPagePacket(int serial, const StockInfo* stock
     if (!m_bInfoLoaded && packets)
         if (CVqView* host = GetOwnHost(); host && !host->IsAlternateLayout())
             host->BuildInfoPathRequest(stock, serial, 96, *packets);
+    if (m_nSubMode == '4' && packets) {
+        // The ETF lines: the values request goes with the lines request.
+        int length = 0;
+        RequestPacket lines = BuildEtfLineRequest(stock, serial, length, 1, m_priceLineSet);
+        RequestPacket values = BuildEtfLineRequest(stock, serial, length, 0, m_secondLineSet);
+        if (!values.empty()) packets->push_back(std::move(values));
+        return lines;
+    }
     RequestPacket main = MakePacket(0x0E06, serial, stock, key, kPlainLength);
     if (packets) {
         if (m_nSubMode == '1') packets->push_back(MakePacket(0x0303, serial, stock, key, kPlainLength));

@@ -245,6 +245,9 @@ void CCutStockTrend::OnData(const CommNotify* answer, CVqView* view) {
         if (mine && !(TestState(kMini | kMultiDay) && IsIndexType(StockMarket()))) OnTrendOfDay(p);
         break;
     case 0x0303: if (mine) OnBuySell(p); break;
+    // The ETF lines' answers are taken and have no effect on the page.
+    case kEtfLinesRequest:
+    case kEtfValuesRequest: break;
     case 0x060B: if (mine) OnHoldings(p); break;
     case 0x0304:
     case 0x0309:

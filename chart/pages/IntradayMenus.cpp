@@ -46,9 +46,24 @@ Items TrendMenu(const MenuWords& w) {
     return items;
 }
 
+// The ETF mode's line menu: the item ids are the line keys.
+Items EtfLineMenu() {
+    static const char* const kBuy[] = {"买盘价一", "买盘价二", "买盘价三", "买盘价四", "买盘价五"};
+    static const char* const kSell[] = {"卖盘价一", "卖盘价二", "卖盘价三", "卖盘价四", "卖盘价五"};
+    auto five = [](const char* const* texts, UINT first) {
+        Items items;
+        for (UINT i = 0; i < 5; ++i) items.push_back(Cmd(texts[i], first + i));
+        return items;
+    };
+    return {Cmd("返回\tESC", 30009), Sep(), Popup("股份买盘价走势", five(kBuy, 12)), Popup("股份卖盘价走势", five(kSell, 17)),
+            Popup("ETF 买盘价走势", five(kBuy, 2)), Popup("ETF 卖盘价走势", five(kSell, 7)),
+            Popup("IOPV", {Cmd("IOPV曲线", 26)})};
+}
+
 }  // namespace
 
 void RegisterIntradayMenus() {
+    RegisterMenuResource(10189, EtfLineMenu());
     RegisterMenuResource(24301, TrendMenu({"个股资料\tF10", "多股票组合\tCtrl+M", "叠加股票\t键盘精灵+Ctrl", true, true, false}));
     RegisterMenuResource(24302, TrendMenu({"个股资料\tF10", "多股票组合\tCtrl+M", "叠加股票\t键盘精灵+Ctrl", true, true, true}));
     RegisterMenuResource(24303, TrendMenu({"合约资料\tF10", "多合约组合\tCtrl+M", "叠加合约\t键盘精灵+Ctrl", true, false, true}));
