@@ -258,6 +258,14 @@ void InstallStateProbeFields() {
             return std::string();
         return std::to_string(trend->m_priceSlots[static_cast<size_t>(trend->m_nCursorBar)].price);
     });
+    // The dates of the K-line's first and last bar in view ("first-last").
+    RegisterField("kline.view", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        const BarRecord* bars = figure ? figure->GetBars() : nullptr;
+        const int last = figure ? figure->LastVisibleBar() - 1 : -1;
+        if (!bars || last < figure->m_nFirstBar || figure->m_nFirstBar < 0) return std::string();
+        return std::to_string(bars[figure->m_nFirstBar].m_dwDate) + "-" + std::to_string(bars[last].m_dwDate);
+    });
     // The codes of the own block ("自选板块", or the block chosen as the
     // own one) as the program reads its file, comma-separated.
     RegisterField("block.own", [] {
