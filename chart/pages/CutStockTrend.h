@@ -98,6 +98,21 @@ struct DetailReportRecord {
     const StockInfo* m_pStock = nullptr;
 };
 
+// An indicator record handed to CCutStockTrend::ApplyIndicator: kind -9999
+// (a figure and the formula value to show in it, as loading passes it), 14
+// (a formula value dropped on the page) or 13 (a stock code to overlay).
+struct TrendIndicatorRecord {
+    int32_t kind = 0;
+    void* figure = nullptr;  // CDrawTechKLine* (kind -9999)
+    void* value = nullptr;   // CExpValue* (kinds -9999 and 14), StockCode* (kind 13)
+    BYTE extra[2] = {};
+};
+inline constexpr int32_t kIndicatorRecordLoad = -9999;
+inline constexpr int32_t kIndicatorRecordFormula = 14;
+inline constexpr int32_t kIndicatorRecordOverlay = 13;
+
+class CParamTexts;
+
 class CCutStockTrend : public CCutBase, public ITrendPage {
     DECLARE_SERIAL(CCutStockTrend)
 public:
@@ -287,6 +302,33 @@ public:
     // Sends the page's requests 150 ms after the last call.
     void RequestDelayed();
     static int GetDayTrendRequestType(const StockCode& code, BYTE* indexDay = nullptr);
+
+    // ---- persistence and indicator records ----
+    // After the region's own data: the first line set's keys, then (page
+    // files from version 3 on) the formula of each of the five figures. A
+    // stored key count outside 0-29 or a figure count other than 5 fails
+    // the load as damaged data; keys past the last line kind are skipped.
+    void Serialize(CArchive& ar) override;
+    // 0 in the tick, multi-day and mini states; codes 0x1000 (1 with a
+    // record), 0x1016 and 0x1018 answer without acting; otherwise the
+    // record's kind decides (see TrendIndicatorRecord); 0.
+    int ApplyIndicator(int code, const TrendIndicatorRecord* record);
+    // The descriptor of the formula a figure shows; null for none.
+    const CParamTexts* GetFigureFormula(const CDrawTechKLine* figure) const;
+    // The five figures in their stored order (absent ones null).
+    std::vector<CDrawTechKLine*> StoredFigures() const;
+    // The figure shows the formula, or drops it when it shows it already;
+    // then the five figures recalculate.
+    void ToggleFigureFormula(CDrawTechKLine* figure, CExpression* formula);
+    // Formulas loaded before the figures existed (position, name, kind):
+    // applied once the page has its figures.
+    struct PendingFormula {
+        int position = 0;
+        CString name;
+        int kind = 0;
+    };
+    std::vector<PendingFormula> m_pendingFormulas;
+    void ApplyPendingFormulas();
 
     // ---- ETF mode ('4') ----
     static constexpr WORD kEtfLinesRequest = 0x0306;

@@ -238,6 +238,7 @@ int CCutStockTrend::Resize(const CRect& given, CVqView* host, int keepRatio) {
 
 int CCutStockTrend::OnInitialUpdate(CVqView* host, int addSelf) {
     const int done = CCutBase::OnInitialUpdate(host, addSelf);
+    ApplyPendingFormulas();
     if (done) RelayoutInClient();
     return done;
 }
