@@ -330,6 +330,15 @@ public:
     std::vector<PendingFormula> m_pendingFormulas;
     void ApplyPendingFormulas();
 
+    // ---- data access ----
+    // The screen point of minute's value on a figure (price, volume,
+    // volume ratio, buy force or holdings); 0 for a minute outside the
+    // filled ones, another figure, or no host.
+    int GetBarPoint(int minute, POINT& out, CDrawTechKLine* figure) const;
+    // The data source takes the bars of minutes first .. count - 1 (count
+    // held to the filled minutes and the bar records); 0 without data.
+    int FeedDataSource(int count, int first);
+
     // ---- ETF mode ('4') ----
     static constexpr WORD kEtfLinesRequest = 0x0306;
     static constexpr WORD kEtfValuesRequest = 0x0308;
