@@ -9,6 +9,7 @@
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/indicators/IndicatorCompanion.h"
 #include "chart/indicators/SignalLineRecord.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CVqDataSource.h"
@@ -27,6 +28,7 @@ constexpr DWORD kLineNoThickness = 0x10000;
 constexpr WORD kWaitingForFormula = 0x1000;
 constexpr WORD kOwnFormulaName = 0x800;
 constexpr WORD kSignalDrawer = 0x8000;
+constexpr DWORD kCompanionStyle = 0x10008;
 constexpr WORD kPeriodAllowed = 0x2000;
 constexpr WORD kPeriodFlag = 0x4000;
 constexpr int kAttrFlags = 0, kAttrColor = 1, kAttrPen = 2, kAttrThickness = 3, kAttrDrawType = 4;
@@ -240,8 +242,12 @@ void CTechAnalysisObj::TellSourceWhereToDraw(CVqMinuteFigure* figure) {
 void CTechAnalysisObj::HandSignalLine(COutputLine* line, int index, const BarRecord* bars, int code) {
     CVqView* host = m_pOwner ? m_pOwner->GetHost() : nullptr;
     if (!host) return;
-    // Lines for the signal drawer wait for it; it is not built yet.
-    if (m_descriptor.TestFlags(kSignalDrawer)) return;
+    // Lines for the signal drawer go to the companion that stands in for it.
+    if (m_descriptor.TestFlags(kSignalDrawer)) {
+        if (!m_pCompanion) m_pCompanion = std::make_unique<CIndicatorCompanion>(host, kCompanionStyle);
+        m_pCompanion->PutOutput(code, line);
+        return;
+    }
     SignalLineRecord record;
     record.ownerBars = m_pOwner->GetBars();
     record.ownerBarCount = m_pOwner->GetBarCount();

@@ -6,6 +6,7 @@
 
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/VqMinuteFigure.h"
+#include "chart/indicators/IndicatorCompanion.h"
 #include "chart/indicators/BarBuffer.h"
 
 namespace {

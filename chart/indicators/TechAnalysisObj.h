@@ -35,6 +35,7 @@ class CExpression;
 class CExpValue;
 class CExpressionMap;
 class CVqDataSource;
+class CIndicatorCompanion;
 class CDC;
 struct BarRecord;
 
@@ -190,6 +191,8 @@ public:
     int m_nObjectKind = 3;
     CParamTexts m_descriptor;
     std::vector<std::unique_ptr<COutputLine>> m_lines;
+    // Made when the formula asks for a signal drawer; takes its lines.
+    std::unique_ptr<CIndicatorCompanion> m_pCompanion;
     int m_nDataLength = 0;
     FormulaNumber m_max{kNoMaximum};
     FormulaNumber m_min{kNoMinimum};
