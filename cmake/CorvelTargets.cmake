@@ -23,7 +23,10 @@ endfunction()
 
 # One GoogleTest executable per tests/<folder>, registered with CTest.
 function(corvel_test_folder name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROCESSORS" "LINK" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -34,6 +37,6 @@ function(corvel_test_folder name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     # One variable only: discovery splits a list into property names. The
     # rest of the test environment is set by tests/support/TestEnvironment.cpp.
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai"
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" PROCESSORS ${ARG_PROCESSORS}
     DISCOVERY_TIMEOUT 60)
 endfunction()
