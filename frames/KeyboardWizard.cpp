@@ -192,7 +192,8 @@ int ReloadKeyboardWizardOrder() {
         records[i].stocks = entries[i].stocks.empty() ? 0 : handles::Register(entries[i].stocks.data());
         records[i].stockCount = static_cast<int32_t>(entries[i].stocks.size());
         records[i].marketType = entries[i].type;
-        if (records[i].stocks) handlesHeld.push_back(records[i].stocks);
+        // A copy: the record is packed, its field is not aligned for a reference.
+        if (const uint32_t held = records[i].stocks) handlesHeld.push_back(held);
     }
     WizardEntryBlock block{};
     block.entries = records.empty() ? 0 : handles::Register(records.data());

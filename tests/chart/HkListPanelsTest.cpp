@@ -241,7 +241,8 @@ TEST_F(HkListTest, RelatedSecuritiesListTheStaticRecordsGroups) {
     panel.GetCellText(panel.m_nCols + 11, shown);
     EXPECT_FALSE(shown.IsEmpty()) << "the first twelve items fill the grid";
     CRecordingDC again(220, 180);
-    const DcRecord* next = Find(Paint(panel, again), ">>>");
+    const auto nextTexts = Paint(panel, again);
+    const DcRecord* next = Find(nextTexts, ">>>");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->textColor, *EnvColour(133));
 

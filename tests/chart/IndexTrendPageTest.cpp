@@ -152,9 +152,11 @@ TEST_F(IndexTrendPage, APushBeyondTheCountFillsTheGapWithTheLastMinute) {
     Give(*page, IndexPush(index->m_code, 5, 3005000, 900, 0, 30, 10));
     ASSERT_EQ(page->m_nCount, 6);
     for (int m = 2; m <= 4; ++m) {
-        EXPECT_EQ(page->m_points[m].price, 3002000) << m;
-        EXPECT_EQ(page->m_points[m].flags, 1) << m;
-        EXPECT_EQ(page->m_points[m].rest[0], 1) << m;
+        // Copies: the slots are packed.
+        const int price = page->m_points[m].price, flags = page->m_points[m].flags, rest = page->m_points[m].rest[0];
+        EXPECT_EQ(price, 3002000) << m;
+        EXPECT_EQ(flags, 1) << m;
+        EXPECT_EQ(rest, 1) << m;
         EXPECT_EQ(page->m_volumes[m], 0) << m;
         EXPECT_EQ(page->m_longShort[m], 0) << m;
         EXPECT_EQ(page->m_leading[m], page->m_leading[1]) << m;

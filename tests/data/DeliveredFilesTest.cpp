@@ -350,8 +350,11 @@ TEST_F(InstallerTest, FinanceAndExRightsFilesReplaceTheMaps) {
     Deliver("exright.dat", ex.bytes());
     ExRightsList list;
     ASSERT_EQ(GetExRightsRecords(&kCode, list), 1);
-    EXPECT_EQ(list[0]->m_nDate, 20240517);
-    EXPECT_FLOAT_EQ(list[0]->m_fMultiplier, 1.5f);
+    // The records are packed: copy their fields before comparing.
+    const int date = list[0]->m_nDate;
+    const float multiplier = list[0]->m_fMultiplier;
+    EXPECT_EQ(date, 20240517);
+    EXPECT_FLOAT_EQ(multiplier, 1.5f);
     EXPECT_FALSE(files::Exists((setting + "exright.dat").view()));
     // A body that starts with the end mark empties the map and its file.
     Deliver("exright.dat", std::string(4, '\xFF'));
