@@ -8,15 +8,6 @@
 
 namespace {
 
-bool FindWindow(const e2e::Session& session, const std::string& titleUtf8, e2e::Window& found) {
-    for (const e2e::Window& w : session.Windows())
-        if (w.title == titleUtf8) {
-            found = w;
-            return true;
-        }
-    return false;
-}
-
 class AlarmWindowsScenario : public ::testing::Test {
 protected:
     void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
@@ -42,11 +33,11 @@ TEST_F(AlarmWindowsScenario, TheSettingsSheetIsAWindowOfItsOwnFromTheMenuAndFrom
     session.Key("l");
     ASSERT_TRUE(session.WaitUntil(shown(listTitle))) << session.Log();
     e2e::Window list;
-    ASSERT_TRUE(FindWindow(session, listTitle, list));
+    ASSERT_TRUE(session.FindWindow(listTitle, list));
     session.Click(list.x + list.width - 142, list.y + list.height - 21);
     ASSERT_TRUE(session.WaitUntil(shown(sheetTitle))) << session.Log();
     e2e::Window sheet;
-    ASSERT_TRUE(FindWindow(session, sheetTitle, sheet));
+    ASSERT_TRUE(session.FindWindow(sheetTitle, sheet));
     session.Screenshot("sheet-from-list");
     // Its own window, cascaded from the list's corner rather than inside it.
     EXPECT_NE(sheet.id, list.id);

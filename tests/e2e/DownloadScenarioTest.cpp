@@ -48,9 +48,9 @@ TEST_F(DownloadScenario, ATickedMarketDownloadsItsDayFiles) {
     const std::string title = e2e::Utf8(u8"从 127.0.0.1:") + std::to_string(server.Port()) + e2e::Utf8(u8" 下载");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(title); })) << session.Log();
     ASSERT_TRUE(session.WaitForField("download.items", "2")) << session.ProbeField("download.status");
-    int x = 0, y = 0;
-    for (const e2e::Window& window : session.Windows())
-        if (window.title == title) x = window.x, y = window.y;
+    e2e::Window window;
+    session.FindWindow(title, window);
+    const int x = window.x, y = window.y;
     session.Click(x + kFirstMarketX, y + kFirstMarketY);
     session.Click(x + kFillAllX, y + kFillAllY);
     session.Click(x + kStartX, y + kStartY);

@@ -408,8 +408,16 @@ ImageData Session::Screenshot(const std::string& name) {
 }
 
 bool Session::HasWindow(const std::string& titleUtf8) const {
+    Window found;
+    return FindWindow(titleUtf8, found);
+}
+
+bool Session::FindWindow(const std::string& titleUtf8, Window& found) const {
     for (const Window& w : Windows())
-        if (w.title == titleUtf8) return true;
+        if (w.title == titleUtf8) {
+            found = w;
+            return true;
+        }
     return false;
 }
 

@@ -100,6 +100,8 @@ public:
     std::vector<Window> Windows() const;
     // Whether a mapped top-level window has this title (UTF-8).
     bool HasWindow(const std::string& titleUtf8) const;
+    // The mapped top-level window of this title; false when there is none.
+    bool FindWindow(const std::string& titleUtf8, Window& found) const;
 
     bool Running();
     // The terminal's stdout and stderr so far.

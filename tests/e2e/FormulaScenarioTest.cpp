@@ -15,21 +15,16 @@ constexpr int kFirstItemX = 197, kTechAnalysisY = 31;
 constexpr int kEditButtonX = 641, kEditButtonY = 58;
 
 bool WindowAt(const e2e::Session& session, const std::string& title, int& x, int& y) {
-    for (const e2e::Window& window : session.Windows())
-        if (window.title == title) {
-            x = window.x;
-            y = window.y;
-            return true;
-        }
-    return false;
+    e2e::Window window;
+    if (!session.FindWindow(title, window)) return false;
+    x = window.x;
+    y = window.y;
+    return true;
 }
 
 class FormulaScenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
-    }
+    void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
     e2e::Session session;
 };
 

@@ -17,13 +17,11 @@ constexpr int kRunX = 55, kRunY = 500;
 constexpr int kFirstRowX = 50, kFirstRowY = 218;
 
 bool WindowAt(const e2e::Session& session, const std::string& title, int& x, int& y) {
-    for (const e2e::Window& window : session.Windows())
-        if (window.title == title) {
-            x = window.x;
-            y = window.y;
-            return true;
-        }
-    return false;
+    e2e::Window window;
+    if (!session.FindWindow(title, window)) return false;
+    x = window.x;
+    y = window.y;
+    return true;
 }
 
 int Count(const std::string& rows) {
@@ -35,10 +33,7 @@ int Count(const std::string& rows) {
 
 class SelectionScenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string why = e2e::Session::Unavailable();
-        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
-    }
+    void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
     e2e::Session session;
 };
 
