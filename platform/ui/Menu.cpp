@@ -10,6 +10,7 @@
 #include <QWidgetAction>
 
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/GbkText.h"
@@ -436,20 +437,26 @@ void SetPopupTracker(PopupTracker tracker) { Tracker() = std::move(tracker); }
 
 namespace {
 
-// Measures or draws an owner-drawn item through the menu's object (the
-// item's own menu when it has one, else the menu being tracked), or through
-// the owner window's WM_MEASUREITEM / WM_DRAWITEM.
+// The object that draws a menu's owner-drawn items itself: a permanent menu
+// of a class that draws (the item's own menu when it has one, else the menu
+// being tracked). A plain CMenu kept on the stack is permanent too but draws
+// nothing: its items are the owner window's to measure and draw.
+CMenu* DrawingMenuOf(CMenu* root, HMENU hMenu) {
+    const auto drawing = [](CMenu* menu) { return menu && typeid(*menu) != typeid(CMenu) ? menu : nullptr; };
+    if (CMenu* own = drawing(CMenu::FromHandlePermanent(hMenu))) return own;
+    return drawing(CMenu::FromHandlePermanent(root->m_hMenu));
+}
+
+// Measures or draws an owner-drawn item through the menu's object, or
+// through the owner window's WM_MEASUREITEM / WM_DRAWITEM.
 void MeasureOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, MEASUREITEMSTRUCT& mis) {
-    CMenu* target = CMenu::FromHandlePermanent(hMenu);
-    if (!target) target = CMenu::FromHandlePermanent(root->m_hMenu);
-    if (target)
+    if (CMenu* target = DrawingMenuOf(root, hMenu))
         target->MeasureItem(&mis);
     else if (owner)
         owner->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
 }
 void DrawOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, DRAWITEMSTRUCT& dis) {
-    CMenu* target = CMenu::FromHandlePermanent(hMenu);
-    if (!target) target = CMenu::FromHandlePermanent(root->m_hMenu);
+    CMenu* target = DrawingMenuOf(root, hMenu);
     if (target)
         target->DrawItem(&dis);
     else if (owner)

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 
@@ -177,5 +178,63 @@ TEST(MenuPopup, CharactersNoMnemonicTakesAreAskedOfTheOwner) {
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 102);
     EXPECT_TRUE(owner.asked.empty());
     menu.DestroyMenu();
+    owner.DestroyWindow();
+}
+
+namespace {
+
+// An owner that measures every owner-drawn item at a fixed size and draws
+// it in one colour; a menu class that measures its own items smaller.
+class MeasuringOwner : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    int measured = 0;
+
+protected:
+    LRESULT OnMeasureItem(WPARAM, LPARAM lParam) {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        mis->itemWidth = 120;
+        mis->itemHeight = 20;
+        ++measured;
+        return TRUE;
+    }
+};
+BEGIN_MESSAGE_MAP(MeasuringOwner, CWnd)
+    ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
+END_MESSAGE_MAP()
+
+class SelfMeasuringMenu : public CMenu {
+public:
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+        mis->itemWidth = 60;
+        mis->itemHeight = 10;
+    }
+};
+
+}  // namespace
+
+// A menu loaded into a plain CMenu on the stack is permanent but draws
+// nothing itself: its owner-drawn items are the owner's to measure (they
+// were measured 1 x 1, and the menu showed as an empty sliver).
+TEST(MenuPopup, OwnerDrawnItemsOfAPlainMenuAreMeasuredByTheOwner) {
+    MeasuringOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "o", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CMenu plain;
+    ASSERT_TRUE(plain.CreatePopupMenu());
+    plain.AppendMenu(MF_OWNERDRAW, 100);
+    plain.AppendMenu(MF_OWNERDRAW, 101);
+    const ImageData shown = RenderPopupMenuToImage(&plain, &owner);
+    EXPECT_EQ(owner.measured, 2);
+    EXPECT_GE(shown.width, 120);
+    EXPECT_GE(shown.height, 40);
+
+    SelfMeasuringMenu own;
+    ASSERT_TRUE(own.CreatePopupMenu());
+    own.AppendMenu(MF_OWNERDRAW, 100);
+    owner.measured = 0;
+    const ImageData ownShown = RenderPopupMenuToImage(&own, &owner);
+    EXPECT_EQ(owner.measured, 0);
+    EXPECT_GE(ownShown.width, 60);
+    EXPECT_LT(ownShown.width, 120);
     owner.DestroyWindow();
 }

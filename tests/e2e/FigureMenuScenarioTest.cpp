@@ -1,0 +1,74 @@
+// A figure's own menu in the real window: a right click on the K-line page's
+// MACD figure opens its menu (复制数据, 删除, 指标用法注释, 调整指标参数 ...),
+// and 调整指标参数 changes the figure's parameters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// A point inside the lowest (MACD) figure of the K-line page on the
+// 1600 x 1000 display, away from its title line and value strip.
+constexpr int kMacdX = 806, kMacdY = 875;
+constexpr int kTries = 3;
+
+// A popup menu with items: an untitled window of the program (it carries
+// the program's name) tall and wide enough to hold them (an empty menu was
+// a 1 x 8 sliver).
+bool MenuShown(const e2e::Session& session) {
+    for (const e2e::Window& window : session.Windows())
+        if (window.title == "corvelstar" && window.width >= 60 && window.height >= 60) return true;
+    return false;
+}
+
+class FigureMenuScenario : public ::testing::Test {
+protected:
+    void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
+    e2e::Session session;
+};
+
+TEST_F(FigureMenuScenario, RightClickOnAFigureAdjustsItsParameters) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    session.Type("600000");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.stock", "600000")) << session.ProbeField("page.stock");
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return session.ProbeField("kline.params").find("MACD(12,26,9)") != std::string::npos; }))
+        << session.ProbeField("kline.params");
+
+    const std::string dialog = e2e::Utf8(u8"调整指标参数 - MACD");
+    bool opened = false;
+    for (int attempt = 0; attempt < kTries && !opened; ++attempt) {
+        session.Click(kMacdX, kMacdY + attempt * 4, 3);
+        if (!session.WaitUntil([&] { return MenuShown(session); })) continue;
+        session.Screenshot("macd-figure-menu");
+        // 复制数据, 删除, (a separator), 指标用法注释, 调整指标参数.
+        session.Keys({"Down", "Down", "Down", "Down", "Return"});
+        opened = session.WaitUntil([&] { return session.HasWindow(dialog); });
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    session.Screenshot("macd-parameters");
+
+    // The first box (SHORT) has the keyboard.
+    bool typed = false;
+    for (int attempt = 0; attempt < kTries && !typed; ++attempt) {
+        session.Key("ctrl+a");
+        session.Type("10");
+        typed = session.WaitForField("focus.text", "10", std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(typed) << session.ProbeField("focus.text");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(dialog); })) << session.Log();
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.ProbeField("kline.params").find("MACD(10,26,9)") != std::string::npos; }))
+        << session.ProbeField("kline.params");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
