@@ -79,6 +79,16 @@ void VolumeKM(uint32_t v, char* out, size_t size) {
     else if (v < 1000) std::snprintf(out, size, " %u", v);
     else std::snprintf(out, size, " %uK", v / 1000);
 }
+
+// A list of the day's latest trades whose first trade is not the opening
+// minute's: its volume is the day's so far, not a trade of its own, so it
+// is only the base of the next row. Markets whose ticks carry each trade's
+// own volume are not concerned.
+bool StartsAfterTheDaysFirstTrade(const TickSpan& ticks, MarketType market) {
+    const MarketType cls = MarketClassOf(market);
+    if (cls == kMarketClassForeign || cls == kMarketClassHongKong || cls == kMarketClassForex) return false;
+    return ticks.count >= 2 && ticks.At(0).time > 0;
+}
 }  // namespace
 
 CDrawRStockTicks::CDrawRStockTicks(const CRect& rect) {
@@ -344,6 +354,11 @@ bool CDrawRStockTicks::TakeTickList(const BYTE* data, int length, WORD type, CVq
     } else {
         if (!TickListOf(data, length, 16, ticks)) return false;
         m_nLotSize = GetLotSizeOfCode(&stock->m_code, 0);
+        if (type == 0x0603 && StartsAfterTheDaysFirstTrade(ticks, stock->m_code.m_wMarket)) {
+            before = ticks.At(0);
+            ticks.first += kTickRecordSize;
+            --ticks.count;
+        }
     }
     if (ticks.count < 1) return true;
     const TickRecord first = ticks.At(0);

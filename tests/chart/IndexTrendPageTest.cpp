@@ -96,8 +96,9 @@ TEST_F(IndexTrendPage, AMinuteWithoutTradeCopiesThePreviousOrTakesAClose) {
         Give(*page, IndexAnswer(0x0703, page->GetKeyHandle(), index->m_code, c.answerClose, 3,
                                 {{0, 0, 0, 0, 0}, {3001000, 500, 0, 0, 0}, {0, 0, 0, 0, 0}}));
         ASSERT_EQ(page->m_nCount, 3);
-        EXPECT_EQ(page->m_points[0].price, c.expected) << c.answerClose;
-        EXPECT_EQ(page->m_points[2].price, 3001000);
+        const int32_t first = page->m_points[0].price, third = page->m_points[2].price;  // packed: by value
+        EXPECT_EQ(first, c.expected) << c.answerClose;
+        EXPECT_EQ(third, 3001000);
         EXPECT_EQ(page->m_volumes[1], 500);
         EXPECT_EQ(page->m_pUpperFigure->m_nCount, 3);
         EXPECT_EQ(page->m_pUpperFigure->m_nBaseValue, kIndexClose);
@@ -161,7 +162,8 @@ TEST_F(IndexTrendPage, APushBeyondTheCountFillsTheGapWithTheLastMinute) {
         EXPECT_EQ(page->m_longShort[m], 0) << m;
         EXPECT_EQ(page->m_leading[m], page->m_leading[1]) << m;
     }
-    EXPECT_EQ(page->m_points[5].price, 3005000);
+    const int32_t price = page->m_points[5].price;  // a packed field: compared by value
+    EXPECT_EQ(price, 3005000);
     EXPECT_EQ(page->m_volumes[5], 600);
     EXPECT_EQ(page->m_longShort[5], 20);
     EXPECT_EQ(page->m_leading[5], page->m_leading[1]) << "a zero change copies the minute before";

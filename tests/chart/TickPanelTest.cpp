@@ -197,6 +197,28 @@ TEST_F(TickPanelTest, SnapshotAnswerShowsItsLastEighteenTicks) {
     EXPECT_STREQ(At(*panel, 2, 17).GetString(), " 10");
 }
 
+// The latest trades (0x0603) are the day's last few: their first trade
+// carries the day's volume so far and only serves as the base of the next
+// (it showed 24,737 hands among rows of about 200). A list that starts at
+// the opening minute may be the whole day: its first trade is shown.
+TEST_F(TickPanelTest, LatestTradesListShowsNoDayVolumeAsATrade) {
+    const struct {
+        int16_t firstMinute;
+        int rows;
+        const char* firstVolume;
+    } cases[] = {{193, 3, "+2"}, {0, 4, "+100"}};
+    for (const auto& c : cases) {
+        auto panel = Panel(stock, 0);
+        Feed(*panel, TickList(*panel, 0x0603,
+                              {Tick(c.firstMinute, 0, 1000, 10000, 999, 1000), Tick(c.firstMinute, 1, 1000, 10200, 999, 1000),
+                               Tick(static_cast<int16_t>(c.firstMinute + 1), 0, 1000, 10500, 999, 1000),
+                               Tick(static_cast<int16_t>(c.firstMinute + 2), 0, 1000, 10800, 999, 1000)}));
+        ASSERT_EQ(panel->m_nDataRows, c.rows) << c.firstMinute;
+        EXPECT_STREQ(At(*panel, 2, 0).GetString(), c.firstVolume) << c.firstMinute;
+        EXPECT_STREQ(At(*panel, 2, c.rows - 1).GetString(), "+3") << c.firstMinute;
+    }
+}
+
 TEST_F(TickPanelTest, ChangeColumnShowsTheEmptyValueWhenItRoundsToNothing) {
     auto panel = Panel(stock, 3);
     panel->m_nPriceUnit = 1000;  // three digits of precision shown with two decimals

@@ -203,7 +203,8 @@ TEST_F(ReceivedFilesTest, ExRightsRecordsTakeTheirFactors) {
     const StockCode code = marketfixtures::Code(0x1101, "600000");
     ExRightsList events;
     ASSERT_EQ(2, GetExRightsRecords(&code, events));
-    EXPECT_EQ(1.0f, events[0]->m_fMultiplier);
+    const float firstMultiplier = events[0]->m_fMultiplier;  // a packed field: compared by value
+    EXPECT_EQ(1.0f, firstMultiplier);
     EXPECT_FLOAT_EQ(-0.5f, events[0]->m_fAddend);
     EXPECT_FLOAT_EQ(1.5f, events[1]->m_fMultiplier);
     EXPECT_FLOAT_EQ(0.2f * 5 - 0.1f, events[1]->m_fAddend);
