@@ -13,7 +13,8 @@
 #include "formula/CVqDataSource.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/Profile.h"
-#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/DrawLabelBox.h"
 #include "chart/special/DrawHSplitBar.h"
 #include "platform/ui/Menu.h"
 

@@ -14,7 +14,8 @@
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/painter/ChartEnvironment.h"
-#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/DrawLabelBox.h"
 #include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/PriceRules.h"
@@ -267,7 +268,7 @@ void CCutStockTrend::Draw(CDC* dc, int) {
     EraseCrossCursor();
     DrawCursorLine(dc, m_ptCursor);
     const struct {
-        CCursorLabel* label;
+        CDrawLabelBox* label;
         CRect* box;
         int kind;
     } labels[] = {{m_pTimeLabel, &m_rcTimeLabel, 1}, {m_pPriceLabel, &m_rcPriceLabel, 3}, {m_pPriceLabel, &m_rcLeftLabel, 4}};

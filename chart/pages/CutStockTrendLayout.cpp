@@ -4,7 +4,8 @@
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/pages/CutStockTrend.h"
-#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/DrawLabelBox.h"
 #include "chart/special/DrawHSplitBar.h"
 #include "data/MarketType.h"
 

@@ -6,7 +6,8 @@
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/regions/CutTechAnalysis.h"
-#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/DrawLabelBox.h"
 #include "chart/special/DrawHSplitBar.h"
 #include "platform/ui/WinApp.h"
 

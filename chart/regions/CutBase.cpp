@@ -6,7 +6,9 @@
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/panels/DrawRSmallQuote.h"
-#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/DrawLabelBox.h"
+#include "chart/framework/VqView.h"
 #include "formula/CExpression.h"
 #include "platform/Archive.h"
 #include "platform/ui/Dc.h"
@@ -16,8 +18,8 @@ IMPLEMENT_SERIAL(CCutBase, CVqDrawObj, 0)
 
 namespace {
 
-constexpr DWORD kTimeLabelState = 0x2000;
-constexpr DWORD kPriceLabelState = 0x4000;
+constexpr DWORD kTimeLabelState = kLabelBoxSideStyle;
+constexpr DWORD kPriceLabelState = kLabelBoxAxisStyle;
 constexpr DWORD kIntervalSelection = 0x100000;
 constexpr DWORD kCrossCursorOn = 0x200;
 constexpr WORD kStyleMouseMove = 0x1 | 0x10;
@@ -129,8 +131,8 @@ int CCutBase::OnInitialUpdate(CVqView* host, int addSelf) {
 }
 
 void CCutBase::EnsureLabels(CVqView* host) {
-    if (!m_pTimeLabel) m_pTimeLabel = new CCursorLabel(this, kTimeLabelState);
-    if (!m_pPriceLabel) m_pPriceLabel = new CCursorLabel(this, kPriceLabelState);
+    if (!m_pTimeLabel) m_pTimeLabel = new CDrawLabelBox(this, kTimeLabelState);
+    if (!m_pPriceLabel) m_pPriceLabel = new CDrawLabelBox(this, kPriceLabelState);
     for (CVqDrawObj* label : {static_cast<CVqDrawObj*>(m_pTimeLabel), static_cast<CVqDrawObj*>(m_pPriceLabel)}) {
         label->SetHost(host);
         host->AddObject(label);

@@ -18,7 +18,7 @@
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqDrawObj.h"
 
-class CCursorLabel;
+class CDrawLabelBox;
 class CDrawRSmallQuote;
 class CVqMinuteFigure;
 
@@ -160,8 +160,8 @@ public:
     const std::vector<CVqDrawObj*>& GetFigures() const { return m_figures; }
 
     // ---- fields ----
-    CCursorLabel* m_pTimeLabel = nullptr;
-    CCursorLabel* m_pPriceLabel = nullptr;
+    CDrawLabelBox* m_pTimeLabel = nullptr;
+    CDrawLabelBox* m_pPriceLabel = nullptr;
     CDrawRSmallQuote* m_pQuotePanel = nullptr;
     CRect m_rcReserved;
     CObjButtonBar m_buttonBar;

@@ -5,7 +5,9 @@
 
 #include "app/Environment.h"
 #include "app/InfoService.h"
-#include "chart/regions/SmallQuotePanelStandIn.h"
+#include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/DrawLabelBox.h"
+#include "chart/framework/VqView.h"
 #include "platform/ui/KeyStateOverride.h"
 
 using namespace trendtest;
