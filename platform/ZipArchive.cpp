@@ -22,6 +22,23 @@ struct Closer {
     void operator()(void* z) const { unzClose(z); }
 };
 
+// Reads the current entry, growing the buffer only as data really inflates
+// (a claimed size is not trusted for an allocation: a few bytes of archive
+// can claim hundreds of megabytes). True when exactly the claimed bytes came.
+bool ReadEntry(void* zip, size_t claimed, std::string& bytes) {
+    constexpr size_t kChunk = 64 * 1024;
+    bytes.clear();
+    char chunk[kChunk];
+    for (;;) {
+        const int got = unzReadCurrentFile(zip, chunk, static_cast<unsigned>(kChunk));
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (bytes.size() + static_cast<size_t>(got) > claimed) return false;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    return bytes.size() == claimed;
+}
+
 }  // namespace
 
 bool IsSafeEntryName(const std::string& name) {
@@ -64,16 +81,13 @@ bool ExtractZip(const std::string& archive, const std::string& folder, std::stri
                 error = "entry too large: " + e.name;
                 return false;
             }
-            e.bytes.resize(static_cast<size_t>(info.uncompressed_size));
             if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
                 error = "cannot open entry: " + e.name;
                 return false;
             }
-            const int got = e.bytes.empty() ? 0 : unzReadCurrentFile(zip.get(), e.bytes.data(), static_cast<unsigned>(e.bytes.size()));
-            char extra;
-            const int more = unzReadCurrentFile(zip.get(), &extra, 1);
+            const bool whole = ReadEntry(zip.get(), static_cast<size_t>(info.uncompressed_size), e.bytes);
             const int closed = unzCloseCurrentFile(zip.get());  // checks the CRC
-            if (got != static_cast<int>(e.bytes.size()) || more != 0 || closed != UNZ_OK) {
+            if (!whole || closed != UNZ_OK) {
                 error = "damaged entry: " + e.name;
                 return false;
             }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "app/RunLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 
@@ -11,6 +12,17 @@ namespace {
 constexpr int kTimeOffset = 16992;
 constexpr int kActiveOffset = 17000;
 constexpr int kExchangeFolder = 40;
+
+// The trader's own order lines: a file that is not whole records is put
+// aside (".bad", replacing an older one) for the user, never deleted; the
+// page then shows none of its lines.
+void KeepDamagedFile(const char* path) {
+    const std::string aside = std::string(path) + ".bad";
+    const bool moved = files::Rename(path, aside.c_str());
+    CString line;
+    line.Format(moved ? "画线下单文件%s已损坏, 已改名为%s" : "画线下单文件%s已损坏, 无法改名为%s", path, aside.c_str());
+    AppendRunLog(line);
+}
 }  // namespace
 
 bool IsStampToday(const BYTE* record) {
@@ -38,12 +50,12 @@ int ReadExchangeRecords(const char* path, std::vector<ExchangeRecord>& records) 
     records.clear();
     if (!path || !*path || !files::IsFile(path)) return 0;
     std::string bytes;
-    // A file that could not be read is left as it is: only a file read
-    // whole and found damaged (or holding nothing of today) goes.
+    // A file that could not be read is left as it is; one read whole and
+    // found damaged is put aside; one holding nothing of today goes.
     if (!files::ReadAll(path, bytes)) return 0;
     if (bytes.size() % kExchangeRecordSize != 0 ||
         bytes.size() / kExchangeRecordSize > static_cast<size_t>(kExchangeRecordLimit)) {
-        files::DeleteFile(path);
+        KeepDamagedFile(path);
         return 0;
     }
     for (size_t at = 0; at < bytes.size(); at += kExchangeRecordSize) {

@@ -19,7 +19,9 @@
 #include "data/TradingSessions.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Time.h"
+#include "tests/support/TestSupport.h"
 
 using namespace klinetest;
 
@@ -314,7 +316,13 @@ TEST_F(KLineInfoTest, LineOrdersInForceAreActiveAndOfToday) {
     EXPECT_TRUE(files::Exists(path.GetString()));
     ASSERT_TRUE(write({Order(1, 0)}, 1));
     EXPECT_EQ(ReadExchangeRecords(path.GetString(), read), 0);
-    EXPECT_FALSE(files::Exists(path.GetString())) << "a damaged file is deleted";
+    EXPECT_FALSE(files::Exists(path.GetString()));
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative(((path + ".bad").GetString()))).size(), kExchangeRecordSize + 1)
+        << "a damaged file is put aside whole, never deleted";
+    ASSERT_TRUE(write(std::vector<ExchangeRecord>(kExchangeRecordLimit + 1, Order(1, 0)), 0));
+    EXPECT_EQ(ReadExchangeRecords(path.GetString(), read), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative(((path + ".bad").GetString()))).size(),
+              kExchangeRecordSize * (kExchangeRecordLimit + 1)) << "too many records: put aside";
     ASSERT_TRUE(write({Order(0, 0), Order(1, MakeMarketTime(2024, 1, 2, 9, 31, 0))}, 0));
     EXPECT_EQ(ReadExchangeRecords(path.GetString(), read), 0);
     EXPECT_FALSE(files::Exists(path.GetString())) << "nothing in force: deleted";
@@ -323,6 +331,8 @@ TEST_F(KLineInfoTest, LineOrdersInForceAreActiveAndOfToday) {
     ASSERT_TRUE(write({Order(1, 0)}, 3));
     MakePage();
     EXPECT_FALSE(files::Exists(path.GetString()));
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative(((path + ".bad").GetString()))).size(), kExchangeRecordSize + 3);
+    files::DeleteFile((path + ".bad").GetString());
 }
 
 // ---- last-bar times ----

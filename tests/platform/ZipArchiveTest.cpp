@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -73,6 +78,44 @@ TEST(ZipArchiveTest, DamagedArchivesWriteNothing) {
     EXPECT_FALSE(files::Exists(dir + "out/first.txt"));
     testsupport::WriteFileBytes(dir + "d.zip", "not a zip");
     EXPECT_FALSE(ziparchive::ExtractZip(dir + "d.zip", dir + "out", error));
+}
+
+// The process's data size now (VmData), in bytes; 0 when unknown.
+size_t DataSegmentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmData:", 0) == 0) return static_cast<size_t>(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+// Extracts dir/claim.zip with the data limited to 64 MB more than in use;
+// exits 0 when it was refused as damaged (run in a child process).
+void ExtractWithDataLimit(const std::string& dir) {
+    const size_t used = DataSegmentBytes();
+    const rlim_t cap = used + 64u * 1024 * 1024;
+    const rlimit limit{cap, cap};
+    if (used == 0 || setrlimit(RLIMIT_DATA, &limit) != 0) _exit(2);
+    std::string error;
+    const bool extracted = ziparchive::ExtractZip(dir + "claim.zip", dir + "out", error);
+    _exit(!extracted && error.find("damaged") != std::string::npos ? 0 : 1);
+}
+
+// An entry claiming 200 MB that holds five bytes is refused without the
+// claimed memory ever being taken: with the data limited to 64 MB more than
+// in use, the extraction still ends in an orderly refusal.
+TEST(ZipArchiveTest, AClaimedSizeIsNotTakenOnTrust) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own mappings count against the data limit";
+#else
+    const std::string dir = testsupport::MakeScratchDir("zip-claimed");
+    std::string zip = StoredZip({{"big.txt", "12345"}});
+    // The uncompressed size of the local and the central header.
+    const uint32_t claimed = 200u * 1024 * 1024;
+    for (size_t at : {size_t{22}, zip.find("PK\x01\x02") + 24}) std::memcpy(&zip[at], &claimed, 4);
+    testsupport::WriteFileBytes(dir + "claim.zip", zip);
+    EXPECT_EXIT(ExtractWithDataLimit(dir), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
