@@ -9,6 +9,7 @@ namespace {
 constexpr UINT kFirstDrawCommand = 30081;
 constexpr UINT kLastTool = 30102;
 constexpr UINT kLastDrawCommand = 30111;
+constexpr DWORD kDrawingFigureId = 0x20000;
 
 // Drawing commands of a figure, with the flag each is given.
 struct FigureCommand {
@@ -40,8 +41,14 @@ CVqDrawObj* CVqBaseView::GetDrawingFigure() const {
     return m_pActiveObj && (m_pActiveObj->m_dwState & kObjFigure) ? m_pActiveObj : nullptr;
 }
 
+CVqMinuteFigure* CVqBaseView::GetDrawingsFileFigure() const {
+    if (auto* figure = dynamic_cast<CVqMinuteFigure*>(GetDrawingFigure())) return figure;
+    // A page keeps the drawings of its price figure.
+    return m_pCurrentCut ? dynamic_cast<CVqMinuteFigure*>(m_pCurrentCut->FindChildById(kDrawingFigureId)) : nullptr;
+}
+
 void CVqBaseView::SerializeFigureDrawings(int save) {
-    auto* figure = dynamic_cast<CVqMinuteFigure*>(GetDrawingFigure());
+    CVqMinuteFigure* figure = GetDrawingsFileFigure();
     StockInfo* stock = GetCurrentStock();
     if (figure && stock) figure->SerializeDrawings(stock, save);
 }
@@ -60,14 +67,16 @@ void CVqBaseView::OnDrawToolCommand(UINT id) {
     }
     for (const FigureCommand& c : kFigureCommands) {
         if (c.id != id) continue;
+        // The figure under the last click, else the page's figures in turn.
         if (CVqDrawObj* figure = GetDrawingFigure()) figure->DrawToolCommand(this, c.code, c.flag);
+        else if (m_pCurrentCut) m_pCurrentCut->DrawToolCommand(this, c.code, c.flag);
         if (c.saveAfter) SerializeFigureDrawings(1);
         return;
     }
     if (id == 30108) {
         SerializeFigureDrawings(1);
     } else if (id == 30109) {
-        if (CVqDrawObj* figure = GetDrawingFigure()) figure->DrawToolCommand(this, 3, 1);
+        if (CVqMinuteFigure* figure = GetDrawingsFileFigure()) figure->DrawToolCommand(this, 3, 1);
         SerializeFigureDrawings(0);
     }
     // 30110 and 30111 do nothing.

@@ -87,7 +87,8 @@ void CViewCutPage::OnLButtonDown(UINT flags, CPoint point) {
         return;
     }
     BecomeCurrentPage();
-    if (m_pCurrentCut && !(m_dwStyle & kHostDragging)) {
+    // A press a drawing took is the drawing's drag alone.
+    if (m_pCurrentCut && !(m_dwStyle & kHostDragging) && m_nHitCode != kDragHitCode) {
         if (m_pCurrentCut->OnLButtonDown(flags, logical.x, logical.y, 0)) return;
         // Nothing took the click: the page may show its tip for the point.
         m_pCurrentCut->ShowTipAt(static_cast<int>(flags), logical.x, logical.y, 0, 0);

@@ -9,6 +9,7 @@
 #include "platform/ui/DocView.h"
 
 class CVqChildFrame;
+class CVqMinuteFigure;
 class CPrintInfo;
 class CFrameWnd;
 
@@ -125,6 +126,9 @@ public:
     void OnDrawToolCommand(UINT id);
     // The active object when it is a figure, else null.
     CVqDrawObj* GetDrawingFigure() const;
+    // The figure whose drawings file the page keeps: the active figure, else
+    // the current page's price figure (id 0x20000).
+    CVqMinuteFigure* GetDrawingsFileFigure() const;
     // The figure's drawings file for the current stock: 1 saves, 0 loads;
     // nothing without a figure or a current stock.
     void SerializeFigureDrawings(int save);

@@ -210,10 +210,6 @@ public:
     std::vector<int> PeriodSeparatorPositions() const;
     // Dotted lines through the plot at those positions.
     void DrawPeriodSeparators(CDC* dc);
-    // The line-order drawing of a record of the contract's ".exchange"
-    // file. The order drawing belongs to the drawing tools, which this
-    // program does not have yet: no drawing is made (0).
-    int CreateTradeDrawing(const BYTE*) { return 0; }
     CObjButtonBar* CreateTitleButtons();
     CObjButtonBar* GetTitleButtons() override { return m_pTitleButtons.get(); }
     // A figure drawn over another in its group starts its title where the
@@ -298,6 +294,8 @@ public:
     void SetIndicatorKey(const char* text);
     void SetKLineStyle(int style);
     void SetDrawingFileKey(const char* text) override;
+    // The page's period key ("%hx,%i" of the bar unit and multiple).
+    BOOL GetDrawingPeriodKey(CString& key) const override;
 
     // ---- mouse and menus ----
     // The strips of the figure, in order: value labels (kind 14, the axis

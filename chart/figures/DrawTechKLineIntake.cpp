@@ -5,6 +5,7 @@
 
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpression.h"
 #include "formula/CVqDataSource.h"
 #include "platform/ui/Messages.h"
@@ -213,7 +214,11 @@ void CDrawTechKLine::OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* fo
     ScrollTo(nullptr, first, FALSE);
 }
 
-void CDrawTechKLine::EditProperties(int, CVqView* host) {
+void CDrawTechKLine::EditProperties(int code, CVqView* host) {
+    if (code == kDragHitCode) {
+        CVqMinuteFigure::EditProperties(code, host);
+        return;
+    }
     // The parameter dialog belongs to the frame; the object answers whether
     // the user changed anything.
     if (m_pIndicator && m_pIndicator->EditParameters()) RecomputeAndRescale(host);
@@ -253,6 +258,13 @@ void CDrawTechKLine::SetIndicatorKey(const char* text) {
 
 void CDrawTechKLine::SetKLineStyle(int style) {
     if (m_pIndicator) m_pIndicator->SetStyle(style);
+}
+
+BOOL CDrawTechKLine::GetDrawingPeriodKey(CString& key) const {
+    const CCutTechAnalysis* page = GetPage();
+    if (!page) return FALSE;
+    key = page->GetPeriodKeyText();
+    return TRUE;
 }
 
 void CDrawTechKLine::SetDrawingFileKey(const char* text) {

@@ -125,6 +125,7 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
         dc->FillSolidRect(plot.left + 1, plot.bottom - 2, width, 1, back);
     }
     DrawTitleButtons(dc, painter, page);
+    DrawUserDrawings(dc, 0);
 }
 
 std::vector<int> CDrawTechKLine::PeriodSeparatorPositions() const {

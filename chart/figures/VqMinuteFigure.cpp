@@ -59,7 +59,9 @@ CVqMinuteFigure::CVqMinuteFigure(const CRect& rect, const CRect& margins) : CVqD
     InitTextColorItem(m_indicatorTexts.m_lineAttr);
 }
 
-CVqMinuteFigure::~CVqMinuteFigure() = default;
+CVqMinuteFigure::~CVqMinuteFigure() {
+    for (CUserDrawing* drawing : m_drawings) delete drawing;
+}
 
 CChartPainter* CVqMinuteFigure::GetPainter() { return m_pPainter.get(); }
 

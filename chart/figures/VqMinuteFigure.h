@@ -15,15 +15,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/FormulaNumber.h"
 #include "app/ParamTexts.h"
+#include "chart/figures/UserDrawing.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/painter/PainterOwner.h"
 #include "platform/Geometry.h"
 
+class CArchive;
 class CChartPainterEx;
 struct KLineDrawState;
 struct OutputLineBlock;
@@ -74,10 +77,51 @@ public:
     CVqMinuteFigure(const CRect& rect, const CRect& margins);
     ~CVqMinuteFigure() override;
 
-    // The figure's user drawings for a stock: 1 saves, 0 loads. The drawing
-    // tools that make the drawings keep their own file; until they exist the
-    // figure has none to save or load.
-    virtual void SerializeDrawings(StockInfo*, int) {}
+    // ---- user drawings (MinuteFigureDrawings.cpp) ----
+    // The drawings' file for a stock (the host's current stock when null):
+    // 1 saves, 0 loads (appending). Only the page's price figure (id
+    // 0x20000) keeps a file: "SaveDrawInfo\<code>,<period key>.dawline",
+    // the code alone for a figure without a page.
+    virtual void SerializeDrawings(StockInfo* stock, int save);
+    // 1 when the file was read or replaced whole. A file that cannot be
+    // read to its end is moved aside (".bad"); the drawings read before the
+    // damage stay. A stored code the registry cannot make stops the load and
+    // leaves the file alone.
+    int ArchiveDrawings(const char* path, BOOL loading);
+    // The drawings part of the file: i32 count, then per drawing its i32
+    // type code and, for 30082-30101, its own fields.
+    void SerializeDrawingList(CArchive& ar);
+    // A tool of a stored code (30082-30101) with the rectangle and this
+    // figure as owner; null for any other code or an unregistered one.
+    CUserDrawing* DrawToolFactory(int code, const CRect& rect);
+    // The period key of the page the figure belongs to (FALSE: no page).
+    virtual BOOL GetDrawingPeriodKey(CString&) const { return FALSE; }
+    // Mouse: a press with a drawing command makes a drawing (-32000), a
+    // press on a drawing selects it (-32000), else bar + 1 (0 off the bars);
+    // a move over the current drawing -32000.
+    int HitTestHandle(int x, int y, CVqView* host, int down, int flags) override;
+    void TrackHandle(int code, int x, int y, CVqView* host) override;
+    HCURSOR GetHandleCursor(int code) const override;
+    void EditProperties(int code, CVqView* host) override;
+    // Delete removes the current drawing; other keys go to it.
+    int OnKey(UINT key, UINT a, UINT b, CVqView* host) override;
+    // Operations 0 properties, 1 copy, 2 delete, 3 delete all, 4 drawing
+    // list, 5 nothing, 6 count; the figure itself when the answer is not 0.
+    CVqBase* DrawToolCommand(CVqView* host, int operation, int drawing) override;
+    int RunDrawingCommand(CVqView* host, int operation, int drawing);
+    int SetCurrentTool(CUserDrawing* drawing, CVqView* host, int operation, int given);
+    // A copy 10 pixels right and down, made current; 0 for a code the
+    // registry cannot make.
+    int CloneDrawing(CUserDrawing* source, CVqView* host);
+    void DrawUserDrawings(CDC* dc, int extra) override;
+    // The draw-line trading drawing of a trade record (1 when made).
+    int CreateTradeDrawing(const BYTE* record);
+    BOOL IsCurrentTool(const CVqDrawObj* drawing) const { return drawing && drawing == m_pCurrentDrawing; }
+    BOOL ReleaseCurrentIfOutside(int x, int y);
+    BOOL IsPointOnCurrent(int x, int y) const;
+    // The rectangle the tools keep their handles in: the painter's plot.
+    CRect GetAxisRect() const;
+    void TrackRect(int code, CPoint point, CVqView* host, UINT flags) override;
 
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     BOOL GetTrackLimitRect(CRect& out, int x, int y) override;
@@ -158,8 +202,8 @@ public:
     CChartPainterEx* GetPainterEx() const { return m_pPainter.get(); }
     bool IsOverlay() const { return m_bFlag1 != 0; }
 
-    std::vector<CVqDrawObj*> m_drawings;  // user drawings; none are made yet
-    CVqDrawObj* m_pCurrentDrawing = nullptr;
+    std::vector<CUserDrawing*> m_drawings;  // user drawings, owned, in creation order
+    CUserDrawing* m_pCurrentDrawing = nullptr;
     int m_nDrawingHit = 0;
     FormulaNumber m_max{0.0};
     FormulaNumber m_min{0.0};
@@ -190,6 +234,18 @@ public:
     float m_fShift1 = 0, m_fShift2 = 0, m_fShift3 = 0, m_fShift4 = 0;
 
 protected:
+    // A new drawing of the tool at a click; -32000, or 0 when none is made.
+    int PlaceDrawing(int tool, int x, int y, CVqView* host);
+    // The entries of a loaded file from the first one this program cannot
+    // make: written back unchanged after the drawings when that file is saved.
+    struct HeldDrawingEntries {
+        CString path;
+        LONG count = 0;
+        ULONGLONG offset = 0;
+        std::string bytes;
+    };
+    HeldDrawingEntries m_heldDrawings;
+
     // x of entry 0 of the bar-position table (the table must exist).
     double FirstBarX() const { return m_barPos.empty() ? 0.0 : m_barPos[0].x; }
 

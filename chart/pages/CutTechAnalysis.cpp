@@ -470,6 +470,9 @@ int CCutTechAnalysis::ChangeStock(const StockInfo* record) {
     GetExRightsRecords(&record->m_code, m_exRights);
     LoadMemos(&record->m_code);
     m_infoGroups.clear();
+    // Drawings belong to the stock they were drawn on.
+    if (CVqDrawObj* main = FindFigure(0x20000)) main->DrawToolCommand(host, 3, 1);
+    m_bDrawingsLoaded = FALSE;
     for (CVqDrawObj* object : m_figures) {
         auto* figure = dynamic_cast<CDrawTechKLine*>(object);
         if (!figure) continue;

@@ -20,6 +20,7 @@ void CCutTechAnalysis::MergeBars(CBarBuffer& buffer, const BarRecord* bars, int 
     if (!MergeIntoSecondSeries(buffer, bars, count)) return;
     m_bFullUpdate = fullUpdate;
     ApplyBars(buffer, host, TRUE, alternate, nullptr);
+    if (&buffer == m_pMainBuffer) LoadUserDrawings();
 }
 
 void CCutTechAnalysis::PrepareBars(CBarBuffer& buffer) {

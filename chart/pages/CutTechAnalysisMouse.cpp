@@ -23,6 +23,7 @@ constexpr UINT kStripCursor = 3017;
 constexpr DWORD kHostOverThumb = 0x10000000;
 constexpr int kEdgeBand = 20;
 constexpr int kBottomBand = 24;
+constexpr DWORD kDrawingFigureId = 0x20000;
 
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
 
@@ -389,6 +390,33 @@ int CCutTechAnalysis::OnLButtonDblClk(UINT flags, int x, int y, int extra) {
     const HWND edit = GetDataEditWindow();
     if (m_pHotFigure->HasKLineIndicator() && edit && ::IsWindowVisible(edit)) return 0;
     return ToggleMaximizedGroup(m_pHotFigure);
+}
+
+int CCutTechAnalysis::MouseHit(CPoint point, CVqView* host, int mode, UINT flags) {
+    if (!mode) return 0;
+    CDrawTechKLine* figure = nullptr;
+    for (CVqDrawObj* object : m_figures) {
+        CDrawTechKLine* f = AsKLine(object);
+        if (f && f->IsVisible() && f->GetBoundsRect().PtInRect(point)) {
+            figure = f;
+            break;
+        }
+    }
+    if (!figure) return 0;
+    if (figure->HitTestHandle(point.x, point.y, host, 1, static_cast<int>(flags)) != kDragHitCode) return 0;
+    m_pHotFigure = figure;
+    return kDragHitCode;
+}
+
+void CCutTechAnalysis::TrackRect(int code, CPoint point, CVqView* host, UINT flags) {
+    if (code == kDragHitCode && m_pHotFigure) m_pHotFigure->TrackRect(code, point, host, flags);
+}
+
+void CCutTechAnalysis::LoadUserDrawings() {
+    CDrawTechKLine* main = FindFigure(kDrawingFigureId);
+    if (m_bDrawingsLoaded || !main || !m_pMainBuffer || m_pMainBuffer->m_nBarCount <= 0) return;
+    m_bDrawingsLoaded = TRUE;
+    main->SerializeDrawings(m_pStock.get(), 0);
 }
 
 CVqBase* CCutTechAnalysis::DrawToolCommand(CVqView* host, int command, int b) {

@@ -31,6 +31,14 @@ constexpr BYTE kServerClassOne = 1 << 2;
 
 }  // namespace
 
+CString CCutTechAnalysis::GetPeriodKeyText() const {
+    WORD multiple = m_barRequest.m_wMultiple, unit = m_barRequest.m_wUnit;
+    PeriodToCycle(m_nPeriodCode, &multiple, &unit);
+    CString key;
+    key.Format("%hx,%i", unit, static_cast<int>(multiple));
+    return key;
+}
+
 RequestPacket CCutTechAnalysis::MakeKLineRequest(const StockCode* code, int serial, BOOL first) {
     if (IsPageMode(1) || !code) return {};
     WORD multiple = m_barRequest.m_wMultiple, unit = m_barRequest.m_wUnit;

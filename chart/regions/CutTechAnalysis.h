@@ -218,6 +218,9 @@ public:
         kind = m_nPeriodKind;
     }
     int GetPeriodCode() const { return m_nPeriodCode; }
+    // The period's key in the names of the user drawings' files: "%hx,%i"
+    // of the bar unit and multiple ("10,1" for day bars).
+    CString GetPeriodKeyText() const;
     int ShownPeriod() const override { return m_nPeriodCode & 0xFF; }
     // Below 6, or 9 of kinds 1 and 2: bars carry a time of day.
     BOOL IsIntradayPeriodCode() const;
@@ -627,6 +630,13 @@ public:
     // Moves the cursor with the mouse while the cross cursor is on.
     void TrackHandle(int handle, int x, int y, CVqView* host) override;
     HCURSOR GetHandleCursor(int handle) const override;
+    // The view's press: a drawing of the figure under the point (or a new
+    // one of the chosen drawing command) takes it with -32000, which the
+    // view's drag then hands back through TrackRect; anything else 0.
+    int MouseHit(CPoint point, CVqView* host, int mode, UINT flags) override;
+    void TrackRect(int code, CPoint point, CVqView* host, UINT flags) override;
+    // The price figure's drawings of the stock, loaded once its bars are in.
+    void LoadUserDrawings();
     // Switches the cross cursor (a < 1 goes to the figure under the mouse).
     void ToggleCrossCursor(int argument, CVqView* host);
     // "取消放大(&B)" while an interval zoom can be undone, else "返回(&B)".
@@ -698,6 +708,7 @@ public:
     void ReleaseScreenshotHold();
     BOOL m_bReloadAll = FALSE;
     BYTE m_bInfoLoaded = 0;
+    BOOL m_bDrawingsLoaded = FALSE;
     BYTE m_bInfoShown = 0;
     // The stock's memos (date yyyymmdd, text), as the memo index loads them.
     struct Memo {
