@@ -15,6 +15,7 @@
 #include "chart/pages/CutGannAnalysis.h"
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/drawing/DrawingTools.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRMainManager.h"
 #include "dialogs/DataDownloadDlg.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     InstallGannPage();
     // Chart hosts show stocks' bars on the K-line page.
     InstallKLinePage();
+    // The K-line figures make their drawings with the drawing tools.
+    InstallDrawingTools();
     InstallRightPanel();
     // The page frames answer the price alarm's codes.
     InstallAlarmFrameCodes();

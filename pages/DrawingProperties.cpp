@@ -2,11 +2,11 @@
 // line style, ratio lines and text pages, and the drawing-order list window.
 #include <cstring>
 
+#include "chart/drawing/DrawLineBase.h"
 #include "controls/DrawingPropertyPages.h"
 #include "chart/framework/DrawingPropertyRecord.h"
 #include "controls/VqPropertySheetBase.h"
 #include "pages/VqBaseView.h"
-#include "pages/standin/DrawLineBase.h"
 #include "pages/standin/DrawLineForXiaDanTools.h"
 
 namespace {
@@ -91,9 +91,9 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
             while (kept < CLineStatPage::kRatioCount) ratios[kept++] = 0;
         }
         if (section && line) {
-            line->SaveFont(section);
-            line->SaveDefaultPen(section);
-            if (ratios) line->SaveRatios(section, ratios, CLineStatPage::kRatioCount);
+            line->SaveDefaultFont(section);
+            line->SaveDefaultStyle(section);
+            if (ratios) CDrawLineBase::SavePercents(section, ratios, CLineStatPage::kRatioCount);
         }
         if (repaint) RedrawObject(repaint);
     }

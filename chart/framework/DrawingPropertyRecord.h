@@ -7,6 +7,7 @@ enum DrawingPropertyKind : int {
     kPropPenBlock = 2,       // a 16-byte pen block (LOGPEN), copied back after OK
     kPropStyleSection = 3,   // the tool's style section name (text)
     kPropRatios = 4,         // 12 doubles: the ratio lines
+    kPropStateWord = 16,     // the tool's 32-bit state word (open ends), kept as it is
     kPropLineObject = 32,    // the drawing-line object whose defaults are saved
     kPropText = 48,          // the text of the text page
     kPropOrderList = 80,     // 32-bit words: the drawing-order list window

@@ -6,7 +6,12 @@
 
 #include "chart/framework/DrawingPropertyRecord.h"
 #include "controls/DrawingPropertyPages.h"
-#include "pages/standin/DrawLineBase.h"
+#include "app/Environment.h"
+#include "app/MainProfile.h"
+#include "platform/AtomicFile.h"
+#include "platform/Path.h"
+#include "tests/support/TestSupport.h"
+#include "chart/drawing/DrawStraightLines.h"
 #include "pages/standin/DrawLineForXiaDanTools.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/PropertySheet.h"
@@ -17,22 +22,30 @@ CPropertySheet* RunningDrawingPropertiesSheet();
 
 namespace {
 
-struct SavingLine : CDrawLineBase {
-    std::vector<std::string> saved;
-    std::vector<double> ratios;
-    void SaveFont(const char* section) override { saved.push_back(std::string("font:") + section); }
-    void SaveDefaultPen(const char* section) override { saved.push_back(std::string("pen:") + section); }
-    void SaveRatios(const char* section, const double* values, int count) override {
-        saved.push_back(std::string("ratios:") + section);
-        ratios.assign(values, values + count);
-    }
+// A segment without a figure: after OK it saves its defaults under the section.
+struct SavingLine : CDrawTrendLine {
+    SavingLine() : CDrawTrendLine(CRect(), nullptr) {}
 };
+
+CString Profile(const char* section, const char* key) {
+    CString value;
+    GetEnvironment()->ReadProfileString(section, key, value);
+    return value;
+}
 
 struct DrawingPropertiesFixture : PageFixture {
     CViewCutPage* view = nullptr;
     void SetUp() override {
         PageFixture::SetUp();
         view = NewPage();
+        // The tools' defaults go to a main profile of the case's own.
+        const std::string profile = testsupport::MakeScratchDir("drawing-properties") + "CorvelStar.ini";
+        ASSERT_TRUE(atomicfile::WriteFile(path::FromNative(profile), ""));
+        SetMainProfilePath(profile.c_str());
+    }
+    void TearDown() override {
+        SetMainProfilePath("CorvelStar.ini");
+        PageFixture::TearDown();
     }
     // Types the ratios into the ratio page (shown first) and ends the sheet.
     static void Answer(std::vector<const char*> typed, int button) {
@@ -66,8 +79,12 @@ TEST_F(DrawingPropertiesFixture, RatiosComeBackPositiveFirstAndTheDefaultsAreSav
     for (int i = 2; i < 12; ++i) EXPECT_EQ(0.0, ratios[i]) << i;
     EXPECT_EQ(PS_DOT, static_cast<int>(pen.lopnStyle));
     EXPECT_EQ(2, pen.lopnWidth.x);
-    EXPECT_EQ((std::vector<std::string>{"font:黄金分割线", "pen:黄金分割线", "ratios:黄金分割线"}), line.saved);
-    EXPECT_DOUBLE_EQ(0.618, line.ratios[1]);
+    EXPECT_EQ(Profile(section, "PenStyle"), "0") << "the tool's own pen";
+    EXPECT_EQ(Profile(section, "PenWidth"), "1");
+    EXPECT_EQ(Profile(section, "PenColor"), "255");
+    EXPECT_EQ(Profile(section, "LeftOpen"), "0");
+    EXPECT_EQ(Profile(section, "RightOpen"), "0");
+    EXPECT_EQ(Profile(section, "Percent"), "0.382000;0.618000;");
 }
 
 TEST_F(DrawingPropertiesFixture, CancelCopiesNothingBackAndSavesNothing) {
@@ -80,7 +97,8 @@ TEST_F(DrawingPropertiesFixture, CancelCopiesNothingBackAndSavesNothing) {
     EXPECT_EQ(IDCANCEL, view->ShowDrawingProperties(records));
     EXPECT_DOUBLE_EQ(0.5, ratios[0]);
     EXPECT_DOUBLE_EQ(0.25, ratios[1]);
-    EXPECT_TRUE(line.saved.empty());
+    EXPECT_TRUE(Profile(section, "PenStyle").IsEmpty());
+    EXPECT_TRUE(Profile(section, "Percent").IsEmpty());
 }
 
 TEST_F(DrawingPropertiesFixture, OrderListWindowIsMadeAndReturnedAtOnce) {
