@@ -76,7 +76,10 @@ void CVqBaseView::OnDrawToolCommand(UINT id) {
     if (id == 30108) {
         SerializeFigureDrawings(1);
     } else if (id == 30109) {
-        if (CVqMinuteFigure* figure = GetDrawingsFileFigure()) figure->DrawToolCommand(this, 3, 1);
+        // Reloading: the figure's drawings go, then its file is read again.
+        CVqDrawObj* figure = GetDrawingFigure();
+        if (!figure) figure = GetDrawingsFileFigure();
+        if (figure) figure->DrawToolCommand(this, 3, 1);
         SerializeFigureDrawings(0);
     }
     // 30110 and 30111 do nothing.
