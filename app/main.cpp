@@ -18,6 +18,7 @@
 #include "chart/drawing/DrawingTools.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/panels/CutRMainManager.h"
+#include "chart/special/CutMulIndex.h"
 #include "dialogs/DataDownloadDlg.h"
 #include "dialogs/DlgIndexUserDef.h"
 #include "frames/DataDownloadOpener.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     InstallIntradayPage();
     InstallIndexPages();
     InstallGannPage();
+    InstallMultiIndexPage();
     // Chart hosts show stocks' bars on the K-line page.
     InstallKLinePage();
     // The K-line figures make their drawings with the drawing tools.

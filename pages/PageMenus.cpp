@@ -99,7 +99,8 @@ void RegisterPageContextMenus() {
     RegisterMenuResource(31906, {Popup("返回", {Cmd("返回(&B)", 30009)})});
     RegisterMenuResource(26030, {Popup("财务图示", {Cmd("技术分析\tEnter", 30012), Cmd("个股资料\tF10", 30014), Sep(),
                                                     Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
-    RegisterMenuResource(26036, {Popup("指数", {Cmd("上证领先指标", 28467), Cmd("深证领先指标", 28476), Sep(),
+    RegisterMenuResource(26036, {Popup("指数", {Cmd("上证领先指标", 28467), Cmd("深证领先指标", 28476),
+                                                 Cmd("上证分类指数", 28473), Cmd("深证分类指数", 28482), Sep(),
                                                  Cmd("技术分析\tF5", 30012), Sep(),
                                                  Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
 }
