@@ -24,6 +24,7 @@
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/special/DrawLabelBox.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarRight.h"
@@ -171,6 +172,25 @@ CCutStockTrend* FrontTrend() {
 
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
 
+// The splitter bars of the region in front, in screen coordinates,
+// separated by ";".
+std::string SplitBars() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;
+    CWnd* window = view ? view->GetWindowObject() : nullptr;
+    if (!cut || !window || !window->GetSafeHwnd()) return {};
+    std::string text;
+    for (CVqBase* child : cut->m_children) {
+        auto* bar = dynamic_cast<CDrawSplitBar*>(child);
+        if (!bar) continue;
+        CRect r = view->LogicalToDevice(bar->GetBoundsRect());
+        window->ClientToScreen(&r);
+        if (!text.empty()) text += ";";
+        text += RectText(r);
+    }
+    return text;
+}
+
 }  // namespace
 
 void InstallStateProbeFields() {
@@ -226,6 +246,7 @@ void InstallStateProbeFields() {
         const int count = cut ? cut->GetBarCount() : -1;
         return count >= 0 ? std::to_string(count) : std::string();
     });
+    RegisterField("chart.bars", [] { return SplitBars(); });
     // The K-line's visible bar count (the zoom), empty on other pages.
     RegisterField("kline.bars", [] {
         CDrawTechKLine* figure = FrontKLineFigure();
