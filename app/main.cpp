@@ -1,11 +1,13 @@
 // The program's entry: the crash reporter, the program folder, the
 // application object and, with --screenshot FILE, the off-screen run that
 // saves a picture of the main window and exits.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/ModuleVersions.h"
+#include "app/RunLog.h"
 #include "app/StateProbeFields.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
@@ -37,6 +39,7 @@
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
+#include "platform/GuiTask.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/monitor/MonitorFrameCodes.h"
@@ -57,6 +60,16 @@ CORVEL_MODULE_VERSION_RECORD("corvelstar.exe")
 
 int main(int argc, char** argv) {
     InstallCrashReporter();
+    // Exceptions that leave a message handler or a posted task are kept in
+    // the run log (and on standard error for whoever watches).
+    guitask::SetUnhandledErrorReporter([](const char* text) {
+        AppendRunLog(text);
+        std::fprintf(stderr, "%s\n", text);
+    });
+    if (const std::string bad = FindBadArgument(argc, argv); !bad.empty()) {
+        std::fprintf(stderr, "corvelstar: %s\n%s", bad.c_str(), CommandLineUsage());
+        return 2;
+    }
     LauncherOptions options = SplitLauncherOptions(argc, argv);
     SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());

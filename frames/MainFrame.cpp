@@ -34,6 +34,7 @@
 #include "frames/MenuBarCaption.h"
 #include "frames/WorkerQueue.h"
 #include "platform/FileSystem.h"
+#include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/ui/HotKeys.h"
 #include "platform/ui/MessageBox.h"
@@ -82,6 +83,8 @@ int CMainFrame::s_askBeforeExit = 1;
 namespace {
 bool g_connectDone = false;
 bool g_closing = false;
+// The exit steps of OnClose are running.
+bool g_exitRunning = false;
 bool g_startupTimerArmed = false;
 
 // The option item "关闭系统时候显示提示".
@@ -612,10 +615,14 @@ void CMainFrame::OnDestroy() {
 }
 
 void CMainFrame::OnClose() {
+    // A close request that comes while the exit steps run (a second copy's,
+    // SIGTERM's, served by a wait inside a step) is that same exit.
+    if (g_exitRunning) return;
     if (s_askBeforeExit && GetEnvironment()->GetOptionIntByKey(kAskOnExitOptionKey) != 0 &&
         MessageBox("是否退出系统？", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         return;  // the window stays
     }
+    g_exitRunning = true;
     TellCompanionBrowserOfExit();
     g_closing = true;
     SetProgramClosing(true);
@@ -623,14 +630,24 @@ void CMainFrame::OnClose() {
     KillTimer(kAutoStartTimer);
     CWinApp* app = AfxGetApp();
     auto* vqApp = dynamic_cast<CVqWinApp*>(app);
-    RunClosingCleanUp(this, vqApp ? vqApp->m_strUIStateFile : CString(),
-                      {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, GetTopTitleBar(),
-                       &m_wndStatusBar});
+    // Whatever a step meets (a full disk), the exit always finishes.
+    try {
+        RunClosingCleanUp(this, vqApp ? vqApp->m_strUIStateFile : CString(),
+                          {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, GetTopTitleBar(),
+                           &m_wndStatusBar});
+    } catch (...) {
+        guitask::ReportUnhandledError("exit steps");
+    }
     UnregisterHotKey(GetSafeHwnd(), kHotKeyQuickHide);
     GetWorkerQueue().RequestStop();
-    ShutdownGlobalObjects();
+    try {
+        ShutdownGlobalObjects();
+    } catch (...) {
+        guitask::ReportUnhandledError("shutting down");
+    }
     DestroyDataTipWindow();
     CMDIFrameWnd::OnClose();
+    g_exitRunning = false;
 }
 
 void CMainFrame::CloseWithoutAsking() {

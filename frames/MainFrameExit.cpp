@@ -7,6 +7,7 @@
 #include "app/Environment.h"
 #include "app/FileCleanup.h"
 #include "app/ProfileHelpers.h"
+#include "app/RunLog.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "controls/CountdownMessageBox.h"
@@ -104,7 +105,8 @@ BOOL WriteBarState(const CString& file, const std::vector<CWnd*>& bars) {
     if (file.IsEmpty()) return FALSE;
     CAtomicFile out;
     if (!out.Open(file.GetString())) return FALSE;
-    {
+    // A failed write (a full disk) keeps the old file and the exit goes on.
+    try {
         CArchive ar(&out, CArchive::store);
         ar << static_cast<DWORD>(kStateVersion) << static_cast<WORD>(bars.size());
         WORD order = 0;
@@ -114,8 +116,15 @@ BOOL WriteBarState(const CString& file, const std::vector<CWnd*>& bars) {
             ar << static_cast<DWORD>(live ? bar->GetDlgCtrlID() : 0) << static_cast<BYTE>(live && bar->IsWindowVisible())
                << static_cast<DWORD>(control ? (control->GetBarStyle() & CBRS_ALIGN_ANY) : 0) << order++;
         }
+    } catch (const std::exception& e) {
+        CString line;
+        line.Format("界面状态文件%s未能保存: %s", file.GetString(), e.what());
+        AppendRunLog(line);
+        return FALSE;
     }
-    return out.Commit();
+    if (out.Commit()) return TRUE;
+    AppendRunLog(CString("界面状态文件") + file + "未能保存");
+    return FALSE;
 }
 
 void RunClosingCleanUp(CWnd* mainWindow, const CString& uiStateFile, const std::vector<CWnd*>& bars) {

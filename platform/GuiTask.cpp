@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/GuiTaskInternal.h"
@@ -127,6 +129,8 @@ int ServePendingGuiTasks() {
             task.fn();
         } catch (...) {
             error = std::current_exception();
+            // A waiting caller gets it back; a posted task's goes to the report.
+            if (!task.completion) ReportUnhandledError("posted task");
         }
         ++ran;
         if (task.completion) {
@@ -137,8 +141,6 @@ int ServePendingGuiTasks() {
             }
             s.doneCv.notify_all();
         }
-        // An exception from a posted task has no one to go to; it is dropped
-        // so that it cannot unwind the event loop.
     }
     return ran;
 }
@@ -198,4 +200,37 @@ void NotifyWaiters() {
 }
 
 }  // namespace detail
+namespace {
+std::mutex g_reporterLock;
+std::function<void(const char*)>& Reporter() {
+    static std::function<void(const char*)> reporter;
+    return reporter;
+}
+}  // namespace
+
+void SetUnhandledErrorReporter(std::function<void(const char* text)> reporter) {
+    std::lock_guard<std::mutex> g(g_reporterLock);
+    Reporter() = std::move(reporter);
+}
+
+void ReportUnhandledError(const char* where) {
+    std::string text = std::string("unhandled exception in ") + (where ? where : "?") + ": ";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text += e.what();
+    } catch (...) {
+        text += "(not a standard exception)";
+    }
+    std::function<void(const char*)> reporter;
+    {
+        std::lock_guard<std::mutex> g(g_reporterLock);
+        reporter = Reporter();
+    }
+    if (reporter)
+        reporter(text.c_str());
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 }  // namespace guitask

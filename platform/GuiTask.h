@@ -39,4 +39,13 @@ bool WaitServingGui(const std::function<bool()>& done, std::chrono::milliseconds
 // it calls ServePendingGuiTasks() soon.
 void SetWakeFunction(std::function<void()> wake);
 
+// An exception that has no one to go to (it left a posted task or a window's
+// message handler) is reported here and goes no further, so that it cannot
+// unwind the event loop. The program installs a reporter that writes its run
+// log; without one the text goes to standard error.
+void SetUnhandledErrorReporter(std::function<void(const char* text)> reporter);
+// Reports the exception being handled (call inside a catch block); where
+// names the place it left ("WM_CLOSE", "posted task").
+void ReportUnhandledError(const char* where);
+
 }  // namespace guitask

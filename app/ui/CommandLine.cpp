@@ -1,5 +1,6 @@
 #include "app/ui/CommandLine.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 
 namespace {
@@ -45,4 +46,51 @@ std::vector<std::string> GetCommandLineSwitches(const std::vector<std::string>& 
 bool IsAutoConnectSwitch(const std::vector<std::string>& args) {
     std::vector<std::string> switches = GetCommandLineSwitches(args);
     return !switches.empty() && path::EqualsNoCase(switches.front(), "StartAutoConnect");
+}
+
+namespace {
+
+// A launcher option at argv[i] ("--home DIR", "--home=DIR"): true when it is
+// one, with i past its value; why names a missing value.
+bool IsLauncherOption(int argc, const char* const* argv, int& i, std::string& why) {
+    const std::string arg = argv[i];
+    for (const std::string option : {"--home", "--screenshot"}) {
+        if (arg == option) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) why = arg + ": the value is missing";
+            ++i;
+            return true;
+        }
+        if (arg.rfind(option + "=", 0) == 0) {
+            if (arg.size() == option.size() + 1) why = arg + ": the value is missing";
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string FindBadArgument(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i]) continue;
+        std::string why;
+        if (IsLauncherOption(argc, argv, i, why)) {
+            if (!why.empty()) return why;
+            continue;
+        }
+        const std::string arg = argv[i];
+        if (!arg.empty() && (arg[0] == '-' || arg[0] == '/')) {
+            if (!path::EqualsNoCase(arg.substr(1), "StartAutoConnect")) return arg + ": unknown switch";
+        } else if (!files::IsFile(arg)) {
+            return arg + ": no such page file (switches begin with \"-\" or \"/\")";
+        }
+    }
+    return {};
+}
+
+const char* CommandLineUsage() {
+    return "usage: corvelstar [--home DIR] [--screenshot FILE] [-StartAutoConnect | /StartAutoConnect] [PAGE-FILE]\n"
+           "  --home DIR          the program folder (default: $CORVELSTAR_HOME or the folder of the program)\n"
+           "  --screenshot FILE   draw the main window off-screen into FILE and exit\n"
+           "  -StartAutoConnect   connect to the quote server at start-up\n";
 }

@@ -23,3 +23,12 @@ std::vector<std::string> GetCommandLineSwitches(const std::vector<std::string>& 
 
 // True when the first switch is "StartAutoConnect" in any letter case.
 bool IsAutoConnectSwitch(const std::vector<std::string>& args);
+
+// The application accepts the switch "StartAutoConnect" (after "-" or "/")
+// and a page file to open. The first other argument (an unknown switch, a
+// bare word that names no file, a launcher option without its value) with
+// the reason; empty when every argument is accepted.
+std::string FindBadArgument(int argc, const char* const* argv);
+
+// What the program accepts, for standard error.
+const char* CommandLineUsage();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -199,7 +200,16 @@ WndImpl::~WndImpl() {
 LRESULT CallWndProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     MsgStackGuard guard(w->m_hWnd, message, wParam, lParam);
-    return w->WindowProc(message, wParam, lParam);
+    // An exception never leaves a message handler: it would unwind the event
+    // loop and end the program. It is reported and the message answers 0.
+    try {
+        return w->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        char where[48];
+        std::snprintf(where, sizeof where, "message 0x%04X", message);
+        guitask::ReportUnhandledError(where);
+        return 0;
+    }
 }
 
 void WndImpl::EnsureBacking() {

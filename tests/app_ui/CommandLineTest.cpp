@@ -38,3 +38,27 @@ TEST(CommandLine, LauncherOptionsAreTakenOutBeforeTheSwitches) {
     EXPECT_EQ(options.screenshot, "s.png");
     EXPECT_EQ(options.appArgs.size(), 1u);
 }
+
+// An argument the program does not take is named (it made the program end at
+// once with status 0 and no word); what it takes passes.
+TEST(CommandLine, UnknownOrMalformedArgumentsAreNamed) {
+    struct Case {
+        std::vector<const char*> argv;
+        const char* bad;  // the start of the answer; "" for none
+    } cases[] = {
+        {{"corvelstar"}, ""},
+        {{"corvelstar", "-StartAutoConnect"}, ""},
+        {{"corvelstar", "/startautoconnect", "--home", "/h"}, ""},
+        {{"corvelstar", "--screenshot=/tmp/s.png"}, ""},
+        {{"corvelstar", "StartAutoConnect"}, "StartAutoConnect: no such page file"},
+        {{"corvelstar", "-StartAutoConnectX"}, "-StartAutoConnectX: unknown switch"},
+        {{"corvelstar", "--home"}, "--home: the value is missing"},
+        {{"corvelstar", "--screenshot="}, "--screenshot=: the value is missing"},
+        {{"corvelstar", "-platform"}, "-platform: unknown switch"},
+    };
+    for (const Case& c : cases) {
+        const std::string bad = FindBadArgument(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(bad.substr(0, std::string(c.bad).size()), c.bad) << c.argv.back();
+        EXPECT_EQ(bad.empty(), std::string(c.bad).empty()) << c.argv.back();
+    }
+}

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -153,6 +156,27 @@ TEST_F(MainFrameExitTest, ClosingTellsThePluginDeletesTemporaryFilesAndKeepsTheB
     EXPECT_EQ(2, bytes[4]);
     // A state file in a missing folder is not written, and the old one stays.
     EXPECT_FALSE(WriteBarState(CString(path::FromNative(home + "none/Corvel.UIstate").c_str()), std::vector<CWnd*>{}));
+}
+
+// A full disk: the bar state cannot be written. The step says so and the
+// exit goes on (the archive's exception ended the program in the middle of
+// the exit), and the old file stays as it was.
+TEST_F(MainFrameExitTest, AFullDiskLeavesTheOldBarStateAndTheExitGoesOn) {
+    const std::string state = home + "Setting/Corvel.UIstate";
+    testsupport::WriteFileBytes(state, "old");
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 8;  // any write beyond 8 bytes fails as on a full disk
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &tiny));
+    BOOL written = TRUE;
+    EXPECT_NO_THROW(written = WriteBarState(CString(path::FromNative(state).c_str()),
+                                            std::vector<CWnd*>{main->GetMenuBar(), nullptr, nullptr}));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ("old", testsupport::ReadFileBytes(state));
 }
 
 TEST_F(MainFrameExitTest, ANoToTheExitQuestionRunsNoneOfTheClosingSteps) {
