@@ -1,5 +1,9 @@
 #include "chart/drawing/DrawingTools.h"
 
+#include "chart/drawing/DrawArrow.h"
+#include "chart/drawing/DrawParallelLine.h"
+#include "chart/drawing/DrawRatioLines.h"
+#include "chart/drawing/DrawShapes.h"
 #include "chart/drawing/DrawStraightLines.h"
 #include "chart/figures/DrawToolFactory.h"
 
@@ -15,5 +19,18 @@ CUserDrawing* Make(int, const CRect& rect, CVqMinuteFigure* figure) {
 void InstallDrawingTools() {
     RegisterDrawTool(30084, Make<CDrawTrendLine>);
     RegisterDrawTool(30085, Make<CDrawLongLine>);
+    RegisterDrawTool(30086, Make<CDrawParallelLine>);
+    RegisterDrawTool(30087, Make<CDrawGoldenLine>);
+    RegisterDrawTool(30088, Make<CDrawBandLine>);
+    RegisterDrawTool(30089, Make<CDrawPercentLine>);
+    RegisterDrawTool(30093, Make<CDrawCycleLine>);
+    RegisterDrawTool(30094, Make<CDrawFibonacciLine>);
+    RegisterDrawTool(30095, Make<CDrawRectangle>);
+    RegisterDrawTool(30096, Make<CDrawArc>);
+    RegisterDrawTool(30097, Make<CDrawHalfArc>);
+    for (int code : {30099, 30100})
+        RegisterDrawTool(code, [](int c, const CRect& rect, CVqMinuteFigure* figure) -> CUserDrawing* {
+            return new CDrawArrow(rect, figure, c);
+        });
     RegisterDrawTool(30101, Make<CDrawLevelLine>);
 }

@@ -1,99 +1,16 @@
 // The drawing tools' common part and the straight-line tools on the price
 // figure of a K-line page: archive bytes, profile defaults, segments, keys
 // and the horizontal line.
-#include <gtest/gtest.h>
+#include "DrawingToolsFixture.h"
 
-#include <cmath>
-#include <cstring>
 #include <limits>
-#include <string>
 
-#include "app/DirectoryTable.h"
-#include "app/MainProfile.h"
-#include "platform/Path.h"
 #include "chart/drawing/DrawStraightLines.h"
-#include "chart/drawing/DrawingTools.h"
-#include "chart/figures/DrawToolFactory.h"
-#include "KLinePageFixture.h"
-#include "platform/Archive.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSystem.h"
 #include "platform/ui/KeyStateOverride.h"
-#include "platform/ui/Messages.h"
+
+using namespace drawingtest;
 
 namespace {
-
-template <typename T>
-T At(const std::string& bytes, size_t offset) {
-    T value{};
-    std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
-
-std::string Store(CObject& object) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-    }
-    return file.bytes();
-}
-
-void Load(CObject& object, const std::string& bytes) {
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    object.Serialize(ar);
-}
-
-class DrawingToolsTest : public klinetest::KLinePageFixture {
-protected:
-    void SetUp() override {
-        KLinePageFixture::SetUp();
-        // The tools' defaults live in a main profile of the case's own.
-        const std::string profile = home + "CorvelStar.ini";
-        ASSERT_TRUE(atomicfile::WriteFile(path::FromNative(profile), ""));
-        SetMainProfilePath(profile.c_str());
-        InstallDrawingTools();
-        MakePage(200);
-        host.m_pCurrentCut = page.get();
-        main = page->FindFigure(0x20000);
-        ASSERT_NE(main, nullptr);
-        plot = CRect(main->GetPainterRect());
-        host.redrawn.clear();
-    }
-    void TearDown() override {
-        host.m_pCurrentCut = nullptr;
-        host.m_nPendingTool = 0;
-        host.m_nLastMouseMessage = 0;
-        for (int code : {30084, 30085, 30101}) RegisterDrawTool(code, {});
-        SetMainProfilePath("CorvelStar.ini");
-        KLinePageFixture::TearDown();
-    }
-    // A tool of the command placed by a click at a and dragged to b.
-    CDrawLineBase* Draw(int tool, CPoint a, CPoint b) {
-        host.m_nPendingTool = tool;
-        host.m_nLastMouseMessage = WM_LBUTTONDOWN;
-        EXPECT_EQ(main->HitTestHandle(a.x, a.y, &host, 1, 0), kDragHitCode);
-        host.m_nLastMouseMessage = WM_MOUSEMOVE;
-        main->TrackRect(kDragHitCode, b, &host, 0);
-        host.m_nLastMouseMessage = WM_LBUTTONUP;
-        main->TrackRect(kDragHitCode, b, &host, 0);
-        host.m_nPendingTool = 0;
-        return dynamic_cast<CDrawLineBase*>(main->m_pCurrentDrawing);
-    }
-    CString FilePath() const { return GetDirectory(1) + "600000,10,1.dawline"; }
-    std::string FileBytes() const {
-        std::string bytes;
-        files::ReadAll(FilePath().view(), bytes);
-        return bytes;
-    }
-    static void SetProfile(const char* tag, const char* key, const char* value) {
-        GetEnvironment()->WriteProfileString(tag, key, value);
-    }
-
-    CDrawTechKLine* main = nullptr;
-    CRect plot;
-};
 
 TEST_F(DrawingToolsTest, ATrendLinesCommonPartSitsAtItsOffsetsAndComesBackByteForByte) {
     CDrawLineBase* line = Draw(30084, CPoint(plot.left + 40, plot.top + 30), CPoint(plot.left + 200, plot.top + 90));
