@@ -192,12 +192,16 @@ int EnablePluginMonitorTask(int kind, const char* name, int enabled) {
     return UpdateMonitorTaskFlags(name, &mask, false, enabled != 0, ext);
 }
 
+const StockInfo* FindPluginStock(const char* code) {
+    return code && *code ? FindStockEx(code, 0, SEARCH_CODE, false) : nullptr;
+}
+
 }  // namespace
 
 const FormulaTaskServices* GetFormulaTaskServices() {
     static const FormulaTaskServices table = {
         sizeof(FormulaTaskServices), ListPluginMonitorTasks, ReadPluginMonitorTask, WritePluginMonitorTask,
-        RemovePluginMonitorTask,     EnablePluginMonitorTask,
+        RemovePluginMonitorTask,     EnablePluginMonitorTask, FindPluginStock,
     };
     return &table;
 }

@@ -11,6 +11,8 @@
 #include "app/RangeEntry.h"
 #include "platform/CString.h"
 
+struct StockInfo;
+
 // One condition item: a library formula by name and type (or a data field,
 // type 18), the condition kind with its lines A, B and C (a line name or a
 // number), and its period code (6 day bars).
@@ -72,6 +74,9 @@ struct FormulaTaskServices {
     int (*writeMonitorTask)(int kind, const MonitorTaskSpec* task);
     int (*removeMonitorTask)(int kind, const char* name);
     int (*enableMonitorTask)(int kind, const char* name, int enabled);
+    // The program's record of a stock code (any market), null when the
+    // code tables have none; it lives as long as the program.
+    const StockInfo* (*findStock)(const char* code);
 };
 
 extern "C" {

@@ -1,7 +1,7 @@
 // The formula plug-in: the exports the program looks up, with their
 // argument shapes: the keyboard wizard (opening, the market kinds and the
 // page hot keys it lists), the monitor hits, and the formula windows over
-// the program's formula library. Windows not built yet say so.
+// the program's formula library.
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -12,6 +12,7 @@
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
+#include "plugins/Comp/ConditionAlarmDlg.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaManagerDlg.h"
 #include "plugins/Comp/FormulaTreePage.h"
@@ -106,25 +107,9 @@ void* ShowMonitorHit(const ExpressRequest& request) {
     return reinterpret_cast<void*>(intptr_t{1});
 }
 
-// The formula windows the menus ask for, by their codes. They are not built
-// here yet: the user is told so instead of nothing happening.
-const char* FormulaWindowName(uint16_t code) {
-    switch (code) {
-    case 0xE00: return "预警系统";
-    default: return nullptr;
-    }
-}
-
-void TellWindowMissing(const char* name) {
-    const CString text = CString::Formatted("“%s”窗口尚未提供。", name);
-    MessageBox(nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
-}
-
-}  // namespace
-
-namespace {
 void CloseEveryWindow() {
     CKeyboardWizardWnd::DestroyInstance();
+    CConditionAlarmDlg::Destroy();
     CPluginDialog::CloseAll();
     CMonitorHitWnd::DestroyAll();
     CFormulaTreePage::DestroyAll();
@@ -170,6 +155,7 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
         std::memcpy(&mode, request->data + kCommandModeOffset, sizeof mode);
         return mode == kAutomaticStartMode ? StartMonitor(kind) : OpenMonitorTasks(kind);
     }
+    case 0xE00: return OpenConditionAlarm();
     case 0x950: return OpenSystemTest(false);
     case 0x960: return OpenSystemTest(true);
     case kExpressMainClosing:
@@ -183,10 +169,6 @@ PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
         bool handled = false;
         void* result = RunFormulaRequest(request->TestCommand(0xFFFF), *request, handled);
         if (handled) return result;
-        if (const char* name = FormulaWindowName(request->TestCommand(0xFFFF))) {
-            TellWindowMissing(name);
-            return nullptr;
-        }
         break;
     }
     }

@@ -10,6 +10,7 @@
 #include "frames/VqChildFrame.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Messages.h"
+#include "tasks/alarms/AlarmTextCodes.h"
 #include "tasks/alarms/DlgHQAlarmList.h"
 #include "tasks/alarms/HQAlarmSetSheet.h"
 
@@ -82,7 +83,7 @@ bool HandleAlarmFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, L
     case 41: *result = ShowList(frame, parameter); return true;
     case 42: *result = RunSettings(frame, parameter); return true;
     case 43: *result = RenewPushRequests(); return true;
-    default: return false;
+    default: return HandleAlarmTextCode(frame, code, parameter, result);
     }
 }
 

@@ -6,6 +6,7 @@
 //   42  creates the alarm list and runs the settings sheet "预警设置"
 //   43  renews the real-time push requests of the stocks the alarm list
 //       and the scrolling ticker show
+// and those of the alarm-text window (tasks/alarms/AlarmTextCodes.h).
 #pragma once
 
 #include <vector>
