@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/ProfileHelpers.h"
 #include "app/ui/AlertPaneRecord.h"
 #include "app/ui/PluginLibraries.h"
 #include "data/MonitorTaskFiles.h"
@@ -15,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
+#include "platform/Profile.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/monitor/MonitorFrameCodes.h"
 #include "tests/app_ui/SelectionFixture.h"
@@ -40,6 +42,7 @@ enum : int {
     kPopUp,
 };
 constexpr const char* kTitle = "新版预警系统";
+constexpr const char* kSelectionTitle = "选股监控";
 constexpr const char* kEditor = "预警任务";
 
 // What reaches the alarm pane's callback.
@@ -67,7 +70,8 @@ protected:
         InstallMonitorFrameCodes();  // as the program's start does
     }
     void TearDown() override {
-        if (CFormulaMonitor* monitor = GetFormulaMonitor(kIndicatorMonitor, 1)) monitor->StopAll();
+        for (int kind : {kIndicatorMonitor, kSelectionMonitor})
+            if (CFormulaMonitor* monitor = GetFormulaMonitor(kind, 1)) monitor->StopAll();
         PaneLines().clear();
         SelectionWindowTest::TearDown();
     }
@@ -83,16 +87,34 @@ protected:
         Check(editor, kAlarmList, alarmList);
         Check(editor, kPopUp, popUp);
     }
-    // Writes the task through the window: 新建, the editor, 确定.
-    void SaveTask(const char* name, bool alarmList, bool popUp) {
+    // Writes the task through the window of the kind: 新建, the editor, 确定.
+    void SaveTask(const char* name, bool alarmList, bool popUp, UINT command = 29903) {
+        const char* title = command == 29903 ? kTitle : kSelectionTitle;
         WindowScript script;
-        script.Then(kTitle, [](HWND dialog) { Press(dialog, kNew); });
+        script.Then(title, [](HWND dialog) { Press(dialog, kNew); });
         script.Then(kEditor, [&](HWND editor) {
             FillTask(editor, name, alarmList, popUp);
             Click(editor, IDOK);
         });
-        script.Then(kTitle, [](HWND dialog) { Click(dialog, IDCANCEL); });
-        Open(script, 29903);
+        script.Then(title, [](HWND dialog) { Click(dialog, IDCANCEL); });
+        Open(script, command);
+    }
+    // Turns 程序启动时自动运行 of the kind's window on or off; the box as the
+    // window showed it when opened.
+    bool SetAutoStart(UINT command, bool on) {
+        bool shown = false;
+        WindowScript script;
+        script.Then(command == 29903 ? kTitle : kSelectionTitle, [&](HWND dialog) {
+            shown = ::SendMessage(::GetDlgItem(dialog, kAutoStart), BM_GETCHECK, 0, 0) == BST_CHECKED;
+            Check(dialog, kAutoStart, on);
+            Click(dialog, kAutoStart);
+            Click(dialog, IDCANCEL);
+        });
+        Open(script, command);
+        return shown;
+    }
+    int AutoStartValue(const char* key) const {
+        return GetPrivateProfileInt("选项", key, -1, GetAdvanceFileCfgPath().GetString());
     }
     // A hit of the stock for the task as the program hands it on (2464).
     void* Hit(const char* code, const char* task, bool resolvable = true) {
@@ -226,6 +248,44 @@ TEST_F(MonitorWindowsTest, TheAutomaticStartRunsTheMonitorWithoutAWindow) {
     ASSERT_NE(monitor, nullptr);
     EXPECT_TRUE(monitor->HasTasks());
     EXPECT_EQ(::FindWindow(nullptr, kTitle), nullptr);
+}
+
+// 选股监控 (0x9B0) keeps its own task files apart from the alarms', and
+// 程序启动时自动运行 is the option the program's start reads: with it on the
+// start runs the kind's monitor without a window, with it off nothing.
+TEST_F(MonitorWindowsTest, TheSelectionMonitorKeepsItsOwnTasksAndItsAutomaticStart) {
+    SaveTask("金叉选股", true, false, 29904);
+    MonitorTaskHeader header;
+    CLargeSettings body;
+    ASSERT_EQ(1, LoadMonitorTask("金叉选股", ".SelectStock", &header, &body));
+    ASSERT_TRUE(body.m_pItem);
+    EXPECT_EQ(body.m_pItem->m_strName, "均线金叉");
+    std::vector<CString> names;
+    ListMonitorTaskNames(names, ".Indicate");
+    EXPECT_TRUE(names.empty());
+
+    // Off: the start runs nothing.
+    EXPECT_FALSE(SetAutoStart(29904, false));
+    EXPECT_EQ(AutoStartValue("自动启动选股"), 0);
+    RunAutoStarts(main);
+    ProcessPendingEvents();
+    const CFormulaMonitor* idle = GetFormulaMonitor(kSelectionMonitor, 1);
+    EXPECT_TRUE(!idle || !idle->HasTasks());
+
+    // On, and shown as set when the window opens again: the start runs the
+    // selection monitor, not the alarms', and opens no window.
+    EXPECT_FALSE(SetAutoStart(29904, true));
+    EXPECT_TRUE(SetAutoStart(29904, true));
+    EXPECT_EQ(AutoStartValue("自动启动选股"), 1);
+    EXPECT_EQ(AutoStartValue("自动启动预警"), -1);
+    RunAutoStarts(main);
+    ProcessPendingEvents();
+    CFormulaMonitor* monitor = GetFormulaMonitor(kSelectionMonitor, 1);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->HasTasks());
+    const CFormulaMonitor* alarms = GetFormulaMonitor(kIndicatorMonitor, 1);
+    EXPECT_TRUE(!alarms || !alarms->HasTasks());
+    EXPECT_EQ(::FindWindow(nullptr, kSelectionTitle), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/CValue.h"
+#include "formula/SaveLoadFormulaLibrary.h"
+#include "platform/FileSystem.h"
 #include "pages/PageBlockMenus.h"
 #include "tests/app_ui/SelectionFixture.h"
 
@@ -141,6 +143,28 @@ protected:
                 return dynamic_cast<CNumericValue*>(formula->GetParamMap()->GetOrderedAt(i))->GetValue(nullptr);
         return -1;
     }
+    std::string LibraryFile() const { return home + "Setting/CompileFile.exp"; }
+    std::string LibraryBytes() const {
+        std::string bytes;
+        files::ReadAll(LibraryFile(), bytes);
+        return bytes;
+    }
+    // MATS's N1 in the saved library, read back as the next start reads it.
+    double SavedN1() const {
+        auto* map = new CExpressionMap;
+        double n1 = -1;
+        if (SaveLoadFormulaLibrary(0, &map, nullptr, nullptr, nullptr, LibraryFile().c_str(), nullptr, nullptr) == 1) {
+            CExpValue* value = nullptr;
+            map->Lookup(GetEnvironment()->FindFormulaExpression("MATS", CExpression::kTradingSystem)->GetFullName(),
+                        value);
+            CExpression* formula = value ? value->GetExpression() : nullptr;
+            for (int i = 0; formula && i < formula->GetParamMap()->GetOrderedCount(); ++i)
+                if (formula->GetParamMap()->FindFormulaKeyByValue(formula->GetParamMap()->GetOrderedAt(i)) == "N1")
+                    n1 = dynamic_cast<CNumericValue*>(formula->GetParamMap()->GetOrderedAt(i))->GetValue(nullptr);
+        }
+        DestroyMap(map, TRUE);
+        return n1;
+    }
     const StockInfo* tested = nullptr;
     const StockInfo* noBars = nullptr;
     Bars bars;
@@ -194,7 +218,9 @@ TEST_F(SystemTestWindowTest, TradesReturnsAndSummaryEqualTheHandComputation) {
                                           wins * 100.0 / n, sum * 100 / n, sum * 100));
 }
 
-TEST_F(SystemTestWindowTest, TheOptimiserRanksEachCombinationAsASingleTestAndLeavesTheLibrary) {
+// The runs leave the library as it was; 设为缺省 makes the chosen row's
+// values the formula's own and saves them.
+TEST_F(SystemTestWindowTest, TheOptimiserRanksEachCombinationAsASingleTestAndOnlyTheChosenRowChangesTheLibrary) {
     struct Row {
         int n1;
         double cumulative;
@@ -227,21 +253,37 @@ TEST_F(SystemTestWindowTest, TheOptimiserRanksEachCombinationAsASingleTestAndLea
         SetText(dialog, kParamTo0 + 1, "10");
         Click(dialog, kRun);
     });
+    double n1AfterRuns = 0, n2AfterRuns = 0;
+    std::string savedAfterRuns;
     script.When("交易系统优选", Ended, [&](HWND dialog) {
         rows = Rows(dialog, kStocks, 5);
+        n1AfterRuns = N("N1");
+        n2AfterRuns = N("N2");
+        files::ReadAll(LibraryFile(), savedAfterRuns);
+        // Nothing chosen: said, nothing changes.
+        Click(dialog, kDefault);
+        ListOf(dialog, kStocks)->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Click(dialog, kDefault);
         Click(dialog, IDCANCEL);
     });
+    const std::string before = LibraryBytes();
     Open(script, 29873);
-    ASSERT_EQ(boxes.calls.size(), 1u);
+    ASSERT_EQ(boxes.calls.size(), 2u);
     EXPECT_NE(boxes.calls[0].text.Find("10000"), -1) << boxes.calls[0].text;
+    EXPECT_NE(boxes.calls[1].text.Find("请先选择"), -1) << boxes.calls[1].text;
     ASSERT_EQ(rows.size(), 3u);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0], CString::Formatted("%d,10", expected[i].n1).GetString()) << i;
         EXPECT_EQ(rows[i][1], std::to_string(expected[i].trades)) << i;
         EXPECT_EQ(rows[i][4], CString::Formatted("%.2f", expected[i].cumulative).GetString()) << i;
     }
-    EXPECT_EQ(N("N1"), 5);
+    EXPECT_EQ(n1AfterRuns, 5);
+    EXPECT_EQ(n2AfterRuns, 10);
+    EXPECT_EQ(savedAfterRuns, before);
+    // The second row's values, in the library and in the saved file.
+    EXPECT_EQ(N("N1"), expected[1].n1);
     EXPECT_EQ(N("N2"), 10);
+    EXPECT_EQ(SavedN1(), expected[1].n1);
 }
 
 // A library without a trading system says so instead of an empty window.
