@@ -36,6 +36,7 @@
 #include "platform/ui/WinApp.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
+#include "tasks/alarms/AlarmTextCodes.h"
 
 namespace {
 
@@ -339,6 +340,29 @@ void InstallStateProbeFields() {
     RegisterField("select.running", [] {
         HWND window = SelectionWindowSlot();
         return std::string(window && ::IsWindow(window) && ::IsWindowEnabled(::GetDlgItem(window, 3429)) ? "1" : "0");
+    });
+    // The formula plug-in's 预警系统 (the alarm-text window it registers):
+    // its state line (3811), the conditions it lists (3807) and the codes of
+    // its hits (3812); empty before it opened.
+    RegisterField("alarm.state", [] {
+        HWND window = AlarmTextWindowSlot();
+        char text[128] = {};
+        if (window && ::IsWindow(window)) ::GetWindowText(::GetDlgItem(window, 3811), text, sizeof text);
+        return std::string(text);
+    });
+    RegisterField("alarm.conditions", [] {
+        HWND window = AlarmTextWindowSlot();
+        auto* list = window && ::IsWindow(window) ? dynamic_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(window, 3807)))
+                                                  : nullptr;
+        return list ? std::to_string(list->GetItemCount()) : std::string();
+    });
+    RegisterField("alarm.hits", [] {
+        HWND window = AlarmTextWindowSlot();
+        auto* list = window && ::IsWindow(window) ? dynamic_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(window, 3812)))
+                                                  : nullptr;
+        std::string text;
+        for (int i = 0; list && i < list->GetItemCount(); ++i) text += (i ? "," : "") + std::string(list->GetItemText(i, 1).GetString());
+        return text;
     });
     // The image the connection lamp shows (IndexStatusBar.h: 73 offline).
     RegisterField("status.connection", [] {
