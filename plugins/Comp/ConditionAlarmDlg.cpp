@@ -324,8 +324,8 @@ LRESULT CConditionAlarmDlg::TakeHit(const IntelligentHit* hit) {
     const int32_t stamp = hit->m_nStamp;
     const CString time = CString::Formatted("%02d-%02d %02d:%02d", stamp / 1000000, stamp / 10000 % 100,
                                             stamp / 100 % 100, stamp % 100);
-    CString text = condition.formula;
-    if (!hit->m_strText.IsEmpty()) text += " " + hit->m_strText;
+    // The engine's description of the condition names the formula already.
+    const CString text = hit->m_strText.IsEmpty() ? condition.formula : hit->m_strText;
     if (m_pHits) {
         if (m_pHits->GetItemCount() >= kMaxHits) m_pHits->DeleteItem(0);
         const int row = m_pHits->InsertItem(m_pHits->GetItemCount(), time);

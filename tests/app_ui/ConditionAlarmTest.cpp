@@ -182,7 +182,7 @@ TEST_F(ConditionAlarmTest, ConditionsBecomeOneTaskEachAndHitsAreAnsweredWithThei
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0][1], "600000");
     EXPECT_EQ(rows[1][1], "600002");
-    EXPECT_NE(rows[0][3].find("均线金叉"), std::string::npos);
+    EXPECT_EQ(rows[0][3], "短期均线上穿长期均线");
     // A hit of no task of the watch is not listed.
     const IntelligentHit stray = HitOf(&first, 0, "600000");
     EXPECT_EQ(::SendMessage(window, g_uMsgCompileData, 0, reinterpret_cast<LPARAM>(&stray)), 0);
