@@ -1,5 +1,7 @@
 #include "frames/FrameCreation.h"
 
+#include "frames/standin/PendingWindows.h"
+
 #include "frames/KeyboardWizard.h"
 
 #include <cstring>
@@ -162,7 +164,11 @@ int ShowCommOptionsDialog() {
     CCommManager* manager = GetCommManager();
     CProfileIni ini;
     CCommConnection* connection = manager ? manager->GetConnection(ini.GetSiteMainServerClass()) : nullptr;
-    if (!connection) return 0;
+    if (!connection || !connection->HasDll()) {
+        // The dialog is the communication plug-in's.
+        standin::ShowPendingWindow(nullptr, "通讯设置");
+        return 0;
+    }
     manager->SetAutoReconnect(0);
     CWnd* main = GetMainFrameWnd();
     connection->ShowOptions(2, main ? static_cast<intptr_t>(HandleFromHwnd(main->GetSafeHwnd())) : 0, nullptr);

@@ -41,7 +41,8 @@ void SetClosingAllPages(bool closing);
 void ShutdownGlobalObjects();
 
 // The communication options of the main server class's connection; the
-// result of reading the site block again, 0 without a connection.
+// result of reading the site block again, 0 without a connection (or
+// without the communication plug-in, which the trader is told).
 int ShowCommOptionsDialog();
 
 void ResetFrameCreationForTesting();

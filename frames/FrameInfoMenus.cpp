@@ -20,17 +20,28 @@
 #include "app/RunLog.h"
 #include "app/StockLabel.h"
 #include "app/SystemUtils.h"
+#include "app/Environment.h"
+#include "app/ui/InfoTreeBar.h"
+#include "app/ui/PluginLibraries.h"
+#include "app/ui/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/PageViews.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
+#include "data/CVqDisk.h"
+#include "frames/ChatLauncher.h"
+#include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
+#include "frames/standin/PendingWindows.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ShellExecute.h"
 #include "platform/ui/Wnd.h"
@@ -46,6 +57,7 @@ constexpr const char* kOrdersSection = "外部委托设置";
 constexpr const char* kSingleLinksSection = "单独菜单项连接";
 constexpr const char* kNoItem = "无此信息!";
 constexpr const char* kSeparatorKey = "菜单分割条";
+constexpr int kFormulaKindIndicator = 1;
 
 CString SettingFile(const char* name) { return GetDirectory(DIR_SETTING) + name; }
 
@@ -96,10 +108,11 @@ void SendBrowserRequest(CWnd* target, int kind, const CString& text, WPARAM code
 
 // The item's information tree asked from the server (through the frame's
 // data sink, the class chosen by the packet).
-void RequestItemTree(CVqChildFrame* frame, const char* iniFile, const CString& group, const CString& item) {
+void RequestItemTree(CVqChildFrame* frame, const char* iniFile, const CString& group, const CString& item,
+                     const StockCode* code = nullptr) {
     const int serial = NextRequestSerial(1);
     const int32_t key = frame ? static_cast<int32_t>(frame->Handle()) : 0;
-    std::vector<BYTE> request = MakeInfoTreeRequest(nullptr, serial, kInfoTreeRequestType, "%s特色资讯路径", key, nullptr,
+    std::vector<BYTE> request = MakeInfoTreeRequest(code, serial, kInfoTreeRequestType, "%s特色资讯路径", key, nullptr,
                                                     group.GetString(), item.GetString(), iniFile);
     if (!request.empty()) SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
 }
@@ -124,6 +137,105 @@ void RunTradingProgram(const std::vector<CString>& fields) {
         if (target.IsEmpty()) return;
     }
     RunExternalTarget(target, parameters, folder, number);
+}
+
+// The records of the real-time commentary lists in the information
+// sub-folder named folder: one ".fav" file per entry the server settings
+// list. Entries that are no plain file name are skipped.
+std::vector<BYTE> CollectCommentary(const CString& folder) {
+    std::vector<BYTE> records;
+    if (!IsInsideInfoFolder(folder)) return records;
+    std::vector<CString> entries;
+    CVqDisk::GetServerSettingText(-1, &entries);
+    const CString base = GetInfoSubFolder((folder + "\\").GetString());
+    if (base.IsEmpty()) return records;
+    for (const CString& entry : entries) {
+        if (entry.IsEmpty() || entry.Find('/') >= 0 || entry.Find('\\') >= 0 || !IsInsideInfoFolder(entry)) continue;
+        int count = 0;
+        const std::vector<BYTE> file = ReadRecordFile520((base + entry + ".fav").GetString(), count);
+        records.insert(records.end(), file.begin(), file.end());
+    }
+    return records;
+}
+
+// The commentary lists of folder in the information list, or the message
+// that there are none.
+void ShowCommentary(CVqChildFrame* frame, const CString& folder, const CString& what) {
+    const std::vector<BYTE> records = CollectCommentary(folder);
+    if (records.empty()) {
+        ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, ("没有发现任何" + what.str() + "数据!").c_str(), "提示",
+                     MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    standin::OpenInfoList(frame, "实时解盘", 45, static_cast<int>(records.size() / kInfoRecordSize), kInfoRecordSize);
+}
+
+// The commands of the information menu that are no item of a file.
+bool RunInfoWindowCommand(CVqChildFrame* frame, int id) {
+    switch (id) {
+    case 28490: {
+        CVqChildFrame* browser = CVqChildFrame::OpenSystemPage(kPageBrowser);
+        if (auto* view = browser ? dynamic_cast<CViewInfo*>(browser->GetActiveView()) : nullptr) view->NuvOpenIE2("", 1);
+        return true;
+    }
+    case 28495:
+    case 28497: CVqChildFrame::OpenSystemPage(id); return true;
+    case 28502: standin::ShowPendingWindow(frame, "资讯提供者设置"); return true;
+    case 28503:
+        if (!LaunchChatClient(nullptr, 1) && !files::IsFile(GetChatProgramPath().str()))
+            ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, "没有找到聊天程序。", "提示", MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    case 28508:
+        if (HasInfoTreeBar()) ShowInfoTreeBar(1, -1);
+        else TellWindowNotReady(frame, "信息树");
+        return true;
+    case 28509: standin::ShowPendingWindow(frame, "资讯检索"); return true;
+    case 28512: ShowCommentary(frame, "实时解盘", "实时解盘"); return true;
+    default: return false;
+    }
+}
+
+// The number of sections of Setting\infopath.ini (0 when it cannot be read).
+size_t InfoPathSections() { return GetProfileSectionNames(SettingFile("infopath.ini").GetString()).size(); }
+
+// The link (28574) or order (28580) sub-menu: its placeholder gives way to
+// one item per key of the main profile's section, from the next id up.
+void BuildLinkMenu(CCmdUI* ui, const char* section) {
+    auto* menu = static_cast<CMenu*>(ui->m_pMenu);
+    if (!menu) return;
+    const std::vector<CString> keys = GetProfileKeyNames(section, GetMainProfilePath());
+    if (keys.empty()) return;
+    menu->DeleteMenu(ui->m_nIndex, MF_BYPOSITION);
+    UINT id = ui->m_nID + 1;
+    for (size_t i = 0; i < keys.size() && i < 4; ++i) menu->AppendMenu(MF_STRING, id++, keys[i].GetString());
+    // The walk goes on with the item that followed the placeholder.
+    ui->m_nIndex -= 1;
+    ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
+}
+
+// A service item of kind "express" on the page in front: the formula
+// manager (two fields), the indicator named by field 0 ("Tech") on the
+// chart, or the stock selection ("Select"). Nothing without a page whose
+// stock is named (the Shanghai index "000001" always is).
+int RunServiceFormula(CVqChildFrame* frame, const std::vector<CString>& fields) {
+    CViewCutPage* page = frame->GetActiveCutPage();
+    const StockInfo* stock = page ? page->GetCurrentStock() : nullptr;
+    if (!stock) return 0;
+    if (stock->m_code.GetCode() != "000001" && stock->GetName().IsEmpty()) return 0;
+    if (page->m_nContentKind != 4 && page->m_nContentKind != 5) frame->SendMessage(WM_COMMAND, 30012, 0);
+    if (fields.size() < 3) {
+        if (g_pCompDll) g_pCompDll->OpenCompile(reinterpret_cast<PluginWindow>(frame->GetSafeHwnd()), 0, 0);
+        return 1;
+    }
+    if (fields[2].CompareNoCase("Tech") == 0) {
+        CEnvironment* env = GetEnvironment();
+        CExpValue* formula = env ? env->FindFormulaValue(fields[0], kFormulaKindIndicator) : nullptr;
+        CVqChildFrame* active = GetActiveChildFrame(nullptr);
+        if (formula && active) active->SendMessage(g_uMsgCompileDragData, 0x1002, reinterpret_cast<LPARAM>(formula));
+        return 1;
+    }
+    if (fields[2].CompareNoCase("Select") == 0) frame->SendMessage(WM_COMMAND, 29864, 0);
+    return 1;
 }
 
 }  // namespace
@@ -271,8 +383,9 @@ int OpenServiceItem(CVqChildFrame* frame, const CString& text, const CString& it
         SendBrowserRequest(frame, kind, SubstituteItemText(fields[0], stock ? code.c_str() : nullptr), kBrowseRequest);
         return 1;
     }
-    ::MessageBox(frame->GetSafeHwnd(), ("没有发现任何<" + item.str() + ">数据!").c_str(), "提示", MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    if (fields[1].CompareNoCase("express") == 0) return RunServiceFormula(frame, fields);
+    ShowCommentary(frame, fields[0], "<" + item + ">");
+    return 1;
 }
 
 bool RunInfoMenuCommand(CVqChildFrame* frame, int id) {
@@ -301,13 +414,38 @@ bool RunInfoMenuCommand(CVqChildFrame* frame, int id) {
         else standin::OpenFavouritesList(favourites);
         return true;
     } else {
-        return false;
+        return RunInfoWindowCommand(frame, id);
     }
     if (text.IsEmpty()) {
         if (wizard) ShowNoItem(frame);
         return true;
     }
     OpenInfoItem(frame, text, group, item);
+    return true;
+}
+
+void UpdateInfoMenu(CVqChildFrame*, CCmdUI* ui) {
+    if (!ui) return;
+    switch (ui->m_nID) {
+    case 28508: ui->SetCheck(IsInfoTreeBarVisible() ? 1 : 0); break;
+    case 28574: BuildLinkMenu(ui, kLinksSection); break;
+    case 28580: BuildLinkMenu(ui, kOrdersSection); break;
+    case 28502: ui->Enable(InfoPathSections() > 1); break;
+    // The main frame builds the information menus and the added main menus.
+    case 28513:
+    case 28573: ui->ContinueRouting(); break;
+    default: break;
+    }
+}
+
+bool RequestStockExchangeInfo(CVqChildFrame* frame) {
+    const StockInfo* stock = CurrentStockOf(frame);
+    if (!frame || !stock) return false;
+    const WORD market = stock->m_code.m_wMarket;
+    const char* name = (market & 0xF000) != 0x1000 ? "" : (market & 0x0F00) == 0x0100 ? "上证信息" : "深证信息";
+    CString group, key;
+    GetInfoTreeValueByIndex("InfoTree.ini", 0, &key, &group, name);
+    RequestItemTree(frame, "InfoTree.ini", group, key, &stock->m_code);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+class CCmdUI;
 class CVqChildFrame;
 
 // Walks the section's keys in file order counting only keys with a value:
@@ -26,6 +27,16 @@ CString GetInfoTreeValueByIndex(const char* file, int index, CString* key, CStri
 // 上证信息, 深证信息, 券商信息1, 券商信息2, 财经信息, 紧急公告). True when the
 // id was taken.
 bool RunInfoMenuCommand(CVqChildFrame* frame, int id);
+// The update of the same range: 28508 checked while the information tree
+// bar shows, 28502 enabled when infopath.ini has more than one section,
+// the link (28574) and order (28580) placeholders replaced by the main
+// profile's keys; 28513 and 28573 go on to the main frame's builders.
+void UpdateInfoMenu(CVqChildFrame* frame, CCmdUI* ui);
+// The keyboard wizard's 15: the exchange information of the frame's stock
+// ("上证信息" for Shanghai, "深证信息" for the other stock exchanges, none
+// for other markets) asked from the server with the stock. False without
+// a stock.
+bool RequestStockExchangeInfo(CVqChildFrame* frame);
 // 41122-41222: the service menu's items, 41123 + n the n-th key with a
 // value of ServiceTree.ini (the order the main frame builds them in);
 // 41122, the login notice, does nothing.

@@ -2,6 +2,7 @@
 // keys go to the active page, the wizard's choices come back as "Compile
 // Drag Data", and the numeric quick keys name the market lists and rankings.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/StockParam.h"
 #include "data/QuoteCache.h"
 #include "frames/FrameDataAccess.h"
+#include "frames/FrameInfoMenus.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
@@ -192,6 +194,14 @@ LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
         return 0;
     }
     CopyToCurrentLabel(label);
+    // The information numbers: 71 to 76 open their InfoTree.ini item, 15
+    // asks for the exchange information of the stock in front. Only the
+    // two-digit entries: a stock code such as "000071" is a stock.
+    if (strnlen(label->m_szLabel, sizeof label->m_szLabel) == 2) {
+        const int number = std::atoi(label->m_szLabel);
+        if (number >= 71 && number <= 76) return RunInfoMenuCommand(this, -number), 1;
+        if (number == 15) return RequestStockExchangeInfo(this), 1;
+    }
     PendingKeyInput& input = GetPendingKeyInput();
     input.Clear();
     input.SetText(label->m_szLabel);

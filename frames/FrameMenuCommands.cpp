@@ -31,6 +31,7 @@
 #include "frames/DataDownloadOpener.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
+#include "frames/InitialTransfer.h"
 #include "frames/MainFrame.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
@@ -532,6 +533,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         return true;
     case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
     case 30035: return true;
+    case 29894: ReinitialiseData(); return true;
     case 30004: OnCommSettings(); return true;
     case 30005: DisconnectAll(); return true;
     case 30046: OnCommSettings(); return true;
@@ -592,9 +594,28 @@ int CVqChildFrame::IsAlarmListActive() {
     return list && ::IsWindow(list->GetSafeHwnd()) && list->SendMessage(g_uMsgCompileData, 5, 0) == 1 ? 1 : 0;
 }
 
+void CVqChildFrame::ReinitialiseData() {
+    // The cached code tables go only when the servers can send them again:
+    // offline they are all the program has.
+    if (CountConnectedClasses() == 0) {
+        ::MessageBox(GetSafeHwnd(), "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
+                     MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    DeleteDirectoryTree(GetDirectory(DIR_INIT_DAT).GetString());
+    for (int serverType : {258, 267, 264, 265, 263, 266})
+        ::RequestMarketInitData(2, serverType, static_cast<int32_t>(Handle()));
+}
+
 int CVqChildFrame::OnCommSettings() {
     CCommManager* manager = GetCommManager();
-    if (!manager) return 0;
+    CCommConnection* quotes = manager ? manager->GetConnection(1) : nullptr;
+    if (!quotes || !quotes->HasDll()) {
+        // The connect dialog is the communication plug-in's.
+        standin::ShowPendingWindow(this, "连接主站");
+        return 0;
+    }
+    quotes->ShowOptions(1, 0, nullptr);
     manager->EnableReconnectTimers(true, -1, true);
     return 1;
 }

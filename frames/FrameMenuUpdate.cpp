@@ -138,6 +138,8 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     case 29996:
         if (ui->m_pMenu) ui->SetText(OptionSet(0x100) ? "关闭全屏显示\tALT+ENTER" : "全屏显示\tALT+ENTER");
         break;
+    // Disconnecting the information service does nothing here: greyed.
+    case 30035: ui->Enable(FALSE); break;
     case 30005: {
         CCommManager* manager = GetCommManager();
         ui->Enable(manager && manager->CountConnected() > 0);

@@ -126,7 +126,11 @@ void CMainFrame::BuildAddedMainMenus(CCmdUI* ui) {
     std::vector<CString> sections;
     for (const CString& name : GetProfileSectionNames(file.GetString()))
         if (StartsWith(CString(name).TrimLeft(), "添加主菜单")) sections.push_back(CString(name).TrimLeft());
-    if (sections.empty()) return;
+    if (sections.empty()) {
+        // The placeholder stays, greyed: it stands for no command.
+        ui->Enable(FALSE);
+        return;
+    }
     const UINT placeholder = ui->m_nIndex;
     const UINT before = static_cast<UINT>(menu->GetMenuItemCount());
     menu->DeleteMenu(placeholder, MF_BYPOSITION);
@@ -219,7 +223,8 @@ void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
     // ServiceTree.ini (keys with a value, in file order, from 41123).
     for (UINT item = 41122; item <= 41222; ++item) menu->DeleteMenu(item, MF_BYCOMMAND);
     if (!GetLoginValues().IsFunctionAllowed(7)) {
-        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, 41122, "请登陆!用户功能限制");
+        // A notice, not a command: greyed.
+        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "请登陆!用户功能限制");
         return;
     }
     const CString file = GetDirectory(DIR_SETTING) + "ServiceTree.ini";

@@ -34,6 +34,10 @@ namespace {
 LRESULT InfoMenuEntry(CCmdTarget* target, const AfxMsgArgs& args) {
     return RunInfoMenuCommand(static_cast<CVqChildFrame*>(target), static_cast<int>(args.id));
 }
+LRESULT InfoMenuUpdateEntry(CCmdTarget* target, const AfxMsgArgs& args) {
+    UpdateInfoMenu(static_cast<CVqChildFrame*>(target), static_cast<CCmdUI*>(args.extra));
+    return TRUE;
+}
 LRESULT HelpEntry(CCmdTarget* target, const AfxMsgArgs& args) {
     return RunHelpCommand(static_cast<CVqChildFrame*>(target), args.id);
 }
@@ -59,6 +63,7 @@ BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_COMMAND_RANGE(40500, 40820, OnPageStyleCommand)
     ON_UPDATE_COMMAND_UI_RANGE(40500, 40820, OnUpdatePageStyleCommand)
     {WM_COMMAND, CN_COMMAND, 28490, 28691, nullptr, &InfoMenuEntry},
+    {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI, 28490, 28691, nullptr, &InfoMenuUpdateEntry},
     {WM_COMMAND, CN_COMMAND, 30448, 30451, nullptr, &HelpEntry},
     {WM_COMMAND, CN_COMMAND, 41122, 41222, nullptr, &ServiceMenuEntry},
 END_MESSAGE_MAP()

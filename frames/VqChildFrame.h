@@ -176,6 +176,9 @@ public:
     // starts with its first list) and named after the page; null when it
     // cannot be opened.
     static CVqChildFrame* OpenSystemPage(int pageId);
+    // 29894: the cached code tables deleted and asked again from every
+    // server type; offline the trader is told that it needs a connection.
+    void ReinitialiseData();
     // OpenLayout with from as this frame (from may be null: no frame yet).
     static CVqChildFrame* OpenLayoutFrom(CVqChildFrame* from, const char* name, const StockInfo* stock);
     // A page of the page registry opened (or activated) with its record;

@@ -16,6 +16,11 @@ CFrameWnd* MainFrame() {
 
 bool HasInfoTreeBar() { return FindControlBar(MainFrame(), kInfoTreeBarId) != nullptr; }
 
+bool IsInfoTreeBarVisible() {
+    CControlBar* bar = FindControlBar(MainFrame(), kInfoTreeBarId);
+    return bar && bar->IsWindowVisible();
+}
+
 int ShowInfoTreeBar(int, int show) {
     CFrameWnd* frame = MainFrame();
     CControlBar* bar = FindControlBar(frame, kInfoTreeBarId);

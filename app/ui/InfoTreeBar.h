@@ -9,3 +9,5 @@ constexpr unsigned kInfoTreeBarId = 4101;
 int ShowInfoTreeBar(int page, int show);
 // Whether the main frame has the bar.
 bool HasInfoTreeBar();
+// Whether the main frame's bar shows.
+bool IsInfoTreeBarVisible();

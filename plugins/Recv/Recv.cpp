@@ -12,6 +12,8 @@
 
 #include "app/PacketRecords.h"
 #include "platform/HandleRegistry.h"
+#include "platform/CString.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "plugins/Recv/RecvSession.h"
 
@@ -159,7 +161,14 @@ PLUGIN_EXPORT int NuvGetLastError(DWORD, char* buffer) {
 }
 
 PLUGIN_EXPORT int NuvSetCommOptions(void*, CommSettings* settings, intptr_t, int mode, void* parameter) {
-    if (mode != 0x200 || !settings || !parameter) return 0;  // no settings dialog yet
+    if (mode == 1 || mode == 2) {
+        // The connect (1) and settings (2) dialogs are not built yet: the
+        // trader is told instead of nothing happening.
+        const CString text = CString::Formatted("“%s”窗口尚未提供。", mode == 1 ? "连接主站" : "通讯设置");
+        MessageBox(nullptr, text, "提示", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    if (mode != 0x200 || !settings || !parameter) return 0;
     const auto* option = static_cast<const SendPacketOption*>(parameter);
     // The settings' handle slot names the caller's connection, whose first
     // field is the session handle.

@@ -13,10 +13,15 @@
 #include "app/LoginValues.h"
 #include "app/MainProfile.h"
 #include "app/StockLabel.h"
+#include "data/StockInfo.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
+#include "frames/standin/PendingWindows.h"
+#include "app/InfoRecordFiles.h"
+#include "platform/Path.h"
+#include "tests/support/TestSupport.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -136,6 +141,37 @@ TEST_F(FrameInfoMenusTest, WizardNumbersFindTheirItemByName) {
     EXPECT_EQ(1u, sent.size());
 }
 
+// The wizard's choice comes back as a stock label: the two-digit numbers 71
+// to 76 open their item, 15 asks for the exchange information of the stock
+// in front; a six-digit code is a stock even when it reads as such a number.
+TEST_F(FrameInfoMenusTest, WizardChoicesOpenTheInformationNumbers) {
+    Write("InfoTree.ini", "券商", "券商信息1", "http://broker/;url");
+    Write("InfoTree.ini", "交易所", "上证信息", "sh\\path");
+    auto choose = [&](const char* text) {
+        CStockLabel label;
+        label.SetText(text);
+        return frame->OnCompileDragData(4096, reinterpret_cast<LPARAM>(&label));
+    };
+    EXPECT_EQ(1, choose("73"));
+    EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://broker/"}}), frame->links);
+    EXPECT_EQ(1, choose("76"));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ("无此信息!", boxes.calls[0].text);
+    choose("000073");
+    EXPECT_EQ(1u, frame->links.size());
+    EXPECT_EQ(1u, boxes.calls.size());
+
+    EXPECT_EQ(1, choose("15"));
+    EXPECT_TRUE(sent.empty()) << "no stock in front";
+    StockInfo stock;
+    stock.m_code.m_wMarket = 0x1101;
+    stock.m_code.SetCodeText("600000");
+    frame->m_pCurrentStock = &stock;
+    EXPECT_EQ(1, choose("15"));
+    frame->m_pCurrentStock = nullptr;
+    EXPECT_EQ(1u, sent.size());
+}
+
 TEST_F(FrameInfoMenusTest, ProgramsStayInsideTheProgramFolder) {
     for (const char* text : {"..\\..\\bin\\sh;EXE", "C:\\..\\..\\x.exe;Extern", "D:\\x.exe;EXE"})
         EXPECT_EQ(0, OpenInfoItem(frame, text, "", "")) << text;
@@ -147,6 +183,79 @@ TEST_F(FrameInfoMenusTest, FavouritesNeedTheirFile) {
     ASSERT_EQ(1u, boxes.calls.size());
     EXPECT_EQ("资讯收藏夹是空的,不能打开。", boxes.calls[0].text);
     EXPECT_TRUE(standin::InfoClient().favouriteLists.empty());
+}
+
+// The menu's own commands each do something the trader sees: a window that
+// is not there yet says so, the commentary lists say when there is none.
+TEST_F(FrameInfoMenusTest, WindowCommandsOpenTheirWindowOrSaySo) {
+    standin::PendingWindowCalls().clear();
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28509));
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28502));
+    ASSERT_EQ(2u, standin::PendingWindowCalls().size());
+    EXPECT_EQ("资讯检索", standin::PendingWindowCalls()[0].title);
+    EXPECT_EQ("资讯提供者设置", standin::PendingWindowCalls()[1].title);
+    // No information tree bar in this frame: it says so.
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28508));
+    ASSERT_EQ(3u, boxes.calls.size());
+    EXPECT_GE(boxes.calls[2].text.Find("信息树"), 0);
+    // No commentary list.
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28512));
+    ASSERT_EQ(4u, boxes.calls.size());
+    EXPECT_EQ("没有发现任何实时解盘数据!", boxes.calls[3].text);
+    // Two lists of the server settings, one with two records, one missing;
+    // an entry that leaves the folder is not read.
+    Write("serversetting.ini", "实时解盘-263", "1", "早盘;x");
+    Write("serversetting.ini", "实时解盘-264", "1", "午盘");
+    Write("serversetting.ini", "实时解盘-264", "2", "..\\..\\Setting\\secret");
+    const CString folder = GetInfoSubFolder("实时解盘\\");
+    testsupport::WriteFileBytes(path::ToNative((folder + "早盘.fav").str()), std::string(2 * kInfoRecordSize, 'a'));
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28512));
+    ASSERT_EQ(1u, standin::InfoClient().infoLists.size());
+    EXPECT_EQ("实时解盘", standin::InfoClient().infoLists[0].title);
+    EXPECT_EQ(45, standin::InfoClient().infoLists[0].kind);
+    EXPECT_EQ(2, standin::InfoClient().infoLists[0].count);
+    EXPECT_EQ(kInfoRecordSize, standin::InfoClient().infoLists[0].recordSize);
+    // An id without a command is not taken.
+    EXPECT_FALSE(RunInfoMenuCommand(frame, 28491));
+}
+
+TEST_F(FrameInfoMenusTest, UpdatesFollowTheFiles) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 28502, "资讯设置");
+    menu.AppendMenu(MF_STRING, 28574, "外部连接");
+    menu.AppendMenu(MF_STRING, 28573, "无定义");
+    struct State {
+        BOOL enabled, routed;
+    };
+    auto update = [&](UINT index) {
+        CCmdUI ui;
+        ui.m_pMenu = &menu;
+        ui.m_nIndex = index;
+        ui.m_nID = menu.GetMenuItemID(static_cast<int>(index));
+        ui.m_nIndexMax = static_cast<UINT>(menu.GetMenuItemCount());
+        ui.m_bEnabled = TRUE;
+        UpdateInfoMenu(frame, &ui);
+        return State{ui.m_bEnabled, ui.m_bContinueRouting};
+    };
+    EXPECT_FALSE(update(0).enabled) << "no infopath.ini";
+    Write("infopath.ini", "甲", "a", "1");
+    EXPECT_FALSE(update(0).enabled) << "one section";
+    Write("infopath.ini", "乙", "a", "1");
+    EXPECT_TRUE(update(0).enabled);
+    // The links' placeholder stays without keys, and gives way to them.
+    update(1);
+    EXPECT_EQ(3, menu.GetMenuItemCount());
+    WritePrivateProfileString("外部超连接设置", "行情站", "http://q/;url", GetMainProfilePath());
+    WritePrivateProfileString("外部超连接设置", "论坛", "http://f/;url", GetMainProfilePath());
+    update(1);
+    ASSERT_EQ(4, menu.GetMenuItemCount());
+    EXPECT_EQ(0xFFFFFFFFu, menu.GetMenuState(28574, MF_BYCOMMAND));
+    CString text;
+    menu.GetMenuString(28576, text, MF_BYCOMMAND);
+    EXPECT_EQ("论坛", text);
+    // The added main menus' placeholder is the main frame's.
+    EXPECT_TRUE(update(1).routed);
 }
 
 TEST_F(FrameInfoMenusTest, ServiceMenuFollowsRightSeven) {
