@@ -13,8 +13,9 @@ struct ExpressRequest;
 struct ServerSettingsJob;
 struct StockInfo;
 
-// The main frame's "connect" command.
-constexpr UINT kConnectCommand = 30004;
+// The connect command a failed or refused connection posts to the frame: it
+// runs what 连接主站 (30004) runs, without asking the trader again.
+constexpr UINT kConnectCommand = 30046;
 // Sub-codes of "NUV_GET_NUVMAIN" (added to the message's own id).
 constexpr int kSubCodeAccountAnswer = 104;
 constexpr int kSubCodeServerRedirect = 105;

@@ -534,7 +534,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
     case 30035: return true;
     case 29894: ReinitialiseData(); return true;
-    case 30004: OnCommSettings(); return true;
+    case 30004: OpenConnectDialog(); return true;
     case 30005: DisconnectAll(); return true;
     case 30046: OnCommSettings(); return true;
     case 30057: ChangePassword(this); return true;
@@ -607,15 +607,21 @@ void CVqChildFrame::ReinitialiseData() {
         ::RequestMarketInitData(2, serverType, static_cast<int32_t>(Handle()));
 }
 
-int CVqChildFrame::OnCommSettings() {
+void CVqChildFrame::OpenConnectDialog() {
     CCommManager* manager = GetCommManager();
     CCommConnection* quotes = manager ? manager->GetConnection(1) : nullptr;
     if (!quotes || !quotes->HasDll()) {
         // The connect dialog is the communication plug-in's.
         standin::ShowPendingWindow(this, "连接主站");
-        return 0;
+        return;
     }
     quotes->ShowOptions(1, 0, nullptr);
+    OnCommSettings();
+}
+
+int CVqChildFrame::OnCommSettings() {
+    CCommManager* manager = GetCommManager();
+    if (!manager) return 0;
     manager->EnableReconnectTimers(true, -1, true);
     return 1;
 }

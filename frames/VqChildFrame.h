@@ -109,8 +109,11 @@ public:
     void OnUpdateCommandRanges(CCmdUI* pCmdUI);
     // 30021 / 30016: the upgrade check (flags 0x4001 / 0x1).
     virtual void RunAutoUpgrade(DWORD flags);
-    // 30004 / 30046: connects the configured servers.
+    // 30046 (and 30004 after its dialog): connects the configured servers.
     virtual int OnCommSettings();
+    // 30004 (连接主站): the communication plug-in's connect dialog, then the
+    // connection; without the plug-in the trader is told.
+    void OpenConnectDialog();
     // TRUE when the price alarm list exists and answers 1 to "Compile
     // Data" code 5.
     int IsAlarmListActive();

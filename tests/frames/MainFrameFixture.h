@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PacketRecords.h"
 #include "app/StockLabel.h"
 #include "app/ui/PluginLibraries.h"
 #include "comm/CommDll.h"
@@ -84,6 +85,7 @@ struct MainFrameFixture : ::testing::Test {
         ResetDirectoryCachesForTesting();
         SetProgramFolder(home.c_str());
         CMainFrame::ResetConnectOnceForTesting();
+        SetClassConnected(-1, 0);  // an earlier test's connection events marked classes connected
         ResetFrameCreationForTesting();
         main = new SpyMainFrame;
         ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));

@@ -199,6 +199,23 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
+// The system menu offline, without the communication plug-in: each item
+// says what it cannot do; the cached code tables stay, since nothing could
+// send them again; 断开资讯连接, which does nothing, is greyed.
+TEST_F(FrameMenuCommandsTest, SystemItemsOfflineSayWhatTheyCannotDo) {
+    PageInFront(105, 4);
+    const std::string table = path::ToNative((GetDirectory(DIR_INIT_DAT) + "4352.int").str());
+    testsupport::WriteFileBytes(table, "codes");
+    for (UINT id : {29894u, 30004u, 30022u}) Menu(id);
+    ASSERT_EQ(boxes.calls.size(), 3u);
+    EXPECT_EQ(std::string(boxes.calls[0].text.GetString()),
+              "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！");
+    EXPECT_EQ(std::string(boxes.calls[1].text.GetString()), "“连接主站”窗口尚未提供。");
+    EXPECT_EQ(std::string(boxes.calls[2].text.GetString()), "“通讯设置”窗口尚未提供。");
+    EXPECT_EQ(testsupport::ReadFileBytes(table), "codes");
+    EXPECT_FALSE(Update(30035).m_bEnabled);
+}
+
 TEST_F(FrameMenuCommandsTest, TheRightBarToggleFlipsItsOptionsOnceAndSaysTheBarIsMissing) {
     PageInFront(105, 4);
     constexpr DWORD kShown = 0x80, kShownToo = 0x20000000;
