@@ -15,6 +15,7 @@
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutGannAnalysis.h"
+#include "chart/special/CutStarField.h"
 #include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/drawing/DrawingTools.h"
@@ -28,6 +29,7 @@
 #include "frames/MainFrame.h"
 #include "frames/TickerBlockQuery.h"
 #include "frames/VqChildFrame.h"
+#include "grid/ColumnCatalogue.h"
 #include "grid/TickerColumnChoices.h"
 #include "grid/table/DlgBlockWizard.h"
 #include "grid/table/TableBaseWnd.h"
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     InstallIndexPages();
     InstallGannPage();
     InstallMultiIndexPage();
+    InstallStarFieldPage(&GetColumnCaption);
     // Chart hosts show stocks' bars on the K-line page.
     InstallKLinePage();
     // The K-line figures make their drawings with the drawing tools.

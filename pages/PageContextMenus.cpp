@@ -9,6 +9,7 @@
 #include "app/ui/MenuCommandUI.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/framework/VqDrawObj.h"
+#include "chart/special/CutStarField.h"
 #include "controls/NuvMenu.h"
 #include "frames/MainMenus.h"
 #include "frames/VqChildFrame.h"
@@ -286,6 +287,7 @@ int CViewCutPage::BuildStockContextMenu(UINT flags, CPoint screen, int) {
     }
     FillAddToBlockPopup(popup, loaded.popups);
     if (m_nContentKind == 4 || m_nContentKind == 5) BuildIndicatorMenus(popup, 1);
+    PrepareStarFieldMenu(object, popup);
     TrackPagePopup(popup, screen);
     return 1;
 }

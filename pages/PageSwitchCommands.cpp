@@ -106,6 +106,8 @@ BOOL CViewCutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (command >= 40000 && command <= 40040 && ForwardCommandToPartner(static_cast<UINT>(command))) return TRUE;
+    // The star field's axis choices belong to the page's region.
+    if (command >= 29179 && command <= 29230 && m_pCurrentCut && m_pCurrentCut->OnCommand(command, 0)) return TRUE;
     if (RunIndicatorCommand(static_cast<UINT>(command))) return TRUE;
     if (RunPageMenuCommand(static_cast<UINT>(command))) return TRUE;
     return CVqBaseView::OnCommand(wParam, lParam);

@@ -8,8 +8,17 @@ namespace {
 
 constexpr COLORREF kMaskColor = RGB(255, 0, 255);
 
+// The star field's stars: 91 up (red), 92 down (green), 93 unchanged
+// (white); 94 to 96 the same inside a white ring (the selected star).
+constexpr int kFirstStar = 91, kLastStar = 96;
+bool IsStar(int index) { return index >= kFirstStar && index <= kLastStar; }
+
 // A colour per index that is never the mask colour.
 uint32_t MarkColor(int index) {
+    if (IsStar(index)) {
+        static const uint32_t kStarColours[] = {0xFFFF3C3Cu, 0xFF00E600u, 0xFFFFFFFFu};
+        return kStarColours[(index - kFirstStar) % 3];
+    }
     const uint32_t r = 64 + (index * 53) % 192, g = 64 + (index * 97) % 192, b = 64 + (index * 29) % 128;
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
@@ -28,6 +37,19 @@ bool InMark(int shape, int x, int y) {
     }
 }
 
+// A four-pointed star around (7, 7).
+bool InStar(int x, int y) {
+    const int cx = std::abs(x - 7), cy = std::abs(y - 7);
+    return (cx <= 1 && cy <= 6) || (cy <= 1 && cx <= 6) || cx + cy <= 3;
+}
+
+// The selected star's ring, with short ticks outside it.
+bool InRing(int x, int y) {
+    const int cx = x - 7, cy = y - 7;
+    const int d = cx * cx + cy * cy;
+    return (d >= 42 && d <= 56) || (cx == 0 && std::abs(cy) == 8) || (cy == 0 && std::abs(cx) == 8);
+}
+
 ImageData BuildStrip() {
     ImageData strip;
     strip.width = kChartImageSize * kChartImageCount;
@@ -38,8 +60,16 @@ ImageData BuildStrip() {
     for (int i = 0; i < kChartImageCount; ++i) {
         const uint32_t color = MarkColor(i);
         for (int y = 0; y < kChartImageSize; ++y)
-            for (int x = 0; x < kChartImageSize; ++x)
-                if (InMark(i % 4, x, y)) strip.argb[static_cast<size_t>(y) * strip.width + i * kChartImageSize + x] = color;
+            for (int x = 0; x < kChartImageSize; ++x) {
+                uint32_t& pixel = strip.argb[static_cast<size_t>(y) * strip.width + i * kChartImageSize + x];
+                if (!IsStar(i)) {
+                    if (InMark(i % 4, x, y)) pixel = color;
+                } else if (InStar(x, y)) {
+                    pixel = (x == 6 && y == 6) ? 0xFFFFFFFFu : color;  // a small highlight
+                } else if (i >= kFirstStar + 3 && InRing(x, y)) {
+                    pixel = 0xFFFFFFFFu;
+                }
+            }
     }
     return strip;
 }

@@ -82,6 +82,11 @@ int CDrawLabelBox::SetRectOnHost(const CRect& rect, CVqView* host) {
     CFont* oldFont = dc->SelectObject(chartenv::Font(chartenv::kFontTitle));
     const CRect measured = MeasureText(dc.get(), start);
     if (oldFont) dc->SelectObject(oldFont);
+    // The old place is repainted first, so that a moved box leaves no trace.
+    if (!m_rect.IsRectNull()) {
+        m_rcPrev = m_rect;
+        host->RedrawObject(this);
+    }
     m_rect = m_rcPrev = measured;
     host->RedrawObject(this);
     return 1;
