@@ -36,6 +36,9 @@ class StarFieldTest : public TrendFixture {
 protected:
     void SetUp() override {
         TrendFixture::SetUp();
+        saved = GetMainProfilePath();
+        profile = GetDirectory(DIR_SETTING) + "starfield-test.ini";
+        SetMainProfilePath(profile);
         ClearProfile();
         AddMarkets();
         for (const char* code : {"600000", "600001", "600002", "600003", "600004"})
@@ -50,7 +53,8 @@ protected:
     }
     void TearDown() override {
         field.reset();
-        ClearProfile();
+        files::DeleteFile(profile.GetString());
+        SetMainProfilePath(saved);
         TrendFixture::TearDown();
     }
     static void ClearProfile() {
@@ -78,6 +82,8 @@ protected:
 
     std::vector<StockInfo*> stocks;
     std::unique_ptr<CCutStarField> field;
+    CString saved;
+    CString profile;
 };
 
 TEST_F(StarFieldTest, RequestPacketsByCategory) {

@@ -11,8 +11,8 @@ namespace {
 
 // Menu places on the 1600 x 1000 display (menu bar, then items).
 constexpr int kAnalysisMenuX = 176, kToolsMenuX = 412, kMenuBarY = 10;
-constexpr int kTechAnalysisY = 31, kPeriodsY = 121;
-constexpr int kFirstItemX = 197, kWeekX = 450, kWeekY = 275;
+constexpr int kTechAnalysisY = 31, kPeriodsY = 143;
+constexpr int kFirstItemX = 197, kWeekX = 450, kWeekY = 297;
 constexpr int kCalculatorX = 473, kCalculatorY = 31;
 
 int Period(const e2e::Session& session) {
