@@ -289,6 +289,20 @@ void InstallStateProbeFields() {
         if (!bars || last < figure->m_nFirstBar || figure->m_nFirstBar < 0) return std::string();
         return std::to_string(bars[figure->m_nFirstBar].m_dwDate) + "-" + std::to_string(bars[last].m_dwDate);
     });
+    // The user drawings of the K-line page in front: their type codes in
+    // drawing order, comma-separated.
+    RegisterField("kline.drawings", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        std::string text;
+        for (size_t i = 0; figure && i < figure->m_drawings.size(); ++i)
+            text += (i ? "," : "") + std::to_string(figure->m_drawings[i]->GetTypeCode());
+        return text;
+    });
+    // The drawing command the page in front waits to place (0: none).
+    RegisterField("page.tool", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        return view ? std::to_string(view->m_nPendingTool) : std::string();
+    });
     // The codes of the own block ("自选板块", or the block chosen as the
     // own one) as the program reads its file, comma-separated.
     RegisterField("block.own", [] {
