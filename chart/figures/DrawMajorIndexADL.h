@@ -16,23 +16,8 @@ public:
     int TitleClears() const { return m_nTitleClears; }
 
 protected:
-    CDrawMajorIndexADL(const CRect& rect, const CRect& margins, SHORT axisItem, SHORT lineItem, const char* name,
-                       const char* title, const char* valueLabel);
     void DrawTitleLine(CChartPainterEx* painter) override;
 
 private:
-    SHORT m_nAxisItem;
-    SHORT m_nLineItem;
-    const char* m_pszTitle;
-    const char* m_pszValueLabel;
     int m_nTitleClears = 0;
-};
-
-// CDrawTLongShort: the long/short figure "[大盘-多空指标]": rising minus
-// falling stocks per minute as one line in "多空指标线", drawn as the ADL
-// figure draws its series.
-class CDrawTLongShort : public CDrawMajorIndexADL {
-public:
-    CDrawTLongShort(const CRect& rect, const CRect& margins);
-    ~CDrawTLongShort() override;
 };

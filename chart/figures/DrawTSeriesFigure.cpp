@@ -7,6 +7,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
+#include "platform/ui/Dc.h"
 
 namespace {
 constexpr int kNoValue = 0x7FFFFFFF;
@@ -130,4 +131,15 @@ void CDrawTSeriesFigure::DrawSingleSeries(CDC* dc, int divisor, SHORT colorItem)
         DrawTitleLine(painter);
     }
     painter->EndDraw();
+}
+
+int CDrawTSeriesFigure::ClearTitleBandIfMoved(CChartPainterEx* painter) {
+    if (m_nTitleIndex == m_nPrevTitleIndex) return 0;
+    CDC* dc = painter ? painter->GetDC() : nullptr;
+    if (!dc) return 0;
+    RECT band = painter->GetTitleRect();
+    band.left += 1;
+    band.right -= 1;
+    dc->FillSolidRect(&band, chartenv::ColorValue(chartenv::kBackground));
+    return 1;
 }

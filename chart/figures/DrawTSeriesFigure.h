@@ -50,6 +50,10 @@ protected:
     // Frame, the first series as a line and the title.
     void DrawSingleSeries(CDC* dc, int divisor, SHORT colorItem);
     virtual void DrawTitleLine(CChartPainterEx* painter) = 0;
+    // A title for another slot than the one drawn last first clears the
+    // title band (one pixel in from either side) with the background; 1
+    // when it did.
+    int ClearTitleBandIfMoved(CChartPainterEx* painter);
     // The plot height above which SetCursorIndex draws the title.
     int m_nTitleMinHeight = 0;
 

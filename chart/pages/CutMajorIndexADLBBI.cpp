@@ -86,7 +86,7 @@ void CCutMajorIndexADLBBI::AddThirdFigure(CVqView* host) {
         m_pForceFigure = force.get();
         third = std::move(force);
     } else {
-        std::unique_ptr<CDrawMajorIndexADL> line;
+        std::unique_ptr<CDrawTSeriesFigure> line;
         if (m_wRequestType == 0x0705) line = std::make_unique<CDrawTLongShort>(CRect(), CRect());
         else line = std::make_unique<CDrawMajorIndexADL>(CRect(), CRect());
         m_pLineFigure = line.get();

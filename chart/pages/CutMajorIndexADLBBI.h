@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/figures/DrawMajorIndexADL.h"
+#include "chart/special/DrawTLongShort.h"
 #include "chart/figures/DrawTBuySellForce.h"
 #include "chart/pages/CutMajorIndexTrend.h"
 
@@ -42,7 +43,7 @@ public:
 
     int m_nMode = 0;
     WORD m_wRequestType = 0;
-    CDrawMajorIndexADL* m_pLineFigure = nullptr;  // ADL or long/short
+    CDrawTSeriesFigure* m_pLineFigure = nullptr;  // ADL or long/short
     CDrawTBuySellForce* m_pForceFigure = nullptr;
     CVqMinuteFigure* m_pThirdFigure = nullptr;
     CDrawHSplitBar* m_pSecondDivider = nullptr;
