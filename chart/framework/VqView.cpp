@@ -58,6 +58,24 @@ void WriteProfileValue(const char* key, int value) {
 
 }  // namespace
 
+namespace {
+std::map<int, ObjectDialogRunner>& ObjectDialogs() {
+    static std::map<int, ObjectDialogRunner> runners;
+    return runners;
+}
+}  // namespace
+
+void RegisterObjectDialog(int id, ObjectDialogRunner runner) {
+    if (runner) ObjectDialogs()[id] = std::move(runner);
+    else ObjectDialogs().erase(id);
+}
+
+BOOL CVqView::OpenObjectDialog(int id, void* block) {
+    const auto it = ObjectDialogs().find(id);
+    if (it == ObjectDialogs().end() || !block) return FALSE;
+    return it->second(this, block);
+}
+
 void RegisterCutCreator(CutKind kind, CutCreator creator) {
     if (creator)
         Creators()[kind] = std::move(creator);

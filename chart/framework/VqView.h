@@ -79,6 +79,11 @@ struct CutCreation {
     int figure = 0;  // the right panel manager's figure
 };
 using CutCreator = std::function<std::unique_ptr<CVqDrawObj>(const CutCreation&)>;
+// Runs a chart object's parameter dialog on its block for a host; TRUE when
+// it was closed with OK.
+using ObjectDialogRunner = std::function<BOOL(CVqView* host, void* block)>;
+// Registers (or, with an empty function, removes) the runner of a dialog id.
+void RegisterObjectDialog(int id, ObjectDialogRunner runner);
 // Registers (or, with an empty function, removes) the creator of a kind.
 void RegisterCutCreator(CutKind kind, CutCreator creator);
 
@@ -226,6 +231,10 @@ public:
     // The drawing tools' property sheet over a list of parameter records
     // (chart/framework/DrawingPropertyRecord.h); the page views show it.
     virtual INT_PTR ShowDrawingProperties(const DrawingPropertyRecord*) { return 0; }
+    // Runs a chart object's parameter dialog modally on its block (112 the
+    // Gann square's, 113 the hexagon's); TRUE when closed with OK, FALSE
+    // for an id without a dialog.
+    virtual BOOL OpenObjectDialog(int id, void* block);
     virtual int LinkTo(CVqView* other);
     virtual BOOL OnCutShown(CVqDrawObj*, StockInfo*, int) { return IsHostMode(1); }
 

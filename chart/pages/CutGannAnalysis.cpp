@@ -4,7 +4,9 @@
 
 #include "app/RequestSerial.h"
 #include "chart/framework/RequestQuoteData.h"
+#include "chart/drawing/DlgGannHexagon.h"
 #include "chart/framework/VqView.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "frames/FrameDataAccess.h"
@@ -157,23 +159,57 @@ void CCutGannAnalysis::Refresh() {
 int CCutGannAnalysis::OnPageKey(UINT key, UINT, UINT) {
     if (!GetOwnHost() || !m_pFigure) return 0;
     switch (key) {
-    case kKeyPageUp: m_pFigure->ZoomStep(0); break;
-    case kKeyPageDown: m_pFigure->ZoomStep(1); break;
-    case kKeyEnd: m_pFigure->Pan(0, 0, CDrawGannBase::kResetScale); break;
-    case kKeyHome: m_pFigure->Pan(0, 0, CDrawGannBase::kResetPosition); break;
-    case kKeyLeft: m_pFigure->Pan(-kStep, 0); break;
-    case kKeyUp: m_pFigure->Pan(0, -kStep); break;
-    case kKeyRight: m_pFigure->Pan(kStep, 0); break;
-    case kKeyDown: m_pFigure->Pan(0, kStep); break;
+    case kKeyPageUp: m_pFigure->ZoomStep(false); break;
+    case kKeyPageDown: m_pFigure->ZoomStep(true); break;
+    case kKeyEnd: m_pFigure->Pan(CPoint(0, 0), false, true); break;
+    case kKeyHome: m_pFigure->Pan(CPoint(0, 0), true, false); break;
+    case kKeyLeft: m_pFigure->Pan(CPoint(-kStep, 0), false, false); break;
+    case kKeyUp: m_pFigure->Pan(CPoint(0, -kStep), false, false); break;
+    case kKeyRight: m_pFigure->Pan(CPoint(kStep, 0), false, false); break;
+    case kKeyDown: m_pFigure->Pan(CPoint(0, kStep), false, false); break;
     default: break;
     }
     return 1;
+}
+
+// ---- mouse and commands ---------------------------------------------------------------------
+
+int CCutGannAnalysis::OnCommand(UINT id, LPARAM) {
+    if (id != 30080 || !m_pFigure) return 0;
+    m_pFigure->EditParameters();
+    return 1;
+}
+
+int CCutGannAnalysis::OnLButtonDown(UINT flags, int x, int y, int extra) {
+    return m_pFigure ? m_pFigure->OnLButtonDown(flags, x, y, extra) : 0;
+}
+
+int CCutGannAnalysis::OnLButtonDblClk(UINT flags, int x, int y, int extra) {
+    if (m_pFigure) m_pFigure->OnLButtonDblClk(flags, x, y, extra);
+    return m_pFigure ? 1 : 0;
+}
+
+int CCutGannAnalysis::OnButtonUp(UINT flags, CPoint point) {
+    return m_pFigure ? m_pFigure->OnButtonUp(flags, point) : 0;
+}
+
+int CCutGannAnalysis::OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) {
+    return m_pFigure ? m_pFigure->OnMouseMoveElsewhere(flags, x, y, extra) : 0;
+}
+
+int CCutGannAnalysis::ShowTipAt(int, int x, int y, int, int) {
+    CVqView* host = GetOwnHost();
+    if (!m_pFigure || !host) return 0;
+    TipWindowInfo tip;
+    if (!m_pFigure->GetCursorTip(CPoint(x, y), tip.m_strTitle, tip.m_strText)) return 0;
+    return host->OnPageCommand(30010, &tip);
 }
 
 // ---- registration -------------------------------------------------------------------------
 
 void InstallGannPage() {
     RegisterGannMenus();
+    InstallGannDialogs();
     RegisterCutCreator(CutKind::Gann, [](const CutCreation& creation) -> std::unique_ptr<CVqDrawObj> {
         return std::make_unique<CCutGannAnalysis>(CRect(), creation.host, creation.stock);
     });

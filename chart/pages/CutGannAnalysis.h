@@ -6,7 +6,8 @@
 #pragma once
 
 #include "app/StockParam.h"
-#include "chart/figures/DrawGannBase.h"
+#include "chart/special/DrawGannHexagon.h"
+#include "chart/special/DrawGannSquare.h"
 #include "chart/regions/CutBase.h"
 
 class CCutGannAnalysis : public CCutBase {
@@ -30,6 +31,17 @@ public:
     RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
     int OnPageKey(UINT key, UINT parameter, UINT reserved) override;
     int GetContextMenuId(UINT flags, int x, int y) override;
+    // 30080 (参数设置...) opens the figure's parameter dialog.
+    int OnCommand(UINT id, LPARAM) override;
+    // The mouse goes to the figure: a press starts its drag, a double click
+    // opens its dialog (title bar) or activates a cell, a release ends the
+    // drag, a move drags.
+    int OnLButtonDown(UINT flags, int x, int y, int extra) override;
+    int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
+    int OnButtonUp(UINT flags, CPoint point) override;
+    int OnMouseMoveElsewhere(UINT flags, int x, int y, int extra) override;
+    // A click nothing took shows the figure's tip through the host (30010).
+    int ShowTipAt(int flags, int x, int y, int, int) override;
     CString GetName() const override;
 
     // Makes the sub-kind's figure current (found again among the children,

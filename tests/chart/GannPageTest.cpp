@@ -27,7 +27,7 @@ TEST_F(GannPage, TheStartPriceIsThePreviousCloseInPriceUnits) {
     ASSERT_NE(page->CurrentFigure(), nullptr);
     EXPECT_FLOAT_EQ(page->CurrentFigure()->GetStartPrice(), 12.34f);
     EXPECT_EQ(page->CurrentFigure()->GetPriceDecimals(), 2);
-    EXPECT_NE(page->CurrentFigure()->TitleText().Find("12.34"), -1);
+    EXPECT_NE(page->CurrentFigure()->GetTitleText().Find("12.34"), -1);
 
     sink.reset();  // without a data sink: 1000 and 2 decimals
     index->m_lPrevClose = 5000;
@@ -51,7 +51,7 @@ TEST_F(GannPage, SwitchingBackReusesTheFirstSquareWithItsScaleAndPosition) {
     tipHost.GetPageRequest().m_lKind = CCutGannAnalysis::kSquareKind;
     page->ChangeStock(index);
     EXPECT_EQ(page->CurrentFigure(), square);
-    EXPECT_EQ(square->GetScale(), 11);
+    EXPECT_EQ(square->GetZoom(), 11);
     EXPECT_EQ(square->GetOffset(), CPoint(2, 0));
     EXPECT_EQ(page->GetFigures().size(), 2u) << "each figure is made once";
 }
@@ -60,13 +60,13 @@ TEST_F(GannPage, TheScaleStaysBetweenFiveAndTwentyAndEndAndHomeReset) {
     auto page = MakePage(CCutGannAnalysis::kSquareKind, index);
     CDrawGannBase* figure = page->CurrentFigure();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(page->OnPageKey(0x21, 0, 0), 1);
-    EXPECT_EQ(figure->GetScale(), 5);
+    EXPECT_EQ(figure->GetZoom(), 5);
     for (int i = 0; i < 20; ++i) page->OnPageKey(0x22, 0, 0);
-    EXPECT_EQ(figure->GetScale(), 20);
+    EXPECT_EQ(figure->GetZoom(), 20);
     page->OnPageKey(0x28, 0, 0);
     page->OnPageKey(0x25, 0, 0);
     page->OnPageKey(0x23, 0, 0);
-    EXPECT_EQ(figure->GetScale(), 10);
+    EXPECT_EQ(figure->GetZoom(), 10);
     EXPECT_EQ(figure->GetOffset(), CPoint(-2, 2)) << "End keeps the position";
     page->OnPageKey(0x24, 0, 0);
     EXPECT_EQ(figure->GetOffset(), CPoint(0, 0));
