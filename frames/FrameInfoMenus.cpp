@@ -438,6 +438,64 @@ void UpdateInfoMenu(CVqChildFrame*, CCmdUI* ui) {
     }
 }
 
+bool RunStockInfoCommand(CVqChildFrame* frame, UINT id) {
+    if (!frame) return false;
+    if (id >= 28705 && id <= 28707) {
+        // The chart in front takes its cursor steps and line styles.
+        CViewCutPage* page = frame->GetActiveCutPage();
+        if (page && page->IsKindOf(RUNTIME_CLASS(CViewQuote))) page->OnTechPageCommand(id);
+        return true;
+    }
+    if (id == 28694) {
+        standin::ShowPendingWindow(nullptr, "资讯发布");
+        return true;
+    }
+    if (id != 28696) return false;
+    // The online stock information of InfoTree.ini as a pop-up at the cursor.
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return true;
+    const CString file = SettingFile("InfoTree.ini");
+    std::vector<std::pair<CString, CString>> items;
+    for (const CString& section : GetProfileSectionNames(file.GetString())) {
+        if (section.Find(kStockInfoGroup) < 0) continue;
+        for (const auto& [key, value] : GetProfileSectionPairs(section.GetString(), file.GetString())) {
+            if (key == kSeparatorKey) {
+                menu.AppendMenu(MF_SEPARATOR);
+            } else if (!value.IsEmpty()) {
+                items.emplace_back(key, value);
+                menu.AppendMenu(MF_STRING, static_cast<UINT>(items.size()), key.GetString());
+            }
+        }
+    }
+    if (items.empty()) {
+        ::MessageBox(frame->GetSafeHwnd(), "没有设置网上个股资料。", "提示", MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    CPoint at;
+    ::GetCursorPos(&at);
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, frame));
+    if (chosen >= 1 && chosen <= items.size())
+        OpenInfoItem(frame, items[chosen - 1].second, kStockInfoGroup, items[chosen - 1].first);
+    return true;
+}
+
+void RunContextHelp(CVqChildFrame* frame) {
+    constexpr DWORD kContextHelpMode = 0x10000000;
+    CEnvironment* env = GetEnvironment();
+    if (!env) return;
+    const bool on = !env->TestOptionMask(kContextHelpMode, 0);
+    if (on) env->SetOptionMask(kContextHelpMode, 0);
+    else env->ClearOptionMask(kContextHelpMode, 0);
+    // From the menu that is all; Shift+F1 also asks the page under the
+    // cursor.
+    if (!on || !frame || (::GetKeyState(VK_SHIFT) & 0x8000) == 0) return;
+    auto* page = dynamic_cast<CViewCutPage*>(frame->GetActiveView());
+    if (!page) return;
+    CPoint at;
+    ::GetCursorPos(&at);
+    page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
 bool RequestStockExchangeInfo(CVqChildFrame* frame) {
     const StockInfo* stock = CurrentStockOf(frame);
     if (!frame || !stock) return false;
@@ -478,7 +536,9 @@ bool RunHelpCommand(CVqChildFrame* frame, UINT id) {
         }
         const std::vector<BYTE> request = MakeInfoFileRequest(help.GetString(), NextRequestSerial(1), false, 0, 0);
         if (request.empty()) return true;
-        SendRequestAuto(request.data(), static_cast<int>(request.size()), 1, -1);
+        // A file request names no market: the quotes servers serve the
+        // program's files. Nothing sent, nothing to wait for.
+        if (SendRequestAuto(request.data(), static_cast<int>(request.size()), 1, kServerClassQuotes) <= 0) return true;
         standin::CloseWaitDialog();
         standin::OpenWaitDialog()->caption = "正在下载帮助，正常情况下请别退出...";
         return true;

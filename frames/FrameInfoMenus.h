@@ -32,6 +32,16 @@ bool RunInfoMenuCommand(CVqChildFrame* frame, int id);
 // the link (28574) and order (28580) placeholders replaced by the main
 // profile's keys; 28513 and 28573 go on to the main frame's builders.
 void UpdateInfoMenu(CVqChildFrame* frame, CCmdUI* ui);
+// 28692-28712, the stock information commands when the page in front
+// declines them: 28705-28707 reach the chart of the default page, 28694 the
+// information publishing window, 28696 pops up the online stock information
+// of InfoTree.ini (sections named "网上个股资料") and opens the chosen item.
+// False for the other ids, which do nothing.
+bool RunStockInfoCommand(CVqChildFrame* frame, UINT id);
+// 57669: the context-help mode (option bit 0x10000000) switched; with
+// Shift held and the mode on, the page in front gets a left-button release
+// at the cursor.
+void RunContextHelp(CVqChildFrame* frame);
 // The keyboard wizard's 15: the exchange information of the frame's stock
 // ("上证信息" for Shanghai, "深证信息" for the other stock exchanges, none
 // for other markets) asked from the server with the stock. False without

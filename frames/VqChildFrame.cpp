@@ -38,6 +38,13 @@ LRESULT InfoMenuUpdateEntry(CCmdTarget* target, const AfxMsgArgs& args) {
     UpdateInfoMenu(static_cast<CVqChildFrame*>(target), static_cast<CCmdUI*>(args.extra));
     return TRUE;
 }
+LRESULT StockInfoEntry(CCmdTarget* target, const AfxMsgArgs& args) {
+    return RunStockInfoCommand(static_cast<CVqChildFrame*>(target), args.id);
+}
+LRESULT ContextHelpEntry(CCmdTarget* target, const AfxMsgArgs&) {
+    RunContextHelp(static_cast<CVqChildFrame*>(target));
+    return TRUE;
+}
 LRESULT HelpEntry(CCmdTarget* target, const AfxMsgArgs& args) {
     return RunHelpCommand(static_cast<CVqChildFrame*>(target), args.id);
 }
@@ -64,7 +71,9 @@ BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI_RANGE(40500, 40820, OnUpdatePageStyleCommand)
     {WM_COMMAND, CN_COMMAND, 28490, 28691, nullptr, &InfoMenuEntry},
     {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI, 28490, 28691, nullptr, &InfoMenuUpdateEntry},
+    {WM_COMMAND, CN_COMMAND, 28692, 28712, nullptr, &StockInfoEntry},
     {WM_COMMAND, CN_COMMAND, 30448, 30451, nullptr, &HelpEntry},
+    {WM_COMMAND, CN_COMMAND, 57669, 57669, nullptr, &ContextHelpEntry},
     {WM_COMMAND, CN_COMMAND, 41122, 41222, nullptr, &ServiceMenuEntry},
 END_MESSAGE_MAP()
 

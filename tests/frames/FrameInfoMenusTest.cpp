@@ -21,7 +21,11 @@
 #include "frames/standin/PendingWindows.h"
 #include "app/InfoRecordFiles.h"
 #include "platform/Path.h"
+#include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
+#include "app/Environment.h"
+#include "app/PacketRecords.h"
+#include "comm/CommManager.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -219,6 +223,41 @@ TEST_F(FrameInfoMenusTest, WindowCommandsOpenTheirWindowOrSaySo) {
     EXPECT_FALSE(RunInfoMenuCommand(frame, 28491));
 }
 
+// 网上F10 pops up the online stock information of InfoTree.ini, separators
+// kept, and opens the chosen item; without any it says so.
+TEST_F(FrameInfoMenusTest, OnlineStockInformationPopsUpItsItems) {
+    EXPECT_TRUE(RunStockInfoCommand(frame, 28696));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ("没有设置网上个股资料。", boxes.calls[0].text);
+    Write("InfoTree.ini", "网上个股资料", "公司公告", "http://a/%s;url");
+    Write("InfoTree.ini", "网上个股资料", "菜单分割条", "x");
+    Write("InfoTree.ini", "网上个股资料", "空", "");
+    Write("InfoTree.ini", "网上个股资料", "研究报告", "http://b/;url");
+    Write("InfoTree.ini", "资讯", "要闻", "http://c/;url");
+    std::vector<CString> shown;
+    SetPopupTracker([&](const PopupRequest& request) {
+        shown = testsupport::PopupTexts(request);
+        return 2u;
+    });
+    EXPECT_TRUE(RunStockInfoCommand(frame, 28696));
+    SetPopupTracker(nullptr);
+    EXPECT_EQ((std::vector<CString>{"公司公告", "", "研究报告"}), shown);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://b/"}}), frame->links);
+    // The ids of the range the frame does not serve are left to others.
+    EXPECT_FALSE(RunStockInfoCommand(frame, 28700));
+}
+
+// 57669 switches the context-help mode on and off again.
+TEST_F(FrameInfoMenusTest, ContextHelpTogglesItsMode) {
+    CEnvironment* env = GetEnvironment();
+    ASSERT_NE(env, nullptr);
+    env->ClearOptionMask(0x10000000, 0);
+    RunContextHelp(frame);
+    EXPECT_TRUE(env->TestOptionMask(0x10000000, 0));
+    RunContextHelp(frame);
+    EXPECT_FALSE(env->TestOptionMask(0x10000000, 0));
+}
+
 TEST_F(FrameInfoMenusTest, UpdatesFollowTheFiles) {
     CMenu menu;
     menu.CreatePopupMenu();
@@ -295,6 +334,20 @@ TEST_F(FrameInfoMenusTest, MissingHelpFileNeedsAConnection) {
     EXPECT_EQ("由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", boxes.calls[1].text);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(nullptr, standin::CurrentWaitDialog());
+}
+
+// Connected, Yes asks the server for the help file once and shows the wait
+// dialog.
+TEST_F(FrameInfoMenusTest, MissingHelpFileIsAskedFromTheServerWhenConnected) {
+    ASSERT_NE(GetCommManager()->GetConnection(1), nullptr);
+    SetClassConnected(1, 1);
+    boxes.QueueResult(IDYES);
+    EXPECT_TRUE(RunHelpCommand(frame, 30448));
+    SetClassConnected(-1, 0);
+    ASSERT_EQ(1u, boxes.calls.size());
+    ASSERT_EQ(1u, sent.size());
+    ASSERT_NE(nullptr, standin::CurrentWaitDialog());
+    EXPECT_EQ("正在下载帮助，正常情况下请别退出...", standin::CurrentWaitDialog()->caption);
 }
 
 }  // namespace
