@@ -2,6 +2,8 @@
 // line style, ratio lines and text pages, and the drawing-order list window.
 #include <cstring>
 
+#include "platform/GbkText.h"
+
 #include "chart/drawing/DrawLineBase.h"
 #include "controls/DrawingPropertyPages.h"
 #include "chart/framework/DrawingPropertyRecord.h"
@@ -28,7 +30,9 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
     const char* section = nullptr;
     double* ratios = nullptr;
     CDrawLineBase* line = nullptr;
-    const char* text = nullptr;
+    char* text = nullptr;
+    int textSize = 0;
+    DrawingFontBlock* font = nullptr;
     bool textPage = false;
     for (const DrawingPropertyRecord* r = records; r && (r->kind != 0 || r->data); ++r) {
         if (!r->data) continue;
@@ -43,7 +47,10 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
                     ratios = static_cast<double*>(r->data);
                 break;
             case kPropLineObject: line = static_cast<CDrawLineBase*>(r->data); break;
-            case kPropText: text = static_cast<const char*>(r->data); break;
+            case kPropText:
+                text = static_cast<char*>(r->data);
+                textSize = r->size;
+                break;
             case kPropOrderList: {
                 if (r->size < 5 * static_cast<int>(sizeof(int32_t))) break;
                 int32_t words[5];
@@ -56,7 +63,10 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
                 window->SetSettings(words[4], words[3]);
                 return reinterpret_cast<INT_PTR>(window);
             }
-            case kPropTextPage: textPage = true; break;
+            case kPropTextPage:
+                textPage = true;
+                if (r->size >= static_cast<int>(sizeof(DrawingFontBlock))) font = static_cast<DrawingFontBlock*>(r->data);
+                break;
             default: break;
         }
     }
@@ -73,7 +83,9 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
         sheet.m_psh.nStartPage = 1;
     }
     if (textPage) {
-        if (text) textAndFont.m_strText = text;
+        if (text) textAndFont.m_strText = textSize > 0 ? CString(text, static_cast<int>(strnlen(text, textSize))) : CString(text);
+        if (font && font->face[0]) textAndFont.m_strFontName = CString(font->face, static_cast<int>(strnlen(font->face, sizeof font->face)));
+        if (font && font->size > 0) textAndFont.m_nFontSize = font->size;
         sheet.AddPage(&textAndFont);
     }
     INT_PTR result = 0;
@@ -83,6 +95,12 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
     }
     if (result == IDOK) {
         if (pen) *pen = stylePage.m_pen;
+        // The text and its font go back whole characters at a time.
+        if (textPage && text && textSize > 0) gbk::CopyToField(text, static_cast<size_t>(textSize), textAndFont.m_strText.view(), false);
+        if (textPage && font) {
+            gbk::CopyToField(font->face, sizeof font->face, textAndFont.m_strFontName.view());
+            font->size = textAndFont.m_nFontSize;
+        }
         if (ratios) {
             // The positive values in their order, then zeros.
             int kept = 0;

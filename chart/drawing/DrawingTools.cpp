@@ -5,6 +5,7 @@
 #include "chart/drawing/DrawRatioLines.h"
 #include "chart/drawing/DrawShapes.h"
 #include "chart/drawing/DrawStraightLines.h"
+#include "chart/drawing/DrawText.h"
 #include "chart/figures/DrawToolFactory.h"
 
 namespace {
@@ -32,5 +33,6 @@ void InstallDrawingTools() {
         RegisterDrawTool(code, [](int c, const CRect& rect, CVqMinuteFigure* figure) -> CUserDrawing* {
             return new CDrawArrow(rect, figure, c);
         });
+    RegisterDrawTool(30098, Make<CDrawText>);
     RegisterDrawTool(30101, Make<CDrawLevelLine>);
 }

@@ -2,6 +2,8 @@
 // its size in bytes. A list of them ends with an entry of kind 0 and no data.
 #pragma once
 
+#include <cstdint>
+
 enum DrawingPropertyKind : int {
     kPropRepaintObject = 1,  // the chart object to repaint after OK
     kPropPenBlock = 2,       // a 16-byte pen block (LOGPEN), copied back after OK
@@ -12,6 +14,13 @@ enum DrawingPropertyKind : int {
     kPropText = 48,          // the text of the text page
     kPropOrderList = 80,     // 32-bit words: the drawing-order list window
     kPropTextPage = 96,      // shows the text-and-font page
+};
+
+// The font description of kind 96 (face GBK, NUL-padded).
+struct DrawingFontBlock {
+    char face[32];
+    int32_t size;
+    int32_t type;
 };
 
 struct DrawingPropertyRecord {

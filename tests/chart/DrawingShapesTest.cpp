@@ -6,6 +6,8 @@
 #include "chart/drawing/DrawParallelLine.h"
 #include "chart/drawing/DrawRatioLines.h"
 #include "chart/drawing/DrawShapes.h"
+#include "chart/drawing/DrawText.h"
+#include "app/PendingKeyInput.h"
 
 using namespace drawingtest;
 
@@ -219,6 +221,45 @@ TEST_F(DrawingShapesTest, TimeRatioLinesCountInBars) {
     SetProfile("FeiBoNaQi", "Percent", "1;2;4;8");
     CDrawLineBase* custom = Draw(30094, a, OnBar(plot.left + 300, plot.top + 160));
     EXPECT_EQ(Labels(custom), (std::vector<std::string>{"2", "4"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingShapesTest, ATextIsEditedInPlaceAndStoredWholeCharactersOnly) {
+    auto* text = dynamic_cast<CDrawText*>(Draw(30098, CPoint(plot.left + 60, plot.top + 60), CPoint(plot.left + 90, plot.top + 90)));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "请输入文本");
+    EXPECT_EQ(Store(*text).size(), static_cast<size_t>(kDrawingCommonBytes + 260));
+    // F5 and Page Down open nothing; a letter starts an empty edit.
+    EXPECT_FALSE(text->StartEdit(VK_F5, &host));
+    EXPECT_FALSE(text->StartEdit(VK_NEXT, &host));
+    EXPECT_EQ(text->GetEdit(), nullptr);
+    SwallowNextCharFlag() = 0;
+    ASSERT_TRUE(text->StartEdit('A', &host));
+    ASSERT_NE(text->GetEdit(), nullptr);
+    CString shown;
+    text->GetEdit()->GetWindowText(shown);
+    EXPECT_TRUE(shown.IsEmpty());
+    EXPECT_EQ(SwallowNextCharFlag(), 1);
+    SwallowNextCharFlag() = 0;
+
+    // Ending the edit stores a changed text; half a GBK character never.
+    std::string longText = "a";
+    for (int i = 0; i < 150; ++i) longText += "中";
+    text->GetEdit()->SetWindowText(longText.c_str());
+    text->GetEdit()->OnKillFocus(nullptr);
+    EXPECT_EQ(text->GetText().GetLength(), 255);
+    EXPECT_EQ(std::string(text->GetText().GetString()), longText.substr(0, 255));
+    const std::string file = FileBytes();
+    text->UpdateText(text->GetText());
+    EXPECT_EQ(FileBytes(), file) << "an unchanged text is not saved again";
+
+    // Spaces only are drawn as one space and stored as they are.
+    text->UpdateText("   ");
+    EXPECT_EQ(text->GetText(), "   ");
+    EXPECT_EQ(text->DrawnText(), " ");
 }
 
 }  // namespace
