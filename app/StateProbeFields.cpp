@@ -22,6 +22,7 @@
 #include "chart/regions/CutBase.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/DrawRSmallQuote.h"
+#include "chart/special/CutStarField.h"
 #include "chart/special/DrawLabelBox.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawSplitBar.h"
@@ -171,6 +172,11 @@ CCutStockTrend* FrontTrend() {
     return view ? dynamic_cast<CCutStockTrend*>(view->GetCurrentCut()) : nullptr;
 }
 
+CCutStarField* FrontStarField() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    return view ? dynamic_cast<CCutStarField*>(view->GetCurrentCut()) : nullptr;
+}
+
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
 
 // The splitter bars of the region in front, in screen coordinates,
@@ -273,6 +279,32 @@ void InstallStateProbeFields() {
         text += "|";
         if (trend->m_pPriceLabel) text += trend->m_pPriceLabel->m_strText.GetString();
         return text;
+    });
+    // The star field: "count|selected code"; a star that is not selected as
+    // "x,y,code" in screen pixels; the label boxes' texts "x|y".
+    RegisterField("starfield.stars", [] {
+        CCutStarField* field = FrontStarField();
+        if (!field) return std::string();
+        const StockInfo* stock = field->GetStockRecord();
+        return std::to_string(field->GetStars().size()) + "|" + (stock ? stock->GetCode().GetString() : "");
+    });
+    RegisterField("starfield.target", [] {
+        CCutStarField* field = FrontStarField();
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        CWnd* page = ActivePage();
+        if (!field || !view || !page || !field->GetFigure()) return std::string();
+        for (const StarRecord& star : field->GetStars()) {
+            if ((star.flags & kStarSelected) || !star.stock) continue;
+            CPoint at = view->LogicalToDevice(field->GetFigure()->ValuesToStarPoint(star.x, star.y));
+            page->ClientToScreen(&at);
+            return std::to_string(at.x) + "," + std::to_string(at.y) + "," + star.stock->GetCode().GetString();
+        }
+        return std::string();
+    });
+    RegisterField("starfield.labels", [] {
+        CCutStarField* field = FrontStarField();
+        if (!field || !field->m_pTimeLabel || !field->m_pPriceLabel) return std::string();
+        return std::string(field->m_pTimeLabel->m_strText.GetString()) + "|" + field->m_pPriceLabel->m_strText.GetString();
     });
     // The price of the intraday cursor's minute in the stock's price units.
     RegisterField("trend.price", [] {

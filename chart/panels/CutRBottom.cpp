@@ -26,6 +26,7 @@
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "chart/panels/IndicatorUnit.h"
+#include "chart/special/DrawROrderSize.h"
 #include "data/MarketType.h"
 #include "platform/Archive.h"
 #include "platform/ui/Wnd.h"

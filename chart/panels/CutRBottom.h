@@ -37,7 +37,7 @@ class CDrawRHKStaticData;
 class CDrawRHKTextQuote;
 class CDrawRPriceStats;
 class CIndicatorUnit;
-class COrderSizeUnit;
+class CDrawROrderSize;
 class CDrawRIndexInfo;
 class CDrawRStockBSTen;
 class CDrawRStockInfo;
@@ -174,7 +174,7 @@ public:
     CDrawRPriceStats* GetPriceStats();
     CDrawRForexQuote* GetForexQuotePanel();
     CDrawRFuturesPosition* GetFuturesPosition();
-    COrderSizeUnit* GetOrderSizeUnit();
+    CDrawROrderSize* GetOrderSizeUnit();
     // Mode 1 (tab 40008), 2 (40051), 4 (40056) or 8 (40055).
     CIndicatorUnit* GetIndicatorUnit(int mode);
     // The panel a tab command shows in the tab area (created on demand), or
@@ -255,7 +255,7 @@ private:
     CDrawRPriceStats* m_pPriceStats = nullptr;
     CDrawRForexQuote* m_pForexQuote = nullptr;
     CDrawRFuturesPosition* m_pFuturesPosition = nullptr;
-    COrderSizeUnit* m_pOrderSize = nullptr;
+    CDrawROrderSize* m_pOrderSize = nullptr;
     // Modes 1, 2, 4, 8 at 0-3.
     CIndicatorUnit* m_pUnits[4] = {};
     std::map<int, CDrawRAlarmPane*> m_alarmPanes;

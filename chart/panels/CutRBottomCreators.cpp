@@ -28,6 +28,7 @@
 #include "data/MarketType.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "chart/panels/IndicatorUnit.h"
+#include "chart/special/DrawROrderSize.h"
 #include "app/Environment.h"
 #include "data/KindNavigation.h"
 
@@ -306,9 +307,9 @@ CDrawRFuturesPosition* CCutRBottom::GetFuturesPosition() {
     return MakePanel(m_pFuturesPosition, new CDrawRFuturesPosition, [&](auto* p) { p->BuildTable(m_pHost); });
 }
 
-COrderSizeUnit* CCutRBottom::GetOrderSizeUnit() {
+CDrawROrderSize* CCutRBottom::GetOrderSizeUnit() {
     if (m_pOrderSize) return m_pOrderSize;
-    m_pOrderSize = Adopt(new COrderSizeUnit(CRect()));
+    m_pOrderSize = Adopt(new CDrawROrderSize(CRect()));
     m_pOrderSize->ChangeStock(GetStockRecord());
     Register(m_created, m_pOrderSize, m_pHost);
     return m_pOrderSize;

@@ -34,6 +34,7 @@
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
 #include "chart/panels/IndicatorUnit.h"
+#include "chart/special/DrawROrderSize.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"
 #include "platform/ByteReader.h"

@@ -29,8 +29,3 @@ int CIndicatorUnit::SetRectOnHost(const CRect& rect, CVqView* host) {
     if (m_pMain) m_pMain->SetRectOnHost(rect, host);
     return result;
 }
-
-int COrderSizeUnit::ChangeStock(const StockInfo* stock) {
-    if (stock) m_pStock = std::make_unique<StockInfo>(*stock);
-    return 0;
-}

@@ -1,7 +1,7 @@
-// The cut units that the bottom panel shows on its indicator and order-size
-// tabs. CIndicatorUnit (mode 1 the cost distribution of tab 40008, 2 tab
-// 40051, 4 tab 40056, 8 tab 40055) owns one main figure, made for its tab
-// command; COrderSizeUnit (tab 40035) keeps the page's stock. The figures
+// The cut units that the bottom panel shows on its indicator tabs.
+// CIndicatorUnit (mode 1 the cost distribution of tab 40008, 2 tab 40051,
+// 4 tab 40056, 8 tab 40055) owns one main figure, made for its tab
+// command. The figures
 // these units will draw come with the special figures; until then the main
 // figure is a place that draws nothing and the units ask for nothing.
 #pragma once
@@ -30,16 +30,4 @@ private:
     int m_nMode;
     int m_nTabActive = 0;
     CVqDrawObj* m_pMain = nullptr;
-};
-
-class COrderSizeUnit : public CVqDrawObj {
-public:
-    explicit COrderSizeUnit(const CRect& rect) : CVqDrawObj(rect) {}
-    StockInfo* GetStockRecord() const override { return m_pStock.get(); }
-    // Keeps a copy of the record; null changes nothing. 0.
-    int ChangeStock(const StockInfo* stock) override;
-    RequestPacket BuildRequests(int, RequestStockList&, RequestPacketList&) override { return {}; }
-
-private:
-    std::unique_ptr<StockInfo> m_pStock;
 };

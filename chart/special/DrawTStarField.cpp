@@ -176,6 +176,18 @@ void CDrawTStarField::StarPointToValues(CPoint point, double& x, double& y) cons
     }
 }
 
+CPoint CDrawTStarField::ValuesToStarPoint(double x, double y) const {
+    const CRect plot = PlotRect();
+    auto range = [](double r) { return (r > -0.000005 && r < 0.00005) ? 1.0 : r; };
+    const double fx = (plot.Width() - 2 * kStarInset) * (x - m_dMinX) / range(m_dMaxX - m_dMinX);
+    const double fy = (plot.Height() - 2 * kStarInset) * (y - m_dMinY) / range(m_dMaxY - m_dMinY);
+    const int px = std::clamp(static_cast<int>(plot.left) + kStarInset + static_cast<int>(fx), static_cast<int>(plot.left),
+                              static_cast<int>(plot.right));
+    const int py = std::clamp(static_cast<int>(plot.bottom) - kStarInset - static_cast<int>(fy), static_cast<int>(plot.top),
+                              static_cast<int>(plot.bottom));
+    return CPoint(px, py);
+}
+
 std::vector<int> CDrawTStarField::FindStarsNear(double x, double y) const {
     std::vector<int> found;
     const std::vector<StarRecord>* stars = Stars();

@@ -39,6 +39,8 @@ public:
     CRect StarArea() const;
     CRect PlotRect() const;
     void StarPointToValues(CPoint point, double& x, double& y) const;
+    // Where the painter places a star of these values (its image's centre).
+    CPoint ValuesToStarPoint(double x, double y) const;
     // Indices of the stars near the values (an edge rule and the proximity
     // rule may both list a star).
     std::vector<int> FindStarsNear(double x, double y) const;

@@ -23,6 +23,7 @@
 #include "chart/panels/DrawRForexQuote.h"
 #include "chart/panels/DrawRFuturesInfo.h"
 #include "chart/panels/DrawRFuturesPosition.h"
+#include "chart/special/DrawROrderSize.h"
 #include "chart/panels/DrawRHKExtendedInfo.h"
 #include "chart/panels/DrawRHKFiveLevels.h"
 #include "chart/panels/DrawRHKStaticData.h"

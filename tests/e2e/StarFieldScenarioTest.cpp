@@ -1,0 +1,70 @@
+// The star field in the real window: 分析 > 星空图 opens the page with the
+// category's stars, a double click on a star selects it, and the cross-hair's
+// label boxes show the values under the mouse.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kAnalysisMenuX = 176, kMenuBarY = 10, kStarFieldX = 197, kStarFieldY = 99;
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+int StarCount(const e2e::Session& session) {
+    return std::atoi(Split(session.ProbeField("starfield.stars"), '|').front().c_str());
+}
+
+TEST(StarFieldScenario, TheMenuOpensTheStarsAndADoubleClickSelectsOne) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    session.Type("600000");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+
+    // A click that reached the menu bar before the menu opened is tried again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kAnalysisMenuX, kMenuBarY);
+        session.Click(kStarFieldX, kStarFieldY);
+        opened = session.WaitForField("page.id", "114", std::chrono::milliseconds(5000));
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return StarCount(session) > 10; })) << session.ProbeField("starfield.stars");
+    session.Screenshot("starfield");
+
+    // "x,y,code" of a star that is not selected, in screen pixels.
+    const std::vector<std::string> target = Split(session.ProbeField("starfield.target"), ',');
+    ASSERT_EQ(target.size(), 3u) << session.ProbeField("starfield.target");
+    session.DoubleClick(std::atoi(target[0].c_str()), std::atoi(target[1].c_str()));
+    EXPECT_TRUE(session.WaitUntil([&] { return Split(session.ProbeField("starfield.stars"), '|').back() == target[2]; }))
+        << session.ProbeField("starfield.stars") << " want " << target[2];
+    session.Screenshot("starfield-selected");
+
+    // The cross-hair's two label boxes carry the values under the mouse.
+    session.MoveMouse(std::atoi(target[0].c_str()) + 30, std::atoi(target[1].c_str()) + 20);
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::vector<std::string> labels = Split(session.ProbeField("starfield.labels"), '|');
+        return labels.size() == 2 && !labels[0].empty() && !labels[1].empty();
+    })) << session.ProbeField("starfield.labels");
+    session.Screenshot("starfield-labels");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
