@@ -42,6 +42,7 @@
 #include "platform/DynLib.h"
 #include "platform/EnvVars.h"
 #include "platform/GuiTask.h"
+#include "platform/IniFile.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/alarms/AlarmFrameCodes.h"
 #include "tasks/monitor/MonitorFrameCodes.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvelstar: %s\n%s", bad.c_str(), CommandLineUsage());
         return 2;
     }
+    // A profile refused for its size is told in the run log.
+    ini::SetNoticeSink([](const char* text) { AppendRunLog(text); });
     LauncherOptions options = SplitLauncherOptions(argc, argv);
     SetProgramFolder(ResolveProgramFolder(options.home));
     dynlib::SetLibraryFolder(GetProgramFolder().view());

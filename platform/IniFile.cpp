@@ -1,7 +1,11 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
@@ -16,11 +20,12 @@ constexpr size_t npos = std::string::npos;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(std::string_view s) {
+// The place of s without its leading and trailing blanks.
+std::pair<size_t, size_t> TrimmedSpan(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;  // blanks are never trail bytes
-    return std::string(s.substr(b, e - b));
+    return {b, e - b};
 }
 
 // Position of ch in s stepping over double-byte characters, or npos.
@@ -40,28 +45,36 @@ std::string StripQuotes(std::string_view value) {
     return std::string(value);
 }
 
-IniDocument::Line IniDocument::ParseLine(std::string text, std::string eol) {
+IniDocument::Line IniDocument::ParseLine(std::string text, std::string_view eol) {
     Line line;
     line.text = std::move(text);
-    line.eol = std::move(eol);
-    const std::string t = Trim(line.text);
+    std::memcpy(line.eol, eol.data(), std::min<size_t>(eol.size(), 2));
+    const std::string_view all(line.text);
+    const auto [at, length] = TrimmedSpan(all);
+    const std::string_view t = all.substr(at, length);
+    // Sets a place in the text from a part of t.
+    const auto place = [&](std::string_view part, uint32_t& placeAt, uint32_t& placeLength) {
+        const auto [b, n] = TrimmedSpan(part);
+        placeAt = static_cast<uint32_t>(part.data() - all.data() + b);
+        placeLength = static_cast<uint32_t>(n);
+    };
     if (t.empty()) {
         line.kind = Kind::Blank;
     } else if (t[0] == ';') {
         line.kind = Kind::Comment;
     } else if (t[0] == '[') {
         line.kind = Kind::Section;
-        const std::string_view rest = std::string_view(t).substr(1);
+        const std::string_view rest = t.substr(1);
         const size_t close = FindChar(rest, ']');
-        line.name = Trim(close == npos ? rest : rest.substr(0, close));
+        place(close == npos ? rest : rest.substr(0, close), line.nameAt, line.nameLength);
     } else {
         line.kind = Kind::Key;
         const size_t eq = FindChar(t, '=');
         if (eq == npos) {
-            line.name = t;
+            place(t, line.nameAt, line.nameLength);
         } else {
-            line.name = Trim(std::string_view(t).substr(0, eq));
-            line.value = Trim(std::string_view(t).substr(eq + 1));
+            place(t.substr(0, eq), line.nameAt, line.nameLength);
+            place(t.substr(eq + 1), line.valueAt, line.valueLength);
             line.hasValue = true;
         }
     }
@@ -75,12 +88,12 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     while (pos < bytes.size()) {
         size_t end = pos;
         while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-        std::string eol;
+        std::string_view eol;
         if (end < bytes.size()) {
-            eol = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? "\r\n"
-                                                                                           : std::string(1, bytes[end]);
+            eol = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? bytes.substr(end, 2)
+                                                                                           : bytes.substr(end, 1);
             if (!newlineKnown) {
-                doc.m_newline = eol;
+                doc.m_newline = std::string(eol);
                 newlineKnown = true;
             }
         }
@@ -91,7 +104,10 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 }
 
 std::string IniDocument::Serialize() const {
+    size_t size = 0;
+    for (const Line& l : m_lines) size += l.text.size() + 2;
     std::string out;
+    out.reserve(size);
     for (const Line& l : m_lines) {
         out += l.text;
         out += l.eol;
@@ -104,13 +120,13 @@ const std::string& IniDocument::NewLine() const { return m_newline; }
 std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;
     for (const Line& l : m_lines)
-        if (l.kind == Kind::Section) names.push_back(l.name);
+        if (l.kind == Kind::Section) names.emplace_back(l.name());
     return names;
 }
 
 size_t IniDocument::FindSection(std::string_view section) const {
     for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kind == Kind::Section && path::EqualsNoCase(m_lines[i].name, section)) return i;
+        if (m_lines[i].kind == Kind::Section && path::EqualsNoCase(m_lines[i].name(), section)) return i;
     return npos;
 }
 
@@ -125,7 +141,7 @@ size_t IniDocument::SectionEnd(size_t index) const {
 size_t IniDocument::FindKey(size_t sectionIndex, std::string_view key) const {
     const size_t end = SectionEnd(sectionIndex);
     for (size_t i = sectionIndex + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Key && path::EqualsNoCase(m_lines[i].name, key)) return i;
+        if (m_lines[i].kind == Kind::Key && path::EqualsNoCase(m_lines[i].name(), key)) return i;
     return npos;
 }
 
@@ -135,8 +151,8 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     if (s == npos) return names;
     const size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Key && m_lines[i].hasValue && !m_lines[i].name.empty())
-            names.push_back(m_lines[i].name);
+        if (m_lines[i].kind == Kind::Key && m_lines[i].hasValue && m_lines[i].nameLength > 0)
+            names.emplace_back(m_lines[i].name());
     return names;
 }
 
@@ -145,7 +161,7 @@ std::optional<std::string> IniDocument::GetRawValue(std::string_view section, st
     if (s == npos || key.empty()) return std::nullopt;
     const size_t k = FindKey(s, key);
     if (k == npos || !m_lines[k].hasValue) return std::nullopt;
-    return m_lines[k].value;
+    return std::string(m_lines[k].value());
 }
 
 std::optional<std::string> IniDocument::GetValue(std::string_view section, std::string_view key) const {
@@ -160,8 +176,8 @@ std::vector<std::pair<std::string, std::string>> IniDocument::Pairs(std::string_
     if (s == npos) return pairs;
     const size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
-        if (m_lines[i].kind == Kind::Key && m_lines[i].hasValue && !m_lines[i].name.empty())
-            pairs.emplace_back(m_lines[i].name, m_lines[i].value);
+        if (m_lines[i].kind == Kind::Key && m_lines[i].hasValue && m_lines[i].nameLength > 0)
+            pairs.emplace_back(m_lines[i].name(), m_lines[i].value());
     return pairs;
 }
 
@@ -173,14 +189,14 @@ std::vector<std::string> IniDocument::SectionLines(std::string_view section) con
     for (size_t i = s + 1; i < end; ++i) {
         const Line& l = m_lines[i];
         if (l.kind != Kind::Key) continue;
-        lines.push_back(l.hasValue ? l.name + "=" + l.value : l.name);
+        lines.push_back(l.hasValue ? std::string(l.name()) + "=" + std::string(l.value()) : std::string(l.name()));
     }
     return lines;
 }
 
 void IniDocument::InsertLine(size_t at, std::string text) {
     // The line before the new one must end, or the two would run together.
-    if (at > 0 && m_lines[at - 1].eol.empty()) m_lines[at - 1].eol = NewLine();
+    if (at > 0 && m_lines[at - 1].eol[0] == 0) std::memcpy(m_lines[at - 1].eol, NewLine().data(), std::min<size_t>(NewLine().size(), 2));
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), ParseLine(std::move(text), NewLine()));
 }
 
@@ -197,7 +213,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
     if (k != npos) {
         // Keep the key's spelling and the line end; the value is new.
         const std::string eol = m_lines[k].eol;
-        m_lines[k] = ParseLine(m_lines[k].name + "=" + std::string(value), eol);
+        m_lines[k] = ParseLine(std::string(m_lines[k].name()) + "=" + std::string(value), eol);
         return true;
     }
     size_t at = s + 1;
@@ -293,6 +309,28 @@ void Remember(const std::string& native, const files::Stamp& stamp, std::shared_
     st.cache[native] = CacheEntry{stamp, std::move(doc)};
 }
 
+std::mutex g_noticeLock;
+std::function<void(const char*)> g_noticeSink;
+std::set<std::pair<std::string, uint64_t>> g_noted;
+
+// Tells once per file and size that a profile is refused for its size.
+void NoteOversized(const std::string& native, uint64_t size) {
+    std::function<void(const char*)> sink;
+    {
+        std::lock_guard<std::mutex> g(g_noticeLock);
+        if (!g_noted.insert({native, size}).second) return;
+        sink = g_noticeSink;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "配置文件过大(%llu字节), 未读取, 使用缺省设置: ",
+                  static_cast<unsigned long long>(size));
+    const std::string line = std::string(text) + path::FromNative(native);
+    if (sink)
+        sink(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // Reads and parses the file; the caller holds the file's lock. nullptr with
 // exists = false for a missing file, nullptr with exists = true when it
 // cannot be read.
@@ -300,6 +338,10 @@ std::shared_ptr<const IniDocument> LoadLocked(const std::string& native, bool& e
     const auto stamp = files::GetStampNative(native);
     exists = stamp.has_value();
     if (!stamp || stamp->isFolder) return nullptr;
+    if (stamp->size > kMaxProfileBytes) {
+        NoteOversized(native, stamp->size);
+        return nullptr;
+    }
     if (auto doc = Cached(native, *stamp)) return doc;
     std::string bytes;
     if (!files::ReadAllNative(native, bytes)) return nullptr;
@@ -340,6 +382,11 @@ bool Update(std::string_view systemPath, const std::function<bool(IniDocument&)>
     if (const auto stamp = files::GetStampNative(native))
         Remember(native, *stamp, std::make_shared<const IniDocument>(IniDocument::Parse(after)));
     return true;
+}
+
+void SetNoticeSink(std::function<void(const char* text)> sink) {
+    std::lock_guard<std::mutex> g(g_noticeLock);
+    g_noticeSink = std::move(sink);
 }
 
 void ClearCache() {

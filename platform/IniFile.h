@@ -16,6 +16,7 @@
 //   its line ends and its order stay as they were.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,16 +63,19 @@ public:
 
 private:
     enum class Kind { Blank, Comment, Section, Key };
+    // One line, kept once: the name and value are places in its text.
     struct Line {
-        std::string text;  // without the line end
-        std::string eol;   // "\r\n", "\n", "\r" or "" (last line)
+        std::string text;       // without the line end
+        char eol[3] = {0, 0, 0};  // "\r\n", "\n", "\r" or "" (last line)
         Kind kind = Kind::Blank;
-        std::string name;   // section or key name, trimmed
-        std::string value;  // key value, trimmed, quotes kept
         bool hasValue = false;
+        uint32_t nameAt = 0, nameLength = 0;    // section or key name, trimmed
+        uint32_t valueAt = 0, valueLength = 0;  // key value, trimmed, quotes kept
+        std::string_view name() const { return std::string_view(text).substr(nameAt, nameLength); }
+        std::string_view value() const { return std::string_view(text).substr(valueAt, valueLength); }
     };
 
-    static Line ParseLine(std::string text, std::string eol);
+    static Line ParseLine(std::string text, std::string_view eol);
     // Index of the first matching section line, or npos.
     size_t FindSection(std::string_view section) const;
     // One past the last line of the section starting at index.
@@ -87,14 +91,24 @@ private:
 // Removes one pair of matching enclosing quotes (' or ").
 std::string StripQuotes(std::string_view value);
 
+// Profiles larger than this are refused: read as absent (the defaults) and
+// never rewritten, the file left as it is.
+constexpr uint64_t kMaxProfileBytes = 8u * 1024 * 1024;
+
 // The parsed file at systemPath, through a cache keyed by path, size and
-// modification time; nullptr when the file does not exist (or is a folder).
+// modification time; nullptr when the file does not exist (or is a folder)
+// or is larger than kMaxProfileBytes.
 std::shared_ptr<const IniDocument> Load(std::string_view systemPath);
+
+// Where a refused profile is told (once per file and size); the program
+// writes its run log. Without one the text goes to standard error.
+void SetNoticeSink(std::function<void(const char* text)> sink);
 
 // Applies edit to the current content of the file (empty when missing)
 // under the file's lock. When edit returns true and the bytes changed, the
 // file is replaced atomically. Returns false when the write failed or edit
-// returned false (a file that cannot be read but exists is never replaced).
+// returned false (a file that cannot be read but exists, or is larger than
+// kMaxProfileBytes, is never replaced).
 bool Update(std::string_view systemPath, const std::function<bool(IniDocument&)>& edit);
 
 // Forgets every cached document.

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
 #include "tests/support/DamagedInputs.h"
+#include "tests/support/TestSupport.h"
 
 TEST(IniFileRobustness, DamagedAndRandomFilesParseAndKeepTheirBytes) {
     const std::string valid =
@@ -29,4 +33,31 @@ TEST(IniFileRobustness, DamagedAndRandomFilesParseAndKeepTheirBytes) {
         // Parsing the edited text gives the same answer.
         EXPECT_EQ("new", ini::IniDocument::Parse(doc.Serialize()).GetValue("Main", "Key").value_or(""));
     }
+}
+
+// A profile beyond the size limit (a 50 MB one was read line by line into
+// twice its size and slowed the start by seconds) reads as absent and is
+// never rewritten; the refusal is told once.
+TEST(IniFileRobustness, AnOversizedProfileIsRefusedAndLeftAsItIs) {
+    const std::string dir = testsupport::MakeScratchDir("ini-oversized");
+    const std::string file = dir + "big.ini";
+    std::string bytes = "[Main]\r\nKey=";
+    bytes.append(static_cast<size_t>(ini::kMaxProfileBytes), 'x');
+    bytes += "\r\n";
+    testsupport::WriteFileBytes(file, bytes);
+    std::vector<std::string> notices;
+    ini::SetNoticeSink([&](const char* text) { notices.emplace_back(text); });
+    const std::string system = path::FromNative(file);
+    EXPECT_EQ(CString("default"), GetPrivateProfileCString("Main", "Key", "default", system.c_str()));
+    EXPECT_EQ(7u, GetPrivateProfileInt("Main", "Key", 7, system.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("Main", "Other", "1", system.c_str()));
+    ini::SetNoticeSink(nullptr);
+    EXPECT_EQ(1u, notices.size());
+    EXPECT_EQ(bytes.size(), testsupport::ReadFileBytes(file).size()) << "the file is left as it is";
+
+    // Within the limit the same file reads.
+    bytes.resize(1000);
+    bytes += "\r\n";
+    testsupport::WriteFileBytes(file, bytes);
+    EXPECT_EQ(988u, GetPrivateProfileCString("Main", "Key", "default", system.c_str()).GetLength());
 }
