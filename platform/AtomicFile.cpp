@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -156,3 +157,44 @@ void CAtomicFile::Abort() {
     m_nativeTemp.clear();
     m_failed = false;
 }
+
+namespace atomicfile {
+
+namespace {
+
+// ".<name>.tmp-" and six letters or digits, as the temp files are named.
+bool IsLeftoverTempName(const std::string& name) {
+    constexpr std::string_view kMark = ".tmp-";
+    if (name.size() < 1 + 1 + kMark.size() + 6 || name[0] != '.') return false;
+    const size_t mark = name.size() - 6 - kMark.size();
+    if (name.compare(mark, kMark.size(), kMark) != 0) return false;
+    for (size_t i = name.size() - 6; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftoverTemps(std::string_view systemFolder, int64_t beforeNs) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    const fs::path root(path::ToNative(systemFolder));
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code ignored;
+        if (!entry.is_regular_file(ignored) || entry.is_symlink(ignored)) continue;
+        if (!IsLeftoverTempName(entry.path().filename().string())) continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;
+        const int64_t written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (written >= beforeNs) continue;
+        if (fs::remove(entry.path(), ignored)) removed.push_back(entry.path().string());
+    }
+    return removed;
+}
+
+}  // namespace atomicfile

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/File.h"
 
@@ -14,6 +15,13 @@ namespace atomicfile {
 // Replaces (or creates) the file at systemPath with bytes. The folder must
 // exist. Returns false, and leaves any old file untouched, on failure.
 bool WriteFile(std::string_view systemPath, std::string_view bytes);
+
+// A replace cut short (the program killed between writing and renaming)
+// leaves its temp file (".<name>.tmp-XXXXXX") behind. Removes every such
+// file under systemFolder, in its sub-folders too, last written before
+// beforeNs (nanoseconds since the epoch, the running copy's start: its own
+// saves are never touched). Returns the native paths removed.
+std::vector<std::string> RemoveLeftoverTemps(std::string_view systemFolder, int64_t beforeNs);
 
 }  // namespace atomicfile
 

@@ -106,6 +106,12 @@ void Post(std::function<void()> fn) {
     if (fn) Enqueue(Task{std::move(fn), nullptr});
 }
 
+size_t PendingCount() {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.queue.size();
+}
+
 int ServePendingGuiTasks() {
     State& s = S();
     size_t budget;

@@ -31,6 +31,9 @@ void Post(std::function<void()> fn);
 // Called by the GUI event loop when woken, and by GUI-side waits.
 int ServePendingGuiTasks();
 
+// How many hand-overs wait for the GUI thread now.
+size_t PendingCount();
+
 // Waits on the GUI thread until done() is true or the timeout passes,
 // serving hand-overs meanwhile. Returns done().
 bool WaitServingGui(const std::function<bool()>& done, std::chrono::milliseconds timeout);

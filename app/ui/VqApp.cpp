@@ -5,6 +5,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ForceExit.h"
 #include "app/ProfileHelpers.h"
+#include "app/RunLog.h"
 #include "app/ScreenshotGate.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/FormulaLibraryStartup.h"
@@ -23,6 +24,7 @@
 #include "app/ui/standin/Services.h"
 #include "controls/TipDlg.h"
 #include "app/ui/standin/TabManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
@@ -123,10 +125,13 @@ BOOL CVqApp::InitInstance() {
     // edit need no start-up step here.
     // 4. The first switch may ask to connect at once.
     g_autoConnectFlag = IsAutoConnectSwitch(ArgsOf(m_args)) ? 1 : 0;
+    // Files last written before this moment are no running copy's.
+    const int64_t startMs = timeutil::NowMilliseconds();
     // 5. The newest start wins: the running copy is asked to close.
     AskOtherCopyToClose();
     // 6. The program folder.
     InitAppDirectory();
+    RemoveLeftoverTempFiles(startMs);
     // 7. The base start-up.
     if (!CVqWinApp::InitInstance()) return FALSE;
     // From here every way out clears the page tabs' update lock.
@@ -181,6 +186,13 @@ BOOL CVqApp::InitInstance() {
     // 15.
     ShowTipOfTheDay();
     return TRUE;
+}
+
+void CVqApp::RemoveLeftoverTempFiles(int64_t startMs) {
+    // A save cut short (the program killed between writing and renaming)
+    // left its temp file; no copy runs on this folder now but this one.
+    for (const std::string& name : atomicfile::RemoveLeftoverTemps(GetProgramFolder().view(), startMs * 1000000))
+        AppendRunLog(CString("删除中断保存留下的临时文件 ") + CString(path::FromNative(name).c_str()));
 }
 
 void CVqApp::AskOtherCopyToClose() {

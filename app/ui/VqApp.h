@@ -68,6 +68,8 @@ public:
 
 private:
     void AskOtherCopyToClose();
+    // Removes the temp files of saves cut short, last written before startMs.
+    void RemoveLeftoverTempFiles(int64_t startMs);
     void StartListening();
 
     void SaveScreenshotAndQuit();

@@ -23,6 +23,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/PendingBlocks.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/WinApp.h"
@@ -1497,6 +1498,22 @@ BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block) {
     guitask::Post([hWnd, message, wParam, block] {
         if (CWnd* w = CWnd::FromHandle(hWnd)) CallWndProc(w, message, wParam, reinterpret_cast<LPARAM>(block));
         std::free(block);
+    });
+    return TRUE;
+}
+
+BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block, size_t bytes,
+                          const std::shared_ptr<PendingBlocks>& pending) {
+    if (!pending) return PostMessageWithBlock(hWnd, message, wParam, block);
+    if (!IsWndHandle(hWnd)) {
+        std::free(block);
+        return FALSE;
+    }
+    pending->Add(bytes);
+    guitask::Post([hWnd, message, wParam, block, bytes, pending] {
+        if (CWnd* w = CWnd::FromHandle(hWnd)) CallWndProc(w, message, wParam, reinterpret_cast<LPARAM>(block));
+        std::free(block);
+        pending->Done(bytes);
     });
     return TRUE;
 }

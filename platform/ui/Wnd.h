@@ -627,6 +627,10 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // block is freed; a window gone by then only frees it. Safe from any thread,
 // and nothing of the caller's code runs later (a plug-in may unload).
 BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block);
+// The same, counted in pending (bytes is the block's size) from the post
+// until the block is handled or dropped.
+BOOL PostMessageWithBlock(HWND hWnd, UINT message, WPARAM wParam, void* block, size_t bytes,
+                          const std::shared_ptr<class PendingBlocks>& pending);
 // Ends the running message loop (and every nested one) with exitCode.
 void PostQuitMessage(int exitCode);
 BOOL IsWindow(HWND hWnd);

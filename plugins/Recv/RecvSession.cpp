@@ -12,6 +12,9 @@ namespace {
 // Long answers are reported as progress in steps of this size.
 constexpr uint32_t kProgressStep = 256 * 1024;
 constexpr int kReadSliceMs = 50;
+// What one session may have waiting for the GUI before it stops reading.
+constexpr size_t kMaxPendingBlocks = 4096;
+constexpr size_t kMaxPendingBytes = 32u * 1024 * 1024;
 constexpr size_t kReadChunk = 64 * 1024;
 
 // Network timeouts follow real time, whatever clock a test pins.
@@ -43,7 +46,8 @@ std::string RecvLogText() {
     return text;
 }
 
-RecvSession::RecvSession(RecvSessionConfig config) : m_config(std::move(config)) {}
+RecvSession::RecvSession(RecvSessionConfig config)
+    : m_config(std::move(config)), m_pending(PendingBlocks::Create(kMaxPendingBlocks, kMaxPendingBytes)) {}
 
 RecvSession::~RecvSession() { Stop(); }
 
@@ -124,7 +128,7 @@ void RecvSession::Deliver(DWORD event, uintptr_t state, std::string_view text, s
     default: break;
     }
     const HWND window = HwndFromHandle(m_config.settings.m_hNotifyWindow);
-    PostMessageWithBlock(window, m_config.message, 0, block);
+    PostMessageWithBlock(window, m_config.message, 0, block, size, m_pending);
 }
 
 void RecvSession::Run() {
@@ -215,7 +219,7 @@ void RecvSession::ReadLoop() {
         WireFrame frame;
         WireDecoder::Result r;
         while ((r = m_decoder.Next(frame)) == WireDecoder::Result::Frame) {
-            if (!OnFrame(frame)) return;
+            if (!WaitForGui() || !OnFrame(frame)) return;
         }
         if (r != WireDecoder::Result::NeedMore) return End(WireDecodeError(r));
         ReportProgress();
@@ -232,6 +236,16 @@ void RecvSession::ReadLoop() {
             return End(m_decoder.Buffered() ? "truncated frame" : "closed by the server");
         }
     }
+}
+
+bool RecvSession::WaitForGui() {
+    // Nothing more is read while the GUI is behind; a ping unanswered
+    // meanwhile is this side's wait, not the peer's silence.
+    while (!m_pending->WaitForRoom(std::chrono::milliseconds(kReadSliceMs))) {
+        if (m_stop) return false;
+        m_pingDeadline = 0;
+    }
+    return !m_stop;
 }
 
 bool RecvSession::OnFrame(const WireFrame& frame) {

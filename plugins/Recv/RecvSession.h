@@ -1,12 +1,14 @@
 // One connection of the communication plug-in: a network thread that
 // connects, logs in and then reads frames, and hands every event to the
-// notify window as an owned copy. The thread never waits for the GUI: each
-// event is posted with its own block, which the platform frees after the
-// window's handler has run.
+// notify window as an owned copy: each event is posted with its own block,
+// which the platform frees after the window's handler has run. While the GUI
+// has too much of the session's waiting, the thread stops reading (the peer
+// then waits on TCP) until the GUI has caught up.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "app/PacketRecords.h"
 #include "comm/WireFrame.h"
 #include "platform/Socket.h"
+#include "platform/ui/PendingBlocks.h"
 
 struct RecvTimeouts {
     int connectMs = 5000;
@@ -56,6 +59,9 @@ private:
     bool LogIn();
     void ReadLoop();
     bool Send(uint16_t kind, std::string_view payload);
+    // Waits while the GUI has too much of this session's waiting; false
+    // when the session stops meanwhile.
+    bool WaitForGui();
     // Handles one frame after login; false when the link must end.
     bool OnFrame(const WireFrame& frame);
     void ReportProgress();
@@ -74,6 +80,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int64_t> m_pingDeadline{0};  // 0: no PING outstanding
     uint32_t m_progressReported = 0;
+    // What this session has posted that the GUI has not handled yet.
+    std::shared_ptr<PendingBlocks> m_pending;
 };
 
 // The plug-in's log: each line goes to stderr and into a short in-memory

@@ -392,6 +392,27 @@ TEST_F(EndToEndTest, DelayedAnswersArriveAllInOrderOnce) {
     EXPECT_EQ(keys, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// A server that pushes as fast as it can while the GUI serves nothing: the
+// session stops reading once its share of the GUI's queue is full (the
+// queue grew without bound, 17 MB a second), and goes on once served.
+TEST_F(EndToEndTest, AFloodingServerWaitsWhileTheGuiIsBehind) {
+    LogIn();
+    std::atomic<bool> stop{false}, stopped{false};
+    std::thread pusher([&] {
+        const std::string packet = RealtimeRequest(9, {0x1101, 0x1101});
+        while (!stop) m_a.Push(packet);
+        stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the GUI serves nothing meanwhile
+    const size_t waiting = guitask::PendingCount();
+    stop = true;
+    EXPECT_LE(waiting, 4096u + 64u);
+    EXPECT_GT(waiting, 100u) << "the flood reached the GUI's queue";
+    const int before = m_sink.Count(kCommEventData);
+    EXPECT_TRUE(WaitFor([&] { return stopped && m_sink.Count(kCommEventData) > before + 100; }, 15000));
+    pusher.join();
+}
+
 TEST_F(EndToEndTest, ClosingAndUnloadingDuringPushesIsSafe) {
     LogIn();
     std::atomic<bool> stop{false};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>  // std::chrono
 #include <set>
 
 #include "platform/AtomicFile.h"
@@ -143,6 +144,31 @@ TEST(FileSystemTest, TempFilesAreNewAndDistinct) {
     }
     EXPECT_EQ(made.size(), 20u);
     EXPECT_TRUE(files::MakeTempFile(dir + "missing\\").empty());
+}
+
+// Temp files of saves cut short are removed at the next start when they are
+// older than it, in sub-folders too; files of the same look but another
+// name, and newer ones (a running copy's save), stay.
+TEST(AtomicFileTest, LeftoverTempFilesOlderThanTheStartAreRemoved) {
+    const std::string dir = MakeScratchDir("atomic-leftovers");
+    stdfs::create_directories(dir + "Setting/Sub");
+    const std::vector<std::string> stale = {".Corvel.UIstate.tmp-a1B2c3", "Setting/.CorvelStar.ini.tmp-XyZ123",
+                                            "Setting/Sub/.600000,10,1.dawline.tmp-000000"};
+    const std::vector<std::string> kept = {"Setting/.notes.tmp-abc", "Setting/notes.tmp-abcdef", "Setting/.x.tmp-ab_def",
+                                           "Setting/keep.ini"};
+    for (const std::string& name : stale) WriteFileBytes(dir + name, "part");
+    for (const std::string& name : kept) WriteFileBytes(dir + name, "x");
+    const auto old = stdfs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : stale) stdfs::last_write_time(dir + name, old);
+    WriteFileBytes(dir + "Setting/.fresh.ini.tmp-QQQQQQ", "being saved");
+    const int64_t startNs = static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count()) -
+        60LL * 1000000000;
+    const std::vector<std::string> removed = atomicfile::RemoveLeftoverTemps(dir, startNs);
+    EXPECT_EQ(removed.size(), stale.size());
+    for (const std::string& name : stale) EXPECT_FALSE(stdfs::exists(dir + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(stdfs::exists(dir + name)) << name;
+    EXPECT_TRUE(stdfs::exists(dir + "Setting/.fresh.ini.tmp-QQQQQQ")) << "newer than the start: a running save";
 }
 
 TEST(AtomicFileTest, ReplaceKeepsModeAndLeavesNoTemp) {

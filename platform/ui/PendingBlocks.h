@@ -1,0 +1,36 @@
+// What a producer thread has posted to the GUI and the GUI has not handled
+// yet, in blocks and bytes, so that a producer (a network session) can stop
+// reading while the GUI is behind instead of queueing without bound. The
+// count is the platform's own: the GUI side never runs the producer's code
+// (a plug-in may unload while its blocks wait).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>  // std::chrono
+
+class PendingBlocks {
+public:
+    // Made here, in the platform library, so that the last release (on the
+    // GUI thread, maybe after the producer's library has unloaded) runs
+    // only the platform's code.
+    static std::shared_ptr<PendingBlocks> Create(size_t maxBlocks, size_t maxBytes);
+    // Counts a block as posted.
+    void Add(size_t bytes);
+    // Counts a block as handled (or dropped) by the GUI.
+    void Done(size_t bytes);
+    // Waits up to timeout until both counts are within their limits; true
+    // when they are.
+    bool WaitForRoom(std::chrono::milliseconds timeout);
+    size_t Blocks() const;
+    size_t Bytes() const;
+
+private:
+    PendingBlocks(size_t maxBlocks, size_t maxBytes);
+    const size_t m_maxBlocks, m_maxBytes;
+    mutable std::mutex m_lock;
+    std::condition_variable m_room;
+    size_t m_blocks = 0, m_bytes = 0;
+};
