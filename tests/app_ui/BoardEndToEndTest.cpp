@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,13 +205,21 @@ TEST_F(BoardEndToEndTest, TheRightButtonMenuActsOnTheClickedRow) {
 
 TEST_F(BoardEndToEndTest, HeaderClicksSortTheBoardAndMarkTheColumn) {
     CVqGridTable* grid = Grid();
+    // The header cell's pixels once drawn: under load a picture taken while
+    // the grid is still laying out shows the cell as one flat colour, so it
+    // is taken again after the pending events.
     auto header = [&](int id) {
-        CRect cell;
-        EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
-        const ImageData image = Picture();
         std::vector<uint32_t> pixels;
-        for (int y = cell.top; y < cell.bottom; ++y)
-            for (int x = cell.left; x < cell.right; ++x) pixels.push_back(image.Pixel(x, y));
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            CRect cell;
+            EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
+            const ImageData image = Picture();
+            pixels.clear();
+            for (int y = cell.top; y < cell.bottom; ++y)
+                for (int x = cell.left; x < cell.right; ++x) pixels.push_back(image.Pixel(x, y));
+            if (std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end()) break;
+            ProcessPendingEvents(50);
+        }
         return pixels;
     };
     // 涨幅% is sorted by the server (the local channel here): the first
