@@ -10,7 +10,6 @@
 #include <QWidgetAction>
 
 #include <cstring>
-#include <typeinfo>
 #include <utility>
 
 #include "platform/GbkText.h"
@@ -437,30 +436,33 @@ void SetPopupTracker(PopupTracker tracker) { Tracker() = std::move(tracker); }
 
 namespace {
 
-// The object that draws a menu's owner-drawn items itself: a permanent menu
-// of a class that draws (the item's own menu when it has one, else the menu
-// being tracked). A plain CMenu kept on the stack is permanent too but draws
-// nothing: its items are the owner window's to measure and draw.
-CMenu* DrawingMenuOf(CMenu* root, HMENU hMenu) {
-    const auto drawing = [](CMenu* menu) { return menu && typeid(*menu) != typeid(CMenu) ? menu : nullptr; };
-    if (CMenu* own = drawing(CMenu::FromHandlePermanent(hMenu))) return own;
-    return drawing(CMenu::FromHandlePermanent(root->m_hMenu));
+// The permanent menu object of an owner-drawn item: the item's own menu
+// when it has one, else the menu being tracked.
+CMenu* MenuObjectOf(CMenu* root, HMENU hMenu) {
+    if (CMenu* own = CMenu::FromHandlePermanent(hMenu)) return own;
+    return CMenu::FromHandlePermanent(root->m_hMenu);
 }
 
-// Measures or draws an owner-drawn item through the menu's object, or
-// through the owner window's WM_MEASUREITEM / WM_DRAWITEM.
-void MeasureOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, MEASUREITEMSTRUCT& mis) {
-    if (CMenu* target = DrawingMenuOf(root, hMenu))
+// Measures an owner-drawn item through its menu object; a menu that leaves
+// it unmeasured (a plain CMenu, or a class that does not draw its items)
+// hands it to the owner window's WM_MEASUREITEM. True when the owner took
+// it: the owner then draws it too.
+bool MeasureOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, MEASUREITEMSTRUCT& mis) {
+    if (CMenu* target = MenuObjectOf(root, hMenu)) {
         target->MeasureItem(&mis);
-    else if (owner)
-        owner->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        if (mis.itemWidth != 0 || mis.itemHeight != 0) return false;
+    }
+    if (owner) owner->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+    return true;
 }
-void DrawOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, DRAWITEMSTRUCT& dis) {
-    CMenu* target = DrawingMenuOf(root, hMenu);
-    if (target)
-        target->DrawItem(&dis);
-    else if (owner)
-        owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+void DrawOwnerItem(CMenu* root, HMENU hMenu, CWnd* owner, bool byOwner, DRAWITEMSTRUCT& dis) {
+    if (!byOwner) {
+        if (CMenu* target = MenuObjectOf(root, hMenu)) {
+            target->DrawItem(&dis);
+            return;
+        }
+    }
+    if (owner) owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 
 // The id an owner-drawn item reports: its command, or for an item that
@@ -478,7 +480,7 @@ public:
     OwnerDrawnItem(CMenu* root, HMENU hMenu, const MenuItemInfo& item, CWnd* owner, QWidgetAction* action)
         : m_root(root), m_hMenu(hMenu), m_item(item), m_owner(owner), m_action(action) {
         MEASUREITEMSTRUCT mis{ODT_MENU, 0, OwnerItemId(item), 0, 0, item.itemData};
-        MeasureOwnerItem(root, hMenu, owner, mis);
+        m_byOwner = MeasureOwnerItem(root, hMenu, owner, mis);
         // As the system does, an item that opens a sub-menu gets room for
         // the arrow that the menu draws after the owner.
         const int arrow = (item.flags & MF_POPUP) ? kSubMenuArrowWidth : 0;
@@ -511,7 +513,7 @@ protected:
         DRAWITEMSTRUCT dis{ODT_MENU, 0, OwnerItemId(m_item), ODA_DRAWENTIRE, state,
                            reinterpret_cast<HWND>(m_hMenu), mem.GetSafeHdc(),
                            RECT{0, 0, sz.width(), sz.height()}, m_item.itemData};
-        DrawOwnerItem(m_root, m_hMenu, m_owner, dis);
+        DrawOwnerItem(m_root, m_hMenu, m_owner, m_byOwner, dis);
         const QImage img = uidetail::FromImageData(mem.GetImageData());
         mem.SelectObject(old);
         QPainter p(this);
@@ -555,6 +557,7 @@ private:
     QWidgetAction* m_action;
     QSize m_size;
     bool m_hover = false;
+    bool m_byOwner = false;  // the owner window measures and draws the item
 };
 
 void FillQMenu(QMenu* q, CMenu* root, HMENU hMenu, CWnd* owner, UINT* chosen, bool notify);

@@ -203,6 +203,9 @@ BEGIN_MESSAGE_MAP(MeasuringOwner, CWnd)
     ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
 END_MESSAGE_MAP()
 
+// A menu class of its own that leaves its items to the owner.
+class NonDrawingMenu : public CMenu {};
+
 class SelfMeasuringMenu : public CMenu {
 public:
     void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
@@ -227,6 +230,13 @@ TEST(MenuPopup, OwnerDrawnItemsOfAPlainMenuAreMeasuredByTheOwner) {
     EXPECT_EQ(owner.measured, 2);
     EXPECT_GE(shown.width, 120);
     EXPECT_GE(shown.height, 40);
+
+    NonDrawingMenu subclassed;
+    ASSERT_TRUE(subclassed.CreatePopupMenu());
+    subclassed.AppendMenu(MF_OWNERDRAW, 100);
+    owner.measured = 0;
+    EXPECT_GE(RenderPopupMenuToImage(&subclassed, &owner).width, 120);
+    EXPECT_EQ(owner.measured, 1);
 
     SelfMeasuringMenu own;
     ASSERT_TRUE(own.CreatePopupMenu());
