@@ -18,6 +18,9 @@
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -197,6 +200,42 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         ApplyCtlColor(this, m_hwnd, WM_CTLCOLOREDIT);
         Bridged<QLineEdit>::paintEvent(e);
+    }
+};
+
+// A multi-line edit: the window's text holds its lines with CR LF, as the
+// system's does; the widget holds them with LF. Offsets count CR LF as two.
+QString LinesToQt(const char* text) { return ToQt(text).remove(QLatin1Char('\r')); }
+CString LinesFromQt(QString text) { return FromQt(text.replace(QLatin1Char('\n'), QLatin1String("\r\n"))); }
+
+class MultiEditWidget : public Bridged<QPlainTextEdit> {
+public:
+    MultiEditWidget(HWND h, QWidget* parent) : Bridged<QPlainTextEdit>(h, parent) {
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            CWnd* w = CWnd::FromHandle(m_hwnd);
+            if (!w || m_syncing) return;
+            w->Impl()->text = LinesFromQt(toPlainText());
+            Notify(m_hwnd, EN_CHANGE);
+        });
+    }
+    // A widget offset as the window's (each line break two characters), and back.
+    int ToWindowOffset(int at) const {
+        const QString text = toPlainText().left(at);
+        return at + static_cast<int>(text.count(QLatin1Char('\n')));
+    }
+    int FromWindowOffset(int at) const {
+        const QString text = toPlainText();
+        int widget = 0;
+        for (int window = 0; widget < text.size() && window < at; ++widget)
+            window += text[widget] == QLatin1Char('\n') ? 2 : 1;
+        return widget;
+    }
+    bool m_syncing = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        ApplyCtlColor(this, m_hwnd, WM_CTLCOLOREDIT);
+        Bridged<QPlainTextEdit>::paintEvent(e);
     }
 };
 
@@ -465,7 +504,21 @@ QWidget* MakeButton(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     b->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     return result;
 }
+QWidget* MakeMultiEdit(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    auto* e = new MultiEditWidget(wnd->m_hWnd, parent);
+    e->m_syncing = true;
+    e->setPlainText(LinesToQt(cs.lpszName ? cs.lpszName : ""));
+    e->m_syncing = false;
+    e->setReadOnly((cs.style & ES_READONLY) != 0);
+    // Without horizontal scrolling the lines break at the box's width.
+    e->setLineWrapMode((cs.style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    e->setVerticalScrollBarPolicy((cs.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((cs.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setTabChangesFocus(true);
+    return e;
+}
 QWidget* MakeEdit(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
+    if (cs.style & ES_MULTILINE) return MakeMultiEdit(wnd, parent, cs);
     auto* e = new EditWidget(wnd->m_hWnd, parent);
     e->m_syncing = true;
     e->setText(ToQt(cs.lpszName));
@@ -622,7 +675,53 @@ bool ButtonDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
     }
 }
 
+bool MultiEditDefault(MultiEditWidget* e, CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    switch (msg) {
+        case EM_GETSEL: {
+            const QTextCursor c = e->textCursor();
+            const int start = e->ToWindowOffset(c.selectionStart()), end = e->ToWindowOffset(c.selectionEnd());
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+            *r = MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+            return true;
+        }
+        case EM_SETSEL: {
+            QTextCursor c = e->textCursor();
+            const int len = static_cast<int>(e->toPlainText().size());
+            const int s = static_cast<int>(wParam), t = static_cast<int>(lParam);
+            if (s < 0) {
+                c.clearSelection();
+            } else {
+                const int from = std::min(e->FromWindowOffset(s), len);
+                const int to = (t < 0) ? len : std::min(e->FromWindowOffset(t), len);
+                c.setPosition(from);
+                c.setPosition(to, QTextCursor::KeepAnchor);
+            }
+            e->setTextCursor(c);
+            *r = 0;
+            return true;
+        }
+        case EM_REPLACESEL:
+            e->insertPlainText(LinesToQt(reinterpret_cast<const char*>(lParam)));
+            *r = 0;
+            return true;
+        case EM_SETREADONLY:
+            e->setReadOnly(wParam != 0);
+            w->ModifyStyle(ES_READONLY, wParam ? ES_READONLY : 0);
+            *r = TRUE;
+            return true;
+        case EM_LIMITTEXT:  // a multi-line box takes what is typed, as its text limit is large
+            *r = 0;
+            return true;
+        case WM_GETDLGCODE:
+            *r = DLGC_HASSETSEL | DLGC_WANTARROWS;
+            return true;
+        default: return false;
+    }
+}
+
 bool EditDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    if (auto* m = dynamic_cast<MultiEditWidget*>(WidgetOf(w))) return MultiEditDefault(m, w, msg, wParam, lParam, r);
     auto* e = dynamic_cast<EditWidget*>(WidgetOf(w));
     if (!e) return false;
     switch (msg) {
@@ -843,6 +942,9 @@ void AfterSetText(CWnd* w) {
     const QString t = ToQt(w->Impl()->text.GetString());
     if (auto* e = dynamic_cast<EditWidget*>(qw)) {
         if (e->text() != t) e->setText(t);  // EN_CHANGE follows, as on the system
+    } else if (auto* m = dynamic_cast<MultiEditWidget*>(qw)) {
+        const QString lines = LinesToQt(w->Impl()->text.GetString());
+        if (m->toPlainText() != lines) m->setPlainText(lines);
     } else if (auto* g = dynamic_cast<QGroupBox*>(qw)) {
         g->setTitle(t);
     } else if (auto* b = dynamic_cast<QAbstractButton*>(qw)) {

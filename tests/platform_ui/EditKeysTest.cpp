@@ -65,4 +65,35 @@ TEST(EditKeys, CharactersWithoutAVirtualKeyReachTheText) {
     }
 }
 
+// A multi-line edit holds lines (it was a one-line box that showed a
+// formula or a prompt on one line): its text keeps CR LF, offsets count a
+// line break as two characters, and Enter breaks the line.
+TEST(EditKeys, AMultiLineEditKeepsItsLines) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 220, 100, nullptr, nullptr));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, RECT{0, 0, 200, 80}, &parent, 12));
+    edit.SetWindowText("line1\r\nline2");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text.GetString()), "line1\r\nline2");
+    edit.SetSel(7, 12);
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 7);
+    EXPECT_EQ(end, 12);
+    edit.ReplaceSel("X");
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text.GetString()), "line1\r\nX");
+    edit.SetFocus();
+    edit.SetSel(-1, -1);
+    edit.SetSel(8, 8);
+    SimulateKey(&edit, VK_RETURN, "\r");
+    SimulateKey(&edit, 'Y', "Y", /*shift=*/true);
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text.GetString()), "line1\r\nX\r\nY");
+    edit.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 }  // namespace
