@@ -48,7 +48,7 @@ std::string StripQuotes(std::string_view value) {
 IniDocument::Line IniDocument::ParseLine(std::string text, std::string_view eol) {
     Line line;
     line.text = std::move(text);
-    std::memcpy(line.eol, eol.data(), std::min<size_t>(eol.size(), 2));
+    if (!eol.empty()) std::memcpy(line.eol, eol.data(), std::min<size_t>(eol.size(), 2));
     const std::string_view all(line.text);
     const auto [at, length] = TrimmedSpan(all);
     const std::string_view t = all.substr(at, length);

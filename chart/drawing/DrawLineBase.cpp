@@ -280,7 +280,7 @@ void CDrawLineBase::DrawTracker(CDC* dc, int mode, const CRect& clip) {
 
 void CDrawLineBase::DrawSegment(CDC* dc, const CLineSegment& segment) {
     if (segment.IsNull()) return;
-    const RECT& e = segment.GetEnds();
+    const RECT e = segment.GetEnds();  // a copy: the segment is packed
     dc->MoveTo(e.left, e.top);
     dc->LineTo(e.right, e.bottom);
 }

@@ -105,7 +105,7 @@ void CDrawPriceRatioLine::DrawLines(CDC* dc) {
         if (line.IsNull()) continue;
         DrawSegment(dc, line);
         if (!labels || i <= 2) continue;
-        const RECT& e = line.GetEnds();
+        const RECT e = line.GetEnds();  // a copy: the segment is packed
         DrawLabel(dc, LabelText(i), std::min(e.left, e.right), e.top, m_pen.lopnColor);
     }
 }
@@ -216,7 +216,7 @@ void CDrawTimeRatioLine::DrawLines(CDC* dc) {
         if (!m_bFibonacci && i == 2) text.Format("%i", std::abs(b2 - b1));
         else if (m_bFibonacci && i >= 3 && i <= 12) text.Format("%i", TruncateToInt32(m_ratios[i - 2]));
         else continue;
-        const RECT& e = line.GetEnds();
+        const RECT e = line.GetEnds();  // a copy: the segment is packed
         DrawLabel(dc, text, e.left, std::max(e.top, e.bottom), m_pen.lopnColor);
     }
 }

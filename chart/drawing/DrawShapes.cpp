@@ -87,7 +87,7 @@ CLineSegment CDrawArc::GetLine(int) {
 void CDrawArc::DrawLines(CDC* dc) {
     const CLineSegment s = GetLine(0);
     if (s.IsNull()) return;
-    const RECT& e = s.GetEnds();
+    const RECT e = s.GetEnds();  // a copy: the segment is packed
     const int x1 = e.left, y1 = e.top, x2 = e.right, y2 = e.bottom;
     const int dx = x2 - x1, dy = y2 - y1;
     const CRect box(x1, y1 - dy, x2 + dx, y2);
@@ -112,7 +112,7 @@ int CDrawArc::MouseHit(CPoint point, CVqView* host, int kind, UINT flags) {
     BeginTrack(point.x, point.y, host, kind, flags);
     const CLineSegment s = GetLine(0);
     if (s.IsNull()) return 0;
-    const RECT& e = s.GetEnds();
+    const RECT e = s.GetEnds();  // a copy: the segment is packed
     const int64_t dx = e.right - e.left, dy = e.bottom - e.top;
     const int64_t px = point.x - e.right, py = point.y - e.top;
     const int64_t v = px * px * dy * dy + py * py * dx * dx;
@@ -174,7 +174,7 @@ void CDrawHalfArc::DrawLines(CDC* dc) {
     const CLineSegment s = GetLine(1);
     if (s.IsNull()) return;
     DrawSegment(dc, s);
-    const RECT& e = s.GetEnds();
+    const RECT e = s.GetEnds();  // a copy: the segment is packed
     const int x1 = e.left, y1 = e.top, x2 = e.right, y2 = e.bottom;
     const double dx = x1 - x2, dy = y2 - y1;
     const int r = static_cast<int>(std::sqrt(dx * dx + dy * dy));
@@ -193,7 +193,7 @@ int CDrawHalfArc::MouseHit(CPoint point, CVqView* host, int kind, UINT flags) {
     if (s.IsNull()) return 0;
     for (int j = 1; j <= 2; ++j)
         if (GetLine(j).LineHitTest(POINT{point.x, point.y})) return -j;
-    const RECT& e = s.GetEnds();
+    const RECT e = s.GetEnds();  // a copy: the segment is packed
     const double lx = e.right - e.left, ly = e.bottom - e.top;
     const double d2 = lx * lx + ly * ly;
     const double hx = point.x - e.left, hy = point.y - e.top;

@@ -82,7 +82,7 @@ void CDrawLevelLine::DrawLines(CDC* dc) {
     if (!m_pFigure || line.IsNull()) return;
     CFont* font = chartenv::Font(chartenv::kFontValueAxis);
     CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
-    const RECT& ends = line.GetEnds();
+    const RECT ends = line.GetEnds();  // a copy: the segment is packed
     CRect box(ends.right, ends.bottom, ends.right + kLabelWidth, ends.bottom + kLabelHeight);
     dc->FillSolidRect(&box, kLabelBack);
     const COLORREF oldColour = dc->SetTextColor(kLabelText);

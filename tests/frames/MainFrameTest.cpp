@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/Environment.h"
@@ -238,7 +239,8 @@ TEST_F(MainFrameTest, TheMenusShortcutsReachTheirCommandsFromThePagesOnly) {
     main->m_hAccelTable = LoadAccelerators(nullptr, 128);
     main->onlyRecord = true;  // the dialogs the commands open would wait for a user
     RecordingChild* child = NewChild();
-    auto* view = new CWnd;
+    auto owned = std::make_unique<CWnd>();  // a plain window object is not deleted with its window
+    CWnd* view = owned.get();
     ASSERT_TRUE(view->CreateEx(0, nullptr, "v", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), child, 1));
     view->SetFocus();
     struct Case {
