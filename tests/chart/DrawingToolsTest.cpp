@@ -117,8 +117,9 @@ TEST_F(DrawingToolsTest, SegmentsAreCutByThePainterRectangle) {
     // Both ends open: the line spans the rectangle edge to edge.
     const CLineSegment open = line.MakeSegment(value(midX, midY), value(midX + 40, midY), kLeftOpen | kRightOpen);
     ASSERT_FALSE(open.IsNull());
-    EXPECT_EQ(std::min(open.GetEnds().left, open.GetEnds().right), r.left);
-    EXPECT_EQ(std::max(open.GetEnds().left, open.GetEnds().right), r.right);
+    const RECT ends = open.GetEnds();  // a copy: the segment is packed
+    EXPECT_EQ(std::min(ends.left, ends.right), r.left);
+    EXPECT_EQ(std::max(ends.left, ends.right), r.right);
     // Wholly above the rectangle: nothing.
     CValuePoint above1 = value(midX, midY), above2 = value(midX + 40, midY);
     above1.y = above2.y = main->m_max.m_dValue * 2;
