@@ -112,19 +112,22 @@ TEST_F(MoveCostSettingsTest, LayerColoursFollowTheDisplayMode) {
         GetEnvironment()->ReplaceOptionMask(c.bit);
         CostLayerColour record{static_cast<BYTE>(c.layer), 0x123456};
         ComputeLayerColour(record, GetRValue(c.base), GetGValue(c.base), GetBValue(c.base));
-        EXPECT_EQ(record.colour, c.expected);
+        const COLORREF colour = record.colour;  // packed: by value
+        EXPECT_EQ(colour, c.expected);
     }
     GetEnvironment()->ReplaceOptionMask(0);
     CostLayerColour untouched{2, 0x123456};
     ComputeLayerColour(untouched, 1, 2, 3);
-    EXPECT_EQ(untouched.colour, 0x123456u);
+    const COLORREF kept = untouched.colour;  // packed: by value
+    EXPECT_EQ(kept, 0x123456u);
 
     GetEnvironment()->ReplaceOptionMask(kMoveCostFlame);
     RefreshCostColours();
     const MoveCostColours& colours = *GetMoveCostColours();
     ASSERT_EQ(colours.layers.size(), 11u);
     EXPECT_EQ(colours.attr.color, chartenv::ColorValue(81));
-    EXPECT_EQ(colours.layers[0].colour, RGB(GetRValue(colours.attr.color), 255, 0));
+    const COLORREF first = colours.layers[0].colour;  // packed: by value
+    EXPECT_EQ(first, RGB(GetRValue(colours.attr.color), 255, 0));
 }
 
 // The painter over a plot of `height` rows whose value range is 0 .. height,

@@ -75,7 +75,10 @@ protected:
     static std::vector<int32_t> Values(const CCutMulIndex& region, int k) {
         std::vector<int32_t> out;
         const auto& s = region.m_series[k];
-        for (int i = 0; i < s.count; ++i) out.push_back(s.points[static_cast<size_t>(i)].price);
+        for (int i = 0; i < s.count; ++i) {
+            const int32_t price = s.points[static_cast<size_t>(i)].price;  // packed: by value
+            out.push_back(price);
+        }
         return out;
     }
     StockInfo* leading = nullptr;
