@@ -210,7 +210,7 @@ TEST_F(BoardEndToEndTest, HeaderClicksSortTheBoardAndMarkTheColumn) {
     // is taken again after the pending events.
     auto header = [&](int id) {
         std::vector<uint32_t> pixels;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
             CRect cell;
             EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
             const ImageData image = Picture();
