@@ -25,13 +25,3 @@ bool PendingBlocks::WaitForRoom(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> g(m_lock);
     return m_room.wait_for(g, timeout, [this] { return m_blocks <= m_maxBlocks && m_bytes <= m_maxBytes; });
 }
-
-size_t PendingBlocks::Blocks() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_blocks;
-}
-
-size_t PendingBlocks::Bytes() const {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_bytes;
-}

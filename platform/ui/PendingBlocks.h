@@ -24,13 +24,11 @@ public:
     // Waits up to timeout until both counts are within their limits; true
     // when they are.
     bool WaitForRoom(std::chrono::milliseconds timeout);
-    size_t Blocks() const;
-    size_t Bytes() const;
 
 private:
     PendingBlocks(size_t maxBlocks, size_t maxBytes);
     const size_t m_maxBlocks, m_maxBytes;
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     std::condition_variable m_room;
     size_t m_blocks = 0, m_bytes = 0;
 };
