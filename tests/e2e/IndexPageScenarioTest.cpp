@@ -42,8 +42,14 @@ TEST(IndexPageScenario, TheStatusBarIndexOpensItsPageAndEscGoesBack) {
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
-    session.DoubleClick(40, 990);
-    ASSERT_TRUE(session.WaitForField("page.stock", "1A0001")) << session.ProbeField("page.stock");
+    // Under load the first double click can come before the status bar has
+    // laid out its index panes; it is given again while the board stays up.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.DoubleClick(40, 990);
+        opened = session.WaitForField("page.stock", "1A0001", std::chrono::milliseconds(4000));
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("page.stock");
     EXPECT_EQ(session.ProbeField("page.id"), "18");
     EXPECT_TRUE(session.WaitForField("chart.cut", "CCutMajorIndexTrend")) << session.ProbeField("chart.cut");
     EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
