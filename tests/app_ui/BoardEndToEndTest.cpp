@@ -204,42 +204,55 @@ TEST_F(BoardEndToEndTest, TheRightButtonMenuActsOnTheClickedRow) {
 }
 
 TEST_F(BoardEndToEndTest, HeaderClicksSortTheBoardAndMarkTheColumn) {
+    // Wide enough that the sorted columns stay in sight once the quotes have
+    // come and widened the columns.
+    main->MoveWindow(0, 0, 1800, 700);
+    ProcessPendingEvents();
     CVqGridTable* grid = Grid();
-    // The header cell's pixels once drawn: under load a picture taken while
-    // the grid is still laying out shows the cell as one flat colour, so it
-    // is taken again after the pending events.
-    auto header = [&](int id) {
-        std::vector<uint32_t> pixels;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            CRect cell;
-            EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
-            const ImageData image = Picture();
-            pixels.clear();
-            for (int y = cell.top; y < cell.bottom; ++y)
-                for (int x = cell.left; x < cell.right; ++x) pixels.push_back(image.Pixel(x, y));
-            if (std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end()) break;
-            ProcessPendingEvents(50);
-        }
-        return pixels;
+    // A sorted header is filled with the direction's colour, its text takes
+    // the inverse, and a triangle near its right end points the direction.
+    // The check reads the triangle's box at the cell's right end rather than
+    // comparing whole pictures: the first quotes can arrive at any moment
+    // under load and widen the columns, which moves every header's text.
+    // The result is the marked pixels above the middle less those below (0:
+    // no triangle).
+    auto mark = [&](int id) {
+        CRect cell;
+        EXPECT_TRUE(grid->GetCellRect(0, grid->FindColumnIndex(id), cell));
+        const ImageData image = Picture();
+        const int x0 = cell.right - 8, y0 = cell.top + cell.Height() / 2;
+        const COLORREF colour = gridpaint::Inverse(gridpaint::ItemColor(grid->m_sortAscending ? gridpaint::kSortedAscending
+                                                                                              : gridpaint::kSortedDescending));
+        // The triangle spans 4 px above its centre to 2 below (or the other
+        // way round): compare its widths 2 px above and below the centre.
+        auto width = [&](int y) {
+            int count = 0;
+            for (int x = x0 - 4; x <= x0 + 4; ++x)
+                if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.ColorAt(x, y) == colour) ++count;
+            return count;
+        };
+        EXPECT_LE(cell.right, image.width) << "column " << id << " is out of sight";
+        return width(y0 + 2) - width(y0 - 2);
     };
     // 涨幅% is sorted by the server (the local channel here): the first
-    // click sorts the largest first, the second the smallest; the sorted
-    // header looks different from a plain one, and from the other direction.
+    // click sorts the largest first, the second the smallest; the header's
+    // triangle turns over.
     const int change = grid->FindColumnIndex(10057);
-    const std::vector<uint32_t> plain = header(10057);
-    std::vector<uint32_t> marks[2];
+    EXPECT_EQ(mark(10057), 0) << "no column starts sorted";
+    int shapes[2] = {};
     for (BYTE ascending : {0, 1}) {
         ClickHeader(10057);
         EXPECT_EQ(grid->m_sortColumn, change);
         EXPECT_EQ(grid->m_sortAscending, ascending);
-        marks[ascending] = header(10057);
-        EXPECT_NE(marks[ascending], plain);
+        shapes[ascending] = mark(10057);
+        EXPECT_NE(shapes[ascending], 0) << "ascending " << int(ascending);
     }
-    EXPECT_NE(marks[0], marks[1]);
-    // 现价 on a double click: sorted as well.
+    EXPECT_LT(shapes[0] * shapes[1], 0) << "the triangle turned over";
+    // 现价 on a double click: sorted as well, and the mark moves to it.
     ClickHeader(10049, true);
     EXPECT_EQ(grid->m_sortColumn, grid->FindColumnIndex(10049));
-    EXPECT_EQ(header(10057), plain) << "the mark moved";
+    EXPECT_NE(mark(10049), 0);
+    EXPECT_EQ(mark(10057), 0) << "the mark moved";
     EXPECT_TRUE(boxes.calls.empty());
 }
 
