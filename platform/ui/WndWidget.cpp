@@ -87,6 +87,13 @@ bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
     if (HWND f = TrackedFocus()) {
         CWnd* fw = CWnd::FromHandle(f);
         if (fw && (fw == w || w->IsChild(fw))) target = f;
+        // Keys the display queued for this window before an earlier key moved
+        // the focus to another top-level window of the program (a popup it
+        // opened) go where the focus is now, as typed keys follow a
+        // thread-wide focus. Keys sent straight to a widget (not from the
+        // display) keep their widget.
+        else if (fw && e->spontaneous() && fw->IsWindowVisible() && fw->GetTopLevelParent() != w->GetTopLevelParent())
+            target = f;
     }
     const int vk = VkFromQtKey(e->key(), e->modifiers());
     const bool alt = (e->modifiers() & Qt::AltModifier) && vk != VK_MENU;
