@@ -21,11 +21,13 @@ inline StockCode StockCodeOf(int i) {
     return code;
 }
 
-// Shanghai (0x1100) with one kind 0x1101 of count stocks "600000",
-// "600001", ... named "S0", "S1", ...: price unit 1000, two decimals, the
+// Shanghai (0x1100) with one kind of count stocks, code i made by
+// codeOf(i), named namePrefix and i: price unit 1000, two decimals, the
 // sessions 09:30-11:30 and 13:00-15:00, trading date 20240105, every
 // stock's reference price prevClose.
-inline void AddStockMarket(int count, int32_t prevClose) {
+template <typename CodeOf>
+void AddMarketKind(WORD kindType, const char* kindName, const char* namePrefix, int count, int32_t prevClose,
+                   CodeOf codeOf) {
     ByteWriter w;
     MarketSectionHead head{};
     std::strcpy(head.m_szName, "SH");
@@ -34,8 +36,8 @@ inline void AddStockMarket(int count, int32_t prevClose) {
     head.m_lDate = 20240105;
     w.Write(head);
     MarketKindInfo kind{};
-    std::strcpy(kind.m_szName, "A");
-    kind.m_wKindType = 0x1101;
+    std::strcpy(kind.m_szName, kindName);
+    kind.m_wKindType = kindType;
     kind.m_nStockCount = static_cast<int16_t>(count);
     for (auto& s : kind.m_sessions) s[0] = s[1] = -1;
     kind.m_sessions[0][0] = 570;
@@ -52,12 +54,26 @@ inline void AddStockMarket(int count, int32_t prevClose) {
     w.Write(static_cast<int16_t>(0));
     for (int i = 0; i < count; ++i) {
         MarketCodeRecord r{};
-        std::snprintf(r.m_szName, sizeof r.m_szName, "S%d", i);
-        r.m_code = StockCodeOf(i);
+        std::snprintf(r.m_szName, sizeof r.m_szName, "%s%d", namePrefix, i);
+        r.m_code = codeOf(i);
         r.m_lFirst = prevClose;
         w.Write(r);
     }
     ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), count, nullptr, nullptr, true);
+}
+
+// The stock kind 0x1101 "A" of count stocks "600000", "600001", ... named
+// "S0", "S1", ...
+inline void AddStockMarket(int count, int32_t prevClose) {
+    AddMarketKind(0x1101, "A", "S", count, prevClose, StockCodeOf);
+}
+
+// An index code of Shanghai (market 0x1100).
+inline StockCode IndexCode(const char* text) {
+    StockCode code{};
+    code.m_wMarket = 0x1100;
+    code.SetCodeText(text);
+    return code;
 }
 
 }  // namespace bench

@@ -17,6 +17,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/RequestSerial.h"
+#include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutMajorIndexTrend.h"
@@ -53,38 +54,9 @@ public:
 // The Shanghai index 1A0001 (kind 0x1100) with the sessions 09:30-11:30 and
 // 13:00-15:00.
 StockInfo* AddIndexMarket() {
-    ByteWriter w;
-    MarketSectionHead head{};
-    std::strcpy(head.m_szName, "SH");
-    head.m_wMarketType = 0x1100;
-    head.m_nKindCount = 1;
-    head.m_lDate = 20240105;
-    w.Write(head);
-    MarketKindInfo kind{};
-    std::strcpy(kind.m_szName, "I");
-    kind.m_wKindType = 0x1100;
-    kind.m_nStockCount = 1;
-    for (auto& s : kind.m_sessions) s[0] = s[1] = -1;
-    kind.m_sessions[0][0] = 570;
-    kind.m_sessions[0][1] = 690;
-    kind.m_sessions[1][0] = 780;
-    kind.m_sessions[1][1] = 900;
-    kind.m_nTradingMinutes = 240;
-    kind.m_nCloseIndex = 240;
-    kind.m_nPriceUnit = 1000;
-    kind.m_nDecimals = 2;
-    kind.m_nPriceExponent = -1;
-    w.Write(kind);
-    w.Write(static_cast<int16_t>(1));
-    w.Write(static_cast<int16_t>(0));
-    MarketCodeRecord r{};
-    std::strcpy(r.m_szName, "IDX");
-    r.m_code.m_wMarket = 0x1100;
-    r.m_code.SetCodeText("1A0001");
-    r.m_lFirst = kClose;
-    w.Write(r);
-    ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), 1, nullptr, nullptr, true);
-    StockInfo* stock = FindStock(&r.m_code, false);
+    bench::AddMarketKind(0x1100, "I", "IDX", 1, kClose, [](int) { return bench::IndexCode("1A0001"); });
+    const StockCode code = bench::IndexCode("1A0001");
+    StockInfo* stock = FindStock(&code, false);
     if (stock) stock->m_lPrevClose = kClose;
     return stock;
 }

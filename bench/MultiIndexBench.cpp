@@ -15,6 +15,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/RequestSerial.h"
+#include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
 #include "chart/figures/DrawTMajorIndexTrend.h"
 #include "chart/framework/VqView.h"
@@ -53,44 +54,12 @@ public:
 // An index kind of nine entries: the region passes over the first three
 // and shows the six after them.
 StockInfo* AddIndexMarket() {
-    ByteWriter w;
-    MarketSectionHead head{};
-    std::strcpy(head.m_szName, "SH");
-    head.m_wMarketType = 0x1100;
-    head.m_nKindCount = 1;
-    head.m_lDate = 20240105;
-    w.Write(head);
-    MarketKindInfo kind{};
-    std::strcpy(kind.m_szName, "I");
-    kind.m_wKindType = 0x1100;
-    kind.m_nStockCount = 9;
-    for (auto& s : kind.m_sessions) s[0] = s[1] = -1;
-    kind.m_sessions[0][0] = 570;
-    kind.m_sessions[0][1] = 690;
-    kind.m_sessions[1][0] = 780;
-    kind.m_sessions[1][1] = 900;
-    kind.m_nTradingMinutes = 240;
-    kind.m_nCloseIndex = 240;
-    kind.m_nPriceUnit = 1000;
-    kind.m_nDecimals = 2;
-    kind.m_nPriceExponent = -1;
-    w.Write(kind);
-    w.Write(static_cast<int16_t>(9));
-    w.Write(static_cast<int16_t>(0));
-    for (int i = 0; i < 9; ++i) {
-        MarketCodeRecord r{};
-        std::snprintf(r.m_szName, sizeof r.m_szName, "IDX%d", i);
-        r.m_code.m_wMarket = 0x1100;
+    bench::AddMarketKind(0x1100, "I", "IDX", 9, kClose, [](int i) {
         char code[8];
         std::snprintf(code, sizeof code, "1B%04d", i);
-        r.m_code.SetCodeText(code);
-        r.m_lFirst = kClose;
-        w.Write(r);
-    }
-    ApplyMarketCodeTable(w.bytes().data(), w.bytes().size(), 9, nullptr, nullptr, true);
-    StockCode first{};
-    first.m_wMarket = 0x1100;
-    first.SetCodeText("1B0000");
+        return bench::IndexCode(code);
+    });
+    const StockCode first = bench::IndexCode("1B0000");
     return FindStock(&first, false);
 }
 
