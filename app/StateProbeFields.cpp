@@ -113,6 +113,27 @@ CDrawTechKLine* FrontKLineFigure() {
     return kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
 }
 
+// The K-line page's cross cursor in screen pixels: "x,y|plot|label", the
+// cursor point, the main figure's plot and the drawn value label box
+// (empty when none); empty without a cursor point.
+std::string KLineCrossCursor() {
+    CWnd* page = ActivePage();
+    auto* view = dynamic_cast<CVqView*>(page);
+    auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+    auto* main = kline ? dynamic_cast<CDrawTechKLine*>(kline->GetMainFigure()) : nullptr;
+    if (!main || !main->GetPainter() || kline->m_ptCursor.x < 0) return {};
+    auto toScreen = [&](const CRect& logical) {
+        CRect r = view->LogicalToDevice(logical);
+        page->ClientToScreen(&r);
+        return r;
+    };
+    const CRect at = toScreen(CRect(kline->m_ptCursor, CSize(0, 0)));
+    const CRect label = kline->m_rcPriceLabel.IsRectEmpty() ? CRect() : toScreen(kline->m_rcPriceLabel);
+    return std::to_string(at.left) + "," + std::to_string(at.top) + "|" +
+           RectText(toScreen(CRect(main->GetPainter()->GetPlotRect()))) + "|" +
+           (label.IsRectEmpty() ? std::string() : RectText(label));
+}
+
 // The K-line page in front: describe(group, first figure's indicator) for
 // each panel, top to bottom, joined by separator; empty on other pages.
 template <class Describe>
@@ -269,6 +290,7 @@ void InstallStateProbeFields() {
         return std::to_string(bar) + "," + std::to_string(bars[bar].m_dwDate);
     });
     RegisterField("kline.title", [] { return KLineTitles(); });
+    RegisterField("kline.crosscursor", [] { return KLineCrossCursor(); });
     // The intraday cursor's minute and the texts of its time and price
     // tags ("minute|time|price"); empty on other pages.
     RegisterField("trend.cursor", [] {

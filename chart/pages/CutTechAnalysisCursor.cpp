@@ -8,6 +8,7 @@
 
 #include "app/NameTables.h"
 #include "app/NumberFormat.h"
+#include "chart/figures/DragObjManager.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
@@ -311,13 +312,26 @@ CVqBase* CCutTechAnalysis::HideCursor() {
     return this;
 }
 
-// The strip from x0 to x1 of every figure with an indicator, from its plot's
-// top (less the panel's height) down; the gaps between the groups keep
-// whatever is there.
-int CCutTechAnalysis::EraseCursorOverlay(int x0, int x1, int extraHeight) {
+std::vector<CDrawTechKLine*> CCutTechAnalysis::CursorLineFigures() const {
+    std::vector<CDrawTechKLine*> figures;
+    std::vector<const CDragObjManager*> groups;
     for (CVqDrawObj* object : m_figures) {
         CDrawTechKLine* figure = AsKLine(object);
         if (!figure || !figure->IsVisible() || !figure->GetTechIndicator() || !figure->GetPainter()) continue;
+        if (const CDragObjManager* group = FindFigureGroup(figure)) {
+            if (std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
+            groups.push_back(group);
+        }
+        figures.push_back(figure);
+    }
+    return figures;
+}
+
+// The strip from x0 to x1 of each line figure, from its plot's top (less
+// the panel's height) down; the gaps between the groups keep whatever is
+// there.
+int CCutTechAnalysis::EraseCursorOverlay(int x0, int x1, int extraHeight) {
+    for (CDrawTechKLine* figure : CursorLineFigures()) {
         const RECT plot = figure->GetPainter()->GetPlotRect();
         InvalidateRegion(CRect(x0, plot.top + extraHeight, x1, plot.bottom));
     }
@@ -325,9 +339,8 @@ int CCutTechAnalysis::EraseCursorOverlay(int x0, int x1, int extraHeight) {
 }
 
 int CCutTechAnalysis::DrawCursorOverlay(CDC* dc, CPoint point, int extraHeight) {
-    for (CVqDrawObj* object : m_figures) {
-        CDrawTechKLine* figure = AsKLine(object);
-        if (!dc || !figure || !figure->IsVisible() || !figure->GetTechIndicator() || !figure->GetPainter()) continue;
+    if (!dc) return 1;
+    for (CDrawTechKLine* figure : CursorLineFigures()) {
         const RECT plot = figure->GetPainter()->GetPlotRect();
         dc->MoveTo(point.x, plot.top + extraHeight + 1);
         dc->LineTo(point.x, plot.bottom);

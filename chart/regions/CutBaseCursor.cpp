@@ -44,6 +44,11 @@ double BarCentre(CVqMinuteFigure* figure, int bar) {
 
 bool AxisOnRight() { return chartenv::TestOption(chartenv::kOptionAxisOnRight); }
 
+// The value label goes to the right strip only when the figure has one to
+// hold it: the option alone would put it into a margin a pixel or two wide
+// while the scale is drawn on the left.
+bool ValueLabelOnRight(const RECT& margins) { return AxisOnRight() && margins.right > margins.left; }
+
 // The rectangle keeps its left and top and takes the text's size.
 CRect Measure(CDC* dc, const CString& text, CRect start) {
     dc->DrawText(text, &start, kMeasureFlags);
@@ -203,7 +208,7 @@ int CCutBase::MeasureCursorLabel(CRect& out, CDC* dc, CPoint point, const CStrin
         out.InflateRect(0, 2);
     } else {
         const bool compact = (m_dwPanelFlags & kRegionCompact) != 0;
-        if (AxisOnRight() && !compact) {
+        if (ValueLabelOnRight(n) && !compact) {
             out = Measure(dc, text, CRect(b.left, point.y, b.left + n.right, b.bottom));
         } else {
             out = Measure(dc, text, CRect(b.left, point.y, b.left + n.left, b.bottom));
@@ -258,7 +263,7 @@ void CCutBase::DrawCursorLabels(CDC* dc, CPoint point, const CString& text, int 
         m_rcLeftLabel.InflateRect(0, 2);
     } else {
         UINT format = kTopLeft;
-        if (AxisOnRight()) {
+        if (ValueLabelOnRight(n)) {
             box = Measure(dc, text, CRect(b.right - n.right, point.y, b.right, b.bottom));
             box.right = b.right;
             if (!compact) format |= DT_RIGHT;

@@ -651,6 +651,10 @@ public:
     // indicator, leaving the gaps between the groups alone.
     int EraseCursorOverlay(int x0, int x1, int extraHeight) override;
     int DrawCursorOverlay(CDC* dc, CPoint point, int extraHeight) override;
+    // The visible figures with an indicator that carry the vertical line:
+    // the first of each figure group, since the overlays share its plot and
+    // a second XOR line there would wipe the first out.
+    std::vector<CDrawTechKLine*> CursorLineFigures() const;
     // The bar time of the period as the cursor's date label shows it.
     CString FormatCursorDate(uint32_t date) const;
     // The value at pixel row y of the figure, as its axis writes it.

@@ -4,7 +4,12 @@
 // number texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/Environment.h"
+#include "chart/figures/DragObjManager.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/panels/DrawRSmallQuote.h"
@@ -92,6 +97,58 @@ TEST_F(KLineCursorTest, LinesAreXorDrawnBetweenTheFiguresEdges) {
     CPoint low(300, 5000);
     page->DrawCursorLine(&dc, low);
     EXPECT_EQ(low.y, page->m_pBottomFigure->GetBoundsRect().bottom);
+}
+
+// An overlay shares its group's plot: a second XOR line there would wipe
+// the first, so each group gets one vertical line and the price figure's
+// plot is crossed.
+TEST_F(KLineCursorTest, EachGroupGetsOneVerticalLineWhateverItsOverlays) {
+    MakePage(100);
+    CDrawTechKLine* overlay = page->CreateFigure("KLINE", page->m_pMainBuffer, 0, FALSE, FALSE, FALSE);
+    ASSERT_NE(overlay, nullptr);
+    CDragObjManager* mainGroup = page->FindFigureGroup(nullptr);
+    ASSERT_NE(mainGroup, nullptr);
+    mainGroup->AddFigure(overlay->GetId(), FALSE);
+    ASSERT_GE(mainGroup->GetCount(), 2);
+    page->m_nCursorMode = 1;
+    CCutBase::SetCrossCursorOn(TRUE);
+    CRecordingDC dc(800, 600);
+    CPoint point(300, -1);
+    page->DrawCursorLine(&dc, point);
+    const auto moves = dc.CallsOf("MoveTo");
+    const auto lines = Lines(dc);
+    ASSERT_EQ(moves.size(), lines.size());
+    EXPECT_EQ(lines.size(), page->m_groups.size());
+    std::vector<std::pair<LONG, LONG>> spans;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(moves[i].args[0], 300);
+        EXPECT_EQ(lines[i].args[0], 300);
+        for (const auto& [top, bottom] : spans)
+            EXPECT_TRUE(lines[i].args[1] <= top || moves[i].args[1] >= bottom) << "two XOR lines overlap";
+        spans.emplace_back(moves[i].args[1], lines[i].args[1]);
+    }
+    const RECT plot = Main()->GetPainter()->GetPlotRect();
+    EXPECT_NE(std::find(spans.begin(), spans.end(), std::make_pair(plot.top + 1, plot.bottom)), spans.end());
+}
+
+// With the option of the price axis on the right but the scale drawn on
+// the left, the value label goes just inside the plot, not into the thin
+// right margin.
+TEST_F(KLineCursorTest, ValueLabelFollowsTheSideTheScaleIsDrawnOn) {
+    MakePage(100);
+    const CRect b = page->m_pBottomFigure->GetBoundsRect();
+    const RECT n = page->m_pBottomFigure->GetPainter()->GetMargins();
+    ASSERT_GT(n.left, n.right) << "the fixture's scale is on the left";
+    CRecordingDC dc(800, 600);
+    const ULONGLONG saved = GetEnvironment()->GetOptionMask();
+    for (bool optionOn : {false, true}) {
+        if (optionOn) GetEnvironment()->SetOptionMask(0x100000, 0);
+        else GetEnvironment()->ClearOptionMask(0x100000, 0);
+        page->DrawCursorLabels(&dc, CPoint(300, 200), "12.34", 2);
+        EXPECT_EQ(page->m_rcPriceLabel.left, b.left + n.left - 2) << optionOn;
+        EXPECT_GT(page->m_rcPriceLabel.Width(), 10) << optionOn;
+    }
+    GetEnvironment()->ReplaceOptionMask(saved);
 }
 
 TEST_F(KLineCursorTest, LabelBoxesSitOnTheAxes) {
