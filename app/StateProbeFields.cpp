@@ -34,6 +34,7 @@
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/ToolWait.h"
 #include "platform/ui/WinApp.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
@@ -357,6 +358,9 @@ void InstallStateProbeFields() {
         auto* view = dynamic_cast<CVqView*>(ActivePage());
         return view ? std::to_string(view->m_nPendingTool) : std::string();
     });
+    // 1 while the short wait after a drawing tool was chosen runs (the next
+    // mouse move or key ends it undelivered).
+    RegisterField("page.toolwait", [] { return std::string(IsInToolWait() ? "1" : "0"); });
     // The codes of the own block ("自选板块", or the block chosen as the
     // own one) as the program reads its file, comma-separated.
     RegisterField("block.own", [] {

@@ -1,5 +1,6 @@
 #include "frames/MainFrame.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,7 @@ constexpr DWORD kDrawingToolsStyle = 0x40400079;
 constexpr int kCaptionIconRoom = 18;
 // Menu texts are compared over at most this many characters.
 constexpr int kLongestMenuText = 1024;
-constexpr int kDrawingToolsWidth = 55, kDrawingToolsHeight = 245;
+constexpr int kDrawingToolsWidth = 55, kDrawingToolsHeight = 245, kDrawingToolsRow = 22;
 
 ResourceRegistrar s_resources([] { RegisterStringResource(128, "CorvelStar"); });
 
@@ -580,13 +581,18 @@ void CMainFrame::ToggleDrawingToolsBar() {
             return;
         m_wndDrawingTools.EnableDocking(0);
         m_wndDrawingTools.SetInLayout(FALSE);
+        // Made hidden: the command that makes it also shows it.
+        ShowControlBar(&m_wndDrawingTools, TRUE, FALSE);
     } else {
         ShowControlBar(&m_wndDrawingTools, !m_wndDrawingTools.IsWindowVisible(), FALSE);
     }
     if (!m_wndDrawingTools.IsWindowVisible()) return;
     CRect client;
     GetClientRect(&client);
-    m_wndDrawingTools.MoveWindow(client.right - 200, client.top + 50, kDrawingToolsWidth, kDrawingToolsHeight);
+    // Two buttons a row: the bar grows to show every one of its commands.
+    const int rows = (m_wndDrawingTools.GetCount() + 1) / 2;
+    const int height = std::max(kDrawingToolsHeight, rows * kDrawingToolsRow + 3);
+    m_wndDrawingTools.MoveWindow(client.right - 200, client.top + 50, kDrawingToolsWidth, height);
     FloatControlBar(&m_wndDrawingTools, CPoint(client.right - 200, client.top + 50), CBRS_ALIGN_TOP);
 }
 

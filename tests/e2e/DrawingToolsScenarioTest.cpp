@@ -1,7 +1,12 @@
-// Drawing on 600000's K-line page through the real window: the drawing
-// tool bar (工具 → 画线工具条), a segment, a rectangle and an up arrow dragged
-// with the mouse, the drawings file they are kept in, and the same drawings
-// after the terminal is closed and opened again.
+// Drawing on 600000's K-line page through the real window: the floating
+// drawing tool bar (工具 → 画线工具条), tools dragged with the mouse, the
+// drawings file they are kept in (SaveDrawInfo/<code>,<period>,<market>.dawline),
+// the reload command, another stock, and the same drawings after the
+// terminal is closed and opened again.
+//
+// Every step waits on the state probe: a tool is dragged only once the page
+// waits for it and the tool wait has ended, and an input the program did not
+// take is repeated (bounded).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,96 +17,182 @@
 namespace {
 
 constexpr const char* kFile = "SaveDrawInfo/600000,10,1.dawline";
-// Header, count, then per drawing its code and 153 bytes (no additions for
-// these three tools).
-constexpr long kThreeDrawings = 16 + 4 + 3 * (4 + 153);
+constexpr int kHeader = 16 + 4;  // file header and drawing count
+constexpr int kEntry = 4 + 153;  // type code and the common part
 
 long FileSize(const std::string& path) {
     struct stat s {};
     return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : -1;
 }
 
-bool ShowKLine(e2e::Session& session) {
-    session.MoveMouse(1590, 990);
-    session.Type("600000");
-    session.Key("Return");
-    if (!session.WaitForField("page.id", "96")) return false;
-    session.Key("F5");
-    if (!session.WaitForField("page.id", "105")) return false;
-    return session.WaitUntil([&] { return !session.ProbeField("kline.view").empty(); });
+// The file's bytes once it has this size and has not changed for half a
+// second (a drag saves on its way and again on release); empty when it did
+// not settle.
+std::string SettledBytes(e2e::Session& session, const std::string& path, long size) {
+    std::string bytes;
+    const bool settled = session.WaitUntil([&] {
+        const std::string before = e2e::ReadBytes(path);
+        session.WaitUntil([] { return false; }, e2e::milliseconds(500));
+        bytes = e2e::ReadBytes(path);
+        return static_cast<long>(bytes.size()) == size && bytes == before;
+    });
+    return settled ? bytes : std::string();
 }
 
-// The floating drawing tool bar: two buttons a row, 22 pixels high.
-bool FindToolBar(e2e::Session& session, e2e::Window& bar) {
-    for (const e2e::Window& w : session.Windows())
-        if (w.width > 30 && w.width < 100 && w.height > 200) {
-            bar = w;
-            return true;
+std::string Join(const std::string& list, int code) {
+    return list + (list.empty() ? "" : ",") + std::to_string(code);
+}
+
+
+// 600000's K-line page with the drawing tool bar over it.
+class DrawingPage {
+public:
+    explicit DrawingPage(e2e::Session& session) : s_(session) {}
+
+    bool ShowKLine(const std::string& code = "600000") {
+        for (int attempt = 0; attempt < 3 && s_.ProbeField("page.stock") != code; ++attempt) {
+            // A click on the floating tool bar leaves the keyboard there:
+            // a click on the main window's empty menu bar brings it back.
+            if (s_.ProbeField("focus").empty()) s_.Click(1000 + attempt, 9);
+            Park();
+            s_.Type(code);
+            s_.Key("Return");
+            s_.WaitForField("page.stock", code, e2e::milliseconds(4000));
         }
-    return false;
-}
+        for (int attempt = 0; attempt < 3 && s_.ProbeField("page.id") != "105"; ++attempt) {
+            s_.Key("F5");
+            s_.WaitForField("page.id", "105", e2e::milliseconds(4000));
+        }
+        return s_.ProbeField("page.stock") == code &&
+               s_.WaitUntil([&] { return !s_.ProbeField("kline.view").empty(); });
+    }
 
-void Choose(e2e::Session& session, const e2e::Window& bar, int command) {
-    const int k = command - 30082;
-    session.Click(bar.x + 15 + 23 * (k % 2), bar.y + 12 + 22 * (k / 2));
-}
+    bool OpenToolBar() {
+        // Ctrl+X, then the menu when the key went astray.
+        s_.Key("ctrl+x");
+        s_.WaitUntil([&] { return FindToolBar(); }, e2e::milliseconds(3000));
+        for (int attempt = 0; attempt < 2 && !FindToolBar(); ++attempt) {
+            s_.Click(432, 10);  // 工具
+            // The popup's item is clicked once the popup is up.
+            s_.WaitUntil([&] { return s_.Windows().size() > windowsBefore_; }, e2e::milliseconds(2000));
+            s_.Click(460, 277);  // 画线工具条
+            s_.WaitUntil([&] { return FindToolBar(); }, e2e::milliseconds(3000));
+        }
+        return FindToolBar();
+    }
 
-TEST(DrawingToolsScenario, DrawingsDraggedOnTheKLinePageAreKeptAndComeBack) {
+    // Chooses the command on the tool bar and waits until the page waits for it.
+    bool Choose(int command) {
+        const std::string tool = std::to_string(command);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (s_.ProbeField("page.tool") == tool && s_.ProbeField("page.toolwait") == "1") return true;
+            ClickCommand(command);
+            s_.WaitUntil([&] { return s_.ProbeField("page.tool") == tool && s_.ProbeField("page.toolwait") == "1"; },
+                         e2e::milliseconds(3000));
+        }
+        return s_.ProbeField("page.tool") == tool;
+    }
+
+    // Chooses the tool, ends its wait with a move and drags it; true once the
+    // page lists one more drawing of that code.
+    bool Draw(int command, int x1, int y1, int x2, int y2) {
+        if (!Choose(command)) return false;
+        for (int attempt = 0; attempt < 5 && s_.ProbeField("page.toolwait") != "0"; ++attempt) {
+            s_.MoveMouse(x1 - 5 + attempt, y1 - 5);
+            s_.WaitForField("page.toolwait", "0", e2e::milliseconds(1000));
+        }
+        if (s_.ProbeField("page.toolwait") != "0") return false;
+        // The drag starts with a move to its first point, which must differ
+        // from where the pointer is.
+        const std::string codes = Join(s_.ProbeField("kline.drawings"), command);
+        s_.Drag(x1, y1, x2, y2);
+        return s_.WaitForField("kline.drawings", codes);
+    }
+
+    // A button of the tool bar: two a row, from 30082 on.
+    void ClickCommand(int command) {
+        const int k = command - 30082;
+        s_.Click(bar_.x + 15 + 23 * (k % 2), bar_.y + 12 + 22 * (k / 2));
+    }
+
+private:
+    // Moves the pointer off the chart. A move to where the pointer already
+    // is would wait for a move that never comes, so two places take turns.
+    void Park() {
+        parked_ = !parked_;
+        s_.MoveMouse(parked_ ? 1590 : 1585, 990);
+    }
+
+    // The floating tool bar: two buttons a row, 22 pixels high.
+    bool FindToolBar() {
+        const std::vector<e2e::Window> windows = s_.Windows();
+        if (windowsBefore_ == 0) windowsBefore_ = windows.size();
+        for (const e2e::Window& w : windows)
+            if (w.width > 30 && w.width < 100 && w.height > 200) {
+                bar_ = w;
+                return true;
+            }
+        return false;
+    }
+
+    e2e::Session& s_;
+    e2e::Window bar_;
+    size_t windowsBefore_ = 0;
+    bool parked_ = false;
+};
+
+TEST(DrawingToolsScenario, SegmentRectangleAndArrowAreSavedForTheirStockAndReload) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
-    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
-    ASSERT_TRUE(ShowKLine(session)) << session.Log();
-    e2e::Window bar;
-    for (int attempt = 0; attempt < 3 && !FindToolBar(session, bar); ++attempt) {
-        session.Click(432, 10);  // 工具
-        // The popup comes up under load too: its item is clicked once shown.
-        session.WaitUntil([] { return false; }, e2e::milliseconds(700));
-        session.Click(460, 277);  // 画线工具条
-        session.WaitUntil([&] { return FindToolBar(session, bar); }, e2e::milliseconds(3000));
-    }
-    ASSERT_TRUE(FindToolBar(session, bar)) << session.Log();
+    DrawingPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
 
-    const struct {
-        int command;
-        int x1, y1, x2, y2;
-    } drawings[] = {{30084, 300, 350, 600, 250}, {30095, 800, 300, 900, 400}, {30099, 700, 420, 720, 440}};
-    std::string codes;
-    for (const auto& d : drawings) {
-        const std::string tool = std::to_string(d.command);
-        for (int attempt = 0; attempt < 3 && session.ProbeField("page.tool") != tool; ++attempt) {
-            Choose(session, bar, d.command);
-            session.WaitForField("page.tool", tool, e2e::milliseconds(2000));
-        }
-        ASSERT_EQ(session.ProbeField("page.tool"), tool);
-        // The first move ends the tool's wait, the next one reaches the page.
-        session.MoveMouse(d.x1 - 5, d.y1 - 5);
-        session.MoveMouse(d.x1, d.y1);
-        session.Drag(d.x1, d.y1, d.x2, d.y2);
-        codes += (codes.empty() ? "" : ",") + tool;
-        ASSERT_TRUE(session.WaitForField("kline.drawings", codes)) << session.ProbeField("kline.drawings");
-    }
+    ASSERT_TRUE(page.Draw(30084, 300, 350, 600, 250)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30095, 800, 300, 900, 400)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30099, 700, 420, 720, 440)) << session.ProbeField("kline.drawings");
+    const std::string codes = "30084,30095,30099";
     const std::string path = session.Path(kFile);
-    ASSERT_TRUE(session.WaitUntil([&] { return FileSize(path) == kThreeDrawings; })) << FileSize(path);
+    const std::string saved = SettledBytes(session, path, kHeader + 3 * kEntry);
+    ASSERT_FALSE(saved.empty()) << FileSize(path);
     session.Screenshot("drawings-600000");
-    const std::string saved = e2e::ReadBytes(path);
 
-    // Another stock shows none of them and keeps no file of its own.
-    session.Type("600036");
-    session.Key("Return");
-    ASSERT_TRUE(session.WaitForField("page.stock", "600036"));
-    EXPECT_EQ(FileSize(session.Path("SaveDrawInfo/600036,10,1.dawline")), -1);
+    // 重新读入 (30109): the same drawings from the file, which stays as it was.
+    page.ClickCommand(30109);
+    EXPECT_TRUE(session.WaitForField("kline.drawings", codes)) << session.ProbeField("kline.drawings");
     EXPECT_EQ(e2e::ReadBytes(path), saved);
+
+    // Another stock shows none of them and keeps no file of its own; the
+    // first one shows them again.
+    ASSERT_TRUE(page.ShowKLine("600036"));
+    EXPECT_TRUE(session.WaitForField("kline.drawings", ""));
+    EXPECT_EQ(FileSize(session.Path("SaveDrawInfo/600036,10,1.dawline")), -1);
+    ASSERT_TRUE(page.ShowKLine("600000"));
+    EXPECT_TRUE(session.WaitForField("kline.drawings", codes)) << session.ProbeField("kline.drawings");
+    EXPECT_EQ(e2e::ReadBytes(path), saved);
+}
+
+TEST(DrawingToolsScenario, DrawingsComeBackAfterARestart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    DrawingPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    ASSERT_TRUE(page.Draw(30084, 300, 350, 600, 250)) << session.ProbeField("kline.drawings");
+    const std::string path = session.Path(kFile);
+    ASSERT_FALSE(SettledBytes(session, path, kHeader + kEntry).empty()) << FileSize(path);
     const std::string home = session.Home();
     session.KeepScratch();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+    const std::string saved = e2e::ReadBytes(path);
 
-    // Opened again: the drawings load from the file, which stays as it was.
     e2e::Session again;
     ASSERT_TRUE(again.Start(e2e::RestartOn(home))) << again.Error();
-    ASSERT_TRUE(again.WaitForField("board.top", "600000"));
-    ASSERT_TRUE(ShowKLine(again)) << again.Log();
-    EXPECT_TRUE(again.WaitForField("kline.drawings", codes)) << again.ProbeField("kline.drawings");
+    DrawingPage reopened(again);
+    ASSERT_TRUE(reopened.ShowKLine()) << again.Log();
+    EXPECT_TRUE(again.WaitForField("kline.drawings", "30084")) << again.ProbeField("kline.drawings");
     again.Screenshot("drawings-600000-again");
     EXPECT_EQ(e2e::ReadBytes(again.Path(kFile)), saved);
     EXPECT_EQ(again.Stop(), 0) << again.Log();

@@ -192,23 +192,27 @@ TEST_F(MainFrameBarsTest, TheBarMovesAndSizesTheFrameAndTheButtonsActOnIt) {
     EXPECT_TRUE(main->IsIconic());
 }
 
-TEST_F(MainFrameBarsTest, TheDrawingToolsBarFloatsOnTheSecondToggle) {
+TEST_F(MainFrameBarsTest, TheDrawingToolsBarFloatsOnTheFirstToggleWithEveryButtonShown) {
     main->ToggleDrawingToolsBar();
     CToolBar* tools = main->GetDrawingToolsBar();
     ASSERT_NE(nullptr, tools);
-    EXPECT_FALSE(tools->IsWindowVisible());
-    EXPECT_EQ(28, tools->GetCount());
-    EXPECT_EQ(30082u, tools->GetItemID(0));
-    main->ToggleDrawingToolsBar();
     ASSERT_TRUE(tools->IsWindowVisible());
     EXPECT_TRUE(tools->IsFloating());
+    EXPECT_EQ(28, tools->GetCount());
+    EXPECT_EQ(30082u, tools->GetItemID(0));
+    // Two buttons a row: fourteen rows of 22 pixels.
     CRect client, rect;
     main->GetClientRect(&client);
     tools->GetWindowRect(&rect);
     main->ScreenToClient(&rect);
-    EXPECT_EQ(CRect(client.right - 200, 50, client.right - 200 + 55, 50 + 245), rect);
+    EXPECT_EQ(CRect(client.right - 200, 50, client.right - 200 + 55, 50 + 14 * 22 + 3), rect);
+    CRect last;
+    tools->GetItemRect(tools->GetCount() - 1, &last);
+    EXPECT_LE(last.bottom, rect.Height());
     main->ToggleDrawingToolsBar();
     EXPECT_FALSE(tools->IsWindowVisible());
+    main->ToggleDrawingToolsBar();
+    EXPECT_TRUE(tools->IsWindowVisible());
 }
 
 TEST_F(MainFrameBarsTest, CaptionPainterDrawsTitleAndPageTextCentredWhenThePicturesExist) {
