@@ -156,8 +156,9 @@ constexpr int kPushes = 100;
 constexpr int kPerPush = 5;
 constexpr int kAllTicks = kListTicks + kPushes * kPerPush;
 
-// A day of trades, about ten a minute, each at least a lot; the first of a
-// minute has sequence 0.
+// A day of trades from the opening minute, about ten a minute, each at
+// least a lot; the first of a minute has sequence 0. (A list starting after
+// the opening minute would show its first trade only as the next's base.)
 struct TickDay {
     std::vector<TickRecord> ticks;
     TickDay() {
@@ -167,7 +168,7 @@ struct TickDay {
         for (int i = 0; i < kAllTicks; ++i) {
             seed = seed * 214013u + 2531011u;
             TickRecord t;
-            t.time = static_cast<int16_t>(1 + i * 239 / kAllTicks);
+            t.time = static_cast<int16_t>(i * 240 / kAllTicks);
             sequence = t.time == lastMinute ? static_cast<BYTE>(sequence + 1) : 0;
             lastMinute = t.time;
             t.second = sequence;
