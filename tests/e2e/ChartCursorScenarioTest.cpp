@@ -11,17 +11,6 @@
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // The cursor bar of "bar,date"; -1 without a cursor or a K-line page.
 int CursorBar(const e2e::Session& session) {
     const std::string text = session.ProbeField("kline.cursor");
@@ -31,7 +20,7 @@ int CursorBar(const e2e::Session& session) {
 // Every panel's title was drawn for bar.
 bool TitlesAt(const std::string& titles, int bar) {
     if (titles.empty()) return false;
-    for (const std::string& panel : Split(titles, ';'))
+    for (const std::string& panel : e2e::Split(titles, ';'))
         if (panel.empty() || std::atoi(panel.c_str()) != bar) return false;
     return true;
 }
@@ -112,7 +101,7 @@ TEST_F(ChartCursorScenario, IntradayCursorTagsShowTheCursorMinutesTimeAndPrice) 
     ASSERT_TRUE(session.Start()) << session.Error();
     PointerAside();
     OpenIntraday("600000");
-    auto cursor = [&] { return Split(session.ProbeField("trend.cursor"), '|'); };
+    auto cursor = [&] { return e2e::Split(session.ProbeField("trend.cursor"), '|'); };
     ASSERT_TRUE(session.WaitUntil([&] { return cursor().size() == 3; })) << session.ProbeField("trend.cursor");
 
     session.Key("Left");

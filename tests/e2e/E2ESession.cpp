@@ -368,6 +368,25 @@ bool Session::WaitUntil(const std::function<bool()>& done, milliseconds timeout)
     }
 }
 
+bool Session::WindowAt(const std::string& titleUtf8, int& x, int& y) const {
+    Window window;
+    if (!FindWindow(titleUtf8, window)) return false;
+    x = window.x;
+    y = window.y;
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
 bool Session::ParseRect(const std::string& text, int& left, int& top, int& right, int& bottom) {
     return std::sscanf(text.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) == 4;
 }

@@ -102,6 +102,8 @@ public:
     bool HasWindow(const std::string& titleUtf8) const;
     // The mapped top-level window of this title; false when there is none.
     bool FindWindow(const std::string& titleUtf8, Window& found) const;
+    // The top-left corner of the mapped top-level window of this title.
+    bool WindowAt(const std::string& titleUtf8, int& x, int& y) const;
 
     bool Running();
     // The terminal's stdout and stderr so far.
@@ -140,6 +142,8 @@ inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const cha
 // The bytes of a file (empty when it cannot be read) and a folder's files
 // with their bytes, keyed by the path relative to the folder.
 std::string ReadBytes(const std::string& path);
+// The parts of a probe value between separators, empty ones kept.
+std::vector<std::string> Split(const std::string& text, char separator);
 std::map<std::string, std::string> FolderBytes(const std::string& folder);
 
 }  // namespace e2e

@@ -14,14 +14,6 @@ constexpr int kManagerItemX = 250, kManagerItemY = 32;
 constexpr int kFirstItemX = 197, kTechAnalysisY = 31;
 constexpr int kEditButtonX = 641, kEditButtonY = 58;
 
-bool WindowAt(const e2e::Session& session, const std::string& title, int& x, int& y) {
-    e2e::Window window;
-    if (!session.FindWindow(title, window)) return false;
-    x = window.x;
-    y = window.y;
-    return true;
-}
-
 class FormulaScenario : public ::testing::Test {
 protected:
     void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
@@ -36,7 +28,7 @@ TEST_F(FormulaScenario, TheFormulaMenuOpensTheManagerAndItsEditor) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << session.Log();
     session.Screenshot("formula-manager");
     int x = 0, y = 0;
-    ASSERT_TRUE(WindowAt(session, manager, x, y));
+    ASSERT_TRUE(session.WindowAt(manager, x, y));
     // 修改 on the first indicator (MA) opens its editor.
     session.Click(x + kEditButtonX, y + kEditButtonY);
     const std::string editor = e2e::Utf8(u8"公式编辑器 - MA");
@@ -86,7 +78,7 @@ TEST_F(FormulaScenario, AParameterChangedInTheEditorReachesTheFigure) {
     const std::string manager = e2e::Utf8(u8"公式管理");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(manager); })) << session.Log();
     int x = 0, y = 0;
-    ASSERT_TRUE(WindowAt(session, manager, x, y));
+    ASSERT_TRUE(session.WindowAt(manager, x, y));
     // The editor's title names the formula it opened with.
     const std::string editorPrefix = e2e::Utf8(u8"公式编辑器");
     const std::string macdEditor = e2e::Utf8(u8"公式编辑器 - MACD");
@@ -114,7 +106,7 @@ TEST_F(FormulaScenario, AParameterChangedInTheEditorReachesTheFigure) {
     }
     ASSERT_TRUE(opened) << x << "," << y << " " << seen << "\n" << session.Log();
     session.Screenshot("macd-editor");
-    ASSERT_TRUE(WindowAt(session, macdEditor, x, y));
+    ASSERT_TRUE(session.WindowAt(macdEditor, x, y));
     bool typed = false;
     for (int attempt = 0; attempt < kTries && !typed; ++attempt) {
         session.Click(x + kShortDefaultX + attempt % 2, y + kShortDefaultY);

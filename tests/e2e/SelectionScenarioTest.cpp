@@ -16,14 +16,6 @@ constexpr int kSelectItemX = 267, kSelectItemY = 77;
 constexpr int kRunX = 55, kRunY = 500;
 constexpr int kFirstRowX = 50, kFirstRowY = 218;
 
-bool WindowAt(const e2e::Session& session, const std::string& title, int& x, int& y) {
-    e2e::Window window;
-    if (!session.FindWindow(title, window)) return false;
-    x = window.x;
-    y = window.y;
-    return true;
-}
-
 int Count(const std::string& rows) {
     if (rows.empty()) return 0;
     int count = 1;
@@ -45,7 +37,7 @@ TEST_F(SelectionScenario, ConditionSelectionOverTheMarketListsItsHits) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(title); })) << session.Log();
     session.Screenshot("selection-window");
     int x = 0, y = 0;
-    ASSERT_TRUE(WindowAt(session, title, x, y));
+    ASSERT_TRUE(session.WindowAt(title, x, y));
     session.Click(x + kRunX, y + kRunY);
     // The run ends with the count line over the rows it listed.
     ASSERT_TRUE(session.WaitUntil(

@@ -13,19 +13,8 @@ namespace {
 
 constexpr int kAnalysisMenuX = 176, kMenuBarY = 10, kStarFieldX = 197, kStarFieldY = 99;
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 int StarCount(const e2e::Session& session) {
-    return std::atoi(Split(session.ProbeField("starfield.stars"), '|').front().c_str());
+    return std::atoi(e2e::Split(session.ProbeField("starfield.stars"), '|').front().c_str());
 }
 
 TEST(StarFieldScenario, TheMenuOpensTheStarsAndADoubleClickSelectsOne) {
@@ -50,17 +39,17 @@ TEST(StarFieldScenario, TheMenuOpensTheStarsAndADoubleClickSelectsOne) {
     session.Screenshot("starfield");
 
     // "x,y,code" of a star that is not selected, in screen pixels.
-    const std::vector<std::string> target = Split(session.ProbeField("starfield.target"), ',');
+    const std::vector<std::string> target = e2e::Split(session.ProbeField("starfield.target"), ',');
     ASSERT_EQ(target.size(), 3u) << session.ProbeField("starfield.target");
     session.DoubleClick(std::atoi(target[0].c_str()), std::atoi(target[1].c_str()));
-    EXPECT_TRUE(session.WaitUntil([&] { return Split(session.ProbeField("starfield.stars"), '|').back() == target[2]; }))
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::Split(session.ProbeField("starfield.stars"), '|').back() == target[2]; }))
         << session.ProbeField("starfield.stars") << " want " << target[2];
     session.Screenshot("starfield-selected");
 
     // The cross-hair's two label boxes carry the values under the mouse.
     session.MoveMouse(std::atoi(target[0].c_str()) + 30, std::atoi(target[1].c_str()) + 20);
     EXPECT_TRUE(session.WaitUntil([&] {
-        const std::vector<std::string> labels = Split(session.ProbeField("starfield.labels"), '|');
+        const std::vector<std::string> labels = e2e::Split(session.ProbeField("starfield.labels"), '|');
         return labels.size() == 2 && !labels[0].empty() && !labels[1].empty();
     })) << session.ProbeField("starfield.labels");
     session.Screenshot("starfield-labels");
