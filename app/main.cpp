@@ -23,6 +23,8 @@
 #include "chart/panels/CutRMainManager.h"
 #include "chart/special/CutMulIndex.h"
 #include "dialogs/DataDownloadDlg.h"
+#include "dialogs/DataDownloadTempl.h"
+#include "dialogs/DataManageSheet.h"
 #include "dialogs/DlgIndexUserDef.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
@@ -115,8 +117,12 @@ int main(int argc, char** argv) {
         *showFourth = dialog.m_nShowFourth;
         return true;
     };
+    // Side connections for bulk requests (made one second after start-up).
+    InstallDownloadTemplates();
     // 数据下载 opens a download window of its own.
     DataDownloadOpener() = [] { return StartDownloadDialogThread(new CDataDownload) != nullptr; };
+    // 数据维护 installs data files through the page frame's install job.
+    DataManageSheetOpener() = &RunDataManageSheet;
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
     // The ticker's block source takes its block from the block wizard.

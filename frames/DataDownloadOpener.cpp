@@ -4,3 +4,8 @@ std::function<bool()>& DataDownloadOpener() {
     static std::function<bool()> opener;
     return opener;
 }
+
+std::function<void(CWnd* parent)>& DataManageSheetOpener() {
+    static std::function<void(CWnd* parent)> opener;
+    return opener;
+}

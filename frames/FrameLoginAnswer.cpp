@@ -15,6 +15,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "formula/CVqDataSource.h"
+#include "frames/DownloadTemplates.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/ChatLauncher.h"
 #include "frames/FrameHelpers.h"
@@ -262,7 +263,7 @@ void CFrameAnswerRoad::SendAccountToTradingBar(ServerSettingsJob*) {
 }
 
 void CFrameAnswerRoad::OnUserServerLoginDone(const RelayRecord& record) {
-    standin::RestartedQuoteTemplates().push_back(record.m_dwValue);
+    RestartQuoteTemplates(record.m_dwValue);
     const CString filter = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
     if (GetPrivateProfileInt("选项", "是否显示交易框", 0, filter) != 0 && !standin::CurrentTradingBar())
         standin::CreateTradingBar();

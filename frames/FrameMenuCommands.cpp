@@ -175,7 +175,6 @@ constexpr PendingRow kPendingWindows[] = {
     {29934, "更换图标", 0},
     {29991, "港股经纪追踪", 0},
     {29992, "指数自定义", 0},
-    {30026, "数据维护", 0},
     {30039, "批量加入板块", 0},
     {30058, "套利分析", 0},
     {30059, "浮动盈亏计算器", 0},
@@ -530,6 +529,10 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30025:
         if (DataDownloadOpener()) DataDownloadOpener()();
         else standin::ShowPendingWindow(this, "数据下载");
+        return true;
+    case 30026:
+        if (DataManageSheetOpener()) DataManageSheetOpener()(this);
+        else standin::ShowPendingWindow(this, "数据维护");
         return true;
     case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
     case 30035: return true;

@@ -16,6 +16,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "formula/CVqDataSource.h"
+#include "frames/DownloadTemplates.h"
 #include "frames/FrameHelpers.h"
 #include "frames/PushRequests.h"
 #include "frames/RequestSending.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr int kInfoServerType = 267;
+// The option value of the initialisation batch on its download template.
+constexpr int kTemplateOption = 4096;
 constexpr int kMarketItemSize = 8;
 constexpr int kDllStampOffset = 30;
 constexpr int kDllHeadRead = 295;
@@ -200,7 +203,8 @@ RequestList BuildConfigFileRequests(int serial, int showWait) {
     return requests;
 }
 
-RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32_t frameKey) {
+RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32_t frameKey,
+                                 RequestList* quoteRequests) {
     RequestList list;
     if (serverType == kInfoServerType) return list;
     AddTagged(list, BuildInitRequest(serial, showWait, serverType, frameKey), serverType);
@@ -236,7 +240,7 @@ RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32
         for (const auto& [id, package] : kPackages) AddTagged(list, BuildFolderPackageRequest(serial, id, package), serverType);
     }
     // The monitored stock list's requests keep their own classes.
-    BuildStockListRequests(list);
+    BuildStockListRequests(quoteRequests ? *quoteRequests : list);
     return list;
 }
 
@@ -253,10 +257,16 @@ int RequestMarketInitData(int showWait, int serverType, int32_t frameKey) {
         dialog->lines.emplace_back((ServerTypeName(serverType) + ":正在传输初始化数据...").GetString());
     }
     const int serial = NextRequestSerial(0);
-    // No download template takes the initialisation lists yet: everything
-    // goes with the quote requests.
-    const RequestList requests = BuildInitialRequests(serial, showWait, serverType, frameKey);
-    if (requests.empty()) return 0;
-    SendQuoteGroup(serial, requests, 0x1001);
-    return static_cast<int>(requests.size());
+    IDownloadTemplate* sideConnection = GetDownloadTemplate(serverClass, 1);
+    RequestList quoteRequests;
+    RequestList requests = BuildInitialRequests(serial, showWait, serverType, frameKey, sideConnection ? &quoteRequests : nullptr);
+    const int count = static_cast<int>(requests.size() + quoteRequests.size());
+    if (count == 0) return 0;
+    if (sideConnection) {
+        if (!requests.empty()) sideConnection->PackAndQueue(std::move(requests), kTemplateOption);
+        if (!quoteRequests.empty()) SendQuoteGroup(serial, quoteRequests, 0x1001);
+    } else {
+        SendQuoteGroup(serial, requests, 0x1001);
+    }
+    return count;
 }

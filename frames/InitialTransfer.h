@@ -13,8 +13,11 @@
 using RequestList = std::vector<std::vector<BYTE>>;
 
 // The requests of the server type in their order; frameKey is the key of
-// the code-table request. Nothing for the information server (267).
-RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32_t frameKey);
+// the code-table request. Nothing for the information server (267). With
+// quoteRequests, the monitored stock list's requests (the last ones) go
+// there instead, to travel with the quotes.
+RequestList BuildInitialRequests(int serial, int showWait, int serverType, int32_t frameKey,
+                                 RequestList* quoteRequests = nullptr);
 
 // Type 257: the cached code tables of the server type's market class with
 // their stamps (none with showWait 2).
@@ -25,5 +28,7 @@ std::vector<BYTE> BuildFileStampRequest(WORD type, int serial, int32_t stamp);
 RequestList BuildConfigFileRequests(int serial, int showWait);
 
 // Asks the server type for its initial data and sends the batch; 0 when its
-// class is not connected or nothing was asked.
+// class is not connected or nothing was asked. With a download template
+// (slot 1) of the class, the initialisation requests go by the template and
+// only the stock list's by the quote group.
 int RequestMarketInitData(int showWait, int serverType, int32_t frameKey);

@@ -7,7 +7,7 @@
 #include "app/ProfileIni.h"
 #include "app/StockCode.h"
 #include "app/SystemUtils.h"
-#include "frames/standin/DownloadTemplateStandIn.h"
+#include "frames/DownloadTemplates.h"
 #include "platform/ByteReader.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
@@ -79,6 +79,10 @@ int SendHitToUsers(int, const BYTE* request) {
     std::vector<BYTE> packet = BuildSendPacket(LoadUnaligned<int32_t>(request + 12), recipients.c_str(),
                                                static_cast<int>(recipients.size()), block, kHitBlockSize);
     if (packet.empty()) return 0;
-    standin::QueueOnDownloadTemplate(1, 6, "userCheckAddr.cfg", std::move(packet), kHitOption);
+    IDownloadTemplate* sender = GetDownloadTemplate(1, 6);
+    if (!sender) return 0;
+    sender->SetServerListFile("userCheckAddr.cfg");
+    sender->QueueRequest(std::move(packet), kHitOption);
+    sender->StartSend(0);
     return 0;
 }

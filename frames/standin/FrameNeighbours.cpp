@@ -88,10 +88,6 @@ std::vector<PostedMessage>& MainWindowPosts() {
     static std::vector<PostedMessage> posts;
     return posts;
 }
-std::vector<DWORD>& RestartedQuoteTemplates() {
-    static std::vector<DWORD> types;
-    return types;
-}
 
 void ResetFrameNeighbours() {
     ResetTrayActivity();
@@ -106,7 +102,6 @@ void ResetFrameNeighbours() {
     StatusTickerSlot().reset();
     StatusTickerStocks().clear();
     AhComparisonStocks().clear();
-    RestartedQuoteTemplates().clear();
     ResetDispatchNeighbours();
 }
 

@@ -80,8 +80,6 @@ struct PostedMessage {
     LPARAM lParam = 0;
 };
 std::vector<PostedMessage>& MainWindowPosts();
-// RestartQuoteTemplates (connection record's server type code).
-std::vector<DWORD>& RestartedQuoteTemplates();
 // The status bar's ticker window (absent until created): the index tickers
 // it was handed (code and 24-byte quote block) and the whole answers.
 struct StatusTickers {

@@ -11,6 +11,7 @@
 #include "data/QuoteCache.h"
 #include "data/StockInfo.h"
 #include "frames/CompileDataHandlers.h"
+#include "frames/DownloadTemplates.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
@@ -29,7 +30,23 @@ constexpr int kTaskRecordStopWord = 4;
 constexpr int kQuoteLastPriceOffset = 24 + 12;  // common record, then the stock body's last price
 constexpr int kMinimumBars = 65;
 
-MonitorDownloadTemplate g_template;
+// The option value of the monitors' requests on their templates.
+constexpr int kTemplateOption = 4096;
+
+// The slot's download template of class 1 downloads the packet, or forgets
+// what it keeps (reset).
+void SendByDownloadTemplate(int slot, int code, const RequestPacket* packet) {
+    IDownloadTemplate* sender = GetDownloadTemplate(1, slot);
+    if (!sender) return;
+    if (code == kMonitorReset) {
+        sender->Reset();
+    } else if (packet && !packet->empty()) {
+        sender->QueueRequest(*packet, kTemplateOption);
+        sender->StartSend(0);
+    }
+}
+
+MonitorDownloadTemplate g_template = &SendByDownloadTemplate;
 
 int DownloadSlot(int kind) {
     switch (kind) {
@@ -181,7 +198,9 @@ std::function<void(const CString&)>& MonitorSoundPlayer() {
     return player;
 }
 
-void SetMonitorDownloadTemplate(MonitorDownloadTemplate downloadTemplate) { g_template = std::move(downloadTemplate); }
+void SetMonitorDownloadTemplate(MonitorDownloadTemplate downloadTemplate) {
+    g_template = downloadTemplate ? std::move(downloadTemplate) : MonitorDownloadTemplate(&SendByDownloadTemplate);
+}
 
 RequestPacket BuildMonitorQuoteRequest(int kind, const std::map<CString, StockInfo*>& stocks) {
     const WORD type = kind == kSelectionMonitor ? 0x0A0F : 0x0A10;

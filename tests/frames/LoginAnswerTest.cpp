@@ -26,6 +26,7 @@
 #include "platform/Zlib.h"
 #include "platform/ui/Messages.h"
 #include "tests/comm/CommFixtures.h"
+#include "tests/frames/RecordingDownloadTemplates.h"
 #include "tests/support/LoginAnswerBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -107,6 +108,7 @@ protected:
     CCommManager* m_manager = nullptr;
     CCommChannel* m_quotes = nullptr;
     std::unique_ptr<LoginRoad> road;
+    RecordingTemplates m_templates;
 };
 
 TEST_F(LoginAnswerTest, NoSettingsFlagKeepsOnlyTheServerId) {
@@ -287,7 +289,8 @@ TEST_F(LoginAnswerTest, UserServerLoginClearsTheInfoUserAndFinishesTheBars) {
     Deliver(a.Bytes(), 2059);
     EXPECT_TRUE(GetLoginValues().CoinStatus().empty());
     EXPECT_TRUE(GetLoginValues().Grades().empty());
-    EXPECT_EQ(std::vector<DWORD>{2059}, standin::RestartedQuoteTemplates());
+    // Only a quotes login restarts the quote templates.
+    EXPECT_TRUE(m_templates.templates.empty());
     ASSERT_NE(nullptr, standin::CurrentTradingBar());
     EXPECT_EQ(1, standin::CurrentTradingBar()->refreshes);
     EXPECT_EQ(1, standin::MainFrameLoginUpdates());

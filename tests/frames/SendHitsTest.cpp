@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/LoginValues.h"
-#include "frames/standin/DownloadTemplateStandIn.h"
 #include "platform/ByteReader.h"
 #include "platform/CString.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/frames/RecordingDownloadTemplates.h"
 
 namespace {
 
@@ -22,12 +22,10 @@ protected:
     void SetUp() override {
         MarketTest::SetUp();
         GetLoginValues().Reset();
-        standin::QueuedTemplatePackets().clear();
     }
     void TearDown() override {
         for (uint32_t h : m_handles) handles::Release(h);
         GetLoginValues().Reset();
-        standin::QueuedTemplatePackets().clear();
         MarketTest::TearDown();
     }
     uint32_t Handle(void* object) { return m_handles.emplace_back(handles::Register(object)); }
@@ -53,18 +51,20 @@ protected:
     std::vector<CString> m_texts;
     std::string m_item, m_record;
     MessageBoxRecorder m_boxes;
+    RecordingTemplates m_templates;
 };
 
 TEST_F(SendHitsTest, PacketCarriesTheRecipientsAndTheItem) {
     GetLoginValues().EditRights([](RightsTable& rights) { rights.AddFunction(13); });
     EXPECT_EQ(0, Send(Request("alice.1;bob;carol.x")));
-    ASSERT_EQ(1u, standin::QueuedTemplatePackets().size());
-    const standin::QueuedTemplatePacket& queued = standin::QueuedTemplatePackets()[0];
-    EXPECT_EQ(1, queued.serverClass);
-    EXPECT_EQ(6, queued.slot);
-    EXPECT_EQ("userCheckAddr.cfg", queued.serverListFile);
-    EXPECT_EQ(4096, queued.option);
-    const std::vector<BYTE>& p = queued.packet;
+    ASSERT_EQ(1u, m_templates.templates.size());
+    RecordingTemplate* sender = m_templates.Find(1, 6);
+    ASSERT_NE(nullptr, sender);
+    EXPECT_EQ(std::vector<std::string>{"userCheckAddr.cfg"}, sender->serverListFiles);
+    EXPECT_EQ(std::vector<int>{0}, sender->starts);
+    ASSERT_EQ(1u, sender->queued.size());
+    EXPECT_EQ(4096, sender->queued[0].second);
+    const std::vector<BYTE>& p = sender->queued[0].first;
     ASSERT_EQ(278u, p.size());
     EXPECT_EQ(0x0F08, LoadUnaligned<uint16_t>(p.data()));
     EXPECT_EQ(7, LoadUnaligned<int32_t>(p.data() + 4));
@@ -88,7 +88,7 @@ TEST_F(SendHitsTest, NothingGoesWithoutRightOrRecipients) {
     GetLoginValues().EditRights([](RightsTable& rights) { rights.AddFunction(13); });
     EXPECT_EQ(0, Send(Request("")));
     EXPECT_EQ(0, SendHitToUsers(0, nullptr));
-    EXPECT_TRUE(standin::QueuedTemplatePackets().empty());
+    EXPECT_TRUE(m_templates.templates.empty());
 }
 
 }  // namespace

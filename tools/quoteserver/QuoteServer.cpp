@@ -30,6 +30,9 @@ namespace {
 constexpr uint16_t kMultiPacket = 0x8FFE;
 constexpr int kMaxSubscribed = 20000;
 constexpr uint16_t kPushTypes[2] = {0x0A01, 0x0A03};
+// The 4-byte block a side connection sends after each batch.
+constexpr uint16_t kBatchEndMarker = 0x1905;
+constexpr size_t kBatchEndMarkerSize = 4;
 }  // namespace
 
 QuoteServer::QuoteServer(QuoteServerOptions options) : m_options(std::move(options)) {
@@ -231,6 +234,12 @@ bool QuoteServer::HandleFrame(Client& client, uint16_t kind, const std::string& 
 }
 
 std::vector<std::string> QuoteServer::Answers(Client& client, const std::string& request) {
+    // A side connection's end of batch comes back as it went.
+    if (request.size() == kBatchEndMarkerSize && static_cast<uint8_t>(request[0]) == (kBatchEndMarker & 0xFF) &&
+        static_cast<uint8_t>(request[1]) == (kBatchEndMarker >> 8)) {
+        if (m_options.trace) std::fprintf(stderr, "batch end echoed\n");
+        return {request};
+    }
     ByteReader reader(request);
     const auto head = reader.Read<RequestHeader>();
     if (!reader.Ok()) return {};
