@@ -29,6 +29,7 @@
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
+#include "frames/DownloadSchedule.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
 #include "frames/InitialTransfer.h"
@@ -529,6 +530,10 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30025:
         if (DataDownloadOpener()) DataDownloadOpener()();
         else standin::ShowPendingWindow(this, "数据下载");
+        return true;
+    case 29930:
+        // Shows the download templates' windows.
+        CheckDownloadSchedule(1);
         return true;
     case 30026:
         if (DataManageSheetOpener()) DataManageSheetOpener()(this);
