@@ -9,6 +9,7 @@
 #include "app/ColorFontScheme.h"
 #include "app/Environment.h"
 #include "app/SystemUtils.h"
+#include "controls/SystemSetProSheet.h"
 #include "app/ui/IndicatorMenus.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
@@ -137,8 +138,8 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     }
     case 28792: standin::ShowPendingWindow(this, "HA股价差比较"); return;
     case 28793: standin::ShowPendingWindow(this, "用户反馈"); return;
-    case 28826: standin::ShowPendingWindow(this, "定义常用指标", 30849); return;
-    case 28901: standin::ShowPendingWindow(this, "外部程序", 10020); return;
+    case 28826: SetupOptionsDialog(this, 30849); return;
+    case 28901: SetupOptionsDialog(this, 10020); return;
     default: break;
     }
     if (id >= 28795 && id <= 28825) {

@@ -26,6 +26,7 @@
 #include "bars/DlgToolBarStatus.h"
 #include "chart/framework/VqDrawObj.h"
 #include "controls/AgainMessageBox.h"
+#include "controls/SystemSetProSheet.h"
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
@@ -512,7 +513,7 @@ void RestoreDefaultSchemes() {
 
 bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     if (const int start = SettingsPageOf(id)) {
-        standin::ShowPendingWindow(this, id == 29993 ? "字体设置" : id == 29883 ? "定义画面" : "系统设置", start);
+        SetupOptionsDialog(this, static_cast<UINT>(start));
         return true;
     }
     switch (id) {

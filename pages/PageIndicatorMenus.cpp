@@ -11,6 +11,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "controls/SystemSetProSheet.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -21,7 +22,6 @@
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/ExpressStylePage.h"
-#include "pages/standin/OptionsSheet.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 

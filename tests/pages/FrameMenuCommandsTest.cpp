@@ -11,6 +11,7 @@
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "controls/SystemSetProSheet.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/RequestSending.h"
@@ -191,12 +192,24 @@ TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
 
 TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     PageInFront(105, 4);
-    for (UINT id : {29815u, 30000u, 29818u}) Menu(id);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 3u);
-    EXPECT_EQ(standin::PendingWindowCalls()[1].title, "系统设置");
-    EXPECT_EQ(standin::PendingWindowCalls()[1].argument, 130);
-    ASSERT_EQ(boxes.calls.size(), 3u);
+    for (UINT id : {29815u, 29818u}) Menu(id);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 2u);
+    ASSERT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
+}
+
+// The settings commands open the system settings sheet on their page.
+TEST_F(FrameMenuCommandsTest, SettingsCommandsOpenTheSheetOnTheirPage) {
+    PageInFront(105, 4);
+    std::vector<int> starts;
+    CSystemSetProSheet::Runner() = [&](CSystemSetProSheet& sheet) {
+        starts.push_back(static_cast<int>(sheet.m_psh.nStartPage));
+        return static_cast<INT_PTR>(IDCANCEL);
+    };
+    for (UINT id : {30000u, 29993u, 29883u, 29885u}) Menu(id);
+    CSystemSetProSheet::Runner() = nullptr;
+    EXPECT_EQ(starts, (std::vector<int>{0, 1, 7, 0}));
+    EXPECT_TRUE(standin::PendingWindowCalls().empty());
 }
 
 // The system menu offline, without the communication plug-in: each item

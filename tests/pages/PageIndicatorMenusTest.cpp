@@ -19,7 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "pages/standin/EnvironmentState.h"
 #include "pages/standin/ExpressStylePage.h"
-#include "pages/standin/OptionsSheet.h"
+#include "controls/SystemSetProSheet.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -244,14 +244,15 @@ TEST_F(PageIndicatorMenusTest, PanelTabCommandsGoToThePartnerPage) {
 }
 
 TEST_F(PageIndicatorMenusTest, SettingCommonIndicatorsOpensTheSettingsSheetOnItsPage) {
-    std::vector<std::pair<CWnd*, UINT>> sheets;
-    const auto previous = OptionsSheetAnswer::Set([&](OptionsSheetRequest& request) {
-        sheets.emplace_back(request.parent, request.page);
+    std::vector<std::pair<CWnd*, int>> sheets;
+    CSystemSetProSheet::Runner() = [&](CSystemSetProSheet& sheet) {
+        sheets.emplace_back(sheet.Owner(), static_cast<int>(sheet.m_psh.nStartPage));
         return static_cast<INT_PTR>(IDOK);
-    });
+    };
     page->SendMessage(WM_COMMAND, 28826, 0);
-    EXPECT_EQ(sheets, (std::vector<std::pair<CWnd*, UINT>>{{dragFrame, 30849}}));
-    OptionsSheetAnswer::Set(previous);
+    CSystemSetProSheet::Runner() = nullptr;
+    // 定义常用指标 is the seventh page.
+    EXPECT_EQ(sheets, (std::vector<std::pair<CWnd*, int>>{{dragFrame, 6}}));
 }
 
 TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicators) {
