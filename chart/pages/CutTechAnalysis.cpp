@@ -292,6 +292,15 @@ CDrawTechKLine* CCutTechAnalysis::FindFigure(DWORD id) const {
     return dynamic_cast<CDrawTechKLine*>(FindChildById(id));
 }
 
+CDrawTechKLine* CCutTechAnalysis::FirstIndicatorFigure(DWORD id) const {
+    if (id != static_cast<DWORD>(-1)) return FindFigure(id);
+    for (CVqDrawObj* object : m_figures) {
+        auto* figure = dynamic_cast<CDrawTechKLine*>(object);
+        if (figure && figure->IsVisible() && figure->GetTechIndicator()) return figure;
+    }
+    return nullptr;
+}
+
 CDrawTechKLine* CCutTechAnalysis::FirstSubFigure() const {
     // The selected figure that is not the main one, else the second group's first.
     for (CVqDrawObj* object : m_figures) {

@@ -120,12 +120,23 @@ void CCutTechAnalysis::OnCursorBarChanged(int bar, int y, CVqView* host) {
     if (!swallow && IsCrossCursorOn()) UpdateCursorInfo(host);
 }
 
-void CCutTechAnalysis::UpdateCursorInfo(CVqView*) {
+void CCutTechAnalysis::UpdateCursorInfo(CVqView* host) {
     if (IsPageMode(1) || IsPageMode(2) || m_nCursorBar < 0 || !m_pMainBuffer) return;
     const BarRecord* bars = m_pMainBuffer->GetBars();
     if (!bars || m_nCursorBar >= m_pMainBuffer->m_nBarCount) return;
+    const BarRecord& bar = bars[m_nCursorBar];
     const int32_t prevClose = m_nCursorBar > 0 ? bars[m_nCursorBar - 1].m_nClose : 0;
-    BuildCursorTexts(bars[m_nCursorBar], prevClose);
+    BuildCursorTexts(bar, prevClose);
+    const int cursor = m_nCursorBar;
+    if (chartenv::TestOption(kMoveCostShown)) UpdateMoveCostAtBar(m_pMainBuffer, cursor);
+    if (!host) return;
+    CursorBarNotice notice;
+    notice.m_pBuffer = m_pMainBuffer;
+    notice.m_nBar = cursor;
+    notice.m_pPage = this;
+    notice.m_info = {bar.m_dwDate, bar.m_nOpen, bar.m_nHigh, bar.m_nLow, bar.m_nClose, bar.m_nAmount,
+                     bar.m_dwVolume / static_cast<uint32_t>(std::max(m_nVolumeUnit, 1)), bar.m_nExtra, prevClose};
+    host->OnObjectNotify(kCursorBarNotify, &notice);
 }
 
 void CCutTechAnalysis::BuildCursorTexts(const BarRecord& bar, int32_t prevClose) {

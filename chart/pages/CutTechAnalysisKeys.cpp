@@ -9,7 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#include "app/BarInfoChain.h"
 #include "app/BarTime.h"
+#include "app/InfoService.h"
+#include "app/PacketRecords.h"
+#include "app/PendingKeyInput.h"
 #include "app/Environment.h"
 #include "chart/indicators/TechAnalysisObj.h"
 #include "chart/painter/ChartPainter.h"
@@ -20,6 +24,7 @@
 #include "platform/HandleRegistry.h"
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/special/DrawLabelBox.h"
+#include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "platform/ui/Cursor.h"
 #include "data/MarketRegistry.h"
@@ -39,6 +44,8 @@ constexpr UINT kShiftEnterCommand = 29875;
 constexpr DWORD kDragInProgress = 0x8000, kDragPan = 0x20000;
 constexpr int kDragEndEvent = 6;
 constexpr int kOpenedDay = 40003, kNoDay = 2;
+constexpr DWORD kMainChartFormula = 8;
+constexpr DWORD kInfoMark = 0x01;
 
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -217,16 +224,53 @@ int CCutTechAnalysis::OnEnterKey(UINT repeat, UINT flags, CVqView* view) {
         if (frame && frame->GetSafeHwnd()) frame->SendMessage(WM_COMMAND, kShiftEnterCommand, 0);
         return 1;
     }
-    // The information viewer of the cursor bar's item comes with the
-    // after-hours information lists.
-    if (KeyDown(VK_CONTROL)) return kNoDay;
+    if (KeyDown(VK_CONTROL)) {
+        ShowCursorBarInfo(view);
+        return kNoDay;
+    }
     if (!GetFrameDataSink()) return 1;
-    const bool confirm = repeat == 13 && flags == 13;
-    if (m_nCursorBar == -1 && !confirm) return 1;
-    if (m_nPeriodCode < 6 || m_nPeriodCode > 9 || !m_pMainBuffer || m_pMainBuffer->m_nBarCount <= 0) return 1;
-    const int count = m_pMainBuffer->m_nBarCount;
+    const CString text = GetPendingKeyInput().GetText();
+    auto formulaOf = [&](int kind) -> CExpression* {
+        CExpValue* value = text.IsEmpty() ? nullptr : GetEnvironment()->FindFormulaValue(text, kind);
+        return value ? value->GetFormula() : nullptr;
+    };
+    // A colour K-line formula goes to the page's command records.
+    if (formulaOf(CExpression::kColourKLine)) {
+        TypedNameCommand record;
+        record.m_strName = text;
+        OnCommandRecord(0, &record);
+        ClearPendingKeyInput();
+        return 1;
+    }
+    // A formula name becomes an indicator (one of the main chart's when its
+    // formula says so); any other name may be a main chart kind.
+    std::unique_ptr<CTechAnalysisObj> indicator;
+    CDrawTechKLine* target = nullptr;
+    if (CExpression* formula = formulaOf(CExpression::kIndicator)) {
+        indicator = CreateTechAnalysisObj(text, 0);
+        if (indicator) indicator->LoadIndicator(text, 1);
+        if (formula->TestFlags(kMainChartFormula)) target = FindFigure(kMainKLineKey);
+    } else if (!text.IsEmpty()) {
+        indicator = CreateTechAnalysisObj(text, 1);
+    }
+    if (m_nCursorBar == -1 && !indicator) return 1;
+    const int count = m_pMainBuffer ? m_pMainBuffer->m_nBarCount : 0;
+    bool confirm = repeat == 13 && flags == 13;
+    if (confirm && count <= 0) return 1;
+    if (count == 1) confirm = false;
+    if (m_nPeriodCode >= 6 && m_nPeriodCode <= 9 && count > 0 && (text.IsEmpty() || confirm))
+        return OpenCursorDay(confirm ? count - 1 : m_nCursorBar, view);
+    if (indicator) {
+        SetFigureIndicator(std::move(indicator), view, target);
+        ClearPendingKeyInput();
+        return 1;
+    }
+    return ChangeToTypedStock(text);
+}
+
+int CCutTechAnalysis::OpenCursorDay(int chosen, CVqView* view) {
+    const int count = m_pMainBuffer ? m_pMainBuffer->m_nBarCount : 0;
     if (m_nCursorBar < 0 || m_nCursorBar > count - 2) return kNoDay;
-    const int chosen = confirm && count > 1 ? count - 1 : m_nCursorBar;
     const StockInfo* stock = GetStockRecord();
     MarketInfo* market = stock ? GetMarketInfo(static_cast<MarketType>(stock->m_code.m_wMarket & 0xFFF0)) : nullptr;
     if (!market) return kOpenedDay;
@@ -242,6 +286,46 @@ int CCutTechAnalysis::OnEnterKey(UINT repeat, UINT flags, CVqView* view) {
     } notice{static_cast<int32_t>(kOpenDayCommand), static_cast<int32_t>(date), stock, chosen};
     view->OnObjectNotify(kOpenDayCommand, &notice);
     return kOpenedDay;
+}
+
+// The typed text (or the stock the keyboard wizard chose) as the page's
+// new stock; an index on a stock page, or the reverse, is left to
+// another page kind (0).
+int CCutTechAnalysis::ChangeToTypedStock(const CString& text) {
+    PendingKeyInput& input = GetPendingKeyInput();
+    StockInfo* found = input.HasCode() ? FindStock(&input.m_code, false) : nullptr;
+    // A typed code, else initials, else a name.
+    for (uint32_t index : {SEARCH_CODE, SEARCH_INITIALS, SEARCH_NAME})
+        if (!found && !text.IsEmpty()) found = FindStockEx(text.GetString(), 0, index | SEARCH_NO_PLACEHOLDER, false);
+    if (!found) return 1;
+    const StockInfo* shown = GetStockRecord();
+    if (shown && IsIndexKindCode(shown->m_code.m_wMarket) != IsIndexKindCode(found->m_code.m_wMarket)) return 0;
+    m_barRequest.m_wCount = static_cast<uint16_t>(ChangeStock(found));
+    Refresh();
+    ClearPendingKeyInput();
+    return 1;
+}
+
+// The information viewer opens the first item of the cursor bar (the list
+// alone when the bar has none), while the page holds information.
+void CCutTechAnalysis::ShowCursorBarInfo(CVqView* view) {
+    if (m_infoGroups.empty()) return;
+    const InfoItemGroup* group = nullptr;
+    if (m_pMainBuffer && m_nCursorBar >= 0 && m_nCursorBar < m_pMainBuffer->m_nBarCount) {
+        const BarRecord& bar = m_pMainBuffer->GetBars()[m_nCursorBar];
+        // Node 0 holds information only on a bar marked for it.
+        if (bar.m_dwFlags & kInfoMark)
+            if (const BarInfoChain* chain = BarInfoChainList::Resolve(bar.m_dwExtraHandle))
+                group = static_cast<const InfoItemGroup*>(chain->m_pValue);
+    }
+    InfoContentRequest request;
+    request.owner = view->GetWindow();
+    request.stock = GetStockRecord();
+    request.item = group && !group->items.empty() ? &group->items.front() : nullptr;
+    request.groups = &m_infoGroups;
+    request.keyFormat = "%s盘后资讯路径";
+    request.iniFile = "infopath.ini";
+    ShowInfoContent(request);
 }
 
 // ---- the page view's keys and zoom messages ----

@@ -111,6 +111,12 @@ struct IndicatorCommand {
 };
 
 
+// A typed formula name the page runs as a command record (kind 14).
+struct TypedNameCommand {
+    int32_t m_nKind = 14;
+    CString m_strName;
+};
+
 // The bar list the page asks its host to show (F1, F2): kind 101.
 struct BarListRequest {
     int32_t m_nKind = 101;
@@ -164,6 +170,32 @@ struct CursorInfoRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(CursorInfoRecord) == 100);
+
+// The values of the cursor bar the page passes on: prices as in the bar,
+// the volume in the page's volume unit, the previous close (0 on the first
+// bar).
+struct CursorBarInfo {
+    uint32_t m_dwDate = 0;
+    int32_t m_nOpen = 0;
+    int32_t m_nHigh = 0;
+    int32_t m_nLow = 0;
+    int32_t m_nClose = 0;
+    int32_t m_nAmount = 0;
+    uint32_t m_dwVolume = 0;
+    int32_t m_nExtra = 0;
+    int32_t m_nPrevClose = 0;
+};
+
+// The notice the host gets at every cursor bar (CVqView::OnObjectNotify
+// with code kCursorBarNotify): the bar, the buffer it belongs to and the page.
+inline constexpr int kCursorBarNotify = 0;
+struct CursorBarNotice {
+    int32_t m_nKind = kCursorBarNotify;
+    CBarBuffer* m_pBuffer = nullptr;
+    int32_t m_nBar = -1;
+    CCutTechAnalysis* m_pPage = nullptr;
+    CursorBarInfo m_info{};
+};
 
 // Merges runs of bars of one direction (the sign of each close against the
 // previous close; an unchanged close joins the run): first open, flags and
@@ -274,6 +306,9 @@ public:
     // The figure of the id (-1: the figure of the main bar buffer).
     CDrawTechKLine* FindFigure(DWORD id) const;
     CDrawTechKLine* FirstSubFigure() const;
+    // The figure of the id; -1: the first visible figure with an indicator.
+    CDrawTechKLine* FirstIndicatorFigure(DWORD id) const;
+    BOOL IsDayPeriod() const { return m_nPeriodCode == 6; }
     CVqMinuteFigure* GetMainFigure() const override {
         return dynamic_cast<CVqMinuteFigure*>(FindChildById(kMainKLineKey));
     }
@@ -618,6 +653,8 @@ public:
     // The cursor moved to bar (-1: none): every figure follows and the
     // quote panel shows the bar.
     void OnCursorBarChanged(int bar, int y, CVqView* host) override;
+    // The quote panel shows the cursor bar, the moving cost follows it while
+    // shown, and the host gets the bar's notice.
     void UpdateCursorInfo(CVqView* host);
     // The quote panel's texts of the cursor bar: date, open, high, low,
     // close, volume, amount, change, turnover, net value, amplitude.
@@ -745,6 +782,11 @@ public:
 private:
     void FollowCursorKey(UINT key, int bar, CVqView* view);
     int OnEnterKey(UINT repeat, UINT flags, CVqView* view);
+    // The history window shows the chosen bar's day: 40003, or 2 when the
+    // cursor is not on a bar before the last.
+    int OpenCursorDay(int chosen, CVqView* view);
+    int ChangeToTypedStock(const CString& text);
+    void ShowCursorBarInfo(CVqView* view);
     // "/": the first sub-figure shows the next indicator of the library.
     int StepSubFigureIndicator();
     int ForwardCommand(UINT command, LPARAM parameter);

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "app/InfoService.h"
+#include "app/PendingKeyInput.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/painter/ChartPainter.h"
+#include "chart/painter/MoveCostData.h"
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/special/DrawLabelBox.h"
 #include "chart/framework/VqView.h"
@@ -181,6 +184,30 @@ TEST_F(KLineCursorTest, LabelBoxesSitOnTheAxes) {
     EXPECT_EQ(page->MeasureCursorLabel(measured, &dc, CPoint(10, 200), "", 1), 0);
 }
 
+TEST_F(KLineCursorTest, ACursorStepSendsTheHostOneNoticeAndMovesTheCostBar) {
+    const ULONGLONG saved = GetEnvironment()->GetOptionMask();
+    for (bool costShown : {false, true}) {
+        if (costShown) GetEnvironment()->SetOptionMask(kMoveCostShown, 0);
+        else GetEnvironment()->ClearOptionMask(kMoveCostShown, 0);
+        MakePage(100);
+        page->m_nMoveCostBar = -1;
+        host.cursorNotices.clear();
+        const int bar = FirstShown() + 3;
+        page->OnCursorBarChanged(bar, 100, &host);
+        ASSERT_EQ(host.cursorNotices.size(), 1u) << costShown;
+        const CursorBarNotice& notice = host.cursorNotices[0];
+        EXPECT_EQ(notice.m_nBar, bar);
+        EXPECT_EQ(notice.m_pPage, page.get());
+        EXPECT_EQ(notice.m_pBuffer, page->m_pMainBuffer);
+        const BarRecord* bars = page->m_pMainBuffer->GetBars();
+        EXPECT_EQ(notice.m_info.m_dwDate, bars[bar].m_dwDate);
+        EXPECT_EQ(notice.m_info.m_nClose, bars[bar].m_nClose);
+        EXPECT_EQ(notice.m_info.m_nPrevClose, bars[bar - 1].m_nClose);
+        EXPECT_EQ(page->m_nMoveCostBar, costShown ? bar : -1);
+    }
+    GetEnvironment()->ReplaceOptionMask(saved);
+}
+
 TEST_F(KLineCursorTest, HideCursorAnswersByMode) {
     MakePage(100);
     struct Case {
@@ -283,6 +310,84 @@ TEST_F(KLineCursorTest, EnterOpensTheCursorBarsDay) {
     EXPECT_EQ(page->m_nCursorDate, static_cast<int>(page->m_pMainBuffer->GetBars()[5].m_dwDate));
     page->m_nPeriodCode = 2;
     EXPECT_EQ(page->OnKey(13, 1, 0, &host), 1) << "minute bars open no day";
+}
+
+// Typed text with Enter: a colour K-line formula is a command record, an
+// indicator name goes onto a figure, a code changes the stock; none opens
+// the cursor bar's day, and each clears the typed input.
+TEST_F(KLineCursorTest, EnterWithTypedText) {
+    AddFormula("MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);");
+    AddFormula("MAINMA", "M:MA(CLOSE,3);", CExpression::kIndicator, 8);
+    AddFormula("CKL", "C>O;", CExpression::kColourKLine);
+    marketfixtures::AddMarket(0x1200, {marketfixtures::MakeCode(0x1200, "399001", "深证成指")});
+    struct Case {
+        const char* text;
+        int answer;
+        bool cleared;
+        const char* mainIndicator;  // the main figure's indicator afterwards (null: unchanged)
+        const char* anyIndicator;   // some figure's indicator afterwards
+        const char* stock;          // the page's stock afterwards
+    } cases[] = {
+        {"CKL", 1, true, nullptr, nullptr, "600000"},
+        {"MACD", 1, true, "", "MACD", "600000"},
+        {"MAINMA", 1, true, "MAINMA", "MAINMA", "600000"},
+        {"600036", 1, true, nullptr, nullptr, "600036"},
+        {"399001", 0, false, nullptr, nullptr, "600000"},
+    };
+    for (const Case& c : cases) {
+        MakePage(30);
+        page->m_nCursorBar = 5;
+        GetPendingKeyInput().SetText(c.text);
+        const CString mainBefore = Main()->GetTechIndicator()->GetName();
+        EXPECT_EQ(page->OnKey(13, 1, 0, &host), c.answer) << c.text;
+        EXPECT_EQ(page->m_nCursorDate, -1) << c.text << ": no day opened";
+        EXPECT_EQ(GetPendingKeyInput().GetText().IsEmpty(), c.cleared) << c.text;
+        const CString mainAfter = page->FindFigure(kMainKLineKey)->GetTechIndicator()->GetName();
+        // "" : whichever figure the page gives an indicator with lines.
+        if (!c.mainIndicator || *c.mainIndicator) {
+            EXPECT_EQ(mainAfter, c.mainIndicator ? CString(c.mainIndicator) : mainBefore) << c.text;
+        }
+        if (c.anyIndicator) {
+            bool shown = false;
+            for (CVqDrawObj* object : page->m_figures)
+                if (auto* figure = dynamic_cast<CDrawTechKLine*>(object))
+                    shown = shown || (figure->GetTechIndicator() && figure->GetTechIndicator()->GetName() == c.anyIndicator);
+            EXPECT_TRUE(shown) << c.text;
+        }
+        EXPECT_STREQ(page->GetStockRecord()->GetCode().GetString(), c.stock) << c.text;
+        ClearPendingKeyInput();
+    }
+}
+
+std::vector<InfoContentRequest> g_infoShown;
+int RecordInfoShown(const InfoContentRequest& request) {
+    g_infoShown.push_back(request);
+    return 1;
+}
+
+TEST_F(KLineCursorTest, CtrlEnterShowsTheCursorBarsInformation) {
+    g_infoShown.clear();
+    InfoContentHandler previous = SetInfoContentHandler(&RecordInfoShown);
+    CKeyStateOverride ctrl(VK_CONTROL, true);
+    MakePage(30);
+    page->m_nCursorBar = 5;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 2);
+    EXPECT_TRUE(g_infoShown.empty()) << "the page holds no information";
+    InfoItem item{};
+    item[0] = 'A';
+    const auto date = static_cast<int32_t>(page->m_pMainBuffer->GetBars()[5].m_dwDate);
+    page->ShowInfoGroups({InfoItemGroup{date, {item}}}, &host);
+    page->m_nCursorBar = 5;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 2);
+    ASSERT_EQ(g_infoShown.size(), 1u);
+    ASSERT_NE(g_infoShown[0].item, nullptr);
+    EXPECT_EQ((*g_infoShown[0].item)[0], 'A');
+    EXPECT_STREQ(g_infoShown[0].keyFormat, "%s盘后资讯路径");
+    page->m_nCursorBar = 6;
+    EXPECT_EQ(page->OnKey(13, 1, 0, &host), 2);
+    ASSERT_EQ(g_infoShown.size(), 2u);
+    EXPECT_EQ(g_infoShown[1].item, nullptr) << "a bar without information opens the list alone";
+    SetInfoContentHandler(previous);
 }
 
 TEST_F(KLineCursorTest, ZoomMessagesAndEscapeUndoTheIntervalZoom) {

@@ -32,7 +32,12 @@ public:
         }
         return answer;
     }
+    int OnObjectNotify(int code, void* record) override {
+        if (code == kCursorBarNotify && record) cursorNotices.push_back(*static_cast<const CursorBarNotice*>(record));
+        return 0;
+    }
     std::vector<UINT> commands;
+    std::vector<CursorBarNotice> cursorNotices;
     int answer = 0;
     bool makeWindow = true;
     std::unique_ptr<charttest::TestWindow> editWindow;
