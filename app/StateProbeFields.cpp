@@ -16,12 +16,14 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/indicators/BarBuffer.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
 #include "platform/GbkText.h"
 #include "chart/regions/CutBase.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/DrawRSmallQuote.h"
+#include "chart/pages/CutGannAnalysis.h"
 #include "chart/special/CutStarField.h"
 #include "chart/special/DrawLabelBox.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -30,6 +32,8 @@
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameAnswerRoad.h"
+#include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
@@ -199,6 +203,11 @@ CCutStarField* FrontStarField() {
     return view ? dynamic_cast<CCutStarField*>(view->GetCurrentCut()) : nullptr;
 }
 
+CCutGannAnalysis* FrontGann() {
+    auto* view = dynamic_cast<CVqView*>(ActivePage());
+    return view ? dynamic_cast<CCutGannAnalysis*>(view->GetCurrentCut()) : nullptr;
+}
+
 void ProbeTick(HWND, UINT, UINT_PTR, DWORD) { stateprobe::WriteIfChanged(stateprobe::PathFromEnvironment()); }
 
 // The splitter bars of the region in front, in screen coordinates,
@@ -328,6 +337,31 @@ void InstallStateProbeFields() {
         CCutStarField* field = FrontStarField();
         if (!field || !field->m_pTimeLabel || !field->m_pPriceLabel) return std::string();
         return std::string(field->m_pTimeLabel->m_strText.GetString()) + "|" + field->m_pPriceLabel->m_strText.GetString();
+    });
+    // The right-hand panel's cost-distribution chart: empty when no tab
+    // shows one, else the bar count of the K-line page it draws (0 unbound).
+    RegisterField("right.cost", [] {
+        CFrameDataSinkBase* sink = GetFrameDataSink();
+        CDrawTechKLine* cost = sink ? sink->GetSmallChartFigure() : nullptr;
+        if (!cost || !cost->IsVisible()) return std::string();
+        return std::to_string(cost->m_pBarBuffer ? cost->m_pBarBuffer->m_nBarCount : 0);
+    });
+    // The Gann square in front: "N|numbered cells"; the current Gann
+    // figure's title bar in screen pixels ("l,t,r,b").
+    RegisterField("gann.square", [] {
+        CCutGannAnalysis* gann = FrontGann();
+        if (!gann || !gann->m_pSquare || gann->CurrentFigure() != gann->m_pSquare) return std::string();
+        return std::to_string(gann->m_pSquare->GetGridSize()) + "|" + std::to_string(gann->m_pSquare->CellCount());
+    });
+    RegisterField("gann.title", [] {
+        CCutGannAnalysis* gann = FrontGann();
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        CWnd* page = ActivePage();
+        if (!gann || !gann->CurrentFigure() || !view || !page) return std::string();
+        CRect title = view->LogicalToDevice(gann->CurrentFigure()->TitleRect());
+        page->ClientToScreen(&title);
+        return std::to_string(title.left) + "," + std::to_string(title.top) + "," + std::to_string(title.right) +
+               "," + std::to_string(title.bottom);
     });
     // The price of the intraday cursor's minute in the stock's price units.
     RegisterField("trend.price", [] {

@@ -11,6 +11,7 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 
+class CDrawTechKLine;
 class CWnd;
 class CVqView;
 
@@ -51,6 +52,12 @@ public:
     virtual int CollectPageRequests(std::vector<StockInfo*>& codes, int /*serial*/) {
         return static_cast<int>(codes.size());
     }
+    // The charts of the right-hand bottom panel's cost-distribution and
+    // indicator tabs, set and cleared by the panel; null when none.
+    CDrawTechKLine* GetSmallChartFigure() const { return m_pSmallChart; }
+    void SetSmallChartFigure(CDrawTechKLine* figure) { m_pSmallChart = figure; }
+    CDrawTechKLine* GetIndicatorFigure() const { return m_pIndicatorChart; }
+    void SetIndicatorFigure(CDrawTechKLine* figure) { m_pIndicatorChart = figure; }
 
 private:
     void ListMarkets(const CStockParam& param, std::vector<StockInfo*>& list);
@@ -60,6 +67,8 @@ private:
 
     CStockParam m_param;
     CVqView* m_pActiveView = nullptr;
+    CDrawTechKLine* m_pSmallChart = nullptr;
+    CDrawTechKLine* m_pIndicatorChart = nullptr;
 };
 
 // The most recently constructed sink; null once any sink is destroyed.

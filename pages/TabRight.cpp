@@ -28,16 +28,10 @@ bool HtmlOnly() {
 }
 
 // Panels this program does not draw yet get no tab, so that no tab opens an
-// empty area: the cost distribution (40008) and the report windows
-// 40030-40034.
-bool Offered(int id) {
-    switch (id) {
-    case 40008: return false;
-    default: return id < 40030 || id > 40034;
-    }
-}
+// empty area: the report windows 40030-40034.
+bool Offered(int id) { return id < 40030 || id > 40034; }
 
-bool CostTabAllowed() { return Offered(40008) && GetEnvironment()->IsOptionSet(kNoCostTabOption) == 0; }
+bool CostTabAllowed() { return GetEnvironment()->IsOptionSet(kNoCostTabOption) == 0; }
 
 }  // namespace
 

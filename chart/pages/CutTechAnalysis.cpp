@@ -146,6 +146,7 @@ void CCutTechAnalysis::BuildDefaultFigures(const KLinePageArgs& args) {
 }
 
 CCutTechAnalysis::~CCutTechAnalysis() {
+    ReleaseMoveCostFigure();
     ReleaseDataEditWindow();
     ReleaseScreenshotHold();
     SaveBarsAfterHours();

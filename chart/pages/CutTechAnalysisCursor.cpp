@@ -22,6 +22,7 @@
 #include "data/PriceRules.h"
 #include "formula/CVqDataSource.h"
 #include "frames/FrameDataAccess.h"
+#include "frames/FrameDataSinkBase.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
@@ -378,12 +379,52 @@ int CCutTechAnalysis::GetContextMenuId(UINT, int x, int y) {
     return 24400;
 }
 
+namespace {
+
+// The right-hand panel's cost figure entered in the sink of the page's frame,
+// else in the active frame's sink.
+CDrawTechKLine* PanelMoveCostFigure(CVqView* host) {
+    CFrameDataSinkBase* own = host ? GetFrameDataSink(host) : nullptr;
+    if (own && own->GetSmallChartFigure()) return own->GetSmallChartFigure();
+    CFrameDataSinkBase* active = GetFrameDataSink();
+    return active ? active->GetSmallChartFigure() : nullptr;
+}
+
+}  // namespace
+
+CDrawTechKLine* CCutTechAnalysis::FindMoveCostFigure() const {
+    if (CDrawTechKLine* own = FindFigure(kMoveCostFigureId)) return own;
+    return PanelMoveCostFigure(GetOwnHost());
+}
+
+void CCutTechAnalysis::ReleaseMoveCostFigure() {
+    CDrawTechKLine* cost = PanelMoveCostFigure(GetOwnHost());
+    if (!cost || !cost->m_pBarBuffer) return;
+    for (const auto& buffer : m_barBuffers) {
+        if (cost->m_pBarBuffer == buffer.get()) cost->m_pBarBuffer = nullptr;
+    }
+}
+
+void CCutTechAnalysis::ShowMoveCostFigure(CBarBuffer* bars, CDrawTechKLine& main) {
+    CDrawTechKLine* cost = FindMoveCostFigure();
+    if (!cost) return;
+    cost->m_pBarBuffer = bars;
+    // The price figure's range as last drawn: the rows meet its candles.
+    if (CChartPainter* painter = cost->GetPainter())
+        painter->SetValueRange(main.m_min.m_dValue, main.m_max.m_dValue, -1, -1, -1, -1, -1);
+    CVqView* host = cost->GetHost() ? cost->GetHost() : GetOwnHost();
+    if (host) host->RedrawObject(cost);
+}
+
 void CCutTechAnalysis::UpdateMoveCostAtBar(CBarBuffer* data, int bar) {
     CVqView* host = GetOwnHost();
     if (!host) return;
     if (GetPeriodCode() != kDayPeriodCode) {
         // The cost figure shows its day-chart-only notice.
-        if (CDrawTechKLine* cost = FindFigure(kMoveCostFigureId)) host->RedrawObject(cost);
+        if (CDrawTechKLine* cost = FindMoveCostFigure()) {
+            CVqView* target = cost->GetHost() ? cost->GetHost() : host;
+            target->RedrawObject(cost);
+        }
         return;
     }
     const CBarBuffer* bars = data ? data : m_pMainBuffer;
@@ -397,9 +438,12 @@ void CCutTechAnalysis::UpdateMoveCostAtBar(CBarBuffer* data, int bar) {
         state->valid = 0;
         return;
     }
-    // Without a cost figure of its own the distribution is drawn over the
-    // price figure's right third, on the price figure's scale.
-    if (!chartenv::TestOption(kMoveCostOverlay)) return;
+    // Without the overlay option a cost figure draws it on the price figure's
+    // scale; with it the price figure's right third.
+    if (!chartenv::TestOption(kMoveCostOverlay)) {
+        ShowMoveCostFigure(const_cast<CBarBuffer*>(bars), *main);
+        return;
+    }
     CChartPainter* painter = main->GetPainter();
     if (!painter) return;
     painter->SetValueRange(main->m_min.m_dValue, main->m_max.m_dValue, -1, -1, -1, -1, -1);

@@ -25,7 +25,7 @@
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "chart/panels/IndicatorUnit.h"
+#include "chart/special/CutRSubChart.h"
 #include "chart/special/DrawROrderSize.h"
 #include "data/MarketType.h"
 #include "platform/Archive.h"
@@ -175,7 +175,7 @@ void CCutRBottom::SetPanelType(int type) {
 
 int CCutRBottom::SelectPanel(int command) {
     if (command == m_nCommand) return 0;
-    if (auto* unit = dynamic_cast<CIndicatorUnit*>(m_pTabCut)) unit->OnTabActivate(0);
+    if (auto* unit = dynamic_cast<CCutRSubChart*>(m_pTabCut)) unit->OnTabActivate(0);
     m_pTabCut = nullptr;
     m_nCommand = command;
     const StockInfo* stock = GetStockRecord();
@@ -211,7 +211,7 @@ int CCutRBottom::SelectPanel(int command) {
     case 40051: m_pTabCut = GetIndicatorUnit(2); break;
     case 40056: m_pTabCut = GetIndicatorUnit(4); break;
     case 40055: {
-        CIndicatorUnit* unit = GetIndicatorUnit(8);
+        CCutRSubChart* unit = GetIndicatorUnit(8);
         m_pTabCut = unit;
         unit->OnTabActivate(1);
         break;
@@ -239,8 +239,8 @@ int CCutRBottom::SelectPanel(int command) {
 
 CVqBase* CCutRBottom::GetTabCut(int command) {
     if (m_nCommand == rtab::kIndexTrend && command == rtab::kIndexTrend) return GetIndexTrend();
-    if (m_nCommand == rtab::kCost && m_pUnits[0]) return m_pUnits[0]->GetMainFigure(command);
-    if (m_nCommand == 40051 && m_pUnits[1]) return m_pUnits[1]->GetMainFigure(command);
+    if (m_nCommand == rtab::kCost && m_pUnits[0]) return m_pUnits[0]->RegisterFigure(command);
+    if (m_nCommand == 40051 && m_pUnits[1]) return m_pUnits[1]->RegisterFigure(command);
     return nullptr;
 }
 
@@ -406,9 +406,11 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
         ShowPanels(nullptr, nullptr, c, CRect(0, X.bottom, 0, 20));
         return 1;
     case rtab::kCost: case 40051: {
-        CIndicatorUnit* unit = GetIndicatorUnit(c == rtab::kCost ? 1 : 2);
+        CCutRSubChart* unit = GetIndicatorUnit(c == rtab::kCost ? 1 : 2);
         A.top = R.top;
         A.bottom -= 3;
+        // The frame's K-line page reaches the shown chart through the sink.
+        unit->RegisterFigure(1);
         if (IsCompact()) {
             unit->SetRectOnHost(A, host);
             ShowPanels(nullptr, unit, rtab::kCost, A);
@@ -431,7 +433,7 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
         return 1;
     }
     case 40055: case 40056: {
-        CIndicatorUnit* unit = GetIndicatorUnit(c == 40056 ? 4 : 8);
+        CCutRSubChart* unit = GetIndicatorUnit(c == 40056 ? 4 : 8);
         A.bottom -= 3;
         unit->SetRectOnHost(A, host);
         ShowPanels(shownTop, unit, c, A);

@@ -36,7 +36,7 @@ class CDrawRHKRelatedStocks;
 class CDrawRHKStaticData;
 class CDrawRHKTextQuote;
 class CDrawRPriceStats;
-class CIndicatorUnit;
+class CCutRSubChart;
 class CDrawROrderSize;
 class CDrawRIndexInfo;
 class CDrawRStockBSTen;
@@ -176,7 +176,7 @@ public:
     CDrawRFuturesPosition* GetFuturesPosition();
     CDrawROrderSize* GetOrderSizeUnit();
     // Mode 1 (tab 40008), 2 (40051), 4 (40056) or 8 (40055).
-    CIndicatorUnit* GetIndicatorUnit(int mode);
+    CCutRSubChart* GetIndicatorUnit(int mode);
     // The panel a tab command shows in the tab area (created on demand), or
     // null for tabs without one and panels this program does not have.
     CVqDrawObj* GetTabPanel(int command);
@@ -257,7 +257,7 @@ private:
     CDrawRFuturesPosition* m_pFuturesPosition = nullptr;
     CDrawROrderSize* m_pOrderSize = nullptr;
     // Modes 1, 2, 4, 8 at 0-3.
-    CIndicatorUnit* m_pUnits[4] = {};
+    CCutRSubChart* m_pUnits[4] = {};
     std::map<int, CDrawRAlarmPane*> m_alarmPanes;
     HWND m_hHtml = nullptr;
     BYTE m_maximised[2] = {};

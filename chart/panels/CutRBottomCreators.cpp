@@ -27,7 +27,7 @@
 #include "chart/framework/AnswerTests.h"
 #include "data/MarketType.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "chart/panels/IndicatorUnit.h"
+#include "chart/special/CutRSubChart.h"
 #include "chart/special/DrawROrderSize.h"
 #include "app/Environment.h"
 #include "data/KindNavigation.h"
@@ -315,15 +315,16 @@ CDrawROrderSize* CCutRBottom::GetOrderSizeUnit() {
     return m_pOrderSize;
 }
 
-CIndicatorUnit* CCutRBottom::GetIndicatorUnit(int mode) {
-    CIndicatorUnit*& unit = m_pUnits[UnitSlot(mode)];
+CCutRSubChart* CCutRBottom::GetIndicatorUnit(int mode) {
+    CCutRSubChart*& unit = m_pUnits[UnitSlot(mode)];
     if (unit) return unit;
-    unit = new CIndicatorUnit(CRect(), GetStockRecord(), m_pHost, mode);
+    unit = new CCutRSubChart(CRect(), GetStockRecord(), m_pHost, mode);
+    if (mode == CCutRSubChart::kCostChart) unit->SetName("[个股-右小图成]");
     m_children.push_back(unit);
     unit->SetHost(m_pHost);
     // The unit keeps its figure; the region and the host only list it.
-    CVqDrawObj* figure = unit->CreateMainFigure(UnitCommand(mode), m_children, nullptr);
-    if (m_pHost) m_pHost->AddObject(figure);
+    CVqDrawObj* figure = unit->AddFigure(UnitCommand(mode), &m_children, nullptr);
+    if (m_pHost && figure) m_pHost->AddObject(figure);
     Register(m_created, unit, m_pHost);
     return unit;
 }

@@ -33,7 +33,7 @@
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "chart/panels/IndicatorUnit.h"
+#include "chart/special/CutRSubChart.h"
 #include "chart/special/DrawROrderSize.h"
 #include "data/KindNavigation.h"
 #include "data/MarketType.h"

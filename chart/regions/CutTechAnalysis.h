@@ -322,6 +322,13 @@ public:
     // main bars): -1 the cursor bar, one beyond the bars the last bar; then
     // drawn again. Nothing without bars.
     void UpdateMoveCostAtBar(CBarBuffer* data, int bar);
+    // The page's own cost figure, else the one the frame's right-hand panel
+    // shows; null without either.
+    CDrawTechKLine* FindMoveCostFigure() const;
+    // The cost figure takes the bars and the price figure's value range.
+    void ShowMoveCostFigure(CBarBuffer* bars, CDrawTechKLine& main);
+    // The panel's cost figure lets go of this page's bars (the page goes).
+    void ReleaseMoveCostFigure();
     // The page view's export: kind 2 is the picture of the base; any other
     // kind writes the visible bars with the figures' indicator values (and
     // the overlays' bars) as tab-separated text. 1 written, -1 failed.

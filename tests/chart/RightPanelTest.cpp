@@ -32,7 +32,8 @@
 #include "chart/panels/DrawRStockPrice.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "chart/panels/IndicatorUnit.h"
+#include "chart/figures/DrawTechKLine.h"
+#include "chart/special/CutRSubChart.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "frames/RequestSending.h"
@@ -633,17 +634,17 @@ TEST_F(RightPanelTest, TheIndicatorUnitsAreTheTabCutsOfTheirTabs) {
     bottom.SetPanelType(3);
     bottom.SetRectOnHost(CRect(0, 0, 300, 600), &strip);
     bottom.SelectPanel(40008);
-    CIndicatorUnit* cost = bottom.GetIndicatorUnit(1);
-    ASSERT_NE(cost->GetMainFigure(1), nullptr);
-    EXPECT_EQ(bottom.GetTabCut(40008), cost->GetMainFigure(1));
+    CCutRSubChart* cost = bottom.GetIndicatorUnit(1);
+    ASSERT_NE(cost->GetFigure(), nullptr);
+    EXPECT_EQ(bottom.GetTabCut(40008), cost->GetFigure());
     EXPECT_STREQ(cost->GetName().GetString(), "[个股-右小图成]");
     EXPECT_TRUE(cost->IsVisible());
     EXPECT_EQ(cost->m_rect.top, 0) << "from the top, under the shown strip";
     const auto& drawn = strip.GetObjectList();
-    EXPECT_NE(std::find(drawn.begin(), drawn.end(), cost->GetMainFigure(1)), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), cost->GetFigure()), drawn.end());
 
     bottom.SelectPanel(40055);
-    CIndicatorUnit* pie = bottom.GetIndicatorUnit(8);
+    CCutRSubChart* pie = bottom.GetIndicatorUnit(8);
     EXPECT_EQ(pie->IsTabActive(), 1);
     EXPECT_EQ(bottom.GetTabCut(40055), nullptr);
     EXPECT_EQ(bottom.OnHostNotify(1, 2), 0);
@@ -655,6 +656,50 @@ TEST_F(RightPanelTest, TheIndicatorUnitsAreTheTabCutsOfTheirTabs) {
     EXPECT_TRUE(bottom.GetTabPanel(40035)->IsVisible());
     bottom.ChangeStock(&index);
     EXPECT_TRUE(SameStockRecord(bottom.GetOrderSizeUnit()->GetStockRecord(), &index));
+}
+
+TEST_F(RightPanelTest, SubChartRegionsEnterOnlyTheirChartsInTheSink) {
+    auto cost = std::make_unique<CCutRSubChart>(CRect(), &stock, &strip, CCutRSubChart::kCostChart);
+    std::vector<CVqBase*> list;
+    CVqBase owner;
+    CDrawTechKLine* chart = cost->AddFigure(40008, &list, &owner);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(list, std::vector<CVqBase*>{chart});
+    EXPECT_EQ(owner.FindChildById(40008), chart);
+    EXPECT_EQ(cost->RegisterFigure(0), cost.get());
+    EXPECT_EQ(sink.GetSmallChartFigure(), chart);
+
+    // The indicator chart keeps the upper two thirds and its own slot.
+    CCutRSubChart indicator(CRect(), &stock, &strip, CCutRSubChart::kIndicatorChart);
+    CDrawTechKLine* lines = indicator.AddFigure(40051, nullptr, nullptr);
+    ASSERT_NE(lines, nullptr);
+    indicator.SetRectOnHost(CRect(0, 0, 300, 100), &strip);
+    EXPECT_EQ(lines->m_rect, CRect(0, 0, 300, 66));
+    EXPECT_EQ(indicator.RegisterFigure(1), lines);
+    EXPECT_EQ(sink.GetIndicatorFigure(), lines);
+    EXPECT_EQ(sink.GetSmallChartFigure(), chart);
+
+    for (int mode : {4, 8}) {
+        SCOPED_TRACE(mode);
+        CCutRSubChart empty(CRect(), &stock, &strip, mode);
+        EXPECT_EQ(empty.AddFigure(mode == 4 ? 40056 : 40055, &list, nullptr), nullptr);
+        EXPECT_EQ(empty.RegisterFigure(1), nullptr);
+        empty.SetRectOnHost(CRect(0, 0, 300, 100), &strip);
+        CRecordingDC dc(300, 100);
+        empty.DrawContent(&dc, 0);
+        EXPECT_TRUE(dc.Calls().empty());
+        EXPECT_EQ(sink.GetSmallChartFigure(), chart);
+        EXPECT_EQ(sink.GetIndicatorFigure(), lines);
+    }
+
+    // A region that goes takes its own chart out, and only its own.
+    CCutRSubChart later(CRect(), &stock, &strip, CCutRSubChart::kCostChart);
+    CDrawTechKLine* shown = later.AddFigure(40008, nullptr, nullptr);
+    later.RegisterFigure(1);
+    cost.reset();
+    EXPECT_EQ(sink.GetSmallChartFigure(), shown);
+    later.DeleteContents();
+    EXPECT_EQ(sink.GetSmallChartFigure(), nullptr);
 }
 
 std::vector<BYTE> BrokerAnswer(const StockCode& code, std::initializer_list<const char*> brokers) {

@@ -43,7 +43,7 @@ TEST_F(TabRightTest, ThePageKindAndTheMarketChooseTheTabs) {
         std::vector<LPARAM> commands;
         int result;
     } cases[] = {
-        {"a stock's chart page", 1, 0x1101, {40001, 40002, 40003, 40004}, 0},
+        {"a stock's chart page: the cost tab last", 1, 0x1101, {40001, 40002, 40003, 40004, 40008}, 0},
         {"a stock's intraday page", 3, 0x1101, {40001, 40002, 40004}, 0},
         {"futures on an intraday page", 3, 0x4101, {40025, 40002}, 0},
         {"foreign exchange", 1, 0x8101, {40001, 40003}, 1},
@@ -59,7 +59,7 @@ TEST_F(TabRightTest, ThePageKindAndTheMarketChooseTheTabs) {
     }
     CTabRight stock;
     stock.SetPageKind(0, 1, 0x1101);
-    EXPECT_EQ(Captions(stock), (std::vector<CString>{"笔", "价", "势", "指"}));
+    EXPECT_EQ(Captions(stock), (std::vector<CString>{"笔", "价", "势", "指", "成"}));
 }
 
 TEST_F(TabRightTest, TheSamePageKeepsItsTabsAndAnotherMarketClassRebuildsThem) {
@@ -67,9 +67,9 @@ TEST_F(TabRightTest, TheSamePageKeepsItsTabsAndAnotherMarketClassRebuildsThem) {
     tabs.SetPageKind(0, 1, 0x1101);
     tabs.AddTab("预", 40036, -1);
     EXPECT_EQ(tabs.SetPageKind(0, 1, 0x1201), 0) << "the same class";
-    EXPECT_EQ(tabs.FindTabById(40036), 4) << "tabs kept";
+    EXPECT_EQ(tabs.FindTabById(40036), 5) << "tabs kept";
     EXPECT_EQ(tabs.AddTab("预", 40036, 0), 1);
-    EXPECT_EQ(tabs.GetItemCount(), 5) << "a command has one tab";
+    EXPECT_EQ(tabs.GetItemCount(), 6) << "a command has one tab";
     tabs.SetPageKind(0, 1, 0x4101);
     EXPECT_EQ(tabs.FindTabById(40036), -1);
     EXPECT_EQ(tabs.FindTabById(40025), 0);

@@ -95,7 +95,7 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     ASSERT_TRUE(tabs->IsWindowVisible());
     std::vector<CString> captions;
     for (int i = 0; i < tabs->GetItemCount(); ++i) captions.push_back(tabs->GetItemAt(i)->caption);
-    EXPECT_EQ(captions, (std::vector<CString>{"笔", "价", "势", "指"}));
+    EXPECT_EQ(captions, (std::vector<CString>{"笔", "价", "势", "指", "成"}));
     EXPECT_EQ(tabs->GetCurSel(), tabs->FindTabById(40003));
     CRect strip, client;
     tabs->GetWindowRect(&strip);
