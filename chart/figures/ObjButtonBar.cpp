@@ -97,6 +97,19 @@ BOOL HasImage(const CBitmap* bitmap) {
 
 // ---- CObjButton ----
 
+namespace {
+
+// The shared picture of the name, read from the button folder while it holds
+// none (a missing or malformed file is tried again next time).
+CBitmap* LoadShared(const char* name) {
+    CBitmap* shared = GetSharedBitmap(name);
+    if (!HasImage(shared))
+        if (std::unique_ptr<CBitmap> read = LoadButtonBitmap(name)) shared->FromImageData(read->GetImageData());
+    return shared;
+}
+
+}  // namespace
+
 CObjButton::CObjButton() = default;
 CObjButton::~CObjButton() = default;
 
@@ -109,10 +122,11 @@ BOOL CObjButton::LoadDescription(const char* description) {
     if (fields.size() > 3) text1 = fields[3];
     if (fields.size() > 4) text2 = fields[4];
     if (fields.size() > 5) tooltip = fields[5];
-    bitmap = GetSharedBitmap(fields[0].GetString());
-    if (!HasImage(bitmap))
-        if (std::unique_ptr<CBitmap> read = LoadButtonBitmap(fields[0].GetString()))
-            bitmap->FromImageData(read->GetImageData());
+    // Both pictures are read once and shared: the name with ".bmp" added
+    // (so "a.bmp" also looks for "a.bmp.bmp") and the name as written.
+    const CString withBmp = fields[0] + ".bmp";
+    bitmapBmp = LoadShared(withBmp.GetString());
+    bitmap = LoadShared(fields[0].GetString());
     return HasImage(bitmap);
 }
 

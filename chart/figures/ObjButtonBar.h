@@ -68,6 +68,7 @@ public:
     CRect rect;
     int key = 0;
     CBitmap* bitmap = nullptr;             // shared, not owned
+    CBitmap* bitmapBmp = nullptr;          // shared: the name with ".bmp" added
     std::unique_ptr<CBitmap> bitmapAlt;    // set by the creator
     CBitmap* bitmapCurrent = nullptr;      // bitmap or bitmapAlt
     CString text1;

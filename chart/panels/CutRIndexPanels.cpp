@@ -9,7 +9,9 @@
 #include "chart/panels/DrawRIndexInfo.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "chart/panels/DrawTextLabel.h"
+#include "app/EnvItems.h"
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/special/DrawTitle.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -22,6 +24,12 @@ namespace {
 constexpr DWORD kPanelStyle = 0x18;
 constexpr SHORT kNameTextItem = 6;  // 名称文本
 constexpr UINT kTitleFormat = 0x25;  // centred, vertically centred, one line
+
+// The environment's own colour value, which a colour scheme change rewrites.
+const COLORREF* NameTextColour() {
+    CLineAttr* item = chartenv::Color(kNameTextItem);
+    return item ? &item->color : nullptr;
+}
 constexpr UINT kMultiStockCommand = 29856;
 constexpr int kTitleHeight = 20;
 constexpr int kStatusHeight = 20;
@@ -189,7 +197,7 @@ CCutRIndexTicks::CCutRIndexTicks(const CRect& rect, const StockInfo* stock, CVqV
     : CCutRIndexPanel(rect, stock, host) {
     SetStyle(kPanelStyle);
     if (!stock) return;
-    m_pTitle = new CDrawTextLabel(NameOf(stock), kNameTextItem, kTitleFormat);
+    m_pTitle = new CDrawTitle(CRect(), NameOf(stock), NameTextColour(), kTitleFormat);
     AdoptFigure(std::unique_ptr<CVqDrawObj>(m_pTitle));
     m_pTitle->SetHost(host);
     m_nTitleHeight = kTitleHeight;
@@ -208,7 +216,7 @@ int CCutRIndexTicks::ChangeStock(const StockInfo* stock) {
     if (!stock || !m_pTicks) return 0;
     SetStockRecord(stock);
     CVqView* host = GetOwnHost();
-    m_pTitle->SetText(NameOf(stock));
+    m_pTitle->SetText(NameOf(stock), host);
     m_pInfo->SetStock(stock, 1, host);
     m_pTicks->SetStock(stock, 1, host);
     return 0;

@@ -13,7 +13,7 @@ class CCutStockTrend;
 class CDrawRIndexInfo;
 class CDrawRStockTicks;
 class CDrawRStockTitle;
-class CDrawTextLabel;
+class CDrawTitle;
 
 class CCutRIndexPanel : public CCutBase {
 public:
@@ -71,7 +71,7 @@ public:
     int OnLButtonDblClk(UINT flags, int x, int y, int extra) override;
     int OnMouseMove(UINT flags, int x, int y) override;
 
-    CDrawTextLabel* m_pTitle = nullptr;
+    CDrawTitle* m_pTitle = nullptr;
     int m_nTitleHeight = 0;
     CDrawRStockTicks* m_pTicks = nullptr;
 

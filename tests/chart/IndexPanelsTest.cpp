@@ -8,7 +8,10 @@
 #include "chart/panels/DrawRIndexInfo.h"
 #include "chart/panels/DrawRStockTicks.h"
 #include "chart/panels/DrawRStockTitle.h"
-#include "chart/panels/DrawTextLabel.h"
+#include "app/EnvItems.h"
+#include "chart/painter/ChartEnvironment.h"
+#include "chart/special/DrawTitle.h"
+#include "platform/ui/Dc.h"
 
 using namespace indextest;
 
@@ -65,4 +68,27 @@ TEST_F(IndexPanels, TheTickPanelStacksTitleTableAndTicks) {
     EXPECT_EQ(panel.m_pTicks->m_rect.top, panel.m_pInfo->m_rect.bottom);
     EXPECT_EQ(panel.m_pTicks->m_rect.bottom, 500);
     EXPECT_EQ(panel.OnLButtonDblClk(0, 100, 490, 0), 0) << "no tick row under the point";
+}
+
+TEST_F(IndexPanels, TheTitleReadsTheNameColourAtEachPaintAndAnEmptyOnePaintsNothing) {
+    CCutRIndexTicks panel(CRect(), index, &tipHost);
+    panel.SetRectOnHost(CRect(0, 0, 200, 500), &tipHost);
+    CLineAttr* name = chartenv::Color(6);
+    ASSERT_NE(name, nullptr);
+    const COLORREF saved = name->color;
+    for (COLORREF colour : {RGB(1, 2, 3), RGB(200, 100, 50)}) {
+        name->color = colour;
+        CRecordingDC dc(200, 500);
+        panel.m_pTitle->DrawContent(&dc, 0);
+        const std::vector<DcRecord> texts = dc.CallsOf("DrawText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].textColor, colour);
+        EXPECT_EQ(texts[0].bkMode, TRANSPARENT);
+        EXPECT_EQ(texts[0].flags & 0x25u, 0x25u);
+    }
+    name->color = saved;
+    panel.m_pTitle->SetText("", &tipHost);
+    CRecordingDC empty(200, 500);
+    panel.m_pTitle->DrawContent(&empty, 0);
+    EXPECT_TRUE(empty.Calls().empty());
 }

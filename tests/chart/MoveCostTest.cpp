@@ -50,6 +50,25 @@ TEST_F(MoveCostSettingsTest, AFreshProfileKeepsTheDefaults) {
     }
     EXPECT_EQ(d.flameCount, 10);
     EXPECT_EQ(d.activityCount, 10);
+
+    // Saved as they stand: 148 bytes, the spare table 5 ... 50 and the
+    // reserved bytes zero.
+    ASSERT_NE(SaveMoveCostData(), 0);
+    BYTE* bytes = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(AfxGetApp()->GetProfileBinary("UserData", "MoveCostData", &bytes, &size));
+    std::unique_ptr<BYTE[]> owned(bytes);
+    ASSERT_EQ(size, 148u);
+    auto word = [&](int offset) {
+        int32_t v = 0;
+        std::memcpy(&v, owned.get() + offset, 4);
+        return v;
+    };
+    EXPECT_EQ(word(0), 1);
+    for (int offset = 4; offset < 20; offset += 4) EXPECT_EQ(word(offset), 0) << offset;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(word(20 + 4 * i), 5 * (i + 1)) << i;
+    EXPECT_EQ(word(140), 10);
+    EXPECT_EQ(word(144), 10);
 }
 
 TEST_F(MoveCostSettingsTest, SavedBlocksRoundTripAndShortOnesAreIgnored) {

@@ -99,6 +99,18 @@ TEST_F(ObjButtonBarTest, DescriptionsAndSharedPictures) {
     CObjButton* same = bar.AddButton("a.bmp,0,8");
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(same->bitmap, button->bitmap) << "one picture per name, whatever the letter case";
+    // The second picture is the name with ".bmp" added, even after ".bmp".
+    EXPECT_EQ(button->bitmapBmp, GetSharedBitmap("a.bmp.bmp"));
+    EXPECT_FALSE(HasImage(button->bitmapBmp));
+    charttest::WriteButtonBitmap("pair", 10, 12, kBlue);
+    charttest::WriteButtonBitmap("pair.bmp", 14, 12, kGreen);
+    CObjButton* pair = bar.AddButton("pair,0,10");
+    ASSERT_NE(pair, nullptr) << "a name without an extension is read as written";
+    BITMAP plain{}, bmp{};
+    ASSERT_TRUE(pair->bitmap->GetBitmap(&plain));
+    ASSERT_TRUE(pair->bitmapBmp->GetBitmap(&bmp));
+    EXPECT_EQ(plain.bmWidth, 10);
+    EXPECT_EQ(bmp.bmWidth, 14);
 
     // A file that is no BMP gives no button; once it is mended the next
     // description reads it.
