@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
@@ -142,4 +143,28 @@ int GetStockLotSize(const StockCode* code, const void* body, size_t bodyLength) 
         default: lot = 0; break;
     }
     return NormalizeLotSize(type, static_cast<int16_t>(lot));
+}
+
+bool IsPlausiblePrice(int64_t price, int64_t reference) {
+    if (price <= 0) return false;
+    if (reference <= 0) return true;
+    return price <= reference * kMaxPriceStepFactor && price * kMaxPriceStepFactor >= reference;
+}
+
+int KeepPlausibleBars(BarRecord* bars, int count, int64_t reference) {
+    if (!bars || count <= 0) return 0;
+    // Marked newest first, then moved down over the dropped ones.
+    std::vector<bool> keep(static_cast<size_t>(count), false);
+    for (int i = count - 1; i >= 0; --i) {
+        const BarRecord& bar = bars[i];
+        keep[static_cast<size_t>(i)] = IsPlausiblePrice(bar.m_nClose, reference) &&
+                                       IsPlausiblePrice(bar.m_nOpen, bar.m_nClose) &&
+                                       IsPlausiblePrice(bar.m_nHigh, bar.m_nClose) &&
+                                       IsPlausiblePrice(bar.m_nLow, bar.m_nClose);
+        if (keep[static_cast<size_t>(i)]) reference = bar.m_nClose;
+    }
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (keep[static_cast<size_t>(i)]) bars[kept++] = bars[i];
+    return kept;
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "data/BarRecord.h"
 
 #include "data/MarketInfo.h"
 
@@ -25,3 +28,17 @@ int GetLotSizeOfCode(const StockCode* code, int16_t lot);
 // 32-byte head); its lot field is read when it lies within bodyLength.
 int GetStockLotSize(const StockCode* code, const void* body, size_t bodyLength);
 int NormalizeLotSize(MarketType type, int16_t lot);
+
+// The widest step between a traded price and its reference (the previous
+// close) that a market's day can make. Daily limits are at most 20 %, and
+// the unlimited first days of a new listing stay far inside a factor of
+// 100, so a price beyond it is damage, never a trade.
+inline constexpr int64_t kMaxPriceStepFactor = 100;
+// True when the price can have been traded: positive and, for a positive
+// reference, neither above reference x 100 nor below reference / 100.
+bool IsPlausiblePrice(int64_t price, int64_t reference);
+// Keeps, in place and in order, the bars whose open, high, low and close are
+// plausible and returns their count. Walking from the newest bar back, each
+// bar's reference is the close of the newer bar kept, and the newest bar's
+// is reference (0: none).
+int KeepPlausibleBars(BarRecord* bars, int count, int64_t reference);

@@ -489,6 +489,8 @@ private:
     MarketType StockMarket() const;
     // Answers.
     void OnTrendOfDay(const IntradayPacket& p);
+    // The price when plausible against the previous close, else 0.
+    int PlausibleOrZero(int price) const;
     void OnMatchedTrend(const IntradayPacket& p);
     void OnBuySell(const IntradayPacket& p);
     void OnHoldings(const IntradayPacket& p);

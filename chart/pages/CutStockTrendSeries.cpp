@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/RequestSerial.h"
+#include "app/RunLog.h"
 #include "app/ServerCapability.h"
 #include "app/EnvItems.h"
 #include "chart/framework/AnswerTests.h"
@@ -281,7 +282,9 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
         // Servers with this option carry the previous close in the record head.
         m_pStock->m_lPrevClose = p.At<int32_t>(kCommonOffset);
     }
-    const int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
+    int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
+    // A previous close no market could have closed at is damage.
+    if (!IsPlausiblePrice(bodyClose, m_pStock->m_lPrevClose)) bodyClose = 0;
     CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
     m_nSlotCount = p.Clamp(declared, recordsAt, 8, m_nDayMinutes);
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
@@ -289,9 +292,17 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
     const bool forex = cls == kMarketClassForex;
     const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
     bool averaged = false;
+    int dropped = 0;
     for (int i = 0; i < m_nSlotCount; ++i) {
-        const int32_t price = p.At<int32_t>(recordsAt + 8 * i);
-        const uint32_t total = p.At<uint32_t>(recordsAt + 8 * i + 4);
+        int32_t price = p.At<int32_t>(recordsAt + 8 * i);
+        uint32_t total = p.At<uint32_t>(recordsAt + 8 * i + 4);
+        // A minute whose price no market can trade is damage: dropped, the
+        // minute carries the one before.
+        if (price != 0 && !IsPlausiblePrice(price, m_pStock->m_lPrevClose)) {
+            ++dropped;
+            price = 0;
+            total = 0;
+        }
         int32_t& volume = m_volume[i];
         volume = 0;
         if (total != 0 && (cls == kMarketClassHongKong || cls == kMarketClassStocks || total > m_dLastTotalVolume || forex)) {
@@ -333,10 +344,16 @@ void CCutStockTrend::OnTrendOfDay(const IntradayPacket& p) {
         }
         UpdateRatio(i);
     }
+    if (dropped > 0) AppendRunLog(CString::Formatted("分时数据:丢弃价格不合理的记录%d条", dropped).GetString());
     m_nPrevClose = m_pStock->m_lPrevClose;
-    FeedFigures(0, body ? p.At<int32_t>(kBodyOffset + kBodyHigh) : 0, body ? p.At<int32_t>(kBodyOffset + kBodyLow) : 0);
+    FeedFigures(0, PlausibleOrZero(body ? p.At<int32_t>(kBodyOffset + kBodyHigh) : 0),
+                PlausibleOrZero(body ? p.At<int32_t>(kBodyOffset + kBodyLow) : 0));
     RefreshFormulas(0);
     ScrollToStart();
+}
+
+int CCutStockTrend::PlausibleOrZero(int price) const {
+    return IsPlausiblePrice(price, m_pStock->m_lPrevClose) ? price : 0;
 }
 
 void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
@@ -346,7 +363,9 @@ void CCutStockTrend::OnMatchedTrend(const IntradayPacket& p) {
     if (body) m_nLotSize = GetStockLotSize(&m_pStock->m_code, body, kBodySize);
     CopyBodyToDay(body, p.Holds(kCommonOffset, kCommonSize) ? p.Ptr(kCommonOffset) : nullptr);
     m_dLastTotalVolume = m_dTotalAmount = 0.0;
-    const int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
+    int bodyClose = p.At<int32_t>(kBodyOffset + kBodyPrevClose);
+    // A previous close no market could have closed at is damage.
+    if (!IsPlausiblePrice(bodyClose, m_pStock->m_lPrevClose)) bodyClose = 0;
     const int fallback = bodyClose >= 1 ? bodyClose : m_pStock->m_lPrevClose;
     for (int i = 0; i < count; ++i) {
         const int32_t price = p.At<int32_t>(kTrendRecords + 8 * i);

@@ -7,6 +7,7 @@
 #include "app/BarTime.h"
 #include "app/PacketRecords.h"
 #include "app/PeriodTable.h"
+#include "app/RunLog.h"
 #include "app/ScreenshotGate.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/AnswerTests.h"
@@ -19,6 +20,7 @@
 #include "data/CVqDisk.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "data/TradingSessions.h"
 #include "frames/FrameDataAccess.h"
@@ -226,6 +228,11 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
                     kAnswerBarSize);
         if (!alternate) records[static_cast<size_t>(i)].m_dwFlags = kBarFlagFromServer;
     }
+    // Damaged bars (a price no market can trade) are never drawn.
+    const StockInfo* stock = FindStock(&bars.code, false);
+    const int kept = KeepPlausibleBars(records.data(), bars.count, stock ? stock->m_lPrevClose : 0);
+    if (kept < bars.count)
+        AppendRunLog(CString::Formatted("K线数据:丢弃价格不合理的记录%d条", bars.count - kept).GetString());
     if (alternate) {
         // The server answers 15, 30 and 60 minutes that it does not deliver
         // as standard periods; without a quote connection the local store's
@@ -235,7 +242,7 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
             return;
         m_barRequest.m_wHeld = static_cast<uint16_t>(m_barRequest.m_wHeld + bars.count);
     }
-    MergeBars(*buffer, records.data(), bars.count, view, alternate, 1);
+    if (kept > 0) MergeBars(*buffer, records.data(), kept, view, alternate, 1);
     if (!alternate) {
         if (bars.lastTime > 0) buffer->m_tRequest = bars.lastTime;
         else GetLastBarTime(*buffer);

@@ -119,6 +119,27 @@ TEST_F(IntradayPageTest, RecordsOfALongerAnswerAreTakenFromItsEndAndCountsAreCla
     EXPECT_EQ(page->m_holdings[2], 0);
 }
 
+TEST_F(IntradayPageTest, PricesNoMarketCanTradeAreDroppedAndCarryTheMinuteBefore) {
+    auto page = Page(a);  // previous close 10000
+    const int32_t garbage = 2131711940;
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code,
+                               {{10010, 100}, {garbage, 200}, {-2131664000, 300}, {10030, 400}}, 10000));
+    ASSERT_EQ(page->m_nSlotCount, 4);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(+page->m_priceSlots[i].price, 10010) << "minute " << i;
+        EXPECT_EQ(page->m_volume[i], 0) << "minute " << i;
+    }
+    EXPECT_EQ(+page->m_priceSlots[3].price, 10030);
+    EXPECT_EQ(page->m_volume[3], 300);
+    EXPECT_EQ(page->m_nPrevClose, 10000);
+
+    // A damaged previous close in the answer's body is not shown either.
+    Deliver(*page, TrendAnswer(0x0E06, page->GetKeyHandle(), a->m_code, {{10010, 0}, {10020, 100}}, garbage));
+    ASSERT_EQ(page->m_nSlotCount, 2);
+    EXPECT_EQ(+page->m_priceSlots[0].price, 10010);
+    EXPECT_LT(page->m_average[0], 100000);
+}
+
 TEST_F(IntradayPageTest, FiveDayVolumeZeroGivesRatioZeroAndForexCountsPriceChanges) {
     a->m_lAvgVolume5 = 0;
     auto page = Page(a);

@@ -461,6 +461,14 @@ TEST_F(KLineAnswerTest, BarAnswersFillTheMainBuffer) {
     EXPECT_EQ(page->GetRequestedCount(), 0);
 }
 
+TEST_F(KLineAnswerTest, BarsWithPricesNoMarketCanTradeAreNotDrawn) {
+    std::vector<BarRecord> bars = BarsOn({20240102, 20240103, 20240104, 20240105});
+    bars[1].m_nHigh = 2131711940;  // random bytes
+    bars[2].m_nLow = -5;
+    Deliver(BarAnswer(0x0E07, stock.m_code, serial, page->GetKeyHandle(), 4, bars));
+    EXPECT_EQ(page->GetBarCount(), 2);
+}
+
 TEST_F(KLineAnswerTest, LocalChannelAnswersGrowHeldAndKeepStart) {
     SetLocalStoreHandle(0x4321);
     page->m_barRequest.m_nStart = 40;

@@ -156,3 +156,45 @@ TEST_F(PriceRulesTest, MinuteIndexToDateTime) {
 }
 
 }  // namespace
+
+TEST(PlausiblePriceTest, PositiveAndWithinAHundredfoldOfTheReference) {
+    struct Case {
+        int64_t price, reference;
+        bool plausible;
+    } cases[] = {
+        {10000, 10000, true},   {11000, 10000, true},       {100, 10000, true},      {1000000, 10000, true},
+        {99, 10000, false},     {1000001, 10000, false},    {0, 10000, false},       {-10000, 10000, false},
+        {2131711940, 23900, false}, {-2131664000, 23900, false}, {2131711940, 0, true}, {0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlausiblePrice(c.price, c.reference), c.plausible) << c.price << " against " << c.reference;
+}
+
+TEST(PlausiblePriceTest, BarsOfRandomBytesAreDroppedAndRealOnesKept) {
+    auto bar = [](uint32_t date, int32_t open, int32_t high, int32_t low, int32_t close) {
+        BarRecord b{};
+        b.m_dwDate = date, b.m_nOpen = open, b.m_nHigh = high, b.m_nLow = low, b.m_nClose = close;
+        return b;
+    };
+    std::vector<BarRecord> bars = {
+        bar(20240102, 100000, 101000, 99000, 100500),
+        bar(20240103, -5, 2000000000, -7, 1999999999),  // random bytes
+        // Ten shares for one: the close steps down ninefold, a real move.
+        bar(20240104, 10050, 10100, 9900, 10000),
+        bar(20240105, 10000, 10000, 0, 10000),  // a low of zero
+        bar(20240108, 10000, 11000, 10000, 11000),
+    };
+    ASSERT_EQ(KeepPlausibleBars(bars.data(), 5, 10900), 3);
+    EXPECT_EQ(bars[0].m_dwDate, 20240102u);
+    EXPECT_EQ(bars[1].m_dwDate, 20240104u);
+    EXPECT_EQ(bars[2].m_dwDate, 20240108u);
+
+    // The newest bar is measured against the stock's previous close, every
+    // older one against the newer bar kept.
+    std::vector<BarRecord> far = {bar(20240102, 10000, 10000, 10000, 10000), bar(20240103, 5, 5, 5, 5)};
+    EXPECT_EQ(KeepPlausibleBars(far.data(), 2, 10000), 1);
+    EXPECT_EQ(far[0].m_dwDate, 20240102u);
+    std::vector<BarRecord> unknown = {bar(20240102, 10000, 10000, 10000, 10000)};
+    EXPECT_EQ(KeepPlausibleBars(unknown.data(), 1, 0), 1);
+    EXPECT_EQ(KeepPlausibleBars(nullptr, 3, 0), 0);
+}
