@@ -13,17 +13,28 @@
 
 namespace {
 // Serialises the disk writes, so an older image never lands after a newer
-// one. Taken with no other lock held: a saver holding it never waits for a
-// file's lock, which an owner may hold while it waits for the saver's list.
+// one. Taken with no other lock of the saver held: a saver holding it never
+// waits for a file's lock, which an owner may hold while it waits for the
+// saver's list.
 std::mutex g_writeLock;
 std::atomic<int64_t> g_lastLockHoldNs{0};
 }  // namespace
 
 // The saver's list and thread. The list outlives every file (it is never
 // freed); a guard object stops the thread and makes the final pass at exit.
+//
+// Lock order: a file's lock, then the list's lock or the write lock; the
+// list's lock and the write lock are never held together, and the list's
+// lock is never held while another is taken. A pass therefore walks the
+// list by taking one file at a time under the list's lock and saving it
+// with the list's lock released; a file leaving the list waits until the
+// pass is done with it.
 struct AutoSaveList {
-    std::mutex lock;  // the list; held by a pass for its whole walk
+    std::mutex lock;  // files and saving
+    std::condition_variable saved;  // a pass let go of a file
     std::vector<CAutoSaveMemFile*> files;
+    CAutoSaveMemFile* saving = nullptr;  // the file a pass is saving
+    std::mutex passLock;  // one pass at a time
     std::mutex wakeLock;
     std::condition_variable wake;
     bool stopping = false;
@@ -35,11 +46,34 @@ struct AutoSaveList {
         return *list;
     }
 
-    int Pass() {
+    // The first file of the list after the ones already visited, made the
+    // one being saved; null at the end.
+    CAutoSaveMemFile* Next(std::vector<CAutoSaveMemFile*>& visited) {
         std::lock_guard<std::mutex> guard(lock);
+        saving = nullptr;
+        saved.notify_all();
+        for (CAutoSaveMemFile* file : files) {
+            if (std::find(visited.begin(), visited.end(), file) != visited.end()) continue;
+            visited.push_back(file);
+            saving = file;
+            return file;
+        }
+        return nullptr;
+    }
+
+    int Pass() {
+        std::lock_guard<std::mutex> onePass(passLock);
+        std::vector<CAutoSaveMemFile*> visited;
         int written = 0;
-        for (CAutoSaveMemFile* file : files) written += file->SaveChanged(true) ? 1 : 0;
+        while (CAutoSaveMemFile* file = Next(visited)) written += file->SaveChanged(true) ? 1 : 0;
         return written;
+    }
+
+    // Takes a file off the list once no pass is saving it.
+    void Remove(CAutoSaveMemFile* file) {
+        std::unique_lock<std::mutex> guard(lock);
+        files.erase(std::remove(files.begin(), files.end(), file), files.end());
+        saved.wait(guard, [&] { return saving != file; });
     }
 
     void Run() {
@@ -88,9 +122,7 @@ CAutoSaveMemFile::CAutoSaveMemFile(std::recursive_mutex* sharedLock)
 CAutoSaveMemFile::~CAutoSaveMemFile() { Close(); }
 
 void CAutoSaveMemFile::Unregister() {
-    AutoSaveList& list = AutoSaveList::Get();
-    std::lock_guard<std::mutex> guard(list.lock);
-    list.files.erase(std::remove(list.files.begin(), list.files.end(), this), list.files.end());
+    AutoSaveList::Get().Remove(this);
     m_registered = false;
 }
 

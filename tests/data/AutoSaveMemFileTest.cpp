@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "data/CAutoSaveMemFile.h"
@@ -121,4 +123,37 @@ TEST_F(AutoSaveTest, SaverPassesBesideAWritingOwner) {
     file.SaveIfChanged();
     std::string expected = std::to_string(1999) + std::string(1999, 'z');
     EXPECT_EQ(testsupport::ReadFileBytes(dir + "g.fen"), expected);
+}
+
+// The saver's passes beside an owner that reopens and closes one file under
+// its own lock, as the snapshot files do: every lock is taken in one order
+// (the thread checker fails the case otherwise), and the last image is kept.
+TEST_F(AutoSaveTest, PassesBesideReopensAndClosesOfAnOwnersFile) {
+    std::recursive_mutex ownerLock;
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        while (!done) CAutoSaveMemFile::RunSaverPass();
+    });
+    std::thread other([&] {  // a second file the passes also walk
+        CAutoSaveMemFile file;
+        file.Open(PathOf("other.fen"), CFile::modeCreate | CFile::modeReadWrite);
+        for (char c = 0; !done; ++c) {
+            file.SeekToBegin();
+            file.Write(&c, 1);
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        auto file = std::make_unique<CAutoSaveMemFile>(&ownerLock);
+        {
+            std::lock_guard<std::recursive_mutex> guard(ownerLock);
+            ASSERT_TRUE(file->Open(PathOf("s.fen"), CFile::modeCreate | CFile::modeReadWrite));
+            const std::string text = "image " + std::to_string(i);
+            file->Write(text.data(), static_cast<UINT>(text.size()));
+        }
+        file.reset();  // closes (and saves) outside the owner's lock
+    }
+    done = true;
+    saver.join();
+    other.join();
+    EXPECT_EQ(testsupport::ReadFileBytes(dir + "s.fen"), "image 49");
 }

@@ -3,6 +3,7 @@
 // and the merge of downloaded bars into a local file.
 #include "data/DownloadProtocol.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,7 +28,7 @@ std::vector<uint32_t> Dates(const std::vector<BarRecord>& bars) {
 StockCode Code(uint16_t market, const char* code) {
     StockCode c{};
     c.m_wMarket = market;
-    std::strncpy(c.m_szCode, code, sizeof c.m_szCode);
+    std::memcpy(c.m_szCode, code, std::min(std::strlen(code), sizeof c.m_szCode));
     return c;
 }
 template <typename T>
@@ -122,7 +123,9 @@ TEST(DownloadAnswer, AnswersAreTakenApartOnlyWhenWhole) {
     std::memcpy(list.data() + 22, &lie, 4);
     EXPECT_FALSE(ParseDownloadAnswer(list, answer));
 
-    EXPECT_TRUE(ParseDownloadAnswer(BuildDownloadNotice(1, "今日维护"), answer));
+    // The answer's data points into the packet, which must outlive it.
+    const std::string notice = BuildDownloadNotice(1, "今日维护");
+    EXPECT_TRUE(ParseDownloadAnswer(notice, answer));
     EXPECT_EQ(answer.data, "今日维护");
 }
 

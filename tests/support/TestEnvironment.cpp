@@ -24,3 +24,11 @@ extern "C" __attribute__((used, visibility("default"))) const char* __ubsan_defa
     return "halt_on_error=1:print_stacktrace=1";
 }
 #endif
+
+#if defined(__SANITIZE_THREAD__)
+// A race or a lock-order inversion stops the case that showed it; the
+// second stack of an inversion says where the other order was taken.
+extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_options() {
+    return "halt_on_error=1:second_deadlock_stack=1";
+}
+#endif
