@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ColumnGroup.h"
 #include "app/DirectoryTable.h"
 #include "app/ForceExit.h"
 #include "app/ProfileHelpers.h"
@@ -235,6 +236,10 @@ int CVqApp::ExitInstance() {
     // hang does the watchdog end it by force (ForceExit logs that).
     ArmShutdownWatchdog(m_shutdownWatchdogMs);
     const int result = CVqWinApp::ExitInstance();
+    // A quit that did not pass through the main frame's close (the
+    // screenshot run), or a grid made during the close, leaves the column
+    // catalogue built; nothing draws any more.
+    ReleaseColumnCatalogue();
     UninstallFrameFormulaDataHost();
     StopLocalStore();
     UnwireFormulaLibrary();
