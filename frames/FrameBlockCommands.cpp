@@ -20,6 +20,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
+#include "frames/ConditionStockRequest.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameLookup.h"
@@ -177,15 +178,10 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
     switch (id) {
     case 27331: OpenPageByKindText("272;74"); return;
     case 27191: standin::ShowPendingWindow(this, "屏幕截图"); return;
-    case 27190: {
-        // The pool's stocks arrive through the answer road; the pages show
-        // the pool under its name.
-        standin::ShowPendingWindow(this, "系统股票池", 27190);
-        CStockLabel label;
-        label.SetText("系统股票池");
-        SendMessage(g_uMsgCompileDragData, kDragStockPool, reinterpret_cast<LPARAM>(&label));
+    case 27190:
+        // The answer is filed as the pool's block, which the pages then show.
+        RequestConditionStocks("系统股票池", 27190);
         return;
-    }
     case 27192: standin::ShowPendingWindow(this, "分时/日线顶部页签设置", 30891); return;
     case 27193: standin::ShowPendingWindow(this, "底部指标列表设置", 30892); return;
     case 27194: standin::ShowPendingWindow(this, "右侧页签设置", 30893); return;

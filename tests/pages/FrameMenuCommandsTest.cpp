@@ -13,6 +13,7 @@
 #include "app/ui/VqWinApp.h"
 #include "controls/SystemSetProSheet.h"
 #include "frames/CompileDataHandlers.h"
+#include "frames/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/ChangePasswordStandIn.h"
@@ -314,6 +315,34 @@ TEST_F(FrameMenuCommandsTest, FontZoomStepsAreEnabledUntilTheirLimit) {
     EXPECT_FALSE(Update(28774).m_bEnabled);
     EXPECT_TRUE(Update(28773).m_bEnabled);
     env->ChangeFontZoom(0);
+}
+
+// 系统股票池 asks the server for the pool: 0x0408 of 64 bytes with the key
+// 27190 and the pool's name at 24, on the quotes class.
+TEST_F(FrameMenuCommandsTest, TheSystemStockPoolIsAskedOfTheServer) {
+    PageInFront(105, 4);
+    std::vector<std::string> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int flags, int serverClass) {
+        sent.emplace_back(static_cast<const char*>(data), static_cast<size_t>(length));
+        EXPECT_EQ(flags, 1);
+        EXPECT_EQ(serverClass, 1);
+        return 1;
+    });
+    Menu(27190);
+    SetServerRequestRecorder({});
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& request = sent[0];
+    ASSERT_EQ(request.size(), 64u);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(request.data()), 0x0408);
+    EXPECT_EQ(LoadUnaligned<int32_t>(request.data() + 4), 27190);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(request.data() + 16), 64);
+    EXPECT_EQ(std::string(request.data() + 24), "系统股票池");
+    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    // A name of 32 bytes or more fills its field without a terminator.
+    const std::vector<BYTE> full = BuildConditionStocksRequest(std::string(40, 'a').c_str(), 7, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(full.data()) + 24, 32), std::string(32, 'a'));
+    EXPECT_EQ(std::vector<BYTE>(full.begin() + 56, full.end()), std::vector<BYTE>(8, 0));
+    EXPECT_EQ(full[2], 3);
 }
 
 TEST_F(FrameMenuCommandsTest, RestoringDefaultSchemesNeedsBothBackups) {
