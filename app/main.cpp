@@ -11,7 +11,7 @@
 #include "app/StateProbeFields.h"
 #include "app/ui/CommandLine.h"
 #include "app/ui/VqApp.h"
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"
 #include "bars/DynNewsColumnSource.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutGannAnalysis.h"

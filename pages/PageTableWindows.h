@@ -42,6 +42,8 @@ struct TableWindowOps {
     std::function<void(CWnd* table, CWnd* page, const CStockParam& description)> show;
     // The description of the table's current report tab; false when none.
     std::function<bool(CWnd* table, CStockParam& description)> currentReportTab;
+    // The grid window of the table; null when it has none.
+    std::function<CWnd*(CWnd* table)> grid;
     // The stock of the table's current row; null when it has none.
     std::function<const StockInfo*(CWnd* table)> currentStock;
     // The stocks of the table's selected rows (the current row when none is

@@ -29,6 +29,13 @@ class CNuvMenu;
 
 class CDialogSplit;
 class CNuvCoolTab;
+
+// A pick of the keyboard wizard as the frame offers it to its page: the
+// pick's kind (0x1001: not a stock) and its stock code.
+struct StockPick {
+    int kind = 0;
+    StockCode code{};
+};
 class CExpressionMap;
 struct CoolTabItem;
 
@@ -222,6 +229,14 @@ public:
     virtual CVqDrawObj* GetActiveFigure();
     virtual int ReleaseString(CString* text);
     virtual void OnPageActivated() {}
+    // The frame's question about a stock picked in the keyboard wizard
+    // (code 0x1000): 0 lets the frame ask the enclosing split page, 0x1000
+    // opens the stock the usual way, anything else means handled here.
+    virtual int OnStockChosen(int, const StockPick*) { return 0; }
+    // A message for the page's content; 0 when the page takes none.
+    virtual LRESULT SendPageMessage(UINT, WPARAM, LPARAM) { return 0; }
+    // The page's default report (report pages); 0.
+    virtual int ShowDefaultReport(int) { return 0; }
     // The frame's selected pane changed: 2 to every pane of the split page,
     // 1 to the parent of a pane, else the window that has the focus. The
     // panes redraw their selection marks.

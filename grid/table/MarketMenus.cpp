@@ -7,7 +7,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
 #include "app/ui/standin/ChildFrames.h"
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"
 #include "controls/NuvMenu.h"
 #include "data/KindNavigation.h"
 #include "data/MarketHead.h"

@@ -749,6 +749,10 @@ void InstallTableWindowOps() {
         param = *tab;
         return true;
     };
+    ops.grid = [](CWnd* window) -> CWnd* {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        return table && table->IsGridValid() ? table->GetGrid() : nullptr;
+    };
     ops.currentStock = [](CWnd* window) -> const StockInfo* {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         return table && table->IsGridValid() ? table->GetGrid()->GetCurrentStockInfo() : nullptr;

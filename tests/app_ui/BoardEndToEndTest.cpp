@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Environment.h"
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"

@@ -8,7 +8,7 @@
 #include "app/Environment.h"
 #include "app/PendingKeyInput.h"
 #include "controls/AgainMessageBox.h"
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"

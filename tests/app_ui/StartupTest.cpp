@@ -217,6 +217,12 @@ TEST_F(StartupTest, ArbitragePageIsNeverSaved) {
     EXPECT_TRUE(quote->GetActiveDocument()->DoSave(path::FromNative(home + "quote.qte").c_str()));
 }
 
+// A chart object that refuses the save queries it is told to.
+struct RefusingObject : CVqDrawObj {
+    std::set<int> refused;
+    BOOL QueryHostedObject(int query) override { return refused.count(query) ? FALSE : TRUE; }
+};
+
 TEST_F(StartupTest, PageWithoutIdIsSavedOnlyWhenItsHostedObjectAgrees) {
     ASSERT_TRUE(app->InitInstance());
     struct Case {
@@ -235,9 +241,11 @@ TEST_F(StartupTest, PageWithoutIdIsSavedOnlyWhenItsHostedObjectAgrees) {
         ASSERT_NE(frame, nullptr);
         PageRecord record = NamedPage("page", c.pageId);
         frame->GetPageRecord(&record);
-        auto* view = dynamic_cast<CStandInPageView*>(frame->GetActiveView());
+        auto* view = dynamic_cast<CViewCutPage*>(frame->GetActiveView());
         ASSERT_NE(view, nullptr);
-        view->m_refusedQueries = c.refused;
+        auto object = std::make_unique<RefusingObject>();
+        object->refused = c.refused;
+        view->m_pCurrentCut = view->AddObject(std::move(object));
         std::string target = home + "page" + std::to_string(n++) + ".qte";
         EXPECT_EQ(frame->GetActiveDocument()->DoSave(path::FromNative(target).c_str()), c.saved) << n;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ui/standin/PageViews.h"
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"
 #include "pages/PageTableWindows.h"
 #include "tests/pages/PageFixture.h"
 

@@ -10,7 +10,6 @@
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CViewNewSplit, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSuperStock, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewQuote, CStandInPageView)
 IMPLEMENT_DYNCREATE(CVqHtmlView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewInfo, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
@@ -87,67 +86,4 @@ void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
     pDC->SetBkMode(TRANSPARENT);
     CRect textRect(rect.left + 8, rect.top + 8, rect.right - 8, rect.top + 40);
     pDC->DrawText(text, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-}
-
-// ---- the default page's bottom tabs ----
-
-namespace {
-
-constexpr DWORD kBottomTabStyle = 0x88000;
-constexpr DWORD kIndicatorItem = 0x2000000;
-constexpr DWORD kTemplateItem = 0x4000000;
-
-bool IsDailyKind(LONG kind) { return kind == 36 || kind == 105; }
-bool IsIntradayKind(LONG kind) { return kind == 96 || kind == 113 || kind == 115; }
-
-}  // namespace
-
-CViewQuote::~CViewQuote() { m_pBottomTab = nullptr; }
-
-void CViewQuote::AfterShowPage(int shown) {
-    CStandInPageView::AfterShowPage(shown);
-    const LONG kind = GetPageRequest().m_lId;
-    const bool daily = IsDailyKind(kind);
-    if ((!daily && !IsIntradayKind(kind)) || IsHostMode(2)) {
-        ShowBottomTab(nullptr);
-        return;
-    }
-    std::unique_ptr<CNuvCoolTab>& tab = daily ? m_dailyTab : m_intradayTab;
-    if (!tab) {
-        tab.reset(CreateCoolTab(this, kBottomTabStyle, nullptr));
-        if (!tab) return;
-        if (daily) tab->AddFixedItems(kIndicatorItem | kTemplateItem, nullptr);
-    }
-    if (daily) {
-        // The fixed item chosen last decides: the templates or the list.
-        const int position =
-            GetPrivateProfileInt("Tab设置", "K线图里TAB选中项位置", 0, GetAdvanceFileCfgPath().GetString());
-        const CoolTabItem* fixed = tab->GetFixedItem(position);
-        if (fixed && fixed->image == static_cast<int>(kTemplateItem))
-            LoadTabFormulaTemplates("技术-Tab公式分组", tab.get(), TRUE, GetCurrentStock());
-        else if (!fixed || fixed->image == static_cast<int>(kIndicatorItem))
-            BuildDailyBottomTab(tab.get(), TRUE, GetCurrentStock());
-        if (fixed) tab->SetActiveFixedItem(position);
-    } else {
-        BuildIntradayBottomTab(tab.get(), TRUE, nullptr);
-    }
-    ShowBottomTab(tab.get());
-}
-
-void CViewQuote::ShowBottomTab(CNuvCoolTab* tab) {
-    for (CNuvCoolTab* other : {m_dailyTab.get(), m_intradayTab.get()})
-        if (other && other != tab && ::IsWindow(other->GetSafeHwnd())) {
-            other->ShowWindow(SW_HIDE);
-            other->EnableWindow(FALSE);
-        }
-    const DWORD before = m_dwStyle & kHostBottomTabShown;
-    m_pBottomTab = tab;
-    if (tab)
-        m_dwStyle |= kHostBottomTabShown;
-    else
-        m_dwStyle &= ~kHostBottomTabShown;
-    if (!tab && !before) return;
-    // The cuts take what the tab leaves of the drawing area.
-    LayoutBottomTab();
-    LayoutCuts(CRect());
 }

@@ -10,6 +10,7 @@
 
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/ViewCutPage.h"
+#include "pages/ViewQuote.h"
 
 class CStandInPageView : public CViewCutPage {
     DECLARE_DYNCREATE(CStandInPageView)
@@ -69,24 +70,6 @@ void TellPageNotReady(CWnd* owner, const char* pageName);
 // ("右边信息栏尚未完成，暂时不能打开。").
 void TellWindowNotReady(CWnd* owner, const char* windowName);
 
-// The default page (technical analysis and intraday trend). After each page
-// switch its chart kinds show a bottom tab of their own, made on first
-// use: the K-line kinds (36, 105) their indicator list or, by the fixed
-// item chosen last, their tab formula templates; the intraday kinds (96,
-// 113, 115) their sub-figures. Other kinds show none.
-class CViewQuote : public CStandInPageView {
-    DECLARE_DYNCREATE(CViewQuote)
-public:
-    ~CViewQuote() override;
-    void AfterShowPage(int shown) override;
-
-private:
-    // Shows the tab (null: none) as the page's bottom tab and hides the other.
-    void ShowBottomTab(CNuvCoolTab* tab);
-    std::unique_ptr<CNuvCoolTab> m_dailyTab;
-    std::unique_ptr<CNuvCoolTab> m_intradayTab;
-};
-
 // The information page. Its embedded browser opens addresses; the stand-in
 // keeps each one it was asked to open.
 class CViewInfo : public CStandInPageView {
@@ -126,4 +109,4 @@ public:
 #include "pages/standin/ViewMulti.h"
 
 // The report page (the quote board of the start page) lives apart.
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"

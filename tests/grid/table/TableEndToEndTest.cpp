@@ -6,7 +6,7 @@
 
 #include "data/SnapshotFiles.h"
 #include "grid/reports/GridTableReport.h"
-#include "app/ui/standin/ReportPageView.h"
+#include "pages/ViewReport.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageFrames.h"
 #include "pages/PageTableWindows.h"

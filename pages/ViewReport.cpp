@@ -1,0 +1,135 @@
+#include "pages/ViewReport.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/PendingKeyInput.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "data/MarketRegistry.h"
+#include "pages/PageTableWindows.h"
+#include "platform/ui/Messages.h"
+
+IMPLEMENT_DYNCREATE(CViewReport, CViewCutPage)
+
+namespace {
+
+constexpr UINT kWizardConfirm = 0x1000;  // repeat 0x1000, flags 0
+constexpr int kNotAStock = 0x1001;
+
+}  // namespace
+
+CStockParam CViewReport::DefaultParam() {
+    CStockParam param;
+    param.Zero();
+    param.m_lId = 130;
+    param.m_lKind = 0x8100;
+    param.m_code.m_wMarket = 0x1101;
+    return param;
+}
+
+void CViewReport::OnInitialUpdate() {
+    CViewCutPage::OnInitialUpdate();
+    if (GetTableWindow()) return;
+    const CStockParam& own = GetPageRequest();
+    AttachTableTo(kBlockTable, this, own.m_lId != 0 ? own : DefaultParam());
+}
+
+StockInfo* CViewReport::GetCurrentStock() {
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetTableWindow(); table && ops.currentStock)
+        if (const StockInfo* row = ops.currentStock(table)) return FindStock(&row->m_code, false);
+    return CViewCutPage::GetCurrentStock();
+}
+
+CWnd* CViewReport::GetGridWindow() const {
+    CWnd* table = GetTableWindow();
+    const TableWindowOps& ops = GetTableWindowOps();
+    return table && ops.grid ? ops.grid(table) : nullptr;
+}
+
+void CViewReport::OnDraw(CDC* pDC) {
+    if (!GetTableWindow()) CViewCutPage::OnDraw(pDC);
+}
+
+BOOL CViewReport::OpenWizardStock() {
+    // The wizard's Enter (lParam 0x1000) with a stock it chose: the stock
+    // opens as Enter on its row would open it. Quick numbers (no stock) and
+    // embedded report pages keep the page keys' handling.
+    PendingKeyInput& input = GetPendingKeyInput();
+    CWnd* table = GetTableWindow();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!input.HasCode() || !table || !ops.openStock || IsEmbedded()) return FALSE;
+    const StockCode code = input.m_code;
+    ClearPendingKeyInput();
+    return ops.openStock(table, code, this) ? TRUE : FALSE;
+}
+
+void CViewReport::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if ((flags << 16 | repeat) != kWizardConfirm) {
+        CViewCutPage::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    if (!GetActiveChildFrame()) return;
+    const CString text = GetPendingKeyInput().GetText();
+    if (key != VK_RETURN || text.GetLength() != 2) {
+        CViewCutPage::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    const int number = std::atoi(text.GetString());
+    if (number == 7 || number == 8) return;
+    if (number < 1 || number > 6) {
+        CViewCutPage::OnKeyDown(VK_RETURN, repeat, flags);
+        return;
+    }
+    const UINT fkey = VK_F1 + static_cast<UINT>(number - 1);
+    if (CWnd* grid = GetGridWindow()) {
+        grid->SendMessage(WM_KEYDOWN, fkey, kWizardConfirm);
+        return;
+    }
+    CViewCutPage::OnKeyDown(fkey, repeat, flags);
+}
+
+int CViewReport::OnStockChosen(int code, const StockPick* pick) {
+    if ((code != 0x1000 && code != kNotAStock) || !pick) return 0;
+    const StockInfo* shown = GetCurrentStock();
+    const bool sameKind = !shown || (shown->m_code.m_wMarket & 0xF000) == (pick->code.m_wMarket & 0xF000);
+    if (code == kNotAStock || sameKind) return HandleKeyDown(VK_RETURN, kWizardConfirm, 0);
+    return 0x1000;
+}
+
+LRESULT CViewReport::SendPageMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* grid = GetGridWindow();
+    return grid ? grid->SendMessage(message, wParam, lParam) : 0;
+}
+
+int CViewReport::ShowDefaultReport(int mode) {
+    CStockParam& own = GetPageRequest();
+    std::memset(own.m_szName, 0, sizeof(own.m_szName));
+    CStockParam report = own;
+    report.m_lId = 130;
+    if (mode != 1) {
+        ShowRecordInReportPage(report, 0, TRUE);
+        return 0;
+    }
+    CWnd* table = GetTableWindow();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!table) return 0;
+    if (ops.show) ops.show(table, this, report);
+    if (ops.request) ops.request(table);
+    return 0;
+}
+
+LRESULT CViewReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_RETURN && lParam == kWizardConfirm && OpenWizardStock()) return 0;
+    if (message == g_uMsgCommData)
+        if (CWnd* table = GetTableWindow()) return table->SendMessage(message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        // The table that fills the page takes the keys (rows, Enter).
+        const LRESULT result = CViewCutPage::WindowProc(message, wParam, lParam);
+        CWnd* table = GetTableWindow();
+        if (table && table->IsWindowVisible() && CWnd::GetFocus() == this) table->SetFocus();
+        return result;
+    }
+    return CViewCutPage::WindowProc(message, wParam, lParam);
+}
