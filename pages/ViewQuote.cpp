@@ -189,11 +189,17 @@ LRESULT CViewQuote::SendPageMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     return GetSafeHwnd() ? SendMessage(message, wParam, lParam) : 0;
 }
 
+CString CViewQuote::PlaceholderText() {
+    return IsIndexPageKind(GetPageRequest().m_lId) ? CString("大盘分析图尚未完成。") : CString();
+}
+
 void CViewQuote::DrawOverlay(CDC* pDC, const CRect& rect) {
-    if (!m_objects.empty() || !IsIndexPageKind(GetPageRequest().m_lId)) return;
+    if (!m_objects.empty()) return;
+    const CString text = PlaceholderText();
+    if (text.IsEmpty()) return;
     pDC->FillSolidRect(&rect, RGB(0, 0, 0));
     pDC->SetTextColor(RGB(192, 192, 192));
     pDC->SetBkMode(TRANSPARENT);
     CRect textRect(rect.left + 8, rect.top + 8, rect.right - 8, rect.top + 40);
-    pDC->DrawText("大盘分析图尚未完成。", &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    pDC->DrawText(text, &textRect, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

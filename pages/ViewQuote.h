@@ -35,6 +35,8 @@ public:
     LRESULT SendPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The major-index kinds have no region yet: the page says so.
     void DrawOverlay(CDC* pDC, const CRect& rect) override;
+    // What DrawOverlay shows; empty for none.
+    CString PlaceholderText();
 
     // The fills of the strip kinds; page classes and tests may hook them.
     virtual void FillIndicatorTabs(CNuvCoolTab* strip) { BuildDailyBottomTab(strip, FALSE, GetCurrentStock()); }

@@ -7,7 +7,7 @@
 #include "app/Environment.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/NuvGridTableSpe.h"
+#include "pages/PaneFocusTarget.h"
 #include "pages/standin/SplitViewBase.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
@@ -291,13 +291,13 @@ LRESULT CVqSplitterWnd::OnParentMsg(WPARAM wParam, LPARAM lParam) {
     }
     // Grid tables take the selection over between panes; Up and Down move
     // only into a grid that accepts the move.
-    auto* grid = dynamic_cast<CNuvGridTableSpe*>(target);
+    auto* grid = dynamic_cast<IPaneFocusTarget*>(target);
     if (key == VK_UP || key == VK_DOWN) {
-        if (!grid || !grid->TakeSelectionFrom(selected, key)) return 0;
+        if (!grid || !grid->MoveFocusFrom(selected, key)) return 0;
         frames.SelectPane(target);
         return 1;
     }
     frames.SelectPane(target);
-    if (grid) grid->TakeSelectionFrom(selected, key);
+    if (grid) grid->MoveFocusFrom(selected, 0);
     return 1;
 }

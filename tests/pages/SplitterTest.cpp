@@ -2,10 +2,12 @@
 
 #include <map>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/ui/ProgramGlobals.h"
 #include "pages/STSplitterWnd.h"
-#include "pages/standin/NuvGridTableSpe.h"
+#include "pages/PaneFocusTarget.h"
 #include "pages/standin/SplitViewBase.h"
 #include "platform/ui/TestInput.h"
 #include "tests/pages/PageFixture.h"
@@ -26,13 +28,19 @@ public:
 };
 IMPLEMENT_DYNCREATE(CountingPane, CWnd)
 
-// A grid table pane, deleted with its window.
-class GridPane : public CNuvGridTableSpe {
+// A pane that takes the selection over when it accepts, deleted with its window.
+class GridPane : public CWnd, public IPaneFocusTarget {
     DECLARE_DYNCREATE(GridPane)
 public:
     void PostNcDestroy() override { delete this; }
+    int MoveFocusFrom(CWnd* previous, UINT key) override {
+        moves.emplace_back(previous, key);
+        return accept;
+    }
+    std::vector<std::pair<CWnd*, UINT>> moves;
+    int accept = 1;
 };
-IMPLEMENT_DYNCREATE(GridPane, CNuvGridTableSpe)
+IMPLEMENT_DYNCREATE(GridPane, CWnd)
 
 // A split view that records where its block menu was asked for.
 class MenuPane : public CVqSplitViewBase {
@@ -141,37 +149,31 @@ TEST_F(SplitterTest, GridsTakeTheSelectionOverWhenLeftAtTheirEdge) {
     auto* splitter = MakeSplitter<CVqSplitterWnd>(2, 1, 3, CRect(0, 0, 400, 400), RUNTIME_CLASS(GridPane));
     auto* top = static_cast<GridPane*>(splitter->GetPane(0, 0));
     auto* bottom = static_cast<GridPane*>(splitter->GetPane(1, 0));
-    top->m_nRows = 6;     // data rows 1 to 5
-    bottom->m_nRows = 4;  // data rows 1 to 3
     struct Case {
         GridPane* from;
-        int fromRow;
         UINT key;
+        int accept;      // whether the other grid takes the move
         LRESULT result;
-        int toRow;  // the other grid's current row afterwards
+        UINT keyGiven;   // the key the other grid is asked with
     } cases[] = {
-        {top, 5, VK_DOWN, 1, 1},    // from the last row down into the first data row
-        {top, 4, VK_DOWN, 0, -1},   // not at the edge: stays
-        {bottom, 1, VK_UP, 1, 5},   // from the first data row up into the last one
-        {bottom, 2, VK_UP, 0, -1},
-        {top, 5, VK_TAB, 1, 3},     // Tab keeps the row, clamped
-        {top, -1, VK_DOWN, 0, -1},  // no current cell
+        {top, VK_DOWN, 1, 1, VK_DOWN},
+        {top, VK_DOWN, 0, 0, VK_DOWN},   // declined (not at the edge): the selection stays
+        {bottom, VK_UP, 1, 1, VK_UP},
+        {bottom, VK_UP, 0, 0, VK_UP},
+        {top, VK_TAB, 0, 1, 0},          // Tab moves the pane anyway; the row follows as it can
     };
     for (const Case& c : cases) {
         GridPane* to = c.from == top ? bottom : top;
-        c.from->m_nCurrentRow = c.fromRow;
-        to->m_nCurrentRow = -1;
+        to->moves.clear();
+        to->accept = c.accept;
         frame->m_pSelectedPane = c.from;
         MSG key{c.from->GetSafeHwnd(), WM_KEYDOWN, c.key, 0, 0, {0, 0}};
         EXPECT_EQ(splitter->SendMessage(ParentKeyMessage(), reinterpret_cast<WPARAM>(c.from),
                                         reinterpret_cast<LPARAM>(&key)),
                   c.result)
-            << c.key << " from " << c.fromRow;
-        EXPECT_EQ(to->m_nCurrentRow, c.toRow) << c.key << " from " << c.fromRow;
-        EXPECT_EQ(frame->m_pSelectedPane, c.result ? to : c.from) << c.key << " from " << c.fromRow;
-        if (c.result) {
-            EXPECT_EQ(c.from->m_nCurrentRow, -1);
-        }
+            << c.key;
+        EXPECT_EQ(to->moves, (std::vector<std::pair<CWnd*, UINT>>{{c.from, c.keyGiven}})) << c.key;
+        EXPECT_EQ(frame->m_pSelectedPane, c.result ? to : c.from) << c.key;
     }
 }
 

@@ -1,0 +1,55 @@
+// The ranking grid: one of the nine server rankings (名称, 现价 and the
+// ranking value), filled in the server's order from a ranking block, cut
+// out of the comprehensive ranking answer (compact form, entries at 24) or
+// sent as a page of a sort report (paged form, entries at 28). Entries of
+// market 0 and stocks the code tables do not know take no row. Between the
+// grids of a multi-grid page the row selection moves with the arrow keys.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "grid/reports/RankingTable.h"
+#include "grid/reports/VqGridTable.h"
+#include "pages/PaneFocusTarget.h"
+
+constexpr int kRankingRowHeight = 21;
+constexpr int kRankingValueColumn = 10067;
+
+class CNuvGridTableSpe : public CVqGridTable, public IPaneFocusTarget {
+    DECLARE_DYNCREATE(CNuvGridTableSpe)
+public:
+    CNuvGridTableSpe();
+
+    int OnCreate(LPCREATESTRUCT createStruct) override;
+    // 名称, 现价 and the value column.
+    void LoadColumns(const char* columnSetName) override;
+    CString GetTitle() override { return m_ranking ? m_ranking->title : CString(); }
+
+    // Takes the descriptor (null is ignored), the previous one deleted.
+    void SetRanking(std::unique_ptr<RankingDescriptor> ranking);
+    RankingDescriptor* GetRanking() const { return m_ranking.get(); }
+    // The N-minute rankings take their title from the block's N.
+    void UpdateTitle(const RankingBlock& block);
+    // Fills the rows from a block of this grid's ranking; the rows placed,
+    // -1 when the block was not taken (no ranking, another kind, a block
+    // whose entries do not fit its length).
+    int OnRankingBlock(const BYTE* block, int length, int index);
+    int OnPagedRankingAnswer(const BYTE* block, int length, int index);
+    // The request 0x0205 for this grid's rows per ranking; empty without a
+    // ranking.
+    std::vector<BYTE> MakeRankingRequest(BYTE serial, WORD market);
+    // Rows per ranking: from the client height when the grid has a parent
+    // and a grandparent, else 9.
+    int RowsPerRanking();
+    int GetFirstRowPosition() const { return m_firstRow; }
+
+    int MoveFocusFrom(CWnd* previous, UINT key) override;
+
+private:
+    int Fill(const RankingBlock& block, int index, bool paged);
+    void SetPriceCell(int row, const StockInfo* stock, LONG price);
+
+    std::unique_ptr<RankingDescriptor> m_ranking;
+    int m_firstRow = 0;
+};
