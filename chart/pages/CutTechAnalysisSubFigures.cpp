@@ -1,10 +1,12 @@
 // The number of panels of the K-line page (the page view's message 1026):
 // panels beyond the count are deleted, missing ones get the default
-// indicators of their places.
+// indicators of their places; indicators added over the main chart.
 #include <algorithm>
 
 #include "app/DefaultIndicators.h"
+#include "chart/figures/DragObjManager.h"
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/indicators/TechAnalysisObj.h"
 #include "chart/framework/VqView.h"
 #include "chart/regions/CutTechAnalysis.h"
 
@@ -42,4 +44,25 @@ int CCutTechAnalysis::SetSubFigureCount(int count) {
         RedrawPage(host);
     }
     return 1;
+}
+
+void CCutTechAnalysis::AddIndicatorsToMain(const std::vector<CString>& names) {
+    CDragObjManager* mainGroup = FindFigureGroup(nullptr);
+    if (!m_pMainFigure || !mainGroup || mainGroup->GetCount() >= 2) return;
+    const CDrawTechKLine* sub = FirstSubFigure();
+    const CTechAnalysisObj* shown = sub ? sub->GetTechIndicator() : nullptr;
+    for (const CString& name : names) {
+        if (name.IsEmpty() || (shown && shown->GetName() == name)) continue;
+        CDrawTechKLine* figure = CreateFigure(name.GetString(), m_pMainBuffer, 0, FALSE, FALSE, FALSE);
+        if (!figure) continue;
+        mainGroup->AddFigure(figure->GetId(), FALSE);
+        SetFigureValueFormat(figure);
+        FeedFigure(figure);
+    }
+    CVqView* host = GetOwnHost();
+    if (!m_rect.IsRectEmpty()) Resize(m_rect, host, 0);
+    if (host) {
+        host->RemoveAllObjects();
+        OnInitialUpdate(host, 1);
+    }
 }

@@ -371,6 +371,9 @@ public:
     // ones given the default indicator of their places. 1 done or already
     // so, 0 when the default list has fewer than count entries.
     int SetSubFigureCount(int count);
+    // While the main group holds the main figure alone: a figure of each
+    // name (not the one the first sub-figure shows) over the main chart.
+    void AddIndicatorsToMain(const std::vector<CString>& names);
     // Bonds (class 0x1000, kinds 4 and 8) show their net value figure.
     BOOL IsBondStock() const;
     void ClearZoomHistory() { m_zoomHistory.clear(); }

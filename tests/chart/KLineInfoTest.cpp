@@ -263,6 +263,23 @@ TEST_F(KLineInfoTest, ThePanelCountMessage) {
     EXPECT_EQ(page->m_pBottomFigure->m_nBarCount, 30) << "a new panel computes over the bars";
 }
 
+TEST_F(KLineInfoTest, IndicatorsAddedOverTheMainChart) {
+    AddFormula("MA3", "M:MA(CLOSE,3);");
+    AddFormula("MA5", "M:MA(CLOSE,5);");
+    MakePage(30);
+    // The main chart alone in its group.
+    const std::vector<DWORD> ids = dynamic_cast<CDragObjManager*>(page->m_groups[0])->GetIds();
+    for (size_t i = 1; i < ids.size(); ++i) page->DeleteFigure(ids[i], 2);
+    ASSERT_EQ(Names()[0], std::vector<std::string>{"KLINE"});
+    const std::string sub = Names()[1][0];
+    page->AddIndicatorsToMain({"MA3", "", sub.c_str()});
+    EXPECT_EQ(Names()[0], (std::vector<std::string>{"KLINE", "MA3"})) << "empty names and the sub-figure's are skipped";
+    auto* added = page->FindFigure(dynamic_cast<CDragObjManager*>(page->m_groups[0])->GetIds()[1]);
+    EXPECT_EQ(added->m_nBarCount, 30) << "the new figure computes over the bars";
+    page->AddIndicatorsToMain({"MA5"});
+    EXPECT_EQ(Names()[0], (std::vector<std::string>{"KLINE", "MA3"})) << "a main group of two takes no more";
+}
+
 TEST_F(KLineInfoTest, BarsChangedOutsideThePageReachTheFigures) {
     MakePage(10);
     CBarBuffer& buffer = *page->m_pMainBuffer;
