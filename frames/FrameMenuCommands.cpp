@@ -475,6 +475,8 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
     case 30014: SendKey(page, VK_F10, kStockInfoKeyFlag); return true;
     case 30015: SendKey(GetCommandView(), VK_RETURN); return true;
     case 30050: SendAsCommand(page, WM_KEYDOWN, VK_RETURN, 0); return true;
+    // The interval statistics window comes with the analysis dialogs.
+    case 30065: standin::ShowPendingWindow(this, "区间统计"); return true;
     case 30017:
         if (page)
             if (CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) main->MDINext();

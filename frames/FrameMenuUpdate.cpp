@@ -86,6 +86,10 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     }
     switch (id) {
     case 29873: ui->Enable(stock != nullptr); break;
+    // The history recall and the interval statistics belong to the chart
+    // pages (the K-line's Enter; the figure's 阶段统计).
+    case 30050: ui->Enable(page && (mode == 4 || mode == 5)); break;
+    case 30065: ui->Enable(page && mode >= 3 && mode <= 7); break;
     // A page of an exporting kind, or one that shows a table (the quote
     // board exports its rows).
     case 30040: ui->Enable(page && (ExportsToFile(kind) || page->GetMainTable())); break;

@@ -35,6 +35,7 @@ constexpr int kPanEntered = 5, kPanLeft = 6;
 constexpr UINT kPanNoticeType = MB_AGAIN_NOTIFY | MB_ICONEXCLAMATION | MB_OK;
 constexpr UINT kShowTip = 30010;
 constexpr UINT kHistoryDay = 40003;
+constexpr UINT kIntervalStatistics = 28716;
 constexpr UINT kExRightsData = 30019;
 constexpr UINT kDrawnLineList = 30103;
 constexpr UINT kEditData = 28729;
@@ -75,6 +76,9 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
             SendHistoryDayCommand(code, parameter);
         return 0;
     case kExRightsData: ShowExRightsData(0, GetCurrentStock()); return 0;
+    // The interval statistics window comes with the analysis dialogs; until
+    // then the trader is told so.
+    case kIntervalStatistics: AfxMessageBox("“阶段统计”窗口尚未提供。", MB_ICONINFORMATION); return 0;
     case kDrawnLineList: {
         CDrawLineListDlg dialog(parameter, this);
         dialog.DoModal();

@@ -114,7 +114,8 @@ TEST_F(FrameMenuCommandsTest, ItemsFollowTheChartModeInFront) {
     } cases[] = {
         {4, 30012, false}, {3, 30012, true},  {4, 30013, true},  {3, 30013, false}, {4, 30038, true},
         {1, 30038, false}, {4, 30082, true},  {1, 30082, false}, {3, 29937, true},  {1, 29937, false},
-        {5, 29863, true},  {3, 29863, false}, {3, 29801, true},  {1, 29801, false},
+        {5, 29863, true},  {3, 29863, false}, {3, 29801, true},  {1, 29801, false}, {4, 30050, true},
+        {3, 30050, false}, {1, 30050, false}, {3, 30065, true},  {7, 30065, true},  {1, 30065, false},
     };
     for (const Case& c : cases) {
         KeyPage* page = PageInFront(105, c.mode);
@@ -193,9 +194,10 @@ TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
 
 TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     PageInFront(105, 4);
-    for (UINT id : {29815u, 29818u}) Menu(id);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 2u);
-    ASSERT_EQ(boxes.calls.size(), 2u);
+    for (UINT id : {29815u, 29818u, 30065u}) Menu(id);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 3u);
+    EXPECT_EQ(standin::PendingWindowCalls()[2].title, "区间统计");
+    ASSERT_EQ(boxes.calls.size(), 3u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
