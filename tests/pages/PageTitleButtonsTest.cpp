@@ -37,6 +37,8 @@ namespace {
 
 using pagetest::PageFixture;
 
+constexpr UINT kAlarmResultsCommand = 29903;
+
 // A page frame that keeps the commands and the dragged labels it is sent.
 class CommandFrame : public CVqChildFrame {
 public:
@@ -44,7 +46,13 @@ public:
     std::vector<std::pair<WPARAM, std::string>> labels;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         static const UINT dragData = RegisterWindowMessage("Compile Drag Data");
-        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        if (message == WM_COMMAND) {
+            commands.push_back(LOWORD(wParam));
+            // The alarm results are the formula plug-in's window, modal once
+            // an earlier case of the process has loaded the plug-in: only
+            // that the page asked for it counts here.
+            if (LOWORD(wParam) == kAlarmResultsCommand) return 0;
+        }
         if (message == dragData) {
             labels.emplace_back(wParam, reinterpret_cast<const CStockLabel*>(lParam)->GetText().GetString());
             return 0;
@@ -325,9 +333,8 @@ TEST_F(PageTitleButtonsTest, TheQuickAlarmButtonListsTheAlarmFormulasAndWatchesT
     page->OnObjectNotify(kButtonPressedNotify, &button);
     EXPECT_TRUE(monitor->GetQuickAlarms().empty());
     answer = 9997;  // the alarm results through the page frame
-    MessageBoxRecorder boxes;  // the formula plug-in says it has no such window yet
     page->OnObjectNotify(kButtonPressedNotify, &button);
-    EXPECT_EQ(commandFrame->commands, std::vector<UINT>{29903});
+    EXPECT_EQ(commandFrame->commands, std::vector<UINT>{kAlarmResultsCommand});
 
     // Other pages than the chart pages offer none.
     shown.clear();
