@@ -11,6 +11,7 @@
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "platform/Archive.h"
+#include "platform/Time.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Messages.h"
@@ -353,6 +354,8 @@ int CDrawLineBase::TrackPreview(const CRect& rect, CVqView* host) {
 int CDrawLineBase::SetRectOnHost(const CRect& rect, CVqView* host) {
     if (rect == m_rect) {
         m_bDragging = FALSE;
+        // The release of a drag whose last saves were held back.
+        if (m_bSavePending && host && !host->IsMouseMessage(WM_MOUSEMOVE)) SaveAfterMove(host);
         return 0;
     }
     if (!host || !m_pFigure) return 0;
@@ -365,12 +368,33 @@ int CDrawLineBase::SetRectOnHost(const CRect& rect, CVqView* host) {
     m_rcPreview = m_rect;
     m_bDragging = FALSE;
     host->RedrawObject(m_pFigure);
-    SaveDrawings();
+    SaveAfterMove(host);
     return 1;
 }
 
 void CDrawLineBase::SaveDrawings() {
     if (m_pFigure) m_pFigure->SerializeDrawings(nullptr, 1);
+}
+
+int& CDrawLineBase::SlowSaveMilliseconds() {
+    static int slow = 2;
+    return slow;
+}
+
+void CDrawLineBase::SaveAfterMove(CVqView* host) {
+    // A handle drag commits every mouse move. When saving the file is slow,
+    // the moves save at most every 200 ms; the release always saves.
+    const bool dragStep = host && host->IsMouseMessage(WM_MOUSEMOVE);
+    const DWORD start = GetTickCount();
+    if (dragStep && static_cast<int>(m_dwLastSaveCost) > SlowSaveMilliseconds() &&
+        start - m_dwLastSaveTick < kDragSaveInterval) {
+        m_bSavePending = TRUE;
+        return;
+    }
+    SaveDrawings();
+    m_dwLastSaveTick = GetTickCount();
+    m_dwLastSaveCost = m_dwLastSaveTick - start;
+    m_bSavePending = FALSE;
 }
 
 // ---- keys ----

@@ -17,7 +17,8 @@
 //   (the figure's top and bottom values when the anchors were last taken).
 //   Anchors that are not finite numbers make a load fail as damage.
 // - Every commit of a move (SetRectOnHost) and every key move saves the
-//   figure's drawings file. Tag bit 0x0002 is set while the preview is
+//   figure's drawings file; during a drag with slow saves (over 2 ms) the
+//   moves save at most every 200 ms and the release always saves. Tag bit 0x0002 is set while the preview is
 //   drawn (GetAnchors then answers the preview anchors); tag bit 0x0001
 //   makes the tool ignore keys.
 #pragma once
@@ -65,6 +66,10 @@ public:
     virtual int TrackPreview(const CRect& rect, CVqView* host);
     virtual void DrawPreview(CDC* dc);
     virtual void SaveDrawings();
+    // Saves after a committed move (see SaveAfterMove); a save taking longer
+    // than this many milliseconds counts as slow.
+    static int& SlowSaveMilliseconds();
+    BOOL IsSavePending() const { return m_bSavePending; }
     // The tool's profile section.
     virtual const char* GetTag() const = 0;
 
@@ -112,6 +117,10 @@ protected:
     // The property sheet with the tool's blocks: 32 the tool, 1 its figure,
     // 2 the pen, 3 the tag, and any extra blocks; the file is saved after OK.
     INT_PTR ShowProperties(CVqView* host, const DrawingPropertyRecord* extra, int extraCount);
+    // Saves the figure's file after a committed move; during a drag with
+    // slow saves at most every kDragSaveInterval ms, the rest held until the
+    // button is released.
+    void SaveAfterMove(CVqView* host);
     // Draws the segment when it is not empty.
     static void DrawSegment(CDC* dc, const CLineSegment& segment);
     // The standard cursors of handles 1 and 2 and of a line.
@@ -126,4 +135,10 @@ protected:
     CRect m_rcPreview;
     BOOL m_bDragging = FALSE;
     CPoint m_axisSnapshot;  // top, bottom
+
+private:
+    static constexpr DWORD kDragSaveInterval = 200;
+    DWORD m_dwLastSaveTick = 0;
+    DWORD m_dwLastSaveCost = 0;
+    BOOL m_bSavePending = FALSE;
 };

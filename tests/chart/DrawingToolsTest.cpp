@@ -205,4 +205,34 @@ TEST_F(DrawingToolsTest, TheHorizontalLineStaysLeftOfItsLabelAndMovesOnlyAsAWhol
     EXPECT_EQ(line->LabelText(), expected);
 }
 
+TEST_F(DrawingToolsTest, ASlowSaveIsHeldBackDuringAHandleDragAndDoneOnRelease) {
+    CDrawLineBase* line = Draw(30084, CPoint(plot.left + 40, plot.top + 40), CPoint(plot.left + 240, plot.top + 90));
+    ASSERT_NE(line, nullptr);
+    struct SlowSaves {
+        // Every save counts as slow; the moves below come within 200 ms.
+        SlowSaves() { CDrawLineBase::SlowSaveMilliseconds() = -1; }
+        ~SlowSaves() { CDrawLineBase::SlowSaveMilliseconds() = 2; }
+    } slow;
+    host.m_nLastMouseMessage = WM_MOUSEMOVE;
+    line->TrackRect(2, CPoint(plot.left + 250, plot.top + 100), &host, 0);
+    const std::string afterFirstMove = FileBytes();
+    line->TrackRect(2, CPoint(plot.left + 260, plot.top + 110), &host, 0);
+    EXPECT_TRUE(line->IsSavePending());
+    EXPECT_EQ(FileBytes(), afterFirstMove) << "a second move within 200 ms is not saved";
+    const CValuePointPair moved = line->GetStoredAnchors();
+
+    // The release at the last point saves what the drag left.
+    host.m_nLastMouseMessage = WM_LBUTTONUP;
+    line->TrackRect(2, CPoint(plot.left + 260, plot.top + 110), &host, 0);
+    EXPECT_FALSE(line->IsSavePending());
+    EXPECT_NE(FileBytes(), afterFirstMove);
+    main->DrawToolCommand(&host, 3, 1);
+    main->SerializeDrawings(nullptr, 0);
+    ASSERT_EQ(main->m_drawings.size(), 1u);
+    auto* loaded = dynamic_cast<CDrawLineBase*>(main->m_drawings[0]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetStoredAnchors().second.x, moved.second.x);
+    EXPECT_EQ(loaded->GetStoredAnchors().second.y, moved.second.y);
+}
+
 }  // namespace
