@@ -150,6 +150,39 @@ TEST_F(DrawingShapesTest, AParallelLinesThirdGripSetsItsSignedDistance) {
     EXPECT_EQ(line->m_ratios[0], 0.5);
 }
 
+TEST_F(DrawingShapesTest, AParallelLinesGripOutsideTheAxisRectangleIsNeitherDrawnNorHit) {
+    const CPoint a = OnBar(plot.left + 60, plot.top + 120), b = OnBar(plot.left + 260, plot.top + 60);
+    auto* line = dynamic_cast<CDrawParallelLine*>(Draw(30086, a, b));
+    ASSERT_NE(line, nullptr);
+    CRecordingDC inside(1000, 700);
+    line->DrawTracker(&inside, 1, CRect(0, 0, 1000, 700));
+    const size_t shownInside = inside.CallsOf("PatBlt").size();
+    const CPoint grip = line->GetHandlePoint(3);
+    ASSERT_TRUE(main->GetAxisRect().PtInRect(grip));
+    EXPECT_EQ(line->MouseHit(grip, &host, 0, 0), 3);
+
+    // The parallel pushed far off the figure: its grip goes with it.
+    line->m_nDistance = 5000;
+    EXPECT_FALSE(main->GetAxisRect().PtInRect(line->PointAtDistance(5000)));
+    const CPoint gone = line->GetHandlePoint(3);
+    EXPECT_FALSE(main->GetAxisRect().PtInRect(gone));
+    CRecordingDC outside(1000, 700);
+    line->DrawTracker(&outside, 1, CRect(0, 0, 1000, 700));
+    EXPECT_EQ(outside.CallsOf("PatBlt").size(), shownInside - 1);
+    EXPECT_NE(line->MouseHit(grip, &host, 0, 0), 3);
+}
+
+TEST_F(DrawingShapesTest, AZeroBeforeAPositiveRatioKeepsTheTablesPositions) {
+    // Two positive entries: the lines look at positions 0 to 2 only, so the
+    // zero at 0 draws nothing, 0.5 at 1 is drawn and 0.25 at 4 is not.
+    SetProfile("PercentLine", "Percent", "0;0.5;0;0;0.25");
+    CDrawLineBase* percent = Draw(30089, OnBar(plot.left + 60, plot.top + 40), OnBar(plot.left + 200, plot.top + 200));
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->GetHandleCount(), 3 + 2);
+    EXPECT_EQ(Labels(percent), (std::vector<std::string>{"50.00%"}));
+    EXPECT_EQ(Drawn(percent, "LineTo").size(), 3u) << "the two anchor levels and 50%";
+}
+
 TEST_F(DrawingShapesTest, PriceRatioLinesDrawAndLabelTheirLevels) {
     SetProfile("PercentLine", "Percent", "0.5;0.25");
     CDrawLineBase* percent = Draw(30089, OnBar(plot.left + 60, plot.top + 40), OnBar(plot.left + 200, plot.top + 200));
