@@ -51,16 +51,7 @@ protected:
     // The keys go to the page, not to a window under the pointer.
     void PointerAside() { session.MoveMouse(60, 960); }
     void OpenIntraday(const char* code) {
-        // A key typed while the keyboard wizard opens can be lost under
-        // load: the code is typed again from an empty wizard.
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            session.Type(code);
-            session.Key("Return");
-            shown = session.WaitForField("page.stock", code);
-            if (!shown) session.Key("Escape");
-        }
-        ASSERT_TRUE(shown) << session.ProbeField("page.stock");
+        ASSERT_TRUE(session.ShowStock(code)) << session.ProbeField("page.stock");
         ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
     }
     e2e::Session session;

@@ -368,6 +368,16 @@ bool Session::WaitUntil(const std::function<bool()>& done, milliseconds timeout)
     }
 }
 
+bool Session::ShowStock(const std::string& code, milliseconds wait, int tries) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        Type(code);
+        Key("Return");
+        if (WaitForField("page.stock", code, wait)) return true;
+        Key("Escape");
+    }
+    return false;
+}
+
 bool Session::WindowAt(const std::string& titleUtf8, int& x, int& y) const {
     Window window;
     if (!FindWindow(titleUtf8, window)) return false;

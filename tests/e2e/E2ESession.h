@@ -79,6 +79,10 @@ public:
     void Key(const std::string& keys);
     void Keys(const std::vector<std::string>& keys);
     void Type(const std::string& asciiText);
+    // Types a stock code and Enter until the page in front shows that stock
+    // (page.stock), at most tries times, pressing Esc between tries: under
+    // load a key typed while the keyboard wizard opens can be lost.
+    bool ShowStock(const std::string& code, milliseconds wait = milliseconds(8000), int tries = 3);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
     void MoveMouse(int x, int y);

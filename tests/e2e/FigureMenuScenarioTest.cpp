@@ -32,16 +32,7 @@ protected:
 TEST_F(FigureMenuScenario, RightClickOnAFigureAdjustsItsParameters) {
     ASSERT_TRUE(session.Start()) << session.Error();
     session.MoveMouse(60, 960);
-    // Under load a typed key can miss the keyboard wizard as it opens: the
-    // code is typed again from an empty wizard.
-    bool shown = false;
-    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
-        session.Type("600000");
-        session.Key("Return");
-        shown = session.WaitForField("page.stock", "600000", std::chrono::milliseconds(12000));
-        if (!shown) session.Key("Escape");
-    }
-    ASSERT_TRUE(shown) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
     session.Key("F5");
     ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
     ASSERT_TRUE(session.WaitUntil(

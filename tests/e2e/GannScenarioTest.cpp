@@ -26,14 +26,7 @@ protected:
 TEST_F(GannScenario, TheSquareOpensFromTheMenuAndItsDialogSetsTheGrid) {
     ASSERT_TRUE(session.Start()) << session.Error();
     session.MoveMouse(60, 960);
-    bool shown = false;
-    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
-        session.Type("600000");
-        session.Key("Return");
-        shown = session.WaitForField("page.stock", "600000", std::chrono::milliseconds(12000));
-        if (!shown) session.Key("Escape");
-    }
-    ASSERT_TRUE(shown) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
 
     // A click that reached the menu bar before the menu opened is tried again.
     bool opened = false;

@@ -55,14 +55,7 @@ protected:
     }
     // The K-line page of the stock; typed keys lost under load are typed again.
     void OpenKLine(const char* code) {
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            session.Type(code);
-            session.Key("Return");
-            shown = session.WaitForField("page.stock", code);
-            if (!shown) session.Key("Escape");
-        }
-        ASSERT_TRUE(shown) << session.ProbeField("page.stock");
+        ASSERT_TRUE(session.ShowStock(code)) << session.ProbeField("page.stock");
         bool kline = false;
         for (int attempt = 0; attempt < 3 && !kline; ++attempt) {
             if (session.ProbeField("page.id") != "105") session.Key("F5");
