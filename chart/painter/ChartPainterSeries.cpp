@@ -1,6 +1,7 @@
 // Series drawn in plot offsets: volume sticks, centred sticks, value lines.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/EnvItems.h"
 #include "chart/painter/ChartPainterEx.h"
@@ -26,15 +27,19 @@ void CChartPainterEx::DrawVolumeSticksFrom(const VolumeSticksBlock& block, bool 
     MakePen(fall, block.fallPen);
     CPen* old = m_pDC->SelectObject(&rise);
     CPen* current = &rise;
-    auto price = [&](int i) -> const int32_t* {
-        if (slots) return block.priceSlots ? &block.priceSlots[i].price : nullptr;
-        return block.prices ? &block.prices[i] : nullptr;
+    // The 10-byte price slots leave every other price unaligned: read by copy.
+    const BYTE* prices = slots ? reinterpret_cast<const BYTE*>(block.priceSlots) : reinterpret_cast<const BYTE*>(block.prices);
+    const size_t stride = slots ? sizeof(PriceSlot) : sizeof(int32_t);
+    auto price = [&](int i) {
+        int32_t value;
+        std::memcpy(&value, prices + static_cast<size_t>(i) * stride, sizeof value);
+        return value;
     };
     for (int i = 0; i < block.count; ++i) {
         float x;
         if (!ValidPosition(block.positions, i, x)) continue;
-        if (i > 0 && price(i)) {
-            CPen* want = *price(i) < *price(i - 1) ? &fall : &rise;
+        if (i > 0 && prices) {
+            CPen* want = price(i) < price(i - 1) ? &fall : &rise;
             if (want != current) m_pDC->SelectObject(current = want);
         }
         const double v = block.volumes[i];
