@@ -77,7 +77,9 @@ protected:
         return WritePageFile(file);
     }
     CVqChildFrame* Open(const char* name) { return CVqChildFrame::OpenRegisteredPage(name, FALSE); }
-    static bool Live(CWnd* w) { return w && ::IsWindow(w->GetSafeHwnd()); }
+    // By the window handle taken at opening: a closed page frame deletes
+    // itself, so its object must not be asked.
+    static bool Live(HWND h) { return h && ::IsWindow(h); }
 
     CWinApp app{"版面命令测试"};
     CMDIFrameWnd* main = nullptr;
@@ -89,6 +91,7 @@ protected:
 
 TEST_F(LayoutCommandsTest, SaveAsUnderTheCurrentNameIsRefusedAndWritesNothing) {
     CVqChildFrame* first = Open("甲");
+    const HWND firstWnd = first ? first->GetSafeHwnd() : nullptr;
     ASSERT_NE(first, nullptr);
     answerName = "甲";
     first->SendMessage(WM_COMMAND, 40505, 0);
@@ -96,7 +99,7 @@ TEST_F(LayoutCommandsTest, SaveAsUnderTheCurrentNameIsRefusedAndWritesNothing) {
     EXPECT_EQ(boxes.calls[0].text, "不能保存和当前相同的版面!");
     EXPECT_EQ(ReadFile(Registry()), kCfg);
     EXPECT_EQ(ReadFile(PageFile("甲")), PageFileOf("CViewQuote"));
-    EXPECT_TRUE(Live(first));
+    EXPECT_TRUE(Live(firstWnd));
     // A cancelled dialog does nothing at all.
     answerName.clear();
     first->SendMessage(WM_COMMAND, 40505, 0);
@@ -105,6 +108,7 @@ TEST_F(LayoutCommandsTest, SaveAsUnderTheCurrentNameIsRefusedAndWritesNothing) {
 
 TEST_F(LayoutCommandsTest, SaveAsUnderAnotherOpenPageClosesThatPageFirstWhenTheUserSaysYes) {
     CVqChildFrame* second = Open("乙");
+    const HWND secondWnd = second ? second->GetSafeHwnd() : nullptr;
     CVqChildFrame* first = Open("甲");
     ASSERT_TRUE(first && second);
     ASSERT_EQ(GetActiveChildFrame(nullptr), first);
@@ -114,13 +118,13 @@ TEST_F(LayoutCommandsTest, SaveAsUnderAnotherOpenPageClosesThatPageFirstWhenTheU
     first->SendMessage(WM_COMMAND, 40505, 0);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "版面\" 乙 \"已经存在，是否覆盖？");
-    EXPECT_TRUE(Live(second));
+    EXPECT_TRUE(Live(secondWnd));
     EXPECT_EQ(ReadFile(PageFile("乙")), PageFileOf("CViewReport"));
 
     boxes.QueueResult(IDYES);
     first->SendMessage(WM_COMMAND, 40505, 0);
     guitask::ServePendingGuiTasks();
-    EXPECT_FALSE(Live(second));
+    EXPECT_FALSE(Live(secondWnd));
     // The page 甲 keeps its file; 乙 now holds 甲's layout and is open.
     EXPECT_EQ(ReadFile(PageFile("甲")), PageFileOf("CViewQuote"));
     EXPECT_NE(ReadFile(PageFile("乙")).find("CViewQuote"), std::string::npos);
@@ -133,16 +137,18 @@ TEST_F(LayoutCommandsTest, SaveAsUnderAnotherOpenPageClosesThatPageFirstWhenTheU
 
 TEST_F(LayoutCommandsTest, CloseKeepsTheLastPageAndClosesAnotherOne) {
     CVqChildFrame* only = Open("甲");
+    const HWND onlyWnd = only ? only->GetSafeHwnd() : nullptr;
     ASSERT_NE(only, nullptr);
     only->SendMessage(WM_COMMAND, 40507, 0);
     guitask::ServePendingGuiTasks();
-    EXPECT_TRUE(Live(only));
+    EXPECT_TRUE(Live(onlyWnd));
     CVqChildFrame* other = Open("乙");
+    const HWND otherWnd = other ? other->GetSafeHwnd() : nullptr;
     ASSERT_NE(other, nullptr);
     other->SendMessage(WM_COMMAND, 40507, 0);
     guitask::ServePendingGuiTasks();
-    EXPECT_FALSE(Live(other));
-    EXPECT_TRUE(Live(only));
+    EXPECT_FALSE(Live(otherWnd));
+    EXPECT_TRUE(Live(onlyWnd));
     // Closing keeps the page registered.
     PageRecord kept;
     EXPECT_EQ(GetPageRegistry()->ReadPage("乙", &kept), 1);
@@ -150,13 +156,15 @@ TEST_F(LayoutCommandsTest, CloseKeepsTheLastPageAndClosesAnotherOne) {
 
 TEST_F(LayoutCommandsTest, AStyleWithoutDefaultPageKeepsThisFrameAndReloadsTheHotKeys) {
     CVqChildFrame* other = Open("乙");
+    const HWND otherWnd = other ? other->GetSafeHwnd() : nullptr;
     CVqChildFrame* first = Open("甲");
+    const HWND firstWnd = first ? first->GetSafeHwnd() : nullptr;
     ASSERT_TRUE(first && other);
     const int loads = HotKeyTableLoads();
     EXPECT_EQ(first->ApplyPageStyle(), nullptr);
     guitask::ServePendingGuiTasks();
-    EXPECT_TRUE(Live(first));
-    EXPECT_FALSE(Live(other));
+    EXPECT_TRUE(Live(firstWnd));
+    EXPECT_FALSE(Live(otherWnd));
     EXPECT_EQ(HotKeyTableLoads(), loads + 1);
 }
 
