@@ -185,6 +185,18 @@ BOOL CDrawLineBase::RectToAnchors(const CRect& rect, CValuePointPair& out) {
     return TRUE;
 }
 
+CLineSegment CDrawLineBase::BoxEdge(int index) {
+    const CValuePointPair& a = GetAnchors();
+    const CValuePoint lt = a.first, rb = a.second, rt(a.second.x, a.first.y), lb(a.first.x, a.second.y);
+    switch (index) {
+    case 1: return MakeSegment(lt, rt, m_dwState);
+    case 3: return MakeSegment(rt, rb, m_dwState);
+    case 5: return MakeSegment(rb, lb, m_dwState);
+    case 7: return MakeSegment(lb, lt, m_dwState);
+    default: return CLineSegment();
+    }
+}
+
 CLineSegment CDrawLineBase::MakeSegment(const CValuePoint& a, const CValuePoint& b, DWORD flags) {
     if (!m_pFigure) return CLineSegment();
     CPoint p1 = m_pFigure->ValueToPoint(a), p2 = m_pFigure->ValueToPoint(b);

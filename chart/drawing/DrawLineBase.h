@@ -99,6 +99,9 @@ public:
     // placed or lies outside the painter rectangle); open ends reach the
     // painter rectangle's edges.
     CLineSegment MakeSegment(const CValuePoint& a, const CValuePoint& b, DWORD flags);
+    // An edge of the box the two anchors span, for the box tools' hit tests:
+    // 1 top, 3 right, 5 bottom, 7 left (empty for other indexes).
+    CLineSegment BoxEdge(int index);
     // The rectangle with its open ends moved to the axis rectangle's edges.
     CRect GetExtendedRect() const;
 

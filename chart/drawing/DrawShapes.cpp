@@ -28,15 +28,7 @@ HCURSOR CDrawRectangle::GetHandleCursor(int handle) const {
 }
 
 CLineSegment CDrawRectangle::GetLine(int index) {
-    const CValuePointPair& a = GetAnchors();
-    const CValuePoint lt = a.first, rb = a.second, rt(a.second.x, a.first.y), lb(a.first.x, a.second.y);
-    switch (index) {
-    case 1: return MakeSegment(lt, rt, m_dwState);
-    case 3: return MakeSegment(rt, rb, m_dwState);
-    case 5: return MakeSegment(rb, lb, m_dwState);
-    case 7: return MakeSegment(lb, lt, m_dwState);
-    default: return CLineSegment();
-    }
+    return BoxEdge(index);
 }
 
 void CDrawRectangle::DrawLines(CDC* dc) {
