@@ -40,6 +40,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ToolWait.h"
 #include "platform/ui/WinApp.h"
+#include "pages/ViewMulti.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/alarms/AlarmTextCodes.h"
@@ -229,6 +230,28 @@ std::string SplitBars() {
     return text;
 }
 
+// The multi-chart page in front: its layout style, then each chart pane
+// as kind:period:code ("2048;96:48:600000,105:3:600000,..."); empty when
+// the page in front is no multi-chart page.
+std::string MultiChartPanes() {
+    CWnd* page = ActivePage();
+    auto* multi = dynamic_cast<CViewMulti*>(page);
+    if (multi && !multi->GetSplitter()) {
+        CWnd* splitter = multi->GetParent();
+        multi = splitter ? dynamic_cast<CViewMulti*>(splitter->GetParent()) : nullptr;
+    }
+    if (!multi || !multi->GetSplitter()) return {};
+    std::string text = std::to_string(multi->GetLayoutStyle()) + ";";
+    bool first = true;
+    for (CViewCutPage* pane : multi->GetPanes()) {
+        const CStockParam& d = pane->GetPageRequest();
+        if (!first) text += ",";
+        first = false;
+        text += std::to_string(d.m_lId) + ":" + std::to_string(d.m_lKind & 0xFF) + ":" + d.GetCodeText().GetString();
+    }
+    return text;
+}
+
 }  // namespace
 
 void InstallStateProbeFields() {
@@ -261,6 +284,7 @@ void InstallStateProbeFields() {
         CStockParam* request = ActiveRequest();
         return request ? std::string(request->GetCodeText().GetString()) : std::string();
     });
+    RegisterField("multi.panes", [] { return MultiChartPanes(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("kline.panels", [] { return KLinePanels(); });

@@ -34,6 +34,7 @@
 #include "grid/ColumnCatalogue.h"
 #include "grid/TickerColumnChoices.h"
 #include "grid/table/DlgBlockWizard.h"
+#include "grid/reports/NuvGridTableSpe.h"
 #include "grid/table/TableBaseWnd.h"
 #include "info/BulletinListDialog.h"
 #include "info/InfoContentList.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
 
     // The report page shows its quote table.
     InstallTableWindowOps();
+    InstallRankingPanes();
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
     InstallIntradayPage();

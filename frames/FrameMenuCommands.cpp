@@ -35,6 +35,7 @@
 #include "frames/FrameCreation.h"
 #include "frames/InitialTransfer.h"
 #include "frames/MainFrame.h"
+#include "frames/MultiChartCommand.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/ChangePasswordStandIn.h"
@@ -484,6 +485,7 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
     case 29974: ToggleRightInfoBar(*this, page); return true;
     case 29996: ToggleFullScreen(); return true;
     case 29899: CompareTwoStocks(page); return true;
+    case 29856: case 29857: OpenMultiChart(id, page); return true;
     case 29997:
         if (page) page->SendMessage(WM_COMMAND, id, 0);
         return true;

@@ -12,8 +12,11 @@
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataAccess.h"
+#include "frames/MultiChartCommand.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
+#include "pages/ViewMulti.h"
+#include "platform/ui/Frame.h"
 
 namespace {
 
@@ -84,4 +87,20 @@ int CVqChildFrame::OpenCommandInPage(int* command, const CStockParam* stock, LPA
         page->SetAutoPageTurn(0);
     }
     return 1;
+}
+
+CViewCutPage* OpenMultiChart(UINT id, CViewCutPage* page) {
+    if (!page) return nullptr;
+    CStockParam description = page->GetPageRequest();
+    if (const StockInfo* stock = page->GetCurrentStock()) description.m_code = stock->m_code;
+    const std::vector<StockInfo*> stocks = page->GetSteppingList();
+    CFrameWnd* frame = OpenOrActivatePage(kMultiStockGrid);
+    // The outer page, also when a pane of it is the frame's active view.
+    auto* view = frame ? dynamic_cast<CViewCutPage*>(frame->GetActiveView()) : nullptr;
+    auto* multi = view ? dynamic_cast<CViewMulti*>(view->GetTopLevelPage()) : nullptr;
+    if (!multi) return nullptr;
+    multi->GiveStockList(stocks);
+    multi->SplitPage(RUNTIME_CLASS(CViewMulti), static_cast<int>(id), &description, 0);
+    frame->ActivateFrame();
+    return multi;
 }

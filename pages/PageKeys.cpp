@@ -2,6 +2,7 @@
 // and the chart objects, and the key actions that change the host's page
 // description.
 #include "pages/PageKeys.h"
+
 #include <cstdio>
 
 #include "app/Environment.h"
@@ -13,6 +14,7 @@
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "frames/VqChildFrame.h"
+#include "pages/DetailKinds.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
@@ -348,7 +350,9 @@ int ShowDetail(CViewCutPage* self, CViewCutPage* page, const CStockParam* given,
         TellPageNotReady(self, ticks ? "成交明细" : "分价表");
         return kDone;
     }
-    copy.m_lId = ticks ? 81 : 82;  // tick detail, price table
+    // The related detail table of the page's kind and the stock's market
+    // (a K-line's F1 is the daily detail, an index's F2 its five-minute table).
+    AdjustDetailKind(copy, ticks ? VK_F1 : VK_F2);
     if (ticks) self->ShowRecordInReportPage(copy, 26023, TRUE);
     else self->ShowRecordInPage(copy, 26023, TRUE);
     return kDone;

@@ -10,7 +10,7 @@
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/SplitViewBase.h"
-#include "pages/standin/ViewMulti.h"
+#include "pages/ViewMulti.h"
 #include "platform/ui/Frame.h"
 
 namespace {
@@ -407,6 +407,9 @@ int CViewCutPage::ShowInMultiChart(const StockInfo* stock) {
     }
     CViewCutPage* page = frames.CommandPage(frame);
     auto* top = page ? dynamic_cast<CViewCutPage*>(page->GetTopLevelPage()) : nullptr;
-    if (top) top->SplitPage(RUNTIME_CLASS(CViewMulti), kCmdMultiStock, stock, 0);
+    if (!top) return 1;
+    CStockParam description = top->GetPageRequest();
+    if (stock) description.m_code = stock->m_code;
+    top->SplitPage(RUNTIME_CLASS(CViewMulti), kCmdMultiStock, &description, 0);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
+#include "pages/ViewMulti.h"
 
 IMPLEMENT_DYNCREATE(CNuvGridTableSpe, CVqGridTable)
 
@@ -120,6 +121,30 @@ std::vector<BYTE> CNuvGridTableSpe::MakeRankingRequest(BYTE serial, WORD market)
     return BuildRankingRequest(serial, GetRequestKey(), market, RowsPerRanking());
 }
 
+BOOL CNuvGridTableSpe::ShowRankingRow(int index) {
+    std::unique_ptr<RankingDescriptor> ranking = CreateRankingDescriptor(index);
+    if (!ranking) return FALSE;
+    SetRanking(std::move(ranking));
+    if (!GetSafeHwnd()) return TRUE;
+    // The title row until the first answer brings the ranking's rows.
+    GridSetup setup;
+    setup.rowCount = 1;
+    setup.fixedRowCount = 1;
+    SetupGrid(setup);
+    Invalidate();
+    return TRUE;
+}
+
+int CNuvGridTableSpe::TakeRankingAnswer(const BYTE* answer, int length) {
+    if (!m_ranking) return -1;
+    for (const std::vector<BYTE>& block : SplitRankingAnswer(answer, length)) {
+        RankingBlock read;
+        if (!ReadRankingBlock(block.data(), static_cast<int>(block.size()), kRankingHeadSize, read)) continue;
+        if (read.kind == static_cast<WORD>(m_ranking->kind)) return Fill(read, m_ranking->index, false);
+    }
+    return -1;
+}
+
 int CNuvGridTableSpe::MoveFocusFrom(CWnd* previous, UINT key) {
     auto* grid = dynamic_cast<CVqGridTable*>(previous);
     if (!grid || grid == this || !::IsWindow(grid->GetSafeHwnd())) return 0;
@@ -145,3 +170,5 @@ int CNuvGridTableSpe::MoveFocusFrom(CWnd* previous, UINT key) {
     grid->RedrawGrid();
     return 1;
 }
+
+void InstallRankingPanes() { CViewMulti::SetRankingPaneClass(RUNTIME_CLASS(CNuvGridTableSpe)); }

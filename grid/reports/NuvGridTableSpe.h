@@ -12,11 +12,12 @@
 #include "grid/reports/RankingTable.h"
 #include "grid/reports/VqGridTable.h"
 #include "pages/PaneFocusTarget.h"
+#include "pages/RankingPane.h"
 
 constexpr int kRankingRowHeight = 21;
 constexpr int kRankingValueColumn = 10067;
 
-class CNuvGridTableSpe : public CVqGridTable, public IPaneFocusTarget {
+class CNuvGridTableSpe : public CVqGridTable, public IPaneFocusTarget, public IRankingPane {
     DECLARE_DYNCREATE(CNuvGridTableSpe)
 public:
     CNuvGridTableSpe();
@@ -38,7 +39,11 @@ public:
     int OnPagedRankingAnswer(const BYTE* block, int length, int index);
     // The request 0x0205 for this grid's rows per ranking; empty without a
     // ranking.
-    std::vector<BYTE> MakeRankingRequest(BYTE serial, WORD market);
+    std::vector<BYTE> MakeRankingRequest(BYTE serial, WORD market) override;
+    BOOL ShowRankingRow(int index) override;
+    // The block of this grid's ranking cut out of the answer fills the rows.
+    int TakeRankingAnswer(const BYTE* answer, int length) override;
+    UINT GetRankingKey() override { return GetRequestKey(); }
     // Rows per ranking: from the client height when the grid has a parent
     // and a grandparent, else 9.
     int RowsPerRanking();
@@ -53,3 +58,7 @@ private:
     std::unique_ptr<RankingDescriptor> m_ranking;
     int m_firstRow = 0;
 };
+
+// The ranking grids become the panes of the multi-chart page's 3 x 3
+// ranking layout.
+void InstallRankingPanes();

@@ -265,11 +265,12 @@ TEST_F(PageKeysTest, F6ShowsTheOwnBlockInTheReportPage) {
 TEST_F(PageKeysTest, EnterOfNumbersRunsQuickKeysAndPageKeys) {
     EXPECT_EQ(241, Enter("01"));
     EXPECT_EQ(242, Enter("02"));
-    // Enter turns 241 into F1: the detail page shows the stock's ticks.
+    // Enter turns 241 into F1: the detail page shows the K-line's daily
+    // trade detail of the stock.
     CViewCutPage* detail = PageIn(26023);
     GetPendingKeyInput().SetText("01");
     Key(VK_RETURN);
-    EXPECT_EQ(81, detail->GetPageRequest().m_lId);
+    EXPECT_EQ(101, detail->GetPageRequest().m_lId);
     EXPECT_EQ("600000", std::string(detail->GetPageRequest().m_code.GetCode().GetString()));
 
     EXPECT_EQ(6, Enter("1"));

@@ -11,7 +11,7 @@
 #include "pages/PageSwitching.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/standin/EnvironmentState.h"
-#include "pages/standin/ViewMulti.h"
+#include "pages/ViewMulti.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/pages/PageFixture.h"
 
@@ -252,7 +252,7 @@ TEST_F(PageSwitchCommandsTest, DetailPageShowsOnlyWhenAllowed) {
 
 TEST_F(PageSwitchCommandsTest, MultiChartGridInTheActiveFrameOrTheMultiChartFrame) {
     // No multi-chart frame: the active frame's outermost page is divided
-    // (here a multi-chart page, whose first pane shows the stock).
+    // (here a multi-chart page, which takes the stock).
     auto* grid = NewPage<CViewMulti>();
     frame->m_hCurrentPage = grid->GetSafeHwnd();
     EXPECT_EQ(page->ShowInMultiChart(&bank), 1);
@@ -263,11 +263,10 @@ TEST_F(PageSwitchCommandsTest, MultiChartGridInTheActiveFrameOrTheMultiChartFram
     auto* first = dynamic_cast<CViewMulti*>(splitter->GetPane(0, 0));
     auto* last = dynamic_cast<CViewMulti*>(splitter->GetPane(1, 1));
     ASSERT_TRUE(first && last);
-    EXPECT_EQ(grid->m_nCombinationMode, 512);
-    EXPECT_EQ(first->m_nCombinationMode, 512);
-    EXPECT_EQ(last->m_nCombinationMode, 512);
-    EXPECT_EQ(first->GetPageRequest().m_code.GetCode(), "600036");
-    EXPECT_EQ(last->GetPageRequest().m_code.GetCode(), "");
+    EXPECT_EQ(grid->GetLayoutStyle(), 512);
+    EXPECT_EQ(first->GetLayoutStyle(), 512);
+    EXPECT_EQ(last->GetLayoutStyle(), 512);
+    EXPECT_EQ(grid->GetPageRequest().m_code.GetCode(), "600036");
 
     // The multi-chart page open in another frame: that frame does it.
     CVqChildFrame* other = nullptr;

@@ -106,7 +106,7 @@ public:
 };
 
 // The multi-chart page is a page view of its own.
-#include "pages/standin/ViewMulti.h"
+#include "pages/ViewMulti.h"
 
 // The report page (the quote board of the start page) lives apart.
 #include "pages/ViewReport.h"

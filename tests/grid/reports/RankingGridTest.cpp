@@ -181,6 +181,28 @@ TEST_F(RankingGridTest, RowsFollowTheServersOrderAndSkipUnknownEntries) {
     EXPECT_EQ(Text(*grid, 1, 10047), "S2");
 }
 
+TEST_F(RankingGridTest, AGridTakesItsOwnRankingOutOfTheWholeAnswer) {
+    AddShanghai(4);
+    auto grid = MakeGrid(0x0001);
+    ASSERT_TRUE(grid->ShowRankingRow(1));  // the table's second row: 快速涨幅排名 (0x0004)
+    EXPECT_EQ(grid->GetRanking()->kind, 0x0004);
+    EXPECT_FALSE(grid->ShowRankingRow(9));
+    EXPECT_EQ(grid->GetRanking()->kind, 0x0004);
+    // Two rankings of two entries each, in the order of their bits: the
+    // grid's own are the second pair.
+    const std::vector<Entry> entries = {{0x1101, "600000", 1000, 100}, {0x1101, "600001", 1001, 200},
+                                        {0x1101, "600002", 1002, 300}, {0x1101, "600003", 1003, 400}};
+    const std::vector<BYTE> answer = RankingAnswer(0x0005, 2, 0, entries);
+    EXPECT_EQ(grid->TakeRankingAnswer(answer.data(), static_cast<int>(answer.size())), 2);
+    EXPECT_EQ(Text(*grid, 1, 10047), "S2");
+    EXPECT_EQ(Text(*grid, 2, 10047), "S3");
+    // An answer without the grid's ranking, or one cut short, is not taken.
+    const std::vector<BYTE> foreign = RankingAnswer(0x0001, 1, 0, {entries[0]});
+    EXPECT_EQ(grid->TakeRankingAnswer(foreign.data(), static_cast<int>(foreign.size())), -1);
+    EXPECT_EQ(grid->TakeRankingAnswer(answer.data(), static_cast<int>(answer.size()) - 1), -1);
+    EXPECT_EQ(Text(*grid, 1, 10047), "S2");
+}
+
 TEST_F(RankingGridTest, FastRankingsTakeTheirTitleFromTheAnswer) {
     AddShanghai(1);
     auto grid = MakeGrid(0x0004);
@@ -227,7 +249,9 @@ TEST_F(RankingGridTest, DownFromTheLastRowSelectsTheNextGridsFirstDataRow) {
         to->SetFocusCell(-1, -1);
         EXPECT_EQ(to->MoveFocusFrom(c.from, c.key), c.result);
         EXPECT_EQ(to->GetFocusCell().row, c.toRow);
-        if (c.result) EXPECT_EQ(c.from->GetFocusCell().row, -1);
+        if (c.result) {
+            EXPECT_EQ(c.from->GetFocusCell().row, -1);
+        }
     }
     EXPECT_EQ(upper->MoveFocusFrom(upper.get(), VK_DOWN), 0);
     EXPECT_EQ(upper->MoveFocusFrom(nullptr, VK_DOWN), 0);
