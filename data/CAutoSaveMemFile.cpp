@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/FileAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/Zlib.h"
 
@@ -135,7 +136,12 @@ BOOL CAutoSaveMemFile::Open(const char* path, UINT flags) {
     m_savedCrc = 0;
     m_dirty = false;
     CFile disk;
-    m_diskOpen = path && disk.Open(path, flags);
+    // A file that may only be read (a read-only program folder) still gives
+    // its image; nothing is saved back.
+    const bool update = (flags & 0x3u) == modeReadWrite && !(flags & modeCreate);
+    bool readOnly = false;
+    m_diskOpen = path && (update ? fileaccess::OpenForUpdate(disk, path, flags, &readOnly) : disk.Open(path, flags));
+    m_readOnlyDisk = m_diskOpen && readOnly;
     BOOL result = m_diskOpen;
     const bool created = (flags & modeCreate) && !(flags & modeNoTruncate);
     if (created) {
@@ -193,7 +199,7 @@ bool CAutoSaveMemFile::SaveChanged(bool fromSaver) {
         } else {
             guard.lock();
         }
-        if (!m_diskOpen || m_length == 0 || !m_dirty) return false;
+        if (!m_diskOpen || m_readOnlyDisk || m_length == 0 || !m_dirty) return false;
         const auto heldSince = std::chrono::steady_clock::now();
         image.assign(reinterpret_cast<const char*>(m_buffer.data()), m_length);
         path = m_path;

@@ -83,6 +83,7 @@ private:
     size_t m_length = 0;
     size_t m_position = 0;
     bool m_diskOpen = false;
+    bool m_readOnlyDisk = false;  // opened for reading only: never saved
     bool m_registered = false;
     std::atomic<uint32_t> m_savedCrc{0};
     std::atomic<bool> m_dirty{false};  // written since the last copy for a save

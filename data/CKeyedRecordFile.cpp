@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/RecordSort.h"
+#include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 
@@ -31,7 +32,7 @@ CKeyedRecordFile::CKeyedRecordFile(const char* path, int32_t fileType) : m_path(
         m_head.m_lCapacity = t.capacity;
     }
     auto file = std::make_unique<CFile>();
-    if (!m_path.IsEmpty() && (file->Open(m_path, kOpenFlags) || file->Open(m_path, kOpenFlags | CFile::modeCreate)))
+    if (!m_path.IsEmpty() && (fileaccess::OpenForUpdate(*file, m_path, kOpenFlags) || file->Open(m_path, kOpenFlags | CFile::modeCreate)))
         m_pFile = std::move(file);
 }
 

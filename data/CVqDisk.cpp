@@ -9,6 +9,7 @@
 #include "data/BarWorker.h"
 #include "data/DataPaths.h"
 #include "data/ExRightsAdjust.h"
+#include "platform/FileAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
@@ -47,7 +48,7 @@ std::unique_ptr<CFile> OpenDataFile(const char* path, int flag) {
         return file;
     }
     file = std::make_unique<CFile>();
-    if (file->Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) return file;
+    if (fileaccess::OpenForUpdate(*file, path, CFile::modeReadWrite | CFile::shareDenyNone)) return file;
     if (file->Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyNone))
         return file;
     return nullptr;

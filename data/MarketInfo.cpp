@@ -301,7 +301,7 @@ int MarketInfo::DiscardStaleFenFile() const {
     int32_t storedDate = 0;
     {
         CFile file;
-        if (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) return 1;
+        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return 1;
         uint8_t head[16];
         if (file.GetLength() >= sizeof(head) && file.Read(head, sizeof(head)) == sizeof(head)) {
             ByteReader reader(head, sizeof(head));

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -73,9 +76,24 @@ void WriteAll(int fd, const char* text) {
 }  // namespace
 
 std::string SocketPathFor(const std::string& nativeFolder) {
+    return SocketPathFor(nativeFolder, ::access(nativeFolder.c_str(), W_OK | X_OK) == 0);
+}
+
+std::string SocketPathFor(const std::string& nativeFolder, bool folderWritable) {
     std::string path = nativeFolder;
     if (path.empty() || path.back() != '/') path += '/';
-    return path + kSocketName;
+    if (folderWritable) return path + kSocketName;
+    // A folder that cannot hold the socket: the user's runtime folder holds
+    // one named after the program folder, so every copy started on that
+    // folder finds the same.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime && *runtime && ::access(runtime, W_OK | X_OK) == 0 ? runtime : "/tmp";
+    if (dir.back() != '/') dir += '/';
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+    char name[48];
+    std::snprintf(name, sizeof(name), "corvelstar-%016llx.sock", static_cast<unsigned long long>(hash));
+    return dir + name;
 }
 
 ClaimResult AskOtherCopyToClose(const std::string& nativeFolder, std::chrono::milliseconds wait) {

@@ -16,8 +16,11 @@
 
 namespace singleinstance {
 
-// The socket's file in a program folder (native path).
+// The socket's file in a program folder (native path). A folder this
+// process cannot write in (a read-only mount) has its socket in the user's
+// runtime folder instead ($XDG_RUNTIME_DIR, else /tmp), named after the folder.
 std::string SocketPathFor(const std::string& nativeFolder);
+std::string SocketPathFor(const std::string& nativeFolder, bool folderWritable);
 
 enum class ClaimOutcome {
     NoOtherCopy,   // nobody listened

@@ -1,5 +1,6 @@
 #include "app/ui/VqApp.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/ColumnGroup.h"
@@ -25,9 +26,11 @@
 #include "app/ui/standin/Services.h"
 #include "controls/TipDlg.h"
 #include "app/ui/standin/TabManager.h"
+#include "platform/FileAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/DynLib.h"
 #include "platform/FileSystem.h"
+#include "platform/GbkText.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -184,6 +187,7 @@ BOOL CVqApp::InitInstance() {
     PublishMainWindowInRegistry(m_pMainWnd, title);
     StartListening();
     if (m_onMainWindowShown) m_onMainWindowShown();
+    WarnIfFolderReadOnly();
     // 15.
     ShowTipOfTheDay();
     return TRUE;
@@ -211,6 +215,19 @@ void CVqApp::AskOtherCopyToClose() {
             LogProcessLine(CString::Formatted("ForceExit错误号:%i,nProcess:%i", result.error, result.otherPid));
             break;
     }
+}
+
+void CVqApp::WarnIfFolderReadOnly() {
+    // Quotes still show from what can be read, but nothing the trader
+    // changes can be kept: say so once, before any work is lost.
+    const CString folder = GetProgramFolder();
+    if (folder.IsEmpty() || fileaccess::CanWriteInFolder(folder.view())) return;
+    const CString shown(path::FromNative(path::ToNative(folder.view())).c_str());
+    const CString text = "程序目录“" + shown + "”是只读的：行情可以查看，但数据、版面、公式和设置都不会保存。";
+    AppendRunLog(text);
+    std::fprintf(stderr, "corvelstar: %s\n", gbk::ToUtf8(text.view()).c_str());
+    // Once the main window runs its loop, so that start-up goes on.
+    guitask::Post([text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); });
 }
 
 void CVqApp::StartListening() {

@@ -71,6 +71,7 @@ private:
     // Removes the temp files of saves cut short, last written before startMs.
     void RemoveLeftoverTempFiles(int64_t startMs);
     void StartListening();
+    void WarnIfFolderReadOnly();
 
     void SaveScreenshotAndQuit();
 

@@ -450,6 +450,32 @@ bool Session::FindWindow(const std::string& titleUtf8, Window& found) const {
     return false;
 }
 
+bool Session::MinimumSize(unsigned window, int& width, int& height) const {
+    xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return false;
+    }
+    // WM_SIZE_HINTS: flags, four unused words, then the minimum width and
+    // height; flag 16 says the program set them.
+    constexpr uint32_t kMinSizeFlag = 16;
+    bool found = false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 7 * 4) {
+        const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        if (words[0] & kMinSizeFlag) {
+            width = static_cast<int>(words[5]);
+            height = static_cast<int>(words[6]);
+            found = true;
+        }
+    }
+    std::free(reply);
+    xcb_disconnect(connection);
+    return found;
+}
+
 std::vector<Window> Session::Windows() const {
     std::vector<Window> windows;
     xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);

@@ -108,6 +108,9 @@ public:
     bool FindWindow(const std::string& titleUtf8, Window& found) const;
     // The top-left corner of the mapped top-level window of this title.
     bool WindowAt(const std::string& titleUtf8, int& x, int& y) const;
+    // The minimum size a top-level window asks of a window manager
+    // (WM_NORMAL_HINTS); false when it asks none.
+    bool MinimumSize(unsigned window, int& width, int& height) const;
 
     bool Running();
     // The terminal's stdout and stderr so far.
