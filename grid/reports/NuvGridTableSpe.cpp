@@ -121,6 +121,11 @@ std::vector<BYTE> CNuvGridTableSpe::MakeRankingRequest(BYTE serial, WORD market)
     return BuildRankingRequest(serial, GetRequestKey(), market, RowsPerRanking());
 }
 
+BOOL CNuvGridTableSpe::Create(LPCTSTR, LPCTSTR, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                              CCreateContext*) {
+    return CVqGridTable::Create(rect, parent, id, style) != 0;
+}
+
 BOOL CNuvGridTableSpe::ShowRankingRow(int index) {
     std::unique_ptr<RankingDescriptor> ranking = CreateRankingDescriptor(index);
     if (!ranking) return FALSE;

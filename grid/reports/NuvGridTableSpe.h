@@ -23,6 +23,10 @@ public:
     CNuvGridTableSpe();
 
     int OnCreate(LPCREATESTRUCT createStruct) override;
+    // Made by class as a pane of a splitter: created as a grid control.
+    using CVqGridTable::Create;
+    BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                CCreateContext* context = nullptr) override;
     // 名称, 现价 and the value column.
     void LoadColumns(const char* columnSetName) override;
     CString GetTitle() override { return m_ranking ? m_ranking->title : CString(); }

@@ -4,12 +4,14 @@
 // the server's order and the selection moving between two grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/reports/NuvGridTableSpe.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace {
@@ -201,6 +203,26 @@ TEST_F(RankingGridTest, AGridTakesItsOwnRankingOutOfTheWholeAnswer) {
     EXPECT_EQ(grid->TakeRankingAnswer(foreign.data(), static_cast<int>(foreign.size())), -1);
     EXPECT_EQ(grid->TakeRankingAnswer(answer.data(), static_cast<int>(answer.size()) - 1), -1);
     EXPECT_EQ(Text(*grid, 1, 10047), "S2");
+}
+
+// A page's splitter makes its ranking panes by class: the grid shows its
+// header row before any answer came.
+TEST_F(RankingGridTest, AGridMadeByClassShowsItsHeaderRow) {
+    CObject* object = RUNTIME_CLASS(CNuvGridTableSpe)->CreateObject();
+    auto* grid = dynamic_cast<CNuvGridTableSpe*>(object);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), m_frame, 0xE900));
+    ASSERT_TRUE(grid->ShowRankingRow(0));
+    ASSERT_EQ(grid->GetFixedRowCount(), 1);
+    EXPECT_EQ(grid->GetItemText(0, grid->FindColumnIndex(10047)), "名称");
+    const ImageData image = RenderWindowToImage(grid);
+    ASSERT_FALSE(image.IsNull());
+    int lit = 0;
+    for (int y = 0; y < std::min(image.height, kRankingRowHeight); ++y)
+        for (int x = 0; x < image.width; ++x)
+            if ((image.Pixel(x, y) & 0xFFFFFF) != 0) ++lit;
+    EXPECT_GT(lit, 20);
+    grid->DestroyWindow();
 }
 
 TEST_F(RankingGridTest, FastRankingsTakeTheirTitleFromTheAnswer) {
