@@ -38,8 +38,12 @@ void CDrawLEdit::OnKillFocus(CWnd* pNewWnd) {
     CEdit::OnKillFocus(pNewWnd);
     CString text;
     GetWindowText(text);
+    // Ended by a key or a press (not by the focus going elsewhere), the
+    // keyboard goes back to the chart the box sits on.
+    const bool hadFocus = GetSafeHwnd() && CWnd::GetFocus() == this;
     if (m_pOwner) m_pOwner->UpdateText(text);
     ShowWindow(SW_HIDE);
+    if (CWnd* host = GetParent(); hadFocus && host) host->SetFocus();
     m_bEnding = FALSE;
 }
 

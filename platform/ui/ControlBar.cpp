@@ -4,13 +4,15 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/FloatingBars.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/WindowShape.h"
 
 #include <map>
 
 namespace {
 
 // The tool window of a floating bar: it follows the bar's size and hides
-// the bar when closed.
+// the bar when closed. It never takes the keyboard: a click on a button
+// leaves the keys with the window that had them.
 class CMiniDockFrameWnd : public CWnd {
 public:
     explicit CMiniDockFrameWnd(HWND bar) : m_bar(bar) {}
@@ -64,7 +66,7 @@ void PutIntoToolWindow(CFrameWnd* frame, CControlBar* bar, CPoint point) {
         CString title;
         bar->GetWindowText(title);
         mini = new CMiniDockFrameWnd(bar->GetSafeHwnd());
-        if (!mini->CreateEx(WS_EX_TOOLWINDOW, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, screen.x, screen.y,
+        if (!mini->CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, screen.x, screen.y,
                             rc.Width(), rc.Height(), frame->GetSafeHwnd(), nullptr)) {
             delete mini;
             return;

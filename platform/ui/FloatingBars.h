@@ -2,6 +2,7 @@
 // own (a caption with the bar's text and a close box, owned by the frame),
 // sized to the bar; docking puts it back into the frame and the tool window
 // goes. Closing the tool window hides the bar, as hiding the bar hides it.
+// The tool window is never activated and never takes the keyboard.
 // The frame the bar docks into stays known while it floats.
 #pragma once
 

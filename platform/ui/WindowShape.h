@@ -4,6 +4,10 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Wnd.h"
 
+// Extended style of a top-level window that a click never activates and
+// that never takes the keyboard; given when the window is created.
+#define WS_EX_NOACTIVATE 0x08000000L
+
 // The window shows (and takes input) only inside the region, in window
 // coordinates; null shows the whole window again. The region is copied.
 // Returns FALSE for an unknown window.

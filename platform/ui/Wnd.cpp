@@ -24,6 +24,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/PendingBlocks.h"
+#include "platform/ui/WindowShape.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/WinApp.h"
@@ -308,8 +309,11 @@ QWidget* CreateWidgetFor(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
         else
             flags = Qt::Window | Qt::FramelessWindowHint;  // draws its own caption (NonClient.h)
         if (cs.dwExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+        if (cs.dwExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
     }
-    return new WndWidget(wnd, parent, flags);
+    auto* widget = new WndWidget(wnd, parent, flags);
+    if (!(style & WS_CHILD) && (cs.dwExStyle & WS_EX_NOACTIVATE)) widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    return widget;
 }
 
 }  // namespace uidetail
@@ -1099,7 +1103,8 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
                             nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWDEFAULT;
     const bool takesActivation = (im.style & WS_CAPTION) == WS_CAPTION || dynamic_cast<CDialog*>(this) ||
                                  dynamic_cast<CFrameWnd*>(this);
-    if (activating && !child && takesActivation && !(GetExStyle() & WS_EX_TOOLWINDOW) && IsWndHandle(self) &&
+    if (activating && !child && takesActivation && !(GetExStyle() & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) &&
+        IsWndHandle(self) &&
         IsWindowEnabled())
         SetActiveWindow();
     return wasVisible;

@@ -277,12 +277,14 @@ TEST_F(DrawingShapesTest, ATextIsEditedInPlaceAndStoredWholeCharactersOnly) {
     EXPECT_TRUE(shown.IsEmpty());
     EXPECT_EQ(SwallowNextCharFlag(), 1);
     SwallowNextCharFlag() = 0;
+    EXPECT_EQ(CWnd::GetFocus(), text->GetEdit());
 
     // Ending the edit stores a changed text; half a GBK character never.
     std::string longText = "a";
     for (int i = 0; i < 150; ++i) longText += "中";
     text->GetEdit()->SetWindowText(longText.c_str());
-    text->GetEdit()->OnKillFocus(nullptr);
+    text->GetEdit()->OnChar(13, 1, 0);
+    EXPECT_EQ(CWnd::GetFocus(), host.GetWindowObject()) << "the keyboard is the chart's again";
     EXPECT_EQ(text->GetText().GetLength(), 255);
     EXPECT_EQ(std::string(text->GetText().GetString()), longText.substr(0, 255));
     const std::string file = FileBytes();
@@ -293,6 +295,39 @@ TEST_F(DrawingShapesTest, ATextIsEditedInPlaceAndStoredWholeCharactersOnly) {
     text->UpdateText("   ");
     EXPECT_EQ(text->GetText(), "   ");
     EXPECT_EQ(text->DrawnText(), " ");
+}
+
+}  // namespace
+
+namespace {
+
+// Cycle and Fibonacci lines stored on a stock whose page has no bars (its
+// bars have not come): nothing is drawn, and nothing is labelled.
+TEST_F(DrawingShapesTest, TimeRatioLinesDrawNothingWithoutBars) {
+    const CPoint a = OnBar(plot.left + 60, plot.top + 100), b = OnBar(plot.left + 300, plot.top + 160);
+    std::vector<std::pair<int, std::string>> stored;
+    for (const int code : {30093, 30094}) {
+        CDrawLineBase* tool = Draw(code, a, b);
+        ASSERT_NE(tool, nullptr) << code;
+        stored.emplace_back(code, Store(*tool));
+    }
+    host.m_pCurrentCut = nullptr;
+    MakePage(0);
+    host.m_pCurrentCut = page.get();
+    CDrawTechKLine* empty = page->FindFigure(0x20000);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->m_nBarCount, 0);
+    for (const auto& [code, bytes] : stored) {
+        SCOPED_TRACE(code);
+        std::unique_ptr<CUserDrawing> tool(CreateDrawTool(code, CRect(), empty));
+        ASSERT_NE(tool, nullptr);
+        Load(*tool, bytes);
+        CRecordingDC dc(1000, 700);
+        tool->DrawContent(&dc, 0);
+        EXPECT_TRUE(dc.CallsOf("LineTo").empty());
+        EXPECT_TRUE(dc.CallsOf("DrawText").empty());
+        EXPECT_TRUE(dc.CallsOf("TextOut").empty());
+    }
 }
 
 }  // namespace

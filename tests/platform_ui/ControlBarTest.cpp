@@ -15,6 +15,7 @@
 #include "platform/ui/TestInput.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowShape.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ TEST_F(BarFixture, DockedBarsTakeTheirEdgeAndThePaneGetsTheRest) {
     ASSERT_NE(nullptr, floating);
     EXPECT_EQ(floating, top1->GetParent());
     EXPECT_TRUE(floating->GetExStyle() & WS_EX_TOOLWINDOW);
+    // A click on a floating bar leaves the keyboard where it was.
+    EXPECT_TRUE(floating->GetExStyle() & WS_EX_NOACTIVATE);
     EXPECT_EQ(CPoint(100, 120), ClientOf(floating).TopLeft());
     EXPECT_EQ(docked.Size(), ClientOf(top1.get()).Size());
     EXPECT_EQ(frame, top1->GetDockingFrame());
