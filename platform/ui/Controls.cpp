@@ -60,6 +60,39 @@ void NoteDefaultReached(HWND h, UINT message) {
     if (message == WM_CHAR && g_slot->message == WM_KEYDOWN) g_slot->charReached = true;
 }
 
+// --- edit offsets ----------------------------------------------------------------
+
+// The program's text is GBK: an edit box's selection offsets count its bytes
+// (a Chinese character two), and in a multi-line box a line break counts as
+// the two bytes of CR LF.
+int CharBytes(const QString& text, int at, int units, bool lineBreaksTwo) {
+    if (lineBreaksTwo && text[at] == QLatin1Char('\n')) return 2;
+    return FromQt(text.mid(at, units)).GetLength();
+}
+int UnitsAt(const QString& text, int at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+}
+int GbkOffsetOf(const QString& text, int widgetOffset, bool lineBreaksTwo) {
+    int bytes = 0;
+    for (int at = 0; at < std::min(widgetOffset, static_cast<int>(text.size()));) {
+        const int units = UnitsAt(text, at);
+        bytes += CharBytes(text, at, units, lineBreaksTwo);
+        at += units;
+    }
+    return bytes;
+}
+// The widget offset of the character at that byte offset, or of the one the
+// offset falls into.
+int WidgetOffsetOf(const QString& text, int gbkOffset, bool lineBreaksTwo) {
+    int at = 0;
+    for (int bytes = 0; at < text.size() && bytes < gbkOffset;) {
+        const int units = UnitsAt(text, at);
+        bytes += CharBytes(text, at, units, lineBreaksTwo);
+        at += units;
+    }
+    return at;
+}
+
 // --- template controls and subclassing ---------------------------------------
 
 std::set<const CWnd*>& RuntimeObjects() {
@@ -219,17 +252,9 @@ public:
         });
     }
     // A widget offset as the window's (each line break two characters), and back.
-    int ToWindowOffset(int at) const {
-        const QString text = toPlainText().left(at);
-        return at + static_cast<int>(text.count(QLatin1Char('\n')));
-    }
-    int FromWindowOffset(int at) const {
-        const QString text = toPlainText();
-        int widget = 0;
-        for (int window = 0; widget < text.size() && window < at; ++widget)
-            window += text[widget] == QLatin1Char('\n') ? 2 : 1;
-        return widget;
-    }
+    // Offsets of the window's text count GBK bytes, a line break as two.
+    int ToWindowOffset(int at) const { return GbkOffsetOf(toPlainText(), at, true); }
+    int FromWindowOffset(int at) const { return WidgetOffsetOf(toPlainText(), at, true); }
     bool m_syncing = false;
 
 protected:
@@ -726,19 +751,22 @@ bool EditDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     if (!e) return false;
     switch (msg) {
         case EM_GETSEL: {
-            const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-            const int end = e->hasSelectedText() ? e->selectionEnd() : start;
+            const QString text = e->text();
+            const int from = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+            const int start = GbkOffsetOf(text, from, false);
+            const int end = e->hasSelectedText() ? GbkOffsetOf(text, e->selectionEnd(), false) : start;
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
             *r = MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
             return true;
         }
         case EM_SETSEL: {
-            const int len = static_cast<int>(e->text().size());
+            const QString text = e->text();
+            const int len = static_cast<int>(text.size());
             int s = static_cast<int>(wParam), t = static_cast<int>(lParam);
             if (s < 0) { e->deselect(); *r = 0; return true; }
-            if (t < 0 || t > len) t = len;
-            if (s > len) s = len;
+            s = WidgetOffsetOf(text, s, false);
+            t = t < 0 ? len : WidgetOffsetOf(text, t, false);
             e->setSelection(s, t - s);
             *r = 0;
             return true;

@@ -96,4 +96,37 @@ TEST(EditKeys, AMultiLineEditKeepsItsLines) {
     parent.DestroyWindow();
 }
 
+// Selection offsets count the bytes of the program's GBK text: a Chinese
+// character is two, in one-line and multi-line boxes alike.
+TEST(EditKeys, SelectionOffsetsCountGbkBytes) {
+    for (const DWORD style : {DWORD{0}, DWORD{ES_MULTILINE | ES_WANTRETURN}}) {
+        SCOPED_TRACE(style);
+        CWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 220, 100, nullptr, nullptr));
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | style, RECT{0, 0, 200, 80}, &parent, 12));
+        edit.SetWindowText("中a文");
+        int start = 0, end = 0;
+        edit.SetSel(2, 3);
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, 2);
+        EXPECT_EQ(end, 3);
+        edit.ReplaceSel("X");
+        CString text;
+        edit.GetWindowText(text);
+        EXPECT_EQ(std::string(text.GetString()), "中X文");
+        // The end of the text is at its byte length.
+        edit.SetSel(0, -1);
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 5);
+        edit.SetSel(99, 99);
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, 5);
+        EXPECT_EQ(end, 5);
+        edit.DestroyWindow();
+        parent.DestroyWindow();
+    }
+}
+
 }  // namespace
