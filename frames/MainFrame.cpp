@@ -24,6 +24,7 @@
 #include "data/MarketRegistry.h"
 #include "frames/CompanionBrowser.h"
 #include "frames/ConnectionStatus.h"
+#include "frames/DrawingToolPictures.h"
 #include "frames/DownloadSchedule.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
@@ -579,6 +580,7 @@ void CMainFrame::ToggleDrawingToolsBar() {
         if (!m_wndDrawingTools.CreateBar(this, kDrawingToolsStyle, kMainToolBarId) ||
             !m_wndDrawingTools.LoadToolBar(IDR_DRAWING_TOOLBAR))
             return;
+        SetDrawingToolPictures(m_wndDrawingTools);
         m_wndDrawingTools.EnableDocking(0);
         m_wndDrawingTools.SetInLayout(FALSE);
         // Made hidden: the command that makes it also shows it.

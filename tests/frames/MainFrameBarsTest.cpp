@@ -2,7 +2,9 @@
 // bars, the menus by market and the caption painters.
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/ProfileHelpers.h"
 #include "bars/IndexStatusBar.h"
@@ -10,6 +12,7 @@
 #include "bars/TopBarButtonGroup.h"
 #include "controls/TitleToolBarDlg.h"
 #include "data/MarketRegistry.h"
+#include "frames/DrawingToolPictures.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
@@ -209,6 +212,28 @@ TEST_F(MainFrameBarsTest, TheDrawingToolsBarFloatsOnTheFirstToggleWithEveryButto
     CRect last;
     tools->GetItemRect(tools->GetCount() - 1, &last);
     EXPECT_LE(last.bottom, rect.Height());
+    // Each button shows a picture of its own and no text (a number cut to
+    // the button's width before).
+    std::vector<UINT> commands;
+    for (int i = 0; i < tools->GetCount(); ++i) {
+        EXPECT_EQ(tools->GetButtonText(i), "") << i;
+        commands.push_back(tools->GetItemID(i));
+    }
+    const ImageData strip = DrawDrawingToolPictures(commands.data(), static_cast<int>(commands.size()));
+    ASSERT_EQ(strip.width, kDrawingToolPictureSize * static_cast<int>(commands.size()));
+    std::set<std::vector<uint32_t>> pictures;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        std::vector<uint32_t> cell;
+        int inked = 0;
+        for (int y = 0; y < kDrawingToolPictureSize; ++y)
+            for (int x = 0; x < kDrawingToolPictureSize; ++x) {
+                cell.push_back(strip.Pixel(static_cast<int>(i) * kDrawingToolPictureSize + x, y));
+                inked += strip.ColorAt(static_cast<int>(i) * kDrawingToolPictureSize + x, y) != RGB(255, 0, 255);
+            }
+        EXPECT_GE(inked, 8) << commands[i];
+        pictures.insert(cell);
+    }
+    EXPECT_EQ(pictures.size(), commands.size()) << "every command its own picture";
     main->ToggleDrawingToolsBar();
     EXPECT_FALSE(tools->IsWindowVisible());
     main->ToggleDrawingToolsBar();
