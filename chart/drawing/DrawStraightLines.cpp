@@ -83,18 +83,22 @@ void CDrawLevelLine::DrawLines(CDC* dc) {
     CFont* font = chartenv::Font(chartenv::kFontValueAxis);
     CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
     const RECT ends = line.GetEnds();  // a copy: the segment is packed
-    CRect box(ends.right, ends.bottom, ends.right + kLabelWidth, ends.bottom + kLabelHeight);
+    CString text = LabelText();
+    const CSize extent = dc->GetTextExtent(text);
+    m_labelSize = CSize(extent.cx + 2 * kLabelPadX, extent.cy + 2 * kLabelPadY);
+    CRect box(ends.right, ends.bottom, ends.right + m_labelSize.cx, ends.bottom + m_labelSize.cy);
     dc->FillSolidRect(&box, kLabelBack);
     const COLORREF oldColour = dc->SetTextColor(kLabelText);
-    CString text = LabelText();
-    dc->DrawText(text, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    CRect inner = box;
+    inner.DeflateRect(kLabelPadX, 0);
+    dc->DrawText(text, &inner, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     dc->SetTextColor(oldColour);
     if (oldFont) dc->SelectObject(oldFont);
 }
 
 int CDrawLevelLine::AdjustRect(CRect& rect) {
     if (!m_pFigure) return 0;
-    const int a = m_pFigure->GetAxisRect().right - kLabelWidth - 10;
+    const int a = m_pFigure->GetAxisRect().right - m_labelSize.cx - 10;
     if (a < rect.right) {
         rect.right = a;
         rect.left = a - 100;

@@ -32,9 +32,13 @@ public:
 
 class CDrawLevelLine : public CDrawTrendLine {
 public:
-    // The label box beside the line's right end (over the price axis).
+    // The label box beside the line's right end (over the price axis) is
+    // sized from its text each time it is drawn; this size until then.
     static constexpr int kLabelWidth = 56;
     static constexpr int kLabelHeight = 16;
+    // Room around the label's text: on each side, and above and below.
+    static constexpr int kLabelPadX = 3;
+    static constexpr int kLabelPadY = 1;
     CDrawLevelLine(const CRect& rect, CVqMinuteFigure* figure);
     const char* GetTag() const override { return "LevelLine"; }
     void DrawLines(CDC* dc) override;
@@ -45,4 +49,9 @@ public:
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     // The label's text: the first anchor's price in the painter's units.
     CString LabelText();
+    // The label box's size as last drawn.
+    CSize GetLabelSize() const { return m_labelSize; }
+
+private:
+    CSize m_labelSize{kLabelWidth, kLabelHeight};
 };

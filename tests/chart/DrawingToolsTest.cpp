@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "chart/drawing/DrawStraightLines.h"
+#include "chart/painter/ChartEnvironment.h"
 #include "platform/ui/KeyStateOverride.h"
 
 using namespace drawingtest;
@@ -184,7 +185,25 @@ TEST_F(DrawingToolsTest, TheHorizontalLineStaysLeftOfItsLabelAndMovesOnlyAsAWhol
     line->TrackRect(1, CPoint(plot.left + 20, plot.top + 20), &host, 0);
     EXPECT_EQ(line->GetStoredAnchors().first.y, placed.first.y);
 
-    const int a = main->GetAxisRect().right - CDrawLevelLine::kLabelWidth - 10;
+    // The label box is sized from its text, and the line keeps clear of it.
+    CRecordingDC dc(1000, 700);
+    line->DrawContent(&dc, 0);
+    const std::vector<DcRecord> labels = dc.CallsOf("DrawText");
+    ASSERT_EQ(labels.size(), 1u);
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(chartenv::Font(chartenv::kFontValueAxis));
+    const CSize text = measure.GetTextExtent(labels[0].text);
+    bool filled = false;
+    for (const DcRecord& fill : dc.CallsOf("FillSolidRect")) {
+        if (fill.color != 0x00EFF7F0) continue;
+        filled = true;
+        EXPECT_EQ(fill.args[2] - fill.args[0], text.cx + 2 * CDrawLevelLine::kLabelPadX);
+        EXPECT_EQ(fill.args[3] - fill.args[1], text.cy + 2 * CDrawLevelLine::kLabelPadY);
+        EXPECT_EQ(line->GetLabelSize(), CSize(fill.args[2] - fill.args[0], fill.args[3] - fill.args[1]));
+    }
+    EXPECT_TRUE(filled);
+    const int a = main->GetAxisRect().right - line->GetLabelSize().cx - 10;
     CRect far(a - 20, 100, a + 50, 100);
     EXPECT_EQ(line->AdjustRect(far), 1);
     EXPECT_EQ(far, CRect(a - 100, 100, a, 100));
