@@ -5,6 +5,7 @@
 #include "app/InfoRequests.h"
 #include "app/PeriodTable.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/FigureMenus.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -80,8 +81,10 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
     // then the trader is told so.
     case kIntervalStatistics: AfxMessageBox("“阶段统计”窗口尚未提供。", MB_ICONINFORMATION); return 0;
     case kDrawnLineList: {
-        CDrawLineListDlg dialog(parameter, this);
-        dialog.DoModal();
+        // The figure that carries the drawings asks for its list.
+        CDlgDrawLineList dialog(static_cast<CVqMinuteFigure*>(parameter), this, this);
+        if (auto& answer = DrawLineListAnswer::Slot()) answer(dialog);
+        else dialog.DoModal();
         return 0;
     }
     case kEditData: return OpenDataEditWindow(static_cast<DataEditRequest*>(parameter));

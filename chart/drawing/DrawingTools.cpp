@@ -1,8 +1,10 @@
 #include "chart/drawing/DrawingTools.h"
 
 #include "chart/drawing/DrawArrow.h"
+#include "chart/drawing/DrawFanLines.h"
 #include "chart/drawing/DrawParallelLine.h"
 #include "chart/drawing/DrawRatioLines.h"
+#include "chart/drawing/DrawRegression.h"
 #include "chart/drawing/DrawShapes.h"
 #include "chart/drawing/DrawStraightLines.h"
 #include "chart/drawing/DrawText.h"
@@ -18,12 +20,17 @@ CUserDrawing* Make(int, const CRect& rect, CVqMinuteFigure* figure) {
 }  // namespace
 
 void InstallDrawingTools() {
+    RegisterDrawTool(30082, Make<CDrawSpeedLine>);
+    RegisterDrawTool(30083, Make<CDrawUpDownLine>);
     RegisterDrawTool(30084, Make<CDrawTrendLine>);
     RegisterDrawTool(30085, Make<CDrawLongLine>);
     RegisterDrawTool(30086, Make<CDrawParallelLine>);
     RegisterDrawTool(30087, Make<CDrawGoldenLine>);
     RegisterDrawTool(30088, Make<CDrawBandLine>);
     RegisterDrawTool(30089, Make<CDrawPercentLine>);
+    RegisterDrawTool(30090, Make<CDrawRegressionLine>);
+    RegisterDrawTool(30091, Make<CDrawRegressionBand>);
+    RegisterDrawTool(30092, Make<CDrawRegressionChannel>);
     RegisterDrawTool(30093, Make<CDrawCycleLine>);
     RegisterDrawTool(30094, Make<CDrawFibonacciLine>);
     RegisterDrawTool(30095, Make<CDrawRectangle>);

@@ -16,7 +16,6 @@ DialogTemplate MakeTemplate(UINT id, const char* caption, DWORD extraStyle) {
 }
 
 const ResourceRegistrar s_templates([] {
-    RegisterDialogTemplate(MakeTemplate(CDrawLineListDlg::IDD, "画线列表", DS_MODALFRAME));
     RegisterDialogTemplate(MakeTemplate(CExRightsDataDlg::IDD, "高级复权", 0));
 });
 
@@ -24,8 +23,6 @@ const ResourceRegistrar s_templates([] {
 void* g_exRightsWindow = nullptr;
 
 }  // namespace
-
-CDrawLineListDlg::CDrawLineListDlg(void* parameter, CWnd* page) : AnswerableDialog(IDD, page), m_pParameter(parameter) {}
 
 CExRightsDataDlg::CExRightsDataDlg(CWnd* owner) : AnswerableDialog(IDD, owner) {}
 

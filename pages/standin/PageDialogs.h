@@ -1,7 +1,7 @@
 // The windows the page's command handler opens, in their least form until
-// their own issues build them: the drawn-line list (modal; a test may answer
-// it), the ex-rights data window (one program-wide modeless instance) and the
-// history-day window's command entry.
+// their own issues build them: the ex-rights data window (one program-wide
+// modeless instance) and the history-day window's command entry; and the
+// test hook of the drawn-line list.
 #pragma once
 
 #include <functional>
@@ -12,16 +12,11 @@
 #include "pages/standin/DialogAnswer.h"
 
 struct StockInfo;
+class CDlgDrawLineList;
 class CCutTechAnalysis;
 
-// "画线列表", modal, for the parameter the chart object gave and the page.
-class CDrawLineListDlg : public AnswerableDialog<CDrawLineListDlg, CNuvBaseDialog> {
-public:
-    enum : UINT { IDD = 241 };
-    CDrawLineListDlg(void* parameter, CWnd* page);
-    void* m_pParameter;
-};
-using DrawLineListAnswer = DialogAnswer<CDrawLineListDlg>;
+// The drawn-line list a test may answer in place of the user.
+using DrawLineListAnswer = DialogAnswer<CDlgDrawLineList>;
 
 // The ex-rights data window ("高级复权"): modal for flag 1, otherwise one
 // program-wide modeless instance made on first use, owned by the main window.

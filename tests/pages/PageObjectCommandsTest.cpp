@@ -17,6 +17,8 @@
 #include "tests/support/PopupTexts.h"
 #include "frames/MainFrame.h"
 #include "pages/PageExport.h"
+#include "chart/drawing/DlgDrawLineList.h"
+#include "chart/figures/VqMinuteFigure.h"
 #include "pages/standin/PageDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "controls/AgainMessageBox.h"
@@ -235,15 +237,15 @@ TEST_F(PageObjectCommandsTest, DialogCommandsOpenTheirWindowsForThePage) {
     ::DestroyWindow(made);  // the window deletes itself
     EXPECT_FALSE(::IsWindow(made));
 
-    // 30103: the drawn-line list, modal, for the object's parameter.
-    int drawings = 7;
-    void* listed = nullptr;
-    const auto previous = DrawLineListAnswer::Set([&](CDrawLineListDlg& dialog) {
-        listed = dialog.m_pParameter;
+    // 30103: the drawn-line list, modal, for the figure that asked.
+    CVqMinuteFigure figure;
+    CVqMinuteFigure* listed = nullptr;
+    const auto previous = DrawLineListAnswer::Set([&](CDlgDrawLineList& dialog) {
+        listed = dialog.GetFigure();
         return static_cast<INT_PTR>(IDOK);
     });
-    EXPECT_EQ(0, page->OnPageCommand(30103, &drawings));
-    EXPECT_EQ(&drawings, listed);
+    EXPECT_EQ(0, page->OnPageCommand(30103, &figure));
+    EXPECT_EQ(&figure, listed);
     DrawLineListAnswer::Set(previous);
 
     // 40003 reaches the history-day window only with its own record.
