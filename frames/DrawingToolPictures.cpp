@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/GdiObjects.h"
+#include "platform/SysColors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ToolBar.h"
@@ -11,8 +12,9 @@
 namespace {
 
 constexpr int kSize = kDrawingToolPictureSize;
-// The strip's background, transparent in the bar's image list.
-constexpr COLORREF kMask = RGB(255, 0, 255);
+// The strip's background, transparent in the bar's image list: the button
+// face, so that the smoothed edges of the letters blend into it.
+COLORREF MaskColour() { return GetSysColor(COLOR_BTNFACE); }
 constexpr COLORREF kInk = RGB(0, 0, 128);
 constexpr COLORREF kRed = RGB(208, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 128, 0);
@@ -123,11 +125,11 @@ void DrawPicture(Cell& c, UINT command) {
             for (int x : {1, 2, 3, 5, 8, 13}) c.Line(x, 1, x, 14, kGold);
             break;
         case 30095: c.Box(2, 3, 13, 12); break;                   // rectangle
-        case 30096: c.Arc(1, 2, 15, 16, 1, 9, 15, 9); break;      // arc (upper half)
-        case 30097:                                               // half arcs
-            c.Arc(1, 4, 15, 20, 1, 12, 15, 12);
-            c.Arc(4, 8, 12, 16, 4, 12, 12, 12);
-            c.Line(0, 12, 15, 12);
+        case 30096: c.Arc(1, 3, 15, 17, 15, 10, 1, 10); break;    // arc (upper half)
+        case 30097:                                               // half arcs on their base
+            c.Arc(1, 3, 15, 23, 15, 13, 1, 13);
+            c.Arc(4, 7, 12, 19, 12, 13, 4, 13);
+            c.Line(0, 13, 15, 13);
             break;
         case 30098: c.Text("A", kInk); break;      // text
         case 30099: c.Arrow(true, kRed); break;    // up arrow
@@ -169,7 +171,7 @@ ImageData DrawDrawingToolPictures(const UINT* commands, int count) {
     CBitmap strip;
     strip.CreateBitmap(kSize * count, kSize, 1, 32, nullptr);
     CBitmap* old = dc.SelectObject(&strip);
-    dc.FillSolidRect(0, 0, kSize * count, kSize, kMask);
+    dc.FillSolidRect(0, 0, kSize * count, kSize, MaskColour());
     dc.SetBkMode(TRANSPARENT);
     for (int i = 0; i < count; ++i) {
         Cell cell(dc, i * kSize);
@@ -185,7 +187,7 @@ void SetDrawingToolPictures(CToolBar& bar) {
     for (int i = 0; i < bar.GetCount(); ++i) commands.push_back(bar.GetItemID(i));
     auto images = std::make_unique<CImageList>();
     if (!images->Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, static_cast<int>(commands.size()), 0) ||
-        images->Add(DrawDrawingToolPictures(commands.data(), static_cast<int>(commands.size())), kMask) < 0)
+        images->Add(DrawDrawingToolPictures(commands.data(), static_cast<int>(commands.size())), MaskColour()) < 0)
         return;
     bar.SetSizes(CSize(23, 22), CSize(kSize, kSize));
     for (int i = 0; i < bar.GetCount(); ++i) {

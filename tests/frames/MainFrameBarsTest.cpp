@@ -20,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/TestInput.h"
@@ -228,7 +229,7 @@ TEST_F(MainFrameBarsTest, TheDrawingToolsBarFloatsOnTheFirstToggleWithEveryButto
         for (int y = 0; y < kDrawingToolPictureSize; ++y)
             for (int x = 0; x < kDrawingToolPictureSize; ++x) {
                 cell.push_back(strip.Pixel(static_cast<int>(i) * kDrawingToolPictureSize + x, y));
-                inked += strip.ColorAt(static_cast<int>(i) * kDrawingToolPictureSize + x, y) != RGB(255, 0, 255);
+                inked += strip.ColorAt(static_cast<int>(i) * kDrawingToolPictureSize + x, y) != GetSysColor(COLOR_BTNFACE);
             }
         EXPECT_GE(inked, 8) << commands[i];
         pictures.insert(cell);
