@@ -14,6 +14,7 @@
 #include "frames/FrameDataAccess.h"
 #include "frames/MultiChartCommand.h"
 #include "frames/VqChildFrame.h"
+#include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewMulti.h"
 #include "platform/ui/Frame.h"
@@ -94,7 +95,10 @@ CViewCutPage* OpenMultiChart(UINT id, CViewCutPage* page) {
     CStockParam description = page->GetPageRequest();
     if (const StockInfo* stock = page->GetCurrentStock()) description.m_code = stock->m_code;
     const std::vector<StockInfo*> stocks = page->GetSteppingList();
-    CFrameWnd* frame = OpenOrActivatePage(kMultiStockGrid);
+    // The live multi-chart page is divided again; a new one only without.
+    auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(kMultiStockGrid));
+    if (frame) PageFrames().ShowFrame(frame);
+    else frame = OpenOrActivatePage(kMultiStockGrid);
     // The outer page, also when a pane of it is the frame's active view.
     auto* view = frame ? dynamic_cast<CViewCutPage*>(frame->GetActiveView()) : nullptr;
     auto* multi = view ? dynamic_cast<CViewMulti*>(view->GetTopLevelPage()) : nullptr;

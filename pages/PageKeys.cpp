@@ -277,7 +277,14 @@ int CViewCutPage::FocusOpenedPage(int answer) {
         templateId = 29856;
     }
     if (own) return 1;
-    CFrameWnd* frame = OpenOrActivatePage(templateId);
+    // The multi-chart page has no page record to be found by: its live
+    // frame is the one that was just divided, not a new empty one.
+    CFrameWnd* frame = nullptr;
+    if (templateId == 29856) {
+        frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId));
+        if (frame) PageFrames().ShowFrame(frame);
+    }
+    if (!frame) frame = OpenOrActivatePage(templateId);
     CView* view = frame ? frame->GetActiveView() : nullptr;
     if (!view) return 0;
     view->SetFocus();

@@ -2,7 +2,8 @@
 // stock in eight panes (the intraday trend, then 15, 30 and 60 minutes,
 // day, week, month and the multi period) and Page Down steps the stock in
 // all of them; Ctrl+M on a chart shows four stocks from the chart's one,
-// and Page Down shows the next four.
+// and Page Down shows the next four; the wizard's 81 shows the nine
+// ranking grids of 综合排名 in the same page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +102,27 @@ TEST(MultiChartScenario, CtrlMShowsFourStocksFromTheChartsOneAndPageDownTheNextF
     for (const std::string& pane : now)
         for (const std::string& code : codes) EXPECT_NE(CodeOf(pane), code);
     session.Screenshot("multi-stock-next");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST(MultiChartScenario, TheRankingQuickKeyShowsNineRankingGridsInTheMultiChartPage) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    bool shown = false;
+    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
+        session.Key("Escape");
+        session.Type("81");
+        session.Key("Return");
+        shown = session.WaitUntil(
+            [&] { return session.ProbeField("multi.panes") == "256;" && session.ProbeField("page.id") == "272"; },
+            milliseconds(5000));
+    }
+    ASSERT_TRUE(shown) << session.ProbeField("multi.panes") << " " << session.ProbeField("page.class") << " "
+                       << session.ProbeField("page.id");
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewMulti");
+    session.Screenshot("multi-ranking");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
