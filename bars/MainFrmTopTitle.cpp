@@ -7,7 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/IndexTickerTable.h"

@@ -6,7 +6,7 @@
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "bars/SkinImages.h"
 #include "controls/DialogTips.h"
 #include "platform/FileSystem.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "grid/ColumnDef.h"
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"

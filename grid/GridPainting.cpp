@@ -3,7 +3,7 @@
 // cell geometry that painting and hit testing share.
 #include <algorithm>
 
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "grid/GridColumn.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"

@@ -8,7 +8,7 @@
 #include "app/EnvItems.h"
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"
-#include "chart/painter/EnvironmentDrawingStandIn.h"
+#include "controls/EnvironmentPainting.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "platform/Archive.h"
@@ -310,8 +310,10 @@ void CVqView::DrawBackground(CDC* dc, const CRect& rect) {
         CBrush brush(GetBackgroundColour());
         dc->FillRect(&area, &brush);
     } else {
-        standin::DrawGradient(dc, area, g_background.direction, static_cast<COLORREF>(g_background.start),
-                              static_cast<COLORREF>(g_background.end), nullptr);
+        // The environment's gradient starts from its second colour: the
+        // start colour goes first on screen, any direction but 0 runs across.
+        DrawGradient(dc, area, g_background.direction == 0 ? 0 : 1, g_background.end,
+                     static_cast<COLORREF>(g_background.start), nullptr);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/EnvItems.h"
 #include "chart/painter/ChartEnvironment.h"
-#include "chart/painter/EnvironmentDrawingStandIn.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/painter/PixelMath.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/ImageList.h"
@@ -376,7 +376,7 @@ void CChartPainter::DrawShape(double x, double y, int kind, double s, const char
 
 void CChartPainter::DrawShadedBar(int left, int top, int right, int bottom, const CLineAttr* item, DWORD flags) {
     if (!m_pDC) return;
-    standin::DrawShadedRect(m_pDC, RECT{left, top, right, bottom}, ColorOf(item), (flags & 0x8) ? 2 : 1);
+    ::DrawShadedBar(m_pDC, RECT{left, top, right, bottom}, (flags & 0x8) ? 2 : 1, static_cast<float>(ColorOf(item)), 0);
 }
 
 BOOL CChartPainter::DrawText(int x, int y, double angle, const char* text, UINT, DWORD flags, int) {

@@ -10,7 +10,7 @@
 #include "app/ui/ImageListItem.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
-#include "chart/painter/EnvironmentDrawingStandIn.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/painter/PixelMath.h"
 #include "formula/DataSourceRecords.h"
 #include "platform/SysColors.h"
@@ -235,7 +235,7 @@ void CChartPainterEx::DrawBarInStyle(KLineDrawState& state, int x, int highRow, 
         default: {
             const RECT shaded{body.left + 2, body.top, body.right + 2, body.bottom + 2};
             LOGPEN lp = pen->GetLogPen();
-            standin::DrawShadedRect(dc, shaded, lp.lopnColor, 2);
+            ::DrawShadedBar(dc, shaded, 2, static_cast<float>(lp.lopnColor), 0);
             line(x, highRow, x, lowRow);
             break;
         }

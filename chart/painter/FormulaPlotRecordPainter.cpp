@@ -10,7 +10,7 @@
 #include "app/OutputLine.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
-#include "chart/painter/EnvironmentDrawingStandIn.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/painter/PixelMath.h"
 #include "controls/PictureFile.h"
 #include "platform/ui/Dc.h"
@@ -112,9 +112,9 @@ BOOL CChartPainterEx::DrawFormulaPlotRecord(const OutputLineBlock& block, int ba
                 result = FALSE;
                 break;
             }
-            standin::DrawGradient(dc, GetPlotRect(), T(current->m_pItems[2].GetValue()),
-                                  static_cast<COLORREF>(T(current->m_pItems[0].GetValue())),
-                                  static_cast<COLORREF>(T(current->m_pItems[1].GetValue())), nullptr);
+            DrawGradient(dc, GetPlotRect(), T(current->m_pItems[2].GetValue()),
+                         static_cast<float>(T(current->m_pItems[0].GetValue())),
+                         static_cast<COLORREF>(T(current->m_pItems[1].GetValue())), nullptr);
             break;
         case 19:
             if (!lastBar) return (dc->SelectObject(oldBrush), FALSE);

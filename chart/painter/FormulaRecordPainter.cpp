@@ -15,7 +15,7 @@
 #include "chart/painter/BitmapFile.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
-#include "chart/painter/EnvironmentDrawingStandIn.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/painter/PixelMath.h"
 #include "controls/PictureFile.h"
 #include "platform/SysColors.h"
@@ -309,7 +309,7 @@ void CChartPainterEx::DrawRecordStick(const OutputLineBlock& block, POINT a, POI
         outline();
     } else if (block.flags & 0x200) {
         RECT s{r.left + 2, std::min(r.top, r.bottom), r.right + 2, std::max(r.top, r.bottom) + 1};
-        standin::DrawShadedRect(dc, s, ColorOf(block.linePen), (block.flags & 0x8) ? 2 : 1);
+        ::DrawShadedBar(dc, s, (block.flags & 0x8) ? 2 : 1, static_cast<float>(ColorOf(block.linePen)), 0);
     } else {
         RECT fill{r.left, std::min(r.top, r.bottom), r.right, std::max(r.top, r.bottom)};
         dc->FillSolidRect(&fill, ColorOf(block.linePen));
@@ -366,8 +366,8 @@ void CChartPainterEx::DrawRecordCandle(const OutputLineBlock& block, const Formu
     const bool lineColour = record.m_byOption[0] == 0 || record.m_byOption[0] == 1;
     CPen pen(item ? item->style : PS_SOLID, item ? item->width : 0, lineColour ? ColorOf(block.linePen) : ColorOf(item));
     CPen* old = m_pDC->SelectObject(&pen);
-    standin::DrawShadedRect(m_pDC, RECT{body.left + 2, body.top, body.right + 2, body.bottom + 2},
-                            pen.GetLogPen().lopnColor, 2);
+    ::DrawShadedBar(m_pDC, RECT{body.left + 2, body.top, body.right + 2, body.bottom + 2}, 2,
+                  static_cast<float>(pen.GetLogPen().lopnColor), 0);
     Line(m_pDC, POINT{a.x, a.y}, POINT{a.x, p.y});
     m_pDC->SelectObject(old);
 }
@@ -426,9 +426,9 @@ void CChartPainterEx::DrawRecordBackground(const OutputLineBlock& block, const F
                           SIZE{size.cx, size.cy}, SRCCOPY);
         }
     } else if (record.m_nCount == 4 && record.m_pItems) {
-        standin::DrawGradient(dc, GetPlotRect(), T(record.m_pItems[2].GetValue()),
-                              static_cast<COLORREF>(T(record.m_pItems[0].GetValue())),
-                              static_cast<COLORREF>(T(record.m_pItems[1].GetValue())), &band);
+        DrawGradient(dc, GetPlotRect(), T(record.m_pItems[2].GetValue()),
+                     static_cast<float>(T(record.m_pItems[0].GetValue())),
+                     static_cast<COLORREF>(T(record.m_pItems[1].GetValue())), &band);
     } else {
         dc->FillSolidRect(&band, ColorOf(block.linePen));
         Line(dc, POINT{band.left, band.top}, POINT{band.left, band.bottom});
@@ -451,7 +451,8 @@ bool CChartPainterEx::DrawRecordPartLine(const OutputLineBlock& block, const For
     if (block.flags & 0x200) {
         a = DataToPixel(std::min(barRect.left, barRect.right), std::min(barRect.top, barRect.bottom));
         p = DataToPixel(std::max(barRect.left, barRect.right), std::max(barRect.top, barRect.bottom));
-        standin::DrawShadedRect(m_pDC, RECT{a.x, p.y, p.x, a.y}, ColorOf(block.linePen), (block.flags & 0x8) ? 2 : 1);
+        ::DrawShadedBar(m_pDC, RECT{a.x, p.y, p.x, a.y}, (block.flags & 0x8) ? 2 : 1,
+                        static_cast<float>(ColorOf(block.linePen)), 0);
         return true;
     }
     Line(m_pDC, a, p);

@@ -5,7 +5,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/framework/AnswerTests.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/DrawRStockBSTen.h"

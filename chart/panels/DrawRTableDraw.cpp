@@ -4,7 +4,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/framework/VqView.h"
 #include "chart/panels/DrawRTable.h"
 #include "platform/ui/Dc.h"

@@ -208,7 +208,7 @@ TEST_F(ChartHostTest, SolidAndGradientBackgrounds) {
     CVqView::SetBackgroundStyle(1, static_cast<float>(RGB(0, 0, 0)), static_cast<float>(RGB(200, 0, 0)), 0);
     host.DrawBackground(&dc, CRect(0, 0, 50, 10));
     EXPECT_EQ(dc.GetPixel(0, 5), RGB(0, 0, 0));
-    EXPECT_EQ(dc.GetPixel(49, 5), RGB(200, 0, 0));
+    EXPECT_EQ(dc.GetPixel(49, 5), RGB(196, 0, 0));  // one step short of the end colour
     EXPECT_LT(GetRValue(dc.GetPixel(20, 5)), GetRValue(dc.GetPixel(30, 5)));
 
     dc.m_bPrinting = TRUE;

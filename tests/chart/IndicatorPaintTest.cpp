@@ -204,15 +204,16 @@ TEST_F(IndicatorPaintTest, CandlesSitOnTheirBarPositions) {
     CRecordingDC dc(800, 450);
     kline->DrawContent(&dc, 0);
     // Each candle: a wick from high to low through its centre and a body
-    // (drawn with its shade two pixels to the right) around it.
+    // (a round shaded bar, its strips two pixels to the right) around it.
     std::set<LONG> wicks, bodies;
     const auto calls = dc.Calls();
     for (size_t i = 1; i < calls.size(); ++i)
         if (calls[i].op == "LineTo" && calls[i - 1].op == "MoveTo" && calls[i].args[0] == calls[i - 1].args[0] &&
             calls[i].args[1] != calls[i - 1].args[1])
             wicks.insert(calls[i].args[0]);
-    for (const DcRecord& r : dc.CallsOf("FillSolidRect"))
-        if (r.args.size() == 4) bodies.insert((r.args[0] + r.args[2]) / 2 - 2);
+    for (const DcRecord& r : dc.CallsOf("FillRect"))
+        if (r.args.size() == 4)
+            for (LONG x = r.args[0]; x < r.args[2]; ++x) bodies.insert(x - 2);
     for (int bar = 0; bar < kBars; ++bar) {
         const LONG x = static_cast<LONG>(kline->GetBarPos(bar));
         EXPECT_TRUE(wicks.count(x)) << "wick of bar " << bar;

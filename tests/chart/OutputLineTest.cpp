@@ -291,10 +291,15 @@ TEST_F(LineTest, GradientBandSpansThePlotWidth) {
     POINT a{100, 100}, p{100, 100};
     owner.painter.DrawFormulaRecord(Block(linestyle::kDrawings), a, p, line.GetValues()[0], r, 0, 8, 20, POINT{},
                                     POINT{}, RECT{90, 0, 110, 0});
-    const auto fills = dc->CallsOf("FillSolidRect");
-    ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(0, fills[0].args[0]);
-    EXPECT_EQ(300, fills[0].args[2]);
+    // Each band line runs across the whole plot, its colour starting from
+    // the second item's.
+    const auto moves = dc->CallsOf("MoveTo");
+    const auto lines = dc->CallsOf("LineTo");
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(moves.size(), lines.size());
+    EXPECT_EQ(0, moves[0].args[0]);
+    EXPECT_EQ(300, lines[0].args[0]);
+    EXPECT_EQ(RGB(0, 0, 255), lines[0].pen.lopnColor);
 }
 
 TEST_F(LineTest, FillRegionAtTheFirstBarUsesItsOwnX) {

@@ -1,4 +1,4 @@
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ std::vector<COLORREF> LineColours(const CRecordingDC& dc) {
 
 }  // namespace
 
-TEST(DrawingHelpers, GradientLinesRunFromTheSecondColourTowardsTheFirst) {
+TEST(EnvironmentPainting, GradientLinesRunFromTheSecondColourTowardsTheFirst) {
     CRecordingDC dc(40, 40);
     // One line: the second colour only.
     DrawGradient(&dc, RECT{0, 0, 10, 1}, 0, static_cast<float>(RGB(0, 0, 0)), RGB(200, 100, 50), nullptr);
@@ -41,7 +41,7 @@ TEST(DrawingHelpers, GradientLinesRunFromTheSecondColourTowardsTheFirst) {
     EXPECT_TRUE(dc.CallsOf("LineTo").empty());
 }
 
-TEST(DrawingHelpers, GradientFillsAndShadedBars) {
+TEST(EnvironmentPainting, GradientFillsAndShadedBars) {
     AfxEnsureUiRuntime();
     CRecordingDC dc(60, 40);
     FillGradientRect(&dc, RECT{10, 0, 20, 5}, RGB(0, 0, 0), RGB(100, 0, 0), TRUE);
@@ -63,7 +63,7 @@ TEST(DrawingHelpers, GradientFillsAndShadedBars) {
     EXPECT_EQ(box.GetPixel(32, 20), RGB(0x30, 0x80, 0xF0));  // the right face
 }
 
-TEST(DrawingHelpers, SignalMarksByShapeAndDirection) {
+TEST(EnvironmentPainting, SignalMarksByShapeAndDirection) {
     AfxEnsureUiRuntime();  // shape 5 draws a letter
     CRecordingDC dc(40, 40);
     CPen* before = dc.GetCurrentPen();
@@ -87,7 +87,7 @@ TEST(DrawingHelpers, SignalMarksByShapeAndDirection) {
     EXPECT_EQ(dc.CallsOf("DrawText")[0].text, CString("B"));
 }
 
-TEST(DrawingHelpers, ChangeTextsTakeTheirSignColourAndMark) {
+TEST(EnvironmentPainting, ChangeTextsTakeTheirSignColourAndMark) {
     AfxEnsureUiRuntime();
     GetEnvironment()->InitColorsAndFonts();
     CRecordingDC dc(200, 40);
@@ -104,7 +104,7 @@ TEST(DrawingHelpers, ChangeTextsTakeTheirSignColourAndMark) {
     EXPECT_EQ(DrawChangeText(&dc, "", 0, 0, 0, TRUE, TRUE, FALSE, FALSE, 0, 0, 0, 0), 0);
 }
 
-TEST(DrawingHelpers, LinkFontsAreSmallerAndUnderlined) {
+TEST(EnvironmentPainting, LinkFontsAreSmallerAndUnderlined) {
     AfxEnsureUiRuntime();
     CFont system;
     system.CreatePointFont(120, "System");
