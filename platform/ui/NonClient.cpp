@@ -3,10 +3,39 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/ui/CaptureLoop.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/UiPrivate.h"
 
 namespace {
+
+// Where the window system moves no windows (no window manager, off-screen),
+// a window moved by its caption follows the mouse itself while the left
+// button stays down; Esc puts it back.
+void FollowMouse(CWnd* wnd) {
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+    CRect origin;
+    wnd->GetWindowRect(&origin);
+    // The grip is where the press was: the window keeps its offset to it.
+    const DWORD pressed = GetMessagePos();
+    POINT start{static_cast<SHORT>(LOWORD(pressed)), static_cast<SHORT>(HIWORD(pressed))};
+    wnd->SetCapture();
+    RunCaptureLoop(wnd, [&](const MSG& msg) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            wnd->SetWindowPos(nullptr, origin.left, origin.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return false;
+        }
+        if (msg.message != WM_MOUSEMOVE) return msg.message != WM_LBUTTONUP;
+        const POINT p = msg.pt;  // the screen position: the window moves under the mouse
+        CRect now;
+        wnd->GetWindowRect(&now);
+        wnd->SetWindowPos(nullptr, now.left + p.x - start.x, now.top + p.y - start.y, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        start = p;
+        return true;
+    });
+    if (::GetCapture() == wnd->GetSafeHwnd()) ReleaseCapture();
+}
 
 void AskWindowSystem(HWND window, int hitCode) {
     CWnd* wnd = CWnd::FromHandlePermanent(window);
@@ -14,7 +43,7 @@ void AskWindowSystem(HWND window, int hitCode) {
     QWindow* handle = widget ? widget->windowHandle() : nullptr;
     if (!handle) return;
     if (hitCode == HTCAPTION) {
-        handle->startSystemMove();
+        if (!handle->startSystemMove()) FollowMouse(wnd);
         return;
     }
     Qt::Edges edges;

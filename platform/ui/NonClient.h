@@ -11,7 +11,9 @@
 // - WM_NCLBUTTONDOWN's default handling asks the window manager to move the
 //   window (HTCAPTION) or to resize it from that border. The request goes
 //   through a replaceable handler, so that tests can see it; the default one
-//   asks the window system (nothing happens where it cannot, off-screen).
+//   asks the window system. Where that cannot move the window (no window
+//   manager, off-screen) and the left button is still down, the window
+//   follows the mouse itself until the button comes up (Esc puts it back).
 // - Mouse messages over the band (children included) first send the
 //   top-level WM_SETCURSOR with the border code; its default handling shows
 //   the matching sizing cursor.

@@ -61,6 +61,9 @@ bool WndWidget::SendMouse(CWnd* w, UINT message, QMouseEvent* e) {
     SetKeyDown(VK_CONTROL, e->modifiers() & Qt::ControlModifier);
     SetKeyDown(VK_SHIFT, e->modifiers() & Qt::ShiftModifier);
     SetKeyDown(VK_MENU, e->modifiers() & Qt::AltModifier);
+    // So do the buttons: a caption drag asks whether the left one is held.
+    SetKeyDown(VK_LBUTTON, e->buttons() & Qt::LeftButton);
+    SetKeyDown(VK_RBUTTON, e->buttons() & Qt::RightButton);
     HWND self = w->m_hWnd;
     SendSetCursor(w, message, POINT{g.x(), g.y()});
     if (!IsWindow(self)) return true;

@@ -7,6 +7,7 @@
 #include "controls/DialogTips.h"
 #include "platform/ui/Resources.h"
 #include "platform/File.h"
+#include "platform/GuiTask.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
@@ -250,6 +251,30 @@ TEST_F(DataTipTest, KeysClicksAndMovesOutsideHideTheTip) {
     SimulateMouseUp(&other, CPoint(50, 50));
     EXPECT_FALSE(tip->IsWindowVisible());
     other.DestroyWindow();
+}
+
+// Pressed on its text and dragged, the tip follows the mouse and stays shown.
+TEST_F(DataTipTest, DraggedByItsTextTheTipFollowsTheMouse) {
+    ShowDataTip(600, 500, "T", "text", DTF_PINNED | DTF_AT_POINT, nullptr, nullptr);
+    ASSERT_TRUE(tip->IsWindowVisible());
+    CWnd* text = tip->GetEdit();
+    ASSERT_NE(text, nullptr);
+    CRect before;
+    tip->GetWindowRect(&before);
+    CPoint press(5, 5);
+    text->ClientToScreen(&press);
+    CPoint to = press + CPoint(30, 20);
+    tip->ScreenToClient(&to);
+    SimulateMouseDown(text, CPoint(5, 5));
+    guitask::Post([&] {
+        SimulateMouseMove(tip, to);
+        SimulateMouseUp(tip, to);
+    });
+    ProcessPendingEvents();
+    CRect after;
+    tip->GetWindowRect(&after);
+    EXPECT_EQ(after, before + CPoint(30, 20));
+    EXPECT_TRUE(tip->IsWindowVisible());
 }
 
 TEST_F(DataTipTest, OpenMessageAndStyleReachTheTip) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/GuiTask.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/NonClient.h"
@@ -98,3 +99,36 @@ TEST_F(NonClientTest, TheBandShowsSizingCursorsOverChildren) {
 }
 
 }  // namespace
+
+// Without a window manager (off-screen) a caption drag moves the window
+// itself, by the mouse's travel, until the button comes up; Esc puts it back.
+TEST(CaptionDragTest, WithoutAWindowManagerTheWindowFollowsTheMouse) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    for (const bool escape : {false, true}) {
+        CWnd tip;
+        ASSERT_TRUE(tip.CreateEx(0, nullptr, "tip", WS_POPUP | WS_VISIBLE, 100, 120, 80, 60, nullptr, nullptr));
+        SimulateMouseDown(&tip, CPoint(10, 10));
+        guitask::Post([&] {
+            SimulateMouseMove(&tip, CPoint(30, 25));  // 20 right, 15 down
+            SimulateMouseMove(&tip, CPoint(15, 15));  // 5 right, 5 down
+            if (escape) SimulateKey(&tip, VK_ESCAPE);
+            SimulateMouseUp(&tip, CPoint(15, 15));
+        });
+        tip.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        ProcessPendingEvents();
+        CRect at;
+        tip.GetWindowRect(&at);
+        EXPECT_EQ(escape ? CRect(100, 120, 180, 180) : CRect(125, 140, 205, 200), at) << escape;
+        EXPECT_EQ(nullptr, CWnd::GetCapture());
+        tip.DestroyWindow();
+    }
+    // A press already released moves nothing.
+    CWnd tip;
+    ASSERT_TRUE(tip.CreateEx(0, nullptr, "tip", WS_POPUP | WS_VISIBLE, 100, 120, 80, 60, nullptr, nullptr));
+    SimulateClick(&tip, CPoint(10, 10));
+    tip.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    CRect at;
+    tip.GetWindowRect(&at);
+    EXPECT_EQ(CRect(100, 120, 180, 180), at);
+    tip.DestroyWindow();
+}
