@@ -236,14 +236,14 @@ void CDrawRBuySellLevels::FillFromRecord(const BYTE* body, const BYTE* afterCode
 
     put(half, Price(static_cast<LONG>((b - s) / volumeDivisor), 0, 1, 0));
     char out[64];
-    for (int i = 0; i < 5; ++i) {
-        put(half + 1 + i,
-            Text(FormatLong(static_cast<DWORD>(levels.sellVolume[4 - i] / volumeDivisor), 0, 1, 0, out, sizeof(out), 0)));
-    }
-    for (int i = 0; i < 5; ++i) {
-        put(half + 6 + i,
-            Text(FormatLong(static_cast<DWORD>(levels.buyVolume[i] / volumeDivisor), 0, 1, 0, out, sizeof(out), 0)));
-    }
+    // The level volumes in lots, as the ten-level panel shows them: the
+    // formatter divides, so a level below one lot reads 0 and only an empty
+    // level shows the placeholder.
+    auto levelVolume = [&](LONG shares) {
+        return Text(FormatLong(static_cast<DWORD>(shares), 0, volumeDivisor, 0, out, sizeof(out), 0));
+    };
+    for (int i = 0; i < 5; ++i) put(half + 1 + i, levelVolume(levels.sellVolume[4 - i]));
+    for (int i = 0; i < 5; ++i) put(half + 6 + i, levelVolume(levels.buyVolume[i]));
     LONG average = 0;
     if (volume != 0) {
         average = static_cast<LONG>(amount * unit / (volume * 100.0 / lot));

@@ -10,6 +10,7 @@
 #include "app/RequestSerial.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/DrawRBuySellLevels.h"
+#include "chart/panels/DrawRStockBSTen.h"
 #include "chart/panels/HistoryPrevClose.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/ByteReader.h"
@@ -70,6 +71,30 @@ TEST_F(FiveLevelsTest, FiguresWithoutTheirInputsShowTheEmptyValue) {
     EXPECT_EQ(Cell(*panel, 13), empty);
     EXPECT_EQ(Cell(*panel, 14), " 1234");
     EXPECT_EQ(Cell(*panel, panel->m_nRows + 15), empty);  // no average volume
+}
+
+// Both order-book panels read a level in lots the same way: an odd lot (50
+// shares) reads 0, only an empty level shows the placeholder.
+TEST_F(FiveLevelsTest, ALevelBelowOneLotReadsZeroOnBothOrderBookPanels) {
+    Quote q;
+    q.sell[0][1] = 50;  // sell 1
+    q.buy[0][1] = 0;    // buy 1
+    const std::vector<BYTE> answer = Answer(0x0201, 5, stock.m_code, 1, Record(stock.m_code, q));
+    auto five = Panel(CDrawRBuySellLevels::kStock);
+    Feed(*five, answer);
+    CDrawRStockBSTen ten(CRect(0, 0, 200, 400), 0);
+    ten.SetHost(&host);
+    ten.BuildTable(&host);
+    ten.SetStock(&stock, 1, &host);
+    Feed(ten, answer);
+    CString tenSell, tenBuy;
+    ten.GetCellTextAt(1, 9, tenSell);
+    ten.GetCellTextAt(1, 10, tenBuy);
+    const int right = five->m_nRows;
+    EXPECT_EQ(Cell(*five, right + 5), "+0");
+    EXPECT_EQ(tenSell, "+0");
+    EXPECT_EQ(Cell(*five, right + 6), GetEmptyValueText());
+    EXPECT_EQ(tenBuy, GetEmptyValueText());
 }
 
 TEST_F(FiveLevelsTest, LayoutKindsChooseTheirRows) {

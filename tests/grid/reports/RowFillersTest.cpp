@@ -100,6 +100,41 @@ TEST_F(RowFillersTest, StockRows) {
     SetFinanceRecordLookup(nullptr);
 }
 
+// 换手率 and 市盈率 read the stock's finance record: the tradable shares
+// (field 11157, value 8) and the earnings per share (field 11195, value 34).
+TEST_F(RowFillersTest, TurnoverAndEarningsRatioFromFinanceData) {
+    struct Case {
+        const char* name;
+        bool hasRecord;
+        float tradable, earnings;
+        LONG volume, price;
+        CString turnover, ratio;
+    };
+    const Case cases[] = {
+        {"large capital: volume / (capital / 10000)", true, 50000, 0.5f, 1000000, 1100, "+0.20", "+22.00"},
+        {"small capital: volume / capital", true, 50, 0.5f, 1000000, 1100, "+0.02", "+22.00"},
+        {"no capital, losses", true, 0, -0.2f, 1000000, 1100, kEmpty, kEmpty},
+        {"not traded", true, 50000, 0.5f, 0, 0, kEmpty, kEmpty},
+        {"no finance record", false, 0, 0, 1000000, 1100, kEmpty, kEmpty},
+    };
+    static FinanceRecord finance{};
+    static bool present = false;
+    SetFinanceRecordLookup([](const StockCode&) -> const FinanceRecord* { return present ? &finance : nullptr; });
+    for (const Case& c : cases) {
+        finance = FinanceRecord{};
+        finance.m_nFlag = 1;
+        finance.m_fValues[8] = c.tradable;
+        finance.m_fValues[34] = c.earnings;
+        present = c.hasRecord;
+        RecordingTable& grid = Grid({10122, 10124});
+        const StockInfo entry = Entry(0x1101, "600000", 1000);
+        Fill(grid, entry, Record(entry.m_code).Body(stock::kVolume, c.volume).Body(stock::kPrice, c.price), 100, 2);
+        EXPECT_EQ(grid.Text(1, 10122), c.turnover) << c.name;
+        EXPECT_EQ(grid.Text(1, 10124), c.ratio) << c.name;
+    }
+    SetFinanceRecordLookup(nullptr);
+}
+
 TEST_F(RowFillersTest, AnExternalTextReplacesTheComputedValue) {
     WriteSetting("NegativeIndex.ini", "[SHOWVALUE]\r\n1100=\r\n");
     WriteSetting("1100.ini", "[INFO]\r\n600000=10049=停牌\x02" "10050\r\n");
