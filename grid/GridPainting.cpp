@@ -5,6 +5,7 @@
 
 #include "controls/EnvironmentPainting.h"
 #include "grid/GridColumn.h"
+#include "grid/GridOwnScrollBars.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
 #include "pages/ViewCutPage.h"
@@ -62,7 +63,10 @@ CRect CVqGridCtrl::GetGridClientRect() {
             area.bottom -= 100;
         }
     } else {
+        // The painted own bars take their room at the right and bottom.
         GetClientRect(&area);
+        area.right -= m_ownBars->RightInset();
+        area.bottom -= m_ownBars->BottomInset();
     }
     if (m_columnBlocks > 1) area.right = area.left + area.Width() / m_columnBlocks;
     return area;

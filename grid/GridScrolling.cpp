@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "controls/SkinScrollBar.h"
+#include "grid/GridOwnScrollBars.h"
 #include "grid/GridScrollBarSource.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/ui/ScrollBar.h"
@@ -45,6 +47,10 @@ int CVqGridCtrl::GetScrollPos32(int bar, BOOL track) {
     SCROLLINFO info{sizeof(SCROLLINFO), track ? static_cast<UINT>(SIF_TRACKPOS) : static_cast<UINT>(SIF_POS), 0, 0, 0, 0,
                     0};
     CScrollBar* external = bar == SB_VERT ? GetExternalVertScrollBar() : GetExternalHorzScrollBar();
+    // A thumb dragged on the painted own bar holds the track position.
+    if (CSkinScrollBarEx* own = external || !track ? nullptr : m_ownBars->Shown(bar);
+        own && own->ScrollState().nTrackPos >= 0)
+        return own->ScrollState().nTrackPos;
     if (external ? !external->GetScrollInfo(&info, info.fMask) : !::GetScrollInfo(window, bar, &info)) return 0;
     return track ? info.nTrackPos : info.nPos;
 }
@@ -57,7 +63,21 @@ BOOL CVqGridCtrl::SetScrollPos32(int bar, int position, BOOL redraw) {
     if (external) external->SetScrollInfo(&info, redraw);
     // Pages are counted on the quote-table window's bar alone.
     if (!external || !(bar == SB_VERT && m_pagedRows)) ::SetScrollInfo(window, bar, &info, redraw);
+    if (!external) SyncOwnScrollBars();
     return TRUE;
+}
+
+void CVqGridCtrl::SyncOwnScrollBars() {
+    if (m_syncingOwnBars || !GetSafeHwnd()) return;
+    const bool hosted = m_embedded || dynamic_cast<IGridScrollBarSource*>(GetParent()) != nullptr;
+    if (!m_ownBars->Sync(*this, hosted)) return;
+    // A bar came or went: the cell area changed, and the ranges with it.
+    m_syncingOwnBars = true;
+    if (m_pagedRows) UpdateScrollBarsForPages();
+    else ResetScrollBars();
+    m_ownBars->Sync(*this, hosted);
+    m_syncingOwnBars = false;
+    if (CanRedraw()) InvalidateGrid();
 }
 
 CRect CVqGridCtrl::GetScrollableArea() {
@@ -94,6 +114,7 @@ void CVqGridCtrl::ResetScrollBars() {
     if (CScrollBar* external = GetExternalVertScrollBar()) external->SetScrollInfo(&vert, TRUE);
     else ::SetScrollInfo(window, SB_VERT, &vert, HasVertScrollBar());
     if (HasCustomHeader() || !HasVertScrollBar()) ::ShowScrollBar(window, SB_VERT, FALSE);
+    SyncOwnScrollBars();
 }
 
 void CVqGridCtrl::UpdateScrollBarsForPages() {
@@ -122,6 +143,7 @@ void CVqGridCtrl::UpdateScrollBarsForPages() {
         if (auto* source = dynamic_cast<IGridScrollBarSource*>(GetParent())) source->RecalcLayout();
     } else {
         ::SetScrollInfo(window, SB_VERT, &vert, TRUE);
+        SyncOwnScrollBars();
     }
 }
 
@@ -161,6 +183,7 @@ void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {
 void CVqGridCtrl::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     if (cy > 0) ResetScrollBarsEx(TRUE);
+    SyncOwnScrollBars();  // the bars keep to the new edges
 }
 
 int CVqGridCtrl::ScrollVertically(UINT code) {

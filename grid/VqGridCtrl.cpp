@@ -12,6 +12,7 @@
 #include "app/ProfileHelpers.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
+#include "grid/GridOwnScrollBars.h"
 #include "grid/GridRowSort.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WaitCursor.h"
@@ -32,7 +33,8 @@ bool IsUnsortableId(int id) {
 
 }  // namespace
 
-CVqGridCtrl::CVqGridCtrl(int rows, int columns, int fixedRows, int fixedColumns) {
+CVqGridCtrl::CVqGridCtrl(int rows, int columns, int fixedRows, int fixedColumns)
+    : m_ownBars(std::make_unique<CGridOwnScrollBars>()) {
     BuildColumnCatalogue();
     m_style = GVS_DEFAULT | BigFontOption(0);
     m_sortState.m_grid = this;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,7 @@ class CEnvValueItem;
 class CViewCutPage;
 class CImageList;
 class CPrintInfo;
+class CGridOwnScrollBars;
 
 // Update highlighting of a changed quote, built by report grids: the colour
 // of the box round the text, the text colour and the font.
@@ -202,6 +204,8 @@ public:
     // through its own.
     CScrollBar* GetExternalVertScrollBar();
     CScrollBar* GetExternalHorzScrollBar();
+    // The painted controls of the grid's own bars (null until first shown).
+    const CGridOwnScrollBars* GetOwnScrollBars() const { return m_ownBars.get(); }
     // The vertical range and page for the hosting quote-table window; FALSE
     // when no scrollable cell can be shown.
     BOOL GetVertScrollInfo(SCROLLINFO& info);
@@ -524,6 +528,9 @@ public:
     std::map<uint16_t, CString> m_captionOverrides;
     // Set while OnDraw paints for a printer: print colours, no fills.
     BOOL m_printing = FALSE;
+    // The painted form of the grid's own window bars.
+    std::unique_ptr<CGridOwnScrollBars> m_ownBars;
+    bool m_syncingOwnBars = false;
 
 protected:
     int OnCreate(LPCREATESTRUCT createStruct) override;
@@ -548,6 +555,9 @@ protected:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
+    // Shows the own window bars' state on their painted controls; when a
+    // bar came or went, the ranges are reckoned again for the new cell area.
+    void SyncOwnScrollBars();
     // Pages of the data rows over the row area; the first row of each page.
     int CountPrintPages(int rowArea, std::vector<int>* firstRows);
     void PrintRowCells(CDC* dc, int row, const CRect& band, const CellRange& range, const CRect& visible, int margin,

@@ -64,7 +64,8 @@ public:
 // a window's own bars, which keep their state (32-bit range, page, position
 // and the track position a thumb drag sets with SIF_TRACKPOS) but take no
 // room and are not painted: the program's tables scroll through the skinned
-// bar controls of their host window, their keys and the wheel.
+// bar controls of their host window, or paint their own bars with such
+// controls, and through their keys and the wheel.
 int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);
 int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL redraw);

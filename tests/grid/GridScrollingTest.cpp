@@ -1,5 +1,11 @@
+#include <set>
+
+#include "controls/SkinScrollBar.h"
+#include "grid/GridOwnScrollBars.h"
 #include "grid/GridScrollBarSource.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/TestInput.h"
 #include "tests/grid/PaintGridFixture.h"
 
 using namespace paintgrid;
@@ -81,6 +87,50 @@ TEST_F(GridScrollingTest, PositionsBeyondSixteenBits) {
     EXPECT_EQ(Top(), 75001);
     m_grid->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(m_grid->GetVisibleCellRange().maxRow, 100000);
+}
+
+// A grid outside a quote-table window paints its own bars while they have
+// something to scroll; the cells leave them room, and a press on the track
+// below the thumb pages down.
+TEST_F(GridScrollingTest, OwnBarsArePaintedWhileThereIsSomethingToScroll) {
+    m_ownBars = true;
+    Make(400, 227, 25);  // four columns of 100 px fill the width
+    m_grid->ResetScrollBars();
+    const CGridOwnScrollBars* own = m_grid->GetOwnScrollBars();
+    ASSERT_NE(own, nullptr);
+    CSkinScrollBarEx* vert = own->Shown(SB_VERT);
+    ASSERT_NE(vert, nullptr);
+    const int cell = vert->CellSize();
+    EXPECT_EQ(cell, 13);
+    // With the vertical bar the columns no longer fit: the horizontal one too.
+    ASSERT_NE(own->Shown(SB_HORZ), nullptr);
+    CRect at;
+    vert->GetWindowRect(&at);
+    m_grid->ScreenToClient(&at);
+    EXPECT_EQ(at, CRect(400 - cell, 0, 400, 227 - cell));
+    EXPECT_EQ(m_grid->GetGridClientRect(), CRect(0, 0, 400 - cell, 227 - cell));
+    EXPECT_EQ(vert->ScrollState().nMax, 25 * 20 - 1);
+    EXPECT_EQ(vert->ScrollState().nPage, static_cast<UINT>(227 - cell - 27));
+
+    // Painted: arrows, thumb and track down the bar's middle.
+    const ImageData picture = RenderWindowToImage(m_grid.get());
+    ASSERT_FALSE(picture.IsNull());
+    std::set<COLORREF> colours;
+    for (int y = 0; y < 227 - cell; ++y) colours.insert(picture.ColorAt(400 - cell / 2, y));
+    EXPECT_GE(colours.size(), 3u);
+
+    const int top = Top();
+    SimulateClick(vert, CPoint(cell / 2, 227 - cell - 20));
+    EXPECT_GT(Top(), top);
+    EXPECT_EQ(vert->ScrollState().nPos, m_grid->GetScrollPos32(SB_VERT));
+
+    // Rows and columns that fit: no bars, the whole client for the cells.
+    m_grid->SetRowCount(6);
+    m_grid->SetColumnCount(3);
+    m_grid->ResetScrollBars();
+    EXPECT_EQ(own->Shown(SB_VERT), nullptr);
+    EXPECT_EQ(own->Shown(SB_HORZ), nullptr);
+    EXPECT_EQ(m_grid->GetGridClientRect(), CRect(0, 0, 400, 227));
 }
 
 TEST_F(GridScrollingTest, ColumnsScrollByTheirWidths) {

@@ -9,6 +9,7 @@
 
 #include "app/EnvItems.h"
 #include "grid/GridColumn.h"
+#include "grid/GridScrollBarSource.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
@@ -68,25 +69,38 @@ inline std::vector<DcRecord> DrawnTexts(const CRecordingDC& dc) {
     return texts;
 }
 
+// A host window that lends the grid no bars, as a quote-table window does
+// while it has none: the grid keeps its bars as state and paints none, so
+// that cell geometry is the whole client.
+class BarlessHost : public CWnd, public IGridScrollBarSource {
+public:
+    CScrollBar* GetScrollBarFor(int, CVqGridCtrl*) override { return nullptr; }
+    void RecalcLayout() override {}
+};
+
 class GridPaintingTest : public CatalogueFixture {
 protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
         m_main = new CFrameWnd;
         ASSERT_TRUE(m_main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}));
+        ASSERT_TRUE(m_barlessHost.Create(nullptr, "host", WS_CHILD | WS_VISIBLE, RECT{0, 0, 900, 700}, m_main, 99));
         m_grid = std::make_unique<PaintGrid>();
         for (int id : {10047, 10049, 10050, 10047}) m_grid->columns.push_back(std::make_unique<CGridColumn>(id));
     }
     void TearDown() override {
         m_grid.reset();
+        if (m_barlessHost.GetSafeHwnd()) m_barlessHost.DestroyWindow();
         if (m_main) m_main->DestroyWindow();
         CatalogueFixture::TearDown();
     }
     // A grid of the given client size with dataRows rows of 20 px under a 27 px header.
     // With keepCells the grid keeps cells (their states can be set); the
     // texts still come from GetItemText.
+    // The grid lies in the barless host unless m_ownBars asks for a plain
+    // parent, where it paints its own bars.
     void Make(int width, int height, int dataRows, UINT lineBits = 0x8, bool keepCells = false) {
-        ASSERT_NE(m_grid->Create(RECT{0, 0, width, height}, m_main, 0), 0u);
+        ASSERT_NE(m_grid->Create(RECT{0, 0, width, height}, m_ownBars ? static_cast<CWnd*>(m_main) : &m_barlessHost, 0), 0u);
         m_grid->SetRowCount(0);
         m_grid->m_virtualRows = keepCells ? FALSE : TRUE;
         m_grid->SetRowCount(dataRows + 1);
@@ -103,6 +117,8 @@ protected:
     }
 
     CFrameWnd* m_main = nullptr;
+    BarlessHost m_barlessHost;
+    bool m_ownBars = false;
     std::unique_ptr<PaintGrid> m_grid;
 };
 
