@@ -106,5 +106,7 @@ CViewCutPage* OpenMultiChart(UINT id, CViewCutPage* page) {
     multi->GiveStockList(stocks);
     multi->SplitPage(RUNTIME_CLASS(CViewMulti), static_cast<int>(id), &description, 0);
     frame->ActivateFrame();
+    // The keys reach the new panes (the focused pane of an earlier layout is gone).
+    multi->SetFocus();
     return multi;
 }
