@@ -234,11 +234,11 @@ void CCutTechAnalysis::HandleBarAnswer(const BYTE* answer, int length, CVqView* 
     if (kept < bars.count)
         AppendRunLog(CString::Formatted("K线数据:丢弃价格不合理的记录%d条", bars.count - kept).GetString());
     if (alternate) {
-        // The server answers 15, 30 and 60 minutes that it does not deliver
-        // as standard periods; without a quote connection the local store's
-        // bars are all there is.
+        // A connected quote server answers 15, 30 and 60 minutes that it
+        // does not deliver as standard periods; without one (none set up, or
+        // one that cannot be reached) the local store's bars are all there is.
         if (!IsStandardPeriod(m_barRequest.m_wUnit, m_barRequest.m_wMultiple) && m_nPeriodCode >= 3 &&
-            m_nPeriodCode <= 5 && !IsAlternateChannel(nullptr))
+            m_nPeriodCode <= 5 && IsClassOpen(kServerClassQuotes))
             return;
         m_barRequest.m_wHeld = static_cast<uint16_t>(m_barRequest.m_wHeld + bars.count);
     }

@@ -31,6 +31,7 @@
 #include "frames/FrameDataSinkBase.h"
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "tests/comm/CommFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/data/StoreFixtures.h"
 #include "ButtonFolder.h"
@@ -488,11 +489,16 @@ TEST_F(KLineAnswerTest, LocalChannelAnswersGrowHeldAndKeepStart) {
 // server answers these periods and the local ones are dropped.
 TEST_F(KLineAnswerTest, MinuteMultiplesFromTheLocalStoreShowOnlyWhileNoServerAnswers) {
     SetLocalStoreHandle(0x4321);
-    for (const bool connected : {false, true}) {
-        CCommManager* manager = GetCommManager();
-        if (connected) {
-            ASSERT_EQ(2, manager->CreateChannels(0x40001234, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0));
-            manager->GetConnection(1)->m_hHandle = 0x51;
+    commtest::FakePluginScope fake;
+    // No quote server set up; one set up that cannot be reached (it has a
+    // handle, the plug-in still tries); one connected, which answers itself.
+    enum class Server { None, Unreachable, Connected };
+    for (const Server server : {Server::None, Server::Unreachable, Server::Connected}) {
+        DestroyCommManager();
+        if (server != Server::None) {
+            ASSERT_EQ(2, GetCommManager()->CreateChannels(0x40001234, 0, 1, 0, 2, 0, 0, 0, 0, nullptr, 0));
+            GetCommManager()->GetConnection(1)->m_hHandle = 0x51;
+            fake.plugin.isConnect = server == Server::Connected ? 1 : 0;
         }
         for (const int period : {3, 4, 5}) {
             page = Make(0x1101, 3, period, 0, &host);
@@ -501,13 +507,12 @@ TEST_F(KLineAnswerTest, MinuteMultiplesFromTheLocalStoreShowOnlyWhileNoServerAns
             serial = NextRequestSerial(0);
             Deliver(Bars(0x0E07, {PackMinuteBarTime(2024, 1, 3, 10, 0), PackMinuteBarTime(2024, 1, 3, 11, 0)}),
                     0x4321);
-            EXPECT_EQ(connected ? 0 : 2, page->GetBarCount()) << period << (connected ? " connected" : " offline");
+            EXPECT_EQ(server == Server::Connected ? 0 : 2, page->GetBarCount())
+                << period << " server " << static_cast<int>(server);
         }
-        if (connected) {
-            manager->GetConnection(1)->m_hHandle = 0;
-            DestroyCommManager();
-        }
+        if (server != Server::None) GetCommManager()->GetConnection(1)->m_hHandle = 0;
     }
+    DestroyCommManager();
     SetLocalStoreHandle(0);
 }
 
