@@ -1,8 +1,9 @@
 // Drawing on 600000's K-line page through the real window: the floating
 // drawing tool bar (工具 → 画线工具条), tools dragged with the mouse, the
 // drawings file they are kept in (SaveDrawInfo/<code>,<period>,<market>.dawline),
-// the reload command, another stock, and the same drawings after the
-// terminal is closed and opened again.
+// the reload command, another stock, the keyboard staying with the chart,
+// and the same drawings (the same picture) after the terminal is closed and
+// opened again.
 //
 // Every step waits on the state probe: a tool is dragged only once the page
 // waits for it and the tool wait has ended, and an input the program did not
@@ -37,6 +38,16 @@ std::string SettledBytes(e2e::Session& session, const std::string& path, long si
         return static_cast<long>(bytes.size()) == size && bytes == before;
     });
     return settled ? bytes : std::string();
+}
+
+// The price panel of the K-line page (below the tool row, above the volume
+// panel): what a restart must draw again pixel for pixel.
+bool SamePricePanel(const ImageData& a, const ImageData& b, int& differing) {
+    differing = 0;
+    if (a.width != b.width || a.height != b.height || a.height < 600) return false;
+    for (int y = 60; y < 600; ++y)
+        for (int x = 0; x < a.width; ++x) differing += a.Pixel(x, y) != b.Pixel(x, y);
+    return differing == 0;
 }
 
 std::string Join(const std::string& list, int code) {
@@ -107,6 +118,16 @@ public:
         const std::string codes = Join(s_.ProbeField("kline.drawings"), command);
         s_.Drag(x1, y1, x2, y2);
         return s_.WaitForField("kline.drawings", codes);
+    }
+
+    // Hides the tool bar (Ctrl+X), and parks the pointer off the chart.
+    bool HideToolBar() {
+        for (int attempt = 0; attempt < 3 && FindToolBar(); ++attempt) {
+            s_.Key("ctrl+x");
+            s_.WaitUntil([&] { return !FindToolBar(); }, e2e::milliseconds(3000));
+        }
+        Park();
+        return !FindToolBar();
     }
 
     // A button of the tool bar: two a row, from 30082 on.
@@ -194,6 +215,99 @@ TEST(DrawingToolsScenario, DrawingsComeBackAfterARestart) {
     ASSERT_TRUE(reopened.ShowKLine()) << again.Log();
     EXPECT_TRUE(again.WaitForField("kline.drawings", "30084")) << again.ProbeField("kline.drawings");
     again.Screenshot("drawings-600000-again");
+    EXPECT_EQ(e2e::ReadBytes(again.Path(kFile)), saved);
+    EXPECT_EQ(again.Stop(), 0) << again.Log();
+}
+
+// Parallel, golden-section, cycle and arc tools and a typed text: choosing a
+// tool on the floating bar leaves the keyboard with the chart, and so does
+// the text's edit box once Enter ends it.
+TEST(DrawingToolsScenario, ToolBarClicksAndATypedTextLeaveTheKeyboardWithTheChart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    DrawingPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    const std::string chart = session.ProbeField("focus");
+    ASSERT_FALSE(chart.empty());
+
+    ASSERT_TRUE(page.Draw(30086, 250, 330, 450, 260)) << session.ProbeField("kline.drawings");
+    EXPECT_EQ(session.ProbeField("focus"), chart) << "a click on the tool bar took the keyboard";
+    ASSERT_TRUE(page.Draw(30087, 520, 360, 600, 250)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30093, 660, 430, 720, 430)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30096, 820, 300, 920, 380)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30098, 300, 440, 330, 460)) << session.ProbeField("kline.drawings");
+    EXPECT_EQ(session.ProbeField("focus"), chart);
+
+    // The first key opens an empty edit box; the text typed into it is kept
+    // when Enter ends the edit, and the keys are the chart's again.
+    const std::string typed = e2e::Utf8(u8"支撑");
+    const std::string support = "\xD6\xA7\xB3\xC5";  // the same in the file's GBK
+    for (int attempt = 0; attempt < 3 && session.ProbeField("focus") == chart; ++attempt) {
+        session.Key("space");
+        session.WaitUntil([&] { return session.ProbeField("focus") != chart; }, e2e::milliseconds(2000));
+    }
+    ASSERT_NE(session.ProbeField("focus"), chart) << "no edit box opened";
+    session.Type(typed);
+    ASSERT_TRUE(session.WaitForField("focus.text", typed)) << session.ProbeField("focus.text");
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitForField("focus", chart)) << session.ProbeField("focus");
+    const std::string path = session.Path(kFile);
+    const std::string saved = SettledBytes(session, path, kHeader + 5 * kEntry + 100 + 96 + 96 + 0 + 260);
+    ASSERT_FALSE(saved.empty()) << FileSize(path);
+    EXPECT_NE(saved.find(support), std::string::npos);
+    session.Screenshot("drawings-more-600000");
+}
+
+// The regression band, the speed-resistance line and the upper/lower line:
+// after a restart the page draws the same picture from the file, which the
+// reload leaves as it was.
+TEST(DrawingToolsScenario, FittedAndFanToolsComeBackPixelEqualAfterARestart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    DrawingPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    ASSERT_TRUE(page.Draw(30091, 200, 330, 500, 280)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30082, 620, 480, 860, 300)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.Draw(30083, 940, 520, 1120, 360)) << session.ProbeField("kline.drawings");
+    const std::string codes = "30091,30082,30083";
+    const std::string path = session.Path(kFile);
+    const long size = kHeader + 3 * kEntry + 112 + 96 + 96;
+    ASSERT_FALSE(SettledBytes(session, path, size).empty()) << FileSize(path);
+
+    // 保存 (30108), then 重新读入 (30109), which leaves no drawing chosen, so
+    // the picture has no handles.
+    page.ClickCommand(30108);
+    const std::string saved = SettledBytes(session, path, size);
+    ASSERT_FALSE(saved.empty()) << FileSize(path);
+    page.ClickCommand(30109);
+    EXPECT_TRUE(session.WaitForField("kline.drawings", codes)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(page.HideToolBar());
+    const std::string view = session.ProbeField("kline.view");
+    const ImageData before = session.Screenshot("drawings2-600000");
+    const std::string home = session.Home();
+    session.KeepScratch();
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+
+    e2e::Session again;
+    ASSERT_TRUE(again.Start(e2e::RestartOn(home))) << again.Error();
+    DrawingPage reopened(again);
+    ASSERT_TRUE(reopened.ShowKLine()) << again.Log();
+    ASSERT_TRUE(again.WaitForField("kline.drawings", codes)) << again.ProbeField("kline.drawings");
+    ASSERT_EQ(again.ProbeField("kline.view"), view);
+    reopened.HideToolBar();
+    int differing = 0;
+    ImageData after;
+    // Bounded: the first picture after the reload may still be on its way.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        after = again.Screenshot("drawings2-600000-again");
+        if (SamePricePanel(before, after, differing)) break;
+        again.WaitUntil([] { return false; }, e2e::milliseconds(400));
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the price panel differ after the restart";
     EXPECT_EQ(e2e::ReadBytes(again.Path(kFile)), saved);
     EXPECT_EQ(again.Stop(), 0) << again.Log();
 }
