@@ -131,6 +131,7 @@ void CDataSetupData::OnExecute() {
 CDownloadData::CDownloadData(LPCTSTR caption, CWnd* parent, UINT selectPage)
     : CVqPropertySheetBase(caption, parent, selectPage) {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    AddPage(&m_buildPage);
     AddPage(&m_setupPage);
 }
 

@@ -1,5 +1,5 @@
-// The data maintenance sheet ("数据管理", 数据维护 of the menu) and its page
-// "安装数据": the trader names a data file or folder of the program's own
+// The data maintenance sheet ("数据管理", 数据维护 of the menu): its first
+// page "生成数据" (CDataBuildData) and its page "安装数据": the trader names a data file or folder of the program's own
 // exchange format (.dfx, .dad, a zip of them) or a Farrow data folder, and
 // 执行安装 hands the install job to the active page frame, which runs it on
 // a worker and shows the progress and the report. The page reads no data
@@ -8,6 +8,7 @@
 
 #include "controls/NuvPropertyPage.h"
 #include "controls/VqPropertySheetBase.h"
+#include "dialogs/DataBuildData.h"
 
 struct InstallJobRecord;
 
@@ -41,6 +42,8 @@ public:
     CDownloadData(LPCTSTR caption, CWnd* parent, UINT selectPage = 0);
     BOOL OnInitDialog() override;
 
+    // In the sheet's order: the build page first, then the install page.
+    CDataBuildData m_buildPage;
     CDataSetupData m_setupPage;
 };
 

@@ -1,4 +1,4 @@
-// The data maintenance sheet's install page: the format switch, the browse
+// The data maintenance sheet: its first page's note; the install page's format switch, the browse
 // fallback of an empty path, and the install request it hands on.
 #include "dialogs/DataManageSheet.h"
 
@@ -44,6 +44,10 @@ TEST_F(DataManageSheetTest, ThePageSwitchesFormatsAndBrowsesForAnEmptyPath) {
     ScriptedSheet sheet("数据管理", nullptr);
     bool stillOpen = false;
     sheet.step = [&](ScriptedSheet& s) {
+        // The sheet opens on 生成数据, which says that it is not provided yet.
+        EXPECT_EQ(0, s.GetActiveIndex());
+        EXPECT_EQ(CString(CDataBuildData::kNote), TextOf(s.m_buildPage, CDataBuildData::IDC_NOTE));
+        ASSERT_TRUE(s.SetActivePage(1));
         CDataSetupData& page = s.m_setupPage;
         CWnd* ok = s.GetDlgItem(IDOK);
         EXPECT_TRUE(ok == nullptr || !ok->IsWindowVisible());
