@@ -336,6 +336,10 @@ void CCommManager::BuildStatusMenu(CMenu& menu, bool withCommands) {
     menu.AppendMenu(MF_STRING, kStatusMenuReconnectAll, "全部重新连接...");
 }
 
+void CCommManager::DisconnectAll() {
+    for (auto& [cls, ch] : m_channels) Disconnect(*ch);
+}
+
 void CCommManager::CloseAll() {
     for (auto& [cls, ch] : m_channels) {
         ch->StopTimerAndThread();

@@ -63,6 +63,8 @@ public:
     CString BuildStatusText();
     void BuildStatusMenu(CMenu& menu, bool withCommands);
     void CloseAll();
+    // Disconnects the connection of every channel; the channels stay.
+    void DisconnectAll();
 
     BOOL IsFirstAttemptPending(int serverClass);
     BOOL IsFirstAttemptPendingByHandle(DWORD handle);

@@ -7,6 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileIni.h"
 #include "comm/CommConnection.h"
+#include "controls/DlgPrompt.h"
 #include "data/DataPaths.h"
 #include "data/DownloadedBarFiles.h"
 #include "data/MarketInfo.h"
@@ -317,7 +318,9 @@ void CDataDownload::OnDownloadAnswer(std::string_view bytes) {
     if (answer.type == kDownloadNoticeType) {
         CString text(answer.data);
         text.Trim();
-        if (!text.IsEmpty()) ::MessageBox(m_hWnd, text, "提示", MB_OK | MB_ICONINFORMATION);
+        // A prompt of its own (it deletes itself when closed): the download
+        // goes on while it is shown.
+        if (!text.IsEmpty()) (new CDlgPrompt(this, text, nullptr))->CreatePrompt();
         return;
     }
     auto* progress = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS));
@@ -501,6 +504,9 @@ BOOL CDataDownload::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     case IDC_CLOSE_PROGRAM: g_closeProgram = IsDlgButtonChecked(IDC_CLOSE_PROGRAM) != 0; return TRUE;
     case IDC_SETTINGS:
+        // The settings apply to the next connection: this window's are
+        // dropped first, and the trader connects again by 重新连接.
+        m_comm.DisconnectAll();
         ShowCommOptionsDialog();
         LoadServerEntry(m_entry, -1);
         return TRUE;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "comm/CommDll.h"
+#include "controls/DlgPrompt.h"
+#include "tests/comm/CommFixtures.h"
 #include "data/DataPaths.h"
 #include "frames/MainFrame.h"
 #include "platform/FileSystem.h"
@@ -149,6 +151,40 @@ TEST_F(DataDownloadDlgTest, ClosingTheLastWindowEndsTheProgramWhenAsked) {
     ASSERT_NE(third, nullptr);
     third->CheckDlgButton(CDataDownload::IDC_CLOSE_PROGRAM, BST_UNCHECKED);
     third->SendMessage(WM_COMMAND, MAKEWPARAM(CDataDownload::IDC_CLOSE_PROGRAM, BN_CLICKED), 0);
+}
+
+TEST_F(DataDownloadDlgTest, CommSettingsDropTheWindowsConnectionAndDoNotConnectAgain) {
+    commtest::FakePluginScope fake;
+    fake.plugin.isConnect = 1;
+    CDataDownload* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    const int connects = fake.plugin.connects;
+    ASSERT_GE(connects, 1);
+    const int disconnects = fake.plugin.disconnects;
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CDataDownload::IDC_SETTINGS, BN_CLICKED), 0);
+    ProcessPendingEvents();
+    EXPECT_GT(fake.plugin.disconnects, disconnects);
+    EXPECT_EQ(fake.plugin.connects, connects);
+    // Closed while the fake plug-in its connections use still lives.
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ProcessPendingEvents();
+}
+
+TEST_F(DataDownloadDlgTest, AServersNoticeOpensAPromptBesideTheWindow) {
+    CDataDownload* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnDownloadAnswer(BuildDownloadNotice(1, "   "));
+    EXPECT_EQ(::FindWindow(nullptr, "提示："), nullptr) << "a blank notice shows nothing";
+    dialog->OnDownloadAnswer(BuildDownloadNotice(1, "  今日维护  "));
+    const HWND prompt = ::FindWindow(nullptr, "提示：");
+    ASSERT_NE(prompt, nullptr);
+    CString text;
+    if (CWnd* edit = CWnd::FromHandle(prompt)->GetDlgItem(CDlgPrompt::IDC_PROMPT_TEXT)) edit->GetWindowText(text);
+    EXPECT_EQ(text, "今日维护");
+    EXPECT_TRUE(boxes.calls.empty()) << "no modal box stops the download";
+    ::SendMessage(prompt, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ProcessPendingEvents();
+    EXPECT_FALSE(::IsWindow(prompt));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // 系统 → 数据下载 through the real window against the loopback quote server
 // on the session's folder: the window asks the server for its markets,
 // and a ticked market downloaded with 全部补充 brings back a day file the
-// terminal's folder had lost.
+// terminal's folder had lost, shows the server's notice in a prompt and
+// stores the file the server sends by name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
@@ -22,6 +24,28 @@ constexpr int kStartX = 513, kStartY = 22;
 // The day file of 600000 (names as the file system holds them: UTF-8).
 const std::string kLostFile = e2e::Utf8(u8"data/国内股票-上证证券/day/600000.day");
 
+constexpr const char* kNotice = "today's notice";
+constexpr const char* kNamedFile = "served-note.txt";
+
+void WriteText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+// A file of that name the terminal wrote below its folder (not the
+// server's own), or empty.
+std::string FindFile(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file() && it->path().filename() == name &&
+            it->path().string().find("/ServerDownload/") == std::string::npos)
+            return it->path().string();
+    return {};
+}
+
 class DownloadScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,10 +59,11 @@ protected:
 TEST_F(DownloadScenario, ATickedMarketDownloadsItsDayFiles) {
     e2e::SessionOptions options;
     options.prepareHome = [&](const std::string& home) {
-        ASSERT_TRUE(server.Start(home, 0, home + "/..", "server")) << e2e::ReadBytes(server.TracePath());
-        const std::string point = "'" + e2e::Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
-                                  std::to_string(server.Port()) + " >/dev/null";
-        ASSERT_EQ(std::system(point.c_str()), 0);
+        // What the server hands out beside the bars: a notice and a named file.
+        std::filesystem::create_directories(home + "/ServerDownload/files");
+        WriteText(home + "/ServerDownload/notice.txt", kNotice);
+        WriteText(home + "/ServerDownload/files/" + kNamedFile, "named");
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
         // The server serves its own copy; the terminal's folder loses a file.
         ASSERT_EQ(std::remove((home + "/" + kLostFile).c_str()), 0);
     };
@@ -60,6 +85,11 @@ TEST_F(DownloadScenario, ATickedMarketDownloadsItsDayFiles) {
     const std::string files = session.ProbeField("download.files");
     EXPECT_EQ(files.substr(0, files.find('/')), files.substr(files.find('/') + 1)) << files;
     EXPECT_FALSE(e2e::ReadBytes(session.Path(kLostFile)).empty());
+    // The notice showed in a prompt of its own, and the named file landed in
+    // the real-time data folder.
+    EXPECT_TRUE(session.HasWindow(e2e::Utf8(u8"提示："))) << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return !FindFile(session.Home(), kNamedFile).empty(); }));
+    EXPECT_EQ(e2e::ReadBytes(FindFile(session.Home(), kNamedFile)), "named");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -25,7 +24,6 @@
 
 namespace {
 
-using e2e::Bin;
 using e2e::LiveServer;
 
 // The rows of the board (below the header, left of the scroll bar).
@@ -73,10 +71,7 @@ protected:
         options.prepareHome = [&](const std::string& home) {
             scratch = home + "/..";
             if (alarmAbove > 0) WriteAlarm(home + "/Setting/HqAlarm.Dat", "600000", 0x1101, alarmAbove);
-            ASSERT_TRUE(server.Start(home, 0, scratch, "server")) << e2e::ReadBytes(server.TracePath());
-            const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
-                                      std::to_string(server.Port()) + " >/dev/null";
-            ASSERT_EQ(std::system(point.c_str()), 0);
+            ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
         };
         options.arguments = {"/StartAutoConnect"};
         ASSERT_TRUE(session.Start(options)) << session.Error();

@@ -61,6 +61,16 @@ public:
         return m_port != 0;
     }
 
+    // Serves a session's program folder (its scratch files beside the folder)
+    // and points that folder's server list at this server; false when the
+    // server did not start or the list was not written.
+    bool ServeSession(const std::string& home) {
+        if (!Start(home, 0, home + "/..", "server")) return false;
+        const std::string point = "'" + Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
+                                  std::to_string(m_port) + " >/dev/null";
+        return std::system(point.c_str()) == 0;
+    }
+
     void Stop() {
         if (m_input >= 0) close(m_input);
         m_input = -1;

@@ -4,7 +4,6 @@
 // running and closes normally.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/LiveServer.h"
@@ -24,10 +23,7 @@ protected:
 TEST_F(SideConnectionScenario, TheInitialTransferGoesByASideConnection) {
     e2e::SessionOptions options;
     options.prepareHome = [&](const std::string& home) {
-        ASSERT_TRUE(server.Start(home, 0, home + "/..", "server")) << e2e::ReadBytes(server.TracePath());
-        const std::string point = "'" + e2e::Bin("corvel-demodata") + "' --point-server '" + home + "/' " +
-                                  std::to_string(server.Port()) + " >/dev/null";
-        ASSERT_EQ(std::system(point.c_str()), 0);
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
     };
     ASSERT_TRUE(session.Start(options)) << session.Error();
     auto echoed = [&] { return e2e::ReadBytes(server.TracePath()).find("batch end echoed") != std::string::npos; };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/WireFrame.h"
+#include "data/DownloadProtocol.h"
 #include "data/MarketRegistry.h"
 #include "platform/Socket.h"
 #include "tests/tools/DemoFolderFixture.h"
@@ -281,4 +282,36 @@ TEST_F(FolderQuoteServerTest, SubscribedStocksArePushedAsTheMarketMoves) {
     }
     ASSERT_EQ(At<uint16_t>(trend, 0), 0x0301);
     EXPECT_GT(At<int16_t>(trend, 16), 1) << "minutes since the open";
+}
+
+TEST_F(FolderQuoteServerTest, TheDownloadAnswersANoticeTheBarsADeletedStockTheNamedFilesAndTheEnd) {
+    files::CreateFolderTree(home + "/ServerDownload/files");
+    ASSERT_TRUE(atomicfile::WriteFile(home + "/ServerDownload/notice.txt", "  今日维护  "));
+    ASSERT_TRUE(atomicfile::WriteFile(home + "/ServerDownload/files/HELP.TXT", "help"));
+    const StockCode gone = Code(0x1101, "609999");
+    const std::string request =
+        BuildDownloadRequest(7, kDownloadBars, kDataDayBars, kDownloadWholeHistory, kDownloadWholeHistory, 0, {kShares, gone});
+    const std::vector<std::string> sent = quoteserver::AnswerFolderDownload(request);
+    std::vector<DownloadAnswer> answers;
+    for (const std::string& bytes : sent) {
+        DownloadAnswer answer;
+        ASSERT_TRUE(ParseDownloadAnswer(bytes, answer));
+        answers.push_back(answer);
+    }
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0].type, kDownloadNoticeType);
+    EXPECT_EQ(std::string(answers[0].data), "  今日维护  ");
+    EXPECT_EQ(answers[1].kind, kDownloadWholeFile);
+    EXPECT_EQ(answers[1].code.GetCode(), "600000");
+    EXPECT_FALSE(answers[1].data.empty());
+    EXPECT_EQ(answers[2].kind, kDownloadDeleted);
+    EXPECT_EQ(answers[2].code.GetCode(), "609999");
+    EXPECT_EQ(answers[3].kind, kDownloadNamedFile);
+    EXPECT_EQ(answers[3].name, "HELP.TXT");
+    EXPECT_EQ(std::string(answers[3].data), "help");
+    EXPECT_EQ(answers[4].kind, kDownloadEnd);
+
+    // Without the folder: the bars and the end only.
+    files::DeleteTree(home + "/ServerDownload");
+    EXPECT_EQ(quoteserver::AnswerFolderDownload(request).size(), 3u);
 }

@@ -173,15 +173,35 @@ T ReadAt(const std::string& bytes, size_t at) {
     return value;
 }
 
-// The stocks a request record stands for.
+// The stocks a request record stands for: a named stock the tables do not
+// hold is left out (the server tells the client it deletes it).
 std::vector<StockCode> StocksOf(const StockCode& record) {
-    if (record.m_szCode[0] != '\0') return {record};
+    if (record.m_szCode[0] != '\0') return FindStock(&record, false) ? std::vector<StockCode>{record} : std::vector<StockCode>{};
     std::vector<StockCode> codes;
     const MarketInfo* market = GetMarketInfo(record.m_wMarket);
     const std::vector<StockInfo*>* stocks = market ? market->GetStocks() : nullptr;
     for (int i = 0; stocks && i < market->GetStockCount() && i < static_cast<int>(stocks->size()); ++i)
         if (const StockInfo* stock = (*stocks)[static_cast<size_t>(i)]) codes.push_back(stock->m_code);
     return codes;
+}
+
+// The folder of what the server hands out beside the bars: notice.txt (a
+// notice before the bars) and files/ (each file sent by its name after them).
+CString ServerDownloadFolder() { return GetAppDirectory() + "ServerDownload\\"; }
+
+void AddNotice(int32_t key, std::vector<std::string>& answers) {
+    std::string text;
+    if (files::ReadAll((ServerDownloadFolder() + "notice.txt").view(), text) && !text.empty())
+        answers.push_back(BuildDownloadNotice(key, text));
+}
+
+void AddNamedFiles(int32_t key, std::vector<std::string>& answers) {
+    const CString folder = ServerDownloadFolder() + "files\\";
+    for (const files::Entry& entry : files::List(folder.view())) {
+        std::string bytes;
+        if (!entry.isFolder && files::ReadAll((folder + entry.name.c_str()).view(), bytes) && !bytes.empty())
+            answers.push_back(BuildDownloadNamedFile(key, entry.name, bytes));
+    }
 }
 
 }  // namespace
@@ -205,12 +225,17 @@ std::vector<std::string> AnswerFolderDownload(const std::string& request) {
     const bool whole = start == kDownloadWholeHistory && end == kDownloadWholeHistory;
     const uint32_t count = ReadAt<uint32_t>(request, 42);
     std::vector<std::string> answers;
+    AddNotice(key, answers);
     for (uint32_t i = 0; i < count && 46 + 8 * (i + 1) <= request.size(); ++i) {
         const auto record = ReadAt<StockCode>(request, 46 + 8 * i);
         std::vector<StockCode> codes;
         {
             MarketReadLock lock;
             codes = StocksOf(record);
+        }
+        if (codes.empty() && record.m_szCode[0] != '\0') {
+            answers.push_back(BuildDownloadAnswerHead(key, kDownloadDeleted, 0, &record, {}));
+            continue;
         }
         for (const StockCode& code : codes) {
             const CString path = BuildDataFilePath(&code, static_cast<uint16_t>(kind), kPathOrdinary, "", nullptr);
@@ -229,6 +254,7 @@ std::vector<std::string> AnswerFolderDownload(const std::string& request) {
                 answers.push_back(BuildDownloadAnswerHead(key, kDownloadMergeBars, static_cast<int16_t>(kind), &code, inRange));
         }
     }
+    AddNamedFiles(key, answers);
     answers.push_back(BuildDownloadAnswerHead(key, kDownloadEnd, 0, nullptr, {}));
     return answers;
 }

@@ -45,8 +45,11 @@ std::string BuildFolderMarketPackage(const std::string& request);
 
 // The bulk download (0x403): the market list of the loaded tables, or per
 // requested stock (a market alone: each of its stocks) its bar file of the
-// asked kind (the whole file, or the bars in the date range to merge),
-// then the end. Empty for a packet that is no download request.
+// asked kind (the whole file, or the bars in the date range to merge), then
+// the end. A named stock the tables do not hold is answered as deleted. The
+// folder's ServerDownload/notice.txt goes first as a notice (0x104), and
+// each file of ServerDownload/files/ goes by its name before the end.
+// Empty for a packet that is no download request.
 std::vector<std::string> AnswerFolderDownload(const std::string& request);
 
 // Answers requests through the store's answer code.
