@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "app/BlockFileNames.h"
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/LoginValues.h"
 #include "app/RunLog.h"
+#include "app/ServerFileNames.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/PageViews.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
@@ -273,5 +276,17 @@ LRESULT CVqChildFrame::OnAllMenuMessage(WPARAM id, LPARAM record) {
         SendMessage(g_uMsgCompileDragData, kDragStockPool, reinterpret_cast<LPARAM>(&label));
         return 1;
     }
+    if (id >= kFirstPageFile && id <= kLastPageFile) return OpenStockPoolLayout(choice->text);
     return 0;
+}
+
+int CVqChildFrame::OpenStockPoolLayout(const CString& fileName) {
+    // A file of the folder: a name with folder parts names none.
+    if (!IsSafeServerFileName(fileName.view(), "股票池版面")) return 0;
+    auto* pool = dynamic_cast<CChildFrameSplit*>(OpenSystemPage(kStockPoolPage));
+    if (!pool) return 0;
+    pool->m_dwStateFlags |= kStockPoolLayoutState;
+    pool->ActivateFrame(-1);
+    pool->LoadStockPoolLayout(GetDirectory(kStockPoolFolder) + fileName, 0, 0, 24);
+    return 1;
 }

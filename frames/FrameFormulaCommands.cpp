@@ -14,6 +14,7 @@
 #include "app/RequestSerial.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
+#include "chart/painter/MoveCostData.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "frames/FrameMenuCommands.h"
@@ -79,6 +80,8 @@ int CVqChildFrame::RunChipModeCommand(int n) {
     if (n >= kChipModeBase && n <= kChipModeBase + 2) {
         SetOption(kChipModes, false);
         SetOption(kChipModeFirst << (n - kChipModeBase), true);
+        // The layers take the colours of the mode now chosen.
+        RefreshCostColours();
         if (page) page->Invalidate();
         return 1;
     }

@@ -5,6 +5,7 @@
 // stay as they are.
 #include <vector>
 
+#include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/WindowStyleIni.h"
 #include "app/ui/standin/Services.h"
@@ -19,6 +20,7 @@
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"
 #include "pages/standin/SplitViewBase.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr UINT kDesign = 40501, kNewLayout = 40502, kSave = 40504, kSaveAs = 40505, kOpen = 40506, kClose = 40507;
 constexpr UINT kStyleList = 40612, kFirstStyle = 40613, kLastStyle = 40623;
+constexpr UINT kPageFileList = 40624;
 constexpr int kSaveToPageFile = 1, kSaveUnderRecord = 2, kCloseDocument = 4;
 constexpr const char* kUnknownError = "未知错误！";
 
@@ -215,7 +218,25 @@ void CVqChildFrame::OnUpdatePageStyleCommand(CCmdUI* ui) {
         ui->Enable(IsRegistered(active));
     } else if (id == kStyleList) {
         FillPageStyleMenu(ui);
+    } else if (id == kPageFileList) {
+        FillPageFileMenu(ui);
     }
+}
+
+void CVqChildFrame::FillPageFileMenu(CCmdUI* ui) {
+    auto* menu = ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr;
+    if (!menu) return;
+    UINT index = ui->m_nIndex;
+    UINT id = kFirstPageFile;
+    // Only as many files as the choice's ids reach: a further item would do nothing.
+    for (const files::Entry& entry : files::List(GetDirectory(kStockPoolFolder).view(), "*.page")) {
+        if (entry.isFolder) continue;
+        if (id > kLastPageFile) break;
+        menu->InsertMenu(index++, MF_BYPOSITION | MF_STRING, id++, entry.name.c_str());
+    }
+    menu->DeleteMenu(kPageFileList, MF_BYCOMMAND);
+    ui->m_nIndex = index - 1;
+    ui->m_nIndexMax = menu->GetMenuItemCount();
 }
 
 void CVqChildFrame::FillPageStyleMenu(CCmdUI* ui) {

@@ -219,6 +219,18 @@ public:
     // The style list in place of its placeholder (40612), the current one
     // checked.
     void FillPageStyleMenu(CCmdUI* ui);
+    // The stock-pool layout files (*.page of the split stock-pool folder)
+    // in place of their placeholder (40624), ids from 40625 on; a choice
+    // comes back as "NUV_ALL_MENU_MSG" with the file name.
+    static void FillPageFileMenu(CCmdUI* ui);
+    static constexpr UINT kFirstPageFile = 40625, kLastPageFile = 40645;
+    static constexpr int kStockPoolFolder = 30;
+    static constexpr int kStockPoolPage = 28495;
+    // Opens the stock-pool page with the layout file of that name (of the
+    // stock-pool folder); 1 when the page opened.
+    int OpenStockPoolLayout(const CString& fileName);
+    // Set on the stock-pool frame that a layout file was opened into.
+    static constexpr DWORD kStockPoolLayoutState = 0x4000000;
     // The numeric quick keys: fills the page kind, display word and market
     // word of record; 1 for a quick key, else 0.
     static int MapQuickKey(CStockParam* record, int number);

@@ -1,6 +1,9 @@
-// The hover button's indicator drop-down with an active page frame: the
-// chosen indicator's formula reaches the frame as "Compile Drag Data" 0x1002.
+// The indicator drop-downs (the hover button's, and the frame's own 趋势指标
+// command) with an active page frame: the chosen indicator's formula reaches
+// the frame as "Compile Drag Data" 0x1002.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
@@ -47,4 +50,40 @@ TEST_F(MainFrameFixture, ChosenIndicatorReachesTheActivePageFrameWithItsFormula)
     const Received& sent = child->received.back();
     EXPECT_EQ(0x1002u, sent.wParam);
     EXPECT_EQ(reinterpret_cast<LPARAM>(ma), sent.lParam);
+}
+
+TEST_F(MainFrameFixture, TheFramesTrendIndicatorMenuSendsTheChosenFormula) {
+    RecordingChild* child = NewChild();
+    InstallFormulaLibraryHooks();
+    CExpressionMap* library = new CExpressionMap;
+    testsupport::AddLibraryFormula(library, "MACD", 1, "DIF:EMA(C,12)-EMA(C,26)");
+    testsupport::AddLibraryFormula(library, "KDJ", 1, "K:C");
+    CObject* macd = nullptr;
+    ASSERT_TRUE(library->FindFormula("MACD", 1, macd));
+    CExpressionMap* saved = GetEnvironment()->m_pFormulaMap1;
+    GetEnvironment()->m_pFormulaMap1 = library;
+    const CString techList = GetDirectory(DIR_SETTING) + "TechList.ini";
+    WritePrivateProfileString("趋势指标", "KDJ", "KDJ", techList);
+    WritePrivateProfileString("趋势指标", "MACD", "MACD", techList);
+
+    std::vector<CString> texts;
+    SetPopupTracker([&](const PopupRequest& request) {
+        UINT chosen = 0;
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.push_back(text);
+            if (text == "MACD\tMACD") chosen = request.menu->GetMenuItemID(i);
+        }
+        return chosen;
+    });
+    child->SendMessage(WM_COMMAND, 28775, 0);
+    SetPopupTracker({});
+    GetEnvironment()->m_pFormulaMap1 = saved;
+    DestroyMap(library, TRUE);
+
+    EXPECT_EQ(texts, (std::vector<CString>{"KDJ\tKDJ", "MACD\tMACD"}));
+    ASSERT_EQ(1, child->Count(g_uMsgCompileDragData));
+    EXPECT_EQ(0x1002u, child->received.back().wParam);
+    EXPECT_EQ(reinterpret_cast<LPARAM>(macd), child->received.back().lParam);
 }

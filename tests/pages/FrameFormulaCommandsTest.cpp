@@ -13,6 +13,7 @@
 #include "app/FormulaLibraryHooks.h"
 #include "app/ParamTexts.h"
 #include "app/RequestHeader.h"
+#include "chart/painter/MoveCostData.h"
 #include "comm/CommConnection.h"
 #include "comm/CommDll.h"
 #include "comm/CommManager.h"
@@ -62,11 +63,18 @@ protected:
 TEST_F(FrameFormulaCommandsTest, ChipModesLeaveExactlyOneDisplayBit) {
     CEnvironment* env = GetEnvironment();
     env->SetOptionMask(0x800000 | 0x2000000 | 0x4, 0);
+    // Each mode colours the distribution's layers its own way.
+    std::vector<std::vector<COLORREF>> layerColours;
     for (int n : {58, 59, 57}) {
         EXPECT_EQ(frame->PageCommand(29858, n), 1);
         const DWORD bits = static_cast<DWORD>(env->GetOptionMask() & 0x3800000);
         EXPECT_EQ(bits, 0x800000u << (n - 57)) << n;
         EXPECT_TRUE(env->TestOptionMask(0x4, 0)) << "other options stay";
+        std::vector<COLORREF> colours;
+        for (const CostLayerColour& layer : GetMoveCostColours()->layers) colours.push_back(layer.colour);
+        EXPECT_EQ(colours.size(), 11u) << n;
+        for (const std::vector<COLORREF>& earlier : layerColours) EXPECT_NE(colours, earlier) << n;
+        layerColours.push_back(colours);
     }
     // The settings dialog only while the first mode is off.
     frame->PageCommand(29858, 27);

@@ -1,5 +1,5 @@
 // The layout commands of a page frame: save under another name, close,
-// and the switch to the current page style.
+// the switch to the current page style, and the stock-pool layout files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,18 +9,23 @@
 #include "app/PageFileVersion.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "app/ui/standin/ChildFrames.h"
 #include "app/ui/standin/Services.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
 #include "frames/PageNameMap.h"
 #include "pages/PageFileView.h"
 #include "pages/PageFrames.h"
+#include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
+#include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/EnvironmentFixture.h"
@@ -183,6 +188,61 @@ TEST_F(LayoutCommandsTest, SaveAndSaveAsNeedARegisteredPage) {
     ui.m_nID = 40505;
     ui.DoUpdate(main, TRUE);
     EXPECT_FALSE(ui.m_bEnabled);
+}
+
+TEST_F(LayoutCommandsTest, StockPoolLayoutFilesAreListedAndAChoiceOpensTheStockPoolPage) {
+    auto* pool = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CChildFrameSuperStock),
+                                         RUNTIME_CLASS(LayoutView));
+    manager->AddDocTemplate(pool);
+    CVqDocManager::SetPageTemplate(CVqChildFrame::kStockPoolPage, pool);
+    const CString folder = GetDirectory(CVqChildFrame::kStockPoolFolder);
+    auto native = [&folder](const char* name) { return path::ToNative((folder + name).view()); };
+    files::CreateFolderTree(native(""));
+    for (const char* name : {"早盘.page", "b.page", "c.txt"}) WriteFile(native(name), "x");
+    files::CreateFolderTree(native("d.page"));
+    CVqChildFrame* first = Open("甲");
+    ASSERT_NE(first, nullptr);
+
+    // The files take the placeholder's place, in name order; the folder and
+    // the other file are left out.
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 40613, "1.风格");
+    menu.AppendMenu(MF_STRING, 40624, "无");
+    menu.AppendMenu(MF_STRING, 40700, "后");
+    CCmdUI ui;
+    ui.m_pMenu = &menu;
+    ui.m_nID = 40624;
+    ui.m_nIndex = 1;
+    ui.m_nIndexMax = 3;
+    first->OnUpdatePageStyleCommand(&ui);
+    ASSERT_EQ(menu.GetMenuItemCount(), 4);
+    const std::vector<std::pair<UINT, CString>> items = {{40613, "1.风格"}, {40625, "b.page"}, {40626, "早盘.page"}, {40700, "后"}};
+    for (int i = 0; i < 4; ++i) {
+        CString text;
+        menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        EXPECT_EQ(menu.GetMenuItemID(i), items[static_cast<size_t>(i)].first) << i;
+        EXPECT_EQ(text, items[static_cast<size_t>(i)].second) << i;
+    }
+    EXPECT_EQ(ui.m_nIndex, 2u);
+    EXPECT_EQ(ui.m_nIndexMax, 4u);
+
+    // A choice opens the stock-pool page with that file; an empty text or a
+    // name with folder parts opens nothing.
+    AllMenuChoice choice;
+    EXPECT_EQ(first->SendMessage(g_uMsgAllMenu, 40626, reinterpret_cast<LPARAM>(&choice)), 0);
+    choice.text = "../b.page";
+    EXPECT_EQ(first->SendMessage(g_uMsgAllMenu, 40626, reinterpret_cast<LPARAM>(&choice)), 0);
+    EXPECT_EQ(FindFrameByPageName(GetSystemPageName(CVqChildFrame::kStockPoolPage)), nullptr);
+    choice.text = "早盘.page";
+    EXPECT_EQ(first->SendMessage(g_uMsgAllMenu, 40626, reinterpret_cast<LPARAM>(&choice)), 1);
+    auto* opened = dynamic_cast<CChildFrameSplit*>(GetActiveChildFrame(nullptr));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->m_strLayoutPath, folder + "早盘.page");
+    EXPECT_EQ(opened->m_nLayoutMode, 24);
+    EXPECT_NE(opened->m_dwStateFlags & CVqChildFrame::kStockPoolLayoutState, 0u);
+    // An id outside the layout files does nothing.
+    EXPECT_EQ(first->SendMessage(g_uMsgAllMenu, 40646, reinterpret_cast<LPARAM>(&choice)), 0);
 }
 
 }  // namespace
