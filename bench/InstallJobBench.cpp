@@ -3,7 +3,10 @@
 // then the .dfx export of the installed day folder against a plain read of
 // its files. Each pair is first checked to give the same values; the ratios
 // are reported from the same run. CORVEL_BENCH_STOCKS and CORVEL_BENCH_DAYS
-// shrink the sizes for a quick run.
+// shrink the sizes for a quick run. The scratch folder is the process's
+// own: two runs at once (two worktrees) must not empty each other's files.
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,7 +39,7 @@ int EnvInt(const char* name, int fallback) {
 const int kStocks = EnvInt("CORVEL_BENCH_STOCKS", 4000);
 const int kDays = EnvInt("CORVEL_BENCH_DAYS", 2500);
 
-const std::string kRoot = "/tmp/corvel-installbench/";
+const std::string kRoot = "/tmp/corvel-installbench-" + std::to_string(::getpid()) + "/";
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -100,6 +103,7 @@ void BM_DadInstallJob(benchmark::State& state) {
     const std::vector<int> dates = Dates();
     double job = 0, plain = 0, exportTime = 0, readTime = 0;
     bool same = true, sameExport = true;
+    std::string why;  // the first difference, named
     for (auto _ : state) {
         // The job.
         Prepare(kRoot + "job/");
@@ -144,6 +148,7 @@ void BM_DadInstallJob(benchmark::State& state) {
                          std::memcmp(bars.m_pBars, installed.data(), 28) == 0;  // the reader sets the extra value
         }
         sameExport = sameExport && readBytes == static_cast<size_t>(kStocks) * kDays * sizeof(BarRecord);
+        files::DeleteFile(output.view());
 
         // One read of the file and SaveBarsAfterHours of the same bars (the
         // job's results, read outside the timing).
@@ -162,13 +167,23 @@ void BM_DadInstallJob(benchmark::State& state) {
             head.m_nPeriod = 1;
             head.m_nKind = kDataDayBars;
             head.m_code = bench::StockCodeOf(s);
-            plain += Seconds([&] { CVqDisk::SaveBarsAfterHours(&head, bars.data(), static_cast<int>(bars.size())); });
-            same = same && !installed.empty() && Read(DayFilePath(s)) == installed;
+            int saved = 0;
+            plain += Seconds([&] { saved = CVqDisk::SaveBarsAfterHours(&head, bars.data(), static_cast<int>(bars.size())); });
+            if (!same) continue;
+            if (installed.size() != kDays * sizeof(BarRecord))
+                why = "the job's file of stock " + std::to_string(s) + " holds " + std::to_string(installed.size()) + " bytes";
+            else if (!saved)
+                why = "the plain save of stock " + std::to_string(s) + " failed (see the run log; a full disk?)";
+            else if (Read(DayFilePath(s)) != installed)
+                why = "the plain save of stock " + std::to_string(s) + " differs from the job's file";
+            same = why.empty();
         }
+        files::DeleteFile(dadPath);
     }
     files::DeleteTree(kRoot);
     if (!same || !sameExport) {
-        state.SkipWithError(!same ? "the job and the plain save differ" : "the export and the files differ");
+        const std::string error = !same ? "the job and the plain save differ: " + why : "the export and the files differ";
+        state.SkipWithError(error.c_str());
         return;
     }
     const double n = static_cast<double>(state.iterations());

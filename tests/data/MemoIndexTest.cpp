@@ -3,6 +3,7 @@
 
 #include "data/MemoIndex.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "tests/data/MarketFixtures.h"
 
 namespace {
@@ -21,6 +22,11 @@ TEST_F(MemoIndexTest, OnlyWholeRecordsAreRead) {
         EXPECT_EQ(LoadMemoIndex(&shenzhen, list), records) << size;
         EXPECT_EQ(list.size(), static_cast<size_t>(records)) << size;
     }
+    // No file: no records, and the list is emptied.
+    ASSERT_TRUE(files::DeleteFile(path.view()));
+    std::vector<MemoIndexRecord> list(2);
+    EXPECT_EQ(LoadMemoIndex(&shanghai, list), 0);
+    EXPECT_TRUE(list.empty());
 }
 
 }  // namespace
