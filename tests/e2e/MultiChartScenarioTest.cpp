@@ -64,6 +64,21 @@ TEST(MultiChartScenario, ThePeriodLayoutFromTheMenuShowsOneStockInEightPeriods) 
     }
     EXPECT_TRUE(stepped) << session.ProbeField("multi.panes");
     session.Screenshot("multi-period-next");
+
+    // The layout built again in the open page still takes Page Down.
+    const std::string stepped1 = CodeOf(Panes(session.ProbeField("multi.panes")).front());
+    session.Keys({"alt+a", "m"});
+    bool again = false;
+    for (int attempt = 0; attempt < kTries && !again; ++attempt) {
+        session.Key("Next");
+        again = session.WaitUntil(
+            [&] {
+                const std::vector<std::string> panes = Panes(session.ProbeField("multi.panes"));
+                return panes.size() == 8 && CodeOf(panes.front()) != stepped1;
+            },
+            milliseconds(5000));
+    }
+    EXPECT_TRUE(again) << session.ProbeField("multi.panes") << " focus " << session.ProbeField("focus");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
