@@ -1,5 +1,8 @@
 #include "frames/ChildFrame.h"
 
+#include "frames/HisFrameWnd.h"
+#include "frames/HisMainWnd.h"
+
 #include "app/Environment.h"
 #include "app/ui/WindowUtils.h"
 #include "app/ui/standin/PageViews.h"
@@ -302,6 +305,8 @@ void CChildFrame::ForwardAnswer(const CommNotify* record) {
     CView* view = GetActiveView();
     if (!view) view = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
     if (view) receivers.view = view->GetSafeHwnd();
+    // The history-day viewer takes every answer while it exists.
+    if (CHisFrameWnd* history = GetHistoryMainWnd(false)) receivers.historyWindow = history->GetSafeHwnd();
     ::ForwardAnswer(receivers, record);
 }
 

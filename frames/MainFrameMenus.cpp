@@ -225,6 +225,7 @@ void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
     if (!GetLoginValues().IsFunctionAllowed(7)) {
         // A notice, not a command: greyed.
         menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "请登陆!用户功能限制");
+        ui->Enable(FALSE);  // the update walk would enable it again
         return;
     }
     const CString file = GetDirectory(DIR_SETTING) + "ServiceTree.ini";
@@ -240,7 +241,11 @@ void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
 void CMainFrame::BuildExternalProgramMenu(CCmdUI* ui) {
     auto* menu = ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr;
     if (!menu) return;
-    BuildExternalProgramItems(menu);
+    // Without a program the pop-up keeps a greyed "无": never an empty box,
+    // and the list is built again the next time it opens.
+    const int added = BuildExternalProgramItems(menu);
+    if (added == 0) menu->AppendMenu(MF_STRING | MF_GRAYED, kFirstExternalProgram, "无");
+    ui->Enable(added > 0);
     // The walk goes on after the items it has just made.
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
     ui->m_nIndex = ui->m_nIndexMax - 1;
@@ -269,8 +274,15 @@ void CMainFrame::BuildSchemeMenu(CCmdUI* ui, UINT id) {
     ui->m_nIndex = ui->m_nIndexMax - 1;
 }
 
-void CMainFrame::OnUpdateColorSchemes(CCmdUI* ui) { BuildSchemeMenu(ui, 28879); }
-void CMainFrame::OnUpdateFontSchemes(CCmdUI* ui) { BuildSchemeMenu(ui, 28878); }
+// The placeholders ("已设定的色彩", "无") name the list; they are no commands.
+void CMainFrame::OnUpdateColorSchemes(CCmdUI* ui) {
+    if (ui) ui->Enable(FALSE);
+    BuildSchemeMenu(ui, 28879);
+}
+void CMainFrame::OnUpdateFontSchemes(CCmdUI* ui) {
+    if (ui) ui->Enable(FALSE);
+    BuildSchemeMenu(ui, 28878);
+}
 
 void CMainFrame::TrimWindowMenu(CCmdUI* ui) {
     auto* menu = ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr;

@@ -19,6 +19,7 @@
 #include "frames/TaskCodes.h"
 #include "frames/WindowRelayRecord.h"
 #include "frames/standin/FrameNeighbours.h"
+#include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
@@ -269,6 +270,8 @@ int CVqChildFrame::RunStartUpWork() {
     } else {
         AfxMessageBox("系统启动不正常,调入主窗口失败!", MB_OK);
     }
+    // The user pages' hot keys go to the keyboard wizard.
+    if (CPageRegistry* registry = GetPageRegistry()) registry->RegisterPageHotKeys(nullptr);
     ReloadKeyboardWizardOrder();
     return 1;
 }

@@ -13,6 +13,8 @@
 #include "dialogs/DlgDataMaintain.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
+#include "chart/pages/HistoryDayRequest.h"
+#include "frames/HisMainWnd.h"
 #include "frames/NotifyMainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "app/RunLog.h"
@@ -74,7 +76,7 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
         return 2;
     case kHistoryDay:
         if (parameter && *static_cast<const int32_t*>(parameter) == static_cast<int32_t>(kHistoryDay))
-            SendHistoryDayCommand(code, parameter);
+            return OpenHistoryDayWindow(static_cast<const HistoryDayRequest*>(parameter));
         return 0;
     case kExRightsData: ShowExRightsData(0, GetCurrentStock()); return 0;
     // The interval statistics window comes with the analysis dialogs; until

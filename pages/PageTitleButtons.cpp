@@ -26,6 +26,8 @@
 namespace {
 
 constexpr UINT kToggleRightPanel = 29974;
+// The notification of a chart asking for one past day (HistoryDayRequest).
+constexpr int kHistoryDayNotify = 40003;
 constexpr int kButtonStockBlock = 1;
 constexpr int kButtonNextStock = 6;
 constexpr int kButtonPreviousStock = 7;
@@ -154,6 +156,8 @@ int ShowNamedInformation(const CObjButton& button) {
 }  // namespace
 
 int CViewCutPage::OnObjectNotify(int code, void* object) {
+    // A chart's day request (Enter on a bar) goes to the history-day viewer.
+    if (code == kHistoryDayNotify) return OnPageCommand(kHistoryDayNotify, object);
     if (code != kButtonPressedNotify) return HandlePanelNotice(*this, code, object);
     if (!object) return 0;
     const auto* button = static_cast<const CObjButton*>(object);

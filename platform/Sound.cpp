@@ -21,6 +21,7 @@ struct State {
     std::mutex lock;
     std::condition_variable wake;
     std::unique_ptr<sound::Wave> pending;
+    bool pendingLoops = false;
     uint64_t generation = 0;  // bumped by every request; a playing sound stops when it moves on
     bool workerStarted = false;
     std::function<void(const std::string&)> logger;
@@ -46,13 +47,14 @@ bool Superseded(uint64_t generation) {
     return S().generation != generation;
 }
 
-// Plays on the calling thread until done or superseded.
-void PlayOnDevice(const sound::Wave& wave, uint64_t generation) {
+// Plays on the calling thread until done or superseded; true when the
+// sound played to its end.
+bool PlayOnDevice(const sound::Wave& wave, uint64_t generation) {
     snd_pcm_t* pcm = nullptr;
     int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
     if (rc < 0) {
         Log(std::string("sound: no playback device: ") + snd_strerror(rc));
-        return;
+        return false;
     }
     const snd_pcm_format_t format = wave.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     rc = snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(wave.channels),
@@ -60,7 +62,7 @@ void PlayOnDevice(const sound::Wave& wave, uint64_t generation) {
     if (rc < 0) {
         Log(std::string("sound: device refuses the format: ") + snd_strerror(rc));
         snd_pcm_close(pcm);
-        return;
+        return false;
     }
     const size_t frameBytes = static_cast<size_t>(wave.channels * wave.bitsPerSample / 8);
     const size_t frames = wave.samples.size() / frameBytes;
@@ -86,19 +88,38 @@ void PlayOnDevice(const sound::Wave& wave, uint64_t generation) {
     else
         snd_pcm_drain(pcm);
     snd_pcm_close(pcm);
+    return !stopped;
+}
+
+// One round of a sound: the test output when one is installed, else the
+// device; true when it played to its end.
+bool PlayRound(const sound::Wave& wave, uint64_t generation) {
+    std::function<void(const sound::Wave&)> testOutput;
+    {
+        std::lock_guard<std::mutex> g(S().lock);
+        testOutput = S().testOutput;
+    }
+    if (!testOutput) return PlayOnDevice(wave, generation);
+    testOutput(wave);
+    return true;
 }
 
 void Worker() {
     for (;;) {
         std::unique_ptr<sound::Wave> wave;
         uint64_t generation = 0;
+        bool loops = false;
         {
             std::unique_lock<std::mutex> g(S().lock);
             S().wake.wait(g, [] { return S().pending != nullptr; });
             wave = std::move(S().pending);
             generation = S().generation;
+            loops = S().pendingLoops;
         }
-        PlayOnDevice(*wave, generation);
+        // A looping sound starts again until it is stopped or replaced; a
+        // round that fails (no device) ends it.
+        while (PlayRound(*wave, generation) && loops && !Superseded(generation)) {
+        }
     }
 }
 
@@ -184,8 +205,11 @@ BOOL PlaySound(const char* path, void*, DWORD flags) {
         std::lock_guard<std::mutex> g(s.lock);
         testOutput = s.testOutput;
         generation = ++s.generation;
-        if (!testOutput && (flags & SND_ASYNC)) {
+        // An empty sound never loops: it would spin.
+        const bool loops = (flags & SND_ASYNC) && (flags & SND_LOOP) && !wave->samples.empty();
+        if ((!testOutput || loops) && (flags & SND_ASYNC)) {
             s.pending = std::move(wave);
+            s.pendingLoops = loops;
             if (!s.workerStarted) {
                 s.workerStarted = true;
                 std::thread(Worker).detach();

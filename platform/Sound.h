@@ -15,6 +15,9 @@
 
 #define SND_SYNC 0x0000
 #define SND_ASYNC 0x0001
+// With SND_ASYNC: the sound plays again and again until a null path stops it
+// or another sound replaces it.
+#define SND_LOOP 0x0008
 #define SND_FILENAME 0x00020000
 
 // path null: stops the sound playing now. Returns FALSE when the file is not
@@ -40,7 +43,8 @@ bool ParseWave(std::string_view file, Wave& out, std::string* error = nullptr);
 void SetLogger(std::function<void(const std::string&)> logger);
 
 // Tests: every wave that would be played goes here instead of the device
-// (synchronously, on the calling thread). Null restores the device.
+// (synchronously, on the calling thread; a looping sound's rounds on the
+// worker thread). Null restores the device.
 void SetOutputForTesting(std::function<void(const Wave&)> output);
 
 }  // namespace sound

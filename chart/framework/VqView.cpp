@@ -1,5 +1,7 @@
 #include "chart/framework/VqView.h"
 
+#include "chart/framework/HistoryWindowHider.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -37,8 +39,9 @@ int g_frameBusy = 0;
 constexpr const char* kBackgroundSection = "ColorJJ";
 constexpr int kStockPageFlags = 0x3000;
 
-// Nothing to hide until the history window exists.
-void HideHistoryWindow() {}
+void HideHistoryWindow() {
+    if (auto hide = HistoryWindowHider()) hide();
+}
 
 bool InRange(LONG kind, LONG low, LONG high) { return kind >= low && kind <= high; }
 
@@ -57,6 +60,11 @@ void WriteProfileValue(const char* key, int value) {
 }
 
 }  // namespace
+
+void (*&HistoryWindowHider())() {
+    static void (*hide)() = nullptr;
+    return hide;
+}
 
 namespace {
 std::map<int, ObjectDialogRunner>& ObjectDialogs() {

@@ -28,6 +28,7 @@
 #include "formula/CExpression.h"
 #include "platform/ui/Cursor.h"
 #include "data/MarketRegistry.h"
+#include "chart/pages/HistoryDayRequest.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
 #include "platform/ui/Messages.h"
@@ -278,12 +279,10 @@ int CCutTechAnalysis::OpenCursorDay(int chosen, CVqView* view) {
     if (static_cast<int32_t>(date) == market->Head().m_lDate) return kOpenedDay;
     if (HWND window = view->GetWindow()) ::SendMessage(window, WM_COMMAND, kOpenDayCommand, 0);
     m_nCursorDate = static_cast<int>(date);
-    struct {
-        int32_t command;
-        int32_t date;
-        const StockInfo* stock;
-        int32_t bar;
-    } notice{static_cast<int32_t>(kOpenDayCommand), static_cast<int32_t>(date), stock, chosen};
+    HistoryDayRequest notice;
+    notice.day = static_cast<int32_t>(date);
+    notice.stock = stock;
+    notice.bar = chosen;
     view->OnObjectNotify(kOpenDayCommand, &notice);
     return kOpenedDay;
 }

@@ -57,9 +57,3 @@ void ShowExRightsData(int modal, const StockInfo* stock) {
 
 CExRightsDataDlg* GetExRightsDataWindow() { return static_cast<CExRightsDataDlg*>(g_exRightsWindow); }
 
-std::vector<std::pair<UINT, void*>>& HistoryDayCommands() {
-    static std::vector<std::pair<UINT, void*>> commands;
-    return commands;
-}
-
-void SendHistoryDayCommand(UINT code, void* parameter) { HistoryDayCommands().emplace_back(code, parameter); }

@@ -37,8 +37,3 @@ void ShowExRightsData(int modal, const StockInfo* stock);
 // The modeless instance, when it exists.
 CExRightsDataDlg* GetExRightsDataWindow();
 
-// The history-day window's frame interface: a command with its parameter.
-// Until the history viewer exists the commands are kept in a list that tests
-// read (and clear).
-void SendHistoryDayCommand(UINT code, void* parameter);
-std::vector<std::pair<UINT, void*>>& HistoryDayCommands();

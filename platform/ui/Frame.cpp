@@ -12,6 +12,9 @@ const CRect rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 namespace {
 
+// WM_MDITILE's wParam: windows one above the other (else side by side).
+constexpr WPARAM kTileHorizontal = 0x0001;
+
 CString FirstField(UINT id) {
     const CString full = LoadStringResource(id);
     const int nl = full.Find('\n');
@@ -132,8 +135,10 @@ public:
                     c->ModifyStyle(WS_MAXIMIZE, 0);
                     if (message == WM_MDICASCADE)
                         c->MoveWindow(i * 24, i * 24, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
-                    else
+                    else if (wParam & kTileHorizontal)  // one above the other
                         c->MoveWindow(0, rc.Height() * i / n, rc.Width(), rc.Height() / n);
+                    else  // side by side
+                        c->MoveWindow(rc.Width() * i / n, 0, rc.Width() / n, rc.Height());
                 }
                 return 0;
             }
@@ -476,7 +481,14 @@ void CMDIFrameWnd::RecalcLayout(BOOL bNotify) { CFrameWnd::RecalcLayout(bNotify)
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (CMDIChildWnd* a = MDIGetActive(); a && a->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // The window menu's arrangements, when nothing else took them.
+    if (nCode != CN_COMMAND || (nID != ID_WINDOW_CASCADE && nID != ID_WINDOW_TILE_HORZ && nID != ID_WINDOW_TILE_VERT))
+        return FALSE;
+    if (pHandlerInfo) return TRUE;  // only asked whether a handler exists
+    if (nID == ID_WINDOW_CASCADE) MDICascade();
+    else MDITile(nID == ID_WINDOW_TILE_HORZ ? kTileHorizontal : 0);
+    return TRUE;
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {

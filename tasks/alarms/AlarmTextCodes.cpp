@@ -31,7 +31,7 @@ CString StampText(int32_t stamp) {
 void PlayAlarmSound() {
     if (AlarmSoundPlaying()) return;
     AlarmSoundPlaying() = true;
-    // Played once: nothing in the program silences a looping sound yet.
+    // It plays on until code 29 stops it.
     AlarmSoundPlayer()(GetDirectory(DIR_SETTING) + "AlarmSound.wav");
 }
 
@@ -84,7 +84,7 @@ CString& AlarmTextLog() {
 
 std::function<void(const CString&)>& AlarmSoundPlayer() {
     static std::function<void(const CString&)> player = [](const CString& path) {
-        PlaySound(path.IsEmpty() ? nullptr : path.GetString(), nullptr, SND_FILENAME | SND_ASYNC);
+        PlaySound(path.IsEmpty() ? nullptr : path.GetString(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP);
     };
     return player;
 }

@@ -122,6 +122,15 @@ TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     request.m_lId = 105;
     view->SetPageRequest(request);
     EXPECT_EQ(view->PlaceholderText(), CString());
+
+    // The browser page names the address it cannot show yet.
+    CFrameWnd* browserFrame = OpenOrActivatePage(kPageBrowser);
+    ASSERT_NE(browserFrame, nullptr);
+    auto* browser = dynamic_cast<CViewInfo*>(browserFrame->GetActiveView());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->PlaceholderText(), CString("网页浏览尚未完成。"));
+    browser->NuvOpenIE2("http://127.0.0.1/help/index.htm");
+    EXPECT_EQ(browser->PlaceholderText(), CString("网页浏览尚未完成，不能打开 http://127.0.0.1/help/index.htm。"));
 }
 
 TEST_F(StartupTest, PagesOpenedByIdMinusOneAndNewWindowAreQuotePages) {

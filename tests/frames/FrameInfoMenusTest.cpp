@@ -3,6 +3,7 @@
 // as formats, programs kept inside the program folder, the favourites, the
 // service menu by right 7 and the help file's download question.
 #include "frames/FrameInfoMenus.h"
+#include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,10 @@ TEST_F(FrameInfoMenusTest, ServiceMenuFollowsRightSeven) {
         return texts;
     };
     EXPECT_EQ(std::vector<std::string>{"请登陆!用户功能限制"}, build());
+    // The menu's update walk leaves the notice greyed.
+    UpdateMenuCommands(&menu, main, TRUE);
+    ASSERT_EQ(1, menu.GetMenuItemCount());
+    EXPECT_TRUE(menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
     GetLoginValues().EditRights([](RightsTable& rights) { rights.AddFunction(7); });
     ASSERT_TRUE(GetLoginValues().IsFunctionAllowed(7));
     EXPECT_EQ(std::vector<std::string>{"在线客服"}, build());

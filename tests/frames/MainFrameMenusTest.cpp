@@ -111,6 +111,12 @@ TEST_F(MainFrameMenusTest, SchemesShowNineColoursAndTenFontsAndTheWindowPopupLos
     EXPECT_EQ(colours->GetMenuItemID(2), 28880u);
     EXPECT_EQ(Texts(fonts).size(), 11u);  // the placeholder and ten schemes
     EXPECT_EQ(fonts->GetMenuItemID(10), 28899u);
+    // The placeholders are labels, greyed; the schemes are commands.
+    for (CMenu* popup : {colours, fonts}) {
+        UpdateMenuCommands(popup, main, TRUE);
+        EXPECT_TRUE(popup->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+        EXPECT_FALSE(popup->GetMenuState(static_cast<UINT>(popup->GetMenuItemCount() - 1), MF_BYPOSITION) & MF_GRAYED);
+    }
 
     CMenu* windows = Open("窗口(&W)");
     EXPECT_EQ(Texts(windows), (std::vector<std::string>{"层叠(&C)", "平铺(&T)"}));
@@ -135,7 +141,9 @@ TEST_F(MainFrameMenusTest, ExternalProgramsTakeTheirPlaceholder) {
     };
     CMenu* none = programs();
     ASSERT_NE(none, nullptr);
-    EXPECT_TRUE(Texts(none).empty()) << "no programs: the placeholder goes";
+    // No programs: a greyed "无", never an empty pop-up.
+    EXPECT_EQ(Texts(none), (std::vector<std::string>{"无"}));
+    EXPECT_TRUE(none->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
 
     // The settings page keys its lines by title; flag 0x2 keeps one out.
     const CString profile = GetMainProfilePath();
@@ -143,6 +151,10 @@ TEST_F(MainFrameMenusTest, ExternalProgramsTakeTheirPlaceholder) {
     WritePrivateProfileString("外部程序", "乙", "乙;b.exe;无;无;;50", profile.GetString());
     WritePrivateProfileString("外部程序", "丙", "丙;c.exe", profile.GetString());
     WritePrivateProfileString("外部程序", "丁", "丁", profile.GetString());  // one field: no program
+    // The same pop-up lists them the next time it opens.
+    UpdateMenuCommands(none, main, TRUE);
+    EXPECT_EQ(Texts(none), (std::vector<std::string>{"甲", "丙"}));
+    EXPECT_FALSE(none->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
     main->LoadMarketMenuBar(0);
     CMenu* listed = programs();
     ASSERT_NE(listed, nullptr);

@@ -7,11 +7,15 @@
 #include <iterator>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/LoginValues.h"
 #include "app/MainProfile.h"
+#include "app/PageRecord.h"
+#include "pages/PageRegistry.h"
+#include "platform/Path.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "comm/CommChannel.h"
@@ -86,6 +90,27 @@ TEST_F(ChildFrameTest, TheDataSinkAnswersForTheFrame) {
     const int reloads = KeyboardWizardReloadCount();
     EXPECT_EQ(1, frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain, 0));
     EXPECT_EQ(reloads + 1, KeyboardWizardReloadCount());
+    frame->DestroyWindow();
+}
+
+// The start-up work hands the user pages' hot keys to the keyboard wizard.
+TEST_F(ChildFrameTest, StartUpAnnouncesTheUserPagesHotKeys) {
+    const std::string self = path::ToNative(GetDirectory(DIR_SELF_DIR).view());
+    std::filesystem::create_directories(self);
+    testsupport::WriteFileBytes(path::ToNative((GetDirectory(DIR_SELF_DIR) + kPageRegistryFile).view()),
+                                "[\xBC\xD7\xD2\xB3]\r\n\xD2\xB3\xC3\xE6ID=26043\r\n\xBF\xEC\xBC\xFC=JY\r\n");
+    testsupport::WriteFileBytes(path::ToNative(GetPageFilePath("\xBC\xD7\xD2\xB3").view()), "page");
+    ReleasePageRegistry();
+    std::vector<std::string> announced;
+    const PageHotKeySink previous = SetPageHotKeySink([&](const CString& key, const CString& name, bool remove) {
+        if (!remove) announced.push_back(key.str() + "=" + name.str());
+    });
+    CVqChildFrame* frame = NewFrame();
+    announced.clear();  // the program's first frame ran the start-up work already
+    EXPECT_EQ(1, frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain, 0));
+    SetPageHotKeySink(previous);
+    ReleasePageRegistry();
+    EXPECT_EQ(std::vector<std::string>{"JY=\xBC\xD7\xD2\xB3"}, announced);
     frame->DestroyWindow();
 }
 

@@ -15,6 +15,8 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "platform/ui/Menu.h"
 #include "tests/support/PopupTexts.h"
+#include "chart/pages/HistoryDayRequest.h"
+#include "frames/HisMainWnd.h"
 #include "frames/MainFrame.h"
 #include "pages/PageExport.h"
 #include "chart/drawing/DlgDrawLineList.h"
@@ -248,16 +250,15 @@ TEST_F(PageObjectCommandsTest, DialogCommandsOpenTheirWindowsForThePage) {
     EXPECT_EQ(&figure, listed);
     DrawLineListAnswer::Set(previous);
 
-    // 40003 reaches the history-day window only with its own record.
-    HistoryDayCommands().clear();
-    int32_t other[2] = {40001, 0}, history[2] = {40003, 5};
+    // 40003 opens the history-day viewer only with its own record naming a
+    // stock and a day.
+    int32_t other[2] = {40001, 0};
+    HistoryDayRequest stockless;
+    stockless.day = 20240301;
     page->OnPageCommand(40003, other);
     page->OnPageCommand(40003, nullptr);
-    EXPECT_TRUE(HistoryDayCommands().empty());
-    EXPECT_EQ(0, page->OnPageCommand(40003, history));
-    ASSERT_EQ(1u, HistoryDayCommands().size());
-    EXPECT_EQ(static_cast<void*>(history), HistoryDayCommands()[0].second);
-    HistoryDayCommands().clear();
+    EXPECT_EQ(0, page->OnPageCommand(40003, &stockless));
+    EXPECT_EQ(nullptr, GetHistoryMainWnd(false));
 
     // 30019: one modeless ex-rights window for the current stock, reused.
     page->OnPageCommand(30019, nullptr);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -76,4 +79,24 @@ TEST(WaveFile, PlaySoundHandsGoodFilesOnAndLogsBadOnes) {
 
     sound::SetOutputForTesting(nullptr);
     sound::SetLogger(nullptr);
+}
+
+// A looping sound starts again after each round until a null path stops it.
+TEST(WaveFile, ALoopingSoundPlaysAgainUntilStopped) {
+    const std::string dir = testsupport::MakeScratchDir("sound-loop");
+    testsupport::WriteFileBytes(dir + "/alarm.wav", MakeWave(1, 16, 22050, 100));
+    auto rounds = std::make_shared<std::atomic<int>>(0);
+    sound::SetOutputForTesting([rounds](const sound::Wave&) {
+        ++*rounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_TRUE(PlaySound((dir + "/alarm.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
+    for (int i = 0; i < 500 && *rounds < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(*rounds, 3);
+    EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a round under way ends
+    const int stopped = *rounds;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(stopped, *rounds) << "the loop ended";
+    sound::SetOutputForTesting(nullptr);
 }

@@ -181,6 +181,41 @@ TEST_F(MdiFixture, NextAndPreviousWindowCycleThroughEveryFrame) {
     EXPECT_EQ(opened[2], main->MDIGetActive());
 }
 
+// The window menu's 层叠 and 平铺 reach the frame with no handler of the
+// program's: they are enabled and arrange the pages, a maximised one too.
+TEST_F(MdiFixture, WindowMenuCascadesAndTilesThePages) {
+    app.OnFileNew();
+    CMDIChildWnd* first = main->MDIGetActive();
+    app.OnFileNew();
+    CMDIChildWnd* second = main->MDIGetActive();
+    second->MDIMaximize();
+    for (UINT id : {UINT{ID_WINDOW_CASCADE}, UINT{ID_WINDOW_TILE_HORZ}}) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(main, TRUE);
+        EXPECT_TRUE(ui.m_bEnabled) << id;
+    }
+    auto placeOf = [&](CWnd* child) {
+        CRect rect;
+        child->GetWindowRect(&rect);
+        main->GetMDIClient()->ScreenToClient(&rect);
+        return rect;
+    };
+    CRect client;
+    main->GetMDIClient()->GetClientRect(&client);
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WINDOW_CASCADE, 0), 0);
+    BOOL maximized = TRUE;
+    main->MDIGetActive(&maximized);
+    EXPECT_FALSE(maximized);
+    EXPECT_EQ(CPoint(0, 0), placeOf(first).TopLeft());
+    EXPECT_EQ(CPoint(24, 24), placeOf(second).TopLeft());
+    EXPECT_LT(placeOf(second).Width(), client.Width());
+
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WINDOW_TILE_HORZ, 0), 0);
+    EXPECT_EQ(CRect(0, 0, client.Width(), client.Height() / 2), placeOf(first));
+    EXPECT_EQ(CRect(0, client.Height() / 2, client.Width(), client.Height() / 2 * 2), placeOf(second));
+}
+
 TEST_F(MdiFixture, ClosingTheLastFrameDeletesTheDocumentAndActivatesTheNext) {
     app.OnFileNew();
     CMDIChildWnd* first = main->MDIGetActive();

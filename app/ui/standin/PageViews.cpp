@@ -77,6 +77,12 @@ CString CStandInPageView::PlaceholderText() {
     return CString();
 }
 
+CString CViewInfo::PlaceholderText() {
+    CString text = "网页浏览尚未完成";
+    if (!m_openedUrls.empty() && !m_openedUrls.back().IsEmpty()) text += "，不能打开 " + m_openedUrls.back();
+    return text + "。";
+}
+
 void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {
     if (!m_objects.empty()) return;
     pDC->FillSolidRect(&rect, RGB(0, 0, 0));

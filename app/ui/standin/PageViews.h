@@ -20,7 +20,7 @@ public:
     // it stays black. It never shows a class name.
     void DrawOverlay(CDC* pDC, const CRect& rect) override;
     // The text DrawOverlay shows; empty for none.
-    CString PlaceholderText();
+    virtual CString PlaceholderText();
     // A stand-in for a page view that is not built yet.
     virtual bool IsPlaceholder() const { return false; }
 
@@ -79,7 +79,10 @@ public:
     void NuvOpenIE2(const char* url, int bar = 1) {
         m_openedUrls.push_back(url ? url : "");
         m_lastBar = bar;
+        if (GetSafeHwnd()) Invalidate();
     }
+    // Until the page shows web pages it names the address it was given.
+    CString PlaceholderText() override;
     std::vector<CString> m_openedUrls;
     int m_lastBar = 1;
 };
