@@ -62,6 +62,12 @@ TEST_F(BoardScenario, HeaderClicksSortAndTheBarPages) {
     EXPECT_TRUE(session.WaitForField("board.sort", "10057+"));
     session.DoubleClick(375, kHeaderY);  // 现价
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.sort").rfind("10049", 0) == 0; }));
+    // The board holds more rows than the window: its vertical bar is painted
+    // beside them (arrows, track and thumb in more than two colours).
+    const ImageData shot = session.Screenshot("vertical-bar");
+    std::set<uint32_t> barColours;
+    for (int y = kFirstRowY; y < kTabY - 20; ++y) barColours.insert(shot.Pixel(kBarX, y) & 0xFFFFFF);
+    EXPECT_GE(barColours.size(), 3u);
     // A click on the bar below its thumb shows the next rows.
     const std::string top = session.ProbeField("board.top");
     session.Click(kBarX, 700);
