@@ -11,6 +11,8 @@
 
 namespace {
 
+// The option-mask bit that draws the cost distribution over the K-line chart:
+// the chart shows it, so the strip offers no cost tab.
 constexpr DWORD kNoCostTabOption = 0x200000;
 constexpr WORD kClassStock = 0x1000;
 constexpr WORD kClassHongKong = 0x2000;
@@ -31,7 +33,7 @@ bool HtmlOnly() {
 // empty area: the report windows 40030-40034.
 bool Offered(int id) { return id < 40030 || id > 40034; }
 
-bool CostTabAllowed() { return GetEnvironment()->IsOptionSet(kNoCostTabOption) == 0; }
+bool CostTabAllowed() { return !GetEnvironment()->TestOptionMask(kNoCostTabOption, 0); }
 
 }  // namespace
 

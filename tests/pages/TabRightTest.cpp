@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "pages/TabRight.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
@@ -60,6 +61,20 @@ TEST_F(TabRightTest, ThePageKindAndTheMarketChooseTheTabs) {
     CTabRight stock;
     stock.SetPageKind(0, 1, 0x1101);
     EXPECT_EQ(Captions(stock), (std::vector<CString>{"笔", "价", "势", "指", "成"}));
+}
+
+TEST_F(TabRightTest, TheCostTabGoesWhenTheCostIsDrawnOverTheChart) {
+    CEnvironment* env = GetEnvironment();
+    const ULONGLONG mask = env->GetOptionMask();
+    env->ReplaceOptionMask(mask | 0x200000);
+    CTabRight overlaid;
+    overlaid.SetPageKind(0, 1, 0x1101);
+    EXPECT_EQ(overlaid.FindTabById(40008), -1) << "the chart's overlay shows the cost";
+    env->ReplaceOptionMask(mask & ~0x200000ULL);
+    CTabRight tabs;
+    tabs.SetPageKind(0, 1, 0x1101);
+    EXPECT_EQ(tabs.FindTabById(40008), 4) << "the window style's option word is another word";
+    env->ReplaceOptionMask(mask);
 }
 
 TEST_F(TabRightTest, TheSamePageKeepsItsTabsAndAnotherMarketClassRebuildsThem) {
