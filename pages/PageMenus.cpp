@@ -45,6 +45,18 @@ MenuResourceItem Popup(const char* text, Items items) { return {text, 0, MF_POPU
 // user blocks, the batch commands and the grid's column settings. Its
 // positions matter: report grids add their items at 10, other grids lose
 // the separator at 9.
+// The index pages, one item per page kind from 16 (command 28465) to 34.
+Items IndexPageItems() {
+    static const char* const kNames[] = {"上证１８０指数", "上证走势",     "上证领先指标", "上证Ａ股走势", "上证Ｂ股走势",
+                                         "上证ＡＤＬ指标", "上证多空指标", "上证买卖力道", "上证分类指数", "深证综指走势",
+                                         "深证成指走势",   "深证领先指标", "深证Ａ股走势", "深证Ｂ股走势", "深证ＡＤＬ指标",
+                                         "深证多空指标",   "深证买卖力道", "深证分类指数", "上证深证走势"};
+    Items items;
+    UINT id = 28465;
+    for (const char* name : kNames) items.push_back(Cmd(name, id++));
+    return items;
+}
+
 Items ReportMenu(const char* info) {
     // Enter and F5 on a report row open the stock's intraday page.
     return {Popup("报表", {Cmd("技术分析", 30012), Cmd("分时走势\tEnter/F5", 30013), Cmd(info, 30014), Sep(),
@@ -102,7 +114,8 @@ void RegisterPageContextMenus() {
     RegisterMenuResource(26036, {Popup("指数", {Cmd("上证领先指标", 28467), Cmd("深证领先指标", 28476),
                                                  Cmd("上证分类指数", 28473), Cmd("深证分类指数", 28482), Sep(),
                                                  Cmd("技术分析\tF5", 30012), Sep(),
-                                                 Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
+                                                 Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {}), Sep(),
+                                                 Popup("大盘分析", IndexPageItems())})});
 }
 
 CMenu* FirstPopupOf(CMenu& menu) {

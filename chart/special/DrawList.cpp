@@ -1,12 +1,14 @@
 #include "chart/special/DrawList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/panels/DrawRTable.h"
+#include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
 
@@ -41,7 +43,8 @@ CDrawList::CDrawList(const CRect& rect, int columns, int rows, SHORT fontItem, S
     if (Has(kListFitText)) m_nCellWidth = m_nMaxTextWidth;
     if (Has(kListTextHeight)) m_nCellHeight = m_nTextHeight + 4;
     m_nTextY = Has(kListMiddle) ? (m_nCellHeight - m_nTextHeight) / 2 : 0;
-    m_nTextX = Has(kListCentred) ? (m_nCellWidth - m_nMaxTextWidth) / 2 : 0;
+    if (Has(kListHandMark)) m_nIconWidth = ::GetSystemMetrics(SM_CXICON);
+    m_nTextX = (Has(kListCentred) ? (m_nCellWidth - m_nMaxTextWidth) / 2 : 0) + m_nIconWidth;
 }
 
 CDrawList::~CDrawList() = default;
@@ -85,7 +88,7 @@ void CDrawList::ApplyLayout(int width, int height) {
     m_nCellHeight = Has(kListTextHeight) ? m_nTextHeight + 4 : std::max(m_nCellHeight, m_nTextHeight);
     m_rect.bottom = m_rect.top + m_nCellHeight * r;
     m_nTextY = Has(kListMiddle) ? (m_nCellHeight - m_nTextHeight) / 2 : 0;
-    m_nTextX = Has(kListCentred) ? (m_nCellWidth - m_nMaxTextWidth) / 2 : 0;
+    m_nTextX = (Has(kListCentred) ? (m_nCellWidth - m_nMaxTextWidth) / 2 : 0) + m_nIconWidth;
 }
 
 void CDrawList::Relayout(CSize size, CVqView* host) {
@@ -163,6 +166,30 @@ int CDrawList::Select(int index, CVqView* host) {
     return index;
 }
 
+void CDrawList::DrawPointingHand(CDC* dc, int x, int y, int size) {
+    if (!dc || size < 8) return;
+    // The outline on a 32-unit square: cuff, back of the hand, the index
+    // finger pointing right and the folded fingers under it.
+    auto at = [&](int px, int py) { return POINT{x + px * size / 32, y + py * size / 32}; };
+    const POINT cuff[4] = {at(2, 10), at(8, 10), at(8, 27), at(2, 27)};
+    const POINT hand[] = {at(8, 12),  at(13, 9),  at(29, 9),  at(31, 11), at(31, 13), at(29, 15), at(20, 15),
+                          at(22, 17), at(21, 19), at(22, 21), at(21, 23), at(21, 25), at(19, 27), at(8, 26)};
+    CPen outline(PS_SOLID, 1, RGB(0, 0, 0));
+    CBrush glove(RGB(255, 255, 255));
+    CPen* oldPen = dc->SelectObject(&outline);
+    CBrush* oldBrush = dc->SelectObject(&glove);
+    dc->Polygon(cuff, 4);
+    dc->Polygon(hand, static_cast<int>(sizeof(hand) / sizeof(hand[0])));
+    // The folds between the fingers and the thumb's edge.
+    for (const auto& [from, to] : {std::pair{at(13, 15), at(20, 15)}, std::pair{at(13, 19), at(21, 19)},
+                                   std::pair{at(13, 23), at(21, 23)}, std::pair{at(10, 14), at(16, 13)}}) {
+        dc->MoveTo(from);
+        dc->LineTo(to);
+    }
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
 HCURSOR CDrawList::GetHandleCursor(int) const {
     CWinApp* app = AfxGetApp();
     return app ? app->LoadCursor(kHandCursor) : nullptr;
@@ -188,6 +215,10 @@ void CDrawList::DrawContent(CDC* dc, int) {
         CRect area = text;
         dc->DrawText(m_items[i], &area, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         if (at != m_cursor) continue;
+        if (m_nIconWidth > 0) {
+            DrawPointingHand(dc, text.left - m_nIconWidth, text.top, m_nIconWidth);
+            continue;
+        }
         CRect frame = text;
         frame.InflateRect(1, 1);
         CBrush red(kCurrentFrame);

@@ -1,7 +1,8 @@
 // CDrawList: a list of texts in a grid of cells, filled row by row (or
 // column by column), with the current item framed in red, optional
 // chessboard text colours and optional
-// multiple selection. The menu page shows a menu's entries with it: the
+// multiple selection. With CUR a pointing hand left of the text marks the
+// current item in place of the frame. The menu page shows a menu's entries with it: the
 // page reads the layout, hands it the texts and runs the entry picked with
 // the mouse, the arrow keys or Enter.
 #pragma once
@@ -13,6 +14,7 @@
 class CEnvValueItem;
 
 // Style bits (in the object's state word), named as the menu text names them.
+inline constexpr DWORD kListHandMark = 0x100;      // CUR
 inline constexpr DWORD kListChessboard = 0x200;    // INV
 inline constexpr DWORD kListFitText = 0x400;       // CDF
 inline constexpr DWORD kListMultiple = 0x800;      // MUL
@@ -58,6 +60,10 @@ public:
     int MouseHit(CPoint point, CVqView* host, int mode, UINT flags) override;
     int OnDblClk(int code, CVqView* host) override;
     int OnKey(UINT key, UINT repeat, UINT flags, CVqView* host) override;
+    // The mark of the current item with CUR: a white gloved hand pointing
+    // right, drawn into an icon-sized square whose left top is (x, y).
+    static void DrawPointingHand(CDC* dc, int x, int y, int size);
+    int IconWidth() const { return m_nIconWidth; }
 
 private:
     bool Has(DWORD bit) const { return (m_dwState & bit) != 0; }
@@ -78,4 +84,5 @@ private:
     int m_nTextX = 0;
     SHORT m_nFontItem = 0;
     SHORT m_nColourItem = 0;
+    int m_nIconWidth = 0;  // with CUR: the room of the hand left of each text
 };

@@ -105,4 +105,28 @@ TEST_F(DrawListTest, TheChessboardAndTheRedFrameAndClicksOnTheTextsOnly) {
     EXPECT_EQ(l.GetCurrentIndex(), 3);
 }
 
+TEST_F(DrawListTest, WithTheHandMarkTheCurrentItemGetsAHandInsteadOfTheFrame) {
+    CDrawList& l = List(2, 2, 4, kListHandMark);
+    ASSERT_EQ(l.IconWidth(), 32);
+    l.Select(3, &host);
+    CRecordingDC dc(600, 300);
+    l.DrawContent(&dc, 0);
+    EXPECT_TRUE(dc.CallsOf("FrameRect").empty());
+    const std::vector<DcRecord> polygons = dc.CallsOf("Polygon");
+    ASSERT_EQ(polygons.size(), 2u) << "cuff and hand, for the current item only";
+    const CRect cell = l.GetCellRect(1, 1);
+    const CRect text = l.GetTextRect(cell, 3, &dc);
+    EXPECT_EQ(text.left, cell.left + 32) << "the hand's room left of the text";
+    for (const DcRecord& p : polygons) {
+        EXPECT_EQ(p.brush.lbColor, RGB(255, 255, 255));
+        for (size_t i = 0; i + 1 < p.args.size(); i += 2) {
+            EXPECT_GE(p.args[i], text.left - 32);
+            EXPECT_LE(p.args[i], text.left);
+            EXPECT_GE(p.args[i + 1], text.top);
+            EXPECT_LE(p.args[i + 1], text.top + 32);
+        }
+    }
+    EXPECT_EQ(l.MouseHit(text.CenterPoint(), &host, 0, 1), 4) << "clicks still find the text";
+}
+
 }  // namespace

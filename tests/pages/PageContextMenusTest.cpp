@@ -226,6 +226,7 @@ TEST_F(PageContextMenusTest, ChartPagesShowTheirObjectsMenu) {
     const int lead = menus[0].Find("上证领先指标");
     ASSERT_GE(lead, 0);
     EXPECT_TRUE(menus[0].states[static_cast<size_t>(lead)] & MF_CHECKED);
+    EXPECT_GE(menus[0].Find("<大盘分析>"), 0) << "every index page, kinds 16 to 34";
     // A K-line object's period menu and a Gann page without a menu show nothing.
     menus.clear();
     for (const auto& [kind, menuId] : std::vector<std::pair<int, int>>{{4, 26033}, {17, -1}, {5, -1}}) {
