@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chart/figures/DrawTBuySellForce.h"
+#include "chart/figures/DrawTNewsList.h"
 #include "chart/figures/DrawTStockTrend.h"
 #include "chart/figures/DrawTVolume.h"
 #include "chart/figures/DrawTVolumeRatio.h"
@@ -409,7 +410,7 @@ public:
     CDrawTVolumeRatio* m_pRatioFigure = nullptr;
     CDrawTBuySellForce* m_pForceFigure = nullptr;
     CDrawTotalHoldings* m_pHoldFigure = nullptr;
-    CDrawTechKLine* m_pNewsFigure = nullptr;
+    CDrawTNewsList* m_pNewsFigure = nullptr;
     CDrawTStockTrend* m_pSecondPriceFigure = nullptr;
     CVqMinuteFigure* m_pUpperFigure = nullptr;
     CVqMinuteFigure* m_pLowerFigure = nullptr;

@@ -148,6 +148,11 @@ void CCutStockTrend::FeedFigures(int first, int high, int low) {
     FeedSeriesFigure(m_pHoldFigure, m_holdings.data(), nullptr, first, '3');
     FeedSeriesFigure(m_pRatioFigure, m_volumeRatio.data(), nullptr, first, '2');
     FeedSeriesFigure(m_pForceFigure, m_buyVolume.data(), m_sellVolume.data(), first, '1');
+    if (m_pNewsFigure) {
+        const void* series[1] = {GetStockRecord()};
+        TrendUpdate u{m_nSlotCount, first, m_nPrevClose, 0, 0, 1, series};
+        m_pNewsFigure->OnUpdate(&u, host);
+    }
 }
 
 void CCutStockTrend::FeedSeriesFigure(CDrawTSeriesFigure* figure, const int32_t* a, const int32_t* b, int first,

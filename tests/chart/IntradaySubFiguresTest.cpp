@@ -6,6 +6,8 @@
 
 #include "chart/figures/DrawTBuySellForce.h"
 #include "chart/figures/DrawTNewsList.h"
+#include "chart/figures/RSSDataBrowser.h"
+#include "chart/figures/TrendUpdate.h"
 #include "chart/figures/DrawTVolumeRatio.h"
 #include "chart/figures/DrawTotalHoldings.h"
 #include "chart/painter/ChartEnvironment.h"
@@ -172,6 +174,39 @@ TEST_F(IntradaySubFigurePage, TheNewsFigureFramesItsPlace) {
     EXPECT_EQ(news->GetListRect(), CRect(bounds.left + margins.left, bounds.top, bounds.right - margins.right, bounds.bottom));
     const CPoint inside = news->GetListRect().CenterPoint();
     EXPECT_EQ(news->HitTestBar(inside.x, inside.y, FALSE), -1);
+}
+
+// The news window: made with the page's window as parent, placed over the
+// framed rectangle, told the stock once, and hidden with the figure.
+TEST_F(IntradaySubFigurePage, TheNewsWindowLiesOverTheFigureAndSaysTheNewsAreNotThere) {
+    CDrawTNewsList empty{CRect(), CRect()};
+    empty.SetHost(&host);
+    CRecordingDC dc(600, 400);
+    empty.DrawContent(&dc, 0);
+    ASSERT_NE(empty.GetBrowser(), nullptr) << "made at the first paint with a host";
+    EXPECT_FALSE(empty.GetBrowser()->IsWindowVisible()) << "an empty rectangle never shows its window";
+
+    auto page = Page(a);
+    page->SetSubFigureMode('5', 0);
+    auto* news = page->m_pNewsFigure;
+    news->DrawContent(&dc, 0);
+    CRSSDataBrowser* browser = news->GetBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsWindowVisible());
+    CRect placed;
+    browser->GetWindowRect(&placed);
+    EXPECT_EQ(placed.Size(), news->GetListRect().Size());
+
+    const void* series[1] = {page->GetStockRecord()};
+    const TrendUpdate update{1, 0, 0, 0, 0, 1, series};
+    news->OnUpdate(&update, &host);
+    news->OnUpdate(&update, &host);
+    EXPECT_EQ(browser->StatusHistory(),
+              (std::vector<CString>{"数据下载中,请稍候...", CRSSDataBrowser::kNoNewsService}))
+        << "asked once for the stock, and told that no list comes yet";
+
+    page->SetSubFigureMode('0', 0);
+    EXPECT_FALSE(browser->IsWindowVisible()) << "another lower figure hides the window";
 }
 
 TEST_F(IntradaySubFigurePage, FuturesHoldingsLieOverTheVolumeFigureInModeZero) {
