@@ -158,7 +158,10 @@ char* CVqDrawObj::FormatPrice(LONG value, LONG reference, LONG unit, SHORT decim
 }
 
 RequestPacket CVqDrawObj::MakeStockRequest(uint16_t type, int serial) const {
-    const StockInfo* stock = GetStockRecord();
+    return MakeStockRequestFor(type, serial, GetStockRecord());
+}
+
+RequestPacket CVqDrawObj::MakeStockRequestFor(uint16_t type, int serial, const StockInfo* stock) const {
     if (!stock) return {};
     DataRequest request;
     request.m_header.m_wType = type;

@@ -116,6 +116,8 @@ public:
     // The 28-byte request of one type for the object's stock, keyed by the
     // object's handle; empty without a stock.
     RequestPacket MakeStockRequest(uint16_t type, int serial) const;
+    // The same request for another stock (null: none).
+    RequestPacket MakeStockRequestFor(uint16_t type, int serial, const StockInfo* stock) const;
 
     CDocument* m_pDocument = nullptr;  // the document the object was loaded from
     DWORD m_dwReserved = 0;

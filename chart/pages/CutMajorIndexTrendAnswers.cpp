@@ -15,7 +15,6 @@
 #include "frames/FrameDataSinkBase.h"
 
 namespace {
-constexpr int kRequestLength = 28;
 constexpr int kInfoKind = 96;
 // The full answers: the index quote body at 16 (previous close first, the
 // two integers the figures take at 20 and 24), the point count at 96 and
@@ -44,18 +43,7 @@ int32_t LeadingValue(int change, int prevClose) {
 
 RequestPacket CCutMajorIndexTrend::MakeTrendRequest(int serial, const StockInfo* stock) const {
     if (!stock) stock = GetStockRecord();
-    if (!stock) return {};
-    RequestPacket p(kRequestLength, 0);
-    const WORD type = IsLeading() ? 0x0702 : 0x0703;
-    std::memcpy(p.data(), &type, 2);
-    p[2] = static_cast<BYTE>(serial);
-    const DWORD key = GetKeyHandle();
-    std::memcpy(p.data() + 4, &key, 4);
-    std::memcpy(p.data() + 8, &stock->m_code, 8);
-    const int16_t count = 1;
-    std::memcpy(p.data() + 16, &count, 2);
-    std::memcpy(p.data() + 20, &stock->m_code, 8);
-    return p;
+    return MakeStockRequestFor(IsLeading() ? 0x0702 : 0x0703, serial, stock);
 }
 
 RequestPacket CCutMajorIndexTrend::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {

@@ -389,8 +389,7 @@ void CDrawRTable::RepaintCell(CPoint cell, CVqView* host) {
     if (GetCellRect(cell.x, cell.y, rect)) RepaintRect(rect, host);
 }
 
-void CDrawRTable::SetStock(const StockInfo* records, int count, CVqView* host) {
-    if (!records) return;
+void CDrawRTable::KeepStockRecords(const StockInfo* records, int count) {
     count = std::max(count, 0);
     if (!m_records || count != m_nStockCount) {
         m_records.reset(count ? new StockInfo[static_cast<size_t>(count)] : nullptr);
@@ -398,6 +397,12 @@ void CDrawRTable::SetStock(const StockInfo* records, int count, CVqView* host) {
     }
     for (int i = 0; i < count; ++i) m_records[static_cast<size_t>(i)] = records[i];
     m_pStock = count ? std::make_unique<StockInfo>(records[0]) : nullptr;
+}
+
+void CDrawRTable::SetStock(const StockInfo* records, int count, CVqView* host) {
+    if (!records) return;
+    count = std::max(count, 0);
+    KeepStockRecords(records, count);
     m_arrCellTexts.assign(static_cast<size_t>(m_nRows * m_nCols * m_nGroups), CString());
     const CellLayout* column0 = m_arrColumnLayouts.GetAt(0);
     if (column0 && column0->textColour == EnvColour(kColourNameText) && (Style() & kTableCaptionRow)) {

@@ -193,6 +193,8 @@ public:
     int m_nMarkedCell = -1;
 
 protected:
+    // Copies the stock records (the first one becomes the table's stock).
+    void KeepStockRecords(const StockInfo* records, int count);
     WORD Style() const { return static_cast<WORD>(m_dwState & 0xFFFF); }
     CVqView* HostOr(CVqView* host) const { return host ? host : m_pHost; }
     // The caption font's text height on the host, 20 without a host.

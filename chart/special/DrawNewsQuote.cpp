@@ -67,13 +67,7 @@ int CDrawNewsQuote::SetRectOnHost(const CRect& rect, CVqView* host) { return CVq
 
 void CDrawNewsQuote::SetStock(const StockInfo* records, int count, CVqView* host) {
     if (!records) return;
-    count = std::max(count, 0);
-    if (!m_records || count != m_nStockCount) {
-        m_records.reset(count ? new StockInfo[static_cast<size_t>(count)] : nullptr);
-        m_nStockCount = count;
-    }
-    for (int i = 0; i < count; ++i) m_records[static_cast<size_t>(i)] = records[i];
-    m_pStock = count ? std::make_unique<StockInfo>(records[0]) : nullptr;
+    KeepStockRecords(records, count);
     m_rcPrev = m_rect;
     if (CVqView* target = HostOr(host)) target->RedrawObject(this);
 }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kColourSection = "龙虎榜颜色";
 constexpr const char* kColourKeys[8] = {"特-买", "大-买", "中-买", "小-买", "特-卖", "大-卖", "中-卖", "小-卖"};
-constexpr int kRequestLength = 28;
 constexpr int kSnapshotBlock = 28;        // 0x0B07: code at 20, block at 28
 constexpr int kBlockBytes = 112;          // the block is read up to offset 111
 constexpr int kPushCount = 20, kPushRecords = 24, kPushRecordBytes = 128;
@@ -84,22 +83,9 @@ void CDrawROrderSize::SetStockRecord(const StockInfo* stock) {
 }
 
 RequestPacket CDrawROrderSize::BuildRequests(int serial, RequestStockList&, RequestPacketList& packets) {
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return {};
-    auto make = [&](WORD type) {
-        RequestPacket p(kRequestLength, 0);
-        std::memcpy(p.data(), &type, 2);
-        p[2] = static_cast<BYTE>(serial);
-        const DWORD key = GetKeyHandle();
-        std::memcpy(p.data() + 4, &key, 4);
-        std::memcpy(p.data() + 8, &stock->m_code, 8);
-        const int16_t count = 1;
-        std::memcpy(p.data() + 16, &count, 2);
-        std::memcpy(p.data() + 20, &stock->m_code, 8);
-        return p;
-    };
-    packets.push_back(make(kSnapshot));
-    return make(kPush);
+    if (!GetStockRecord()) return {};
+    packets.push_back(MakeStockRequest(kSnapshot, serial));
+    return MakeStockRequest(kPush, serial);
 }
 
 void CDrawROrderSize::OnData(const CommNotify* answer, CVqView*) {
