@@ -59,4 +59,51 @@ TEST(IndexPageScenario, TheStatusBarIndexOpensItsPageAndEscGoesBack) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// The index page's menu lists every index page under 大盘分析: 上证走势
+// (kind 17), 上证ＡＤＬ指标 (21) and 上证深证走势 (34) open their pages.
+TEST(IndexPageScenario, TheIndexMenuOpensTheTrendTheAdlAndTheCombinedPages) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    session.Key("F3");
+    ASSERT_TRUE(session.WaitForField("chart.cut", "CCutMajorIndexTrend")) << session.ProbeField("chart.cut");
+
+    struct Page {
+        int row;  // in the 大盘分析 list, from 0
+        const char* kind;
+        const char* cut;
+        const char* picture;
+    } pages[] = {
+        {1, "17", "CCutMajorIndexTrend", "index-trend-1A0001"},
+        {5, "21", "CCutMajorIndexADLBBI", "index-adl-1A0001"},
+        {18, "34", "CCutSHSZIndex", "shsz-index"},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.kind);
+        // The menu opens at the click; 大盘分析 is its last entry and its
+        // list opens to the right. A menu that came too early is given again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            const size_t windows = session.Windows().size();
+            session.Click(700, 400, 3);
+            if (!session.WaitUntil([&] { return session.Windows().size() > windows; })) continue;
+            session.MoveMouse(760, 576);
+            session.Click(760, 576);
+            if (!session.WaitUntil([&] { return session.Windows().size() > windows + 1; })) {
+                session.Key("Escape");
+                continue;
+            }
+            session.MoveMouse(931, 577);
+            session.Click(931, 577 + 20 * page.row);
+            shown = session.WaitForField("page.id", page.kind);
+        }
+        ASSERT_TRUE(shown) << session.ProbeField("page.id");
+        EXPECT_TRUE(session.WaitForField("chart.cut", page.cut)) << session.ProbeField("chart.cut");
+        EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
+        session.Screenshot(page.picture);
+    }
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace
