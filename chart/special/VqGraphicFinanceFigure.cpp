@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/NumericUtil.h"
-#include "app/ui/DrawingHelpers.h"
+#include "controls/EnvironmentPainting.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "platform/Archive.h"
