@@ -97,6 +97,10 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
     }
 }
 
+int CViewCutPage::OnFigureCommand(UINT id, LPARAM parameter) {
+    return id == kDrawnLineList ? OnPageCommand(id, reinterpret_cast<void*>(parameter)) : 0;
+}
+
 int CViewCutPage::ShowFigureMenu(UINT id, const FigureMenuRequest* request) {
     RegisterFigureMenus();
     CMenu menu;

@@ -596,6 +596,9 @@ public:
     // record came; 0 for the rest.
     using CVqView::OnPageCommand;
     int OnPageCommand(UINT code, void* parameter) override;
+    // A figure's own requests: 30103 (its drawn-line list, for the figure
+    // given) as the chart objects' request; 0 for the rest.
+    int OnFigureCommand(UINT id, LPARAM parameter) override;
     // A figure's menu (26006, 26009, 26080) at the figure's point; 1.
     int ShowFigureMenu(UINT id, const struct FigureMenuRequest* request);
     void ShowTip(const TipWindowInfo* tip);

@@ -248,6 +248,10 @@ TEST_F(PageObjectCommandsTest, DialogCommandsOpenTheirWindowsForThePage) {
     });
     EXPECT_EQ(0, page->OnPageCommand(30103, &figure));
     EXPECT_EQ(&figure, listed);
+    // A figure asks for its list as the view's figure command.
+    listed = nullptr;
+    page->OnFigureCommand(30103, reinterpret_cast<LPARAM>(&figure));
+    EXPECT_EQ(&figure, listed);
     DrawLineListAnswer::Set(previous);
 
     // 40003 opens the history-day viewer only with its own record naming a
