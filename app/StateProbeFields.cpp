@@ -325,6 +325,19 @@ void InstallStateProbeFields() {
     });
     RegisterField("kline.title", [] { return KLineTitles(); });
     RegisterField("kline.crosscursor", [] { return KLineCrossCursor(); });
+    // The data window's texts at the K-line's cursor: "title|body lines",
+    // the body's lines separated by "|"; empty without them.
+    RegisterField("kline.cursordata", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+        if (!kline || kline->m_cursorData.body.IsEmpty()) return std::string();
+        std::string text = std::string(kline->m_cursorData.title.GetString()) + "|";
+        for (const char* c = kline->m_cursorData.body.GetString(); *c; ++c) {
+            if (*c == '\r') continue;
+            text += *c == '\n' ? '|' : *c;
+        }
+        return text;
+    });
     // The intraday cursor's minute and the texts of its time and price
     // tags ("minute|time|price"); empty on other pages.
     RegisterField("trend.cursor", [] {

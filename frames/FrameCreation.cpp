@@ -104,8 +104,9 @@ int InitCommunicationOnce(HWND) {
     CChartDC::CreatePrintResources();
     WireFormulaLibrary();
     InstallFrameFormulaDataHost();
-    // The cost distribution's layer colours, then the saved settings over
-    // the defaults.
+    // The cost distribution starts with nothing computed; its layer colours,
+    // then the saved settings over the defaults.
+    InitCostDistribution();
     RefreshCostColours();
     LoadMoveCostData();
     if (CCommManager* manager = GetCommManager()) {

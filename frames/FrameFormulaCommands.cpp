@@ -15,6 +15,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "chart/painter/MoveCostData.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "frames/FrameMenuCommands.h"
@@ -82,7 +83,13 @@ int CVqChildFrame::RunChipModeCommand(int n) {
         SetOption(kChipModeFirst << (n - kChipModeBase), true);
         // The layers take the colours of the mode now chosen.
         RefreshCostColours();
+        // The layers depend on the mode: the K-line page computes its
+        // distribution again, then the page and its cost chart are redrawn.
+        if (auto* kline = page ? dynamic_cast<CCutTechAnalysis*>(page->GetKLineCut(kPageKLine)) : nullptr)
+            kline->UpdateMoveCostAtBar(nullptr, -1);
         if (page) page->Invalidate();
+        if (CViewCutPage* partner = page ? page->GetPartnerView() : nullptr; partner && partner != page)
+            partner->Invalidate();
         return 1;
     }
     CViewCutPage* partner = page ? page->GetPartnerView() : nullptr;

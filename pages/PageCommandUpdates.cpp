@@ -11,7 +11,6 @@
 #include "pages/PageKinds.h"
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/EnvironmentState.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -25,8 +24,10 @@ constexpr UINT kIntervalStatistics = 28716;
 constexpr UINT kCircleCrossLine = 28731;
 constexpr UINT kBarModeFirst = 28748, kBarModeSecond = 28749;
 constexpr UINT kBackwardExRights = 29926;
-constexpr uint64_t kEnvCostDistributionShown = 0x200000;
-constexpr uint64_t kEnvCostDistributionPending = 0x400000;
+// The environment's cost-distribution options: drawn over the K-line
+// (0x200000) and the display on (0x400000), as the chart reads them.
+constexpr DWORD kCostOverlayOption = 0x200000;
+constexpr DWORD kCostShownOption = 0x400000;
 
 constexpr UINT kStyleFirst = 28724, kStyleLast = 28730;
 constexpr UINT kGroupStyle = 28736;
@@ -169,15 +170,16 @@ BOOL CViewCutPage::ForwardCommandToPartner(UINT command) {
         partner->SendMessage(WM_COMMAND, command, 0);
         return TRUE;
     }
-    // The cost distribution already shown is drawn again on the next paint.
-    if (TestEnvironmentState(kEnvCostDistributionShown)) {
-        SetEnvironmentState(kEnvCostDistributionPending);
+    CEnvironment* env = GetEnvironment();
+    // Drawn over the K-line: the display is switched on and the page redrawn.
+    if (env && env->TestOptionMask(kCostOverlayOption, 0)) {
+        env->SetOptionMask(kCostShownOption, 0);
         Invalidate();
         return TRUE;
     }
     partner->SendMessage(WM_COMMAND, command, 0);
     // The page's own K-line computes the distribution at its current bar.
     if (auto* kline = dynamic_cast<CCutTechAnalysis*>(GetKLineCut(kPageKLine))) kline->UpdateMoveCostAtBar(nullptr, -1);
-    SetEnvironmentState(kEnvCostDistributionPending);
+    if (env) env->SetOptionMask(kCostShownOption, 0);
     return TRUE;
 }

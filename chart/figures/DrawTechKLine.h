@@ -30,6 +30,8 @@
 #include "chart/indicators/TechAnalysisObj.h"
 #include "platform/Time.h"
 
+class COutputLine;
+class ITrendPage;
 class CBarBuffer;
 class CMenu;
 class CCutTechAnalysis;
@@ -136,6 +138,18 @@ public:
     int ReplayFindBar(const SYSTEMTIME& date) const;
     // The figure as it looks at the replay position.
     void ReplayDraw(CDC* dc, const CRect& rect);
+    // The figure drawn into rect of dc at zoom level 8, centred on bar, with
+    // a dotted yellow line through it; its view, rectangle and zoom come
+    // back afterwards.
+    void DrawSnapshot(CDC* dc, int bar, const CRect& rect, double scale);
+    // A small intraday figure's panel over its first count values, scaled in
+    // the page's price unit: a bound other than -1.0 raises the top or the
+    // bottom to at least bound / unit; noFrame leaves frame and axes out.
+    void DrawFixedPanel(CDC* dc, const CRect& rect, ITrendPage* page, BOOL noFrame, int count, float topBound,
+                        float bottomBound, double extra);
+    // The view starts at first (within the bars) and the scale follows it.
+    void RecomputeScaleFrom(int first);
+    BYTE m_bSnapshot = 0;  // set while a snapshot is drawn
     // TRUE at most once per kRecalcThrottleSeconds.
     BOOL ThrottleElapsed();
     // The zoom last asked for and the record that undoes it; kind 0 until
@@ -218,6 +232,12 @@ public:
     int GetTitleButtonWidth() const override { return m_nTitleButtonsWidth; }
     // The indicator's values at the cursor bar in the title strip.
     void DrawTitleValues(CDC* dc, int indent);
+    // The data window's texts at bar from the figure of this figure's group
+    // whose lines lie under the point (prices, volume, amount, change and
+    // turnover of a price figure); 1 in scrolling mode, 0 in fixed mode.
+    int GetCursorDataText(CursorDataRecord* record, int bar, POINT point) override;
+    void FillCursorData(CursorDataRecord& record, int bar, const COutputLine* hitLine) const;
+    void FillBarCursorData(CursorDataRecord& record, const BarRecord* bars, int bar) const;
     // The name a price figure's title shows: the stock's name and code from
     // its bar buffer ("浦发银行 600000"); empty without a known stock.
     CString PriceTitle() const;

@@ -13,7 +13,10 @@
 struct IntervalRecord {
     int32_t m_nStartDate = 0;  // in and out; both -1: the figure's last zoomed interval
     int32_t m_nEndDate = 0;
-    BYTE m_reserved[8] = {};
+    // Intraday pages: the start and end times (hhmm; negative: from the
+    // range). K-line figures leave them.
+    int32_t m_nStartTime = 0;
+    int32_t m_nEndTime = 0;
     int32_t m_nFirstBar = 0;  // out: the bar range [first, end)
     int32_t m_nEndBar = 0;
     BYTE m_byMode = 0;  // 1: the first bars of the buffer, as many as the figure shows

@@ -9,12 +9,16 @@
 #include "app/NumericUtil.h"
 #include "chart/figures/DrawToolFactory.h"
 #include "chart/figures/VqMinuteFigure.h"
+#include "chart/framework/CursorDataRecord.h"
 #include "chart/framework/VqView.h"
+#include "chart/painter/ChartPainter.h"
 #include "data/StockInfo.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/ui/CaptureLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 
@@ -104,6 +108,21 @@ int CVqMinuteFigure::PlaceDrawing(int tool, int x, int y, CVqView* host) {
 
 void CVqMinuteFigure::TrackRect(int code, CPoint point, CVqView* host, UINT flags) {
     if (code != kDragHitCode || !m_pCurrentDrawing) return;
+    // A drawing is dragged within the plot: the cursor stays inside it
+    // until the button comes up, and points outside it are taken at its edge.
+    const CChartPainter* painter = GetPainter();
+    const CRect plot = painter ? CRect(painter->GetPlotRect()) : CRect();
+    if (flags == WM_LBUTTONUP) {
+        ClipCursor(nullptr);
+    } else if (!plot.IsRectEmpty() && host) {
+        CRect screen = host->LogicalToDevice(plot);
+        if (CWnd* window = host->GetWindowObject()) window->ClientToScreen(&screen);
+        ClipCursor(&screen);
+    }
+    if (!plot.IsRectEmpty()) {
+        point.x = std::clamp<LONG>(point.x, plot.left, plot.right - 1);
+        point.y = std::clamp<LONG>(point.y, plot.top, plot.bottom - 1);
+    }
     m_pCurrentDrawing->TrackRect(m_nDrawingHit, point, host, flags);
 }
 
@@ -211,6 +230,14 @@ int CVqMinuteFigure::CloneDrawing(CUserDrawing* source, CVqView* host) {
 
 void CVqMinuteFigure::DrawUserDrawings(CDC* dc, int extra) {
     for (CUserDrawing* drawing : std::vector<CUserDrawing*>(m_drawings)) drawing->DrawContent(dc, extra);
+}
+
+int CVqMinuteFigure::GetCursorDataText(CursorDataRecord* record, int bar, POINT point) {
+    constexpr int kCursorDataDrawing = 5;
+    if (m_pCurrentDrawing && m_pCurrentDrawing->GetTypeCode() == kCursorDataDrawing)
+        return m_pCurrentDrawing->GetCursorDataText(record, bar, point);
+    if (record) record->Reset();
+    return 0;
 }
 
 int CVqMinuteFigure::CreateTradeDrawing(const BYTE* record) {

@@ -114,6 +114,9 @@ public:
     // registry cannot make.
     int CloneDrawing(CUserDrawing* source, CVqView* host);
     void DrawUserDrawings(CDC* dc, int extra) override;
+    // Only a current drawing of type 5 gives cursor data (no tool has that
+    // type); otherwise the record is reset and the answer is 0.
+    int GetCursorDataText(CursorDataRecord* record, int bar, POINT point) override;
     // The draw-line trading drawing of a trade record (1 when made).
     int CreateTradeDrawing(const BYTE* record);
     BOOL IsCurrentTool(const CVqDrawObj* drawing) const { return drawing && drawing == m_pCurrentDrawing; }

@@ -26,6 +26,7 @@ class CVqBase;
 class CVqView;
 class CWnd;
 struct StockInfo;
+struct CursorDataRecord;
 
 // State bits of every chart object.
 constexpr DWORD kVqStateHidden = 0x2000000;      // IsVisible answers 0 whatever the flag says
@@ -154,7 +155,8 @@ public:
     virtual int IsAnswerFor(const CommNotify* answer) const;
     virtual int OnCommandRecord(int, void*) { return 0; }
     virtual CVqBase* DrawToolCommand(CVqView*, int, int) { return nullptr; }
-    virtual int GetCursorDataText(int, int, int, int) { return 0; }
+    // The values under the cursor at bar for the data window; 0 gives none.
+    virtual int GetCursorDataText(CursorDataRecord* /*record*/, int /*bar*/, POINT /*point*/) { return 0; }
     // A click that nothing on the page took: the object may show a tip for
     // the point through its host; the host's answer, 0 for none.
     virtual int ShowTipAt(int /*flags*/, int /*x*/, int /*y*/, int, int) { return 0; }

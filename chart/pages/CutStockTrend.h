@@ -41,6 +41,8 @@ class CDrawTechKLine;
 class CVqDataSource;
 class CMenu;
 struct IntradayPacket;
+struct IntervalRecord;
+struct CursorInfoRecord;
 
 // Kind and state bits of the page.
 namespace trendstate {
@@ -171,6 +173,9 @@ public:
     // The minute under the point; the shown figure holding it becomes the
     // active figure (a point outside every figure keeps the previous one).
     int HitMinute(int x, int y);
+    // The first minute and the count of a statistics record's range below
+    // last; FALSE when there is none.
+    BOOL StatisticsRange(const IntervalRecord& record, int last, int& s, int& count) const;
     void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
     // Moves the zoom level by step and gives every figure its visible range.
     void ApplyZoom(int step, CVqView* host);
@@ -249,6 +254,19 @@ public:
     int OnFormulaData(const CommNotify* answer, CVqView* view);
     CVqDataSource* GetDataSource() const { return m_pDataSource.get(); }
     const std::vector<BarRecord>& GetFormulaBars() const { return m_barRecords; }
+
+    // ---- statistics for other windows ----
+    // The calendar time (seconds since 1970) of a minute: its trading time
+    // on the day it belongs to (a trade's own time in the tick chart); 0
+    // for a minute outside the data or without a stock.
+    int64_t GetMinuteTime(int minute) const;
+    // The interval statistics of the visible range (both dates -1) or of
+    // the dates and times of the record; 1 when filled.
+    int GetIntervalStats(void* record);
+    // The stock's texts and the price of the minute under the point; 0.
+    int GetCursorInfo(int reserved, int x, int y, CursorInfoRecord& out);
+    // Markets whose minutes carry no volume.
+    static BOOL IsVolumeless(MarketType type);
 
     // ---- time axis ----
     int64_t GetSlotTime(int slot) const;

@@ -9,6 +9,7 @@
 #include "chart/figures/ContextPoint.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
+#include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpValue.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr DWORD kAbsoluteAxis = painterflag::kPlainLabels;
-constexpr ULONGLONG kOptionLeftSelect = 0x100000;
 
 // The data-edit window every K-line page shares, kept as a handle so that a
 // window the user closed counts as none.
@@ -442,8 +442,8 @@ BOOL CCutTechAnalysis::RunAxisCommand(UINT command) {
     case 28737:
     case 28738: {
         CEnvironment* env = GetEnvironment();
-        if (command == 28737) env->ClearOptionMask(static_cast<DWORD>(kOptionLeftSelect), 0);
-        else env->SetOptionMask(static_cast<DWORD>(kOptionLeftSelect), 0);
+        if (command == 28737) env->ClearOptionMask(chartenv::kOptionAxisOnRight, 0);
+        else env->SetOptionMask(chartenv::kOptionAxisOnRight, 0);
         for (CVqDrawObj* object : m_figures)
             if (object->TestState(kFigureSelectedState)) {
                 if (CChartPainter* painter = AsKLine(object) ? AsKLine(object)->GetPainter() : nullptr)

@@ -238,8 +238,9 @@ int CCutTechAnalysis::HitTestHandle(int x, int y, CVqView* host, int kind, int) 
     if (IsCrossCursorOn() && !swallow && m_nCursorMode && result <= GetBarCount()) OnCursorBarChanged(bar, y, host);
     if (kind == 0 && GetFigureArea().PtInRect(point)) {
         uint32_t date = 0;
-        m_tip.m_strTimeLabel = target->GetBarDate(bar, date) ? FormatCursorDate(date) : CString();
-        m_tip.m_strValueLabel = FormatCursorValue(target, x, y);
+        const bool data = target->GetCursorDataText(&m_cursorData, bar, point) != 0;
+        m_tip.m_strTimeLabel = data && target->GetBarDate(bar, date) ? FormatCursorDate(date) : CString();
+        m_tip.m_strValueLabel = data ? FormatCursorValue(target, x, y) : CString();
         if (m_pTimeLabel) m_pTimeLabel->m_strText = m_tip.m_strTimeLabel;
         if (m_pPriceLabel) m_pPriceLabel->m_strText = m_tip.m_strValueLabel;
     } else {

@@ -3,12 +3,18 @@
 // buttons that follow it, and the names the column shows.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "app/DataRequest.h"
 #include "app/FavoriteStore.h"
+#include "app/FormulaNumber.h"
+#include "app/OutputLine.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
+#include "chart/indicators/TechAnalysisObj.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "formula/CVqDataSource.h"
 #include "app/StockCode.h"
 
 namespace {
@@ -16,6 +22,8 @@ namespace {
 constexpr const char* kNetValueName = "净值";
 constexpr DWORD kCompactRegion = 0x10000000;
 constexpr int kSkipLayout = 0;
+// The zoom level from which a compact page's formula bars are shown.
+constexpr int kFormulaBarsZoomLevel = 2;
 
 // "NAME:2" -> ("NAME", 2); no type means 1.
 void SplitNameAndType(const CString& text, CString& name, int& type) {
@@ -220,7 +228,47 @@ int CCutTechAnalysis::SetFigureIndicator(std::unique_ptr<CTechAnalysisObj> indic
     for (CVqDrawObj* object : m_figures)
         if (auto* other = dynamic_cast<CDrawTechKLine*>(object)) other->ScrollTo(nullptr, first, FALSE);
     if (host) host->RedrawObject(nullptr);
+    if (IsPageMode(1)) BuildBarsFromFormula();
     return 1;
+}
+
+void CCutTechAnalysis::BuildBarsFromFormula() {
+    m_nZoomLevel = kFormulaBarsZoomLevel;
+    if (m_pDataSource) {
+        DataRequest stock;
+        if (const StockInfo* record = GetStockRecord()) stock.m_code = record->m_code;
+        m_pDataSource->SetStock(&stock, m_nPeriodCode, m_barRequest.m_wMultiple, m_nPeriodKind);
+    }
+    if (!m_pMainBuffer) return;
+    // The first figure on the page's bars with an indicator makes the bars:
+    // one per value of its first line, dated by the value, without a close.
+    for (CVqDrawObj* object : m_figures) {
+        auto* figure = dynamic_cast<CDrawTechKLine*>(object);
+        CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+        if (!indicator || figure->m_pBarBuffer != m_pMainBuffer) continue;
+        indicator->CalcRange(nullptr, 0, 0, nullptr, nullptr, 0);
+        const COutputLine* line = indicator->GetLineCount() > 0 ? indicator->GetLine(0) : nullptr;
+        const int n = line && line->GetValues() ? line->GetCount() : 0;
+        if (n > 0) {
+            std::vector<BarRecord> bars(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                bars[static_cast<size_t>(i)].m_dwDate = static_cast<uint32_t>(line->GetValues()[i].m_dValue);
+                bars[static_cast<size_t>(i)].m_nClose = static_cast<int32_t>(InvalidFormulaValue);
+            }
+            if (!m_pMainBuffer->SetBars(bars.data(), n)) return;
+            m_pMainBuffer->m_nBarCount = n;
+            figure->m_bFlag1 = 0;
+        }
+        break;
+    }
+    for (CVqDrawObj* object : m_figures)
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(object); figure && figure->m_pBarBuffer == m_pMainBuffer)
+            FeedFigure(figure);
+    if (m_pMainFigure) m_pMainFigure->m_bFlag1 = 1;
+    m_rcPrev = m_rect;
+    CVqView* host = GetOwnHost();
+    if (host) RedrawPage(host);
+    ChangeZoom(1, host, FALSE);
 }
 
 int CCutTechAnalysis::SetMainChartType(const char* name, CVqView* host) {

@@ -209,8 +209,9 @@ void CCutTechAnalysis::FollowCursorKey(UINT key, int c, CVqView* view) {
     // The figures scroll to keep the cursor in view; the point follows.
     const int x = static_cast<int>(main->GetBarPos(c));
     uint32_t date = 0;
-    m_tip.m_strTimeLabel = main->GetBarDate(c, date) ? FormatCursorDate(date) : CString();
-    m_tip.m_strValueLabel = FormatCursorValue(main, x, y);
+    const bool data = main->GetCursorDataText(&m_cursorData, c, POINT{x, y}) != 0;
+    m_tip.m_strTimeLabel = data && main->GetBarDate(c, date) ? FormatCursorDate(date) : CString();
+    m_tip.m_strValueLabel = data ? FormatCursorValue(main, x, y) : CString();
     m_tip.m_strText.Empty();
     if (m_pTimeLabel) m_pTimeLabel->m_strText = m_tip.m_strTimeLabel;
     if (m_pPriceLabel) m_pPriceLabel->m_strText = m_tip.m_strValueLabel;

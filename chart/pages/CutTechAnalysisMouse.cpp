@@ -320,8 +320,10 @@ int CCutTechAnalysis::OnLButtonDown(UINT flags, int x, int y, int extra) {
     }
     if (!hit) return 0;
     CChartPainter* painter = hit->GetPainter();
-    const bool leftAxis = GetEnvironment() && (GetEnvironment()->GetOptionMask() & 0x100000);
-    const CRect margin = painter ? CRect(painter->GetMarginRect(leftAxis ? 0x40000 : 0x10000)) : CRect();
+    // The value-label strip lies on the side the price axis is drawn on.
+    const DWORD strip = chartenv::TestOption(chartenv::kOptionAxisOnRight) ? painterflag::kRightMargin
+                                                                            : painterflag::kLeftMargin;
+    const CRect margin = painter ? CRect(painter->GetMarginRect(strip)) : CRect();
     if (margin.PtInRect(point)) {
         CDragObjManager* mainGroup = FindFigureGroup(nullptr);
         SelectFigure(mainGroup && mainGroup->Contains(hit->GetId()) ? m_pBottomFigure : hit);

@@ -23,6 +23,7 @@
 #include "app/InfoIndexReply.h"
 #include "chart/figures/DragObjManager.h"
 #include "chart/figures/VqMinuteFigure.h"
+#include "chart/framework/CursorDataRecord.h"
 #include "chart/figures/ZoomRecord.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/pages/KLineLayout.h"
@@ -374,6 +375,10 @@ public:
     // While the main group holds the main figure alone: a figure of each
     // name (not the one the first sub-figure shows) over the main chart.
     void AddIndicatorsToMain(const std::vector<CString>& names);
+    // A compact page (mode 1) requests no bars: the first figure with an
+    // indicator on the page's bars computes it, and its first line's values
+    // become the bars' dates (no prices); the figures then compute on them.
+    void BuildBarsFromFormula();
     // Bonds (class 0x1000, kinds 4 and 8) show their net value figure.
     BOOL IsBondStock() const;
     void ClearZoomHistory() { m_zoomHistory.clear(); }
@@ -656,6 +661,8 @@ public:
     // The context figure's interval statistics while it shows; else 0.
     int GetIntervalStats(void* record);
     TipWindowInfo m_tip;
+    // The data window's texts at the cursor, as the figure under it gave them.
+    CursorDataRecord m_cursorData;
     CRect m_rcTradeSummary;
     CPoint m_ptLabels{-1, -1};
 

@@ -12,6 +12,9 @@
 #include "app/InfoService.h"
 #include "app/PendingKeyInput.h"
 #include "chart/figures/DragObjManager.h"
+#include "chart/framework/CursorDataRecord.h"
+#include "chart/indicators/TechAnalysisObj.h"
+#include "formula/CExpression.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/painter/ChartPainter.h"
 #include "chart/painter/MoveCostData.h"
@@ -276,6 +279,87 @@ TEST_F(KLineCursorTest, CursorKeys) {
     EXPECT_EQ(page->m_nCursorBar, -1);
     EXPECT_FALSE(CCutBase::IsCrossCursorOn());
     EXPECT_EQ(page->OnKey(kEscape, 1, 0, &host), 0);
+}
+
+// The body's lines as they are, "\r\n" cut.
+std::vector<std::string> BodyLines(const CString& body) {
+    std::vector<std::string> lines;
+    std::string text = body.GetString();
+    for (size_t at = 0;;) {
+        const size_t next = text.find("\r\n", at);
+        lines.push_back(text.substr(at, next - at));
+        if (next == std::string::npos) break;
+        at = next + 2;
+    }
+    return lines;
+}
+
+TEST_F(KLineCursorTest, TheDataWindowOfThePriceFigureAtTheKeyboardCursor) {
+    MakePage(30);
+    BarRecord* bars = page->m_pMainBuffer->GetBars();
+    bars[5].m_nAmount = 123456;  // thousands: 12345.6 万
+    page->RefreshBars(page->m_pMainBuffer, &host, TRUE, FALSE, FALSE);
+    page->OnKey(kLeft, 1, 0, &host);
+    {
+        CKeyStateOverride ctrl(VK_CONTROL, true);
+        page->OnKey(kHome, 1, 0, &host);
+    }
+    ASSERT_EQ(page->m_nCursorBar, 0);
+    for (int i = 0; i < 5; ++i) page->OnKey(kRight, 1, 0, &host);
+    ASSERT_EQ(page->m_nCursorBar, 5);
+    const CursorDataRecord& data = page->m_cursorData;
+    EXPECT_EQ(std::string(data.title.GetString()), "KLINE");
+    EXPECT_EQ(std::string(data.dateLabel.GetString()), "20200106");
+    // Bar 6 of the fixture: open 600, high 650, low 550, close 610, volume 6.
+    const std::vector<std::string> expected = {
+        "日   期:20200106 ",       "开   盘: 0.60        ", "最   高: 0.65        ",
+        "最   低: 0.55        ",   "收   盘: 0.61        ", "成交量: 6  ",
+        "成交额(万): 12345.00  ", "涨跌幅: +19.61%  ",     "换手率:   "};
+    EXPECT_EQ(BodyLines(data.body), expected);
+    EXPECT_EQ(data.first, -1);
+
+    // Before any bar: the base's answer, the record reset.
+    CursorDataRecord record;
+    record.title = "x";
+    EXPECT_EQ(Main()->GetCursorDataText(&record, -1, POINT{0, 0}), 0);
+    EXPECT_TRUE(record.title.IsEmpty());
+    // The first bar has no change.
+    ASSERT_EQ(Main()->GetCursorDataText(&record, 0, POINT{0, 0}), 1);
+    Main()->FillCursorData(record, 0, nullptr);
+    EXPECT_EQ(BodyLines(record.body)[7], "涨跌幅: " + std::string(GetEmptyValueText().GetString()) + "  ");
+}
+
+TEST_F(KLineCursorTest, TheDataWindowByIndicatorKind) {
+    AddFormula("TS", "ENTERLONG:CLOSE>0;EXITLONG:CLOSE>0;", CExpression::kTradingSystem);
+    AddFormula("TWO", "A:CLOSE;B:CLOSE*2;");
+    MakePage(30);
+    CDrawTechKLine* sub = page->FirstSubFigure();
+    ASSERT_NE(sub, nullptr);
+    CursorDataRecord record;
+    auto show = [&](const char* name, int type) {
+        auto indicator = CreateTechAnalysisObj(name, 0);
+        indicator->LoadIndicator(name, type);
+        page->SetFigureIndicator(std::move(indicator), &host, sub);
+        record.Reset();
+        sub->FillCursorData(record, 3, sub->GetTechIndicator()->GetLine(1));
+    };
+    show("TS", CExpression::kTradingSystem);
+    EXPECT_EQ(std::string(record.title.GetString()), "TS交易系统");
+    EXPECT_EQ(std::string(record.body.GetString()), "多头/空头卖出") << "EXITLONG is the later line";
+    show("TWO", CExpression::kIndicator);
+    EXPECT_EQ(std::string(record.title.GetString()), "TWO 指标");
+    CString expected;
+    expected.Format("B:%-10.2lf ", sub->GetTechIndicator()->GetLine(1)->GetValues()[3].m_dValue);
+    EXPECT_EQ(std::string(record.body.GetString()), expected.GetString()) << "the line under the point";
+
+    // Minute bars show day, hour and minute.
+    page->m_nPeriodCode = 1;
+    BarRecord* bars = const_cast<BarRecord*>(Main()->GetBars());
+    bars[2].m_dwDate = 1903150930u;
+    record.Reset();
+    Main()->FillCursorData(record, 2, nullptr);
+    EXPECT_EQ(BodyLines(record.body)[0], "日   期:150930 ");
+    page->m_nPeriodCode = 6;
 }
 
 TEST_F(KLineCursorTest, LeftAtTheFirstBarOfAViewStartingThereIsNotTaken) {

@@ -13,6 +13,7 @@
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "chart/painter/ChartPainter.h"
+#include "chart/indicators/TechAnalysisObj.h"
 #include "chart/pages/ExchangeMarks.h"
 #include "chart/pages/InfoMineMarks.h"
 #include "data/MemoIndex.h"
@@ -278,6 +279,51 @@ TEST_F(KLineInfoTest, IndicatorsAddedOverTheMainChart) {
     EXPECT_EQ(added->m_nBarCount, 30) << "the new figure computes over the bars";
     page->AddIndicatorsToMain({"MA5"});
     EXPECT_EQ(Names()[0], (std::vector<std::string>{"KLINE", "MA3"})) << "a main group of two takes no more";
+}
+
+namespace {
+
+// An indicator whose first line gives n dates when computed without bars,
+// as the formula of a compact page does.
+class DatesIndicator : public CTechAnalysisObj {
+public:
+    explicit DatesIndicator(int n) : CTechAnalysisObj("DATES"), m_n(n) { AddLine("D"); }
+    void CalcRange(const BarRecord* bars, int from, int to, int*, CVqMinuteFigure*, int) override {
+        if (bars || from != 0 || to != 0) return;
+        ++calls;
+        COutputLine* line = GetLine(0);
+        line->Reserve(m_n, 0);
+        line->m_nCount = m_n;
+        for (int i = 0; i < m_n; ++i) line->GetValues()[i] = 20200101.0 + i;
+    }
+    int calls = 0;
+
+private:
+    int m_n;
+};
+
+}  // namespace
+
+TEST_F(KLineInfoTest, ACompactPageTakesItsBarsFromTheFormula) {
+    MakePage(0, 1);
+    ASSERT_EQ(page->GetBarCount(), 0);
+    auto owned = std::make_unique<DatesIndicator>(30);
+    DatesIndicator* dates = owned.get();
+    ASSERT_EQ(page->SetFigureIndicator(std::move(owned), &host, nullptr), 1);
+    EXPECT_GE(dates->calls, 1);
+    ASSERT_EQ(page->GetBarCount(), 30);
+    const BarRecord* bars = page->m_pMainBuffer->GetBars();
+    EXPECT_EQ(bars[0].m_dwDate, 20200101u);
+    EXPECT_EQ(bars[29].m_dwDate, 20200130u);
+    EXPECT_EQ(bars[12].m_nClose, 0x7FFFFFFF) << "no price: the missing value";
+    EXPECT_EQ(bars[12].m_nOpen, 0);
+    EXPECT_EQ(page->m_pMainFigure->m_nBarCount, 30) << "the figures compute over the new bars";
+    EXPECT_EQ(page->m_pMainFigure->m_bFlag1, 1);
+
+    // A page that requests its bars keeps them.
+    MakePage(10);
+    ASSERT_EQ(page->SetFigureIndicator(std::make_unique<DatesIndicator>(30), &host, nullptr), 1);
+    EXPECT_EQ(page->GetBarCount(), 10);
 }
 
 TEST_F(KLineInfoTest, BarsChangedOutsideThePageReachTheFigures) {

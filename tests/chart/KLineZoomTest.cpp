@@ -4,8 +4,11 @@
 
 #include "app/BarTime.h"
 #include "chart/figures/IntervalRecord.h"
+#include "chart/figures/TrendPage.h"
+#include "chart/indicators/TechAnalysisObj.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "platform/HandleRegistry.h"
+#include "platform/ui/Dc.h"
 #include "KLinePageFixture.h"
 
 namespace {
@@ -128,6 +131,77 @@ TEST_F(KLineZoomTest, StepReplayRevealsTheNextWindowAndStops) {
     StockInfo other = StockOf("600036");
     page->ChangeStock(&other);
     EXPECT_EQ(f->m_nReplayOffset, 0);
+}
+
+TEST_F(KLineZoomTest, ASnapshotIsCentredOnItsBarAndLeavesTheViewAsItWas) {
+    MakePage(300);
+    CDrawTechKLine* f = Main();
+    f->ScrollTo(nullptr, 200, TRUE);
+    const int first = f->m_nFirstBar, level = f->m_nZoomLevel, visible = f->m_nVisibleCount;
+    const CRect rect = f->m_rect;
+    const float pitch = f->m_fBarPitch, body = f->m_fBodyWidth;
+    CRecordingDC dc;
+    const CRect picture(0, 0, 160, 90);
+    f->DrawSnapshot(&dc, 50, picture, 1.0);
+    // The marker: a dotted yellow line from top to bottom at the bar.
+    const std::vector<DcRecord> lines = dc.CallsOf("LineTo");
+    ASSERT_FALSE(lines.empty());
+    const DcRecord& marker = lines.back();
+    EXPECT_EQ(marker.pen.lopnStyle, static_cast<UINT>(PS_DOT));
+    EXPECT_EQ(marker.pen.lopnColor, RGB(255, 255, 0));
+    EXPECT_EQ(marker.args[1], picture.bottom);
+    EXPECT_GT(marker.args[0], picture.left);
+    EXPECT_LT(marker.args[0], picture.right) << "the bar lies inside the picture";
+    // Everything comes back, the zoom level included.
+    EXPECT_EQ(f->m_nFirstBar, first);
+    EXPECT_EQ(f->m_nZoomLevel, level);
+    EXPECT_EQ(f->m_nVisibleCount, visible);
+    EXPECT_EQ(f->m_rect, rect);
+    EXPECT_FLOAT_EQ(f->m_fBarPitch, pitch);
+    EXPECT_FLOAT_EQ(f->m_fBodyWidth, body);
+    EXPECT_FALSE(f->TestState(0x8000000));
+    EXPECT_EQ(f->m_bSnapshot, 0);
+    // A bar outside the data draws nothing.
+    CRecordingDC none;
+    f->DrawSnapshot(&none, 300, picture, 1.0);
+    EXPECT_TRUE(none.CallsOf("LineTo").empty());
+}
+
+// An intraday page as a small figure's panel sees it: a price unit of 1000.
+class UnitPage : public ITrendPage {
+public:
+    double* TrendScaleValue() override { return &scale; }
+    BYTE* TrendScaleMode() override { return &mode; }
+    DWORD TrendPageState() const override { return 0; }
+    const StockInfo* TrendStock() const override { return nullptr; }
+    int TrendPriceUnit() const override { return 1000; }
+    int TrendGridStep() const override { return 30; }
+    CString TrendSlotText(int, int) override { return CString(); }
+    int DrawTrendTitle(CChartPainter*) override { return 0; }
+    double scale = 0;
+    BYTE mode = 0;
+};
+
+TEST_F(KLineZoomTest, AFixedPanelTakesTheDataRangeRaisedByItsBounds) {
+    MakePage(30);
+    CDrawTechKLine* sub = page->FirstSubFigure();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->GetTechIndicator());
+    UnitPage trend;
+    CRecordingDC dc;
+    sub->DrawFixedPanel(&dc, sub->m_rect, &trend, TRUE, 30, -1.0f, -1.0f, 0);
+    const double top = sub->GetTechIndicator()->GetGroupMax().m_dValue;
+    const double bottom = sub->GetTechIndicator()->GetGroupMin().m_dValue;
+    EXPECT_DOUBLE_EQ(sub->GetPainter()->GetMax(), top) << "no bound: the data's maximum";
+    EXPECT_DOUBLE_EQ(sub->GetPainter()->GetMin(), bottom);
+    // Bounds in price units: 1,000,000 / 1000 lifts the top to 1000.
+    sub->DrawFixedPanel(&dc, sub->m_rect, &trend, TRUE, 30, 1000000.0f, -1.0f, 0);
+    EXPECT_DOUBLE_EQ(sub->GetPainter()->GetMax(), 1000.0);
+    EXPECT_FALSE(dc.CallsOf("LineTo").empty() && dc.CallsOf("Polyline").empty() && dc.CallsOf("FillSolidRect").empty());
+    // Without a page nothing is drawn.
+    CRecordingDC none;
+    sub->DrawFixedPanel(&none, sub->m_rect, nullptr, FALSE, 30, -1.0f, -1.0f, 0);
+    EXPECT_TRUE(none.Calls().empty());
 }
 
 }  // namespace

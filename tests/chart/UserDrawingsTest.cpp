@@ -8,11 +8,14 @@
 
 #include "app/DirectoryTable.h"
 #include "chart/figures/DrawToolFactory.h"
+#include "chart/framework/CursorDataRecord.h"
 #include "chart/pages/ExchangeMarks.h"
 #include "KLinePageFixture.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "platform/ui/CaptureLoop.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -178,6 +181,27 @@ TEST_F(UserDrawingsTest, APressSelectsTheDrawingUnderItAndTheFigureRoutesMouseKe
     EXPECT_TRUE(main->m_drawings.empty());
     EXPECT_EQ(main->m_pCurrentDrawing, nullptr);
     EXPECT_EQ(FileBytes(), DrawingFile(0, ""));
+}
+
+TEST_F(UserDrawingsTest, ADrawingIsDraggedWithinThePlotAndGivesNoCursorData) {
+    ASSERT_EQ(Place(30084, CPoint(plot.left + 40, plot.top + 30)), kDragHitCode);
+    StubDrawing* stub = Stub(main->m_pCurrentDrawing);
+    ASSERT_NE(stub, nullptr);
+    // Past the plot's corner the drawing gets the corner; the cursor is held
+    // inside the plot until the button comes up.
+    main->TrackRect(kDragHitCode, CPoint(plot.right + 50, plot.bottom + 50), &host, MK_LBUTTON);
+    EXPECT_EQ(stub->trackedPoint, CPoint(plot.right - 1, plot.bottom - 1));
+    RECT clip{};
+    EXPECT_TRUE(GetClipCursor(&clip));
+    main->TrackRect(kDragHitCode, CPoint(plot.left + 10, plot.top + 10), &host, WM_LBUTTONUP);
+    EXPECT_EQ(stub->trackedPoint, CPoint(plot.left + 10, plot.top + 10));
+    EXPECT_FALSE(GetClipCursor(&clip));
+    // No tool gives data-window texts: the record is emptied.
+    CursorDataRecord record;
+    record.title = "old";
+    EXPECT_EQ(main->CVqMinuteFigure::GetCursorDataText(&record, 3, POINT{plot.left + 40, plot.top + 30}), 0);
+    EXPECT_TRUE(record.title.IsEmpty());
+    EXPECT_EQ(record.first, -1);
 }
 
 TEST_F(UserDrawingsTest, DeleteAllWithoutDrawingsAnswersZeroAndTellsTheHostNothing) {

@@ -3,6 +3,7 @@
 // page's cursor tags show the cursor minute's time and price.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -85,6 +86,39 @@ TEST_F(ChartCursorScenario, KLineTitleValuesFollowTheCursorAcrossTheArrowKeys) {
     session.Key("Right");
     ASSERT_TRUE(session.WaitUntil([&] { return CursorBar(session) == last; })) << session.ProbeField("kline.cursor");
     EXPECT_TRUE(session.WaitForField("kline.title", atLast)) << session.ProbeField("kline.title");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(ChartCursorScenario, TheDataWindowTextsOfTheLastBarMatchItsClose) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    OpenIntraday("600000");
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 2; }));
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        session.Key("Left");
+        shown = session.WaitUntil([&] { return !session.ProbeField("kline.cursordata").empty(); },
+                                  e2e::milliseconds(4000));
+    }
+    ASSERT_TRUE(shown) << session.Log();
+    session.Screenshot("kline-cursor-600000");
+    // "KLINE|日   期:...|开   盘: ...|...": the close line holds the last bar's close.
+    const std::string data = session.ProbeField("kline.cursordata");
+    {
+        std::FILE* out = std::fopen(session.Path("shots/kline-cursor-600000.txt").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(data.data(), 1, data.size(), out);
+        std::fclose(out);
+    }
+    const std::vector<std::string> lines = e2e::Split(data, '|');
+    ASSERT_GE(lines.size(), 10u) << data;
+    const std::string closeCaption = "\xca\xd5   \xc5\xcc: ";  // 收   盘: in GBK
+    ASSERT_EQ(lines[5].rfind(closeCaption, 0), 0u) << lines[5];
+    const double close = std::atof(lines[5].c_str() + closeCaption.size()) * 1000.0;
+    const double held = std::atof(session.ProbeField("kline.close").c_str());
+    EXPECT_NEAR(close, held, 5.0) << lines[5] << " / " << held;
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

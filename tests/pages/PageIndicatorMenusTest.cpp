@@ -17,7 +17,6 @@
 #include "pages/PageContextMenus.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
-#include "pages/standin/EnvironmentState.h"
 #include "pages/standin/ExpressStylePage.h"
 #include "controls/SystemSetProSheet.h"
 #include "app/ui/standin/PageViews.h"
@@ -229,18 +228,20 @@ TEST_F(PageIndicatorMenusTest, PanelTabCommandsGoToThePartnerPage) {
     dragFrame->SendMessage(WM_COMMAND, 40002, 0);  // routed from the frame's menu
     EXPECT_EQ((std::vector<UINT>{40001, 40002}), partner->commands);
 
-    // The cost distribution: shown already, the page only marks it for the
-    // next paint; else the partner shows it. Both mark it.
-    ClearEnvironmentState(0x600000);
-    SetEnvironmentState(0x200000);
+    // The cost distribution: drawn over the K-line, the page only switches
+    // the display on; else the partner shows it. Both switch it on.
+    CEnvironment* env = GetEnvironment();
+    const ULONGLONG options = env->GetOptionMask();
+    env->ClearOptionMask(0x600000, 0);
+    env->SetOptionMask(0x200000, 0);
     page->SendMessage(WM_COMMAND, 40008, 0);
     EXPECT_EQ(2u, partner->commands.size());
-    EXPECT_TRUE(TestEnvironmentState(0x400000));
-    ClearEnvironmentState(0x600000);
+    EXPECT_TRUE(env->TestOptionMask(0x400000, 0));
+    env->ClearOptionMask(0x600000, 0);
     page->SendMessage(WM_COMMAND, 40008, 0);
     EXPECT_EQ(40008u, partner->commands.back());
-    EXPECT_TRUE(TestEnvironmentState(0x400000));
-    ClearEnvironmentState(0x600000);
+    EXPECT_TRUE(env->TestOptionMask(0x400000, 0));
+    env->ReplaceOptionMask(options);
 }
 
 TEST_F(PageIndicatorMenusTest, SettingCommonIndicatorsOpensTheSettingsSheetOnItsPage) {
@@ -300,7 +301,9 @@ TEST_F(PageIndicatorMenusTest, TheCostDistributionIsComputedAgainAtTheKLinesCurr
     ASSERT_NE(kline->m_pMainBuffer, nullptr);
     auto* partner = NewPage<pagetest::CommandPage>(dragFrame);
     chart->SetPartnerView(partner);
-    ClearEnvironmentState(0x600000);
+    CEnvironment* env = GetEnvironment();
+    const ULONGLONG options = env->GetOptionMask();
+    env->ClearOptionMask(0x600000, 0);
     chart->SendMessage(WM_COMMAND, 40008, 0);
     EXPECT_EQ(kline->m_nMoveCostBar, -1) << "no bars: nothing to compute";
     const int bars = kline->m_pMainBuffer->m_nBarCount;
@@ -312,17 +315,17 @@ TEST_F(PageIndicatorMenusTest, TheCostDistributionIsComputedAgainAtTheKLinesCurr
     for (const Case c : {Case{12, 12}, Case{-1, 29}, Case{45, 29}}) {
         kline->m_nMoveCostBar = -1;
         kline->m_nCursorBar = c.cursor;
-        ClearEnvironmentState(0x600000);
+        env->ClearOptionMask(0x600000, 0);
         chart->SendMessage(WM_COMMAND, 40008, 0);
         EXPECT_EQ(kline->m_nMoveCostBar, c.computedAt) << c.cursor;
-        EXPECT_TRUE(TestEnvironmentState(0x400000));
+        EXPECT_TRUE(env->TestOptionMask(0x400000, 0));
     }
-    // Already shown: only marked for the next paint.
+    // Drawn over the K-line: only switched on and redrawn.
     kline->m_nMoveCostBar = -1;
-    SetEnvironmentState(0x200000);
+    env->SetOptionMask(0x200000, 0);
     chart->SendMessage(WM_COMMAND, 40008, 0);
     EXPECT_EQ(kline->m_nMoveCostBar, -1);
-    ClearEnvironmentState(0x600000);
+    env->ReplaceOptionMask(options);
     EXPECT_EQ(partner->commands, (std::vector<UINT>{40008, 40008, 40008, 40008}));
     kline->m_pMainBuffer->m_nBarCount = bars;
     RegisterCutCreator(CutKind::KLine, {});
