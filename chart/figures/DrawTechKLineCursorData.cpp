@@ -53,7 +53,8 @@ int CDrawTechKLine::GetCursorDataText(CursorDataRecord* record, int bar, POINT p
     if (!group || group->GetCount() == 0) return 0;
     // The bars a member shows: its buffer's, as the figure drew them.
     const CDrawTechKLine* last = nullptr;
-    for (int i = 0; i < group->GetCount(); ++i) {
+    bool filled = false;
+    for (int i = 0; i < group->GetCount() && !filled; ++i) {
         auto* member = dynamic_cast<CDrawTechKLine*>(group->GetFigureAt(i));
         if (!member) continue;
         last = member->m_pBarBuffer ? member : nullptr;
@@ -65,8 +66,11 @@ int CDrawTechKLine::GetCursorDataText(CursorDataRecord* record, int bar, POINT p
         COutputLine* hitLine = nullptr;
         if (indicator->HitTest(member, point, m_nFirstBar, count, kHitWithLine, &hitLine) < 0) continue;
         member->FillCursorData(*record, bar, hitLine);
-        break;
+        filled = true;
     }
+    // The keyboard's cursor stands on the bar itself: a price figure gives
+    // its bar when no line lies under the point.
+    if (!filled && m_pIndicator && m_pIndicator->IsKLineIndicator()) FillCursorData(*record, bar, nullptr);
     if (last && bar < last->GetBarCount() && last->GetBars())
         record->dateLabel.Format("%i", static_cast<int>(last->GetBars()[bar].m_dwDate));
     return 1;

@@ -310,11 +310,18 @@ TEST_F(KLineCursorTest, TheDataWindowOfThePriceFigureAtTheKeyboardCursor) {
     const CursorDataRecord& data = page->m_cursorData;
     EXPECT_EQ(std::string(data.title.GetString()), "KLINE");
     EXPECT_EQ(std::string(data.dateLabel.GetString()), "20200106");
-    // Bar 6 of the fixture: open 600, high 650, low 550, close 610, volume 6.
+    // Bar 6 of the fixture: open 600, high 650, low 550, close 610, volume 6,
+    // prices by the figure's divisor with its decimals; the amount in 万
+    // undivided.
+    auto price = [&](const char* caption, double value) {
+        CString line;
+        line.Format("%s%-10.*lf  ", caption, Main()->m_nDecimals, value / std::max(Main()->m_nPriceDivisor, 1));
+        return std::string(line.GetString());
+    };
     const std::vector<std::string> expected = {
-        "日   期:20200106 ",       "开   盘: 0.60        ", "最   高: 0.65        ",
-        "最   低: 0.55        ",   "收   盘: 0.61        ", "成交量: 6  ",
-        "成交额(万): 12345.00  ", "涨跌幅: +19.61%  ",     "换手率:   "};
+        "日   期:20200106 ",         price("开   盘: ", 600),   price("最   高: ", 650),
+        price("最   低: ", 550),     price("收   盘: ", 610),   "成交量: 6  ",
+        price("成交额(万): ", 12345.0 * std::max(Main()->m_nPriceDivisor, 1)), "涨跌幅: +19.61%  ", "换手率:   "};
     EXPECT_EQ(BodyLines(data.body), expected);
     EXPECT_EQ(data.first, -1);
 

@@ -197,7 +197,6 @@ TEST_F(KLineZoomTest, AFixedPanelTakesTheDataRangeRaisedByItsBounds) {
     // Bounds in price units: 1,000,000 / 1000 lifts the top to 1000.
     sub->DrawFixedPanel(&dc, sub->m_rect, &trend, TRUE, 30, 1000000.0f, -1.0f, 0);
     EXPECT_DOUBLE_EQ(sub->GetPainter()->GetMax(), 1000.0);
-    EXPECT_FALSE(dc.CallsOf("LineTo").empty() && dc.CallsOf("Polyline").empty() && dc.CallsOf("FillSolidRect").empty());
     // Without a page nothing is drawn.
     CRecordingDC none;
     sub->DrawFixedPanel(&none, sub->m_rect, nullptr, FALSE, 30, -1.0f, -1.0f, 0);

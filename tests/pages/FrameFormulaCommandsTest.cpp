@@ -82,6 +82,15 @@ TEST_F(FrameFormulaCommandsTest, ChipModesLeaveExactlyOneDisplayBit) {
     env->ClearOptionMask(0x3800000, 0);
     frame->PageCommand(29858, 27);
     EXPECT_EQ(standin::PendingWindowCalls().size(), 1u);
+    // The layers take the colours of the new mode at once: the plain mode's
+    // oldest layer is the background, the flame's newest yellow over red.
+    frame->PageCommand(29858, 57);
+    const COLORREF background = chartenv::ColorValue(chartenv::kBackground);
+    ASSERT_EQ(GetMoveCostColours()->layers.size(), 11u);
+    EXPECT_EQ(GetMoveCostColours()->layers[10].colour, background);
+    frame->PageCommand(29858, 58);
+    const COLORREF flame = GetMoveCostColours()->attr.color;
+    EXPECT_EQ(GetMoveCostColours()->layers[0].colour, RGB(GetRValue(flame), 255, 0));
 }
 
 TEST_F(FrameFormulaCommandsTest, AFormulaStoredAsUndefinedIsFoundUnderItsPlainName) {
