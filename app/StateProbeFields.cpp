@@ -325,13 +325,14 @@ void InstallStateProbeFields() {
     });
     RegisterField("kline.title", [] { return KLineTitles(); });
     RegisterField("kline.crosscursor", [] { return KLineCrossCursor(); });
-    // The data window's texts at the K-line's cursor: "title|body lines",
-    // the body's lines separated by "|"; empty without them.
+    // The data window's texts at the K-line's cursor: "date|title|body
+    // lines", the body's lines separated by "|"; empty without them.
     RegisterField("kline.cursordata", [] {
         auto* view = dynamic_cast<CVqView*>(ActivePage());
         auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
         if (!kline || kline->m_cursorData.body.IsEmpty()) return std::string();
-        std::string text = std::string(kline->m_cursorData.title.GetString()) + "|";
+        std::string text = std::string(kline->m_cursorData.dateLabel.GetString()) + "|" +
+                           kline->m_cursorData.title.GetString() + "|";
         for (const char* c = kline->m_cursorData.body.GetString(); *c; ++c) {
             if (*c == '\r') continue;
             text += *c == '\n' ? '|' : *c;

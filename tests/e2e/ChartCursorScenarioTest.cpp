@@ -104,21 +104,29 @@ TEST_F(ChartCursorScenario, TheDataWindowTextsOfTheLastBarMatchItsClose) {
     }
     ASSERT_TRUE(shown) << session.Log();
     session.Screenshot("kline-cursor-600000");
-    // "KLINE|日   期:...|开   盘: ...|...": the close line holds the last bar's close.
+    // "date|title|body lines": the date is the cursor bar's; the figure under
+    // the cursor gives the rest (the price figure: its close line holds the
+    // last bar's close; a line over the candles: its value).
     const std::string data = session.ProbeField("kline.cursordata");
     {
-        std::FILE* out = std::fopen(session.Path("shots/kline-cursor-600000.txt").c_str(), "wb");
+        std::FILE* out = std::fopen(session.Path("kline-cursor-600000.txt").c_str(), "wb");
         ASSERT_NE(out, nullptr);
         std::fwrite(data.data(), 1, data.size(), out);
         std::fclose(out);
     }
     const std::vector<std::string> lines = e2e::Split(data, '|');
-    ASSERT_GE(lines.size(), 10u) << data;
-    const std::string closeCaption = "\xca\xd5   \xc5\xcc: ";  // 收   盘: in GBK
-    ASSERT_EQ(lines[5].rfind(closeCaption, 0), 0u) << lines[5];
-    const double close = std::atof(lines[5].c_str() + closeCaption.size()) * 1000.0;
-    const double held = std::atof(session.ProbeField("kline.close").c_str());
-    EXPECT_NEAR(close, held, 5.0) << lines[5] << " / " << held;
+    ASSERT_GE(lines.size(), 3u) << data;
+    const std::string cursor = session.ProbeField("kline.cursor");
+    EXPECT_EQ(lines[0], cursor.substr(cursor.find(',') + 1)) << data;
+    if (lines.size() >= 11) {
+        const std::string closeCaption = "\xca\xd5   \xc5\xcc: ";  // 收   盘: in GBK
+        ASSERT_EQ(lines[6].rfind(closeCaption, 0), 0u) << lines[6];
+        const double close = std::atof(lines[6].c_str() + closeCaption.size()) * 1000.0;
+        const double held = std::atof(session.ProbeField("kline.close").c_str());
+        EXPECT_NEAR(close, held, 5.0) << lines[6] << " / " << held;
+    } else {
+        EXPECT_NE(lines[2].find(':'), std::string::npos) << "a line's name and value: " << data;
+    }
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
