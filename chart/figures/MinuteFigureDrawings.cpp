@@ -16,7 +16,6 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
-#include "platform/ui/CaptureLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
 
@@ -108,17 +107,11 @@ int CVqMinuteFigure::PlaceDrawing(int tool, int x, int y, CVqView* host) {
 
 void CVqMinuteFigure::TrackRect(int code, CPoint point, CVqView* host, UINT flags) {
     if (code != kDragHitCode || !m_pCurrentDrawing) return;
-    // A drawing is dragged within the plot: the cursor stays inside it
-    // until the button comes up, and points outside it are taken at its edge.
+    // A drawing is dragged within the plot: points outside it are taken at
+    // its edge. (The page view's drag runs outside a capture loop, so a
+    // cursor clip could outlive a drag whose button-up went elsewhere.)
     const CChartPainter* painter = GetPainter();
     const CRect plot = painter ? CRect(painter->GetPlotRect()) : CRect();
-    if (flags == WM_LBUTTONUP) {
-        ClipCursor(nullptr);
-    } else if (!plot.IsRectEmpty() && host) {
-        CRect screen = host->LogicalToDevice(plot);
-        if (CWnd* window = host->GetWindowObject()) window->ClientToScreen(&screen);
-        ClipCursor(&screen);
-    }
     if (!plot.IsRectEmpty()) {
         point.x = std::clamp<LONG>(point.x, plot.left, plot.right - 1);
         point.y = std::clamp<LONG>(point.y, plot.top, plot.bottom - 1);

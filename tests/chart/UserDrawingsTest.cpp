@@ -14,7 +14,6 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
-#include "platform/ui/CaptureLoop.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -187,15 +186,11 @@ TEST_F(UserDrawingsTest, ADrawingIsDraggedWithinThePlotAndGivesNoCursorData) {
     ASSERT_EQ(Place(30084, CPoint(plot.left + 40, plot.top + 30)), kDragHitCode);
     StubDrawing* stub = Stub(main->m_pCurrentDrawing);
     ASSERT_NE(stub, nullptr);
-    // Past the plot's corner the drawing gets the corner; the cursor is held
-    // inside the plot until the button comes up.
+    // Past the plot's corner the drawing gets the corner; inside, the point.
     main->TrackRect(kDragHitCode, CPoint(plot.right + 50, plot.bottom + 50), &host, MK_LBUTTON);
     EXPECT_EQ(stub->trackedPoint, CPoint(plot.right - 1, plot.bottom - 1));
-    RECT clip{};
-    EXPECT_TRUE(GetClipCursor(&clip));
-    main->TrackRect(kDragHitCode, CPoint(plot.left + 10, plot.top + 10), &host, WM_LBUTTONUP);
-    EXPECT_EQ(stub->trackedPoint, CPoint(plot.left + 10, plot.top + 10));
-    EXPECT_FALSE(GetClipCursor(&clip));
+    main->TrackRect(kDragHitCode, CPoint(plot.left - 30, plot.top + 10), &host, WM_LBUTTONUP);
+    EXPECT_EQ(stub->trackedPoint, CPoint(plot.left, plot.top + 10));
     // No tool gives data-window texts: the record is emptied.
     CursorDataRecord record;
     record.title = "old";
