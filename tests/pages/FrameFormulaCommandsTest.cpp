@@ -13,6 +13,7 @@
 #include "app/FormulaLibraryHooks.h"
 #include "app/ParamTexts.h"
 #include "app/RequestHeader.h"
+#include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/MoveCostData.h"
 #include "comm/CommConnection.h"
 #include "comm/CommDll.h"
