@@ -64,7 +64,7 @@ public:
     void DeleteContents() override;
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     void DrawContent(CDC* dc, int clip) override;
-    int GetCursorDataText(int, int, int, int) override { return 1; }
+    int GetCursorDataText(CursorDataRecord*, int, POINT) override { return 1; }
 
     void SetHostWindow(CWnd* window) { m_pHostWindow = window; }
     void SetHostView(CVqView* host);
