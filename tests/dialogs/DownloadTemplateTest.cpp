@@ -58,6 +58,7 @@ public:
     }
 };
 
+// The record points into bytes, which must outlive it.
 CommNotify Answer(const std::string& bytes) {
     CommNotify record;
     record.m_dwEvent = kCommEventData;
@@ -166,7 +167,8 @@ TEST_F(DownloadTemplateTest, OnlyAFourByteMarkerEndsABatchAndEveryAnswerReachesT
     ASSERT_NE(nullptr, t);
     t->SendPending(t->Connection());
     ASSERT_EQ(1, t->Outstanding());
-    CommNotify six = Answer(kMarker + std::string(2, '\0'));
+    const std::string sixBytes = kMarker + std::string(2, '\0');  // the record points into it
+    CommNotify six = Answer(sixBytes);
     t->OnConnectionEvent(&six);
     EXPECT_EQ(1, t->Outstanding());
     CommNotify marker = Answer(kMarker);
