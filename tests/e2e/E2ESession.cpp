@@ -378,6 +378,14 @@ bool Session::ShowStock(const std::string& code, milliseconds wait, int tries) {
     return false;
 }
 
+bool Session::ShowKLine(milliseconds wait, int tries) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (ProbeField("page.id") != "105") Key("F5");
+        if (WaitForField("page.id", "105", wait)) return true;
+    }
+    return false;
+}
+
 bool Session::WindowAt(const std::string& titleUtf8, int& x, int& y) const {
     Window window;
     if (!FindWindow(titleUtf8, window)) return false;

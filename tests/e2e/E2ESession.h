@@ -83,6 +83,9 @@ public:
     // (page.stock), at most tries times, pressing Esc between tries: under
     // load a key typed while the keyboard wizard opens can be lost.
     bool ShowStock(const std::string& code, milliseconds wait = milliseconds(8000), int tries = 3);
+    // Presses F5 until the page in front is the K-line page (page.id 105),
+    // at most tries times; no press when it is already in front.
+    bool ShowKLine(milliseconds wait = milliseconds(5000), int tries = 3);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
     void MoveMouse(int x, int y);

@@ -15,12 +15,7 @@ TEST(IntervalStatisticsScenario, TheKLinesItemSaysItsWindowIsNotThereYet) {
     ASSERT_TRUE(session.Start()) << session.Error();
     session.MoveMouse(60, 960);
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
-    bool kline = false;
-    for (int attempt = 0; attempt < kTries && !kline; ++attempt) {
-        session.Key("F5");
-        kline = session.WaitForField("page.id", "105", std::chrono::milliseconds(5000));
-    }
-    ASSERT_TRUE(kline) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.ShowKLine(std::chrono::milliseconds(5000), kTries)) << session.ProbeField("page.id");
 
     const std::string box = e2e::Utf8(u8"提示");
     bool said = false;

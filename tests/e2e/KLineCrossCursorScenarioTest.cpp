@@ -56,12 +56,7 @@ protected:
     // The K-line page of the stock; typed keys lost under load are typed again.
     void OpenKLine(const char* code) {
         ASSERT_TRUE(session.ShowStock(code)) << session.ProbeField("page.stock");
-        bool kline = false;
-        for (int attempt = 0; attempt < 3 && !kline; ++attempt) {
-            if (session.ProbeField("page.id") != "105") session.Key("F5");
-            kline = session.WaitForField("page.id", "105", e2e::milliseconds(4000));
-        }
-        ASSERT_TRUE(kline) << session.ProbeField("page.id");
+        ASSERT_TRUE(session.ShowKLine(e2e::milliseconds(4000))) << session.ProbeField("page.id");
         ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 2; }));
     }
     e2e::Session session;
