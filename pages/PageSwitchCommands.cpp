@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/ui/standin/ChildFrames.h"
+#include "bars/dock/DlgToolBarBase.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
@@ -15,6 +16,12 @@
 #include "platform/ui/MessageBox.h"
 
 namespace {
+
+// The bar around the strip (when it sits in one) takes the width of the
+// stock's market.
+void FollowStripMarket(CViewCutPage* strip, const StockInfo* stock) {
+    if (auto* bar = dynamic_cast<CDlgToolBarBase*>(strip->GetParent())) bar->OnMarketChanged(stock->m_code.m_wMarket);
+}
 
 constexpr int kCmdTechAnalysis = 30012;
 constexpr int kCmdIntraday = 30013;
@@ -279,6 +286,7 @@ int CViewCutPage::OnActivatePage(int, const StockInfo* stock, int, CView* newVie
     if (GetChildPanes().empty()) ShowDetailPage(IsChartPage(), 0);
     if (IsChartPage() && partner->m_pPanelObj && stock) {
         if (partner->m_pPanelObj->ChangeStock(stock)) result = 1;
+        FollowStripMarket(partner, stock);
         ShowStockInChildPanes(stock);
     }
     return result;
@@ -291,6 +299,7 @@ void CViewCutPage::OnStockChanged(const StockInfo* stock) {
     const StockInfo* shown = partner->m_pPanelObj->GetStockRecord();
     if (shown && std::memcmp(&shown->m_code, &stock->m_code, sizeof stock->m_code) == 0) return;
     partner->m_pPanelObj->ChangeStock(stock);
+    FollowStripMarket(partner, stock);
     partner->RequestPageData();
 }
 

@@ -63,4 +63,82 @@ TEST(RightStripScenario, TheIntradayPageTogglesItsRightStrip) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// The strip's view rectangle from the probe ("code,l,t,r,b"); false while
+// the strip is hidden.
+bool StripRect(e2e::Session& session, int& left, int& top, int& right, int& bottom) {
+    const std::string strip = session.ProbeField("right.strip");
+    const size_t comma = strip.find(',');
+    return comma != std::string::npos &&
+           e2e::Session::ParseRect(strip.substr(comma + 1), left, top, right, bottom);
+}
+
+// The width kept for a market class in the main profile's 右小图宽度
+// section (its nibble letters decoded), or -1.
+int StoredWidth(e2e::Session& session, const std::string& key) {
+    const std::string profile = e2e::ReadBytes(session.Path("Setting/CorvelStar.ini"));
+    const size_t line = profile.find("\n" + key + "=");
+    if (line == std::string::npos) return -1;
+    const std::string text = profile.substr(line + key.size() + 2, 8);
+    if (text.size() < 8) return -1;
+    unsigned width = 0;
+    for (int i = 3; i >= 0; --i) {
+        const int byte = (static_cast<unsigned char>(text[2 * i]) + 16 * static_cast<unsigned char>(text[2 * i + 1]) - 81) & 0xFF;
+        width = width << 8 | static_cast<unsigned>(byte);
+    }
+    return static_cast<int>(width);
+}
+
+// The right bar beside the K-line page: its left edge dragged 100 pixels
+// to the left widens it by 100, the chart giving way; hidden and shown
+// again it keeps that width, which is kept for the stock market in the main
+// profile when the program ends.
+TEST(RightStripScenario, TheKLineRightBarIsDraggedWiderAndKeepsItsWidth) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitForField("right.strip", "hidden")) << session.ProbeField("right.strip");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("right.button").empty(); }));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    auto shown = [&] { return StripRect(session, left, top, right, bottom); };
+    for (int tries = 0; tries < 3 && !shown(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
+    const int opened = right - left;
+    EXPECT_EQ(right, 1600);
+
+    // The bar's edge is the one column left of the strip.
+    const int edge = left - 1, y = (top + bottom) / 2;
+    auto widened = [&] { return StripRect(session, left, top, right, bottom) && right - left >= opened + 90; };
+    for (int tries = 0; tries < 3 && !widened(); ++tries) {
+        int l = 0, t = 0, r = 0, b = 0;
+        if (StripRect(session, l, t, r, b) && r - l == opened) session.Drag(edge, y, edge - 100, y);
+        session.WaitUntil(widened, e2e::milliseconds(4000));
+    }
+    ASSERT_TRUE(widened()) << session.ProbeField("right.strip");
+    EXPECT_EQ(right - left, opened + 100);
+    session.Screenshot("kline-right-bar");
+
+    // Hidden and shown again: the same width.
+    const int kept = right - left;
+    auto hidden = [&] { return session.ProbeField("right.strip") == "hidden"; };
+    for (int tries = 0; tries < 3 && !hidden(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(hidden, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(hidden());
+    for (int tries = 0; tries < 3 && !shown(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
+    EXPECT_EQ(right - left, kept);
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+    // The bar is the strip and its one-pixel edge.
+    EXPECT_EQ(StoredWidth(session, "4096"), kept + 1);
+}
+
 }  // namespace
