@@ -18,6 +18,7 @@
 #include "app/ui/LocalStoreStartup.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/SharedColorItems.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/DynNewsSettings.h"
 #include "bars/DynNewsWnd.h"
@@ -133,6 +134,7 @@ void OnPageFrameCreated(CVqChildFrame* frame) {
     InitCommunicationOnce(frame->GetSafeHwnd());
     if (!g_firstFrameStarted) {
         g_firstFrameStarted = true;
+        ReloadSharedColorItems(0);
         frame->SendMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain, 0);
     }
 }

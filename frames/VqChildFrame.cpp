@@ -5,6 +5,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/SharedColorItems.h"
 #include "app/ui/standin/ChildFrames.h"
 #include "comm/CommManager.h"
 #include "frames/CompileDataHandlers.h"
@@ -265,8 +266,11 @@ LRESULT CVqChildFrame::OnGetMainWindow(WPARAM wParam, LPARAM lParam) {
 
 int CVqChildFrame::RunStartUpWork() {
     if (CWnd* main = AfxGetMainWnd()) {
-        if (g_pCompDll && g_pCompDll->Load())
+        if (g_pCompDll && g_pCompDll->Load()) {
+            // The colours were read before the plug-in was loaded.
+            PassSharedColorsToPlugin(0);
             g_pCompDll->OpenCompile(reinterpret_cast<PluginWindow>(main->GetSafeHwnd()), 0, 2);
+        }
     } else {
         AfxMessageBox("系统启动不正常,调入主窗口失败!", MB_OK);
     }

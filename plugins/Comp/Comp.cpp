@@ -13,6 +13,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "plugins/Comp/ConditionAlarmDlg.h"
+#include "plugins/Comp/ControlColors.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "plugins/Comp/FormulaManagerDlg.h"
 #include "plugins/Comp/FormulaTreePage.h"
@@ -121,6 +122,7 @@ void CloseEveryWindow() {
 PLUGIN_EXPORT void NuvCloseCompile(int) {
     CloseEveryWindow();
     FormulaHostLink::Get().Reset();
+    CControlColors::Get().Reset();
 }
 
 PLUGIN_EXPORT void* NuvOpenExpress(int value, ExpressParam* param) {
@@ -204,7 +206,9 @@ PLUGIN_EXPORT int NuvOnMessage(intptr_t, int code, void* data) {
     AnnounceCommonChange(data);
     return 1;
 }
-PLUGIN_EXPORT void NuvSetControlColor(int, void*) {}
+// The program's control colours (its colour table), for the windows opened
+// from now on.
+PLUGIN_EXPORT void NuvSetControlColor(int, void* table) { CControlColors::Get().Take(table); }
 PLUGIN_EXPORT int NuvShowExpression(void*) { return 0; }
 // A library formula by name (a CString), indicators first: its value.
 PLUGIN_EXPORT void* NuvFindExpression(const void* name) {

@@ -8,6 +8,7 @@
 #include "app/LargeSettings.h"
 #include "app/ui/TaskPluginRecords.h"
 #include "data/StockInfo.h"
+#include "plugins/Comp/ControlColors.h"
 #include "plugins/Comp/DialogLayout.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "platform/ui/ListCtrl.h"
@@ -152,6 +153,7 @@ void CConditionAlarmDlg::Destroy() {
 
 BOOL CConditionAlarmDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    CControlColors::Get().ColorLists(this);
     FormulaHostLink& link = FormulaHostLink::Get();
     if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FORMULA))) {
         m_formulas = link.List(kConditionType);
@@ -377,4 +379,9 @@ void* OpenConditionAlarm() {
     window->ShowWindow(SW_SHOW);
     window->BringWindowToTop();
     return window;
+}
+
+HBRUSH CConditionAlarmDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (CBrush* brush = CControlColors::Get().Answer(pDC, nCtlColor)) return brush;
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

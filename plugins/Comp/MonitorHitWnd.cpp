@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/ui/PluginRecords.h"
+#include "plugins/Comp/ControlColors.h"
 #include "plugins/Comp/DialogLayout.h"
 #include "plugins/Comp/FormulaHostLink.h"
 #include "platform/ui/ListCtrl.h"
@@ -60,6 +61,7 @@ void CMonitorHitWnd::DestroyAll() {
 
 BOOL CMonitorHitWnd::OnInitDialog() {
     CDialog::OnInitDialog();
+    CControlColors::Get().ColorLists(this);
     m_pList = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_HITS));
     if (m_pList) {
         m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT);
@@ -115,4 +117,9 @@ void CMonitorHitWnd::PostNcDestroy() {
             break;
         }
     delete this;
+}
+
+HBRUSH CMonitorHitWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (CBrush* brush = CControlColors::Get().Answer(pDC, nCtlColor)) return brush;
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

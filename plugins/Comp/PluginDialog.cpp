@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "plugins/Comp/ControlColors.h"
+
 namespace {
 
 std::vector<CPluginDialog*>& OpenDialogs() {
@@ -19,7 +21,14 @@ CPluginDialog::~CPluginDialog() {
 
 BOOL CPluginDialog::OnInitDialog() {
     OpenDialogs().push_back(this);
-    return CDialog::OnInitDialog();
+    const BOOL result = CDialog::OnInitDialog();
+    CControlColors::Get().ColorLists(this);
+    return result;
+}
+
+HBRUSH CPluginDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (CBrush* brush = CControlColors::Get().Answer(pDC, nCtlColor)) return brush;
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 void CPluginDialog::CloseAll() {

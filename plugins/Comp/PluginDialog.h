@@ -1,6 +1,7 @@
 // CPluginDialog: the base of the formula plug-in's modal windows. Every open
 // one is known, so that closing the plug-in ends them all (the plug-in's
-// code goes when the program releases it).
+// code goes when the program releases it). They draw with the program's
+// control colours (CControlColors).
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -10,6 +11,8 @@ public:
     CPluginDialog() = default;
     ~CPluginDialog() override;
     BOOL OnInitDialog() override;
+    // The program's control colours, once it handed them over.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
     // Ends every open window of the plug-in with 取消.
     static void CloseAll();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "app/SystemLook.h"
+#include "app/ui/SharedColorItems.h"
 #include "app/ui/FormulaPluginHost.h"
 #include "app/ui/PluginRecords.h"
 #include "data/CVqDisk.h"
@@ -431,6 +433,74 @@ TEST_F(FormulaPluginTest, TheClosingMainWindowEndsEveryFormulaWindow) {
     managerClosed = ::FindWindow(nullptr, "公式管理") == nullptr;
     EXPECT_TRUE(managerClosed);
     EXPECT_FALSE(::IsWindow(treeWindow));
+}
+
+// The formula windows draw with the program's control colours: the ones it
+// read at start-up (before the plug-in was loaded), and after a reload the
+// environment's new pairs, which the system look's records take as well.
+TEST_F(FormulaPluginTest, FormulaWindowsTakeTheProgramsControlColours) {
+    CEnvironment* environment = GetEnvironment();
+    // The colour items 57-72 (dialog, label, edit box ... list control: back,
+    // text), by their slots.
+    auto item = [&](short id) { return environment->GetColorSlot(id - 57 + kFirstSharedColorSlot); };
+    auto colourOf = [&](short id) { return item(id)->GetColor(); };
+    // What a window answers a colour request of that kind: its brush's colour
+    // and the text colour it set (a sentinel when it set none).
+    struct Answer {
+        COLORREF back = 0, text = 0;
+    };
+    auto ask = [](HWND window, UINT message) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SetTextColor(RGB(1, 2, 3));
+        const auto* brush = reinterpret_cast<CBrush*>(
+            ::SendMessage(window, message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(window)));
+        return Answer{brush ? brush->GetLogBrush().lbColor : 0xFFFFFFFFu, dc.GetTextColor()};
+    };
+    Answer dialog, label, edit;
+    COLORREF listBack = 0, listText = 0;
+    auto openManager = [&] {
+        ModalScript script;
+        script.Then("公式管理", [&](HWND manager) {
+            dialog = ask(manager, WM_CTLCOLORDLG);
+            label = ask(manager, WM_CTLCOLORSTATIC);
+            edit = ask(manager, WM_CTLCOLOREDIT);
+            CListCtrl* list = ListOf(manager, kManagerList);
+            listBack = list ? list->GetBkColor() : 0xFFFFFFFFu;
+            listText = list ? list->GetTextColor() : 0xFFFFFFFFu;
+            Click(manager, IDCANCEL);
+        });
+        RunManager(script);
+    };
+    openManager();
+    EXPECT_EQ(label.text, colourOf(60));
+    EXPECT_EQ(edit.back, colourOf(61));
+    EXPECT_EQ(edit.text, colourOf(62));
+
+    struct Item {
+        short id;
+        COLORREF colour, was;
+    };
+    std::vector<Item> items;
+    for (short id = 57; id <= 72; ++id) items.push_back({id, RGB(id, 255 - id, 2 * id), colourOf(id)});
+    for (const Item& each : items) item(each.id)->color = each.colour;
+    ReloadSharedColorItems(0);
+    openManager();
+    for (const Item& each : items) item(each.id)->color = each.was;
+    const CSystemLook::ColorRecord& record = GetSystemLook().m_colorRecords[kSharedColorListCtrl];
+    const COLORREF recordBack = record.back, recordBrush = record.brush.GetLogBrush().lbColor;
+    ReloadSharedColorItems(0);
+
+    EXPECT_EQ(dialog.back, RGB(57, 198, 114));
+    EXPECT_EQ(dialog.text, RGB(58, 197, 116));
+    EXPECT_EQ(label.back, RGB(59, 196, 118));
+    EXPECT_EQ(label.text, RGB(60, 195, 120));
+    EXPECT_EQ(edit.back, RGB(61, 194, 122));
+    EXPECT_EQ(listBack, RGB(71, 184, 142));
+    EXPECT_EQ(listText, RGB(72, 183, 144));
+    EXPECT_EQ(recordBack, RGB(71, 184, 142));
+    EXPECT_EQ(recordBrush, RGB(71, 184, 142));
+    EXPECT_EQ(GetSystemLook().m_colorRecords[0].back, items[0].was);
 }
 
 // Records what reaches an owner frame as "Compile Drag Data".

@@ -194,10 +194,12 @@ TEST_F(FrameMenuCommandsTest, ExRightsOnASingleChartAndItsCycle) {
 
 TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     PageInFront(105, 4);
-    for (UINT id : {29815u, 29818u, 30065u}) Menu(id);
-    ASSERT_EQ(standin::PendingWindowCalls().size(), 3u);
+    for (UINT id : {29815u, 29818u, 30065u, 29870u, 29896u, 29897u}) Menu(id);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 6u);
     EXPECT_EQ(standin::PendingWindowCalls()[2].title, "区间统计");
-    ASSERT_EQ(boxes.calls.size(), 3u);
+    EXPECT_EQ(standin::PendingWindowCalls()[3].title, "指标排列报表");
+    EXPECT_EQ(standin::PendingWindowCalls()[5].title, "强弱分析报表");
+    ASSERT_EQ(boxes.calls.size(), 6u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
 }
 
