@@ -7,9 +7,14 @@
 #include "chart/panels/CutRMainManager.h"
 #include "chart/panels/DefRightBase.h"
 #include "chart/panels/DrawRAlarmPane.h"
+#include "data/StockInfo.h"
+#include "frames/FrameDataAccess.h"
+#include "pages/DetailKinds.h"
 #include "pages/TabRight.h"
+#include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/ui/Wnd.h"
+#include "tasks/monitor/WndPieChart.h"
 
 IMPLEMENT_DYNCREATE(CViewRight, CViewCutPage)
 
@@ -25,8 +30,13 @@ constexpr int kFirstAlarmTab = 40036;
 constexpr int kLastAlarmTab = 40038;
 constexpr int kFirstBrokerCommand = 29988;
 constexpr int kLastBrokerCommand = 29990;
+constexpr int kCostTab = 40008;
+constexpr DWORD kStripEmbedded = 0x2;
+constexpr UINT kLastFunctionKey = 0x87;  // F24
+constexpr int kWheelNotch = 120;
 // Tab codes that leave the current panel: fixed items, hover, double click.
 bool IgnoredTabCode(int code) { return code == -6 || code == -5 || code == -3 || code == -2; }
+bool IsIndex(const StockInfo* stock) { return stock && IsIndexMarketType(stock->m_code.m_wMarket); }
 }  // namespace
 
 CViewRight::CViewRight() { m_bSideablePanel = TRUE; }
@@ -87,7 +97,7 @@ void CViewRight::SelectPanel(int panelId) {
     FollowTab(panelId);
     CWnd* window = nullptr;
     if (panelId >= kFirstWindowTab && panelId <= kLastMadeWindowTab) {
-        window = GetPanelWindow(panelId);
+        window = GetOrCreatePanel(panelId, 0);
         if (!window && m_pTab) window = m_pTab->CreatePanel(this, panelId, -1);
     }
     CCutRMainManager* manager = GetManager();
@@ -236,4 +246,115 @@ int CViewRight::OnObjectNotify(int code, void* object) {
     if (code >= kFirstWindowTab && code <= kLastWindowTab)
         return DispatchPanel(code, static_cast<PanelRequestRecord*>(object));
     return CViewCutPage::OnObjectNotify(code, object);
+}
+
+// ---- keys, wheel, stock, page files ----
+
+void CViewRight::StepTab(int step) {
+    const int count = m_pTab->GetItemCount();
+    if (count <= 0) return;
+    int index = m_pTab->GetCurSel() + step;
+    if (index >= count) index = 0;
+    if (index < 0) index = count - 1;
+    m_pTab->SetCurSel(index);
+    POINT from{-1, static_cast<LONG>(reinterpret_cast<intptr_t>(m_pTab->GetSafeHwnd()))};
+    SendMessage(g_uMsgTabActivated, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&from));
+}
+
+int CViewRight::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (!GetSafeHwnd()) return 0;
+    if (key == VK_ADD || key == VK_SUBTRACT)
+        if (CWnd* parent = GetParent()) parent->SendMessage(WM_KEYDOWN, key, 0);
+    if (key >= VK_F1 && key <= kLastFunctionKey) return CViewCutPage::HandleKeyDown(key, repeat, flags);
+    CCutRMainManager* manager = GetManager();
+    if (m_pTab && m_pTab->GetSafeHwnd()) {
+        if (key == VK_ADD || key == VK_SUBTRACT) {
+            StepTab(key == VK_ADD ? 1 : -1);
+            return 1;
+        }
+        if (key == VK_UP || key == VK_DOWN) {
+            const CoolTabItem* item = m_pTab->GetItemAt(m_pTab->GetCurSel());
+            if (CWnd* panel = item ? GetPanelWindow(static_cast<int>(item->data)) : nullptr)
+                return static_cast<int>(panel->SendMessage(WM_KEYDOWN, key, MAKELPARAM(repeat, flags)));
+            return manager ? manager->OnKey(key, repeat, flags, this) : 0;
+        }
+    }
+    const int embedded = HandleEmbeddedKey(key);
+    return embedded < 0 ? 0 : embedded;
+}
+
+int CViewRight::HandleEmbeddedKey(UINT key) {
+    CCutRMainManager* manager = GetManager();
+    if (!TestHostFlag(kStripEmbedded) || !manager || !GetChildFrame()) return -1;
+    const StockInfo* stock = nullptr;
+    switch (key) {
+    case VK_RETURN: stock = FindStockOrCurrent(nullptr, false); break;
+    case VK_ESCAPE: return OnBackKey(1);
+    case VK_PRIOR:
+    case VK_NEXT: stock = StepStock(manager->GetStockRecord(), key == VK_NEXT); break;
+    default: return -1;
+    }
+    if (!stock || IsIndex(stock)) return 0;
+    manager->ChangeStock(stock);
+    RequestPageData();
+    Invalidate(FALSE);
+    return 1;
+}
+
+BOOL CViewRight::OnMouseWheel(UINT flags, short delta, CPoint screen) {
+    CPoint client = screen;
+    ScreenToClient(&client);
+    const CoolTabItem* item = m_pTab && m_pTab->GetSafeHwnd() ? m_pTab->GetItemAt(m_pTab->GetCurSel()) : nullptr;
+    CWnd* panel = item ? GetPanelWindow(static_cast<int>(item->data)) : nullptr;
+    if (panel && panel->IsWindowVisible()) {
+        CRect place;
+        panel->GetWindowRect(&place);
+        if (place.PtInRect(screen)) {
+            // Away from the user is up.
+            const UINT key = delta > 0 ? VK_UP : VK_DOWN;
+            for (int steps = std::abs(static_cast<int>(delta)) / kWheelNotch; steps > 0; --steps)
+                panel->SendMessage(WM_KEYDOWN, key, 0);
+            return TRUE;
+        }
+    }
+    CCutRMainManager* manager = GetManager();
+    if (manager && manager->OnMouseWheel(flags, delta, client.x, client.y)) return TRUE;
+    return CViewCutPage::OnMouseWheel(flags | 0xF000, delta, screen);
+}
+
+int CViewRight::ShowStockRecord(const StockInfo* stock, DWORD) {
+    if (IsSingleCut() || !stock || IsIndex(stock)) return 0;
+    CCutRMainManager* manager = GetManager();
+    if (manager) manager->ChangeStock(stock);
+    if (m_pTab && m_pTab->GetSafeHwnd() && manager) FitTabStrip();
+    return 0;
+}
+
+void CViewRight::SerializePageHeader(CArchive& ar) {
+    CViewCutPage::SerializePageHeader(ar);
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(m_nCurrentPanel);
+        return;
+    }
+    LONG panel = 0;
+    ar >> panel;
+    if (panel >= kFirstTab && panel <= kLastTab) SelectPanel(static_cast<int>(panel));
+}
+
+CWnd* CViewRight::GetOrCreatePanel(int panelId, LPARAM answer) {
+    CWnd* panel = GetPanelWindow(panelId);
+    if (!panel && panelId == CWndPieChart::kPanelId && GetSafeHwnd()) {
+        auto pie = std::make_unique<CWndPieChart>();
+        if (pie->CreatePane(this, CRect(0, 0, 0, 0), static_cast<UINT>(panelId)))
+            panel = AdoptPanelWindow(panelId, std::move(pie));
+    }
+    if (panel && answer) panel->SendMessage(g_uMsgCommData, g_uMsgCommData, answer);
+    return panel;
+}
+
+int CViewRight::OnPanelCommand40008(int panelId) {
+    if (!GetSafeHwnd()) return 0;
+    if (panelId != kCostTab) return -1;
+    if (m_pTab && m_pTab->FindTabById(kCostTab) >= 0) FollowTab(kCostTab);
+    return kCostTab;
 }

@@ -54,6 +54,27 @@ public:
     // its command takes over. Hover, double click and fixed items do nothing.
     void OnTabSelected(int index, int code);
 
+    // Keys: numeric-pad plus and minus step the strip's tab (wrapping round,
+    // the page told as by a click), Up and Down go to the current tab's
+    // window or the panels, F-keys to the page. Enter, Esc, PgUp and PgDn
+    // act only while the strip is embedded (host flag 0x2); an index is
+    // never taken.
+    int HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The wheel over the current tab's window steps it (Up or Down per
+    // notch); elsewhere the panels or the page take it.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint screen) override;
+    // The strip takes a stock for its panels; an index code is ignored. 0.
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
+    // The page header, then the current panel (32 bits), selected again
+    // when loaded.
+    void SerializePageHeader(CArchive& ar) override;
+    // The window of a panel: the registered one, or for 40035 a new pie
+    // chart pane. With an answer, the window is sent it ("NUV Comm Data").
+    CWnd* GetOrCreatePanel(int panelId, LPARAM answer);
+    // 40008 selects the cost tab (when the strip has it): 40008; another
+    // id -1; without a window 0.
+    int OnPanelCommand40008(int panelId);
+
     // 1 when registered. A second window for a registered id is destroyed
     // instead (0); the registered window itself is destroyed and forgotten.
     int RegisterPanelWindow(int panelId, CWnd* window);
@@ -74,6 +95,10 @@ private:
     void FitTabStrip();
     // The strip selects the tab of a command (when it has one).
     void FollowTab(int panelId);
+    // The strip selects the tab index and the page hears it as from a click.
+    void StepTab(int step);
+    // Enter, Esc, PgUp, PgDn of an embedded strip; -1 for other keys.
+    int HandleEmbeddedKey(UINT key);
 
     std::map<int, HWND> m_panelWindows;
     std::vector<std::unique_ptr<CWnd>> m_ownedPanels;

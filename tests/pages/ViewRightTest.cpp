@@ -12,10 +12,13 @@
 #include "chart/panels/CutRMainManager.h"
 #include "data/MarketRegistry.h"
 #include "chart/panels/DrawRAlarmPane.h"
+#include "pages/DetailKinds.h"
 #include "pages/TabRight.h"
 #include "pages/ViewRight.h"
 #include "tasks/monitor/WndAlarmList.h"
 #include "pages/VqSplitterWnd.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/Profile.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -289,3 +292,94 @@ TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFi
 }
 
 }  // namespace
+
+namespace {
+
+// Records the tab notices a strip page hears.
+class TabNoticeRight : public CViewRight {
+public:
+    std::vector<WPARAM> notices;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        if (message == g_uMsgTabActivated) notices.push_back(wParam);
+        return CViewRight::OnWndMsg(message, wParam, lParam, pResult);
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewRightTest, NumericPadPlusAndMinusStepTheTabsRoundAndTellThePage) {
+    auto* splitter = new CVqSplitterWnd;
+    splitter->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(splitter->CreateStatic(frame, 1, 2, WS_CHILD | WS_VISIBLE, kSplitterId));
+    ASSERT_TRUE(splitter->CreateView(0, 0, RUNTIME_CLASS(CViewCutPage), SIZE{300, 300}, nullptr));
+    auto* right = new TabNoticeRight;
+    ASSERT_TRUE(right->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(300, 0, 500, 300), splitter,
+                              static_cast<UINT>(splitter->IdFromRowCol(0, 1))));
+    splitter->MoveWindow(0, 0, 500, 300);
+    ShowPair(splitter);
+    CTabRight* tabs = right->GetTabStrip();
+    ASSERT_NE(tabs, nullptr);
+    const int count = tabs->GetItemCount();
+    ASSERT_GT(count, 2);
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+
+    tabs->SetCurSel(count - 1);
+    EXPECT_EQ(right->HandleKeyDown(VK_ADD, 1, 0), 1);
+    EXPECT_EQ(tabs->GetCurSel(), 0) << "after the last: the first";
+    ASSERT_EQ(right->notices.size(), 1u);
+    EXPECT_EQ(right->notices.back(), 0u);
+    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(static_cast<int>(tabs->GetItemAt(0)->data)));
+    EXPECT_EQ(right->HandleKeyDown(VK_SUBTRACT, 1, 0), 1);
+    EXPECT_EQ(tabs->GetCurSel(), count - 1) << "before the first: the last";
+    EXPECT_EQ(right->notices.back(), static_cast<WPARAM>(count - 1));
+}
+
+TEST_F(ViewRightTest, StockKeysActOnlyInAnEmbeddedStripAndAnIndexIsNeverTaken) {
+    marketfixtures::AddMarket(0x1200, {marketfixtures::MakeCode(0x1201, "000001", "平安银行")});
+    CViewRight* right = ShowPair(Splitter(frame));
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    for (UINT key : {VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT})
+        EXPECT_EQ(right->HandleKeyDown(key, 1, 0), 0) << key;
+    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "600000");
+
+    // An index handed to the strip is ignored; a stock is taken.
+    StockInfo index;
+    index.m_code = marketfixtures::Code(0x1100, "000001");
+    ASSERT_TRUE(IsIndexMarketType(index.m_code.m_wMarket));
+    right->ShowStockRecord(&index, 0);
+    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "600000");
+    StockInfo other;
+    other.m_code = marketfixtures::Code(0x1201, "000001");
+    right->ShowStockRecord(&other, 0);
+    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "000001");
+}
+
+TEST_F(ViewRightTest, ThePiePaneIsMadeOnceAndTheCurrentPanelSurvivesAPageFile) {
+    CViewRight* right = ShowPair(Splitter(frame));
+    right->SelectPanel(40035);
+    CWnd* pie = right->GetPanelWindow(40035);
+    ASSERT_NE(pie, nullptr);
+    right->SelectPanel(40004);
+    right->SelectPanel(40035);
+    EXPECT_EQ(right->GetPanelWindow(40035), pie) << "a second switch reuses the pane";
+    EXPECT_EQ(right->GetOrCreatePanel(40035, 0), pie);
+    EXPECT_EQ(right->GetOrCreatePanel(40031, 0), nullptr) << "only the pie pane is made here";
+
+    right->SelectPanel(40004);
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        right->SerializePageHeader(store);
+    }
+    right->SelectPanel(40001);
+    ASSERT_EQ(right->GetCurrentPanel(), 40001);
+    file.SeekToBegin();
+    {
+        CArchive load(&file, CArchive::load);
+        right->SerializePageHeader(load);
+    }
+    EXPECT_EQ(right->GetCurrentPanel(), 40004);
+    EXPECT_TRUE(right->GetManager()->GetBottomPanel()->IsCommand(40004));
+}
