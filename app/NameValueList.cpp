@@ -47,3 +47,10 @@ int CNameValueList::Count() const {
     for (const Node* p = m_head.get(); p; p = p->next.get()) ++n;
     return n;
 }
+
+const CNameValueList::Node* CNameValueList::FindByName(const char* name) const {
+    if (!name) return nullptr;
+    for (const Node* p = m_head.get(); p; p = p->next.get())
+        if (p->name.CompareNoCase(name) == 0) return p;
+    return nullptr;
+}

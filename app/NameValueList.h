@@ -28,6 +28,12 @@ public:
 
     const Node* First() const { return m_head.get(); }
     int Count() const;
+    // The first node whose name equals name, letter case ignored (double-byte
+    // characters compared whole); null when none. A token without '=' is
+    // found with an empty value: callers needing a value treat it as absent.
+    const Node* FindByName(const char* name) const;
+    // The number of named nodes: one per token of the texts parsed.
+    int CountNamed() const { return Count(); }
 
 private:
     std::unique_ptr<Node> m_head;

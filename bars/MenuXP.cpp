@@ -16,6 +16,18 @@ constexpr UINT kSysMenuFlag = 0x2000;
 constexpr UINT kExecute = 0x20000;
 constexpr int kIconColumn = 22;
 constexpr int kLabelLeft = 30;
+// Item data: height in bits 0-7, the widest label in 16-31, the widest
+// shortcut's low byte in 8-15 and its high byte in 32-39 (item data is
+// pointer-sized), so a shortcut column wider than 255 pixels keeps its width.
+static_assert(sizeof(ULONG_PTR) >= 8, "the shortcut's high byte needs 64-bit item data");
+ULONG_PTR PackItemData(int height, int shortcut, int label) {
+    const auto wide = static_cast<ULONG_PTR>(shortcut & 0xFFFF);
+    return static_cast<ULONG_PTR>(height & 0xFF) | ((wide & 0xFF) << 8) | (static_cast<ULONG_PTR>(label & 0xFFFF) << 16) |
+           ((wide >> 8) << 32);
+}
+UINT ShortcutWidthOf(ULONG_PTR data) {
+    return static_cast<UINT>(((data >> 8) & 0xFF) | (((data >> 32) & 0xFF) << 8));
+}
 constexpr int kShortcutRight = 12;
 // The space between the widest label and the shortcut column.
 constexpr int kShortcutGap = 24;
@@ -249,20 +261,18 @@ void MenuXP_UpdateMenus(CWnd*, CMenu* popup, bool enabled) {
     for (int i = 0; i < count; ++i) {
         const MenuItemInfo* item = popup->GetItem(static_cast<UINT>(i), MF_BYPOSITION);
         if (!item) continue;
-        const ULONG_PTR data = (item->flags & MF_SEPARATOR)
-                                   ? static_cast<ULONG_PTR>(metrics.separatorHeight)
-                                   : static_cast<ULONG_PTR>((metrics.itemHeight & 0xFF) | ((widestShortcut & 0xFF) << 8) |
-                                                            ((widestLabel & 0xFFFF) << 16));
+        const ULONG_PTR data = (item->flags & MF_SEPARATOR) ? static_cast<ULONG_PTR>(metrics.separatorHeight)
+                                                            : PackItemData(metrics.itemHeight, widestShortcut, widestLabel);
         popup->SetItemData(static_cast<UINT>(i), data, MF_BYPOSITION);
     }
 }
 
 void MenuXP_OnMeasureItem(MEASUREITEMSTRUCT* mis) {
     if (!mis || mis->CtlType != ODT_MENU) return;
-    const auto data = static_cast<UINT>(mis->itemData);
+    const auto data = static_cast<UINT>(mis->itemData & 0xFFFFFFFFu);
     mis->itemHeight = data & 0xFF;
-    const UINT shortcut = (data >> 8) & 0xFF;
-    mis->itemWidth = (data >> 16) + shortcut + (shortcut ? kShortcutGap : 0) + kLabelLeft + kShortcutRight;
+    const UINT shortcut = ShortcutWidthOf(mis->itemData);
+    mis->itemWidth = ((data >> 16) & 0xFFFF) + shortcut + (shortcut ? kShortcutGap : 0) + kLabelLeft + kShortcutRight;
 }
 
 bool MenuXP_OnDrawItem(DRAWITEMSTRUCT* dis, CWnd*) {

@@ -9,8 +9,8 @@
 // texts in program-wide maps, keyed by command id, or by sub-menu handle
 // for items that open one (those entries go once the handle is no longer a
 // menu). Each item's data packs its height (bits 0-7), the menu's widest
-// shortcut (8-15, modulo 256) and widest label (16-31); a separator's is
-// its height alone.
+// label (16-31) and widest shortcut (low byte in 8-15, high byte in 32-39);
+// a separator's is its height alone.
 #pragma once
 
 #include <functional>

@@ -31,3 +31,41 @@ TEST(NameValueList, SplitsTokensIntoNamesAndValues) {
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_FALSE(list.Parse(nullptr, ','));
 }
+
+TEST(NameValueList, FindsTheFirstNodeOfANameWhateverItsCaseAndCountsTheNamedOnes) {
+    char text[] = "user=a&page=b&User=c&flag&x=b=c&代码=600000";
+    CNameValueList list;
+    ASSERT_TRUE(list.Parse(text, '&'));
+    EXPECT_EQ(list.CountNamed(), 6);
+    struct Case {
+        const char* name;
+        const char* value;  // null: not found
+    } cases[] = {
+        {"USER", "a"},  // the first of two, case ignored
+        {"page", "b"},
+        {"name", nullptr},
+        {"flag", ""},   // no '=': found, with no value
+        {"x", "b=c"},   // the value keeps every further '='
+        {"代码", "600000"},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const CNameValueList::Node* node = list.FindByName(c.name);
+        if (!c.value) {
+            EXPECT_EQ(node, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(node, nullptr) << c.name;
+        EXPECT_STREQ(node->value, c.value) << c.name;
+    }
+    // Double-byte characters are compared whole: a trail byte 'A' (0x81 0x41)
+    // is not the trail byte 'a' (0x81 0x61).
+    char gbk[] = "\x81\x41=1";
+    CNameValueList other;
+    ASSERT_TRUE(other.Parse(gbk, '&'));
+    EXPECT_EQ(other.FindByName("\x81\x61"), nullptr);
+    ASSERT_NE(other.FindByName("\x81\x41"), nullptr);
+    CNameValueList empty;
+    EXPECT_EQ(empty.FindByName("a"), nullptr);
+    EXPECT_EQ(empty.CountNamed(), 0);
+}

@@ -77,6 +77,24 @@ TEST_F(MenuXPTest, ConvertingKeepsTheTextsAndPacksTheSizes) {
     EXPECT_EQ(mis.itemWidth, 196u) << "label, shortcut, margins and the gap between the columns";
 }
 
+TEST_F(MenuXPTest, AShortcutColumnWiderThan255PixelsKeepsItsWidth) {
+    CMenu wide;
+    ASSERT_TRUE(wide.CreatePopupMenu());
+    const CString shortcut = "Ctrl+Shift+Alt+F12 Ctrl+Shift+Alt+F11 Ctrl+Shift+Alt+F10";
+    wide.AppendMenu(MF_STRING, 201, "A\t" + shortcut);
+    MenuXP_UpdateMenus(nullptr, &wide, true);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT)));
+    const int shortcutWidth = dc.GetTextExtent(shortcut).cx;
+    ASSERT_GT(shortcutWidth, 255) << "the case needs a shortcut wider than a byte";
+    const int labelWidth = dc.GetTextExtent("A").cx;
+    MEASUREITEMSTRUCT mis{ODT_MENU, 0, 201, 0, 0, wide.GetItem(0, MF_BYPOSITION)->itemData};
+    MenuXP_OnMeasureItem(&mis);
+    // Label, gap, shortcut and margins: nothing of the shortcut is lost.
+    EXPECT_GE(static_cast<int>(mis.itemWidth), labelWidth + shortcutWidth + 24);
+}
+
 TEST_F(MenuXPTest, DrawingPaintsTheColumnOrTheFramedHighlight) {
     MenuXP_UpdateMenus(nullptr, &menu, true);
     CDC dc;
