@@ -6,6 +6,7 @@
 // pane gets the answer once, and both files read back to their trees.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMainFrame.h"
 #include "bench/BenchSupport.h"
 #include "app/PacketRecords.h"
 #include "app/ui/PluginLibraries.h"
@@ -39,20 +40,8 @@ public:
 };
 IMPLEMENT_DYNCREATE(CountingPane, CWnd)
 
-struct Scene {
-    CWinApp app{"bench"};
-    CFrameWnd* main = nullptr;
-    bool ok = false;
-    Scene() {
-        CCompDll::SetMissingLibraryAction(nullptr);
-        if (!AfxEnsureUiRuntime()) return;
-        main = new CFrameWnd;
-        ok = main->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 900));
-        app.m_pMainWnd = main;
-    }
-};
-Scene& TheScene() {
-    static Scene scene;
+bench::MainFrameScene& TheScene() {
+    static bench::MainFrameScene scene([] { CCompDll::SetMissingLibraryAction(nullptr); });
     return scene;
 }
 

@@ -17,6 +17,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "bench/BenchMainFrame.h"
 #include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
 #include "data/MarketRegistry.h"
@@ -36,26 +37,13 @@ const bench::OffscreenPlatform s_offscreen;
 constexpr int kEntries = 20;
 constexpr int kTabs = 300;
 
-struct Scene {
-    CWinApp app{"bench"};
-    CFrameWnd* main = nullptr;
-    bool ok = false;
-    Scene() {
-        if (!AfxEnsureUiRuntime()) return;
-        const auto home = std::filesystem::temp_directory_path() / "corvel-rankingbench";
-        std::filesystem::create_directories(home / "Setting");
-        const std::string folder = home.string() + "/";
-        SetProgramFolder(folder.c_str());
+bench::MainFrameScene& TheScene() {
+    static bench::MainFrameScene scene([] {
+        std::filesystem::create_directories(bench::ScratchProgramFolder("corvel-rankingbench") + "Setting");
         GetEnvironment()->InitColorsAndFonts();
         BuildColumnCatalogue();
         bench::AddStockMarket(9 * kEntries, 1000);
-        main = new CFrameWnd;
-        ok = main->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1200, 900));
-        app.m_pMainWnd = main;
-    }
-};
-Scene& TheScene() {
-    static Scene scene;
+    });
     return scene;
 }
 
