@@ -136,7 +136,11 @@ TEST(ProgramRun, StartsWithoutTheOptionalPlugins) {
         bool optionalPlugin = name == "libDownload.so" || name == "libvqjy.so" || name == "libResourceDll.so";
         if ((name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos && !optionalPlugin) ||
             name == "corvelstar") {
-            fs::copy_file(entry.path(), bin + name);
+            // A hard link costs no space (the libraries are ~190 MB); a
+            // copy where the folders are on different file systems.
+            std::error_code linkError;
+            fs::create_hard_link(entry.path(), bin + name, linkError);
+            if (linkError) fs::copy_file(entry.path(), bin + name);
         }
     }
     std::string shot = home + "shot.png";
