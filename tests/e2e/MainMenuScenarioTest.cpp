@@ -14,6 +14,8 @@ constexpr int kAnalysisMenuX = 176, kToolsMenuX = 412, kMenuBarY = 10;
 constexpr int kTechAnalysisY = 31, kPeriodsY = 143;
 constexpr int kFirstItemX = 197, kWeekX = 450, kWeekY = 297;
 constexpr int kCalculatorX = 473, kCalculatorY = 31;
+// The title tool bar's 排序 button (指标排列报表).
+constexpr int kSortButtonX = 256, kToolBarY = 51;
 
 int Period(const e2e::Session& session) {
     return static_cast<int>(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF);
@@ -49,6 +51,12 @@ TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
     session.Click(kCalculatorX, kCalculatorY);
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); })) << session.Log();
     session.Screenshot("calculator-pending");
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"提示")); }));
+
+    // The tool bar's 排序 button: its report window is not built yet either.
+    session.Click(kSortButtonX, kToolBarY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); })) << session.Log();
     session.Key("Return");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"提示")); }));
     EXPECT_EQ(0, session.Stop()) << session.Log();
