@@ -314,6 +314,18 @@ void InstallStateProbeFields() {
         CDrawTechKLine* figure = FrontKLineFigure();
         return figure ? std::to_string(figure->m_nVisibleCount) : std::string();
     });
+    // The K-line's period title, its bar count and its last bar's date
+    // ("10日,79,20241231"), empty on other pages.
+    RegisterField("kline.period", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+        if (!kline || !kline->m_pMainBuffer) return std::string();
+        const CBarBuffer& buffer = *kline->m_pMainBuffer;
+        const BarRecord* bars = buffer.GetBars();
+        const int count = bars ? buffer.m_nBarCount : 0;
+        return std::string(kline->m_strPeriodTitle.GetString()) + "," + std::to_string(count) + "," +
+               std::to_string(count > 0 ? bars[count - 1].m_dwDate : 0);
+    });
     // The K-line's cursor bar and its date ("-1" without a cursor).
     RegisterField("kline.cursor", [] {
         CDrawTechKLine* figure = FrontKLineFigure();

@@ -1,4 +1,5 @@
 // CVqDisk answers built from the local bar and data files.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,15 @@ constexpr int kFinanceRecordSize = 160;
 
 void PutI32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 void PutI16(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
+
+// A bar length with no file of its own (ten days, seven minutes) is read
+// from the file of single bars of its kind, which then must be merged.
+bool ReadsSingleBars(const BarRequestHead& body) {
+    if (body.m_nPeriod <= 1) return false;
+    const int16_t one = 1;
+    const CString own = BuildDataFilePath(&body.m_code, static_cast<uint16_t>(body.m_nKind), 0, "", &body.m_nPeriod);
+    return !own.IsEmpty() && own == BuildDataFilePath(&body.m_code, static_cast<uint16_t>(body.m_nKind), 0, "", &one);
+}
 }  // namespace
 
 void CVqDisk::AnswerBars(const RequestHeader* request, int length) {
@@ -25,17 +35,27 @@ void CVqDisk::AnswerBars(const RequestHeader* request, int length) {
     if ((GetServerCapabilityWord() & 0x2000) &&
         !IsStandardPeriod(static_cast<WORD>(body.m_nKind), static_cast<WORD>(body.m_nPeriod)))
         return;
-    const BarArray* bars = LoadBarFile(request, &body, kLoadWindow, 0);
+    // Bars of such a length are merged from the whole file, and the window
+    // is counted in merged bars: answered as they lie, single days would
+    // show under the title of ten.
+    const bool merge = ReadsSingleBars(body);
+    const BarArray* bars = LoadBarFile(request, &body, merge ? kLoadConverted : kLoadWindow, 0);
     if (!bars || bars->m_nCount <= 0) return;
+    int first = 0, n = bars->m_nCount;
+    if (merge) {
+        if (body.m_wSkip >= n) return;
+        n -= body.m_wSkip;
+        first = std::max(0, n - static_cast<int>(body.m_wCount));
+        n -= first;
+    }
 
-    const int n = bars->m_nCount;
     std::vector<uint8_t> answer(20 + static_cast<size_t>(n) * kAnswerBarSize, 0);
     MakeAnswerHead(answer.data(), request);
     const uint16_t type = 0x0402;
     std::memcpy(answer.data(), &type, 2);
     PutI32(answer.data() + 16, n);
     for (int i = 0; i < n; ++i)
-        std::memcpy(answer.data() + 20 + i * kAnswerBarSize, &bars->m_pBars[i], kAnswerBarSize);
+        std::memcpy(answer.data() + 20 + i * kAnswerBarSize, &bars->m_pBars[first + i], kAnswerBarSize);
     SendAnswer(answer.data(), static_cast<int>(answer.size()));
 }
 

@@ -361,6 +361,10 @@ void CVqChildFrame::RunPeriodCommand(UINT id, CViewCutPage* page) {
         }
     }
     if (!page) return;
+    // The custom period's settings may have changed since the K-line last
+    // read them.
+    if (period == 9)
+        if (CVqDrawObj* kline = page->GetKLineCut(kPageKLine)) kline->OnCommand(g_uMsgParent, 9);
     const LPARAM lParam = (static_cast<LPARAM>(period) << 16) | (g_uMsgParent & 0xFFFF);
     SendKey(page, VK_F8, lParam);
 }

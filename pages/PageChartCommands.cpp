@@ -104,6 +104,10 @@ void CViewCutPage::ShowPeriod(int period) {
         if (!page || !ShowsKLine(*page)) return;
     }
     static const UINT parentMessage = RegisterWindowMessage("NUV_PARENT_MSG");
+    // The custom period's settings may have changed since the K-line last
+    // read them.
+    if (period == 9)
+        if (CVqDrawObj* kline = page->GetKLineCut(kPageKLine)) kline->OnCommand(parentMessage, 9);
     page->SendMessage(WM_KEYDOWN, VK_F8, static_cast<LPARAM>((period << 16) | (parentMessage & 0xFFFF)));
 }
 

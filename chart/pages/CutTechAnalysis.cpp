@@ -122,6 +122,8 @@ void CCutTechAnalysis::BuildDefaultFigures(const KLinePageArgs& args) {
     SetState(kStatePageBuilt);
     m_nPeriodKind = 0;
     m_nPeriodCode = args.period >= 1 && args.period <= 9 ? args.period : 6;
+    // A page made on the custom period reads its settings (its title too).
+    if (m_nPeriodCode == 9) OnCommand(RegisterWindowMessage("NUV_PARENT_MSG"), 9);
     const int subFigures = args.subFigures >= 1 && args.subFigures <= 3 ? args.subFigures : 3;
     CBarBuffer* main = CreateMainBuffer(args.stock);
     m_pMainFigure = CreateFigure("KLINE", main, kMainKLineKey, TRUE, TRUE, FALSE);

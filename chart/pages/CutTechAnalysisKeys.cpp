@@ -51,6 +51,12 @@ constexpr DWORD kInfoMark = 0x01;
 CDrawTechKLine* AsKLine(CVqBase* object) { return dynamic_cast<CDrawTechKLine*>(object); }
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// The command that re-reads the custom period's settings.
+UINT CustomPeriodMessage() {
+    static const UINT id = RegisterWindowMessage("NUV_PARENT_MSG");
+    return id;
+}
+
 }  // namespace
 
 int CCutTechAnalysis::NextPeriodCode(int period) {
@@ -367,6 +373,9 @@ int CCutTechAnalysis::OnPageKey(UINT key, UINT a, UINT b) {
     }
     case kKeyF8: {
         const int period = a == b && a >= 1 && a <= 10 ? static_cast<int>(a) : NextPeriodCode(m_nPeriodCode);
+        // The custom period asks its multiple, unit, kind and title of the
+        // settings; left alone it would keep the period it came from.
+        if (period == 9) OnCommand(CustomPeriodMessage(), 9);
         m_barRequest.m_wCount = static_cast<uint16_t>(SetPeriod(period, nullptr, host, FALSE));
         if (host && !host->IsAlternateLayout()) Refresh();
         return 1;

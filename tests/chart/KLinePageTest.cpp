@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PacketRecords.h"
+#include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/BarInfoChain.h"
 #include "app/BarTime.h"
@@ -130,6 +131,55 @@ TEST_F(KLinePageTest, PeriodsAndTheirTitles) {
     page->SetPeriod(-1, nullptr, nullptr, 0);
     EXPECT_EQ(page->GetPeriodCode(), 9);
     EXPECT_EQ(page->m_nCursorDate, -1);
+}
+
+// The custom period (9) takes its multiple, unit, kind and title from the
+// profile when the page comes to it, by F8 or by being made on it, instead
+// of keeping the request of the period before.
+TEST_F(KLinePageTest, TheCustomPeriodReadsItsSettingsWhenThePageComesToIt) {
+    const std::string ini = testsupport::MakeScratchDir("kline-customperiod") + "CorvelStar.ini";
+    const CString saved = GetMainProfilePath();
+    SetMainProfilePath(path::FromNative(ini).c_str());
+    struct Case {
+        const char* profile;
+        const char* title;
+        int kind;
+        WORD unit, multiple;
+        BOOL minutes;
+    } cases[] = {
+        {"", "10日", 0, 16, 10, FALSE},
+        {"[多日线天数]\r\n多日线天数=5\r\n", "5日", 0, 16, 5, FALSE},
+        {"[多日线天数]\r\n多周期类型=1\r\n多分钟=7\r\n", "7分", 1, 192, 7, TRUE},
+        {"[多日线天数]\r\n多周期类型=2\r\n多秒钟=20\r\n", "20秒", 2, 224, 20, FALSE},
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteFileBytes(ini, c.profile);
+        // F8 from the month bars steps to the custom period.
+        auto page = Make(0x1101, 3, 8);
+        EXPECT_EQ(page->OnPageKey(119, 0, 0), 1);
+        ASSERT_EQ(page->GetPeriodCode(), 9);
+        // Made on the custom period, a page reads the same.
+        auto made = Make(0x1101, 3, 9);
+        for (CCutTechAnalysis* p : {page.get(), made.get()}) {
+            EXPECT_STREQ(p->m_strPeriodTitle.GetString(), c.title) << c.profile;
+            EXPECT_EQ(p->m_nPeriodKind, c.kind) << c.profile;
+            EXPECT_EQ(p->m_barRequest.m_wUnit, c.unit) << c.profile;
+            EXPECT_EQ(p->m_barRequest.m_wMultiple, c.multiple) << c.profile;
+            EXPECT_EQ(p->IsMinutePeriod(), c.minutes) << c.profile;
+        }
+        // The next F8 leaves it for the one-minute bars with their title.
+        page->OnPageKey(119, 0, 0);
+        EXPECT_EQ(page->GetPeriodCode(), 1);
+        EXPECT_STREQ(page->m_strPeriodTitle.GetString(), "1分钟");
+        EXPECT_EQ(page->m_nPeriodKind, 0);
+    }
+    // The period given with the key (both words 9) reads the settings too.
+    testsupport::WriteFileBytes(ini, "[多日线天数]\r\n多日线天数=3\r\n");
+    auto page = Make(0x1101, 3, 7);
+    page->OnPageKey(119, 9, 9);
+    EXPECT_STREQ(page->m_strPeriodTitle.GetString(), "3日");
+    EXPECT_EQ(page->m_barRequest.m_wMultiple, 3);
+    SetMainProfilePath(saved);
 }
 
 TEST_F(KLinePageTest, TitleButtonsFromTheAdvancedSettings) {

@@ -90,6 +90,53 @@ TEST_F(LocalChannelTest, BarsNeedTheForceFlagAndArriveAsTwoEvents) {
     EXPECT_EQ(Answers()[0].size(), 20u + 2 * 32);
 }
 
+// A length without a file of its own (ten days) is merged from the day
+// file, and the count and skip are counted in merged bars; a length with its
+// own file (the week) is read from it as it lies.
+TEST_F(LocalChannelTest, BarsOfALengthWithoutAFileAreMergedFromTheSingleBars) {
+    Market(0x1100, 3);
+    std::vector<uint32_t> dates;
+    for (int i = 0; i < 30; ++i) dates.push_back(20240101 + static_cast<uint32_t>(i));
+    const std::vector<BarRecord> days = storefixtures::BarsOn(dates);
+    WriteBars(kStock, kDataDayBars, 1, storefixtures::BarBytes(days));
+    auto ask = [&](int16_t period, uint16_t count, uint16_t skip) {
+        std::string body = BarBody(kStock, count, skip);
+        std::memcpy(body.data(), &period, 2);
+        Events().clear();
+        Send(Packet(0x0E07, kStock, body));
+        return Answers();
+    };
+    struct Case {
+        uint16_t count, skip;
+        std::vector<int> lastDays;  // the last single day of each merged bar
+    } cases[] = {{2, 0, {19, 29}}, {5, 0, {9, 19, 29}}, {1, 1, {19}}, {2, 2, {9}}};
+    for (const Case& c : cases) {
+        const auto answers = ask(10, c.count, c.skip);
+        ASSERT_EQ(answers.size(), 1u) << c.count << " " << c.skip;
+        const std::string& a = answers[0];
+        ASSERT_EQ(At<int32_t>(a, 16), static_cast<int32_t>(c.lastDays.size()));
+        for (size_t k = 0; k < c.lastDays.size(); ++k) {
+            const size_t at = 20 + 32 * k;
+            const int last = c.lastDays[k], firstDay = last - 9;
+            EXPECT_EQ(At<uint32_t>(a, at), dates[static_cast<size_t>(last)]);
+            EXPECT_EQ(At<int32_t>(a, at + 4), days[static_cast<size_t>(firstDay)].m_nOpen);
+            EXPECT_EQ(At<int32_t>(a, at + 8), days[static_cast<size_t>(last)].m_nHigh);
+            EXPECT_EQ(At<int32_t>(a, at + 12), days[static_cast<size_t>(firstDay)].m_nLow);
+            EXPECT_EQ(At<int32_t>(a, at + 16), days[static_cast<size_t>(last)].m_nClose);
+            uint32_t volume = 0;
+            for (int d = firstDay; d <= last; ++d) volume += days[static_cast<size_t>(d)].m_dwVolume;
+            EXPECT_EQ(At<uint32_t>(a, at + 24), volume);
+        }
+    }
+    EXPECT_TRUE(ask(10, 2, 3).empty()) << "skipping every merged bar leaves nothing";
+    // The week has its own file: none here, so no answer.
+    EXPECT_TRUE(ask(7, 2, 0).empty());
+    // Single days as they lie.
+    const auto single = ask(1, 2, 0);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(At<uint32_t>(single[0], 20 + 32), dates.back());
+}
+
 TEST_F(LocalChannelTest, PacketsAreReadOnlyInsideTheirLength) {
     Market(0x1100, 3);
     WriteBars(kStock, kDataDayBars, 1, storefixtures::BarBytes(storefixtures::BarsOn({20240102, 20240103})));

@@ -144,6 +144,44 @@ TEST_F(KeyboardPathScenario, MinutePeriodsShowBarsAndEscWalksBackToTheBoard) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// F8 from the month bars steps to the custom period, which takes its
+// settings (ten days by default) and shows bars of ten days ending on the
+// last day, not the month bars again.
+TEST_F(KeyboardPathScenario, F8AfterTheMonthShowsTenDayBars) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    session.Type("600005");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("page.id", "96"));
+    session.Key("F5");
+    ASSERT_TRUE(session.WaitForField("page.id", "105"));
+    auto fields = [&] { return e2e::Split(session.ProbeField("kline.period"), ','); };
+    auto count = [](const std::vector<std::string>& f) { return f.size() == 3 ? std::atoi(f[1].c_str()) : 0; };
+    ASSERT_TRUE(session.WaitUntil([&] { return Period(session) == 6 && count(fields()) > 0; }))
+        << session.ProbeField("kline.period");
+    const std::vector<std::string> days = fields();
+    for (int period = 7; period <= 8; ++period) {
+        session.Key("F8");
+        ASSERT_TRUE(session.WaitUntil([&] { return Period(session) == period; })) << session.ProbeField("page.kind");
+    }
+    const std::string month = "\xd4\xc2\xcf\xdf";  // 月线 in GBK
+    ASSERT_TRUE(session.WaitUntil([&] { return fields().size() == 3 && fields()[0] == month; }))
+        << session.ProbeField("kline.period");
+    session.Key("F8");
+    ASSERT_TRUE(session.WaitUntil([&] { return Period(session) == 9; })) << session.ProbeField("page.kind");
+    const std::string tenDays = "10\xc8\xd5";  // 10日 in GBK
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::vector<std::string> f = fields();
+        return f.size() == 3 && f[0] == tenDays && count(f) > 0 && f[2] == days[2];
+    })) << session.ProbeField("kline.period") << " after " << days[0] << "," << days[1] << "," << days[2];
+    // Ten days a bar: the demo's three years of days make about 79.
+    const int tens = count(fields());
+    EXPECT_GE(tens, 20) << session.ProbeField("kline.period");
+    EXPECT_LE(tens, 80) << session.ProbeField("kline.period");
+    session.Screenshot("kline-ten-days");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 TEST_F(KeyboardPathScenario, TheTipTakesEscWhereverThePointerIsAndTheBoardGetsTheKeys) {
     e2e::SessionOptions options;
     options.tipOfTheDay = true;

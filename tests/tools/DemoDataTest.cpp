@@ -208,6 +208,61 @@ TEST_F(DemoDataTest, TodayAgreesAcrossBarsSlotAndMinutes) {
     }
 }
 
+// The index pages' minute answers (leading, ADL, long/short, buy/sell
+// force) carry the members' breadth point by point and leave the index's
+// quote as the trend answer gives it.
+TEST_F(DemoDataTest, TheIndexMinuteAnswersCarryItsMembersBreadth) {
+    ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    ASSERT_EQ(OpenAllFenFiles(), 2);
+    const StockCode index = Code(0x1100, "1A0001");
+    std::string body;
+    Append(body, index);
+    Append(body, int64_t{0});
+    auto ask = [&](uint16_t type) {
+        Events().clear();
+        Send(Packet(type, index, body));
+        const auto answers = Answers();
+        EXPECT_EQ(answers.size(), 1u) << type;
+        return answers.empty() ? std::string() : answers[0];
+    };
+    const std::string trend = ask(0x0301);
+    ASSERT_GE(trend.size(), 156u + 241 * 8);
+    struct Case {
+        uint16_t type;
+        size_t entry;
+    } cases[] = {{0x0702, 16}, {0x0703, 8}, {0x0704, 12}, {0x0705, 16}, {0x0706, 16}};
+    for (const Case& c : cases) {
+        const std::string answer = ask(c.type);
+        ASSERT_EQ(At<int16_t>(answer, 96), 241) << c.type;
+        ASSERT_EQ(answer.size(), 100 + 241 * c.entry) << c.type;
+        EXPECT_EQ(answer.substr(16, 80), trend.substr(44, 80)) << "the quote body stays, " << c.type;
+        for (int p : {0, 120, 240}) {
+            EXPECT_EQ(At<int32_t>(answer, 100 + c.entry * p), At<int32_t>(trend, 156 + 8 * p)) << c.type << " " << p;
+            EXPECT_EQ(At<uint32_t>(answer, 104 + c.entry * p), At<uint32_t>(trend, 160 + 8 * p)) << c.type << " " << p;
+        }
+    }
+    // Three members (every stock of the market): at every point the rising
+    // and falling ones are at most three, the ADL runs on by their
+    // difference, and a minute's volume splits into buy and sell volume.
+    const std::string lead = ask(0x0702), adl = ask(0x0704), force = ask(0x0706);
+    int32_t line = 0;
+    int changed = 0;
+    for (size_t p = 0; p < 241; ++p) {
+        const int rising = At<int16_t>(lead, 100 + 16 * p + 10), falling = At<int16_t>(lead, 100 + 16 * p + 12);
+        EXPECT_GE(rising, 0);
+        EXPECT_GE(falling, 0);
+        EXPECT_LE(rising + falling, 3) << p;
+        line += rising - falling;
+        EXPECT_EQ(At<int32_t>(adl, 100 + 12 * p + 8), line) << p;
+        const int64_t forces = int64_t{At<int32_t>(force, 100 + 16 * p + 8)} + At<int32_t>(force, 100 + 16 * p + 12);
+        if (p > 0) {
+            EXPECT_GT(forces, 0) << p;
+        }
+        changed += At<int16_t>(lead, 100 + 16 * p + 8) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0) << "the members' average change";
+}
+
 TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {
     ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
     ASSERT_EQ(OpenAllFenFiles(), 2);

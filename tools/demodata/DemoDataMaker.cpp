@@ -101,6 +101,15 @@ struct ExRightsEvent {
     float bonus = 0, rights = 0, rightsPrice = 0, dividend = 0;
 };
 
+// One point of an index's trading day as its minute answers carry it: the
+// members' average change in basis points, the rising and falling members,
+// the advance-decline line, and the members' volume (lots) of the minute
+// traded on a rise and on a fall.
+struct IndexMinute {
+    int16_t lead = 0, rising = 0, falling = 0;
+    int32_t adl = 0, buy = 0, sell = 0;
+};
+
 struct Stock {
     StockCode code{};
     std::string name;  // GBK
@@ -114,6 +123,8 @@ struct Stock {
     // values A (rising share), B (falling share) and C (unchanged share),
     // in per mille.
     int16_t rising = 0, falling = 0, members = 0, breadthA = 0, breadthB = 0, breadthC = 0;
+    // Indexes: today's points, the open first (241).
+    std::vector<IndexMinute> breadthMinutes;
 };
 
 const char* const kSyllables[] = {"华", "东", "金", "信", "海", "长", "中", "新", "恒", "宏", "科", "通", "达", "光",
@@ -282,6 +293,39 @@ void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& day
     }
 }
 
+// Today's breadth of an index point by point (the open, then every minute)
+// from its members' minute bars.
+std::vector<IndexMinute> MinuteBreadth(const std::vector<Stock*>& members) {
+    std::vector<IndexMinute> points(static_cast<size_t>(kMinutesPerDay) + 1);
+    int32_t adl = 0;
+    for (size_t p = 0; p < points.size(); ++p) {
+        IndexMinute& point = points[p];
+        int64_t changeSum = 0;
+        int counted = 0, rising = 0, falling = 0;
+        for (const Stock* m : members) {
+            if (m->days.empty() || m->minutes.empty() || m->minutes.back().size() < points.size() - 1) continue;
+            const std::vector<BarRecord>& minutes = m->minutes.back();
+            const size_t n = m->days.size();
+            const int32_t prevClose = n > 1 ? m->days[n - 2].m_nClose : m->days.back().m_nOpen;
+            const int32_t price = p == 0 ? m->days.back().m_nOpen : minutes[p - 1].m_nClose;
+            const int32_t before = p <= 1 ? prevClose : minutes[p - 2].m_nClose;
+            if (prevClose <= 0) continue;
+            ++counted;
+            changeSum += (int64_t{price} - prevClose) * 10000 / prevClose;
+            rising += price > prevClose ? 1 : 0;
+            falling += price < prevClose ? 1 : 0;
+            const int32_t lots = p == 0 ? 0 : static_cast<int32_t>(std::min<uint32_t>(minutes[p - 1].m_dwVolume, 0x7FFFFFF));
+            (price >= before ? point.buy : point.sell) += lots;
+        }
+        adl += rising - falling;
+        point.lead = static_cast<int16_t>(counted ? std::clamp<int64_t>(changeSum / counted, -32000, 32000) : 0);
+        point.rising = static_cast<int16_t>(rising);
+        point.falling = static_cast<int16_t>(falling);
+        point.adl = adl;
+    }
+    return points;
+}
+
 // Indexes follow their members' changes weighted by the members' closes.
 void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<Stock*>& members,
                    const std::vector<int32_t>& days, int minuteDays) {
@@ -316,6 +360,7 @@ void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<Stock*>& 
     index.rising = static_cast<int16_t>(rising);
     index.falling = static_cast<int16_t>(falling);
     index.members = static_cast<int16_t>(total);
+    index.breadthMinutes = MinuteBreadth(members);
     if (total > 0) {
         index.breadthA = static_cast<int16_t>(rising * 1000 / total);
         index.breadthB = static_cast<int16_t>(falling * 1000 / total);
@@ -550,6 +595,38 @@ void StoreDayTrend(CVqDisk& store, const Stock& s, int32_t date, const std::stri
     Store(store, trend);
 }
 
+// An index's minute answers with their breadth (0x0702 leading change and
+// rising/falling members, 0x0704 advance-decline line, 0x0705 rising/falling,
+// 0x0706 buy and sell volumes), as the store files them: the quote body at
+// 16, the count at 96, then per point price, running volume and the values.
+void StoreIndexMinutes(CVqDisk& store, const Stock& s, const std::string& body) {
+    const std::vector<TrendPoint> trend = TodayTrend(s);
+    const size_t count = std::min(trend.size(), s.breadthMinutes.size());
+    for (uint16_t type : {uint16_t{0x0702}, uint16_t{0x0704}, uint16_t{0x0705}, uint16_t{0x0706}}) {
+        std::string answer = MakeAnswer(type, s, std::string(76, '\0'));
+        std::memcpy(answer.data() + 16, body.data(), std::min<size_t>(body.size(), 80));
+        Append(answer, static_cast<int16_t>(count));
+        Append(answer, int16_t{0});
+        for (size_t p = 0; p < count; ++p) {
+            const IndexMinute& point = s.breadthMinutes[p];
+            Append(answer, trend[p].price);
+            Append(answer, trend[p].volume);
+            if (type == 0x0704) {
+                Append(answer, point.adl);
+            } else if (type == 0x0706) {
+                Append(answer, point.buy);
+                Append(answer, point.sell);
+            } else {
+                Append(answer, point.lead);
+                Append(answer, point.rising);
+                Append(answer, point.falling);
+                Append(answer, int16_t{0});
+            }
+        }
+        Store(store, answer);
+    }
+}
+
 // Today filed by the store as the server's answers would file it: the
 // quote (0x0201), the minute trend with the slot (0x0301), the book sums
 // (0x0303), the latest ticks (0x0603), the day's ticks (0x0601) and the
@@ -608,6 +685,7 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     }
     Store(store, trend);
     if (!s.index) Store(store, BookSums(s));
+    else StoreIndexMinutes(store, s, body);
 
     const std::string ticks = TodayTicks(s);
     const size_t tickCount = ticks.size() / kTickSize;

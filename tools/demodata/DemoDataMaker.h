@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 11;
+constexpr int kMakerVersion = 12;
 
 struct DemoOptions {
     uint64_t seed = 20241231;
