@@ -70,7 +70,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(30448, OnHelpTopics)
     ON_UPDATE_COMMAND_UI(28573, BuildAddedMainMenus)
     ON_UPDATE_COMMAND_UI(28513, BuildInformationMenus)
-    ON_UPDATE_COMMAND_UI(41122, BuildServiceMenu)
+    // Any item of the service menu rebuilds it: the placeholder 41122 goes
+    // once the menu holds the ServiceTree.ini items.
+    ON_UPDATE_COMMAND_UI_RANGE(41122, 41222, BuildServiceMenu)
     ON_UPDATE_COMMAND_UI(28902, BuildExternalProgramMenu)
     ON_UPDATE_COMMAND_UI(28879, OnUpdateColorSchemes)
     ON_UPDATE_COMMAND_UI(28878, OnUpdateFontSchemes)

@@ -220,19 +220,32 @@ void CMainFrame::BuildServiceMenu(CCmdUI* ui) {
     auto* menu = ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr;
     if (!menu) return;
     // Without right 7 only the login notice; with it the items of
-    // ServiceTree.ini (keys with a value, in file order, from 41123).
+    // ServiceTree.ini (keys with a value, in file order, from 41123). Either
+    // takes the place of the item the walk reached, the first of the range,
+    // which is updated (and so rebuilt) each time the menu opens.
     for (UINT item = 41122; item <= 41222; ++item) menu->DeleteMenu(item, MF_BYCOMMAND);
+    const UINT count = static_cast<UINT>(menu->GetMenuItemCount());
+    UINT at = ui->m_nIndex < count ? ui->m_nIndex : count;
     if (!GetLoginValues().IsFunctionAllowed(7)) {
         // A notice, not a command: greyed.
-        menu->InsertMenu(0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "请登陆!用户功能限制");
+        menu->InsertMenu(at, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "请登陆!用户功能限制");
         ui->Enable(FALSE);  // the update walk would enable it again
+        ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
+        ui->m_nIndex = at;
         return;
     }
     const CString file = GetDirectory(DIR_SETTING) + "ServiceTree.ini";
-    UINT id = 41123, at = 0;
+    const UINT first = at;
+    UINT id = 41123;
     for (const CString& section : GetProfileSectionNames(file.GetString()))
         for (const auto& [key, value] : GetProfileSectionPairs(section.GetString(), file.GetString()))
             if (!value.IsEmpty() && id <= 41222) menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING, id++, key.GetString());
+    if (at == first) {
+        // No item yet (the server writes the file): a greyed entry keeps the
+        // place, so that the menu is built again the next time it opens.
+        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING | MF_GRAYED, 41122, "用户服务");
+        ui->Enable(FALSE);
+    }
     // The walk goes on after the items it has just made.
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
     ui->m_nIndex = at - 1;

@@ -329,6 +329,35 @@ TEST_F(FrameInfoMenusTest, ServiceMenuFollowsRightSeven) {
     EXPECT_EQ(std::vector<std::string>{"在线客服"}, build());
     EXPECT_TRUE(RunServiceMenuCommand(frame, 41123));
     EXPECT_EQ((std::vector<std::pair<WPARAM, std::string>>{{4107, "http://svc/"}}), frame->links);
+
+    // Each time the menu opens it is built again from its first item, which
+    // is no longer the placeholder: a new entry of the file shows, and the
+    // item after the service entries keeps its place.
+    menu.AppendMenu(MF_STRING, 28573, "无定义");
+    Write("ServiceTree.ini", "服务", "投诉建议", "http://fb/;url");
+    auto walk = [&] {
+        UpdateMenuCommands(&menu, main, TRUE);
+        std::vector<std::string> texts;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.push_back(text.GetString());
+        }
+        return texts;
+    };
+    EXPECT_EQ((std::vector<std::string>{"在线客服", "投诉建议", "无定义"}), walk());
+    EXPECT_EQ((std::vector<std::string>{"在线客服", "投诉建议", "无定义"}), walk());
+    // Without right 7 again: the notice; with it and an empty file a greyed
+    // entry keeps the place for the next build.
+    GetLoginValues().ClearRights();
+    EXPECT_EQ((std::vector<std::string>{"请登陆!用户功能限制", "无定义"}), walk());
+    GetLoginValues().EditRights([](RightsTable& rights) { rights.AddFunction(7); });
+    Write("ServiceTree.ini", "服务", "在线客服", "");
+    Write("ServiceTree.ini", "服务", "投诉建议", "");
+    EXPECT_EQ((std::vector<std::string>{"用户服务", "无定义"}), walk());
+    EXPECT_TRUE(menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+    Write("ServiceTree.ini", "服务", "在线客服", "http://svc/;url");
+    EXPECT_EQ((std::vector<std::string>{"在线客服", "无定义"}), walk());
 }
 
 TEST_F(FrameInfoMenusTest, MissingHelpFileNeedsAConnection) {
