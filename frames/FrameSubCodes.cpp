@@ -16,6 +16,7 @@
 #include "controls/OpenPrompt.h"
 #include "data/MarketInfo.h"
 #include "frames/FrameSubCodes.h"
+#include "frames/KeyboardWizard.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
@@ -108,6 +109,12 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
             break;
         }
         MarketInfo::OpenFenFile(reinterpret_cast<MarketInfo*>(lParam), true);
+        break;
+    // The keyboard wizard's market order read again.
+    case 101: ReloadKeyboardWizardOrder(); break;
+    // After the account answer: the page asks for its data again.
+    case 104:
+        if (frame) frame->RequestPageData();
         break;
     case 107:
         if (auto* text = reinterpret_cast<CString*>(lParam)) {

@@ -101,7 +101,10 @@ struct DownloadOperation {
     uint32_t downloadFolder;  // text
     int32_t fetch;            // 1 for a fetch
     uint32_t notifyWindow;    // handle of the window to notify
-    uint32_t nameBlock;       // handle of a DownloadNameBlock (initialisation only)
+    union {
+        uint32_t nameBlock;      // handle of a DownloadNameBlock (initialisation only)
+        uint32_t notifyMessage;  // a download job: the message its reports come with
+    };
     int32_t fetchAgain;       // 1 for a fetch
     uint32_t programFolder;   // text
     uint32_t downloadFolder2; // text
@@ -118,6 +121,7 @@ static_assert(sizeof(DownloadNameBlock) == 192);
 
 constexpr uint32_t kDownloadInit = 0xA0000;
 constexpr uint32_t kDownloadCommand30055 = 0x800000;
+constexpr uint32_t kDownloadInfoCommand = 0x10000;  // a job of information items
 
 // The program's formula services for the formula plug-in: one table that
 // the wrapper hands over right after loading, through the export
