@@ -12,6 +12,7 @@
 #include "app/Environment.h"
 #include "app/RunLog.h"
 #include "data/BlockFileReaders.h"
+#include "data/BlockMembers.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -236,4 +237,15 @@ BOOL CEnvironment::WriteBlockInfoFile() {
     }
     std::lock_guard lock(BlockFileMutex());
     return atomicfile::WriteFile(BlockListPath(kBlockInfoFile).view(), out.bytes()) ? TRUE : FALSE;
+}
+
+bool ReplaceBlockStocks(const char* rawName, const std::vector<StockInfo*>& stocks) {
+    const CString name = Trimmed(rawName);
+    if (name.IsEmpty() || !IsSafeBlockName(name)) return false;
+    std::vector<StockCode> codes;
+    for (const StockInfo* stock : stocks)
+        if (stock) codes.push_back(stock->m_code);
+    NotifyBlockChange();
+    std::lock_guard lock(BlockFileMutex());
+    return ReplaceBlockMembers(name, codes);
 }

@@ -22,6 +22,7 @@
 #include "frames/standin/FrameNeighbours.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageRequests.h"
+#include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/MessageBox.h"
@@ -291,6 +292,15 @@ BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             page->SendMessage(WM_COMMAND, wParam, 0);
             return TRUE;
         }
+    }
+    // The block commands of a block report: the table of the page in front
+    // takes them.
+    if ((id == kRemoveFromBlockCommand || id == kExportBlockCommand) && lParam == 0) {
+        CViewCutPage* page = GetActiveCutPage();
+        CWnd* table = page ? page->GetMainTable() : nullptr;
+        const TableWindowOps& ops = GetTableWindowOps();
+        if (table && ops.takeCommand) ops.takeCommand(table, id, page, page->GetPageRequest());
+        return TRUE;
     }
     return CMDIChildWnd::OnCommand(wParam, lParam);
 }

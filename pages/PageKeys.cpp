@@ -362,6 +362,9 @@ int ShowDetail(CViewCutPage* self, CViewCutPage* page, const CStockParam* given,
     AdjustDetailKind(copy, ticks ? VK_F1 : VK_F2);
     if (ticks) self->ShowRecordInReportPage(copy, 26023, TRUE);
     else self->ShowRecordInPage(copy, 26023, TRUE);
+    // A detail page that lay behind the chart comes to the front with it.
+    if (CWnd* frame = PageFrames().FindTemplateFrame(26023); frame && frame != self->GetParentFrame())
+        PageFrames().ShowFrame(frame);
     return kDone;
 }
 

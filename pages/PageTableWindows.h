@@ -32,6 +32,10 @@ enum TableFamily : int {
     kTableFamilyCount
 };
 
+// The block commands of a block report's page menu ("从板块中删除", "导出").
+constexpr UINT kRemoveFromBlockCommand = 30044;
+constexpr UINT kExportBlockCommand = 30064;
+
 struct TableWindowOps {
     // A new table window of the family, created as a child of parent with
     // the description, an empty rectangle and control id 101; null when it

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -170,6 +171,19 @@ public:
     // when written.
     virtual int ExportToTextFile(int kind);
     std::vector<StockInfo*> GetSelectedRowStocks();
+    // The block command "导出": asks for a text file and writes the listed
+    // stocks, one "type code name" line each; the number written, -1 when
+    // cancelled or not written (the trader is told).
+    virtual int ExportBlockToText();
+    // The export's writing step; an existing file that cannot be written
+    // is refused and keeps its bytes.
+    int WriteBlockExport(const char* path);
+    std::string BuildBlockExportText(int* count) const;
+    // The block command "从板块中删除": the stock (else the current one)
+    // leaves the list and, with save, the block file is rewritten with the
+    // remaining members in one replace. 1 done; 0 no stock or list; -1
+    // saving without a block name (the list is changed, the file not).
+    virtual int RemoveStockFromBlock(BOOL save, const StockInfo* stock);
     virtual int WaitForAnswer() { return 0; }
     virtual BOOL StopWaiting();
     virtual void RebuildRows() {}

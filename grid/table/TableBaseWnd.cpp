@@ -1,6 +1,7 @@
 // The quote-table window: creation, layout, painting, the sizing box, the
 // operations forwarded to the grid, the HTML view and persistence.
 #include "grid/table/TableBaseWnd.h"
+#include "grid/table/TableBaseWndDetail.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -729,8 +730,12 @@ void RegisterBoardProbeFields() {
 void InstallTableWindowOps() {
     RegisterBoardProbeFields();
     TableWindowOps ops;
-    // Every family is a plain table window here.
-    ops.create = [](int, const CStockParam& param, CWnd* page) -> CWnd* { return MakeReportTable(page, param); };
+    // The detail family shows the detail tables; every other family is a
+    // plain table window.
+    ops.create = [](int family, const CStockParam& param, CWnd* page) -> CWnd* {
+        if (family == kDetailTable) return MakeDetailTable(page, param);
+        return MakeReportTable(page, param);
+    };
     ops.show = [](CWnd* window, CWnd* page, const CStockParam& param) {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         if (!table || !page) return;
@@ -783,6 +788,13 @@ void InstallTableWindowOps() {
         if (!table || !stock) return false;
         CVqGridTable::OpenStockFromList(stock, table->GetGrid(), page, VK_RETURN);
         return true;
+    };
+    ops.takeCommand = [](CWnd* window, UINT command, CWnd*, const CStockParam&) -> int {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (!table || !table->IsGridValid()) return 0;
+        if (command == kRemoveFromBlockCommand) return table->GetGrid()->RemoveStockFromBlock(TRUE, nullptr) == 1 ? 1 : 0;
+        if (command == kExportBlockCommand) return table->GetGrid()->ExportBlockToText() >= 0 ? 1 : 0;
+        return 0;
     };
     ops.reportTabDefinition = [](const char* tabSet, const char* name) {
         const CString wanted = CString(name ? name : "") + "=";

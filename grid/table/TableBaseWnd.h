@@ -148,6 +148,8 @@ protected:
     void OnMouseMove(UINT flags, CPoint point) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void PostNcDestroy() override;
+    // The grid slot, for windows that make their own grids.
+    CVqGridTable*& GridSlot() { return m_grid; }
 
 private:
     void LayoutChildren(const CRect& client, int vertWidth, bool placeBox);

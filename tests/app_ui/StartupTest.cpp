@@ -105,11 +105,11 @@ TEST_F(StartupTest, AboutTemplateDependsOnThePicture) {
 // A page that cannot show anything yet says so in Chinese, never by class.
 TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     ASSERT_TRUE(app->InitInstance());
-    CFrameWnd* detail = OpenOrActivatePage(26023);
-    ASSERT_NE(detail, nullptr);
-    auto* standIn = dynamic_cast<CStandInPageView*>(detail->GetActiveView());
+    CFrameWnd* analysis = OpenOrActivatePage(26024);
+    ASSERT_NE(analysis, nullptr);
+    auto* standIn = dynamic_cast<CStandInPageView*>(analysis->GetActiveView());
     ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->PlaceholderText(), CString("「明细表」页面尚未完成。"));
+    EXPECT_EQ(standIn->PlaceholderText(), CString("「报表分析」页面尚未完成。"));
 
     CFrameWnd* quote = OpenOrActivatePage(-1);
     ASSERT_NE(quote, nullptr);

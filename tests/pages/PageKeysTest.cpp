@@ -233,22 +233,17 @@ TEST_F(PageKeysTest, HistoryObjectsAndForwardingPagesKeepThePageKeysAway) {
     EXPECT_EQ(105, forwarding->GetPageRequest().m_lId);
 }
 
-// Without a live detail page the program's detail template is a page view
-// not built yet: F1 and F2 say so in Chinese and change nothing.
-TEST_F(PageKeysTest, F1AndF2SayTheDetailPageIsNotReadyWhenItIsAPlaceholder) {
-    MessageBoxRecorder boxes;
+// F1 and F2 on a K-line page show the related detail tables of its stock
+// in the detail page; the chart page keeps its own description.
+TEST_F(PageKeysTest, F1AndF2ShowTheRelatedDetailTables) {
+    CViewCutPage* detail = PageIn(26023);
     page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
     Key(VK_F1);
+    EXPECT_EQ(101, detail->GetPageRequest().m_lId);
     Key(VK_F2);
-    ASSERT_EQ(boxes.calls.size(), 2u);
-    EXPECT_EQ(boxes.calls[0].text, CString("「成交明细」页面尚未完成，暂时不能打开。"));
-    EXPECT_EQ(boxes.calls[1].text, CString("「分价表」页面尚未完成，暂时不能打开。"));
+    EXPECT_EQ(98, detail->GetPageRequest().m_lId);
+    EXPECT_EQ("600000", std::string(detail->GetPageRequest().m_code.GetCode().GetString()));
     EXPECT_EQ(105, Kind());
-    EXPECT_EQ(nullptr, fakes.FindTemplateFrame(26023));
-    // A menu or key that would show a description there is refused the same way.
-    EXPECT_FALSE(page->ShowRecordInPage(Description(81, 0, 0x1101, "600000"), 26023, TRUE));
-    ASSERT_EQ(boxes.calls.size(), 3u);
-    EXPECT_EQ(boxes.calls[2].text, CString("「明细表」页面尚未完成，暂时不能打开。"));
 }
 
 TEST_F(PageKeysTest, F6ShowsTheOwnBlockInTheReportPage) {

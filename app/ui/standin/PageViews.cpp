@@ -13,7 +13,6 @@ IMPLEMENT_DYNCREATE(CViewSuperStock, CStandInPageView)
 IMPLEMENT_DYNCREATE(CVqHtmlView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewInfo, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewDetail, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewReportAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
@@ -39,7 +38,7 @@ bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
 bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
         RUNTIME_CLASS(CViewNewSplit),        RUNTIME_CLASS(CViewSuperStock),       RUNTIME_CLASS(CViewSpecial),
-        RUNTIME_CLASS(CViewDetail),          RUNTIME_CLASS(CViewReportAnalysis),   RUNTIME_CLASS(CViewFinanceAnalysis),
+        RUNTIME_CLASS(CViewReportAnalysis),   RUNTIME_CLASS(CViewFinanceAnalysis),
         RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),           RUNTIME_CLASS(CInfoTreeDisp),
         RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
         RUNTIME_CLASS(CViewLevel2Quote)};

@@ -42,7 +42,6 @@ public:
 STANDIN_PAGE_VIEW(CViewNewSplit)
 STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewSpecial)
-STANDIN_PAGE_VIEW(CViewDetail)
 STANDIN_PAGE_VIEW(CViewReportAnalysis)
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
 STANDIN_PAGE_VIEW(CViewSearch)
@@ -111,5 +110,7 @@ public:
 // The multi-chart page is a page view of its own.
 #include "pages/ViewMulti.h"
 
-// The report page (the quote board of the start page) lives apart.
+// The report page (the quote board of the start page) lives apart, and so
+// does the detail page.
+#include "pages/ViewDetail.h"
 #include "pages/ViewReport.h"

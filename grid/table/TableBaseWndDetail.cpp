@@ -1,0 +1,150 @@
+#include "grid/table/TableBaseWndDetail.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "grid/reports/detail/GridMajorIndexDetail.h"
+#include "grid/reports/detail/GridSpread.h"
+#include "grid/reports/detail/GridTechDetail.h"
+#include "grid/reports/detail/GridTrendDetail.h"
+#include "frames/ChildFrame.h"
+#include "frames/VqChildFrame.h"
+#include "pages/DetailKinds.h"
+#include "pages/ViewCutPage.h"
+#include "platform/StateProbe.h"
+
+IMPLEMENT_DYNCREATE(CTableBaseWndDetail, CTableBaseWnd)
+
+namespace {
+// Posted to the window: the page frame is active, the grid asks for its data.
+constexpr UINT kListParamMessage = WM_USER + 1;
+
+// What the end-to-end tests read of the detail table in front:
+// "kind:code:records:rows" (the records the table holds, the rows on its page).
+void RegisterDetailProbeField() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    stateprobe::RegisterField("detail.table", [] {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
+        if (!page && frame) page = frame->GetActiveView();
+        auto* cut = dynamic_cast<CViewCutPage*>(page);
+        auto* table = cut ? dynamic_cast<CTableBaseWndDetail*>(cut->GetMainTable()) : nullptr;
+        CVqGridTable* grid = table && table->IsGridValid() ? table->GetGrid() : nullptr;
+        auto* detail = dynamic_cast<CGridTableDetailBase*>(grid);
+        if (!detail || !detail->GetStockRecord()) return std::string();
+        return std::to_string(detail->GetStockParam().m_lId) + ":" +
+               std::string(detail->GetStockRecord()->GetCode().GetString()) + ":" +
+               std::to_string(std::max(0, detail->m_pages.m_pagedTotal - detail->GetFixedRowCount())) + ":" +
+               std::to_string(std::max(0, detail->GetRowCount() - detail->GetFixedRowCount()));
+    });
+}
+
+}  // namespace
+
+CTableBaseWndDetail::CTableBaseWndDetail() {
+    ShowTabs(FALSE);
+    SetFixedItemFlags(0);
+}
+
+int CTableBaseWndDetail::CreateChildControls(LPCREATESTRUCT create) {
+    const int result = CTableBaseWnd::CreateChildControls(create);
+    ShowTabs(FALSE);
+    SetFixedItemFlags(0);
+    return result;
+}
+
+int CTableBaseWndDetail::LoadReportTabs(CStockParam*, int, const char*, const std::vector<CString>*, PaneTabState*) {
+    return 0;
+}
+
+CString CTableBaseWndDetail::GetReportTitle() {
+    const CStockParam* shown = GetCurrentReportTab();
+    CString title = shown ? DetailKindTitle(shown->m_lId) : "";
+    return title.IsEmpty() ? CString(" ") : title;
+}
+
+CVqGridTable* CTableBaseWndDetail::MakeDetailGrid(LONG kind, CWnd* host) {
+    CGridTableDetailBase* grid = nullptr;
+    switch (kind) {
+    case 97:
+    case 99: grid = new CGridTrendDetail(host); break;
+    case 98: grid = new CGridSpread(host); break;
+    case 101: grid = new CGridTechDetail(host); break;
+    case 102:
+    case 103: {
+        auto* index = new CGridMajorIndexDetail(host);
+        index->SetSectionName(kind == 102 ? "[大盘-一分钟成交明细]" : "[大盘-五分钟成交明细]");
+        grid = index;
+        break;
+    }
+    default: return nullptr;
+    }
+    grid->m_autoDelete = 0;  // the table window owns its grid
+    return grid;
+}
+
+CVqGridTable* CTableBaseWndDetail::CreateOrUpdateGrid(const char* key, const CStockParam* param,
+                                                      ReportTabRecord* record, UINT id) {
+    if (!param) return nullptr;
+    CStockParam shown = *param;
+    AdjustDetailKind(shown, 0);
+    CVqGridTable*& slot = GridSlot();
+    if (slot && ::IsWindow(slot->GetSafeHwnd())) {
+        const CStockParam& old = slot->GetStockParam();
+        if (old.m_lId == shown.m_lId && std::memcmp(&old.m_code, &shown.m_code, sizeof(StockCode)) == 0 &&
+            old.m_lKind == shown.m_lKind) {
+            if (record) record->m_param = shown;
+            return slot;
+        }
+    }
+    // A detail table is bound to one stock and kind: another makes a new one.
+    if (slot) {
+        CVqGridTable* old = slot;
+        slot = nullptr;
+        if (::IsWindow(old->GetSafeHwnd())) old->DestroyWindow();
+        delete old;
+    }
+    CVqGridTable* grid = MakeDetailGrid(shown.m_lId, this);
+    if (!grid) return nullptr;
+    // The grid binds to its stock before its window decides its layout.
+    grid->SetStockParam(&shown, nullptr);
+    CRect client;
+    GetClientRect(&client);
+    if (!grid->Create(client, this, id)) {
+        delete grid;
+        return nullptr;
+    }
+    grid->m_hostWindow = this;
+    grid->SetReportKey(key);
+    GridSetup setup;
+    setup.rowCount = 1;
+    setup.fixedRowCount = 1;
+    setup.text = "缺省";
+    grid->SetupGrid(setup);
+    if (!grid->m_rowHeights.empty()) {
+        grid->m_rowHeights[0] = static_cast<UINT>(grid->m_headerHeight);
+        grid->m_pageAreaHeight = std::max(0, client.Height() - grid->m_headerHeight);
+    }
+    if (record) record->m_param = shown;
+    slot = grid;
+    return grid;
+}
+
+CTableBaseWndDetail* MakeDetailTable(CWnd* page, const CStockParam& param) {
+    if (!page) return nullptr;
+    RegisterDetailProbeField();
+    auto* table = new CTableBaseWndDetail;
+    CRect client;
+    page->GetClientRect(&client);
+    if (!table->Create(&param, client, page, kReportTableId)) {
+        delete table;
+        return nullptr;
+    }
+    table->SetHostView(page);
+    table->ShowReport(&param, nullptr, FALSE);
+    table->PostMessage(kListParamMessage);
+    return table;
+}

@@ -1,0 +1,88 @@
+#include "pages/ViewDetail.h"
+
+#include <cstdlib>
+
+#include "app/PendingKeyInput.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/standin/ChildFrames.h"
+#include "data/MarketRegistry.h"
+#include "pages/PageTableWindows.h"
+#include "platform/ui/Messages.h"
+
+IMPLEMENT_DYNCREATE(CViewDetail, CViewCutPage)
+
+namespace {
+constexpr UINT kWizardConfirm = 0x1000;  // repeat 0x1000, flags 0
+}  // namespace
+
+void CViewDetail::OnDraw(CDC* pDC) {
+    // The table window covers the page once it exists.
+    if (!GetTableWindow()) CViewCutPage::OnDraw(pDC);
+}
+
+StockInfo* CViewDetail::GetCurrentStock() {
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetTableWindow(); table && ops.currentStock)
+        if (const StockInfo* shown = ops.currentStock(table)) return FindStock(&shown->m_code, false);
+    return CViewCutPage::GetCurrentStock();
+}
+
+int CViewDetail::ShowStockInTable(const StockInfo* stock, BOOL request) {
+    CWnd* table = GetTableWindow();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!stock || !table || !ops.show) return 0;
+    CStockParam description = GetPageRequest();
+    // The table's current report tab, when it has one, gives the kind.
+    if (CStockParam tab; ops.currentReportTab && ops.currentReportTab(table, tab)) description = tab;
+    description.m_code = stock->m_code;
+    GetPageRequest() = description;
+    ops.show(table, this, description);
+    LayoutCuts(CRect());
+    if (request && ops.request) ops.request(table);
+    return 1;
+}
+
+void CViewDetail::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if ((flags << 16 | repeat) != kWizardConfirm) {
+        CViewCutPage::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    CVqChildFrame* frame = GetChildFrame();
+    CViewCutPage* active = GetActivePage();
+    if (!frame || !active) return;
+    PendingKeyInput& input = GetPendingKeyInput();
+    const CString text = input.GetText();
+    if (text.GetLength() == 1 || text.GetLength() == 2 || key == VK_F10) {
+        const int number = text.GetLength() == 2 ? std::atoi(text.GetString()) : 0;
+        // "03" to "05" act as F3 to F5 while the page shows its table alone.
+        if (number >= 3 && number <= 5 && active->GetMainTable()) key = VK_F3 + static_cast<UINT>(number - 3);
+        CViewCutPage::OnKeyDown(key, repeat, flags);
+        return;
+    }
+    const StockInfo* stock = input.HasCode() ? FindStock(&input.m_code, false) : nullptr;
+    if (!stock) return;
+    ClearPendingKeyInput();
+    ShowStockInTable(stock, TRUE);
+}
+
+int CViewDetail::OnStockChosen(int code, const StockPick* pick) {
+    if (code != 0x1000 || !pick) return 0;
+    const StockInfo* shown = GetCurrentStock();
+    const bool sameKind = !shown || (shown->m_code.m_wMarket & 0xF000) == (pick->code.m_wMarket & 0xF000);
+    if (!sameKind) return 0x1000;
+    SendMessage(WM_KEYDOWN, VK_RETURN, kWizardConfirm);
+    return 1;
+}
+
+LRESULT CViewDetail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == g_uMsgCommData)
+        if (CWnd* table = GetTableWindow()) return table->SendMessage(message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        // The table that fills the page takes the keys.
+        const LRESULT result = CViewCutPage::WindowProc(message, wParam, lParam);
+        CWnd* table = GetTableWindow();
+        if (table && table->IsWindowVisible() && CWnd::GetFocus() == this) table->SetFocus();
+        return result;
+    }
+    return CViewCutPage::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,27 @@
+// The detail page (明细表): a page whose main content is the detail table
+// window, showing one detail table of one stock (ticks, price-volume, bars,
+// index minutes) chosen by the page kind. F1 and F2 switch between the
+// related tables; answers the page receives go to the table; a stock chosen
+// in the keyboard wizard is shown in the same table kind.
+#pragma once
+
+#include "pages/ViewCutPage.h"
+
+class CViewDetail : public CViewCutPage {
+    DECLARE_DYNCREATE(CViewDetail)
+public:
+    void OnDraw(CDC* pDC) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The wizard's confirmation (repeat 0x1000): a one- or two-character
+    // entry never changes the stock ("03"-"05" act as F3-F5 on the active
+    // figure in single-table mode); a code shows its stock in the table.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // A pick of the shown market kind: the page's wizard Enter (1); another
+    // market kind 0x1000; anything else 0.
+    int OnStockChosen(int code, const StockPick* pick) override;
+    // The stock of the table.
+    StockInfo* GetCurrentStock() override;
+    CWnd* GetTableWindow() const { return GetMainTable(); }
+    // Shows the stock in the table's current kind; 0 without a table or stock.
+    int ShowStockInTable(const StockInfo* stock, BOOL request);
+};

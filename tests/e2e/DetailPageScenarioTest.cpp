@@ -1,0 +1,56 @@
+// The detail page through the real window: F1 on a stock's chart lists its
+// trades, F2 its volume by price, and Esc goes back to the chart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// "kind:code:records:rows" of the detail table in front.
+bool DetailShows(e2e::Session& session, const std::string& kind, const std::string& code) {
+    const std::string table = session.ProbeField("detail.table");
+    const std::string prefix = kind + ":" + code + ":";
+    if (table.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string records = table.substr(prefix.size(), table.find(':', prefix.size()) - prefix.size());
+    return !records.empty() && records != "0";
+}
+
+// Presses the key until the detail table of the kind shows records, at most
+// three times (a key pressed while a page opens can be lost under load).
+bool PressUntilDetail(e2e::Session& session, const std::string& key, const std::string& kind,
+                      const std::string& code) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        session.Key(key);
+        if (session.WaitUntil([&] { return DetailShows(session, kind, code); }, std::chrono::milliseconds(6000)))
+            return true;
+    }
+    return false;
+}
+
+TEST(DetailPageScenario, F1ListsTheTradesF2ThePriceLevelsAndEscGoesBack) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    const std::string chartClass = session.ProbeField("page.class");
+    const std::string chartKind = session.ProbeField("page.kind");
+
+    ASSERT_TRUE(PressUntilDetail(session, "F1", "97", "600000"))
+        << session.ProbeField("detail.table") << " " << session.ProbeField("page.class") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewDetail");
+    session.Screenshot("detail-ticks");
+
+    ASSERT_TRUE(PressUntilDetail(session, "F2", "98", "600000")) << session.ProbeField("detail.table");
+    session.Screenshot("detail-price-volume");
+
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))
+        << session.ProbeField("page.class");
+    EXPECT_EQ(session.ProbeField("page.kind"), chartKind);
+    EXPECT_EQ(session.ProbeField("page.stock"), "600000");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
