@@ -396,8 +396,9 @@ int CFrameAnswerRoad::UpdateStockInfoFromAnswer(const BYTE* answer, int length) 
     return 1;
 }
 
-// The index tickers of the status bar: each record's code and quote block,
-// then the whole answer, while the status bar's ticker window exists.
+// The index tickers of the status bar: each record's code and quote block
+// goes to the ticker table, then the whole answer to the index status
+// window, while both exist.
 void CFrameAnswerRoad::OnStatusTickers(const BYTE* answer, int length) {
     const int count = EntryCount(answer, length, kTickerEntry);
     if (CIndexStatusBar* bar = GetIndexStatusBar(); bar && GetIndexTickerTable()) {
@@ -409,14 +410,6 @@ void CFrameAnswerRoad::OnStatusTickers(const BYTE* answer, int length) {
         }
         bar->OnIndexAnswer(answer, length);
     }
-    standin::StatusTickers* window = standin::CurrentStatusTickers();
-    if (!window) return;
-    for (int i = 0; i < count; ++i) {
-        const BYTE* entry = answer + kBodyOffset + i * kTickerEntry;
-        const StockCode code = LoadUnaligned<StockCode>(entry);
-        window->tickers.emplace_back(CodeText(code), std::vector<BYTE>(entry + 8, entry + kTickerEntry));
-    }
-    ++window->answers;
 }
 
 void CFrameAnswerRoad::OnMarketAlerts(const BYTE* answer, int length) {

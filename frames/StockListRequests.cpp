@@ -1,5 +1,6 @@
 #include "frames/StockListRequests.h"
 
+#include "bars/IndexTickerTable.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 
@@ -12,7 +13,9 @@ constexpr int kFirstClass = 1, kLastClass = 6;
 void InstallCodeListBuilder(CodeListBuilder builder) { g_builder = builder; }
 
 int BuildStockListRequests(std::vector<StockListPacket>& requests) {
-    std::vector<StockInfo*> stocks = standin::StatusTickerStocks();
+    // The candidates of the status bar's index tickers, once its table exists.
+    std::vector<StockInfo*> stocks;
+    if (IndexTickerTable* tickers = GetIndexTickerTable()) tickers->CollectStocks(stocks);
     const std::vector<StockInfo*>& comparison = standin::AhComparisonStocks();
     stocks.insert(stocks.end(), comparison.begin(), comparison.end());
     if (stocks.empty() || !g_builder) return 0;

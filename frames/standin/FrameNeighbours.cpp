@@ -65,20 +65,6 @@ int& MainFrameLoginUpdates() {
     static int count = 0;
     return count;
 }
-std::unique_ptr<StatusTickers>& StatusTickerSlot() {
-    static std::unique_ptr<StatusTickers> tickers;
-    return tickers;
-}
-StatusTickers* CurrentStatusTickers() { return StatusTickerSlot().get(); }
-StatusTickers* CreateStatusTickers() {
-    if (!StatusTickerSlot()) StatusTickerSlot() = std::make_unique<StatusTickers>();
-    return StatusTickerSlot().get();
-}
-
-std::vector<StockInfo*>& StatusTickerStocks() {
-    static std::vector<StockInfo*> stocks;
-    return stocks;
-}
 std::vector<StockInfo*>& AhComparisonStocks() {
     static std::vector<StockInfo*> stocks;
     return stocks;
@@ -99,8 +85,6 @@ void ResetFrameNeighbours() {
     InfoTreeBarRefills() = 0;
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
-    StatusTickerSlot().reset();
-    StatusTickerStocks().clear();
     AhComparisonStocks().clear();
     ResetDispatchNeighbours();
 }

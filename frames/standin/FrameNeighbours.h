@@ -80,16 +80,7 @@ struct PostedMessage {
     LPARAM lParam = 0;
 };
 std::vector<PostedMessage>& MainWindowPosts();
-// The status bar's ticker window (absent until created): the index tickers
-// it was handed (code and 24-byte quote block) and the whole answers.
-struct StatusTickers {
-    std::vector<std::pair<std::string, std::vector<BYTE>>> tickers;
-    int answers = 0;
-};
-StatusTickers* CurrentStatusTickers();
-StatusTickers* CreateStatusTickers();
-// The stocks the status bar's index tickers show and those of the A/H
-// share comparison list (empty until those windows exist).
-std::vector<StockInfo*>& StatusTickerStocks();
+// The stocks of the A/H share comparison list (empty until that window
+// exists).
 std::vector<StockInfo*>& AhComparisonStocks();
 }  // namespace standin

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bars/IndexTickerTable.h"
 #include "chart/framework/FrameRoutes.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/framework/VqView.h"
@@ -279,10 +280,10 @@ TEST_F(RequestQuoteDataTest, FrameGroupsGoThroughTheChartSender) {
 
     // The monitored stocks' ticker lists are the chart's code lists.
     StockInfo ticker = Stock(0x1100, "000001");
-    standin::StatusTickerStocks() = {&ticker};
+    CreateIndexTickerTable().SetCandidate(0, 0, &ticker);
     std::vector<StockListPacket> lists;
     EXPECT_EQ(BuildStockListRequests(lists), 1);
-    standin::StatusTickerStocks().clear();
+    DeleteIndexTickerTable();
     InstallCodeListBuilder(nullptr);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(TypeOf(lists[0]), 0x0A02);

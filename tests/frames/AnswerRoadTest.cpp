@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bars/IndexStatusBar.h"
+#include "bars/IndexTickerTable.h"
 #include "controls/DlgPrompt.h"
 #include "controls/OpenPrompt.h"
 #include "platform/ui/WinApp.h"
@@ -380,7 +382,7 @@ TEST_F(AnswerRoadTest, MarketAlertEntries) {
     EXPECT_EQ(0xFFFF, entry.extra1);
 }
 
-TEST_F(AnswerRoadTest, StatusTickersNeedTheTickerWindowAndStayInTheAnswer) {
+TEST_F(AnswerRoadTest, StatusTickersReachTheTickerTableWhileTheIndexWindowExists) {
     auto ticker = [](const char* code, char fill) {
         Bytes entry(32, fill);
         StockCode sc{};
@@ -392,14 +394,27 @@ TEST_F(AnswerRoadTest, StatusTickersNeedTheTickerWindowAndStayInTheAnswer) {
     // Three claimed, two sent: the count is limited to what arrived.
     const Bytes answer = Answer(0x0A02, 3, ticker("000001", 'a') + ticker("399001", 'b'));
     CommNotify record = Event(answer);
-    road.OnDataEvent(&record);  // no ticker window: nothing
-    EXPECT_EQ(nullptr, standin::CurrentStatusTickers());
-    standin::StatusTickers* window = standin::CreateStatusTickers();
+    AddMarket(0x1100, {MakeCode(0x1100, "000001", "上证指数"), MakeCode(0x1100, "399001", "深证成指")});
+    IndexTickerTable& table = CreateIndexTickerTable();
+    StockInfo candidate{};
+    candidate.m_code.m_wMarket = 0x1100;
+    candidate.m_code.SetCodeText("399001");
+    table.SetCandidate(0, 0, &candidate);
+    road.OnDataEvent(&record);  // no index status window: nothing
+    EXPECT_EQ(table.Candidate(0, 0).quote.last, 0);
+
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 900, 60, nullptr, nullptr));
+    auto bar = std::make_unique<CIndexStatusBar>(1);
+    ASSERT_TRUE(bar->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 900, 26), &parent, CIndexStatusBar::kControlId));
+    *IndexStatusBarHolder() = bar.get();
     road.OnDataEvent(&record);
-    ASSERT_EQ(2u, window->tickers.size());
-    EXPECT_EQ("399001", window->tickers[1].first);
-    EXPECT_EQ(std::vector<BYTE>(24, 'b'), window->tickers[1].second);
-    EXPECT_EQ(1, window->answers);
+    EXPECT_EQ(table.Candidate(0, 0).quote.last, 0x62626262) << "the second record's quote block";
+    *IndexStatusBarHolder() = nullptr;
+    bar->DestroyWindow();
+    parent.DestroyWindow();
+    DeleteIndexTickerTable();
 }
 
 TEST_F(AnswerRoadTest, ProgramWideRowsReachTheirHandlers) {

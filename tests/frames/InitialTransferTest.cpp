@@ -11,6 +11,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
 #include "bars/DynNewsWnd.h"
+#include "bars/IndexTickerTable.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -125,10 +126,12 @@ TEST_F(InitialTransferTest, MonitoredStocksAskForTheirTickerLists) {
     EXPECT_EQ((std::vector<int>{257, 259}), Types(BuildInitialRequests(1, 0, 258, 0)));  // no builder
     InstallCodeListBuilder(&FakeCodeLists);
     EXPECT_EQ((std::vector<int>{257, 259}), Types(BuildInitialRequests(1, 0, 258, 0)));  // no stocks
-    standin::StatusTickerStocks() = {&ticker};
+    // The status bar's ticker candidates and the comparison list.
+    CreateIndexTickerTable().SetCandidate(0, 0, &ticker);
     standin::AhComparisonStocks() = {&paired};
     const RequestList list = BuildInitialRequests(1, 0, 258, 0);
     InstallCodeListBuilder(nullptr);
+    DeleteIndexTickerTable();
     EXPECT_EQ((std::vector<int>{257, 259, 0x0A02}), Types(list));
     EXPECT_EQ(0, list.back()[2]);  // serial 0
     EXPECT_EQ(1, list.back()[3] >> 2);
