@@ -9,12 +9,27 @@ namespace {
 constexpr int kIndexOverhang = 3;
 constexpr const char* kTopKey = "是否使用超文本状态条_顶部";
 constexpr const char* kBottomKey = "是否使用超文本状态条_底部";
+constexpr const char* kBrowseKey = "是否使用超文本状态条_资讯浏览";
+constexpr const char* kBrowseUrlKey = "是否使用超文本状态条_资讯浏览_URL";
+constexpr const char* kBrowseMaxKey = "是否使用超文本状态条_资讯浏览_MAX";
+// The index status window's row under the information-browse page.
+constexpr int kIndexRow = 20;
 
-int HtmlBarHeight(const char* key) {
-    return static_cast<int>(
-        GetPrivateProfileInt("选项", key, 0, (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()));
+CString FilterMenuPath() { return GetDirectory(DIR_SETTING) + "FilterMenu.cfg"; }
+
+int SettingValue(const char* key, int fallback = 0) {
+    return static_cast<int>(GetPrivateProfileInt("选项", key, fallback, FilterMenuPath().GetString()));
 }
+
+int HtmlBarHeight(const char* key) { return SettingValue(key); }
 }  // namespace
+
+int CDlgToolBarStatus::DefaultHeight() {
+    const int pages = HtmlBarHeight(kTopKey) + HtmlBarHeight(kBottomKey);
+    if (pages >= 1) return pages;
+    const int browse = HtmlBarHeight(kBrowseKey);
+    return browse >= 1 ? kDefaultHeight + browse : kDefaultHeight;
+}
 
 CDlgToolBarStatus::CDlgToolBarStatus() { m_barHeight = kDefaultHeight; }
 
@@ -38,6 +53,12 @@ CIndexStatusBar* CDlgToolBarStatus::CreateStatusWindows(CIndexStatusBar** holder
     if (!m_bottom) m_bottom = CreateHtmlBar(kBottomKey, "status_bottom.htm");
     const int pagesHeight = (m_top ? HtmlBarHeight(kTopKey) : 0) + (m_bottom ? HtmlBarHeight(kBottomKey) : 0);
     if (pagesHeight > 0) m_barHeight = pagesHeight;
+    if (!m_browse) {
+        const CString url = GetPrivateProfileCString("选项", kBrowseUrlKey, "", FilterMenuPath().GetString());
+        m_browse = CreateHtmlBar(kBrowseKey, url.GetString());
+        // Collapsed ("_MAX" 0) the bar keeps the index row only.
+        if (m_browse && !pagesHeight) SetBarHeight(SettingValue(kBrowseMaxKey, 1) == 0 ? kDefaultHeight : DefaultHeight());
+    }
     m_holder = holder;
     if (!m_index) {
         m_index = std::make_unique<CIndexStatusBar>(1);
@@ -75,6 +96,12 @@ void CDlgToolBarStatus::LayoutContent() {
     if (!m_index || !m_index->GetSafeHwnd()) return;
     CRect slot;
     GetClientRect(&slot);
+    if (m_browse) {
+        CRect browse = slot;
+        browse.bottom -= kIndexRow;
+        if (m_browse->GetSafeHwnd()) m_browse->MoveWindow(&browse, TRUE);
+        slot.top = slot.bottom - kIndexRow;
+    }
     slot.InflateRect(0, kIndexOverhang);
     m_index->MoveWindow(&slot, TRUE);
 }
@@ -96,7 +123,7 @@ void CDlgToolBarStatus::ReleaseContent() {
     }
     if (m_index && m_index->GetSafeHwnd()) m_index->DestroyWindow();
     m_index.reset();
-    for (auto* bar : {&m_top, &m_bottom}) {
+    for (auto* bar : {&m_browse, &m_top, &m_bottom}) {
         if (*bar && (*bar)->GetSafeHwnd()) (*bar)->DestroyWindow();
         bar->reset();
     }

@@ -4,7 +4,11 @@
 // at the top and the bottom. When FilterMenu.cfg [选项]
 // "是否使用超文本状态条_顶部" / "是否使用超文本状态条_底部" are not 0 it shows
 // the HTML pages "status_top.htm" / "status_bottom.htm" instead, stacked,
-// each as high as its value, and hides the index status window.
+// each as high as its value, and hides the index status window. Otherwise,
+// when "是否使用超文本状态条_资讯浏览" is not 0, an information-browse page
+// ("_URL") fills all but the bottom 20 pixels above the index status window,
+// the bar being 20 pixels plus that value high; "_MAX" = 0 starts it
+// collapsed to 20.
 #pragma once
 
 #include <memory>
@@ -29,7 +33,12 @@ public:
     // receives it too and is cleared when the bar releases its windows.
     CIndexStatusBar* CreateStatusWindows(CIndexStatusBar** holder);
     CIndexStatusBar* GetIndexWindow() const { return m_index.get(); }
-    CMainFrmTopTitle* GetHtmlBar(int which) const { return (which == 0 ? m_top : m_bottom).get(); }
+    // 0 the top page, 1 the bottom page, 2 the information-browse page.
+    CMainFrmTopTitle* GetHtmlBar(int which) const {
+        return (which == 0 ? m_top : which == 1 ? m_bottom : m_browse).get();
+    }
+    // The height the bar takes from the configuration.
+    static int DefaultHeight();
     void LayoutContent();
 
     void OnSize(UINT nType, int cx, int cy) override;
@@ -43,5 +52,6 @@ private:
     std::unique_ptr<CIndexStatusBar> m_index;
     std::unique_ptr<CMainFrmTopTitle> m_top;
     std::unique_ptr<CMainFrmTopTitle> m_bottom;
+    std::unique_ptr<CMainFrmTopTitle> m_browse;
     CIndexStatusBar** m_holder = nullptr;
 };

@@ -108,3 +108,46 @@ TEST_F(StatusHtmlPagesTest, WithoutConfigurationOnlyTheIndexWindowShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatusHtmlPagesTest, TheInformationBrowsePageFillsAllButTheIndexRow) {
+    const CString file = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
+    WritePrivateProfileString("选项", "是否使用超文本状态条_资讯浏览", "100", file.GetString());
+    WritePrivateProfileString("选项", "是否使用超文本状态条_资讯浏览_URL", "browse.htm", file.GetString());
+    WritePage("browse.htm", "<p>资讯</p>");
+    EXPECT_EQ(CDlgToolBarStatus::DefaultHeight(), 120);
+    {
+        CDlgToolBarStatus status;
+        ASSERT_TRUE(status.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 120), &parent, 0xE801));
+        CIndexStatusBar* index = status.CreateStatusWindows(nullptr);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(status.GetBarHeight(), 120);
+        CMainFrmTopTitle* browse = status.GetHtmlBar(2);
+        ASSERT_NE(browse, nullptr);
+        ASSERT_NE(browse->GetHtmlView(), nullptr);
+        EXPECT_NE(browse->GetHtmlView()->GetPlainText().Find("资讯"), -1);
+        EXPECT_TRUE(index->IsWindowVisible());
+        CRect page, row;
+        browse->GetWindowRect(&page);
+        index->GetWindowRect(&row);
+        status.ScreenToClient(&page);
+        status.ScreenToClient(&row);
+        EXPECT_EQ(page, CRect(0, 0, 900, 100));
+        EXPECT_EQ(row, CRect(0, 100 - 3, 900, 120 + 3)) << "the index row, 3 pixels beyond it";
+        status.DestroyWindow();
+        EXPECT_EQ(status.GetHtmlBar(2), nullptr);
+    }
+    // Collapsed: the bar starts at the index row's height.
+    WritePrivateProfileString("选项", "是否使用超文本状态条_资讯浏览_MAX", "0", file.GetString());
+    CDlgToolBarStatus collapsed;
+    ASSERT_TRUE(collapsed.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 120), &parent, 0xE801));
+    ASSERT_NE(collapsed.CreateStatusWindows(nullptr), nullptr);
+    EXPECT_EQ(collapsed.GetBarHeight(), 20);
+    collapsed.DestroyWindow();
+    // The top and bottom pages take precedence over the browse page.
+    Configure("22", "18");
+    EXPECT_EQ(CDlgToolBarStatus::DefaultHeight(), 40);
+}
+
+}  // namespace
