@@ -31,10 +31,16 @@ void CDrawArrow::Outline(int code, const CRect& rect, POINT out[7]) {
     for (int i = 0; i < 7; ++i) out[i] = POINT{shape[i].x + dx, shape[i].y + dy};
 }
 
+BOOL CDrawArrow::PlaceFromAnchors(CRect& out) {
+    if (!AnchorsToRect(m_anchors, out)) return FALSE;
+    out = CRect(out.left, out.top, out.left + kArrowWidth, out.top + kArrowHeight);
+    return TRUE;
+}
+
 void CDrawArrow::DrawContent(CDC* dc, int) {
     if (!m_pFigure || !dc) return;
     CRect rect;
-    if (!AnchorsToRect(m_anchors, rect)) return;
+    if (!PlaceFromAnchors(rect)) return;
     m_rect = rect;
     const CRect clip = m_pFigure->GetBoundsRect();
     if (!IntersectsRect(clip)) return;
@@ -43,7 +49,6 @@ void CDrawArrow::DrawContent(CDC* dc, int) {
         DrawPreview(dc);
         m_wTag &= ~kTagPreview;
     }
-    m_rect = CRect(rect.left, rect.top, rect.left + kArrowWidth, rect.top + kArrowHeight);
     DrawLines(dc);
     if (m_pFigure->IsCurrentTool(this)) DrawTracker(dc, 1, clip);
     else m_bDragging = FALSE;

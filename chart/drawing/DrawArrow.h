@@ -21,4 +21,8 @@ public:
     void EditProperties(int handle, CVqView* host) override;
     // The arrow's outline for its rectangle (seven points).
     static void Outline(int code, const CRect& rect, POINT out[7]);
+
+protected:
+    // The arrow's fixed size at its first anchor.
+    BOOL PlaceFromAnchors(CRect& out) override;
 };

@@ -57,7 +57,17 @@ CDrawLineBase::~CDrawLineBase() = default;
 // ---- archive ----
 
 void CDrawLineBase::Serialize(CArchive& ar) {
-    CVqDrawObj::Serialize(ar);
+    if (ar.IsStoring()) {
+        // The rectangle stored is the one the anchors give where the figure
+        // shows them now, not the pixels of the last drag: a save after the
+        // next draw then writes the same bytes.
+        const CRect kept = m_rect;
+        if (CRect placed; PlaceFromAnchors(placed)) m_rect = placed;
+        CVqDrawObj::Serialize(ar);
+        m_rect = kept;
+    } else {
+        CVqDrawObj::Serialize(ar);
+    }
     double* anchors[] = {&m_anchors.first.x, &m_anchors.first.y, &m_anchors.second.x, &m_anchors.second.y};
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_pen.lopnStyle) << static_cast<LONG>(m_pen.lopnWidth.x)
@@ -248,7 +258,7 @@ BOOL CDrawLineBase::IntersectsRect(const CRect& rect) const {
 void CDrawLineBase::DrawContent(CDC* dc, int) {
     if (!m_pFigure || !dc) return;
     CRect rect;
-    if (!AnchorsToRect(m_anchors, rect)) return;
+    if (!PlaceFromAnchors(rect)) return;
     m_rect = rect;
     const CRect clip = m_pFigure->GetBoundsRect();
     if (!IntersectsRect(clip)) return;

@@ -17,7 +17,9 @@
 //   (the figure's top and bottom values when the anchors were last taken).
 //   Anchors that are not finite numbers make a load fail as damage.
 // - Every commit of a move (SetRectOnHost) and every key move saves the
-//   figure's drawings file; during a drag with slow saves (over 2 ms) the
+//   figure's drawings file. The rectangle stored is the one the anchors
+//   give (as the next draw gives it again, so saving twice writes the same
+//   bytes); during a drag with slow saves (over 2 ms) the
 //   moves save at most every 200 ms and the release always saves. Tag bit 0x0002 is set while the preview is
 //   drawn (GetAnchors then answers the preview anchors); tag bit 0x0001
 //   makes the tool ignore keys.
@@ -112,6 +114,10 @@ public:
 protected:
     // The rectangle whose corners are the anchors, in the figure's pixels.
     BOOL AnchorsToRect(const CValuePointPair& anchors, CRect& out);
+    // The rectangle a draw gives the tool for its anchors: the anchors'
+    // rectangle with the tool's own placement (a fixed size, a measured
+    // text, anchors snapped to the tool's rule). It is the rectangle stored.
+    virtual BOOL PlaceFromAnchors(CRect& out) { return AnchorsToRect(m_anchors, out); }
     // The rectangle's corners as anchors, kept within the figure's bars.
     BOOL RectToAnchors(const CRect& rect, CValuePointPair& out);
     // A drag of the whole tool: previewed until the button is released,

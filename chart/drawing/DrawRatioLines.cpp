@@ -200,9 +200,9 @@ CLineSegment CDrawTimeRatioLine::GetLine(int index) {
     return MakeSegment(CValuePoint(date, y1), CValuePoint(date, y2), m_dwState);
 }
 
-void CDrawTimeRatioLine::DrawContent(CDC* dc, int clip) {
-    if (m_bFibonacci && !SnapSecondAnchor(m_anchors, FALSE)) return;
-    CDrawLineBase::DrawContent(dc, clip);
+BOOL CDrawTimeRatioLine::PlaceFromAnchors(CRect& out) {
+    if (m_bFibonacci && !SnapSecondAnchor(m_anchors, FALSE)) return FALSE;
+    return CDrawLineBase::PlaceFromAnchors(out);
 }
 
 void CDrawTimeRatioLine::DrawLines(CDC* dc) {

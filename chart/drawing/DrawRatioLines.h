@@ -61,7 +61,6 @@ public:
     CPoint GetHandlePoint(int handle) const override;
     HCURSOR GetHandleCursor(int handle) const override;
     CLineSegment GetLine(int index) override;
-    void DrawContent(CDC* dc, int clip) override;
     void DrawLines(CDC* dc) override;
     void TrackRect(int handle, CPoint point, CVqView* host, UINT flags) override;
     void EditProperties(int handle, CVqView* host) override;
@@ -69,6 +68,10 @@ public:
     BOOL AnchorBars(const CValuePointPair& anchors, int& b1, int& b2) const;
 
     CRatioTable m_ratios;
+
+protected:
+    // A Fibonacci tool's second anchor first snaps to the bar after the first.
+    BOOL PlaceFromAnchors(CRect& out) override;
 
 private:
     // The Fibonacci rule: the second anchor one bar after the first.

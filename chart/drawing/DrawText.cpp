@@ -131,14 +131,35 @@ void CDrawText::DrawContent(CDC* dc, int) {
         DrawPreview(dc);
         m_wTag &= ~kTagPreview;
     }
-    const CSize size = dc->GetTextExtent(DrawnText());
-    m_rect = CRect(rect.left, rect.top, rect.left + size.cx + 16, rect.top + size.cy);
+    m_textSize = dc->GetTextExtent(DrawnText());
+    PlaceFromAnchors(m_rect);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     DrawLines(dc);
     if (m_pFigure->IsCurrentTool(this)) DrawTracker(dc, 1, clip);
     else m_bDragging = FALSE;
     dc->SetBkMode(oldMode);
     if (oldFont) dc->SelectObject(oldFont);
+}
+
+BOOL CDrawText::PlaceFromAnchors(CRect& out) {
+    if (!AnchorsToRect(m_anchors, out)) return FALSE;
+    // Not measured yet (loaded, not drawn): the size it was stored with.
+    const CSize size = m_textSize.cx > 0 || m_textSize.cy > 0 ? CSize(m_textSize.cx + 16, m_textSize.cy)
+                                                              : CSize(m_rect.Width(), m_rect.Height());
+    out = CRect(out.left, out.top, out.left + size.cx, out.top + size.cy);
+    return TRUE;
+}
+
+CSize CDrawText::MeasureText(CVqView* host) const {
+    CWnd* window = host ? host->GetWindowObject() : nullptr;
+    const CString text = DrawnText();
+    if (!window || !window->GetSafeHwnd()) return CSize(static_cast<int>(text.GetLength()) * 8, 16);
+    CClientDC dc(window);
+    CFont* font = TextFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const CSize size = dc.GetTextExtent(text);
+    if (old) dc.SelectObject(old);
+    return size;
 }
 
 void CDrawText::DrawLines(CDC* dc) {
@@ -220,8 +241,12 @@ BOOL CDrawText::StartEdit(UINT key, CVqView* host) {
     m_pEdit->SetFocus();
     m_pEdit->SetSel(0, -1);
     m_pEdit->SetSel(-1, -1);
-    // The key that started the edit reaches the edit box alone.
-    SwallowNextCharFlag() = 1;
+    // The character of the key that started the edit goes on to the edit
+    // box (the window that has the keyboard now), and the child frame drops
+    // the copy of it the page hands on. An edit started by a character
+    // leaves no copy behind.
+    const MSG* current = CWnd::GetCurrentMessage();
+    if (!current || current->message != WM_CHAR) SwallowNextCharFlag() = 1;
     return TRUE;
 }
 
@@ -230,13 +255,15 @@ void CDrawText::UpdateText(const CString& text) {
     // Cut at a whole character: half a GBK character is never stored.
     gbk::CopyToField(m_szText, sizeof m_szText, text.view(), false);
     CVqView* host = m_pEditHost ? m_pEditHost : GetOwnHost();
-    CWnd* window = host ? host->GetWindowObject() : nullptr;
-    CSize size(static_cast<int>(text.GetLength()) * 8, 16);
-    if (window && window->GetSafeHwnd()) {
-        CClientDC dc(window);
-        size = dc.GetTextExtent(" " + text);
-    }
-    SetRectOnHost(CRect(m_rect.left, m_rect.top, m_rect.left + size.cx + 16, m_rect.top + size.cy), host);
+    // Measured in the font it is drawn in, so that the rectangle saved now
+    // is the one the next draw gives it.
+    m_textSize = MeasureText(host);
+    if (SetRectOnHost(CRect(m_rect.left, m_rect.top, m_rect.left + m_textSize.cx + 16, m_rect.top + m_textSize.cy),
+                      host))
+        return;
+    // A new text as wide as the old one moves nothing, and is saved all the same.
+    if (host && m_pFigure) host->RedrawObject(m_pFigure);
+    SaveDrawings();
 }
 
 void CDrawText::EditProperties(int, CVqView* host) {

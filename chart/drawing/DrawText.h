@@ -57,11 +57,18 @@ public:
     CString DrawnText() const;
     CDrawLEdit* GetEdit() const { return m_pEdit.get(); }
 
+protected:
+    // The anchors' top-left corner with the size of the text as drawn.
+    BOOL PlaceFromAnchors(CRect& out) override;
+
 private:
     CFont* TextFont() const;
+    // The drawn text's size in the tool's font, on the host's window.
+    CSize MeasureText(CVqView* host) const;
     void MakeFont();
     std::unique_ptr<CDrawLEdit> m_pEdit;
     std::unique_ptr<CFont> m_pFont;
     CVqView* m_pEditHost = nullptr;
+    CSize m_textSize;  // as last measured; empty before that
     char m_szText[kTextBytes] = {};
 };

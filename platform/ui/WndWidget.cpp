@@ -75,7 +75,33 @@ bool WndWidget::SendMouse(CWnd* w, UINT message, QMouseEvent* e) {
 
 namespace {
 bool g_keyTranslated = false;
+
+// A typed character, not a control key (Enter, Tab, Esc, Backspace).
+bool TypesText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return true;
 }
+
+// A typed key that reaches a window while a control inside it has the
+// keyboard (an edit box opened in place, by this key's own handling or just
+// before it while the key was on its way) types into that control: the key
+// goes to the control's widget whole, and nothing of it to the window.
+bool PassToFocusedControl(CWnd* first, QKeyEvent* e) {
+    const HWND now = TrackedFocus();
+    CWnd* control = now && first && now != first->m_hWnd ? CWnd::FromHandle(now) : nullptr;
+    if (!control || !first->IsChild(control) || !TypesText(e->text())) return false;
+    if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    QWidget* widget = control->Impl()->widget.data();
+    // Windows of our own take keys as messages; only a wrapped control types.
+    if (!widget || dynamic_cast<WndWidget*>(widget)) return false;
+    QKeyEvent again(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                    e->nativeModifiers(), e->text(), e->isAutoRepeat(), e->count());
+    QApplication::sendEvent(widget, &again);
+    return true;
+}
+}  // namespace
 void NoteKeyTranslated() { g_keyTranslated = true; }
 bool TakeKeyTranslated() {
     const bool was = g_keyTranslated;
@@ -86,6 +112,7 @@ bool TakeKeyTranslated() {
 bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
     if (!w || !w->m_hWnd) return false;
     NoteActivity();
+    if (down && PassToFocusedControl(w, e)) return true;
     HWND target = w->m_hWnd;
     if (HWND f = TrackedFocus()) {
         CWnd* fw = CWnd::FromHandle(f);
@@ -123,12 +150,15 @@ bool WndWidget::SendKey(CWnd* w, QKeyEvent* e, bool down) {
     }
     const bool translated = TakeKeyTranslated();
     if (!down || (swallowed && !translated) || e->text().isEmpty()) return true;
+    if (vk && PassToFocusedControl(CWnd::FromHandle(target), e)) return true;
     // Characters arrive as GBK bytes, a double-byte character as two messages.
     const std::string bytes = FromQt(e->text()).str();
-    for (unsigned char c : bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         if (!CWnd::FromHandle(target)) break;
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
         MSG msg{target, static_cast<UINT>(alt ? WM_SYSCHAR : WM_CHAR), c, lp, UiTickCount(), {0, 0}};
         PreTranslateAndDispatch(msg);
+        if (i + 1 < bytes.size() && PassToFocusedControl(CWnd::FromHandle(target), e)) break;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "chart/drawing/DrawShapes.h"
 #include "chart/drawing/DrawText.h"
 #include "app/PendingKeyInput.h"
+#include "platform/ui/TestInput.h"
 
 using namespace drawingtest;
 
@@ -327,6 +328,102 @@ TEST_F(DrawingShapesTest, TimeRatioLinesDrawNothingWithoutBars) {
         EXPECT_TRUE(dc.CallsOf("LineTo").empty());
         EXPECT_TRUE(dc.CallsOf("DrawText").empty());
         EXPECT_TRUE(dc.CallsOf("TextOut").empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every tool committed by a drag and saved, then drawn (as the page paints
+// it) and saved again: the second save writes the same bytes, the rectangle
+// stored at the release being the one the anchors give on the next draw.
+TEST_F(DrawingShapesTest, ASecondSaveAfterADrawWritesTheSameBytes) {
+    const int codes[] = {30082, 30083, 30084, 30085, 30086, 30087, 30088, 30089, 30090, 30091, 30092,
+                         30093, 30094, 30095, 30096, 30097, 30098, 30099, 30100, 30101};
+    int row = 0;
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        // Off-pixel ends (between bars, between price pixels' values).
+        const int y = plot.top + 30 + 7 * (row++ % 8);
+        CDrawLineBase* tool = Draw(code, CPoint(plot.left + 63, y + 1), CPoint(plot.left + 211, y + 97));
+        ASSERT_NE(tool, nullptr);
+        if (auto* text = dynamic_cast<CDrawText*>(tool)) text->UpdateText("支撑");
+        const std::string first = FileBytes();
+        ASSERT_FALSE(first.empty());
+        CRecordingDC dc(1000, 700);
+        for (auto& drawing : main->m_drawings) drawing->DrawContent(&dc, 0);
+        tool->SaveDrawings();
+        EXPECT_EQ(FileBytes(), first);
+    }
+}
+
+// A page view's keys: a key-down goes to the selected text first; one it
+// took while the keyboard moved on is handed to the child frame as a
+// character, which the frame drops when told to; characters go to the text
+// first, then to the frame.
+class KeyRoutingWindow : public charttest::TestWindow {
+public:
+    void OnKeyDown(UINT key, UINT, UINT) override {
+        if (text->OnKey(key, 1, 0, host) && CWnd::GetFocus() != this) FrameChar(key);
+    }
+    void OnChar(UINT key, UINT, UINT) override {
+        if (!text->OnKey(key, 1, 0, host)) FrameChar(key);
+    }
+    void FrameChar(UINT key) {
+        if (SwallowNextCharFlag()) {
+            SwallowNextCharFlag() = 0;
+            return;
+        }
+        frameChars += static_cast<char>(key);
+    }
+    CDrawText* text = nullptr;
+    CVqView* host = nullptr;
+    std::string frameChars;
+};
+
+class KeyRoutingHost : public charttest::TestPageView {
+public:
+    KeyRoutingHost() { keys.host = this; }
+    CWnd* GetWindowObject() const override { return &keys; }
+    HWND GetWindow() const override { return keys.GetSafeHwnd(); }
+    mutable KeyRoutingWindow keys;
+};
+
+TEST_F(DrawingShapesTest, TheKeyThatOpensATextsEditBoxIsItsFirstCharacter) {
+    const struct {
+        const char* name;
+        int vk;  // 0: a character without a key code of its own
+        const char8_t* typed;
+        const char* shown;  // GBK
+    } cases[] = {
+        {"a letter", 'A', u8"a", "a"},
+        {"a digit", '5', u8"5", "5"},
+        {"a space", VK_SPACE, u8" ", " "},
+        {"a Chinese character", 0, u8"支", "支"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* text = dynamic_cast<CDrawText*>(Draw(30098, CPoint(plot.left + 60, plot.top + 60), CPoint(plot.left + 90, plot.top + 90)));
+        ASSERT_NE(text, nullptr);
+        KeyRoutingHost keyHost;
+        keyHost.keys.text = text;
+        SwallowNextCharFlag() = 0;
+        keyHost.keys.SetFocus();
+        const char* typed = reinterpret_cast<const char*>(c.typed);  // keys type UTF-8
+        if (c.vk) SimulateKey(&keyHost.keys, c.vk, typed);
+        else SimulateCharacterKey(&keyHost.keys, typed);
+        ASSERT_NE(text->GetEdit(), nullptr);
+        EXPECT_EQ(CWnd::GetFocus(), text->GetEdit());
+        CString shown;
+        text->GetEdit()->GetWindowText(shown);
+        EXPECT_EQ(std::string(shown.GetString()), c.shown);
+        EXPECT_EQ(keyHost.keys.frameChars, "") << "the child frame took a character";
+        EXPECT_EQ(SwallowNextCharFlag(), 0) << "a character of a later key would be lost";
+        // Ended, the edit stores what it shows; its window goes before its host.
+        text->GetEdit()->OnKillFocus(nullptr);
+        EXPECT_EQ(std::string(text->GetText().GetString()), c.shown);
+        text->GetEdit()->DestroyWindow();
     }
 }
 

@@ -179,6 +179,10 @@ TEST(DrawingToolsScenario, SegmentRectangleAndArrowAreSavedForTheirStockAndReloa
     ASSERT_FALSE(saved.empty()) << FileSize(path);
     session.Screenshot("drawings-600000");
 
+    // 保存 (30108) once the page has drawn them: the same bytes again.
+    page.ClickCommand(30108);
+    EXPECT_EQ(SettledBytes(session, path, kHeader + 3 * kEntry), saved) << "a second save changed the file";
+
     // 重新读入 (30109): the same drawings from the file, which stays as it was.
     page.ClickCommand(30109);
     EXPECT_TRUE(session.WaitForField("kline.drawings", codes)) << session.ProbeField("kline.drawings");
@@ -240,16 +244,13 @@ TEST(DrawingToolsScenario, ToolBarClicksAndATypedTextLeaveTheKeyboardWithTheChar
     ASSERT_TRUE(page.Draw(30098, 300, 440, 330, 460)) << session.ProbeField("kline.drawings");
     EXPECT_EQ(session.ProbeField("focus"), chart);
 
-    // The first key opens an empty edit box; the text typed into it is kept
-    // when Enter ends the edit, and the keys are the chart's again.
+    // The first key typed opens an empty edit box and is its first
+    // character; the text is kept when Enter ends the edit, and the keys are
+    // the chart's again.
     const std::string typed = e2e::Utf8(u8"支撑");
     const std::string support = "\xD6\xA7\xB3\xC5";  // the same in the file's GBK
-    for (int attempt = 0; attempt < 3 && session.ProbeField("focus") == chart; ++attempt) {
-        session.Key("space");
-        session.WaitUntil([&] { return session.ProbeField("focus") != chart; }, e2e::milliseconds(2000));
-    }
-    ASSERT_NE(session.ProbeField("focus"), chart) << "no edit box opened";
     session.Type(typed);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("focus") != chart; })) << "no edit box opened";
     ASSERT_TRUE(session.WaitForField("focus.text", typed)) << session.ProbeField("focus.text");
     session.Key("Return");
     EXPECT_TRUE(session.WaitForField("focus", chart)) << session.ProbeField("focus");
@@ -276,13 +277,15 @@ TEST(DrawingToolsScenario, FittedAndFanToolsComeBackPixelEqualAfterARestart) {
     const std::string codes = "30091,30082,30083";
     const std::string path = session.Path(kFile);
     const long size = kHeader + 3 * kEntry + 112 + 96 + 96;
-    ASSERT_FALSE(SettledBytes(session, path, size).empty()) << FileSize(path);
+    const std::string drawn = SettledBytes(session, path, size);
+    ASSERT_FALSE(drawn.empty()) << FileSize(path);
 
     // 保存 (30108), then 重新读入 (30109), which leaves no drawing chosen, so
     // the picture has no handles.
     page.ClickCommand(30108);
     const std::string saved = SettledBytes(session, path, size);
     ASSERT_FALSE(saved.empty()) << FileSize(path);
+    EXPECT_EQ(saved, drawn) << "a second save changed the file";
     page.ClickCommand(30109);
     EXPECT_TRUE(session.WaitForField("kline.drawings", codes)) << session.ProbeField("kline.drawings");
     ASSERT_TRUE(page.HideToolBar());
