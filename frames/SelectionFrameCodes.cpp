@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/standin/RangeChooserStandIn.h"
 #include "pages/PageBlockMenus.h"
@@ -32,6 +33,14 @@ LRESULT AddStockListToBlock(CWnd& frame, LPARAM list) {
     if (AddStocksToNamedBlock(dialog.m_strBlockName, stocks) > 0) return 1;
     ::MessageBox(frame.GetSafeHwnd(), "加入板块失败, 请重试!", "提示", MB_OK);
     return 0;
+}
+
+LRESULT AddStockToBlock(CWnd& frame, LPARAM code) {
+    const auto* given = reinterpret_cast<const StockCode*>(code);
+    StockInfo* stock = given ? FindStock(given, false) : nullptr;
+    if (!stock) return 0;
+    const std::vector<const StockInfo*> list{stock};
+    return AddStockListToBlock(frame, reinterpret_cast<LPARAM>(&list));
 }
 
 LRESULT ChooseRangeForWindow(CWnd& frame, LPARAM window) {

@@ -153,6 +153,7 @@ LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled
     case 26: return StopIntelligent(parameter);
     case 66: return RunExchangeCalc(parameter);
     case 1: return AddStockListToBlock(frame, parameter);
+    case 105: return AddStockToBlock(frame, parameter);
     case 2: return ChooseRangeForWindow(frame, parameter);
     default: handled = false; return 0;
     }

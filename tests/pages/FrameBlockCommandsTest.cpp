@@ -222,6 +222,30 @@ TEST_F(FrameBlockCommandsTest, TheBlockManagerAddsTheStockToTheChosenBlockAndKee
     BlockManagerAnswer::Set(previous);
 }
 
+// "Compile Data" 105 from a plug-in: one stock into the block chosen in the
+// block manager; a code the program does not know opens nothing.
+TEST_F(FrameBlockCommandsTest, OneStockGoesIntoTheBlockChosenForIt) {
+    PageInFront<BlockPage>();
+    int opened = 0, mode = 0;
+    const auto previous = BlockManagerAnswer::Set([&](CDlgBlockManager& dialog) {
+        ++opened;
+        mode = dialog.m_nMode;
+        dialog.m_strBlockName = "单股";
+        return IDOK;
+    });
+    static const UINT compileData = RegisterWindowMessage("Compile Data");
+    const StockCode known = marketfixtures::Code(0x1101, "600036");
+    const StockCode unknown = marketfixtures::Code(0x1101, "699999");
+    EXPECT_EQ(1, frame->SendMessage(compileData, 105, reinterpret_cast<LPARAM>(&known)));
+    EXPECT_EQ(0, frame->SendMessage(compileData, 105, reinterpret_cast<LPARAM>(&unknown)));
+    EXPECT_EQ(0, frame->SendMessage(compileData, 105, 0));
+    BlockManagerAnswer::Set(previous);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(mode, 64);
+    EXPECT_TRUE(Holds("单股", "600036"));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 TEST_F(FrameBlockCommandsTest, ImportAddsTheKnownStocksOfTheFileAndSaysWhenItCannotRead) {
     PageInFront<BlockPage>();
     const std::string file = home + "import.txt";
