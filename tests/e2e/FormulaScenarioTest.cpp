@@ -3,6 +3,8 @@
 // indicator that the page then shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/E2ESession.h"
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // Places on the 1600 x 1000 display: menu bar, items, and points inside the
 // formula windows relative to their top-left corner.
 constexpr int kFormulaMenuX = 242, kAnalysisMenuX = 176, kMenuBarY = 10;
-constexpr int kManagerItemX = 250, kManagerItemY = 32;
+constexpr int kManagerItemX = 250, kManagerItemY = 32, kColourBarsItemY = 165;
 constexpr int kFirstItemX = 197, kTechAnalysisY = 31;
 constexpr int kEditButtonX = 641, kEditButtonY = 58;
 
@@ -57,6 +59,44 @@ TEST_F(FormulaScenario, CtrlIOnTheKLinePageChoosesAnIndicatorThePageShows) {
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.panels").find("KDJ") != std::string::npos; }))
         << session.ProbeField("kline.panels");
     session.Screenshot("kline-kdj");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The pixels of the price figure (below the title, above the volume) in
+// the colour the demo library's 红绿灯 fills rising bars with.
+int ColourBarPixels(const ImageData& shot) {
+    constexpr COLORREF kRisingFill = RGB(255, 255, 179);
+    int count = 0;
+    for (int y = 80; y < 600 && y < shot.height; ++y)
+        for (int x = 80; x < 1580 && x < shot.width; ++x)
+            if (shot.ColorAt(x, y) == kRisingFill) ++count;
+    return count;
+}
+
+// 公式 → 五彩K线指示 on the K-line page: the chooser offers the colour K-line
+// formulas, and the one chosen colours the page's bars.
+TEST_F(FormulaScenario, AColourKLineFormulaChosenColoursTheBars) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Click(kAnalysisMenuX, kMenuBarY);
+    session.Click(kFirstItemX, kTechAnalysisY);
+    ASSERT_TRUE(session.WaitForField("page.id", "105")) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("kline.bars").c_str()) > 2; }));
+    EXPECT_EQ(0, ColourBarPixels(session.Screenshot("kline-plain")));
+    const std::string chooser = e2e::Utf8(u8"五彩K线指示");
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kFormulaMenuX, kMenuBarY);
+        session.Click(kManagerItemX, kColourBarsItemY);
+        opened = session.WaitUntil([&] { return session.HasWindow(chooser); }, e2e::milliseconds(4000));
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    session.Screenshot("colour-bars-chooser");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(chooser); }));
+    int coloured = 0;
+    session.WaitUntil([&] { return (coloured = ColourBarPixels(session.Screenshot("kline-colour-bars"))) > 200; });
+    EXPECT_GT(coloured, 200);
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
