@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "app/PacketRecords.h"
+#include "data/StockInfo.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Wnd.h"
 
@@ -30,6 +32,19 @@ struct RequestGroup {
     int flags = 0;
     int lowBits = 0;
     RequestStockList codes;
+    std::vector<StockInfo> ownCodes;
+
+    // A group that waits for the timer keeps copies of its stocks: the
+    // caller's records (a page's own stock, a panel's list) may be gone
+    // before the timer sends it.
+    void KeepOwnCodes() {
+        ownCodes.clear();
+        ownCodes.reserve(codes.size());
+        for (const StockInfo* stock : codes)
+            if (stock) ownCodes.push_back(*stock);
+        codes.clear();
+        for (StockInfo& stock : ownCodes) codes.push_back(&stock);
+    }
 };
 
 // The hidden window that owns the coalescing timer.
@@ -133,6 +148,7 @@ int RequestQuoteData(int key, RequestPacketList& packets, const RequestStockList
         g_pendingId = 0;
     }
     const UINT_PTR id = group->handle;
+    group->KeepOwnCodes();
     g_timerWindow->SetTimer(id, kRequestCoalesceMs);
     g_pendingGroups.emplace(id, std::move(group));
     g_pendingId = id;

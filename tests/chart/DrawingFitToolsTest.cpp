@@ -15,6 +15,10 @@ using namespace drawingtest;
 
 namespace {
 
+// By value: the ends' fields are not aligned inside a segment, so the
+// comparisons must not bind references to them.
+int RightEnd(const CLineSegment& line) { return line.GetEnds().right; }
+
 class DrawingFitToolsTest : public DrawingToolsTest {
 protected:
     // The pixel centre of the bar under x at height y.
@@ -113,14 +117,14 @@ TEST_F(DrawingFitToolsTest, TheChannelsOuterLinesRunOnByItsOpenEnds) {
     SetCloses(s, 10, base, 20, 20);
     CDrawLineBase* open = Draw(30092, At(s, base), At(e, base));
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->GetLine(2).GetEnds().right, plot.right) << "on to the right edge";
-    EXPECT_LT(open->GetLine(1).GetEnds().right, plot.right) << "the centre stops at the range";
+    EXPECT_EQ(RightEnd(open->GetLine(2)), plot.right) << "on to the right edge";
+    EXPECT_LT(RightEnd(open->GetLine(1)), plot.right) << "the centre stops at the range";
 
     SetProfile("HGChannel", "RightOpen", "0");
     CDrawLineBase* closed = Draw(30092, At(s, base), At(e, base));
     ASSERT_NE(closed, nullptr);
-    EXPECT_EQ(closed->GetLine(2).GetEnds().right, closed->GetLine(1).GetEnds().right);
-    EXPECT_EQ(closed->GetLine(3).GetEnds().right, closed->GetLine(1).GetEnds().right);
+    EXPECT_EQ(RightEnd(closed->GetLine(2)), RightEnd(closed->GetLine(1)));
+    EXPECT_EQ(RightEnd(closed->GetLine(3)), RightEnd(closed->GetLine(1)));
 }
 
 // ---- fan and box ----
@@ -171,7 +175,7 @@ TEST_F(DrawingFitToolsTest, TheUpperLowerLineDrawsItsBoxLevelsAndRays) {
     CDrawLineBase* outside = Draw(30083, a, b);
     const CLineSegment level = outside->GetLine(5);
     ASSERT_FALSE(level.IsNull());
-    EXPECT_LT(level.GetEnds().top, std::min(a.y, b.y));
+    EXPECT_LT(int{level.GetEnds().top}, std::min(a.y, b.y));
 
     // Released outside the axis rectangle, it keeps its place.
     const CValuePointPair before = outside->GetStoredAnchors();

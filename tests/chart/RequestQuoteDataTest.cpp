@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bars/IndexTickerTable.h"
@@ -222,6 +223,28 @@ TEST_F(RequestQuoteDataTest, KeepPendingKeepsTheFirstGroupOfTheSameKey) {
     const auto batches = Batches();
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(TypeOf(Decode(batches[0].bytes).slots[0]), 0x0601);
+}
+
+// A page closed within the coalescing time frees its own stock record: the
+// waiting group sends the code it was given, not what lies there now.
+TEST_F(RequestQuoteDataTest, AWaitingGroupKeepsItsCodesWhenTheCallersRecordsGo) {
+    RequestPacketList packets;
+    packets.push_back(Packet(0x0601, 28, 1));
+    {
+        auto own = std::make_unique<StockInfo>(Stock(0x1101, "600123"));
+        RequestQuoteData(9, packets, {own.get()}, 0);
+        *own = Stock(0x1101, "999999");
+    }
+    OnRequestTimer(PendingRequestTimerId());
+    const auto batches = Batches();
+    ASSERT_EQ(batches.size(), 1u);
+    const Multi multi = Decode(batches[0].bytes);
+    ASSERT_EQ(multi.slots.size(), 3u);  // the packet, the code list, the extended list
+    const RequestPacket& list = multi.slots[1];
+    ASSERT_EQ(TypeOf(list), kCodeListRequestType);
+    ASSERT_EQ(list.size(), 36u);
+    const StockCode expected = Stock(0x1101, "600123").m_code;
+    EXPECT_EQ(std::memcmp(list.data() + 20, &expected, 8), 0);
 }
 
 TEST_F(RequestQuoteDataTest, AtOnceSendsBeforeReturningWithOperatorOne) {

@@ -72,7 +72,7 @@ TEST_F(FrameFormulaCommandsTest, ChipModesLeaveExactlyOneDisplayBit) {
         EXPECT_EQ(bits, 0x800000u << (n - 57)) << n;
         EXPECT_TRUE(env->TestOptionMask(0x4, 0)) << "other options stay";
         std::vector<COLORREF> colours;
-        for (const CostLayerColour& layer : GetMoveCostColours()->layers) colours.push_back(layer.colour);
+        for (const CostLayerColour& layer : GetMoveCostColours()->layers) colours.push_back(COLORREF{layer.colour});
         EXPECT_EQ(colours.size(), 11u) << n;
         for (const std::vector<COLORREF>& earlier : layerColours) EXPECT_NE(colours, earlier) << n;
         layerColours.push_back(colours);
