@@ -9,6 +9,7 @@
 #include "bars/IndexStatusBar.h"
 #include "bars/MenuXP.h"
 #include "frames/DlgToolBarRight.h"
+#include "frames/FrameBarFactory.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
@@ -172,7 +173,7 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
 }
 
 void CChildFrame::CreateRightBar(CViewCutPage* page) {
-    CDlgToolBarRight* bar = CDlgToolBarRight::MakeOnFrame(this, page);
+    auto* bar = dynamic_cast<CDlgToolBarRight*>(CreateFrameDialogBar(GetFrameBarMap(this), this, page, kRightBarKind));
     if (!bar) return;
     // The strip starts hidden; unless the trader showed one in this run the
     // options kept from an earlier session say so, as the page's arrow
@@ -259,6 +260,7 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CChildFrame::OnDestroy() {
     if (GetCurrentChildFrame() == this) SetCurrentChildFrame(nullptr);
+    DestroyFrameBars(this);
     if (!IsProgramClosing()) {
         CMDIFrameWnd* frame = GetMDIFrame();
         auto* next = frame ? dynamic_cast<CChildFrame*>(frame->MDIGetActive()) : nullptr;

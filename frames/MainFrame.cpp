@@ -26,6 +26,7 @@
 #include "frames/ConnectionStatus.h"
 #include "frames/DrawingToolPictures.h"
 #include "frames/DownloadSchedule.h"
+#include "frames/FrameBarFactory.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
@@ -427,15 +428,13 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 void CMainFrame::CreateMainStatusBar() {
     EnableDocking(CBRS_ALIGN_ANY);
     if (!m_wndStatusBar.CreateStatusBar(this, AFX_IDW_STATUS_BAR)) return;
+    if (FrameBarMap* bars = GetFrameBarMap(this)) (*bars)[CDlgToolBarStatus::kKind] = m_wndStatusBar.GetSafeHwnd();
     DockControlBar(&m_wndStatusBar, AFX_IDW_DOCKBAR_BOTTOM);
     CIndexStatusBar::SetHost(&GetIndexStatusHost());
     m_wndStatusBar.CreateStatusWindows(IndexStatusBarHolder());
 }
 
-CControlBar* CMainFrame::LookupDialogBar(WORD kind) {
-    if (kind == CDlgToolBarStatus::kKind && m_wndStatusBar.GetSafeHwnd()) return &m_wndStatusBar;
-    return nullptr;
-}
+CControlBar* CMainFrame::LookupDialogBar(WORD kind) { return LookupWordMap(GetFrameBarMap(this), kind); }
 
 bool CMainFrame::CreateBars() {
     RegisterMainFrameResources();

@@ -1,0 +1,39 @@
+// The side bars of a frame by bar kind. Every frame window (the main frame
+// and each page frame) has one map from a 16-bit kind to its bar, written
+// only by CreateFrameDialogBar: asking for a kind twice gives the same bar
+// while its window lives, a new one after it died. The maps are kept here,
+// by frame window, and go with DestroyFrameBars.
+//
+// Kinds made here: 0x1000 the right bar beside a page (CDlgToolBarRight,
+// bar id 4096), its hosted strip becoming the page's partner. Other kinds
+// give null for now.
+#pragma once
+
+#include <map>
+
+#include "platform/WinTypes.h"
+#include "platform/ui/Messages.h"
+
+class CControlBar;
+class CFrameWnd;
+class CViewCutPage;
+class CWnd;
+
+// Kind -> the bar's window (a bar goes with its window: a dead handle
+// resolves to nothing).
+using FrameBarMap = std::map<WORD, HWND>;
+
+constexpr WORD kRightBarKind = 0x1000;
+
+// The map of a frame window (made on first use); null without a window.
+FrameBarMap* GetFrameBarMap(CWnd* frame);
+// The live bar stored under the kind, or null.
+CControlBar* LookupWordMap(const FrameBarMap* map, WORD kind);
+// The bar of that kind of the frame, made on first use; null when map is
+// null, the kind is not made here, or creation fails.
+CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPage* view, WORD kind);
+// Takes the kind out of the map; with destroy its window goes too (the bar
+// releases its content first). FALSE when the kind has no bar.
+BOOL DestroyFrameDialogBar(FrameBarMap* map, WORD kind, BOOL destroy);
+// Every bar of the frame's map goes; the map is forgotten.
+void DestroyFrameBars(CWnd* frame);
