@@ -10,13 +10,19 @@
 #include "app/CodeListTable.h"
 #include "app/MainFrameAccess.h"
 #include "app/MainProfile.h"
+#include "app/InfoRequests.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqWinApp.h"
 #include "controls/OpenPrompt.h"
 #include "data/MarketInfo.h"
 #include "frames/FrameSubCodes.h"
 #include "frames/KeyboardWizard.h"
+#include "frames/RequestSending.h"
+#include "frames/StockListRequests.h"
+#include "frames/standin/QuoteRequests.h"
+#include "pages/PageKinds.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
@@ -94,12 +100,46 @@ int ApplyReceivedCodeList(const BYTE* record, int length) {
     return 0;
 }
 
+// Sub-codes 2, 100 and 102: the monitored stock list's requests and the
+// page's asked again.
+void RequestFrameData(CVqChildFrame* frame) {
+    std::vector<StockListPacket> lists;
+    if (BuildStockListRequests(lists) > 0) standin::RequestQuoteData(0, lists, 1);
+    if (frame) frame->RequestPageData();
+}
+
+// Sub-code 2's information-tree request of the report page's column paths
+// (infopath.ini), for this frame.
+void RequestReportInfoTree(CVqChildFrame* frame) {
+    constexpr WORD kInfoTreeRequestType = 0x0502;
+    const int32_t key = frame ? static_cast<int32_t>(frame->Handle()) : 0;
+    std::vector<BYTE> request = MakeInfoTreeRequest(nullptr, 0, kInfoTreeRequestType, "%s报表资讯路径", key, nullptr, "",
+                                                    "%s报表资讯路径", "infopath.ini");
+    if (request.empty()) return;
+    if (request.size() >= 36) std::memset(request.data() + 20, 0, 16);
+    SendRequestAuto(request.data(), static_cast<int>(request.size()), 0, -1);
+}
+
+// Sub-code 2: the frame's first requests with the quote report page.
+void RequestFirstData(CVqChildFrame* frame) {
+    ReloadKeyboardWizardOrder();
+    OpenOrActivatePage(kCmdQuoteBoard);
+    RequestReportInfoTree(frame);
+    RequestFrameData(frame);
+}
+
 bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const UINT id = g_uMsgGetNuvMain;
     if (wParam <= id) return false;
     const LRESULT sink = frame ? reinterpret_cast<LRESULT>(static_cast<IFrameDataSink*>(frame)) : 0;
     LRESULT r = sink;
     switch (wParam - id) {
+    case 2: RequestFirstData(frame); break;
+    case 100: RequestFrameData(frame); break;
+    case 102:
+        ReloadKeyboardWizardOrder();
+        RequestFrameData(frame);
+        break;
     case 5: r = ShowPromptCell(lParam); break;
     case 6: standin::CloseWaitDialog(); r = 0; break;
     case 7: r = 0; break;
