@@ -29,6 +29,9 @@
 #include "frames/standin/DispatchNeighbours.h"
 #include "frames/TrayActivity.h"
 #include "frames/standin/FrameNeighbours.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageTableWindows.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Profile.h"
@@ -299,7 +302,13 @@ void CFrameAnswerRoad::OnInfoIndexReply(const CommNotify* record, const BYTE* an
     RefreshReportPage();
 }
 
-void CFrameAnswerRoad::RefreshReportPage() { OpenOrActivatePage(kReportPageCommand); }
+void CFrameAnswerRoad::RefreshReportPage() {
+    // The report page in front refills its 雷 column with the new paths.
+    auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(kReportPageCommand));
+    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CWnd* table = page ? page->GetMainTable() : nullptr;
+    if (const TableWindowOps& ops = GetTableWindowOps(); table && ops.refreshInfoMine) ops.refreshInfoMine(table);
+}
 
 // The real-time commentary window, created on the first answer; a window
 // created for an answer that brings nothing closes again.

@@ -62,6 +62,9 @@ struct TableWindowOps {
     // description it made, offered to the table first; non-zero when the
     // table took it (that answer is the command's result).
     std::function<int(CWnd* table, UINT command, CWnd* page, const CStockParam& description)> takeCommand;
+    // The table's 雷 column is refilled for its current page (the
+    // information paths arrived).
+    std::function<void(CWnd* table)> refreshInfoMine;
     // The table asks for the rows on screen again.
     std::function<void(CWnd* table)> request;
     // Opens the stock's page from the table as Enter on its row does (a

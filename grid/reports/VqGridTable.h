@@ -30,6 +30,7 @@
 struct CommNotify;
 struct StockInfo;
 class CMenu;
+class CArchive;
 class CGridColumn;
 class CViewCutPage;
 
@@ -253,6 +254,17 @@ public:
     // The file's first 20 sets as items 27448 on at the menu's top, the
     // current one marked; their number.
     int FillColumnSetMenu(CMenu* menu);
+    // The settings record of a saved page: the column set last applied and
+    // the report key, two archive strings; a loaded non-empty set is applied.
+    virtual void SerializeSettings(CArchive& ar);
+    // The folder of the text exports (SaveGridInfo).
+    virtual void GetExportFolder(CString& folder);
+    // Writes the grid as text to SaveGridInfo/<title>.TXT (asking before
+    // overwriting); the title becomes a plain file name first.
+    virtual int ExportToText();
+    // Refills the 雷 column of the page's rows (list positions first..last)
+    // after the information paths arrived.
+    void RefreshInfoMineColumn(const GridPageEntry* page);
     virtual int RequestSorted(int a, int b, BOOL fallBack);
     virtual BOOL GetRequestScope(const CStockParam& param, int columnId, int* count, int* kind);
     virtual void OnRankingCommand(UINT) {}

@@ -779,6 +779,10 @@ void InstallTableWindowOps() {
         record->SetName(name);
         table->GetTabStrip().Invalidate();
     };
+    ops.refreshInfoMine = [](CWnd* window) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (table && table->IsGridValid()) table->GetGrid()->RefreshInfoMineColumn(table->GetGrid()->m_pages.GetCurrentPage());
+    };
     ops.request = [](CWnd* window) {
         if (auto* table = dynamic_cast<CTableBaseWnd*>(window)) table->RequestGridData(-1, -1, nullptr, 0);
     };
