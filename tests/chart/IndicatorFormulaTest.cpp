@@ -17,6 +17,7 @@
 #include "platform/Time.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"
+#include "tests/support/FormulaMapSlot.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         InstallFormulaLibraryHooks();
-        GetEnvironment()->m_pFormulaMap1 = library;
+        testsupport::UseFormulaMap1(library);
     }
     void TearDown() override {
-        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        testsupport::ReleaseFormulaMap1();
         EngineTest::TearDown();
     }
     // Compiles the text into the library under name and type.

@@ -9,6 +9,7 @@
 #include "formula/CValue.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "tests/chart/PainterFixture.h"
+#include "tests/support/FormulaMapSlot.h"
 
 using namespace charttest;
 
@@ -193,9 +194,9 @@ TEST(TitleParameters, ComeFromTheLibraryInDeclarationOrder) {
     value->SetValuePtr(formula);
     CExpressionMap library;
     library["1MAX2"] = value;
-    GetEnvironment()->m_pFormulaMap1 = &library;
+    testsupport::UseFormulaMap1(&library);
     const std::vector<TitleParameter> parameters = FindTitleParameters("max2", 1);
-    GetEnvironment()->m_pFormulaMap1 = nullptr;
+    testsupport::ReleaseFormulaMap1();
     ASSERT_EQ(2u, parameters.size());
     EXPECT_EQ(CString("N"), parameters[0].name);
     EXPECT_EQ(10.5, parameters[0].value);

@@ -27,6 +27,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"
+#include "tests/support/FormulaMapSlot.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         InstallFormulaLibraryHooks();
-        GetEnvironment()->m_pFormulaMap1 = library;
+        testsupport::UseFormulaMap1(library);
         AddFormula("MA", "MA5:MA(CLOSE,5); MA10:MA(CLOSE,10);", CExpression::kOverMainFigure);
         AddFormula("MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;", 0);
         UseCloses(Closes());
@@ -79,7 +80,7 @@ protected:
         page.AddFigureGroup(macdGroup.get());
     }
     void TearDown() override {
-        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        testsupport::ReleaseFormulaMap1();
         EngineTest::TearDown();
     }
 

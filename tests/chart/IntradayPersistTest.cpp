@@ -12,6 +12,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "tests/formula/EngineFixture.h"
+#include "tests/support/FormulaMapSlot.h"
 
 using namespace trendtest;
 
@@ -23,12 +24,12 @@ protected:
         TrendStocksFixture::SetUp();
         OpenFormulaEngine(functions, library);
         InstallFormulaLibraryHooks();
-        GetEnvironment()->m_pFormulaMap1 = library;
+        testsupport::UseFormulaMap1(library);
         volumeFormula = AddLibraryFormula(library, "VX", "A:VOL;B:MA(VOL,5);", 1);
     }
     void TearDown() override {
         SetPageFileVersion(7);
-        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        testsupport::ReleaseFormulaMap1();
         CloseFormulaEngine(functions, library);
         TrendStocksFixture::TearDown();
     }

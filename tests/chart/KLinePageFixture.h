@@ -16,6 +16,7 @@
 #include "tests/data/StoreFixtures.h"
 #include "tests/formula/EngineFixture.h"
 #include "TestPageView.h"
+#include "tests/support/FormulaMapSlot.h"
 
 namespace klinetest {
 
@@ -49,7 +50,7 @@ protected:
         StoreTest::SetUp();
         OpenFormulaEngine(functions, library);
         InstallFormulaLibraryHooks();
-        GetEnvironment()->m_pFormulaMap1 = library;
+        testsupport::UseFormulaMap1(library);
         marketfixtures::AddMarket(0x1100, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行"),
                                            marketfixtures::MakeCode(0x1101, "600036", "招商银行"),
                                            marketfixtures::MakeCode(0x1101, "600519", "贵州茅台"),
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        testsupport::ReleaseFormulaMap1();
         CloseFormulaEngine(functions, library);
         StoreTest::TearDown();
     }

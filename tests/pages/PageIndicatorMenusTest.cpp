@@ -26,6 +26,7 @@
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/FormulaMapSlot.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
         SetProgramFolder(home.c_str());
         InstallFormulaLibraryHooks();
         library = new CExpressionMap;
-        GetEnvironment()->m_pFormulaMap1 = library;
+        testsupport::UseFormulaMap1(library);
         dragFrame = new DragFrame;
         ASSERT_TRUE(dragFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                       CRect(0, 0, 600, 400), main));
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override {
         page->m_pCurrentCut = nullptr;
-        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        testsupport::ReleaseFormulaMap1();
         GetSharedNameMap()->RemoveAll();  // its values are the library's
         DestroyMap(library, TRUE);
         PageFixture::TearDown();

@@ -32,6 +32,7 @@
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/FormulaMapSlot.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ protected:
         page->SetDataOwner(nullptr);
         page->DestroyWindow();
         if (library) {
-            GetEnvironment()->m_pFormulaMap1 = nullptr;
+            testsupport::ReleaseFormulaMap1();
             DestroyMap(library, TRUE);
         }
         ClearMarkets();
@@ -233,7 +234,7 @@ TEST_F(PageTitleButtonsTest, TheAddButtonOpensAPanelWithItsFiguresFormulaElseVol
     auto* value = new CExpValue;
     value->SetValuePtr(volume);
     library->AddFormulaValue("1VOL", value);
-    GetEnvironment()->m_pFormulaMap1 = library;
+    testsupport::UseFormulaMap1(library);
 
     CDrawTechKLine* macd = cut->FindFigure(kMacdFigureId);
     ASSERT_NE(macd, nullptr);

@@ -21,6 +21,7 @@
 #include "tests/data/MarketFixtures.h"
 #include "tests/formula/EngineFixture.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/FormulaMapSlot.h"
 
 using marketfixtures::MakeCode;
 
@@ -57,7 +58,7 @@ protected:
         SetMonitorDownloadTemplate(nullptr);
         MonitorSoundPlayer() = soundPlayer;  // the sounds above belong to this fixture
         alerts.reset();
-        GetEnvironment()->m_pFormulaMap1 = nullptr;
+        testsupport::ReleaseFormulaMap1();
         CloseFormulaEngine(functions, library);
         ClearMarkets();
         MainFrameFixture::TearDown();
@@ -67,7 +68,7 @@ protected:
     void UseLibrary() {
         OpenFormulaEngine(functions, library);
         AddLibraryFormula(library, "UP", "C>0", 2);
-        GetEnvironment()->m_pFormulaMap1 = library;
+        testsupport::UseFormulaMap1(library);
     }
 
     // A task file for the stock: UP (type 2) holds (kind 8) on day bars.
