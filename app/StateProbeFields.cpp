@@ -16,6 +16,8 @@
 #include "app/ui/standin/ChildFrames.h"
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
+#include "chart/figures/DrawTNewsList.h"
+#include "chart/figures/RSSDataBrowser.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
@@ -349,6 +351,17 @@ void InstallStateProbeFields() {
             if (*c == '\r') continue;
             text += *c == '\n' ? '|' : *c;
         }
+        return text;
+    });
+    // The intraday page's sub-figure mode ('0' to '5') and, in mode '5',
+    // the news window's status line when it shows ("5|新闻列表尚未提供。").
+    RegisterField("trend.submode", [] {
+        CCutStockTrend* trend = FrontTrend();
+        if (!trend) return std::string();
+        std::string text(1, static_cast<char>(trend->m_nSubMode));
+        const CRSSDataBrowser* news = trend->m_pNewsFigure ? trend->m_pNewsFigure->GetBrowser() : nullptr;
+        if (trend->m_nSubMode == '5' && news && news->IsWindowVisible())
+            text += std::string("|") + news->GetStatusText().GetString();
         return text;
     });
     // The intraday cursor's minute and the texts of its time and price

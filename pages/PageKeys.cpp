@@ -33,6 +33,25 @@ constexpr UINT kTrading = 28912;
 
 bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
+// The keys a chart region pages, zooms and switches its sub-figures with.
+bool IsRegionPageKey(UINT key) {
+    switch (key) {
+    case VK_TAB: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_DOWN:
+    case VK_MULTIPLY: case VK_DIVIDE: case 190: case 191:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The page's chart objects first; one of those keys that none of them takes
+// goes to the current chart region's own page keys (paging through stocks,
+// the intraday sub-figures, days and tick chart).
+int OfferKeyToChart(CViewCutPage& page, UINT key, UINT repeat, UINT flags) {
+    if (const int r = page.DispatchKeyToObjects(key, repeat, flags)) return r;
+    return IsRegionPageKey(key) ? page.OfferPageKey(key) : 0;
+}
+
 CViewCutPage* PageOfFrame(CFrameWnd* frame) {
     if (!frame) return nullptr;
     if (auto* child = dynamic_cast<CVqChildFrame*>(frame)) {
@@ -230,7 +249,7 @@ int CViewCutPage::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
             // trader came from).
             if (back == 1) OnBackKey(VK_ESCAPE);
             else if (DispatchKeyToObjects(key, repeat, flags)) result = 1;
-        } else if (const int r = active->DispatchKeyToObjects(key, repeat, flags)) {
+        } else if (const int r = OfferKeyToChart(*active, key, repeat, flags)) {
             if (GetFrameBusyFlag() || r == 40003) return 1;
             if (r != 2) frame->SetActiveView(active);
             if (r == 2) return 1;

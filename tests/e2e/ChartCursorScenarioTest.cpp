@@ -130,6 +130,34 @@ TEST_F(ChartCursorScenario, TheDataWindowTextsOfTheLastBarMatchItsClose) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// End steps the intraday page's lower figure: buy/sell force, then the
+// news window with its status line, then the volume ratio; Page Down goes
+// on to the next stock.
+TEST_F(ChartCursorScenario, IntradayEndStepsTheSubFiguresToTheNewsWindowAndPageDownTheStock) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    PointerAside();
+    OpenIntraday("600000");
+    ASSERT_TRUE(session.WaitForField("trend.submode", "0")) << session.ProbeField("trend.submode");
+    // 新闻列表尚未提供。 in GBK: the news service is not there yet.
+    const std::string news = "5|\xd0\xc2\xce\xc5\xc1\xd0\xb1\xed\xc9\xd0\xce\xb4\xcc\xe1\xb9\xa9\xa1\xa3";
+    const char* const steps[] = {"1", nullptr, "2"};  // null: the news window
+    for (const char* shown : steps) {
+        const std::string before = session.ProbeField("trend.submode");
+        session.Key("End");
+        if (shown) {
+            EXPECT_TRUE(session.WaitForField("trend.submode", shown)) << session.ProbeField("trend.submode");
+        } else {
+            EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("trend.submode") == news; }))
+                << session.ProbeField("trend.submode") << " after " << before;
+            session.Screenshot("trend-news-600000");
+        }
+    }
+    session.Key("Next");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.stock") != "600000"; }))
+        << session.ProbeField("page.stock");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 TEST_F(ChartCursorScenario, IntradayCursorTagsShowTheCursorMinutesTimeAndPrice) {
     ASSERT_TRUE(session.Start()) << session.Error();
     PointerAside();

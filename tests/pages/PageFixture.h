@@ -44,6 +44,12 @@ struct FakeObject : CVqDrawObj {
         keys.push_back(key);
         return keyAnswer;
     }
+    int pageKeyAnswer = 0;
+    std::vector<UINT> pageKeys;
+    int OnPageKey(UINT key, UINT, UINT) override {
+        pageKeys.push_back(key);
+        return pageKeyAnswer;
+    }
     void OnData(const CommNotify*, CVqView*) override { ++quoteAnswers; }
     void OnInfoAnswer(const CommNotify*, CVqView*) override { ++infoAnswers; }
     int OnAnswer(WPARAM wParam, LPARAM) override {

@@ -233,6 +233,35 @@ TEST_F(PageKeysTest, HistoryObjectsAndForwardingPagesKeepThePageKeysAway) {
     EXPECT_EQ(105, forwarding->GetPageRequest().m_lId);
 }
 
+// A paging or sub-figure key the chart objects leave goes to the current
+// chart region's page keys (the intraday page's sub-figures, paging through
+// stocks); a key an object takes does not, nor does any other key.
+TEST_F(PageKeysTest, KeysTheObjectsLeaveGoToTheRegionsPageKeys) {
+    pagetest::FakeObject* region = pagetest::AddFake(page, CRect(0, 0, 300, 200));
+    page->m_pCurrentCut = region;
+    region->pageKeyAnswer = 1;
+    for (UINT key : {UINT{VK_END}, UINT{VK_MULTIPLY}, UINT{VK_NEXT}, UINT{VK_TAB}}) {
+        region->keys.clear();
+        region->pageKeys.clear();
+        EXPECT_EQ(1, page->HandleKeyDown(key, 1, 0)) << key;
+        EXPECT_EQ(region->keys, std::vector<UINT>{key});
+        EXPECT_EQ(region->pageKeys, std::vector<UINT>{key});
+    }
+    region->keyAnswer = 1;
+    region->pageKeys.clear();
+    page->HandleKeyDown(VK_END, 1, 0);
+    EXPECT_TRUE(region->pageKeys.empty()) << "the object took it";
+    // Neither takes it: not handled; other keys never reach the page keys.
+    region->keyAnswer = 0;
+    region->pageKeyAnswer = 0;
+    EXPECT_EQ(0, page->HandleKeyDown(VK_HOME, 1, 0));
+    region->pageKeys.clear();
+    region->pageKeyAnswer = 1;
+    EXPECT_EQ(0, page->HandleKeyDown('A', 1, 0));
+    EXPECT_TRUE(region->pageKeys.empty());
+    page->m_pCurrentCut = nullptr;
+}
+
 // F1 and F2 on a K-line page show the related detail tables of its stock
 // in the detail page; the chart page keeps its own description.
 TEST_F(PageKeysTest, F1AndF2ShowTheRelatedDetailTables) {
