@@ -33,6 +33,9 @@ using Node = TreeItemTag;
 constexpr int kStateImageWidth = 16;
 constexpr int kDefaultIndent = 19;
 
+// A colour not set: the system colour is used.
+constexpr COLORREF kSystemColor = static_cast<COLORREF>(-1);
+
 struct TreeState {
     Node root;  // holds the top-level items
     HTREEITEM caret = nullptr;
@@ -44,6 +47,8 @@ struct TreeState {
     int itemHeight = 0;
     UINT count = 0;
     std::unordered_set<const Node*> live;  // handles of this tree's items
+    COLORREF back = kSystemColor;  // TVM_SETBKCOLOR, else COLOR_WINDOW
+    COLORREF text = kSystemColor;  // TVM_SETTEXTCOLOR, else COLOR_WINDOWTEXT
 };
 
 std::map<HWND, TreeState>& States() {
@@ -350,7 +355,7 @@ void Paint(CWnd* w, TreeState& s) {
     CPaintDC dc(w);
     CRect client;
     w->GetClientRect(&client);
-    dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+    dc.FillSolidRect(&client, s.back != kSystemColor ? s.back : GetSysColor(COLOR_WINDOW));
     CFont* oldFont = dc.SelectObject(w->GetFont());
     dc.SetBkMode(TRANSPARENT);
     const DWORD style = w->GetStyle();
@@ -376,7 +381,7 @@ void Paint(CWnd* w, TreeState& s) {
         }
         CRect label = p.label;
         if (style & TVS_FULLROWSELECT) label.right = client.right;
-        COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+        COLORREF ink = s.text != kSystemColor ? s.text : GetSysColor(COLOR_WINDOWTEXT);
         if (selected && (focused || n == s.drop || (style & TVS_SHOWSELALWAYS))) {
             dc.FillSolidRect(&label, GetSysColor(COLOR_HIGHLIGHT));
             ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -653,6 +658,16 @@ bool TreeDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS: w->Invalidate(FALSE); return false;
         case WM_GETDLGCODE: *r = DLGC_WANTARROWS; return true;
+        case TVM_SETBKCOLOR:
+        case TVM_SETTEXTCOLOR: {
+            COLORREF& colour = msg == TVM_SETBKCOLOR ? s.back : s.text;
+            *r = static_cast<LRESULT>(colour);
+            colour = static_cast<COLORREF>(lParam);
+            w->Invalidate(FALSE);
+            return true;
+        }
+        case TVM_GETBKCOLOR: *r = static_cast<LRESULT>(s.back); return true;
+        case TVM_GETTEXTCOLOR: *r = static_cast<LRESULT>(s.text); return true;
         case WM_PAINT: Paint(w, s); *r = 0; return true;
         case WM_ERASEBKGND: *r = TRUE; return true;
         case WM_DESTROY: Delete(w, s, &s.root); return false;
@@ -685,6 +700,15 @@ BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ControlDefault(this, message, wParam, lParam);
 }
+
+COLORREF CTreeCtrl::SetBkColor(COLORREF color) {
+    return static_cast<COLORREF>(Send(this, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(color)));
+}
+COLORREF CTreeCtrl::SetTextColor(COLORREF color) {
+    return static_cast<COLORREF>(Send(this, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(color)));
+}
+COLORREF CTreeCtrl::GetBkColor() const { return static_cast<COLORREF>(Send(this, TVM_GETBKCOLOR)); }
+COLORREF CTreeCtrl::GetTextColor() const { return static_cast<COLORREF>(Send(this, TVM_GETTEXTCOLOR)); }
 
 HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* pInsert) {
     return reinterpret_cast<HTREEITEM>(Send(this, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(pInsert)));

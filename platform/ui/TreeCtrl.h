@@ -118,6 +118,10 @@ using HTREEITEM = TreeItemTag*;
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
 #define TVM_SORTCHILDRENCB (TV_FIRST + 21)
 #define TVM_GETITEMHEIGHT (TV_FIRST + 28)
+#define TVM_SETBKCOLOR (TV_FIRST + 29)
+#define TVM_SETTEXTCOLOR (TV_FIRST + 30)
+#define TVM_GETBKCOLOR (TV_FIRST + 31)
+#define TVM_GETTEXTCOLOR (TV_FIRST + 32)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
 
 #define TVN_FIRST (0U - 400U)
@@ -198,6 +202,12 @@ public:
     UINT GetCount() const;
     UINT GetIndent() const;
     void SetIndent(UINT nIndent);
+    // Back and text colours of the items; (COLORREF)-1 gives back the
+    // system's. Each answers the colour set before.
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetBkColor() const;
+    COLORREF GetTextColor() const;
     UINT GetVisibleCount() const;
     int GetItemHeight() const;
     CImageList* GetImageList(int nImageList) const;

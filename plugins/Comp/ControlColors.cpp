@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -54,12 +55,18 @@ CBrush* CControlColors::Answer(CDC* dc, UINT kind) {
 
 void CControlColors::ColorLists(CWnd* window) const {
     if (!m_has || !window) return;
-    const SharedColorPair& pair = Pair(kSharedColorListCtrl);
+    const SharedColorPair& list = Pair(kSharedColorListCtrl);
+    const SharedColorPair& tree = Pair(kSharedColorTree);
     for (CWnd* child = window->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        if (child->GetClassNameText() != WC_LISTVIEW) continue;
-        child->SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(pair.back));
-        child->SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(pair.back));
-        child->SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(pair.text));
+        const CString kind = child->GetClassNameText();
+        if (kind == WC_LISTVIEW) {
+            child->SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(list.back));
+            child->SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(list.back));
+            child->SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(list.text));
+        } else if (kind == WC_TREEVIEW) {
+            child->SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(tree.back));
+            child->SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(tree.text));
+        }
     }
 }
 

@@ -25,7 +25,7 @@ public:
     // A WM_CTLCOLOR... answer for a kind (CTLCOLOR_...): sets the text and
     // back colour on dc and returns the pair's brush; null without colours.
     CBrush* Answer(CDC* dc, UINT kind);
-    // Colours the list controls among the window's children.
+    // Colours the list and tree controls among the window's children.
     void ColorLists(CWnd* window) const;
     // Back to the platform's look (the plug-in's release).
     void Reset();

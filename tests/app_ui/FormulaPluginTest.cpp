@@ -458,7 +458,7 @@ TEST_F(FormulaPluginTest, FormulaWindowsTakeTheProgramsControlColours) {
         return Answer{brush ? brush->GetLogBrush().lbColor : 0xFFFFFFFFu, dc.GetTextColor()};
     };
     Answer dialog, label, edit;
-    COLORREF listBack = 0, listText = 0;
+    COLORREF listBack = 0, listText = 0, treeBack = 0, treeText = 0;
     auto openManager = [&] {
         ModalScript script;
         script.Then("公式管理", [&](HWND manager) {
@@ -468,6 +468,9 @@ TEST_F(FormulaPluginTest, FormulaWindowsTakeTheProgramsControlColours) {
             CListCtrl* list = ListOf(manager, kManagerList);
             listBack = list ? list->GetBkColor() : 0xFFFFFFFFu;
             listText = list ? list->GetTextColor() : 0xFFFFFFFFu;
+            const HWND tree = ::GetDlgItem(manager, kManagerTree);
+            treeBack = static_cast<COLORREF>(::SendMessage(tree, TVM_GETBKCOLOR, 0, 0));
+            treeText = static_cast<COLORREF>(::SendMessage(tree, TVM_GETTEXTCOLOR, 0, 0));
             Click(manager, IDCANCEL);
         });
         RunManager(script);
@@ -496,6 +499,8 @@ TEST_F(FormulaPluginTest, FormulaWindowsTakeTheProgramsControlColours) {
     EXPECT_EQ(label.back, RGB(59, 196, 118));
     EXPECT_EQ(label.text, RGB(60, 195, 120));
     EXPECT_EQ(edit.back, RGB(61, 194, 122));
+    EXPECT_EQ(treeBack, RGB(69, 186, 138));
+    EXPECT_EQ(treeText, RGB(70, 185, 140));
     EXPECT_EQ(listBack, RGB(71, 184, 142));
     EXPECT_EQ(listText, RGB(72, 183, 144));
     EXPECT_EQ(recordBack, RGB(71, 184, 142));

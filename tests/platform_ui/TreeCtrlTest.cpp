@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SysColors.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/Wnd.h"
@@ -176,6 +177,29 @@ TEST_F(TreeCtrlTest, HitTestNamesThePartAndCheckBoxesFlipUnlessTheClickIsTaken) 
     EXPECT_FALSE(tree.GetCheck(child));
     tree.SetCheck(parentItem);
     EXPECT_TRUE(RenderWindowToPng(&tree, (testsupport::MakeScratchDir("tree") + "tree.png").c_str()));
+}
+
+// Colours set on the tree paint its background and its item texts; -1 gives
+// the system's back.
+TEST_F(TreeCtrlTest, BackAndTextColoursPaintTheTree) {
+    Create(0);
+    const HTREEITEM item = Add("WWWWWWWW", 1);
+    const COLORREF back = RGB(10, 20, 30), ink = RGB(250, 240, 5);
+    EXPECT_EQ(tree.SetBkColor(back), static_cast<COLORREF>(-1));
+    tree.SetTextColor(ink);
+    EXPECT_EQ(tree.GetBkColor(), back);
+    EXPECT_EQ(tree.GetTextColor(), ink);
+    CRect label;
+    tree.GetItemRect(item, &label, TRUE);
+    const ImageData image = RenderWindowToImage(&tree);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(image.ColorAt(200, 200), back);
+    bool inked = false;
+    for (int x = label.left; x < label.right && !inked; ++x)
+        for (int y = label.top; y < label.bottom && !inked; ++y) inked = image.ColorAt(x, y) == ink;
+    EXPECT_TRUE(inked) << "the item's text in the colour set";
+    tree.SetBkColor(static_cast<COLORREF>(-1));
+    EXPECT_EQ(RenderWindowToImage(&tree).ColorAt(200, 200), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(TreeCtrlTest, DeletionTellsTheParentOfEveryItemChildrenFirstAndOldHandlesAreRefused) {
