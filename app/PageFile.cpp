@@ -1,5 +1,6 @@
 #include "app/PageFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -19,6 +20,11 @@ PageFileRecord& PageFileRecord::operator=(const PageFileRecord& other) {
     rightTabId = other.rightTabId;
     hasGrid = other.hasGrid;
     linkNumber = other.linkNumber;
+    isTabPage = other.isTabPage;
+    layoutFlags = other.layoutFlags;
+    contentId = other.contentId;
+    hasStrip = other.hasStrip;
+    tabs = other.tabs;
     splitSizes = other.splitSizes;
     hasPaneTags = other.hasPaneTags;
     for (int i = 0; i < 2; ++i)
@@ -44,6 +50,47 @@ BYTE ReadByte(CArchive& ar) {
 }
 
 constexpr WORD kNewClassTag = 0xFFFF;
+constexpr BYTE kTabPageMark = 2;
+
+void StoreTabBlock(CArchive& ar, const PageFileRecord& record) {
+    ar << static_cast<DWORD>(record.layoutFlags) << static_cast<LONG>(record.contentId);
+    const bool strip = record.hasStrip && !record.tabs.empty();
+    ar << static_cast<BYTE>(strip);
+    if (!strip) return;
+    const size_t count = std::min<size_t>(record.tabs.size(), kPageFileMaxTabs);
+    ar << static_cast<WORD>(count);
+    for (size_t i = 0; i < count; ++i) {
+        const PageFileTab& tab = record.tabs[i];
+        ar << tab.caption << tab.className;
+        CStockParam description = tab.description;
+        description.Serialize(ar);
+        ar << static_cast<LONG>(tab.contentId) << static_cast<WORD>(tab.unitNumber);
+    }
+}
+
+void LoadTabBlock(CArchive& ar, PageFileRecord& record) {
+    DWORD flags = 0;
+    LONG content = 0;
+    ar >> flags >> content;
+    record.layoutFlags = flags;
+    record.contentId = content;
+    record.hasStrip = ReadByte(ar) != 0;
+    if (!record.hasStrip) return;
+    WORD count = 0;
+    ar >> count;
+    if (count > kPageFileMaxTabs) Damaged("too many tabs");
+    for (WORD i = 0; i < count; ++i) {
+        PageFileTab tab;
+        ar >> tab.caption >> tab.className;
+        tab.description.Serialize(ar);
+        LONG id = 0;
+        WORD unit = 0;
+        ar >> id >> unit;
+        tab.contentId = id;
+        tab.unitNumber = unit;
+        record.tabs.push_back(std::move(tab));
+    }
+}
 constexpr WORD kLongestClassName = 63;
 
 std::map<std::string, ChartObjectScanner>& Scanners() {
@@ -95,12 +142,14 @@ void StorePageRecord(CArchive& ar, const PageFileRecord& record) {
     description.Serialize(ar);
     if (!record.IsDivided()) {
         ar << record.className;
-        if (version >= 6) ar << static_cast<BYTE>(record.hasExtra);
+        const bool tabPage = record.isTabPage && version >= 6;
+        if (version >= 6) ar << static_cast<BYTE>(tabPage ? kTabPageMark : record.hasExtra ? 1 : 0);
         const bool objects = record.hasObjects && !record.objects.empty();
         ar << static_cast<BYTE>(objects);
         if (objects) ar.Write(record.objects.data(), static_cast<UINT>(record.objects.size()));
         ar << static_cast<LONG>(record.rightTabId);
         if (version >= 4) ar << static_cast<BYTE>(record.hasGrid);
+        if (tabPage) StoreTabBlock(ar, record);
         ar << static_cast<WORD>(record.linkNumber);
         return;
     }
@@ -126,7 +175,11 @@ PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
     record.description.Serialize(ar);
     if (!record.IsDivided()) {
         ar >> record.className;
-        if (version >= 6) record.hasExtra = ReadByte(ar) != 0;
+        if (version >= 6) {
+            const BYTE extra = ReadByte(ar);
+            record.hasExtra = extra != 0;
+            record.isTabPage = extra == kTabPageMark;
+        }
         record.hasObjects = ReadByte(ar) != 0;
         // No length is stored for chart objects: without a scanner of their
         // class the rest of the file cannot be found.
@@ -136,6 +189,7 @@ PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
         record.rightTabId = tab;
         if (version >= 4) record.hasGrid = ReadByte(ar) != 0;
         if (record.hasGrid) Damaged("a grid state that cannot be read");
+        if (record.isTabPage) LoadTabBlock(ar, record);
         WORD link = 0;
         ar >> link;
         record.linkNumber = link;

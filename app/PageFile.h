@@ -6,9 +6,14 @@
 //   record    i32 content kind, i32 split mode (0 none, 1 rows, 2 columns),
 //             the 72-byte page description (its last 24 bytes only from
 //             version 1), then
-//     undivided: class name (archive string), u8 has-extra (version 6 on),
-//             layout block (u8 has-objects, the chart object when 1, i32
-//             right-tab id, u8 has-grid from version 4), u16 link number
+//     undivided: class name (archive string), u8 has-extra (version 6 on;
+//             2 marks a tab page), layout block (u8 has-objects, the chart
+//             object when 1, i32 right-tab id, u8 has-grid from version 4),
+//             the tab block of a tab page, u16 link number
+//     tab block: u32 layout flags, i32 content id of the shown sub-page,
+//             u8 has-strip, after a 1: u16 tab count (at most 64), then per
+//             tab its caption and class name (archive strings), its 72-byte
+//             page description, i32 content id and u16 unit number
 //     divided:   4 x u32 split sizes, u16 link number, then tag 1 and the
 //             first pane's record (or 0), tag 2 and the second's (or 0)
 //
@@ -39,6 +44,17 @@ class CArchive;
 constexpr WORD kPageFileVersion = 7;
 constexpr int kPageFileMaxDepth = 32;
 constexpr uint16_t kNoLinkNumber = 0xFFFF;
+constexpr int kPageFileMaxTabs = 64;
+
+// A tab of a tab page other than the shown one.
+struct PageFileTab {
+    CString caption;
+    CString className;
+    CStockParam description;
+    int32_t contentId = 0;  // the content catalogue's command, 0 for none
+    uint16_t unitNumber = kNoLinkNumber;
+    PageFileTab() { description.Zero(); }
+};
 
 struct PageFileRecord {
     int32_t contentKind = 0;
@@ -53,6 +69,13 @@ struct PageFileRecord {
     int32_t rightTabId = -1;
     bool hasGrid = false;
     uint16_t linkNumber = kNoLinkNumber;
+    // Tab pages (the split page's units): the page's layout flags, the
+    // shown sub-page's content id and the further tabs in strip order.
+    bool isTabPage = false;
+    uint32_t layoutFlags = 0;
+    int32_t contentId = 0;
+    bool hasStrip = false;
+    std::vector<PageFileTab> tabs;
 
     // Divided pages: the split sizes (the entry that holds the split ratio
     // carries its float bits, the others (minimum << 16) | size), whether

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/Environment.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
@@ -42,6 +42,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ToolWait.h"
 #include "platform/ui/WinApp.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "pages/ViewMulti.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
@@ -75,6 +76,32 @@ CWnd* ActivePage() {
     if (!frame) return nullptr;
     if (CWnd* current = CWnd::FromHandlePermanent(frame->m_hCurrentPage)) return current;
     return frame->GetActiveView();
+}
+
+// The split page in front: each undivided unit in pane order as its tab
+// captions separated by "|", the shown one marked "*", "-" for an empty
+// unit; units separated by ";". Empty on other pages.
+std::string SplitUnits() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    if (!frame) return {};
+    std::string out;
+    bool first = true;
+    for (HWND handle : frame->m_pageViews) {
+        auto* unit = dynamic_cast<CVqSplitViewBase*>(CWnd::FromHandlePermanent(handle));
+        if (!unit || unit->GetSplitter()) continue;
+        if (!first) out += ";";
+        first = false;
+        if (unit->GetSubPageCount() == 0) {
+            out += "-";
+            continue;
+        }
+        for (int i = 0; i < unit->GetSubPageCount(); ++i) {
+            if (i) out += "|";
+            out += unit->GetTabCaption(i).GetString();
+            if (i == unit->GetShownIndex()) out += "*";
+        }
+    }
+    return out;
 }
 
 CStockParam* ActiveRequest() {
@@ -287,6 +314,7 @@ void InstallStateProbeFields() {
         return request ? std::string(request->GetCodeText().GetString()) : std::string();
     });
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
+    RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("kline.panels", [] { return KLinePanels(); });

@@ -9,7 +9,7 @@
 #include "app/StockLabel.h"
 #include "controls/EnvironmentPainting.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/SkinImages.h"
 #include "controls/LabelStatic.h"

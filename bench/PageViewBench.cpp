@@ -12,7 +12,7 @@
 #include "app/PacketRecords.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "comm/CommDll.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"

@@ -6,7 +6,7 @@
 #include "app/SystemUtils.h"
 #include "app/ui/IndicatorMenus.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/NuvMenu.h"
 #include "platform/SysColors.h"

@@ -6,7 +6,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "controls/DropColorPalette.h"
 #include "controls/NuvListCtrlBase.h"
 #include "controls/SettingDialogsStandIn.h"

@@ -4,7 +4,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/IndexTickerTable.h"
 #include "controls/InputStringDialog.h"
 #include "data/MarketRegistry.h"

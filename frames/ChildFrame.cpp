@@ -18,7 +18,9 @@
 #include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
 #include "pages/standin/EnvironmentState.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/ContentCatalogue.h"
+#include "pages/split/ViewNewSplit.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/Archive.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/WinApp.h"
@@ -159,7 +161,10 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) 
             if (!CVqChildFrame::OnCreateClient(lpcs, pContext)) return FALSE;
             // The chart pages a trader opens live in split views; the strip
             // beside them is the frame's right bar.
-            if (Derives(viewClass, RUNTIME_CLASS(CVqSplitViewBase))) CreateRightBar(nullptr);
+            if (Derives(viewClass, RUNTIME_CLASS(CVqSplitViewBase))) {
+                BuildContentCatalogue();
+                CreateRightBar(nullptr);
+            }
             return TRUE;
         }
     }

@@ -6,7 +6,7 @@
 #include "app/AnswerRecordConverters.h"
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "frames/standin/AccountPages.h"
 #include "platform/ByteReader.h"

@@ -1,7 +1,7 @@
 #include "frames/ErrorNotice.h"
 
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 
 BOOL ShowErrorNotice(const CString& text) {
     CVqChildFrame* frame = GetActiveChildFrame();

@@ -19,7 +19,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "pages/split/ChildFrameSplit.h"
 #include "app/ui/standin/PageViews.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
@@ -34,6 +34,7 @@
 #include "pages/PageBlockMenus.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
+#include "pages/split/ViewNewSplit.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -285,8 +286,14 @@ int CVqChildFrame::OpenStockPoolLayout(const CString& fileName) {
     if (!IsSafeServerFileName(fileName.view(), "股票池版面")) return 0;
     auto* pool = dynamic_cast<CChildFrameSplit*>(OpenSystemPage(kStockPoolPage));
     if (!pool) return 0;
+    pool->m_nOpenMode = CChildFrameSplit::kStockPoolOpenMode;
     pool->m_dwStateFlags |= kStockPoolLayoutState;
+    // The page view only anchors the frame: it registers and hides.
+    CViewCutPage* page = pool->GetActiveCutPage();
+    auto* top = page ? dynamic_cast<CViewNewSplit*>(page->GetTopLevelPage()) : nullptr;
+    if (!top) return 0;
+    top->AttachToFrame();
     pool->ActivateFrame(-1);
-    pool->LoadStockPoolLayout(GetDirectory(kStockPoolFolder) + fileName, 0, 0, 24);
+    pool->OpenLayoutFile(GetDirectory(kStockPoolFolder) + fileName);
     return 1;
 }

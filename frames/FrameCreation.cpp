@@ -19,7 +19,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/SharedColorItems.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/DynNewsSettings.h"
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusBar.h"

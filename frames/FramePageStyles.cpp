@@ -19,7 +19,7 @@
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
 #include "pages/VqDoc.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -210,7 +210,7 @@ void CVqChildFrame::OnUpdatePageStyleCommand(CCmdUI* ui) {
     CVqChildFrame* active = GetActiveChildFrame(nullptr);
     if (const DWORD bit = LinkStyleBit(id)) {
         if (auto* ancestor = dynamic_cast<CVqSplitViewBase*>(PageAncestor(this)))
-            ui->SetCheck((ancestor->m_dwLayoutFlags & bit) != 0 ? 1 : 0);
+            ui->SetCheck(ancestor->TestHostFlag(bit) != 0 ? 1 : 0);
     } else if (id == kDesign) {
         ui->Enable(IsRegistered(active));
         ui->SetText(DesignMode() ? "退出设计版面" : "开始设计版面");

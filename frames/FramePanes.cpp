@@ -8,6 +8,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/VqChildFrame.h"
+#include "pages/split/VqTabManagerView.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
 
@@ -115,6 +116,9 @@ BOOL CVqChildFrame::IsOwnChild(CWnd* window) const {
 
 BOOL CVqChildFrame::SetActiveView(CView* view, BOOL notify) {
     if (view && !IsOwnChild(view)) return FALSE;
+    // A tab page (an analysis unit) stands for the sub-page it shows.
+    if (auto* tabs = dynamic_cast<CVqTabManagerView*>(view))
+        if (CView* shown = tabs->GetShownSubPage()) view = shown;
     CFrameWnd::SetActiveView(view, notify);
     if (!view && LiveAs<CView>(m_pSelectedPane)) m_pSelectedPane = nullptr;
     return TRUE;

@@ -4,7 +4,7 @@
 
 #include "app/MainFrameAccess.h"
 #include "app/RequestSerial.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"

@@ -1,6 +1,6 @@
 #include "frames/MainBarToolCtrl.h"
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
 #include "platform/ui/ControlBar.h"
 

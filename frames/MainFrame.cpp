@@ -15,7 +15,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/TabManager.h"
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"

@@ -10,7 +10,7 @@
 
 #include "app/Environment.h"
 #include "app/PageRecord.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/TabManager.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "controls/NuvMenu.h"

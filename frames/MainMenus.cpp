@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/StockInfo.h"
 #include "platform/BmpFormat.h"
 #include "frames/VqChildFrame.h"

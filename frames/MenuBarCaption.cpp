@@ -5,7 +5,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/MainFrameAccess.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/CompanionBrowser.h"
 #include "frames/FrameLookup.h"
 #include "frames/VqChildFrame.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/SharedColorItems.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/DownloadMessages.h"

@@ -7,7 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "controls/DataTip.h"
 #include "grid/GridColumn.h"
 #include "controls/DragImageWnd.h"

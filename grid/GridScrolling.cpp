@@ -3,7 +3,7 @@
 // the auto-scroll timer of a drag selection.
 #include <algorithm>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/GridOwnScrollBars.h"
 #include "grid/GridScrollBarSource.h"

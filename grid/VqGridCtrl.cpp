@@ -8,7 +8,7 @@
 #include "app/MainProfile.h"
 #include "app/NameTables.h"
 #include "app/StockCode.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ProfileHelpers.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/DispatchNeighbours.h"
 #include "platform/Profile.h"

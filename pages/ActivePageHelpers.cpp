@@ -1,6 +1,6 @@
 #include "pages/ActivePageHelpers.h"
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "pages/VqBaseView.h"
 #include "platform/ui/WinApp.h"

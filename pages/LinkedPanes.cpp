@@ -4,7 +4,7 @@
 
 #include "app/ErrorFilter.h"
 #include "app/RequestSerial.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
 #include "pages/PageRegistry.h"

@@ -10,7 +10,7 @@
 #include "app/LoginValues.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/StockInfo.h"
 #include "formula/CExpValue.h"

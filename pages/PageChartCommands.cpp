@@ -6,7 +6,7 @@
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/ExRightsAdjust.h"

@@ -14,6 +14,7 @@
 #include "frames/MainMenus.h"
 #include "frames/VqChildFrame.h"
 #include "pages/LayoutDesignMenu.h"
+#include "pages/MenuFlattening.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
@@ -102,37 +103,6 @@ struct LoadedMenu {
         menu.DestroyMenu();
     }
 };
-
-void CopyItemText(PageMenuItem& record, const CString& text) {
-    std::memset(record.text, 0, sizeof(record.text));
-    const size_t length = std::min<size_t>(static_cast<size_t>(text.GetLength()), sizeof(record.text) - 1);
-    std::memcpy(record.text, text.GetString(), length);
-}
-
-// Items of a menu in order; a popup is a record of its own (id -1, parent
-// -1) followed by its items, which name the popup's position plus 1.
-void FlattenMenu(CMenu* menu, int16_t parent, std::vector<PageMenuItem>& out) {
-    const int count = menu->GetMenuItemCount();
-    for (int i = 0; i < count; ++i) {
-        PageMenuItem record;
-        const UINT state = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
-        record.state = static_cast<int32_t>(state);
-        CString text;
-        menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-        if (CMenu* popup = menu->GetSubMenu(i)) {
-            CopyItemText(record, text);
-            record.id = -1;
-            record.parent = -1;
-            out.push_back(record);
-            FlattenMenu(popup, static_cast<int16_t>(i + 1), out);
-            continue;
-        }
-        CopyItemText(record, (state & MF_SEPARATOR) ? CString("-") : text);
-        record.id = static_cast<int32_t>(menu->GetMenuItemID(i));
-        record.parent = parent;
-        out.push_back(record);
-    }
-}
 
 }  // namespace
 
@@ -315,7 +285,7 @@ const PageMenuItem* CViewCutPage::GetContextMenuItems(PageMenuRequest* request, 
     if (!BuildPageContextMenu(loaded.menu, loaded.popups)) return nullptr;
     CMenu* root = loaded.menu.GetSubMenu(0);
     if (CVqChildFrame* frame = GetPageFrame()) UpdateMenuCommandUI(root, frame, TRUE);
-    FlattenMenu(root, 0, m_menuItems);
+    FlattenMenu(m_menuItems, root, 0, false);
     m_menuItemCount = static_cast<int>(m_menuItems.size());
     if (count) *count = m_menuItemCount;
     return m_menuItems.empty() ? nullptr : m_menuItems.data();

@@ -10,7 +10,8 @@
 #include "pages/PageTableWindows.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/TabPageRecords.h"
+#include "pages/split/VqSplitViewBase.h"
 
 namespace {
 
@@ -87,10 +88,12 @@ void CViewCutPage::StorePageRecord(PageFileRecord& record) {
         record.hasExtra = content != nullptr || sub != nullptr;
         record.hasObjects = false;
         record.objects.clear();
-        if (content && !sub) StoreChartObject(content, record);
+        // The shown sub-page's chart object is the page's.
+        if (content && (!sub || sub == content)) StoreChartObject(content, record);
         // Grid states have no writer yet: a page file announces none.
         record.hasGrid = false;
         record.rightTabId = m_nRightTabId;
+        if (auto* tabs = dynamic_cast<CVqTabManagerView*>(this)) StoreTabPageRecord(*tabs, record);
         return;
     }
     ST_SplitterWnd* splitter = GetSplitter();
@@ -140,6 +143,7 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
             }
         }
         m_nRightTabId = record.rightTabId;
+        if (auto* tabs = dynamic_cast<CVqTabManagerView*>(this)) LoadTabPageRecord(*tabs, record);
         SetLinkNumber(record.linkNumber);
         return;
     }

@@ -1,6 +1,6 @@
 #include "pages/PageFrames.h"
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/PageNameMap.h"
 #include "pages/NuvDlgNewPage.h"
 #include "pages/PageRegistry.h"

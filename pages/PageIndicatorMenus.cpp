@@ -7,7 +7,7 @@
 #include "app/FavoriteStore.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/regions/CutTechAnalysis.h"

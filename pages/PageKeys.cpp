@@ -19,7 +19,7 @@
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/Frame.h"
 
 namespace {

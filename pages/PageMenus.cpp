@@ -11,7 +11,7 @@
 #include "app/Environment.h"
 #include "app/StockParam.h"
 #include "app/SystemUtils.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"

@@ -8,7 +8,7 @@
 #include "app/PageRecord.h"
 #include "app/RequestSerial.h"
 #include "app/RequestSwitch.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/StockInfo.h"
 #include "frames/MainFrame.h"

@@ -4,7 +4,7 @@
 // stock carried to child panes and the partner's panel on activation.
 #include <cstring>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
@@ -12,7 +12,7 @@
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/EnvironmentState.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -222,7 +222,7 @@ int CViewCutPage::OnBackKey(int key) {
     }
     if (GoBack() & 1) return 1;
     CVqSplitViewBase* split = FindParentSplitView();
-    if (split && split->RestoreMaximizedPane()) return 1;
+    if (split && split->OnBlockTabChanged()) return 1;
     if (IsSingleCut()) {
         const int handled = m_pMainCut->OnKey(VK_ESCAPE, 1, 0, this);
         if (handled == kEscapeAndStop) return kEscapeAndStop;

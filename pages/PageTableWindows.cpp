@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"

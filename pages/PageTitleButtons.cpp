@@ -6,7 +6,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
 #include "app/ui/standin/HtmlPopups.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/indicators/TechAnalysisObj.h"

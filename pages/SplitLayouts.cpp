@@ -5,11 +5,11 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "pages/ViewMulti.h"
 #include "platform/ui/Frame.h"
 
@@ -88,16 +88,16 @@ CVqSplitViewBase* CViewCutPage::FindParentSplitView() {
 
 int CViewCutPage::HasLinkNumber(int number) {
     CVqSplitViewBase* view = FindParentSplitView();
-    return view ? view->HasLinkNumber(number) : 0;
+    return view ? view->IsUnitNumber(number) : 0;
 }
 
 int CViewCutPage::GetLinkNumber() {
     CVqSplitViewBase* view = FindParentSplitView();
-    return view ? view->GetOwnLinkNumber() : 0xFFFF;
+    return view ? view->GetUnitNumber() : 0xFFFF;
 }
 
 void CViewCutPage::SetLinkNumber(int number) {
-    if (CVqSplitViewBase* view = FindParentSplitView()) view->SetOwnLinkNumber(number);
+    if (CVqSplitViewBase* view = FindParentSplitView()) view->SetUnitNumber(number);
 }
 
 BOOL CViewCutPage::CreatePanes(const CRuntimeClass* paneClass, int mode) {
@@ -239,11 +239,10 @@ CViewCutPage* CViewCutPage::SplitParent(int mode, bool takeSecond) {
         return split;
     }
     if (!split->SplitEqually(mode)) return split;
-    // This page (the split view's content) and the new pane change places:
-    // the page goes on inside the pane.
+    // The unit's sub-pages (this page among them) move into the new pane.
     CViewCutPage* pane = takeSecond ? split->GetRightPane() : split->GetLeftPane();
     if (!pane) return split;
-    if (auto* target = dynamic_cast<CVqSplitViewBase*>(pane)) target->TakeContentPage(this);
+    if (auto* target = dynamic_cast<CVqSplitViewBase*>(pane)) split->TransferSubPages(target);
     return pane;
 }
 

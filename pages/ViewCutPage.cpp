@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -156,15 +156,24 @@ void CViewCutPage::OnDraw(CDC* pDC) {
 // ---- answers ---------------------------------------------------------------------------
 
 LRESULT CViewCutPage::OnCommData(WPARAM, LPARAM lParam) {
+    // The shown sub-page of a tab page is reached through its tab page (a
+    // page view of the frame), which hands the answer to it.
+    CViewCutPage* origin = this;
+    if (auto* holder = dynamic_cast<CViewCutPage*>(GetParent()); holder && holder->GetContentPage() == this)
+        origin = holder;
     // Receivers are gathered first: a receiver may change the page links.
-    std::vector<HWND> targets{GetSafeHwnd()};
-    for (CViewCutPage* v : GetSiblingViews()) {
-        if (v && v != this) targets.push_back(v->GetSafeHwnd());
+    std::vector<HWND> targets{origin->GetSafeHwnd()};
+    for (CViewCutPage* v : origin->GetSiblingViews()) {
+        if (v && v != origin && v != this) targets.push_back(v->GetSafeHwnd());
     }
-    if (CViewCutPage* partner = GetPartner()) targets.push_back(partner->GetSafeHwnd());
-    for (HWND h : m_childPanes) targets.push_back(h);
+    std::vector<CViewCutPage*> linked{origin};
+    if (origin != this) linked.push_back(this);
+    for (CViewCutPage* page : linked) {
+        if (CViewCutPage* partner = page->GetPartner()) targets.push_back(partner->GetSafeHwnd());
+        for (HWND h : page->m_childPanes) targets.push_back(h);
+    }
     for (HWND h : targets) {
-        if (CViewCutPage* page = (h == GetSafeHwnd()) ? this : PageOf(h)) page->DispatchAnswer(0, lParam);
+        if (CViewCutPage* page = PageOf(h)) page->DispatchAnswer(0, lParam);
     }
     return -2;
 }

@@ -7,7 +7,7 @@
 #include "app/Environment.h"
 #include "app/EnvItems.h"
 #include "data/StockInfo.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/Cursor.h"

@@ -1,9 +1,9 @@
 // The page view's questions about itself (main page, collapsed pane, split
 // window), the host's cut layout and data request, and the refresh of its
 // figures.
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "pages/STSplitterWnd.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/MenuXP.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "platform/ui/Cursor.h"

@@ -2,11 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/MainProfile.h"
 #include "app/RequestSwitch.h"
 #include "app/ui/PageTemplates.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "frames/FrameCreation.h"
 #include "pages/PageFileView.h"
@@ -15,6 +16,7 @@
 #include "pages/PageRequests.h"
 #include "pages/ViewCutPage.h"
 #include "pages/VqDocManager.h"
+#include "pages/split/VqTabManagerView.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiTask.h"
@@ -48,6 +50,15 @@ CString PageClassNameOf(const CView* view) {
 
 }  // namespace
 
+// The views a page file has a record for: a tab page's sub-pages belong to
+// their tab page's record.
+std::vector<CView*> PageFileViews(const std::vector<CView*>& views) {
+    std::vector<CView*> out;
+    for (CView* view : views)
+        if (!view || !dynamic_cast<CVqTabManagerView*>(view->GetParent())) out.push_back(view);
+    return out;
+}
+
 CString DamagedPageFileMessage(const char* path) {
     return CString::Formatted("页面文件 [%s] 已损坏或无法识别,未能打开。", path ? path : "");
 }
@@ -59,8 +70,9 @@ BOOL CVqDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
 PageFileDocument CVqDoc::BuildPageFile() {
     PageFileDocument file;
-    for (size_t i = 0; i < m_viewList.size(); ++i) {
-        CView* view = m_viewList[i];
+    const std::vector<CView*> views = PageFileViews(m_viewList);
+    for (size_t i = 0; i < views.size(); ++i) {
+        CView* view = views[i];
         PageFileRecord record;
         if (auto* page = dynamic_cast<IPageFileView*>(view))
             page->StorePageRecord(record);
@@ -75,10 +87,12 @@ PageFileDocument CVqDoc::BuildPageFile() {
 
 void CVqDoc::ApplyPageFile(const PageFileDocument& file) {
     m_keptPages = file.pages;
-    for (size_t i = 0; i < m_viewList.size() && i < file.pages.size(); ++i)
-        if (auto* page = dynamic_cast<IPageFileView*>(m_viewList[i])) page->DiscardChartObjects();
-    for (size_t i = 0; i < m_viewList.size() && i < file.pages.size(); ++i)
-        if (auto* page = dynamic_cast<IPageFileView*>(m_viewList[i])) page->LoadPageRecord(file.pages[i]);
+    // Loading makes sub-pages, which join the view list.
+    const std::vector<CView*> views = PageFileViews(m_viewList);
+    for (size_t i = 0; i < views.size() && i < file.pages.size(); ++i)
+        if (auto* page = dynamic_cast<IPageFileView*>(views[i])) page->DiscardChartObjects();
+    for (size_t i = 0; i < views.size() && i < file.pages.size(); ++i)
+        if (auto* page = dynamic_cast<IPageFileView*>(views[i])) page->LoadPageRecord(file.pages[i]);
 }
 
 BOOL CVqDoc::OnOpenDocument(LPCTSTR lpszPathName) {
@@ -93,7 +107,7 @@ BOOL CVqDoc::OnOpenDocument(LPCTSTR lpszPathName) {
         if (!bytes.empty()) {
             PageFileDocument file;
             const PageFileReadResult read =
-                ReadPageFile(bytes.data(), bytes.size(), file, static_cast<int>(m_viewList.size()));
+                ReadPageFile(bytes.data(), bytes.size(), file, static_cast<int>(PageFileViews(m_viewList).size()));
             if (!read.ok()) {
                 // The file stays as it is. The report waits until the frame
                 // being built for this document is gone.

@@ -9,7 +9,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/StockParam.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "pages/PageDescriptionView.h"
 #include "pages/PageKinds.h"
 #include "pages/PageRegistry.h"

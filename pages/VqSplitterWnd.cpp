@@ -8,7 +8,7 @@
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "pages/PaneFocusTarget.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/DocView.h"

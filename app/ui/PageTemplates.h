@@ -4,9 +4,10 @@
 
 #include <array>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "pages/split/ChildFrameSplit.h"
 #include "app/ui/standin/PageViews.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/ViewNewSplit.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/Object.h"
 
 constexpr UINT kPageResourceId = 129;

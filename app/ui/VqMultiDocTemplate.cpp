@@ -1,7 +1,7 @@
 #include "app/ui/VqMultiDocTemplate.h"
 
 #include "app/ui/PageTemplates.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "frames/PageNameMap.h"
 #include "app/ui/standin/PageViews.h"

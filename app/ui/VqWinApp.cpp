@@ -13,7 +13,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProcessWindowDirectory.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"
 #include "pages/VqDocManager.h"

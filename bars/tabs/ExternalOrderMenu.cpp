@@ -4,7 +4,7 @@
 
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "controls/NuvMenu.h"
 #include "platform/ui/Menu.h"
 

@@ -8,7 +8,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/WindowUtils.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/SkinImages.h"
 #include "controls/NuvMenu.h"
 #include "controls/StyleListBox.h"

@@ -4,7 +4,7 @@
 
 #include "app/ui/MenuCommandUI.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/tabs/ExternalOrderMenu.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "controls/NuvMenu.h"

@@ -9,7 +9,7 @@
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"

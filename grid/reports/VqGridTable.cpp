@@ -9,7 +9,7 @@
 #include "app/ScreenshotGate.h"
 #include "app/ServerCapability.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"

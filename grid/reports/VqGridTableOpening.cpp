@@ -6,14 +6,14 @@
 #include "app/Environment.h"
 #include "app/StockLabel.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/StockInfo.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/reports/standin/PageLinks.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/Profile.h"
 #include "platform/ui/Messages.h"
 
@@ -81,8 +81,8 @@ BOOL CVqGridTable::OpenRowStock(UINT key) {
     if (!stock && page) stock = page->GetCurrentStock();
     if (!stock) return FALSE;
     const BOOL inSplitPage = IsInSplitPage();
-    // The split page around the grid shows the newly chosen stock's block.
-    if (page && inSplitPage) NotifyBlockTabChanged(page->FindParentSplitView());
+    // A zoomed unit around the grid shows the hidden units again first.
+    if (CVqSplitViewBase* unit = page && inSplitPage ? page->FindParentSplitView() : nullptr) unit->OnBlockTabChanged();
     if (!inSplitPage && FilterMenuOption("是否优先打开技术分析图")) {
         if (CVqChildFrame* frame = GetActiveChildFrame()) frame->PostMessage(WM_COMMAND, kTechnicalAnalysisCommand, 0);
         return TRUE;

@@ -11,7 +11,7 @@
 #include "app/InfoRequests.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "data/FinanceRecord.h"
 #include "data/StockInfo.h"

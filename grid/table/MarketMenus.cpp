@@ -6,7 +6,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "app/ProfileIni.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "pages/ViewReport.h"
 #include "controls/NuvMenu.h"
 #include "data/KindNavigation.h"

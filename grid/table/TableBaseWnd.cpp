@@ -16,7 +16,7 @@
 #include "app/ProfileHelpers.h"
 #include "app/ScreenshotGate.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "controls/SkinScrollBar.h"

@@ -7,7 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/table/TableBaseWnd.h"

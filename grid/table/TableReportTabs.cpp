@@ -8,7 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/SystemUtils.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/MarketHead.h"
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"

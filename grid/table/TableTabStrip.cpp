@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
 #include "frames/VqChildFrame.h"

@@ -4,7 +4,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "pages/split/ChildFrameSplit.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ErrorNotice.h"

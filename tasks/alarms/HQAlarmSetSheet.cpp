@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "pages/split/ChildFrameSplit.h"
 #include "platform/SysColors.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/HqAlarmStore.h"

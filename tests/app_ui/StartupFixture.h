@@ -13,7 +13,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "pages/VqDocManager.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "comm/CommDll.h"
 #include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"

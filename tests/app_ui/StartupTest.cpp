@@ -13,7 +13,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/standin/Services.h"

@@ -1,6 +1,6 @@
 // A page frame hands answers to its view; while a page file still opens the
 // frame has no active view yet, and the first pane takes them.
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "platform/ui/DocView.h"
 #include "tests/frames/MainFrameFixture.h"
 

@@ -12,7 +12,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "comm/CommDll.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/DynNewsWnd.h"
 #include "app/DirectoryTable.h"
 #include "comm/CommManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "bars/DynNewsSettings.h"
 #include "bars/DynNewsWnd.h"
 #include "MainFrameFixture.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/StockCode.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "grid/GridColumn.h"
 #include "grid/GridPageActionsStandIn.h"
 #include "grid/VqGridCtrl.h"

@@ -8,7 +8,7 @@
 #include "app/PageFile.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/pages/CutStockTrend.h"
@@ -130,7 +130,9 @@ TEST_F(DemoPagesTest, F5GoesBetweenTheStocksChartPages) {
     EXPECT_NE(dynamic_cast<CCutStockTrend*>(intraday->GetCurrentCut()), nullptr);
     // F5 again: back to the K-line page, with the same stock.
     intraday->SendMessage(WM_KEYDOWN, VK_F5, 0);
-    EXPECT_EQ(GetActiveChildFrame(nullptr)->GetActiveView(), kline);
+    CView* back = GetActiveChildFrame(nullptr)->GetActiveView();
+    EXPECT_EQ(back, kline) << (back ? back->GetRuntimeClass()->m_lpszClassName : "none") << " parent "
+                           << (back && back->GetParent() ? back->GetParent()->GetRuntimeClass()->m_lpszClassName : "");
     EXPECT_EQ(kline->GetPageRequest().m_lId, kKindTechAnalysis);
     EXPECT_EQ(kline->GetPageRequest().m_code.GetCode(), "600003");
     EXPECT_TRUE(boxes.calls.empty());
@@ -145,7 +147,9 @@ TEST_F(DemoPagesTest, TheUsersOwnPagesAreLeftAsTheyAre) {
     testsupport::WriteFileBytes(Native(Registry()), cfg);
     ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
     EXPECT_EQ(testsupport::ReadFileBytes(Native(GetPageFilePath("股票技术"))), "mine");
-    EXPECT_EQ(testsupport::ReadFileBytes(Native(Registry())), cfg);
+    // Pages the user does not have are added after the user's own.
+    EXPECT_EQ(testsupport::ReadFileBytes(Native(Registry())),
+              cfg + "[演示拆分]\r\n页面ID=26043\r\n描述=报价、分时、K线和报价栏\r\n");
     EXPECT_FALSE(std::filesystem::exists(Native(GetPageFilePath("股票分时"))));
 }
 

@@ -18,7 +18,7 @@
 #include "frames/RequestSending.h"
 #include "frames/standin/ChangePasswordStandIn.h"
 #include "frames/standin/PendingWindows.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
@@ -296,7 +296,7 @@ TEST_F(FrameMenuCommandsTest, PasswordChangeSendsTheDialogsAccountBlock) {
 TEST_F(FrameMenuCommandsTest, LinkAndLockItemsShowTheSplitPagesStyle) {
     auto* split = NewPage<CVqSplitViewBase>(frame);
     frame->SetActiveView(split);
-    split->m_dwLayoutFlags = 0x2000 | 0x8000 | 0x20000000;
+    split->SetHostFlag(0x2000 | 0x8000 | 0x20000000, FALSE);
     const std::pair<UINT, int> marks[] = {{40510, 0}, {40511, 1}, {40512, 0}, {40513, 1}, {40514, 0}, {40516, 1}};
     for (const auto& [id, checked] : marks) EXPECT_EQ(Update(id).m_nCheck, checked) << id;
 }

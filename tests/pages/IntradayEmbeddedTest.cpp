@@ -6,7 +6,7 @@
 
 #include "chart/painter/ChartPainter.h"
 #include "chart/pages/CutStockTrend.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "tests/pages/PageFixture.h"
 
 namespace {

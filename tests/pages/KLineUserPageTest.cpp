@@ -16,7 +16,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/painter/ChartEnvironment.h"

@@ -11,7 +11,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "pages/split/ChildFrameSplit.h"
 #include "app/ui/standin/Services.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
@@ -192,7 +192,7 @@ TEST_F(LayoutCommandsTest, SaveAndSaveAsNeedARegisteredPage) {
 
 TEST_F(LayoutCommandsTest, StockPoolLayoutFilesAreListedAndAChoiceOpensTheStockPoolPage) {
     auto* pool = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CChildFrameSuperStock),
-                                         RUNTIME_CLASS(LayoutView));
+                                         RUNTIME_CLASS(CViewSuperStock));
     manager->AddDocTemplate(pool);
     CVqDocManager::SetPageTemplate(CVqChildFrame::kStockPoolPage, pool);
     const CString folder = GetDirectory(CVqChildFrame::kStockPoolFolder);
@@ -239,8 +239,17 @@ TEST_F(LayoutCommandsTest, StockPoolLayoutFilesAreListedAndAChoiceOpensTheStockP
     auto* opened = dynamic_cast<CChildFrameSplit*>(GetActiveChildFrame(nullptr));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->m_strLayoutPath, folder + "早盘.page");
-    EXPECT_EQ(opened->m_nLayoutMode, 24);
+    EXPECT_EQ(opened->m_nOpenMode, CChildFrameSplit::kStockPoolOpenMode);
     EXPECT_NE(opened->m_dwStateFlags & CVqChildFrame::kStockPoolLayoutState, 0u);
+    // The page view anchors the frame and hides: the page shows nothing.
+    auto* view = dynamic_cast<CViewSuperStock*>(opened->m_pMainView);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsWindowVisible());
+    // Again: the same frame comes to the front.
+    choice.text = "b.page";
+    EXPECT_EQ(first->SendMessage(g_uMsgAllMenu, 40625, reinterpret_cast<LPARAM>(&choice)), 1);
+    EXPECT_EQ(GetActiveChildFrame(nullptr), opened);
+    EXPECT_EQ(opened->m_strLayoutPath, folder + "b.page");
     // An id outside the layout files does nothing.
     EXPECT_EQ(first->SendMessage(g_uMsgAllMenu, 40646, reinterpret_cast<LPARAM>(&choice)), 0);
 }

@@ -10,12 +10,12 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ui/PluginLibraries.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "comm/CommDll.h"
 #include "chart/framework/VqView.h"
 #include "data/StockInfo.h"
 #include "pages/PageRegistry.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/ui/WinApp.h"
@@ -62,7 +62,7 @@ protected:
             auto* pane = new LinkPane;
             ASSERT_TRUE(pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(i * 100, 0, i * 100 + 90, 90),
                                      frame, 100 + i));
-            pane->SetOwnLinkNumber(i + 1);
+            pane->SetUnitNumber(i + 1);
             panes.push_back(pane);
         }
     }

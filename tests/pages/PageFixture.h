@@ -14,7 +14,7 @@
 #include "app/StockParam.h"
 #include "app/ui/PluginLibraries.h"
 #include "comm/CommDll.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/TestInput.h"

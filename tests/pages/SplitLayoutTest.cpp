@@ -2,7 +2,7 @@
 
 #include "app/PageFile.h"
 #include "pages/STSplitterWnd.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "tests/pages/PageFixture.h"
 
 void GridOfCombination(const char* text, int& rows, int& cols);
@@ -138,9 +138,9 @@ TEST_F(SplitLayoutTest, ContentClassesOfPanesBecomeSubPages) {
     CView* sub = page->GetLeftPane()->GetSubPage();
     ASSERT_NE(sub, nullptr);
     EXPECT_STREQ(sub->GetRuntimeClass()->m_lpszClassName, "CViewQuote");
-    CString name;
-    sub->GetWindowText(name);
-    EXPECT_EQ(name, "未知");
+    auto* unit = dynamic_cast<CVqSplitViewBase*>(page->GetLeftPane());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetTabCaption(0), "未知");
     CRect paneArea, subArea;
     page->GetLeftPane()->GetClientRect(&paneArea);
     sub->GetClientRect(&subArea);

@@ -8,7 +8,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/PaneFocusTarget.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/TestInput.h"
 #include "tests/pages/PageFixture.h"
 

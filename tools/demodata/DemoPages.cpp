@@ -1,5 +1,7 @@
 #include "tools/demodata/DemoPages.h"
 
+#include <memory>
+
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
 #include "app/PageRecord.h"
@@ -11,31 +13,70 @@ namespace demodata {
 
 namespace {
 
+// A unit's content as the insert-content menu makes it: the sub-page's
+// class, its page description and the menu command it came from.
+struct UnitContent {
+    const char* className;
+    LONG kind;
+    LONG kindBits;
+    int contentId;
+};
+
+constexpr UnitContent kKLine{"CViewQuote", 105, 6 | (3 << 16), 40534};
+constexpr UnitContent kIntraday{"CViewQuote", 96, 48, 40532};
+constexpr UnitContent kReport{"CViewReport", 130, 0x8100, 40591};
+constexpr UnitContent kQuotePanel{"CViewRight", 0, 40000, 40541};
+
 struct DemoPage {
     const char* name;         // the page name the program asks for a stock
     const char* description;  // the registry's "描述"
-    LONG kind;                // the page's content: 105 K-line, 96 intraday
-    LONG kindBits;
+    const UnitContent* units[4];  // one unit, or a 2 x 2 page of four
 };
 
 // The names the page-name tables give stock markets under the default
-// window style.
+// window style, and a split page of four units.
 constexpr DemoPage kPages[] = {
-    {"股票技术", "个股K线图", 105, 6 | (3 << 16)},
-    {"股票分时", "个股分时图", 96, 48},
+    {"股票技术", "个股K线图", {&kKLine}},
+    {"股票分时", "个股分时图", {&kIntraday}},
+    {"演示拆分", "报价、分时、K线和报价栏", {&kReport, &kIntraday, &kKLine, &kQuotePanel}},
 };
 
-// An undivided page that shows the first demo stock until a stock is
-// handed to it.
+// A unit that shows the first demo stock until a stock is handed to it.
+PageFileRecord UnitRecord(const UnitContent& content) {
+    PageFileRecord record;
+    record.description.m_lId = content.kind;
+    record.description.m_lKind = content.kindBits;
+    record.description.m_code.m_wMarket = 0x1101;
+    record.description.m_code.SetCodeText(content.kind == 130 ? "000001" : "600000");
+    record.className = content.className;
+    record.hasExtra = true;
+    record.isTabPage = true;
+    record.layoutFlags = 32;
+    record.contentId = content.contentId;
+    return record;
+}
+
+// Two units one above the other, each half of the height.
+PageFileRecord Column(const UnitContent& top, const UnitContent& bottom) {
+    PageFileRecord record;
+    record.splitMode = 1;
+    record.splitSizes = {PackSplitRatio(0.5f), PackPaneSize(300, 0), PackPaneSize(400, 0), PackPaneSize(300, 0)};
+    record.panes[0] = std::make_unique<PageFileRecord>(UnitRecord(top));
+    record.panes[1] = std::make_unique<PageFileRecord>(UnitRecord(bottom));
+    return record;
+}
+
 PageFileDocument PageDocument(const DemoPage& page) {
     PageFileDocument document;
-    PageFileRecord& record = document.pages.emplace_back();
-    record.description.m_lId = page.kind;
-    record.description.m_lKind = page.kindBits;
-    record.description.m_code.m_wMarket = 0x1101;
-    record.description.m_code.SetCodeText("600000");
-    record.className = "CVqSplitViewBase";
-    record.hasExtra = true;
+    if (!page.units[1]) {
+        document.pages.push_back(UnitRecord(*page.units[0]));
+        return document;
+    }
+    PageFileRecord& root = document.pages.emplace_back();
+    root.splitMode = 2;
+    root.splitSizes = {PackPaneSize(400, 0), PackSplitRatio(0.5f), PackPaneSize(400, 0), PackPaneSize(600, 0)};
+    root.panes[0] = std::make_unique<PageFileRecord>(Column(*page.units[0], *page.units[1]));
+    root.panes[1] = std::make_unique<PageFileRecord>(Column(*page.units[2], *page.units[3]));
     return document;
 }
 

@@ -1,6 +1,7 @@
 // The chart pages of the demo program folder: the pages the quote board
 // opens for a stock (Enter and F5 go to the K-line page, the intraday page
-// and back), as entries of the page registry with their page files.
+// and back) and a split page of four units (演示拆分), as entries of the
+// page registry with their page files.
 #pragma once
 
 #include <string>

@@ -8,8 +8,6 @@
 #include "platform/ui/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
-IMPLEMENT_DYNCREATE(CViewNewSplit, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewSuperStock, CStandInPageView)
 IMPLEMENT_DYNCREATE(CVqHtmlView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewInfo, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
@@ -37,8 +35,7 @@ bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
 
 bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
-        RUNTIME_CLASS(CViewNewSplit),        RUNTIME_CLASS(CViewSuperStock),       RUNTIME_CLASS(CViewSpecial),
-        RUNTIME_CLASS(CViewReportAnalysis),   RUNTIME_CLASS(CViewFinanceAnalysis),
+        RUNTIME_CLASS(CViewSpecial),         RUNTIME_CLASS(CViewReportAnalysis),   RUNTIME_CLASS(CViewFinanceAnalysis),
         RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),           RUNTIME_CLASS(CInfoTreeDisp),
         RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
         RUNTIME_CLASS(CViewLevel2Quote)};

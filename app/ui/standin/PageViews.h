@@ -39,8 +39,6 @@ public:
         bool IsPlaceholder() const override { return true; } \
     };
 
-STANDIN_PAGE_VIEW(CViewNewSplit)
-STANDIN_PAGE_VIEW(CViewSuperStock)
 STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewReportAnalysis)
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)

@@ -3,7 +3,7 @@
 #include "app/ui/VqWinApp.h"
 #include "data/StockInfo.h"
 #include "pages/VqDocManager.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
@@ -28,10 +28,6 @@ void CViewBlockPage::ShowStockInPartner(CViewCutPage* partner, const StockInfo* 
 int CViewBlockPage::OpenBlockStock(const StockInfo* stock) { return ShowStockRecord(stock, 1); }
 
 BOOL IsSplitPageHost(CViewCutPage* page) { return page && page->FindParentSplitView() != nullptr; }
-
-void NotifyBlockTabChanged(CVqSplitViewBase* split) {
-    if (split) split->RerequestData();
-}
 
 BOOL PageTabBarHasEntries(CViewCutPage*) { return FALSE; }
 

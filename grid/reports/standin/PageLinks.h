@@ -32,9 +32,6 @@ private:
 
 // The page is a split page or lies inside one.
 BOOL IsSplitPageHost(CViewCutPage* page);
-// The split page's answer to another block chosen in a grid: it sends its
-// page command again.
-void NotifyBlockTabChanged(CVqSplitViewBase* split);
 // Whether the page's tab bar has any of its twelve entries (or its own
 // flag) set; pages have no tab bar yet.
 BOOL PageTabBarHasEntries(CViewCutPage* page);

@@ -11,7 +11,7 @@
 #include "app/ErrorFilter.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/FinanceMap.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"

@@ -3,7 +3,7 @@
 #include "app/Environment.h"
 #include "grid/reports/standin/PageLinks.h"
 #include "grid/table/TableBaseWnd.h"
-#include "pages/standin/SplitViewBase.h"
+#include "pages/split/VqSplitViewBase.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "app/MainProfile.h"
 #include "grid/table/TableBaseWnd.h"
 #include "grid/table/TableTabStrip.h"

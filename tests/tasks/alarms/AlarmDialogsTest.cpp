@@ -3,7 +3,7 @@
 #include "AlarmFixture.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"

@@ -8,7 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "data/MonitorTaskFiles.h"
 #include "frames/VqChildFrame.h"
