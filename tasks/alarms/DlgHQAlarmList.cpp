@@ -6,7 +6,7 @@
 #include "app/PacketRecords.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrame.h"
 #include "bars/IndexStatusBar.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"

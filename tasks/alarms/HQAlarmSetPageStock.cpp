@@ -4,7 +4,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrame.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ErrorNotice.h"

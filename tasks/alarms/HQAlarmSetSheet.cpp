@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/ui/ProgramGlobals.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrame.h"
 #include "platform/SysColors.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/alarms/HqAlarmStore.h"

@@ -9,7 +9,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
-#include "pages/split/ChildFrameSplit.h"
+#include "frames/ChildFrame.h"
 #include "chart/panels/DrawRAlarmPane.h"
 #include "frames/FrameHelpers.h"
 #include "frames/FrameLookup.h"
