@@ -83,7 +83,9 @@ TEST_F(ContentCatalogueTest, TheMenuListsTheContentsAndSomeEntriesAreCommandsOnl
         EXPECT_EQ(entry->name, e.name) << e.id;
         // Page classes that are not built yet have no runtime class.
         EXPECT_EQ(entry->viewClass, CRuntimeClass::FromName(e.viewClass)) << e.id;
-        if (std::string(e.viewClass) != "CViewSortReport") EXPECT_NE(entry->viewClass, nullptr) << e.id;
+        if (std::string(e.viewClass) != "CViewSortReport") {
+            EXPECT_NE(entry->viewClass, nullptr) << e.id;
+        }
         EXPECT_EQ(entry->parameter.m_lId, e.kind) << e.id;
         EXPECT_EQ(entry->parameter.m_lKind, e.value) << e.id;
         EXPECT_EQ(entry->parameter.m_code.m_wMarket, e.market) << e.id;
