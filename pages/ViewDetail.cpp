@@ -4,7 +4,7 @@
 
 #include "app/PendingKeyInput.h"
 #include "app/ui/ProgramGlobals.h"
-#include "app/ui/standin/ChildFrames.h"
+#include "frames/ChildFrame.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageTableWindows.h"
 #include "platform/ui/Messages.h"
