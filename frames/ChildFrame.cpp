@@ -19,6 +19,7 @@
 #include "pages/VqSplitterWnd.h"
 #include "pages/standin/EnvironmentState.h"
 #include "pages/split/ContentCatalogue.h"
+#include "pages/ViewRavSmall.h"
 #include "pages/split/ViewNewSplit.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/Archive.h"

@@ -6,6 +6,7 @@
 #include "app/PageFile.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/PageKinds.h"
+#include "pages/ViewRight.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/VqTabManagerView.h"
 
@@ -56,6 +57,8 @@ void LoadTabPageRecord(CVqTabManagerView& page, const PageFileRecord& record) {
     std::vector<std::pair<CWnd*, CString>> captions;
     if (CView* shown = page.GetShownSubPage()) {
         page.SetContentIdOf(shown, record.contentId);
+        // A right-hand panel shown from the file selects its tab too.
+        if (auto* panel = dynamic_cast<CViewRight*>(shown)) CVqTabManagerView::OpenSubPage(panel, record.description);
         captions.emplace_back(shown, CaptionFor(record.contentId, ""));
     }
     for (const PageFileTab& tab : record.tabs) {
@@ -64,10 +67,11 @@ void LoadTabPageRecord(CVqTabManagerView& page, const PageFileRecord& record) {
         if (!sub) continue;
         page.SetContentIdOf(sub, tab.contentId);
         sub->OnInitialUpdate();
-        sub->ShowPageDescription(tab.description, TRUE, FALSE);
+        CVqTabManagerView::OpenSubPage(sub, tab.description);
         captions.emplace_back(sub, CaptionFor(tab.contentId, tab.caption));
     }
     for (const auto& [window, caption] : captions) page.SetTabCaptionFor(caption, window);
     page.UpdateTabBar(CVqTabManagerView::kStripShown);
     if (page.GetSubPageCount() > 0) page.ActivateTab(0);
+    page.RequestShownPageSoon();
 }

@@ -138,7 +138,7 @@ void CVqSplitViewBase::InsertContent(UINT id) {
         const StockInfo* found = last ? FindStock(&last->m_code, false) : nullptr;
         if (found) parameter.m_code = found->m_code;
     }
-    page->ShowPageDescription(parameter, TRUE, TRUE);
+    OpenSubPage(page, parameter);
     UpdateTabBar(kStripShown);
     page->RerequestData();
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/RequestSwitch.h"
 #include "app/ui/ProgramGlobals.h"
 #include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "data/MarketRegistry.h"
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "frames/VqChildFrame.h"
@@ -96,6 +98,15 @@ void CVqTabManagerView::SetContentIdOf(CWnd* window, int contentId) {
     if (!h) return;
     std::erase_if(m_contentIds, [h](const auto& entry) { return entry.first == h || !::IsWindow(entry.first); });
     if (contentId) m_contentIds.emplace_back(h, contentId);
+}
+
+void CVqTabManagerView::OpenSubPage(CViewCutPage* page, const CStockParam& description) {
+    if (!page) return;
+    page->ShowPageDescription(description, TRUE, TRUE);
+    auto* panel = dynamic_cast<CViewRight*>(page);
+    if (!panel) return;
+    if (description.m_lKind >= 40000 && description.m_lKind <= 40056) panel->SelectPanel(description.m_lKind);
+    if (const StockInfo* stock = FindStock(&description.m_code, false)) panel->ShowStockRecord(stock, 1);
 }
 
 // ---- creating ----------------------------------------------------------------
@@ -346,6 +357,16 @@ void CVqTabManagerView::OnActivateView(BOOL activate, CView* activated, CView* d
     if (!activate || activated != this || !shown) return;
     FollowInFrame(shown);
     if (IsWindowVisible()) shown->SetFocus();
+}
+
+void CVqTabManagerView::RequestShownPageSoon() {
+    if (GetSafeHwnd()) SetTimer(reinterpret_cast<UINT_PTR>(this) + 1, 100, nullptr);
+}
+
+void CVqTabManagerView::OnTimer(UINT_PTR id) {
+    if (id != reinterpret_cast<UINT_PTR>(this) + 1) return CViewCutPage::OnTimer(id);
+    KillTimer(id);
+    if (CViewCutPage* shown = GetActiveSubPage(); shown && IsRequestSendingEnabled()) shown->RerequestData();
 }
 
 void CVqTabManagerView::OnSize(UINT type, int cx, int cy) {

@@ -84,6 +84,14 @@ public:
     // Takes a window of another tab page as a sub-page with its tab.
     void AdoptSubPage(CWnd* window, const char* caption);
 
+    // Opens a sub-page with its page description; a right-hand panel page
+    // selects the description's tab (its value) and takes its stock.
+    static void OpenSubPage(CViewCutPage* page, const CStockParam& description);
+
+    // The shown sub-page asks for its data (its tables too) once the
+    // current message is done and request sending is on again.
+    void RequestShownPageSoon();
+
     // ---- the list ----
     int GetSubPageCount() const { return static_cast<int>(m_subPages.size()); }
     CWnd* GetSubPageAt(int index) const;
@@ -118,6 +126,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnTimer(UINT_PTR id) override;
     // Made the frame's active view, the page hands that on to its shown
     // sub-page, where keys, commands and answers belong.
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;

@@ -52,7 +52,6 @@ STANDIN_PAGE_VIEW(CViewLevel2Quote)
 // The menu page, the small chart views and the two panes of the search page.
 STANDIN_PAGE_VIEW(CViewMenuPage)
 STANDIN_PAGE_VIEW(CViewXvqSmall)
-STANDIN_PAGE_VIEW(CViewRavSmall)
 STANDIN_PAGE_VIEW(CViewSearchIndex)
 STANDIN_PAGE_VIEW(CViewSearchContent)
 
