@@ -52,16 +52,16 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
                 textSize = r->size;
                 break;
             case kPropOrderList: {
-                if (r->size < 5 * static_cast<int>(sizeof(int32_t))) break;
-                int32_t words[5];
-                std::memcpy(words, r->data, sizeof(words));
-                auto* window = new CDrawLineForXiaDanTools(this, words[2]);
+                if (r->size < static_cast<int>(sizeof(DrawingOrderPanelRecord))) break;
+                const auto& record = *static_cast<const DrawingOrderPanelRecord*>(r->data);
+                auto* window = new CDrawLineForXiaDanTools(this, record);
                 if (!window->CreateWindowFor(this)) {
                     delete window;
                     return 0;
                 }
-                window->SetSettings(words[4], words[3]);
-                return reinterpret_cast<INT_PTR>(window);
+                IDrawOrderPanel* panel = window;
+                if (record.panel) *record.panel = panel;
+                return reinterpret_cast<INT_PTR>(panel);
             }
             case kPropTextPage:
                 textPage = true;

@@ -12,7 +12,7 @@ enum DrawingPropertyKind : int {
     kPropStateWord = 16,     // the tool's 32-bit state word (open ends), kept as it is
     kPropLineObject = 32,    // the drawing-line object whose defaults are saved
     kPropText = 48,          // the text of the text page
-    kPropOrderList = 80,     // 32-bit words: the drawing-order list window
+    kPropOrderList = 80,     // a DrawingOrderPanelRecord: makes the order panel
     kPropTextPage = 96,      // shows the text-and-font page
 };
 
@@ -21,6 +21,18 @@ struct DrawingFontBlock {
     char face[32];
     int32_t size;
     int32_t type;
+};
+
+class CVqBase;
+class CVqDrawObj;
+class IDrawOrderPanel;
+
+// Kind 80: the order line asking for its panel. The panel made is stored in
+// *panel (the line owns it) and is the sheet call's answer.
+struct DrawingOrderPanelRecord {
+    CVqDrawObj* tool = nullptr;
+    CVqBase* figure = nullptr;
+    IDrawOrderPanel** panel = nullptr;
 };
 
 struct DrawingPropertyRecord {

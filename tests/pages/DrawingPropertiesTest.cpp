@@ -101,16 +101,44 @@ TEST_F(DrawingPropertiesFixture, CancelCopiesNothingBackAndSavesNothing) {
     EXPECT_TRUE(Profile(section, "Percent").IsEmpty());
 }
 
-TEST_F(DrawingPropertiesFixture, OrderListWindowIsMadeAndReturnedAtOnce) {
-    int32_t words[5] = {0, 0, 77, 4, 5};
-    const DrawingPropertyRecord records[] = {{kPropOrderList, words, sizeof(words)}, {}};
-    auto* window = reinterpret_cast<CDrawLineForXiaDanTools*>(view->ShowDrawingProperties(records));
+TEST_F(DrawingPropertiesFixture, AnOrderLineGetsItsPanelAtOnce) {
+    SavingLine tool;
+    CVqBase* figure = &tool;
+    IDrawOrderPanel* panel = nullptr;
+    DrawingOrderPanelRecord record{&tool, figure, &panel};
+    const DrawingPropertyRecord records[] = {{kPropOrderList, &record, sizeof(record)}, {}};
+    auto* answer = reinterpret_cast<IDrawOrderPanel*>(view->ShowDrawingProperties(records));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(panel, answer) << "the line keeps the panel it is given";
+    auto* window = dynamic_cast<CDrawLineForXiaDanTools*>(panel);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(77, window->m_nValue);
-    EXPECT_EQ(5, window->m_nFirstSetting);
-    EXPECT_EQ(4, window->m_nSecondSetting);
+    EXPECT_EQ(panel->GetPanelWindow(), window);
+    EXPECT_EQ(&tool, window->m_pTool);
+    EXPECT_EQ(figure, window->m_pFigure);
     EXPECT_EQ(view, window->m_pView);
-    window->DestroyWindow();
+    EXPECT_FALSE(window->IsWindowVisible()) << "shown by its line, without the keyboard";
+    const std::pair<UINT, const char*> buttons[] = {
+        {CDrawLineForXiaDanTools::IDC_OPEN_LONG, "开多"}, {CDrawLineForXiaDanTools::IDC_OPEN_SHORT, "开空"},
+        {CDrawLineForXiaDanTools::IDC_CLOSE_SHORT, "平空"}, {CDrawLineForXiaDanTools::IDC_CLOSE_LONG, "平多"},
+        {CDrawLineForXiaDanTools::IDC_QUIT, "退出"}};
+    for (const auto& [id, text] : buttons) {
+        CString shown;
+        ASSERT_NE(window->GetDlgItem(id), nullptr) << text;
+        window->GetDlgItem(id)->GetWindowText(shown);
+        EXPECT_EQ(shown, text);
+    }
+    CString order("x");
+    EXPECT_EQ(panel->RunCommand(0, &order), 1);
+    EXPECT_TRUE(order.IsEmpty()) << "no order is placed by the stand-in";
+    int orderRecord = 7;
+    EXPECT_EQ(panel->RunCommand(2, &orderRecord), 1);
+    EXPECT_EQ(window->m_pOrder, &orderRecord);
+    window->ShowWindow(SW_SHOWNOACTIVATE);
+    window->SendMessage(WM_COMMAND, CDrawLineForXiaDanTools::IDC_QUIT, 0);
+    EXPECT_FALSE(window->IsWindowVisible()) << "退出 hides the panel";
+    const HWND hwnd = window->GetSafeHwnd();
+    panel->Close();
+    EXPECT_FALSE(::IsWindow(hwnd));
 }
 
 }  // namespace
