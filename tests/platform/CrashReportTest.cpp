@@ -14,9 +14,9 @@
 
 namespace {
 
-// AddressSanitizer keeps the fault signals (SIGSEGV, SIGFPE) for its own
-// report; an abort still reaches the reporter.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer keep the fault signals (SIGSEGV,
+// SIGFPE) for their own report; an abort still reaches the reporter.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitizerOwnsFaults = true;
 #else
 constexpr bool kSanitizerOwnsFaults = false;
