@@ -11,12 +11,23 @@ namespace {
 
 // A point inside the lowest (MACD) figure of the K-line page on the
 // 1600 x 1000 display, away from its title line and value strip.
-constexpr int kMacdX = 806, kMacdY = 875;
+// A column through the MACD figure, and the band of rows it may take.
+constexpr int kMacdX = 806, kMacdTop = 800, kMacdBottom = 935, kMacdY = 875;
 constexpr int kTries = 3;
 
 // A popup menu with items: an untitled window of the program (it carries
 // the program's name) tall and wide enough to hold them (an empty menu was
 // a 1 x 8 sliver).
+// The row of the white DIF line in the MACD column (the figure's menu opens
+// on a line), or kMacdY when no white pixel is there.
+int MacdLineY(e2e::Session& session) {
+    const ImageData shot = session.Screenshot("macd-column");
+    if (shot.IsNull()) return kMacdY;
+    for (int y = kMacdTop; y < kMacdBottom && y < shot.height; ++y)
+        if (shot.ColorAt(kMacdX, y) == RGB(255, 255, 255)) return y;
+    return kMacdY;
+}
+
 bool MenuShown(const e2e::Session& session) {
     for (const e2e::Window& window : session.Windows())
         if (window.title == "corvelstar" && window.width >= 60 && window.height >= 60) return true;
@@ -41,8 +52,9 @@ TEST_F(FigureMenuScenario, RightClickOnAFigureAdjustsItsParameters) {
 
     const std::string dialog = e2e::Utf8(u8"调整指标参数 - MACD");
     bool opened = false;
+    const int lineY = MacdLineY(session);
     for (int attempt = 0; attempt < kTries && !opened; ++attempt) {
-        session.Click(kMacdX, kMacdY + attempt * 4, 3);
+        session.Click(kMacdX, lineY + (attempt % 2 ? attempt : -attempt), 3);
         if (!session.WaitUntil([&] { return MenuShown(session); })) continue;
         session.Screenshot("macd-figure-menu");
         // 复制数据, 删除, (a separator), 指标用法注释, 调整指标参数.
