@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kHead = 20;
 constexpr int kRecordHead = 32;
-constexpr int kRequestSize = 28;
 
 enum : int {
     kColPrice = 11066, kColVolume = 11067, kColInner = 11068, kColShare = 11069, kColOuter = 11070,
@@ -91,18 +90,7 @@ BOOL CGridSpread::CanResizeColumn(int, int column) {
 
 BYTE* CGridSpread::MakeRequest(int* total, BYTE serial, int* length, int, std::vector<const StockInfo*>* collected,
                                RequestPackets* packets) {
-    *length = 0;
-    if (total) *total = 0;
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return nullptr;
-    if (collected) collected->push_back(stock);
-    if ((stock->m_code.m_wMarket & 0xF000) == 0x2000 && packets)
-        packets->packets.push_back(MakeCodeRequest(0x0A06, serial, GetRequestKey(), stock->m_code));
-    const std::vector<BYTE> request = MakeCodeRequest(0x0601, serial, GetRequestKey(), stock->m_code);
-    BYTE* packet = new BYTE[kRequestSize];
-    std::memcpy(packet, request.data(), kRequestSize);
-    *length = kRequestSize;
-    return packet;
+    return MakeTickRequest(total, serial, length, collected, packets);
 }
 
 void CGridSpread::HandleAnswer(const CommNotify* notify) {

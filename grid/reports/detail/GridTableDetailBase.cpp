@@ -69,6 +69,22 @@ std::vector<BYTE> CGridTableDetailBase::MakeCodeRequest(WORD type, BYTE serial, 
     return packet;
 }
 
+BYTE* CGridTableDetailBase::MakeTickRequest(int* total, BYTE serial, int* length,
+                                            std::vector<const StockInfo*>* collected, RequestPackets* packets) {
+    *length = 0;
+    if (total) *total = 0;
+    const StockInfo* stock = GetStockRecord();
+    if (!stock) return nullptr;
+    if (collected) collected->push_back(stock);
+    if ((stock->m_code.m_wMarket & 0xF000) == 0x2000 && packets)
+        packets->packets.push_back(MakeCodeRequest(0x0A06, serial, GetRequestKey(), stock->m_code));
+    const std::vector<BYTE> request = MakeCodeRequest(0x0601, serial, GetRequestKey(), stock->m_code);
+    BYTE* packet = new BYTE[request.size()];
+    std::memcpy(packet, request.data(), request.size());
+    *length = static_cast<int>(request.size());
+    return packet;
+}
+
 void CGridTableDetailBase::SetDetailCell(int row, int id, const char* text) {
     SetCellString(row, id, text, kDetailCellFlags, nullptr);
 }

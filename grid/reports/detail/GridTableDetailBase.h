@@ -83,6 +83,11 @@ public:
     // A 28-byte request of the type for the stock: the header (count 1, the
     // key, the code) and the code again as its body.
     static std::vector<BYTE> MakeCodeRequest(WORD type, BYTE serial, uint32_t key, const StockCode& code);
+    // The tick tables' request: the stock's 0x0601 as the returned packet
+    // (new[], its length in *length), a Hong Kong stock's 0x0A06 push among
+    // the packets, the stock among the collected; null without a stock.
+    BYTE* MakeTickRequest(int* total, BYTE serial, int* length, std::vector<const StockInfo*>* collected,
+                          RequestPackets* packets);
     // Columns as wide as their captions and the texts last written.
     void FitColumnsToTexts();
     // Writes a cell by column id with the detail tables' options.

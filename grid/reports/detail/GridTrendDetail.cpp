@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kHead = 20;
 constexpr int kRecordHead = 32;
-constexpr int kRequestSize = 28;
 
 enum : int { kColTime = 11000, kColPrice, kColChange, kColBid, kColAsk, kColVolume, kColInterest = 11007, kColOpenClose };
 
@@ -79,18 +78,7 @@ void CGridTrendDetail::RebuildRows() {
 
 BYTE* CGridTrendDetail::MakeRequest(int* total, BYTE serial, int* length, int, std::vector<const StockInfo*>* collected,
                                     RequestPackets* packets) {
-    *length = 0;
-    if (total) *total = 0;
-    const StockInfo* stock = GetStockRecord();
-    if (!stock) return nullptr;
-    if (collected) collected->push_back(stock);
-    if ((stock->m_code.m_wMarket & 0xF000) == 0x2000 && packets)
-        packets->packets.push_back(MakeCodeRequest(0x0A06, serial, GetRequestKey(), stock->m_code));
-    std::vector<BYTE> request = MakeCodeRequest(0x0601, serial, GetRequestKey(), stock->m_code);
-    *length = kRequestSize;
-    BYTE* packet = new BYTE[kRequestSize];
-    std::memcpy(packet, request.data(), kRequestSize);
-    return packet;
+    return MakeTickRequest(total, serial, length, collected, packets);
 }
 
 void CGridTrendDetail::HandleAnswer(const CommNotify* notify) {
