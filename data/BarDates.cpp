@@ -31,6 +31,20 @@ int64_t CalendarDayNumber(int year, int month, int day) {
     return static_cast<int64_t>(era) * 146097 + doe - 719468;
 }
 
+uint32_t DateOfDayNumber(int64_t days) {
+    // Civil from days, the inverse of the count above.
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t doe = days - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp + (mp < 10 ? 3 : -9);
+    const int64_t y = yoe + era * 400 + (m <= 2);
+    return static_cast<uint32_t>(y * 10000 + m * 100 + d);
+}
+
 int WeekdayOf(uint32_t date) {
     if (!IsPlausibleDate(date)) return 0;
     // 1970-01-01 was a Thursday (5).

@@ -14,6 +14,8 @@ int64_t DateToTime(uint32_t date);
 // Days since 1970-01-01 of a proleptic Gregorian date, counted by calendar
 // (no clock involved, so daylight saving cannot shorten a day).
 int64_t CalendarDayNumber(int year, int month, int day);
+// The yyyymmdd date of a CalendarDayNumber.
+uint32_t DateOfDayNumber(int64_t days);
 // 1 = Sunday ... 7 = Saturday; 0 for a date DateToTime refuses.
 int WeekdayOf(uint32_t date);
 // Both dates valid and in one Monday-to-Sunday week.

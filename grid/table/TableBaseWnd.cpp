@@ -611,20 +611,25 @@ void CTableBaseWnd::Serialize(CArchive& ar) {
 
 // ---- The report page's table -------------------------------------------------------------------
 
+BOOL CTableBaseWnd::CreateInPage(CWnd* page, const CStockParam& param) {
+    CRect client;
+    page->GetClientRect(&client);
+    if (!Create(&param, client, page, kReportTableId)) return FALSE;
+    SetHostView(page);
+    ShowReport(&param, nullptr, FALSE);
+    return TRUE;
+}
+
 namespace {
 
 // A report table as a child of the page, showing the description.
 CTableBaseWnd* MakeReportTable(CWnd* page, const CStockParam& param) {
     if (!page) return nullptr;
     auto* table = new CTableBaseWnd;
-    CRect client;
-    page->GetClientRect(&client);
-    if (!table->Create(&param, client, page, kReportTableId)) {
+    if (!table->CreateInPage(page, param)) {
         delete table;
         return nullptr;
     }
-    table->SetHostView(page);
-    table->ShowReport(&param, nullptr, FALSE);
     if (CVqGridTable* grid = table->GetGrid()) {
         // The picture of the window waits for the report's first quotes.
         grid->m_holdsScreenshot = true;

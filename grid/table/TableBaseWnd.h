@@ -50,6 +50,10 @@ public:
     ~CTableBaseWnd() override;
 
     BOOL Create(const CStockParam* param, const RECT& rect, CWnd* parent, UINT id);
+    // Made as the page's table filling its client area (id kReportTableId),
+    // hosted by it and showing the description; FALSE when the window could
+    // not be made.
+    BOOL CreateInPage(CWnd* page, const CStockParam& param);
     void DestroyContent(BOOL destroyGrid);
     void RecalcLayout() override;
     CScrollBar* GetScrollBarFor(int selector, CVqGridCtrl* grid) override;

@@ -137,14 +137,10 @@ CTableBaseWndDetail* MakeDetailTable(CWnd* page, const CStockParam& param) {
     if (!page) return nullptr;
     RegisterDetailProbeField();
     auto* table = new CTableBaseWndDetail;
-    CRect client;
-    page->GetClientRect(&client);
-    if (!table->Create(&param, client, page, kReportTableId)) {
+    if (!table->CreateInPage(page, param)) {
         delete table;
         return nullptr;
     }
-    table->SetHostView(page);
-    table->ShowReport(&param, nullptr, FALSE);
     table->PostMessage(kListParamMessage);
     return table;
 }

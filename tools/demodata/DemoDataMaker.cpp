@@ -58,19 +58,6 @@ constexpr int kPriceUnit = 1000;  // prices in thousandths of a yuan
 constexpr int kTick = 10;         // 0.01 yuan
 constexpr int kMinutesPerDay = 240;
 
-// The date of a day number (days from 1970-01-01, as CalendarDayNumber counts).
-int32_t CivilFromDays(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp + (mp < 10 ? 3 : -9);
-    const int64_t y = yoe + era * 400 + (m <= 2);
-    return static_cast<int32_t>(y * 10000 + m * 100 + d);
-}
 int64_t DaysOf(int32_t date) { return CalendarDayNumber(date / 10000, date / 100 % 100, date % 100); }
 
 // The weekdays ending on date, oldest first.
@@ -78,7 +65,7 @@ std::vector<int32_t> Weekdays(int32_t date, int count) {
     std::vector<int32_t> days;
     for (int64_t d = DaysOf(date); static_cast<int>(days.size()) < count; --d) {
         const int64_t weekday = (d + 4) % 7;  // 1970-01-01 was a Thursday; 0 Sunday
-        if (weekday != 0 && weekday != 6) days.push_back(CivilFromDays(d));
+        if (weekday != 0 && weekday != 6) days.push_back(static_cast<int32_t>(DateOfDayNumber(d)));
     }
     std::reverse(days.begin(), days.end());
     return days;
