@@ -7,6 +7,7 @@
 #include "frames/ChildFrame.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageTableWindows.h"
+#include "pages/TablePageMessages.h"
 #include "platform/ui/Messages.h"
 
 IMPLEMENT_DYNCREATE(CViewDetail, CViewCutPage)
@@ -75,14 +76,7 @@ int CViewDetail::OnStockChosen(int code, const StockPick* pick) {
 }
 
 LRESULT CViewDetail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_uMsgCommData)
-        if (CWnd* table = GetTableWindow()) return table->SendMessage(message, wParam, lParam);
-    if (message == WM_SETFOCUS) {
-        // The table that fills the page takes the keys.
-        const LRESULT result = CViewCutPage::WindowProc(message, wParam, lParam);
-        CWnd* table = GetTableWindow();
-        if (table && table->IsWindowVisible() && CWnd::GetFocus() == this) table->SetFocus();
-        return result;
-    }
+    LRESULT result = 0;
+    if (RouteTablePageMessage(this, message, wParam, lParam, result)) return result;
     return CViewCutPage::WindowProc(message, wParam, lParam);
 }

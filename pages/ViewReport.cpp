@@ -8,6 +8,7 @@
 #include "frames/ChildFrame.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageTableWindows.h"
+#include "pages/TablePageMessages.h"
 #include "platform/ui/Messages.h"
 
 IMPLEMENT_DYNCREATE(CViewReport, CViewCutPage)
@@ -122,14 +123,7 @@ int CViewReport::ShowDefaultReport(int mode) {
 
 LRESULT CViewReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && wParam == VK_RETURN && lParam == kWizardConfirm && OpenWizardStock()) return 0;
-    if (message == g_uMsgCommData)
-        if (CWnd* table = GetTableWindow()) return table->SendMessage(message, wParam, lParam);
-    if (message == WM_SETFOCUS) {
-        // The table that fills the page takes the keys (rows, Enter).
-        const LRESULT result = CViewCutPage::WindowProc(message, wParam, lParam);
-        CWnd* table = GetTableWindow();
-        if (table && table->IsWindowVisible() && CWnd::GetFocus() == this) table->SetFocus();
-        return result;
-    }
+    LRESULT result = 0;
+    if (RouteTablePageMessage(this, message, wParam, lParam, result)) return result;
     return CViewCutPage::WindowProc(message, wParam, lParam);
 }
