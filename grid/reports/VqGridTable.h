@@ -198,6 +198,9 @@ public:
     virtual BOOL IsAnswerForTable(const BYTE* answer, int length);
     virtual LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
     virtual void HandleAnswer(const CommNotify* notify);
+    // The bytes of an answer that arrived and belong to it: what was received,
+    // at most its announced total.
+    static int ReceivedAnswerLength(const CommNotify* notify);
     virtual void MapRowCells(const StockInfo* stock, int row);
     virtual void FillRowsFromCodeAnswer(const BYTE* answer, int length, int count);
     virtual void FillPagedAnswer(const BYTE* answer, int length, int count);

@@ -93,10 +93,14 @@ int CVqGridTable::CollectAnswerStocks(const BYTE* answer, int length, const BYTE
     return -1;
 }
 
+int CVqGridTable::ReceivedAnswerLength(const CommNotify* notify) {
+    return static_cast<int>(std::min(notify->m_dwReceived, notify->m_dwTotal ? notify->m_dwTotal : notify->m_dwReceived));
+}
+
 void CVqGridTable::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
-    const int length = static_cast<int>(std::min(notify->m_dwReceived, notify->m_dwTotal ? notify->m_dwTotal : notify->m_dwReceived));
+    const int length = ReceivedAnswerLength(notify);
     if (length < kHead) return;
     if (!IsCurrentAnswer(answer)) return;
     const WORD type = LoadUnaligned<uint16_t>(answer);

@@ -96,8 +96,7 @@ BYTE* CGridSpread::MakeRequest(int* total, BYTE serial, int* length, int, std::v
 void CGridSpread::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
-    const int length = static_cast<int>(
-        std::min(notify->m_dwReceived, notify->m_dwTotal ? notify->m_dwTotal : notify->m_dwReceived));
+    const int length = ReceivedAnswerLength(notify);
     const StockInfo* stock = GetStockRecord();
     if (length < kHead || !stock || !IsCurrentAnswer(answer)) return;
     const WORD marketClass = stock->m_code.m_wMarket & 0xF000;

@@ -90,8 +90,7 @@ BYTE* CGridTechDetail::MakeRequest(int* total, BYTE serial, int* length, int, st
 void CGridTechDetail::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
-    const int length = static_cast<int>(
-        std::min(notify->m_dwReceived, notify->m_dwTotal ? notify->m_dwTotal : notify->m_dwReceived));
+    const int length = ReceivedAnswerLength(notify);
     const StockInfo* stock = GetStockRecord();
     if (!stock || length < kHead || !IsCurrentAnswer(answer) || IsAnswerType(answer, 0)) return;
     if (!IsAnswerForTable(answer, length) || !IsAnswerForStock(answer, length, stock)) return;

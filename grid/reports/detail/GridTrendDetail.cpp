@@ -84,7 +84,7 @@ BYTE* CGridTrendDetail::MakeRequest(int* total, BYTE serial, int* length, int, s
 void CGridTrendDetail::HandleAnswer(const CommNotify* notify) {
     if (!notify || notify->m_state != kCommDataComplete || !notify->m_pData) return;
     const BYTE* answer = notify->m_pData;
-    const int length = static_cast<int>(std::min(notify->m_dwReceived, notify->m_dwTotal ? notify->m_dwTotal : notify->m_dwReceived));
+    const int length = ReceivedAnswerLength(notify);
     if (length < kHead || !IsCurrentAnswer(answer)) return;
     const StockInfo* stock = GetStockRecord();
     if (!stock) return;
