@@ -35,6 +35,7 @@
 #include "grid/TickerColumnChoices.h"
 #include "grid/table/DlgBlockWizard.h"
 #include "grid/reports/NuvGridTableSpe.h"
+#include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
 #include "info/BulletinListDialog.h"
 #include "info/InfoContentList.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
 
     // The report page shows its quote table.
     InstallTableWindowOps();
+    // The right-hand strip's table panels.
+    InstallRightPanelHosts();
     InstallRankingPanes();
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();

@@ -5,6 +5,8 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/RightTabCaption.h"
+#include "chart/panels/DefRightBase.h"
+#include "pages/RightPanelMaker.h"
 #include "pages/ViewRight.h"
 #include "platform/Profile.h"
 #include "tasks/monitor/WndAlarmList.h"
@@ -29,9 +31,22 @@ bool HtmlOnly() {
     return GetPrivateProfileInt("选项", "右边小图只显示ie页面", 0, filter) != 0;
 }
 
-// Panels this program does not draw yet get no tab, so that no tab opens an
-// empty area: the report windows 40030-40034.
-bool Offered(int id) { return id < 40030 || id > 40034; }
+constexpr int kFirstTablePanel = 40030;
+constexpr int kLastTablePanel = 40034;
+constexpr int kTicksTab = 40001;
+constexpr int kPriceTab = 40002;
+constexpr int kIndexTab = 40004;
+constexpr int kCostTab = 40008;
+constexpr int kFinanceTab = 40030;
+constexpr int kPlacingTab = 40032;
+constexpr int kValueTab = 40034;
+
+bool IsTablePanel(int id) { return id >= kFirstTablePanel && id <= kLastTablePanel; }
+
+// The table panels come with the report grids: without their maker (a
+// program part without grids) they get no tab, so that no tab opens an
+// empty area.
+bool Offered(int id) { return !IsTablePanel(id) || HasRightPanelMaker(); }
 
 bool CostTabAllowed() { return !GetEnvironment()->TestOptionMask(kNoCostTabOption, 0); }
 
@@ -58,14 +73,22 @@ CWnd* CTabRight::CreatePanel(CViewRight* host, int panelId, int position) {
     if (panelId == -1) panelId = 40000;
     if (!host) return nullptr;
     m_pHost = host;
+    std::unique_ptr<CDefRightBase> pane;
+    if (panelId >= kIndicatorAlertPanel && panelId <= kServerAlertPanel) pane = std::make_unique<CWndAlarmList>(panelId);
+    else if (IsTablePanel(panelId)) pane = MakeRightPanel(panelId);
     CWnd* made = nullptr;
-    if (panelId >= kIndicatorAlertPanel && panelId <= kServerAlertPanel) {
-        auto pane = std::make_unique<CWndAlarmList>(panelId);
-        if (pane->CreatePane(host, CRect(0, 0, 0, 0), static_cast<UINT>(panelId)))
-            made = host->AdoptPanelWindow(panelId, std::move(pane));
-    }
+    if (pane && pane->CreatePane(host, CRect(0, 0, 0, 0), static_cast<UINT>(panelId)))
+        made = host->AdoptPanelWindow(panelId, std::move(pane));
+    if (IsTablePanel(panelId) && !made) return nullptr;  // no tab that would open nothing
     AddTab(GetRightTabCaption(panelId, 1), panelId, position);
     return made;
+}
+
+void CTabRight::AddPanelTab(int panelId, int& position) {
+    if (!Offered(panelId) || !m_pHost) return;
+    if (!m_pHost->GetPanelWindow(panelId) && !CreatePanel(m_pHost, panelId, position)) return;
+    AddTab(GetRightTabCaption(panelId, 1), panelId, position);
+    ++position;
 }
 
 void CTabRight::BuildTabs(CViewRight* host, const std::vector<int>* ids) {
@@ -76,8 +99,11 @@ void CTabRight::BuildTabs(CViewRight* host, const std::vector<int>* ids) {
         for (int id : *ids) AddAt(id, position);
         return;
     }
-    for (int id : {40001, 40002, 40004}) AddAt(id, position);
-    if (!(m_nPageKind == 0 || IsTicksKind(m_nPageKind)) && CostTabAllowed()) AddAt(40008, position);
+    for (int id : {kTicksTab, kPriceTab, kIndexTab}) AddAt(id, position);
+    AddPanelTab(kValueTab, position);
+    AddPanelTab(kPlacingTab, position);
+    if (!(m_nPageKind == 0 || IsTicksKind(m_nPageKind)) && CostTabAllowed()) AddAt(kCostTab, position);
+    AddPanelTab(kFinanceTab, position);
 }
 
 int CTabRight::SetPageKind(int flag, int pageKind, WORD market) {
@@ -124,6 +150,8 @@ int CTabRight::SetPageKind(int flag, int pageKind, WORD market) {
         AddAt(40015, position);
         AddAt(40018, position);
         AddAt((market & 0x000F) == 3 ? 40023 : 40020, position);
+    } else if (cls == kClassStock) {
+        for (int id : {kPlacingTab, kFinanceTab, kValueTab}) AddAt(id, position);
     } else if (cls == kClassForeign) {
         AddAt(40024, position);
     }

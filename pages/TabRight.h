@@ -6,10 +6,10 @@
 //
 // Panels that are windows of the page are made here on first use
 // (CreatePanel) and handed to the page, which keeps them under their command
-// for its lifetime: the alarm, selection and unusual-movement lists (40036 to
-// 40038). Tabs of panels this program does not draw yet (the cost
-// distribution, the Hong Kong broker, related and value panels, the price
-// statistics, the report windows 40030-40034) are not offered.
+// for its lifetime: the table panels 40030-40034 (through the installed
+// maker, see RightPanelMaker.h) and the alarm, selection and
+// unusual-movement lists (40036 to 40038). A stock page ends its tabs with
+// 配, 财 and 值.
 #pragma once
 
 #include <vector>
@@ -51,6 +51,8 @@ public:
 private:
     // Appends the tab at position and moves position on.
     void AddAt(int panelId, int& position);
+    // The table panel's window (made when missing) and its tab at position.
+    void AddPanelTab(int panelId, int& position);
 
     CViewRight* m_pHost = nullptr;
     int m_nPageKind = -1;

@@ -102,7 +102,7 @@ void CViewRight::SelectPanel(int panelId) {
     }
     CCutRMainManager* manager = GetManager();
     if (auto* pane = dynamic_cast<CDefRightBase*>(window))
-        pane->SetStock(panelId, manager ? manager->GetStockRecord() : nullptr);
+        pane->OnPanelCommand(panelId, manager ? manager->GetStockRecord() : nullptr);
     if (manager) manager->OnPanelCommand(panelId);
     // The unusual-movement list picks its kinds through the strip's pane.
     CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
@@ -219,7 +219,7 @@ int CViewRight::DispatchPanel(int panelId, PanelRequestRecord* record) {
         const CRect device = LogicalToDevice(*record->area);
         ::MoveWindow(window, device.left, device.top, device.Width(), device.Height(), TRUE);
     } else if (auto* pane = dynamic_cast<CDefRightBase*>(CWnd::FromHandle(window))) {
-        pane->SetStock(panelId, record->stock);
+        pane->SetStock(record->stock);
     }
     return 0;
 }

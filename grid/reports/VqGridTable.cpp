@@ -9,6 +9,7 @@
 #include "app/ScreenshotGate.h"
 #include "app/ServerCapability.h"
 #include "app/ui/VqWinApp.h"
+#include "chart/panels/DefRightBase.h"
 #include "frames/ChildFrame.h"
 #include "data/BlockFileReaders.h"
 #include "data/StockInfo.h"
@@ -303,7 +304,15 @@ void CVqGridTable::OnRButtonUp(UINT, CPoint point) {
     OnDataContextMenu(point);
 }
 
-void CVqGridTable::OnDataContextMenu(CPoint) {}
+void CVqGridTable::OnDataContextMenu(CPoint point) {
+    // A right-hand table panel shows its page's stock menu.
+    auto* host = dynamic_cast<CDefRightBase*>(GetParent());
+    CViewCutPage* page = host ? host->FindParentPage() : nullptr;
+    if (!page) return;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    page->BuildStockContextMenu(0, screen, 0);
+}
 
 // ---- timers -----------------------------------------------------------------
 

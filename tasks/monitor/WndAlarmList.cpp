@@ -14,6 +14,7 @@
 #include "frames/FrameHelpers.h"
 #include "frames/FrameLookup.h"
 #include "frames/VqChildFrame.h"
+#include "pages/ViewCutPage.h"
 #include "platform/File.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/CommonDialogs.h"
@@ -105,11 +106,12 @@ const AlertPaneCallback* CWndAlarmList::PluginCallback(int panelId) {
     return nullptr;
 }
 
-BOOL CWndAlarmList::CreateContent() {
+CWnd* CWndAlarmList::CreateGrid() {
+    if (m_list.GetSafeHwnd()) return &m_list;
     constexpr DWORD kShareImageLists = 0x0040, kNoSortHeader = 0x8000;
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                         LVS_SHOWSELALWAYS | kShareImageLists | kNoSortHeader;
-    if (!m_list.Create(style, CRect(0, 0, 0, 0), this, kListId)) return FALSE;
+    if (!m_list.Create(style, CRect(0, 0, 0, 0), this, kListId)) return nullptr;
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     const COLORREF background = PanelBackground();
     m_list.SetBkColor(background);
@@ -119,7 +121,7 @@ BOOL CWndAlarmList::CreateContent() {
     m_list.InsertColumn(1, "条件", LVCFMT_LEFT, server ? 125 : 110);
     m_list.InsertColumn(2, server ? "现价" : "现价/盈亏", LVCFMT_LEFT, server ? 60 : 85);
     RegisterWithPlugin();
-    return TRUE;
+    return &m_list;
 }
 
 // Panes 40036 and 40037 give the formula plug-in their dispatcher, when
@@ -139,7 +141,7 @@ void CWndAlarmList::RegisterWithPlugin() {
     handles::Release(callbackHandle);
 }
 
-void CWndAlarmList::LayoutContent(const CRect& client) {
+void CWndAlarmList::LayoutGrid(const CRect& client) {
     if (m_list.GetSafeHwnd()) m_list.MoveWindow(&client);
 }
 
@@ -222,7 +224,8 @@ void CWndAlarmList::OnListDoubleClick(NMHDR*, LRESULT* result) {
 
 void CWndAlarmList::OnListRightClick(NMHDR*, LRESULT* result) { *result = 0; }
 
-void CWndAlarmList::ContextMenu(CPoint screen) {
+void CWndAlarmList::OnHostContextMenu(CWnd*, CPoint screen) {
+    if (CViewCutPage* page = FindParentPage()) ActivatePage(page);
     CMenu menu, actions;
     menu.CreatePopupMenu();
     actions.CreatePopupMenu();

@@ -64,10 +64,14 @@ public:
     CString Export(const CString& path) const;
     static int KindCommand(int bit) { return bit == 0 ? kFirstKindCommand : -bit; }
 
-    BOOL CreateContent() override;
-    void LayoutContent(const CRect& client) override;
-    void ContextMenu(CPoint screen) override;
-    void DestroyContentGrid() override {}
+    // The list is the pane's content: made once, laid over the whole client
+    // area (no gap at the top).
+    CWnd* CreateGrid() override;
+    void LayoutGrid(const CRect& client) override;
+    // The hosting page becomes active, then the export, clear and (server
+    // alerts) kind menu; with layout design the design commands follow.
+    void OnHostContextMenu(CWnd* window, CPoint screen) override;
+    void DestroyGrid() override {}
 
     // The dispatchers of the panel ids: (ignored, record) -> 0.
     static int DispatchIndicatorAlert(int value, AlertPaneRecord* record);

@@ -9,6 +9,6 @@ class CWndPieChart : public CDefRightBase {
 public:
     static constexpr int kPanelId = 40035;
 
-    void DestroyContentGrid() override {}
-    void ContextMenu(CPoint) override {}
+    void DestroyGrid() override {}
+    void OnHostContextMenu(CWnd*, CPoint) override {}
 };

@@ -260,8 +260,8 @@ TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFi
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->PanelId(), 40038);
     EXPECT_EQ(::GetParent(list->GetSafeHwnd()), right->GetSafeHwnd());
-    EXPECT_EQ(list->GetShownPanel(), 40038);
-    EXPECT_EQ(CString(list->GetStock().GetCode()), "600000");
+    ASSERT_NE(list->GetStock(), nullptr);
+    EXPECT_EQ(CString(list->GetStock()->GetCode()), "600000");
     CCutRBottom* bottom = manager->GetBottomPanel();
     EXPECT_TRUE(bottom->IsCommand(40038));
     EXPECT_EQ(list->Filter(), bottom->GetAlarmPane(40038)) << "the list's kind menu reaches the subscription";
@@ -283,7 +283,8 @@ TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFi
     StockInfo other;
     other.m_code = marketfixtures::Code(0x1101, "600001");
     manager->ChangeStock(&other);
-    EXPECT_EQ(CString(list->GetStock().GetCode()), "600001");
+    ASSERT_NE(list->GetStock(), nullptr);
+    EXPECT_EQ(CString(list->GetStock()->GetCode()), "600001");
 
     // The page's windows go with it.
     const HWND handle = list->GetSafeHwnd();

@@ -1,0 +1,66 @@
+#include "grid/reports/right/GridRightPlacing.h"
+
+#include <algorithm>
+
+#include "data/ExRightsMap.h"
+#include "data/ExRightsRecord.h"
+#include "formula/FormulaText.h"
+
+namespace {
+
+constexpr int kEventColumn = 11090;
+constexpr WORD kRowFlags = kCellById | kCellRedraw | kCellRecordWidth;
+
+// " 10送3" from " 10送%.3f" of 3.000: trailing zeros and a bare point go.
+CString Part(const char* format, double value) {
+    CString text;
+    text.Format(format, value);
+    return TrimTrailingZeros(text);
+}
+
+}  // namespace
+
+CGridRightPlacing::CGridRightPlacing() { SetSectionName("[个股-右小图配]"); }
+
+void CGridRightPlacing::LoadColumns(const char*) {
+    RemoveColumns(-1, -1);
+    AddColumn(kEventColumn);
+    RebuildColumnIndex();
+}
+
+BOOL CGridRightPlacing::IsInertCell(CDC*, int row, int, CRect, GridItem&, CGridColumn*) {
+    return row < GetFixedRowCount();
+}
+
+CString CGridRightPlacing::FormatEvent(const ExRightsRecord& record) {
+    const int date = record.m_nDate;
+    CString line;
+    line.Format("%02d/%02d/%02d", date / 10000 % 100, date / 100 % 100, date % 100);
+    if (record.m_fBonus != 0) line += Part(" 10送%.3f", record.m_fBonus * 10.0);
+    if (record.m_fRights != 0) line += Part(" 10配%.3f", record.m_fRights * 10.0);
+    if (record.m_fRightsPrice != 0) line += Part(" 配价%.3f", record.m_fRightsPrice) + "元";
+    if (record.m_fDividend != 0) line += Part(" 10派%.3f", record.m_fDividend * 10.0) + "元";
+    return line;
+}
+
+int CGridRightPlacing::ShowEvents(const StockCode& code) {
+    const int before = GetRowCount();
+    SetFocusCell(-1, -1);
+    ExRightsList events;
+    GetExRightsRecords(&code, events);
+    int row = GetFixedRowCount();
+    for (const ExRightsRecord* event : events) {
+        if (!event) continue;
+        const CString line = FormatEvent(*event);
+        if (row < before) SetCellString(row, kEventColumn, line, kRowFlags, nullptr);
+        else row = InsertRow(line, -1);
+        if (row < 0) break;
+        RedrawRow(row);
+        ++row;
+    }
+    const int end = std::max(row, GetFixedRowCount());
+    for (int stale = GetRowCount() - 1; stale >= end; --stale) DeleteRow(stale);
+    if (GetSafeHwnd()) Invalidate();
+    ResetScrollBars();
+    return end - GetFixedRowCount();
+}

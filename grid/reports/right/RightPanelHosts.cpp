@@ -1,0 +1,23 @@
+#include "grid/reports/right/RightPanelHosts.h"
+
+#include <memory>
+
+#include "grid/reports/right/DefFinance.h"
+#include "grid/reports/right/DefRightChartValue.h"
+#include "grid/reports/right/DefRightPlacing.h"
+#include "pages/RightPanelMaker.h"
+
+namespace {
+
+std::unique_ptr<CDefRightBase> MakeHost(int panelId) {
+    switch (panelId) {
+    case 40030: return std::make_unique<CDefFinance>();
+    case 40032: return std::make_unique<CDefRightPlacing>();
+    case 40034: return std::make_unique<CDefRightChartValue>();
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void InstallRightPanelHosts() { SetRightPanelMaker(&MakeHost); }

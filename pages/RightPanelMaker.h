@@ -1,0 +1,20 @@
+// The table panels of the right-hand strip (40030-40034) live with the
+// report grids: the program installs how one is made, and the strip makes
+// them through it. Without a maker (page tests without grids) these panels
+// get no window and no tab.
+#pragma once
+
+#include <memory>
+
+class CDefRightBase;
+
+// A new host object for the panel id (its window not yet made), or null for
+// an id without a table panel.
+using RightPanelMaker = std::unique_ptr<CDefRightBase> (*)(int panelId);
+
+// Installs the maker; the previous one.
+RightPanelMaker SetRightPanelMaker(RightPanelMaker maker);
+// The installed maker's object, or null.
+std::unique_ptr<CDefRightBase> MakeRightPanel(int panelId);
+// Whether the installed maker makes a panel for the id.
+bool HasRightPanelMaker();
