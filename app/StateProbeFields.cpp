@@ -44,6 +44,7 @@
 #include "platform/ui/WinApp.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "pages/ViewMulti.h"
+#include "pages/TabRight.h"
 #include "pages/ViewRight.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/alarms/AlarmTextCodes.h"
@@ -120,6 +121,25 @@ std::string RightStrip() {
     const StockInfo* stock = panel ? panel->GetStockRecord() : nullptr;
     const std::string code = stock ? std::string(stock->m_code.m_szCode, strnlen(stock->m_code.m_szCode, 6)) : "";
     return code + "," + WindowRectText(view);
+}
+
+// The right-hand strip's tabs as "caption@x,y|..." (each tab's centre in
+// screen pixels) and its current panel id; empty while the strip is hidden.
+std::string RightTabs() {
+    CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+    CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+    CTabRight* tabs = view ? view->GetTabStrip() : nullptr;
+    if (!tabs || !tabs->GetSafeHwnd() || !tabs->IsWindowVisible()) return {};
+    std::string text;
+    for (int i = 0; i < tabs->GetItemCount(); ++i) {
+        const CoolTabItem* item = tabs->GetItemAt(i);
+        if (!item) continue;
+        CPoint centre = item->rect.CenterPoint();
+        tabs->ClientToScreen(&centre);
+        if (!text.empty()) text += "|";
+        text += std::string(item->caption.GetString()) + "@" + std::to_string(centre.x) + "," + std::to_string(centre.y);
+    }
+    return text;
 }
 
 // The screen rectangle of the active page's 隐藏/显示右小图 button, empty
@@ -317,6 +337,12 @@ void InstallStateProbeFields() {
     RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
+    RegisterField("right.tabs", [] { return RightTabs(); });
+    RegisterField("right.panel", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        return view ? std::to_string(view->GetCurrentPanel()) : std::string();
+    });
     RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("kline.params", [] { return KLineParams(); });
     RegisterField("wizard.visible", [] {

@@ -10,6 +10,7 @@
 #include "pages/PageTableWindows.h"
 #include "pages/STSplitterWnd.h"
 #include "pages/ViewCutPage.h"
+#include "pages/ViewRight.h"
 #include "pages/split/TabPageRecords.h"
 #include "pages/split/VqSplitViewBase.h"
 
@@ -197,8 +198,13 @@ int CViewCutPage::ShowPage(const CStockParam& request, BOOL withStock, BOOL acti
     const int kind = ContentKindOfPageKind(GetPageRequest().m_lId);
     const bool wasChart = (m_nContentKind >= 3 && m_nContentKind <= 9) || m_nContentKind == 15 || m_nContentKind == 17;
     if (kind != 0 || wasChart) m_nContentKind = kind;
-    // The strip beside a chart page shows the page's stock.
-    if (shown) OnStockChanged(GetCurrentStock());
+    // The strip beside a chart page shows the page's stock and the panels
+    // of the page's kind.
+    if (shown) {
+        OnStockChanged(GetCurrentStock());
+        if (auto* strip = dynamic_cast<CViewRight*>(GetPartnerView()); strip && strip != this)
+            strip->FollowPageKind(GetPageState(&GetPageRequest()));
+    }
     return shown;
 }
 

@@ -92,6 +92,17 @@ void CViewRight::FitTabStrip() {
     ShowRightTabStrip(manager->IsBottomPanelType());
 }
 
+void CViewRight::FollowPageKind(int kind) {
+    CCutRMainManager* manager = GetManager();
+    if (!GetSafeHwnd() || !manager || (kind != kPageIntraday && kind != kPageKLine)) return;
+    const StockInfo* stock = manager->GetStockRecord();
+    if (manager->IsPanelTypeFor(kind, stock ? stock->m_code.m_wMarket : 0)) return;
+    manager->SwitchPanel(kind);
+    FitTabStrip();
+    LayoutCuts(CRect());
+    Invalidate(FALSE);
+}
+
 void CViewRight::SelectPanel(int panelId) {
     if (!GetSafeHwnd()) return;
     FollowTab(panelId);
@@ -115,7 +126,15 @@ void CViewRight::OnTabSelected(int index, int code) {
     if (!GetSafeHwnd() || IgnoredTabCode(code) || !m_pTab) return;
     const CoolTabItem* item = m_pTab->GetItemAt(index);
     if (!item) return;
-    SelectPanel(static_cast<int>(item->data));
+    const int panelId = static_cast<int>(item->data);
+    // The cost tab is the page's command: its K-line computes the
+    // distribution at its current bar and hands the tab back here.
+    if (panelId == kCostTab)
+        if (CViewCutPage* page = GetPartnerView(); page && page != this) {
+            page->SendMessage(WM_COMMAND, kCostTab, 0);
+            return;
+        }
+    SelectPanel(panelId);
 }
 
 BOOL CViewRight::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -3,6 +3,7 @@
 // the chart giving up its width, and a second click hides it again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -139,6 +140,78 @@ TEST(RightStripScenario, TheKLineRightBarIsDraggedWiderAndKeepsItsWidth) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
     // The bar is the strip and its one-pixel edge.
     EXPECT_EQ(StoredWidth(session, "4096"), kept + 1);
+}
+
+// The centre of a tab of the strip from the probe ("caption@x,y|..."); false
+// without that tab.
+bool TabCentre(e2e::Session& session, const std::string& caption, int& x, int& y) {
+    const std::string tabs = "|" + session.ProbeField("right.tabs");
+    const size_t at = tabs.find("|" + caption + "@");
+    if (at == std::string::npos) return false;
+    return std::sscanf(tabs.c_str() + at + caption.size() + 2, "%d,%d", &x, &y) == 2;
+}
+
+// Clicks the tab until the strip shows its panel (a first click may only
+// bring the pointer there).
+bool ChooseTab(e2e::Session& session, const std::string& caption, const std::string& panel) {
+    auto chosen = [&] { return session.ProbeField("right.panel") == panel; };
+    for (int tries = 0; tries < 3 && !chosen(); ++tries) {
+        int x = 0, y = 0;
+        if (!TabCentre(session, caption, x, y)) return false;
+        session.Click(x, y);
+        session.WaitUntil(chosen, e2e::milliseconds(4000));
+    }
+    return chosen();
+}
+
+// The K-line page's right bar offers the table panels of a stock and the
+// cost distribution: 财, 值 and 配 show their tables, 成 binds the chart's
+// cost figure to the page's day bars.
+TEST(RightStripScenario, TheKLineRightBarShowsTheTablePanelsAndTheCostDistribution) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitForField("right.strip", "hidden")) << session.ProbeField("right.strip");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("right.button").empty(); }));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    auto shown = [&] { return StripRect(session, left, top, right, bottom); };
+    for (int tries = 0; tries < 3 && !shown(); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
+    // The tabs of a stock's K-line page, the cost tab last.
+    auto tabs = [&] {
+        std::string captions;
+        const std::string probe = session.ProbeField("right.tabs");
+        for (size_t at = 0; at < probe.size();) {
+            const size_t end = probe.find('|', at);
+            const std::string tab = probe.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            captions += tab.substr(0, tab.find('@'));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        return captions;
+    };
+    ASSERT_TRUE(session.WaitUntil([&] { return tabs() == "笔价势指配财值成"; })) << tabs();
+
+    ASSERT_TRUE(ChooseTab(session, "财", "40030")) << session.ProbeField("right.panel");
+    session.Screenshot("right-finance");
+    ASSERT_TRUE(ChooseTab(session, "值", "40034")) << session.ProbeField("right.panel");
+    session.Screenshot("right-value");
+    ASSERT_TRUE(ChooseTab(session, "配", "40032")) << session.ProbeField("right.panel");
+
+    // 成: the cost figure draws the page's day bars.
+    ASSERT_TRUE(ChooseTab(session, "成", "40008")) << session.ProbeField("right.panel");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::string bars = session.ProbeField("right.cost");
+        return !bars.empty() && bars != "0";
+    })) << session.ProbeField("right.cost");
+    session.Screenshot("kline-cost-600000");
+    EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 }  // namespace

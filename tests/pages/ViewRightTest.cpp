@@ -137,6 +137,35 @@ TEST_F(ViewRightTest, TheStripFollowsThePartnerAndTakesTheTabCommands) {
     EXPECT_EQ(tabs->FindTabById(40025), 0);
 }
 
+TEST_F(ViewRightTest, TheStripFollowsItsPartnerFromTheKLineToTheIntradayPageAndBack) {
+    CVqSplitterWnd* splitter = Splitter(frame);
+    CViewRight* right = ShowPair(splitter);
+    auto* page = dynamic_cast<CViewCutPage*>(splitter->GetPane(0, 0));
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    CTabRight* tabs = right->GetTabStrip();
+    const auto captions = [&] {
+        std::vector<CString> texts;
+        for (int i = 0; i < tabs->GetItemCount(); ++i) texts.push_back(tabs->GetItemAt(i)->caption);
+        return texts;
+    };
+    const auto show = [&](LONG kind) {
+        CStockParam request;
+        request.Zero();
+        request.m_lId = kind;
+        request.m_code = marketfixtures::Code(0x1101, "600000");
+        return page->ShowPage(request, TRUE, FALSE, 0, FALSE);
+    };
+    ASSERT_EQ(show(96), 1);
+    EXPECT_EQ(manager->GetPanelType(), 3);
+    EXPECT_EQ(captions(), (std::vector<CString>{"笔", "价", "指"}));
+    ASSERT_EQ(show(105), 1);
+    EXPECT_EQ(manager->GetPanelType(), 4);
+    EXPECT_EQ(captions(), (std::vector<CString>{"笔", "价", "势", "指", "成"})) << "the cost tab with the K-line";
+    ASSERT_EQ(show(105), 1);
+    EXPECT_EQ(captions().size(), 5u) << "the same kind again changes nothing";
+}
+
 TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
     const std::string home = testsupport::MakeScratchDir("view_right");
     SetProgramFolder(home.c_str());
