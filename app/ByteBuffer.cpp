@@ -1,4 +1,5 @@
 #include "app/ByteBuffer.h"
+#include "app/BufferHooks.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +15,8 @@ void ByteBuffer::SetHooks(AllocHook alloc, ReleaseHook release) {
     g_allocHook = alloc;
     g_releaseHook = release;
 }
+
+ByteBuffer::ReleaseHook InstalledReleaseHook() { return g_releaseHook.load(); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : m_pData(std::exchange(other.m_pData, nullptr)), m_nSize(std::exchange(other.m_nSize, 0)) {}

@@ -87,7 +87,7 @@ void RunConditionSelect(TaskRun& run, TaskStateWord& state) {
             SetProgressTotal(progress, total);
             SetProgressIndex(progress, i);
             TaskValueRecord values;
-            values.m_dSortValue = outcome.sortValue;
+            values.m_dValue = outcome.sortValue;
             values.m_pStock = stock;
             if (sortMode) SetProgressValues(progress, &values);
             run.notify.Send(kTaskStockDone, reinterpret_cast<LPARAM>(&progress));

@@ -106,7 +106,7 @@ void RunFormulaCalc(TaskRun& run, TaskStateWord& state) {
             ++passed;
             if (outcome.hasBarValues) passedStocks.push_back(stock);
             TaskValueRecord values;
-            values.m_dSortValue = InvalidFormulaValue;
+            values.m_dValue = InvalidFormulaValue;
             values.m_pStock = stock;
             values.m_pPassed = &passedStocks;
             values.m_pBarValues = outcome.hasBarValues ? &outcome.barValues : nullptr;

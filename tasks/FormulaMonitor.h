@@ -38,6 +38,7 @@
 
 #include "app/BlockExportHead.h"
 #include "app/LargeSettings.h"
+#include "app/TaskValueRecord.h"
 #include "platform/CString.h"
 #include "platform/File.h"
 #include "tasks/MonitorHitStore.h"
@@ -120,27 +121,12 @@ struct MonitorThreadRecord {
     class CFormulaMonitor* monitor = nullptr;
 };
 
-// lParam of codes 102, 103 and 104, and the hit of code 100 (reached
-// through the RelayRecord's data pointer). Valid only during the message.
-struct MonitorValueRecord {
-    const void* m_pResults = nullptr;  // 100: an empty result list
-    int32_t m_nKind = 0;
-    class CFormulaMonitor* m_pMonitor = nullptr;
-    const StockInfo* m_pStock = nullptr;                  // 100
-    const CLargeSettings* m_pDescriptor = nullptr;        // 100, 102
-    const std::vector<StockInfo*>* m_pStocks = nullptr;   // 102
-    const std::vector<CycleRecord>* m_pPeriods = nullptr; // 102
-    const std::map<CString, StockInfo*>* m_pStockMap = nullptr;  // 103
-    const BarValuesRecord* m_pBarValues = nullptr;        // 100: the first signal's bar, or null
-    const MonitorSchedule* m_pSchedule = nullptr;         // 100: its first 32 bytes are the task name
-    const char* m_pszBarTime = nullptr;                   // 100: the signal's bar time text
-    const CycleRecord* m_pPeriod = nullptr;               // 100: the condition period
-    const TaskSignal* m_pSignal = nullptr;                // 100: a copy of the first signal
-};
+// lParam of codes 102, 103 and 104 is a TaskValueRecord; the hit of code
+// 100 reaches one through the RelayRecord's data pointer.
 
 // What code 100 carries beside the RelayRecord's counts.
-inline const MonitorValueRecord* MonitorHitValues(const RelayRecord& record) {
-    return reinterpret_cast<const MonitorValueRecord*>(record.m_pData);
+inline const TaskValueRecord* MonitorHitValues(const RelayRecord& record) {
+    return reinterpret_cast<const TaskValueRecord*>(record.m_pData);
 }
 
 class CFormulaMonitor {

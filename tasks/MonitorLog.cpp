@@ -37,7 +37,7 @@ void CFormulaMonitor::WriteLog(const RelayRecord& hit) {
                                    CFile::shareDenyNone))
         return;
     if (m_log.GetLength() > kLogSizeLimit) m_log.SetLength(0);
-    const MonitorValueRecord* values = MonitorHitValues(hit);
+    const TaskValueRecord* values = MonitorHitValues(hit);
     if (!values || !values->m_pStock || !values->m_pSchedule) return;
     const StockInfo& stock = *values->m_pStock;
     const CString name = stock.GetName();

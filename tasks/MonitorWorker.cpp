@@ -95,7 +95,7 @@ struct MonitorWorker {
 
     // 104, then 102 per enabled task with stocks and periods, then 103.
     void SendStartMessages() {
-        MonitorValueRecord reset;
+        TaskValueRecord reset;
         reset.m_nKind = monitor.Kind();
         reset.m_pMonitor = &monitor;
         Send(kMonitorReset, &reset);
@@ -109,7 +109,7 @@ struct MonitorWorker {
             std::vector<int> codes;
             t.task->descriptor.CollectCycles(periods, codes);
             if (periods.empty()) continue;
-            MonitorValueRecord bars;
+            TaskValueRecord bars;
             bars.m_nKind = monitor.Kind();
             bars.m_pMonitor = &monitor;
             bars.m_pStocks = &stocks;
@@ -118,7 +118,7 @@ struct MonitorWorker {
             Send(kMonitorBarRequests, &bars);
         }
         if (all.empty() || !Running()) return;
-        MonitorValueRecord quotes;
+        TaskValueRecord quotes;
         quotes.m_nKind = monitor.Kind();
         quotes.m_pMonitor = &monitor;
         quotes.m_pStockMap = &all;
@@ -254,8 +254,8 @@ struct MonitorWorker {
         for (TaskEvalGroup& group : groups) group.results.clear();
         if (hits == 0) return;
 
-        const std::vector<int> emptyResults;
-        MonitorValueRecord values;
+        const TaskResultList emptyResults;
+        TaskValueRecord values;
         values.m_pResults = &emptyResults;
         values.m_nKind = monitor.Kind();
         values.m_pMonitor = &monitor;

@@ -16,7 +16,7 @@ void SendResultRows(const TaskRun& run, int total, int index, const TaskResultLi
     SetProgressTotal(progress, total);
     SetProgressIndex(progress, index);
     TaskValueRecord values;
-    values.m_dSortValue = InvalidFormulaValue;
+    values.m_dValue = InvalidFormulaValue;
     values.m_pResults = &rows;
     values.m_pStock = stock;
     SetProgressValues(progress, &values);

@@ -13,6 +13,7 @@
 
 #include "app/PacketRecords.h"
 #include "app/StockCode.h"
+#include "app/TaskValueRecord.h"
 #include "platform/CString.h"
 #include "tasks/TaskSignal.h"
 
@@ -46,15 +47,6 @@ public:
 };
 
 using TaskResultList = std::vector<TaskResultRecord>;
-
-// One stock's result, in the order the receiver reads it.
-struct TaskValueRecord {
-    double m_dSortValue = 0;                              // invalid value when none
-    const TaskResultList* m_pResults = nullptr;           // this stock's result rows
-    const StockInfo* m_pStock = nullptr;
-    const std::vector<const StockInfo*>* m_pPassed = nullptr;  // stocks passed so far
-    const BarValuesRecord* m_pBarValues = nullptr;        // the first signal's bar
-};
 
 // A member of a block as the block report knows it: its stock-table entry
 // and its real-time record (a 32-byte head starting with the code, then the

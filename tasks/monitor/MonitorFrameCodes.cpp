@@ -97,7 +97,7 @@ LRESULT RunningState(LPARAM parameter) {
 }
 
 LRESULT HandToTemplate(int code, LPARAM parameter) {
-    const auto* record = reinterpret_cast<const MonitorValueRecord*>(parameter);
+    const auto* record = reinterpret_cast<const TaskValueRecord*>(parameter);
     const int slot = record ? DownloadSlot(record->m_nKind) : 0;
     if (!slot || !g_template) return 0;
     if (code == kMonitorReset) {
@@ -114,7 +114,7 @@ LRESULT HandToTemplate(int code, LPARAM parameter) {
 
 // The price the plug-in shows: the signal bar's close, else the last price
 // of the key's cached quote.
-float HitPrice(const MonitorValueRecord& hit, const StockInfo& stock) {
+float HitPrice(const TaskValueRecord& hit, const StockInfo& stock) {
     if (hit.m_pBarValues) return hit.m_pBarValues->m_fClose;
     uint8_t quote[kQuotePayloadSize] = {};
     if (!GetQuoteCache(MonitorRequestKey(hit.m_nKind))->CopyPayload(&stock.m_code, quote)) return 0;
@@ -123,7 +123,7 @@ float HitPrice(const MonitorValueRecord& hit, const StockInfo& stock) {
 }
 
 // Shows the hit through the formula plug-in; its answer (1: shown).
-intptr_t ShowThroughPlugin(const MonitorValueRecord& hit, const StockInfo& stock) {
+intptr_t ShowThroughPlugin(const TaskValueRecord& hit, const StockInfo& stock) {
     const int panel = hit.m_nKind == kIndicatorMonitor  ? kIndicatorAlertPanel
                       : hit.m_nKind == kSelectionMonitor ? kSelectionAlertPanel
                                                          : 0;
@@ -157,7 +157,7 @@ CString SoundFile(const CString& soundPath) {
 
 LRESULT ShowHit(LPARAM parameter) {
     const auto* relay = reinterpret_cast<const RelayRecord*>(parameter);
-    const MonitorValueRecord* hit = relay ? MonitorHitValues(*relay) : nullptr;
+    const TaskValueRecord* hit = relay ? MonitorHitValues(*relay) : nullptr;
     if (!hit || !hit->m_pStock || !hit->m_pDescriptor) return 0;
     StockInfo* found = FindStockOrCurrent(&hit->m_pStock->m_code, false);
     if (ShowThroughPlugin(*hit, found ? *found : *hit->m_pStock) != 1) return 0;
@@ -215,7 +215,7 @@ RequestPacket BuildMonitorQuoteRequest(int kind, const std::map<CString, StockIn
 // After the head: the bars to request (16 bits, at least 65), the number of
 // period values and of codes (16 bits each), the values (count | unit << 16)
 // and the codes.
-RequestPacket BuildMonitorBarRequest(int kind, const MonitorValueRecord& record) {
+RequestPacket BuildMonitorBarRequest(int kind, const TaskValueRecord& record) {
     const int stockCount = record.m_pStocks ? static_cast<int>(record.m_pStocks->size()) : 0;
     const int periodCount = record.m_pPeriods ? static_cast<int>(record.m_pPeriods->size()) : 0;
     RequestPacket packet = PacketHead(0x1400, kind, stockCount);

@@ -2,7 +2,7 @@
 //   29903 (task record: kind in the fourth 32-bit word, stop flag in the
 //         fifth) starts the kind's monitor, or stops it when the flag is set;
 //   101   (task record) whether the kind's monitor has a worker;
-//   102-104 (MonitorValueRecord) build the bar request, the quote
+//   102-104 (TaskValueRecord) build the bar request, the quote
 //         subscription and the channel reset for the kind's download
 //         template of server class 1; nothing without a template;
 //   100   (RelayRecord of a hit) shows the hit through the formula plug-in
@@ -19,7 +19,7 @@
 
 class CVqChildFrame;
 struct StockInfo;
-struct MonitorValueRecord;
+class TaskValueRecord;
 
 void InstallMonitorFrameCodes();
 bool HandleMonitorFrameCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
@@ -34,7 +34,7 @@ void SetMonitorDownloadTemplate(MonitorDownloadTemplate downloadTemplate);
 // The quote subscription of code 103 (type 0x0A10, 0x0A0F for 29904) and
 // the bar request of code 102 (type 0x1400), keyed by the kind's key.
 RequestPacket BuildMonitorQuoteRequest(int kind, const std::map<CString, StockInfo*>& stocks);
-RequestPacket BuildMonitorBarRequest(int kind, const MonitorValueRecord& record);
+RequestPacket BuildMonitorBarRequest(int kind, const TaskValueRecord& record);
 
 // How the task's sound is played: a path to play, or empty for a beep when
 // the sound file is missing. Tests replace it.

@@ -135,14 +135,14 @@ private:
     LRESULT Seen(int code, LPARAM lParam) {
         MonitorMessage m;
         m.code = code;
-        const MonitorValueRecord* v = nullptr;
+        const TaskValueRecord* v = nullptr;
         if (code == kMonitorHit) {
             const auto& relay = *reinterpret_cast<const RelayRecord*>(lParam);
             m.total = static_cast<int>(relay.m_dwTotal);
             m.index = static_cast<int>(relay.m_dwReceived);
             v = MonitorHitValues(relay);
         } else {
-            v = reinterpret_cast<const MonitorValueRecord*>(lParam);
+            v = reinterpret_cast<const TaskValueRecord*>(lParam);
         }
         if (v) {
             m.kind = v->m_nKind;

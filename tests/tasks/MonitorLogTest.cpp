@@ -15,7 +15,7 @@ protected:
         StockInfo stock = TestStock("600000");
         MonitorSchedule schedule;
         BarValuesRecord bar;
-        MonitorValueRecord values;
+        TaskValueRecord values;
         RelayRecord relay;
 
         explicit Hit(bool withBar) {

@@ -245,7 +245,7 @@ private:
             if (code == kTaskStockFailed) m.bars = ProgressBars(r);
             if (const TaskValueRecord* v = ProgressValues(r)) {
                 m.hasValues = true;
-                m.sortValue = v->m_dSortValue;
+                m.sortValue = v->m_dValue;
                 if (v->m_pStock) m.stock = v->m_pStock->GetCode().str();
                 if (v->m_pBarValues) m.barValues = *v->m_pBarValues;
                 if (v->m_pResults) m.results = *v->m_pResults;

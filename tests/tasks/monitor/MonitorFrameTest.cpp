@@ -125,7 +125,7 @@ protected:
     struct Hit {
         MonitorSchedule schedule;
         BarValuesRecord bar;
-        MonitorValueRecord values;
+        TaskValueRecord values;
         RelayRecord relay;
     };
     void MakeHit(Hit& hit, int kind, const CLargeSettings& descriptor) {
@@ -171,7 +171,7 @@ TEST_F(MonitorFrameTest, StartStopAndRunningState) {
 
 TEST_F(MonitorFrameTest, RequestCodesGoToTheDownloadTemplate) {
     std::map<CString, StockInfo*> stocks{{"600000", pufa}, {"600001", handan}};
-    MonitorValueRecord record;
+    TaskValueRecord record;
     record.m_nKind = kSelectionMonitor;
     record.m_pStockMap = &stocks;
     EXPECT_EQ(0, FrameCode(kMonitorQuoteRequests, &record));  // no template: nothing
@@ -200,7 +200,7 @@ TEST_F(MonitorFrameTest, RequestCodesGoToTheDownloadTemplate) {
     MonitorTaskSettings::SetBarsToRequest(descriptor, 30);
     std::vector<StockInfo*> list{pufa};
     std::vector<CycleRecord> periods{{1, 0x10}};
-    MonitorValueRecord bars;
+    TaskValueRecord bars;
     bars.m_nKind = kIndicatorMonitor;
     bars.m_pDescriptor = &descriptor;
     bars.m_pStocks = &list;
