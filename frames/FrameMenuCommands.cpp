@@ -24,6 +24,7 @@
 #include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "bars/DlgToolBarStatus.h"
+#include "chart/drawing/FutureDlg.h"
 #include "chart/framework/VqDrawObj.h"
 #include "controls/AgainMessageBox.h"
 #include "controls/SystemSetProSheet.h"
@@ -194,7 +195,6 @@ constexpr PendingRow kPendingWindows[] = {
     {30060, "权证报表", 0},
     {30067, "资讯信息", 2},
     {30070, "历史重演", 0},
-    {30071, "期货分析", 0},
 };
 
 const PendingRow* FindPendingWindow(UINT id) {
@@ -567,6 +567,10 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30057: ChangePassword(this); return true;
     case 30063: RestoreDefaultSchemes(); return true;
     case 30066: ImportBlockFromText(this, ""); return true;
+    case 30071:
+        // The forecast bar window works on the K-line figures of the page.
+        if (page) RunFutureDialog(page, this);
+        return true;
     default: break;
     }
     if (const PendingRow* row = FindPendingWindow(id)) {

@@ -59,7 +59,8 @@ MenuResourceItem AnalysisPopup(bool withExRights) {
                 Sep(), Cmd("选择指标...\tCtrl+I", 29862), Cmd("系统指示...", 29874),
                 Cmd("删除系统指示及股票叠加\tDel", 29863), Cmd("选择合约...\tCtrl+S", 29878), Cmd("叠加股票", 29879),
                 Sep(), Cmd("多股票组合\tCtrl+M", 29856), Cmd("多周期组合(&M)", 29857), Cmd("历史同步回忆\tEnter", 30050),
-                Cmd("区间统计", 30065), Cmd("江恩正方", 30074), Cmd("江恩六角", 30075), Cmd("返回\tEsc", 30009)};
+                Cmd("区间统计", 30065), Cmd("江恩正方", 30074), Cmd("江恩六角", 30075), Cmd("未来预测...", 30071),
+                Cmd("返回\tEsc", 30009)};
     if (withExRights) {
         items.push_back(Sep());
         items.push_back(Popup("复权", {Cmd("前复权\tF11", 29925), Cmd("后复权", 29926), Cmd("不复权", 29928),

@@ -344,6 +344,8 @@ public:
 
     const BarRecord* GetBars() const override { return m_pBars; }
     int GetBarCount() const override { return m_nBarCount; }
+    // The bar series the figure shows (its page owns it); null before one is set.
+    CBarBuffer* GetBarBuffer() const { return m_pBarBuffer; }
 
     int m_nTitleButtonsWidth = 0;
     std::unique_ptr<CObjButtonBar> m_pTitleButtons;

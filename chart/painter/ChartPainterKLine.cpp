@@ -349,7 +349,14 @@ int CChartPainterEx::HitTestKLineBars(const KLineBlock& block) {
         const int left = pixel::ClampTrunc(fx - m_nLeft - block.barWidth / 2);
         if (left == previousLeft) continue;
         previousLeft = left;
-        const int r = HitTest(block.flags, block.point, RECT{left, openY, left + block.barWidth, closeY}, kKLineHitCode);
+        // The body as it is drawn, its last row and column included: a click
+        // on the close of a falling bar or on a bar that opens at its close
+        // hits it.
+        const double x = fx - m_nLeft;
+        RECT body = Normalised(DataToPixel(x - block.barWidth / 2, openY), DataToPixel(x + block.barWidth / 2, closeY));
+        body.right += 1;
+        body.bottom += 1;
+        const int r = CChartPainter::HitTest(block.flags, block.point, body, kKLineHitCode);
         if (r == 2) return -1;
         if (r == 1) {
             if (!(block.flags & 0x4000)) SetHitCode(kKLineHitCode);

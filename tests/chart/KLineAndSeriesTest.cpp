@@ -85,6 +85,30 @@ TEST_F(KLineTest, ClickOnTheBodyHitsAndOnTheWickMisses) {
     EXPECT_EQ(kKLineHitCode, owner.painter.GetHitCode());
 }
 
+// The figure asks for body hits (flag 0x80): the body's edge rows are hits,
+// so the close of a falling bar and a bar opening at its close can be clicked.
+TEST_F(KLineTest, ClicksOnABodysCloseRowAndOnAFlatBodyHit) {
+    owner.bars = {Bar(120, 180, 20, 80), Bar(100, 150, 50, 100)};
+    Place(2);
+    KLineBlock b = Block();
+    b.end = 2;
+    b.flags = 0x80;
+    struct Case {
+        POINT point;
+        int bar;
+    } cases[] = {
+        {{20, Row(80)}, 0},   // the falling bar's close
+        {{20, Row(120)}, 0},  // its open
+        {{20, Row(79) + 2}, -1},
+        {{40, Row(100)}, 1},  // the flat bar
+        {{40, Row(100) + 2}, -1},
+    };
+    for (const Case& c : cases) {
+        b.point = c.point;
+        EXPECT_EQ(c.bar, owner.painter.HitTestKLineBars(b)) << c.point.x << "," << c.point.y;
+    }
+}
+
 TEST_F(KLineTest, CircleAndCrossWithOnePixelCellsIsAPlainLine) {
     owner.bars = {Bar(80, 180, 20, 120)};
     Place(1);
