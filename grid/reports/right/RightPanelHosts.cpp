@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "grid/reports/right/DefBuySellOrder.h"
 #include "grid/reports/right/DefFinance.h"
 #include "grid/reports/right/DefRightChartValue.h"
 #include "grid/reports/right/DefRightPlacing.h"
@@ -12,6 +13,7 @@ namespace {
 std::unique_ptr<CDefRightBase> MakeHost(int panelId) {
     switch (panelId) {
     case 40030: return std::make_unique<CDefFinance>();
+    case 40031: return std::make_unique<CDefBuySellOrder>();
     case 40032: return std::make_unique<CDefRightPlacing>();
     case 40034: return std::make_unique<CDefRightChartValue>();
     default: return nullptr;
