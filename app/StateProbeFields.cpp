@@ -37,6 +37,7 @@
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
 #include "frames/KeyboardWizard.h"
+#include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/ListCtrl.h"
@@ -303,9 +304,35 @@ std::string MultiChartPanes() {
 
 }  // namespace
 
+namespace {
+
+// The main tool bar while shown: each button's command and its centre on
+// the screen ("id@x,y", ";"-separated, separators left out).
+std::string MainToolBarText() {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CMenuXPToolBar* bar = main ? main->GetMainToolBar() : nullptr;
+    if (!bar || !bar->IsWindowVisible()) return std::string();
+    CToolBarCtrl& ctrl = bar->GetToolBarCtrl();
+    std::string text;
+    for (int i = 0; i < ctrl.GetButtonCount(); ++i) {
+        TBBUTTON b{};
+        CRect r;
+        if (!ctrl.GetButton(i, &b) || (b.fsStyle & TBSTYLE_SEP) || !ctrl.GetItemRect(i, &r)) continue;
+        ctrl.ClientToScreen(&r);
+        char item[48];
+        std::snprintf(item, sizeof item, "%s%d@%d,%d", text.empty() ? "" : ";", b.idCommand, r.CenterPoint().x,
+                      r.CenterPoint().y);
+        text += item;
+    }
+    return text;
+}
+
+}  // namespace
+
 void InstallStateProbeFields() {
     using stateprobe::RegisterField;
     RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
+    RegisterField("toolbar.main", [] { return MainToolBarText(); });
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.

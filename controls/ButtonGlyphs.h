@@ -22,6 +22,9 @@ enum ButtonGlyph {
     kGlyphCheck,
     kGlyphPlus,
     kGlyphMinus,
+    // 8 to 17 are empty; the tool bars' chevron arrows follow.
+    kGlyphChevronDown = 18,
+    kGlyphChevronMore = 19,
     kButtonGlyphCount
 };
 

@@ -52,7 +52,7 @@ CPoint PopupPoint() {
     CPoint at;
     ::GetCursorPos(&at);
     if (CMainFrame* main = MainFrame())
-        if (CToolBar* bar = main->GetMainToolBar(); bar && bar->IsWindowVisible()) {
+        if (CControlBar* bar = main->GetMainToolBar(); bar && bar->IsWindowVisible()) {
             CRect rect;
             bar->GetWindowRect(&rect);
             at.y = rect.bottom;

@@ -294,7 +294,7 @@ void CVqChildFrame::RunBarCommand(UINT id) {
     CMainFrame* main = MainFrame();
     switch (id) {
     case kMainToolBarCommand:
-        if (CToolBar* bar = main ? main->GetMainToolBar() : nullptr)
+        if (CControlBar* bar = main ? main->GetMainToolBar() : nullptr)
             main->ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
         break;
     case 29797:

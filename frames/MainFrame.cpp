@@ -442,6 +442,7 @@ bool CMainFrame::CreateBars() {
     if (!m_wndMainToolBar.CreateBar(this, kMainToolBarStyle, kMainToolBarId) ||
         !m_wndMainToolBar.LoadToolBar(IDR_MAIN_TOOLBAR))
         return false;
+    m_wndMainToolBar.SetWindowText("主工具条");
     const CString filter = GetFilterMenuFilePath();
     if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
         // The news plug-in shows the menu itself.
@@ -455,10 +456,19 @@ bool CMainFrame::CreateBars() {
         m_wndHtmlMenuBar.SetBarHeight(GetPrivateProfileInt("IE菜单条", "高度", 21, filter.GetString()));
         m_wndHtmlMenuBar.EnableDocking(CBRS_ALIGN_TOP);
         DockControlBar(&m_wndHtmlMenuBar, AFX_IDW_DOCKBAR_TOP);
+        StackMainToolBarUnder(&m_wndHtmlMenuBar);
         return true;
     }
     if (!CreatePaintedMenuBar(filter)) return false;
-    return CreateTopTitleBar();
+    if (!CreateTopTitleBar()) return false;
+    StackMainToolBarUnder(GetTopTitleBar() ? static_cast<CWnd*>(GetTopTitleBar()) : &m_wndMenuBar);
+    return true;
+}
+
+// The main tool bar, shown, lies below the menu and title bars.
+void CMainFrame::StackMainToolBarUnder(CWnd* bar) {
+    if (bar && bar->GetSafeHwnd() && m_wndMainToolBar.GetSafeHwnd())
+        m_wndMainToolBar.SetWindowPos(bar, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The buttons of TopTitleButton.cfg and the command tool bar, below the

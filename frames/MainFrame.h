@@ -15,6 +15,7 @@
 
 #include "bars/DlgToolBarStatus.h"
 #include "bars/MainFrmTopTitle.h"
+#include "bars/toolbar/MenuXPToolBar.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuBar.h"
@@ -128,7 +129,7 @@ public:
     // The menu bar (null when the frame made none), the main tool bar, the
     // browser-style menu bar that replaces the menu bar, the top title bar.
     CMenuBarCtrl* GetMenuBar() { return m_wndMenuBar.GetSafeHwnd() ? &m_wndMenuBar : nullptr; }
-    CToolBar* GetMainToolBar() { return m_wndMainToolBar.GetSafeHwnd() ? &m_wndMainToolBar : nullptr; }
+    CMenuXPToolBar* GetMainToolBar() { return m_wndMainToolBar.GetSafeHwnd() ? &m_wndMainToolBar : nullptr; }
     CControlBar* GetHtmlMenuBar() { return m_wndHtmlMenuBar.GetSafeHwnd() ? &m_wndHtmlMenuBar : nullptr; }
     CMainFrmTopTitle* GetTopTitleBar() { return m_pTopTitle && m_pTopTitle->GetSafeHwnd() ? m_pTopTitle.get() : nullptr; }
     // The hypertext title bar ("title.htm"), made when FilterMenu.cfg [选项]
@@ -192,11 +193,12 @@ private:
     void CreateMainStatusBar();
     bool CreatePaintedMenuBar(const CString& filter);
     bool CreateTopTitleBar();
+    void StackMainToolBarUnder(CWnd* bar);
     void CreateHypertextTitleBar(int option);
 
     CMenu m_mainMenu;
     CMenuBarCtrl m_wndMenuBar;
-    CToolBar m_wndMainToolBar;
+    CMenuXPToolBar m_wndMainToolBar;
     CToolBar m_wndDrawingTools;
     CControlBar m_wndHtmlMenuBar;
     std::unique_ptr<CMainFrmTopTitle> m_pTopTitle;

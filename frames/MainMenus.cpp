@@ -1,5 +1,7 @@
 #include "frames/MainMenus.h"
 
+#include "frames/MainToolBarImages.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -162,6 +164,7 @@ void RegisterAll() {
                                          Cmd("退出", 57665)})});
     RegisterToolBarResource(IDR_MAIN_TOOLBAR, {23, 22, {30004, 30005, 0, 30012, 30013, 30014, 0, 29849, 29850,
                                                          29851, 0, 29862, 29864, 0, 30000}});
+    RegisterMainToolBarImages(IDR_MAIN_TOOLBAR);
     ToolBarResource drawing{23, 22, {}};
     for (UINT id = 30082; id <= 30109; ++id) drawing.items.push_back(id);
     RegisterToolBarResource(IDR_DRAWING_TOOLBAR, std::move(drawing));

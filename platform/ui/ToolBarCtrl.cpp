@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ToolBarCustomizeDlg.h"
 #include "platform/ui/ToolTipCtrl.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int kSeparatorWidth = 8;
 constexpr int kBorder = 2;
+constexpr int kDropArrowWidth = 14;
+constexpr int kLabelPad = 6;
+constexpr int kFontHeight = 12;
 constexpr char kStateMagic[4] = {'T', 'B', 'S', '1'};
 constexpr size_t kStateRecord = 4 + 4 + 1 + 1 + 4;  // id, image, state, style, data
 
@@ -28,6 +33,9 @@ struct BarState {
     CImageList images;
     CSize bitmapSize{16, 15};
     CSize buttonSize{24, 22};
+    std::vector<CString> strings;  // the label pool
+    int textRows = 1;
+    DWORD exStyle = 0;
     int pressed = -1;  // index
     int hot = -1;      // index
     CString shownTip;
@@ -48,28 +56,77 @@ bool Hidden(const TBBUTTON& b) { return (b.fsState & TBSTATE_HIDDEN) != 0; }
 bool Separator(const TBBUTTON& b) { return (b.fsStyle & TBSTYLE_SEP) != 0; }
 bool Enabled(const TBBUTTON& b) { return (b.fsState & TBSTATE_ENABLED) != 0; }
 
-int WidthOf(const BarState& s, const TBBUTTON& b) {
+bool DropDown(const TBBUTTON& b) { return (b.fsStyle & TBSTYLE_DROPDOWN) != 0; }
+bool ListStyle(const CWnd* w) { return (w->GetStyle() & TBSTYLE_LIST) != 0; }
+
+CString LabelOf(const BarState& s, const TBBUTTON& b) {
+    if (b.iString < 0 || b.iString >= static_cast<INT_PTR>(s.strings.size())) return CString();
+    return s.strings[static_cast<size_t>(b.iString)];
+}
+
+// Whether the button's label is drawn: rows for text, a label, and under
+// the list style with mixed buttons only the buttons that ask for it.
+bool ShowsLabel(const CWnd* w, const BarState& s, const TBBUTTON& b) {
+    if (s.textRows <= 0 || Separator(b) || LabelOf(s, b).IsEmpty()) return false;
+    return !ListStyle(w) || !(s.exStyle & TBSTYLE_EX_MIXEDBUTTONS) || (b.fsStyle & BTNS_SHOWTEXT);
+}
+
+bool LabelsBelow(const CWnd* w, const BarState& s) {
+    if (ListStyle(w)) return false;
+    return std::any_of(s.buttons.begin(), s.buttons.end(),
+                       [&](const TBBUTTON& b) { return !Hidden(b) && ShowsLabel(w, s, b); });
+}
+
+LOGFONT LabelFont() { return MakeLogFont("宋体", kFontHeight); }
+
+int LabelWidth(const CString& text) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const LOGFONT lf = LabelFont();
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    return dc.GetTextExtent(text).cx;
+}
+
+int RowHeight(const CWnd* w, const BarState& s) {
+    if (!LabelsBelow(w, s)) return s.buttonSize.cy;
+    return std::max<int>(s.buttonSize.cy, s.bitmapSize.cy + kLabelPad + kFontHeight + 4);
+}
+
+int WidthOf(const CWnd* w, const BarState& s, const TBBUTTON& b) {
     if (Hidden(b)) return 0;
     if (Separator(b)) return b.iBitmap > 0 ? b.iBitmap : kSeparatorWidth;
-    return s.buttonSize.cx;
+    int width = s.buttonSize.cx;
+    if (ShowsLabel(w, s, b) && (b.fsStyle & TBSTYLE_AUTOSIZE)) {
+        const int text = LabelWidth(LabelOf(s, b));
+        width = ListStyle(w) ? s.bitmapSize.cx + 2 * kLabelPad + text : std::max<int>(width, text + kLabelPad + 2);
+    }
+    if (DropDown(b) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS)) width += kDropArrowWidth;
+    return width;
 }
 
 // The buttons' rectangles, left to right; a wrapable bar narrower than a
-// row continues in further rows.
+// row continues in further rows, and a button with TBSTATE_WRAP ends its row.
 std::vector<CRect> Layout(CWnd* w, const BarState& s) {
     CRect client;
     w->GetClientRect(&client);
     const bool wrap = (w->GetStyle() & TBSTYLE_WRAPABLE) != 0;
+    const int height = RowHeight(w, s);
     std::vector<CRect> rects;
     int x = kBorder, y = kBorder;
     for (const TBBUTTON& b : s.buttons) {
-        const int width = WidthOf(s, b);
+        const int width = WidthOf(w, s, b);
         if (wrap && x > kBorder && width > 0 && x + width > client.right - kBorder) {
             x = kBorder;
-            y += s.buttonSize.cy;
+            y += height;
         }
-        rects.emplace_back(x, y, x + width, y + s.buttonSize.cy);
+        rects.emplace_back(x, y, x + width, y + height);
         x += width;
+        if ((b.fsState & TBSTATE_WRAP) && !Hidden(b)) {
+            x = kBorder;
+            y += Separator(b) ? height + kSeparatorWidth : height;
+        }
     }
     return rects;
 }
@@ -138,6 +195,52 @@ void ShowTip(CWnd* w, BarState& s, int index, POINT pt) {
     s.tips->RelayEvent(&msg);
 }
 
+// The drop-down arrow part: a separating line and a small arrow.
+CRect PaintDropArrow(CDC& dc, const BarState& s, const TBBUTTON& b, CRect r) {
+    if (!DropDown(b) || !(s.exStyle & TBSTYLE_EX_DRAWDDARROWS)) return r;
+    const int left = r.right - kDropArrowWidth;
+    dc.FillSolidRect(left, r.top + 3, 1, r.Height() - 6, GetSysColor(COLOR_BTNSHADOW));
+    const COLORREF colour = GetSysColor(Enabled(b) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const int cx = left + kDropArrowWidth / 2, cy = r.CenterPoint().y;
+    for (int row = 0; row < 3; ++row) dc.FillSolidRect(cx - 2 + row, cy - 1 + row, 5 - 2 * row, 1, colour);
+    r.right = left;
+    return r;
+}
+
+// The image and the label of a button, below the image or right of it.
+void PaintFace(CWnd* w, CDC& dc, const BarState& s, const TBBUTTON& b, CRect r, bool down) {
+    r = PaintDropArrow(dc, s, b, r);
+    const bool label = ShowsLabel(w, s, b);
+    const bool list = ListStyle(w);
+    const int shift = down ? 1 : 0;
+    POINT at{r.left + (r.Width() - s.bitmapSize.cx) / 2 + shift, r.top + (r.Height() - s.bitmapSize.cy) / 2 + shift};
+    if (label && list) at.x = r.left + kLabelPad / 2 + shift;
+    else if (LabelsBelow(w, s)) at.y = r.top + kLabelPad / 2 + shift;
+    if (b.iBitmap >= 0 && b.iBitmap < s.images.GetImageCount()) {
+        if (Enabled(b)) s.images.Draw(&dc, b.iBitmap, at, ILD_NORMAL);
+        else s.images.DrawDisabled(&dc, b.iBitmap, at);
+    }
+    if (!label) return;
+    const LOGFONT lf = LabelFont();
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(Enabled(b) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    CRect text = r;
+    UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    if (list) {
+        text.left = at.x + s.bitmapSize.cx + kLabelPad / 2;
+        format |= DT_LEFT | DT_VCENTER;
+    } else {
+        text.top = at.y + s.bitmapSize.cy + 1;
+        format |= DT_CENTER | DT_TOP;
+    }
+    text.OffsetRect(shift, shift);
+    dc.DrawText(LabelOf(s, b), &text, format);
+    dc.SelectObject(old);
+}
+
 void Paint(CWnd* w, BarState& s) {
     CPaintDC dc(w);
     CRect client;
@@ -156,11 +259,7 @@ void Paint(CWnd* w, BarState& s) {
         const bool down = index == s.pressed || (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED));
         if (down) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         else if (index == s.hot && Enabled(b)) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-        if (b.iBitmap < 0 || b.iBitmap >= s.images.GetImageCount()) continue;
-        const POINT at{r.left + (r.Width() - s.bitmapSize.cx) / 2 + (down ? 1 : 0),
-                       r.top + (r.Height() - s.bitmapSize.cy) / 2 + (down ? 1 : 0)};
-        if (Enabled(b)) s.images.Draw(&dc, b.iBitmap, at, ILD_NORMAL);
-        else s.images.DrawDisabled(&dc, b.iBitmap, at);
+        PaintFace(w, dc, s, b, r, down);
     }
 }
 
@@ -213,15 +312,48 @@ bool Insert(CWnd* w, BarState& s, int index, const TBBUTTON* b) {
     return true;
 }
 
+// What the parent puts before the control's data (TBN_SAVE, item -1).
+std::string SavePrefix(CWnd* w, const BarState& s) {
+    BYTE room[kToolBarSavePrefixMax] = {};
+    NMTBSAVE nm{};
+    nm.hdr = Header(w, TBN_SAVE);
+    nm.pData = nm.pCurrent = room;
+    nm.cbData = static_cast<UINT>(Serialize(s).size());
+    nm.iItem = -1;
+    nm.cButtons = static_cast<int>(s.buttons.size());
+    NotifyParent(w, &nm.hdr);
+    const auto used = nm.pCurrent - room;
+    if (used <= 0 || used > kToolBarSavePrefixMax) return std::string();
+    return std::string(reinterpret_cast<const char*>(room), static_cast<size_t>(used));
+}
+
+// The parent reads its part (TBN_RESTORE, item -1); the offset of the
+// control's data, or npos when the parent went outside the value.
+size_t RestorePrefix(CWnd* w, const BarState& s, std::string& data) {
+    NMTBSAVE nm{};
+    nm.hdr = Header(w, TBN_RESTORE);
+    nm.pData = nm.pCurrent = reinterpret_cast<BYTE*>(data.data());
+    nm.cbData = static_cast<UINT>(data.size());
+    nm.iItem = -1;
+    nm.cButtons = static_cast<int>(s.buttons.size());
+    NotifyParent(w, &nm.hdr);
+    const auto used = nm.pCurrent - nm.pData;
+    return used < 0 || static_cast<size_t>(used) > data.size() ? std::string::npos : static_cast<size_t>(used);
+}
+
 LRESULT SaveRestore(CWnd* w, BarState& s, bool save, const TBSAVEPARAMS* p) {
     if (!p || !p->pszSubKey || !p->pszValueName) return FALSE;
     if (save) {
-        const std::string data = Serialize(s);
+        const std::string data = SavePrefix(w, s) + Serialize(s);
+        if (!IsWindow(w->GetSafeHwnd())) return FALSE;
         return registry::SetBinary(p->root, p->pszSubKey, p->pszValueName, data.data(), data.size()) ? TRUE : FALSE;
     }
-    const std::optional<std::string> data = registry::GetBinary(p->root, p->pszSubKey, p->pszValueName);
+    std::optional<std::string> data = registry::GetBinary(p->root, p->pszSubKey, p->pszValueName);
+    if (!data) return FALSE;
+    const size_t at = RestorePrefix(w, s, *data);
+    if (at == std::string::npos || !IsWindow(w->GetSafeHwnd())) return FALSE;
     std::vector<TBBUTTON> buttons;
-    if (!data || !Deserialize(*data, buttons)) return FALSE;
+    if (!Deserialize(data->substr(at), buttons)) return FALSE;
     s.buttons = std::move(buttons);
     s.pressed = s.hot = -1;
     w->Invalidate(FALSE);
@@ -254,6 +386,54 @@ void ButtonUp(CWnd* w, BarState& s, LPARAM lParam) {
     if (CWnd* parent = w->GetParent()) parent->SendMessage(WM_COMMAND, static_cast<WPARAM>(b.idCommand), 0);
 }
 
+// A press on a drop-down button's arrow part (the whole button without
+// arrows) asks the parent; true when the press ends there.
+bool OnDropDownPress(CWnd* w, BarState& s, int hit, CPoint pt) {
+    const TBBUTTON b = s.buttons[static_cast<size_t>(hit)];
+    if (!DropDown(b)) return false;
+    const CRect rect = Layout(w, s)[static_cast<size_t>(hit)];
+    if ((s.exStyle & TBSTYLE_EX_DRAWDDARROWS) && pt.x < rect.right - kDropArrowWidth) return false;
+    NMTOOLBARA nm{};
+    nm.hdr = Header(w, TBN_DROPDOWN);
+    nm.iItem = b.idCommand;
+    nm.tbButton = b;
+    nm.rcButton = rect;
+    return NotifyParent(w, &nm.hdr) != TBDDRET_TREATPRESSED;
+}
+
+// The first count images of the bitmap join the list; the index of the
+// first, -1 when none.
+LRESULT AddStrip(CWnd* w, BarState& s, int count, CBitmap* bitmap) {
+    if (count <= 0) return -1;
+    if (!s.images.IsCreated()) s.images.Create(s.bitmapSize.cx, s.bitmapSize.cy, ILC_COLOR24, 0, 4);
+    // The strip gives as many images as asked for, no more.
+    const ImageData strip = bitmap->GetImageData();
+    const int width = std::min(strip.width, count * s.bitmapSize.cx);
+    if (strip.IsNull() || width <= 0) return -1;
+    ImageData cut;
+    cut.width = width;
+    cut.height = strip.height;
+    // Fully transparent pixels of the strip stay transparent.
+    constexpr uint32_t kKey = 0x00FF00FFu;
+    for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = strip.Pixel(x, y);
+            cut.argb.push_back((p >> 24) == 0 ? kKey : p);
+        }
+    const int first = s.images.GetImageCount();
+    if (s.images.Add(cut, RGB(255, 0, 255)) < 0) return -1;
+    w->Invalidate(FALSE);
+    return first;
+}
+
+// TB_ADDSTRINGA: the strings of a double-null-terminated list.
+LRESULT AddStrings(BarState& s, LPCSTR list) {
+    if (!list || !*list) return -1;
+    const int first = static_cast<int>(s.strings.size());
+    for (LPCSTR p = list; *p; p += std::strlen(p) + 1) s.strings.emplace_back(p);
+    return first;
+}
+
 bool ToolBarDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     const HWND h = w->GetSafeHwnd();
     BarState& s = States()[h];
@@ -261,6 +441,26 @@ bool ToolBarDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r)
     auto index = [count](WPARAM i) { return static_cast<int>(i) >= 0 && static_cast<int>(i) < count; };
     switch (msg) {
         case TB_BUTTONSTRUCTSIZE: *r = 0; return true;
+        case TB_ADDSTRINGA:
+            *r = wParam ? -1 : AddStrings(s, reinterpret_cast<LPCSTR>(lParam));
+            w->Invalidate(FALSE);
+            return true;
+        case TB_AUTOSIZE: w->Invalidate(FALSE); *r = 0; return true;
+        case TB_SETMAXTEXTROWS:
+            s.textRows = std::max(0, static_cast<int>(wParam));
+            w->Invalidate(FALSE);
+            *r = TRUE;
+            return true;
+        case TB_GETTEXTROWS: *r = s.textRows; return true;
+        case TB_SETEXTENDEDSTYLE:
+            *r = static_cast<LRESULT>(s.exStyle);
+            s.exStyle = static_cast<DWORD>(lParam);
+            w->Invalidate(FALSE);
+            return true;
+        case TB_GETEXTENDEDSTYLE: *r = static_cast<LRESULT>(s.exStyle); return true;
+        case TB_GETIMAGELIST: *r = s.images.IsCreated() ? reinterpret_cast<LRESULT>(&s.images) : 0; return true;
+        case TB_GETBUTTONSIZE: *r = MAKELONG(s.buttonSize.cx, RowHeight(w, s)); return true;
+        case TB_GETHOTITEM: *r = s.hot; return true;
         case TB_SETBITMAPSIZE:
             s.bitmapSize = CSize(LOWORD(lParam), HIWORD(lParam));
             *r = TRUE;
@@ -270,25 +470,19 @@ bool ToolBarDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r)
             w->Invalidate(FALSE);
             *r = TRUE;
             return true;
+        case TB_REPLACEBITMAP: {
+            const auto* replace = reinterpret_cast<const TBREPLACEBITMAP*>(lParam);
+            auto* bitmap = replace && !replace->hInstNew ? reinterpret_cast<CBitmap*>(replace->nIDNew) : nullptr;
+            *r = FALSE;
+            if (!bitmap || replace->nButtons <= 0 || bitmap->GetImageData().IsNull()) return true;
+            s.images.DeleteImageList();
+            *r = AddStrip(w, s, replace->nButtons, bitmap) >= 0 ? TRUE : FALSE;
+            return true;
+        }
         case TB_ADDBITMAP: {
             const auto* add = reinterpret_cast<const TBADDBITMAP*>(lParam);
             auto* bitmap = add && !add->hInst ? reinterpret_cast<CBitmap*>(add->nID) : nullptr;
-            *r = -1;
-            if (!bitmap || static_cast<int>(wParam) <= 0) return true;
-            if (!s.images.IsCreated()) s.images.Create(s.bitmapSize.cx, s.bitmapSize.cy, ILC_COLOR24, 0, 4);
-            // The strip gives as many images as asked for, no more.
-            ImageData strip = bitmap->GetImageData();
-            const int width = std::min(strip.width, static_cast<int>(wParam) * s.bitmapSize.cx);
-            if (strip.IsNull() || width <= 0) return true;
-            ImageData cut;
-            cut.width = width;
-            cut.height = strip.height;
-            for (int y = 0; y < strip.height; ++y)
-                for (int x = 0; x < width; ++x) cut.argb.push_back(strip.Pixel(x, y));
-            const int first = s.images.GetImageCount();
-            if (s.images.Add(cut, CLR_NONE) < 0) return true;
-            *r = first;
-            w->Invalidate(FALSE);
+            *r = bitmap ? AddStrip(w, s, static_cast<int>(wParam), bitmap) : -1;
             return true;
         }
         case TB_ADDBUTTONSA: {
@@ -368,6 +562,7 @@ bool ToolBarDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r)
             *r = 0;
             if (hit < 0 || Separator(s.buttons[static_cast<size_t>(hit)]) || !Enabled(s.buttons[static_cast<size_t>(hit)]))
                 return true;
+            if (OnDropDownPress(w, s, hit, CPoint(lParam)) || !IsWindow(h)) return true;
             s.pressed = hit;
             w->SetCapture();
             w->Invalidate(FALSE);
@@ -446,6 +641,26 @@ BOOL CToolBarCtrl::SetBitmapSize(CSize size) {
 BOOL CToolBarCtrl::SetButtonSize(CSize size) {
     return static_cast<BOOL>(Send(this, TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy)));
 }
+CSize CToolBarCtrl::GetBitmapSize() const {
+    const BarState* s = StateOf(this);
+    return s ? s->bitmapSize : CSize();
+}
+int CToolBarCtrl::AddStrings(LPCTSTR lpszStrings) {
+    return static_cast<int>(Send(this, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>(lpszStrings)));
+}
+CString CToolBarCtrl::GetString(int index) const {
+    const BarState* s = StateOf(this);
+    return s && index >= 0 && index < static_cast<int>(s->strings.size()) ? s->strings[static_cast<size_t>(index)] : CString();
+}
+void CToolBarCtrl::AutoSize() { Send(this, TB_AUTOSIZE); }
+BOOL CToolBarCtrl::SetMaxTextRows(int rows) { return static_cast<BOOL>(Send(this, TB_SETMAXTEXTROWS, static_cast<WPARAM>(rows))); }
+int CToolBarCtrl::GetTextRows() const { return static_cast<int>(Send(this, TB_GETTEXTROWS)); }
+DWORD CToolBarCtrl::SetExtendedStyle(DWORD dwExStyle) {
+    return static_cast<DWORD>(Send(this, TB_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(dwExStyle)));
+}
+DWORD CToolBarCtrl::GetExtendedStyle() const { return static_cast<DWORD>(Send(this, TB_GETEXTENDEDSTYLE)); }
+CImageList* CToolBarCtrl::GetImageList() const { return reinterpret_cast<CImageList*>(Send(this, TB_GETIMAGELIST)); }
+int CToolBarCtrl::GetHotItem() const { return static_cast<int>(Send(this, TB_GETHOTITEM)); }
 CSize CToolBarCtrl::GetButtonSize() const {
     const BarState* s = StateOf(this);
     return s ? s->buttonSize : CSize();
@@ -453,6 +668,10 @@ CSize CToolBarCtrl::GetButtonSize() const {
 int CToolBarCtrl::AddBitmap(int nNumButtons, CBitmap* pBitmap) {
     TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(pBitmap)};
     return static_cast<int>(Send(this, TB_ADDBITMAP, static_cast<WPARAM>(nNumButtons), reinterpret_cast<LPARAM>(&add)));
+}
+BOOL CToolBarCtrl::ReplaceBitmap(int nNumButtons, CBitmap* pBitmap) {
+    TBREPLACEBITMAP replace{nullptr, 0, nullptr, reinterpret_cast<UINT_PTR>(pBitmap), nNumButtons};
+    return static_cast<BOOL>(Send(this, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)));
 }
 BOOL CToolBarCtrl::AddButtons(int nNumButtons, LPCTBBUTTON lpButtons) {
     return static_cast<BOOL>(

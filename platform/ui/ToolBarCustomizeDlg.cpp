@@ -36,6 +36,11 @@ DialogTemplate MakeTemplate() {
 
 bool IsSeparator(const TBBUTTON& b) { return (b.fsStyle & TBSTYLE_SEP) != 0; }
 
+std::function<void(CToolBarCustomizeDlg&)>& CreateHook() {
+    static std::function<void(CToolBarCustomizeDlg&)> hook;
+    return hook;
+}
+
 }  // namespace
 
 CToolBarCustomizeDlg::CToolBarCustomizeDlg(CToolBarCtrl* bar) : CDialog(), m_bar(bar), m_template(MakeTemplate()) {
@@ -110,9 +115,18 @@ void CToolBarCustomizeDlg::Changed() {
 
 BOOL CToolBarCustomizeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (Notify(TBN_INITCUSTOMIZE, -1, nullptr) & TBNRF_HIDEHELP) {
+        if (CWnd* help = GetDlgItem(IDC_TBCUST_HELP)) help->ShowWindow(SW_HIDE);
+    }
     ListButtons();
     Fill();
     return TRUE;
+}
+
+void CToolBarCustomizeDlg::MapDialogRect(LPRECT rect) const { ::MapDialogRect(DialogTemplateFont(m_template), rect); }
+
+void CToolBarCustomizeDlg::SetCreateHook(std::function<void(CToolBarCustomizeDlg&)> hook) {
+    CreateHook() = std::move(hook);
 }
 
 CListBox* CToolBarCustomizeDlg::AvailableList() const {
@@ -204,7 +218,17 @@ BOOL CToolBarCustomizeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT CToolBarCustomizeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KICKIDLE && lParam == 0) RunToolBarCustomizeStep(*this);
+LRESULT CToolBarCustomizeDlg::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CDialog::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CToolBarCustomizeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hooked) {
+        m_hooked = true;
+        if (CreateHook()) CreateHook()(*this);
+    }
+    if (message == WM_KICKIDLE && lParam == 0) RunToolBarCustomizeStep(*this);
+    LRESULT result = 0;
+    if (m_filter && m_filter(message, wParam, lParam, &result)) return result;
+    return DefaultProc(message, wParam, lParam);
 }

@@ -2,9 +2,16 @@
 // (a separator first, then those the parent lists that are not on the bar)
 // and the bar's buttons, with 添加, 删除, 上移, 下移, 重置, 帮助 and 关闭.
 // Every change is made on the bar at once; see ToolBarCtrl.h for the
-// notices it sends.
+// notices it sends. At its start it asks TBN_INITCUSTOMIZE; an answer with
+// TBNRF_HIDEHELP hides 帮助.
+//
+// A program extends the dialog through the creation hook: it runs when the
+// dialog's window gets its first message and may install a message filter,
+// which then sees every message first (WM_INITDIALOG included) and may
+// answer it; DefaultProc is the dialog's own handling.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
@@ -41,6 +48,16 @@ public:
     void ResetBar();
     CListBox* AvailableList() const;
     CListBox* CurrentList() const;
+    CToolBarCtrl* GetToolBar() const { return m_bar; }
+    // Dialog units of the dialog's font to pixels.
+    void MapDialogRect(LPRECT rect) const;
+
+    // Answers true when it answered the message (the result in *result).
+    using MessageFilter = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)>;
+    void SetMessageFilter(MessageFilter filter) { m_filter = std::move(filter); }
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The process-wide creation hook (null removes it).
+    static void SetCreateHook(std::function<void(CToolBarCustomizeDlg&)> hook);
 
 private:
     struct Entry {
@@ -57,4 +74,6 @@ private:
     DialogTemplate m_template;
     std::vector<Entry> m_known;      // what the parent lists
     std::vector<Entry> m_available;  // shown in the left list
+    MessageFilter m_filter;
+    bool m_hooked = false;
 };
