@@ -905,7 +905,18 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
                 item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
                 l->insertItem(at, item);
             } else {
-                l->insertItem(at, ToQt(reinterpret_cast<const char*>(lParam)));
+                const char* text = reinterpret_cast<const char*>(lParam);
+                if (msg == LB_ADDSTRING && (w->GetStyle() & LBS_SORT) && text) {
+                    // Sorted text lists: before the first entry that compares
+                    // greater (GBK bytes, ASCII letters without case).
+                    at = n;
+                    for (int k = 0; k < n; ++k)
+                        if (CString(FromQt(l->item(k)->text())).CompareNoCase(text) > 0) {
+                            at = k;
+                            break;
+                        }
+                }
+                l->insertItem(at, ToQt(text ? text : ""));
             }
             *r = at;
             return true;

@@ -13,6 +13,7 @@
 #include "platform/GbkText.h"
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
+#include "platform/ui/ScreenDepth.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/DcPrivate.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -623,7 +624,9 @@ int CDC::GetDeviceCaps(int nIndex) const {
             const QImage* t = m_impl->Target();
             return m_impl->kind == DcImpl::Window ? GetSystemMetrics(SM_CYSCREEN) : (t ? t->height() : 0);
         }
-        case BITSPIXEL: return m_impl->IsMonoTarget() ? 1 : 32;
+        case BITSPIXEL:
+            if (m_impl->IsMonoTarget()) return 1;
+            return m_impl->kind == DcImpl::Window ? GetScreenColorDepth() : 32;
         case PLANES: return 1;
         case NUMCOLORS: return -1;
         case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // bitblt, bitmap64, stretchblt

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <utility>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/GbkText.h"
@@ -33,6 +35,8 @@ struct HeaderState {
     int trackStartX = 0;
     int trackStartWidth = 0;
     int pressed = -1;        // item pressed for a click
+    int pressX = 0;
+    bool dragging = false;   // the pressed item is being dragged (HDS_DRAGDROP)
 };
 
 std::map<HWND, HeaderState>& States() {
@@ -132,6 +136,16 @@ void Paint(CWnd* w, HeaderState& s) {
             const SIZE is = s.images->GetImageSize();
             s.images->Draw(&dc, item.image, POINT{inner.left, r.top + (r.Height() - is.cy) / 2}, ILD_TRANSPARENT);
             inner.left += is.cx + 2;
+        }
+        if (item.fmt & (HDF_SORTUP | HDF_SORTDOWN)) {
+            // A small filled triangle at the right, pointing the sort's way.
+            const int cx = r.right - 10, cy = r.top + r.Height() / 2;
+            const bool up = (item.fmt & HDF_SORTUP) != 0;
+            for (int i = 0; i < 4; ++i) {
+                const int y = up ? cy - 2 + i : cy + 1 - i;
+                dc.FillSolidRect(cx - i, y, 2 * i + 1, 1, GetSysColor(COLOR_BTNSHADOW));
+            }
+            inner.right = std::max(inner.left, r.right - 16);
         }
         const UINT align = (item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT
                            : (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
@@ -267,16 +281,37 @@ bool HeaderDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) 
                 w->SetCapture();
             } else {
                 s.pressed = ItemAt(w, s, pt);
+                s.pressX = pt.x;
+                s.dragging = false;
+                if (s.pressed >= 0 && (w->GetStyle() & HDS_DRAGDROP)) w->SetCapture();
             }
             *r = 0;
             return true;
         }
+        case WM_LBUTTONDBLCLK: {
+            const int divider = DividerAt(w, s, static_cast<SHORT>(LOWORD(lParam)));
+            if (divider >= 0) Notify(w, HDN_DIVIDERDBLCLICKA, divider, nullptr);
+            *r = 0;
+            return true;
+        }
         case WM_MOUSEMOVE: {
-            if (s.tracking < 0) return false;
+            if (s.tracking < 0) {
+                if (s.pressed >= 0 && (w->GetStyle() & HDS_DRAGDROP) && (wParam & MK_LBUTTON) && !s.dragging &&
+                    std::abs(static_cast<SHORT>(LOWORD(lParam)) - s.pressX) > 4) {
+                    HDITEM hdi{0, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
+                    s.dragging = Notify(w, HDN_BEGINDRAG, s.pressed, &hdi) == 0;
+                }
+                return false;
+            }
             const int x = static_cast<SHORT>(LOWORD(lParam));
             HeaderItem& item = s.items[static_cast<size_t>(s.tracking)];
-            item.width = std::max(0, s.trackStartWidth + x - s.trackStartX);
-            HDITEM hdi{HDI_WIDTH, item.width, nullptr, nullptr, 0, 0, 0, -1, 0};
+            const int width = std::max(0, s.trackStartWidth + x - s.trackStartX);
+            HDITEM hdi{HDI_WIDTH, width, nullptr, nullptr, 0, 0, 0, -1, 0};
+            if (Notify(w, HDN_ITEMCHANGINGA, s.tracking, &hdi) || !IsWindow(h) || s.tracking < 0) {
+                *r = 0;
+                return true;  // the parent refuses this width
+            }
+            item.width = width;
             Notify(w, HDN_TRACKA, s.tracking, &hdi);
             w->Invalidate();
             *r = 0;
@@ -291,10 +326,39 @@ bool HeaderDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) 
                 HDITEM hdi{HDI_WIDTH, s.items[static_cast<size_t>(item)].width, nullptr, nullptr, 0, 0, 0, -1, 0};
                 Notify(w, HDN_ENDTRACKA, item, &hdi);
                 if (IsWindow(h)) Notify(w, HDN_ITEMCHANGEDA, item, &hdi);
+            } else if (s.pressed >= 0 && s.dragging) {
+                const int item = std::exchange(s.pressed, -1);
+                s.dragging = false;
+                if (GetCapture() == h) ReleaseCapture();
+                // The display position under the drop point (past the end: the last).
+                int target = static_cast<int>(s.order.size()) - 1, x = 0;
+                for (size_t i = 0; i < s.order.size(); ++i) {
+                    x += s.items[static_cast<size_t>(s.order[i])].width;
+                    if (pt.x < x) {
+                        target = static_cast<int>(i);
+                        break;
+                    }
+                }
+                if (pt.x < 0) target = 0;
+                HDITEM hdi{HDI_ORDER, 0, nullptr, nullptr, 0, 0, 0, -1, std::max(0, target)};
+                if (Notify(w, HDN_ENDDRAG, item, &hdi) == 0 && IsWindow(h)) {
+                    HeaderState& st = States()[h];
+                    auto from = std::find(st.order.begin(), st.order.end(), item);
+                    if (from != st.order.end() && hdi.iOrder >= 0 && hdi.iOrder < static_cast<int>(st.order.size())) {
+                        st.order.erase(from);
+                        st.order.insert(st.order.begin() + hdi.iOrder, item);
+                        w->Invalidate();
+                        if (CWnd* parent = w->GetParent()) parent->Invalidate();
+                    }
+                }
             } else if (s.pressed >= 0 && ItemAt(w, s, pt) == s.pressed) {
+                if (GetCapture() == h) ReleaseCapture();
                 const int item = s.pressed;
                 s.pressed = -1;
                 Notify(w, HDN_ITEMCLICKA, item, nullptr);
+            } else {
+                s.pressed = -1;
+                if (GetCapture() == h) ReleaseCapture();
             }
             *r = 0;
             return true;
@@ -339,6 +403,15 @@ CImageList* CHeaderCtrl::SetImageList(CImageList* pImageList) {
     return reinterpret_cast<CImageList*>(::SendMessage(m_hWnd, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList)));
 }
 CImageList* CHeaderCtrl::GetImageList() const { return reinterpret_cast<CImageList*>(::SendMessage(m_hWnd, HDM_GETIMAGELIST)); }
+BOOL CHeaderCtrl::GetOrderArray(int* piArray, int iCount) const {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, HDM_GETORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
+}
+BOOL CHeaderCtrl::SetOrderArray(int iCount, int* piArray) {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, HDM_SETORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
+}
+int CHeaderCtrl::HitTest(HDHITTESTINFO* pHeaderHitTestInfo) const {
+    return static_cast<int>(::SendMessage(m_hWnd, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(pHeaderHitTestInfo)));
+}
 int CHeaderCtrl::OrderToIndex(int nOrder) const {
     return static_cast<int>(::SendMessage(m_hWnd, HDM_ORDERTOINDEX, static_cast<WPARAM>(nOrder)));
 }

@@ -3,6 +3,12 @@
 // Pressing a divider asks the parent first (HDN_BEGINTRACK; a non-zero
 // answer keeps the width), then tracks (HDN_TRACK), ends (HDN_ENDTRACK)
 // and reports HDN_ITEMCHANGED; a click on an item reports HDN_ITEMCLICK.
+// While tracking, each new width is first offered as HDN_ITEMCHANGING (a
+// non-zero answer keeps the old one); a double click on a divider reports
+// HDN_DIVIDERDBLCLICK. With HDS_DRAGDROP an item dragged by more than four
+// pixels is dropped at a display position: HDN_ENDDRAG carries it in
+// pitem->iOrder, and only a zero answer moves the item. HDF_SORTUP and
+// HDF_SORTDOWN draw a sort arrow at the right of a default-drawn item.
 // HDM_LAYOUT places the header at the top of a rectangle and takes its
 // height off it. The default painting draws raised items in display order.
 #pragma once
@@ -11,6 +17,7 @@
 
 #define WC_HEADER "SysHeader32"
 #define HDS_BUTTONS 0x0002
+#define HDS_DRAGDROP 0x0040
 
 #define HDI_WIDTH 0x0001
 #define HDI_HEIGHT HDI_WIDTH
@@ -25,6 +32,8 @@
 #define HDF_RIGHT 0x0001
 #define HDF_CENTER 0x0002
 #define HDF_JUSTIFYMASK 0x0003
+#define HDF_SORTDOWN 0x0200
+#define HDF_SORTUP 0x0400
 #define HDF_IMAGE 0x0800
 #define HDF_BITMAP_ON_RIGHT 0x1000
 #define HDF_BITMAP 0x2000
@@ -56,10 +65,19 @@
 #define HDN_BEGINTRACKA (HDN_FIRST - 6)
 #define HDN_ENDTRACKA (HDN_FIRST - 7)
 #define HDN_TRACKA (HDN_FIRST - 8)
+#define HDN_BEGINDRAG (HDN_FIRST - 10)
+#define HDN_ENDDRAG (HDN_FIRST - 11)
+#define HDN_ITEMCHANGINGW (HDN_FIRST - 20)
+#define HDN_ITEMCHANGEDW (HDN_FIRST - 21)
+#define HDN_ITEMCLICKW (HDN_FIRST - 22)
+#define HDN_DIVIDERDBLCLICKW (HDN_FIRST - 25)
 #define HDN_BEGINTRACKW (HDN_FIRST - 26)
 #define HDN_ENDTRACKW (HDN_FIRST - 27)
+#define HDN_TRACKW (HDN_FIRST - 28)
 #define HDN_BEGINTRACK HDN_BEGINTRACKA
+#define HDN_ITEMCHANGING HDN_ITEMCHANGINGA
 #define HDN_ITEMCHANGED HDN_ITEMCHANGEDA
+#define HDN_DIVIDERDBLCLICK HDN_DIVIDERDBLCLICKA
 
 #define HHT_NOWHERE 0x0001
 #define HHT_ONHEADER 0x0002
@@ -121,6 +139,9 @@ public:
     CImageList* SetImageList(CImageList* pImageList);
     CImageList* GetImageList() const;
     int OrderToIndex(int nOrder) const;
+    BOOL GetOrderArray(int* piArray, int iCount) const;
+    BOOL SetOrderArray(int iCount, int* piArray);
+    int HitTest(HDHITTESTINFO* pHeaderHitTestInfo) const;
     BOOL Layout(HDLAYOUT* pHeaderLayout);
     // Owner-drawn items (HDF_OWNERDRAW) draw here when the parent leaves
     // WM_DRAWITEM alone.

@@ -19,6 +19,7 @@ namespace {
 
 struct Row {
     std::vector<CString> texts;
+    std::vector<char> callback;  // per sub-item: the parent supplies the text
     int image = -1;
     UINT state = 0;
     LPARAM param = 0;
@@ -29,6 +30,7 @@ struct ListState {
     HWND header = nullptr;
     CImageList* small = nullptr;
     CImageList* normal = nullptr;
+    CImageList* stateImages = nullptr;
     DWORD exStyle = 0;
     COLORREF bk = GetSysColor(COLOR_WINDOW);
     COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
@@ -58,9 +60,18 @@ int RowHeight(CWnd* w, const ListState& s) {
     if (s.rowHeight > 0) return s.rowHeight;
     CClientDC dc(w);
     CFont* old = dc.SelectObject(w->GetFont());
-    int h = dc.GetTextExtent("A", 1).cy + 4;
+    const int text = dc.GetTextExtent("A", 1).cy;
+    int h = text + 4;
     if (old) dc.SelectObject(old);
     if (s.small) h = std::max<int>(h, s.small->GetImageSize().cy + 2);
+    if (w->GetStyle() & LVS_OWNERDRAWFIXED) {
+        // The owner (or the list object) decides the height of drawn rows.
+        MEASUREITEMSTRUCT mis{ODT_LISTVIEW, static_cast<UINT>(w->GetDlgCtrlID()), 0, 0, static_cast<UINT>(h), 0};
+        CWnd* parent = w->GetParent();
+        if (!(parent && parent->SendMessage(WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis))))
+            if (w->IsKindOf(RUNTIME_CLASS(CListCtrl))) static_cast<CListCtrl*>(w)->MeasureItem(&mis);
+        h = std::max(1, static_cast<int>(mis.itemHeight));
+    }
     const_cast<ListState&>(s).rowHeight = h;
     return h;
 }
@@ -157,10 +168,44 @@ CString TextOf(const Row& r, int sub) {
     return sub >= 0 && sub < static_cast<int>(r.texts.size()) ? r.texts[static_cast<size_t>(sub)] : CString();
 }
 
+bool IsCallback(const Row& r, int sub) {
+    return sub >= 0 && sub < static_cast<int>(r.callback.size()) && r.callback[static_cast<size_t>(sub)];
+}
+
 void SetText(Row& r, int sub, LPCSTR text) {
     if (sub < 0) return;
     if (static_cast<int>(r.texts.size()) <= sub) r.texts.resize(static_cast<size_t>(sub) + 1);
-    r.texts[static_cast<size_t>(sub)] = text ? text : "";
+    if (static_cast<int>(r.callback.size()) <= sub) r.callback.resize(static_cast<size_t>(sub) + 1, 0);
+    const bool callback = text == LPSTR_TEXTCALLBACK;
+    r.callback[static_cast<size_t>(sub)] = callback ? 1 : 0;
+    r.texts[static_cast<size_t>(sub)] = (callback || !text) ? "" : text;
+}
+
+// The cell's text; a callback cell asks the parent (LVN_GETDISPINFO).
+CString CellText(CWnd* w, const Row& r, int row, int sub) {
+    if (!IsCallback(r, sub)) return TextOf(r, sub);
+    std::vector<char> buffer(1024, '\0');
+    NMLVDISPINFO info{Header(w, LVN_GETDISPINFOA), LVITEM{}};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = row;
+    info.item.iSubItem = sub;
+    info.item.pszText = buffer.data();
+    info.item.cchTextMax = static_cast<int>(buffer.size());
+    info.item.lParam = r.param;
+    SendNotify(w, &info.hdr);
+    buffer.back() = '\0';
+    if (!info.item.pszText || info.item.pszText == LPSTR_TEXTCALLBACK) return CString();
+    return CString(info.item.pszText);
+}
+
+void InsertCell(Row& r, int at) {
+    if (static_cast<int>(r.texts.size()) > at) r.texts.insert(r.texts.begin() + at, CString());
+    if (static_cast<int>(r.callback.size()) > at) r.callback.insert(r.callback.begin() + at, 0);
+}
+
+void EraseCell(Row& r, int at) {
+    if (at < static_cast<int>(r.texts.size())) r.texts.erase(r.texts.begin() + at);
+    if (at < static_cast<int>(r.callback.size())) r.callback.erase(r.callback.begin() + at);
 }
 
 void LayoutHeader(CWnd* w, ListState& s) {
@@ -174,7 +219,7 @@ void LayoutHeader(CWnd* w, ListState& s) {
         ::MoveWindow(s.header, pos.x, pos.y, pos.cx, pos.cy, TRUE);
 }
 
-void DrawCell(CDC& dc, const ListState& s, const Row& r, int sub, CRect rect, COLORREF text, COLORREF back) {
+void DrawCell(CWnd* w, CDC& dc, const ListState& s, const Row& r, int row, int sub, CRect rect, COLORREF text, COLORREF back) {
     dc.FillSolidRect(&rect, back);
     if (sub == 0 && s.small && r.image >= 0) {
         const SIZE is = s.small->GetImageSize();
@@ -191,7 +236,7 @@ void DrawCell(CDC& dc, const ListState& s, const Row& r, int sub, CRect rect, CO
                                                                    : DT_LEFT;
     dc.SetTextColor(text);
     dc.SetBkMode(TRANSPARENT);
-    dc.DrawText(TextOf(r, sub), &rect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    dc.DrawText(CellText(w, r, row, sub), &rect, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 void Paint(CWnd* w, ListState& s) {
@@ -264,7 +309,7 @@ void Paint(CWnd* w, ListState& s) {
             }
             CRect cellRect = sub == 0 ? CRect(ColumnSpan(s, 0).left, bounds.top, ColumnSpan(s, 0).right, bounds.bottom)
                                       : PartRect(w, s, row, sub, LVIR_BOUNDS);
-            DrawCell(dc, s, r, sub, cellRect, t, b);
+            DrawCell(w, dc, s, r, row, sub, cellRect, t, b);
         }
     }
     if (IsWindow(h) && oldFont) dc.SelectObject(oldFont);
@@ -379,7 +424,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             if (s.edit) FinishLabelEdit(h, true);
             if (!IsWindow(h) || index < 0 || index >= static_cast<int>(s.rows.size())) return true;
             std::vector<char> buffer;
-            const CString old = TextOf(s.rows[static_cast<size_t>(index)], 0);
+            const CString old = CellText(w, s.rows[static_cast<size_t>(index)], index, 0);
             buffer.assign(old.GetString(), old.GetString() + old.GetLength() + 1);
             NMLVDISPINFO info{Header(w, LVN_BEGINLABELEDIT), LVITEM{}};
             info.item.mask = LVIF_TEXT;
@@ -410,6 +455,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             if (IsWindow(reinterpret_cast<HWND>(wParam))) ::DestroyWindow(reinterpret_cast<HWND>(wParam));
             *r = 0;
             return true;
+        case WM_WINDOWPOSCHANGED: s.rowHeight = 0; w->Invalidate(); return false;
         case WM_SETFONT:
             s.rowHeight = 0;
             if (s.header) ::SendMessage(s.header, WM_SETFONT, wParam, lParam);
@@ -421,9 +467,11 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         case LVM_SETTEXTCOLOR: s.text = static_cast<COLORREF>(lParam); w->Invalidate(); *r = TRUE; return true;
         case LVM_GETTEXTBKCOLOR: *r = s.textBk; return true;
         case LVM_SETTEXTBKCOLOR: s.textBk = static_cast<COLORREF>(lParam); w->Invalidate(); *r = TRUE; return true;
-        case LVM_GETIMAGELIST: *r = reinterpret_cast<LRESULT>(index == LVSIL_SMALL ? s.small : s.normal); return true;
+        case LVM_GETIMAGELIST:
+            *r = reinterpret_cast<LRESULT>(index == LVSIL_SMALL ? s.small : index == LVSIL_STATE ? s.stateImages : s.normal);
+            return true;
         case LVM_SETIMAGELIST: {
-            CImageList*& slot = index == LVSIL_SMALL ? s.small : s.normal;
+            CImageList*& slot = index == LVSIL_SMALL ? s.small : index == LVSIL_STATE ? s.stateImages : s.normal;
             *r = reinterpret_cast<LRESULT>(slot);
             slot = reinterpret_cast<CImageList*>(lParam);
             s.rowHeight = 0;
@@ -438,6 +486,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             const int at = std::min(item->iItem, count);
             Row row;
             row.texts.resize(static_cast<size_t>(std::max(1, ColumnCount(s))));
+            row.callback.resize(row.texts.size(), 0);
             if (item->mask & LVIF_TEXT) SetText(row, 0, item->pszText);
             if (item->mask & LVIF_IMAGE) row.image = item->iImage;
             if (item->mask & LVIF_PARAM) row.param = item->lParam;
@@ -470,7 +519,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             *r = FALSE;
             if (!item || item->iItem < 0 || item->iItem >= count) return true;
             const Row& row = s.rows[static_cast<size_t>(item->iItem)];
-            if (item->mask & LVIF_TEXT) CopyText(TextOf(row, item->iSubItem), item->pszText, item->cchTextMax);
+            if (item->mask & LVIF_TEXT) CopyText(CellText(w, row, item->iItem, item->iSubItem), item->pszText, item->cchTextMax);
             if (item->mask & LVIF_IMAGE) item->iImage = row.image;
             if (item->mask & LVIF_PARAM) item->lParam = row.param;
             if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
@@ -510,7 +559,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             auto* item = reinterpret_cast<LVITEM*>(lParam);
             *r = 0;
             if (!item || index < 0 || index >= count || !item->pszText || item->cchTextMax <= 0) return true;
-            CopyText(TextOf(s.rows[static_cast<size_t>(index)], item->iSubItem), item->pszText, item->cchTextMax);
+            CopyText(CellText(w, s.rows[static_cast<size_t>(index)], index, item->iSubItem), item->pszText, item->cchTextMax);
             *r = static_cast<LRESULT>(std::strlen(item->pszText));
             return true;
         }
@@ -600,15 +649,14 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             *r = -1;
             if (!col || index < 0 || !s.header) return true;
             const int at = std::min(index, ColumnCount(s));
-            HDITEM hdi{HDI_FORMAT | HDI_WIDTH | HDI_TEXT, (col->mask & LVCF_WIDTH) ? col->cx : 60,
+            HDITEM hdi{HDI_FORMAT | HDI_WIDTH | HDI_TEXT | HDI_LPARAM, (col->mask & LVCF_WIDTH) ? col->cx : 60,
                        (col->mask & LVCF_TEXT) ? col->pszText : nullptr, nullptr, 0,
-                       HDF_STRING | ((col->mask & LVCF_FMT) ? (col->fmt & LVCFMT_JUSTIFYMASK) : 0), 0, -1, 0};
+                       HDF_STRING | ((col->mask & LVCF_FMT) ? (col->fmt & LVCFMT_JUSTIFYMASK) : 0),
+                       (col->mask & LVCF_SUBITEM) ? col->iSubItem : at, -1, 0};
             const int inserted = static_cast<int>(::SendMessage(s.header, HDM_INSERTITEMA, static_cast<WPARAM>(at),
                                                                 reinterpret_cast<LPARAM>(&hdi)));
-            if (inserted >= 0)
-                for (Row& row : s.rows)
-                    if (static_cast<int>(row.texts.size()) > inserted && inserted > 0)
-                        row.texts.insert(row.texts.begin() + inserted, CString());
+            if (inserted > 0)
+                for (Row& row : s.rows) InsertCell(row, inserted);
             w->Invalidate();
             *r = inserted;
             return true;
@@ -616,8 +664,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
         case LVM_DELETECOLUMN:
             *r = s.header ? ::SendMessage(s.header, HDM_DELETEITEM, wParam, 0) : FALSE;
             if (*r)
-                for (Row& row : s.rows)
-                    if (index < static_cast<int>(row.texts.size())) row.texts.erase(row.texts.begin() + index);
+                for (Row& row : s.rows) EraseCell(row, index);
             w->Invalidate();
             return true;
         case LVM_GETCOLUMNA:
@@ -629,6 +676,7 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             if (col->mask & LVCF_WIDTH) hdi.mask |= HDI_WIDTH, hdi.cxy = col->cx;
             if (col->mask & LVCF_FMT) hdi.mask |= HDI_FORMAT, hdi.fmt = HDF_STRING | (col->fmt & LVCFMT_JUSTIFYMASK);
             if (col->mask & LVCF_TEXT) hdi.mask |= HDI_TEXT, hdi.pszText = col->pszText, hdi.cchTextMax = col->cchTextMax;
+            if (col->mask & LVCF_SUBITEM) hdi.mask |= HDI_LPARAM, hdi.lParam = col->iSubItem;
             if (msg == LVM_SETCOLUMNA) {
                 *r = ::SendMessage(s.header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi));
                 w->Invalidate();
@@ -637,7 +685,47 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             *r = ::SendMessage(s.header, HDM_GETITEMA, wParam, reinterpret_cast<LPARAM>(&hdi));
             if (col->mask & LVCF_WIDTH) col->cx = hdi.cxy;
             if (col->mask & LVCF_FMT) col->fmt = hdi.fmt & HDF_JUSTIFYMASK;
-            if (col->mask & LVCF_SUBITEM) col->iSubItem = index;
+            if (col->mask & LVCF_SUBITEM) col->iSubItem = static_cast<int>(hdi.lParam);
+            return true;
+        }
+        case LVM_GETCOLUMNORDERARRAY:
+            *r = s.header && lParam && index >= ColumnCount(s)
+                     ? ::SendMessage(s.header, HDM_GETORDERARRAY, static_cast<WPARAM>(ColumnCount(s)), lParam)
+                     : FALSE;
+            return true;
+        case LVM_SETCOLUMNORDERARRAY:
+            *r = s.header ? ::SendMessage(s.header, HDM_SETORDERARRAY, wParam, lParam) : FALSE;
+            w->Invalidate();
+            return true;
+        case LVM_SORTITEMS: {
+            auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+            *r = FALSE;
+            if (!compare) return true;
+            const LPARAM data = static_cast<LPARAM>(wParam);
+            // The comparison sees copies, so it may read the list meanwhile.
+            std::vector<Row> rows = s.rows;
+            std::stable_sort(rows.begin(), rows.end(),
+                             [&](const Row& a, const Row& b) { return compare(a.param, b.param, data) < 0; });
+            if (!IsWindow(h)) return true;
+            States()[h].rows = std::move(rows);
+            w->Invalidate();
+            *r = TRUE;
+            return true;
+        }
+        case LVM_FINDITEMA: {
+            const auto* find = reinterpret_cast<const LVFINDINFO*>(lParam);
+            *r = -1;
+            if (!find) return true;
+            const auto matches = [&](int i) {
+                const Row& row = s.rows[static_cast<size_t>(i)];
+                if (find->flags & LVFI_PARAM) return row.param == find->lParam;
+                return find->psz && CellText(w, row, i, 0) == find->psz;
+            };
+            for (int i = std::max(0, index + 1); i < count; ++i)
+                if (matches(i)) return *r = i, true;
+            if (find->flags & LVFI_WRAP)
+                for (int i = 0; i <= std::min(index, count - 1); ++i)
+                    if (matches(i)) return *r = i, true;
             return true;
         }
         case LVM_GETCOLUMNWIDTH: {
@@ -752,9 +840,10 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return ControlDefault(this, message, wParam, lParam);
 }
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListCtrl::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 int CListCtrl::InsertColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth, int nSubItem) {
-    LVCOLUMN col{LVCF_TEXT | LVCF_FMT, nFormat, nWidth, const_cast<LPSTR>(heading), 0, nSubItem};
+    LVCOLUMN col{LVCF_TEXT | LVCF_FMT, nFormat, nWidth, const_cast<LPSTR>(heading), 0, nSubItem, 0, 0};
     if (nWidth != -1) col.mask |= LVCF_WIDTH;
     if (nSubItem != -1) col.mask |= LVCF_SUBITEM;
     return static_cast<int>(Send(this, LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(&col)));
@@ -875,4 +964,24 @@ COLORREF CListCtrl::GetTextBkColor() const { return static_cast<COLORREF>(Send(t
 BOOL CListCtrl::SetTextBkColor(COLORREF cr) { return static_cast<BOOL>(Send(this, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr))); }
 BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
     return static_cast<BOOL>(Send(this, LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), nLast));
+}
+
+BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
+    return static_cast<BOOL>(Send(this, LVM_GETCOLUMNA, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
+    return static_cast<BOOL>(Send(this, LVM_SETCOLUMNA, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+BOOL CListCtrl::GetColumnOrderArray(int* piArray, int iCount) const {
+    if (iCount < 0) iCount = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 0;
+    return static_cast<BOOL>(Send(this, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
+}
+BOOL CListCtrl::SetColumnOrderArray(int iCount, int* piArray) {
+    return static_cast<BOOL>(Send(this, LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
+}
+BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
+    return static_cast<BOOL>(Send(this, LVM_SORTITEMS, static_cast<WPARAM>(dwData), reinterpret_cast<LPARAM>(pfnCompare)));
+}
+int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const {
+    return static_cast<int>(Send(this, LVM_FINDITEMA, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo)));
 }

@@ -12,6 +12,13 @@
 // for every state change, NM_CLICK, NM_DBLCLK, NM_RCLICK, LVN_COLUMNCLICK;
 // the header's notifications go on to the parent too.
 //
+// Owner-drawn rows have the height the parent answers to WM_MEASUREITEM
+// (unanswered: the list object's MeasureItem); it is asked again after
+// WM_WINDOWPOSCHANGED or WM_SETFONT. A cell whose text is LPSTR_TEXTCALLBACK
+// asks the parent for it with LVN_GETDISPINFO each time it is read or drawn.
+// Columns keep the sub-item number they were inserted with (LVCF_SUBITEM;
+// the insert position otherwise) in their header item's data value.
+//
 // Label editing: EditLabel asks the parent with LVN_BEGINLABELEDIT (non-zero
 // refuses) and puts an edit over the item's label. Enter or leaving the edit
 // ends it with the typed text, Escape (or CancelEditLabel) with a null text;
@@ -21,6 +28,7 @@
 
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/OwnerDraw.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 #define WC_LISTVIEW "SysListView32"
 #define LVS_ICON 0x0000
@@ -33,24 +41,42 @@
 #define LVS_NOCOLUMNHEADER 0x4000
 #define LVS_EX_GRIDLINES 0x0001
 #define LVS_EX_HEADERDRAGDROP 0x0010
+#define LVS_EX_CHECKBOXES 0x0004
 #define LVS_EX_FULLROWSELECT 0x0020
+#define LVS_EX_ONECLICKACTIVATE 0x0040
+#define LVS_EX_TWOCLICKACTIVATE 0x0080
+#define LVS_EX_UNDERLINEHOT 0x0800
+#define LVS_SORTASCENDING 0x0010
+#define LVS_SORTDESCENDING 0x0020
+#define LVS_OWNERDATA 0x1000
 
 #define LVIF_TEXT 0x0001
 #define LVIF_IMAGE 0x0002
 #define LVIF_PARAM 0x0004
 #define LVIF_STATE 0x0008
 #define LVIS_FOCUSED 0x0001
+#define LVIF_INDENT 0x0010
 #define LVIS_SELECTED 0x0002
+#define LVIS_CUT 0x0004
+#define LVIS_DROPHILITED 0x0008
+#define LVIS_OVERLAYMASK 0x0F00
+#define LVIS_STATEIMAGEMASK 0xF000
+#define INDEXTOSTATEIMAGEMASK(i) ((UINT)(i) << 12)
+#define LVFI_PARAM 0x0001
+#define LVFI_WRAP 0x0020
 #define LVCF_FMT 0x0001
 #define LVCF_WIDTH 0x0002
 #define LVCF_TEXT 0x0004
 #define LVCF_SUBITEM 0x0008
+#define LVCF_IMAGE 0x0010
+#define LVCF_ORDER 0x0020
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
 #define LVCFMT_JUSTIFYMASK 0x0003
 #define LVSIL_NORMAL 0
 #define LVSIL_SMALL 1
+#define LVSIL_STATE 2
 #define LVNI_ALL 0x0000
 #define LVNI_FOCUSED 0x0001
 #define LVNI_SELECTED 0x0002
@@ -75,6 +101,7 @@
 #define LVM_DELETEITEM (LVM_FIRST + 8)
 #define LVM_DELETEALLITEMS (LVM_FIRST + 9)
 #define LVM_GETNEXTITEM (LVM_FIRST + 12)
+#define LVM_FINDITEMA (LVM_FIRST + 13)
 #define LVM_GETITEMRECT (LVM_FIRST + 14)
 #define LVM_HITTEST (LVM_FIRST + 18)
 #define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
@@ -98,11 +125,14 @@
 #define LVM_GETITEMSTATE (LVM_FIRST + 44)
 #define LVM_GETITEMTEXTA (LVM_FIRST + 45)
 #define LVM_SETITEMTEXTA (LVM_FIRST + 46)
+#define LVM_SORTITEMS (LVM_FIRST + 48)
 #define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
 #define LVM_SETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 54)
 #define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
 #define LVM_GETSUBITEMRECT (LVM_FIRST + 56)
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)
+#define LVM_SETCOLUMNORDERARRAY (LVM_FIRST + 58)
+#define LVM_GETCOLUMNORDERARRAY (LVM_FIRST + 59)
 #define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
 #define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
 #define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
@@ -118,6 +148,10 @@
 #define LVN_BEGINLABELEDIT (LVN_FIRST - 5)
 #define LVN_ENDLABELEDIT (LVN_FIRST - 6)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
+#define LVN_GETDISPINFOA (LVN_FIRST - 50)
+#define LVN_GETDISPINFO LVN_GETDISPINFOA
+#define LVN_KEYDOWN (LVN_FIRST - 55)
+#define LVN_ENDLABELEDITA LVN_ENDLABELEDIT
 
 #define CDDS_PREPAINT 0x00000001
 #define CDDS_POSTPAINT 0x00000002
@@ -158,7 +192,21 @@ struct LVCOLUMN {
     LPSTR pszText;
     int cchTextMax;
     int iSubItem;
+    int iImage;
+    int iOrder;
 };
+struct LVFINDINFO {
+    UINT flags;
+    LPCSTR psz;
+    LPARAM lParam;
+};
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+// Sorting: negative when the first item goes first (item data values).
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 struct LVHITTESTINFO {
     POINT pt;
     UINT flags;
@@ -207,6 +255,14 @@ public:
     int GetColumnWidth(int nCol) const;
     BOOL SetColumnWidth(int nCol, int cx);
     CHeaderCtrl* GetHeaderCtrl() const;
+    BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
+    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
+    // Display order of the columns (column indices, left to right).
+    BOOL GetColumnOrderArray(int* piArray, int iCount = -1) const;
+    BOOL SetColumnOrderArray(int iCount, int* piArray);
+    // Orders the rows by the comparison of their item data values; stable.
+    BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+    int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
 
     int InsertItem(int nItem, LPCTSTR lpszItem);
     int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
@@ -254,5 +310,8 @@ public:
     // Owner-drawn rows (LVS_OWNERDRAWFIXED) paint here when the parent
     // leaves WM_DRAWITEM alone.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    // Owner-drawn rows take the height set here when the parent leaves
+    // WM_MEASUREITEM alone (itemHeight comes in as the measured text height).
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollBar.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/SysColors.h"
@@ -231,4 +232,41 @@ BOOL IsWindowScrollBarShown(HWND hWnd, int nBar) {
 BOOL IsWindowScrollBarEnabled(HWND hWnd, int nBar) {
     const WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar);
     return bar && bar->enabled;
+}
+
+BOOL GetScrollBarInfo(HWND hWnd, LONG idObject, SCROLLBARINFO* psbi) {
+    if (!psbi || (idObject != OBJID_VSCROLL && idObject != OBJID_HSCROLL)) return FALSE;
+    const bool vertical = idObject == OBJID_VSCROLL;
+    const int nBar = vertical ? SB_VERT : SB_HORZ;
+    const WndImpl::WindowScrollBar* bar = WindowBar(hWnd, nBar);
+    if (!bar) return FALSE;
+    *psbi = SCROLLBARINFO{sizeof(SCROLLBARINFO), RECT{0, 0, 0, 0}, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}};
+    if (!bar->shown) return TRUE;
+    RECT window{};
+    ::GetWindowRect(hWnd, &window);
+    const WndImpl::WindowScrollBar* other = WindowBar(hWnd, vertical ? SB_HORZ : SB_VERT);
+    const bool otherShown = other && other->shown;
+    const int thick = GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
+    RECT& rc = psbi->rcScrollBar;
+    if (vertical) {
+        rc = RECT{window.right - thick, window.top, window.right, window.bottom - (otherShown ? GetSystemMetrics(SM_CYHSCROLL) : 0)};
+        psbi->dxyLineButton = thick;
+    } else {
+        rc = RECT{window.left, window.bottom - thick, window.right - (otherShown ? GetSystemMetrics(SM_CXVSCROLL) : 0), window.bottom};
+        psbi->dxyLineButton = thick;
+    }
+    const int length = vertical ? rc.bottom - rc.top : rc.right - rc.left;
+    const int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), std::max(0, (length - 1) / 2));
+    const int track = std::max(0, length - 2 * arrow);
+    const long long range = static_cast<long long>(bar->max) - bar->min + 1;
+    int thumb = track, offset = 0;
+    if (range > 0 && bar->page > 0 && static_cast<long long>(bar->page) < range) {
+        thumb = std::max(std::min(8, track), static_cast<int>(track * static_cast<long long>(bar->page) / range));
+        const long long span = range - bar->page;
+        offset = span > 0 ? static_cast<int>((track - thumb) * (static_cast<long long>(bar->pos) - bar->min) / span) : 0;
+        offset = std::clamp(offset, 0, track - thumb);
+    }
+    psbi->xyThumbTop = arrow + offset;
+    psbi->xyThumbBottom = arrow + offset + thumb;
+    return TRUE;
 }

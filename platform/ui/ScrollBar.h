@@ -74,6 +74,22 @@ BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos);
 BOOL ShowScrollBar(HWND hWnd, int nBar, BOOL show);
 BOOL EnableScrollBar(HWND hWnd, UINT nBar, UINT arrows);
+// A window's own bar as it would lie along the window's right (vertical)
+// or bottom (horizontal) edge: its rectangle in screen coordinates (empty
+// while the bar is hidden), the arrow size, and the thumb's extent from the
+// bar's start, placed by the bar's range, page and position.
+#define OBJID_HSCROLL static_cast<LONG>(0xFFFFFFFA)
+#define OBJID_VSCROLL static_cast<LONG>(0xFFFFFFFB)
+struct SCROLLBARINFO {
+    DWORD cbSize;
+    RECT rcScrollBar;
+    int dxyLineButton;
+    int xyThumbTop;
+    int xyThumbBottom;
+    int reserved;
+    DWORD rgstate[6];
+};
+BOOL GetScrollBarInfo(HWND hWnd, LONG idObject, SCROLLBARINFO* psbi);
 // Whether a window's own bar is shown and enabled.
 BOOL IsWindowScrollBarShown(HWND hWnd, int nBar);
 BOOL IsWindowScrollBarEnabled(HWND hWnd, int nBar);
