@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/ScrollShade.h"
+
 namespace {
 // Positions beyond the minimum the thumb can take (max - min - page + 1),
 // never below 0.
@@ -108,21 +110,7 @@ int CDrawScrollBar::HitTest(CPoint point) const {
 }
 
 void CDrawScrollBar::Shade(CDC* pDC, const CRect& rect, bool reversed) {
-    const int extent = m_vertical ? rect.Width() : rect.Height();
-    if (extent <= 0 || rect.IsRectEmpty()) return;
-    for (int i = 0; i < extent; ++i) {
-        int n = i * 32 / extent;
-        if (reversed) n = 32 - n;
-        n = std::min(n, 31);
-        const CRect line = m_vertical ? CRect(rect.left + i, rect.top, rect.left + i + 1, rect.bottom)
-                                      : CRect(rect.left, rect.top + i, rect.right, rect.top + i + 1);
-        pDC->FillRect(&line, &m_greys[static_cast<size_t>(n)]);
-    }
-    CBrush outer(m_outerFrame), inner(m_innerFrame);
-    pDC->FrameRect(&rect, &outer);
-    CRect in = rect;
-    in.DeflateRect(1, 1);
-    if (!in.IsRectEmpty()) pDC->FrameRect(&in, &inner);
+    PaintScrollShade(pDC, rect, m_vertical != FALSE, reversed, m_greys);
 }
 
 void CDrawScrollBar::Paint(CDC* pDC) {

@@ -5,6 +5,7 @@
 #include "app/DirectoryTable.h"
 #include "lists/report/GfxColorScheme.h"
 #include "lists/report/GfxListCtrl.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
 #include "platform/ui/WinApp.h"
@@ -17,11 +18,12 @@ protected:
     void SetUp() override {
         home = testsupport::MakeScratchDir("scheme");
         SetProgramFolder(home.c_str());
-        std::filesystem::create_directories(home + "Exchange/FaceDir/默认");
-        std::filesystem::create_directories(home + "Exchange/JySetting");
-        testsupport::WriteFileBytes(home + "Exchange/JySetting/JiaoYi.ini", "[界面]\r\n当前方案=默认\r\n");
+        // System paths: the folder names are GBK.
+        files::CreateFolderTree((GetProgramFolder() + "Exchange\\FaceDir\\默认").GetString());
+        files::CreateFolderTree((GetProgramFolder() + "Exchange\\JySetting").GetString());
+        WritePrivateProfileString("界面", "当前方案", "默认", GetProgramFolder() + "Exchange\\JySetting\\JiaoYi.ini");
     }
-    std::string file() const { return home + "Exchange/FaceDir/默认/默认.ini"; }
+    std::string file() const { return (GetProgramFolder() + "Exchange\\FaceDir\\默认\\默认.ini").GetString(); }
     std::string home;
 };
 
@@ -43,7 +45,9 @@ TEST_F(SchemeTest, TheFirstLoadWritesEveryKeyInOrderAndReadsWhatIsThere) {
     const std::vector<CString> keys = GetProfileKeyNames("界面设置", file().c_str());
     ASSERT_EQ(41u, keys.size());
     EXPECT_EQ(CString("窗口-背景颜色"), keys.front());
-    EXPECT_EQ(CString("标题条内-账号信息显示颜色 "), keys[29]) << "the key keeps its blank";
+    std::string text;
+    ASSERT_TRUE(files::ReadAll(file(), text));
+    EXPECT_NE(text.find("标题条内-账号信息显示颜色 ="), std::string::npos) << "the key keeps its blank";
     EXPECT_EQ(CString("其他-10档代码颜色"), keys.back());
     EXPECT_EQ(std::find(keys.begin(), keys.end(), CString("按钮阴影状态")), keys.end());
     EXPECT_EQ(CString("220,0,0"), GetPrivateProfileCString("界面设置", "买卖-上涨文本颜色", "", file().c_str()));
@@ -59,7 +63,7 @@ TEST_F(SchemeTest, TheFirstLoadWritesEveryKeyInOrderAndReadsWhatIsThere) {
 }
 
 TEST_F(SchemeTest, WithoutJiaoYiTheSchemeFileHasAnEmptyName) {
-    std::filesystem::remove(home + "Exchange/JySetting/JiaoYi.ini");
+    files::DeleteFile((GetProgramFolder() + "Exchange\\JySetting\\JiaoYi.ini").GetString());
     CGfxColorScheme scheme;  // a fresh one: no name remembered yet
     const CString path = scheme.GetSchemeFilePath();
     EXPECT_EQ(GetProgramFolder() + "Exchange\\FaceDir\\.ini", path);

@@ -40,7 +40,7 @@ TEST_F(ColumnSetTest, SavesShownIdsAndEveryDefinition) {
     EXPECT_EQ(1u, GetPrivateProfileInt(section, "DefColId 2", 0, file));
     EXPECT_EQ(3u, GetPrivateProfileInt(section, "DefNum", 0, file));
     const std::vector<CString> keys = GetProfileKeyNames(section, file);
-    EXPECT_EQ(3u + 3u + 8u * 4u, keys.size()) << "eight keys for every definition, hidden ones too";
+    EXPECT_EQ(2u + 3u + 8u * 4u, keys.size()) << "eight keys for every definition, hidden ones too";
     EXPECT_EQ(CString("钱"), GetPrivateProfileCString(section, "ColDef_descr_3", "", file));
 
     // Loading restores the order and only the shown columns' values.

@@ -1,0 +1,209 @@
+// Drawing and input of the extended list engine.
+#include <algorithm>
+#include <vector>
+
+#include "controls/NuvMenu.h"
+#include "lists/ext/ListCtrlExImpl.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Menu.h"
+
+namespace {
+
+constexpr DWORD kHotStyles = LVS_EX_ONECLICKACTIVATE | LVS_EX_TWOCLICKACTIVATE | LVS_EX_UNDERLINEHOT;
+
+UINT Alignment(int fmt) {
+    switch (fmt & LVCFMT_JUSTIFYMASK) {
+        case LVCFMT_RIGHT: return DT_RIGHT;
+        case LVCFMT_CENTER: return DT_CENTER;
+        default: return DT_LEFT;
+    }
+}
+
+}  // namespace
+
+void CListCtrlExImpl::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    if (!dc || !m_list) return;
+    const int item = static_cast<int>(dis->itemID);
+    const UINT state = m_list->GetItemState(item, 0xFFFF);
+    const bool hasFocus = CWnd::GetFocus() == m_list;
+    const bool selectedFocus = (state & LVIS_SELECTED) && hasFocus;
+    const bool selectedNoFocus = (state & LVIS_SELECTED) && !hasFocus && (m_list->GetStyle() & LVS_SHOWSELALWAYS);
+    const bool fullRow = (m_extendedStyle & LVS_EX_FULLROWSELECT) != 0;
+    const COLORREF background = static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
+    const COLORREF textColor = static_cast<COLORREF>(Native(LVM_GETTEXTCOLOR));
+    const COLORREF selection = selectedFocus && item == m_hotItem ? m_hotColor : GetSysColor(COLOR_HIGHLIGHT);
+    const bool hot = ((m_extendedStyle & LVS_EX_TWOCLICKACTIVATE) && (state & LVIS_SELECTED)) ||
+                     ((m_extendedStyle & LVS_EX_ONECLICKACTIVATE) && (m_extendedStyle & LVS_EX_UNDERLINEHOT) &&
+                      item == m_hotItem);
+    CFont underlined;
+    CFont* oldFont = nullptr;
+    if (hot) {
+        LOGFONT lf{};
+        if (m_list->GetFont() && m_list->GetFont()->GetLogFont(&lf)) {
+            lf.lfUnderline = 1;
+            underlined.CreateFontIndirect(&lf);
+            oldFont = dc->SelectObject(&underlined);
+        }
+    }
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CRect bounds;
+    m_list->GetItemRect(item, &bounds, LVIR_BOUNDS);
+    const int count = m_list->GetHeaderCtrl() ? m_list->GetHeaderCtrl()->GetItemCount() : 0;
+    std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0) m_list->GetHeaderCtrl()->GetOrderArray(order.data(), count);
+    const int sortedPhysical = (m_sortColumn != 0 && IsColumnVisible(std::abs(m_sortColumn) - 1))
+                                   ? PhysicalIndex(std::abs(m_sortColumn) - 1)
+                                   : -1;
+    int left = bounds.left;
+    for (int position = 0; position < count; ++position) {
+        const int physical = order[static_cast<size_t>(position)];
+        const int width = static_cast<int>(Native(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(physical)));
+        const CRect cell(left, bounds.top, left + width, bounds.bottom);
+        left += width;
+        const COLORREF back = (m_tintEnabled && physical == sortedPhysical) ? m_tintColor : background;
+        const bool labelColumn = physical == 0;
+        const bool selected = selectedFocus || selectedNoFocus;
+        COLORREF text = hot ? m_hotColor : textColor;
+        if (selected && (labelColumn || fullRow)) {
+            dc->FillSolidRect(&cell, selection);
+            text = selectedFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (hot ? m_hotColor : textColor);
+        } else {
+            dc->FillSolidRect(&cell, back);
+        }
+        LVCOLUMN col{LVCF_FMT, 0, 0, nullptr, 0, 0, 0, 0};
+        Native(LVM_GETCOLUMNA, static_cast<WPARAM>(physical), reinterpret_cast<LPARAM>(&col));
+        char buffer[512] = {};
+        LVITEM lv{LVIF_TEXT, item, physical, 0, 0, buffer, sizeof buffer, 0, 0, 0};
+        Native(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&lv));
+        CRect textRect = cell;
+        textRect.DeflateRect(labelColumn ? 2 : 6, 0, labelColumn ? 2 : 6, 0);
+        dc->SetTextColor(text);
+        if (buffer[0] && textRect.Width() > 0)
+            dc->DrawText(buffer, -1, &textRect,
+                         DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_NOCLIP | Alignment(col.fmt));
+    }
+    if (oldFont) dc->SelectObject(oldFont);
+    if ((state & LVIS_FOCUSED) && hasFocus) {
+        dc->SetTextColor(textColor);
+        CRect focus = bounds;
+        if (!fullRow) focus.right = bounds.left + static_cast<int>(Native(LVM_GETCOLUMNWIDTH, 0));
+        dc->DrawFocusRect(&focus);
+    }
+    dc->SetBkMode(oldMode);
+}
+
+LRESULT CListCtrlExImpl::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
+    if (!draw) return CDRF_DODEFAULT;
+    const DWORD stage = draw->nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT || stage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+    if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) && m_tintEnabled) {
+        const bool sorted = m_sortColumn != 0 && LogicalIndex(draw->iSubItem) == std::abs(m_sortColumn) - 1;
+        draw->clrTextBk = sorted ? m_tintColor : static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
+        return CDRF_NEWFONT;
+    }
+    return CDRF_DODEFAULT;
+}
+
+BOOL CListCtrlExImpl::OnEraseBkgnd(CDC* dc) {
+    if (!dc || !m_list || !m_tintEnabled || m_sortColumn == 0) return FALSE;
+    const int logical = std::abs(m_sortColumn) - 1;
+    if (!IsColumnVisible(logical) || !m_list->GetHeaderCtrl()) return FALSE;
+    CRect column;
+    if (!m_list->GetHeaderCtrl()->GetItemRect(PhysicalIndex(logical), &column)) return FALSE;
+    CRect clip;
+    dc->GetClipBox(&clip);
+    const COLORREF back = static_cast<COLORREF>(Native(LVM_GETBKCOLOR));
+    dc->FillSolidRect(CRect(clip.left, clip.top, std::max<int>(clip.left, column.left), clip.bottom), back);
+    dc->FillSolidRect(CRect(std::max<int>(clip.left, column.left), clip.top, std::min<int>(clip.right, column.right), clip.bottom),
+                      m_tintColor);
+    dc->FillSolidRect(CRect(std::min<int>(clip.right, column.right), clip.top, clip.right, clip.bottom), back);
+    return TRUE;
+}
+
+void CListCtrlExImpl::UpdateHotItem(CPoint point) {
+    if (!m_list || !(m_extendedStyle & kHotStyles)) return;
+    UINT flags = 0;
+    const int item = m_list->HitTest(point, &flags);
+    int hot = -1;
+    if (item >= 0 && (flags & (LVHT_ONITEMICON | LVHT_ONITEMLABEL))) {
+        const bool selected = (m_list->GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+        if ((m_extendedStyle & LVS_EX_ONECLICKACTIVATE) || ((m_extendedStyle & LVS_EX_TWOCLICKACTIVATE) && selected)) hot = item;
+    }
+    if (!(m_list->GetStyle() & LVS_OWNERDRAWFIXED)) {
+        m_hotItem = hot;
+        return;
+    }
+    ::SetCursor(::LoadCursor(nullptr, hot >= 0 ? IDC_HAND : IDC_ARROW));
+    if (hot == m_hotItem) return;
+    CRect rect;
+    if (m_hotItem >= 0 && m_list->GetItemRect(m_hotItem, &rect, LVIR_BOUNDS)) m_list->InvalidateRect(&rect, FALSE);
+    m_hotItem = hot;
+    if (hot >= 0 && m_list->GetItemRect(hot, &rect, LVIR_BOUNDS)) m_list->InvalidateRect(&rect, FALSE);
+}
+
+void CListCtrlExImpl::OnMouseMove(UINT, CPoint point) {
+    UpdateHotItem(point);
+    if (m_sink && m_list) m_sink->OnMouseMove(m_list, point.x, point.y);
+}
+
+BOOL CListCtrlExImpl::OnCommand(WPARAM wParam, LPARAM) {
+    const int column = LOWORD(wParam);
+    if (column >= 0 && column < GetColumnCount()) ShowColumn(column, !IsColumnVisible(column));
+    return TRUE;
+}
+
+void CListCtrlExImpl::OnContextMenu(CWnd* window, CPoint screen) {
+    CHeaderCtrl* header = m_list ? m_list->GetHeaderCtrl() : nullptr;
+    if (!header || !window || window->GetSafeHwnd() != header->GetSafeHwnd()) {
+        if (m_sink && m_list) m_sink->OnContextMenu(m_list, window);
+        return;
+    }
+    if (m_hideableCount <= 0) return;
+    CNuvMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        const ListExColumn& c = *m_columns[static_cast<size_t>(i)];
+        menu.AppendMenu(MF_STRING | (c.visible ? MF_CHECKED : 0) | (c.hideable ? 0 : MF_GRAYED), static_cast<UINT_PTR>(i), c.text);
+    }
+    menu.TrackPopupMenu(TPM_LEFTALIGN, screen.x, screen.y, m_list);
+}
+
+BOOL CListCtrlExImpl::OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    CHeaderCtrl* header = m_list ? m_list->GetHeaderCtrl() : nullptr;
+    if (!hdr || !header || hdr->hwndFrom != header->GetSafeHwnd()) return FALSE;
+    const auto* nm = reinterpret_cast<const NMHEADER*>(lParam);
+    int dragged = -1;
+    if (hdr->code == HDN_ENDDRAG) dragged = LogicalIndex(nm->iItem);
+    LRESULT native = Native(WM_NOTIFY, wParam, lParam);
+    switch (hdr->code) {
+        case HDN_ENDTRACKA:
+        case HDN_ENDTRACKW:
+        case HDN_ITEMCHANGEDA:
+        case HDN_ITEMCHANGEDW:
+            if (m_tintEnabled) m_list->Invalidate(TRUE);
+            break;
+        case HDN_ITEMCLICKA: native = TRUE; break;
+        case HDN_ENDDRAG:
+            if (dragged >= 0 && nm->pitem && nm->pitem->iOrder >= 0) {
+                // The display position among visible columns becomes an order
+                // number counting the hidden columns passed on the way.
+                int order = 0, seen = 0;
+                std::vector<int> byOrder(static_cast<size_t>(GetColumnCount()));
+                GetColumnOrderArray(GetColumnCount(), byOrder.data());
+                for (; order < GetColumnCount(); ++order) {
+                    const int column = byOrder[static_cast<size_t>(order)];
+                    if (column == dragged) continue;
+                    if (m_columns[static_cast<size_t>(column)]->visible && seen++ == nm->pitem->iOrder) break;
+                }
+                MoveOrder(dragged, std::min(order, GetColumnCount() - 1));
+            }
+            break;
+        default: break;
+    }
+    if (result) *result = native;
+    return TRUE;
+}

@@ -1,0 +1,156 @@
+// The engine of the extended report lists (CListCtrlEx, CListViewEx). It
+// sits between the caller and the native report list: the caller speaks in
+// logical column indices (every column, hidden or not, in insertion order)
+// and its own item data; the native list sees only the visible columns and
+// the engine's item records, whose texts it asks for by callback.
+//
+// Columns can be hidden and shown again without losing their descriptor,
+// width, display position or cell texts. The sort column is signed and
+// 1-based (+k ascending on column k-1, -k descending, 0 none); the header
+// shows it with the system sort arrows, and the sorted column may be tinted.
+// The column state (visibility, widths, order, sort column) is kept in the
+// application profile as a binary block.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/ui/ListCtrl.h"
+
+class CImageList;
+
+// Receiver of the engine's notifications (owned elsewhere).
+class IListCtrlExSink {
+public:
+    virtual ~IListCtrlExSink() = default;
+    virtual BOOL OnKeyDown(CListCtrl* list, UINT key) = 0;
+    virtual void OnDblClick(CListCtrl* list, int x, int y, int item) = 0;
+    virtual BOOL OnMouseMove(CListCtrl* list, int x, int y) = 0;
+    virtual void OnColumnClick(NMHDR* header, LRESULT* result, int sortColumn) = 0;
+    virtual void OnContextMenu(CListCtrl* list, CWnd* window) = 0;
+    virtual void OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) = 0;
+};
+
+struct ListExColumn {
+    bool hideable = false;
+    bool visible = true;
+    int savedWidth = 0;
+    int order = 0;
+    // The saved descriptor: format, image, text (the width lives above).
+    int format = 0;
+    int image = -1;
+    CString text;
+    bool hasText = false;
+};
+
+struct ListExSubItem {
+    UINT mask = 0;
+    UINT state = 0;
+    int image = 0;
+    int indent = 0;
+    CString text;
+    bool callback = false;
+};
+
+struct ListExItem {
+    LPARAM userData = 0;
+    std::vector<std::unique_ptr<ListExSubItem>> subItems;  // by logical column; may be short
+};
+
+class CListCtrlExImpl {
+public:
+    CListCtrlExImpl();
+    virtual ~CListCtrlExImpl();
+    CListCtrlExImpl(const CListCtrlExImpl&) = delete;
+    CListCtrlExImpl& operator=(const CListCtrlExImpl&) = delete;
+
+    void SetOwnerList(CListCtrl* list) { m_list = list; }
+    void SetSink(IListCtrlExSink* sink) { m_sink = sink; }
+    void SetListKind(int kind) { m_listKind = kind; }
+    int GetListKind() const { return m_listKind; }
+
+    // Messages of the native list, by logical index.
+    int InsertColumn(int index, const LVCOLUMN* column);
+    BOOL DeleteColumn(int index);
+    BOOL GetColumn(int index, LVCOLUMN* column) const;
+    BOOL SetColumn(int index, const LVCOLUMN* column);
+    int GetColumnWidth(int index) const;
+    BOOL SetColumnWidth(int index, int width);
+    int GetColumnOrderArray(int count, int* out) const;
+    BOOL SetColumnOrderArray(int count, const int* logical);
+    int InsertItem(const LVITEM* item);
+    BOOL SetItem(const LVITEM* item);
+    BOOL GetItem(LVITEM* item) const;
+    BOOL SetItemText(int item, const LVITEM* text);
+    int GetItemText(int item, LVITEM* text) const;
+    BOOL DeleteItem(int item);
+    BOOL OnDeleteAllItems();
+    int FindItem(int start, const LVFINDINFO* find) const;
+    BOOL SortItems(PFNLVCOMPARE compare, LPARAM data);
+    DWORD SetExtendedStyle(DWORD mask, DWORD style);
+    DWORD GetExtendedStyle() const { return m_extendedStyle; }
+    BOOL OnSetBkColor(COLORREF color);
+    LRESULT OnColumnClick(NMLISTVIEW* notify);
+    void OnGetDispInfo(NMLVDISPINFO* info, LRESULT* result, bool* handled);
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
+
+    // Operations of the list's owner.
+    void SetColumnHideable(int index, bool hideable);
+    void ShowColumn(int index, bool show);
+    bool IsColumnVisible(int index) const;
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    bool SetLabelInLeftmostColumn(bool flag);
+    void SetSortColumnTint(bool enable, int sortColumn);
+    void EnableSortMarks(bool enable, int sortColumn);
+    void SetSortColumn(int sortColumn);
+    int GetSortColumn() const { return m_sortColumn; }
+    bool IsTintEnabled() const { return m_tintEnabled; }
+    COLORREF GetTintColor() const { return m_tintColor; }
+    BOOL SaveColumnState(const char* section, const char* prefix);
+    BOOL RestoreColumnState(const char* section, const char* prefix);
+    // Applies a state block (see RestoreColumnState): false for a block that
+    // fails; a block of another size or column count is ignored (true).
+    bool ApplyStateBlock(const BYTE* data, UINT size);
+    std::vector<BYTE> BuildStateBlock() const;
+    void UpdateSortMarks();
+
+    // Drawing and input.
+    void DrawItem(LPDRAWITEMSTRUCT dis);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnMouseMove(UINT flags, CPoint point);
+    void UpdateHotItem(CPoint point);
+    int GetHotItem() const { return m_hotItem; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnContextMenu(CWnd* window, CPoint screen);
+    BOOL OnHeaderNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void OnDestroy();
+
+    int PhysicalIndex(int logical) const;
+    int LogicalIndex(int physical) const;
+
+private:
+    LRESULT Native(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    ListExItem* Record(int item) const;
+    void ComputeTint();
+    void MoveOrder(int index, int order);
+    void ApplyCell(int item, int column);
+
+    CListCtrl* m_list = nullptr;
+    IListCtrlExSink* m_sink = nullptr;
+    int m_listKind = 0;
+    std::vector<std::unique_ptr<ListExColumn>> m_columns;
+    int m_hideableCount = 0;
+    bool m_sortMarks = false;
+    bool m_tintEnabled = false;
+    COLORREF m_tintColor = 0;
+    int m_sortColumn = 0;
+    int m_firstColumnFormat = 0;
+    bool m_labelInLeftmost = false;
+    DWORD m_extendedStyle = 0;
+    int m_hotItem = -1;
+    COLORREF m_hotColor;
+    PFNLVCOMPARE m_compare = nullptr;
+    LPARAM m_compareData = 0;
+    bool m_dispInfoGuard = false;
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "lists/ext/ListCtrlEx.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/ScreenDepth.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class ExHost : public CWnd {};
+
+class ExListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(AfxEnsureUiRuntime()); }
+    void SetUp() override {
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 420, 300, nullptr, nullptr));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS,
+                                RECT{10, 10, 400, 280}, &host, 31));
+        for (int c = 0; c < 3; ++c) list.InsertColumn(c, ("列" + std::to_string(c)).c_str(), LVCFMT_LEFT, 100);
+        for (int i = 0; i < 3; ++i) {
+            LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, const_cast<LPSTR>(("行" + std::to_string(i)).c_str()), 0, 0,
+                        500 + i, 0};
+            list.InsertItem(&item);
+            SetText(i, 1, ("b" + std::to_string(i)).c_str());
+            SetText(i, 2, ("c" + std::to_string(i)).c_str());
+        }
+    }
+    void TearDown() override { host.DestroyWindow(); }
+    CListCtrlExImpl& engine() { return list.Engine(); }
+    // Texts go through the engine (LVM_SETITEM); LVM_SETITEMTEXT of this
+    // class goes straight to the native list.
+    void SetText(int item, int column, const char* text) {
+        LVITEM lv{LVIF_TEXT, item, column, 0, 0, const_cast<LPSTR>(text), 0, 0, 0, 0};
+        ASSERT_TRUE(list.SetItem(&lv));
+    }
+    CString NativeText(int item, int physical) {
+        char buffer[64] = {};
+        LVITEM lv{LVIF_TEXT, item, physical, 0, 0, buffer, sizeof buffer, 0, 0, 0};
+        list.DefWindowProc(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&lv));
+        return buffer;
+    }
+    ExHost host;
+    CListCtrlEx list;
+};
+
+}  // namespace
+
+TEST_F(ExListTest, HiddenColumnsKeepTheirTextsAwayFromTheNativeList) {
+    engine().SetColumnHideable(1, true);
+    engine().ShowColumn(1, false);
+    EXPECT_EQ(2, list.GetHeaderCtrl()->GetItemCount());
+    EXPECT_EQ(0, list.GetColumnWidth(1));
+    SetText(0, 1, "藏起来");
+    EXPECT_EQ(CString("藏起来"), list.GetItemText(0, 1)) << "answered from the record";
+    EXPECT_NE(CString("藏起来"), NativeText(0, 1)) << "the native list never had it";
+    EXPECT_EQ(CString("c0"), list.GetItemText(0, 2)) << "logical 2 is native 1";
+    engine().ShowColumn(1, true);
+    EXPECT_EQ(3, list.GetHeaderCtrl()->GetItemCount());
+    EXPECT_EQ(100, list.GetColumnWidth(1)) << "the width comes back";
+    EXPECT_EQ(CString("藏起来"), list.GetItemText(0, 1));
+    EXPECT_EQ(CString("c0"), list.GetItemText(0, 2));
+    engine().SetColumnHideable(2, false);
+    engine().ShowColumn(2, false);
+    EXPECT_TRUE(engine().IsColumnVisible(2)) << "only hideable columns hide";
+}
+
+TEST_F(ExListTest, TheSortColumnFollowsInsertsAndDeletes) {
+    struct Case {
+        int sort;
+        int deleted;
+        int expected;
+    } deletes[] = {{2, 1, 0}, {2, 2, 2}, {-3, 0, -2}, {3, 0, 2}};
+    for (const Case& c : deletes) {
+        engine().SetSortColumn(c.sort);
+        ASSERT_TRUE(list.DeleteColumn(c.deleted));
+        EXPECT_EQ(c.expected, engine().GetSortColumn()) << c.sort << " delete " << c.deleted;
+        list.InsertColumn(c.deleted, "again", LVCFMT_LEFT, 50);
+    }
+    engine().SetSortColumn(-1);
+    list.InsertColumn(0, "前", LVCFMT_LEFT, 40);
+    EXPECT_EQ(-2, engine().GetSortColumn());
+    EXPECT_EQ(-1, list.InsertColumn(9, "x", LVCFMT_LEFT, 40));
+    EXPECT_FALSE(list.DeleteColumn(9));
+}
+
+TEST_F(ExListTest, ItemDataIsTheCallersAndFindByDataWraps) {
+    EXPECT_EQ(501u, list.GetItemData(1));
+    LVFINDINFO find{LVFI_PARAM, nullptr, 500};
+    EXPECT_EQ(-1, list.FindItem(&find, 0));
+    find.flags |= LVFI_WRAP;
+    EXPECT_EQ(0, list.FindItem(&find, 1));
+    ASSERT_TRUE(list.SortItems([](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }, 0));
+    EXPECT_EQ(502u, list.GetItemData(0)) << "the comparison sees the caller's data";
+    EXPECT_EQ(CString("行2"), list.GetItemText(0, 0));
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(2, list.GetItemCount());
+}
+
+TEST_F(ExListTest, ExtendedStyleCopyAndColumnClicks) {
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, 0);
+    EXPECT_EQ(static_cast<DWORD>(LVS_EX_FULLROWSELECT), list.GetExtendedStyle());
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_UNDERLINEHOT);
+    EXPECT_EQ(static_cast<DWORD>(LVS_EX_UNDERLINEHOT), list.GetExtendedStyle()) << "mask 0 replaces the copy";
+
+    std::vector<int> seen;
+    for (int column : {1, 1, 1, 2}) {
+        NMLISTVIEW nm{NMHDR{list.GetSafeHwnd(), 31, LVN_COLUMNCLICK}, -1, column, 0, 0, 0, POINT{0, 0}, 0};
+        host.SendMessage(WM_NOTIFY, 31, reinterpret_cast<LPARAM>(&nm));
+        seen.push_back(engine().GetSortColumn());
+    }
+    EXPECT_EQ((std::vector<int>{2, -2, 2, 3}), seen);
+}
+
+TEST_F(ExListTest, StateBlocksRoundTripAndDamagedOnesChangeNothing) {
+    engine().SetColumnHideable(2, true);
+    engine().ShowColumn(2, false);
+    engine().SetSortColumn(-2);
+    list.SetColumnWidth(0, 77);
+    const std::vector<BYTE> block = engine().BuildStateBlock();
+    ASSERT_EQ(8u + 9u * 3u, block.size());
+    engine().ShowColumn(2, true);
+    engine().SetSortColumn(0);
+    list.SetColumnWidth(0, 30);
+    EXPECT_TRUE(engine().ApplyStateBlock(block.data(), static_cast<UINT>(block.size())));
+    EXPECT_FALSE(engine().IsColumnVisible(2));
+    EXPECT_EQ(-2, engine().GetSortColumn());
+    EXPECT_EQ(77, list.GetColumnWidth(0));
+
+    std::vector<BYTE> other = block;
+    other[0] = 4;  // another column count: ignored, success
+    EXPECT_TRUE(engine().ApplyStateBlock(other.data(), static_cast<UINT>(other.size())));
+    EXPECT_TRUE(engine().ApplyStateBlock(block.data(), 10));
+    struct Damage {
+        size_t at;
+        BYTE value;
+    } damages[] = {{4, 9}, {8 + 5, 0xFF}, {8 + 9 + 5, 0}, {8 + 18 + 5, 3}};
+    for (const Damage& d : damages) {
+        std::vector<BYTE> bad = block;
+        bad[d.at] = d.value;
+        if (d.value == 0xFF) bad[d.at + 1] = bad[d.at + 2] = bad[d.at + 3] = 0xFF;  // order -1
+        engine().SetSortColumn(1);
+        EXPECT_FALSE(engine().ApplyStateBlock(bad.data(), static_cast<UINT>(bad.size()))) << d.at;
+        EXPECT_EQ(1, engine().GetSortColumn()) << "nothing applied";
+    }
+}
+
+TEST_F(ExListTest, TintBrightensOrDarkensAndNeedsColour) {
+    struct Case {
+        COLORREF back;
+        COLORREF tint;
+    } cases[] = {{RGB(255, 255, 255), RGB(247, 247, 247)},
+                 {RGB(240, 250, 100), RGB(255, 255, 110)},
+                 {RGB(0, 50, 200), RGB(0, 55, 220)}};
+    for (const Case& c : cases) {
+        list.SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(c.back));
+        engine().SetSortColumnTint(false, 0);
+        engine().SetSortColumnTint(true, 1);
+        EXPECT_EQ(c.tint, engine().GetTintColor());
+    }
+    engine().SetSortColumnTint(false, 0);
+    SetScreenColorDepth(8);
+    engine().SetSortColumnTint(true, 1);
+    EXPECT_FALSE(engine().IsTintEnabled());
+    SetScreenColorDepth(32);
+}
+
+TEST_F(ExListTest, FontHeightSetsRowsAndLineScrollsRepaintOnce) {
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    list.SetFont(&font);
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(0, &row, LVIR_BOUNDS));
+    EXPECT_EQ(24, row.Height());
+    list.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(1, list.ScrollRepaints());
+    list.SendMessage(WM_VSCROLL, SB_THUMBTRACK);
+    EXPECT_EQ(1, list.ScrollRepaints());
+}
+
+TEST_F(ExListTest, OverlayFollowsTheBarAndPaintsOnlyLongBars) {
+    list.AttachScrollOverlay();
+    CScrollBarOverlay& overlay = list.Overlay();
+    ASSERT_NE(nullptr, overlay.GetSafeHwnd());
+    CRect rect;
+    overlay.GetWindowRect(&rect);
+    EXPECT_TRUE(rect.IsRectEmpty()) << "no bar, no overlay";
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 0, 0};
+    ::SetScrollInfo(list.GetSafeHwnd(), SB_VERT, &si, TRUE);
+    overlay.Reposition();
+    overlay.GetWindowRect(&rect);
+    CRect window;
+    list.GetWindowRect(&window);
+    EXPECT_EQ(window.right, rect.right);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), rect.Width());
+    CRecordingDC dc(rect.Width(), rect.Height());
+    EXPECT_TRUE(overlay.PaintBar(&dc));
+    const ImageData img = dc.GetImageData();
+    EXPECT_EQ(RGB(130, 130, 130), img.ColorAt(0, rect.Height() / 2)) << "outer frame";
+    EXPECT_EQ(RGB(30, 30, 30), img.ColorAt(1, rect.Height() / 2)) << "inner frame";
+
+    list.SetWindowPos(nullptr, 0, 0, 390, 45, SWP_NOMOVE | SWP_NOZORDER);
+    CRecordingDC small(20, 45);
+    EXPECT_FALSE(overlay.PaintBar(&small)) << "45 pixels or less";
+}
