@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr UINT kAfterTyping = WM_USER + 20;
+
 bool IsTypeAheadKey(UINT c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool StartsWithNoCase(const CString& text, const char* prefix) {
@@ -322,6 +324,17 @@ void CGfxComboEdit::AutoComplete() {
     SetSel(typed, -1);
 }
 
+void CGfxComboEdit::AfterTyping() {
+    CString text;
+    GetWindowText(text);
+    if (text == m_seenText) return;
+    if (m_justDeleted) {
+        m_justDeleted = false;
+        return;
+    }
+    AutoComplete();
+}
+
 BOOL CGfxComboEdit::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd) {
         ::SendMessage(m_hWnd, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
@@ -341,25 +354,33 @@ LRESULT CGfxComboEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return m_combo->HandleKey(WM_CHAR, static_cast<UINT>(wParam)), 0;
             }
             break;
-        case WM_CHAR: {
+        case WM_CHAR:
             if (wParam == VK_ESCAPE || wParam == VK_TAB || wParam == VK_RETURN) {
                 if (wParam == VK_ESCAPE) m_cancelled = true;
                 m_combo->HandleKey(WM_CHAR, static_cast<UINT>(wParam));
                 return 0;
             }
-            CString before;
-            GetWindowText(before);
-            const bool deleting = wParam == VK_BACK;
-            if (deleting) m_justDeleted = true;
-            const LRESULT r = CRichEditCtrl::WindowProc(message, wParam, lParam);
-            CString after;
-            GetWindowText(after);
-            if (after != before) {
-                if (m_justDeleted) m_justDeleted = false;
-                else AutoComplete();
+            GetWindowText(m_seenText);
+            if (wParam == VK_BACK) {
+                // Key-downs are taken before the control sees them, so the
+                // part edits its text itself.
+                m_justDeleted = true;
+                CHARRANGE sel{0, 0};
+                GetSel(sel);
+                if (sel.cpMin == sel.cpMax && sel.cpMin > 0) SetSel(sel.cpMin - 1, sel.cpMin);
+                ReplaceSel("");
+                AfterTyping();
+                return 0;
             }
-            return r;
-        }
+            if (wParam >= 0x20 && wParam < 0x80) {
+                const char typed[2] = {static_cast<char>(wParam), '\0'};
+                ReplaceSel(typed);
+                AfterTyping();
+                return 0;
+            }
+            PostMessage(kAfterTyping);
+            break;
+        case kAfterTyping: AfterTyping(); return 0;
         case WM_KILLFOCUS: {
             const LRESULT r = CRichEditCtrl::WindowProc(message, wParam, lParam);
             const HWND next = reinterpret_cast<HWND>(wParam);

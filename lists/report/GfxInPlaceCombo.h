@@ -32,7 +32,10 @@ protected:
 
 private:
     void AutoComplete();
+    // After a character has gone into the text: completes unless it deleted.
+    void AfterTyping();
     CGfxInPlaceCombo* m_combo;
+    CString m_seenText;
     bool m_cancelled = false;
     bool m_justDeleted = false;
 };

@@ -58,7 +58,9 @@ CGfxListCtrl::CGfxListCtrl() : m_emptyText("请求数据中，请稍候...") {
     m_header.SetMoveCallback(&CGfxListCtrl::MoveColumn, this);
 }
 
-CGfxListCtrl::~CGfxListCtrl() = default;
+CGfxListCtrl::~CGfxListCtrl() {
+    if (m_tip.GetSafeHwnd()) m_tip.DestroyWindow();
+}
 
 void CGfxListCtrl::LoadColors() {
     CGfxColorScheme& scheme = GfxColorScheme();
@@ -132,6 +134,8 @@ void CGfxListCtrl::SubclassHeader() {
     CHeaderCtrl* header = GetHeaderCtrl();
     if (!header || !m_header.SubclassWindow(header->GetSafeHwnd())) return;
     m_headerAttached = true;
+    if (!m_tip.GetSafeHwnd() && m_tip.Create(this)) m_tip.ShowWindow(SW_HIDE);
+    m_tip.SetTextFont(&m_fontNormal);
     ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
 }
 

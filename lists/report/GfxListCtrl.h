@@ -17,11 +17,13 @@
 #include "lists/report/GfxColorScheme.h"
 #include "lists/report/GfxColumnSet.h"
 #include "lists/report/GfxHeaderCtrl.h"
+#include "lists/report/GfxListTip.h"
 #include "platform/GdiObjects.h"
 #include "platform/ui/ListCtrl.h"
 
 class CGfxCategoryManager;
 class CPrintInfo;
+class IRecordSource;
 
 // Style bits of the report list.
 enum GfxListStyle : DWORD {
@@ -66,6 +68,7 @@ public:
     CGfxColumnSet* GetColumnSet() const { return m_columnSet.get(); }
     void SubclassHeader();
     CGfxHeaderCtrl& Header() { return m_header; }
+    CGfxListTip& Tip() { return m_tip; }
 
     // Cells and items.
     int AddItem(int position, LPARAM itemData);
@@ -154,6 +157,19 @@ public:
     // The column the sort commands act on (the right-clicked heading).
     void SetMenuColumn(int position) { m_menuColumn = position; }
 
+    // Record binding: one column per field (position p shows field p - 1),
+    // one row per record (item data the record number), texts on demand.
+    bool SetRecordSource(IRecordSource* source);
+    bool IsRecordBound() const { return m_recordBound; }
+    IRecordSource* GetRecordSource() const { return m_records; }
+    bool BuildRecordColumns();
+    bool FillFromRecordSource();
+    void OnGetRecordText(NMLVDISPINFO* info);
+    CString FormatRecordField(int row, int position, long record);
+    LRESULT HandleRecordRequest(CGfxCellInfo* info);
+    bool SetColumnLookup(int field, IRecordSource* lookup, int keyField, int displayField);
+    bool SetColumnLookup(const char* field, IRecordSource* lookup, const char* keyField, const char* displayField);
+
     // Clipboard and printing.
     bool CopyToClipboard(bool selectedOnly);
     void OnBeginPrinting(CDC* dc, CPrintInfo* info);
@@ -193,6 +209,7 @@ private:
     bool OnKeyArrow(UINT key);
     void OpenEditorByMask(int row, int position, bool byMouse);
     void RepaintCell(int row, int position, bool erase = false);
+    void SortRecords(int position, bool ascending);
     bool FindEditable(int row, int position, bool forward, int* outRow, int* outPosition) const;
     void SetCellTextEverywhere(int row, int position, const char* text);
     void DrawRowCells(CDC& dc, const DRAWITEMSTRUCT& dis, bool categoryMode, const CRect& rowRect, COLORREF rowText,
@@ -219,5 +236,8 @@ private:
     DWORD m_style = 0x793F;
     std::array<DWORD, kMaskCount> m_masks{};
     bool m_headerAttached = false;
+    CGfxListTip m_tip;
+    bool m_recordBound = false;
+    IRecordSource* m_records = nullptr;
     int m_focusBeforePress = -1;  // the focused row before the press that clicks
 };

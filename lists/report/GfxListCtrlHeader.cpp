@@ -57,7 +57,7 @@ void CGfxListCtrl::ShowColumnMenu(CPoint screen) {
     CNuvOwnerDrawMenu menu;
     if (!menu.CreatePopupMenu()) return;
     const UINT sortState = (m_style & kGfxSortable) ? MF_ENABLED : MF_GRAYED;
-    const UINT setState = m_columnSet ? MF_ENABLED : MF_GRAYED;
+    const UINT setState = (m_columnSet && !m_recordBound) ? MF_ENABLED : MF_GRAYED;
     menu.AppendMenu(MF_STRING | sortState, ID_GFX_SORT_ASCENDING, "升序");
     menu.AppendMenu(MF_STRING | sortState, ID_GFX_SORT_DESCENDING, "降序");
     menu.AppendMenu(MF_SEPARATOR, 0, nullptr);

@@ -53,6 +53,7 @@ LRESULT CGfxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_HSCROLL:
         case WM_VSCROLL:
             if (GetFocus() != this) SetFocus();
+            if (m_style & kGfxCellTips) m_tip.Hide();
             break;
         case WM_LBUTTONDBLCLK:
             SetFocus();
@@ -67,6 +68,7 @@ LRESULT CGfxListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_MOUSEMOVE: OnMouseMoveTip(static_cast<UINT>(wParam), point); break;
         case WM_KEYDOWN:
+            if ((m_style & kGfxCellTips) && m_tip.GetSafeHwnd() && m_tip.IsWindowVisible()) m_tip.Hide();
             if ((wParam == VK_LEFT || wParam == VK_RIGHT) && OnKeyArrow(static_cast<UINT>(wParam))) return 0;
             break;
         case WM_GFX_EDITNAVIGATE: {
@@ -109,8 +111,14 @@ BOOL CGfxListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
             OnColumnClick(reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
             if (pResult) *pResult = 0;
             return TRUE;
-        default: return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
+        case LVN_GETDISPINFOA:
+            if (!m_recordBound) break;
+            OnGetRecordText(reinterpret_cast<NMLVDISPINFO*>(lParam));
+            if (pResult) *pResult = 0;
+            return TRUE;
+        default: break;
     }
+    return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 int CGfxListCtrl::HitTestCell(CPoint point, int* position) const {
@@ -448,7 +456,23 @@ BOOL CGfxListCtrl::PreTranslateMessage(MSG* pMsg) {
     return CListCtrl::PreTranslateMessage(pMsg);
 }
 
-void CGfxListCtrl::OnMouseMoveTip(UINT, CPoint) {}
+void CGfxListCtrl::OnMouseMoveTip(UINT flags, CPoint point) {
+    if (!(m_style & kGfxCellTips) || flags != 0 || !m_tip.GetSafeHwnd() || GetFocus() != this) return;
+    CRect cell;
+    int position = -1;
+    const int row = CellRectFromPoint(point, &cell, &position);
+    if (row < 0) return;
+    if (m_categories && (position == 0 || IsCategoryRow(row))) return;
+    int offset = 6;
+    if (position == 0) {
+        CRect label;
+        GetItemRect(row, &label, LVIR_LABEL);
+        offset = label.left - cell.left + 3;
+    }
+    cell.top -= 1;
+    if ((m_style & kGfxImageColumns) && HasBit(m_masks[kMaskImage], GetColumnId(position))) return;
+    m_tip.Show(cell, GetCellText(row, position), offset - 1);
+}
 
 void CGfxListCtrl::SetFocusColumn(int position) {
     const int focused = GetNextItem(-1, LVNI_FOCUSED);

@@ -23,6 +23,10 @@ private:
 }  // namespace
 
 void CGfxListCtrl::SortBy(int position, bool ascending) {
+    if (m_recordBound) {
+        SortRecords(position, ascending);
+        return;
+    }
     const int id = GetColumnId(position);
     if (m_columnSet) {
         // Only columns marked ascending-first in their definition sort.

@@ -290,7 +290,8 @@ bool HeaderDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) 
         }
         case WM_LBUTTONDBLCLK: {
             const int divider = DividerAt(w, s, static_cast<SHORT>(LOWORD(lParam)));
-            if (divider >= 0) Notify(w, HDN_DIVIDERDBLCLICKA, divider, nullptr);
+            if (divider < 0) return false;
+            Notify(w, HDN_DIVIDERDBLCLICKA, divider, nullptr);
             *r = 0;
             return true;
         }

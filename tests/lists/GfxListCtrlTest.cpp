@@ -494,3 +494,62 @@ TEST_F(ReportListTest, ShortStringsNeverSplitADoubleByteCharacter) {
     EXPECT_GT(cut.GetLength(), 3);
     EXPECT_LE(dc.GetTextExtent(cut).cx + 10, 300);
 }
+
+TEST_F(ReportListTest, TipShowsOnlyCutTextsAndPassesInputToTheList) {
+    MakeList();
+    AddRows({{"平安银行股份有限公司", "1", "10", "x"}});
+    list.SetFocus();
+    CClientDC dc(&list);
+    LOGFONT lf{};
+    list.GetListFont(&lf);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    const int text = dc.GetTextExtent(CString("平安银行股份有限公司")).cx;
+    dc.SelectObject(old);
+    // Offset 5 on each side of the cell, the tip 3 wider than the text.
+    for (int extra : {13, 12}) {
+        list.Tip().Hide();
+        list.SetColumnWidth(1, text + extra);
+        list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Cell(0, 1).left + 10, Cell(0, 1).CenterPoint().y));
+        EXPECT_EQ(extra == 12, list.Tip().IsWindowVisible() != FALSE) << "width " << text + extra;
+    }
+    ASSERT_TRUE(list.Tip().IsWindowVisible());
+    owner.notices.clear();
+    list.Tip().SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(3, 3));
+    EXPECT_FALSE(list.Tip().IsWindowVisible());
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Cell(0, 1).left + 10, Cell(0, 1).CenterPoint().y));
+    ASSERT_TRUE(list.Tip().IsWindowVisible());
+    list.Tip().SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_FALSE(list.Tip().IsWindowVisible()) << "a key hides it (and is posted to the list)";
+}
+
+TEST_F(ReportListTest, DraggingAHeadingMovesItsColumnAndDropsNearItStayPut) {
+    MakeList("Dragged");
+    AddRows({{"a", "1", "10", "x"}});
+    CGfxHeaderCtrl& header = list.Header();
+    const auto drag = [&](int fromX, int toX) {
+        header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fromX, 5));
+        header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(fromX + 8, 5));
+        header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(toX, 5));
+        header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(toX, 5));
+    };
+    drag(140, 150);  // 数量 onto itself
+    EXPECT_EQ(2, list.GetColumnId(2));
+    drag(140, 240);  // onto 金额: source + 1, the divider just right of it
+    EXPECT_EQ(2, list.GetColumnId(2));
+    drag(140, 10);  // onto 名称
+    EXPECT_EQ(2, list.GetColumnId(1));
+    EXPECT_EQ(1, list.GetColumnId(2));
+    EXPECT_FALSE(header.IsDragging());
+    EXPECT_EQ(CString("1"), list.GetCellText(0, 1));
+
+    // A locked column's divider: no resize cursor band, no automatic width.
+    header.m_lockedMask |= 1u << 3;
+    CRect item;
+    header.GetItemRect(3, &item);
+    EXPECT_FALSE(header.IsPointFree(item.right));
+    const int width = list.GetColumnWidth(3);
+    header.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(item.right, 5));
+    EXPECT_EQ(width, list.GetColumnWidth(3));
+}

@@ -212,3 +212,31 @@ TEST_F(ExListTest, OverlayFollowsTheBarAndPaintsOnlyLongBars) {
     CRecordingDC small(20, 45);
     EXPECT_FALSE(overlay.PaintBar(&small)) << "45 pixels or less";
 }
+
+TEST_F(ExListTest, PictureOfHiddenColumnSortMarkTintHotItemAndOverlay) {
+    for (int i = 3; i < 30; ++i) {
+        LVITEM item{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, const_cast<LPSTR>(("行" + std::to_string(i)).c_str()), 0, 0, 500 + i, 0};
+        list.InsertItem(&item);
+        SetText(i, 1, ("b" + std::to_string(i)).c_str());
+        SetText(i, 2, ("c" + std::to_string(i)).c_str());
+    }
+    engine().SetColumnHideable(1, true);
+    engine().ShowColumn(1, false);
+    engine().EnableSortMarks(true, 3);
+    engine().SetSortColumnTint(true, 3);
+    list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE | LVS_EX_UNDERLINEHOT);
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 29, 10, 0, 0};
+    ::SetScrollInfo(list.GetSafeHwnd(), SB_VERT, &si, TRUE);
+    list.AttachScrollOverlay();
+    CRect row;
+    list.GetItemRect(4, &row, LVIR_BOUNDS);
+    list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 20, row.CenterPoint().y));
+    EXPECT_EQ(4, engine().GetHotItem());
+    HDITEM hdi{HDI_FORMAT, 0, nullptr, nullptr, 0, 0, 0, -1, 0};
+    list.GetHeaderCtrl()->GetItem(1, &hdi);
+    EXPECT_TRUE(hdi.fmt & HDF_SORTUP) << "logical 2 is native 1";
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("ext_list_png");
+    EXPECT_TRUE(RenderWindowToPng(&host, (dir + "ext-list.png").c_str()));
+}

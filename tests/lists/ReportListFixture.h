@@ -37,10 +37,6 @@ public:
         if (message == WM_NOTIFY) {
             auto* hdr = reinterpret_cast<NMHDR*>(lParam);
             notices.push_back(hdr->code);
-            if (hdr->code == LVN_GETDISPINFOA) {
-                *result = 0;
-                return TRUE;
-            }
         }
         return CWnd::OnWndMsg(message, wParam, lParam, result);
     }
