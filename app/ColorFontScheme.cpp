@@ -2,12 +2,15 @@
 
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/GbkText.h"
 #include "platform/Profile.h"
 
@@ -33,6 +36,39 @@ std::vector<CString> SplitFields(const CString& text) {
 int FieldNumber(const CString& field) { return ParseClampedInt(field); }
 
 CString SchemeFilePath(const char* fileName) { return GetDirectory(DIR_SETTING) + fileName; }
+
+// The numbers a font line was read with, and the size it gave the font: a
+// font still of that size is written back with the numbers read, as the
+// division by the zoom does not undo the multiplication.
+struct ReadFontSize {
+    int storedHeight, storedWidth;
+    LONG height, width;
+};
+std::unordered_map<const CFont*, ReadFontSize>& ReadFontSizes() {
+    static std::unordered_map<const CFont*, ReadFontSize> sizes;
+    return sizes;
+}
+
+// A stored number from a size at the zoom, truncated toward zero.
+int UnscaleByZoom(LONG v, float zoom) {
+    const float scaled = static_cast<float>(v) / zoom;
+    if (!(scaled > -2147483520.0f)) return std::isnan(scaled) ? 0 : INT_MIN;
+    if (!(scaled < 2147483520.0f)) return INT_MAX;
+    return static_cast<int>(scaled);
+}
+
+// Values are read up to 1023 bytes, whole characters kept.
+constexpr size_t kMaxSchemeValue = 1023;
+
+int ReadTemplSectionFrom(const CString& file, const char* section, SchemeLines& lines) {
+    std::vector<CString> records;
+    if (!section || !GetIniSectionValues(section, records, file)) return 0;
+    for (const CString& record : records) {
+        const std::string_view text = record.view();
+        lines.push_back(SplitFields(CString(std::string(text.substr(0, gbk::CutLength(text, kMaxSchemeValue))))));
+    }
+    return static_cast<int>(records.size());
+}
 
 void ApplyColorRecord(CEnvironment& env, const std::vector<CString>& f) {
     if (f.size() < 5) return;
@@ -90,14 +126,16 @@ void ApplyFontRecord(CEnvironment& env, const std::vector<CString>& f) {
     auto font = std::make_unique<CFont>();
     if (!font->CreateFontIndirect(&lf)) font.reset();
     CEnvValueItem* item = env.FindFontItem(static_cast<SHORT>(FieldNumber(f[1])));
-    if (item) item->ReplaceFont(std::move(font));  // else the new font is simply dropped
+    if (!item) return;  // the new font is simply dropped
+    if (item->font) ReadFontSizes().erase(item->font.get());
+    if (font) ReadFontSizes()[font.get()] = {FieldNumber(f[2]), FieldNumber(f[3]), lf.lfHeight, lf.lfWidth};
+    item->ReplaceFont(std::move(font));
 }
 
 void ApplySchemeSection(CEnvironment& env, const CString& file, const char* scheme, int kind) {
-    std::vector<CString> records;
-    if (!GetIniSectionValues(scheme, records, file)) return;
-    for (const CString& record : records) {
-        const std::vector<CString> f = SplitFields(record);
+    SchemeLines lines;
+    ReadTemplSectionFrom(file, scheme, lines);
+    for (const std::vector<CString>& f : lines) {
         const int recordKind = FieldNumber(f[0]);
         if (kind == kSchemeColors && recordKind == 1)
             ApplyColorRecord(env, f);
@@ -110,11 +148,82 @@ void ApplySchemeSection(CEnvironment& env, const CString& file, const char* sche
 
 }  // namespace
 
-int ApplyColorFontScheme(const char* colorScheme, const char* fontScheme, int kindFlags, int) {
-    return ApplyColorFontSchemeTo(*GetEnvironment(), colorScheme, fontScheme, kindFlags);
+CString GetTemplFileName(int kind) {
+    if (kind & kSchemeColors) return kColorSchemeFileName;
+    if (kind & kSchemeFonts) return kFontSchemeFileName;
+    if (kind & kSchemeExternal) return kExternalProgramsFileName;
+    return kColumnGroupFileName;
 }
 
-int ApplyColorFontSchemeTo(CEnvironment& env, const char* colorScheme, const char* fontScheme, int kindFlags) {
+CString GetTemplFilePathNoCreate(int kind) { return SchemeFilePath(GetTemplFileName(kind)); }
+
+CString GetTemplFilePath(int kind) {
+    const CString path = GetTemplFilePathNoCreate(kind);
+    if (!files::Exists(path.view())) {
+        files::CreateFolderTree(GetDirectory(DIR_SETTING).view());
+        CFile file;
+        if (file.Open(path, CFile::modeCreate | CFile::modeWrite)) file.Close();
+    }
+    return path;
+}
+
+int ReadTemplSection(const char* section, SchemeLines& lines, int kind) {
+    return ReadTemplSectionFrom(GetTemplFilePathNoCreate(kind), section, lines);
+}
+
+int ApplyColorFontScheme(const char* colorScheme, const char* fontScheme, int kindFlags, SchemeLines* lines) {
+    return ApplyColorFontSchemeTo(*GetEnvironment(), colorScheme, fontScheme, kindFlags, lines);
+}
+
+int ApplyTemplScheme(const char* scheme, int kindFlags, SchemeLines* lines) {
+    if (kindFlags == kSchemeFonts) return ApplyColorFontScheme("", scheme, kindFlags, lines);
+    return ApplyColorFontScheme(scheme, "", kindFlags, lines);
+}
+
+CString SchemeKey(const CString& name, int id) {
+    CString key;
+    key.Format("%s-%i", name.GetString(), id);
+    return key;
+}
+
+CString ColorSchemeValue(const CLineAttr& item) {
+    CString value;
+    value.Format("%i;%i;%i;%i;%i", 1, static_cast<int>(item.id), item.style, item.width, static_cast<int>(item.color));
+    return value;
+}
+
+CString OptionSchemeValue(const CEnvironment& env, const EnvOptionItem& item) {
+    CString value;
+    if (item.kind == EnvOptionItem::kBit)
+        value.Format("%i;%i;%i;%i", 8, static_cast<int>(item.id), 1, env.TestOptionMask(item.key, 0) ? 1 : 0);
+    else
+        value.Format("%i;%i;%i;%s", 8, static_cast<int>(item.id), static_cast<int>(item.kind), item.value.GetString());
+    return value;
+}
+
+CString FontSchemeValue(const CEnvironment& env, const CEnvValueItem& item) {
+    CString value;
+    if (!item.font) {
+        value.Format("2;%i;0;0;0;0;0;0;0;0;0;0;0;0;0;", static_cast<int>(item.id));
+        return value;
+    }
+    const LOGFONT lf = item.font->LogFont();
+    const float zoom = env.GetFontZoom();
+    int height = UnscaleByZoom(lf.lfHeight, zoom), width = UnscaleByZoom(lf.lfWidth, zoom);
+    const auto read = ReadFontSizes().find(item.font.get());
+    if (read != ReadFontSizes().end() && read->second.height == lf.lfHeight && read->second.width == lf.lfWidth) {
+        height = read->second.storedHeight;
+        width = read->second.storedWidth;
+    }
+    value.Format("%i;%i;%i;%i;%i;%i;%i;%i;%i;%i;%i;%i;%i;%i;%i;%s", 2, static_cast<int>(item.id), height, width,
+                 static_cast<int>(lf.lfEscapement), static_cast<int>(lf.lfOrientation), static_cast<int>(lf.lfWeight),
+                 lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision,
+                 lf.lfQuality, lf.lfPitchAndFamily, lf.lfFaceName);
+    return value;
+}
+
+int ApplyColorFontSchemeTo(CEnvironment& env, const char* colorScheme, const char* fontScheme, int kindFlags,
+                           SchemeLines* lines) {
     CString currentColor, currentFont, currentHotKey;
     env.LoadTemplateNames(currentColor, currentFont, currentHotKey);
 
@@ -123,13 +232,13 @@ int ApplyColorFontSchemeTo(CEnvironment& env, const char* colorScheme, const cha
         if (kindFlags & kSchemeColors) {
             colorName = currentColor;
         } else {
-            const char* key = (kindFlags & kSchemeFonts) ? kFontSchemeFileName : kColorSchemeFileName;
-            colorName = GetPrivateProfileCString("system", key, "", GetMainProfilePath());
+            colorName = GetPrivateProfileCString("system", GetTemplFileName(kindFlags), "", GetMainProfilePath());
         }
     }
     if (colorName.IsEmpty()) return -1;
     CString fontName = fontScheme ? fontScheme : "";
     if (fontName.IsEmpty()) fontName = currentFont;
+    if ((kindFlags & kSchemeColumnGroups) && lines) return ReadTemplSection(colorName, *lines, kSchemeColumnGroups);
 
     if (kindFlags & kSchemeColors)
         ApplySchemeSection(env, SchemeFilePath(kColorSchemeFileName), colorName, kSchemeColors);
@@ -146,7 +255,7 @@ int WriteTemplEntry(const char* key, const char* value, int flags) {
 }
 
 int ReadTemplSectionNames(std::vector<CString>& names, int kind) {
-    const char* file = kind == kSchemeFonts ? kFontSchemeFileName : kColorSchemeFileName;
-    names = GetProfileSectionNames(SchemeFilePath(file).GetString());
-    return static_cast<int>(names.size());
+    const std::vector<CString> found = GetProfileSectionNames(GetTemplFilePathNoCreate(kind).GetString());
+    names.insert(names.end(), found.begin(), found.end());
+    return static_cast<int>(found.size());
 }

@@ -26,6 +26,8 @@
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
 #include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/settings/SystemSetProSheet.h"
+#include "controls/SettingsSheetOpener.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/MainFrame.h"
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
         *showFourth = dialog.m_nShowFourth;
         return true;
     };
+    // The settings commands open the system settings sheet.
+    SettingsSheetOpener() = &SetupOptionsDialog;
     // Side connections for bulk requests (made one second after start-up).
     InstallDownloadTemplates();
     // 数据下载 opens a download window of its own.

@@ -9,7 +9,7 @@
 #include "app/ColorFontScheme.h"
 #include "app/Environment.h"
 #include "app/SystemUtils.h"
-#include "controls/SystemSetProSheet.h"
+#include "controls/SettingsSheetOpener.h"
 #include "app/ui/IndicatorMenus.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
@@ -138,8 +138,8 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     }
     case 28792: standin::ShowPendingWindow(this, "HA股价差比较"); return;
     case 28793: standin::ShowPendingWindow(this, "用户反馈"); return;
-    case 28826: SetupOptionsDialog(this, 30849); return;
-    case 28901: SetupOptionsDialog(this, 10020); return;
+    case 28826: OpenSettingsSheet(this, 30849); return;
+    case 28901: OpenSettingsSheet(this, 10020); return;
     default: break;
     }
     if (id >= 28795 && id <= 28825) {

@@ -27,7 +27,7 @@
 #include "chart/drawing/FutureDlg.h"
 #include "chart/framework/VqDrawObj.h"
 #include "controls/AgainMessageBox.h"
-#include "controls/SystemSetProSheet.h"
+#include "controls/SettingsSheetOpener.h"
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
@@ -531,7 +531,7 @@ void RestoreDefaultSchemes() {
 
 bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     if (const int start = SettingsPageOf(id)) {
-        SetupOptionsDialog(this, static_cast<UINT>(start));
+        OpenSettingsSheet(this, static_cast<UINT>(start));
         return true;
     }
     switch (id) {

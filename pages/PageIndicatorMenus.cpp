@@ -11,7 +11,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/regions/CutTechAnalysis.h"
-#include "controls/SystemSetProSheet.h"
+#include "controls/SettingsSheetOpener.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -173,7 +173,7 @@ BOOL CViewCutPage::OnTechPageCommand(UINT id) {
 void CViewCutPage::OnCommonIndicatorCommand(UINT id) {
     // "设置常用指标..." opens the settings sheet on its common-indicator page.
     if (id == kCommonSettings) {
-        SetupOptionsDialog(GetPageFrame(), kCommonIndicatorSheetPage);
+        OpenSettingsSheet(GetPageFrame(), kCommonIndicatorSheetPage);
         return;
     }
     if (m_pCurrentCut) m_pCurrentCut->OnCommand(id, 0);

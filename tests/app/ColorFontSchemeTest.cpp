@@ -152,3 +152,28 @@ TEST_F(ColorFontSchemeTest, StartUpLaysSchemesAndExRightsOverTheDefaults) {
 }
 
 }  // namespace
+
+// At zoom 1.25 a -12 font is stored -9 and -9 reads -11; a font read and
+// saved untouched keeps the numbers it was read with instead of shrinking
+// on every save (-9, -8, ...).
+TEST_F(ColorFontSchemeTest, FontLinesAtAZoomAndAnUntouchedFontKeepsItsNumbers) {
+    const float zoom = 1.25f;
+    registry::SetBinary(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue, &zoom, sizeof zoom);
+    CEnvironment zoomed;
+    zoomed.InitColorsAndFonts();
+    ASSERT_EQ(zoomed.LoadWindowStyle(), 1);
+    CEnvValueItem* item = zoomed.FindFontItem(2001);
+    item->ReplaceFont(MakeItemFont("宋体", 12, false));
+    EXPECT_EQ(FontSchemeValue(zoomed, *item).Left(11), CString("2;2001;-9;0"));
+
+    WriteFontScheme("a-2001=2;2001;-9;0;0;0;400;0;0;0;1;0;0;0;0;宋体\r\n");
+    ApplyColorFontSchemeTo(zoomed, "", "", 3);
+    EXPECT_EQ(item->font->LogFont().lfHeight, -11);
+    EXPECT_EQ(FontSchemeValue(zoomed, *item), CString("2;2001;-9;0;0;0;400;0;0;0;1;0;0;0;0;宋体"));
+    ApplyColorFontSchemeTo(*env, "", "", 3);
+    EXPECT_EQ(env->FindFontItem(2001)->font->LogFont().lfHeight, -9) << "at zoom 1.0";
+
+    CEnvValueItem missing(7, nullptr, "无字体");
+    EXPECT_EQ(FontSchemeValue(zoomed, missing), CString("2;7;0;0;0;0;0;0;0;0;0;0;0;0;0;"));
+    registry::DeleteValue(registry::Root::CurrentUser, kFontSettingsKey, kFontZoomValue);
+}

@@ -11,7 +11,7 @@
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "controls/SystemSetProSheet.h"
+#include "controls/SettingsSheetOpener.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameMenuCommands.h"
@@ -207,13 +207,13 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
 TEST_F(FrameMenuCommandsTest, SettingsCommandsOpenTheSheetOnTheirPage) {
     PageInFront(105, 4);
     std::vector<int> starts;
-    CSystemSetProSheet::Runner() = [&](CSystemSetProSheet& sheet) {
-        starts.push_back(static_cast<int>(sheet.m_psh.nStartPage));
+    SettingsSheetOpener() = [&](CWnd*, UINT start) {
+        starts.push_back(static_cast<int>(start));
         return static_cast<INT_PTR>(IDCANCEL);
     };
     for (UINT id : {30000u, 29993u, 29883u, 29885u}) Menu(id);
-    CSystemSetProSheet::Runner() = nullptr;
-    EXPECT_EQ(starts, (std::vector<int>{0, 1, 7, 0}));
+    SettingsSheetOpener() = nullptr;
+    EXPECT_EQ(starts, (std::vector<int>{130, 30853, 10091, 10021}));
     EXPECT_TRUE(standin::PendingWindowCalls().empty());
 }
 

@@ -18,7 +18,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "pages/standin/ExpressStylePage.h"
-#include "controls/SystemSetProSheet.h"
+#include "controls/SettingsSheetOpener.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/regions/CutTechAnalysis.h"
@@ -247,14 +247,14 @@ TEST_F(PageIndicatorMenusTest, PanelTabCommandsGoToThePartnerPage) {
 
 TEST_F(PageIndicatorMenusTest, SettingCommonIndicatorsOpensTheSettingsSheetOnItsPage) {
     std::vector<std::pair<CWnd*, int>> sheets;
-    CSystemSetProSheet::Runner() = [&](CSystemSetProSheet& sheet) {
-        sheets.emplace_back(sheet.Owner(), static_cast<int>(sheet.m_psh.nStartPage));
+    SettingsSheetOpener() = [&](CWnd* owner, UINT start) {
+        sheets.emplace_back(owner, static_cast<int>(start));
         return static_cast<INT_PTR>(IDOK);
     };
     page->SendMessage(WM_COMMAND, 28826, 0);
-    CSystemSetProSheet::Runner() = nullptr;
-    // 定义常用指标 is the seventh page.
-    EXPECT_EQ(sheets, (std::vector<std::pair<CWnd*, int>>{{dragFrame, 6}}));
+    SettingsSheetOpener() = nullptr;
+    // 定义常用指标's page.
+    EXPECT_EQ(sheets, (std::vector<std::pair<CWnd*, int>>{{dragFrame, 30849}}));
 }
 
 TEST_F(PageIndicatorMenusTest, KLineCommandStatesFollowTheMainChartAndItsIndicators) {

@@ -1,0 +1,11 @@
+// A page of the system settings sheet whose settings this version does not
+// provide yet: its tab carries the page's title and the page says so.
+#pragma once
+
+#include "dialogs/settings/VqPropertyPageBase.h"
+
+class CSettingsPendingPage : public CVqPropertyPageBase {
+public:
+    // templateId: one of 294, 10102, 10161, 10020, 30849, 10091, 30851.
+    CSettingsPendingPage(UINT templateId, CWnd* parent) : CVqPropertyPageBase(templateId, parent) {}
+};

@@ -1,0 +1,263 @@
+// The system settings sheet over a scratch program folder: the page it opens
+// on, its help topics, and the colour page's scheme writing, Save As and
+// Cancel, with the environment's items restored after every case.
+#include "dialogs/settings/SystemSetProSheet.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ColorFontScheme.h"
+#include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/MainProfile.h"
+#include "controls/DataTip.h"
+#include "controls/InputStringDialog.h"
+#include "dialogs/settings/DlgColorSetting.h"
+#include "platform/GuiTask.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "tests/frames/MainFrameFixture.h"
+#include "tests/support/ScriptedModal.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Types the texts into the input dialogs as they come, one each: a dialog
+// is answered once it shows with its field still empty.
+void AnswerInputs(std::vector<std::string> texts) {
+    if (texts.empty()) return;
+    guitask::Post([texts]() mutable {
+        CInputStringDlg* input = CInputStringDlg::Running();
+        CString typed;
+        if (input && input->GetSafeHwnd()) input->GetDlgItemText(CInputStringDlg::IDC_TEXT, typed);
+        if (!input || !input->GetSafeHwnd() || !typed.IsEmpty()) {
+            AnswerInputs(std::move(texts));
+            return;
+        }
+        input->SetDlgItemText(CInputStringDlg::IDC_TEXT, texts.front().c_str());
+        texts.erase(texts.begin());
+        AnswerInputs(std::move(texts));
+        input->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+}
+
+class SystemSettingsSheetTest : public mainframetest::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        setting = path::ToNative(GetDirectory(DIR_SETTING).str());
+        std::filesystem::create_directories(setting);
+        SetMainProfilePath((GetDirectory(DIR_SETTING) + "CorvelStar.ini").GetString());
+        Write("windowstyle.ini", "[页面风格]\r\n当前风格=经典\r\n配色模板=经典\r\n字体模板=大字\r\n[经典]\r\n风格ID=3\r\n");
+        Write("CorvelStar.ini", "[system]\r\nColorTempl.cfg=经典\r\nFontTempl.cfg=大字\r\n");
+        env = GetEnvironment();
+        env->InitColorsAndFonts();
+        env->LoadWindowStyle();
+        for (const CLineAttr* item : env->GetColorItemList()) colors.push_back(*item);
+        for (const auto& item : env->GetOptionItemList()) options.push_back(item->value);
+        mask = env->GetOptionMask();
+    }
+    void TearDown() override {
+        const auto& items = env->GetColorItemList();
+        for (size_t i = 0; i < items.size(); ++i) items[i]->CopyFrom(colors[i]);
+        const auto& opts = env->GetOptionItemList();
+        for (size_t i = 0; i < opts.size(); ++i) opts[i]->value = options[i];
+        env->ReplaceOptionMask(mask);
+        SetMainProfilePath("CorvelStar.ini");
+        MainFrameFixture::TearDown();
+    }
+    void Write(const std::string& name, const std::string& text) { testsupport::WriteFileBytes(setting + name, text); }
+    std::string Read(const std::string& name) { return testsupport::ReadFileBytes(setting + name); }
+    Files AllFiles() const {
+        Files files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home))
+            if (e.is_regular_file()) files[e.path().string()] = testsupport::ReadFileBytes(e.path().string());
+        return files;
+    }
+    CLineAttr* Background() const {
+        for (CLineAttr* item : env->GetColorItemList())
+            if (item->name == "背景") return item;
+        return nullptr;
+    }
+    static int RowOf(CDlgColorSetting& page, const char* caption) {
+        for (int i = 0; i < page.List().GetCount(); ++i) {
+            const auto* row = reinterpret_cast<const ColorFontItem*>(page.List().GetItemData(i));
+            if (row->caption == CString(" ") + caption + " ") return i;
+        }
+        return -1;
+    }
+    // A modeless sheet with the nine pages, shown on start.
+    std::unique_ptr<CSystemSetProSheet> OpenSheet(UINT start) {
+        auto sheet = std::make_unique<CSystemSetProSheet>("系统设置", main, 0);
+        AddSystemSettingsPages(*sheet, main);
+        sheet->SetStartPageById(start);
+        EXPECT_TRUE(sheet->Create(main));
+        return sheet;
+    }
+    CDlgColorSetting& ColorPage(CSystemSetProSheet& sheet) {
+        return *dynamic_cast<CDlgColorSetting*>(sheet.FindPageById(130));
+    }
+    // Picks a colour for a row of the page, as the list's palette does.
+    static void PickColor(CDlgColorSetting& page, const char* caption, COLORREF color) {
+        const int row = RowOf(page, caption);
+        ASSERT_GE(row, 0) << caption;
+        page.List().SetCurSel(row);
+        page.SendMessage(WM_STYLELIST_SETCOLOR2, color, 0);
+    }
+
+    std::string setting;
+    CEnvironment* env = nullptr;
+    std::vector<CLineAttr> colors;
+    std::vector<CString> options;
+    ULONGLONG mask = 0;
+};
+
+TEST_F(SystemSettingsSheetTest, StartIdsNameAPageOrAPositionElseTheFirst) {
+    // 10021 names no page, 4 is a position (实时解盘设置), 9 neither.
+    const struct {
+        UINT start;
+        int position;
+    } cases[] = {{10021, 0}, {4, 4}, {30851, 8}, {30849, 6}, {9, 0}, {30853, 1}, {130, 0}};
+    for (const auto& c : cases) {
+        CSystemSetProSheet sheet("系统设置", main, 0);
+        AddSystemSettingsPages(sheet, main);
+        ASSERT_EQ(sheet.GetPageCount(), 9);
+        sheet.SetStartPageById(c.start);
+        EXPECT_EQ(sheet.GetActiveIndex(), c.position) << c.start;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(sheet.GetPage(i)->m_psp.nIDTemplate, CSystemSetProSheet::kPageIds[i]);
+    }
+}
+
+TEST_F(SystemSettingsSheetTest, TheSheetKeepsOnlyThePagesItWasNotToldToLeave) {
+    struct CountedPage : CPropertyPage {
+        explicit CountedPage(int* gone) : CPropertyPage(294), gone(gone) {}
+        ~CountedPage() override { ++*gone; }
+        int* gone;
+    };
+    int gone = 0;
+    CountedPage kept(&gone);
+    {
+        CSystemSetProSheet sheet("系统设置", main, 0);
+        sheet.AddPage(nullptr, 1, 0);
+        sheet.AddPage(new CountedPage(&gone), 294, 0);
+        sheet.AddPage(&kept, 10102, 1);
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_EQ(sheet.FindPageById(10102), &kept);
+        EXPECT_EQ(sheet.FindPageById(130), nullptr);
+    }
+    EXPECT_EQ(gone, 1);
+}
+
+TEST_F(SystemSettingsSheetTest, AHelpClickAddsThePagesTopicToTheHelpFile) {
+    Write("HelpID.cfg", "[系统设置-风格设置]\r\n颜色与选项。\r\n");
+    auto sheet = OpenSheet(30853);
+    sheet->SendMessage(WM_NCLBUTTONDOWN, HTHELP, 0);
+    EXPECT_EQ(GetDataTipWindow()->GetText().Left(9), CString("这是什么?"));
+    EXPECT_NE(Read("HelpID.cfg").find("[系统设置-字体设置]"), std::string::npos);
+    EXPECT_EQ(GetDataTipWindow()->GetTitle(), CString("[系统设置-字体设置]"));
+    sheet->DestroyWindow();
+}
+
+// The colour page writes the colours in item order, then every option item
+// (the parameter pages' too), and drops keys no item has.
+TEST_F(SystemSettingsSheetTest, OkWritesTheShownSchemeWholeAndARestartAppliesIt) {
+    Write("ColorTempl.cfg", "[经典]\r\n旧项目-999=1;999;0;0;0\r\n自动换页时间-4019=8;4019;2;9\r\n[Blue]\r\n背景-1=1;1;0;0;0\r\n");
+    auto sheet = OpenSheet(10021);
+    CDlgColorSetting& page = ColorPage(*sheet);
+    EXPECT_EQ(page.CurrentName(), CString("经典"));
+    EXPECT_EQ(env->FindOptionItem(4019)->value, CString("9")) << "the current scheme was applied";
+    PickColor(page, "背景", RGB(255, 0, 0));
+    EXPECT_EQ(Background()->color, RGB(255, 0, 0));
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_FALSE(::IsWindow(sheet->GetSafeHwnd()));
+
+    const CLineAttr& back = *Background();
+    const std::vector<std::pair<CString, CString>> lines =
+        GetProfileSectionPairs("经典", GetTemplFilePathNoCreate(kSchemeColors));
+    CString key, value;
+    key.Format("背景-%i", back.id);
+    value.Format("1;%i;%i;%i;255", back.id, back.style, back.width);
+    size_t at = lines.size(), firstOption = lines.size(), lastColor = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].first == key) at = i;
+        if (lines[i].second.Left(2) == "8;") firstOption = std::min(firstOption, i);
+        if (lines[i].second.Left(2) == "1;") lastColor = i;
+        EXPECT_NE(lines[i].first, CString("旧项目-999"));
+    }
+    ASSERT_LT(at, lines.size());
+    EXPECT_EQ(lines[at].second, value);
+    EXPECT_LT(lastColor, firstOption) << "colour lines come first";
+    EXPECT_EQ(lines.size(), env->GetColorItemList().size() + env->GetOptionItemList().size());
+    EXPECT_EQ(GetPrivateProfileCString("经典", "自动换页时间-4019", "", GetTemplFilePathNoCreate(kSchemeColors)),
+              CString("8;4019;2;9"));
+    EXPECT_NE(Read("ColorTempl.cfg").find("[Blue]\r\n背景-1=1;1;0;0;0"), std::string::npos) << "other schemes stay";
+
+    CEnvironment restarted;
+    restarted.InitColorsAndFonts();
+    restarted.LoadWindowStyle();
+    ApplyColorFontSchemeTo(restarted, "", "", 3);
+    EXPECT_EQ(restarted.FindColorItem(back.id)->color, RGB(255, 0, 0));
+}
+
+TEST_F(SystemSettingsSheetTest, CancelLeavesEveryFileAndItemAsItWas) {
+    Write("ColorTempl.cfg", "[经典]\r\n自动换页时间-4019=8;4019;2;9\r\n");
+    Write("FontTempl.cfg", "[大字]\r\n");
+    auto sheet = OpenSheet(130);
+    sheet->SetActivePage(1);  // the font page is shown too
+    const Files before = AllFiles();
+    const COLORREF color = Background()->color;
+    PickColor(ColorPage(*sheet), "背景", RGB(1, 2, 3));
+    env->FindOptionItem(4019)->value = "30";
+    sheet->PressButton(PSBTN_CANCEL);
+    EXPECT_FALSE(::IsWindow(sheet->GetSafeHwnd()));
+    EXPECT_EQ(AllFiles(), before);
+    EXPECT_EQ(Background()->color, color);
+    EXPECT_EQ(env->FindOptionItem(4019)->value, CString("9"));
+}
+
+TEST_F(SystemSettingsSheetTest, SaveAsAsksAgainForATakenNameAndRefusesAnUnusableOne) {
+    Write("ColorTempl.cfg", "[经典]\r\n[Blue]\r\n");
+    auto sheet = OpenSheet(130);
+    CDlgColorSetting& page = ColorPage(*sheet);
+    const std::string before = Read("ColorTempl.cfg");
+    // "BLUE" is taken (letter case aside): Yes asks again, then an unusable name.
+    AnswerInputs({"BLUE", "a[b]"});
+    boxes.QueueResult(IDYES);
+    page.SendMessage(WM_COMMAND, CDlgColorSetting::IDC_SAVE_AS, 0);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[0].text, CString("命名为：\"BLUE\"的摸板已经存在，重新输入新的名字吗？"));
+    EXPECT_EQ(boxes.calls[0].caption, CString("提示"));
+    EXPECT_EQ(Read("ColorTempl.cfg"), before);
+    EXPECT_EQ(page.Schemes().GetCount(), 2);
+
+    AnswerInputs({"夜间"});
+    page.SendMessage(WM_COMMAND, CDlgColorSetting::IDC_SAVE_AS, 0);
+    EXPECT_EQ(page.Schemes().GetCount(), 3);
+    EXPECT_NE(Read("ColorTempl.cfg").find("[夜间]\r\n"), std::string::npos);
+    EXPECT_EQ(GetPrivateProfileCString("system", "ColorTempl.cfg", "", GetMainProfilePath()), CString("夜间"));
+    sheet->DestroyWindow();
+}
+
+TEST_F(SystemSettingsSheetTest, ChoosingAnotherSchemeSavesTheShownOneFirst) {
+    Write("ColorTempl.cfg", "[经典]\r\n[Blue]\r\n背景-1=1;1;0;0;65280\r\n");
+    auto sheet = OpenSheet(130);
+    CDlgColorSetting& page = ColorPage(*sheet);
+    PickColor(page, "背景", RGB(0, 0, 255));
+    page.Schemes().SetCurSel(1);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgColorSetting::IDC_SCHEMES, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(page.Schemes().GetSafeHwnd()));
+    CString key;
+    key.Format("背景-%i", Background()->id);
+    EXPECT_EQ(GetPrivateProfileCString("经典", key, "", GetTemplFilePathNoCreate(kSchemeColors)).Right(9),
+              CString(";16711680"));
+    EXPECT_EQ(page.CurrentName(), CString("Blue"));
+    EXPECT_EQ(GetPrivateProfileCString("system", "ColorTempl.cfg", "", GetMainProfilePath()), CString("Blue"));
+    sheet->DestroyWindow();
+}
+
+}  // namespace
