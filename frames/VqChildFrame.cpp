@@ -318,7 +318,7 @@ int CVqChildFrame::RefreshAllViews() {
             for (POSITION vp = doc->GetFirstViewPosition(); vp;) {
                 CView* view = doc->GetNextView(vp);
                 if (view && dynamic_cast<CVqChildFrame*>(view->GetParentFrame()) && ::IsWindow(view->GetSafeHwnd()))
-                    view->Invalidate();
+                    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
         }
     }

@@ -26,3 +26,5 @@ ResourceRegistrar s_templates([] {
 });
 
 }  // namespace
+
+CSettingsPendingPage::CSettingsPendingPage(UINT templateId, CWnd* parent) : CVqPropertyPageBase(templateId, parent) {}

@@ -7,5 +7,5 @@
 class CSettingsPendingPage : public CVqPropertyPageBase {
 public:
     // templateId: one of 294, 10102, 10161, 10020, 30849, 10091, 30851.
-    CSettingsPendingPage(UINT templateId, CWnd* parent) : CVqPropertyPageBase(templateId, parent) {}
+    CSettingsPendingPage(UINT templateId, CWnd* parent);
 };

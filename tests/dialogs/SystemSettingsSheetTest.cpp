@@ -156,6 +156,9 @@ TEST_F(SystemSettingsSheetTest, TheSheetKeepsOnlyThePagesItWasNotToldToLeave) {
 TEST_F(SystemSettingsSheetTest, AHelpClickAddsThePagesTopicToTheHelpFile) {
     Write("HelpID.cfg", "[系统设置-风格设置]\r\n颜色与选项。\r\n");
     auto sheet = OpenSheet(30853);
+    const char* const captions[] = {"风格设置",   "字体设置", "基本参数设置", "高级参数设置", "实时解盘设置",
+                                    "外部程序", "定义常用指标", "指标组合设置", "自定义键盘"};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(sheet->GetPage(i)->GetCaption(), CString(captions[i])) << i;
     sheet->SendMessage(WM_NCLBUTTONDOWN, HTHELP, 0);
     EXPECT_EQ(GetDataTipWindow()->GetText().Left(9), CString("这是什么?"));
     EXPECT_NE(Read("HelpID.cfg").find("[系统设置-字体设置]"), std::string::npos);

@@ -55,4 +55,60 @@ TEST(SettingsScenario, TheTickerColourChosenInItsSheetSurvivesARestart) {
     EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
+// The quote board's rows between the name and price columns: how many of
+// its pixels are pure red (the background chosen below).
+int RedBoardPixels(e2e::Session& session, const std::string& shot) {
+    const ImageData image = session.Screenshot(shot);
+    if (image.IsNull()) return 0;
+    int red = 0;
+    for (int y = 300; y < 900; y += 7)
+        for (int x = 200; x < 1500; x += 11) {
+            const COLORREF c = image.ColorAt(x, y);
+            red += GetRValue(c) > 240 && GetGValue(c) < 15 && GetBValue(c) < 15;
+        }
+    return red;
+}
+
+// 工具 → 系统设置 opens on 风格设置; the palette of the row 背景 (the first)
+// picks pure red; 确定 writes the current scheme, which the next start applies.
+TEST(SettingsScenario, TheBackgroundChosenInSystemSettingsIsShownAtOnceAndAfterARestart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ASSERT_TRUE(first.WaitForField("board.top", "600000"));
+    EXPECT_LT(RedBoardPixels(first, "board-before"), 100);
+
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && !first.HasWindow(sheet); ++tries) {
+        first.Click(433, 10);  // 工具
+        first.Click(467, 99);  // 系统设置(S)...
+        first.WaitUntil([&] { return first.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(first.HasWindow(sheet)) << "the settings sheet opens";
+    first.Screenshot("settings-130");
+    // The sample of the row 背景 opens the palette; its pure red cell.
+    auto paletteShown = [&] {
+        const ImageData image = first.Screenshot("palette");
+        if (image.IsNull()) return false;
+        const COLORREF c = image.ColorAt(625, 472);
+        return GetRValue(c) > 240 && GetGValue(c) < 15 && GetBValue(c) < 15;
+    };
+    for (int tries = 0; tries < 3 && !paletteShown(); ++tries) {
+        first.Click(598, 386);
+        first.WaitUntil(paletteShown, std::chrono::milliseconds(2000));
+    }
+    ASSERT_TRUE(paletteShown()) << "the row's palette opens";
+    first.Click(625, 472);
+    first.Click(909, 676);  // the sheet's 确定
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(sheet); })) << "确定 closes the sheet";
+    EXPECT_TRUE(first.WaitUntil([&] { return RedBoardPixels(first, "board-applied") > 1000; })) << "shown at once";
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(first.Home()))) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    EXPECT_TRUE(second.WaitUntil([&] { return RedBoardPixels(second, "board-restarted") > 1000; }));
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
 }  // namespace

@@ -809,6 +809,20 @@ int WriteDemoSystemBlocks(int stocksPerMarket) {
     return written;
 }
 
+// A page style whose colour and font schemes are "经典", so that the
+// settings sheet saves the user's colours and fonts into a current scheme
+// that the next start applies. Files the user has are left alone.
+void WriteDemoSchemes(const std::string& home) {
+    const std::string style = home + "Setting/windowstyle.ini";
+    if (!files::Exists(style))
+        WriteText(style, std::string("[页面风格]\r\n当前风格=经典\r\n配色模板=经典\r\n字体模板=经典\r\n"
+                                     "[经典]\r\n风格ID=0\r\n"));
+    for (const char* name : {"ColorTempl.cfg", "FontTempl.cfg"}) {
+        const std::string scheme = home + "Setting/" + name;
+        if (!files::Exists(scheme)) WriteText(scheme, std::string("[经典]\r\n"));
+    }
+}
+
 }  // namespace
 
 DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report) {
@@ -827,6 +841,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             // Pictures of the Setting folder are filled in whenever missing.
             if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
             if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
+            WriteDemoSchemes(home);
             say("demo data of this version present: left alone");
             return DemoResult::LeftAlone;
         }
@@ -1001,6 +1016,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         return DemoResult::Failed;
     }
     if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
+    WriteDemoSchemes(home);
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);
