@@ -64,7 +64,10 @@ CDrawLongLine::CDrawLongLine(const CRect& rect, CVqMinuteFigure* figure)
 // ---- horizontal line ----
 
 CDrawLevelLine::CDrawLevelLine(const CRect& rect, CVqMinuteFigure* figure)
-    : CDrawTrendLine(rect, figure, kLeftOpen | kRightOpen, "LevelLine") {}
+    : CDrawLevelLine(rect, figure, "LevelLine") {}
+
+CDrawLevelLine::CDrawLevelLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag)
+    : CDrawTrendLine(rect, figure, kLeftOpen | kRightOpen, tag) {}
 
 CString CDrawLevelLine::LabelText() {
     CString text;
@@ -87,6 +90,10 @@ void CDrawLevelLine::DrawLines(CDC* dc) {
     const CSize extent = dc->GetTextExtent(text);
     m_labelSize = CSize(extent.cx + 2 * kLabelPadX, extent.cy + 2 * kLabelPadY);
     CRect box(ends.right, ends.bottom, ends.right + m_labelSize.cx, ends.bottom + m_labelSize.cy);
+    // Without room for the box right of the plot (the price axis on the
+    // left) it ends at the line's end, inside the plot, where it is seen.
+    if (box.right > m_pFigure->GetBoundsRect().right) box.OffsetRect(ends.right - box.right, 0);
+    m_rcLabel = box;
     dc->FillSolidRect(&box, kLabelBack);
     const COLORREF oldColour = dc->SetTextColor(kLabelText);
     CRect inner = box;

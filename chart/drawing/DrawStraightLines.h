@@ -49,9 +49,14 @@ public:
     int SetRectOnHost(const CRect& rect, CVqView* host) override;
     // The label's text: the first anchor's price in the painter's units.
     CString LabelText();
-    // The label box's size as last drawn.
+    // The label box's size and place as last drawn.
     CSize GetLabelSize() const { return m_labelSize; }
+    CRect GetLabelRect() const { return m_rcLabel; }
+
+protected:
+    CDrawLevelLine(const CRect& rect, CVqMinuteFigure* figure, const char* tag);
 
 private:
     CSize m_labelSize{kLabelWidth, kLabelHeight};
+    CRect m_rcLabel;
 };

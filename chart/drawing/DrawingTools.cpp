@@ -1,6 +1,7 @@
 #include "chart/drawing/DrawingTools.h"
 
 #include "chart/drawing/DrawArrow.h"
+#include "chart/drawing/DrawExchangeLine.h"
 #include "chart/drawing/DrawFanLines.h"
 #include "chart/drawing/DrawParallelLine.h"
 #include "chart/drawing/DrawRatioLines.h"
@@ -42,4 +43,5 @@ void InstallDrawingTools() {
         });
     RegisterDrawTool(30098, Make<CDrawText>);
     RegisterDrawTool(30101, Make<CDrawLevelLine>);
+    RegisterDrawTool(30102, Make<CDrawExchangeLine>);
 }

@@ -201,6 +201,9 @@ TEST_F(DrawingToolsTest, TheHorizontalLineStaysLeftOfItsLabelAndMovesOnlyAsAWhol
         EXPECT_EQ(fill.args[2] - fill.args[0], text.cx + 2 * CDrawLevelLine::kLabelPadX);
         EXPECT_EQ(fill.args[3] - fill.args[1], text.cy + 2 * CDrawLevelLine::kLabelPadY);
         EXPECT_EQ(line->GetLabelSize(), CSize(fill.args[2] - fill.args[0], fill.args[3] - fill.args[1]));
+        // The figure has no room right of its plot: the box stays inside it.
+        EXPECT_LE(fill.args[2], main->GetBoundsRect().right);
+        EXPECT_GE(fill.args[0], plot.left);
     }
     EXPECT_TRUE(filled);
     const int a = main->GetAxisRect().right - line->GetLabelSize().cx - 10;

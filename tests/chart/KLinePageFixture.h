@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
         if (code == kCursorBarNotify && record) cursorNotices.push_back(*static_cast<const CursorBarNotice*>(record));
         return 0;
     }
+    // The property service: answered by the case's hook when it sets one.
+    INT_PTR ShowDrawingProperties(const DrawingPropertyRecord* records) override {
+        return properties ? properties(records) : 0;
+    }
+    std::function<INT_PTR(const DrawingPropertyRecord*)> properties;
     std::vector<UINT> commands;
     std::vector<CursorBarNotice> cursorNotices;
     int answer = 0;
