@@ -171,20 +171,13 @@ constexpr PendingRow kPendingWindows[] = {
     {29811, "网页对话框", 1},
     {29815, "股市计算器", 0},
     {29818, "期货计算器", 0},
-    // The analysis reports (指标排列, 交易系统评价, 热门板块, 强弱, 区间分析).
-    {29870, "指标排列报表", 0},
+    // The analysis reports not built yet (交易系统评价, 热门板块).
     {29872, "交易系统评价", 0},
     {29878, "选择合约", 512},
     {29879, "叠加股票", 256},
     {29890, "选择区间", 2},
     {29895, "区间排序", 0},
     {29896, "热门板块分析", 0},
-    {29897, "强弱分析报表", 0},
-    {29913, "区间分析-涨跌幅度", 0},
-    {29914, "区间分析-换手率排名", 0},
-    {29915, "区间分析-量比幅度", 0},
-    {29916, "区间分析-震荡幅度", 0},
-    {29917, "区间分析", 0},
     {29918, "区间分析报表", 0},
     {29934, "更换图标", 0},
     {29991, "港股经纪追踪", 0},
@@ -215,6 +208,43 @@ int SettingsPageOf(UINT id) {
 }
 
 bool IsMultiChartPage(CViewCutPage* page) { return dynamic_cast<CViewMulti*>(page) != nullptr; }
+
+constexpr int kAnalysisPage = 26024;
+constexpr LONG kPeriodReportKind = 136;
+
+bool IsAnalysisReportCommand(UINT id) { return id == 29870 || id == 29897 || (id >= 29913 && id <= 29917); }
+
+// The analysis report commands: the analysis page shows the report of the
+// command's kind for the page's description, the command id in its code
+// field, and the report is asked to run (-1). A period report already
+// shown only switches its variant (-2), without a new run. Needs a page.
+bool RunAnalysisReport(UINT id, CViewCutPage* page) {
+    if (!IsAnalysisReportCommand(id)) return false;
+    if (!page) return true;
+    CStockParam request = page->GetPageRequest();
+    // An analysis page in front shows the report itself.
+    auto* view = dynamic_cast<CViewReportAnalysis*>(page);
+    CVqChildFrame* frame = view ? view->GetPageFrame() : OpenPage(kAnalysisPage);
+    if (!view) view = frame ? dynamic_cast<CViewReportAnalysis*>(frame->GetActiveCutPage()) : nullptr;
+    if (!view) return true;
+    const int32_t command = static_cast<int32_t>(id);
+    std::memcpy(&request.m_code, &command, sizeof command);
+    const int kind = ReportKindForCommand(id);
+    if (kind == -1) return true;
+    request.m_lId = kind;
+    const UINT compileData = RegisterWindowMessage("Compile Data");
+    if (kind == kPeriodReportKind && view->GetPageRequest().m_lId == kPeriodReportKind)
+        if (CWnd* report = view->GetReportWindow()) {
+            report->SendMessage(compileData, id, static_cast<LPARAM>(-2));
+            view->SetPageRequest(request);
+            view->ShowPageKind134(nullptr);
+            return true;
+        }
+    view->ShowPage(request, TRUE, TRUE, 0, FALSE);
+    frame->ActivateFrame(-1);
+    if (CWnd* report = view->GetReportWindow()) report->SendMessage(compileData, id, static_cast<LPARAM>(-1));
+    return true;
+}
 
 }  // namespace
 
@@ -284,7 +314,8 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
         if (figure) figure->OnPageKey(kDayCommandKey, nID, 0);
         return;
     }
-    if (RunFormulaWindow(nID) || RunExRightsCommand(nID, page) || RunPageCommand(nID, page) ||
+    if (RunAnalysisReport(nID, page) || RunFormulaWindow(nID) || RunExRightsCommand(nID, page) ||
+        RunPageCommand(nID, page) ||
         RunDialogCommand(nID, page))
         return;
     Forward(page, nID);

@@ -3,9 +3,13 @@
 #include "app/Environment.h"
 #include "app/LargeSettings.h"
 #include "app/PacketRecords.h"
+#include "app/ui/VqWinApp.h"
+#include "frames/ChildFrame.h"
 #include "frames/RangeExpansion.h"
 #include "frames/SelectionFrameCodes.h"
+#include "frames/VqChildFrame.h"
 #include "frames/standin/TaskProgressWindow.h"
+#include "pages/ViewReportAnalysis.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/ExchangeTable.h"
@@ -90,6 +94,39 @@ LRESULT StartForResults(CWnd& frame, WPARAM code, CLargeSettings* descriptor) {
     return 1;
 }
 
+// The report window of the analysis page the frame shows, or null.
+CWnd* AnalysisReportOf(CWnd& frame) {
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(&frame);
+    auto* page = pageFrame ? dynamic_cast<CViewReportAnalysis*>(pageFrame->GetActiveCutPage()) : nullptr;
+    return page ? page->GetReportWindow() : nullptr;
+}
+
+// A report asks to run: the analysis page (opened through the menu command
+// when the frame shows another page) hands its report the code and gets
+// the task descriptor back; the task runs with the report as the window
+// its results go to.
+LRESULT StartReport(CWnd& frame, WPARAM code, LPARAM argument) {
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(&frame);
+    CWnd* target = &frame;
+    if (pageFrame && !dynamic_cast<CViewReportAnalysis*>(pageFrame->GetActiveCutPage())) {
+        frame.SendMessage(WM_COMMAND, code, 0);
+        target = OpenOrActivatePage(26024);
+    }
+    CWnd* report = target ? AnalysisReportOf(*target) : nullptr;
+    if (!report) return 0;
+    auto* descriptor = reinterpret_cast<CLargeSettings*>(report->SendMessage(CompileDataMessage(), code, argument));
+    if (!descriptor) return 0;
+    ExpandRangeToStockList(descriptor->m_pRangeEntries.get(), nullptr);
+    if (StartTask(*descriptor, report) != 1) {
+        // Nothing runs: the report ends the run it prepared, so that its
+        // settings open again. (A busy engine may be running this report.)
+        if (FormulaTaskState().load() == kTaskIdle) report->SendMessage(CompileDataMessage(), 5, descriptor->m_wKind);
+        return 0;
+    }
+    ShowProgress(6);
+    return 1;
+}
+
 LRESULT ShowCount(LPARAM parameter) {
     standin::TaskProgressWindow* window = standin::CurrentTaskProgressWindow();
     const auto* record = reinterpret_cast<const RelayRecord*>(parameter);
@@ -137,6 +174,15 @@ LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled
     auto* descriptor = reinterpret_cast<CLargeSettings*>(parameter);
     switch (code) {
     case 16: return StartFromFrame(frame, descriptor);
+    case 29870:
+    case 29871:
+    case 29896:
+    case 29897:
+    case 29913:
+    case 29914:
+    case 29915:
+    case 29916:
+    case 29917: return StartReport(frame, code, parameter);
     case 29864:
     case 29865:
     case 29866:

@@ -2,6 +2,7 @@
 // operations forwarded to the grid, the HTML view and persistence.
 #include "grid/table/TableBaseWnd.h"
 #include "grid/table/TableBaseWndDetail.h"
+#include "grid/table/TableBaseWndReportAnalysis.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "controls/SkinScrollBar.h"
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
+#include "grid/reports/analysis/GridReportAnalysisBase.h"
 #include "grid/table/PimTabManageSet.h"
 #include "pages/DialogSplit.h"
 #include "pages/PageTableWindows.h"
@@ -739,6 +741,7 @@ void InstallTableWindowOps() {
     // plain table window.
     ops.create = [](int family, const CStockParam& param, CWnd* page) -> CWnd* {
         if (family == kDetailTable) return MakeDetailTable(page, param);
+        if (family == kAnalysisTable) return MakeAnalysisTable(page, param);
         return MakeReportTable(page, param);
     };
     ops.show = [](CWnd* window, CWnd* page, const CStockParam& param) {
@@ -798,7 +801,16 @@ void InstallTableWindowOps() {
         CVqGridTable::OpenStockFromList(stock, table->GetGrid(), page, VK_RETURN);
         return true;
     };
-    ops.takeCommand = [](CWnd* window, UINT command, CWnd*, const CStockParam&) -> int {
+    ops.takeCommand = [](CWnd* window, UINT command, CWnd*, const CStockParam& description) -> int {
+        // An analysis report takes the block or market as its range.
+        if (auto* analysis = dynamic_cast<CTableBaseWndReportAnalysis*>(window)) {
+            CGridReportAnalysisBase* grid = analysis->GetAnalysisGrid();
+            CStockParam request = description;
+            return grid ? static_cast<int>(grid->SendMessage(AnalysisCompileDataMessage(),
+                                                             reinterpret_cast<WPARAM>(grid),
+                                                             reinterpret_cast<LPARAM>(&request)))
+                        : 0;
+        }
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         if (!table || !table->IsGridValid()) return 0;
         if (command == kRemoveFromBlockCommand) return table->GetGrid()->RemoveStockFromBlock(TRUE, nullptr) == 1 ? 1 : 0;

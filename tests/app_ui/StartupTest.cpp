@@ -105,11 +105,11 @@ TEST_F(StartupTest, AboutTemplateDependsOnThePicture) {
 // A page that cannot show anything yet says so in Chinese, never by class.
 TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     ASSERT_TRUE(app->InitInstance());
-    CFrameWnd* analysis = OpenOrActivatePage(26024);
-    ASSERT_NE(analysis, nullptr);
-    auto* standIn = dynamic_cast<CStandInPageView*>(analysis->GetActiveView());
+    CFrameWnd* finance = OpenOrActivatePage(26025);
+    ASSERT_NE(finance, nullptr);
+    auto* standIn = dynamic_cast<CStandInPageView*>(finance->GetActiveView());
     ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->PlaceholderText(), CString("「报表分析」页面尚未完成。"));
+    EXPECT_EQ(standIn->PlaceholderText(), CString("「财务分析」页面尚未完成。"));
 
     CFrameWnd* quote = OpenOrActivatePage(-1);
     ASSERT_NE(quote, nullptr);

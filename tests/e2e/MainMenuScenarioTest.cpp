@@ -14,7 +14,7 @@ constexpr int kAnalysisMenuX = 176, kToolsMenuX = 412, kMenuBarY = 10;
 constexpr int kTechAnalysisY = 31, kPeriodsY = 143;
 constexpr int kFirstItemX = 197, kWeekX = 450, kWeekY = 297;
 constexpr int kCalculatorX = 473, kCalculatorY = 31;
-// The title tool bar's 排序 button (指标排列报表).
+// The title tool bar's 排序 button (the indicator ranking).
 constexpr int kSortButtonX = 256, kToolBarY = 51;
 
 int Period(const e2e::Session& session) {
@@ -54,11 +54,15 @@ TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
     session.Key("Return");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"提示")); }));
 
-    // The tool bar's 排序 button: its report window is not built yet either.
+    // The tool bar's 排序 button opens the indicator ranking: the history
+    // data warning, then the indicator chooser.
     session.Click(kSortButtonX, kToolBarY);
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); })) << session.Log();
     session.Key("Return");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"提示")); }));
+    EXPECT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"请选择技术指标")); }));
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"请选择技术指标")); }));
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewReportAnalysis");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

@@ -11,7 +11,6 @@ IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CVqHtmlView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewInfo, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewReportAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CStandInPageView)
@@ -34,7 +33,7 @@ bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
 
 bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
-        RUNTIME_CLASS(CViewSpecial),         RUNTIME_CLASS(CViewReportAnalysis),   RUNTIME_CLASS(CViewFinanceAnalysis),
+        RUNTIME_CLASS(CViewSpecial),         RUNTIME_CLASS(CViewFinanceAnalysis),
         RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),           RUNTIME_CLASS(CInfoTreeDisp),
         RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
         RUNTIME_CLASS(CViewLevel2Quote)};

@@ -40,7 +40,6 @@ public:
     };
 
 STANDIN_PAGE_VIEW(CViewSpecial)
-STANDIN_PAGE_VIEW(CViewReportAnalysis)
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
 STANDIN_PAGE_VIEW(CViewSearch)
 STANDIN_PAGE_VIEW(CFLHomeView)
@@ -110,4 +109,5 @@ public:
 // The report page (the quote board of the start page) lives apart, and so
 // does the detail page.
 #include "pages/ViewDetail.h"
+#include "pages/ViewReportAnalysis.h"
 #include "pages/ViewReport.h"

@@ -1,0 +1,23 @@
+// The analysis page (报表分析): a page whose main content is the analysis
+// table window, showing one batch analysis report (indicator ranking,
+// strength, period) chosen by the page kind. Answers the page receives go
+// to the table; WM_USER + 10 reaches the table only while the page shows
+// it alone.
+#pragma once
+
+#include "pages/ViewCutPage.h"
+
+class CViewReportAnalysis : public CViewCutPage {
+    DECLARE_DYNCREATE(CViewReportAnalysis)
+public:
+    void OnDraw(CDC* pDC) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CWnd* GetTableWindow() const { return GetMainTable(); }
+    // The report window of the page's table, or null.
+    CWnd* GetReportWindow() const;
+    // The page shows its report in a table of its own (another analysis
+    // page keeps its report).
+    int ShowPageKind134(StockInfo*) override;
+    // The page shows its own table alone.
+    bool IsSingleTableMode() const;
+};
