@@ -22,7 +22,8 @@ BOOL CScrollBarOverlay::Attach(CWnd* owner, int kind) {
     m_owner = owner;
     m_kind = kind;
     owner->ModifyStyle(0, WS_CLIPSIBLINGS);
-    if (!Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), owner->GetParent(), kOverlayId)) return FALSE;
+    if (!Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), owner->GetParent(), kOverlayId))
+        return FALSE;
     Reposition();
     return TRUE;
 }
@@ -131,5 +132,6 @@ LRESULT CScrollBarOverlay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         mem.SelectObject(old);
         return 0;
     }
-    return CStatic::WindowProc(message, wParam, lParam);
+    if (message == WM_ERASEBKGND) return TRUE;
+    return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -1,14 +1,14 @@
-// A static child laid exactly over the vertical (kind 1) or horizontal
+// A child laid exactly over the vertical (kind 1) or horizontal
 // (kind 0) scroll bar of its owner window, a sibling of the owner, painting
-// that bar in dark greys. It only paints: static and without the notify
-// style, it lets every mouse action through to the real bar beneath. A bar
-// of 45 pixels or less along its length is left unpainted.
+// that bar in dark greys. It only paints (a plain window of its own class,
+// since the platform's static controls draw themselves). A bar of 45 pixels
+// or less along its length is left unpainted.
 #pragma once
 
 #include "controls/ScrollShade.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Wnd.h"
 
-class CScrollBarOverlay : public CStatic {
+class CScrollBarOverlay : public CWnd {
 public:
     CScrollBarOverlay();
     ~CScrollBarOverlay() override;

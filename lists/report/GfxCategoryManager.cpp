@@ -148,9 +148,8 @@ int CGfxCategoryManager::InsertItem(CGfxListCtrl* list, LPARAM itemData) {
         if (!fresh && m_categories[c].items.size() == before[c]) continue;
         const GfxCategory& category = m_categories[c];
         const LPARAM data = RowData(static_cast<int>(c));
-        int row = -1;
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (static_cast<LPARAM>(list->GetItemData(i)) == data) row = i;
+        LVFINDINFO find{LVFI_PARAM, nullptr, data};
+        int row = list->FindItem(&find, -1);
         if (row < 0) {
             row = list->GetItemCount();
             InsertRow(list, row, RowText(category), data);

@@ -229,6 +229,9 @@ TEST_F(ExListTest, PictureOfHiddenColumnSortMarkTintHotItemAndOverlay) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 29, 10, 0, 0};
     ::SetScrollInfo(list.GetSafeHwnd(), SB_VERT, &si, TRUE);
     list.AttachScrollOverlay();
+    CRect bar;
+    list.Overlay().GetWindowRect(&bar);
+    EXPECT_FALSE(bar.IsRectEmpty()) << "the overlay lies over the bar";
     CRect row;
     list.GetItemRect(4, &row, LVIR_BOUNDS);
     list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 20, row.CenterPoint().y));
