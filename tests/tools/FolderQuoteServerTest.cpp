@@ -107,6 +107,31 @@ TEST_F(FolderQuoteServerTest, AnswersEqualTheLocalChannelsByteForByte) {
     }
 }
 
+// The lead indexes' day trend (0x0309), which the right-hand panel's index
+// tab asks for, is the stored day trend under its own type.
+TEST_F(FolderQuoteServerTest, ALeadIndexsDayTrendIsTheStoredDayTrendUnderItsOwnType) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    const std::vector<std::string> local = Local(Packet(0x0304, kIndex, CodeBody(kIndex, 12)));
+    ASSERT_EQ(local.size(), 1u) << "the demo folder files the index's day trend";
+    ASSERT_TRUE(client.Send(Packet(0x0309, kIndex, CodeBody(kIndex, 12))));
+    std::string got;
+    ASSERT_TRUE(client.NextData(got));
+    ASSERT_EQ(got.size(), local[0].size());
+    uint16_t type = 0;
+    std::memcpy(&type, got.data(), 2);
+    EXPECT_EQ(type, 0x0309);
+    EXPECT_TRUE(got.compare(2, std::string::npos, local[0], 2, std::string::npos) == 0);
+    // A past day the store does not answer gets the head alone.
+    std::string pastDay = CodeBody(kIndex, 12);
+    const int32_t day = 20240102;
+    std::memcpy(pastDay.data() + 8, &day, 4);
+    ASSERT_TRUE(client.Send(Packet(0x0309, kIndex, pastDay)));
+    ASSERT_TRUE(client.NextData(got));
+    EXPECT_EQ(got.size(), sizeof(RequestHeader));
+}
+
 TEST_F(FolderQuoteServerTest, AMultiPacketIsAnsweredPartByPart) {
     const std::string first = Packet(0x0201, kShares, CodeBody(kShares), 1);
     const std::string second = Packet(0x0301, kIndex, CodeBody(kIndex));

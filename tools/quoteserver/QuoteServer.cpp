@@ -28,6 +28,9 @@ struct QuoteServer::Client {
 
 namespace {
 constexpr uint16_t kMultiPacket = 0x8FFE;
+// Day trend of a given day, and the same for the lead indexes with their lead line.
+constexpr uint16_t kDayTrend = 0x0304;
+constexpr uint16_t kLeadDayTrend = 0x0309;
 constexpr int kMaxSubscribed = 20000;
 constexpr uint16_t kPushTypes[2] = {0x0A01, 0x0A03};
 // The 4-byte block a side connection sends after each batch.
@@ -339,6 +342,9 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         const bool lie = TakeFault(NextFault::CountBeyondRecords);
         return {BuildRealtimeAnswer(head, codes, lie ? 30000 : 0)};
     }
+    case kLeadDayTrend:
+        if (m_store) return AnswerLeadDayTrend(request);
+        break;
     default: break;
     }
     if (m_store) {
@@ -347,6 +353,25 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         if (!answers.empty()) return answers;
     }
     const RequestHeader answer = AnswerHeadFor(head, head.m_wType);
+    return {std::string(reinterpret_cast<const char*>(&answer), sizeof answer)};
+}
+
+// A lead index's day trend is the stored day trend under its own type: the
+// store answers day trends of the other stocks only.
+std::vector<std::string> QuoteServer::AnswerLeadDayTrend(const std::string& request) {
+    std::string asDayTrend = request;
+    const uint16_t dayTrend = kDayTrend;
+    std::memcpy(asDayTrend.data(), &dayTrend, sizeof dayTrend);
+    FlushRequestStocks(asDayTrend);
+    std::vector<std::string> answers = m_store->Answer(asDayTrend);
+    for (std::string& answer : answers) {
+        if (answer.size() < sizeof(uint16_t)) continue;
+        const uint16_t lead = kLeadDayTrend;
+        std::memcpy(answer.data(), &lead, sizeof lead);
+    }
+    if (!answers.empty()) return answers;
+    ByteReader reader(request);
+    const RequestHeader answer = AnswerHeadFor(reader.Read<RequestHeader>(), kLeadDayTrend);
     return {std::string(reinterpret_cast<const char*>(&answer), sizeof answer)};
 }
 

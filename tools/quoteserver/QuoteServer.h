@@ -120,6 +120,7 @@ private:
     // in turn).
     std::vector<std::string> Answers(Client& client, const std::string& request);
     std::vector<std::string> AnswerOne(Client& client, const std::string& request);
+    std::vector<std::string> AnswerLeadDayTrend(const std::string& request);
     // The push subscription of the client grows by the request's codes.
     void Subscribe(Client& client, const RequestHeader& head, ByteReader& codes);
     // Clears the pending fault when it is this one (traced); whether it was.
