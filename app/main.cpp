@@ -26,12 +26,14 @@
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
 #include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/MainFrame.h"
 #include "frames/TickerBlockQuery.h"
+#include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/TickerColumnChoices.h"
@@ -43,6 +45,7 @@
 #include "info/InfoContentList.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
+#include "pages/ViewCutPage.h"
 #include "pages/PageRequests.h"
 #include "platform/CrashReport.h"
 #include "platform/DynLib.h"
@@ -126,6 +129,14 @@ int main(int argc, char** argv) {
     };
     // The settings commands open the system settings sheet.
     SettingsSheetOpener() = &SetupOptionsDialog;
+    // Saved parameters restart a running page turn with the new period.
+    CSystemParamPage::AfterSave() = [] {
+        CVqChildFrame* frame = GetActiveChildFrame();
+        auto* page = frame ? dynamic_cast<CViewCutPage*>(frame->GetActiveView()) : nullptr;
+        if (!page || !page->m_bAutoPageTurn) return;
+        page->SetAutoPageTurn(0);
+        page->SetAutoPageTurn(1);
+    };
     // Side connections for bulk requests (made one second after start-up).
     InstallDownloadTemplates();
     // 数据下载 opens a download window of its own.

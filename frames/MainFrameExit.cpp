@@ -11,6 +11,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "controls/CountdownMessageBox.h"
+#include "controls/DataTip.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/HandleRegistry.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr DWORD kQuickHideKeyOption = 26228;
+constexpr DWORD kTipLinesOption = 26175;  // "TIP提示文本显示最大行数"
+constexpr DWORD kTipDelayOption = 26176;  // "TIP提示自动激活等待时间", milliseconds
 constexpr DWORD kQuickHideNoticeOption = 26213;  // "快速隐藏时候显示提示"
 constexpr UINT kStateVersion = 1;
 
@@ -76,6 +79,12 @@ void RegisterMainHotKeys(CWnd* mainWindow) {
         QuickHideKeyOf(static_cast<DWORD>(GetEnvironment()->GetOptionIntByKey(kQuickHideKeyOption)), modifiers, vk);
     }
     RegisterHotKey(window, kHotKeyQuickHide, modifiers, vk);
+    // The data tip's line count and activation delay follow their options.
+    CEnvironment* env = GetEnvironment();
+    if (env->FindOptionByKey(kTipLinesOption))
+        SetDataTipMaxLines(static_cast<WORD>(env->GetOptionIntByKey(kTipLinesOption)));
+    if (env->FindOptionByKey(kTipDelayOption))
+        if (const int delay = env->GetOptionIntByKey(kTipDelayOption)) SetDataTipDelay(static_cast<WORD>(delay));
 }
 
 void OnMainHotKey(CWnd* mainWindow, int id) {

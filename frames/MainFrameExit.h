@@ -39,7 +39,8 @@ BOOL SendCompCommand(CWnd* mainWindow, int code);
 // Timer 102: the automatic starts "自动启动预警" and "自动启动选股" of
 // AdvanceFile.cfg, section "选项".
 void RunAutoStarts(CWnd* mainWindow);
-// Registers the four hot keys (the quick-hide key from its option value).
+// Registers the four hot keys (the quick-hide key from its option value)
+// and sets the data tip's line count and activation delay from theirs.
 void RegisterMainHotKeys(CWnd* mainWindow);
 // The modifiers and key of a quick-hide option value (bits 16-23: 1 Shift,
 // 2 Ctrl, 4 Alt; 122 alone means Ctrl+F11).

@@ -2,6 +2,7 @@
 
 #include "dialogs/settings/DlgColorSetting.h"
 #include "dialogs/settings/SettingsPendingPage.h"
+#include "dialogs/settings/SystemParamPage.h"
 
 CSystemSetProSheet::CSystemSetProSheet(LPCTSTR caption, CWnd* parent, UINT firstPage)
     : CVqPropertySheetBase(caption, parent, firstPage) {
@@ -48,7 +49,9 @@ BOOL CSystemSetProSheet::OnInitDialog() {
 void AddSystemSettingsPages(CSystemSetProSheet& sheet, CWnd* parent) {
     sheet.AddPage(new CDlgColorSetting(CDlgColorSetting::IDD_COLORS, parent, kSchemeColors | kSchemeOptions), 130, 0);
     sheet.AddPage(new CDlgColorSetting(CDlgColorSetting::IDD_FONTS, parent, kSchemeFonts), 30853, 0);
-    for (UINT id : {294u, 10102u, 10161u, 10020u, 30849u, 10091u, 30851u})
+    sheet.AddPage(new CSystemParamPage(parent), 294, 0);
+    sheet.AddPage(new CSystemParamPage(CSystemParamPage::IDD_ADVANCED, parent), 10102, 0);
+    for (UINT id : {10161u, 10020u, 30849u, 10091u, 30851u})
         sheet.AddPage(new CSettingsPendingPage(id, parent), id, 0);
 }
 

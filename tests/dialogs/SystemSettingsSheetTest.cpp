@@ -16,6 +16,9 @@
 #include "controls/DataTip.h"
 #include "controls/InputStringDialog.h"
 #include "dialogs/settings/DlgColorSetting.h"
+#include "dialogs/settings/SystemParamPage.h"
+#include "platform/ui/HotKeyCtrl.h"
+#include "platform/ui/HotKeys.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -261,6 +264,98 @@ TEST_F(SystemSettingsSheetTest, ChoosingAnotherSchemeSavesTheShownOneFirst) {
     EXPECT_EQ(page.CurrentName(), CString("Blue"));
     EXPECT_EQ(GetPrivateProfileCString("system", "ColorTempl.cfg", "", GetMainProfilePath()), CString("Blue"));
     sheet->DestroyWindow();
+}
+
+// ---- The parameter pages ----
+
+CString SchemeLine(const char* key) {
+    return GetPrivateProfileCString("经典", key, "", GetTemplFilePathNoCreate(kSchemeColors));
+}
+
+TEST_F(SystemSettingsSheetTest, ParameterOkChecksTheNumbersAndWritesSchemeProfileAndHotKey) {
+    Write("ColorTempl.cfg", "[经典]\r\n");
+    std::vector<std::pair<UINT, UINT>> registered;  // (modifiers, key) of the quick-hide key
+    const HotKeyService previous = SetHotKeyService({[&](HWND, int id, UINT modifiers, UINT vk) {
+                                                         if (id == 99998) registered.emplace_back(modifiers, vk);
+                                                         return TRUE;
+                                                     },
+                                                     [](HWND, int) { return TRUE; }});
+    for (const char* typed : {"0", "70000", "99", "250"}) {
+        auto sheet = OpenSheet(294);
+        sheet->SetActivePage(3);  // 高级参数设置 too
+        CPropertyPage& basic = *sheet->FindPageById(294);
+        CPropertyPage& advanced = *sheet->FindPageById(10102);
+        basic.SetDlgItemText(26176, typed);
+        basic.GetDlgItem(26228)->SendMessage(HKM_SETHOTKEY, MAKEWORD(0x7A, HOTKEYF_SHIFT), 0);
+        advanced.SetDlgItemText(26170, "30");
+        advanced.SetDlgItemText(26178, "5");
+        advanced.SetDlgItemText(26179, "40");
+        advanced.SetDlgItemText(26172, "123");
+        sheet->PressButton(PSBTN_OK);
+        const char* saved = std::string(typed) == "250" ? "250" : "800";
+        EXPECT_EQ(env->FindOptionItem(4051)->value, CString(saved)) << typed;
+        EXPECT_EQ(SchemeLine("TIP提示自动激活等待时间-4051"), CString("8;4051;2;") + saved) << typed;
+    }
+    SetHotKeyService(previous);
+    EXPECT_EQ(env->FindOptionItem(4048)->value, CString("65658"));  // Shift+F11
+    ASSERT_FALSE(registered.empty());
+    EXPECT_EQ(registered.back(), std::make_pair(UINT(MOD_SHIFT), UINT(0x7A))) << "registered at once";
+    EXPECT_EQ(env->FindOptionItem(4029)->value, CString("120")) << "minutes kept as a multiple of 5";
+    const CString profile = GetMainProfilePath();
+    EXPECT_EQ(GetPrivateProfileCString("多日线天数", "多日线天数", "", profile), CString("30"));
+    EXPECT_EQ(GetPrivateProfileCString("通讯测试时间", "自动连接测试最长等待时间", "", profile), CString("5"));
+    EXPECT_EQ(GetPrivateProfileCString("K线右边边界宽度", "K线右边边界宽度", "", profile), CString("40"));
+}
+
+TEST_F(SystemSettingsSheetTest, WithoutACurrentSchemeParameterOkLeavesTheSchemeFile) {
+    Write("CorvelStar.ini", "[system]\r\n");
+    Write("ColorTempl.cfg", "[经典]\r\n");
+    auto sheet = OpenSheet(294);
+    sheet->FindPageById(294)->SetDlgItemText(26165, "7");
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_EQ(env->FindOptionItem(4019)->value, CString("7"));
+    EXPECT_EQ(Read("ColorTempl.cfg"), "[经典]\r\n");
+}
+
+// The colour page's restore command makes both parameter pages show the
+// defaults at once; a list already showing an entry keeps it.
+TEST_F(SystemSettingsSheetTest, RestoredDefaultsShowOnTheParameterPagesAtOnce) {
+    env->FindOptionItem(4024)->value = "30";
+    env->FindOptionItem(4047)->value = "0";
+    env->FindOptionItem(4034)->value = "1,横向表格线";
+    auto sheet = OpenSheet(294);
+    sheet->SetActivePage(3);
+    CPropertyPage& basic = *sheet->FindPageById(294);
+    CPropertyPage& advanced = *sheet->FindPageById(10102);
+    CString text;
+    advanced.GetDlgItemText(26170, text);
+    EXPECT_EQ(text, CString("30"));
+    EXPECT_EQ(basic.IsDlgButtonChecked(26213), 0u);
+    auto& lines = *static_cast<CComboBox*>(basic.GetDlgItem(26188));
+    EXPECT_EQ(lines.GetCurSel(), 0);
+    lines.SetCurSel(2);
+    auto& grid = *static_cast<CComboBox*>(basic.GetDlgItem(26187));
+    EXPECT_EQ(grid.GetCurSel(), 4) << "2*2";
+    grid.SetCurSel(-1);
+
+    ColorPage(*sheet).OnRestoreDefaults();
+    ProcessPendingEvents(50);
+    advanced.GetDlgItemText(26170, text);
+    EXPECT_EQ(text, CString("10"));
+    EXPECT_EQ(basic.IsDlgButtonChecked(26213), 1u);
+    EXPECT_EQ(lines.GetCurSel(), 2) << "a shown entry stays";
+    EXPECT_EQ(grid.GetCurSel(), 4) << "an empty list takes the default";
+    sheet->PressButton(PSBTN_CANCEL);
+}
+
+TEST_F(SystemSettingsSheetTest, ParameterCancelKeepsTheItems) {
+    Write("ColorTempl.cfg", "[经典]\r\n");
+    const CString before = env->FindOptionItem(4050)->value;
+    auto sheet = OpenSheet(294);
+    sheet->FindPageById(294)->SetDlgItemText(26175, "3");
+    sheet->PressButton(PSBTN_CANCEL);
+    EXPECT_EQ(env->FindOptionItem(4050)->value, before);
+    EXPECT_EQ(Read("ColorTempl.cfg"), "[经典]\r\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/support/TestSupport.h"
 
 
 namespace {
@@ -109,6 +110,34 @@ TEST(SettingsScenario, TheBackgroundChosenInSystemSettingsIsShownAtOnceAndAfterA
     ASSERT_TRUE(second.WaitForField("board.top", "600000"));
     EXPECT_TRUE(second.WaitUntil([&] { return RedBoardPixels(second, "board-restarted") > 1000; }));
     EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+// 基本参数设置: Shift+F11 pressed in the quick-hide box is written into the
+// current scheme by 确定 ("8;4048;2;65658").
+TEST(SettingsScenario, AHotKeyPressedOnTheParametersPageIsSaved) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && !session.HasWindow(sheet); ++tries) {
+        session.Click(433, 10);  // 工具
+        session.Click(467, 99);  // 系统设置(S)...
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(sheet)) << "the settings sheet opens";
+    session.Click(743, 323);  // the tab 基本参数设置
+    session.Click(730, 493);  // the box 激活热键
+    session.Key("shift+F11");
+    session.Screenshot("settings-294");
+    session.Click(909, 676);  // 确定
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(sheet); })) << "确定 closes the sheet";
+    std::string scheme;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        scheme = testsupport::ReadFileBytes(session.Home() + "/Setting/ColorTempl.cfg");
+        return scheme.find("=8;4048;2;65658") != std::string::npos;
+    })) << scheme;
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 }  // namespace
