@@ -78,6 +78,25 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return r;
         }
         case WM_DESTROY: m_engine.OnDestroy(); break;
+        case WM_KEYDOWN: {
+            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            IListCtrlExSink* sink = m_engine.Sink();
+            return sink ? sink->OnKeyDown(this, static_cast<UINT>(wParam)) : r;
+        }
+        case WM_LBUTTONDBLCLK: {
+            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            const CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+            if (IListCtrlExSink* sink = m_engine.Sink()) sink->OnDblClick(this, point.x, point.y, HitTest(point));
+            return r;
+        }
+        case WM_KILLFOCUS:
+        case WM_SETFOCUS: {
+            const LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
+            // The first selected item loses the focus mark with the list and gets it back.
+            const int first = GetNextItem(-1, LVNI_SELECTED);
+            if (first >= 0) SetItemState(first, message == WM_SETFOCUS ? LVIS_FOCUSED : 0, LVIS_FOCUSED);
+            return r;
+        }
         default: break;
     }
     return CListCtrl::WindowProc(message, wParam, lParam);
@@ -108,8 +127,10 @@ BOOL CListCtrlEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRES
             default: handled = CListCtrl::OnChildNotify(message, wParam, lParam, pResult); break;
         }
     } else {
-        handled = CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
+        return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
     }
+    // Every reflected notification reaches the sink as well.
+    if (IListCtrlExSink* sink = m_engine.Sink()) sink->OnChildNotify(message, wParam, lParam, pResult);
     return handled;
 }
 

@@ -67,6 +67,7 @@ public:
 
     void SetOwnerList(CListCtrl* list) { m_list = list; }
     void SetSink(IListCtrlExSink* sink) { m_sink = sink; }
+    IListCtrlExSink* Sink() const { return m_sink; }
     void SetListKind(int kind) { m_listKind = kind; }
     int GetListKind() const { return m_listKind; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -242,4 +243,40 @@ TEST_F(ExListTest, PictureOfHiddenColumnSortMarkTintHotItemAndOverlay) {
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("ext_list_png");
     EXPECT_TRUE(RenderWindowToPng(&host, (dir + "ext-list.png").c_str()));
+}
+
+TEST_F(ExListTest, TheSinkHearsKeysDoubleClicksClicksAndUnhandledNotifications) {
+    struct Sink : IListCtrlExSink {
+        std::vector<std::string> heard;
+        BOOL OnKeyDown(CListCtrl*, UINT key) override {
+            heard.push_back("key " + std::to_string(key));
+            return 5;
+        }
+        void OnDblClick(CListCtrl*, int, int, int item) override { heard.push_back("dbl " + std::to_string(item)); }
+        BOOL OnMouseMove(CListCtrl*, int, int) override { return FALSE; }
+        void OnColumnClick(NMHDR*, LRESULT*, int sort) override { heard.push_back("sort " + std::to_string(sort)); }
+        void OnContextMenu(CListCtrl*, CWnd*) override { heard.push_back("menu"); }
+        void OnChildNotify(UINT, WPARAM, LPARAM lParam, LRESULT*) override {
+            heard.push_back("notify " + std::to_string(static_cast<int>(reinterpret_cast<NMHDR*>(lParam)->code)));
+        }
+    } sink;
+    engine().SetSink(&sink);
+    EXPECT_EQ(5, list.SendMessage(WM_KEYDOWN, VK_HOME));
+    CRect row;
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 5, row.CenterPoint().y));
+    NMHDR other{list.GetSafeHwnd(), 31, NM_RCLICK};
+    host.SendMessage(WM_NOTIFY, 31, reinterpret_cast<LPARAM>(&other));
+    NMLISTVIEW click{NMHDR{list.GetSafeHwnd(), 31, LVN_COLUMNCLICK}, -1, 0, 0, 0, 0, POINT{0, 0}, 0};
+    host.SendMessage(WM_NOTIFY, 31, reinterpret_cast<LPARAM>(&click));
+    list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.GetSafeHwnd()), 0);
+    // The list's own item-change notices reach the sink too; they are left out here.
+    const std::string changed = "notify " + std::to_string(static_cast<int>(LVN_ITEMCHANGED));
+    sink.heard.erase(std::remove(sink.heard.begin(), sink.heard.end(), changed), sink.heard.end());
+    const std::vector<std::string> expected{"key " + std::to_string(VK_HOME),
+                                            "notify " + std::to_string(static_cast<int>(NM_DBLCLK)), "dbl 1",
+                                            "notify " + std::to_string(static_cast<int>(NM_RCLICK)), "sort 1",
+                                            "notify " + std::to_string(static_cast<int>(LVN_COLUMNCLICK)), "menu"};
+    EXPECT_EQ(expected, sink.heard);
+    engine().SetSink(nullptr);
 }
