@@ -41,6 +41,7 @@
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
+#include "grid/reports/analysis/GridSelectionResult.h"
 #include "info/BulletinListDialog.h"
 #include "info/InfoContentList.h"
 #include "info/PimPrompList.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
 
     // The report page shows its quote table.
     InstallTableWindowOps();
+    InstallSelectionResultGrid();
     // The right-hand strip's table panels.
     InstallRightPanelHosts();
     InstallRankingPanes();

@@ -88,7 +88,9 @@ LRESULT StartForResults(CWnd& frame, WPARAM code, CLargeSettings* descriptor) {
             AfxMessageBox("股票范围里没有股票列表，不能选股！");
         return 0;
     }
-    CWnd* results = LiveHost();
+    CWnd* grid = ResultGridWindowSlot();
+    if (grid && !::IsWindow(grid->GetSafeHwnd())) grid = ResultGridWindowSlot() = nullptr;
+    CWnd* results = grid ? grid : LiveHost();
     if (StartTask(*descriptor, results ? results : &frame) != 1) return 0;
     if (code != 29864) ShowProgress(6);
     return 1;
@@ -160,6 +162,11 @@ LRESULT ExpandRange(const std::vector<RangeEntry>* entries) {
 }  // namespace
 
 CWnd*& TaskHostWindowSlot() {
+    static CWnd* window = nullptr;
+    return window;
+}
+
+CWnd*& ResultGridWindowSlot() {
     static CWnd* window = nullptr;
     return window;
 }

@@ -15,6 +15,9 @@ class CWnd;
 
 // The formula plug-in's host window (null until it registers one).
 CWnd*& TaskHostWindowSlot();
+// The selection result grid made inside the host window (null until one
+// is made): selections started while it lives report their hits to it.
+CWnd*& ResultGridWindowSlot();
 // The status bar's message window, told "Compile Data" (1, 0) when the
 // intelligent selection is stopped (null until the status bar makes one).
 CWnd*& StatusBarWindowSlot();

@@ -3,8 +3,10 @@
 // and indicator-ranking reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
+#include "app/Environment.h"
 #include "data/PriceRules.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -14,8 +16,11 @@
 #include "grid/reports/analysis/AnalysisCells.h"
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "grid/reports/analysis/GridPhaseReport.h"
+#include "grid/reports/analysis/GridSelectionResult.h"
 #include "grid/reports/analysis/GridTechSortResult.h"
+#include "frames/TaskCodes.h"
 #include "platform/ui/MessageBox.h"
+#include "tasks/TaskEngine.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace {
@@ -407,6 +412,90 @@ TEST_F(AnalysisReportsTest, ABlockOfTheResultsIsWrittenOnlyWithANameAndStocks) {
     SendResult(report, S(0), {10});
     report.OnCompileData(5, 0);
     EXPECT_EQ(report.OnCompileData(2, reinterpret_cast<LPARAM>("")), 0);
+}
+
+}  // namespace
+
+// ---- selection results -----------------------------------------------------------------------------
+
+namespace {
+
+class SelectionResultTest : public AnalysisReportsTest {
+protected:
+    // The selection dialog's descriptor: a range of one market kind, a name.
+    static void Fill(CLargeSettings& dialog, const char* name) {
+        dialog.m_wKind = CLargeSettings::kTaskSelect;
+        dialog.m_pRangeEntries = std::make_shared<std::vector<RangeEntry>>(1, RangeEntry{"上证A股", 0x1101});
+        dialog.m_strTitle = name;
+        dialog.m_lEndDate = 20240105;
+    }
+};
+
+TEST_F(SelectionResultTest, TheResultTextGivesTheHitsAndTheirShareOfTheRangeTruncated) {
+    AddShanghai(150, 0x1201, 1);
+    auto& grid = Make<CGridSelectionResult>(137, 29864);
+    EXPECT_EQ(grid.Captions().size(), 19u) << "the default column set";
+    for (int hits : {12, 150}) {
+        RangeStockList().assign(1500, Stock(0x1201, "000001"));
+        CLargeSettings dialog;
+        Fill(dialog, "");
+        auto* settings = reinterpret_cast<CLargeSettings*>(grid.OnCompileData(29864, reinterpret_cast<LPARAM>(&dialog)));
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->m_pRangeEntries.get(), &grid.GetRange());
+        EXPECT_EQ(settings->m_wKind, CLargeSettings::kTaskSelect);
+        EXPECT_EQ(grid.GetRange().size(), 1u);
+        for (int i = 0; i < hits; ++i) SendResult(grid, Stock(0x1201, CString::Formatted("%06d", 1 + i)), {});
+        grid.OnCompileData(5, 0);
+        EXPECT_FALSE(grid.IsRunning());
+        EXPECT_EQ(grid.GetInfoTexts().at(kInfoResult),
+                  CString::Formatted("条件选股,共选中 %i 个，选中率 %i%%。 ", hits, hits == 12 ? 0 : 10));
+    }
+    RangeStockList().clear();
+    EXPECT_EQ(grid.OnCompileData(29865, -1), 0);
+}
+
+TEST_F(SelectionResultTest, ANamedSelectionKeepsItsHitsAsAUserBlockOnce) {
+    CEnvironment* environment = GetEnvironment();
+    ASSERT_NE(environment, nullptr);
+    auto& grid = Make<CGridSelectionResult>(137, 29864);
+    CLargeSettings dialog;
+    Fill(dialog, "选股结果");
+    ASSERT_TRUE(grid.OnCompileData(29864, reinterpret_cast<LPARAM>(&dialog)));
+    EXPECT_EQ(grid.GetSelectionName(), CString("选股结果"));
+    SendResult(grid, S(2), {});
+    SendResult(grid, S(0), {});
+    grid.OnCompileData(5, 0);
+    EXPECT_TRUE(grid.GetSelectionName().IsEmpty());
+    std::vector<StockInfo*> members;
+    environment->LoadBlockFile(&members, "选股结果", FALSE, nullptr);
+    std::vector<CString> codes;
+    for (const StockInfo* stock : members) codes.push_back(stock->GetCode());
+    std::sort(codes.begin(), codes.end(), [](const CString& a, const CString& b) { return a.str() < b.str(); });
+    EXPECT_EQ(codes, (std::vector<CString>{"600000", "600002"}));
+}
+
+TEST_F(SelectionResultTest, TheFrameMakesTheResultGridInsideTheTaskHost) {
+    LRESULT made = -1;
+    TaskHostWindowSlot() = nullptr;
+    EXPECT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 37, 0, &made));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(CGridSelectionResult::HandleResultGridCode(m_frame, 36, 0, &made));
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "host", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, m_frame, 5));
+    TaskHostWindowSlot() = &host;
+    ASSERT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 37, 0, &made));
+    auto* grid = reinterpret_cast<CGridSelectionResult*>(made);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(ResultGridWindowSlot(), grid);
+    EXPECT_EQ(grid->GetParent(), &host);
+    EXPECT_EQ(grid->GetDlgCtrlID(), 1001);
+    // A second grid replaces the first; a grid that goes leaves the slot.
+    ASSERT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 37, 0, &made));
+    EXPECT_EQ(ResultGridWindowSlot(), reinterpret_cast<CWnd*>(made));
+    reinterpret_cast<CWnd*>(made)->DestroyWindow();
+    EXPECT_EQ(ResultGridWindowSlot(), nullptr);
+    TaskHostWindowSlot() = nullptr;
+    host.DestroyWindow();
 }
 
 }  // namespace
