@@ -322,7 +322,10 @@ void CMainFrmTopTitle::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     }
     CVqChildFrame* frame = GetActiveChildFrame();
-    button->OnClick(frame);
+    // Menus and notices open at the button's bottom-left corner.
+    CPoint corner(button->rect.left, button->rect.bottom);
+    ClientToScreen(&corner);
+    button->OnClick(frame, corner.x, corner.y, &point);
 }
 
 LRESULT CMainFrmTopTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -125,20 +125,6 @@ void ResetTopBarSettingsForTesting() {
     Settings() = TopBarSettings();
 }
 
-int TopBarButton::OnClick(CWnd* target) const {
-    if ((flags & kHostButton) || !target || !target->GetSafeHwnd()) return 0;
-    if (flags & kMessage) {
-        target->SendMessage(kMessageButton, static_cast<WPARAM>(command), 0);
-        return 1;
-    }
-    // Pages, page groups, links, menus, notices and drags are the actions
-    // of the page-tab and information bars, which the buttons do not reach.
-    constexpr int kOtherActions = kFixedItemMenu | kPageGroup | kLink | kDrag | kPage | kPageList | kNotice;
-    if (flags & kOtherActions) return 0;
-    target->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
-    return 1;
-}
-
 std::unique_ptr<TopBarButton> CreateTopBarButton(TopBarButtonGroup* group, const std::vector<CString>& fields,
                                                  const TopBarSettings* settings) {
     if (fields.size() < 3) return nullptr;
@@ -171,6 +157,8 @@ void TopBarButtonGroup::Grow(int width, int height) {
 int TopBarButtonGroup::Load(const char* section, const char* fileName, const TopBarSettings* settings, int direction) {
     m_direction = direction;
     m_buttons.clear();
+    m_section = section ? section : "";
+    m_fileName = fileName ? fileName : "";
     const CString file = GetDirectory(DIR_SETTING) + (fileName ? fileName : "");
     if (!files::Exists(file.view())) return 0;
     std::vector<CString> keys;
@@ -328,6 +316,7 @@ CRect TopBarButtonGroup::GetBounds() const {
 }
 
 TopBarButton* TopBarButtonGroup::HitTest(int x, int y) {
+    if (!m_area.PtInRect(CPoint(x, y))) return nullptr;
     const bool fromEnd = m_direction == kRightToLeft || m_direction == kBottomToTop;
     const CPoint point(x, y);
     for (size_t n = 0; n < m_buttons.size(); ++n) {

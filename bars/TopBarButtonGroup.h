@@ -72,11 +72,23 @@ struct TopBarButton {
     TopBarButtonGroup* group = nullptr;
 
     bool Reacts() const { return command > 0 && !rect.IsRectEmpty(); }
-    // Command buttons send WM_COMMAND with the command to target, message
-    // buttons message 1124 with it; host buttons are their host's. 1 when
-    // something was sent.
-    int OnClick(CWnd* target) const;
+    // The click on the button (TopBarButtonActions.cpp): target is the
+    // window commanded, (screenX, screenY) where menus open, client the
+    // click point tested against a page button's close box (null: none).
+    // Nonzero when something was done.
+    int OnClick(CWnd* target, int screenX = 0, int screenY = 0, const CPoint* client = nullptr);
+    // A copy without images and menu items.
+    std::unique_ptr<TopBarButton> Copy() const;
+
+private:
+    int OnPageClick(const CPoint* client);
+    int OnPageListClick(int screenX, int screenY);
+    int OnCommandClick(CWnd* target);
 };
+
+// Shows the information tree bar at the tab with that key: 1 when the bar
+// was there, 0 when it had to be made (or could not be).
+int ShowInfoTreeTab(int key);
 
 // A button from the split fields of one line (null: no button). With a
 // group the button is added to it (a page-list button is left to the
@@ -117,6 +129,18 @@ public:
     int SelectedIndex() const { return m_selected; }
     bool m_loaded = false;
 
+    // The first button with the button's name (case counts) and its index;
+    // null when none.
+    TopBarButton* FindByName(const TopBarButton& button, int* index = nullptr);
+    // A copy of a page button not yet in the group goes before its last
+    // button (the page list); the group is saved.
+    void AddPageButton(const TopBarButton& button);
+    // Asks "是否从工具条里删除?"; Yes removes the button and saves.
+    void RemovePageButton(const TopBarButton& button);
+    // Rewrites the group's section with a line per button.
+    void Save();
+    const CString& Section() const { return m_section; }
+
 private:
     int Step(const TopBarButton& button, int drawnWidth) const;
     int DrawButton(CDC* dc, TopBarButton& button, const CRect& slot, bool selected, const TopBarSettings* settings);
@@ -129,4 +153,6 @@ private:
     int m_selected = -1;
     CRect m_area;
     int m_direction = kLeftToRight;
+    CString m_section;
+    CString m_fileName;
 };

@@ -1,3 +1,4 @@
+#include "frames/TopBarActions.h"
 #include "frames/MainFrame.h"
 
 #include <algorithm>
@@ -438,6 +439,7 @@ CControlBar* CMainFrame::LookupDialogBar(WORD kind) { return LookupWordMap(GetFr
 
 bool CMainFrame::CreateBars() {
     RegisterMainFrameResources();
+    InstallTopBarActions();
     EnableDocking(CBRS_ALIGN_ANY);
     if (!m_wndMainToolBar.CreateBar(this, kMainToolBarStyle, kMainToolBarId) ||
         !m_wndMainToolBar.LoadToolBar(IDR_MAIN_TOOLBAR))

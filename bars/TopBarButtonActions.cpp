@@ -1,0 +1,182 @@
+// What a click on a top bar button does, and the page buttons a group adds,
+// removes and writes back to its section.
+#include <cstdlib>
+
+#include "app/DirectoryTable.h"
+#include "app/ProfileHelpers.h"
+#include "bars/TopBarActions.h"
+#include "bars/TopBarButtonGroup.h"
+#include "controls/NuvMenu.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr UINT kClosePageCommand = 40507;
+constexpr UINT kNewLayoutCommand = 40502;
+constexpr UINT kSaveLayoutCommand = 40504;
+constexpr int kInfoCommand = 28508;
+constexpr int kFirstQuotePage = 28768, kLastQuotePage = 28772, kQuotePageExtra = 28790;
+
+TopBarActionHooks& Hooks() {
+    static TopBarActionHooks hooks;
+    return hooks;
+}
+
+bool IsQuotePageCommand(int command) {
+    return (command >= kFirstQuotePage && command <= kLastQuotePage) || command == kQuotePageExtra;
+}
+
+}  // namespace
+
+void SetTopBarActionHooks(const TopBarActionHooks& hooks) { Hooks() = hooks; }
+const TopBarActionHooks& GetTopBarActionHooks() { return Hooks(); }
+
+int ShowInfoTreeTab(int key) { return Hooks().showInfoTreeTab ? Hooks().showInfoTreeTab(key) : 0; }
+
+std::unique_ptr<TopBarButton> TopBarButton::Copy() const {
+    auto copy = std::make_unique<TopBarButton>();
+    copy->flags = flags & ~kHot;
+    copy->rect = rect;
+    copy->command = command;
+    copy->image = image;
+    copy->name = name;
+    copy->parameter = parameter;
+    copy->tip = tip;
+    copy->label = label;
+    return copy;
+}
+
+int TopBarButton::OnPageClick(const CPoint* client) {
+    const TopBarActionHooks& hooks = Hooks();
+    if (client && !closeBox.IsRectEmpty() && closeBox.PtInRect(*client)) {
+        if (CWnd* page = hooks.openLayout ? hooks.openLayout(name, 0) : nullptr)
+            page->SendMessage(WM_COMMAND, kClosePageCommand, 0);
+        closeBox.SetRectEmpty();
+        // The group may destroy this button: nothing of it is used after.
+        if (group) group->RemovePageButton(*this);
+        return 0;
+    }
+    return hooks.openLayout && hooks.openLayout(name, 1) ? 1 : 0;
+}
+
+// The saved layouts, then 新建... and 保存.
+int TopBarButton::OnPageListClick(int screenX, int screenY) {
+    if (items.empty()) return 0;
+    CNuvMenu menu;
+    if (!menu.CreatePopupMenu()) return 0;
+    for (size_t i = 0; i < items.size(); ++i) menu.AppendMenu(MF_STRING, i + 1, items[i]->label.GetString());
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, kNewLayoutCommand, "新建...");
+    menu.AppendMenu(MF_STRING, kSaveLayoutCommand, "保存");
+    const UINT chosen = static_cast<UINT>(
+        menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screenX, screenY, AfxGetMainWnd()));
+    const TopBarActionHooks& hooks = Hooks();
+    if (chosen == kNewLayoutCommand) {
+        CString layout;
+        CWnd* page = hooks.saveLayout ? hooks.saveLayout(layout) : nullptr;
+        if (!page) return 0;
+        page->SendMessage(WM_COMMAND, kSaveLayoutCommand, 0);
+        TopBarButton button;
+        button.flags = kPage;
+        button.command = 1;
+        button.name = layout;
+        button.label = layout;
+        if (group) group->AddPageButton(button);
+        return 1;
+    }
+    if (chosen == kSaveLayoutCommand) {
+        CWnd* page = hooks.activePageFrame ? hooks.activePageFrame() : nullptr;
+        if (!page) return 0;
+        page->SendMessage(WM_COMMAND, kSaveLayoutCommand, 0);
+        return 1;
+    }
+    if (chosen == 0 || chosen > items.size()) return 0;
+    const TopBarButton& item = *items[chosen - 1];
+    if ((item.flags & kPage) && hooks.openLayout && hooks.openLayout(item.name, 1) && group)
+        group->AddPageButton(item);
+    return 1;
+}
+
+int TopBarButton::OnCommandClick(CWnd* target) {
+    if (command == kInfoCommand) return ShowInfoTreeTab(1);
+    if (!target || !target->GetSafeHwnd() || command == 0) return 0;
+    if (IsQuotePageCommand(command) && Hooks().openQuotePage) {
+        Hooks().openQuotePage(command);
+        if (!target->GetSafeHwnd()) return 0;
+    }
+    return static_cast<int>(target->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0));
+}
+
+int TopBarButton::OnClick(CWnd* target, int screenX, int screenY, const CPoint* client) {
+    const TopBarActionHooks& hooks = Hooks();
+    if ((flags & kFixedItemMenu) && target)
+        return hooks.showFixedItemMenu && hooks.showFixedItemMenu(command, CPoint(screenX, screenY), target) ? 1 : 0;
+    if (flags & kLink) {
+        if (hooks.runLinkCommand) hooks.runLinkCommand(name);
+        return 0;
+    }
+    if (flags & kPage) return OnPageClick(client);
+    if (!(flags & kPageGroup)) {
+        if (flags & kHostButton) return 1;
+        if (flags & kMessage)
+            return target && target->GetSafeHwnd()
+                       ? static_cast<int>(target->SendMessage(kMessageButton, 0, static_cast<LPARAM>(command)))
+                       : 0;
+        if (flags & kPageList) return OnPageListClick(screenX, screenY);
+        // Notices and drags onto the page are not offered yet.
+        if (flags & (kNotice | kDrag)) return 0;
+        return OnCommandClick(target);
+    }
+    const int opened = hooks.openPageGroup ? hooks.openPageGroup(name) : -1;
+    if (opened < 0) return 0;
+    if (command == kInfoCommand && (flags & kInfoTreeTab)) return ShowInfoTreeTab(std::atoi(parameter.GetString()));
+    return 0;
+}
+
+TopBarButton* TopBarButtonGroup::FindByName(const TopBarButton& button, int* index) {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->name == button.name) {
+            if (index) *index = static_cast<int>(i);
+            return m_buttons[i].get();
+        }
+    return nullptr;
+}
+
+void TopBarButtonGroup::AddPageButton(const TopBarButton& button) {
+    if (FindByName(button)) return;
+    std::unique_ptr<TopBarButton> copy = button.Copy();
+    copy->group = this;
+    const auto at = m_buttons.empty() ? m_buttons.end() : m_buttons.end() - 1;
+    m_buttons.insert(at, std::move(copy));
+    for (auto& owned : m_buttons) owned->group = this;
+    Save();
+}
+
+void TopBarButtonGroup::RemovePageButton(const TopBarButton& button) {
+    int index = -1;
+    if (!FindByName(button, &index)) return;
+    if (AfxMessageBox("是否从工具条里删除?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+    m_buttons.erase(m_buttons.begin() + index);
+    if (m_selected >= static_cast<int>(m_buttons.size())) m_selected = -1;
+    Save();
+}
+
+// Each button's line as it was read: image, flags, command, name,
+// parameter, tip, label (so a bitmap button loads again).
+void TopBarButtonGroup::Save() {
+    if (m_section.IsEmpty() || m_fileName.IsEmpty()) return;
+    const CString file = GetDirectory(DIR_SETTING) + m_fileName;
+    WriteIniString(m_section.GetString(), nullptr, nullptr, file.GetString());
+    int key = 0;
+    for (const auto& owned : m_buttons) {
+        const TopBarButton& b = *owned;
+        CString number, line;
+        number.Format("%i", ++key);
+        line.Format("%s,%i,%i,%s,%s,%s,%s", b.image.GetString(), b.flags & ~TopBarButton::kHot, b.command,
+                    b.name.GetString(), b.parameter.GetString(), b.tip.GetString(), b.label.GetString());
+        WriteIniString(m_section.GetString(), number.GetString(), line.GetString(), file.GetString());
+    }
+}

@@ -1,0 +1,50 @@
+#include "frames/TopBarActions.h"
+
+#include "app/ui/InfoTreeBar.h"
+#include "app/ui/standin/TabManager.h"
+#include "bars/TopBarActions.h"
+#include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "frames/standin/PendingWindows.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+CWnd* OpenLayout(const CString& name, int open) { return CVqChildFrame::OpenLayoutByName(name, open); }
+
+// Link commands come with the page frames' link table, which is not there
+// yet: the button says so rather than doing nothing.
+void RunLinkCommand(const CString& name) { standin::ShowPendingWindow(AfxGetMainWnd(), name.GetString()); }
+
+int OpenPageGroup(const CString& name) {
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CTabManagerWnd* manager = main ? main->GetPageTabManager() : nullptr;
+    if (!manager) return -1;
+    return manager->OpenPageGroup(name.GetString(), 1) ? 1 : 0;
+}
+
+// The bar shown at the tab: 1 when it was there already, else 0.
+int ShowInfoTreeTabOfFrame(int key) {
+    if (!dynamic_cast<CMainFrame*>(AfxGetMainWnd())) return 0;
+    const bool existed = HasInfoTreeBar();
+    ShowInfoTreeBar(key, 1);
+    return existed ? 1 : 0;
+}
+
+CWnd* SaveLayout(CString& name) { return CVqChildFrame::SaveLayout(&name, CString()); }
+
+CWnd* ActivePageFrame() { return GetActiveChildFrame(); }
+
+}  // namespace
+
+void InstallTopBarActions() {
+    TopBarActionHooks hooks;
+    hooks.openLayout = &OpenLayout;
+    hooks.runLinkCommand = &RunLinkCommand;
+    hooks.openPageGroup = &OpenPageGroup;
+    hooks.showInfoTreeTab = &ShowInfoTreeTabOfFrame;
+    hooks.saveLayout = &SaveLayout;
+    hooks.activePageFrame = &ActivePageFrame;
+    SetTopBarActionHooks(hooks);
+}
