@@ -21,7 +21,7 @@
 #include "pages/PageFrames.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/ExpressStylePage.h"
+#include "chart/drawing/ExpressStylePage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 

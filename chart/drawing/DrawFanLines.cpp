@@ -76,16 +76,10 @@ void CDrawFanLine::DrawLines(CDC* dc) {
 CPoint CDrawFanLine::LevelGrip(int entry) const {
     const double r = m_ratios[entry];
     if (r <= 0 || !m_pFigure) return kNoPoint;
-    auto* self = const_cast<CDrawFanLine*>(this);
     const CValuePointPair& a = m_anchors;
     // The level in whole value units, as the grips always stood.
     const double w = TruncateToInt32(a.first.y + TruncateToInt32(r * (a.second.y - a.first.y)));
-    const CLineSegment s = self->MakeSegment(a.second, a.first, 0);
-    const CLineSegment l = self->MakeSegment(CValuePoint(a.first.x, w), CValuePoint(a.second.x, w), 0);
-    if (s.IsNull() || l.IsNull()) return kNoPoint;
-    POINT at{};
-    if (!s.Intersect(l, at) || !s.LineHitTest(at)) return kNoPoint;
-    return CPoint(at.x, at.y);
+    return const_cast<CDrawFanLine*>(this)->LevelCrossing(a.second, a.first, w);
 }
 
 CPoint CDrawFanLine::GetHandlePoint(int handle) const {

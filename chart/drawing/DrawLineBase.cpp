@@ -226,6 +226,16 @@ CLineSegment CDrawLineBase::MakeSegment(const CValuePoint& a, const CValuePoint&
     return CLineSegment(p1.x, p1.y, p2.x, p2.y);
 }
 
+CPoint CDrawLineBase::LevelCrossing(const CValuePoint& a, const CValuePoint& b, double level) {
+    const CPoint none(-1, -1);
+    const CLineSegment s = MakeSegment(a, b, 0);
+    const CLineSegment l = MakeSegment(CValuePoint(a.x, level), CValuePoint(b.x, level), 0);
+    if (s.IsNull() || l.IsNull()) return none;
+    POINT at{};
+    if (!s.Intersect(l, at) || !s.LineHitTest(at)) return none;
+    return CPoint(at.x, at.y);
+}
+
 CRect CDrawLineBase::GetExtendedRect() const {
     CRect r = (m_wTag & kTagPreview) ? m_rcPreview : m_rect;
     if (!m_pFigure) return r;

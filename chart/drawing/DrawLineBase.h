@@ -101,6 +101,9 @@ public:
     // placed or lies outside the painter rectangle); open ends reach the
     // painter rectangle's edges.
     CLineSegment MakeSegment(const CValuePoint& a, const CValuePoint& b, DWORD flags);
+    // Where the level line at value level (from a's date to b's) crosses
+    // the segment from a to b; (-1, -1) when they do not meet on it.
+    CPoint LevelCrossing(const CValuePoint& a, const CValuePoint& b, double level);
     // An edge of the box the two anchors span, for the box tools' hit tests:
     // 1 top, 3 right, 5 bottom, 7 left (empty for other indexes).
     CLineSegment BoxEdge(int index);

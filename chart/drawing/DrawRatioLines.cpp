@@ -62,15 +62,9 @@ CLineSegment CDrawPriceRatioLine::GetLine(int index) {
 CPoint CDrawPriceRatioLine::LevelGrip(int entry) const {
     const double r = m_ratios[entry];
     if (r <= 0 || !m_pFigure) return kNoPoint;
-    auto* self = const_cast<CDrawPriceRatioLine*>(this);
     const CValuePointPair& a = m_anchors;
-    const double v = a.first.y + r * (a.second.y - a.first.y);
-    const CLineSegment s = self->MakeSegment(a.first, a.second, 0);
-    const CLineSegment l = self->MakeSegment(CValuePoint(a.first.x, v), CValuePoint(a.second.x, v), 0);
-    if (s.IsNull() || l.IsNull()) return kNoPoint;
-    POINT at{};
-    if (!s.Intersect(l, at) || !s.LineHitTest(at)) return kNoPoint;
-    return CPoint(at.x, at.y);
+    return const_cast<CDrawPriceRatioLine*>(this)->LevelCrossing(a.first, a.second,
+                                                                  a.first.y + r * (a.second.y - a.first.y));
 }
 
 CPoint CDrawPriceRatioLine::GetHandlePoint(int handle) const {

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
+#include <QStyleOptionComboBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -275,6 +277,32 @@ protected:
     }
 };
 
+// Paints one owner-drawn row into r (the control's client coordinates): the
+// parent draws it (WM_DRAWITEM), else the control object's DrawItem.
+void PaintOwnerDrawnRow(QPainter* p, HWND h, UINT ctlType, int row, UINT state, ULONG_PTR data, const QRect& r) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w || r.isEmpty()) return;
+    CDC mem;
+    CBitmap bitmap;
+    if (!mem.CreateCompatibleDC(nullptr) || !bitmap.CreateBitmap(r.width(), r.height(), 1, 32, nullptr)) return;
+    CBitmap* old = mem.SelectObject(&bitmap);
+    mem.FillSolidRect(0, 0, r.width(), r.height(), GetSysColor(COLOR_WINDOW));
+    mem.SelectObject(w->GetFont());
+    mem.SetViewportOrg(-r.left(), -r.top());
+    DRAWITEMSTRUCT dis{ctlType, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(row),
+                       ODA_DRAWENTIRE, state, h, mem.GetSafeHdc(), FromQRect(r), data};
+    CWnd* parent = w->GetParent();
+    const LRESULT handled = parent ? parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis)) : 0;
+    if (!handled) {
+        if (w->IsKindOf(RUNTIME_CLASS(CListBox))) static_cast<CListBox*>(w)->DrawItem(&dis);
+        else if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) static_cast<CComboBox*>(w)->DrawItem(&dis);
+    }
+    mem.SetViewportOrg(0, 0);
+    const QImage img = FromImageData(mem.GetImageData());
+    mem.SelectObject(old);
+    p->drawImage(r.topLeft(), img);
+}
+
 class ComboWidget : public Bridged<QComboBox> {
 public:
     ComboWidget(HWND h, QWidget* parent) : Bridged<QComboBox>(h, parent) {
@@ -292,6 +320,27 @@ protected:
     void changeEvent(QEvent* e) override {
         Bridged<QComboBox>::changeEvent(e);
         if (e->type() == QEvent::FontChange) FitHeight();
+    }
+    // An owner-drawn drop-down list shows its chosen row in its field as its
+    // owner draws it (ODS_COMBOBOXEDIT), not as the row's text.
+    void paintEvent(QPaintEvent* e) override {
+        if (!(StyleOf(m_hwnd) & CBS_OWNERDRAWFIXED) || isEditable()) {
+            Bridged<QComboBox>::paintEvent(e);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.currentText.clear();
+        opt.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const int row = currentIndex();
+        if (row < 0) return;
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        const ULONG_PTR data = static_cast<ULONG_PTR>(itemData(row, Qt::UserRole).toULongLong());
+        UINT state = ODS_COMBOBOXEDIT;
+        if (hasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+        PaintOwnerDrawnRow(&painter, m_hwnd, ODT_COMBOBOX, row, state, data, field);
     }
 
 public:
@@ -337,35 +386,11 @@ public:
     OwnerDrawDelegate(HWND h, QObject* parent, UINT ctlType = ODT_LISTBOX)
         : QStyledItemDelegate(parent), m_hwnd(h), m_ctlType(ctlType) {}
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-        CWnd* w = CWnd::FromHandle(m_hwnd);
-        if (!w || opt.rect.isEmpty()) return;
-        const QRect r = opt.rect;
-        CDC mem;
-        CBitmap bitmap;
-        if (!mem.CreateCompatibleDC(nullptr) || !bitmap.CreateBitmap(r.width(), r.height(), 1, 32, nullptr)) return;
-        CBitmap* old = mem.SelectObject(&bitmap);
-        mem.FillSolidRect(0, 0, r.width(), r.height(), GetSysColor(COLOR_WINDOW));
-        mem.SelectObject(w->GetFont());
-        // The row's rectangle is in the list's client coordinates.
-        mem.SetViewportOrg(-r.left(), -r.top());
         UINT state = 0;
         if (opt.state & QStyle::State_Selected) state |= ODS_SELECTED;
         if ((opt.state & QStyle::State_HasFocus) && TrackedFocus() == m_hwnd) state |= ODS_FOCUS;
         const ULONG_PTR data = static_cast<ULONG_PTR>(index.data(Qt::UserRole).toULongLong());
-        DRAWITEMSTRUCT dis{m_ctlType, static_cast<UINT>(w->GetDlgCtrlID()), static_cast<UINT>(index.row()),
-                           ODA_DRAWENTIRE, state, m_hwnd, mem.GetSafeHdc(), FromQRect(r), data};
-        CWnd* parent = w->GetParent();
-        const LRESULT handled = parent ? parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis)) : 0;
-        if (!handled) {
-            if (CWnd* self = CWnd::FromHandle(m_hwnd); self && self->IsKindOf(RUNTIME_CLASS(CListBox)))
-                static_cast<CListBox*>(self)->DrawItem(&dis);
-            else if (self && self->IsKindOf(RUNTIME_CLASS(CComboBox)))
-                static_cast<CComboBox*>(self)->DrawItem(&dis);
-        }
-        mem.SetViewportOrg(0, 0);
-        const QImage img = FromImageData(mem.GetImageData());
-        mem.SelectObject(old);
-        p->drawImage(r.topLeft(), img);
+        PaintOwnerDrawnRow(p, m_hwnd, m_ctlType, index.row(), state, data, opt.rect);
     }
     QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex&) const override {
         return QSize(opt.rect.width(), ItemHeight());

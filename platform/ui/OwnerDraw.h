@@ -31,6 +31,8 @@ class CDC;
 #define ODS_INACTIVE 0x0080
 #define ODS_NOACCEL 0x0100
 #define ODS_NOFOCUSRECT 0x0200
+// The row drawn is the closed combo box's own field, not a row of its list.
+#define ODS_COMBOBOXEDIT 0x1000
 
 struct MEASUREITEMSTRUCT {
     UINT CtlType;

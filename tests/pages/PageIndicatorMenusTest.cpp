@@ -17,7 +17,7 @@
 #include "pages/PageContextMenus.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
-#include "pages/standin/ExpressStylePage.h"
+#include "chart/drawing/ExpressStylePage.h"
 #include "controls/SettingsSheetOpener.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/KLinePageInstall.h"
