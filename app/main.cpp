@@ -28,6 +28,7 @@
 #include "dialogs/DlgIndexUserDef.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
+#include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
     };
     // The settings commands open the system settings sheet.
     SettingsSheetOpener() = &SetupOptionsDialog;
+    // An option of the parameter pages in a settings list opens the sheet on 基本参数设置.
+    OptionDialogRunner() = [](EnvOptionItem&, CWnd* parent) { return SetupOptionsDialog(parent, 294); };
     // Saved parameters restart a running page turn with the new period.
     CSystemParamPage::AfterSave() = [] {
         CVqChildFrame* frame = GetActiveChildFrame();

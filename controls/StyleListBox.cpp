@@ -9,7 +9,7 @@
 #include "frames/ChildFrame.h"
 #include "controls/DropColorPalette.h"
 #include "controls/NuvListCtrlBase.h"
-#include "controls/SettingDialogsStandIn.h"
+#include "controls/SettingDialogHooks.h"
 #include "platform/SysColors.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dc.h"
@@ -232,8 +232,7 @@ LRESULT CStyleListBox::OnPaletteLineStyle(WPARAM, LPARAM) {
     if (!record || record->kind != 1) return 0;
     CLineAttr* item = Env() ? Env()->FindColorItem(static_cast<SHORT>(LOWORD(record->id))) : nullptr;
     if (!item) return 0;
-    CDlgSetLineStyle dialog(item, this);
-    if (dialog.DoModal() == IDOK) {
+    if (RunLineStyleDialog(*item, this) == IDOK) {
         RedrawCurrent();
         RefreshActiveFrameViews();
     }
@@ -277,8 +276,7 @@ void CStyleListBox::OnSelChange() {
             }
             changed = true;
         } else if (option && record->subKind == 2) {
-            CSystemParamPage page(option, this);
-            changed = page.DoModal() != 0;
+            changed = RunOptionDialog(*option, this) == IDOK;
         }
         RedrawCurrent();
     } else if (record->kind == 2) {

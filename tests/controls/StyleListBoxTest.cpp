@@ -8,6 +8,8 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/DropColorPalette.h"
+#include "controls/SettingDialogHooks.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -182,4 +184,26 @@ TEST_F(StyleListTest, FontRowKeepsItsFontWhenTheChosenOneCannotBeMade) {
     EXPECT_NE(fontItem->font.get(), before) << "replaced";
     EXPECT_EQ(CString(fontItem->font->LogFont().lfFaceName), CString("宋体"));
     SetCommonDialogService(old);
+}
+
+// The palette's line-style button opens the installed line-style dialog on
+// the selected colour row's item; without one a box says it is missing.
+TEST_F(StyleListTest, TheLineStyleButtonRunsTheInstalledDialogOrSaysItIsMissing) {
+    CLineAttr* item = ColourItem(true);
+    ASSERT_NE(item, nullptr);
+    box.SetCurSel(Add(1, static_cast<DWORD>(item->id), item->color, " 线 "));
+    {
+        MessageBoxRecorder boxes;
+        box.SendMessage(WM_PALETTE_LINE_STYLE, 0, 0);
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, CString("“线型设置”窗口尚未提供。"));
+    }
+    std::vector<CLineAttr*> opened;
+    LineStyleDialogRunner() = [&](CLineAttr& line, CWnd*) {
+        opened.push_back(&line);
+        return static_cast<INT_PTR>(IDOK);
+    };
+    box.SendMessage(WM_PALETTE_LINE_STYLE, 0, 0);
+    LineStyleDialogRunner() = nullptr;
+    EXPECT_EQ(opened, std::vector<CLineAttr*>{item});
 }
