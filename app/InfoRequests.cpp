@@ -15,6 +15,7 @@
 #include "app/RequestHeader.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/Profile.h"
 #include "platform/Time.h"
 
@@ -321,4 +322,21 @@ std::vector<BYTE> MakeConfigFileRequest(const char* path, int index, int16_t val
         WriteAt<int32_t>(packet, 24, static_cast<int32_t>(GetPrivateProfileInt("站点公共信息", "当前版本号", 0, path)));
     CopyText(packet, 36, 256, path);
     return packet;
+}
+
+CString FindUserDefInfoEntry(const char* iniFile, int index, CString* name) {
+    if (!iniFile || !*iniFile || index < 0) return CString();
+    const auto document = ini::Load((GetDirectory(DIR_SETTING) + iniFile).view());
+    if (!document) return CString();
+    int n = 0;
+    for (const std::string& section : document->SectionNames()) {
+        for (const auto& [key, raw] : document->Pairs(section)) {
+            const std::string value = ini::StripQuotes(raw);
+            if (value.empty()) continue;
+            if (n++ != index) continue;
+            if (name) *name = key;
+            return value;
+        }
+    }
+    return CString();
 }

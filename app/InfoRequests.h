@@ -74,3 +74,9 @@ std::vector<BYTE> MakeConfigFileRequest(const char* path, int index, int16_t val
 std::vector<BYTE> MakeInfoTreeRequest(const StockCode* code, int index, WORD type, const char* format, int32_t key,
                                       const BYTE* item, const char* provider, const char* keyName,
                                       const char* iniFile);
+
+// The value of user-defined information item number index of the INI file
+// (in the Setting folder): items count from 0 in file order over all
+// sections, only keys with a non-empty value; the item's key name goes to
+// name. Empty for no such item.
+CString FindUserDefInfoEntry(const char* iniFile, int index, CString* name);

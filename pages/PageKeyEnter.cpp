@@ -211,7 +211,13 @@ int CViewCutPage::OnKeyStockInfo(CViewCutPage*) {
         CString name;
         if (CPageRegistry* registry = GetPageRegistry();
             registry && registry->OpenByCommand(&stock->m_code, 30014, name) && !name.IsEmpty()) {
-            PageFrames().OpenLayout(name.GetString());
+            // The information page of the registry shows the stock F10 was
+            // pressed on, not the one its file was saved with.
+            const StockCode code = stock->m_code;
+            if (CWnd* opened = PageFrames().OpenLayout(name.GetString())) {
+                CViewCutPage* page = PageFrames().CommandPage(opened);
+                if (StockInfo* shown = FindStock(&code, false); page && shown) page->ShowStockRecord(shown, 1);
+            }
             return kDone;
         }
         CStockParam info;

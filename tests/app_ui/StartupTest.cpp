@@ -128,9 +128,8 @@ TEST_F(StartupTest, PagesThatCannotShowAnythingYetSaySoInChinese) {
     ASSERT_NE(browserFrame, nullptr);
     auto* browser = dynamic_cast<CViewInfo*>(browserFrame->GetActiveView());
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->PlaceholderText(), CString("网页浏览尚未完成。"));
-    browser->NuvOpenIE2("http://127.0.0.1/help/index.htm");
-    EXPECT_EQ(browser->PlaceholderText(), CString("网页浏览尚未完成，不能打开 http://127.0.0.1/help/index.htm。"));
+    ASSERT_TRUE(browser->NuvOpenIE2("http://127.0.0.1/help/index.htm"));
+    EXPECT_NE(browser->FindBrowserPane()->GetPlainText().Find("不能打开 http://127.0.0.1/help/index.htm"), -1);
 }
 
 TEST_F(StartupTest, PagesOpenedByIdMinusOneAndNewWindowAreQuotePages) {

@@ -65,7 +65,8 @@ TEST_F(TabLinkItemsTest, AnActionButtonOfKindZeroOpensItsAddressInTheBrowserPage
     button.RunAction();
     auto* info = dynamic_cast<CViewInfo*>(ActiveView());
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->m_openedUrls, std::vector<CString>{"http://m.example/"});
+    ASSERT_NE(info->FindBrowserPane(), nullptr);
+    EXPECT_EQ(info->FindBrowserPane()->Navigated(), std::vector<CString>{"http://m.example/"});
 }
 
 }  // namespace

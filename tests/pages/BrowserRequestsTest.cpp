@@ -103,14 +103,16 @@ TEST_F(BrowserRequestsTest, OtherKindsShowTheTextInTheBrowserPage) {
     Request(4107, 1, "http://news.example.com");
     CViewInfo* view = BrowserView();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->m_openedUrls.size(), 1u);
-    EXPECT_EQ(view->m_lastBar, 1);
+    ASSERT_NE(view->FindBrowserPane(), nullptr);
+    const std::vector<CString>& navigated = view->FindBrowserPane()->Navigated();
+    ASSERT_EQ(navigated.size(), 1u);
+    EXPECT_EQ(view->GetBrowseFlag(), 1);
     Request(4117, 1, "http://b.example.com");
-    EXPECT_EQ(view->m_lastBar, 0);
+    EXPECT_EQ(view->GetBrowseFlag(), 0);
     Request(4107, 3, "ignored");  // only opens the page
-    EXPECT_EQ(view->m_openedUrls.size(), 2u);
+    EXPECT_EQ(navigated.size(), 2u);
     Request(4107, 6, "http://c.example.com");
-    EXPECT_EQ(view->m_lastBar, 0);
+    EXPECT_EQ(view->GetBrowseFlag(), 0);
     EXPECT_FALSE(view->IsWindowVisible());
     EXPECT_TRUE(opened.empty());
 }

@@ -19,6 +19,9 @@
 #include "pages/PageSwitching.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
+#include "pages/info/ViewInfo.h"
+#include "app/InfoIndexReply.h"
+#include "platform/Profile.h"
 #include "pages/ViewCutPage.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
@@ -138,6 +141,40 @@ TEST_F(DemoPagesTest, F5GoesBetweenTheStocksChartPages) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+TEST_F(DemoPagesTest, F10FindsTheInformationPageAndTheFolderHoldsEachStocksChapters) {
+    ASSERT_EQ(demodata::MakeDemoFolder(m_home, options, nullptr), demodata::DemoResult::Made);
+    const StockCode stock = marketfixtures::Code(0x1201, "000003");
+    CString name;
+    ASSERT_EQ(GetPageRegistry()->OpenByCommand(&stock, 30014, name), 1);
+    EXPECT_EQ(name, "资料");
+    PageRecord record;
+    ASSERT_EQ(GetPageRegistry()->ReadPage("资料", &record), 1);
+    EXPECT_EQ(record.m_nPageId, 28491);
+
+    UseSplitPageTemplate();
+    auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CChildFrame),
+                                      RUNTIME_CLASS(CViewInfo));
+    manager->AddDocTemplate(t);
+    CVqDocManager::SetPageTemplate(28491, t);
+    CViewCutPage* info = OpenedPage("资料");
+    ASSERT_NE(dynamic_cast<CViewInfo*>(info), nullptr);
+    ASSERT_EQ(info->ShowStockRecord(FindStock(&stock, false), 0), 1);
+    EXPECT_EQ(info->GetPageRequest().m_lId, 80);
+    EXPECT_EQ(info->GetPageRequest().m_lKind, 96);
+
+    // The stock's index: four chapters, each with its text file.
+    const CString folder = GetDirectory(DIR_INFO_DATA) + "演示资讯\\深证F10资讯路径\\";
+    const std::string index = testsupport::ReadFileBytes(Native(folder + "000003.idx"));
+    ASSERT_EQ(index.size(), 4u * kInfoItemSize);
+    InfoItem item{};
+    std::memcpy(item.data(), index.data() + kInfoItemSize, kInfoItemSize);
+    EXPECT_EQ(InfoItemTitle(item), "公司概况");
+    const std::string text = testsupport::ReadFileBytes(Native(folder + "000003-2.txt"));
+    EXPECT_NE(text.find("证券代码：000003"), std::string::npos);
+    EXPECT_EQ(GetPrivateProfileCString("演示资讯", "深证F10资讯路径", "", GetDirectory(DIR_SETTING) + "infopath.ini"),
+              CString("%s.idx;%s"));
+}
+
 TEST_F(DemoPagesTest, TheUsersOwnPagesAreLeftAsTheyAre) {
     // The user's K-line page file, and a registry naming only the intraday
     // page (its file lost): neither is replaced.
@@ -149,7 +186,8 @@ TEST_F(DemoPagesTest, TheUsersOwnPagesAreLeftAsTheyAre) {
     EXPECT_EQ(testsupport::ReadFileBytes(Native(GetPageFilePath("股票技术"))), "mine");
     // Pages the user does not have are added after the user's own.
     EXPECT_EQ(testsupport::ReadFileBytes(Native(Registry())),
-              cfg + "[演示拆分]\r\n页面ID=26043\r\n描述=报价、分时、K线和报价栏\r\n");
+              cfg + "[演示拆分]\r\n页面ID=26043\r\n描述=报价、分时、K线和报价栏\r\n"
+                    "[资料]\r\n页面ID=28491\r\n描述=个股资料\r\n");
     EXPECT_FALSE(std::filesystem::exists(Native(GetPageFilePath("股票分时"))));
 }
 

@@ -28,6 +28,7 @@
 #include "tools/demodata/DemoFormulas.h"
 #include "tools/demodata/DemoButtons.h"
 #include "tools/demodata/DemoTitlePictures.h"
+#include "tools/demodata/DemoInformation.h"
 #include "tools/demodata/DemoPages.h"
 #include "tools/demodata/DemoServerEntry.h"
 
@@ -842,6 +843,13 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
             if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
             WriteDemoSchemes(home);
+            // So are the pages and the stock information.
+            SetProgramFolder(home.c_str());
+            ResetDataRootsForTesting();
+            InitDataStore();
+            if (WriteDemoPages() < 0) say("chart pages could not be written");
+            if (WriteDemoInformation(options.stocksPerMarket) < 0) say("stock information could not be written");
+            CloseAllFenFiles();
             say("demo data of this version present: left alone");
             return DemoResult::LeftAlone;
         }
@@ -1011,6 +1019,12 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         return DemoResult::Failed;
     }
     say("chart pages written: " + std::to_string(pages));
+    const int informed = WriteDemoInformation(options.stocksPerMarket);
+    if (informed < 0) {
+        say("stock information could not be written");
+        return DemoResult::Failed;
+    }
+    say("stock information written: " + std::to_string(informed) + " stocks");
     if (WriteDemoButtons(home) < 0 || WriteDemoTitlePictures(home) < 0) {
         say("chart button pictures could not be written");
         return DemoResult::Failed;

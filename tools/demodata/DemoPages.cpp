@@ -80,26 +80,50 @@ PageFileDocument PageDocument(const DemoPage& page) {
     return document;
 }
 
+// The stock-information page the F10 key asks for by its short name: an
+// information page of F10 kind, not a split page.
+constexpr const char* kInfoPageName = "资料";
+constexpr int kInfoPageTemplate = 28491;
+
+PageFileDocument InfoPageDocument() {
+    PageFileDocument document;
+    PageFileRecord& record = document.pages.emplace_back();
+    record.description.m_lId = 80;
+    record.description.m_lKind = 96;
+    record.description.m_code.m_wMarket = 0x1101;
+    record.description.m_code.SetCodeText("600000");
+    record.className = "CViewInfo";
+    return document;
+}
+
+// Writes one page and its registry entry unless the registry names it or
+// its file exists: 1 written, 0 left alone, -1 failed.
+int WritePage(const char* name, const char* description, int templateId, const PageFileDocument& document) {
+    const CString registry = GetDirectory(DIR_SELF_DIR) + kPageRegistryFile;
+    const auto existing = ini::Load(registry.view());
+    if (existing && existing->HasSection(name)) return 0;
+    const CString file = GetPageFilePath(name);
+    if (files::Exists(file.view())) return 0;
+    if (!atomicfile::WriteFile(file.view(), WritePageFile(document))) return -1;
+    const bool ok = ini::Update(registry.view(), [&](ini::IniDocument& doc) {
+        return doc.SetValue(name, "页面ID", std::to_string(templateId)) && doc.SetValue(name, "描述", description);
+    });
+    return ok ? 1 : -1;
+}
+
 }  // namespace
 
 int WriteDemoPages() {
-    const CString registry = GetDirectory(DIR_SELF_DIR) + kPageRegistryFile;
     files::CreateFolderTree(GetDirectory(DIR_SELF_DIR).view());
-    const auto existing = ini::Load(registry.view());
     int written = 0;
     for (const DemoPage& page : kPages) {
-        if (existing && existing->HasSection(page.name)) continue;
-        const CString file = GetPageFilePath(page.name);
-        if (files::Exists(file.view())) continue;
-        if (!atomicfile::WriteFile(file.view(), WritePageFile(PageDocument(page)))) return -1;
-        const bool ok = ini::Update(registry.view(), [&](ini::IniDocument& doc) {
-            return doc.SetValue(page.name, "页面ID", std::to_string(kSplitPageId)) &&
-                   doc.SetValue(page.name, "描述", page.description);
-        });
-        if (!ok) return -1;
-        ++written;
+        const int result = WritePage(page.name, page.description, kSplitPageId, PageDocument(page));
+        if (result < 0) return -1;
+        written += result;
     }
-    return written;
+    const int info = WritePage(kInfoPageName, "个股资料", kInfoPageTemplate, InfoPageDocument());
+    if (info < 0) return -1;
+    return written + info;
 }
 
 }  // namespace demodata

@@ -1,7 +1,8 @@
 // The chart pages of the demo program folder: the pages the quote board
 // opens for a stock (Enter and F5 go to the K-line page, the intraday page
-// and back) and a split page of four units (演示拆分), as entries of the
-// page registry with their page files.
+// and back), a split page of four units (演示拆分) and the stock-information
+// page F10 asks for (资料), as entries of the page registry with their page
+// files.
 #pragma once
 
 #include <string>

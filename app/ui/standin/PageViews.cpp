@@ -9,7 +9,6 @@
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CVqHtmlView, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewInfo, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
@@ -69,12 +68,6 @@ CString CStandInPageView::PlaceholderText() {
     // pages are built.
     if (IsIndexPageKind(GetPageRequest().m_lId)) return "大盘分析图尚未完成。";
     return CString();
-}
-
-CString CViewInfo::PlaceholderText() {
-    CString text = "网页浏览尚未完成";
-    if (!m_openedUrls.empty() && !m_openedUrls.back().IsEmpty()) text += "，不能打开 " + m_openedUrls.back();
-    return text + "。";
 }
 
 void CStandInPageView::DrawOverlay(CDC* pDC, const CRect& rect) {

@@ -11,6 +11,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewQuote.h"
+#include "pages/info/ViewInfo.h"
 
 class CStandInPageView : public CViewCutPage {
     DECLARE_DYNCREATE(CStandInPageView)
@@ -64,23 +65,6 @@ void TellPageNotReady(CWnd* owner, const char* pageName);
 // The same for a window or bar that is not built yet
 // ("右边信息栏尚未完成，暂时不能打开。").
 void TellWindowNotReady(CWnd* owner, const char* windowName);
-
-// The information page. Its embedded browser opens addresses; the stand-in
-// keeps each one it was asked to open.
-class CViewInfo : public CStandInPageView {
-    DECLARE_DYNCREATE(CViewInfo)
-public:
-    // bar: 1 with the address bar, 0 without.
-    void NuvOpenIE2(const char* url, int bar = 1) {
-        m_openedUrls.push_back(url ? url : "");
-        m_lastBar = bar;
-        if (GetSafeHwnd()) Invalidate();
-    }
-    // Until the page shows web pages it names the address it was given.
-    CString PlaceholderText() override;
-    std::vector<CString> m_openedUrls;
-    int m_lastBar = 1;
-};
 
 // The in-application HTML page. Its URL command parser takes the query text
 // of a hand-off (the text after the first "?"); the stand-in keeps the last.

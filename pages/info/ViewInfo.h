@@ -1,0 +1,146 @@
+// The information page (资料浏览 and 浏览器): the F10 information of the
+// current stock with its index items as tabs, user-defined information
+// items of userdefinfo.ini and web pages. It draws nothing itself; its
+// content is three child panes: the index tab strip, the text pane and the
+// browser pane (made on first use).
+//
+// The page description's first integer is the page kind (80 once an
+// address opened), its second the page id:
+//   96     the current stock's information, index items as tabs
+//   101    the same with the index items as a full-page list
+//   104    a text another window supplies; no request
+//   28490  the browser page
+//   28514+n  user-defined item n of userdefinfo.ini (28513: none)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/InfoIndexReply.h"
+#include "pages/ViewCutPage.h"
+#include "pages/info/standin/InfoTextCtrl.h"
+#include "pages/info/standin/VqHtmlManView.h"
+#include "platform/GdiObjects.h"
+
+class CNuvCoolTab;
+
+inline constexpr LONG kInfoPageKind = 80;
+inline constexpr LONG kInfoPageStock = 96;
+inline constexpr LONG kInfoPageList = 101;
+inline constexpr LONG kInfoPageText = 104;
+inline constexpr LONG kInfoPageBrowser = 28490;
+inline constexpr LONG kInfoPageUserFirst = 28513;  // the menu's placeholder
+inline constexpr LONG kInfoPageUserLast = 28690;
+inline constexpr UINT kInfoTextPaneId = 256;
+inline constexpr UINT kInfoBrowserPaneId = 1001;
+
+class CViewInfo : public CViewCutPage, public IInfoTextOwner {
+    DECLARE_DYNCREATE(CViewInfo)
+public:
+    CViewInfo();
+    ~CViewInfo() override;
+
+    // ---- the page's interface ----
+    // Opens an address in the browser pane: page kind 80, page id 28490
+    // (104 stays), HTML mode on. 0 when no browser pane could be made.
+    int NuvOpenIE2(const char* address, int browseFlag = 1);
+    // Shows a text: HTML texts and one-line addresses in the browser pane,
+    // the rest in the text pane (mode -1 or 0), or in the browser (1).
+    void ShowInfoText(const char* text, int mode, const char* title) override;
+    void SetBrowseFlag(int flag);
+    int GetBrowseFlag() const { return m_browseFlag; }
+    void SetBrowserMode(int mode) { m_browserMode = mode; }
+    int GetBrowserMode() const { return m_browserMode; }
+    int GetHtmlMode() const { return m_htmlMode; }
+    bool AreTabsHidden() const { return m_tabsHiddenByText; }
+    void SetDefaultUrl(const char* address) { m_defaultUrl = address ? address : ""; }
+    const CString& GetDefaultUrl() const { return m_defaultUrl; }
+    // The text shown and the HTML mode: the text pane's text, or in HTML
+    // mode the whole of temp.htm in the Setting folder.
+    void GetShownText(CString& text, int& mode);
+    // Takes a stock: 1 when the page took it and needs nothing more.
+    int ShowStockInfo(const StockInfo* stock, DWORD flags, const LONG* pageKind);
+    // The list page (101): flag 0 shows the list, nonzero the text.
+    BOOL OnFullScreenChild(int flag);
+
+    // ---- requests and answers ----
+    // The request of the page for the serial; empty when nothing is to be
+    // asked (an address opened, no frame, an unknown stock, ...).
+    RequestPacket BuildInfoRequest(int serial);
+    // A new serial, the request built and sent.
+    void SendInfoRequest();
+    void OnInfoIndexAnswer(int kind, const CommNotify* answer) override;
+    uint32_t GetInfoRequestKey() const override { return m_key; }
+    // Tabs from the index records; the remembered tab is selected when it
+    // lies inside the count, else item 0.
+    void FillIndexTabs(BOOL select);
+    void RequestSelectedIndexItem();
+    // Empties the text pane; without keepTabs also the tabs and records.
+    void ClearInfo(BOOL keepTabs);
+
+    // ---- panes ----
+    void CreatePanes();
+    void RecalcPaneLayout();
+    CVqHtmlManView* GetBrowserPane();
+    CVqHtmlManView* FindBrowserPane() const { return m_browser.get(); }
+    CInfoTextCtrl* GetTextPane() const { return m_textPane.get(); }
+    CNuvCoolTab* GetIndexTabs() const { return m_tabs; }
+    const std::vector<InfoItem>& GetIndexRecords() const { return m_records; }
+    int GetRememberedTab() const { return m_rememberedTab; }
+    const CString& GetKeyFormat() const { return m_keyFormat; }
+    const CString& GetInfoTitle() const { return m_title; }
+    // The HTML file of ShowInfoText: "<page id>.htm", or "content.htm" for
+    // a page id below 1, in the HTML folder.
+    CString HtmlFilePath();
+
+    // ---- page-view operations ----
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+    int OnCreate(LPCREATESTRUCT lpcs) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnContextMenu(CWnd* window, CPoint screen) override;
+    // Escape: the page's history first, then the page behind it.
+    int OnBackKey(int key) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam) override;
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
+    using CViewCutPage::ShowStockRecord;
+    int ShowPage(const CStockParam& request, BOOL withStock, BOOL activate, int c, BOOL forceIntraday) override;
+    RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
+    void RerequestData() override;
+    StockInfo* GetCurrentStock() override;
+    CString GetPageTitle() override;
+    // The page shows its panes without a chart region.
+    void* AllowsEmptyPage() override { return this; }
+
+private:
+    const InfoItem* GetSelectedIndexRecord() const;
+    // The tab strip's notification; the answer of the message.
+    LRESULT OnInfoTabNotify(WPARAM item, int code);
+    void ShowProviderMenu();
+    void ReleasePanes();
+    LONG PageId() { return GetPageRequest().m_lKind; }
+    RequestPacket BuildStockInfoRequest(int serial);
+    RequestPacket BuildUserInfoRequest(int serial);
+    RequestPacket MakeRequest(int serial, WORD type, const char* path);
+    void WriteHtmlAndBrowse(const CString& text, const char* title);
+
+    CNuvCoolTab* m_tabs = nullptr;  // owned; a child window
+    std::unique_ptr<CInfoTextCtrl> m_textPane;
+    CString m_title;
+    BYTE m_printPreview = 0;
+    std::unique_ptr<CVqHtmlManView> m_browser;
+    int m_htmlMode = 0;
+    int m_rememberedTab = -1;
+    std::vector<InfoItem> m_records;
+    CString m_keyFormat = "%sF10资讯路径";
+    int m_browseFlag = 1;
+    int m_browserMode = 0;
+    CString m_defaultUrl;
+    bool m_tabsHiddenByText = false;  // a plain text shows without the strip
+    uint32_t m_key = 0;  // the key the page's requests carry
+    CBrush m_textBrush;  // the text pane's background
+};

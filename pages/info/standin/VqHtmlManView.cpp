@@ -1,0 +1,55 @@
+#include "pages/info/standin/VqHtmlManView.h"
+
+#include "platform/File.h"
+#include "platform/ui/Dc.h"
+
+IMPLEMENT_DYNAMIC(CVqHtmlManView, CHtmlViewCtrl)
+
+namespace {
+
+bool IsWebAddress(const CString& address) {
+    return address.Find("://") >= 0 || address.Left(4).CompareNoCase("www.") == 0;
+}
+
+// The whole of a local file not larger than the limit; empty otherwise.
+bool ReadLocalFile(const CString& path, CString& text) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    const uint64_t size = file.GetLength();
+    if (size > CVqHtmlManView::kLargestFile) return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size && file.Read(bytes.data(), static_cast<UINT>(size)) != static_cast<UINT>(size)) return false;
+    text = CString(std::move(bytes));
+    return true;
+}
+
+CString Escaped(const CString& text) {
+    CString out = text;
+    out.Replace("&", "&amp;");
+    out.Replace("<", "&lt;");
+    out.Replace(">", "&gt;");
+    return out;
+}
+
+CString NoticePage(const CString& address) {
+    CString line = "网页浏览尚未完成";
+    if (!address.IsEmpty()) line += "，不能打开 " + Escaped(address);
+    return "<body bgcolor=#000000 text=#C0C0C0><p>" + line + "。</p></body>";
+}
+
+}  // namespace
+
+BOOL CVqHtmlManView::Create(CWnd* parent, UINT id) {
+    if (!CHtmlViewCtrl::Create(WS_CHILD, CRect(0, 0, 0, 0), parent, id)) return FALSE;
+    SetWindowText("[个股资料]");
+    return TRUE;
+}
+
+void CVqHtmlManView::Navigate(const char* address) {
+    m_address = address ? address : "";
+    m_navigated.push_back(m_address);
+    if (!GetSafeHwnd()) return;
+    CString page;
+    if (m_address.IsEmpty() || IsWebAddress(m_address) || !ReadLocalFile(m_address, page)) page = NoticePage(m_address);
+    SetHtml(page);
+}

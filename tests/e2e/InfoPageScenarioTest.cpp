@@ -1,0 +1,38 @@
+// The stock-information page in the real window: F10 on a stock's chart
+// shows the demo's information of that stock with its chapters as tabs,
+// and Esc goes back to the chart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChaptersAndEscGoesBack) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    const std::string chartClass = session.ProbeField("page.class");
+
+    // Probe values are the program's GBK text, as this file's plain literals.
+    const std::string shown = "最新提示*,公司概况,财务分析,股本结构|【最新提示】";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Key("F10");
+        opened = session.WaitUntil([&] { return session.ProbeField("info.page") == shown; });
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.page") << " " << session.ProbeField("page.class") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewInfo");
+    EXPECT_EQ(session.ProbeField("page.stock"), "600001");
+    session.Screenshot("info-600001");
+
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))
+        << session.ProbeField("page.class");
+    EXPECT_EQ(session.ProbeField("page.stock"), "600001");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace

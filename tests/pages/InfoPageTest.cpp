@@ -1,0 +1,321 @@
+// The information page: what it asks the information service for (F10
+// index and items, user-defined items), what it opens in its browser pane
+// instead (address templates, addresses, HTML texts), how index answers
+// fill its tabs and how texts reach its text pane.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/InfoRequests.h"
+#include "app/PacketRecords.h"
+#include "app/ui/PageTemplates.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqMultiDocTemplate.h"
+#include "bars/tabs/NuvCoolTab.h"
+#include "data/MarketRegistry.h"
+#include "frames/ChildFrame.h"
+#include "frames/RequestSending.h"
+#include "pages/VqDocManager.h"
+#include "pages/VqDoc.h"
+#include "pages/info/ViewInfo.h"
+#include "platform/ByteReader.h"
+#include "platform/Path.h"
+#include "platform/ui/WinApp.h"
+#include "tests/app/EnvironmentFixture.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/pages/PageFramesSetup.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kTypeOffset = 0, kKeyOffset = 4, kFileNameOffset = 228;
+
+struct SentRequest {
+    WORD type = 0;
+    int serial = 0;
+    uint32_t key = 0;
+    StockCode code{};
+    std::string fileName;
+};
+
+// A 256-byte index item with its title and file name.
+InfoItem Item(const char* title, const char* fileName) {
+    InfoItem item{};
+    std::memcpy(item.data() + kInfoItemTitle, title, std::strlen(title));
+    std::memcpy(item.data() + 75, fileName, std::strlen(fileName));
+    return item;
+}
+
+// An F10 index answer (type 0x0502) of the serial.
+std::vector<BYTE> IndexAnswer(int serial, const std::vector<InfoItem>& items) {
+    std::vector<BYTE> b(420, 0);
+    StoreUnaligned<WORD>(b.data(), 0x0502);
+    b[2] = static_cast<BYTE>(serial);
+    const char* fields = "%sF10资讯路径;演示; ;infopath.ini";
+    std::memcpy(b.data() + 32, fields, std::strlen(fields));
+    StoreUnaligned<int32_t>(b.data() + 416, static_cast<int32_t>(items.size() * kInfoItemSize));
+    for (const InfoItem& item : items) b.insert(b.end(), item.begin(), item.end());
+    return b;
+}
+
+// A text answer of the type, serial and key.
+std::vector<BYTE> TextAnswer(WORD type, int serial, uint32_t key, const std::string& text) {
+    std::vector<BYTE> b(420 + text.size(), 0);
+    StoreUnaligned<WORD>(b.data(), type);
+    b[2] = static_cast<BYTE>(serial);
+    StoreUnaligned<uint32_t>(b.data() + kKeyOffset, key);
+    StoreUnaligned<int32_t>(b.data() + 416, static_cast<int32_t>(text.size()));
+    if (!text.empty()) std::memcpy(b.data() + 420, text.data(), text.size());
+    return b;
+}
+
+class InfoPageTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        ClearMarkets();
+        marketfixtures::AddMarket(0x1101, {marketfixtures::MakeCode(0x1101, "600000", "浦发银行")});
+        SetCurrentInfoProvider("演示", false);
+        pagetest::OpenPageFramesMain(app, main, manager);
+        if (HasFatalFailure()) return;
+        auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                          RUNTIME_CLASS(CViewInfo));
+        manager->AddDocTemplate(t);
+        CVqDocManager::SetPageTemplate(28491, t);
+        auto* frame = dynamic_cast<CVqChildFrame*>(manager->OpenPage(28491, nullptr, 0, 0, 0));
+        ASSERT_NE(frame, nullptr);
+        page = dynamic_cast<CViewInfo*>(frame->GetActiveView());
+        ASSERT_NE(page, nullptr);
+        SetServerRequestRecorder([this](const void* data, int length, int, int) {
+            const auto* p = static_cast<const BYTE*>(data);
+            SentRequest r;
+            r.type = LoadUnaligned<WORD>(p + kTypeOffset);
+            r.serial = p[2];
+            r.key = LoadUnaligned<uint32_t>(p + kKeyOffset);
+            std::memcpy(&r.code, p + 8, sizeof r.code);
+            if (length > kFileNameOffset) r.fileName = reinterpret_cast<const char*>(p + kFileNameOffset);
+            sent.push_back(r);
+            return 1;
+        });
+    }
+    void TearDown() override {
+        SetServerRequestRecorder({});
+        SetCurrentInfoProvider("", false);
+        pagetest::ClosePageFramesMain(app, main);
+        ClearMarkets();
+        EnvironmentFixture::TearDown();
+    }
+    const StockInfo* Stock() {
+        const StockCode code = marketfixtures::Code(0x1101, "600000");
+        return FindStock(&code, false);
+    }
+    void ShowUserItem(int item) {
+        page->GetPageRequest().m_lKind = 28514 + item;
+        page->SendInfoRequest();
+    }
+    LRESULT Answer(const std::vector<BYTE>& bytes) {
+        CommNotify notify;
+        notify.m_state = kCommDataComplete;
+        notify.m_pData = bytes.data();
+        notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(bytes.size());
+        return page->DispatchAnswer(0, reinterpret_cast<LPARAM>(&notify));
+    }
+    std::vector<CString> Navigated() {
+        return page->FindBrowserPane() ? page->FindBrowserPane()->Navigated() : std::vector<CString>{};
+    }
+    CString PaneText() {
+        CString text;
+        page->GetTextPane()->GetWindowText(text);
+        return text;
+    }
+    std::vector<CString> TabCaptions() {
+        std::vector<CString> captions;
+        CNuvCoolTab* tabs = page->GetIndexTabs();
+        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
+            if (const CoolTabItem* item = tabs->GetItemAt(i)) captions.push_back(item->caption);
+        return captions;
+    }
+
+    CWinApp app{"资料页测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqDocManager* manager = nullptr;
+    CViewInfo* page = nullptr;
+    std::vector<SentRequest> sent;
+};
+
+TEST_F(InfoPageTest, UserDefinedItemsOpenAddressesOrAskForTheirPath) {
+    WriteSetting("userdefinfo.ini",
+                 "[甲]\r\n网站=1,http://a/b\r\n空=\r\n文件=0,p\r\n[乙]\r\n路径=p\r\n多段=2,q,r\r\n");
+    ShowUserItem(0);
+    EXPECT_EQ(Navigated(), std::vector<CString>{"http://a/b"});
+    EXPECT_EQ(page->GetHtmlMode(), 1);
+    EXPECT_TRUE(sent.empty()) << "an address is opened, never asked for";
+
+    struct Case {
+        int item;
+        const char* title;
+        const char* path;
+    } cases[] = {{1, "文件", "p"}, {2, "路径", "p"}, {3, "多段", "q"}};
+    for (const Case& c : cases) {
+        sent.clear();
+        ShowUserItem(c.item);
+        ASSERT_EQ(sent.size(), 1u) << c.item;
+        EXPECT_EQ(sent[0].type, 0x0504);
+        EXPECT_EQ(sent[0].key, page->GetInfoRequestKey());
+        EXPECT_EQ(sent[0].fileName, c.path);
+        EXPECT_EQ(page->GetInfoTitle(), CString(c.title));
+        EXPECT_EQ(page->GetHtmlMode(), 0);
+    }
+    sent.clear();
+    ShowUserItem(4);   // no fifth item
+    ShowUserItem(-1);  // the menu's placeholder
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(InfoPageTest, AnAddressTemplateOpensInLowerCaseAnyOtherValueIsAskedFor) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=HTTP://x/%S.htm\r\n");
+    page->ShowStockRecord(Stock(), 1);
+    EXPECT_EQ(Navigated(), std::vector<CString>{"http://x/600000.htm"});
+    EXPECT_EQ(page->GetDefaultUrl(), CString("http://x/600000.htm"));
+    EXPECT_TRUE(sent.empty());
+
+    // A browser page shows its address for the next stock.
+    page->ShowStockRecord(Stock(), 1);
+    EXPECT_EQ(Navigated().size(), 2u);
+    EXPECT_TRUE(sent.empty());
+
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=http://x/y.htm\r\n");
+    page->GetPageRequest().m_lKind = kInfoPageStock;
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u) << "\"http:\" without \"%s\" is no template";
+    EXPECT_EQ(sent[0].type, 0x0502);
+    EXPECT_EQ(sent[0].code.GetCode(), CString("600000"));
+    EXPECT_EQ(page->GetInfoTitle(), CString("浦发银行"));
+    EXPECT_EQ(page->GetHtmlMode(), 0);
+}
+
+TEST_F(InfoPageTest, TextsGoToTheTextPaneHtmlAndAddressesToTheBrowser) {
+    page->GetPageRequest().m_lKind = 96;
+    page->ShowInfoText("  <P>a", -1, "标题");
+    const std::string htmlFile = path::ToNative((GetDirectory(DIR_HTML) + "96.htm").view());
+    const std::string written = testsupport::ReadFileBytes(htmlFile);
+    EXPECT_NE(written.find("<title>标题</title>"), std::string::npos);
+    EXPECT_EQ(written.substr(written.size() - 4), "<P>a");
+    ASSERT_FALSE(Navigated().empty());
+    EXPECT_EQ(Navigated().back(), GetDirectory(DIR_HTML) + "96.htm");
+    EXPECT_EQ(page->GetHtmlMode(), 1);
+
+    page->ShowInfoText("www.x.cn", -1, nullptr);
+    EXPECT_EQ(Navigated().back(), CString("www.x.cn"));
+
+    const std::string longAddress = "http://" + std::string(293, 'a');
+    page->ShowInfoText(longAddress.c_str(), -1, nullptr);
+    EXPECT_EQ(page->GetHtmlMode(), 0);
+    EXPECT_EQ(PaneText(), CString(longAddress));
+    page->ShowInfoText("第一行\n第二行", 0, nullptr);
+    EXPECT_EQ(PaneText(), CString("第一行\r\n第二行"));
+
+    page->GetPageRequest().m_lKind = 0;
+    EXPECT_EQ(page->HtmlFilePath(), GetDirectory(DIR_HTML) + "content.htm");
+}
+
+TEST_F(InfoPageTest, AnIndexAnswerFillsTheTabsAndAsksForTheFirstItemsText) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    const int serial = sent[0].serial;
+    EXPECT_EQ(sent[0].fileName, "600000.idx");
+
+    // Another serial is stale.
+    EXPECT_EQ(Answer(IndexAnswer(serial + 1, {Item("公司概况", "a.txt")})), 0);
+    EXPECT_TRUE(TabCaptions().empty());
+
+    sent.clear();
+    EXPECT_EQ(Answer(IndexAnswer(serial, {Item("公司概况", "a.txt"), Item("财务分析", "b.txt")})), 1);
+    EXPECT_EQ(TabCaptions(), (std::vector<CString>{"公司概况", "财务分析"}));
+    EXPECT_EQ(page->GetIndexTabs()->GetCurSel(), 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 0x0503);
+    EXPECT_EQ(sent[0].fileName, "a.txt");
+
+    // The item's text, only with the page's key.
+    EXPECT_EQ(Answer(TextAnswer(0x0503, sent[0].serial, page->GetInfoRequestKey() + 1, "别人的")), 0);
+    EXPECT_EQ(Answer(TextAnswer(0x0503, sent[0].serial, page->GetInfoRequestKey(), "主营业务：银行")), 1);
+    EXPECT_EQ(PaneText(), CString("主营业务：银行"));
+    EXPECT_EQ(page->GetHtmlMode(), 0);
+}
+
+TEST_F(InfoPageTest, APlainTextWithoutATabHidesTheStripUntilTabsComeBack) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    page->ShowInfoText("纯文本", -1, nullptr);
+    EXPECT_TRUE(page->AreTabsHidden());
+    ASSERT_NE(page->GetIndexTabs(), nullptr) << "the strip is kept for later answers";
+    EXPECT_FALSE(page->GetIndexTabs()->IsWindowVisible());
+    Answer(IndexAnswer(sent[0].serial, {Item("公司概况", "a.txt")}));
+    EXPECT_FALSE(page->AreTabsHidden());
+    EXPECT_TRUE(page->GetIndexTabs()->IsWindowVisible());
+    EXPECT_EQ(TabCaptions(), std::vector<CString>{"公司概况"});
+    // The text of the selected tab keeps its strip.
+    ASSERT_EQ(sent.size(), 2u);
+    Answer(TextAnswer(0x0503, sent[1].serial, page->GetInfoRequestKey(), "公司概况的正文"));
+    EXPECT_EQ(PaneText(), CString("公司概况的正文"));
+    EXPECT_TRUE(page->GetIndexTabs()->IsWindowVisible());
+    CRect strip, text;
+    page->GetIndexTabs()->GetWindowRect(&strip);
+    page->GetTextPane()->GetWindowRect(&text);
+    EXPECT_GT(strip.Height(), 0);
+    EXPECT_GE(text.top, strip.bottom) << "the text lies below the strip";
+}
+
+TEST_F(InfoPageTest, ARefillSelectsTheRememberedTabOnlyInsideTheCount) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    const int serial = sent[0].serial;
+    Answer(IndexAnswer(serial, {Item("一", "1"), Item("二", "2"), Item("三", "3")}));
+    page->GetIndexTabs()->SetCurSel(2, TRUE);
+    page->SendMessage(g_uMsgTabActivated, 2, [&] {
+        static POINT info;
+        info = POINT{-1, static_cast<LONG>(reinterpret_cast<intptr_t>(page->GetIndexTabs()->GetSafeHwnd()))};
+        return reinterpret_cast<LPARAM>(&info);
+    }());
+    EXPECT_EQ(page->GetRememberedTab(), 2);
+
+    const int now = sent.back().serial;
+    Answer(IndexAnswer(now, {Item("一", "1"), Item("二", "2"), Item("三", "3")}));
+    EXPECT_EQ(page->GetIndexTabs()->GetCurSel(), 2);
+    Answer(IndexAnswer(sent.back().serial, {Item("一", "1")}));
+    EXPECT_EQ(page->GetIndexTabs()->GetCurSel(), 0);
+    EXPECT_EQ(page->GetRememberedTab(), 2) << "one item keeps the remembered tab";
+    Answer(IndexAnswer(sent.back().serial, {Item("一", "1"), Item("二", "2")}));
+    EXPECT_EQ(page->GetIndexTabs()->GetCurSel(), 0);
+    EXPECT_EQ(page->GetRememberedTab(), 0);
+}
+
+TEST_F(InfoPageTest, TheTitleFollowsTheContent) {
+    EXPECT_EQ(page->GetPageTitle(), CString("信息浏览"));
+    page->GetPageRequest().m_lKind = kInfoPageBrowser;
+    EXPECT_EQ(page->GetPageTitle(), CString("浏览器"));
+    page->SetHostFlag(0x20000, FALSE);
+    EXPECT_EQ(page->GetPageTitle(), CString("基本面分析"));
+}
+
+class UserDefInfoEntryTest : public EnvironmentFixture {};
+
+TEST_F(UserDefInfoEntryTest, ItemsCountOnlyKeysWithValuesOverAllSections) {
+    WriteSetting("u.ini", "[a]\r\nx=\r\ny=1,v\r\n[b]\r\nz=w\r\n");
+    CString name;
+    EXPECT_EQ(FindUserDefInfoEntry("u.ini", 0, &name), CString("1,v"));
+    EXPECT_EQ(name, CString("y"));
+    EXPECT_EQ(FindUserDefInfoEntry("u.ini", 1, &name), CString("w"));
+    EXPECT_EQ(name, CString("z"));
+    EXPECT_EQ(FindUserDefInfoEntry("u.ini", 2, &name), CString());
+    EXPECT_EQ(FindUserDefInfoEntry("missing.ini", 0, &name), CString());
+}
+
+}  // namespace

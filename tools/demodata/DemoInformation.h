@@ -1,0 +1,18 @@
+// The demo program folder's stock information (F10): a provider in
+// infopath.ini whose F10 keys name a local index file per stock, and for
+// each demo stock its index and item texts in the information folder, so
+// that F10 shows the stock's information without a server.
+#pragma once
+
+namespace demodata {
+
+// The provider the demo's information belongs to.
+inline constexpr const char* kDemoInfoProvider = "演示资讯";
+
+// Writes what the program folder lacks (infopath.ini's provider section,
+// each stock's index and texts); files already there are left alone. The
+// number of stocks whose information was written, -1 when a file could not
+// be written. The program folder must be set.
+int WriteDemoInformation(int stocksPerMarket);
+
+}  // namespace demodata
