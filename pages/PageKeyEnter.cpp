@@ -217,6 +217,8 @@ int CViewCutPage::OnKeyStockInfo(CViewCutPage*) {
             if (CWnd* opened = PageFrames().OpenLayout(name.GetString())) {
                 CViewCutPage* page = PageFrames().CommandPage(opened);
                 if (StockInfo* shown = FindStock(&code, false); page && shown) page->ShowStockRecord(shown, 1);
+                // Keys (Esc back) go to the page, not to a pane inside it.
+                if (page) page->SetFocus();
             }
             return kDone;
         }
@@ -228,6 +230,7 @@ int CViewCutPage::OnKeyStockInfo(CViewCutPage*) {
         if (CViewCutPage* page = ShowInInfoPage(info)) {
             page->ShowPageDescription(info, TRUE, TRUE);
             page->RerequestData();
+            page->SetFocus();
         }
         return kDone;
     }

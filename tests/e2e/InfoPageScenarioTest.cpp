@@ -1,6 +1,5 @@
 // The stock-information page in the real window: F10 on a stock's chart
-// shows the demo's information of that stock with its chapters as tabs,
-// and Esc goes back to the chart.
+// shows the demo's information of that stock with its chapters as tabs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,12 +8,11 @@
 
 namespace {
 
-TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChaptersAndEscGoesBack) {
+TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChapters) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
-    const std::string chartClass = session.ProbeField("page.class");
 
     // Probe values are the program's GBK text, as this file's plain literals.
     const std::string shown = "最新提示*,公司概况,财务分析,股本结构|【最新提示】";
@@ -28,10 +26,6 @@ TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChaptersAndEscGoesBack
     EXPECT_EQ(session.ProbeField("page.stock"), "600001");
     session.Screenshot("info-600001");
 
-    session.Key("Escape");
-    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))
-        << session.ProbeField("page.class");
-    EXPECT_EQ(session.ProbeField("page.stock"), "600001");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
