@@ -41,7 +41,11 @@ CVqTabManagerView::CVqTabManagerView() {
     m_nActivateNew = static_cast<int>(AfxGetApp() ? AfxGetApp()->GetProfileInt("NuvViewTab", "ActiveNewWnd", 1) : 1);
 }
 
-CVqTabManagerView::~CVqTabManagerView() { m_subPages.clear(); }
+CVqTabManagerView::~CVqTabManagerView() {
+    m_subPages.clear();
+    // The strip's window went with the view's; its object is the view's own.
+    delete m_pStrip;
+}
 
 int CVqTabManagerView::OnCreate(LPCREATESTRUCT lpcs) {
     if (CViewCutPage::OnCreate(lpcs) == -1) return -1;

@@ -143,7 +143,7 @@ private:
     // The frame's active view and current page follow the shown sub-page.
     void FollowInFrame(CView* shown);
 
-    CNuvCoolTab* m_pStrip = nullptr;  // a child window, deleted with it
+    CNuvCoolTab* m_pStrip = nullptr;  // a child window; the object is deleted with the view
     std::vector<HWND> m_subPages;
     std::vector<std::pair<HWND, int>> m_contentIds;
     HWND m_hShown = nullptr;
