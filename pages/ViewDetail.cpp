@@ -6,6 +6,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "data/MarketRegistry.h"
+#include "pages/OrderDayQuery.h"
 #include "pages/PageTableWindows.h"
 #include "pages/TablePageMessages.h"
 #include "platform/ui/Messages.h"
@@ -14,6 +15,7 @@ IMPLEMENT_DYNCREATE(CViewDetail, CViewCutPage)
 
 namespace {
 constexpr UINT kWizardConfirm = 0x1000;  // repeat 0x1000, flags 0
+bool IsDayCommand(UINT id) { return id == 26217 || id == 26234 || id == 26235; }
 }  // namespace
 
 void CViewDetail::OnDraw(CDC* pDC) {
@@ -73,6 +75,31 @@ int CViewDetail::OnStockChosen(int code, const StockPick* pick) {
     if (!sameKind) return 0x1000;
     SendMessage(WM_KEYDOWN, VK_RETURN, kWizardConfirm);
     return 1;
+}
+
+BOOL CViewDetail::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The order detail's day commands (选择日期, 前一日, 后一日) belong to its table.
+    if (IsDayCommand(LOWORD(wParam))) {
+        const TableWindowOps& ops = GetTableWindowOps();
+        CWnd* table = GetTableWindow();
+        if (CWnd* grid = table && ops.grid ? ops.grid(table) : nullptr) {
+            grid->SendMessage(WM_COMMAND, LOWORD(wParam), 0);
+            return TRUE;
+        }
+    }
+    return CViewCutPage::OnCommand(wParam, lParam);
+}
+
+PageMenuGrid CViewDetail::DescribeMenuGrid() {
+    PageMenuGrid described;
+    const TableWindowOps& ops = GetTableWindowOps();
+    CWnd* table = GetTableWindow();
+    CWnd* grid = table && ops.grid ? ops.grid(table) : nullptr;
+    if (!grid || !grid->GetSafeHwnd()) return described;
+    described.present = true;
+    if (const CRuntimeClass* cls = grid->GetRuntimeClass()) described.gridClass = cls->m_lpszClassName;
+    described.hasNextDay = grid->SendMessage(kOrderDayQueryMessage, 0, 0) == 1;
+    return described;
 }
 
 LRESULT CViewDetail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,8 @@ class CViewDetail : public CViewCutPage {
 public:
     void OnDraw(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The order detail's day commands go to its table.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The wizard's confirmation (repeat 0x1000): a one- or two-character
     // entry never changes the stock ("03"-"05" act as F3-F5 on the active
     // figure in single-table mode); a code shows its stock in the table.
@@ -22,6 +24,9 @@ public:
     // The stock of the table.
     StockInfo* GetCurrentStock() override;
     CWnd* GetTableWindow() const { return GetMainTable(); }
+    // The table's grid for the block menu: its class, and for the order
+    // detail whether a later day can be shown.
+    PageMenuGrid DescribeMenuGrid() override;
     // Shows the stock in the table's current kind; 0 without a table or stock.
     int ShowStockInTable(const StockInfo* stock, BOOL request);
 };

@@ -6,6 +6,7 @@
 
 #include "grid/reports/detail/GridMajorIndexDetail.h"
 #include "grid/reports/detail/GridSpread.h"
+#include "grid/reports/detail/GridHisBuySellOrder.h"
 #include "grid/reports/detail/GridTechDetail.h"
 #include "grid/reports/detail/GridTrendDetail.h"
 #include "frames/ChildFrame.h"
@@ -73,6 +74,7 @@ CVqGridTable* CTableBaseWndDetail::MakeDetailGrid(LONG kind, CWnd* host) {
     case 99: grid = new CGridTrendDetail(host); break;
     case 98: grid = new CGridSpread(host); break;
     case 101: grid = new CGridTechDetail(host); break;
+    case 104: grid = new CGridHisBuySellOrder(host); break;
     case 102:
     case 103: {
         auto* index = new CGridMajorIndexDetail(host);

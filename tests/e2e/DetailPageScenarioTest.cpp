@@ -53,4 +53,26 @@ TEST(DetailPageScenario, F1ListsTheTradesF2ThePriceLevelsAndEscGoesBack) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// Ctrl+P opens the order detail of the stock shown (its table of trades
+// with the five levels, kind 104), and Esc goes back to the chart.
+TEST(DetailPageScenario, CtrlPOpensTheOrderDetailAndEscGoesBack) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    const std::string chartClass = session.ProbeField("page.class");
+    auto shown = [&] { return session.ProbeField("detail.table").rfind("104:600000:", 0) == 0; };
+    for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+        session.Key("ctrl+p");
+        session.WaitUntil(shown, std::chrono::milliseconds(6000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("detail.table") << " " << session.ProbeField("page.class");
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewDetail");
+    session.Screenshot("order-detail");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))
+        << session.ProbeField("page.class");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace

@@ -371,18 +371,17 @@ void CGridBuySellOrder::TakePushRecord(const BYTE* record, int length) {
 
 // ---- painting ----
 
-BOOL CGridBuySellOrder::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT, CGridColumn* columnObject,
-                                     int32_t*, CFont* font, CFont*, GridItem& item, const GridCellStyle*) {
-    if (!dc) return FALSE;
+int DrawOrderCellLines(CVqGridCtrl& grid, CDC* dc, int row, int column, const CRect& rect, BOOL erase,
+                       CGridColumn* columnObject, CFont* font, const GridItem& item, bool printing) {
     CString text = item.text;
     if (text.IsEmpty()) text = GetEmptyValueText();
     std::vector<CString> lines;
     SplitText(text, "\r\n", lines);
-    const bool printing = m_printing || dc->IsPrinting();
+    const COLORREF back = printing ? RGB(255, 255, 255) : gridpaint::ItemColor(gridpaint::kBackground);
     if ((item.state & GVIS_HIGHLIGHTED) && !printing) dc->FillSolidRect(&rect, gridpaint::ItemColor(gridpaint::kHighlightBack));
-    else if (erase && !printing) dc->FillSolidRect(&rect, gridpaint::ItemColor(gridpaint::kBackground));
+    else if (erase || printing) dc->FillSolidRect(&rect, back);
     dc->SetBkMode(TRANSPARENT);
-    CFont* cellFont = font ? font : GetCellFont(row, column);
+    CFont* cellFont = font ? font : grid.GetCellFont(row, column);
     CFont* old = cellFont ? dc->SelectObject(cellFont) : nullptr;
     const int h = std::max(1, static_cast<int>(dc->GetTextExtent(CString("A")).cy));
     const UINT format = item.GetFormat();
@@ -392,18 +391,24 @@ BOOL CGridBuySellOrder::DrawTextCell(CDC* dc, int row, int column, CRect rect, B
     int bottom = rect.top + 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         CString line = lines[i];
-        const CRect lineRect(rect.left + 2, rect.top + 2 + static_cast<int>(i) * h, rect.right - 1,
-                             rect.top + 2 + static_cast<int>(i + 1) * h);
+        CRect lineRect(rect.left + 2, rect.top + 2 + static_cast<int>(i) * h, rect.right - 1,
+                       rect.top + 2 + static_cast<int>(i + 1) * h);
         bottom = lineRect.bottom;
         dc->SetTextColor(printing ? RGB(0, 0, 0) : gridpaint::ItemColor(LineColour(line)));
         // The volume mark is a colour only; the other marks go as the column says.
         if (IsMark(line) && (dropsMark || line[0] == '?')) line = line.Mid(1);
-        CRect drawn = lineRect;
-        dc->DrawText(line, &drawn, (format & (DT_LEFT | DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_NOPREFIX);
+        dc->DrawText(line, &lineRect, (format & (DT_LEFT | DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (old) dc->SelectObject(old);
+    return bottom - (rect.top + 2) + 4;
+}
+
+BOOL CGridBuySellOrder::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT, CGridColumn* columnObject,
+                                     int32_t*, CFont* font, CFont*, GridItem& item, const GridCellStyle*) {
+    if (!dc) return FALSE;
+    const bool printing = m_printing || dc->IsPrinting();
+    const int needed = DrawOrderCellLines(*this, dc, row, column, rect, erase, columnObject, font, item, printing);
     // Rows take the height of their lines on first paint.
-    const int needed = bottom - (rect.top + 2) + 4;
     if (!printing && row >= 0 && row < GetRowCount() && needed != GetRowHeight(row)) {
         m_defaultRowHeight = needed;
         SetRowHeight(row, needed);

@@ -83,3 +83,10 @@ private:
     int m_lastOpenInterest = 0;
     HWND m_registered = nullptr;
 };
+
+// Draws a cell of four-line order texts: the background (the highlight
+// colour when selected, white when printing), then each line in its mark's
+// colour (black when printing) one text height below the last. The height
+// the lines need (lines x height + 4).
+int DrawOrderCellLines(CVqGridCtrl& grid, CDC* dc, int row, int column, const CRect& rect, BOOL erase,
+                       CGridColumn* columnObject, CFont* font, const GridItem& item, bool printing);

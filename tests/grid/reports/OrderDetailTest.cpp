@@ -1,0 +1,110 @@
+// The order detail page's table: its day (today asked as 0, past days by
+// date), stepping the day back and forward, the answers it takes and the
+// pushes that grow today's table only.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/SystemUtils.h"
+#include "grid/reports/detail/GridHisBuySellOrder.h"
+#include "platform/ByteReader.h"
+#include "tests/grid/reports/DetailFixture.h"
+
+namespace detailtest {
+namespace {
+
+using OrderDetailTest = DetailFixture;
+
+StockOrderTick Tick(int16_t minute, int32_t price, uint32_t volume, int16_t lot = 100) {
+    StockOrderTick tick{};
+    tick.minute = minute;
+    tick.lot = lot;
+    tick.volume = volume;
+    tick.price = price;
+    tick.prevClose = 1000;
+    for (int n = 0; n < 5; ++n) {
+        tick.bid[n] = {990 - 10 * n, 100u};
+        tick.ask[n] = {1000 + 10 * n, 200u};
+    }
+    return tick;
+}
+
+std::vector<BYTE> OrderAnswer(uint32_t key, const StockCode& code, int32_t day, const std::vector<StockOrderTick>& ticks,
+                              int32_t count) {
+    std::vector<BYTE> bytes = Head(0x0602, key, code);
+    bytes.resize(kOrderAnswerHead, 0);
+    StoreUnaligned<int32_t>(bytes.data() + 20, day);
+    StoreUnaligned<int32_t>(bytes.data() + 24, count);
+    for (const StockOrderTick& tick : ticks)
+        bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(&tick), reinterpret_cast<const BYTE*>(&tick) + sizeof tick);
+    return bytes;
+}
+
+TEST_F(OrderDetailTest, TheDayStepsByCalendarDaysAndIsAskedOnce) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000");
+    ASSERT_EQ(grid.GetDay(), 20240105);
+    EXPECT_EQ(grid.DayTitle(), "今日买卖盘明细");
+    grid.RefreshRequest(-1, -1, 0, 0);
+    ASSERT_EQ(grid.sends.size(), 1u);
+    const std::vector<BYTE>& today = grid.sends[0].packets.at(0);
+    ASSERT_EQ(today.size(), 36u);
+    EXPECT_EQ(reporttest::At<uint16_t>(today, 0), 0x0602);
+    EXPECT_EQ(reporttest::At<uint16_t>(today, 16), 0xFFF0);
+    EXPECT_EQ(reporttest::At<int16_t>(today, 28), -1);
+    EXPECT_EQ(reporttest::At<int16_t>(today, 30), 0);
+    EXPECT_EQ(reporttest::At<int32_t>(today, 32), 0) << "today";
+    grid.RefreshRequest(-1, -1, 0, 0);
+    EXPECT_EQ(grid.sends.size(), 1u) << "the same stock and day again";
+
+    EXPECT_TRUE(grid.RunDayCommand(CGridHisBuySellOrder::kDayForwardCommand));
+    EXPECT_EQ(grid.GetDay(), 20240105) << "no day after the trading date";
+    EXPECT_EQ(grid.sends.size(), 1u);
+    for (int i = 0; i < 5; ++i) grid.RunDayCommand(CGridHisBuySellOrder::kDayBackCommand);
+    EXPECT_EQ(grid.GetDay(), 20231231) << "back over the new year, Sunday included";
+    EXPECT_EQ(grid.DayTitle(), "2023年12月31日买卖盘明细");
+    ASSERT_EQ(grid.sends.size(), 6u);
+    EXPECT_EQ(reporttest::At<int32_t>(grid.sends.back().packets.at(0), 32), 20231231);
+    for (int i = 0; i < 5; ++i) grid.RunDayCommand(CGridHisBuySellOrder::kDayForwardCommand);
+    EXPECT_EQ(grid.DayTitle(), "今日买卖盘明细");
+    EXPECT_EQ(reporttest::At<int32_t>(grid.sends.back().packets.at(0), 32), 0);
+    EXPECT_FALSE(grid.RunDayCommand(26236)) << "not a day command";
+}
+
+TEST_F(OrderDetailTest, AnswersFillTheDayAndTodaysPushesAddNewRecordsOnly) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 20);
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    grid.RefreshRequest(-1, -1, 0, 0);
+    const std::vector<StockOrderTick> ticks{Tick(0, 1000, 5000, 0), Tick(1, 990, 7000, 0)};
+    Deliver(grid, OrderAnswer(grid.GetRequestKey() + 1, code, 0, ticks, 2));
+    EXPECT_TRUE(grid.Orders().empty()) << "another table's answer (the 盘 panel asks too)";
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, 0, ticks, 3));
+    EXPECT_TRUE(grid.Orders().empty()) << "more records counted than sent";
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, 0, ticks, 2));
+    ASSERT_EQ(grid.Orders().size(), 2u);
+    ASSERT_EQ(grid.GetRowCount(), 3);
+    std::vector<CString> lines;
+    SplitText(grid.Text(2, 11082), "\r\n", lines);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "?20") << "2000 shares at the 100 a lot a lot of 0 counts";
+    EXPECT_EQ(lines[3], "-卖");
+
+    const auto push = [&](int32_t price, uint32_t total) {
+        reporttest::Record record(code);
+        record.Minute(3).Head(4, 100).Body(12, price).Body(16, static_cast<int32_t>(total)).Body(24, 990);
+        Deliver(grid, reporttest::Answer(0x0A01, 0, 0, {record}));
+    };
+    push(1000, 7100);
+    EXPECT_EQ(grid.Orders().size(), 3u);
+    push(1000, 7100);
+    EXPECT_EQ(grid.Orders().size(), 3u) << "the same record again";
+
+    grid.RunDayCommand(CGridHisBuySellOrder::kDayBackCommand);
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, 20240104, ticks, 2));
+    ASSERT_EQ(grid.Orders().size(), 2u);
+    push(1010, 8000);
+    EXPECT_EQ(grid.Orders().size(), 2u) << "a past day never grows";
+}
+
+}  // namespace
+}  // namespace detailtest
