@@ -50,7 +50,7 @@ MenuResourceItem SystemPopup() {
 
 MenuResourceItem AnalysisPopup(bool withExRights) {
     Items items{Cmd("技术分析", 30012), Cmd("分时走势", 30013), Cmd("TICK分笔图", 30038), Cmd("星空图", 30024),
-                Cmd("个股资料\tF10", 30014), Cmd("买卖盘明细\tCtrl+P", 26233),
+                Cmd("个股资料\tF10", 30014),
                 Sep(),
                 Popup("分析周期", {Cmd("1分钟图", 29844), Cmd("5分钟图", 29845), Cmd("15分钟图", 29846),
                                    Cmd("30分钟图", 29847), Cmd("60分钟图", 29848), Cmd("180分钟线", 29853),
