@@ -620,7 +620,9 @@ void CViewInfo::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 int CViewInfo::OnBackKey(int key) {
-    if (GoBack() & 1) return 1;
+    // An information page shows no chart: GoBack's answer for an empty page
+    // is no step back, so only a page with a chart asks it.
+    if (m_pCurrentCut && (GoBack() & 1)) return 1;
     if (key != -1) {
         if (CVqSplitViewBase* split = FindParentSplitView(); split && split->OnBlockTabChanged()) return 1;
     }

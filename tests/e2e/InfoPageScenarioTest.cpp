@@ -1,5 +1,6 @@
 // The stock-information page in the real window: F10 on a stock's chart
-// shows the demo's information of that stock with its chapters as tabs.
+// shows the demo's information of that stock with its chapters as tabs, and
+// Esc goes back to the chart it was asked from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@ TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChapters) {
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    const std::string chartClass = session.ProbeField("page.class");
 
     // Probe values are the program's GBK text, as this file's plain literals.
     const std::string shown = "最新提示*,公司概况,财务分析,股本结构|【最新提示】";
@@ -25,6 +27,15 @@ TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChapters) {
     EXPECT_EQ(session.ProbeField("page.class"), "CViewInfo");
     EXPECT_EQ(session.ProbeField("page.stock"), "600001");
     session.Screenshot("info-600001");
+
+    bool back = false;
+    for (int attempt = 0; attempt < 2 && !back; ++attempt) {
+        session.Key("Escape");
+        back = session.WaitUntil([&] { return session.ProbeField("page.class") != "CViewInfo"; });
+    }
+    ASSERT_TRUE(back) << session.ProbeField("focus") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), chartClass);
+    EXPECT_EQ(session.ProbeField("page.stock"), "600001");
 
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
