@@ -34,6 +34,8 @@ protected:
         SetProgramFolder(home.c_str());
         ShowDataTip(0, 0, "", "", 0, nullptr, GetDataTipWindow());
     }
+    // A help click leaves a pinned tip up: no later case may find it.
+    void TearDown() override { DestroyDataTipWindow(); }
     static bool TipShown() { return GetDataTipWindow()->IsWindowVisible(); }
     // A non-client click px pixels left of the window's right edge.
     static void ClickLeftOfRight(CWnd& sheet, int px) {
