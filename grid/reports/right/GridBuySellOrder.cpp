@@ -184,6 +184,27 @@ void CGridBuySellOrder::HandleAnswer(const CommNotify* notify) {
     else ShowFuturesOrderRows(records, count);
 }
 
+namespace {
+
+// Walks the tick records: row(i, tick, traded) writes one row, traded being
+// the volume since the tick before. The last row written, -1 when none (a
+// row that cannot be written ends the walk).
+template <typename Tick, typename Row>
+int ForEachOrderTick(const BYTE* records, int count, Row row) {
+    int last = -1;
+    uint32_t previous = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto tick = LoadUnaligned<Tick>(records + static_cast<size_t>(i) * sizeof(Tick));
+        const uint32_t traded = i > 0 && tick.volume > previous ? tick.volume - previous : tick.volume;
+        previous = tick.volume;
+        last = row(i, tick, traded);
+        if (last < 0) break;
+    }
+    return last;
+}
+
+}  // namespace
+
 bool CGridBuySellOrder::MakeContext(RowContext& context) {
     context.stock = HostStock();
     if (!context.stock || !GetActiveChildFrame()) return false;
@@ -216,22 +237,18 @@ void CGridBuySellOrder::ShowStockOrderRows(const BYTE* records, int count) {
     c.lot = std::max(1, GetLotSizeOfCode(&c.stock->m_code, first.lot));
     const auto price = [&](int32_t p) { return FormatSignedLongText(p, c.prevClose, c.unit, c.decimals, 0); };
     const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, c.lot, 0, 0), '?'); };
-    int row = -1;
-    uint32_t previous = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto tick = LoadUnaligned<StockOrderTick>(records + static_cast<size_t>(i) * sizeof(StockOrderTick));
-        const uint32_t traded = i > 0 && tick.volume > previous ? tick.volume - previous : tick.volume;
-        previous = tick.volume;
+    const int row = ForEachOrderTick<StockOrderTick>(records, count, [&](int i, const StockOrderTick& tick, uint32_t traded) {
         const CString trade =
             Join(FormatTradeMinute(tick.minute, c.periods), price(tick.price),
                  Marked(FormatSignedDoubleText(traded, 0, c.lot, 0, 0), '?'), tick.price == tick.bid[0].price ? "-卖" : "+买");
-        row = PutTradeCell(GetFixedRowCount() + i, trade);
-        if (row < 0) break;
+        const int put = PutTradeCell(GetFixedRowCount() + i, trade);
+        if (put < 0) return put;
         for (int n = 0; n < 5; ++n)
-            PutLevelCell(row, n + 1,
+            PutLevelCell(put, n + 1,
                          Join(price(tick.ask[n].price), volume(tick.ask[n].volume), price(tick.bid[n].price),
                               volume(tick.bid[n].volume)));
-    }
+        return put;
+    });
     ShowLastRow(row);
 }
 
@@ -244,23 +261,19 @@ void CGridBuySellOrder::ShowHKOrderRows(const BYTE* records, int count) {
     c.lot = std::max(1, GetLotSizeOfCode(&c.stock->m_code, first.lot));
     const auto price = [&](int32_t p) { return FormatSignedLongText(p, c.prevClose, c.unit, c.decimals, 0); };
     const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, c.lot, 0, 0), '?'); };
-    int row = -1;
-    uint32_t previous = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto tick = LoadUnaligned<HKOrderTick>(records + static_cast<size_t>(i) * sizeof(HKOrderTick));
-        const uint32_t traded = i > 0 && tick.volume > previous ? tick.volume - previous : tick.volume;
-        previous = tick.volume;
+    const int row = ForEachOrderTick<HKOrderTick>(records, count, [&](int i, const HKOrderTick& tick, uint32_t traded) {
         const CString trade =
             Join(FormatTradeMinute(tick.minute, c.periods), price(tick.price),
                  Marked(FormatSignedDoubleText(traded, 0, c.lot, 0, 0), '?'), tick.price == tick.bid1 ? "-卖" : "+买");
-        row = PutTradeCell(GetFixedRowCount() + i, trade);
-        if (row < 0) break;
+        const int put = PutTradeCell(GetFixedRowCount() + i, trade);
+        if (put < 0) return put;
         const LONG askStep = RawStep(tick.ask1, c.unit, market), bidStep = RawStep(tick.bid1, c.unit, market);
         for (int n = 0; n < 5; ++n)
-            PutLevelCell(row, n + 1,
+            PutLevelCell(put, n + 1,
                          Join(price(tick.ask1 + n * askStep), volume(tick.askVolume[n]), price(tick.bid1 - n * bidStep),
                               volume(tick.bidVolume[n])));
-    }
+        return put;
+    });
     ShowLastRow(row);
 }
 
@@ -272,18 +285,14 @@ void CGridBuySellOrder::ShowFuturesOrderRows(const BYTE* records, int count) {
     const auto volume = [&](uint32_t v) { return Marked(FormatSignedLongText(static_cast<LONG>(v), 0, 1, 0, 0), '?'); };
     const CString empty = GetEmptyValueText();
     const CString placeholders = Join(empty, Marked(empty, '?'), empty, Marked(empty, '?'));
-    int row = -1;
-    uint32_t previous = 0;
     int32_t previousInterest = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto tick = LoadUnaligned<FuturesOrderTick>(records + static_cast<size_t>(i) * sizeof(FuturesOrderTick));
-        const uint32_t traded = i > 0 && tick.volume > previous ? tick.volume - previous : tick.volume;
-        previous = tick.volume;
+    const int row = ForEachOrderTick<FuturesOrderTick>(records, count, [&](int i, const FuturesOrderTick& tick,
+                                                                        uint32_t traded) {
         const CString trade =
             Join(FormatTradeMinute(tick.minute, c.periods), price(tick.price),
                  Marked(FormatSignedDoubleText(traded, 0, 1, 0, 0), '?'), tick.price == tick.bid1 ? "-卖" : "+买");
-        row = PutTradeCell(GetFixedRowCount() + i, trade);
-        if (row < 0) break;
+        const int row = PutTradeCell(GetFixedRowCount() + i, trade);
+        if (row < 0) return row;
         PutLevelCell(row, 1, Join(price(tick.ask1), volume(tick.askVolume1), price(tick.bid1), volume(tick.bidVolume1)));
         int32_t change = tick.openInterest - tick.dayOpenInterest;
         if (i > 0 && tick.openInterest > previousInterest) {
@@ -297,7 +306,8 @@ void CGridBuySellOrder::ShowFuturesOrderRows(const BYTE* records, int count) {
                           Marked(Plain(tick.further[3]), '?')));
         PutLevelCell(row, 4, placeholders);
         PutLevelCell(row, 5, placeholders);
-    }
+        return row;
+    });
     ShowLastRow(row);
 }
 
