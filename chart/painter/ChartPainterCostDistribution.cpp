@@ -32,6 +32,26 @@ int LayerByThresholds(const int32_t* days, int count, int age, int previous) {
     return previous;
 }
 
+// Adds a bar's volume as a triangle over its rows top .. bottom, peaking
+// at the middle row. The triangle is laid over the bar's whole span and only
+// the rows inside the plot (0 .. H) take their share: a bar reaching past
+// the plot's edge must not squeeze all its volume into the rows it shows.
+void SpreadTriangle(double* rows, int H, int top, int bottom, uint64_t volume) {
+    const int64_t h = static_cast<int64_t>(bottom) - top;
+    const int64_t mid = (static_cast<int64_t>(top) + bottom) / 2;
+    const int64_t vv = static_cast<int64_t>(volume);
+    // Integer shares as long as 4 * volume * h fits; a span of hundreds of
+    // millions of rows leaves each visible row next to nothing anyway.
+    const bool exact = h < (int64_t{1} << 28);
+    auto share = [&](int64_t distance) {
+        if (exact) return static_cast<double>(4 * vv * distance / h / h);
+        return 4.0 * static_cast<double>(vv) * static_cast<double>(distance) / static_cast<double>(h) / static_cast<double>(h);
+    };
+    const int64_t first = std::max<int64_t>(top, 0), last = std::min<int64_t>(bottom, H);
+    for (int64_t r = first; r < std::min(mid, last); ++r) rows[r] += share(r - top);
+    for (int64_t r = std::max(mid, first); r < last; ++r) rows[r] += share(bottom - r);
+}
+
 float SumLayer(const double* layer, int rows) {
     float sum = 0;
     for (int r = 0; r < rows; ++r) sum += static_cast<float>(layer[r]);
@@ -89,8 +109,6 @@ int CChartPainter::CalcCostDistribution(const BarRecord* bars, int count, MoveCo
         uint64_t v = bar.m_dwVolume;
         if (settings.mode == 2) v /= static_cast<uint64_t>(std::max(1, bottom - top + 1));
         if (top > H || bottom < 0) continue;
-        top = std::max(top, 0);
-        bottom = std::min(bottom, H);
         const int age = cur - i;
         if (flame) {
             if (K == 0) return 0;
@@ -103,15 +121,11 @@ int CChartPainter::CalcCostDistribution(const BarRecord* bars, int count, MoveCo
         }
         if (layer < 0 || layer > 10) break;
         double* rows = table.Layer(layer);
-        const int h = bottom - top;
-        if (h <= 0) continue;
+        if (bottom - top <= 0) continue;
         if (settings.mode == 2) {
-            for (int r = top; r < bottom; ++r) rows[r] += static_cast<double>(v);
+            for (int r = std::max(top, 0); r < std::min(bottom, H); ++r) rows[r] += static_cast<double>(v);
         } else {
-            const int64_t vv = static_cast<int64_t>(v);
-            const int mid = (top + bottom) / 2;
-            for (int r = top; r < mid; ++r) rows[r] += static_cast<double>(4 * vv * (r - top) / h / h);
-            for (int r = mid; r < bottom; ++r) rows[r] += static_cast<double>(4 * vv * (bottom - r) / h / h);
+            SpreadTriangle(rows, H, top, bottom, v);
         }
     }
 

@@ -222,6 +222,31 @@ TEST_F(CostDistributionTest, EvenModeSpreadsTheVolumeOverTheRows) {
     for (int r = 0; r < 100; ++r) EXPECT_EQ(Layer(0)[r], 0.0);
 }
 
+TEST_F(CostDistributionTest, ABarPastThePlotsEdgeLeavesItsHiddenShareOutside) {
+    GetEnvironment()->ReplaceOptionMask(kMoveCostFlame);
+    Plot(100);
+    // Rows -20 .. 20 with the peak on row 0: half the triangle lies above the
+    // plot, and the rows it shows hold what they would in a taller plot.
+    std::vector<BarRecord> above = {Bar(80, 120, 80, 100, 160000)};
+    ASSERT_EQ(Calc(above, 0), 1);
+    double shown = 0;
+    for (int r = 0; r < 100; ++r) shown += Layer(0)[r];
+    EXPECT_EQ(shown, 400.0 * 210);  // 400 x (20 + 19 + ... + 1) of 160,000
+    EXPECT_EQ(Layer(0)[0], 400.0 * 20);
+    EXPECT_EQ(Layer(0)[19], 400.0);
+    // The same below the plot, and a bar wholly inside keeps all its volume.
+    std::vector<BarRecord> below = {Bar(-20, 20, -20, 0, 160000)};
+    ASSERT_EQ(Calc(below, 0), 1);
+    shown = 0;
+    for (int r = 0; r < 100; ++r) shown += Layer(0)[r];
+    EXPECT_EQ(shown, 400.0 * 190);  // rows 80 .. 99: 400 x (0 + 1 + ... + 19)
+    std::vector<BarRecord> inside = {Bar(30, 70, 30, 50, 160000)};
+    ASSERT_EQ(Calc(inside, 0), 1);
+    shown = 0;
+    for (int r = 0; r < 100; ++r) shown += Layer(0)[r];
+    EXPECT_EQ(shown, 160000.0);
+}
+
 TEST_F(CostDistributionTest, FlameLayersByAge) {
     GetEnvironment()->ReplaceOptionMask(kMoveCostFlame);
     GetMoveCostData()->mode = 2;
