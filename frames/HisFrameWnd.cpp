@@ -94,7 +94,6 @@ void CHisFrameWnd::ShowDayOnLeft() {
         IntradayDayHead head;
         head.date = m_request.day;
         trend->SetHistoryTrendDay(&head);
-        left->RequestPageData();
     }
     left->Invalidate();
 }
@@ -110,8 +109,17 @@ void CHisFrameWnd::ShowDayOnRight() {
         StockInfo* stock = cut->GetStockRecord();
         if (stock && !SameCode(right->m_pPanelObj->GetStockRecord(), stock)) right->m_pPanelObj->ChangeStock(stock);
     }
-    right->RequestPageData();
     right->Invalidate();
+}
+
+// One request for both panes: the day's trend with the panel's own requests.
+// Two requests in a row would leave only the second, as a newer request
+// replaces one still waiting to go.
+void CHisFrameWnd::RequestDay() {
+    CViewQuote* left = GetLeftPane();
+    if (!left) return;
+    if (auto* trend = dynamic_cast<CCutStockTrend*>(left->GetCurrentCut())) trend->Refresh();
+    else left->RequestPageData();
 }
 
 bool CHisFrameWnd::OpenHistoryDay(const HistoryDayRequest& request) {
@@ -120,6 +128,7 @@ bool CHisFrameWnd::OpenHistoryDay(const HistoryDayRequest& request) {
     m_hasRequest = true;
     ShowDayOnLeft();
     ShowDayOnRight();
+    RequestDay();
     LayoutPanes();
     m_caption = HistoryDayCaption(m_request.day);
     if (CWnd* viewer = GetParentFrame()) {

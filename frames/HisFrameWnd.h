@@ -43,6 +43,7 @@ private:
     void LayoutPanes();
     void ShowDayOnLeft();
     void ShowDayOnRight();
+    void RequestDay();
 
     CVqSplitterWnd* Splitter() const;
 

@@ -6,12 +6,14 @@
 #include "app/MainProfile.h"
 #include "app/ProfileIni.h"
 #include "chart/framework/HistoryWindowHider.h"
+#include "chart/pages/CutStockTrend.h"
 #include "chart/pages/HistoryDayRequest.h"
 #include "frames/DlgHisBuySellSetDate.h"
 #include "frames/FrameCreation.h"
 #include "frames/HisFrameWnd.h"
 #include "frames/HistoryDays.h"
 #include "pages/PageKeys.h"
+#include "pages/ViewQuote.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -48,6 +50,13 @@ void RegisterProbeField() {
         CWnd* viewer = frame ? frame->GetParentFrame() : nullptr;
         if (!viewer || !viewer->IsWindowVisible() || !frame->CurrentRequest()) return std::string();
         return std::to_string(frame->CurrentRequest()->day);
+    });
+    // The minutes the viewer's chart holds of its day.
+    stateprobe::RegisterField("history.minutes", [] {
+        CHisFrameWnd* frame = GetHistoryMainWnd(false);
+        CViewQuote* left = frame ? frame->GetLeftPane() : nullptr;
+        auto* trend = left ? dynamic_cast<CCutStockTrend*>(left->GetCurrentCut()) : nullptr;
+        return trend ? std::to_string(trend->GetMinuteCount()) : std::string();
     });
 }
 

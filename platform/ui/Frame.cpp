@@ -4,6 +4,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -345,12 +346,27 @@ void CFrameWnd::PostNcDestroy() { delete this; }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
 
+namespace {
+
+// A menu bar that doubles as the caption row paints the frame's text: a new
+// text must reach it as a repaint.
+void RepaintCaptionBars(CWnd* parent) {
+    for (CWnd* child = parent->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (dynamic_cast<CMenuBarCtrl*>(child)) child->Invalidate();
+        else RepaintCaptionBars(child);
+    }
+}
+
+}  // namespace
+
 BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == WM_SETMESSAGESTRING || message == WM_IDLEUPDATECMDUI) {
         *pResult = 0;
         return TRUE;
     }
-    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+    const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, pResult);
+    if (message == WM_SETTEXT && !(GetStyle() & WS_CHILD)) RepaintCaptionBars(this);
+    return handled;
 }
 
 void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }

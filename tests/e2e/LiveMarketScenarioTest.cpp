@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -192,6 +193,36 @@ TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
             << session.ProbeField("quote.price") << ", before " << before;
     }
     session.Screenshot("kline-live-2");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// Enter on an earlier K-line bar opens the history-day viewer, whose chart
+// draws that day's minutes as the server answers them; PageUp draws the day
+// before.
+TEST_F(LiveMarketScenario, TheHistoryViewerDrawsThePastDaysMinutes) {
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), 3)) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine(std::chrono::milliseconds(5000), 3)) << session.ProbeField("page.id");
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Keys({"Left", "Left", "Return"});
+        opened = session.WaitUntil([&] { return !session.ProbeField("history.day").empty(); },
+                                   std::chrono::milliseconds(5000));
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    auto drawn = [&] { return std::atoi(session.ProbeField("history.minutes").c_str()) > 200; };
+    EXPECT_TRUE(session.WaitUntil(drawn, std::chrono::milliseconds(15000))) << session.ProbeField("history.minutes");
+    session.Screenshot("history-live-day");
+    const int day = std::atoi(session.ProbeField("history.day").c_str());
+    bool earlier = false;
+    for (int attempt = 0; attempt < 3 && !earlier; ++attempt) {
+        session.Key("Prior");
+        earlier = session.WaitUntil([&] { return std::atoi(session.ProbeField("history.day").c_str()) < day; },
+                                    std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(earlier) << session.ProbeField("history.day");
+    EXPECT_TRUE(session.WaitUntil(drawn, std::chrono::milliseconds(15000))) << session.ProbeField("history.minutes");
+    session.Screenshot("history-live-day-before");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -4,12 +4,18 @@
 // has not begun, and Esc or another page of the main window hides it.
 #include "DemoPageFixture.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/framework/RequestQuoteData.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/HistoryDayRequest.h"
 #include "frames/DlgHisBuySellSetDate.h"
 #include "frames/HisFrameWnd.h"
 #include "frames/HisMainWnd.h"
 #include "frames/HistoryDays.h"
+#include "frames/RequestSending.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewQuote.h"
 #include "pages/ViewRight.h"
@@ -100,6 +106,32 @@ TEST_F(HistoryViewer, APagesCommandOpensTheDayInHistoryMode) {
     page->OnObjectNotify(40003, &other);
     EXPECT_EQ(frame, GetHistoryMainWnd(false));
     EXPECT_EQ(20240305, ShownDay());
+}
+
+// The chart asks for its day's trend by date (the panes' requests go in one
+// group, so that neither replaces the other while it waits).
+TEST_F(HistoryViewer, TheDaysTrendRequestReachesTheServer) {
+    ASSERT_EQ(0, Open(20240229));
+    DiscardPendingRequests();
+    // The next day in the open viewer, whose panel has its stock now.
+    std::vector<std::string> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int, int) {
+        sent.emplace_back(static_cast<const char*>(data), static_cast<size_t>(length));
+        return length;
+    });
+    ASSERT_EQ(0, Open(20240301));
+    if (PendingRequestTimerId()) OnRequestTimer(PendingRequestTimerId());
+    SetServerRequestRecorder({});
+    // A day trend slot: type 0x0304 with the day 28 bytes on.
+    const int32_t day = 20240301;
+    bool found = false;
+    for (const std::string& packet : sent) {
+        for (size_t at = 0; at + 32 <= packet.size() && !found; ++at) {
+            found = static_cast<uint8_t>(packet[at]) == 0x04 && packet[at + 1] == 0x03 &&
+                    std::memcmp(packet.data() + at + 28, &day, 4) == 0;
+        }
+    }
+    EXPECT_TRUE(found) << sent.size() << " packets sent";
 }
 
 TEST_F(HistoryViewer, DayStepsSkipWeekendsAndFutureDaysAreRefused) {

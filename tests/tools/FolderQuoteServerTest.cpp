@@ -2,12 +2,16 @@
 // store's own answer code, spoken to over 127.0.0.1 by a bare wire client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "comm/WireFrame.h"
+#include "data/BarRecord.h"
+#include "data/DataPaths.h"
 #include "data/DownloadProtocol.h"
 #include "data/MarketRegistry.h"
 #include "platform/Socket.h"
@@ -128,6 +132,57 @@ TEST_F(FolderQuoteServerTest, ALeadIndexsDayTrendIsTheStoredDayTrendUnderItsOwnT
     const int32_t day = 20240102;
     std::memcpy(pastDay.data() + 8, &day, 4);
     ASSERT_TRUE(client.Send(Packet(0x0309, kIndex, pastDay)));
+    ASSERT_TRUE(client.NextData(got));
+    EXPECT_EQ(got.size(), sizeof(RequestHeader));
+}
+
+// A past day that the store holds one-minute bars of is answered from them
+// in the day trend's layout (the history-day viewer asks for it by date).
+TEST_F(FolderQuoteServerTest, APastDayTrendIsBuiltFromThatDaysMinuteBars) {
+    std::vector<BarRecord> minutes, days;
+    for (auto [kind, bars] : {std::pair{kDataMinuteBars, &minutes}, std::pair{kDataDayBars, &days}}) {
+        const int16_t period = 1;
+        std::string bytes;
+        ASSERT_TRUE(files::ReadAll(BuildDataFilePath(&kShares, kind, 0, "", &period).view(), bytes));
+        bars->resize(bytes.size() / sizeof(BarRecord));
+        std::memcpy(bars->data(), bytes.data(), bars->size() * sizeof(BarRecord));
+    }
+    ASSERT_GT(minutes.size(), 240u);
+    // The second stored day: a day bar before it gives the previous close.
+    const uint32_t packed = minutes[240].m_dwDate;
+    const int32_t day = static_cast<int32_t>((packed / 100000000u + 1990u) * 10000u + packed / 10000u % 10000u);
+    std::vector<BarRecord> ofDay;
+    for (const BarRecord& m : minutes)
+        if (m.m_dwDate / 10000u == packed / 10000u) ofDay.push_back(m);
+    auto dayBar = std::find_if(days.begin(), days.end(), [&](const BarRecord& b) { return b.m_dwDate == uint32_t(day); });
+    ASSERT_NE(dayBar, days.end());
+    ASSERT_NE(dayBar, days.begin());
+
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    std::string body = CodeBody(kShares, 12);
+    std::memcpy(body.data() + 8, &day, 4);
+    ASSERT_TRUE(client.Send(Packet(0x0304, kShares, body)));
+    std::string got;
+    ASSERT_TRUE(client.NextData(got));
+    ASSERT_EQ(got.size(), 140 + 20 * (ofDay.size() + 1));
+    EXPECT_EQ(At<uint16_t>(got, 0), 0x0304);
+    EXPECT_EQ(At<int32_t>(got, 16), day);
+    EXPECT_EQ(At<int32_t>(got, 20), std::prev(dayBar)->m_nClose);
+    EXPECT_EQ(At<int32_t>(got, 24), dayBar->m_nOpen);
+    EXPECT_EQ(At<int32_t>(got, 36), dayBar->m_nClose);
+    EXPECT_EQ(At<int16_t>(got, 136), static_cast<int16_t>(ofDay.size() + 1));
+    EXPECT_EQ(At<int32_t>(got, 140), ofDay.front().m_nOpen);
+    uint32_t volume = 0;
+    for (const BarRecord& m : ofDay) volume += m.m_dwVolume * 100;
+    const size_t last = 140 + 20 * ofDay.size();
+    EXPECT_EQ(At<int32_t>(got, last), ofDay.back().m_nClose);
+    EXPECT_EQ(At<uint32_t>(got, last + 4), volume);
+    // A day of no stored minute still gets the head alone.
+    const int32_t before = 19990104;
+    std::memcpy(body.data() + 8, &before, 4);
+    ASSERT_TRUE(client.Send(Packet(0x0304, kShares, body)));
     ASSERT_TRUE(client.NextData(got));
     EXPECT_EQ(got.size(), sizeof(RequestHeader));
 }

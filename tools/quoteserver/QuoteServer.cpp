@@ -12,6 +12,7 @@
 #include "platform/ByteReader.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
+#include "tools/quoteserver/PastDayTrend.h"
 
 struct QuoteServer::Client {
     net::TcpSocket socket;
@@ -348,6 +349,9 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     default: break;
     }
     if (m_store) {
+        if (head.m_wType == kDayTrend) {
+            if (std::string past = quoteserver::BuildPastDayTrend(request); !past.empty()) return {past};
+        }
         FlushRequestStocks(request);
         std::vector<std::string> answers = m_store->Answer(request);
         if (!answers.empty()) return answers;
@@ -359,6 +363,7 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
 // A lead index's day trend is the stored day trend under its own type: the
 // store answers day trends of the other stocks only.
 std::vector<std::string> QuoteServer::AnswerLeadDayTrend(const std::string& request) {
+    if (std::string past = quoteserver::BuildPastDayTrend(request); !past.empty()) return {past};
     std::string asDayTrend = request;
     const uint16_t dayTrend = kDayTrend;
     std::memcpy(asDayTrend.data(), &dayTrend, sizeof dayTrend);

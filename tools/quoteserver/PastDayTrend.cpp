@@ -1,0 +1,112 @@
+#include "tools/quoteserver/PastDayTrend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "app/PacketRecords.h"
+#include "data/BarRecord.h"
+#include "data/DataPaths.h"
+#include "tools/quoteserver/FolderStore.h"
+#include "platform/FileSystem.h"
+
+namespace quoteserver {
+
+namespace {
+
+constexpr size_t kHeadSize = 20, kQuoteSize = 116, kBodySize = 112, kPointSize = 20;
+constexpr size_t kCountOffset = kHeadSize + kQuoteSize;  // 136
+constexpr int kMaxPoints = 0x7FFF;
+
+template <typename T>
+void Put(std::string& bytes, size_t offset, T value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+// The bars of a stored bar file, or none when it is missing or not a whole
+// number of records.
+std::vector<BarRecord> ReadBars(const StockCode& code, uint16_t kind, int16_t period) {
+    const CString path = BuildDataFilePath(&code, kind, kPathOrdinary, "", &period);
+    std::string bytes;
+    if (path.IsEmpty() || !files::ReadAll(path.view(), bytes) || bytes.size() % sizeof(BarRecord) != 0) return {};
+    std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
+    if (!bars.empty()) std::memcpy(bars.data(), bytes.data(), bytes.size());
+    return bars;
+}
+
+// yyyymmdd of a packed minute date (yymmddhhmm, years from 1990).
+int32_t DayOfMinute(uint32_t packed) {
+    return static_cast<int32_t>((packed / 100000000u + 1990u) * 10000u + packed / 10000u % 10000u);
+}
+
+}  // namespace
+
+std::string BuildPastDayTrend(const std::string& request) {
+    if (request.size() < kHeadSize + 12) return {};
+    StockCode code;
+    int32_t day = 0;
+    std::memcpy(&code, request.data() + kHeadSize, sizeof code);
+    std::memcpy(&day, request.data() + kHeadSize + 8, sizeof day);
+    if (day < 19900101 || day > 99991231) return {};
+
+    std::vector<BarRecord> minutes, days;
+    {
+        std::lock_guard<std::recursive_mutex> guard(StoreLock());
+        minutes = ReadBars(code, kDataMinuteBars, 1);
+        days = ReadBars(code, kDataDayBars, 1);
+    }
+    std::vector<BarRecord> ofDay;
+    for (const BarRecord& bar : minutes)
+        if (DayOfMinute(bar.m_dwDate) == day) ofDay.push_back(bar);
+    if (ofDay.empty()) return {};
+    if (ofDay.size() > static_cast<size_t>(kMaxPoints - 1)) ofDay.resize(kMaxPoints - 1);
+
+    // The day bar gives the quote body; the one before it the previous close.
+    const auto it = std::find_if(days.begin(), days.end(), [&](const BarRecord& b) { return b.m_dwDate == static_cast<uint32_t>(day); });
+    BarRecord dayBar{};
+    int32_t prevClose = ofDay.front().m_nOpen;
+    if (it != days.end()) {
+        dayBar = *it;
+        if (it != days.begin()) prevClose = std::prev(it)->m_nClose;
+    } else {
+        dayBar.m_nOpen = ofDay.front().m_nOpen;
+        dayBar.m_nClose = ofDay.back().m_nClose;
+        dayBar.m_nHigh = dayBar.m_nLow = dayBar.m_nOpen;
+        for (const BarRecord& m : ofDay) {
+            dayBar.m_nHigh = std::max(dayBar.m_nHigh, m.m_nHigh);
+            dayBar.m_nLow = std::min(dayBar.m_nLow, m.m_nLow);
+            dayBar.m_dwVolume += m.m_dwVolume;
+        }
+    }
+
+    const size_t points = ofDay.size() + 1;
+    std::string answer(kCountOffset + 4 + points * kPointSize, '\0');
+    std::memcpy(answer.data(), request.data(), 16);  // type, index, operator, key, code
+    Put(answer, 16, day);  // the date takes the count's place of other answers
+    Put(answer, kHeadSize, prevClose);
+    const size_t body = kHeadSize + 4;
+    Put(answer, body + 0, dayBar.m_nOpen);
+    Put(answer, body + 4, dayBar.m_nHigh);
+    Put(answer, body + 8, dayBar.m_nLow);
+    Put(answer, body + 12, dayBar.m_nClose);
+    Put(answer, body + 16, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{dayBar.m_dwVolume} * 100, 0xFFFFFFFFu)));
+    static_assert(body + kBodySize == kCountOffset);
+    Put(answer, kCountOffset, static_cast<int16_t>(points));
+
+    // The open, then every minute's close with the running volume in shares.
+    size_t at = kCountOffset + 4;
+    uint64_t volume = 0;
+    Put(answer, at, ofDay.front().m_nOpen);
+    at += kPointSize;
+    for (const BarRecord& m : ofDay) {
+        volume += uint64_t{m.m_dwVolume} * 100;
+        Put(answer, at, m.m_nClose);
+        Put(answer, at + 4, static_cast<uint32_t>(std::min<uint64_t>(volume, 0xFFFFFFFFu)));
+        at += kPointSize;
+    }
+    return answer;
+}
+
+}  // namespace quoteserver
