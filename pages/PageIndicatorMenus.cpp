@@ -17,9 +17,12 @@
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
 #include "frames/VqChildFrame.h"
+#include "frames/standin/PendingWindows.h"
+#include "pages/RightPanelMaker.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKeys.h"
+#include "pages/PageKinds.h"
 #include "pages/ViewCutPage.h"
 #include "chart/drawing/ExpressStylePage.h"
 #include "platform/ui/Menu.h"
@@ -236,6 +239,10 @@ void CViewCutPage::OnTickDetailCommand(UINT id) {
     }
     if (id == 28407) {
         OnKeyPriceTable(this, nullptr);
+        return;
+    }
+    if (id == kLargeOrdersCommand) {
+        if (!OpenMassWindow(this)) standin::ShowPendingWindow(this, "大单");
         return;
     }
     auto* trend = dynamic_cast<CCutStockTrend*>(m_pCurrentCut);

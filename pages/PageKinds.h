@@ -43,6 +43,7 @@ constexpr int kCmdIntraday = 30013;
 constexpr int kCmdStockInfo = 30014;
 constexpr int kCmdTradeDetails = 28402;
 constexpr int kCmdPriceTable = 28407;
+constexpr int kLargeOrdersCommand = 28408;  // "大单..."
 constexpr int kCmdQuoteBoard = 26201;
 
 // Naming styles, picked from the display-option word.

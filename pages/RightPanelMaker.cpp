@@ -9,6 +9,10 @@ RightPanelMaker& Installed() {
     static RightPanelMaker maker = nullptr;
     return maker;
 }
+MassWindowOpener& InstalledOpener() {
+    static MassWindowOpener opener = nullptr;
+    return opener;
+}
 }  // namespace
 
 RightPanelMaker SetRightPanelMaker(RightPanelMaker maker) { return std::exchange(Installed(), maker); }
@@ -18,3 +22,11 @@ std::unique_ptr<CDefRightBase> MakeRightPanel(int panelId) {
 }
 
 bool HasRightPanelMaker() { return Installed() != nullptr; }
+
+MassWindowOpener SetMassWindowOpener(MassWindowOpener opener) { return std::exchange(InstalledOpener(), opener); }
+
+bool OpenMassWindow(CWnd* page) {
+    if (!InstalledOpener()) return false;
+    InstalledOpener()(page);
+    return true;
+}

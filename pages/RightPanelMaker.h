@@ -7,6 +7,7 @@
 #include <memory>
 
 class CDefRightBase;
+class CWnd;
 
 // A new host object for the panel id (its window not yet made), or null for
 // an id without a table panel.
@@ -18,3 +19,10 @@ RightPanelMaker SetRightPanelMaker(RightPanelMaker maker);
 std::unique_ptr<CDefRightBase> MakeRightPanel(int panelId);
 // Whether the installed maker makes a panel for the id.
 bool HasRightPanelMaker();
+
+// The large-order window (the page's "大单..." command) lives with the
+// report grids as well: the program installs how it is opened.
+using MassWindowOpener = void (*)(CWnd* page);
+MassWindowOpener SetMassWindowOpener(MassWindowOpener opener);
+// Opens the window under the page; false when no opener is installed.
+bool OpenMassWindow(CWnd* page);

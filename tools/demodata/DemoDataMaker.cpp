@@ -29,6 +29,7 @@
 #include "tools/demodata/DemoButtons.h"
 #include "tools/demodata/DemoTitlePictures.h"
 #include "tools/demodata/DemoInformation.h"
+#include "tools/demodata/DemoLargeOrders.h"
 #include "tools/demodata/DemoPages.h"
 #include "tools/demodata/DemoServerEntry.h"
 
@@ -849,6 +850,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             InitDataStore();
             if (WriteDemoPages() < 0) say("chart pages could not be written");
             if (WriteDemoInformation(options.stocksPerMarket) < 0) say("stock information could not be written");
+            if (WriteDemoLargeOrders(options.stocksPerMarket) < 0) say("large trades could not be written");
             CloseAllFenFiles();
             say("demo data of this version present: left alone");
             return DemoResult::LeftAlone;
@@ -1025,6 +1027,9 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         return DemoResult::Failed;
     }
     say("stock information written: " + std::to_string(informed) + " stocks");
+    const int largeTrades = WriteDemoLargeOrders(options.stocksPerMarket);
+    if (largeTrades < 0) say("large trades could not be written");
+    else say("large trades written: " + std::to_string(largeTrades));
     if (WriteDemoButtons(home) < 0 || WriteDemoTitlePictures(home) < 0) {
         say("chart button pictures could not be written");
         return DemoResult::Failed;

@@ -4,6 +4,8 @@
 
 #include "grid/reports/right/DefBuySellOrder.h"
 #include "grid/reports/right/DefFinance.h"
+#include "grid/reports/right/DefMassData.h"
+#include "grid/reports/right/DlgMassData.h"
 #include "grid/reports/right/DefRightChartValue.h"
 #include "grid/reports/right/DefRightPlacing.h"
 #include "pages/RightPanelMaker.h"
@@ -15,11 +17,17 @@ std::unique_ptr<CDefRightBase> MakeHost(int panelId) {
     case 40030: return std::make_unique<CDefFinance>();
     case 40031: return std::make_unique<CDefBuySellOrder>();
     case 40032: return std::make_unique<CDefRightPlacing>();
+    case 40033: return std::make_unique<CDefMassData>();
     case 40034: return std::make_unique<CDefRightChartValue>();
     default: return nullptr;
     }
 }
 
+void OpenMassWindowUnder(CWnd* page) { OpenMassDataWindow(page); }
+
 }  // namespace
 
-void InstallRightPanelHosts() { SetRightPanelMaker(&MakeHost); }
+void InstallRightPanelHosts() {
+    SetRightPanelMaker(&MakeHost);
+    SetMassWindowOpener(&OpenMassWindowUnder);
+}

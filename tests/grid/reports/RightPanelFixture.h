@@ -19,8 +19,8 @@
 
 namespace reporttest {
 
-// A page view that shows one stock and keeps the keys and double clicks
-// that reach it.
+// A page view that shows one stock and keeps the keys, double clicks and
+// page descriptions that reach it.
 class StockPage : public CViewCutPage {
 public:
     StockInfo* GetCurrentStock() override { return stock; }
@@ -30,9 +30,11 @@ public:
         (void)flags;
     }
     void OnLButtonDblClk(UINT flags, CPoint point) override { doubleClicks.push_back(point); }
+    void ShowPageDescription(const CStockParam& description, BOOL, BOOL) override { shown.push_back(description); }
     StockInfo* stock = nullptr;
     std::vector<UINT> keys;
     std::vector<CPoint> doubleClicks;
+    std::vector<CStockParam> shown;  // the descriptions it was asked to show
 };
 
 class RightPanelFixture : public ReportFixture {

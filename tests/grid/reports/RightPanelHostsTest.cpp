@@ -12,6 +12,7 @@
 #include "data/FinanceMap.h"
 #include "data/PriceRules.h"
 #include "grid/reports/right/DefFinance.h"
+#include "grid/reports/right/DefMassData.h"
 #include "grid/reports/right/DefRightChartValue.h"
 #include "grid/reports/right/DefRightPlacing.h"
 #include "grid/reports/right/GridFinance.h"
@@ -336,9 +337,12 @@ TEST_F(RightPanelHostsTest, TheStripOffersAndMakesTheTablePanelsOfAStock) {
     EXPECT_FALSE(value->IsWindowVisible()) << "hidden, still registered";
     EXPECT_EQ(view->GetPanelWindow(40034), value);
 
-    // A panel the maker does not make gets no tab.
-    EXPECT_EQ(tabs->CreatePanel(view, 40033, -1), nullptr);
-    EXPECT_EQ(tabs->FindTabById(40033), -1);
+    // 单 is made on request, registered and given its tab.
+    CWnd* orders = tabs->CreatePanel(view, 40033, -1);
+    EXPECT_NE(dynamic_cast<CDefMassData*>(orders), nullptr);
+    EXPECT_EQ(view->GetPanelWindow(40033), orders);
+    ASSERT_GE(tabs->FindTabById(40033), 0);
+    EXPECT_EQ(tabs->GetItemAt(tabs->FindTabById(40033))->caption, "单");
     view->DestroyWindow();
     SetRightPanelMaker(previous);
 }
