@@ -26,8 +26,10 @@
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
 #include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/settings/InputMultiPeriod.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
+#include "dialogs/settings/TableParamSetting.h"
 #include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/DataDownloadOpener.h"
@@ -38,6 +40,7 @@
 #include "frames/VqChildFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/TickerColumnChoices.h"
+#include "grid/reports/analysis/GridIntensityReport.h"
 #include "grid/table/DlgBlockWizard.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/right/RightPanelHosts.h"
@@ -134,6 +137,12 @@ int main(int argc, char** argv) {
     SettingsSheetOpener() = &SetupOptionsDialog;
     // An option of the parameter pages in a settings list opens the sheet on 基本参数设置.
     OptionDialogRunner() = [](EnvOptionItem&, CWnd* parent) { return SetupOptionsDialog(parent, 294); };
+    // 多日线图 asks for the period's length; the strength report's day counts.
+    MultiPeriodDialogRunner() = [](CWnd* parent) {
+        CInputMultiPeriod dialog(parent);
+        return dialog.DoModal();
+    };
+    CGridIntensityReport::SetDaysEditor(&EditIntervalDays);
     // Saved parameters restart a running page turn with the new period.
     CSystemParamPage::AfterSave() = [] {
         CVqChildFrame* frame = GetActiveChildFrame();

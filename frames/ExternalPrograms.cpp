@@ -1,6 +1,8 @@
 #include "frames/ExternalPrograms.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/MainProfile.h"
@@ -14,7 +16,46 @@ constexpr const char* kSection = "外部程序";
 constexpr UINT kLastReadableId = 28912;
 constexpr DWORD kHiddenInMenu = 0x2;
 
+constexpr const char* kUntitled = "[无标题]";
+constexpr const char* kNone = "无";
+
+bool IsNoneOrEmpty(const CString& text) { return text.IsEmpty() || text.CompareNoCase(kNone) == 0; }
+
+bool HasDrive(const CString& path) {
+    const std::string& text = path.str();
+    if (!text.empty() && text[0] == '\\') return true;
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
 }  // namespace
+
+ExternalProgramEntry ExternalProgramEntry::MakeNew() {
+    ExternalProgramEntry entry;
+    entry.title = kUntitled;
+    entry.commandLine = kNone;
+    entry.parameters = kNone;
+    entry.identifier = kNone;
+    entry.Normalize();
+    return entry;
+}
+
+void ExternalProgramEntry::Normalize() {
+    if (title.IsEmpty()) title = kUntitled;
+    for (CString* text : {&commandLine, &parameters, &identifier})
+        if (text->IsEmpty()) *text = kNone;
+    if (!startFolder.IsEmpty()) return;
+    commandLine.Replace('/', '\\');
+    const int slash = commandLine.ReverseFind('\\');
+    if (slash >= 0 && HasDrive(commandLine)) startFolder = commandLine.Left(slash + 1);
+    else if (IsNoneOrEmpty(commandLine)) commandLine = kNone;
+    else startFolder = kNone;
+}
+
+BOOL ExternalProgramEntry::IsValid() const { return !IsNoneOrEmpty(title) && !IsNoneOrEmpty(commandLine); }
+
+BOOL ExternalProgramEntry::IsDll() const {
+    return title.GetLength() >= 5 && title.Right(4).CompareNoCase(".dll") == 0;
+}
 
 CString ParseExternalProgram(const CString& value, ExternalProgramEntry* entry) {
     if (value.IsEmpty()) return CString();

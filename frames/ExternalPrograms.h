@@ -15,12 +15,26 @@ constexpr UINT kFirstExternalProgram = 28902;
 constexpr UINT kLastExternalProgram = 28911;
 
 struct ExternalProgramEntry {
-    DWORD flags = 0x30;
+    // Bits 0x10 and 0x20: a program (not a library).
+    static constexpr DWORD kProgramFlags = 0x30;
+
+    DWORD flags = kProgramFlags;
     CString title;
     CString commandLine;
     CString parameters;
     CString identifier;
     CString startFolder;
+
+    // The entry the settings page adds: "[无标题]", "无" elsewhere, normalised.
+    static ExternalProgramEntry MakeNew();
+    // Fills empty texts with "[无标题]" / "无"; without a start folder, the
+    // folder of a command line that has a drive (a line beginning at the
+    // root counts as one), with its trailing '\', else "无".
+    void Normalize();
+    // Neither title nor command line is empty or "无".
+    BOOL IsValid() const;
+    // The title names a library: at least 5 characters ending in ".dll".
+    BOOL IsDll() const;
 };
 
 // Fills entry (when given) from one profile value; its title, or empty for

@@ -11,6 +11,7 @@
 #include "app/StockLabel.h"
 #include "app/StockParam.h"
 #include "app/Environment.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameMenuCommands.h"
@@ -112,6 +113,10 @@ LRESULT CVqChildFrame::RunPeriodEntry(const CStockLabel* label) {
         const CString profile = GetMainProfilePath();
         WritePrivateProfileString(kMultiSection, "多周期类型", CString::Formatted("%d", kind), profile);
         WritePrivateProfileString(kMultiSection, kCountKeys[kind], CString::Formatted("%d", n), profile);
+        // The period is given: the page frame does not ask for it.
+        MultiPeriodPromptGuard quiet;
+        active->SendMessage(WM_COMMAND, command, 0);
+        return 0;
     }
     active->SendMessage(WM_COMMAND, command, 0);
     return 0;

@@ -27,6 +27,7 @@
 #include "chart/drawing/FutureDlg.h"
 #include "chart/framework/VqDrawObj.h"
 #include "controls/AgainMessageBox.h"
+#include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
@@ -381,6 +382,9 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
 
 void CVqChildFrame::RunPeriodCommand(UINT id, CViewCutPage* page) {
     const int period = static_cast<int>(id - kPeriodBase);
+    // The multi period asks for its length first, unless the caller wrote
+    // it already; anything but OK leaves the page as it is.
+    if (period == 9 && g_multiPeriodPrompt && RunMultiPeriodDialog(this) != IDOK) return;
     if (page && !page->TestHostFlag(2) && !IsMultiChartPage(page) && page->m_nContentKind != 4 &&
         page->m_nContentKind != 5) {
         // The chart pages show periods: another page hands its stock to

@@ -8,8 +8,7 @@ struct PendingPage {
     UINT id;
     const char* title;
 };
-constexpr PendingPage kPendingPages[] = {{10161, "实时解盘设置"}, {10020, "外部程序"}, {30849, "定义常用指标"},
-                                         {10091, "指标组合设置"}, {30851, "自定义键盘"}};
+constexpr PendingPage kPendingPages[] = {{10161, "实时解盘设置"}, {30851, "自定义键盘"}};
 
 ResourceRegistrar s_templates([] {
     for (const PendingPage& page : kPendingPages) {

@@ -6,6 +6,6 @@
 
 class CSettingsPendingPage : public CVqPropertyPageBase {
 public:
-    // templateId: one of 10161, 10020, 30849, 10091, 30851.
+    // templateId: one of 10161, 30851.
     CSettingsPendingPage(UINT templateId, CWnd* parent);
 };

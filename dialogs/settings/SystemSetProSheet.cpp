@@ -1,8 +1,11 @@
 #include "dialogs/settings/SystemSetProSheet.h"
 
+#include "dialogs/settings/CommonTechSetDlg.h"
+#include "dialogs/settings/DlgAddExpPro.h"
 #include "dialogs/settings/DlgColorSetting.h"
 #include "dialogs/settings/SettingsPendingPage.h"
 #include "dialogs/settings/SystemParamPage.h"
+#include "dialogs/settings/TechUnionDlg.h"
 
 CSystemSetProSheet::CSystemSetProSheet(LPCTSTR caption, CWnd* parent, UINT firstPage)
     : CVqPropertySheetBase(caption, parent, firstPage) {
@@ -51,8 +54,11 @@ void AddSystemSettingsPages(CSystemSetProSheet& sheet, CWnd* parent) {
     sheet.AddPage(new CDlgColorSetting(CDlgColorSetting::IDD_FONTS, parent, kSchemeFonts), 30853, 0);
     sheet.AddPage(new CSystemParamPage(parent), 294, 0);
     sheet.AddPage(new CSystemParamPage(CSystemParamPage::IDD_ADVANCED, parent), 10102, 0);
-    for (UINT id : {10161u, 10020u, 30849u, 10091u, 30851u})
-        sheet.AddPage(new CSettingsPendingPage(id, parent), id, 0);
+    sheet.AddPage(new CSettingsPendingPage(10161, parent), 10161, 0);
+    sheet.AddPage(new CDlgAddExpPro(parent), CDlgAddExpPro::IDD, 0);
+    sheet.AddPage(new CCommonTechSetDlg(parent), CCommonTechSetDlg::IDD, 0);
+    sheet.AddPage(new CTechUnionDlg(parent), CTechUnionDlg::IDD, 0);
+    sheet.AddPage(new CSettingsPendingPage(30851, parent), 30851, 0);
 }
 
 INT_PTR SetupOptionsDialog(CWnd* parent, UINT startPage) {
