@@ -7,8 +7,11 @@
 
 #include "app/MainProfile.h"
 #include "app/SystemUtils.h"
+#include "frames/FrameInfoMenus.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 
@@ -97,4 +100,23 @@ int BuildExternalProgramItems(CMenu* menu) {
     if (added == 0 && menu->GetMenuItemCount() > 0)
         menu->DeleteMenu(static_cast<UINT>(menu->GetMenuItemCount() - 1), MF_BYPOSITION);
     return added;
+}
+
+BOOL RunExternalProgram(UINT id, CWnd* owner) {
+    ExternalProgramEntry entry;
+    const CString title = ReadExternalProgramById(id, &entry);
+    if (title.IsEmpty()) return FALSE;
+    HWND window = owner ? owner->GetSafeHwnd() : nullptr;
+    if (!entry.IsValid()) {
+        MessageBox(window, CString::Formatted("外部程序“%s”没有设置命令行。", title.GetString()), "外部程序",
+                   MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    const auto given = [](const CString& text) { return IsNoneOrEmpty(text) ? CString() : text; };
+    const int result = RunExternalTarget(entry.commandLine, given(entry.parameters), given(entry.startFolder),
+                                         given(entry.identifier));
+    if (result > 32) return TRUE;
+    MessageBox(window, CString::Formatted("无法启动外部程序“%s”：\n%s", title.GetString(), entry.commandLine.GetString()),
+               "外部程序", MB_OK | MB_ICONWARNING);
+    return FALSE;
 }

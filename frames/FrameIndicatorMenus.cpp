@@ -1,7 +1,8 @@
 // The frame's commands of the quote, indicator and tool menus (28752 to
-// 28901): quote lists of single markets, the indicator pop-ups of
+// 28912): quote lists of single markets, the indicator pop-ups of
 // TechList.ini, the font zoom, colour and font schemes, external programs
-// and a few tool windows. Ids no rule names stay the pages' (they get
+// (28795 on of [system], 28902 on of the settings page) and a few tool
+// windows. Ids no rule names stay the pages' (they get
 // commands first) or the main frame's (their update goes on to it).
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
+#include "frames/ExternalPrograms.h"
 #include "frames/FrameHelpers.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/MainFrame.h"
@@ -151,6 +153,7 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
         return;
     }
     if (id >= 28880 && id <= 28900) ChooseScheme(id);
+    if (id >= kFirstExternalProgram && id <= kLastExternalProgram) RunExternalProgram(id, this);
 }
 
 void CVqChildFrame::RunTechListPopup(UINT id) {

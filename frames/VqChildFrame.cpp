@@ -9,6 +9,7 @@
 #include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "frames/CompileDataHandlers.h"
+#include "frames/ExternalPrograms.h"
 #include "frames/DownloadMessages.h"
 #include "frames/FormulaDataAnswers.h"
 #include "frames/FrameCreation.h"
@@ -69,6 +70,7 @@ BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_COMMAND_RANGE(41223, 41437, OnExtraBlockMenu)
     ON_UPDATE_COMMAND_UI_RANGE(41223, 41437, OnUpdateExtraBlockMenus)
     ON_COMMAND_RANGE(28752, 28901, OnIndicatorMenuCommand)
+    ON_COMMAND_RANGE(kFirstExternalProgram, kLastExternalProgram, OnIndicatorMenuCommand)
     ON_UPDATE_COMMAND_UI_RANGE(28752, 28901, OnUpdateCommandRanges)
     ON_COMMAND_RANGE(40500, 40820, OnPageStyleCommand)
     ON_UPDATE_COMMAND_UI_RANGE(40500, 40820, OnUpdatePageStyleCommand)

@@ -157,3 +157,16 @@ TEST_F(DlgAddExpProTest, ElevenEntriesAtMostAndOnlyValidOnesAreAskedAboutOrSaved
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DlgAddExpProTest, AMenuProgramWithoutACommandLineSaysSo) {
+    WriteProfile("[外部程序]\r\n甲=甲;无\r\n");
+    EXPECT_FALSE(RunExternalProgram(28902, main));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, CString("外部程序“甲”没有设置命令行。"));
+    EXPECT_FALSE(RunExternalProgram(28903, main)) << "no line: nothing to say";
+    EXPECT_EQ(boxes.calls.size(), 1u);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // settings sheet is applied at once and read again by the next start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -137,6 +138,52 @@ TEST(SettingsScenario, AHotKeyPressedOnTheParametersPageIsSaved) {
         scheme = testsupport::ReadFileBytes(session.Home() + "/Setting/ColorTempl.cfg");
         return scheme.find("=8;4048;2;65658") != std::string::npos;
     })) << scheme;
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 工具 → 外部程序设置 opens the sheet on 外部程序; a program added there
+// (/usr/bin/touch with a file of the scratch folder as its parameter) is
+// saved by 确定 and started from 工具 → 外部程序.
+TEST(SettingsScenario, AProgramAddedOnTheExternalProgramsPageStartsFromTheToolsMenu) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && !session.HasWindow(sheet); ++tries) {
+        session.Click(433, 10);   // 工具
+        session.Click(478, 209);  // 外部程序设置(E)...
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(sheet)) << "the settings sheet opens";
+    const std::string marker = session.Home() + "/ran.txt";
+    session.Click(980, 377);  // 添加(A)
+    const struct {
+        int y;
+        std::string text;
+    } fields[] = {{509, "Touch"}, {537, "/usr/bin/touch"}, {593, marker}};  // 标题, 命令行, 参数
+    for (const auto& field : fields) {
+        session.Click(783, field.y);
+        session.Key("ctrl+a");
+        session.Type(field.text);
+    }
+    session.Screenshot("settings-10020");
+    session.Click(909, 676);  // 确定
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(sheet); })) << "确定 closes the sheet";
+    std::string profile;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        profile = testsupport::ReadFileBytes(session.Home() + "/Setting/CorvelStar.ini");
+        return profile.find("Touch=Touch;\\usr\\bin\\touch;" + marker) != std::string::npos;
+    })) << profile;
+
+    for (int tries = 0; tries < 3 && !std::filesystem::exists(marker); ++tries) {
+        session.Click(433, 10);   // 工具
+        session.Click(455, 232);  // 外部程序
+        session.Click(668, 232);  // Touch
+        session.WaitUntil([&] { return std::filesystem::exists(marker); }, std::chrono::milliseconds(3000));
+    }
+    session.Screenshot("external-program-started");
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "the program ran";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
