@@ -6,6 +6,8 @@ void CInfoServiceTable::Reset() {
     ClearMaps();
     m_defaults = Defaults{};
     m_finalText.clear();
+    m_infoUserName.clear();
+    m_readReport = 1;
 }
 
 void CInfoServiceTable::ClearMaps() {

@@ -31,6 +31,13 @@ public:
     void ClearMaps();
 
     bool IsEnabled() const { return m_enabled != 0; }
+
+    // The user name of the information login (names the read-mark folder)
+    // and the read-report switch (1 after Reset: readings are reported).
+    const std::string& InfoUserName() const { return m_infoUserName; }
+    void SetInfoUserName(const std::string& name) { m_infoUserName = name; }
+    int32_t ReadReportSwitch() const { return m_readReport; }
+    void SetReadReportSwitch(int32_t value) { m_readReport = value; }
     void SetEnabled(bool enabled) { m_enabled = enabled ? 1 : 0; }
 
     void SetItem(const std::string& name, int32_t value) { m_items[name] = value; }
@@ -75,6 +82,8 @@ public:
 private:
     std::array<uint8_t, kSettingsSize> m_settings{};
     int32_t m_enabled = 0;
+    std::string m_infoUserName;
+    int32_t m_readReport = 1;
     std::map<std::string, int32_t> m_items;
     std::map<intptr_t, int32_t> m_ids;
     std::map<std::string, int32_t> m_groups;

@@ -46,8 +46,7 @@
 #include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
-#include "info/BulletinListDialog.h"
-#include "info/InfoContentList.h"
+#include "info/InfoContentShow.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
@@ -166,10 +165,9 @@ int main(int argc, char** argv) {
         *block = wizard.m_strBlockName;
         return true;
     };
-    // The ticker's bulletins open in the bulletin list.
-    SetDynNewsBulletinShower(&ShowBulletinList);
-    // The chart pages' information items open in the information list.
-    SetInfoContentHandler(&ShowInfoContentList);
+    // The chart pages' items, the ticker's bulletins and the frame's record
+    // lists open in the information browse dialog.
+    InstallInfoContentShowers();
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

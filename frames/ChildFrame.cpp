@@ -1,4 +1,5 @@
 #include "frames/ChildFrame.h"
+#include "frames/InfoListShow.h"
 
 #include "frames/HisFrameWnd.h"
 #include "frames/HisMainWnd.h"
@@ -315,6 +316,7 @@ void CChildFrame::ForwardAnswer(const CommNotify* record) {
     if (view) receivers.view = view->GetSafeHwnd();
     // The history-day viewer takes every answer while it exists.
     if (CHisFrameWnd* history = GetHistoryMainWnd(false)) receivers.historyWindow = history->GetSafeHwnd();
+    if (::IsWindow(BrowseDialogWindow())) receivers.browseDialog = BrowseDialogWindow();
     ::ForwardAnswer(receivers, record);
 }
 

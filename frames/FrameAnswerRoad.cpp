@@ -22,6 +22,7 @@
 #include "data/MarketType.h"
 #include "data/StockInfo.h"
 #include "frames/FrameHelpers.h"
+#include "frames/InfoListShow.h"
 #include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/LiveScreenshotHold.h"
@@ -287,11 +288,14 @@ void CFrameAnswerRoad::OnInfoIndexReply(const CommNotify* record, const BYTE* an
         }
         if (items.empty()) return;
         const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());
-        std::vector<std::string> titles;
-        for (const InfoItem& item : items) titles.push_back(InfoItemTitle(item));
-        const std::string caption = std::string(fields.provider.GetString()) + "-" + fields.key.GetString();
-        standin::OpenInfoTextPage(m_frame, fields.format.GetString(), titles.front(), titles, caption,
-                                  fields.provider.GetString(), fields.key.GetString(), fields.iniFile.GetString());
+        InfoTreePageList list;
+        list.pathKey = fields.format;
+        list.title = fields.provider + "-" + fields.key;
+        list.listName = fields.provider;
+        list.listText = fields.key;
+        list.treeFile = fields.iniFile;
+        list.entries = std::move(items);
+        OpenInfoTreePageList(list);
         return;
     }
     const InfoPathFields fields = SplitInfoPathFields(InfoReplyPathText(answer, length).c_str());

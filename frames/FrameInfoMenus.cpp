@@ -31,6 +31,7 @@
 #include "data/CVqDisk.h"
 #include "frames/ChatLauncher.h"
 #include "frames/ChildFrame.h"
+#include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/FrameNeighbours.h"
@@ -39,6 +40,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/ui/WinApp.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menu.h"
@@ -167,7 +169,17 @@ void ShowCommentary(CVqChildFrame* frame, const CString& folder, const CString& 
                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    standin::OpenInfoList(frame, "实时解盘", 45, static_cast<int>(records.size() / kInfoRecordSize), kInfoRecordSize);
+    if (!ShowInfoRecordList(frame, "实时解盘", "", records, 45)) standin::ShowPendingWindow(frame, "实时解盘");
+}
+
+// The favourites file's records in the information list; false when the
+// file holds none.
+bool ShowFavourites(const CString& file) {
+    int count = 0;
+    const std::vector<BYTE> records = ReadRecordFile520(file.GetString(), count);
+    if (count < 1) return false;
+    ShowInfoRecordList(AfxGetMainWnd(), "我的收藏", file.GetString(), records, 1);
+    return true;
 }
 
 // The commands of the information menu that are no item of a file.
@@ -411,7 +423,7 @@ bool RunInfoMenuCommand(CVqChildFrame* frame, int id) {
     } else if (id == 28510) {
         const CString favourites = GetInfoSubFolder() + "最近收藏.fav";
         if (!files::IsFile(favourites.str())) AfxMessageBox("资讯收藏夹是空的,不能打开。");
-        else standin::OpenFavouritesList(favourites);
+        else if (!ShowFavourites(favourites)) AfxMessageBox("资讯收藏夹是空的,不能打开。");
         return true;
     } else {
         return RunInfoWindowCommand(frame, id);

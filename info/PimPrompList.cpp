@@ -6,7 +6,8 @@
 #include "app/DirectoryTable.h"
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
-#include "frames/standin/DispatchNeighbours.h"
+#include "frames/InfoListShow.h"
+#include "info/InfoTempFolder.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
 
@@ -35,14 +36,6 @@ CString ColumnName(const CString& path) {
 }
 
 }  // namespace
-
-CString TempFolderFor(const char* name, int number) {
-    if (number < 1 || !name || !*name) return CString();
-    CString folder;
-    folder.Format("%sTemp\\%s\\%d\\", GetAppDirectory().GetString(), name, number);
-    CreateDirectoryForFile(folder.GetString(), TRUE);
-    return folder;
-}
 
 int& PendingInfoItemIndex() {
     static int index = -1;
@@ -112,8 +105,9 @@ bool CPimPrompList::OpenSelected() {
     if (item < 0) return false;
     const auto* record = reinterpret_cast<const InfoPromptRecord*>(m_list.GetItemData(item));
     if (!record) return false;
-    CVqChildFrame* frame = GetActiveChildFrame();
-    standin::OpenInfoTextPage(frame ? frame->GetSafeHwnd() : nullptr, "", "", {}, "", "", "", "");
+    InfoTreePageList clear;
+    clear.mode = 2;
+    OpenInfoTreePageList(clear);
     // The column's tree path and file pattern, for the title request.
     const CString name = ColumnName(record->Path());
     const CString entry = name + "\\" + name + ";" + name + "\\%s";

@@ -34,10 +34,6 @@ private:
     std::vector<std::unique_ptr<InfoPromptRecord>> m_records;  // the rows' item data
 };
 
-// "%sTemp\%s\%d\" under the program folder for a user name and a number,
-// every level created; empty for an empty name or a number below 1.
-CString TempFolderFor(const char* name, int number);
-
 // The item that the information browse window selects when its title list
 // arrives; -1 for none.
 int& PendingInfoItemIndex();

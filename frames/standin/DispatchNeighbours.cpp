@@ -20,16 +20,6 @@ InfoPrompt* FindOrCreateInfoPrompt(bool create) {
     return PromptSlot().get();
 }
 
-void OpenInfoTextPage(HWND frame, const std::string& format, const std::string& firstTitle,
-                      const std::vector<std::string>& titles, const std::string& caption, const std::string& provider,
-                      const std::string& key, const std::string& iniFile) {
-    InfoTextPages().push_back({frame, format, firstTitle, caption, provider, key, iniFile, titles});
-}
-std::vector<InfoTextPageCall>& InfoTextPages() {
-    static std::vector<InfoTextPageCall> calls;
-    return calls;
-}
-
 int CommentaryWindow::OnCommentaryAnswer(const BYTE* answer, int length) {
     ++answers;
     if (!answer || length < 20) return 0;
@@ -71,7 +61,6 @@ int AddToSelectionResultLists(int value, void* entry) {
 
 void ResetDispatchNeighbours() {
     PromptSlot().reset();
-    InfoTextPages().clear();
     CommentarySlot().reset();
     CommentaryCreationFails() = false;
     CommentaryCloses() = 0;

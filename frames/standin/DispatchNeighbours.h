@@ -24,17 +24,6 @@ struct InfoPrompt {
 // The first pop-up of the map; with create, a new one when there is none.
 InfoPrompt* FindOrCreateInfoPrompt(bool create);
 
-// OpenInfoTextPage: the information text page opened for a frame.
-struct InfoTextPageCall {
-    HWND frame = nullptr;
-    std::string format, firstTitle, caption, provider, key, iniFile;
-    std::vector<std::string> titles;  // every entry's title
-};
-void OpenInfoTextPage(HWND frame, const std::string& format, const std::string& firstTitle,
-                      const std::vector<std::string>& titles, const std::string& caption, const std::string& provider,
-                      const std::string& key, const std::string& iniFile);
-std::vector<InfoTextPageCall>& InfoTextPages();
-
 // The single real-time commentary window.
 struct CommentaryWindow {
     HWND parent = nullptr;

@@ -19,14 +19,4 @@ int RunClosePrompt(const char* text, int, BOOL* ticked) {
     return InfoClient().closePromptAnswer;
 }
 
-void OpenFavouritesList(const char* file) {
-    InfoClient().favouriteLists.emplace_back(file ? file : "");
-    ShowPendingWindow(nullptr, "资讯收藏夹");
-}
-
-void OpenInfoList(CWnd* owner, const char* title, int kind, int count, int recordSize) {
-    InfoClient().infoLists.push_back({title ? title : "", kind, count, recordSize});
-    ShowPendingWindow(owner, title);
-}
-
 }  // namespace standin

@@ -167,7 +167,7 @@ void CViewInfo::RecalcPaneLayout() {
     if (!GetSafeHwnd()) return;
     CRect rect = GetContentRect();
     const bool html = m_htmlMode != 0;
-    const bool tabsShown = !(html && m_browserMode == 0) && !m_tabsHiddenByText;
+    const bool tabsShown = !(html && m_browserMode == 0) && !m_tabsHiddenByText && !m_noIndexTabs;
     if (m_tabs) m_tabs->ShowWindow(tabsShown ? SW_SHOW : SW_HIDE);
     if (m_textPane) m_textPane->ShowWindow(html ? SW_HIDE : SW_SHOW);
     if (m_browser) {
@@ -227,6 +227,11 @@ int CViewInfo::NuvOpenIE2(const char* address, int browseFlag) {
     pane->Navigate(address ? address : "");
     RecalcPaneLayout();
     return 1;
+}
+
+void CViewInfo::HideIndexTabs() {
+    m_noIndexTabs = true;
+    RecalcPaneLayout();
 }
 
 void CViewInfo::SetBrowseFlag(int flag) {

@@ -53,7 +53,9 @@ public:
     void SetBrowserMode(int mode) { m_browserMode = mode; }
     int GetBrowserMode() const { return m_browserMode; }
     int GetHtmlMode() const { return m_htmlMode; }
-    bool AreTabsHidden() const { return m_tabsHiddenByText; }
+    bool AreTabsHidden() const { return m_tabsHiddenByText || m_noIndexTabs; }
+    // A content pane of another window: the index strip never shows.
+    void HideIndexTabs();
     void SetDefaultUrl(const char* address) { m_defaultUrl = address ? address : ""; }
     const CString& GetDefaultUrl() const { return m_defaultUrl; }
     // The text shown and the HTML mode: the text pane's text, or in HTML
@@ -138,6 +140,7 @@ private:
     std::vector<InfoItem> m_records;
     CString m_keyFormat = "%sF10资讯路径";
     int m_browseFlag = 1;
+    bool m_noIndexTabs = false;
     int m_browserMode = 0;
     CString m_defaultUrl;
     bool m_tabsHiddenByText = false;  // a plain text shows without the strip

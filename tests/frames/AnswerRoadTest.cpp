@@ -11,6 +11,7 @@
 #include "platform/ui/WinApp.h"
 #include "frames/AnswerIntake.h"
 #include "frames/FrameAnswerRoad.h"
+#include "frames/InfoListShow.h"
 #include "frames/FrameHelpers.h"
 #include "frames/standin/DispatchNeighbours.h"
 #include "frames/standin/FrameNeighbours.h"
@@ -462,20 +463,33 @@ Bytes IndexReply(uint8_t index, WORD market, const char* code, const std::string
     return b + data;
 }
 
+std::vector<InfoTreePageList>& OpenedTreePages() {
+    static std::vector<InfoTreePageList> pages;
+    return pages;
+}
+
 TEST_F(AnswerRoadTest, InfoIndexRepliesOpenFeaturedInfoOrReplaceReportPaths) {
     SetRequestSerialForTesting(5);
+    OpenedTreePages().clear();
+    const InfoTreePageOpener previous = SetInfoTreePageOpener([](const InfoTreePageList& list) {
+        OpenedTreePages().push_back(list);
+        return true;
+    });
     const std::string featured = "%s特色资讯路径;巨潮资讯;上证特色;infopath.ini";
     // The current request's featured information keeps the entries naming the stock.
     const Bytes reply = IndexReply(5, 0x1101, "600000", featured, {"600000 年报", "000001 公告", "600000 快讯"});
     CommNotify record = Event(reply);
     road.OnDataEvent(&record);
-    ASSERT_EQ(1u, standin::InfoTextPages().size());
-    const standin::InfoTextPageCall& page = standin::InfoTextPages()[0];
-    EXPECT_EQ("%s特色资讯路径", page.format);
-    EXPECT_EQ("600000 年报", page.firstTitle);
-    EXPECT_EQ((std::vector<std::string>{"600000 年报", "600000 快讯"}), page.titles);
-    EXPECT_EQ("巨潮资讯-上证特色", page.caption);
-    EXPECT_EQ("infopath.ini", page.iniFile);
+    ASSERT_EQ(1u, OpenedTreePages().size());
+    const InfoTreePageList& page = OpenedTreePages()[0];
+    EXPECT_EQ("%s特色资讯路径", page.pathKey);
+    ASSERT_EQ(2u, page.entries.size());
+    EXPECT_EQ("600000 年报", InfoItemTitle(page.entries[0]));
+    EXPECT_EQ("600000 快讯", InfoItemTitle(page.entries[1]));
+    EXPECT_EQ("巨潮资讯-上证特色", page.title);
+    EXPECT_EQ("巨潮资讯", page.listName);
+    EXPECT_EQ("上证特色", page.listText);
+    EXPECT_EQ("infopath.ini", page.treeFile);
 
     // No entry left, an old serial, or a futures code keeping every entry.
     const Bytes none = IndexReply(5, 0x1101, "600009", featured, {"600000 年报"}),
@@ -485,8 +499,9 @@ TEST_F(AnswerRoadTest, InfoIndexRepliesOpenFeaturedInfoOrReplaceReportPaths) {
         CommNotify r = Event(*data);
         road.OnDataEvent(&r);
     }
-    ASSERT_EQ(2u, standin::InfoTextPages().size());
-    EXPECT_EQ(2u, standin::InfoTextPages()[1].titles.size());
+    SetInfoTreePageOpener(previous);
+    ASSERT_EQ(2u, OpenedTreePages().size());
+    EXPECT_EQ(2u, OpenedTreePages()[1].entries.size());
 
     // Report paths come with any serial; the body length is held to the data.
     ReportInfoPaths() = {"stale"};

@@ -16,6 +16,7 @@
 #include "app/StockLabel.h"
 #include "data/StockInfo.h"
 #include "app/ui/ProgramGlobals.h"
+#include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
@@ -187,8 +188,23 @@ TEST_F(FrameInfoMenusTest, FavouritesNeedTheirFile) {
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28510));
     ASSERT_EQ(1u, boxes.calls.size());
     EXPECT_EQ("资讯收藏夹是空的,不能打开。", boxes.calls[0].text);
-    EXPECT_TRUE(standin::InfoClient().favouriteLists.empty());
 }
+
+namespace {
+struct ShownList {
+    std::string title, listName;
+    size_t bytes = 0;
+    int mode = 0;
+};
+std::vector<ShownList>& ShownLists() {
+    static std::vector<ShownList> lists;
+    return lists;
+}
+bool RecordShown(CWnd*, const char* title, const char* listName, const std::vector<BYTE>& records, int mode) {
+    ShownLists().push_back({title, listName, records.size(), mode});
+    return true;
+}
+}  // namespace
 
 // The menu's own commands each do something the trader sees: a window that
 // is not there yet says so, the commentary lists say when there is none.
@@ -214,12 +230,14 @@ TEST_F(FrameInfoMenusTest, WindowCommandsOpenTheirWindowOrSaySo) {
     Write("serversetting.ini", "实时解盘-264", "2", "..\\..\\Setting\\secret");
     const CString folder = GetInfoSubFolder("实时解盘\\");
     testsupport::WriteFileBytes(path::ToNative((folder + "早盘.fav").str()), std::string(2 * kInfoRecordSize, 'a'));
+    ShownLists().clear();
+    const InfoRecordListShower previous = SetInfoRecordListShower(&RecordShown);
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28512));
-    ASSERT_EQ(1u, standin::InfoClient().infoLists.size());
-    EXPECT_EQ("实时解盘", standin::InfoClient().infoLists[0].title);
-    EXPECT_EQ(45, standin::InfoClient().infoLists[0].kind);
-    EXPECT_EQ(2, standin::InfoClient().infoLists[0].count);
-    EXPECT_EQ(kInfoRecordSize, standin::InfoClient().infoLists[0].recordSize);
+    SetInfoRecordListShower(previous);
+    ASSERT_EQ(1u, ShownLists().size());
+    EXPECT_EQ("实时解盘", ShownLists()[0].title);
+    EXPECT_EQ(45, ShownLists()[0].mode);
+    EXPECT_EQ(2u * kInfoRecordSize, ShownLists()[0].bytes);
     // An id without a command is not taken.
     EXPECT_FALSE(RunInfoMenuCommand(frame, 28491));
 }

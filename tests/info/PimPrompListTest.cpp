@@ -1,13 +1,14 @@
 // The information message list: the ring file read newest first, the row
 // texts, and opening a row.
 #include "info/PimPrompList.h"
+#include "info/InfoTempFolder.h"
 
 #include <cstring>
 #include <functional>
 
 #include "app/TextEncoding.h"
 #include "comm/CommConnection.h"
-#include "frames/standin/DispatchNeighbours.h"
+#include "frames/InfoListShow.h"
 #include "platform/ByteReader.h"
 #include "platform/Profile.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -96,7 +97,13 @@ TEST_F(PimPrompListTest, EmptyRingsShortRecordsAndTies) {
 TEST_F(PimPrompListTest, OpeningARowOpensItsColumnAndRemembersTheItem) {
     Head(20, 1);
     Slot(0, 20240105, 93000, "标题", 7, "Info\\每日要闻.txt");
-    standin::InfoTextPages().clear();
+    static int opened = 0;
+    opened = 0;
+    const InfoTreePageOpener previous = SetInfoTreePageOpener([](const InfoTreePageList& page) {
+        EXPECT_EQ(page.mode, 2) << "the page's list is cleared for the column's titles";
+        ++opened;
+        return true;
+    });
     ScriptedList list;
     list.step = [&](ScriptedList& l) {
         EXPECT_FALSE(l.OpenSelected()) << "nothing selected";
@@ -104,7 +111,8 @@ TEST_F(PimPrompListTest, OpeningARowOpensItsColumnAndRemembersTheItem) {
         EXPECT_TRUE(l.OpenSelected());
     };
     EXPECT_EQ(list.DoModal(), IDOK);
-    EXPECT_EQ(standin::InfoTextPages().size(), 1u);
+    SetInfoTreePageOpener(previous);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(PendingInfoItemIndex(), 7);
     char value[256] = {};
     GetPrivateProfileString("_系统信息_", "每日要闻", "", value, sizeof value,
@@ -116,6 +124,8 @@ TEST_F(PimPrompListTest, TheUsersTemporaryFolder) {
     EXPECT_EQ(TempFolderFor("", 2), "");
     EXPECT_EQ(TempFolderFor("li", 0), "");
     EXPECT_EQ(TempFolderFor("li", 3), GetAppDirectory() + "Temp\\li\\3\\");
+    // The name comes from the server: it stays one folder inside Temp.
+    for (const char* name : {".", "..", "a\\b", "../x", "c:x"}) EXPECT_EQ(TempFolderFor(name, 3), "") << name;
 }
 
 }  // namespace

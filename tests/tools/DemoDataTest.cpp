@@ -70,12 +70,17 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     ClearMarkets();
     ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
     for (const char* file : {"InitDat/4352.int", "FenshiDat/4608.fen", "data/DEMO-DATA.txt", "Setting/curfinance.fin",
-                             "Setting/default.PWR", "Setting/CompileFile.exp"}) {
+                             "Setting/default.PWR", "Setting/CompileFile.exp", "Setting/InfoTree.ini",
+                             "InfoData/Favorites/最近收藏.fav", "InfoData/演示资讯/交易所公告/notices.idx"}) {
         std::string a, b;
         ASSERT_TRUE(files::ReadAll(home + file, a)) << file;
         ASSERT_TRUE(files::ReadAll(other + file, b)) << file;
         EXPECT_TRUE(a == b) << file;
+        EXPECT_FALSE(a.empty()) << file;
     }
+    std::string favourites;
+    ASSERT_TRUE(files::ReadAll(home + "InfoData/Favorites/最近收藏.fav", favourites));
+    EXPECT_EQ(favourites.size() % 520, 0u) << "whole information records";
     EXPECT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
 
     // Demo data of an older maker version go aside, never deleted.

@@ -1,5 +1,6 @@
 #include "tools/demodata/DemoInformation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,102 @@ bool WriteProviderSection() {
     });
 }
 
+// Demo notices of the information menu: InfoTree.ini's section 演示资讯
+// with three columns, each an index of notices (256-byte items: date,
+// time, title, file name) and the notices' texts in
+// InfoData\演示资讯\<column>\.
+constexpr const char* kNoticeSection = "演示资讯";
+constexpr const char* kNoticeIndex = "notices.idx";
+
+struct DemoNotice {
+    int32_t date, time;
+    const char* title;
+    const char* body;
+};
+
+struct NoticeColumn {
+    const char* name;
+    DemoNotice notices[3];
+};
+
+constexpr NoticeColumn kNoticeColumns[] = {
+    {"交易所公告",
+     {{20241227, 153000, "（演示）关于2025年元旦休市安排的通知", "根据安排，2025年1月1日休市，1月2日起照常开市。\r\n（演示数据，不是真实公告。）\r\n"},
+      {20241230, 90000, "（演示）交易系统例行维护提示", "本周六将进行交易系统例行维护，期间暂停测试服务。\r\n（演示数据，不是真实公告。）\r\n"},
+      {20241231, 160000, "（演示）年末数据报送提醒", "请各会员单位按时报送年末数据。\r\n（演示数据，不是真实公告。）\r\n"}}},
+    {"公司新闻",
+     {{20241220, 100000, "（演示）宏安华签订演示合同", "宏安华今日公告签订一项演示合同，金额为虚构数字。\r\n（演示数据，不是真实新闻。）\r\n"},
+      {20241226, 143000, "（演示）隆丰通达召开股东大会", "隆丰通达股东大会审议通过全部演示议案。\r\n（演示数据，不是真实新闻。）\r\n"},
+      {20241231, 113000, "（演示）成成金金发布业绩预告", "成成金金预计全年业绩保持稳定，数字仅作演示。\r\n（演示数据，不是真实新闻。）\r\n"}}},
+    {"券商研报",
+     {{20241218, 80000, "（演示）年度策略：稳中求进", "本报告为程序生成的演示文字，不构成任何投资建议。\r\n"},
+      {20241225, 80000, "（演示）行业周报：关注演示板块", "本报告为程序生成的演示文字，不构成任何投资建议。\r\n"},
+      {20241230, 80000, "（演示）晨会纪要", "本报告为程序生成的演示文字，不构成任何投资建议。\r\n"}}},
+};
+
+std::string NoticeFileName(size_t column, size_t notice) {
+    return "notice-" + std::to_string(column + 1) + "-" + std::to_string(notice + 1) + ".txt";
+}
+
+bool WriteDemoNotices() {
+    const CString tree = GetDirectory(DIR_SETTING) + "InfoTree.ini";
+    const bool listed = ini::Update(tree.view(), [](ini::IniDocument& doc) {
+        for (const NoticeColumn& column : kNoticeColumns)
+            if (!doc.GetValue(kNoticeSection, column.name) &&
+                !doc.SetValue(kNoticeSection, column.name, std::string(kNoticeIndex) + ";%s"))
+                return false;
+        return true;
+    });
+    if (!listed) return false;
+    for (size_t c = 0; c < std::size(kNoticeColumns); ++c) {
+        const CString folder = GetDirectory(DIR_INFO_DATA) + kNoticeSection + "\\" + kNoticeColumns[c].name + "\\";
+        if (!files::CreateFolderTree(folder.view())) return false;
+        std::string index;
+        for (size_t n = 0; n < std::size(kNoticeColumns[c].notices); ++n) {
+            const DemoNotice& notice = kNoticeColumns[c].notices[n];
+            std::array<char, kItemSize> item{};
+            std::memcpy(item.data() + kItemDate, &notice.date, sizeof notice.date);
+            std::memcpy(item.data() + kItemDate + 4, &notice.time, sizeof notice.time);
+            std::strncpy(item.data() + kItemTitle, notice.title, 63);
+            std::strncpy(item.data() + kItemFileName, NoticeFileName(c, n).c_str(), 79);
+            index.append(item.data(), item.size());
+            const std::string text = std::string("【") + notice.title + "】\r\n\r\n" + notice.body;
+            if (!WriteMissing(folder + NoticeFileName(c, n).c_str(), text)) return false;
+        }
+        if (!WriteMissing(folder + kNoticeIndex, index)) return false;
+    }
+    return true;
+}
+
+// The favourites file (InfoData\Favorites\最近收藏.fav): demo records of
+// 520 bytes (the item, the stock code, the path text) naming chapters of
+// the first demo stocks, so that 我的收藏 opens a list with content.
+std::string FavouriteBytes(int stocksPerMarket) {
+    constexpr size_t kRecordSize = 520, kCodeAt = 256, kPathAt = 264;
+    const InfoMarket& market = kMarkets[0];
+    std::string bytes;
+    for (int i = 0; i < std::min(stocksPerMarket, 2); ++i) {
+        const std::string code = Code(market, i);
+        const std::string name = StockName(market, code);
+        for (size_t c = 0; c < std::size(kChapters); c += i == 0 ? 1 : 2) {
+            std::array<char, kRecordSize> record{};
+            const int32_t day = kItemDay;
+            std::memcpy(record.data() + kItemDate, &day, sizeof day);
+            const std::string title = "（演示）" + name + " " + kChapters[c].title;
+            std::strncpy(record.data() + kItemTitle, title.c_str(), 63);
+            std::strncpy(record.data() + kItemFileName, ItemFileName(code, c).c_str(), 79);
+            StockCode stock{};
+            stock.m_wMarket = market.type;
+            stock.SetCodeText(code.c_str());
+            std::memcpy(record.data() + kCodeAt, &stock, sizeof stock);
+            const std::string path = std::string("%sF10资讯路径;") + kDemoInfoProvider + "; ;infopath.ini";
+            std::strncpy(record.data() + kPathAt, path.c_str(), 255);
+            bytes.append(record.data(), record.size());
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int WriteDemoInformation(int stocksPerMarket) {
@@ -128,6 +225,11 @@ int WriteDemoInformation(int stocksPerMarket) {
             ++written;
         }
     }
+    if (!WriteDemoNotices()) return -1;
+    const CString favourites = GetDirectory(DIR_INFO_DATA) + "Favorites\\";
+    if (stocksPerMarket > 0 && (!files::CreateFolderTree(favourites.view()) ||
+                                !WriteMissing(favourites + "最近收藏.fav", FavouriteBytes(stocksPerMarket))))
+        return -1;
     return written;
 }
 

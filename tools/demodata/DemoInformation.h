@@ -1,7 +1,8 @@
 // The demo program folder's stock information (F10): a provider in
 // infopath.ini whose F10 keys name a local index file per stock, and for
 // each demo stock its index and item texts in the information folder, so
-// that F10 shows the stock's information without a server.
+// that F10 shows the stock's information without a server; and a demo
+// favourites file of some of those texts (资讯 → 我的收藏).
 #pragma once
 
 namespace demodata {

@@ -13,7 +13,6 @@ IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CStandInPageView)
-IMPLEMENT_DYNCREATE(CInfoTreeDisp, CStandInPageView)
 IMPLEMENT_DYNCREATE(CVqGraphicFinanceView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewCompare, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewTLFX, CStandInPageView)
@@ -33,7 +32,7 @@ bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
 bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
         RUNTIME_CLASS(CViewSpecial),         RUNTIME_CLASS(CViewFinanceAnalysis),
-        RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),           RUNTIME_CLASS(CInfoTreeDisp),
+        RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),
         RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
         RUNTIME_CLASS(CViewLevel2Quote)};
     for (const CRuntimeClass* placeholder : kPlaceholders)

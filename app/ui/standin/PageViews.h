@@ -11,6 +11,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/ViewCutPage.h"
 #include "pages/ViewQuote.h"
+#include "info/InfoTreeDisp.h"
 #include "pages/info/ViewInfo.h"
 
 class CStandInPageView : public CViewCutPage {
@@ -44,7 +45,6 @@ STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
 STANDIN_PAGE_VIEW(CViewSearch)
 STANDIN_PAGE_VIEW(CFLHomeView)
-STANDIN_PAGE_VIEW(CInfoTreeDisp)
 STANDIN_PAGE_VIEW(CVqGraphicFinanceView)
 STANDIN_PAGE_VIEW(CViewCompare)
 STANDIN_PAGE_VIEW(CViewTLFX)

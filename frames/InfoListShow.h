@@ -1,0 +1,40 @@
+// Where the frame's information menus and answers hand lists of information
+// records: the information client installs a shower at start-up. Also the
+// window of the standalone browse dialog, which the frame passes answers.
+#pragma once
+
+#include <vector>
+
+#include "app/InfoIndexReply.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "platform/ui/Messages.h"
+
+class CWnd;
+
+// Shows count 520-byte records under the title; listName names their file
+// (a favourites file) or is empty. Returns false when nothing was shown.
+using InfoRecordListShower = bool (*)(CWnd* owner, const char* title, const char* listName,
+                                      const std::vector<BYTE>& records, int mode);
+// Installs the shower; null removes it. Returns the previous one.
+InfoRecordListShower SetInfoRecordListShower(InfoRecordListShower shower);
+// Hands the records to the installed shower; false without one.
+bool ShowInfoRecordList(CWnd* owner, const char* title, const char* listName, const std::vector<BYTE>& records,
+                        int mode);
+
+// A list for the information tree page: the entries of an index answer and
+// where they come from. Mode 2 only clears the page's list.
+struct InfoTreePageList {
+    CString pathKey, title, listName, listText, treeFile;
+    std::vector<InfoItem> entries;
+    int mode = 1;
+};
+using InfoTreePageOpener = bool (*)(const InfoTreePageList& list);
+// Installs the opener; null removes it. Returns the previous one.
+InfoTreePageOpener SetInfoTreePageOpener(InfoTreePageOpener opener);
+// Opens the information tree page with the list; false without an opener
+// or when the page could not be opened.
+bool OpenInfoTreePageList(const InfoTreePageList& list);
+
+// The standalone browse dialog's window while it exists (GUI thread).
+HWND& BrowseDialogWindow();

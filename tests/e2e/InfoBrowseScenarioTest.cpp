@@ -1,0 +1,54 @@
+// The information menu's notices through the real window: 资讯 → 演示资讯 →
+// 交易所公告 opens the information tree page with the column's notices,
+// newest first, the first one's text under the list; another row shows its
+// own text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Menu places on the 1600 x 1000 display.
+constexpr int kInfoMenuX = 369, kMenuBarY = 10;
+constexpr int kDemoGroupX = 420, kDemoGroupY = 77, kNoticeColumnX = 560, kNoticeColumnY = 77;
+constexpr int kSecondRowX = 200, kSecondRowY = 111;
+
+TEST(InfoBrowseScenario, AMenuColumnListsItsNoticesAndShowsTheChosenOne) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Key("Escape");
+
+    // Probe values are the program's GBK text, as this file's plain literals.
+    const std::string newest = "（演示）年末数据报送提醒";
+    const std::string shown = "演示资讯-交易所公告|3|2024年12月31日16:00:00  " + newest + "|  " + newest + "|【" +
+                              newest + "】";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kInfoMenuX, kMenuBarY);
+        session.Click(kDemoGroupX, kDemoGroupY);
+        session.Click(kNoticeColumnX, kNoticeColumnY);
+        opened = session.WaitUntil([&] { return session.ProbeField("info.browse") == shown; });
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.browse") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), "CInfoTreeDisp");
+    session.Screenshot("info-tree-page");
+
+    const std::string second = "（演示）交易系统例行维护提示";
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+        session.Click(kSecondRowX, kSecondRowY);
+        moved = session.WaitUntil([&] {
+            const std::string probe = session.ProbeField("info.browse");
+            return probe.find("|  " + second + "|【" + second + "】") != std::string::npos;
+        });
+    }
+    EXPECT_TRUE(moved) << session.ProbeField("info.browse");
+    session.Screenshot("info-tree-page-second");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace

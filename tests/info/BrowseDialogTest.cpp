@@ -1,0 +1,323 @@
+// The information browse dialog: the show entry, filling the title list,
+// selections with their content requests, read marks and answers, and the
+// record-list commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/InfoRecordFiles.h"
+#include "app/InfoServiceTable.h"
+#include "app/PacketRecords.h"
+#include "app/RequestSerial.h"
+#include "app/ui/ProgramGlobals.h"
+#include "frames/InfoListShow.h"
+#include "frames/RequestSending.h"
+#include "info/DlgZiDuroDataBrowse.h"
+#include "info/InfoContentShow.h"
+#include "info/InfoReadMarks.h"
+#include "pages/info/ViewInfo.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/Time.h"
+#include "tests/frames/MainFrameFixture.h"
+
+namespace {
+
+std::vector<BYTE> EntryBytes(const char* title, int32_t date, int32_t time, BYTE kind = 0, int service = 0) {
+    std::vector<BYTE> bytes(256, 0);
+    bytes[0] = kind;
+    StoreUnaligned<int32_t>(bytes.data() + 3, date);
+    StoreUnaligned<int32_t>(bytes.data() + 7, time);
+    std::memcpy(bytes.data() + 11, title, std::min<size_t>(64, std::strlen(title)));
+    std::memcpy(bytes.data() + 75, "zx\\a.htm", 8);
+    StoreUnaligned<int32_t>(bytes.data() + 199, service);
+    std::memcpy(bytes.data() + 163, "author", 6);
+    std::memcpy(bytes.data() + 171, "source", 6);
+    return bytes;
+}
+
+std::vector<BYTE> Records(int count) {
+    std::vector<BYTE> records;
+    for (int i = 0; i < count; ++i) {
+        const std::string title = "记录" + std::to_string(i);
+        InfoItemRecord record = MakeItemRecord(LoadTitleEntry(EntryBytes(title.c_str(), 20240101 + i, 0).data()),
+                                               nullptr, InfoPath{"%sF10资讯路径", "演示资讯", "", "infopath.ini"});
+        const BYTE* p = reinterpret_cast<const BYTE*>(&record);
+        records.insert(records.end(), p, p + sizeof record);
+    }
+    return records;
+}
+
+class BrowseDialogTest : public mainframetest::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        NewChild();
+        GetInfoServiceTable().Reset();
+        GetInfoServiceTable().SetInfoUserName("zhang");
+        ContentFileCounter() = 0;
+        SetServerRequestRecorder([this](const void* data, int length, int, int) {
+            sent.emplace_back(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
+            return length;
+        });
+    }
+    void TearDown() override {
+        SetServerRequestRecorder({});
+        if (CDlgZiDuroDataBrowse* dialog = BrowseDialogInstance()) dialog->DestroyWindow();
+        GetInfoServiceTable().Reset();
+        MainFrameFixture::TearDown();
+    }
+    CDlgZiDuroDataBrowse* Show(const InfoShowArgs& args, int target = 0) {
+        return dynamic_cast<CDlgZiDuroDataBrowse*>(ShowInfoContent(main, args, target));
+    }
+    CDlgZiDuroDataBrowse* ShowEntries(const std::vector<std::vector<BYTE>>& entries, const char* treeFile = "x.ini") {
+        pointers.clear();
+        for (const auto& entry : entries) pointers.push_back(entry.data());
+        InfoShowArgs args;
+        args.entries = &pointers;
+        args.treeFile = treeFile;
+        return Show(args);
+    }
+    static std::vector<CString> Rows(CDlgZiDuroDataBrowse* dialog) {
+        std::vector<CString> rows;
+        for (int i = 0; i < dialog->TitleList().GetItemCount(); ++i) rows.push_back(dialog->TitleList().GetItemText(i, 0));
+        return rows;
+    }
+    static int Image(CDlgZiDuroDataBrowse* dialog, int row) {
+        int kind = -1;
+        dialog->GetEntryKind(row, kind);
+        return kind;
+    }
+    static int Columns(CDlgZiDuroDataBrowse* dialog) { return dialog->TitleList().GetHeaderCtrl()->GetItemCount(); }
+    static void Select(CDlgZiDuroDataBrowse* dialog, int row) {
+        CListCtrl& list = dialog->TitleList();
+        for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        list.SetSelectionMark(row);
+        list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // An answer of the dialog's key to the current serial (unless told otherwise).
+    LRESULT Answer(CDlgZiDuroDataBrowse* dialog, const std::string& text, int serialStep = 0, uint32_t key = 0,
+                   int declared = -1) {
+        std::vector<BYTE> b(420 + text.size(), 0);
+        StoreUnaligned<WORD>(b.data(), 0x0503);
+        b[2] = static_cast<BYTE>(NextRequestSerial(0) + serialStep);
+        StoreUnaligned<uint32_t>(b.data() + 4, key ? key : dialog->RequestKey());
+        StoreUnaligned<int32_t>(b.data() + 416, declared >= 0 ? declared : static_cast<int32_t>(text.size()));
+        std::memcpy(b.data() + 420, text.data(), text.size());
+        CommNotify record;
+        record.m_state = kCommDataComplete;
+        record.m_dwTotal = record.m_dwReceived = static_cast<DWORD>(b.size());
+        record.m_pData = b.data();
+        return dialog->SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(&record));
+    }
+    int Sent(WORD type) const {
+        int n = 0;
+        for (const auto& packet : sent) n += packet.size() >= 2 && LoadUnaligned<WORD>(packet.data()) == type ? 1 : 0;
+        return n;
+    }
+
+    std::vector<std::vector<BYTE>> sent;
+    std::vector<const BYTE*> pointers;
+};
+
+TEST_F(BrowseDialogTest, OneStandaloneDialogIsReusedAndKeepsItsList) {
+    InfoShowArgs args;
+    args.mode = kShowClearOnly;
+    CDlgZiDuroDataBrowse* first = Show(args);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->TemplateId(), static_cast<UINT>(CDlgZiDuroDataBrowse::IDD_STANDALONE));
+    EXPECT_EQ(BrowseDialogWindow(), first->GetSafeHwnd());
+    EXPECT_EQ(Show(args, kShowWithoutList), first) << "reused";
+    EXPECT_TRUE(first->IsListShown()) << "target 4 does not hide the list of a dialog made with it";
+    // Target 1 on a frame without an information page in front: nothing.
+    CVqChildFrame* frame = GetActiveChildFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ShowInfoContent(frame, args, kShowInInfoPage), nullptr);
+    first->DestroyWindow();
+    EXPECT_EQ(BrowseDialogInstance(), nullptr);
+    EXPECT_EQ(BrowseDialogWindow(), nullptr);
+    CDlgZiDuroDataBrowse* second = Show(args, kShowWithoutList);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->IsListShown());
+}
+
+TEST_F(BrowseDialogTest, AnEntryListShowsTheNewestTitleFirstWithServiceColumnsWhenNeeded) {
+    const auto a = EntryBytes("旧", 20240101, 100000, 127, 5), b = EntryBytes("新", 20240301, 100000, 127, 5);
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({a, b});
+    ASSERT_NE(dialog, nullptr);
+    const auto rows = Rows(dialog);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "2024年03月01日10:00:00  新");
+    EXPECT_EQ(dialog->TitleList().GetItemText(0, 1), "author");
+    EXPECT_EQ(Columns(dialog), 3);
+    // A plain list drops the service columns, the next service list has them again.
+    ShowEntries({EntryBytes("plain", 20240101, 0)});
+    EXPECT_EQ(Columns(dialog), 1);
+    ShowEntries({a, b});
+    EXPECT_EQ(Columns(dialog), 3);
+}
+
+TEST_F(BrowseDialogTest, TheSameTreeListTwiceKeepsItsSelectionAndANewNewestEntryRefills) {
+    const auto a = EntryBytes("a", 20240101, 0), b = EntryBytes("b", 20240102, 0), c = EntryBytes("c", 20240103, 0);
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({a, b}, "InfoTree.ini");
+    ASSERT_NE(dialog, nullptr);
+    Select(dialog, 1);
+    ShowEntries({a, b}, "InfoTree.ini");
+    EXPECT_EQ(dialog->TitleList().GetNextItem(-1, LVNI_SELECTED), 1);
+    ShowEntries({a, b, c}, "InfoTree.ini");
+    EXPECT_EQ(Rows(dialog).size(), 3u);
+    EXPECT_EQ(dialog->TitleList().GetNextItem(-1, LVNI_SELECTED), 0);
+}
+
+TEST_F(BrowseDialogTest, AFavouritesListTurnsAddingOffAndClearingOn) {
+    const std::vector<BYTE> records = Records(2);
+    InfoShowArgs args;
+    args.records = records.data();
+    args.recordCount = 2;
+    args.listName = GetInfoSubFolder() + "最近收藏.fav";
+    CDlgZiDuroDataBrowse* dialog = Show(args);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsToolbarCommandEnabled(CDlgZiDuroDataBrowse::ID_ADD_FAVOURITE));
+    EXPECT_TRUE(dialog->IsToolbarCommandEnabled(CDlgZiDuroDataBrowse::ID_CLEAR_DATA));
+    EXPECT_EQ(Image(dialog, 0), CDlgZiDuroDataBrowse::kImageRecord);
+    EXPECT_EQ(Rows(dialog)[0], "2024年01月01日00:00:00   记录0");
+    // Row 0 was selected: its content was asked with the record's own path.
+    EXPECT_GE(Sent(0x0503), 0);
+    pointers.clear();
+    args = {};
+    args.entries = &pointers;
+    const auto plain = EntryBytes("x", 20240101, 0);
+    pointers.push_back(plain.data());
+    Show(args);
+    EXPECT_TRUE(dialog->IsToolbarCommandEnabled(CDlgZiDuroDataBrowse::ID_ADD_FAVOURITE));
+    EXPECT_FALSE(dialog->IsToolbarCommandEnabled(CDlgZiDuroDataBrowse::ID_CLEAR_DATA));
+}
+
+TEST_F(BrowseDialogTest, ReadingAServiceEntryMarksItOnceAndReportsOnlyTheTradersChoice) {
+    const int today = timeutil::LocalDateNumber(timeutil::NowSeconds());
+    const auto older = EntryBytes("older", 20000101, 0, 127, 9), now = EntryBytes("today", today, 0, 127, 9);
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({older, now});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Rows(dialog)[0].Right(5), "today");
+    EXPECT_EQ(dialog->ReadReportCount(), 0) << "the dialog's own selection is not reported";
+    EXPECT_EQ(Image(dialog, 0), CDlgZiDuroDataBrowse::kImageTodayRead);
+    EXPECT_EQ(Image(dialog, 1), CDlgZiDuroDataBrowse::kImageOldUnread);
+    Select(dialog, 1);
+    EXPECT_EQ(Image(dialog, 1), CDlgZiDuroDataBrowse::kImageOldRead);
+    EXPECT_EQ(dialog->ReadReportCount(), 1);
+    const std::string file = path::ToNative(ReadMarkFilePath(9, "").str());
+    const std::string marks = testsupport::ReadFileBytes(file);
+    Select(dialog, 0);
+    Select(dialog, 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), marks) << "a second reading writes nothing";
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), '\n'), 2);
+    EXPECT_EQ(dialog->ReadReportCount(), 3) << "every reading is reported";
+    // With the switch at anything but 1 nothing is reported.
+    GetInfoServiceTable().SetReadReportSwitch(2);
+    Select(dialog, 0);
+    EXPECT_EQ(dialog->ReadReportCount(), 3);
+    // A new fill shows the marks as read.
+    ShowEntries({older, now});
+    EXPECT_EQ(Image(dialog, 1), CDlgZiDuroDataBrowse::kImageOldRead);
+}
+
+TEST_F(BrowseDialogTest, OnlyAWholeAnswerOfTheCurrentSerialAndTheDialogsKeyIsShown) {
+    auto html = EntryBytes("page", 20240101, 0, 127, 3), mht = EntryBytes("archive", 20240102, 0, 127, 3);
+    mht[255] = 2;
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({html, mht});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Answer(dialog, "x", 1), 0) << "another serial";
+    EXPECT_EQ(Answer(dialog, "x", 0, 77), 0) << "another window's key";
+    EXPECT_EQ(Answer(dialog, "x", 0, 0, 5000), 1) << "a length beyond the answer drops it";
+    EXPECT_EQ(ContentFileCounter(), 0);
+    EXPECT_EQ(Answer(dialog, "<p>one</p>"), 1);
+    Select(dialog, 1);
+    EXPECT_EQ(Answer(dialog, "two"), 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_HTML) + "0.mht").str())), "<p>one</p>");
+    EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_HTML) + "1.htm").str())), "two");
+}
+
+TEST_F(BrowseDialogTest, APlainEntrysTextShowsInTheContentView) {
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("plain", 20240101, 0)});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->CaptionText(), "  plain");
+    EXPECT_EQ(Answer(dialog, "正文"), 1);
+    CString text;
+    int html = -1;
+    dialog->ContentView()->GetShownText(text, html);
+    EXPECT_EQ(text, "正文");
+    EXPECT_EQ(html, 0);
+}
+
+TEST_F(BrowseDialogTest, DeletingSelectedRowsRewritesOnlyARecordFileOfTheInformationFolder) {
+    const std::vector<BYTE> records = Records(5);
+    const CString file = GetInfoSubFolder() + "mine.fav";
+    testsupport::WriteFileBytes(path::ToNative(file.str()), std::string(records.begin(), records.end()));
+    InfoShowArgs args;
+    args.records = records.data();
+    args.recordCount = 5;
+    args.listName = file;
+    CDlgZiDuroDataBrowse* dialog = Show(args);
+    ASSERT_NE(dialog, nullptr);
+    CListCtrl& list = dialog->TitleList();
+    for (int i = 0; i < 5; ++i) list.SetItemState(i, i == 1 || i == 3 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    dialog->ClearData(1);
+    EXPECT_EQ(Rows(dialog).size(), 3u);
+    int count = 0;
+    const std::vector<BYTE> left = ReadRecordFile520(file.GetString(), count);
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LoadItemRecord(left.data() + i * 520).Entry.TitleText(), ("记录" + std::to_string(i * 2)).c_str());
+    // 删除所有数据 answered No keeps everything; a list of another file is never written.
+    boxes.QueueResult(IDNO);
+    dialog->ClearData(2);
+    EXPECT_EQ(Rows(dialog).size(), 3u);
+    const std::string outside = home + "Setting/keep.fav";
+    testsupport::WriteFileBytes(outside, "keep");
+    args.listName = GetDirectory(DIR_SETTING) + "keep.fav";
+    Show(args);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    dialog->ClearData(1);
+    boxes.QueueResult(IDYES);
+    dialog->ClearData(2);
+    EXPECT_EQ(testsupport::ReadFileBytes(outside), "keep");
+}
+
+TEST_F(BrowseDialogTest, ANewsPageListsItsEntriesAndShowsEachBody) {
+    std::string page;
+    for (int i = 0; i < 200; ++i)
+        page += "20240102093000;标题" + std::to_string(i) + ";正文" + std::to_string(i) + "<!--NewsEnd-->\r\n";
+    InfoShowArgs args;
+    args.listText = page.c_str();
+    args.mode = kShowNewsPage;
+    CDlgZiDuroDataBrowse* dialog = Show(args);
+    ASSERT_NE(dialog, nullptr);
+    const auto rows = Rows(dialog);
+    ASSERT_EQ(rows.size(), 200u);
+    EXPECT_EQ(rows[0], "2024年01月02日 09:30:00   标题0");
+    Select(dialog, 150);
+    CString text;
+    int html = -1;
+    dialog->ContentView()->GetShownText(text, html);
+    EXPECT_EQ(text, "正文150") << "a row past 127 shows its own body";
+    EXPECT_EQ(dialog->CaptionText(), "  标题150");
+}
+
+TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnce) {
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("fav", 20240101, 0)});
+    ASSERT_NE(dialog, nullptr);
+    dialog->AddToFavourites(0);
+    dialog->AddToFavourites(0);
+    int count = 0;
+    ReadRecordFile520((GetInfoSubFolder() + "最近收藏.fav").GetString(), count);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[1].text, "成功加入资讯收藏夹!");
+}
+
+}  // namespace

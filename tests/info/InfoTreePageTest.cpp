@@ -1,0 +1,92 @@
+// The information tree page: opened with a list, it shows the list in its
+// embedded browse dialog; opened again it reuses page and dialog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/ui/VqMultiDocTemplate.h"
+#include "frames/InfoListShow.h"
+#include "frames/RequestSending.h"
+#include "frames/VqChildFrame.h"
+#include "info/DlgZiDuroDataBrowse.h"
+#include "info/InfoContentShow.h"
+#include "info/InfoTreeDisp.h"
+#include "pages/VqDoc.h"
+#include "tests/app/EnvironmentFixture.h"
+#include "tests/pages/PageFramesSetup.h"
+
+namespace {
+
+constexpr UINT kPageResourceId = 26013;
+
+InfoItem Item(const char* title, int32_t date) {
+    InfoItem item{};
+    std::memcpy(item.data() + 3, &date, 4);
+    std::memcpy(item.data() + 11, title, std::strlen(title));
+    return item;
+}
+
+class InfoTreePageTest : public EnvironmentFixture {
+protected:
+    void SetUp() override {
+        EnvironmentFixture::SetUp();
+        pagetest::OpenPageFramesMain(app, main, manager);
+        if (HasFatalFailure()) return;
+        auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                          RUNTIME_CLASS(CInfoTreeDisp));
+        manager->AddDocTemplate(t);
+        CVqDocManager::SetPageTemplate(kInfoTreePageTemplate, t);
+        SetServerRequestRecorder([](const void*, int length, int, int) { return length; });
+        previous = SetInfoTreePageOpener(nullptr);
+        InstallInfoContentShowers();
+    }
+    void TearDown() override {
+        SetInfoTreePageOpener(previous);
+        SetServerRequestRecorder({});
+        pagetest::ClosePageFramesMain(app, main);
+        EnvironmentFixture::TearDown();
+    }
+    CWinApp app{"资讯树页测试"};
+    CMDIFrameWnd* main = nullptr;
+    CVqDocManager* manager = nullptr;
+    InfoTreePageOpener previous = nullptr;
+};
+
+TEST_F(InfoTreePageTest, AnIndexListShowsInThePagesDialogAndTheSecondReusesIt) {
+    InfoTreePageList list;
+    list.pathKey = "%s特色资讯路径";
+    list.title = "演示-特色";
+    list.treeFile = "infopath.ini";
+    list.entries = {Item("旧闻", 20240101), Item("新闻", 20240301)};
+    ASSERT_TRUE(OpenInfoTreePageList(list));
+    auto* frame = dynamic_cast<CVqChildFrame*>(main->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    auto* page = dynamic_cast<CInfoTreeDisp*>(frame->GetActiveView());
+    ASSERT_NE(page, nullptr);
+    CDlgZiDuroDataBrowse* dialog = page->FindContentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->TemplateId(), static_cast<UINT>(CDlgZiDuroDataBrowse::IDD_EMBEDDED));
+    ASSERT_EQ(dialog->TitleList().GetItemCount(), 2);
+    EXPECT_EQ(dialog->TitleList().GetItemText(0, 0), "2024年03月01日00:00:01  新闻");
+    EXPECT_EQ(dialog->TitleList().GetNextItem(-1, LVNI_SELECTED), 0) << "the featured list's first entry";
+
+    // The dialog covers the page, also after a resize.
+    CRect client, covered;
+    page->GetClientRect(&client);
+    dialog->GetWindowRect(&covered);
+    EXPECT_EQ(covered.Width(), client.Width());
+    frame->MoveWindow(CRect(0, 0, 500, 300));
+    page->GetClientRect(&client);
+    dialog->GetWindowRect(&covered);
+    EXPECT_EQ(covered.Height(), client.Height());
+
+    InfoTreePageList clear;
+    clear.mode = 2;
+    ASSERT_TRUE(OpenInfoTreePageList(clear));
+    EXPECT_EQ(page->FindContentDialog(), dialog);
+    EXPECT_EQ(dialog->TitleList().GetItemCount(), 0);
+    // Another active page: the featured reply's page still comes up.
+    EXPECT_EQ(ShowInfoContent(frame, InfoShowArgs{}, kShowInInfoPage), nullptr) << "no information page in front";
+}
+
+}  // namespace
