@@ -122,7 +122,9 @@ CString ColumnText(UINT id, const Realtime& r, const StockInfo& stock, LONG unit
     case 10054: return Price(r.low, previous, unit, decimals);
     case 10055: case 10061: return Price(r.bid[0], previous, unit, decimals);
     case 10056: case 10063: return Price(r.ask[0], previous, unit, decimals);
-    case 10057: return FormatSignedLongText(change * 100, 0, previous, decimals, 0);
+    // A percentage of the previous close; without one there is nothing to
+    // divide by (the formatter would take the unit as 1): the zero form.
+    case 10057: return FormatSignedLongText(previous > 0 ? change * 100 : 0, 0, std::max<LONG>(previous, 1), decimals, 0);
     case 10059: return Price(previous, previous, unit, decimals);
     case 10060: {
         if (stock.m_lAvgVolume5 == 0) return " -";
@@ -139,7 +141,7 @@ CString ColumnText(UINT id, const Realtime& r, const StockInfo& stock, LONG unit
         const double average = r.volume ? static_cast<double>(r.amount) * unit / r.volume : 0.0;
         return Price(static_cast<int32_t>(average), previous, unit, decimals);
     }
-    case 10070: return FormatSignedLongText((r.high - r.low) * 100, 0, previous, 2, 0);
+    case 10070: return FormatSignedLongText(previous > 0 ? (r.high - r.low) * 100 : 0, 0, std::max<LONG>(previous, 1), 2, 0);
     case 10071: {
         const int64_t sum = bids + asks, difference = bids - asks;
         const double ratio = sum == 0 || difference == 0 ? 0.0 : static_cast<double>(difference) * 10000.0 / sum;
@@ -470,6 +472,23 @@ void CDynNewsWnd::ChooseColumn(UINT id) {
     Layout(HitTest(CPoint(centre.x, centre.y + 3)));
 }
 
+// The sheet applied every change as it was made; OK fits a floating window
+// to the (maybe new) font's lines and lays the strip out with the new font
+// and colours. Cancel lays nothing out.
+void CDynNewsWnd::AfterSettingsSheet(bool ok) {
+    if (!ok || !GetSafeHwnd()) return;
+    if (IsFloating()) {
+        CRect rect;
+        GetWindowRect(&rect);
+        const int line = GetDynNewsLineHeight(this);
+        const int height = (LayoutBits() & kDynNewsSingleLine) ? line : std::max(line, rect.Height());
+        SetWindowPos(nullptr, 0, 0, std::max(rect.Width(), 300), height, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    CRect client;
+    GetClientRect(&client);
+    SendMessage(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
+}
+
 void CDynNewsWnd::RunCommand(UINT id) {
     DynNewsSettings& s = GetDynNewsSettings();
     if (id >= kBulletinMenuBase && id < kBulletinMenuBase + m_bulletins.size()) {
@@ -522,13 +541,7 @@ void CDynNewsWnd::RunCommand(UINT id) {
     case 8:
         if (main) main->PostMessage(WM_CLOSE, 0, 0);
         break;
-    case 20:
-        if (RunDynNewsSettingsSheet(this)) {
-            CRect client;
-            GetClientRect(&client);
-            SendMessage(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
-        }
-        break;
+    case 20: AfterSettingsSheet(RunDynNewsSettingsSheet(this)); break;
     default:
         if (id >= 10000 && id <= 10100) ChooseColumn(id);
         break;

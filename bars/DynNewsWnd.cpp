@@ -1,14 +1,19 @@
 #include "bars/DynNewsWnd.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "bars/DynNewsImages.h"
 #include "bars/DynNewsSettings.h"
 #include "controls/NuvButton.h"
+#include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/Time.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/WinApp.h"
 
@@ -90,6 +95,16 @@ bool CreateTickerWindow(CDynNewsWnd* window, CWnd* host) {
     return host && window->Create(TickerClass(), "", WS_CHILD | WS_VISIBLE, rect, host, 0) != FALSE;
 }
 
+// A floating ticker's owner is a hidden window in a corner, so the window is
+// centred on the screen, not on its owner.
+void CentreOnScreen(CWnd* window) {
+    CRect rect;
+    window->GetWindowRect(&rect);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - rect.Width()) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - rect.Height()) / 2;
+    window->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Sizes a new floating window (no stored rectangle) and shows it.
 void PlaceFloating(CDynNewsWnd* window, bool stored) {
     const DynNewsSettings& s = GetDynNewsSettings();
@@ -99,9 +114,37 @@ void PlaceFloating(CDynNewsWnd* window, bool stored) {
         const int lines = (s.flags & kDynNewsMultiLine) ? 4 : 1;
         window->SetWindowPos(nullptr, 0, 0, std::max(rect.Width(), 400), lines * GetDynNewsLineHeight(window),
                              SWP_NOMOVE | SWP_NOZORDER);
-        window->CenterWindow();
+        CentreOnScreen(window);
     }
     window->ShowWindow(SW_SHOW);
+}
+
+// What the end-to-end tests read of the first ticker: its screen rectangle
+// while shown, its display flags (hex) and its items' texts ("|"-separated).
+void RegisterTickerProbeFields() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    stateprobe::RegisterField("ticker.rect", [] {
+        CDynNewsWnd* ticker = GetDynNewsWnd();
+        if (!ticker || !ticker->GetSafeHwnd() || !ticker->IsWindowVisible()) return std::string();
+        CRect rect;
+        ticker->GetWindowRect(&rect);
+        return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+               std::to_string(rect.bottom);
+    });
+    stateprobe::RegisterField("ticker.flags", [] {
+        if (!GetDynNewsWnd()) return std::string();
+        char text[16];
+        std::snprintf(text, sizeof text, "%04x", GetDynNewsSettings().flags);
+        return std::string(text);
+    });
+    stateprobe::RegisterField("ticker.items", [] {
+        std::string texts;
+        if (CDynNewsWnd* ticker = GetDynNewsWnd())
+            for (const auto& item : ticker->Items()) texts += (texts.empty() ? "" : "|") + item->text.str();
+        return texts;
+    });
 }
 
 }  // namespace
@@ -124,6 +167,7 @@ void ResetDynNewsState() {
 
 CDynNewsWnd* CreateDynNewsWnd(CWnd* host, CWnd* mainWindow, const char*, DynNewsStripPainter painter) {
     Shared& g = G();
+    RegisterTickerProbeFields();
     if (mainWindow) g.main = mainWindow->GetSafeHwnd();
     if (!g.host && host) g.host = host->GetSafeHwnd();
     if (!g.painter && painter) g.painter = painter;
@@ -166,7 +210,10 @@ void RestartDynNewsTimers(int, int flag) {
 }
 
 CDynNewsWnd::CDynNewsWnd() {
+    RegisterDynNewsImages();
     m_smallIcon.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    ImageData icon;
+    if (LoadIconPixels(kIconResource, 16, 16, icon)) m_smallIcon.Add(icon, CLR_NONE);
     LoadDynNewsSettings();
     GetDynNewsSettings().step = 1;
     PrepareDynNewsShared();
@@ -539,7 +586,7 @@ void CDynNewsWnd::SetFloating(bool floating) {
         CreateTickerWindow(this, host);
         m_recreating = false;
         if (!GetSafeHwnd()) return;
-        if (!stored) CenterWindow();
+        if (!stored) CentreOnScreen(this);
         CRect client;
         GetClientRect(&client);
         SendMessage(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));

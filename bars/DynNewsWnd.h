@@ -83,6 +83,8 @@ public:
     // The context menu at a screen point, and its commands.
     void ShowContextMenu(POINT screen);
     void RunCommand(UINT id);
+    // After the settings sheet closed (ok: with OK).
+    void AfterSettingsSheet(bool ok);
     // Floating or docked.
     void SetFloating(bool floating);
 

@@ -163,9 +163,17 @@ BOOL CSetProperty::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     return CNuvPropertyPage::OnNotify(wParam, lParam, pResult);
 }
 
-CScollSetSheet::CScollSetSheet(LPCTSTR caption, CWnd* parent) : CVqPropertySheetBase(caption, parent) {
+CScollSetSheet::CScollSetSheet(LPCTSTR caption, CWnd* parent) : CVqPropertySheetBase(caption, parent), m_ticker(parent) {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     AddPage(&m_page);
 }
 
-BOOL CScollSetSheet::OnInitDialog() { return CVqPropertySheetBase::OnInitDialog(); }
+BOOL CScollSetSheet::OnInitDialog() {
+    const BOOL result = CVqPropertySheetBase::OnInitDialog();
+    // The window the ticker lies in: a docked ticker's top-level window, a
+    // floating one itself (not its owner).
+    CWnd* around = m_ticker && m_ticker->GetSafeHwnd() ? m_ticker : nullptr;
+    while (around && (around->GetStyle() & WS_CHILD) && around->GetParent()) around = around->GetParent();
+    if (around) CenterWindow(around);
+    return result;
+}

@@ -61,4 +61,9 @@ public:
     BOOL OnInitDialog() override;
 
     CSetProperty m_page;
+
+private:
+    // The sheet opens over the ticker's top-level window (a floating
+    // ticker's owner is a hidden window in a corner of the screen).
+    CWnd* m_ticker;
 };

@@ -3,12 +3,16 @@
 // sources, the stock columns from real-time answers and the bulletins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/InfoIndexReply.h"
 #include "app/InfoRecordFiles.h"
+#include "app/NumberFormat.h"
 #include "app/PacketRecords.h"
 #include "app/StockLabel.h"
 #include "bars/DynNewsColumnSource.h"
@@ -17,10 +21,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/support/PopupTexts.h"
 
 using namespace marketfixtures;
 
@@ -52,6 +61,59 @@ public:
     }
 };
 
+const UINT& CompileDataMsg() {
+    static const UINT id = RegisterWindowMessage("Compile Data");
+    return id;
+}
+const UINT& CommDataMsg() {
+    static const UINT id = RegisterWindowMessage("NUV Comm Data");
+    return id;
+}
+
+// Forwards a complete answer to the ticker.
+void Deliver(CWnd* ticker, const std::vector<BYTE>& answer) {
+    CommNotify notify;
+    notify.m_state = kCommDataComplete;
+    notify.m_pData = answer.data();
+    notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(answer.size());
+    ticker->SendMessage(CommDataMsg(), 0, reinterpret_cast<LPARAM>(&notify));
+}
+
+// A 0x0A03 answer of one stock: last, high and low prices, lots of 100.
+std::vector<BYTE> Realtime(const StockInfo* stock, int32_t last, int32_t high, int32_t low) {
+    std::vector<BYTE> answer(20 + kRealtimeRecordHead + 112, 0);
+    StoreUnaligned<WORD>(answer.data(), 0x0A03);
+    StoreUnaligned<int32_t>(answer.data() + 16, 1);
+    BYTE* record = answer.data() + 20;
+    std::memcpy(record, &stock->m_code, 8);
+    BYTE* body = record + kRealtimeRecordHead;
+    StoreUnaligned<int32_t>(body + 4, high);
+    StoreUnaligned<int32_t>(body + 8, low);
+    StoreUnaligned<int32_t>(body + 12, last);
+    return answer;
+}
+
+// A bulletin index reply (key 0x502) of items dated date[i] at time[i].
+std::vector<BYTE> BulletinReply(const std::vector<std::pair<int32_t, int32_t>>& stamps) {
+    std::vector<BYTE> reply(420, 0);
+    StoreUnaligned<WORD>(reply.data(), 0x0502);
+    StoreUnaligned<int32_t>(reply.data() + 4, 0x502);
+    const std::string key = "%s分时资讯路径";
+    std::memcpy(reply.data() + 32, key.data(), key.size());
+    StoreUnaligned<int32_t>(reply.data() + 416, static_cast<int32_t>(stamps.size() * kInfoItemSize));
+    for (const auto& [date, time] : stamps) {
+        std::vector<BYTE> item(kInfoItemSize, 0);
+        StoreUnaligned<int32_t>(item.data() + 3, date);
+        StoreUnaligned<int32_t>(item.data() + 7, time);
+        const std::string title = "公告" + std::to_string(date) + "-" + std::to_string(time);
+        std::memcpy(item.data() + kInfoItemTitle, title.data(), title.size());
+        reply.insert(reply.end(), item.begin(), item.end());
+    }
+    return reply;
+}
+
+UINT CursorShown() { return GetCursorId(GetCursor()); }
+
 class DynNewsWndTest : public MarketTest {
 protected:
     void SetUp() override {
@@ -59,19 +121,25 @@ protected:
         ASSERT_TRUE(AfxEnsureUiRuntime());
         ResetDynNewsSettings();
         ResetDynNewsState();
-        MarketKindInfo kind = MakeKind("A股", 0x1101, 0, 2);
+        MarketKindInfo kind = MakeKind("A股", 0x1101, 0, 3);
         ASSERT_EQ(1, Apply(BuildSection(0x1100, 20240105, {kind},
                                         {MakeCode(0x1101, "600000", "浦发银行", 10000),
-                                         MakeCode(0x1101, "600001", "邯郸钢铁", 5000)}),
-                           2));
+                                         MakeCode(0x1101, "600001", "邯郸钢铁", 5000),
+                                         MakeCode(0x1101, "600002", "齐鲁石化", 0)}),
+                           3));
         ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 800, 100, nullptr, nullptr));
         ASSERT_TRUE(host.Create(nullptr, "host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 30), &main, 1));
-        const StockCode a = Code(0x1101, "600000"), b = Code(0x1101, "600001");
+        const StockCode a = Code(0x1101, "600000"), b = Code(0x1101, "600001"), c = Code(0x1101, "600002");
         first = FindStock(&a, false);
         second = FindStock(&b, false);
+        unclosed = FindStock(&c, false);
+        ASSERT_NE(nullptr, unclosed);
         main.block = {first, second};
     }
     void TearDown() override {
+        SetPopupTracker(nullptr);
+        SetDynNewsBulletinShower(nullptr);
+        SetDynNewsColumnLister(nullptr);
         DestroyDynNewsWnd(nullptr);
         if (main.GetSafeHwnd()) main.DestroyWindow();
         ResetDynNewsSettings();
@@ -92,6 +160,7 @@ protected:
     CWnd host;
     const StockInfo* first = nullptr;
     const StockInfo* second = nullptr;
+    const StockInfo* unclosed = nullptr;
 };
 
 TEST(DynNewsSettingsTest, TheRecordRoundTripsThroughTheProfileAndOtherSizesAreIgnored) {
@@ -250,6 +319,252 @@ TEST_F(DynNewsWndTest, AlarmHitsKeepTheLatestTwentyOne) {
     DynNewsAlarmHit missing{&unknown, "x"};
     ticker->SendMessage(compileData, 10, reinterpret_cast<LPARAM>(&missing));
     EXPECT_EQ(21, ticker->AlarmCount());
+}
+
+TEST_F(DynNewsWndTest, AFloatingTickerMovesByItsGripCentresOnTheScreenAndKeepsToWholeLines) {
+    // A scratch profile for the settings.
+    std::unique_ptr<CWinApp> ownApp;
+    if (!AfxGetApp()) ownApp = std::make_unique<CWinApp>();
+    const CString profile = GetDirectory(DIR_SETTING) + "dynnews-test.ini";
+    AfxGetApp()->m_pszProfileName = profile.GetString();
+    struct ProfileReset {
+        ~ProfileReset() { AfxGetApp()->m_pszProfileName = nullptr; }
+    } reset;
+    WriteNews("[a]\r\n1=甲\r\n2=乙\r\n3=http://example.invalid/a\r\n");
+    CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsNews);
+    ASSERT_NE(nullptr, ticker);
+    MSG msg;
+    while (PeekMessage(&msg, ticker->GetSafeHwnd(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+    }
+    // Docked, the corner is strip like the rest: a press starts a click.
+    SimulateMouseDown(ticker, CPoint(10, 10));
+    EXPECT_EQ(ticker, CWnd::GetCapture());
+    SimulateMouseUp(ticker, CPoint(10, 10));
+    EXPECT_FALSE(PeekMessage(&msg, ticker->GetSafeHwnd(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+
+    // Floating without a stored place: 400 wide, one line, mid-screen.
+    const int line = GetDynNewsLineHeight(ticker);
+    ticker->RunCommand(5);
+    ASSERT_TRUE(ticker->IsFloating());
+    CRect window;
+    ticker->GetWindowRect(&window);
+    EXPECT_EQ(400, window.Width());
+    EXPECT_EQ(line, window.Height());
+    EXPECT_NEAR(GetSystemMetrics(SM_CXSCREEN) / 2, window.CenterPoint().x, 1);
+    EXPECT_NEAR(GetSystemMetrics(SM_CYSCREEN) / 2, window.CenterPoint().y, 1);
+
+    // The grip drags the window and opens nothing.
+    main.opened.clear();
+    SimulateMouseMove(ticker, CPoint(10, 10));
+    EXPECT_EQ(IDC_SIZEALL, CursorShown());
+    SimulateMouseDown(ticker, CPoint(10, 10));
+    ASSERT_TRUE(PeekMessage(&msg, ticker->GetSafeHwnd(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(WPARAM{HTCAPTION}, msg.wParam);
+    SimulateMouseUp(ticker, CPoint(10, 10));
+    EXPECT_TRUE(main.opened.empty());
+
+    // Sizing: one line high, 300 wide at least.
+    RECT sizing{0, 0, 200, 100};
+    ticker->SendMessage(WM_SIZING, 6, reinterpret_cast<LPARAM>(&sizing));
+    EXPECT_EQ(300, sizing.right - sizing.left);
+    EXPECT_EQ(line, sizing.bottom - sizing.top);
+
+    // After the settings sheet: OK fits the window to one line, Cancel
+    // leaves it.
+    ticker->SetWindowPos(nullptr, 0, 0, 200, 3 * line, SWP_NOMOVE | SWP_NOZORDER);
+    ticker->AfterSettingsSheet(false);
+    ticker->GetWindowRect(&window);
+    EXPECT_EQ(CSize(200, 3 * line), window.Size());
+    ticker->AfterSettingsSheet(true);
+    ticker->GetWindowRect(&window);
+    EXPECT_EQ(CSize(300, line), window.Size());
+
+    // Multi-line mode: four lines high, and the settings are saved.
+    ticker->RunCommand(4);
+    EXPECT_EQ(kDynNewsMultiLine, GetDynNewsSettings().flags & (kDynNewsMultiLine | kDynNewsSingleLine));
+    ticker->GetWindowRect(&window);
+    EXPECT_EQ(4 * line, window.Height());
+    GetDynNewsSettings().flags = 0;
+    ASSERT_TRUE(LoadDynNewsSettings());
+    EXPECT_EQ(kDynNewsMultiLine | kDynNewsNews | kDynNewsFloating, GetDynNewsSettings().flags);
+}
+
+TEST_F(DynNewsWndTest, OnAStripThatFitsTheHoverPausesWithTheHandAndAStillClickOpensWithoutTurning) {
+    WriteNews("[a]\r\n1=甲\r\n2=乙\r\n3=http://example.invalid/a\r\n");
+    CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsNews);
+    ASSERT_NE(nullptr, ticker);
+    ASSERT_FALSE(ticker->TimerRunning());
+    ASSERT_LT(ticker->StripLength(), ticker->ContentRect().Width());
+    const CPoint onItem = ticker->Items()[0]->rect.CenterPoint();
+    SimulateMouseMove(ticker, onItem);
+    EXPECT_FALSE(ticker->IsRunning());
+    EXPECT_EQ(IDC_HAND, CursorShown());
+    SimulateMouseMove(ticker, CPoint(ticker->ContentRect().right - 5, onItem.y));
+    EXPECT_TRUE(ticker->IsRunning());
+    EXPECT_EQ(IDC_ARROW, CursorShown());
+
+    DynNewsSettings& s = GetDynNewsSettings();
+    s.dragScroll = 0;
+    s.direction = 3;
+    SimulateClick(ticker, onItem);
+    EXPECT_EQ(3, s.direction);
+    ASSERT_EQ(1u, main.opened.size());
+    EXPECT_EQ(4107u, main.opened[0].first);
+}
+
+TEST_F(DynNewsWndTest, BulletinsKeepTheTwentyNewestAndOpenWithinTheFileOrAlone) {
+    struct Shown {
+        int count = 0, current = -2;
+        std::vector<BYTE> records;
+    };
+    static Shown shown;
+    shown = Shown();
+    SetDynNewsBulletinShower([](const std::vector<BYTE>& records, int count, int current) {
+        shown.records = records;
+        shown.count = count;
+        shown.current = current;
+    });
+    const CString file = GetInfoSubFolder("实时解盘\\") + "当前实时公告.fav";
+    files::DeleteFile(file.view());
+    CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsBulletins);
+    ASSERT_NE(nullptr, ticker);
+    EXPECT_TRUE(ticker->Items().empty());
+    // 30 bulletins out of order: day d at 9:3d.
+    std::vector<std::pair<int32_t, int32_t>> stamps;
+    for (int i = 0; i < 30; ++i) stamps.emplace_back(20240100 + (i * 7) % 30 + 1, 93000 + i);
+    Deliver(ticker, BulletinReply(stamps));
+    ASSERT_EQ(20u, ticker->Bulletins().size());
+    ASSERT_EQ(20u, ticker->Items().size());
+    int count = 0;
+    const std::vector<BYTE> onDisk = ReadRecordFile520(file.GetString(), count);
+    ASSERT_EQ(20, count);
+    for (int i = 0; i < 20; ++i) {
+        const BYTE* record = onDisk.data() + static_cast<size_t>(i) * 520;
+        EXPECT_EQ(20240130 - i, LoadUnaligned<int32_t>(record + 3)) << i;
+        EXPECT_EQ(0, std::memcmp(record, ticker->Bulletins()[static_cast<size_t>(i)].data(), 520)) << i;
+        EXPECT_EQ(ticker->Items()[static_cast<size_t>(i)]->text,
+                  CString(reinterpret_cast<const char*>(record + kInfoItemTitle)));
+    }
+    // A click shows the file's records with the bulletin current; the menu's
+    // 1080 + i opens bulletin i.
+    ticker->OpenItem(*ticker->Items()[0]);
+    EXPECT_EQ(std::make_pair(20, 0), std::make_pair(shown.count, shown.current));
+    ticker->RunCommand(1080 + 3);
+    EXPECT_EQ(std::make_pair(20, 3), std::make_pair(shown.count, shown.current));
+    // Gone from a file that holds others: the list without a current one.
+    ASSERT_TRUE(atomicfile::WriteFile(file.str(), std::string(reinterpret_cast<const char*>(onDisk.data()), 5 * 520)));
+    ticker->OpenItem(*ticker->Items()[10]);
+    EXPECT_EQ(std::make_pair(5, -1), std::make_pair(shown.count, shown.current));
+    // No file: the clicked bulletin alone.
+    files::DeleteFile(file.view());
+    ticker->OpenItem(*ticker->Items()[10]);
+    EXPECT_EQ(std::make_pair(1, 0), std::make_pair(shown.count, shown.current));
+    EXPECT_EQ(0, std::memcmp(shown.records.data(), ticker->Bulletins()[10].data(), 520));
+}
+
+TEST_F(DynNewsWndTest, ThePushRequestNamesTheBlockStocksAndOnlyTheNewsFileReloadsTheNews) {
+    main.block = {first, second, unclosed};
+    CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsBlock | kDynNewsNews);
+    ASSERT_NE(nullptr, ticker);
+    WORD index = 0x1A5;
+    std::unique_ptr<BYTE[]> packet(
+        reinterpret_cast<BYTE*>(ticker->SendMessage(CompileDataMsg(), 3, reinterpret_cast<LPARAM>(&index))));
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(52, index);
+    EXPECT_EQ(0xA5, packet[2]);
+    EXPECT_EQ(3, LoadUnaligned<int16_t>(packet.get() + 16));
+    EXPECT_EQ(0, std::memcmp(packet.get() + 20 + 16, &unclosed->m_code, 8));
+    // Without block stocks: no packet, the length untouched.
+    main.block.clear();
+    GetDynNewsSettings().flags &= static_cast<WORD>(~kDynNewsBlock);
+    ticker->ReloadItems();
+    index = 0x1A5;
+    EXPECT_EQ(0, ticker->SendMessage(CompileDataMsg(), 3, reinterpret_cast<LPARAM>(&index)));
+    EXPECT_EQ(0x1A5, index);
+
+    // A downloaded file answer reloads the news only for dynnews.ini.
+    EXPECT_TRUE(ticker->Items().empty());
+    WriteNews("[a]\r\n1=甲\r\n2=乙\r\n");
+    for (const auto& [name, reloads] : std::vector<std::pair<std::string, bool>>{{"dynnews_ABC.ini", false},
+                                                                                 {"DYNNEWS.INI", true}}) {
+        std::vector<BYTE> answer(224 + 260, 0);
+        StoreUnaligned<WORD>(answer.data(), 0x0505);
+        std::memcpy(answer.data() + 224, name.data(), name.size());
+        Deliver(ticker, answer);
+        EXPECT_EQ(reloads ? 1u : 0u, ticker->Items().size()) << name;
+    }
+}
+
+TEST_F(DynNewsWndTest, TheMenuTogglesSourcesAndColumnsAndOffersTheMainWindowOnlyWhenFloating) {
+    SetDynNewsColumnLister([] {
+        return std::vector<DynNewsColumnChoice>{{10047, "名称"}, {10049, "现价"}, {10050, "涨跌"},
+                                                {10053, "最高"}, {10058, "代码"}};
+    });
+    PrepareDynNewsShared();
+    DynNewsColumns() = {10047, 10049, 10050};
+    CDynNewsWnd* ticker = Create(kDynNewsSingleLine);
+    ASSERT_NE(nullptr, ticker);
+    std::vector<CString> top, columns;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        top = testsupport::PopupTexts(request);
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            if (text == "股票行情列设置") {
+                PopupRequest sub = request;
+                sub.menu = request.menu->GetSubMenu(i);
+                columns = testsupport::PopupTexts(sub);
+            }
+        }
+        return 0;
+    });
+    ticker->ShowContextMenu(POINT{10, 10});
+    EXPECT_EQ(std::count(top.begin(), top.end(), CString("主窗口")), 0) << "docked";
+    EXPECT_EQ((std::vector<CString>{"现价", "涨跌", "最高"}), columns);
+
+    // Each source asks the frame for new requests; the block source first
+    // lets the user pick the block and loads it when it comes back.
+    auto asked = [&](WPARAM code) { return std::count(main.queries.begin(), main.queries.end(), code); };
+    for (UINT command : {1u, 3u, 30u}) {
+        const auto before = asked(43);
+        ticker->RunCommand(command);
+        EXPECT_EQ(before + 1, asked(43)) << command;
+    }
+    ticker->RunCommand(2);
+    EXPECT_EQ(1, asked(1));
+    EXPECT_TRUE(ticker->Items().empty());
+    ticker->SendMessage(CompileDataMsg(), 2, reinterpret_cast<LPARAM>("自选板块"));
+    ASSERT_EQ(2u, ticker->Items().size());
+
+    // A chosen column is appended, blank until the next answer; chosen
+    // again it goes.
+    ticker->RunCommand(10053);
+    EXPECT_EQ((std::vector<UINT>{10047, 10049, 10050, 10053}), DynNewsColumns());
+    EXPECT_EQ(CString(" -"), ticker->Items()[0]->columns.at(10053));
+    Deliver(ticker, Realtime(first, 10500, 10800, 9900));
+    EXPECT_NE(-1, ticker->Items()[0]->columns.at(10053).Find("10.80"));
+    ticker->RunCommand(10053);
+    EXPECT_EQ((std::vector<UINT>{10047, 10049, 10050}), DynNewsColumns());
+
+    ticker->RunCommand(5);
+    ticker->ShowContextMenu(POINT{10, 10});
+    EXPECT_EQ(std::count(top.begin(), top.end(), CString("主窗口")), 1) << "floating";
+}
+
+TEST_F(DynNewsWndTest, PercentagesOfAStockWithoutAPreviousCloseShowTheirZeroForm) {
+    main.block = {first, unclosed};
+    PrepareDynNewsShared();
+    DynNewsColumns() = {10047, 10057, 10070};
+    CDynNewsWnd* ticker = Create(kDynNewsSingleLine | kDynNewsBlock);
+    ASSERT_NE(nullptr, ticker);
+    Deliver(ticker, Realtime(first, 10500, 11000, 10000));
+    Deliver(ticker, Realtime(unclosed, 10500, 11000, 10000));
+    const auto& closed = ticker->Items()[0]->columns;
+    EXPECT_EQ(CString("+5.00"), closed.at(10057));
+    EXPECT_EQ(CString("+10.00"), closed.at(10070));
+    const CString zero = FormatSignedLongText(0, 0, 1, 2, 0);
+    EXPECT_EQ(zero, ticker->Items()[1]->columns.at(10057));
+    EXPECT_EQ(zero, ticker->Items()[1]->columns.at(10070));
 }
 
 }  // namespace

@@ -114,4 +114,22 @@ TEST_F(ScollSetSheetTest, SwatchClicksChooseColoursAndTheRadiosTheClickMode) {
     EXPECT_EQ(GetDynNewsSettings().singleClick, 0);
 }
 
+TEST_F(ScollSetSheetTest, TheSheetOpensOverAFloatingTickerNotOverItsHiddenOwner) {
+    CWnd owner, ticker;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(ticker.CreateEx(WS_EX_TOPMOST, nullptr, "", WS_POPUP | WS_VISIBLE, 600, 450, 400, 26, owner.GetSafeHwnd(),
+                                nullptr));
+    ScriptedSheet sheet("设置", &ticker);
+    CRect placed;
+    sheet.step = [&](ScriptedSheet& s) {
+        s.GetWindowRect(&placed);
+        s.SendMessage(WM_COMMAND, IDCANCEL);
+    };
+    sheet.DoModal();
+    EXPECT_NEAR(800, placed.CenterPoint().x, 2);
+    EXPECT_NEAR(463, placed.CenterPoint().y, 2);
+    ticker.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 }  // namespace
