@@ -10,6 +10,7 @@
 #include "controls/EnvironmentPainting.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
+#include "bars/HtmlPageDialog.h"
 #include "bars/IndexTickerTable.h"
 #include "bars/SkinImages.h"
 #include "controls/LabelStatic.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr UINT kViewId = 1;
+constexpr UINT kPageTemplateId = 10275;
 constexpr UINT kToolBarDialogId = 30874;
 constexpr const char* kButtonFile = "TopTitleButton.cfg";
 
@@ -128,7 +129,11 @@ CMainFrmTopTitle::CMainFrmTopTitle(int mode, int layout, const char* name, int f
             "选项", "菜单条左边宽度", 0, (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()));
 }
 
-CMainFrmTopTitle::~CMainFrmTopTitle() = default;
+CMainFrmTopTitle::~CMainFrmTopTitle() {
+    // The page belongs to its window; take it down while the slot it clears
+    // is still this bar's.
+    if (m_pageDialog && m_pageDialog->GetWindow()->GetSafeHwnd()) m_pageDialog->GetWindow()->DestroyWindow();
+}
 
 BOOL CMainFrmTopTitle::CreateBar(CWnd* parent, UINT id) {
     return CControlBar::CreateBar(parent, WS_CHILD | WS_VISIBLE | kBarStyle, id);
@@ -192,26 +197,46 @@ CString CMainFrmTopTitle::ReadPage(const CString& page, int face, int subFace) c
     return CString(bytes.c_str());
 }
 
+// The page dialog, made once, shown at once.
 void CMainFrmTopTitle::CreateHtmlPage(const CString& page, int face, int subFace) {
-    if (m_view) return;
-    m_view = std::make_unique<CHtmlViewCtrl>();
-    if (!m_view->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, kViewId)) {
-        m_view.reset();
-        return;
-    }
+    if (m_pageDialog) return;
+    HtmlPageDialogParams params;
+    params.parent = this;
+    params.ownerSlot = &m_pageDialog;
+    params.page = page;
+    params.face = face;
+    params.subFace = subFace;
+    params.templateId = kPageTemplateId;
+    params.show = true;
+    if (!CreateHtmlPageDialog(params)) return;
     m_pageFace = face;
     m_pageSubFace = subFace;
     if (m_mode == 1) PositionHtmlPage();
     m_page = ReadPage(page, face, subFace);
-    Show(m_page);
+    // Nothing to show (a missing file, an address): no empty white page.
+    if (!m_pageDialog->HasPage()) m_pageDialog->GetWindow()->ShowWindow(SW_HIDE);
 }
 
-void CMainFrmTopTitle::PositionHtmlPage() {
-    if (!m_view || !GetSafeHwnd()) return;
-    CRect client;
-    GetClientRect(&client);
-    client.left += m_leftOffset;
-    m_view->MoveWindow(&client, TRUE);
+CHtmlViewCtrl* CMainFrmTopTitle::GetHtmlView() const {
+    return m_pageDialog ? m_pageDialog->GetHtmlView() : nullptr;
+}
+
+// An empty rectangle stands for the parent frame's client area widened by a
+// vertical scroll bar (the page's own bar then lies beyond the bar's edge).
+// The page starts after the left offset and 4 pixels above the bar, so its
+// top margin is cut off.
+void CMainFrmTopTitle::PositionHtmlPage(CRect rect) {
+    if (!m_pageDialog || !GetSafeHwnd()) return;
+    if (rect.IsRectEmpty()) {
+        CWnd* frame = GetParentFrame();
+        if (!frame) frame = GetParent();
+        if (frame) frame->GetClientRect(&rect);
+        else GetClientRect(&rect);
+        rect.right += GetSystemMetrics(SM_CXVSCROLL);
+    }
+    rect.left += m_leftOffset;
+    rect.top -= 4;
+    m_pageDialog->GetWindow()->MoveWindow(&rect, TRUE);
 }
 
 void CMainFrmTopTitle::OnSize(UINT nType, int cx, int cy) {
@@ -274,10 +299,10 @@ void CMainFrmTopTitle::OnPaint() {
     m_middle.SetRect(middle, 1);
     m_middleWidth = m_middle.PaintLeftToRight(&dc, middle.left, middle.top, middle.right, &settings);
     m_right.PaintRightToLeft(&dc, middle.left, middle.top, middle.right, &settings);
-    if (m_view) {
+    if (m_pageDialog) {
         CRect page = middle;
         page.left += m_middleWidth + 20;
-        m_view->MoveWindow(&page, FALSE);
+        m_pageDialog->GetWindow()->MoveWindow(&page, FALSE);
     }
 }
 
@@ -299,7 +324,7 @@ void CMainFrmTopTitle::OnMouseLeave() {
     m_left.OnMouseLeave();
     m_right.OnMouseLeave();
     m_middle.OnMouseLeave();
-    if (!m_view) {
+    if (!m_pageDialog) {
         Invalidate(FALSE);
         return;
     }
@@ -378,19 +403,17 @@ LRESULT CMainFrmTopTitle::OnClickUrl(int command, const CString& codeText, CStri
 }
 
 void CMainFrmTopTitle::SetTitleItems(const char* page) {
-    if (!m_view || !page) return;
+    if (!m_pageDialog || !page) return;
     m_name = page;
     m_page = ReadPage(m_name, m_pageFace, m_pageSubFace);
-    Show(m_page);
+    m_pageDialog->Navigate(m_name);
+    m_pageDialog->GetWindow()->ShowWindow(m_pageDialog->HasPage() ? SW_SHOW : SW_HIDE);
 }
 
 void CMainFrmTopTitle::Refresh() { SetTitleItems(CString(m_name).GetString()); }
 
 void CMainFrmTopTitle::ShowIndexCells(const TickerCell* cells, int count) {
-    if (!m_view || !cells || count <= 0) return;
-    Show(WithCells(m_page, CellsTable(cells, count)));
-}
-
-void CMainFrmTopTitle::Show(const CString& html) {
-    if (m_view) m_view->SetHtml(html.GetString());
+    CHtmlViewCtrl* view = GetHtmlView();
+    if (!view || !cells || count <= 0) return;
+    view->SetHtml(WithCells(m_page, CellsTable(cells, count)).GetString());
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/ControlBar.h"
 
 class CHtmlViewCtrl;
+class IHtmlPageDialog;
 class CTitleToolBarDlg;
 struct TickerCell;
 
@@ -69,7 +70,9 @@ public:
     // Reads the page file again (its download may have replaced it).
     void Refresh();
     void ShowIndexCells(const TickerCell* cells, int count);
-    CHtmlViewCtrl* GetHtmlView() const { return m_view.get(); }
+    // The page dialog's view; null without a page.
+    CHtmlViewCtrl* GetHtmlView() const;
+    IHtmlPageDialog* GetPageDialog() const { return m_pageDialog; }
     const CString& PageName() const { return m_name; }
     // The page as last set, before any cells were put in.
     const CString& PageHtml() const { return m_page; }
@@ -81,6 +84,9 @@ public:
     TopBarButtonGroup& LeftGroup() { return m_left; }
     TopBarButtonGroup& MiddleGroup() { return m_middle; }
     TopBarButtonGroup& RightGroup() { return m_right; }
+    // Moves the HTML page to rect (empty: the default place).
+    void PositionHtmlPage(CRect rect = CRect());
+
     // The height the buttons (and the tool bar) need.
     int NaturalHeight() const;
 
@@ -98,8 +104,6 @@ public:
 
 private:
     void CreateHtmlPage(const CString& page, int face, int subFace);
-    void PositionHtmlPage();
-    void Show(const CString& html);
     void LoadButtons();
     void CreateToolBarDialog();
     void OnMouseLeave();
@@ -119,7 +123,7 @@ private:
     TopBarButtonGroup m_middle;
     TopBarButtonGroup m_right;
     int m_middleWidth = 0;
-    std::unique_ptr<CHtmlViewCtrl> m_view;
+    IHtmlPageDialog* m_pageDialog = nullptr;  // belongs to its window
     CString m_page;
     int m_pageFace = 0;
     int m_pageSubFace = 0;

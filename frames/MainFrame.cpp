@@ -1,6 +1,9 @@
 #include "frames/TopBarActions.h"
 #include "frames/MainFrame.h"
 
+#include "bars/HtmlPageDialog.h"
+#include "bars/skin/SkinBarPaintManager.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -440,6 +443,7 @@ CControlBar* CMainFrame::LookupDialogBar(WORD kind) { return LookupWordMap(GetFr
 bool CMainFrame::CreateBars() {
     RegisterMainFrameResources();
     InstallTopBarActions();
+    InstallSkinBarPaintManager();
     EnableDocking(CBRS_ALIGN_ANY);
     if (!m_wndMainToolBar.CreateBar(this, kMainToolBarStyle, kMainToolBarId) ||
         !m_wndMainToolBar.LoadToolBar(IDR_MAIN_TOOLBAR))
@@ -454,9 +458,10 @@ bool CMainFrame::CreateBars() {
         return true;
     }
     if (GetPrivateProfileInt("IE菜单条", "参数", 0, filter.GetString()) == 5) {
-        if (!m_wndHtmlMenuBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, kHtmlMenuBarId)) return false;
-        m_wndHtmlMenuBar.SetBarHeight(GetPrivateProfileInt("IE菜单条", "高度", 21, filter.GetString()));
-        m_wndHtmlMenuBar.EnableDocking(CBRS_ALIGN_TOP);
+        // The menu bar goes into the HTML menu bar; no title bars.
+        const int height = static_cast<int>(GetPrivateProfileInt("IE菜单条", "高度", 21, filter.GetString()));
+        if (!m_wndHtmlMenuBar.CreateHtmlBar(this, height, kHtmlMenuBarId)) return false;
+        m_wndMenuBar.SetMenu(m_mainMenu.GetSafeHmenu());
         DockControlBar(&m_wndHtmlMenuBar, AFX_IDW_DOCKBAR_TOP);
         StackMainToolBarUnder(&m_wndHtmlMenuBar);
         return true;
@@ -495,6 +500,7 @@ void CMainFrame::CreateHypertextTitleBar(int option) {
     auto bar = std::make_unique<CMainFrmTopTitle>(1, 1, "title.htm", 1, 1, 0);
     if (!bar->CreateBar(this, CMainFrmTopTitle::kHtmlBarId)) return;
     bar->SetHypertextBar(true);
+    if (IHtmlPageDialog* page = bar->GetPageDialog()) page->SetViewMode(1);
     if (option > 1) bar->SetBarHeight(option);
     bar->EnableDocking(CBRS_ALIGN_TOP);
     DockControlBar(bar.get(), AFX_IDW_DOCKBAR_TOP);

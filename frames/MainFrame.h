@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bars/DlgToolBarStatus.h"
+#include "bars/HtmlToolBar.h"
 #include "bars/MainFrmTopTitle.h"
 #include "bars/toolbar/MenuXPToolBar.h"
 #include "platform/ui/Frame.h"
@@ -130,7 +131,7 @@ public:
     // browser-style menu bar that replaces the menu bar, the top title bar.
     CMenuBarCtrl* GetMenuBar() { return m_wndMenuBar.GetSafeHwnd() ? &m_wndMenuBar : nullptr; }
     CMenuXPToolBar* GetMainToolBar() { return m_wndMainToolBar.GetSafeHwnd() ? &m_wndMainToolBar : nullptr; }
-    CControlBar* GetHtmlMenuBar() { return m_wndHtmlMenuBar.GetSafeHwnd() ? &m_wndHtmlMenuBar : nullptr; }
+    CHtmlToolBar* GetHtmlMenuBar() { return m_wndHtmlMenuBar.GetSafeHwnd() ? &m_wndHtmlMenuBar : nullptr; }
     CMainFrmTopTitle* GetTopTitleBar() { return m_pTopTitle && m_pTopTitle->GetSafeHwnd() ? m_pTopTitle.get() : nullptr; }
     // The hypertext title bar ("title.htm"), made when FilterMenu.cfg [选项]
     // "是否使用超文本标题条" is not 0; null otherwise.
@@ -200,7 +201,7 @@ private:
     CMenuBarCtrl m_wndMenuBar;
     CMenuXPToolBar m_wndMainToolBar;
     CToolBar m_wndDrawingTools;
-    CControlBar m_wndHtmlMenuBar;
+    CHtmlToolBar m_wndHtmlMenuBar{&m_wndMenuBar};
     std::unique_ptr<CMainFrmTopTitle> m_pTopTitle;
     std::unique_ptr<CMainFrmTopTitle> m_pHtmlTitle;
     CDlgToolBarStatus m_wndStatusBar;

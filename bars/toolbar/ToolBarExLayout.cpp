@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "bars/toolbar/ToolBarEx.h"
+
+#include "platform/ui/BarPaintManager.h"
 #include "controls/ButtonGlyphs.h"
 #include "controls/ImageStrip.h"
 #include "controls/NuvMenu.h"
@@ -242,7 +244,10 @@ BOOL CToolBarEx::BuildChevronMenu(CMenu& menu) {
         if (newline >= 0) text = text.Left(newline);
         menu.InsertMenu(0, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(b.idCommand), text.GetString());
     }
-    return menu.GetMenuItemCount() > 0;
+    if (menu.GetMenuItemCount() <= 0) return FALSE;
+    // Docked in a frame: the frame's bars to show or hide, when it has any.
+    if (CFrameWnd* frame = GetDockingFrame()) GetBarPaintManager().AppendBarList(&menu, frame);
+    return TRUE;
 }
 
 void CToolBarEx::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -252,7 +257,11 @@ void CToolBarEx::OnLButtonDown(UINT nFlags, CPoint point) {
     GetWindowRect(&window);
     if (!IsFloating() && m_chevronBorder != 0 && GetParent() && screen.y >= window.bottom - kChevronZone) {
         CNuvMenu menu;
-        if (BuildChevronMenu(menu)) menu.TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
+        if (!BuildChevronMenu(menu)) return;
+        CWnd* main = AfxGetMainWnd();
+        const UINT chosen = static_cast<UINT>(
+            menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, main));
+        if (chosen && !RunBarListCommand(GetDockingFrame(), chosen) && main) main->PostMessage(WM_COMMAND, chosen, 0);
         return;
     }
     CControlBar::OnLButtonDown(nFlags, point);
@@ -278,6 +287,7 @@ void CToolBarEx::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, BackgroundColour());
+    if (!IsFloating()) GetBarPaintManager().PaintDockArea(this, &dc, client);
     if (m_delayedLayout) CalcLayout(LM_COMMIT | (IsDockedVertically() ? LM_VERTDOCK : LM_HORZ | LM_HORZDOCK));
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     if ((m_dwStyle & CBRS_GRIPPER) && !IsFloating()) {

@@ -1,5 +1,7 @@
 #include "platform/ui/ControlBar.h"
 
+#include "platform/ui/BarPaintManager.h"
+
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/FloatingBars.h"
@@ -110,6 +112,22 @@ CControlBar* FindControlBar(CFrameWnd* frame, UINT nID) {
 
 CWnd* GetFloatingWindow(const CControlBar* bar) { return MiniFrameOf(bar); }
 
+int ListFrameBars(CFrameWnd* frame, CControlBar** bars, int capacity) {
+    if (!frame || !frame->GetSafeHwnd() || !bars || capacity <= 0) return 0;
+    int count = 0;
+    auto take = [&](CWnd* window) {
+        auto* bar = dynamic_cast<CControlBar*>(window);
+        if (!bar || count >= capacity) return;
+        CString text;
+        bar->GetWindowText(text);
+        if (!text.IsEmpty()) bars[count++] = bar;
+    };
+    for (CWnd* child = frame->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) take(child);
+    for (const auto& [bar, site] : DockSites())
+        if (site == frame->GetSafeHwnd() && ::IsWindow(bar)) take(CWnd::FromHandlePermanent(bar));
+    return count;
+}
+
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 CControlBar::CControlBar() = default;
@@ -188,10 +206,14 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
+// The dock area behind a docked bar: the plain face, then what the paint
+// manager adds.
 BOOL CControlBar::OnEraseBkgnd(CDC* pDC) {
     CRect rc;
     GetClientRect(&rc);
-    if (pDC) pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    if (!pDC) return TRUE;
+    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    if (!IsFloating() && !MiniFrameOf(this)) GetBarPaintManager().PaintDockArea(this, pDC, rc);
     return TRUE;
 }
 

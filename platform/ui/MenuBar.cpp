@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "platform/GdiObjects.h"
 #include "platform/SysColors.h"
@@ -77,7 +78,11 @@ CMenuBarCtrl::~CMenuBarCtrl() = default;
 void CMenuBarCtrl::SetMenu(HMENU hMenu) {
     m_hMenu = hMenu;
     m_layoutValid = false;
-    if (GetSafeHwnd()) Invalidate();
+    if (!GetSafeHwnd()) return;
+    Invalidate();
+    // The bar holding it lays itself out again around the new cells.
+    if (m_displayMode == kModeHtmlBar)
+        if (CWnd* parent = GetParent()) parent->PostMessage(WM_SIZE, 0, 0);
 }
 
 void CMenuBarCtrl::SetDisplayMode(int mode) {
@@ -172,8 +177,170 @@ CRect CMenuBarCtrl::GetCaptionRect() const {
     CRect client;
     if (GetSafeHwnd()) GetClientRect(&client);
     const int left = m_cells.empty() ? GetLeftAreaRect().right : m_cells.back().right;
-    const int right = GetButtonAreaRect().left;
+    const int right = GetButtonAreaRect().left - GetMdiButtonsLayout().total.cx;
     return {left, 0, std::max(left, right), client.bottom};
+}
+
+CSize CMenuBarCtrl::GetContentSize() const {
+    Layout();
+    CSize size;
+    for (const CRect& cell : m_cells) {
+        size.cx += cell.Width();
+        size.cy = std::max(size.cy, static_cast<LONG>(cell.Height()));
+    }
+    return size;
+}
+
+CWnd* CMenuBarCtrl::CommandTarget() const {
+    if (CWnd* frame = GetParentFrame()) return frame;
+    return GetParent();
+}
+
+// Help, then minimise and restore (a child with a minimise box) or maximise
+// (a maximise box alone), then close: 2 pixels from the group's start and
+// apart, centred across the bar, the group ending at the button area.
+MdiButtonsLayout CMenuBarCtrl::GetMdiButtonsLayout() const {
+    MdiButtonsLayout layout;
+    layout.bar = const_cast<CMenuBarCtrl*>(this);
+    layout.button = GetBarPaintManager().MdiButtonSize(false);
+    layout.initialised = true;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(CommandTarget());
+    if (!frame || !GetSafeHwnd() || m_displayMode == kModeHidden) return layout;
+    BOOL maximised = FALSE;
+    CMDIChildWnd* child = frame->MDIGetActive(&maximised);
+    if (!child || !maximised) return layout;
+    layout.child = child;
+    const DWORD style = child->GetStyle();
+    layout.close = (style & WS_SYSMENU) != 0;
+    layout.minimise = (style & WS_MINIMIZEBOX) != 0;
+    layout.maximise = (style & WS_MAXIMIZEBOX) != 0;
+    layout.help = layout.maximise && (child->GetExStyle() & WS_EX_CONTEXTHELP) != 0;
+    std::vector<CRect*> order;
+    if (layout.help) order.push_back(&layout.helpRect);
+    if (layout.minimise) {
+        order.push_back(&layout.minimiseRect);
+        order.push_back(&layout.restoreRect);
+    } else if (layout.maximise) {
+        order.push_back(&layout.maximiseRect);
+    }
+    if (layout.close) order.push_back(&layout.closeRect);
+    if (order.empty()) return layout;
+    const CSize one = layout.button;
+    const int count = static_cast<int>(order.size());
+    layout.total = CSize(2 + count * (one.cx + 2), one.cy);
+    CRect client;
+    GetClientRect(&client);
+    int x = GetButtonAreaRect().left - layout.total.cx + 2;
+    const int top = (client.Height() - one.cy) / 2;
+    for (CRect* rect : order) {
+        *rect = CRect(x, top, x + one.cx, top + one.cy);
+        x += one.cx + 2;
+    }
+    return layout;
+}
+
+namespace {
+
+const CRect& MdiRect(const MdiButtonsLayout& layout, MdiButton button) {
+    switch (button) {
+        case MdiButton::kClose: return layout.closeRect;
+        case MdiButton::kMaximise: return layout.maximiseRect;
+        case MdiButton::kRestore: return layout.restoreRect;
+        case MdiButton::kMinimise: return layout.minimiseRect;
+        case MdiButton::kHelp: break;
+    }
+    return layout.helpRect;
+}
+
+constexpr MdiButton kMdiButtons[] = {MdiButton::kHelp, MdiButton::kMinimise, MdiButton::kRestore,
+                                     MdiButton::kMaximise, MdiButton::kClose};
+
+// A plain push button with its glyph drawn in lines.
+void PaintPlainMdiButton(CDC& dc, MdiButton button, const CRect& r, bool pressed) {
+    dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+    dc.Draw3dRect(&r, pressed ? dark : light, pressed ? light : dark);
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    const int size = std::max(4, std::min(r.Width(), r.Height()) / 2 - 1);
+    const int x = r.left + (r.Width() - size) / 2 + (pressed ? 1 : 0);
+    const int y = r.top + (r.Height() - size) / 2 + (pressed ? 1 : 0);
+    switch (button) {
+        case MdiButton::kClose:
+            for (int i = 0; i < size; ++i) {
+                dc.FillSolidRect(x + i, y + i, 2, 1, ink);
+                dc.FillSolidRect(x + size - 1 - i, y + i, 2, 1, ink);
+            }
+            break;
+        case MdiButton::kMinimise: dc.FillSolidRect(x, y + size - 2, size, 2, ink); break;
+        case MdiButton::kMaximise:
+            dc.Draw3dRect(x, y, size, size, ink, ink);
+            dc.FillSolidRect(x, y + 1, size, 1, ink);
+            break;
+        case MdiButton::kRestore:
+            dc.Draw3dRect(x + 2, y, size - 2, size - 2, ink, ink);
+            dc.FillSolidRect(x, y + 2, size - 2, size - 2, GetSysColor(COLOR_BTNFACE));
+            dc.Draw3dRect(x, y + 2, size - 2, size - 2, ink, ink);
+            break;
+        case MdiButton::kHelp:
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(ink);
+            dc.DrawText("?", -1, const_cast<CRect*>(&r), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            break;
+    }
+}
+
+}  // namespace
+
+int CMenuBarCtrl::MdiButtonAt(CPoint point) const {
+    const MdiButtonsLayout layout = GetMdiButtonsLayout();
+    if (!layout.child) return -1;
+    for (MdiButton button : kMdiButtons)
+        if (MdiRect(layout, button).PtInRect(point)) return static_cast<int>(button);
+    return -1;
+}
+
+void CMenuBarCtrl::PaintMdiButtons(CDC& dc) {
+    const MdiButtonsLayout layout = GetMdiButtonsLayout();
+    if (!layout.child) return;
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    CPoint mouse(cursor);
+    ScreenToClient(&mouse);
+    CBarPaintManager& manager = GetBarPaintManager();
+    for (MdiButton button : kMdiButtons) {
+        const CRect& rect = MdiRect(layout, button);
+        if (rect.IsRectEmpty()) continue;
+        const bool hot = m_hotMdiButton == static_cast<int>(button) && rect.PtInRect(mouse);
+        const bool pressed = m_pressedMdiButton == static_cast<int>(button) && rect.PtInRect(mouse);
+        // Help, and maximise without a minimise box, are always plain.
+        const bool faced = button != MdiButton::kHelp && !(button == MdiButton::kMaximise && !layout.minimise) &&
+                           manager.PaintMdiButtonFace(&dc, button, rect, hot, pressed, layout);
+        if (!faced) PaintPlainMdiButton(dc, button, rect, pressed);
+    }
+}
+
+void CMenuBarCtrl::RunMdiButton(int button) {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(CommandTarget());
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    if (!child) return;
+    switch (static_cast<MdiButton>(button)) {
+        case MdiButton::kClose: child->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case MdiButton::kMinimise: child->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
+        case MdiButton::kRestore: frame->MDIRestore(child); break;
+        case MdiButton::kMaximise: frame->MDIMaximize(child); break;
+        case MdiButton::kHelp: child->SendMessage(WM_SYSCOMMAND, SC_CONTEXTHELP, 0); break;
+    }
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CMenuBarCtrl::CheckMdiState() {
+    const MdiButtonsLayout layout = GetMdiButtonsLayout();
+    const HWND child = layout.child ? layout.child->GetSafeHwnd() : nullptr;
+    const DWORD state = layout.child ? layout.child->GetStyle() : 0;
+    if (child == m_mdiChild && state == m_mdiState) return;
+    m_mdiChild = child;
+    m_mdiState = state;
+    Invalidate();
 }
 
 void CMenuBarCtrl::OnPaint() {
@@ -181,10 +348,16 @@ void CMenuBarCtrl::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-    if (m_displayMode == kModeHidden) return;
+    if (m_displayMode == kModeHidden) {
+        // Hidden for good: shown anyway, the bar takes no room.
+        if (client.bottom != 0) SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     CRect area = client;
     int painted = 0;
-    if (m_displayMode == kModeEmbedded && m_painters.background) {
+    if (m_displayMode == kModeHtmlBar) {
+        painted = GetBarPaintManager().PaintBarBackground(this, &dc, client) ? 1 : 0;
+    } else if (m_displayMode == kModeEmbedded && m_painters.background) {
         painted = m_painters.background(&dc, &area);
     } else if (m_displayMode == kModeNormal && m_painters.title) {
         painted = m_painters.title(&dc, &area, 1, nullptr, nullptr);
@@ -208,30 +381,38 @@ void CMenuBarCtrl::OnPaint() {
         CRect left = GetLeftAreaRect();
         m_painters.leftArea(&dc, &left, 1, 0, 0);
     }
-    CMenu* menu = CMenu::FromHandle(m_hMenu);
-    for (int i = 0; menu && i < GetCellCount(); ++i) {
-        const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);
-        if (!item) continue;
-        CRect cell = GetCellRect(i);
-        if (i == m_openCell || i == m_hotCell) {
-            dc.FillSolidRect(&cell, GetSysColor(COLOR_HIGHLIGHT));
-            dc.SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
-        } else {
-            const bool grayed = (item->flags & (MF_GRAYED | MF_DISABLED)) != 0;
-            dc.SetTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-        }
-        dc.DrawText(CellText(item->text, nullptr), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
+    PaintCells(dc);
+    PaintMdiButtons(dc);
     if (m_painters.buttons && m_buttonAreaWidth > 0) {
         CRect buttons = GetButtonAreaRect();
         m_painters.buttons(&dc, &buttons);
     }
 }
 
+// A cell's face is the paint manager's (a picture of its caption), else the
+// plain cell with its text.
+void CMenuBarCtrl::PaintCells(CDC& dc) {
+    CBarPaintManager& manager = GetBarPaintManager();
+    CMenu* menu = CMenu::FromHandle(m_hMenu);
+    for (int i = 0; menu && i < GetCellCount(); ++i) {
+        const MenuItemInfo* item = menu->GetItem(i, MF_BYPOSITION);
+        if (!item) continue;
+        CRect cell = GetCellRect(i);
+        BarCellState state;
+        state.hot = i == m_hotCell;
+        state.pressed = i == m_openCell;
+        state.grayed = (item->flags & (MF_GRAYED | MF_DISABLED)) != 0;
+        if (manager.PaintCellFace(&dc, cell, item->text, state)) continue;
+        manager.PaintCellBackground(&dc, cell, state);
+        dc.SetTextColor(manager.CellTextColor(state));
+        dc.DrawText(CellText(item->text, nullptr), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
 UINT CMenuBarCtrl::TrackCell(int index) {
     CMenu* menu = CMenu::FromHandle(m_hMenu);
     const MenuItemInfo* item = menu ? menu->GetItem(index, MF_BYPOSITION) : nullptr;
-    CWnd* owner = GetParent();
+    CWnd* owner = CommandTarget();
     if (!item || !owner || (item->flags & (MF_GRAYED | MF_DISABLED))) return 0;
     if (!(item->flags & MF_POPUP)) {
         if (item->id) owner->PostMessage(WM_COMMAND, item->id, 0);
@@ -294,6 +475,12 @@ int CMenuBarCtrl::RouteMouse(UINT message, UINT nFlags, CPoint point) {
 }
 
 void CMenuBarCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (const int button = MdiButtonAt(point); button >= 0) {
+        m_pressedMdiButton = button;
+        SetCapture();
+        Invalidate();
+        return;
+    }
     const int cell = HitTestCell(point);
     if (cell >= 0) {
         TrackCell(cell);
@@ -307,7 +494,31 @@ void CMenuBarCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
     RouteMouse(WM_LBUTTONDBLCLK, nFlags, point);
 }
 
+void CMenuBarCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (m_pressedMdiButton < 0) {
+        CControlBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    const int pressed = m_pressedMdiButton;
+    m_pressedMdiButton = -1;
+    if (GetCapture() == this) ReleaseCapture();
+    Invalidate();
+    if (MdiButtonAt(point) == pressed) RunMdiButton(pressed);
+}
+
+LRESULT CMenuBarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IDLEUPDATECMDUI && GetSafeHwnd()) CheckMdiState();
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
 void CMenuBarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+    if (const int button = MdiButtonAt(point); button != m_hotMdiButton) {
+        m_hotMdiButton = button;
+        Invalidate();
+        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), 0};
+        TrackMouseEvent(&tme);
+    }
+    if (m_pressedMdiButton >= 0) return;
     const int cell = HitTestCell(point);
     if (cell != m_hotCell) {
         m_hotCell = cell;
@@ -319,7 +530,8 @@ void CMenuBarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CMenuBarCtrl::OnMouseLeave() {
-    if (m_hotCell < 0) return;
+    if (m_hotCell < 0 && m_hotMdiButton < 0) return;
     m_hotCell = -1;
+    m_hotMdiButton = -1;
     Invalidate();
 }

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "platform/ui/BarPaintManager.h"
 #include "platform/ui/ControlBar.h"
 
 class CMenu;
@@ -21,9 +22,12 @@ class CMenu;
 class CMenuBarCtrl : public CControlBar {
     DECLARE_DYNAMIC(CMenuBarCtrl)
 public:
-    // Display modes: 0 normal, 3 hidden (the menu is shown elsewhere),
-    // 4 drawn inside a browser-style bar.
-    enum { kModeNormal = 0, kModeHidden = 3, kModeEmbedded = 4 };
+    // Display modes: 0 normal, 3 hidden (the menu is shown elsewhere; a bar
+    // shown anyway collapses at its next paint), 4 drawn inside a
+    // browser-style bar, 5 a child of the HTML menu bar (its background is
+    // the paint manager's; after its menu changes the bar posts WM_SIZE to
+    // its parent, whose layout depends on GetContentSize).
+    enum { kModeNormal = 0, kModeHidden = 3, kModeEmbedded = 4, kModeHtmlBar = 5 };
 
     // Callback signatures as the bar calls them. Areas are client
     // rectangles of the bar with their top at 0.
@@ -65,6 +69,15 @@ public:
     CRect GetLeftAreaRect() const;
     CRect GetCaptionRect() const;
     CRect GetButtonAreaRect() const;
+    // The cells together: their widths and the tallest one.
+    CSize GetContentSize() const;
+
+    // ---- Window buttons of a maximised page frame -----------------------------
+    // Laid out left of the button area while the frame's active MDI child is
+    // maximised (none otherwise); a click runs the button's system command on
+    // the child. The pressed and hot buttons, -1 for none.
+    MdiButtonsLayout GetMdiButtonsLayout() const;
+    int MdiButtonAt(CPoint point) const;
 
     // Opens the cell's popup under it (or sends a plain item's command);
     // returns the command chosen, 0 for none.
@@ -77,8 +90,18 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnMouseLeave() override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The frame that takes the bar's commands: the nearest frame above it,
+    // else its parent.
+    CWnd* CommandTarget() const;
+    void PaintCells(CDC& dc);
+    void PaintMdiButtons(CDC& dc);
+    void RunMdiButton(int button);
+    // Invalidates the bar when the active child's buttons change.
+    void CheckMdiState();
     void Layout() const;
     int LeftAreaWidth() const;
     void PaintFrameIcon(CDC& dc, HICON icon) const;
@@ -93,6 +116,10 @@ private:
     int m_buttonAreaWidth = 0;
     int m_hotCell = -1;
     int m_openCell = -1;
+    int m_hotMdiButton = -1;
+    int m_pressedMdiButton = -1;
+    HWND m_mdiChild = nullptr;
+    DWORD m_mdiState = 0;
     Painters m_painters;
     mutable std::vector<CRect> m_cells;
     mutable bool m_layoutValid = false;

@@ -1,5 +1,7 @@
 #include "platform/ui/ToolBar.h"
 
+#include "platform/ui/BarPaintManager.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -233,6 +235,7 @@ void CToolBar::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    if (!IsFloating()) GetBarPaintManager().PaintDockArea(this, &dc, client);
     Layout();
     const LOGFONT lf = MakeLogFont("宋体", 12);
     CFont font;

@@ -293,8 +293,18 @@ TEST_F(ToolBarExTest, DockedAtTheLeftTheChevronOffersTheCutOffButtonsInBarOrder)
     EXPECT_EQ(barRect.bottom - CToolBarEx::kChevronRoom, ctrlRect.bottom);
     CMenu menu;
     ASSERT_TRUE(bar->BuildChevronMenu(menu));
+    // Last the frame's bars to show or hide: this one.
+    const int count = menu.GetMenuItemCount();
+    ASSERT_GT(count, 1);
+    CString list;
+    menu.GetMenuString(static_cast<UINT>(count - 1), list, MF_BYPOSITION);
+    EXPECT_EQ("显示/隐藏", std::string(list.GetString()));
+    ASSERT_NE(nullptr, menu.GetSubMenu(count - 1));
+    CString listed;
+    menu.GetSubMenu(count - 1)->GetMenuString(0, listed, MF_BYPOSITION);
+    EXPECT_EQ("测试工具条", std::string(listed.GetString()));
     std::vector<UINT> ids;
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(i));
+    for (int i = 0; i + 1 < count; ++i) ids.push_back(menu.GetMenuItemID(i));
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(kCmdC, ids.back());
     EXPECT_EQ(ids.end(), std::find(ids.begin(), ids.end(), 31214u));

@@ -12,6 +12,11 @@
 #include "bars/TopBarButtonGroup.h"
 #include "platform/BmpFormat.h"
 #include "platform/Profile.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/HtmlViewCtrl.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -151,6 +156,60 @@ TEST_F(TopTitleBarTest, AVerticalButtonBarStacksLeftOverRightAndNeverShowsTheMid
     EXPECT_LT(left.top, 100);
     EXPECT_GE(right.top, 100);
     EXPECT_TRUE(bar.MiddleGroup().Buttons()[0]->rect.IsRectEmpty());
+}
+
+TEST_F(TopTitleBarTest, TheHtmlPageCoversTheFramesClientPastItsScrollBarFromTheLeftOffset) {
+    testsupport::WriteFileBytes(home + "Face/1/1/title.htm", "<html><body>标题</body></html>");
+    WritePrivateProfileString("选项", "菜单条左边宽度", "30", (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString());
+    auto* frame = new CFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 1000, 60)));
+    CRect client;
+    frame->GetClientRect(&client);
+    ASSERT_EQ(CRect(0, 0, 1000, 60), client);
+    const int v = GetSystemMetrics(SM_CXVSCROLL);
+    for (const auto& [offsetSwitch, left] : std::vector<std::pair<int, int>>{{0, 30}, {1, 0}}) {
+        CMainFrmTopTitle bar(1, 1, "title.htm", 1, 1, offsetSwitch);
+        ASSERT_TRUE(bar.CreateBar(frame, CMainFrmTopTitle::kHtmlBarId));
+        bar.MoveWindow(0, 0, 1000, 30);
+        ASSERT_NE(nullptr, bar.GetHtmlView());
+        bar.PositionHtmlPage();
+        CRect page;
+        bar.GetHtmlView()->GetWindowRect(&page);
+        bar.ScreenToClient(&page);
+        EXPECT_EQ(CRect(left, -4, 1000 + v, 60), page) << offsetSwitch;
+        // A given rectangle moves by the same offsets.
+        bar.PositionHtmlPage(CRect(10, 10, 200, 30));
+        bar.GetHtmlView()->GetWindowRect(&page);
+        bar.ScreenToClient(&page);
+        EXPECT_EQ(CRect(10 + left, 6, 200, 30), page) << offsetSwitch;
+        bar.DestroyWindow();
+    }
+    frame->DestroyWindow();
+}
+
+TEST_F(TopTitleBarTest, AButtonOpensItsMenuAtItsOwnBottomLeftCornerOnTheScreen) {
+    TextLook(24);
+    Button("Right", "1", ",32768,1,版面列表,,,版面");
+    Button("版面列表", "1", ",256,0,我的版面,,,我的版面");
+    CMainFrmTopTitle bar(0, 1, "TopTitleButton.cfg", 1, 0, 1);
+    ASSERT_TRUE(bar.CreateBar(&parent, CMainFrmTopTitle::kButtonBarId));
+    bar.MoveWindow(0, 0, 600, 24);
+    bar.Invalidate();
+    bar.UpdateWindow();
+    ASSERT_EQ(1u, bar.RightGroup().Buttons().size());
+    const CRect button = bar.RightGroup().Buttons()[0]->rect;
+    ASSERT_EQ(600, button.right);
+    CPoint corner(button.left, button.bottom);
+    bar.ClientToScreen(&corner);
+    std::vector<CPoint> shownAt;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        shownAt.push_back(request.pt);
+        return 0;
+    });
+    SimulateClick(&bar, CPoint(button.right - 2, button.top + 1));
+    SetPopupTracker(nullptr);
+    ASSERT_EQ(1u, shownAt.size());
+    EXPECT_EQ(corner, shownAt[0]);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kSortButtonX = 256, kToolBarY = 51;
+// 排序 of the title strip's command tool bar, after the demo's four label buttons.
+constexpr int kSortButtonX = 382, kToolBarY = 51;
 
 // "code:running:stocks:columns" of the analysis report in front.
 struct ReportState {

@@ -121,7 +121,7 @@ TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
         int mode;
     } cases[] = {
         {"xvq", "xvq-top", "1", true, false, false, CMenuBarCtrl::kModeHidden},
-        {"IE菜单条", "参数", "5", false, false, true, 0},
+        {"IE菜单条", "参数", "5", true, true, true, CMenuBarCtrl::kModeHtmlBar},
         {"选项", "是否显示菜单条", "1", true, false, false, CMenuBarCtrl::kModeHidden},
         {"选项", "菜单条是否嵌入浏览器", "4", true, true, false, CMenuBarCtrl::kModeEmbedded},
     };
@@ -146,6 +146,9 @@ TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
         const int titleHeight = title ? title->GetBarHeight() : 0;
         if (c.htmlBar) {
             EXPECT_EQ(30, PaneRect().top);
+            ASSERT_NE(nullptr, bar);
+            EXPECT_EQ(main->GetHtmlMenuBar(), bar->GetParent()) << "the menu bar lies in the HTML menu bar";
+            EXPECT_GT(bar->GetCellCount(), 0);
         } else if (!c.visible) {
             EXPECT_EQ(titleHeight, PaneRect().top);
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/SysColors.h"
+#include "platform/ui/BarPaintManager.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FloatingBars.h"
 #include "platform/ui/Frame.h"
@@ -274,6 +275,188 @@ TEST_F(MenuBarFixture, PressesOutsideTheCellsGoToTheOwnersCallbacks) {
     ASSERT_FALSE(g_buttonMouse.empty());
     EXPECT_EQ(static_cast<UINT>(WM_LBUTTONDOWN), g_buttonMouse.back());
     EXPECT_TRUE(shown.empty());
+}
+
+namespace {
+
+// A paint manager that records what the bars ask of it: it declines the
+// MDI faces, paints the cell faces of the captions it is told to (solid
+// green) and writes the other captions red.
+class RecordingPaintManager : public CBarPaintManager {
+public:
+    CSize size{0, 0};
+    std::vector<MdiButton> faces;
+    std::vector<CString> captions;
+    CString picturedCaption;
+    int backgrounds = 0;
+    int dockAreas = 0;
+    CSize MdiButtonSize(bool smallMetrics) const override {
+        return size.cx ? size : CBarPaintManager::MdiButtonSize(smallMetrics);
+    }
+    bool PaintMdiButtonFace(CDC*, MdiButton button, const CRect&, bool, bool, const MdiButtonsLayout&) override {
+        faces.push_back(button);
+        return false;
+    }
+    bool PaintBarBackground(CControlBar*, CDC*, const CRect&) override { return ++backgrounds, true; }
+    bool PaintCellFace(CDC* dc, const CRect& cell, const CString& caption, const BarCellState&) override {
+        captions.push_back(caption);
+        if (caption != picturedCaption) return false;
+        dc->FillSolidRect(&cell, RGB(0, 255, 0));
+        return true;
+    }
+    COLORREF CellTextColor(const BarCellState&) const override { return RGB(255, 0, 0); }
+    void PaintDockArea(CControlBar*, CDC*, const CRect&) override { ++dockAreas; }
+};
+
+struct PaintManagerFixture : MenuBarFixture {
+    RecordingPaintManager manager;
+    void SetUp() override {
+        MenuBarFixture::SetUp();
+        SetBarPaintManager(&manager);
+    }
+    void TearDown() override {
+        SetBarPaintManager(nullptr);
+        MenuBarFixture::TearDown();
+    }
+    CMDIChildWnd* MaximisedChild(DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW) {
+        auto* child = new CMDIChildWnd;
+        EXPECT_TRUE(child->Create(nullptr, "页面", style, CRect(0, 0, 300, 200), frame));
+        frame->MDIMaximize(child);
+        return child;
+    }
+    bool HasColour(const CRect& area, COLORREF colour) {
+        const ImageData image = RenderWindowToImage(&bar);
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (image.ColorAt(x, y) == colour) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(PaintManagerFixture, AMaximisedPageFramesButtonsEndAtTheButtonAreaAndCommandIt) {
+    EXPECT_EQ(nullptr, bar.GetMdiButtonsLayout().child);
+    EXPECT_EQ(0, bar.GetMdiButtonsLayout().total.cx);
+    CMDIChildWnd* child = MaximisedChild();
+    const MdiButtonsLayout layout = bar.GetMdiButtonsLayout();
+    ASSERT_EQ(child, layout.child);
+    const CSize one(GetSystemMetrics(SM_CXSIZE) - 2, GetSystemMetrics(SM_CYSIZE) - 2);
+    EXPECT_EQ(one, layout.button);
+    EXPECT_TRUE(layout.minimise && layout.close && layout.maximise && !layout.help);
+    // Minimise, restore, close; 2 pixels apart, the last 0 before the area.
+    EXPECT_EQ(one, layout.minimiseRect.Size());
+    EXPECT_EQ(layout.minimiseRect.right + 2, layout.restoreRect.left);
+    EXPECT_EQ(layout.restoreRect.right + 2, layout.closeRect.left);
+    EXPECT_EQ(bar.GetButtonAreaRect().left, layout.closeRect.right + 2);
+    EXPECT_TRUE(layout.maximiseRect.IsRectEmpty());
+    EXPECT_EQ(CSize(2 + 3 * (one.cx + 2), one.cy), layout.total);
+    EXPECT_EQ(layout.minimiseRect.left - 2, bar.GetCaptionRect().right);
+    // The manager is asked for each face and, declining, the plain buttons show.
+    RenderWindowToImage(&bar);
+    EXPECT_EQ((std::vector<MdiButton>{MdiButton::kMinimise, MdiButton::kRestore, MdiButton::kClose}), manager.faces);
+    EXPECT_TRUE(HasColour(layout.closeRect, GetSysColor(COLOR_BTNTEXT)));
+    // A larger size from the manager widens the group.
+    manager.size = CSize(30, 20);
+    EXPECT_EQ(CSize(2 + 3 * 32, 20), bar.GetMdiButtonsLayout().total);
+    manager.size = CSize(0, 0);
+
+    // Restore un-maximises the page frame (and the buttons go); close closes it.
+    SimulateClick(&bar, layout.restoreRect.CenterPoint());
+    BOOL maximised = TRUE;
+    EXPECT_EQ(child, frame->MDIGetActive(&maximised));
+    EXPECT_FALSE(maximised);
+    EXPECT_EQ(nullptr, bar.GetMdiButtonsLayout().child);
+    frame->MDIMaximize(child);
+    const HWND page = child->GetSafeHwnd();
+    SimulateClick(&bar, bar.GetMdiButtonsLayout().closeRect.CenterPoint());
+    ProcessPendingEvents();
+    EXPECT_FALSE(::IsWindow(page));
+}
+
+TEST_F(PaintManagerFixture, AChildWithOnlyAMaximiseBoxGetsAPlainMaximiseButton) {
+    MaximisedChild(WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX);
+    const MdiButtonsLayout layout = bar.GetMdiButtonsLayout();
+    EXPECT_FALSE(layout.maximiseRect.IsRectEmpty());
+    EXPECT_TRUE(layout.restoreRect.IsRectEmpty());
+    EXPECT_TRUE(layout.minimiseRect.IsRectEmpty());
+    RenderWindowToImage(&bar);
+    EXPECT_EQ(std::vector<MdiButton>{MdiButton::kClose}, manager.faces) << "maximise alone is never offered";
+}
+
+TEST_F(PaintManagerFixture, CellsTakeTheManagersFaceElseTheirTextInItsColour) {
+    manager.picturedCaption = "系统(&S)";
+    const ImageData image = RenderWindowToImage(&bar);
+    EXPECT_EQ((std::vector<CString>{"系统(&S)", "分析(&A)", "帮助"}), manager.captions);
+    auto count = [&](const CRect& cell, COLORREF colour) {
+        int n = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) n += image.ColorAt(x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(0, count(bar.GetCellRect(0), RGB(255, 0, 0))) << "a pictured cell writes no text";
+    EXPECT_GT(count(bar.GetCellRect(0), RGB(0, 255, 0)), 0);
+    EXPECT_GT(count(bar.GetCellRect(1), RGB(255, 0, 0)), 0);
+}
+
+TEST_F(PaintManagerFixture, AHiddenBarCollapsesAndAnEmbeddedOneAsksItsParentForLayout) {
+    bar.SetDisplayMode(CMenuBarCtrl::kModeHidden);
+    bar.MoveWindow(0, 0, 600, 23);
+    RenderWindowToImage(&bar);
+    CRect rect;
+    bar.GetWindowRect(&rect);
+    EXPECT_TRUE(rect.IsRectEmpty());
+
+    // Embedded in a bar of its own: the manager's background, and a new menu
+    // asks the holder to lay out again.
+    CWnd holder;
+    ASSERT_TRUE(holder.Create(nullptr, "holder", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 30), frame, 2));
+    CMenuBarCtrl embedded;
+    embedded.SetDisplayMode(CMenuBarCtrl::kModeHtmlBar);
+    embedded.SetCellSize(40, 19);
+    ASSERT_TRUE(embedded.CreateBar(&holder, WS_CHILD | WS_VISIBLE, 0xFFFE));
+    embedded.MoveWindow(0, 0, 600, 23);
+    MSG msg;
+    while (PeekMessage(&msg, holder.GetSafeHwnd(), WM_SIZE, WM_SIZE, PM_REMOVE)) {
+    }
+    embedded.SetMenu(menu);
+    EXPECT_TRUE(PeekMessage(&msg, holder.GetSafeHwnd(), WM_SIZE, WM_SIZE, PM_REMOVE));
+    const CSize content = embedded.GetContentSize();
+    EXPECT_EQ(embedded.GetCellRect(2).right - embedded.GetCellRect(0).left, content.cx);
+    EXPECT_EQ(19, content.cy);
+    RenderWindowToImage(&embedded);
+    EXPECT_EQ(1, manager.backgrounds);
+}
+
+TEST_F(PaintManagerFixture, DockedBarsLetTheManagerPaintTheDockArea) {
+    CControlBar* docked = MakeBar(frame, CBRS_ALIGN_TOP, 20, 0xE810);
+    docked->SetWindowText("条一");
+    frame->RecalcLayout();
+    RenderWindowToImage(docked);
+    EXPECT_EQ(1, manager.dockAreas);
+
+    // The bar list names the titled bars; a command shows or hides one.
+    CMenu options;
+    ASSERT_TRUE(options.CreatePopupMenu());
+    ASSERT_TRUE(manager.AppendBarList(&options, frame));
+    CString text;
+    options.GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_EQ(CString("显示/隐藏"), text);
+    CMenu* list = options.GetSubMenu(0);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(1, list->GetMenuItemCount());
+    EXPECT_TRUE(list->GetMenuState(0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(RunBarListCommand(frame, kBarListFirst));
+    EXPECT_FALSE(docked->IsWindowVisible());
+    EXPECT_FALSE(RunBarListCommand(frame, kBarListFirst + 1));
+    // Without titled bars there is nothing to list and no empty menu.
+    CMenu none;
+    ASSERT_TRUE(none.CreatePopupMenu());
+    docked->SetWindowText("");
+    EXPECT_FALSE(manager.AppendBarList(&none, frame));
+    EXPECT_EQ(0, none.GetMenuItemCount());
+    EXPECT_EQ(CString("关闭"), manager.CaptionButtonTip(BarCaptionButton::kClose));
+    EXPECT_EQ(CString("配置..."), manager.CaptionButtonTip(BarCaptionButton::kOptions));
 }
 
 TEST_F(BarFixture, ToolBarButtonsComeFromTheResourceAndSendTheirCommand) {

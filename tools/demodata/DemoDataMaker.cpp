@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BlockFileNames.h"
@@ -888,6 +889,18 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     for (const char* key : {"Status_RedGreen", "Status_DispInfo", "Status_DispAlarm"})
         if (GetPrivateProfileInt("状态条设置", key, -1, advance.c_str()) == static_cast<UINT>(-1))
             WritePrivateProfileString("状态条设置", key, "1", advance.c_str());
+    // The top title strip: label buttons in the drawn look, quote pages on
+    // the left and the stock-picking and settings windows on the right.
+    const std::string titleButtons = home + "Setting/TopTitleButton.cfg";
+    if (!files::Exists(titleButtons)) {
+        WriteText(titleButtons, std::string("[Left]\r\n1=,0,28768,沪深报价,,沪深报价,报价\r\n2=,0,30013,分时走势,,分时走势,分时\r\n"
+                                            "3=,0,29849,日线图,,日线图,日线\r\n4=,0,30014,个股资料,,个股资料,资料\r\n"
+                                            "[Right]\r\n1=,0,30000,系统设置,,系统设置,设置\r\n2=,0,29864,选股系统,,选股系统,选股\r\n"));
+        // As high as the command tool bar the strip carries.
+        for (const auto& [key, value] : {std::pair<const char*, const char*>{"是否使用高级绘制", "1"}, {"高度", "42"}})
+            if (GetPrivateProfileInt("自绘制顶部工具条设置", key, -1, advance.c_str()) == static_cast<UINT>(-1))
+                WritePrivateProfileString("自绘制顶部工具条设置", key, value, advance.c_str());
+    }
     InitDataStore();
     LoadInitialsTable();
 
