@@ -130,6 +130,10 @@ public:
     int OnInitialUpdate(CVqView* host, int addSelf) override;
     // An empty rectangle (the host's layout call) lays the page out again.
     void Layout(int flag, const CRect& rect) override;
+    // Hidden with its children, the chart remembers which of them were
+    // shown; shown again, it shows just those (its layout keeps the unused
+    // figures hidden, and shown with no place they would paint the host).
+    void SetVisible(BOOL show, CVqView* host, BOOL recurse) override;
     int ChangeStock(const StockInfo* stock) override;
     int Resize(const CRect& rect, CVqView* host, int keepRatio) override;
     void Refresh() override;
@@ -478,6 +482,9 @@ public:
     // Where the title line's items end; the overlays' name labels end there.
     int16_t m_nLegendEnd = 0;
     bool m_bInLayout = false;
+    // The children shown when the chart was last hidden with them; compared
+    // by address only.
+    std::vector<const CVqBase*> m_shownWhenHidden;
 
 private:
     void ResetFields();

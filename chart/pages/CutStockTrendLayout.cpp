@@ -1,6 +1,8 @@
 // The intraday page's layout: the price, volume and lower figure bands by
 // the sub-figure mode, the painter styles each mode gives them, and the
 // splitter bars between the bands.
+#include <algorithm>
+
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartPainterEx.h"
 #include "chart/pages/CutStockTrend.h"
@@ -242,6 +244,25 @@ int CCutStockTrend::OnInitialUpdate(CVqView* host, int addSelf) {
     ApplyPendingFormulas();
     if (done) RelayoutInClient();
     return done;
+}
+
+void CCutStockTrend::SetVisible(BOOL show, CVqView* host, BOOL recurse) {
+    if (recurse && !show && IsVisible()) {
+        m_shownWhenHidden.clear();
+        for (const CVqBase* child : m_children)
+            if (child && child->IsVisible()) m_shownWhenHidden.push_back(child);
+    }
+    if (!recurse || !show || m_shownWhenHidden.empty() || IsVisible()) {
+        CCutBase::SetVisible(show, host, recurse);
+        return;
+    }
+    CCutBase::SetVisible(TRUE, host, FALSE);
+    for (CVqBase* child : m_children) {
+        if (!child) continue;
+        const bool was = std::find(m_shownWhenHidden.begin(), m_shownWhenHidden.end(), child) != m_shownWhenHidden.end();
+        child->CVqBase::SetVisible(was ? TRUE : FALSE, host, FALSE);
+    }
+    m_shownWhenHidden.clear();
 }
 
 void CCutStockTrend::Layout(int flag, const CRect& rect) {

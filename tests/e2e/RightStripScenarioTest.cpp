@@ -210,6 +210,23 @@ TEST(RightStripScenario, TheKLineRightBarShowsTheTablePanelsAndTheCostDistributi
         return !bars.empty() && bars != "0";
     })) << session.ProbeField("right.cost");
     session.Screenshot("kline-cost-600000");
+
+    // 笔 then 势 again: the quote table above the small chart is still drawn
+    // (the chart's unused figures once painted the whole strip black).
+    ASSERT_TRUE(ChooseTab(session, "笔", "40001")) << session.ProbeField("right.panel");
+    ASSERT_TRUE(ChooseTab(session, "势", "40003")) << session.ProbeField("right.panel");
+    ASSERT_TRUE(StripRect(session, left, top, right, bottom)) << session.ProbeField("right.strip");
+    auto labelsDrawn = [&] {
+        const ImageData shot = session.Screenshot("right-trend-again");
+        int lit = 0;
+        for (int y = top + 30; y < std::min(top + 300, shot.height); y += 2)
+            for (int x = left + 2; x < std::min(left + 60, shot.width); ++x) {
+                const COLORREF c = shot.ColorAt(x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 300) ++lit;
+            }
+        return lit > 50;
+    };
+    EXPECT_TRUE(session.WaitUntil(labelsDrawn, e2e::milliseconds(4000)));
     EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

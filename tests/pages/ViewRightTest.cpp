@@ -8,6 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/pages/CutStockTrend.h"
 #include "chart/panels/CutRBottom.h"
 #include "chart/panels/CutRMainManager.h"
 #include "data/MarketRegistry.h"
@@ -164,6 +165,38 @@ TEST_F(ViewRightTest, TheStripFollowsItsPartnerFromTheKLineToTheIntradayPageAndB
     EXPECT_EQ(captions(), (std::vector<CString>{"笔", "价", "势", "指", "成"})) << "the cost tab with the K-line";
     ASSERT_EQ(show(105), 1);
     EXPECT_EQ(captions().size(), 5u) << "the same kind again changes nothing";
+}
+
+// Back on the trend tab after another, the small chart shows the figures it
+// showed before, not every figure it owns: the unused ones have no place and
+// drew over the whole strip.
+TEST_F(ViewRightTest, TheTrendTabShownAgainShowsOnlyTheFiguresItShowedBefore) {
+    CViewRight* right = ShowPair(Splitter(frame));
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    ASSERT_TRUE(bottom->IsCommand(40003));
+    CCutStockTrend* trend = bottom->GetCommodityTrend();
+    ASSERT_NE(trend, nullptr);
+    const auto shown = [&] {
+        std::vector<const CVqBase*> children;
+        for (const CVqBase* child : trend->m_children)
+            if (child && child->IsVisible()) children.push_back(child);
+        return children;
+    };
+    const std::vector<const CVqBase*> before = shown();
+    ASSERT_FALSE(before.empty());
+    ASSERT_LT(before.size(), trend->m_children.size()) << "some figures stay hidden on the small chart";
+    for (const int other : {40001, 40002}) {
+        SCOPED_TRACE(other);
+        right->SendMessage(WM_COMMAND, static_cast<WPARAM>(other), 0);
+        ASSERT_TRUE(bottom->IsCommand(other));
+        EXPECT_FALSE(trend->IsVisible());
+        right->SendMessage(WM_COMMAND, 40003, 0);
+        ASSERT_TRUE(bottom->IsCommand(40003));
+        EXPECT_TRUE(trend->IsVisible());
+        EXPECT_EQ(shown(), before);
+    }
 }
 
 TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
