@@ -41,7 +41,7 @@
 #include "grid/ColumnCatalogue.h"
 #include "grid/TickerColumnChoices.h"
 #include "grid/reports/analysis/GridIntensityReport.h"
-#include "grid/table/DlgBlockWizard.h"
+#include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
     // The ticker's block source takes its block from the block wizard.
     BlockChoiceRunner() = [](CWnd* owner, CString* block) {
-        CDlgBlockWizard wizard(owner);
+        PIMBlockWIZDlg wizard(owner);
         if (wizard.DoModal() != IDOK || wizard.m_strBlockName.IsEmpty()) return false;
         *block = wizard.m_strBlockName;
         return true;

@@ -41,7 +41,11 @@
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/ChangePasswordStandIn.h"
-#include "frames/standin/BlockIncludeStandIn.h"
+#include "dialogs/blocks/BlockBatch.h"
+#include "dialogs/blocks/BlockCalDlg.h"
+#include "dialogs/blocks/BlockIncludeDlg.h"
+#include "dialogs/blocks/DlgBlockManager.h"
+#include "dialogs/blocks/DlgSelectRange.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
@@ -168,7 +172,6 @@ struct PendingRow {
 constexpr PendingRow kPendingWindows[] = {
     {29798, "跑马灯", 0},
     {29809, "联合分析", 0},
-    {29810, "板块组合计算", 0},
     {29811, "网页对话框", 1},
     {29815, "股市计算器", 0},
     {29818, "期货计算器", 0},
@@ -176,14 +179,12 @@ constexpr PendingRow kPendingWindows[] = {
     {29872, "交易系统评价", 0},
     {29878, "选择合约", 512},
     {29879, "叠加股票", 256},
-    {29890, "选择区间", 2},
     {29895, "区间排序", 0},
     {29896, "热门板块分析", 0},
     {29918, "区间分析报表", 0},
     {29934, "更换图标", 0},
     {29991, "港股经纪追踪", 0},
     {29992, "指数自定义", 0},
-    {30039, "批量加入板块", 0},
     {30058, "套利分析", 0},
     {30059, "浮动盈亏计算器", 0},
     {30060, "权证报表", 0},
@@ -343,6 +344,11 @@ void CVqChildFrame::RunBarCommand(UINT id) {
 
 void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
     switch (id) {
+    case 29810: {
+        CBlockCalDlg combination(this);
+        combination.DoModal();
+        return;
+    }
     case 29801: {
         const bool on = !OptionSet(kCrossCursor);
         SetOption(kCrossCursor, on);
@@ -572,14 +578,29 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     switch (id) {
     case 29998:
     case 30023:
-        if (page) page->RunBlockManager(id == 29998 ? 2 : 8);
-        else standin::ShowPendingWindow(this, id == 29998 ? "加入到板块" : "设置自选", id == 29998 ? 2 : 8);
+        if (page) {
+            page->RunBlockManager(id == 29998 ? 2 : 8);
+        } else {
+            CDlgBlockManager dialog(id == 29998 ? 2 : 8, nullptr, this);
+            dialog.DoModal();
+        }
         return true;
+    case 29890: {
+        CDlgSelectRange favourites({}, this);
+        favourites.m_nMode = CDlgSelectRange::kFavouriteMode;
+        favourites.DoModal();
+        return true;
+    }
+    case 30039: {
+        CBlockBatch batch(this);
+        batch.DoModal();
+        return true;
+    }
     case 30019:
         if (page) page->SendMessage(WM_COMMAND, id, 0);
         return true;
     case 30045:
-        if (page) standin::ShowBlockInclude(this, page->GetCurrentStock());
+        CBlockIncludeDlg::ShowFor(AfxGetMainWnd(), page ? page->GetCurrentStock() : nullptr);
         return true;
     case 30025:
         if (DataDownloadOpener()) DataDownloadOpener()();

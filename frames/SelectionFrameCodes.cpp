@@ -4,9 +4,9 @@
 
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
-#include "frames/standin/RangeChooserStandIn.h"
+#include "dialogs/blocks/DlgSelectRange.h"
 #include "pages/PageBlockMenus.h"
-#include "pages/standin/DlgBlockManager.h"
+#include "dialogs/blocks/DlgBlockManager.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 
@@ -28,7 +28,8 @@ LRESULT AddStockListToBlock(CWnd& frame, LPARAM list) {
     std::vector<StockInfo*> stocks;
     for (const StockInfo* stock : *given)
         if (stock) stocks.push_back(const_cast<StockInfo*>(stock));
-    CDlgBlockManager dialog(kStockBlockMode, &frame);
+    // The frame reads the chosen name afterwards; it is sent no owner notice.
+    CDlgBlockManager dialog(kStockBlockMode, nullptr, &frame);
     if (dialog.DoModal() != IDOK) return 0;
     if (AddStocksToNamedBlock(dialog.m_strBlockName, stocks) > 0) return 1;
     ::MessageBox(frame.GetSafeHwnd(), "加入板块失败, 请重试!", "提示", MB_OK);

@@ -21,7 +21,7 @@
 #include "pages/PageKeys.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/DlgBlockManager.h"
+#include "dialogs/blocks/DlgBlockManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -357,10 +357,14 @@ int CViewCutPage::AddSelectionToBlock(const CString& name) {
 }
 
 int CViewCutPage::RunBlockManager(int mode) {
-    CDlgBlockManager dialog(mode, this);
+    // The page answers no owner notice: it reads the chosen name afterwards.
+    CDlgBlockManager dialog(mode, nullptr, this);
     if (dialog.DoModal() != IDOK) return 0;
     if (mode == kAddToBlockMode) {
-        if (AddSelectionToBlock(dialog.m_strBlockName) > 0) return 1;
+        if (dialog.m_strBlockName.IsEmpty()) return 0;
+        // The dialog adds the selection itself; one answered for it did not.
+        const int added = dialog.m_nAddResult >= 0 ? dialog.m_nAddResult : AddSelectionToBlock(dialog.m_strBlockName);
+        if (added > 0) return 1;
         ::MessageBox(GetSafeHwnd(), "加入板块失败, 请重试!", "提示", MB_OK);
         return 0;
     }

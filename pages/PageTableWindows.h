@@ -53,6 +53,8 @@ struct TableWindowOps {
     // The stocks of the table's selected rows (the current row when none is
     // selected); empty when it has none.
     std::function<std::vector<StockInfo*>(CWnd* table)> selectedStocks;
+    // The stocks of the rows the table shows and of the row after them.
+    std::function<std::vector<StockInfo*>(CWnd* table)> rowStocks;
     // Writes the table's rows to the file (type 0 text, 1 spreadsheet text,
     // 2 picture); false when nothing was written (the table has said why).
     std::function<bool(CWnd* table, const char* path, int type)> exportRows;

@@ -172,6 +172,10 @@ public:
     // when written.
     virtual int ExportToTextFile(int kind);
     std::vector<StockInfo*> GetSelectedRowStocks();
+    // Mode 2: the stocks of the rows on screen and of the row after them
+    // (the first 30 while the grid shows three rows or fewer), in row
+    // order; nothing is requested. Other modes give nothing.
+    std::vector<StockInfo*> GetRowStocks(int mode);
     // The block command "导出": asks for a text file and writes the listed
     // stocks, one "type code name" line each; the number written, -1 when
     // cancelled or not written (the trader is told).

@@ -310,6 +310,19 @@ int CVqGridTable::CollectRowStocks(std::vector<const StockInfo*>& list) {
     return static_cast<int>(list.size());
 }
 
+std::vector<StockInfo*> CVqGridTable::GetRowStocks(int mode) {
+    std::vector<StockInfo*> stocks;
+    if (mode != 2) return stocks;
+    const int first = GetTopVisibleRow() - 1;
+    int count = GetLastVisibleRow() - first;
+    const int listSize = static_cast<int>(m_stockList.size());
+    if (first == 0 && count <= 3) count = std::min(30, listSize);
+    for (int i = 0; count > 0 && i <= count; ++i)
+        if (first + i >= 0 && first + i < listSize && m_stockList[static_cast<size_t>(first + i)])
+            stocks.push_back(m_stockList[static_cast<size_t>(first + i)]);
+    return stocks;
+}
+
 int CVqGridTable::CollectStocks(std::vector<const StockInfo*>& list, int mode) {
     if (mode == 1) return CollectRowStocks(list);
     if (mode == 2) {

@@ -774,6 +774,10 @@ void InstallTableWindowOps() {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         return table && table->IsGridValid() ? table->GetGrid()->GetSelectedRowStocks() : std::vector<StockInfo*>();
     };
+    ops.rowStocks = [](CWnd* window) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        return table && table->IsGridValid() ? table->GetGrid()->GetRowStocks(2) : std::vector<StockInfo*>();
+    };
     ops.exportRows = [](CWnd* window, const char* path, int type) {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         if (!table || !table->IsGridValid()) return false;

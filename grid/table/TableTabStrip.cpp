@@ -9,7 +9,7 @@
 #include "app/MainProfile.h"
 #include "app/ProfileHelpers.h"
 #include "controls/NuvMenu.h"
-#include "grid/table/DlgBlockWizard.h"
+#include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/table/MarketMenus.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
@@ -44,7 +44,7 @@ void SetBlockWizardRunner(BlockWizardRunner runner) { g_blockWizard = runner; }
 
 int RunBlockWizard(CWnd* owner, CString& blockName) {
     if (g_blockWizard) return g_blockWizard(owner, blockName);
-    CDlgBlockWizard wizard;
+    PIMBlockWIZDlg wizard(owner);
     const int result = static_cast<int>(wizard.DoModal());
     if (result == IDOK) blockName = wizard.m_strBlockName;
     return result;

@@ -15,7 +15,7 @@
 #include "data/PriceRules.h"
 #include "data/StockInfo.h"
 #include "frames/RangeExpansion.h"
-#include "frames/standin/RangeChooserStandIn.h"
+#include "dialogs/blocks/DlgSelectRange.h"
 #include "tasks/TaskEngine.h"
 #include "tests/app_ui/StartupFixture.h"
 #include "tests/app_ui/WindowScript.h"

@@ -14,7 +14,7 @@
 #include "formula/CValue.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/TaskCodes.h"
-#include "pages/standin/DlgBlockManager.h"
+#include "dialogs/blocks/DlgBlockManager.h"
 #include "platform/FileSystem.h"
 #include "platform/Sync.h"
 #include "platform/ui/ProgressCtrl.h"

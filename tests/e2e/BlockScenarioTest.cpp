@@ -1,8 +1,12 @@
-// A block through the real window: the board's row is added to the own
+// Blocks through the real window: the board's row is added to the own
 // block from 板块 → 加入到板块..., and the next start still has it there
-// (板块 → 所属板块... names the block for that row).
+// (板块 → 所属板块... names the block for that row); a block is made,
+// filled, renamed and deleted in 板块 → 设置自选.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -11,7 +15,25 @@ namespace {
 
 // Menu places on the 1600 x 1000 display.
 constexpr int kBlockMenuX = 304, kMenuBarY = 10;
-constexpr int kItemX = 336, kAddToBlockY = 31, kBlocksOfStockY = 97;
+constexpr int kItemX = 336, kAddToBlockY = 31, kOwnBlocksY = 53, kBlocksOfStockY = 97;
+// The block manager's buttons from its top-left corner.
+constexpr int kButtonX = 589, kNewBlockY = 49, kRenameY = 76, kDeleteY = 135, kAddStocksY = 219;
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A shown window whose title ends with the text (the stock's blocks).
+bool HasWindowEndingWith(const e2e::Session& session, const std::string& tail) {
+    for (const e2e::Window& window : session.Windows())
+        if (window.title.size() >= tail.size() &&
+            window.title.compare(window.title.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    return false;
+}
 
 bool OwnBlockHolds(const e2e::Session& session, const std::string& code) {
     const std::string codes = "," + session.ProbeField("block.own") + ",";
@@ -32,15 +54,15 @@ protected:
 };
 
 TEST_F(BlockScenario, TheRowAddedFromTheMenuIsInTheOwnBlockAfterARestart) {
-    const std::string dialog = e2e::Utf8(u8"板块管理");
-    const std::string blocksBox = e2e::Utf8(u8"所属板块");
+    const std::string dialog = e2e::Utf8(u8"添加到板块...");
+    const std::string blocksBox = e2e::Utf8(u8"(600010)所属板块");
     e2e::Session first;
     ASSERT_TRUE(first.Start()) << first.Error();
     ASSERT_TRUE(ClickRow600010(first)) << first.ProbeField("board.row");
     ASSERT_TRUE(first.WaitUntil([&] { return !first.ProbeField("block.own").empty(); }));
     ASSERT_FALSE(OwnBlockHolds(first, "600010")) << first.ProbeField("block.own");
 
-    // 板块 → 加入到板块...: the block dialog offers the own block first.
+    // 板块 → 加入到板块...: the block manager offers the own block first.
     first.Click(kBlockMenuX, kMenuBarY);
     first.Click(kItemX, kAddToBlockY);
     ASSERT_TRUE(first.WaitUntil([&] { return first.HasWindow(dialog); })) << first.Log();
@@ -59,11 +81,72 @@ TEST_F(BlockScenario, TheRowAddedFromTheMenuIsInTheOwnBlockAfterARestart) {
     ASSERT_TRUE(ClickRow600010(second)) << second.ProbeField("board.row");
     second.Click(kBlockMenuX, kMenuBarY);
     second.Click(kItemX, kBlocksOfStockY);  // 所属板块...
-    ASSERT_TRUE(second.WaitUntil([&] { return second.HasWindow(blocksBox); })) << second.Log();
+    ASSERT_TRUE(second.WaitUntil([&] { return HasWindowEndingWith(second, blocksBox); })) << second.Log();
     second.Screenshot("blocks-after-restart");
     second.Key("Return");
-    EXPECT_TRUE(second.WaitUntil([&] { return !second.HasWindow(blocksBox); }));
+    EXPECT_TRUE(second.WaitUntil([&] { return !HasWindowEndingWith(second, blocksBox); }));
     EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+TEST_F(BlockScenario, TheBlockManagerMakesFillsRenamesAndDeletesABlock) {
+    const std::string manager = e2e::Utf8(u8"自定义板块");
+    const std::string nameBox = e2e::Utf8(u8"新建板块");
+    const std::string addBox = e2e::Utf8(u8"增加合约");
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string block = session.Path("Block/hy01.blk");
+    const std::string renamed = session.Path("Block/hy02.blk");
+    const std::string list = session.Path("Block/UsrDefblock.def");
+
+    // 板块 → 设置自选(B)...
+    int left = 0, top = 0;
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(manager); ++attempt) {
+        session.Click(kBlockMenuX, kMenuBarY);
+        session.Click(kItemX, kOwnBlocksY);
+        session.WaitUntil([&] { return session.HasWindow(manager); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.WindowAt(manager, left, top)) << session.Log();
+
+    // 新建板块: the name typed makes an empty block listed in the user's category.
+    session.Click(left + kButtonX, top + kNewBlockY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(nameBox); }));
+    session.Type("hy01");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(block); }));
+    EXPECT_NE(FileText(list).find("hy01="), std::string::npos);
+
+    // 增加合约 with a typed code, then a code typed into the manager itself
+    // (the keyboard wizard hands the stock over).
+    session.Click(left + kButtonX, top + kAddStocksY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(addBox); }));
+    session.Type("600000");
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return std::filesystem::file_size(block) == 12; }));
+    session.Type("600010");
+    session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; });
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return std::filesystem::file_size(block) == 20; }));
+    session.Screenshot("block-manager");
+    const std::string members = FileText(block);
+
+    // 板块改名 in place: the file keeps its bytes under the new name.
+    session.Click(left + kButtonX, top + kRenameY);
+    session.Type("hy02");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(renamed); }));
+    EXPECT_FALSE(std::filesystem::exists(block));
+    EXPECT_EQ(FileText(renamed), members);
+    EXPECT_TRUE(session.HasWindow(manager)) << "Enter ended the rename, not the dialog";
+
+    // 删除板块, answered Yes: the file and its key go.
+    session.Click(left + kButtonX, top + kDeleteY);
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return !std::filesystem::exists(renamed); }));
+    EXPECT_EQ(FileText(list).find("hy02="), std::string::npos);
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 }  // namespace

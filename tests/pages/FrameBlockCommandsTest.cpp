@@ -22,7 +22,8 @@
 #include "pages/PageTableWindows.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
-#include "pages/standin/DlgBlockManager.h"
+#include "dialogs/blocks/BlockIncludeDlg.h"
+#include "dialogs/blocks/DlgBlockManager.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommonDialogs.h"
@@ -269,18 +270,25 @@ TEST_F(FrameBlockCommandsTest, ImportAddsTheKnownStocksOfTheFileAndSaysWhenItCan
     EXPECT_EQ(dialogs.opens, 3);
 }
 
-TEST_F(FrameBlockCommandsTest, TheBlocksOfTheStockInFrontAreNamed) {
+TEST_F(FrameBlockCommandsTest, TheBlocksOfTheStockInFrontAreListedInOneWindow) {
     PageInFront<BlockPage>();
     Menu(30045);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“浦发银行”不属于任何板块。");
+    CBlockIncludeDlg* dialog = CBlockIncludeDlg::Instance();
+    ASSERT_NE(dialog, nullptr);
+    CString caption;
+    dialog->GetWindowText(caption);
+    EXPECT_EQ(caption, "浦发银行(600000)所属板块");
+    EXPECT_EQ(dialog->List().GetItemCount(), 0);
     const StockCode code = marketfixtures::Code(0x1101, "600000");
     std::vector<StockInfo*> one{FindStock(&code, false)};
     ASSERT_EQ(1, GetEnvironment()->UpdateBlockFile("银行", 1, nullptr, &one, "", FALSE));
     Menu(30045);
-    ASSERT_EQ(boxes.calls.size(), 2u);
-    EXPECT_EQ(std::string(boxes.calls[1].text.GetString()), "“浦发银行”所属板块：银行");
-    EXPECT_EQ(std::string(boxes.calls[1].caption.GetString()), "所属板块");
+    EXPECT_EQ(CBlockIncludeDlg::Instance(), dialog) << "one window";
+    ASSERT_EQ(dialog->List().GetItemCount(), 1);
+    EXPECT_EQ(dialog->List().GetItemText(0, 0), "银行");
+    EXPECT_EQ(dialog->List().GetItemText(0, 1), "1");
+    EXPECT_TRUE(boxes.calls.empty());
+    dialog->DestroyWindow();
 }
 
 TEST_F(FrameBlockCommandsTest, TheRightsCommandNeedsRightTen) {

@@ -16,7 +16,7 @@
 #include "pages/PageBlockMenus.h"
 #include "pages/PageFrames.h"
 #include "pages/PageTableWindows.h"
-#include "pages/standin/DlgBlockManager.h"
+#include "dialogs/blocks/DlgBlockManager.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"

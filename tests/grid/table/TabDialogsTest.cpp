@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "grid/table/DlgBlockWizard.h"
 #include "grid/table/PimTabManageSet.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageTableWindows.h"
@@ -107,20 +106,6 @@ TEST_F(TabDialogsTest, ANamedSetShowsItsTabsAndAChangedListBecomesTheUsersSet) {
         EXPECT_TRUE(definition("2000", "创业板").IsEmpty()) << "the user's set stands alone";
         EXPECT_TRUE(definition("2000", "主").IsEmpty());
     }
-}
-
-TEST_F(TabDialogsTest, TheBlockWizardGivesTheTypedNameTrimmedOrNothingOnCancel) {
-    Scripted<CDlgBlockWizard> dialog;
-    dialog.step = [](Scripted<CDlgBlockWizard>& d) {
-        d.SetDlgItemText(CDlgBlockWizard::IDC_BLOCK, " 银行 ");
-        d.SendMessage(WM_COMMAND, IDOK);
-    };
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_strBlockName, CString("银行"));
-    Scripted<CDlgBlockWizard> cancelled;
-    cancelled.step = [](Scripted<CDlgBlockWizard>& d) { d.SendMessage(WM_COMMAND, IDCANCEL); };
-    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
-    EXPECT_TRUE(cancelled.m_strBlockName.IsEmpty());
 }
 
 }  // namespace
