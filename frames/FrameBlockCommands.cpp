@@ -256,6 +256,10 @@ void CVqChildFrame::OnUpdateExtraBlockMenus(CCmdUI* ui) {
     FillBlockMenuInPlace(ui, ui->m_nID, kFiles[ui->m_nID - kExtraBlockFirst], false);
 }
 
+void CVqChildFrame::OnLargeOrders() {
+    if (CViewCutPage* page = GetActiveCutPage()) page->SendMessage(WM_COMMAND, 28408, 0);
+}
+
 void CVqChildFrame::OnIndexCommand(UINT id) {
     if (CViewCutPage* page = GetActiveCutPage()) {
         page->OnIndicatorCommand(id);

@@ -96,6 +96,8 @@ public:
     // 28464-28489: the page's indicator command; without a page the
     // technical-analysis page opens and gets the command.
     void OnIndexCommand(UINT id);
+    // 大单...: the page in front opens the large-order window.
+    void OnLargeOrders();
     // "NUV_ALL_MENU_MSG": a dynamic menu's block choice (41237-41437) goes
     // to the frame as a stock-pool label; 1 when handled, else 0.
     LRESULT OnAllMenuMessage(WPARAM id, LPARAM record);

@@ -18,6 +18,7 @@
 #include "frames/RequestSending.h"
 #include "frames/standin/ChangePasswordStandIn.h"
 #include "frames/standin/PendingWindows.h"
+#include "pages/RightPanelMaker.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
@@ -204,6 +205,25 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
 }
 
 // The settings commands open the system settings sheet on their page.
+TEST_F(FrameMenuCommandsTest, TheLargeOrderItemOpensItsWindowUnderThePageInFront) {
+    KeyPage* inFront = PageInFront(3, 3);
+    Menu(28408);
+    EXPECT_EQ(inFront->commands, std::vector<UINT>{28408});
+
+    static CWnd* opened = nullptr;
+    opened = nullptr;
+    auto* page = NewPage<CViewCutPage>(frame);
+    const MassWindowOpener previous = SetMassWindowOpener([](CWnd* under) { opened = under; });
+    page->SendMessage(WM_COMMAND, 28408, 0);
+    SetMassWindowOpener(nullptr);
+    EXPECT_EQ(opened, page);
+    // Without the window's maker the trader is told.
+    page->SendMessage(WM_COMMAND, 28408, 0);
+    SetMassWindowOpener(previous);
+    ASSERT_EQ(standin::PendingWindowCalls().size(), 1u);
+    EXPECT_EQ(standin::PendingWindowCalls()[0].title, "大单");
+}
+
 TEST_F(FrameMenuCommandsTest, SettingsCommandsOpenTheSheetOnTheirPage) {
     PageInFront(105, 4);
     std::vector<int> starts;

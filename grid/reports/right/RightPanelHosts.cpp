@@ -8,7 +8,9 @@
 #include "grid/reports/right/DlgMassData.h"
 #include "grid/reports/right/DefRightChartValue.h"
 #include "grid/reports/right/DefRightPlacing.h"
+#include "grid/reports/right/GridMassData.h"
 #include "pages/RightPanelMaker.h"
+#include "platform/StateProbe.h"
 
 namespace {
 
@@ -25,9 +27,23 @@ std::unique_ptr<CDefRightBase> MakeHost(int panelId) {
 
 void OpenMassWindowUnder(CWnd* page) { OpenMassDataWindow(page); }
 
+// The large-order window while it is open, for the end-to-end tests: its
+// class and its number of rows, "4-8:15".
+void RegisterProbeField() {
+    if (stateprobe::PathFromEnvironment().empty()) return;
+    stateprobe::RegisterField("orders.window", [] {
+        CDlgMassData* window = GetMassDataWindow();
+        CGridMassData* grid = window ? window->GetGrid() : nullptr;
+        if (!grid) return std::string();
+        return std::to_string(grid->GetClassBegin()) + "-" + std::to_string(grid->GetClassEnd()) + ":" +
+               std::to_string(grid->GetOrderStocks().size());
+    });
+}
+
 }  // namespace
 
 void InstallRightPanelHosts() {
     SetRightPanelMaker(&MakeHost);
     SetMassWindowOpener(&OpenMassWindowUnder);
+    RegisterProbeField();
 }
