@@ -8,7 +8,7 @@ struct PendingPage {
     UINT id;
     const char* title;
 };
-constexpr PendingPage kPendingPages[] = {{10161, "实时解盘设置"}, {30851, "自定义键盘"}};
+constexpr PendingPage kPendingPages[] = {{30851, "自定义键盘"}};
 
 ResourceRegistrar s_templates([] {
     for (const PendingPage& page : kPendingPages) {

@@ -6,6 +6,6 @@
 
 class CSettingsPendingPage : public CVqPropertyPageBase {
 public:
-    // templateId: one of 10161, 30851.
+    // templateId: 30851.
     CSettingsPendingPage(UINT templateId, CWnd* parent);
 };

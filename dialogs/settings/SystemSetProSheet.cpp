@@ -3,6 +3,7 @@
 #include "dialogs/settings/CommonTechSetDlg.h"
 #include "dialogs/settings/DlgAddExpPro.h"
 #include "dialogs/settings/DlgColorSetting.h"
+#include "dialogs/settings/DlgRealTimeInfoSetting.h"
 #include "dialogs/settings/SettingsPendingPage.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/TechUnionDlg.h"
@@ -54,7 +55,7 @@ void AddSystemSettingsPages(CSystemSetProSheet& sheet, CWnd* parent) {
     sheet.AddPage(new CDlgColorSetting(CDlgColorSetting::IDD_FONTS, parent, kSchemeFonts), 30853, 0);
     sheet.AddPage(new CSystemParamPage(parent), 294, 0);
     sheet.AddPage(new CSystemParamPage(CSystemParamPage::IDD_ADVANCED, parent), 10102, 0);
-    sheet.AddPage(new CSettingsPendingPage(10161, parent), 10161, 0);
+    sheet.AddPage(new CDlgRealTimeInfoSetting(parent), CDlgRealTimeInfoSetting::IDD, 0);
     sheet.AddPage(new CDlgAddExpPro(parent), CDlgAddExpPro::IDD, 0);
     sheet.AddPage(new CCommonTechSetDlg(parent), CCommonTechSetDlg::IDD, 0);
     sheet.AddPage(new CTechUnionDlg(parent), CTechUnionDlg::IDD, 0);
