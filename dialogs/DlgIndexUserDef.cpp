@@ -67,7 +67,7 @@ BEGIN_MESSAGE_MAP(CDlgIndexUserDef, CNuvBaseDialog)
 END_MESSAGE_MAP()
 
 void CDlgIndexUserDef::FocusList::OnSetFocus(CWnd* old) {
-    CListBox::OnSetFocus(old);
+    CDragListBoxEx::OnSetFocus(old);
     if (auto* dialog = dynamic_cast<CDlgIndexUserDef*>(GetParent())) dialog->SetCurrentList(m_ticker);
 }
 
@@ -77,6 +77,7 @@ void CDlgIndexUserDef::FocusEdit::OnSetFocus(CWnd* old) {
 }
 
 CDlgIndexUserDef::CDlgIndexUserDef(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
+CDlgIndexUserDef::~CDlgIndexUserDef() = default;
 
 BOOL CDlgIndexUserDef::OnInitDialog() {
     for (int i = 0; i < 4; ++i) {
@@ -89,20 +90,25 @@ BOOL CDlgIndexUserDef::OnInitDialog() {
     return TRUE;
 }
 
+StockInfo* CDlgIndexUserDef::KeepRecord(const StockInfo& stock) {
+    auto record = std::make_unique<StockInfo>();
+    record->CopyFrom(stock);
+    m_records.push_back(std::move(record));
+    return m_records.back().get();
+}
+
 void CDlgIndexUserDef::FillLists() {
     IndexTickerTable* table = GetIndexTickerTable();
-    if (!table || !GetActiveChildFrame()) return;
+    if (!table) return;
     for (int t = 0; t < IndexTickerTable::kTickers; ++t) {
         for (int c = 0; c < IndexTickerTable::kCandidates; ++c) {
-            IndexTickerTable::Entry& entry = table->Candidate(t, c);
+            const IndexTickerTable::Entry& entry = table->Candidate(t, c);
             if (entry.stock.m_code.m_wMarket == 0) continue;
-            StockInfo* stock = FindStockOrCurrent(&entry.stock.m_code, false);
-            if (!stock) {
-                table->SetCandidate(t, c, nullptr);  // its stock is gone
-                continue;
-            }
-            const int row = m_lists[t].AddString(ShownName(*stock));
-            m_lists[t].SetItemData(row, reinterpret_cast<DWORD_PTR>(stock));
+            // A stock the tables no longer hold keeps its stored record.
+            const StockInfo* stock = FindStockOrCurrent(&entry.stock.m_code, false);
+            StockInfo* record = KeepRecord(stock ? *stock : entry.stock);
+            const int row = m_lists[t].AddString(ShownName(*record));
+            m_lists[t].SetItemData(row, reinterpret_cast<DWORD_PTR>(record));
         }
     }
 }
@@ -123,9 +129,15 @@ BOOL CDlgIndexUserDef::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case IDC_ADD: {
         if (m_current < 0) return TRUE;
+        // The picker's window takes the focus, and giving it back to the
+        // dialog clears the current list: the list clicked before counts.
+        const int target = m_current;
         StockCode code{};
         auto& picker = IndexUserDefStockPicker();
-        if (picker && picker(this, &code)) AddStock(&code);
+        if (picker && picker(this, &code)) {
+            m_current = target;
+            AddStock(&code);
+        }
         return TRUE;
     }
     case IDC_DELETE: DeleteSelected(); return TRUE;
@@ -144,8 +156,7 @@ LRESULT CDlgIndexUserDef::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CDlgIndexUserDef::AddStock(const StockCode* code) {
     if (m_current < 0 || !code) return false;
-    if (!GetActiveChildFrame()) return false;
-    StockInfo* stock = FindStockOrCurrent(code, false);
+    const StockInfo* stock = FindStockOrCurrent(code, false);
     if (!stock) return false;
     if (!IsTickerStock(*stock)) {
         AfxMessageBox("不是有效的代码，请重新选择！");
@@ -153,7 +164,9 @@ bool CDlgIndexUserDef::AddStock(const StockCode* code) {
     }
     CListBox& list = m_lists[m_current];
     for (int i = 0; i < list.GetCount(); ++i)
-        if (reinterpret_cast<StockInfo*>(list.GetItemData(i)) == stock) {
+        if (const auto* line = reinterpret_cast<const StockInfo*>(list.GetItemData(i));
+            line && line->m_code.m_wMarket == stock->m_code.m_wMarket &&
+            line->m_code.GetCode() == stock->m_code.GetCode()) {
             list.SetCurSel(i);
             return false;
         }
@@ -163,7 +176,7 @@ bool CDlgIndexUserDef::AddStock(const StockCode* code) {
         list.DeleteString(static_cast<UINT>(selected >= 0 ? selected : list.GetCount() - 1));
     }
     const int row = list.AddString(ShownName(*stock));
-    list.SetItemData(row, reinterpret_cast<DWORD_PTR>(stock));
+    list.SetItemData(row, reinterpret_cast<DWORD_PTR>(KeepRecord(*stock)));
     return true;
 }
 
@@ -194,7 +207,7 @@ std::function<bool(CWnd*, StockCode*)>& IndexUserDefStockPicker() {
     static std::function<bool(CWnd*, StockCode*)> picker = [](CWnd* owner, StockCode* code) {
         const CString text = InputStringDialog("添加", "请输入代码", "", nullptr, 0, owner);
         if (text.IsEmpty()) return false;
-        const StockInfo* stock = FindStockEx(text.GetString(), 0, 0, false);
+        const StockInfo* stock = FindStockEx(text.GetString(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, false);
         if (!stock) return false;
         *code = stock->m_code;
         return true;

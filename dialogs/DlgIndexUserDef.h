@@ -12,7 +12,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "controls/DragListBoxEx.h"
 #include "controls/NuvBaseDialog.h"
 #include "platform/ui/Controls.h"
 
@@ -35,6 +38,7 @@ public:
     static constexpr int kMaxStocks = 6;
 
     explicit CDlgIndexUserDef(CWnd* parent = nullptr);
+    ~CDlgIndexUserDef() override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -50,11 +54,11 @@ public:
     // The ticker (0-3) whose list is current, -1 for none.
     int CurrentList() const { return m_current; }
     void SetCurrentList(int ticker) { m_current = ticker; }
-    CListBox& List(int ticker) { return m_lists[ticker]; }
+    CDragListBoxEx& List(int ticker) { return m_lists[ticker]; }
 
     // A list that makes itself current when it gets the focus, and an
     // edit that clears the current list then.
-    class FocusList : public CListBox {
+    class FocusList : public CDragListBoxEx {
     public:
         void OnSetFocus(CWnd* old) override;
         int m_ticker = -1;
@@ -71,7 +75,11 @@ public:
 private:
     void FillLists();
 
+    // A line's stock record (item data of every line).
+    StockInfo* KeepRecord(const StockInfo& stock);
+
     FocusList m_lists[4];
+    std::vector<std::unique_ptr<StockInfo>> m_records;
     FocusEdit m_seconds;
     int m_current = -1;
 };

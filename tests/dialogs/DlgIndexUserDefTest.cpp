@@ -3,6 +3,7 @@
 // what OK and Cancel leave in the table.
 #include "dialogs/DlgIndexUserDef.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -74,8 +75,8 @@ TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
     dialog.m_nShowFourth = 1;
     dialog.step = [&](ScriptedIndexDialog& d) {
         EXPECT_EQ(Texts(d, 0), (std::vector<CString>{"股票0", "股票1"}));
-        EXPECT_TRUE(Texts(d, 1).empty());
-        EXPECT_EQ(table->Candidate(1, 0).stock.m_code.m_wMarket, 0) << "cleared at once";
+        EXPECT_EQ(Texts(d, 1), std::vector<CString>{"股票2"}) << "a stock the tables lost keeps its stored name";
+        EXPECT_EQ(table->Candidate(1, 0).stock.m_code.GetCode(), "699999") << "nothing changes before OK";
         d.SetCurrentList(2);
         StockCode code = Stock("600003")->m_code;
         IndexUserDefStockPicker() = [&](CWnd*, StockCode* picked) { return *picked = code, true; };
@@ -92,6 +93,38 @@ TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
     EXPECT_EQ(table->Candidate(0, 1).stock.m_code.GetCode(), "600001");
     EXPECT_EQ(table->Candidate(2, 0).stock.m_code.GetCode(), "600003");
     EXPECT_EQ(table->Candidate(2, 1).stock.m_code.m_wMarket, 0);
+    EXPECT_EQ(table->Candidate(1, 0).stock.m_code.GetCode(), "699999") << "kept unless removed";
+}
+
+TEST_F(DlgIndexUserDefTest, ALineDraggedToTheTopIsFirstAfterOkAndCancelChangesNothing) {
+    NewChild();
+    StockInfo gone = *Stock("600003");
+    gone.m_code.SetCodeText("699999");
+    const std::vector<const StockInfo*> slot = {Stock("600000"), Stock("600001"), &gone};
+    for (int c = 0; c < 3; ++c) table->SetCandidate(0, c, slot[c]);
+    {
+        ScriptedIndexDialog dialog;
+        dialog.step = [&](ScriptedIndexDialog& d) {
+            d.List(0).DeleteString(2);
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        };
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(table->Candidate(0, 2).stock.m_code.GetCode(), "699999") << "Cancel keeps even an unknown stock";
+    }
+    ScriptedIndexDialog dialog;
+    dialog.step = [&](ScriptedIndexDialog& d) {
+        EXPECT_EQ(Texts(d, 0), (std::vector<CString>{"股票0", "股票1", "股票3"}));
+        EXPECT_TRUE(d.List(0).Dropped(2, 0));
+        d.SendMessage(WM_COMMAND, IDOK);
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    const char* order[] = {"699999", "600000", "600001"};
+    for (int c = 0; c < 3; ++c) {
+        const IndexTickerTable::Entry& entry = table->Candidate(0, c);
+        EXPECT_EQ(entry.stock.m_code.GetCode(), order[c]) << c;
+        const auto* tail = reinterpret_cast<const unsigned char*>(&entry.quote);
+        EXPECT_TRUE(std::all_of(tail, tail + sizeof entry.quote, [](unsigned char b) { return b == 0; })) << c;
+    }
 }
 
 TEST_F(DlgIndexUserDefTest, AddingSelectsKnownStocksReplacesInFullListsAndRefusesBlockIndices) {
@@ -139,20 +172,39 @@ TEST_F(DlgIndexUserDefTest, AddingSelectsKnownStocksReplacesInFullListsAndRefuse
     for (int t = 0; t < 4; ++t) EXPECT_EQ(table->Candidate(t, 0).stock.m_code.m_wMarket, 0) << "cancel keeps the table";
 }
 
-TEST_F(DlgIndexUserDefTest, WithoutAPageFrameTheListsStayEmptyAndOkEmptiesEverySlot) {
+TEST_F(DlgIndexUserDefTest, WithoutAPageFrameTheListsAreFilledAndOkKeepsThem) {
     table->SetCandidate(0, 0, Stock("600000"));
     table->SetCandidate(3, 5, Stock("600001"));
     ScriptedIndexDialog dialog;
     dialog.step = [&](ScriptedIndexDialog& d) {
-        for (int t = 0; t < 4; ++t) EXPECT_TRUE(Texts(d, t).empty());
+        EXPECT_EQ(Texts(d, 0), std::vector<CString>{"股票0"});
+        EXPECT_EQ(Texts(d, 3), std::vector<CString>{"股票1"});
         d.SetCurrentList(1);
         const StockCode c = Code(0x1101, "600002");
-        EXPECT_FALSE(d.AddStock(&c));
+        EXPECT_TRUE(d.AddStock(&c));
         d.SendMessage(WM_COMMAND, IDOK);
     };
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(table->Candidate(0, 0).stock.m_code.m_wMarket, 0);
-    EXPECT_EQ(table->Candidate(3, 5).stock.m_code.m_wMarket, 0);
+    EXPECT_EQ(table->Candidate(0, 0).stock.m_code.GetCode(), "600000");
+    EXPECT_EQ(table->Candidate(3, 0).stock.m_code.GetCode(), "600001") << "the slot's lines from its first entry";
+    EXPECT_EQ(table->Candidate(1, 0).stock.m_code.GetCode(), "600002");
+}
+
+TEST_F(DlgIndexUserDefTest, AddGoesToTheListClickedBeforeThePickerTookTheFocus) {
+    ScriptedIndexDialog dialog;
+    dialog.step = [&](ScriptedIndexDialog& d) {
+        d.SetCurrentList(2);
+        const StockCode code = Stock("600004")->m_code;
+        // The picker's window closing gives the focus back to the dialog.
+        IndexUserDefStockPicker() = [&](CWnd*, StockCode* picked) {
+            d.SetCurrentList(-1);
+            return *picked = code, true;
+        };
+        d.SendMessage(WM_COMMAND, CDlgIndexUserDef::IDC_ADD);
+        EXPECT_EQ(Texts(d, 2), std::vector<CString>{"股票4"});
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 }  // namespace
