@@ -183,7 +183,7 @@ CRect CMenuBarCtrl::GetCaptionRect() const {
 
 CSize CMenuBarCtrl::GetContentSize() const {
     Layout();
-    CSize size;
+    CSize size = GetMdiButtonsLayout().total;
     for (const CRect& cell : m_cells) {
         size.cx += cell.Width();
         size.cy = std::max(size.cy, static_cast<LONG>(cell.Height()));
@@ -341,6 +341,9 @@ void CMenuBarCtrl::CheckMdiState() {
     m_mdiChild = child;
     m_mdiState = state;
     Invalidate();
+    // The buttons come or go: the holder of an embedded bar makes room.
+    if (m_displayMode == kModeHtmlBar)
+        if (CWnd* parent = GetParent()) parent->PostMessage(WM_SIZE, 0, 0);
 }
 
 void CMenuBarCtrl::OnPaint() {

@@ -69,7 +69,8 @@ public:
     CRect GetLeftAreaRect() const;
     CRect GetCaptionRect() const;
     CRect GetButtonAreaRect() const;
-    // The cells together: their widths and the tallest one.
+    // The cells and the window buttons of a maximised page frame together:
+    // their widths and the tallest one.
     CSize GetContentSize() const;
 
     // ---- Window buttons of a maximised page frame -----------------------------

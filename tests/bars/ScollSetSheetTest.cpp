@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "bars/DynNewsSettings.h"
+#include "bars/DynNewsWnd.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/ScriptedModal.h"
@@ -130,6 +131,28 @@ TEST_F(ScollSetSheetTest, TheSheetOpensOverAFloatingTickerNotOverItsHiddenOwner)
     EXPECT_NEAR(463, placed.CenterPoint().y, 2);
     ticker.DestroyWindow();
     owner.DestroyWindow();
+}
+
+TEST_F(ScollSetSheetTest, ACancelledColourChoiceKeepsTheColourAndStillRestartsTheScrolling) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 30, nullptr, nullptr));
+    GetDynNewsSettings().flags = kDynNewsSingleLine;
+    CDynNewsWnd* ticker = CreateDynNewsWnd(&host, nullptr, "", nullptr);
+    ASSERT_NE(nullptr, ticker);
+    ticker->StopTimer();
+    const COLORREF before = GetDynNewsSettings().scrollText;
+    choices.accept = false;
+    Run([&](CSetProperty& page) {
+        CRect swatch;
+        page.GetDlgItem(CSetProperty::IDC_SCROLL_TEXT)->GetWindowRect(&swatch);
+        page.ScreenToClient(&swatch);
+        page.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(swatch.CenterPoint().x, swatch.CenterPoint().y));
+    });
+    EXPECT_EQ(1, choices.asked);
+    EXPECT_EQ(before, GetDynNewsSettings().scrollText);
+    EXPECT_TRUE(ticker->TimerRunning());
+    DestroyDynNewsWnd(nullptr);
+    host.DestroyWindow();
 }
 
 }  // namespace

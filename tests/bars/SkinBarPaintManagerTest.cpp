@@ -153,4 +153,45 @@ TEST_F(SkinBarPaintManagerTest, TheDockAreaAndTheEmbeddedMenuBarShowMenuBackAndN
     frame->DestroyWindow();
 }
 
+TEST_F(SkinBarPaintManagerTest, AMaximisedPageFramesSkinnedButtonsAndCaptionedCellsInTheMenuBar) {
+    Picture("关闭.bmp", 18, 16, RGB(200, 40, 40));
+    Picture("最大化.bmp", 18, 16, RGB(40, 120, 200));
+    Picture("最小化.bmp", 18, 16, RGB(40, 160, 80));
+    Picture("行情报价2.bmp", 8, 8, RGB(230, 180, 60));
+    InstallSkinBarPaintManager();
+    RegisterMenuResource(41600, {{"行情报价(&Q)", 0, MF_POPUP, {{"分时", 41601, MF_STRING, {}}}},
+                                 {"分析(&A)", 0, MF_POPUP, {{"日线", 41602, MF_STRING, {}}}}});
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(41600));
+    auto* frame = new CMDIFrameWnd;  // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "框架", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 200)));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    CMenuBarCtrl bar;
+    ASSERT_TRUE(bar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xFFFF));
+    bar.SetMenu(menu);
+    bar.EnableDocking(CBRS_ALIGN_TOP);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 100), frame));
+    frame->MDIMaximize(child);
+    const MdiButtonsLayout layout = bar.GetMdiButtonsLayout();
+    ASSERT_EQ(child, layout.child);
+    const ImageData image = RenderWindowToImage(&bar);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(RGB(40, 160, 80), image.ColorAt(layout.minimiseRect.left + 3, layout.minimiseRect.top + 3));
+    EXPECT_EQ(RGB(40, 120, 200), image.ColorAt(layout.restoreRect.left + 3, layout.restoreRect.top + 3));
+    EXPECT_EQ(RGB(200, 40, 40), image.ColorAt(layout.closeRect.left + 3, layout.closeRect.top + 3));
+    const CRect pictured = bar.GetCellRect(0);
+    EXPECT_EQ(RGB(230, 180, 60), image.ColorAt(pictured.CenterPoint().x, pictured.CenterPoint().y));
+    // Without a picture the caption is written in the tool bar text colour.
+    const CRect plain = bar.GetCellRect(1);
+    int text = 0;
+    for (int y = plain.top; y < plain.bottom; ++y)
+        for (int x = plain.left; x < plain.right; ++x) text += image.ColorAt(x, y) == GetMenuSkinColor("工具条-文本颜色", 1);
+    EXPECT_GT(text, 0);
+    EXPECT_TRUE(RenderWindowToPng(frame, (testsupport::MakeScratchDir("menu-bar-skin") + "menu-bar-skin.png").c_str()));
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 }  // namespace

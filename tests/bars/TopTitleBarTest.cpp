@@ -16,6 +16,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 #include "tests/data/MarketFixtures.h"
@@ -189,6 +190,8 @@ TEST_F(TopTitleBarTest, TheHtmlPageCoversTheFramesClientPastItsScrollBarFromTheL
 
 TEST_F(TopTitleBarTest, AButtonOpensItsMenuAtItsOwnBottomLeftCornerOnTheScreen) {
     TextLook(24);
+    Button("Left", "1", ",0,101,分时,,分时走势,分时");
+    Button("Left", "2", ",0,102,日线,,日线图,日线");
     Button("Right", "1", ",32768,1,版面列表,,,版面");
     Button("版面列表", "1", ",256,0,我的版面,,,我的版面");
     CMainFrmTopTitle bar(0, 1, "TopTitleButton.cfg", 1, 0, 1);
@@ -210,6 +213,7 @@ TEST_F(TopTitleBarTest, AButtonOpensItsMenuAtItsOwnBottomLeftCornerOnTheScreen) 
     SetPopupTracker(nullptr);
     ASSERT_EQ(1u, shownAt.size());
     EXPECT_EQ(corner, shownAt[0]);
+    EXPECT_TRUE(RenderWindowToPng(&bar, (testsupport::MakeScratchDir("title-bar") + "title-bar.png").c_str()));
 }
 
 }  // namespace
