@@ -336,6 +336,7 @@ BOOL CDlgZiDuroDataBrowse::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
 LRESULT CDlgZiDuroDataBrowse::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LIST_NOTIFY) return OnEntryMessage(wParam, lParam);
     if (message == NewsPageReadyMessage()) return OnNewsPageReady();
+    if (message != 0 && message == ClickUrlMessage()) return OnClickUrl(reinterpret_cast<const char*>(lParam));
     if (message != 0 && message == g_uMsgCommData) return OnCommData(wParam, lParam);
     return CNuvBaseDialog::WindowProc(message, wParam, lParam);
 }

@@ -24,6 +24,7 @@
 #include "info/InfoReadMarks.h"
 #include "info/InfoRecords.h"
 #include "info/InfoShowArgs.h"
+#include "info/PublishedContent.h"
 #include "platform/ui/Controls.h"
 
 class CMenuXPToolBar;
@@ -74,6 +75,13 @@ public:
     LRESULT OnEntryMessage(WPARAM code, LPARAM data);
     // An answer: 1 when it was this dialog's, else 0.
     LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
+    // A link clicked in the content ("HTML_MSG_CLICKURL", lParam its text).
+    LRESULT OnClickUrl(const char* url);
+    // Asks for attachment link number index of the attachment entry; 1 when
+    // the request was made.
+    int OpenAttachment(int index);
+    const std::vector<PublishAttachment>& Attachments() const { return m_attachments; }
+    const CString& LastAttachmentName() const { return m_lastAttachmentName; }
     void OnToolbarCommand(UINT id);
     void AddToFavourites(int row);
     // 删除选中 (1) and 删除所有数据 (2) of 清空数据; the menu's answer as given.
@@ -162,6 +170,8 @@ private:
     uint32_t m_key;
     const InfoTitleEntry* m_attachmentEntry = nullptr;
     int m_readReports = 0;
+    std::vector<PublishAttachment> m_attachments;
+    CString m_lastAttachmentName;
     std::vector<BYTE> m_lastRequest;
 };
 
@@ -180,6 +190,9 @@ std::vector<NewsPageEntry> ParseNewsPage(const CString& page);
 // Whether a news page is being fetched (at most one at a time).
 bool IsNewsFetchRunning();
 UINT NewsPageReadyMessage();
+
+// The registered message by which HTML views report a clicked link.
+UINT ClickUrlMessage();
 
 // The number the next saved content file takes ("%d.htm" / "%d.mht").
 int& ContentFileCounter();

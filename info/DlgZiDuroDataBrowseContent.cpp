@@ -16,6 +16,7 @@
 #include "frames/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
+#include "frames/standin/PendingWindows.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/File.h"
@@ -132,6 +133,7 @@ LRESULT CDlgZiDuroDataBrowse::OnEntryMessage(WPARAM code, LPARAM data) {
 void CDlgZiDuroDataBrowse::OnSelected(LPARAM data) {
     ShowContentText("");
     m_attachmentEntry = nullptr;
+    m_attachments.clear();
     auto* listed = reinterpret_cast<Listed*>(data);
     int kind = 0;
     if (!listed || !GetEntryKind(-1, kind)) return;
@@ -202,7 +204,9 @@ LRESULT CDlgZiDuroDataBrowse::OnCommData(WPARAM, LPARAM lParam) {
     const int32_t declared = LoadUnaligned<int32_t>(answer + kLengthOffset);
     if (declared < 0 || static_cast<size_t>(declared) > length - kDataOffset) return 1;
     const char* data = reinterpret_cast<const char*>(answer + kDataOffset);
-    const CString body(std::string_view(data, strnlen(data, static_cast<size_t>(declared))));
+    CString body;
+    InfoSignatureTrailer author{}, editor{};
+    ParsePublishedContent(m_attachmentEntry, data, static_cast<size_t>(declared), body, m_attachments, &author, &editor);
     const int row = m_list.GetNextItem(-1, LVNI_SELECTED | LVNI_FOCUSED);
     if (row < 0) return 0;
     const auto* listed = reinterpret_cast<const Listed*>(m_list.GetItemData(row));
@@ -233,3 +237,38 @@ LRESULT CDlgZiDuroDataBrowse::OnNewsPageReady() {
 }
 
 UINT NewsPageReadyMessage() { return kNewsPageReady; }
+
+UINT ClickUrlMessage() {
+    static const UINT message = ::RegisterWindowMessage("HTML_MSG_CLICKURL");
+    return message;
+}
+
+LRESULT CDlgZiDuroDataBrowse::OnClickUrl(const char* url) {
+    if (!url) return 1;
+    int number = 0;
+    switch (ParseInfoLink(url, number)) {
+    case InfoLinkAction::Attachment: OpenAttachment(number); return 1;
+    case InfoLinkAction::Upgrade: OnToolbarCommand(ID_UPGRADE_GRADE); return 1;
+    case InfoLinkAction::Reservation: standin::ShowPendingWindow(this, "资讯服务预约"); return 1;
+    case InfoLinkAction::None: break;
+    }
+    CString text(url);
+    text.MakeUpper();
+    const bool keyword = text.Find("ZIDUROATTATCH") >= 0 || text.Find("ZIDURORESERVATION") >= 0;
+    return keyword ? 0 : 1;
+}
+
+int CDlgZiDuroDataBrowse::OpenAttachment(int index) {
+    if (!m_attachmentEntry) return 0;
+    CString name;
+    int position = 0;
+    if (!AttachmentServerName(*m_attachmentEntry, index, static_cast<int>(m_attachments.size()), name, position))
+        return 0;
+    InfoTitleEntry copy = *m_attachmentEntry;
+    std::memset(copy.ContentFile, 0, sizeof copy.ContentFile);
+    std::memcpy(copy.ContentFile, name.GetString(), std::min<size_t>(static_cast<size_t>(name.GetLength()), 79));
+    m_lastAttachmentName = name;
+    // The download window of attachments is not there yet: the trader is told so.
+    standin::ShowPendingWindow(this, "下载附件");
+    return 1;
+}

@@ -59,6 +59,7 @@ void CDlgZiDuroDataBrowse::ClearEntries() {
     m_listed.clear();
     m_newsTexts.clear();
     m_attachmentEntry = nullptr;
+    m_attachments.clear();
 }
 
 int CDlgZiDuroDataBrowse::InsertRow(const CString& text, int image, Listed* listed) {

@@ -16,6 +16,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
+#include "frames/standin/PendingWindows.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/InfoContentShow.h"
 #include "info/InfoReadMarks.h"
@@ -240,6 +241,27 @@ TEST_F(BrowseDialogTest, OnlyAWholeAnswerOfTheCurrentSerialAndTheDialogsKeyIsSho
     EXPECT_EQ(Answer(dialog, "two"), 1);
     EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_HTML) + "0.mht").str())), "<p>one</p>");
     EXPECT_EQ(testsupport::ReadFileBytes(path::ToNative((GetDirectory(DIR_HTML) + "1.htm").str())), "two");
+}
+
+TEST_F(BrowseDialogTest, AClickedAttachmentLinkAsksForTheAttachmentOfTheShownItem) {
+    auto item = EntryBytes("with files", 20240101, 0, 127, 3);
+    StoreUnaligned<int32_t>(item.data() + 211, 2);  // an indexed item: the first slot stands for the count
+    StoreUnaligned<int32_t>(item.data() + 215, 222);
+    StoreUnaligned<int32_t>(item.data() + 247, 12);
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({item});
+    ASSERT_NE(dialog, nullptr);
+    std::string lines(164, '\0');
+    std::memcpy(lines.data(), "a.pdf", 5);
+    std::memcpy(lines.data() + 82, "b.doc", 5);
+    ASSERT_EQ(Answer(dialog, "<p>x</p>\r\n" + lines), 1);
+    ASSERT_EQ(dialog->Attachments().size(), 2u);
+    EXPECT_EQ(dialog->Attachments()[1].name, "b.doc");
+    standin::PendingWindowCalls().clear();
+    const char* link = "&ZIDUROATTATCH&2";
+    EXPECT_EQ(dialog->SendMessage(ClickUrlMessage(), 0, reinterpret_cast<LPARAM>(link)), 1);
+    EXPECT_EQ(dialog->LastAttachmentName(), "12002");
+    EXPECT_EQ(standin::PendingWindowCalls().size(), 1u) << "the trader is told the download window is not there";
+    EXPECT_EQ(dialog->OpenAttachment(3), 0) << "no third attachment";
 }
 
 TEST_F(BrowseDialogTest, APlainEntrysTextShowsInTheContentView) {
