@@ -1,13 +1,12 @@
 #include "dialogs/blocks/BlockCalDlg.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "controls/ListBitmaps.h"
+#include "data/BlockCombination.h"
 #include "data/StockInfo.h"
 #include "dialogs/blocks/BlockIncludeDlg.h"
 #include "dialogs/blocks/DlgBlockManager.h"
@@ -48,17 +47,6 @@ const ResourceRegistrar s_template([] {
     };
     RegisterDialogTemplate(std::move(t));
 });
-
-// A member is its market type and code record, byte for byte.
-using MemberKey = std::pair<WORD, std::string>;
-MemberKey KeyOf(const StockInfo& stock) {
-    return {stock.m_code.m_wMarket, std::string(stock.m_code.m_szCode, sizeof stock.m_code.m_szCode)};
-}
-std::set<MemberKey> KeysOf(const std::vector<StockInfo*>& stocks) {
-    std::set<MemberKey> keys;
-    for (const StockInfo* stock : stocks) keys.insert(KeyOf(*stock));
-    return keys;
-}
 
 std::vector<StockInfo*> BlockStocks(const CString& name) {
     std::vector<StockInfo*> stocks;
@@ -157,26 +145,7 @@ LRESULT CBlockCalDlg::OnChosenBlock(WPARAM wParam, LPARAM lParam) {
 
 std::vector<StockInfo*> CBlockCalDlg::Combine(const std::vector<StockInfo*>& a, const std::vector<StockInfo*>& b,
                                               BYTE operation, bool sameBlock) {
-    if (sameBlock) return operation == kDifference ? std::vector<StockInfo*>() : a;
-    const std::set<MemberKey> inA = KeysOf(a), inB = KeysOf(b);
-    std::vector<StockInfo*> result;
-    switch (operation) {
-    case kUnion:
-        result = a;
-        for (StockInfo* stock : b)
-            if (!inA.count(KeyOf(*stock))) result.push_back(stock);
-        break;
-    case kDifference:
-        for (StockInfo* stock : a)
-            if (!inB.count(KeyOf(*stock))) result.push_back(stock);
-        break;
-    case kIntersection:
-        for (StockInfo* stock : b)
-            if (inA.count(KeyOf(*stock))) result.push_back(stock);
-        break;
-    default: result = a; break;
-    }
-    return result;
+    return CombineBlockMembers(a, b, operation, sameBlock);
 }
 
 void CBlockCalDlg::OnCalculate() {
