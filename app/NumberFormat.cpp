@@ -113,3 +113,34 @@ CString FormatSignedDoubleText(double value, LONG reference, LONG unit, SHORT de
 CString FormatSignedLongText(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags) {
     return CString(SignedLong(value, reference, unit, decimals, flags));
 }
+
+double FormatScaledQuantity(CString& out, float value, int unit, bool isAmount) {
+    const int u = unit < 1 ? 1 : unit;
+    float shown = value;
+    double scale = 1;
+    const char* suffix = "";  // two decimals and this unit, or a whole number when null
+    if (isAmount) {
+        if (value >= static_cast<float>(100000000 / u)) {
+            shown = value / static_cast<float>(100000000 / u), suffix = "千亿", scale = 100000000000.0;
+        } else if (value >= static_cast<float>(100000 / u)) {
+            shown = value / static_cast<float>(100000 / u), suffix = "亿", scale = 100000000.0;
+        } else {
+            if (u > 1) shown = value * static_cast<float>(u);
+            if (shown >= 10) shown /= 10, suffix = "万", scale = 10000;
+            else shown *= 1000;
+        }
+    } else if (value >= static_cast<float>(100000000 / u)) {
+        shown = value / static_cast<float>(100000000 / u), suffix = "亿", scale = 100000000.0;
+    } else if (value >= static_cast<float>(10000 / u)) {
+        shown = value / static_cast<float>(10000 / u), suffix = "万", scale = 10000;
+    } else if (u < 2) {
+        suffix = nullptr;
+    } else {
+        shown = value * static_cast<float>(u);
+        if (shown >= 10000) shown /= 10000, suffix = "万", scale = 10000;
+        else suffix = nullptr;
+    }
+    if (suffix) out.Format("%.2f%s", static_cast<double>(shown), suffix);
+    else out.Format("%.f", static_cast<double>(shown));
+    return std::floor((static_cast<double>(shown) + 0.005) * 100 + 1e-15) * scale / 100;
+}

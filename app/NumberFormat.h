@@ -53,3 +53,10 @@ char* FormatSignedValue(double value, LONG reference, LONG unit, SHORT decimals,
 // CString forms for new code.
 CString FormatSignedDoubleText(double value, LONG reference, LONG unit, SHORT decimals, WORD flags);
 CString FormatSignedLongText(LONG value, LONG reference, LONG unit, SHORT decimals, WORD flags);
+
+// A volume or amount shown with a Chinese magnitude unit, as the interval
+// statistics print them. value counts in units of u (u = 1000: the value is
+// in thousands); amounts (isAmount) are in thousands of yuan. The text gets
+// "%.2f" with 千亿/亿/万 or the plain number; the result is the value shown,
+// rounded to two decimals, times the unit's scale (12.35万 gives 123500).
+double FormatScaledQuantity(CString& out, float value, int unit, bool isAmount);

@@ -31,6 +31,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
+#include "dialogs/tools/AreaStatisticsDlg.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameAnswerRoad.h"
@@ -521,6 +522,24 @@ void InstallStateProbeFields() {
         const int last = figure ? figure->LastVisibleBar() - 1 : -1;
         if (!bars || last < figure->m_nFirstBar || figure->m_nFirstBar < 0) return std::string();
         return std::to_string(bars[figure->m_nFirstBar].m_dwDate) + "-" + std::to_string(bars[last].m_dwDate);
+    });
+    // The history player's replay of the K-line in front: "active,position,count".
+    RegisterField("kline.replay", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        if (!figure) return std::string();
+        return std::to_string(figure->ReplayIsActive()) + "," + std::to_string(figure->ReplayGetPosition()) + "," +
+               std::to_string(figure->ReplayGetLastBar());
+    });
+    // The interval statistics window shown now: its values in order, "|"-separated, then its bar count.
+    RegisterField("interval.values", [] {
+        const CAreaStatisticsDlg* dialog = CAreaStatisticsDlg::Running();
+        if (!dialog) return std::string();
+        const int count = dialog->IsTickForm() ? CAreaStatisticsDlg::kTickValues : CAreaStatisticsDlg::kBarValues;
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_FIRST_VALUE + static_cast<UINT>(i)).GetString()) + "|";
+        if (!dialog->IsTickForm()) text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_BAR_COUNT).GetString());
+        return text;
     });
     // The user drawings of the K-line page in front: their type codes in
     // drawing order, comma-separated.

@@ -30,8 +30,11 @@
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
 #include "dialogs/settings/TableParamSetting.h"
+#include "dialogs/tools/MoveCostDlg.h"
+#include "dialogs/trading/ReplayDlg.h"
 #include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/MainFrame.h"
@@ -131,6 +134,15 @@ int main(int argc, char** argv) {
         *showThird = dialog.m_nShowThird;
         *showFourth = dialog.m_nShowFourth;
         return true;
+    };
+    // The page frame's analysis windows.
+    GetAnalysisDialogOpeners().replay = [](CVqView* page, int pageKind, CWnd* parent) {
+        CReplayDlg dialog(page, pageKind, parent);
+        dialog.DoModal();
+    };
+    GetAnalysisDialogOpeners().moveCost = [](CWnd* parent) {
+        CMoveCostDlg dialog(parent);
+        dialog.DoModal();
     };
     // The settings commands open the system settings sheet.
     SettingsSheetOpener() = &SetupOptionsDialog;

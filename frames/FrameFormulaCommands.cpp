@@ -20,6 +20,7 @@
 #include "comm/CommManager.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/RequestSending.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/ViewCutPage.h"
@@ -74,7 +75,10 @@ void WriteField(BYTE* field, const CString& text, int size) {
 int CVqChildFrame::RunChipModeCommand(int n) {
     if (n == kChipSettings) {
         CEnvironment* env = GetEnvironment();
-        if (!env || !env->TestOptionMask(kChipModeFirst, 0)) standin::ShowPendingWindow(this, "移动成本设置");
+        // The plain display has no day bands to set.
+        if (env && env->TestOptionMask(kChipModeFirst, 0)) return 1;
+        if (auto& open = GetAnalysisDialogOpeners().moveCost) open(this);
+        else standin::ShowPendingWindow(this, "移动成本设置");
         return 1;
     }
     CViewCutPage* page = GetActiveCutPage();

@@ -47,6 +47,7 @@
 #include "dialogs/blocks/DlgBlockManager.h"
 #include "dialogs/blocks/DlgSelectRange.h"
 #include "frames/standin/PendingWindows.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -189,7 +190,6 @@ constexpr PendingRow kPendingWindows[] = {
     {30059, "浮动盈亏计算器", 0},
     {30060, "权证报表", 0},
     {30067, "资讯信息", 2},
-    {30070, "历史重演", 0},
 };
 
 const PendingRow* FindPendingWindow(UINT id) {
@@ -531,8 +531,10 @@ bool CVqChildFrame::RunPageCommand(UINT id, CViewCutPage* page) {
     case 30014: SendKey(page, VK_F10, kStockInfoKeyFlag); return true;
     case 30015: SendKey(GetCommandView(), VK_RETURN); return true;
     case 30050: SendAsCommand(page, WM_KEYDOWN, VK_RETURN, 0); return true;
-    // The interval statistics window comes with the analysis dialogs.
-    case 30065: standin::ShowPendingWindow(this, "区间统计"); return true;
+    // The page opens the interval statistics over its current chart.
+    case 30065:
+        if (page) page->OnPageCommand(30065, nullptr);
+        return true;
     case 30017:
         if (page)
             if (CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) main->MDINext();
@@ -623,6 +625,11 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
     case 30057: ChangePassword(this); return true;
     case 30063: RestoreDefaultSchemes(); return true;
     case 30066: ImportBlockFromText(this, ""); return true;
+    case 30070:
+        if (!page) return true;
+        if (auto& open = GetAnalysisDialogOpeners().replay) open(page, page->m_nContentKind, this);
+        else standin::ShowPendingWindow(this, "历史重演");
+        return true;
     case 30071:
         // The forecast bar window works on the K-line figures of the page.
         if (page) RunFutureDialog(page, this);

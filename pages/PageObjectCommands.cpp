@@ -11,6 +11,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "controls/AgainMessageBox.h"
 #include "dialogs/DlgDataMaintain.h"
+#include "dialogs/tools/IntervalStatisticsOpener.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "chart/pages/HistoryDayRequest.h"
@@ -39,6 +40,7 @@ constexpr UINT kPanNoticeType = MB_AGAIN_NOTIFY | MB_ICONEXCLAMATION | MB_OK;
 constexpr UINT kShowTip = 30010;
 constexpr UINT kHistoryDay = 40003;
 constexpr UINT kIntervalStatistics = 28716;
+constexpr UINT kShownIntervalStatistics = 30065;
 constexpr UINT kExRightsData = 30019;
 constexpr UINT kDrawnLineList = 30103;
 constexpr UINT kEditData = 28729;
@@ -79,9 +81,13 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
             return OpenHistoryDayWindow(static_cast<const HistoryDayRequest*>(parameter));
         return 0;
     case kExRightsData: ShowExRightsData(0, GetCurrentStock()); return 0;
-    // The interval statistics window comes with the analysis dialogs; until
-    // then the trader is told so.
-    case kIntervalStatistics: AfxMessageBox("“阶段统计”窗口尚未提供。", MB_ICONINFORMATION); return 0;
+    case kIntervalStatistics:
+    case kShownIntervalStatistics: {
+        // From a chart region (its own menu) or from the frame (the current one).
+        CVqBase* region = parameter ? static_cast<CVqBase*>(parameter) : GetCurrentCut();
+        if (!region && IsSingleCut()) region = GetActiveCut();
+        return OpenIntervalStatistics(region, code, this);
+    }
     case kDrawnLineList: {
         // The figure that carries the drawings asks for its list.
         CDlgDrawLineList dialog(static_cast<CVqMinuteFigure*>(parameter), this, this);

@@ -83,6 +83,8 @@ struct ReplayState {
     int lastBar = 0;    // last visible bar when the replay began
     int windowStart = 0;  // first bar shown during the replay
     float savedPitch = 0;  // bar pitch in force when the replay began
+    float savedBody = 0;   // and its body width and zoom level
+    int savedLevel = 0;
 };
 
 class CDrawTechKLine : public CVqMinuteFigure {

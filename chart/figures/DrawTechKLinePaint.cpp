@@ -110,7 +110,9 @@ void CDrawTechKLine::DrawContent(CDC* dc, int) {
 
     if (m_pIndicator) {
         if (IsIndicatorAllowed() && m_pIndicator->IsLinesEnabled()) {
-            const int count = std::min(m_nVisibleCount, m_nBarCount - m_nFirstBar) + m_nReplayOffset;
+            int count = std::min(m_nVisibleCount, m_nBarCount - m_nFirstBar) + m_nReplayOffset;
+            // A replay shows the bars up to its position.
+            if (m_replay.active) count = std::min(count, m_replay.firstBar + m_replay.position - m_nFirstBar);
             m_pIndicator->DrawLines(dc, GetBoundsRect(), this, m_nFirstBar, count);
         }
         DrawTitleValues(dc, 0);

@@ -32,16 +32,22 @@ void CDrawTechKLine::ReplayBegin() {
     m_replay.lastBar = LastVisibleBar();
     ScrollTo(nullptr, 0, TRUE);
     m_replay.savedPitch = m_fBarPitch;
+    m_replay.savedBody = m_fBodyWidth;
+    m_replay.savedLevel = m_nZoomLevel;
     SetVisibleRange(kReplayZoomLevel, GetHost(), nullptr, 0);
     ScrollTo(nullptr, 0, TRUE);
     if (CVqView* host = GetHost()) host->RedrawObject(this);
 }
 
 void CDrawTechKLine::ReplayEnd() {
-    // The pitch of levels 0 to 10 of a normal page is the level itself
-    // (0.01 for level 0), so rounding it gives the former level back.
-    const int level = static_cast<int>(m_replay.savedPitch + 0.5f);
-    SetVisibleRange(level, GetHost(), nullptr, 0);
+    // The view as it was: its zoom level and its pitch, which a range zoom
+    // may have set apart from any level.
+    SetVisibleRange(m_replay.savedLevel, nullptr, nullptr, 0);
+    if (!IsFixedMode() && m_replay.savedPitch > 0) {
+        m_fBarPitch = m_replay.savedPitch;
+        m_fBodyWidth = m_replay.savedBody;
+        RecalAxisScalePos(0);
+    }
     ScrollTo(nullptr, m_replay.lastBar - m_nVisibleCount, TRUE);
     m_replay = ReplayState{};
     if (CVqView* host = GetHost()) host->RedrawObject(this);

@@ -149,9 +149,10 @@ int CCutStockTrend::GetIntervalStats(void* target) {
     if (TestState(kMultiDay)) {
         if (record->m_nStartDate < kEarliestDate) record->m_nStartDate = DateOf(GetMinuteTime(s));
         if (record->m_nEndDate < kEarliestDate) record->m_nEndDate = DateOf(GetMinuteTime(end));
-        if (record->m_nStartTime < 0) record->m_nStartTime = ClockOf(GetMinuteTime(s));
-        if (record->m_nEndTime < 0) record->m_nEndTime = ClockOf(GetMinuteTime(end));
     }
+    // The clock times of the range, for the tick statistics.
+    if (record->m_nStartTime < 0) record->m_nStartTime = ClockOf(GetMinuteTime(s));
+    if (record->m_nEndTime < 0) record->m_nEndTime = ClockOf(GetMinuteTime(end));
     record->m_nFirstBar = s;
     record->m_nEndBar = s + count;
     if (m_pDataSource) record->m_dCapital = m_pDataSource->GetCapital().m_dValue;

@@ -40,3 +40,16 @@ BOOL MakeTipWindow(HWND hWnd) {
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     return TRUE;
 }
+
+BOOL SetLayeredWindowAttributes(HWND hWnd, COLORREF, BYTE alpha, DWORD flags) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget || !widget->isWindow() || !(flags & LWA_ALPHA)) return FALSE;
+    widget->setWindowOpacity(alpha / 255.0);
+    return TRUE;
+}
+
+BYTE GetLayeredWindowAlpha(HWND hWnd) {
+    QWidget* widget = WidgetOf(hWnd);
+    if (!widget) return 255;
+    return static_cast<BYTE>(widget->windowOpacity() * 255.0 + 0.5);
+}

@@ -18,3 +18,11 @@ BOOL GetWindowRgn(HWND hWnd, CRgn& region);
 // Makes a popup a tip window: shown above others, never activated and never
 // taking the focus. Call before the window is first shown.
 BOOL MakeTipWindow(HWND hWnd);
+
+// SetLayeredWindowAttributes flags: LWA_ALPHA gives the whole top-level
+// window the opacity alpha / 255; a colour key is not supported.
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+BOOL SetLayeredWindowAttributes(HWND hWnd, COLORREF key, BYTE alpha, DWORD flags);
+// The opacity set last (255 for an opaque or unknown window).
+BYTE GetLayeredWindowAlpha(HWND hWnd);

@@ -136,6 +136,23 @@ TEST_F(ReplayTest, BeginShowsTheStartAndEndRestoresTheView) {
     EXPECT_EQ(figure->LastVisibleBar(), 200);
 }
 
+TEST_F(ReplayTest, EndRestoresAPitchThatIsNoZoomLevel) {
+    // A range zoom leaves a pitch of its own under the level it had.
+    figure->m_fBarPitch = 7.25f;
+    figure->m_fBodyWidth = 5.0f;
+    figure->RecalAxisScalePos(0);
+    const int visibleBefore = figure->m_nVisibleCount;
+    const int levelBefore = figure->m_nZoomLevel;
+    figure->ReplayBegin();
+    figure->ReplayMove(20);
+    figure->ReplayEnd();
+    EXPECT_FLOAT_EQ(figure->m_fBarPitch, 7.25f);
+    EXPECT_FLOAT_EQ(figure->m_fBodyWidth, 5.0f);
+    EXPECT_EQ(figure->m_nZoomLevel, levelBefore);
+    EXPECT_EQ(figure->m_nVisibleCount, visibleBefore);
+    EXPECT_EQ(figure->LastVisibleBar(), 200);
+}
+
 TEST_F(ReplayTest, MoveStaysInsideTheReplayAndScrollsPastTheView) {
     figure->ReplayBegin();
     figure->ReplayMove(2);

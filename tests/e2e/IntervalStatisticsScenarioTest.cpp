@@ -1,7 +1,10 @@
-// 分析 → 区间统计 through the real window: on the K-line page the item says
-// that its window is not there yet (it never silently does nothing); the
-// box closes with Enter and the chart stays.
+// 分析 → 区间统计 through the real window: on 600000's K-line page the
+// interval statistics window opens over the bars the chart shows first, with
+// its prices, sums and bar count; Esc closes it and the chart stays.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -9,7 +12,7 @@ namespace {
 
 constexpr int kAnalysisMenuX = 176, kMenuBarY = 10, kIntervalStatsX = 196, kIntervalStatsY = 367, kTries = 3;
 
-TEST(IntervalStatisticsScenario, TheKLinesItemSaysItsWindowIsNotThereYet) {
+TEST(IntervalStatisticsScenario, TheKLinesItemShowsTheStatisticsOfItsBars) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
@@ -17,18 +20,27 @@ TEST(IntervalStatisticsScenario, TheKLinesItemSaysItsWindowIsNotThereYet) {
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
     ASSERT_TRUE(session.ShowKLine(std::chrono::milliseconds(5000), kTries)) << session.ProbeField("page.id");
 
-    const std::string box = e2e::Utf8(u8"提示");
-    bool said = false;
-    for (int attempt = 0; attempt < kTries && !said; ++attempt) {
+    // The window's caption is the stock's name followed by " 区间统计".
+    const std::string title = e2e::Utf8(u8"宏安华 区间统计");
+    bool shown = false;
+    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
         session.Click(kAnalysisMenuX, kMenuBarY);
         session.Click(kIntervalStatsX, kIntervalStatsY);
-        said = session.WaitUntil([&] { return session.HasWindow(box); }, std::chrono::milliseconds(5000));
-        if (!said) session.Key("Escape");
+        shown = session.WaitUntil([&] { return session.HasWindow(title); }, std::chrono::milliseconds(5000));
+        if (!shown) session.Key("Escape");
     }
-    ASSERT_TRUE(said) << session.Log();
+    ASSERT_TRUE(shown) << session.Log();
+    // Ten values and the bar count, once the window has painted.
+    std::string values;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        values = session.ProbeField("interval.values");
+        return values.size() > 3 && values.substr(values.size() - 3) == e2e::Utf8(u8"个");
+    })) << values;
+    EXPECT_EQ(std::count(values.begin(), values.end(), '|'), 10) << values;
+    EXPECT_NE(values.find('.'), std::string::npos) << "prices with decimals: " << values;
     session.Screenshot("interval-statistics");
-    session.Key("Return");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(box); }));
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
     EXPECT_EQ(session.ProbeField("page.id"), "105");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

@@ -1,0 +1,6 @@
+#include "frames/AnalysisDialogOpeners.h"
+
+AnalysisDialogOpeners& GetAnalysisDialogOpeners() {
+    static AnalysisDialogOpeners openers;
+    return openers;
+}

@@ -1,0 +1,57 @@
+// 工具 → 历史重演 through the real window: on 600000's K-line page the
+// history player puts the chart into replay from its first bar, 快速前进
+// reveals ten bars, and closing the player gives the chart back as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kToolsMenuX = 432, kMenuBarY = 10, kReplayX = 462, kReplayY = 75, kTries = 3;
+// 快速前进 on the player's tool bar, from the window's top-left corner.
+constexpr int kFastForwardX = 227, kFastForwardY = 12;
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+
+TEST(ReplayScenario, ThePlayerStepsTheChartAndClosingGivesItBack) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine(std::chrono::milliseconds(5000), kTries)) << session.ProbeField("page.id");
+    std::string view;
+    ASSERT_TRUE(session.WaitUntil([&] { return !(view = session.ProbeField("kline.view")).empty(); }));
+
+    const std::string title = e2e::Utf8(u8"历史播放器：");
+    e2e::Window window;
+    for (int attempt = 0; attempt < kTries && !session.FindWindow(title, window); ++attempt) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kReplayX, kReplayY);
+        if (!session.WaitUntil([&] { return session.FindWindow(title, window); }, std::chrono::milliseconds(4000)))
+            session.Key("Escape");
+    }
+    ASSERT_TRUE(session.FindWindow(title, window)) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return StartsWith(session.ProbeField("kline.replay"), "1,0,"); }))
+        << session.ProbeField("kline.replay");
+
+    bool stepped = false;
+    for (int attempt = 0; attempt < kTries && !stepped; ++attempt) {
+        session.Click(window.x + kFastForwardX, window.y + kFastForwardY);
+        stepped = session.WaitUntil([&] { return !StartsWith(session.ProbeField("kline.replay"), "1,0,"); },
+                                    std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(stepped) << session.ProbeField("kline.replay");
+    EXPECT_TRUE(StartsWith(session.ProbeField("kline.replay"), "1,10,")) << session.ProbeField("kline.replay");
+    session.Screenshot("replay-600000");
+
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_TRUE(session.WaitForField("kline.replay", "0,0,0")) << session.ProbeField("kline.replay");
+    EXPECT_EQ(session.ProbeField("kline.view"), view) << "the chart shows the bars it showed before";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
