@@ -259,6 +259,18 @@ std::optional<Value> Get(Root root, const char* key, const char* name) {
 
 }  // namespace
 
+bool KeyExists(Root root, const char* key) {
+    const std::string k = path::FoldCase(CleanKey(key));
+    if (k.empty()) return false;
+    Store& st = TheStore();
+    std::lock_guard<std::mutex> g(st.lock);
+    const RootStore& rs = Current(st, root);
+    if (rs.tree.count(k)) return true;
+    const std::string below = k + "\\";
+    const auto it = rs.tree.lower_bound(below);
+    return it != rs.tree.end() && it->first.compare(0, below.size(), below) == 0;
+}
+
 bool SetString(Root root, const char* key, const char* name, const char* value) {
     return Set(root, key, name, Type::String, value ? value : "");
 }

@@ -22,6 +22,8 @@ std::optional<DWORD> GetDword(Root root, const char* key, const char* name);
 bool SetBinary(Root root, const char* key, const char* name, const void* data, size_t length);
 std::optional<std::string> GetBinary(Root root, const char* key, const char* name);
 bool DeleteValue(Root root, const char* key, const char* name);
+// Whether the key, or a key below it, holds a value.
+bool KeyExists(Root root, const char* key);
 
 // Points the store at another folder (tests); empty restores the default.
 void SetStoreFolderForTesting(const std::string& nativeFolder);

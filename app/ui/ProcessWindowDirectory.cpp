@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/ui/standin/Services.h"
+#include "app/ui/MainWindowPublication.h"
 #include "platform/GuiTask.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Path.h"
@@ -91,9 +91,10 @@ bool CProcessWindowDirectory::IsForeign(uint32_t window) const {
 
 bool CProcessWindowDirectory::PublishedWindow(ProcessWindowInfo& out) {
     using registry::Root;
-    auto handle = registry::GetString(Root::CurrentUser, kPublishedWindowKey, "Handle");
-    auto exe = registry::GetString(Root::CurrentUser, kPublishedWindowKey, "Name");
-    auto pid = registry::GetDword(Root::CurrentUser, kPublishedWindowKey, "ProcessId");
+    const CString key = PublishedWindowKey();
+    auto handle = registry::GetString(Root::CurrentUser, key, "Handle");
+    auto exe = registry::GetString(Root::CurrentUser, key, "Name");
+    auto pid = registry::GetDword(Root::CurrentUser, key, "ProcessId");
     if (!handle || !exe || !pid) return false;
     std::optional<uint32_t> remote = ParseHandle(*handle);
     if (!remote || *pid == 0 || static_cast<int>(*pid) == process::CurrentProcessId()) return false;
@@ -104,7 +105,7 @@ bool CProcessWindowDirectory::PublishedWindow(ProcessWindowInfo& out) {
     out.window = HandleForForeign(*pid, *remote);
     out.processId = *pid;
     out.visible = true;
-    out.text = registry::GetString(Root::CurrentUser, kPublishedWindowKey, "Title").value_or(CString());
+    out.text = registry::GetString(Root::CurrentUser, key, "Title").value_or(CString());
     return true;
 }
 

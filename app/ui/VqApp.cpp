@@ -23,6 +23,7 @@
 #include "bars/SkinFolder.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/MainWindowPublication.h"
 #include "app/ui/standin/Services.h"
 #include "controls/TipDlg.h"
 #include "app/ui/standin/TabManager.h"

@@ -9,6 +9,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/LanguageTool.h"
+#include "app/ui/MainWindowPublication.h"
 #include "app/ui/standin/Services.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -74,10 +75,10 @@ protected:
     // Writes the record a running copy publishes.
     void Publish(uint32_t handle, const std::string& nativeExe, DWORD pid, const char* title) {
         using registry::Root;
-        registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Handle", CString::Formatted("%u", handle));
-        registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Name", path::FromNative(nativeExe).c_str());
-        registry::SetDword(Root::CurrentUser, kPublishedWindowKey, "ProcessId", pid);
-        registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Title", title);
+        registry::SetString(Root::CurrentUser, PublishedWindowKey(), "Handle", CString::Formatted("%u", handle));
+        registry::SetString(Root::CurrentUser, PublishedWindowKey(), "Name", path::FromNative(nativeExe).c_str());
+        registry::SetDword(Root::CurrentUser, PublishedWindowKey(), "ProcessId", pid);
+        registry::SetString(Root::CurrentUser, PublishedWindowKey(), "Title", title);
     }
 
     std::string home;

@@ -16,6 +16,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "app/ui/standin/PageViews.h"
+#include "app/ui/MainWindowPublication.h"
 #include "app/ui/standin/Services.h"
 #include "app/ui/standin/TabManager.h"
 #include "app/PageFile.h"
@@ -72,10 +73,10 @@ TEST_F(StartupTest, StartsWithMaximisedMainWindowFirstReportPageAndPublishesIt) 
                                            "FileFullPath");
     ASSERT_TRUE(installPath);
     EXPECT_NE(installPath->Find("app_ui_tests"), -1);
-    auto handle = registry::GetString(registry::Root::CurrentUser, kPublishedWindowKey, "Handle");
+    auto handle = registry::GetString(registry::Root::CurrentUser, PublishedWindowKey(), "Handle");
     ASSERT_TRUE(handle);
     EXPECT_EQ(*handle, CString::Formatted("%u", HandleFromHwnd(main->GetSafeHwnd())));
-    EXPECT_TRUE(registry::GetString(registry::Root::CurrentUser, kPublishedWindowKey, "Title"));
+    EXPECT_TRUE(registry::GetString(registry::Root::CurrentUser, PublishedWindowKey(), "Title"));
     EXPECT_TRUE(boxes.calls.empty());
 }
 
@@ -399,7 +400,7 @@ TEST_F(StartupTest, StartUpInstallsTheWindowDirectoryThatFindsTheMainWindow) {
               HandleFromHwnd(main->GetSafeHwnd()));
     // The published record names this process, so other programs can tell
     // whose handle it is.
-    EXPECT_EQ(registry::GetDword(registry::Root::CurrentUser, kPublishedWindowKey, "ProcessId"), self);
-    EXPECT_EQ(registry::GetString(registry::Root::CurrentUser, kPublishedWindowKey, "Name"),
+    EXPECT_EQ(registry::GetDword(registry::Root::CurrentUser, PublishedWindowKey(), "ProcessId"), self);
+    EXPECT_EQ(registry::GetString(registry::Root::CurrentUser, PublishedWindowKey(), "Name"),
               CString(path::FromNative(process::CurrentExecutablePath()).c_str()));
 }

@@ -11,20 +11,6 @@ namespace {
 int g_menuHookUsers = 0;
 }
 
-int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title) {
-    using registry::Root;
-    HWND hwnd = mainWindow ? mainWindow->GetSafeHwnd() : nullptr;
-    CString handle = CString::Formatted("%u", HandleFromHwnd(hwnd));
-    registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Handle", handle);
-    registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Name",
-                        path::FromNative(process::CurrentExecutablePath()).c_str());
-    registry::SetDword(Root::CurrentUser, kPublishedWindowKey, "ProcessId",
-                       static_cast<DWORD>(process::CurrentProcessId()));
-    if (!title || !*title) return 0;
-    registry::SetString(Root::CurrentUser, kPublishedWindowKey, "Title", title);
-    return 1;
-}
-
 void HoldMenuHook() { ++g_menuHookUsers; }
 
 void ReleaseMenuHook() {

@@ -1,19 +1,12 @@
 // Stand-ins for the services that start-up calls in the frame bars, the
-// settings dialogs and the analysis dialogs: the published
-// main window, the hot-key table, the about box and the tip of the day.
+// settings dialogs and the analysis dialogs: the hot-key table, the about
+// box and the tip of the day.
 #pragma once
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 class CWnd;
-
-// Where other programs find the main window (registry store, current user).
-inline constexpr const char* kPublishedWindowKey = "Software\\ZiDuro\\RedUvIzodoz\\DeZoveda";
-// Writes "Handle" (decimal), "Name" (the executable's path), "ProcessId"
-// (DWORD; handles are per process, so readers need the process too) and,
-// for a non-empty title, "Title"; 1, or 0 when the title is empty.
-int PublishMainWindowInRegistry(CWnd* mainWindow, const char* title);
 
 // The owner-drawn menu hook: installed while it has users; every holder
 // releases its hold once, and the last release removes the hook and its
