@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,10 +25,14 @@
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Sync.h"
 #include "platform/Time.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tools/httpserver/LoopbackHttpServer.h"
 
 namespace {
+
+using MainFrameShow = std::function<CDlgZiDuroDataBrowse*(const InfoShowArgs&)>;
 
 std::vector<BYTE> EntryBytes(const char* title, int32_t date, int32_t time, BYTE kind = 0, int service = 0) {
     std::vector<BYTE> bytes(256, 0);
@@ -328,6 +333,39 @@ TEST_F(BrowseDialogTest, ANewsPageListsItsEntriesAndShowsEachBody) {
     dialog->ContentView()->GetShownText(text, html);
     EXPECT_EQ(text, "正文150") << "a row past 127 shows its own body";
     EXPECT_EQ(dialog->CaptionText(), "  标题150");
+}
+
+// Runs the news fetch of the address to its end and lets the dialog take
+// what it left.
+void FetchNews(CDlgZiDuroDataBrowse*& dialog, const std::string& url, MainFrameShow show) {
+    InfoShowArgs args;
+    args.pathKey = url.c_str();
+    args.mode = kShowFetchNewsPage;
+    dialog = show(args);
+    for (int i = 0; i < 500 && IsNewsFetchRunning(); ++i) ::Sleep(10);
+    MSG message;
+    while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&message);
+}
+
+TEST_F(BrowseDialogTest, ANewsPageIsFetchedOverHttpAndAFailedOneShowsNothing) {
+    httpserver::LoopbackHttpServer server;
+    ASSERT_NE(server.Start(), 0);
+    server.Script("/news", httpserver::Ok("20240102093000;标题;正文<!--NewsEnd-->xx"));
+    const MainFrameShow show = [this](const InfoShowArgs& args) { return Show(args); };
+    CDlgZiDuroDataBrowse* dialog = nullptr;
+    FetchNews(dialog, server.Url("/missing"), show);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(server.RequestCount("/missing"), 1u);
+    EXPECT_EQ(Rows(dialog).size(), 0u) << "a 404 shows nothing";
+    FetchNews(dialog, server.Url("/news"), show);
+    EXPECT_EQ(server.RequestCount("/news"), 1u) << "the failed fetch let the next one run";
+    const auto rows = Rows(dialog);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "2024年01月02日 09:30:00   标题");
+    CString text;
+    int html = -1;
+    dialog->ContentView()->GetShownText(text, html);
+    EXPECT_EQ(text, "正文");
 }
 
 TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnce) {
