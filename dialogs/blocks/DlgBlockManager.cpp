@@ -666,7 +666,8 @@ BOOL CDlgBlockManager::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
 }
 
 BOOL CDlgBlockManager::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR) {
+    const bool mine = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+    if (mine && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR)) {
         CWnd* focus = CWnd::GetFocus();
         const bool editing = m_blocks.GetEditControl() || m_categories.GetEditControl() || m_members.GetEditControl();
         // Enter and Escape end a running rename; they are not the dialog's 确定 and 关闭.

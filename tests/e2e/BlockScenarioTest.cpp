@@ -4,6 +4,7 @@
 // filled, renamed and deleted in 板块 → 设置自选.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,9 +16,16 @@ namespace {
 
 // Menu places on the 1600 x 1000 display.
 constexpr int kBlockMenuX = 304, kMenuBarY = 10;
-constexpr int kItemX = 336, kAddToBlockY = 31, kOwnBlocksY = 53, kBlocksOfStockY = 97;
+constexpr int kItemX = 336, kAddToBlockY = 31, kOwnBlocksY = 53, kBlocksOfStockY = 97, kCombinationY = 119;
 // The block manager's buttons from its top-left corner.
-constexpr int kButtonX = 589, kNewBlockY = 49, kRenameY = 76, kDeleteY = 135, kAddStocksY = 219;
+constexpr int kButtonX = 589, kNewBlockY = 49, kRenameY = 76, kDeleteY = 135, kAddStocksY = 219, kWizardY = 277;
+// Its second category (地区板块) and the first block row.
+constexpr int kCategoryX = 48, kSecondCategoryY = 55, kBlockRowX = 204, kFirstBlockY = 47;
+// The combination's buttons from its top-left corner.
+constexpr int kCalButtonX = 270, kPickOneY = 30, kPickTwoY = 125, kCalculateY = 158, kSaveY = 231;
+// The wizard's controls from its top-left corner.
+constexpr int kWizardNewX = 383, kWizardNewY = 310, kWizardNextX = 331, kWizardFinishX = 420, kWizardButtonsY = 387;
+constexpr int kFilterX = 170, kFilterY = 51, kAddAllX = 290, kAddAllY = 155;
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,6 +41,30 @@ bool HasWindowEndingWith(const e2e::Session& session, const std::string& tail) {
             window.title.compare(window.title.size() - tail.size(), tail.size(), tail) == 0)
             return true;
     return false;
+}
+
+size_t OwnBlockSize(const e2e::Session& session) {
+    const std::string codes = session.ProbeField("block.own");
+    return codes.empty() ? 0 : static_cast<size_t>(std::count(codes.begin(), codes.end(), ',')) + 1;
+}
+
+// Opens a block menu item until its window shows; its top-left corner.
+bool OpenFromBlockMenu(e2e::Session& session, int itemY, const std::string& title, int& left, int& top) {
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(title); ++attempt) {
+        session.Click(kBlockMenuX, kMenuBarY);
+        session.Click(kItemX, itemY);
+        session.WaitUntil([&] { return session.HasWindow(title); }, e2e::milliseconds(3000));
+    }
+    return session.WindowAt(title, left, top);
+}
+
+// Clicks the button until the window of the title shows; its top-left corner.
+bool OpenByClick(e2e::Session& session, int x, int y, const std::string& title, int& left, int& top) {
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(title); ++attempt) {
+        session.Click(x, y);
+        session.WaitUntil([&] { return session.HasWindow(title); }, e2e::milliseconds(3000));
+    }
+    return session.WindowAt(title, left, top);
 }
 
 bool OwnBlockHolds(const e2e::Session& session, const std::string& code) {
@@ -104,7 +136,7 @@ TEST_F(BlockScenario, TheBlockManagerMakesFillsRenamesAndDeletesABlock) {
     for (int attempt = 0; attempt < 3 && !session.HasWindow(manager); ++attempt) {
         session.Click(kBlockMenuX, kMenuBarY);
         session.Click(kItemX, kOwnBlocksY);
-        session.WaitUntil([&] { return session.HasWindow(manager); }, std::chrono::milliseconds(3000));
+        session.WaitUntil([&] { return session.HasWindow(manager); }, e2e::milliseconds(3000));
     }
     ASSERT_TRUE(session.WindowAt(manager, left, top)) << session.Log();
 
@@ -144,6 +176,70 @@ TEST_F(BlockScenario, TheBlockManagerMakesFillsRenamesAndDeletesABlock) {
     session.Key("Return");
     EXPECT_TRUE(session.WaitUntil([&] { return !std::filesystem::exists(renamed); }));
     EXPECT_EQ(FileText(list).find("hy02="), std::string::npos);
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST_F(BlockScenario, TheCombinationOfARegionBlockAndTheOwnBlockIsSavedIntoTheOwnBlock) {
+    const std::string combination = e2e::Utf8(u8"板块组合计算");
+    const std::string choose = e2e::Utf8(u8"选择板块...");
+    const std::string save = e2e::Utf8(u8"保存到板块...");
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(session.WaitUntil([&] { return OwnBlockSize(session) > 0; }));
+    const size_t before = OwnBlockSize(session);
+
+    int left = 0, top = 0, mx = 0, my = 0;
+    ASSERT_TRUE(OpenFromBlockMenu(session, kCombinationY, combination, left, top)) << session.Log();
+    // 组合1: the first block of 地区板块; 组合2: the own block (the first one offered).
+    ASSERT_TRUE(OpenByClick(session, left + kCalButtonX, top + kPickOneY, choose, mx, my));
+    session.Click(mx + kCategoryX, my + kSecondCategoryY);
+    session.Click(mx + kBlockRowX, my + kFirstBlockY);
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(choose); }));
+    ASSERT_TRUE(OpenByClick(session, left + kCalButtonX, top + kPickTwoY, choose, mx, my));
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(choose); }));
+    session.Click(left + kCalButtonX, top + kCalculateY);
+    session.Screenshot("block-combination");
+
+    // 加到板块 into the own block: the union's other stocks join it.
+    ASSERT_TRUE(OpenByClick(session, left + kCalButtonX, top + kSaveY, save, mx, my));
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return OwnBlockSize(session) > before + 10; }))
+        << before << " " << session.ProbeField("block.own");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(combination); }));
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST_F(BlockScenario, TheWizardMakesANewBlockOfTheFilteredStocks) {
+    const std::string manager = e2e::Utf8(u8"自定义板块");
+    const std::string wizard = e2e::Utf8(u8"板块向导");
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string block = session.Path("Block/wz01.blk");
+    int left = 0, top = 0, wx = 0, wy = 0;
+    ASSERT_TRUE(OpenFromBlockMenu(session, kOwnBlocksY, manager, left, top)) << session.Log();
+    ASSERT_TRUE(OpenByClick(session, left + kButtonX, top + kWizardY, wizard, wx, wy));
+
+    // 新建板块 with a typed name, 下一步, the codes holding 60001, all added.
+    session.Click(wx + kWizardNewX, wy + kWizardNewY);
+    session.Key("ctrl+a");
+    session.Type("wz01");
+    session.Click(wx + kWizardNextX, wy + kWizardButtonsY);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow("wz01" + e2e::Utf8(u8"维护")); }));
+    session.Click(wx + kFilterX, wy + kFilterY);
+    session.Type("60001");
+    session.Click(wx + kAddAllX, wy + kAddAllY);
+    session.Screenshot("block-wizard-2");
+    session.Click(wx + kWizardFinishX, wy + kWizardButtonsY);
+    ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(block); }));
+    EXPECT_EQ(std::filesystem::file_size(block), 4u + 10u * 8u) << "600010 to 600019";
+    EXPECT_NE(FileText(session.Path("Block/UsrDefblock.def")).find("wz01="), std::string::npos);
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
