@@ -154,6 +154,11 @@ CString ColumnText(UINT id, const Realtime& r, const StockInfo& stock, LONG unit
 
 }  // namespace
 
+CString FormatDynNewsColumn(UINT id, const BYTE* record, int bodySize, const StockInfo& stock, LONG unit,
+                            SHORT decimals) {
+    return ColumnText(id, ReadRealtime(record, bodySize), stock, unit, decimals);
+}
+
 void CDynNewsWnd::ReloadItems() {
     m_items.clear();
     const WORD flags = GetDynNewsSettings().flags;

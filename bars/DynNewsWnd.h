@@ -65,6 +65,10 @@ public:
     int ScrollOffset() const { return m_offset; }
     int StripLength() const { return m_stripLength; }
     CRect ContentRect() const { return m_content; }
+    // The strip drawn at the last layout and the rows it lies lower in a
+    // single-line ticker (benchmarks).
+    const CBitmap& StripBitmap() const { return m_strip; }
+    int Centring() const { return m_centring; }
     bool IsFloating() const;
     bool IsRunning() const;
     bool TimerRunning() const { return m_timer != 0; }
@@ -168,3 +172,7 @@ int GetDynNewsLineHeight(CWnd* window);
 CDynNewsWnd* GetDynNewsWnd();
 // The click counter of the double-click mode and the run flag (tests).
 void ResetDynNewsState();
+// The text of a stock column from a real-time record (its 32-byte head and
+// body), as the ticker shows it.
+CString FormatDynNewsColumn(UINT id, const BYTE* record, int bodySize, const StockInfo& stock, LONG unit,
+                            SHORT decimals);
