@@ -1,8 +1,11 @@
 // The program's entry: the crash reporter, the program folder, the
 // application object and, with --screenshot FILE, the off-screen run that
 // saves a picture of the main window and exits.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/DirectoryTable.h"
@@ -30,11 +33,14 @@
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
 #include "dialogs/settings/TableParamSetting.h"
+#include "dialogs/common/DlgChangePassword.h"
 #include "dialogs/tools/MoveCostDlg.h"
 #include "dialogs/trading/ReplayDlg.h"
+#include "app/MainFrameAccess.h"
 #include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/AnalysisDialogOpeners.h"
+#include "frames/standin/ChangePasswordStandIn.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
 #include "frames/MainFrame.h"
@@ -144,6 +150,15 @@ int main(int argc, char** argv) {
         CMoveCostDlg dialog(parent);
         dialog.DoModal();
     };
+    // 修改密码: the dialog for the logged-in user; its record is what the frame sends.
+    standin::SetChangePasswordAnswer([](const std::string& user, standin::PasswordAccountBlock& account) {
+        CDlgChangePassword dialog(GetMainFrameWnd());
+        std::memcpy(dialog.m_record.m_szUser, user.data(), std::min(user.size(), sizeof dialog.m_record.m_szUser));
+        if (dialog.DoModal() != IDOK) return false;
+        static_assert(sizeof(PasswordChangeRecord) == std::tuple_size_v<standin::PasswordAccountBlock>);
+        std::memcpy(account.data(), &dialog.m_record, account.size());
+        return true;
+    });
     // The settings commands open the system settings sheet.
     SettingsSheetOpener() = &SetupOptionsDialog;
     // An option of the parameter pages in a settings list opens the sheet on 基本参数设置.

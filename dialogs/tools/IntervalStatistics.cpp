@@ -170,6 +170,7 @@ TickStatisticsResult ComputeTickStatistics(const std::vector<TickRecord>& ticks,
     v[17] = bigText(volumes[2], counts[2]);
     int rest = 100;
     for (int i = 0; i < 4; ++i) {
+        r.volumes[i] = volumes[i];
         r.percents[i] = total > 0 ? static_cast<int>(volumes[i] * 100 / total) : 0;
         rest -= r.percents[i];
     }

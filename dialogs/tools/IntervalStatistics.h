@@ -68,6 +68,7 @@ struct TickStatisticsResult {
     bool any = false;  // a trade lies inside the interval
     CString values[kValueCount];
     int percents[kSliceCount]{};  // big 主买, small 主买, big 主卖, small 主卖, the rest
+    int64_t volumes[4]{};         // the lots behind them, in the same order
     std::vector<BigOrderRecord> bigOrders;
 };
 

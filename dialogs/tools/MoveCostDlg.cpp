@@ -7,6 +7,7 @@
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/MoveCostData.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "controls/DlgPublicInput.h"
 #include "controls/InputStringDialog.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr SHORT kFlameColour = 81;     // 火焰山
 constexpr SHORT kActivityColour = 82;  // 活跃度
 constexpr BYTE kPlainColourRow = 0x40;
-constexpr int kDigitsOnly = 0x2000;
 
 ResourceRegistrar s_template([] {
     constexpr DWORD kShown = WS_VISIBLE;
@@ -149,7 +149,7 @@ void CMoveCostDlg::AfterChange(bool save) {
 
 void CMoveCostDlg::OnAdd() {
     const CString answer = InputStringDialog("添加成本分布", "输入数值N，表示N天前（后）成本分布：", "", nullptr,
-                                             kDigitsOnly, this);
+                                             CDlgPublicInput::kDigitsOnly, this);
     if (answer.IsEmpty()) return;
     const long n = std::strtol(answer.GetString(), nullptr, 10);
     if (n <= 0 || n > INT32_MAX) return;

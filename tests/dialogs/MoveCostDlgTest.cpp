@@ -13,7 +13,7 @@
 #include "app/Environment.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/MoveCostData.h"
-#include "controls/InputStringDialog.h"
+#include "controls/DlgPublicInput.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
@@ -26,12 +26,12 @@ namespace {
 // Types the text into the next input dialog and presses OK.
 void AnswerInput(std::string text) {
     guitask::Post([text] {
-        CInputStringDlg* input = CInputStringDlg::Running();
+        CDlgPublicInput* input = CDlgPublicInput::Running();
         if (!input || !input->GetSafeHwnd()) {
             AnswerInput(text);
             return;
         }
-        input->SetDlgItemText(CInputStringDlg::IDC_TEXT, text.c_str());
+        input->SetDlgItemText(CDlgPublicInput::IDC_TEXT, text.c_str());
         input->SendMessage(WM_COMMAND, IDOK, 0);
     });
 }

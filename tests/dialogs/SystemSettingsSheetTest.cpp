@@ -14,7 +14,7 @@
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "controls/DataTip.h"
-#include "controls/InputStringDialog.h"
+#include "controls/DlgPublicInput.h"
 #include "dialogs/settings/DlgColorSetting.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "platform/ui/HotKeyCtrl.h"
@@ -34,14 +34,14 @@ using Files = std::map<std::string, std::string>;
 void AnswerInputs(std::vector<std::string> texts) {
     if (texts.empty()) return;
     guitask::Post([texts]() mutable {
-        CInputStringDlg* input = CInputStringDlg::Running();
+        CDlgPublicInput* input = CDlgPublicInput::Running();
         CString typed;
-        if (input && input->GetSafeHwnd()) input->GetDlgItemText(CInputStringDlg::IDC_TEXT, typed);
+        if (input && input->GetSafeHwnd()) input->GetDlgItemText(CDlgPublicInput::IDC_TEXT, typed);
         if (!input || !input->GetSafeHwnd() || !typed.IsEmpty()) {
             AnswerInputs(std::move(texts));
             return;
         }
-        input->SetDlgItemText(CInputStringDlg::IDC_TEXT, texts.front().c_str());
+        input->SetDlgItemText(CDlgPublicInput::IDC_TEXT, texts.front().c_str());
         texts.erase(texts.begin());
         AnswerInputs(std::move(texts));
         input->SendMessage(WM_COMMAND, IDOK, 0);

@@ -9,7 +9,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ui/standin/TabManager.h"
-#include "controls/InputStringDialog.h"
+#include "controls/DlgPublicInput.h"
 #include "pages/PageRegistry.h"
 #include "pages/WorkMan.h"
 #include "platform/GuiTask.h"
@@ -101,10 +101,10 @@ TEST_F(WorkManTest, OpensWithEveryWorkspaceAndThePagesOfTheFirst) {
 TEST_F(WorkManTest, NewWorkspaceNameRefusesEmptyAndTakenNames) {
     Open();
     guitask::Post([] {
-        CInputStringDlg* input = CInputStringDlg::Running();
+        CDlgPublicInput* input = CDlgPublicInput::Running();
         ASSERT_NE(input, nullptr);
         for (const char* typed : {"", "甲", "丙"}) {
-            input->SetDlgItemText(CInputStringDlg::IDC_TEXT, typed);
+            input->SetDlgItemText(CDlgPublicInput::IDC_TEXT, typed);
             input->SendMessage(WM_COMMAND, IDOK, 0);
         }
     });
