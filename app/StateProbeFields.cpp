@@ -40,6 +40,7 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ToolWait.h"
@@ -345,6 +346,12 @@ void InstallStateProbeFields() {
         return gbk::ToUtf8(text.GetString());
     });
     RegisterField("page.class", [] { return ClassOf(ActivePage()); });
+    // The program's HTML page in front: "title|address"; empty on other pages.
+    RegisterField("html.page", [] {
+        auto* view = dynamic_cast<CVqHtmlView*>(ActivePage());
+        if (!view) return std::string();
+        return std::string((view->GetLocationName() + "|" + view->GetLocationURL()).GetString());
+    });
     RegisterField("page.id", [] {
         CStockParam* request = ActiveRequest();
         return request ? std::to_string(request->m_lId) : std::string();

@@ -66,7 +66,8 @@ const std::vector<ViewClassRow>& ViewClassTable() {
         {RUNTIME_CLASS(CViewReport), 26019, 26201},
         {RUNTIME_CLASS(CViewMulti), 26020, 29856},
         {RUNTIME_CLASS(CViewMenuPage), 26021, 30121},
-        {RUNTIME_CLASS(CVqHtmlView), 26021, 30121},
+        // The HTML page view lives above the frames: known by its name.
+        {CRuntimeClass::FromName("CVqHtmlView"), 26021, 30121},
         {RUNTIME_CLASS(CViewInfo), 26022, 28491},
         {RUNTIME_CLASS(CViewSpecial), 7003, 26040},
         {RUNTIME_CLASS(CViewDetail), 26023, 26023},
@@ -109,7 +110,7 @@ CChildFrame::~CChildFrame() {
 
 bool CChildFrame::LookUpViewClass(const CRuntimeClass* viewClass, int* pageId, int* toolBarId) {
     for (const ViewClassRow& row : ViewClassTable()) {
-        if (!Derives(viewClass, row.viewClass)) continue;
+        if (!row.viewClass || !Derives(viewClass, row.viewClass)) continue;
         if (pageId) *pageId = row.pageId;
         if (toolBarId) *toolBarId = row.toolBarId;
         return true;

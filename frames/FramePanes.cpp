@@ -40,6 +40,8 @@ CWnd* CVqChildFrame::GetCommandView() {
     if (dynamic_cast<CViewInfo*>(active)) return active;
     if (CWnd* current = LiveWindowOf(m_hCurrentPage)) return current;
     if (dynamic_cast<CVqBaseView*>(active)) return active;
+    // A frame whose own view is no page view (the HTML page) keeps it.
+    if (active && active == m_pCreatedView) return active;
     if (IsLive(m_pCommandWnd)) return m_pCommandWnd;
     if (IsLive(m_pMainView)) return m_pMainView;
     return nullptr;

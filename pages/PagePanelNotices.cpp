@@ -2,6 +2,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
+#include "app/HtmlPageView.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/framework/PanelRequest.h"
 #include "pages/ViewCutPage.h"
@@ -26,14 +27,8 @@ HWND CreateHtmlWindow(CViewCutPage& page) {
     CString name;
     const CString filter = GetDirectory(DIR_SETTING) + "FilterMenu.cfg";
     if (!ReadIniString("选项", "右边小图htm", name, filter) || name.IsEmpty()) name = "right.htm";
-    auto* view = new CVqHtmlView;  // a view deletes itself with its window
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &page, kHtmlViewId, nullptr)) {
-        delete view;
-        return nullptr;
-    }
-    view->SetEmbedded(TRUE);
-    view->SetPageName(name);
-    view->OnInitialUpdate();
+    CWnd* view = CreateHtmlPageWindow(&page, kHtmlViewId, name, TRUE);
+    if (!view) return nullptr;
     view->MoveWindow(0, 0, 0, 0);
     return view->GetSafeHwnd();
 }

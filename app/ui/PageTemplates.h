@@ -6,6 +6,7 @@
 
 #include "pages/split/ChildFrameSplit.h"
 #include "app/ui/standin/PageViews.h"
+#include "html/views/VqHtmlView.h"
 #include "pages/split/ViewNewSplit.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/Object.h"

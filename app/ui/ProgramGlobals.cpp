@@ -1,4 +1,5 @@
 #include "app/ui/ProgramGlobals.h"
+#include "app/ui/HtmlMessages.h"
 
 #include "platform/ui/Messages.h"
 
@@ -27,6 +28,7 @@ const UINT g_uMsgDownloadDataOther = RegisterWindowMessage("NUV_DOWNLOADDATA_Oth
 const UINT g_uMsgUserPlus6 = RegisterWindowMessage("WM_USER+6");
 const UINT g_uMsgMenuSelect = RegisterWindowMessage("VQ_MENU_SELECT_MSG");
 const UINT g_uMsgPageLayout = RegisterWindowMessage("xvq_page_msg");
+const UINT g_uMsgHtmlClickUrl = RegisterWindowMessage("HTML_MSG_CLICKURL");
 
 const std::array<FunctionCategory, kFunctionCategoryCount> g_functionCategories = {{
     {"所有", 0},

@@ -15,6 +15,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
+#include "html/views/VqHtmlView.h"
 #include "app/ui/standin/Services.h"
 #include "pages/VqDocManager.h"
 #include "platform/ui/Frame.h"
@@ -160,7 +161,7 @@ BOOL CVqWinApp::ForwardToHtmlPage(UINT id, HtmlForwardRecord* record) {
         if (query < 0) return FALSE;
         if (CFrameWnd* frame = OpenOrActivatePage(kPageHtml)) {
             if (auto* view = dynamic_cast<CVqHtmlView*>(frame->GetActiveView()))
-                view->RunUrlCommand(text.Mid(query + 1));
+                view->RunMenuCommand(text.Mid(query + 1));
         }
         return TRUE;
     }

@@ -8,7 +8,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
-#include "app/ui/standin/PageViews.h"
+#include "app/HtmlPageView.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/PageKeys.h"
 
@@ -37,10 +37,10 @@ int CNuvCoolTab::RunLinkItem(const CoolTabItem& item) {
         path.Format("%s%s", GetDirectory(DIR_SELF_MENU).GetString(), fields[1].GetString());
         CFrameWnd* frame = OpenOrActivatePage(kPageHtml);
         if (!frame) return 0;
-        auto* html = dynamic_cast<CVqHtmlView*>(frame->GetActiveView());
+        IHtmlPageView* html = HtmlPageOf(frame->GetActiveView());
         if (!html) return 0;
         // A missing file is still navigated to: the page shows the failure.
-        html->Navigate(path);
+        html->NavigatePage(path);
         return 1;
     }
     const int browse = ParseBrowseCommand(fields[0]);

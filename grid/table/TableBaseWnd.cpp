@@ -19,6 +19,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
+#include "app/HtmlPageView.h"
 #include "app/ui/standin/PageViews.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/GridColumn.h"
@@ -504,16 +505,12 @@ BOOL CTableBaseWnd::IsSplitHtmlQuote() {
     return dynamic_cast<CGridTableReport*>(m_grid) != nullptr;
 }
 
-CVqHtmlView* CTableBaseWnd::GetOrCreateHtmlView(const char* page) {
+IHtmlPageView* CTableBaseWnd::GetHtmlView() const { return HtmlPageOf(m_htmlView); }
+
+CWnd* CTableBaseWnd::GetOrCreateHtmlView(const char* page) {
     if (m_htmlView) return m_htmlView;
-    auto* view = new CVqHtmlView;  // a view deletes itself with its window
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kTableHtmlViewId, nullptr)) {
-        delete view;
-        return nullptr;
-    }
-    view->SetEmbedded(TRUE);
-    view->SetPageName(page);
-    view->OnInitialUpdate();
+    CWnd* view = CreateHtmlPageWindow(this, kTableHtmlViewId, page, TRUE);
+    if (!view) return nullptr;
     view->MoveWindow(0, 0, 0, 0);
     m_htmlView = view;
     return view;
@@ -522,7 +519,7 @@ CVqHtmlView* CTableBaseWnd::GetOrCreateHtmlView(const char* page) {
 void CTableBaseWnd::SwitchHtmlMode(ReportTabRecord* record, BOOL on) {
     if (on) {
         if (record)
-            if (CVqHtmlView* view = GetOrCreateHtmlView(record->m_extra)) {
+            if (CWnd* view = GetOrCreateHtmlView(record->m_extra)) {
                 view->ShowWindow(SW_SHOW);
                 view->EnableWindow(TRUE);
             }

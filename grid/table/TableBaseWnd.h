@@ -32,7 +32,7 @@ class CPrintInfo;
 class CGridTableReport;
 class CSkinScrollBarEx;
 class CVqGridTable;
-class CVqHtmlView;
+class IHtmlPageView;
 class CViewCutPage;
 struct RequestPackets;
 struct StockInfo;
@@ -66,7 +66,8 @@ public:
     ReportTabRecord& GetAdHocRecord() { return m_adHoc; }
     CSkinScrollBarEx* GetHorzBar() const { return m_horzBar.get(); }
     CSkinScrollBarEx* GetVertBar() const { return m_vertBar.get(); }
-    CVqHtmlView* GetHtmlView() const { return m_htmlView; }
+    // The HTML page of the HTML tab, or null.
+    IHtmlPageView* GetHtmlView() const;
     BOOL IsHtmlTabMode() const { return m_htmlTabMode; }
     int GetHScrollWidthSetting() const { return m_horzWidth; }
     void SetHScrollWidthSetting(int width) { m_horzWidth = width; }
@@ -127,7 +128,7 @@ public:
 
     // HTML.
     BOOL IsSplitHtmlQuote();
-    CVqHtmlView* GetOrCreateHtmlView(const char* page);
+    CWnd* GetOrCreateHtmlView(const char* page);
     void SwitchHtmlMode(ReportTabRecord* record, BOOL on);
 
     void Serialize(CArchive& ar);
@@ -169,7 +170,7 @@ private:
 
     CVqGridTable* m_grid = nullptr;
     std::vector<CString> m_entries;
-    CVqHtmlView* m_htmlView = nullptr;
+    CWnd* m_htmlView = nullptr;
     CTableTabStrip m_strip{kTabTop};
     BYTE m_tabsShown = 1;
     BYTE m_htmlTabMode = 0;

@@ -1,9 +1,29 @@
-// A least HTML view ("CorvelHtmlView"): a read-only rich-text browser over
-// QTextBrowser that shows a page given as GBK HTML text (tables, colours,
-// fonts, images by local path; no scripts, no network). The page lives in
-// the widget; HVM_SETHTML (lParam the GBK text) replaces it and
-// HVM_GETPLAINTEXT (lParam a CString*) reads its text without markup.
+// The HTML engine window ("CorvelHtmlView") over QTextBrowser: it renders
+// HTML 4 with tables, colours, fonts and pictures, and runs no script, has
+// no forms and no <marquee> (a marquee's text shows in place, unmoving).
+// Bars set a page's text directly (SetHtml); views navigate (Navigate):
+//
+// - addresses: a file path or "file:", "res:NAME" (pages registered in code
+//   with RegisterHtmlResource), "about:blank", and http/https fetched on a
+//   worker thread (at most 8 MiB; a longer or undecodable page is a
+//   navigation error; remote pictures come the same way, in the
+//   background). Pages decode by their declared charset, else GBK.
+// - every navigation, the program's own and a link clicked (or Enter on a
+//   link reached by Tab), first goes to the event sink's BeforeNavigate with
+//   the address as a browser gives it: the attribute text with its character
+//   references decoded, resolved against the page, never rewritten by a URL
+//   class. A target frame ("_blank" or a name) asks NewWindow first.
+// - then NavigateComplete, TitleChange and DocumentComplete; a failure
+//   reports NavigateError and, unless the sink cancels, shows a page titled
+//   "无法找到该页".
+// - history with back/forward (CommandStateChange 1 forward, 2 back), stop,
+//   refresh, zoom levels 0-4 (2 is the normal size), save as (the page
+//   source).
+// HVM_SETHTML (lParam the GBK text) and HVM_GETPLAINTEXT (lParam a
+// CString*) remain for callers that talk to the window by message.
 #pragma once
+
+#include <memory>
 
 #include "platform/ui/Wnd.h"
 
@@ -11,13 +31,87 @@
 #define HVM_SETHTML (WM_USER + 100)
 #define HVM_GETPLAINTEXT (WM_USER + 101)
 
+// Navigation flag given to BeforeNavigate for a link followed in the page
+// (not set for the program's own Navigate calls).
+constexpr DWORD kHtmlNavigateFromLink = 0x0400;
+
+// Navigation error status for a page that cannot be found or fetched.
+constexpr DWORD kHtmlErrorNotFound = 0x800C0005;
+// For a page that cannot be read (too large, undecodable).
+constexpr DWORD kHtmlErrorDataNotAvailable = 0x800C0007;
+
+class IHtmlViewEvents {
+public:
+    virtual ~IHtmlViewEvents() = default;
+    virtual void HtmlBeforeNavigate(const CString& url, DWORD flags, const CString& target, BOOL* cancel) {}
+    virtual void HtmlNavigateComplete(const CString& url) {}
+    virtual void HtmlDocumentComplete(const CString& url) {}
+    virtual void HtmlTitleChange(const CString& title) {}
+    // 1 forward, 2 back.
+    virtual void HtmlCommandStateChange(long command, BOOL enable) {}
+    // A link with a target frame; *cancel TRUE stops it (the sink opened it
+    // elsewhere). Not cancelled, it opens in this view.
+    virtual void HtmlNewWindow(const CString& url, BOOL* cancel) {}
+    virtual void HtmlNavigateError(const CString& url, DWORD status, BOOL* cancel) {}
+};
+
+// Registers a page for "res:NAME" (GBK text, name compared without case).
+void RegisterHtmlResource(const char* name, const char* gbkHtml);
+
 class CHtmlViewCtrl : public CWnd {
     DECLARE_DYNAMIC(CHtmlViewCtrl)
 public:
     CHtmlViewCtrl();
     ~CHtmlViewCtrl() override;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // Shows a page text at once, as "about:blank", without events.
     void SetHtml(const char* gbkHtml);
     CString GetPlainText() const;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void SetEvents(IHtmlViewEvents* events) { m_events = events; }
+
+    // Asks BeforeNavigate, then loads the address (remote pages later, on
+    // the GUI thread, when their fetch ends). FALSE when cancelled.
+    BOOL Navigate(const char* url, const char* target = nullptr);
+    void GoBack();
+    void GoForward();
+    void Stop();
+    void Refresh();
+    BOOL CanGoBack() const;
+    BOOL CanGoForward() const;
+    BOOL IsBusy() const;
+    CString GetLocationURL() const;
+    // The page title, else the address.
+    CString GetLocationName() const;
+
+    // The source of the page shown (GBK), and showing a changed source of
+    // the same page in place: no navigation, the scroll position kept.
+    CString GetSource() const;
+    void ReplaceSource(const char* gbkHtml);
+
+    // 0 smallest .. 4 largest; 2 the page's own size.
+    void SetZoom(int level);
+    int GetZoom() const;
+    BOOL SaveAs(const char* path) const;
+    // A vertical scroll bar when the page is longer than the window (off
+    // by default: the bars' strips fit their windows).
+    void SetPageScrollBar(BOOL vertical);
+
+    // Moves the keyboard to the previous or next link (as Shift+Tab / Tab).
+    void FocusLink(BOOL next);
+
+    // Engine work done on the GUI thread (the widget calls these).
+    void FollowLink(const CString& href, const CString& target);
+
+    struct Engine;
+
+private:
+    void ShowPage(const CString& url, const std::string& gbk, bool addToHistory);
+    void ShowError(const CString& url, DWORD status, bool addToHistory);
+    void Load(const CString& url, bool addToHistory);
+    void ReportHistoryState();
+
+    IHtmlViewEvents* m_events = nullptr;
+    std::unique_ptr<Engine> m_engine;
 };

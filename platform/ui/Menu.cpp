@@ -1,4 +1,5 @@
 #include "platform/ui/Menu.h"
+#include "platform/ui/EndMenu.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -736,6 +737,10 @@ UINT TrackWithQt(const PopupRequest& req) {
 }
 
 }  // namespace
+
+void EndMenu() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
 
 ImageData RenderPopupMenuToImage(CMenu* pMenu, CWnd* pOwner, int nActivePos) {
     if (!pMenu || !Data(pMenu->m_hMenu) || !AfxEnsureUiRuntime()) return {};

@@ -10,6 +10,7 @@
 #include "app/ProcessTool.h"
 #include "app/ProfileHelpers.h"
 #include "app/ui/PageTemplates.h"
+#include "app/ui/VqWinApp.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqApp.h"
 #include "app/ui/VqMultiDocTemplate.h"
@@ -345,29 +346,36 @@ TEST_F(StartupTest, HtmlPageTakesMenuCommandsUrlCommandsAndCharacters) {
     ASSERT_NE(activeHtmlView(), nullptr);
     EXPECT_EQ(GetActiveChildFrame(nullptr)->m_lastMenuCommand, 29900u);
 
-    // The hand-off message: the text after the first "?" is a URL command.
+    // The hand-off message: the text after the first "?" is a main-menu
+    // command of the HTML page ("kind;number"); the page keeps the record of
+    // the last one it ran (kind and second word after each case).
     struct Case {
         const char* text;
         BOOL result;
-        const char* urlCommand;  // null: no page gets one
+        LONG kind, word;
     } handOffs[] = {
-        {"http://quote.local/cmd?code=600000&page=2?x", TRUE, "code=600000&page=2?x"},
-        {"no-dot?code=1", TRUE, nullptr},
-        {"http://quote.local/index.html", FALSE, nullptr},
-        {"", TRUE, nullptr},
+        {"webmenu.htm?80;7", TRUE, 80, 7},
+        {"no-dot?80;1", TRUE, 80, 7},
+        {"http://quote.local/index.html", FALSE, 80, 7},
+        {"", TRUE, 80, 7},
+        {"webmenu.htm?80", TRUE, 80, 7},  // kind 80 needs its number
+    };
+    // The HTML page frames open so far: the one that ran the command holds
+    // its record.
+    auto lastRecordOfHtmlPages = [&] {
+        std::pair<LONG, LONG> last{0, 0};
+        auto* main = dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd);
+        CWnd* client = main ? main->GetMDIClient() : nullptr;
+        for (CWnd* child = client ? client->GetWindow(GW_CHILD) : nullptr; child; child = child->GetWindow(GW_HWNDNEXT))
+            if (auto* frame = dynamic_cast<CFrameWnd*>(child))
+                if (auto* view = dynamic_cast<CVqHtmlView*>(frame->GetActiveView()))
+                    if (view->GetLastPageParam().m_lId) last = {view->GetLastPageParam().m_lId, view->GetLastPageParam().m_lKind};
+        return last;
     };
     for (const Case& c : handOffs) {
-        CVqHtmlView* before = activeHtmlView();
-        if (before) before->m_lastUrlCommand = "none";
         HtmlForwardRecord record{c.text, 0, 0, 0};
         EXPECT_EQ(app->ForwardToHtmlPage(g_uMsgGetNuvMain, &record), c.result) << c.text;
-        CVqHtmlView* view = activeHtmlView();
-        if (c.urlCommand) {
-            ASSERT_NE(view, nullptr) << c.text;
-            EXPECT_EQ(view->m_lastUrlCommand, c.urlCommand) << c.text;
-        } else {
-            EXPECT_TRUE(view == before && (!view || view->m_lastUrlCommand == "none")) << c.text;
-        }
+        EXPECT_EQ(lastRecordOfHtmlPages(), std::make_pair(c.kind, c.word)) << c.text;
     }
 
     // Typed characters go to the page frame, except Enter, Escape and the

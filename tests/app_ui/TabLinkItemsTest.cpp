@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/standin/PageViews.h"
+#include "html/views/VqHtmlView.h"
 #include "app/MainProfile.h"
 #include "bars/tabs/CoolTabButton.h"
 #include "bars/tabs/NuvCoolTab.h"
@@ -42,8 +43,8 @@ TEST_F(TabLinkItemsTest, APageLinkOpensTheHtmlPageOnItsFileEvenWhenTheFileIsMiss
     ClickFixed(0);
     auto* html = dynamic_cast<CVqHtmlView*>(ActiveView());
     ASSERT_NE(html, nullptr);
-    ASSERT_FALSE(html->m_navigated.empty());
-    EXPECT_EQ(html->m_navigated.back(), GetDirectory(DIR_SELF_MENU) + "help\\missing.htm");
+    EXPECT_EQ(html->GetLocationURL(), GetDirectory(DIR_SELF_MENU) + "help\\missing.htm");
+    EXPECT_EQ(html->GetLocationName(), "无法找到该页");
 }
 
 TEST_F(TabLinkItemsTest, ABrowseWordOpensTheHtmlPageAndAnUnknownWordDoesNot) {

@@ -7,6 +7,7 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ui/ProgramGlobals.h"
+#include "app/HtmlPageView.h"
 #include "app/ui/standin/PageViews.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/CutRBottom.h"
@@ -218,7 +219,7 @@ TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
     ASSERT_TRUE(::IsWindow(html));
     EXPECT_EQ(::GetParent(html), right->GetSafeHwnd());
     EXPECT_EQ(::GetDlgCtrlID(html), 10163);
-    auto* view = dynamic_cast<CVqHtmlView*>(CWnd::FromHandlePermanent(html));
+    IHtmlPageView* view = HtmlPageOf(CWnd::FromHandlePermanent(html));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetPageName(), "news.htm");
     EXPECT_TRUE(::IsWindowVisible(html));

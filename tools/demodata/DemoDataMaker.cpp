@@ -27,6 +27,7 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
+#include "tools/demodata/DemoHtmlPages.h"
 #include "tools/demodata/DemoButtons.h"
 #include "tools/demodata/DemoTitlePictures.h"
 #include "tools/demodata/DemoInformation.h"
@@ -845,6 +846,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
             if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
             WriteDemoSchemes(home);
+            if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
             // So are the pages and the stock information.
             SetProgramFolder(home.c_str());
             ResetDataRootsForTesting();
@@ -1049,6 +1051,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     }
     if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
     WriteDemoSchemes(home);
+    if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);

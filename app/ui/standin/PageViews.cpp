@@ -8,7 +8,6 @@
 #include "platform/ui/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
-IMPLEMENT_DYNCREATE(CVqHtmlView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)

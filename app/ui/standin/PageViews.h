@@ -66,27 +66,6 @@ void TellPageNotReady(CWnd* owner, const char* pageName);
 // ("右边信息栏尚未完成，暂时不能打开。").
 void TellWindowNotReady(CWnd* owner, const char* windowName);
 
-// The in-application HTML page. Its URL command parser takes the query text
-// of a hand-off (the text after the first "?"); the stand-in keeps the last.
-class CVqHtmlView : public CStandInPageView {
-    DECLARE_DYNCREATE(CVqHtmlView)
-public:
-    void RunUrlCommand(const char* query) { m_lastUrlCommand = query ? query : ""; }
-    CString m_lastUrlCommand;
-    // Embedded in another window (a quote table) rather than a page of its own.
-    void SetEmbedded(BOOL embedded) { m_embedded = embedded; }
-    BOOL IsEmbedded() const { return m_embedded; }
-    void SetPageName(const char* name) { m_pageName = name ? name : ""; }
-    const CString& GetPageName() const { return m_pageName; }
-    // Navigates to the page name; the stand-in records each navigation.
-    void OnInitialUpdate() override { m_navigated.push_back(m_pageName); }
-    // Navigates to an address or file; recorded the same way.
-    void Navigate(const char* url) { m_navigated.push_back(url ? url : ""); }
-    BOOL m_embedded = FALSE;
-    CString m_pageName;
-    std::vector<CString> m_navigated;
-};
-
 // The multi-chart page is a page view of its own.
 #include "pages/ViewMulti.h"
 

@@ -7,6 +7,7 @@
 #include "app/PageFileVersion.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/reports/GridTableReport.h"
+#include "app/HtmlPageView.h"
 #include "grid/table/TableBaseWnd.h"
 #include "app/ui/standin/PageViews.h"
 #include "pages/DialogSplit.h"

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DirectoryTable.h"
+#include "app/ui/HtmlMessages.h"
+#include "app/ui/ProgramGlobals.h"
+#include "html/views/HtmlUrlCommand.h"
+#include "platform/GuiTask.h"
+#include "html/views/VqHtmlView.h"
+#include "tests/html/HtmlFixture.h"
+#include "tools/httpserver/LoopbackHttpServer.h"
+
+namespace {
+
+TEST(HtmlUrlWordsTest, ParametersAndCommandNames) {
+    struct ParameterCase {
+        const char* url;
+        const char* key;
+        char separator;
+        const char* value;
+    } parameters[] = {
+        {"a.htm?NuvExpressCommandxyz", "NuvExpressCommand", '-', "xyz"},
+        {"a.htm?nuvexpresscommand=1", "NuvExpressCommand", '-', "=1"},
+        {"dir/NuvExpressCommandq", "NuvExpressCommand", '-', "q"},  // no "?": the first "/"
+        {"a.htm?Nuv", "NuvExpressCommand", '-', ""},
+        {"a.htm?x=1?y", "", '?', "x=1?y"},
+        {"a.htm", "", '?', ""},
+    };
+    for (const ParameterCase& c : parameters)
+        EXPECT_EQ(GetUrlParameter(c.url, c.key, c.separator), c.value) << c.url;
+
+    struct NameCase {
+        const char* url;
+        const char* name;
+    } names[] = {
+        {"p?NuvHttpConnectCommand=&x", "NuvHttpConnectCommand"},
+        {"p?NuvAddUsrCommand=1&x", "NuvAddUsrCommand="},
+        {"p?NuvAddUsrCommand=&x", "NuvAddUsrCommand"},
+        {"p?NuvDownIndexCommand=&", ""},  // nothing after the "&"
+        {"p&x&y", ""},                     // no "?" before the "&"
+    };
+    for (const NameCase& c : names) EXPECT_EQ(GetUrlCommandName(c.url), c.name) << c.url;
+}
+
+TEST(HtmlUrlWordsTest, CommandAddressesAreKnownWithoutRunningThem) {
+    for (const char* url : {"p&Fenshi&600000", "p&FENSHI&1", "p&url&www.a.com", "p&工具条&0", "p?NuvHttpConnectCommand=&x",
+                            "a?NuvExpressCommand1"})
+        EXPECT_TRUE(IsHtmlUrlCommand(url)) << url;
+    for (const char* url : {"p&Fenshi", "http://a.cn/b.htm?x=1&y=2", "p&other&1", "p?NuvAddUsrCommand=&x"})
+        EXPECT_FALSE(IsHtmlUrlCommand(url)) << url;
+}
+
+TEST(VqHtmlViewTickerTest, CellsFormTheTickerByTheirPlaceInEachGroupOfFive) {
+    StatusBarCell name{"上证"}, change{"-12.5", TRUE, RGB(255, 0, 0)}, percent{"-0.3%"}, hidden{"x"}, volume{"2345"};
+    std::vector<const StatusBarCell*> cells = {&name, &change, &percent, &hidden, &volume};
+    EXPECT_EQ(CVqHtmlView::FormatQuoteTicker(cells), "上证<span style=\"color:#008000\"> 12.5▼0.3%</span>2345");
+
+    // A plus sign with a colour record shows the record's colour; an empty
+    // text keeps the previous value; null cells are skipped; an eleventh
+    // cell is not shown.
+    StatusBarCell up{"+1.5", TRUE, RGB(0, 0, 255)}, upPercent{"+2%"}, empty{""};
+    cells = {&name, &change, &percent, &hidden, &volume, &name, &up, &upPercent, nullptr, &empty, &volume};
+    EXPECT_EQ(CVqHtmlView::FormatQuoteTicker(cells),
+              "上证<span style=\"color:#008000\"> 12.5▼0.3%</span>2345"
+              "上证<span style=\"color:#0000ff\"> 1.5▲2%</span>2%");
+}
+
+class VqHtmlViewTest : public HtmlViewFixture<CVqHtmlView> {
+protected:
+    void SetUp() override {
+        HtmlViewFixture<CVqHtmlView>::SetUp();
+        ResetDirectoryCachesForTesting();
+        SetProgramFolder(dir.c_str());
+    }
+    void TearDown() override {
+        HtmlViewFixture<CVqHtmlView>::TearDown();
+        ResetDirectoryCachesForTesting();
+    }
+};
+
+TEST_F(VqHtmlViewTest, TheMarqueeTakesTheSectionsOfDynnewsWithTwoOrThreeValues) {
+    CString text;
+    const std::string file = dir + "Setting/dynnews.ini";
+    testsupport::WriteFileBytes(file, "[a]\nk=只有一个\n");
+    ASSERT_TRUE(CVqHtmlView::FormatNewsMarquee(text));
+    EXPECT_EQ(text, "");
+    testsupport::WriteFileBytes(file, "[a]\n1=标题\n2=内容\n[b]\n1=x\n[c]\n1=甲\n2=乙\n3=丙\n4=丁\n");
+    ASSERT_TRUE(CVqHtmlView::FormatNewsMarquee(text));
+    EXPECT_EQ(text, "标题 内容甲 乙 丙");
+
+    CVqHtmlView* view = new CVqHtmlView;
+    view->SetPageName(Page("strip.htm", "<body><MARQUEE scrollamount=2>旧</MARQUEE><td id=vq>x</td></body>"));
+    MakeView(view);
+    view->OnInitialUpdate();
+    ASSERT_TRUE(view->UpdateNewsMarquee());
+    EXPECT_NE(view->GetBodyText().Find("<MARQUEE scrollamount=2>标题 内容甲 乙 丙</MARQUEE>"), -1);
+}
+
+// An owner of the view: answers click reports with `answer` and records
+// every report.
+class OwnerWnd : public CFrameWnd {
+public:
+    std::vector<std::pair<WPARAM, std::string>> reports;
+    LRESULT answer = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != g_uMsgHtmlClickUrl) return CFrameWnd::WindowProc(message, wParam, lParam);
+        if (wParam == 0) {
+            reports.emplace_back(0, reinterpret_cast<const char*>(lParam));
+            return answer;
+        }
+        reports.emplace_back(wParam, lParam == static_cast<LPARAM>(wParam) ? "loaded" : "missing");
+        return 0;
+    }
+};
+
+TEST_F(VqHtmlViewTest, TheOwnerHearsOfClicksAndLoadsAndMayCancelAClick) {
+    auto* owner = new OwnerWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "主", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
+    const CString start = Page("start.htm", "<a href=b.htm>b</a>");
+    const CString b = Page("b.htm", "b");
+    auto* view = new CVqHtmlView;
+    view->SetOwner(owner);
+    view->SetStartAddress(start);
+    MakeView(view);
+    view->OnInitialUpdate();
+    const WPARAM message = g_uMsgHtmlClickUrl;
+    ASSERT_EQ(owner->reports.size(), 1u);  // the start page itself is not reported as a click
+    EXPECT_EQ(owner->reports[0], std::make_pair(message, std::string("loaded")));
+    EXPECT_FALSE(view->IsHomeShown());
+
+    owner->answer = 1;
+    view->GetBrowser()->FollowLink("b.htm", CString());
+    ASSERT_EQ(owner->reports.size(), 2u);
+    EXPECT_EQ(owner->reports[1], std::make_pair(WPARAM(0), std::string(b.GetString())));
+    EXPECT_EQ(view->GetLocationURL(), start);
+
+    owner->answer = 0;
+    view->GetBrowser()->FollowLink("none.htm", CString());
+    ASSERT_EQ(owner->reports.size(), 4u);
+    EXPECT_EQ(owner->reports[3], std::make_pair(message, std::string("missing")));
+    owner->DestroyWindow();
+}
+
+TEST_F(VqHtmlViewTest, CommandLinksOfAPageOfAnotherHostDoNothing) {
+    httpserver::LoopbackHttpServer server;
+    ASSERT_NE(server.Start(), 0);
+    server.Script("/a.htm", httpserver::Ok("<a href=\"http://localhost/x.htm\">away</a>"));
+    auto* owner = new OwnerWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "主", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
+    auto* view = new CVqHtmlView;
+    view->SetOwner(owner);
+    MakeView(view);
+    view->OnInitialUpdate();
+
+    // The program opened 127.0.0.1: its pages may use commands (the owner
+    // hears of a command that found no frame to run in).
+    view->Navigate(server.Url("/a.htm").c_str());
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return !view->GetBusy(); }, std::chrono::milliseconds(5000)));
+    owner->answer = 1;
+    owner->reports.clear();
+    view->GetBrowser()->FollowLink("p&工具条&29900", CString());
+    ASSERT_EQ(owner->reports.size(), 1u);
+
+    // A page of another host, reached by a link, may not: its command link
+    // is cancelled before anyone sees it. A plain link still goes to the
+    // owner.
+    owner->answer = 0;
+    server.Script("/b.htm", httpserver::Ok("b"));
+    const std::string otherHost = "http://localhost:" + std::to_string(server.Port()) + "/b.htm";
+    view->GetBrowser()->FollowLink(otherHost.c_str(), CString());
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return !view->GetBusy(); }, std::chrono::milliseconds(5000)));
+    ASSERT_EQ(view->GetLocationURL(), otherHost.c_str());
+    owner->reports.clear();
+    owner->answer = 1;
+    view->GetBrowser()->FollowLink("p&工具条&29900", CString());
+    EXPECT_TRUE(owner->reports.empty());
+    view->GetBrowser()->FollowLink("c.htm", CString());
+    EXPECT_EQ(owner->reports.size(), 1u);
+    owner->DestroyWindow();
+}
+
+}  // namespace

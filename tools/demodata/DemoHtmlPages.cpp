@@ -1,0 +1,48 @@
+#include "tools/demodata/DemoHtmlPages.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+
+namespace demodata {
+
+namespace {
+
+// GBK text (the literals are GBK in the program).
+const char* const kWebMenu =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>主菜单</title></head>\r\n"
+    "<body bgcolor=\"#000000\" style=\"color:#c0c0c0\">\r\n"
+    "<h2 align=\"center\"><font color=\"#ff4040\">CorvelStar 主菜单</font></h2>\r\n"
+    "<p align=\"center\"><font color=\"#808080\">本程序附带的是生成的演示数据，不是真实行情。</font></p>\r\n"
+    "<table align=\"center\" border=\"1\" cellspacing=\"0\" cellpadding=\"8\" bordercolor=\"#c00000\" width=\"70%\">\r\n"
+    "<tr bgcolor=\"#202040\" style=\"color:#ffffff\"><th>行情报价</th><th>分时走势</th><th>技术分析</th><th>版面</th></tr>\r\n"
+    "<tr>"
+    "<td><a href=\"p&report&1101\" style=\"color:#ffff00\">上证A股</a><br><a href=\"p&report&1201\" style=\"color:#ffff00\">深证A股</a></td>"
+    "<td><a href=\"p&Fenshi&600000&1101\" style=\"color:#ffff00\">600000 分时</a><br><a href=\"p&Fenshi&000001&1201\" style=\"color:#ffff00\">000001 分时</a></td>"
+    "<td><a href=\"p&Tech&600000&1101\" style=\"color:#ffff00\">600000 K线</a><br><a href=\"p&Tech&000001&1201\" style=\"color:#ffff00\">000001 K线</a></td>"
+    "<td><a href=\"p&page&演示拆分\" style=\"color:#ffff00\">演示拆分</a><br><a href=\"p&addselfStock&600001\" style=\"color:#ffff00\">600001 加入自选</a></td>"
+    "</tr>\r\n</table>\r\n"
+    "<p align=\"center\" style=\"color:#c0c0c0\">用方向键在链接间移动，回车打开；直接输入代码调出键盘精灵。</p>\r\n"
+    "</body></html>\r\n";
+
+const char* const kDefaultPage =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>无法显示网页</title></head>\r\n"
+    "<body><h3>无法显示该网页</h3><p>地址无法打开，请检查网络连接或稍后再试。</p></body></html>\r\n";
+
+int WriteIfMissing(const std::string& file, const char* text) {
+    if (files::Exists(file)) return 0;
+    files::CreateFolderTree(file.substr(0, file.find_last_of('/')));
+    return atomicfile::WriteFile(file, text) ? 1 : -1;
+}
+
+}  // namespace
+
+int WriteDemoHtmlPages(const std::string& home) {
+    const int menu = WriteIfMissing(home + "SelfMenu/webmenu.htm", kWebMenu);
+    const int fallback = WriteIfMissing(home + "Setting/default.htm", kDefaultPage);
+    if (menu < 0 || fallback < 0) return -1;
+    return menu + fallback;
+}
+
+}  // namespace demodata

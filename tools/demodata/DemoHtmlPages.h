@@ -1,0 +1,15 @@
+// The HTML pages of the demo program folder: the main menu page
+// SelfMenu\webmenu.htm (links to charts, the quote board and a page layout)
+// and the browser's fallback page Setting\default.htm. Pages the user
+// already has stay as they are.
+#pragma once
+
+#include <string>
+
+namespace demodata {
+
+// home: the program folder in native form, ending with '/'. The number of
+// pages written, -1 when one could not be written.
+int WriteDemoHtmlPages(const std::string& home);
+
+}  // namespace demodata
