@@ -1,12 +1,15 @@
 // 分析 → 大单... through the real window: the large-order window lists the
 // market's trades of 400 to 800 lots, refuses a class that starts below 4
-// with its message and shows 500 to 1000 lots once they are applied.
+// with its message and shows 500 to 1000 lots once they are applied; with
+// the terminal connected to the loopback quote server the list is the
+// server's answer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
 
 namespace {
 
@@ -72,6 +75,43 @@ TEST(LargeOrderScenario, TheWindowListsTheClassAndTakesOnlyAValidNewOne) {
     ASSERT_TRUE(applied) << session.ProbeField("orders.window");
     session.Screenshot("large-orders-5-10");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST(LargeOrderScenario, TheServersAnswerFillsTheWindowWhenConnected) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, std::chrono::milliseconds(20000))) << session.Log();
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            const std::string lamp = session.ProbeField("status.connection");
+            return !lamp.empty() && lamp != "73";
+        },
+        std::chrono::milliseconds(10000)))
+        << session.ProbeField("status.connection");
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
+    const std::string title = e2e::Utf8(u8"大单");
+    bool opened = false;
+    for (int attempt = 0; attempt < kTries && !opened; ++attempt) {
+        session.Click(kAnalysisMenuX, kMenuBarY);
+        session.Click(kLargeOrdersX, kLargeOrdersY);
+        opened = session.WaitUntil([&] { return session.HasWindow(title); }, std::chrono::milliseconds(5000));
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return RowsOfClass(session.ProbeField("orders.window"), "4-8") > 0; },
+                                  std::chrono::milliseconds(10000)))
+        << session.ProbeField("orders.window");
+    session.Screenshot("large-orders-live");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+    server.Stop();
 }
 
 }  // namespace
