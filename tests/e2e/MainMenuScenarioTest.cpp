@@ -14,8 +14,8 @@ constexpr int kAnalysisMenuX = 176, kToolsMenuX = 412, kMenuBarY = 10;
 constexpr int kTechAnalysisY = 31, kPeriodsY = 143;
 constexpr int kFirstItemX = 197, kWeekX = 450, kWeekY = 297;
 constexpr int kCalculatorX = 473, kCalculatorY = 31;
-// The title tool bar's 排序 button (the indicator ranking).
-constexpr int kSortButtonX = 256, kToolBarY = 51;
+// The title strip's 排序 button (the indicator ranking), after the demo's four label buttons.
+constexpr int kSortButtonX = 382, kToolBarY = 51;
 
 int Period(const e2e::Session& session) {
     return static_cast<int>(std::strtol(session.ProbeField("page.kind").c_str(), nullptr, 16) & 0xFF);
