@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/WinApp.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,6 +48,7 @@ Outcome TypeAndConfirm(int style, const std::vector<CString>* used, const char* 
 }
 
 TEST(DlgPublicInputTest, OkRefusesWhatTheStyleAndTheNamesForbid) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
     const std::vector<CString> used{"ABC"};
     struct Case {
         int style;
@@ -73,6 +75,7 @@ TEST(DlgPublicInputTest, OkRefusesWhatTheStyleAndTheNamesForbid) {
 }
 
 TEST(DlgPublicInputTest, ANameInUseIsSelectedWholeForTheNextTry) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
     MessageBoxRecorder boxes;
     const std::vector<CString> used{"方案一"};
     Dialog dialog(nullptr);
@@ -95,6 +98,7 @@ TEST(DlgPublicInputTest, ANameInUseIsSelectedWholeForTheNextTry) {
 }
 
 TEST(DlgPublicInputTest, InputStringDialogGivesTheTextOrNothing) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
     for (bool confirm : {true, false}) {
         guitask::Post([confirm] {
             CDlgPublicInput* input = CDlgPublicInput::Running();

@@ -9,12 +9,14 @@
 #include "dialogs/common/DlgChangePassword.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/WinApp.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 TEST(ClosePromptDlgTest, TheCountdownShowsWholeSecondsAndEndsWithOk) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
     testsupport::ScriptedModal<CClosePromptDlg> dialog("程序需要升级。", 1500, nullptr);
     CString shown, after;
     dialog.step = [&](CClosePromptDlg& d) {
@@ -33,6 +35,7 @@ TEST(ClosePromptDlgTest, TheCountdownShowsWholeSecondsAndEndsWithOk) {
 
 class ChangePasswordTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(AfxEnsureUiRuntime()); }
     using Dialog = testsupport::ScriptedModal<CDlgChangePassword>;
     struct Entry {
         std::string user, oldPassword, newPassword, confirm;
