@@ -515,6 +515,11 @@ void InstallStateProbeFields() {
         return std::to_string(title.left) + "," + std::to_string(title.top) + "," + std::to_string(title.right) +
                "," + std::to_string(title.bottom);
     });
+    // The minutes the intraday chart in front holds.
+    RegisterField("trend.minutes", [] {
+        CCutStockTrend* trend = FrontTrend();
+        return trend ? std::to_string(trend->GetMinuteCount()) : std::string();
+    });
     // The price of the intraday cursor's minute in the stock's price units.
     RegisterField("trend.price", [] {
         CCutStockTrend* trend = FrontTrend();

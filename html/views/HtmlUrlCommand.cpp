@@ -62,6 +62,9 @@ CViewCutPage* OpenPageView(int templateId) {
 
 void ShowOnPage(CViewCutPage* page, const CStockParam& record) {
     page->ShowPage(record, TRUE, TRUE, 0, FALSE);
+    // Shown from a link, the page asks for its data itself: nothing else
+    // will (the keyboard and menu roads ask after showing too).
+    page->RequestPageData();
     page->Invalidate();
 }
 

@@ -3,6 +3,7 @@
 // link of 600000's intraday chart and Enter opens that chart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -44,6 +45,9 @@ TEST(HtmlMenuScenario, TheMainMenuPageShowsAndItsLinkOpensTheIntradayChart) {
     ASSERT_TRUE(shown) << session.ProbeField("page.class") << " " << session.ProbeField("page.stock") << " "
                        << session.ProbeField("focus") << session.Log();
     EXPECT_EQ(session.ProbeField("page.market"), "0x1101");
+    // The chart asks for its data as the keyboard's road does: its minutes come.
+    EXPECT_TRUE(session.WaitUntil([&] { return std::atoi(session.ProbeField("trend.minutes").c_str()) > 0; }))
+        << session.ProbeField("trend.minutes");
     session.Screenshot("html-menu-intraday");
 
     EXPECT_EQ(session.Stop(), 0) << session.Log();
