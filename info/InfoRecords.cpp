@@ -13,7 +13,8 @@ CString FixedText(const char* text, size_t width) { return CString(std::string_v
 int InfoTitleEntry::AttachmentCount() const {
     if (!HasServiceContent()) return 0;
     int count = 0;
-    for (int32_t id : AttachmentIds) count += id != 0 ? 1 : 0;
+    // Indexed: the packed array may not be bound to a reference.
+    for (size_t i = 0; i < sizeof AttachmentIds / sizeof AttachmentIds[0]; ++i) count += AttachmentIds[i] != 0 ? 1 : 0;
     return count;
 }
 

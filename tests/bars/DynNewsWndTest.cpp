@@ -239,11 +239,11 @@ TEST_F(DynNewsWndTest, ScrollingWrapsBothWaysAndADragSetsTheDirection) {
     SimulateMouseDown(ticker, CPoint(100, 10));
     SimulateMouseMove(ticker, CPoint(130, 10));
     SimulateMouseUp(ticker, CPoint(130, 10));
-    EXPECT_EQ(3, s.direction);
+    EXPECT_EQ(3, int32_t{s.direction});  // packed: by value
     SimulateMouseDown(ticker, CPoint(130, 10));
     SimulateMouseMove(ticker, CPoint(100, 10));
     SimulateMouseUp(ticker, CPoint(100, 10));
-    EXPECT_EQ(2, s.direction);
+    EXPECT_EQ(2, int32_t{s.direction});  // packed: by value
 }
 
 TEST_F(DynNewsWndTest, BlockStocksGetTheirColumnsFromRealtimeAnswersAndOpenOnTheSecondClick) {
@@ -407,7 +407,7 @@ TEST_F(DynNewsWndTest, OnAStripThatFitsTheHoverPausesWithTheHandAndAStillClickOp
     s.dragScroll = 0;
     s.direction = 3;
     SimulateClick(ticker, onItem);
-    EXPECT_EQ(3, s.direction);
+    EXPECT_EQ(3, int32_t{s.direction});  // packed: by value
     ASSERT_EQ(1u, main.opened.size());
     EXPECT_EQ(4107u, main.opened[0].first);
 }

@@ -23,6 +23,8 @@ protected:
     }
     void TearDown() override {
         if (dialog && ::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
+        delete dialog;
+        dialog = nullptr;
         HtmlViewFixture<CVqIERelationStrSetDlg>::TearDown();
         SetMainProfilePath("");
         ResetDirectoryCachesForTesting();

@@ -37,8 +37,9 @@ TEST(InfoRecordsTest, FieldsSitWhereTheFilesHaveThem) {
     std::memcpy(bytes + 75, "zx\\2024\\a.htm", 13);
     bytes[255] = 2;
     const InfoTitleEntry entry = LoadTitleEntry(bytes);
-    EXPECT_EQ(entry.ServiceNo, 31);
-    EXPECT_EQ(entry.IndexNo, 12);
+    const int32_t serviceNo = entry.ServiceNo, indexNo = entry.IndexNo;  // packed: by value
+    EXPECT_EQ(serviceNo, 31);
+    EXPECT_EQ(indexNo, 12);
     EXPECT_EQ(entry.TitleText(), "title");
     EXPECT_EQ(entry.ContentFolder(), "zx\\2024\\");
     EXPECT_TRUE(entry.HasServiceContent());
