@@ -23,30 +23,14 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/InputAnswers.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// Types the texts into the input dialogs as they come, one each: a dialog
-// is answered once it shows with its field still empty.
-void AnswerInputs(std::vector<std::string> texts) {
-    if (texts.empty()) return;
-    guitask::Post([texts]() mutable {
-        CDlgPublicInput* input = CDlgPublicInput::Running();
-        CString typed;
-        if (input && input->GetSafeHwnd()) input->GetDlgItemText(CDlgPublicInput::IDC_TEXT, typed);
-        if (!input || !input->GetSafeHwnd() || !typed.IsEmpty()) {
-            AnswerInputs(std::move(texts));
-            return;
-        }
-        input->SetDlgItemText(CDlgPublicInput::IDC_TEXT, texts.front().c_str());
-        texts.erase(texts.begin());
-        AnswerInputs(std::move(texts));
-        input->SendMessage(WM_COMMAND, IDOK, 0);
-    });
-}
+using testsupport::AnswerInputs;
 
 class SystemSettingsSheetTest : public mainframetest::MainFrameFixture {
 protected:

@@ -24,6 +24,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/RenderImage.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/InputAnswers.h"
 #include "tests/support/FormulaMapSlot.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,23 +32,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// Types the texts into the input dialogs as they come, one each.
-void AnswerInputs(std::vector<std::string> texts) {
-    if (texts.empty()) return;
-    guitask::Post([texts]() mutable {
-        CDlgPublicInput* input = CDlgPublicInput::Running();
-        CString typed;
-        if (input && input->GetSafeHwnd()) input->GetDlgItemText(CDlgPublicInput::IDC_TEXT, typed);
-        if (!input || !input->GetSafeHwnd() || !typed.IsEmpty()) {
-            AnswerInputs(std::move(texts));
-            return;
-        }
-        input->SetDlgItemText(CDlgPublicInput::IDC_TEXT, texts.front().c_str());
-        texts.erase(texts.begin());
-        AnswerInputs(std::move(texts));
-        input->SendMessage(WM_COMMAND, IDOK, 0);
-    });
-}
+using testsupport::AnswerInputs;
 
 CExpression* g_chosen = nullptr;
 CExpression* ChooseScripted(CWnd*, const char*) { return g_chosen; }
