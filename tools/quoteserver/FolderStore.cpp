@@ -293,6 +293,16 @@ std::string BuildFolderMarketPackage(const std::string& request) {
     return w.bytes();
 }
 
+std::optional<std::vector<BarRecord>> ReadStoredBars(const StockCode& code, uint16_t kind, int16_t period) {
+    const CString path = BuildDataFilePath(&code, kind, kPathOrdinary, "", &period);
+    std::string bytes;
+    if (path.IsEmpty() || !files::ReadAll(path.view(), bytes) || bytes.size() % sizeof(BarRecord) != 0)
+        return std::nullopt;
+    std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
+    if (!bars.empty()) std::memcpy(bars.data(), bytes.data(), bytes.size());
+    return bars;
+}
+
 StoreAnswerer::StoreAnswerer() : m_disk(std::make_unique<CVqDisk>(0, 0)) {
     m_disk->SetAnswerSink([this](const uint8_t* answer, int length) {
         m_answers.emplace_back(reinterpret_cast<const char*>(answer), static_cast<size_t>(length));

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/RequestHeader.h"
+#include "data/BarRecord.h"
 
 class CVqDisk;
 
@@ -31,6 +33,10 @@ bool LoadFolderStore(const std::string& home, std::string& error);
 
 // The lock every use of the store takes.
 std::recursive_mutex& StoreLock();
+
+// The bars of a stored bar file, or nothing when it is missing or not a whole
+// number of records.
+std::optional<std::vector<BarRecord>> ReadStoredBars(const StockCode& code, uint16_t kind, int16_t period);
 
 // The markets (ordinary ones: not the block index or the former names) of
 // the loaded tables, by type.

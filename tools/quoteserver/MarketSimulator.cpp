@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/PacketRecords.h"
 #include "data/BarDates.h"
@@ -16,6 +17,7 @@
 #include "data/TradingSessions.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
+#include "tools/quoteserver/FolderStore.h"
 
 namespace quoteserver {
 
@@ -286,12 +288,9 @@ void MarketSimulator::Flush(const StockCode& code) {
     }
 
     // The day bar of the market's date: the last bar of the day file.
-    const int16_t period = 1;
-    const CString path = BuildDataFilePath(&s.code, kDataDayBars, 0, "", &period);
-    std::string bytes;
-    if (path.IsEmpty() || !files::ReadAll(path.view(), bytes) || bytes.size() % sizeof(BarRecord) != 0) return;
-    std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
-    std::memcpy(bars.data(), bytes.data(), bytes.size());
+    std::optional<std::vector<BarRecord>> stored = ReadStoredBars(s.code, kDataDayBars, 1);
+    if (!stored) return;
+    std::vector<BarRecord>& bars = *stored;
     if (bars.empty() || bars.back().m_dwDate != static_cast<uint32_t>(s.date)) bars.push_back(BarRecord{});
     BarRecord& day = bars.back();
     day.m_dwDate = static_cast<uint32_t>(s.date);

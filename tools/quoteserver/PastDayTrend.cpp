@@ -10,7 +10,6 @@
 #include "data/BarRecord.h"
 #include "data/DataPaths.h"
 #include "tools/quoteserver/FolderStore.h"
-#include "platform/FileSystem.h"
 
 namespace quoteserver {
 
@@ -23,17 +22,6 @@ constexpr int kMaxPoints = 0x7FFF;
 template <typename T>
 void Put(std::string& bytes, size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-
-// The bars of a stored bar file, or none when it is missing or not a whole
-// number of records.
-std::vector<BarRecord> ReadBars(const StockCode& code, uint16_t kind, int16_t period) {
-    const CString path = BuildDataFilePath(&code, kind, kPathOrdinary, "", &period);
-    std::string bytes;
-    if (path.IsEmpty() || !files::ReadAll(path.view(), bytes) || bytes.size() % sizeof(BarRecord) != 0) return {};
-    std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
-    if (!bars.empty()) std::memcpy(bars.data(), bytes.data(), bytes.size());
-    return bars;
 }
 
 // yyyymmdd of a packed minute date (yymmddhhmm, years from 1990).
@@ -54,8 +42,8 @@ std::string BuildPastDayTrend(const std::string& request) {
     std::vector<BarRecord> minutes, days;
     {
         std::lock_guard<std::recursive_mutex> guard(StoreLock());
-        minutes = ReadBars(code, kDataMinuteBars, 1);
-        days = ReadBars(code, kDataDayBars, 1);
+        minutes = ReadStoredBars(code, kDataMinuteBars, 1).value_or(std::vector<BarRecord>{});
+        days = ReadStoredBars(code, kDataDayBars, 1).value_or(std::vector<BarRecord>{});
     }
     std::vector<BarRecord> ofDay;
     for (const BarRecord& bar : minutes)
