@@ -8,6 +8,9 @@ void CInfoServiceTable::Reset() {
     m_finalText.clear();
     m_infoUserName.clear();
     m_readReport = 1;
+    m_rightsLoaded = 0;
+    m_account = Account{};
+    m_reportServer = ReportServer{};
 }
 
 void CInfoServiceTable::ClearMaps() {
@@ -15,6 +18,7 @@ void CInfoServiceTable::ClearMaps() {
     m_ids.clear();
     m_groups.clear();
     m_texts.clear();
+    m_servicePermissions.clear();
     ClearCatalogue();
 }
 
@@ -61,6 +65,18 @@ int32_t CInfoServiceTable::IsIdAllowed(intptr_t id) const {
     if (!IsEnabled()) return 1;
     auto it = m_ids.find(id);
     return it == m_ids.end() ? 1 : !it->second;
+}
+
+BOOL CInfoServiceTable::IsFeatureDenied(const std::string& name) const {
+    if (!IsEnabled()) return TRUE;
+    auto it = m_items.find(name);
+    return it == m_items.end() || it->second == 0;
+}
+
+BOOL CInfoServiceTable::IsServiceDenied(int32_t service) const {
+    if (m_rightsLoaded == 0) return TRUE;
+    auto it = m_servicePermissions.find(service);
+    return it == m_servicePermissions.end() || it->second == 0;
 }
 
 CInfoServiceTable& GetInfoServiceTable() {

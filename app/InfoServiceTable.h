@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "platform/WinTypes.h"
+
 // A service or a group of the catalogue that the information tree's list
 // rebuilds (groups keep their number in m_number, the rest empty).
 struct InfoServiceRecord {
@@ -54,6 +56,42 @@ public:
     int32_t IsNameAllowed(const std::string& name) const;
     int32_t IsIdAllowed(intptr_t id) const;
 
+    // ---- Feature and service rights of the information windows ----
+    // TRUE unless the table is enabled and the item of that name holds a
+    // non-zero value.
+    BOOL IsFeatureDenied(const std::string& name) const;
+    // TRUE unless the service rights were loaded and the service's
+    // permission is non-zero.
+    BOOL IsServiceDenied(int32_t service) const;
+    void SetRightsLoaded(int32_t loaded) { m_rightsLoaded = loaded; }
+    int32_t RightsLoaded() const { return m_rightsLoaded; }
+    void SetServicePermission(int32_t service, int32_t value) { m_servicePermissions[service] = value; }
+
+    // ---- The account fields the grade and firm dialogs read and write ----
+    struct Account {
+        int32_t departNo = 0;          // sent as l_depart_no; nothing assigns it
+        std::string userNo;
+        std::string userName;          // nothing assigns it
+        std::string gradeNo;           // current grade number as text
+        std::string gradeName;
+        int32_t assetMode = -1;        // daily-average-assets application: 1 on, -1 unknown
+        int32_t memberMode = -1;       // membership application: 1 on, -1 unknown
+        std::string applicableGrades;  // "name\r\nnumber" of the highest applicable grade
+    };
+    Account& GetAccount() { return m_account; }
+    const Account& GetAccount() const { return m_account; }
+
+    // ---- Report server parameters (empty and 0 until something sets them) ----
+    struct ReportServer {
+        std::string url;
+        int32_t reportCodeLimit = 0;
+        int32_t reportTopCount = 0;
+        int32_t searchCodeLimit = 0;
+        int32_t searchTopCount = 0;
+    };
+    ReportServer& GetReportServer() { return m_reportServer; }
+    const ReportServer& GetReportServer() const { return m_reportServer; }
+
     // ---- The service catalogue of the information tree's list ----
     // Empties the four catalogue maps.
     void ClearCatalogue();
@@ -93,6 +131,10 @@ private:
     std::map<std::string, InfoServiceRecord> m_services, m_groupRecords;
     std::map<int32_t, std::string> m_showTitles;
     std::map<std::string, std::string> m_serviceNames;
+    int32_t m_rightsLoaded = 0;
+    std::map<int32_t, int32_t> m_servicePermissions;
+    Account m_account;
+    ReportServer m_reportServer;
 };
 
 // The process-wide table.

@@ -49,3 +49,33 @@ TEST(InfoServiceTableTest, ResetEmptiesAndRestoresDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InfoServiceTableTest, FeatureAndServiceRightsNeedTheirSwitchAndANonZeroEntry) {
+    CInfoServiceTable t;
+    t.SetItem("信息速递", 1);
+    t.SetItem("off", 0);
+    t.SetServicePermission(5, 1);
+    t.SetServicePermission(6, 0);
+    // Nothing is granted while the check or the rights are not loaded.
+    EXPECT_TRUE(t.IsFeatureDenied("信息速递"));
+    EXPECT_TRUE(t.IsServiceDenied(5));
+
+    t.SetEnabled(true);
+    t.SetRightsLoaded(1);
+    EXPECT_FALSE(t.IsFeatureDenied("信息速递"));
+    EXPECT_TRUE(t.IsFeatureDenied("off"));
+    EXPECT_TRUE(t.IsFeatureDenied("missing"));
+    EXPECT_FALSE(t.IsServiceDenied(5));
+    EXPECT_TRUE(t.IsServiceDenied(6));
+    EXPECT_TRUE(t.IsServiceDenied(7));
+
+    t.GetAccount().userNo = "u1";
+    t.Reset();
+    EXPECT_TRUE(t.IsServiceDenied(5));
+    EXPECT_EQ("", t.GetAccount().userNo);
+    EXPECT_EQ(-1, t.GetAccount().assetMode);
+}
+
+}  // namespace
