@@ -56,6 +56,7 @@
 #include "grid/table/TableBaseWnd.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
 #include "info/InfoContentShow.h"
+#include "info/service/VqFloatWnd.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
@@ -195,6 +196,8 @@ int main(int argc, char** argv) {
     // The chart pages' items, the ticker's bulletins and the frame's record
     // lists open in the information browse dialog.
     InstallInfoContentShowers();
+    // Pushed commentary opens the floating commentary window.
+    InstallCommentaryWindow();
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

@@ -1,4 +1,5 @@
 #include "frames/FrameAnswerRoad.h"
+#include "frames/CommentaryWindowHook.h"
 
 #include <cstring>
 #include <ctime>
@@ -315,23 +316,21 @@ void CFrameAnswerRoad::RefreshReportPage() {
 }
 
 // The real-time commentary window, created on the first answer; a window
-// created for an answer that brings nothing closes again.
+// created for an answer that brings nothing closes again. The keyboard
+// focus stays where it was.
 void CFrameAnswerRoad::OnCommentary(const BYTE* answer, int length) {
-    standin::CommentaryWindow* window = standin::CurrentCommentaryWindow();
-    const bool created = window == nullptr;
-    if (created && !(window = standin::CreateCommentaryWindow(m_frame))) return;
-    if (window->OnCommentaryAnswer(answer, length) != 1) {
-        if (created) standin::CloseCommentaryWindow();
-        return;
-    }
+    const CommentaryWindowHook& hook = CommentaryWindowHooks();
+    if (!hook.current || !hook.create || !hook.addAnswer) return;
     const HWND focus = ::GetFocus();
-    if (window->minimised) {
-        window->minimised = false;
-        ++window->restores;
+    CWnd* window = hook.current();
+    const bool created = window == nullptr;
+    if (created && !(window = hook.create(m_frame ? CWnd::FromHandle(m_frame) : nullptr))) return;
+    if (hook.addAnswer(window, answer, length) != 1) {
+        if (created) window->SendMessage(WM_CLOSE);
     } else {
-        ++window->shows;
+        window->ShowWindow(window->IsIconic() ? SW_RESTORE : SW_SHOW);
+        window->BringWindowToTop();
     }
-    ++window->raises;
     if (focus && ::IsWindow(focus)) ::SetFocus(focus);
 }
 

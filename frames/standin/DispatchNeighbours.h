@@ -1,7 +1,7 @@
 // Stand-ins for the windows the answer dispatcher hands program-wide answers
-// to that are not built yet: the information pop-up, the information text
-// page, the real-time commentary window and the formula plug-in's result
-// lists. Each records what it is given; the windows' own code replaces them.
+// to that are not built yet: the information pop-up and the formula
+// plug-in's result lists. Each records what it is given; the windows' own
+// code replaces them.
 #pragma once
 
 #include <cstdint>
@@ -23,24 +23,6 @@ struct InfoPrompt {
 };
 // The first pop-up of the map; with create, a new one when there is none.
 InfoPrompt* FindOrCreateInfoPrompt(bool create);
-
-// The single real-time commentary window.
-struct CommentaryWindow {
-    HWND parent = nullptr;
-    int answers = 0;
-    bool minimised = false;
-    int restores = 0, shows = 0, raises = 0;
-    // Takes an answer: 1 when it brought content (type 2568 with a positive
-    // count at 18) or is of another type; 0 otherwise.
-    int OnCommentaryAnswer(const BYTE* answer, int length);
-};
-CommentaryWindow* CurrentCommentaryWindow();
-// Null when creation fails (see CommentaryCreationFails).
-CommentaryWindow* CreateCommentaryWindow(HWND parent);
-// WM_CLOSE: the window is gone.
-void CloseCommentaryWindow();
-bool& CommentaryCreationFails();
-int& CommentaryCloses();
 
 // The alarm list windows' results from the formula plug-in, by list kind
 // (40036 alerts, 40037 selections): (value, entry) as the plug-in passed them.

@@ -10,6 +10,7 @@
 #include "controls/OpenPrompt.h"
 #include "platform/ui/WinApp.h"
 #include "frames/AnswerIntake.h"
+#include "frames/CommentaryWindowHook.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/InfoListShow.h"
 #include "frames/FrameHelpers.h"
@@ -23,6 +24,7 @@
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
 #include "data/NegativeIndexTexts.h"
+#include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Time.h"
 #include "platform/Zlib.h"
@@ -514,32 +516,54 @@ TEST_F(AnswerRoadTest, InfoIndexRepliesOpenFeaturedInfoOrReplaceReportPaths) {
     ReportInfoPaths().clear();
 }
 
-TEST_F(AnswerRoadTest, CommentaryWindowShowsAnswersWithContent) {
+TEST_F(AnswerRoadTest, CommentaryWindowIsMadeOnceAndClosedWhenMadeForNothing) {
+    AfxEnsureUiRuntime();
     const Bytes empty = Answer(2568, 0), content = Answer(2568, 0, Bytes(80, '\0'));
     Bytes withCount = content;
     Put<int16_t>(withCount, 18, 1);
     CommNotify emptyRecord = Event(empty), contentRecord = Event(withCount);
 
-    standin::CommentaryCreationFails() = true;
-    road.OnDataEvent(&contentRecord);
-    EXPECT_EQ(nullptr, standin::CurrentCommentaryWindow());
-    standin::CommentaryCreationFails() = false;
+    // A popup that closes itself on WM_CLOSE, as the real window does.
+    struct Popup : CWnd {
+        void OnClose() override { DestroyWindow(); }
+    };
+    std::unique_ptr<Popup> window;
+    bool fails = true;
+    int made = 0, answers = 0;
+    CommentaryWindowHook& hook = CommentaryWindowHooks();
+    const CommentaryWindowHook saved = hook;
+    hook.current = [&]() -> CWnd* { return window && window->GetSafeHwnd() ? window.get() : nullptr; };
+    hook.create = [&](CWnd*) -> CWnd* {
+        if (fails) return nullptr;
+        ++made;
+        window = std::make_unique<Popup>();
+        window->CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0);
+        return window.get();
+    };
+    hook.addAnswer = [&](CWnd*, const BYTE* answer, int length) {
+        ++answers;
+        return length >= 20 && LoadUnaligned<int16_t>(answer + 18) > 0 ? 1 : 0;
+    };
 
+    road.OnDataEvent(&contentRecord);
+    EXPECT_EQ(0, answers);
+    fails = false;
     road.OnDataEvent(&emptyRecord);  // created for nothing: closed again
-    EXPECT_EQ(nullptr, standin::CurrentCommentaryWindow());
-    EXPECT_EQ(1, standin::CommentaryCloses());
+    EXPECT_EQ(1, made);
+    EXPECT_FALSE(window->GetSafeHwnd());
 
     road.OnDataEvent(&contentRecord);
-    standin::CommentaryWindow* window = standin::CurrentCommentaryWindow();
-    ASSERT_NE(nullptr, window);
-    EXPECT_EQ(1, window->shows);
-    window->minimised = true;
+    ASSERT_TRUE(window->GetSafeHwnd());
+    EXPECT_TRUE(window->IsWindowVisible());
+    window->ShowWindow(SW_MINIMIZE);
     road.OnDataEvent(&contentRecord);
+    EXPECT_FALSE(window->IsIconic());
     road.OnDataEvent(&emptyRecord);  // an existing window stays
-    EXPECT_EQ(window, standin::CurrentCommentaryWindow());
-    EXPECT_EQ(1, window->restores);
-    EXPECT_EQ(2, window->raises);
-    EXPECT_EQ(3, window->answers);
+    EXPECT_TRUE(window->GetSafeHwnd());
+    EXPECT_EQ(2, made);
+    EXPECT_EQ(4, answers);
+    window->DestroyWindow();
+    hook = saved;
 }
 
 TEST_F(AnswerRoadTest, FormulaExpressDataGoesThroughThePluginToTheResultLists) {

@@ -1,0 +1,6 @@
+#include "frames/CommentaryWindowHook.h"
+
+CommentaryWindowHook& CommentaryWindowHooks() {
+    static CommentaryWindowHook hook;
+    return hook;
+}
