@@ -37,6 +37,7 @@
 #include "platform/HandleRegistry.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/ListBoxTopIndex.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/detail/ControlWidget.h"
 #include "platform/ui/detail/UiPrivate.h"
@@ -965,6 +966,16 @@ bool ListDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             return true;
         }
         case LB_SETTABSTOPS: *r = TRUE; return true;
+        case LB_GETTOPINDEX: {
+            const QModelIndex top = l->indexAt(QPoint(1, 1));
+            *r = top.isValid() ? top.row() : 0;
+            return true;
+        }
+        case LB_SETTOPINDEX:
+            if (i < 0 || i >= n) { *r = LB_ERR; return true; }
+            l->scrollToItem(l->item(i), QAbstractItemView::PositionAtTop);
+            *r = 0;
+            return true;
         case LB_DELETESTRING:
             if (i < 0 || i >= n) { *r = LB_ERR; return true; }
             delete l->takeItem(i);

@@ -198,14 +198,41 @@ TEST_F(CommonTechSetDlgTest, AnEmptiedListClearsEveryFlagAndCancelChangesNothing
     for (const char* name : {"DMI", "EMA", "MA", "MACD"}) EXPECT_FALSE(Common(name)) << name;
 }
 
-// A bare dialog holding one drag list of five entries.
+// A host window that records the drag list's calls.
+class ListHost : public CWnd, public DragListHost {
+public:
+    void StoreFieldEntry(int index) override { stored.push_back(index); }
+    void MoveFieldEntryBack(CDragListBoxEx*, const char*) override { ++backs; }
+    std::vector<int> stored;
+    int backs = 0;
+};
+
+// A host holding one drag list of five entries.
 class DragListBoxExTest : public mainframetest::MainFrameFixture {
 protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS, CRect(0, 0, 200, 200), main, 100));
-        for (int i = 0; i < 5; ++i) list.SetItemData(list.AddString(CString::Formatted("E%d", i)), static_cast<DWORD_PTR>(i + 1));
+        ASSERT_TRUE(host.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), main, 99));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS, CRect(0, 0, 200, 200), &host, 100));
+        Fill(5);
     }
+    void TearDown() override {
+        ReleaseSimulatedKeys();
+        ParkSimulatedMouse();
+        list.DestroyWindow();
+        host.DestroyWindow();
+        MainFrameFixture::TearDown();
+    }
+    void Fill(int count) {
+        list.ResetContent();
+        for (int i = 0; i < count; ++i) list.SetItemData(list.AddString(CString::Formatted("E%d", i)), static_cast<DWORD_PTR>(i + 1));
+    }
+    // Presses on one entry and moves the held mouse to a point.
+    void DragFromTo(int source, CPoint to) {
+        SimulateMouseDown(&list, CentreOf(list, source));
+        SimulateMouseMove(&list, to);
+    }
+    ListHost host;
     CDragListBoxEx list;
 };
 
@@ -233,6 +260,82 @@ TEST_F(DragListBoxExTest, ADropMovesTheEntryBeforeTheTargetExceptOntoItselfOrThe
             EXPECT_EQ(list.GetItemData(c.selected), static_cast<DWORD_PTR>(c.source + 1)) << "the data moves along";
         }
     }
+}
+
+TEST_F(DragListBoxExTest, TheMouseDragShowsTheInsertMarkAndDropsOrCancels) {
+    const Texts untouched{"E0", "E1", "E2", "E3", "E4"};
+    // Dropped on entry 4: lands before it, selected.
+    DragFromTo(1, CentreOf(list, 4));
+    EXPECT_TRUE(list.IsDragging());
+    EXPECT_EQ(list.InsertMark(), 4);
+    SimulateMouseMove(&list, CentreOf(list, 3));
+    EXPECT_EQ(list.InsertMark(), 3) << "the mark follows the pointer";
+    SimulateMouseMove(&list, CentreOf(list, 4));
+    SimulateMouseUp(&list, CentreOf(list, 4));
+    EXPECT_FALSE(list.IsDragging());
+    EXPECT_EQ(list.InsertMark(), -1);
+    EXPECT_EQ(TextsOf(list), (Texts{"E0", "E2", "E3", "E1", "E4"}));
+    EXPECT_EQ(list.GetCurSel(), 3);
+
+    // Escape cancels: the release afterwards moves nothing.
+    Fill(5);
+    DragFromTo(0, CentreOf(list, 3));
+    EXPECT_EQ(list.InsertMark(), 3);
+    SimulateKey(&list, VK_ESCAPE);
+    EXPECT_FALSE(list.IsDragging());
+    EXPECT_EQ(list.InsertMark(), -1);
+    SimulateMouseUp(&list, CentreOf(list, 3));
+    EXPECT_EQ(TextsOf(list), untouched);
+
+    // A drop below the last entry lies on no entry.
+    CRect last;
+    list.GetItemRect(4, &last);
+    DragFromTo(0, CPoint(last.CenterPoint().x, last.bottom + 20));
+    EXPECT_EQ(list.InsertMark(), -1);
+    SimulateMouseUp(&list, CPoint(last.CenterPoint().x, last.bottom + 20));
+    EXPECT_EQ(TextsOf(list), untouched);
+    // A small move is a click, not a drag.
+    SimulateMouseDown(&list, CentreOf(list, 2));
+    SimulateMouseMove(&list, CentreOf(list, 2) + CPoint(2, 2));
+    EXPECT_FALSE(list.IsDragging());
+    SimulateMouseUp(&list, CentreOf(list, 2) + CPoint(2, 2));
+    EXPECT_EQ(TextsOf(list), untouched);
+}
+
+TEST_F(DragListBoxExTest, APointAboveOrBelowScrollsByOneEntryWhenAsked) {
+    Fill(40);
+    CRect client;
+    list.GetClientRect(&client);
+    const CPoint below(20, client.bottom + 5), above(20, -5);
+    ASSERT_EQ(list.GetTopIndex(), 0);
+    EXPECT_EQ(list.LBItemFromPt(above, TRUE), -1);
+    EXPECT_EQ(list.GetTopIndex(), 0) << "nothing above the first entry";
+    EXPECT_EQ(list.LBItemFromPt(below, FALSE), -1);
+    EXPECT_EQ(list.GetTopIndex(), 0) << "no scroll unless asked";
+    EXPECT_EQ(list.LBItemFromPt(below, TRUE), -1);
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    EXPECT_EQ(list.LBItemFromPt(below, TRUE), -1);
+    EXPECT_EQ(list.GetTopIndex(), 2);
+    EXPECT_EQ(list.LBItemFromPt(above, TRUE), -1);
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    EXPECT_EQ(list.LBItemFromPt(CPoint(20, 1), FALSE), 1) << "the top entry after scrolling";
+}
+
+TEST_F(DragListBoxExTest, HostCallsFollowTheMode) {
+    // Mode 2: a press on another entry first stores the selected one; a
+    // press on the selected entry calls nothing.
+    list.SetMode(2);
+    list.SetCurSel(1);
+    SimulateClick(&list, CentreOf(list, 1));
+    EXPECT_EQ(host.stored, std::vector<int>{});
+    SimulateClick(&list, CentreOf(list, 3));
+    EXPECT_EQ(host.stored, std::vector<int>{1});
+    SimulateDoubleClick(&list, CentreOf(list, 3));
+    EXPECT_EQ(host.backs, 0) << "mode 2 calls nothing on a double click";
+    list.SetMode(1);
+    SimulateDoubleClick(&list, CentreOf(list, 2));
+    EXPECT_EQ(host.backs, 1);
+    EXPECT_EQ(host.stored, std::vector<int>{1}) << "mode 1 stores nothing";
 }
 
 }  // namespace
