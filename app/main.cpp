@@ -56,6 +56,7 @@
 #include "grid/table/TableBaseWnd.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
 #include "info/InfoContentShow.h"
+#include "info/DlgAutoInfoPrompt.h"
 #include "info/service/VqFloatWnd.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
     InstallInfoContentShowers();
     // Pushed commentary opens the floating commentary window.
     InstallCommentaryWindow();
+    // Pushed items, address notices and alarm hits show in the information
+    // pop-up.
+    InstallInfoPrompt();
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();

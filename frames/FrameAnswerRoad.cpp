@@ -11,6 +11,7 @@
 #include "app/RequestSerial.h"
 #include "app/StockCode.h"
 #include "app/ui/PluginLibraries.h"
+#include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/IndexTickerTable.h"
@@ -24,6 +25,7 @@
 #include "data/StockInfo.h"
 #include "frames/FrameHelpers.h"
 #include "frames/InfoListShow.h"
+#include "frames/InfoPromptEntry.h"
 #include "frames/InfoTreeAnswer.h"
 #include "frames/InitPackageQueue.h"
 #include "frames/LiveScreenshotHold.h"
@@ -269,8 +271,9 @@ void CFrameAnswerRoad::DispatchServerAnswer(const CommNotify* record, int receiv
 }
 
 void CFrameAnswerRoad::OnInfoPopup(const CommNotify* record) {
-    if (standin::InfoPrompt* prompt = standin::FindOrCreateInfoPrompt(true))
-        prompt->answers.push_back(LoadUnaligned<WORD>(record->m_pData));
+    if (IInfoPrompt* prompt = FindOrCreateInfoPrompt(true))
+        if (CWnd* window = prompt->PromptWindow())
+            window->SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(record));
 }
 
 // An index reply: the featured information of the current request opens the

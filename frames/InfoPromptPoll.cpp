@@ -5,7 +5,7 @@
 
 #include "app/DirectoryTable.h"
 #include "frames/FrameLookup.h"
-#include "frames/standin/DispatchNeighbours.h"
+#include "frames/InfoPromptEntry.h"
 #include "platform/AtomicFile.h"
 #include "platform/GuiTask.h"
 #include "platform/Http.h"
@@ -68,12 +68,8 @@ bool ShowChangedInfoPrompt() {
     if (description.empty() || (description == g_lastDescription && url == g_lastUrl)) return false;
     g_lastDescription = description;
     g_lastUrl = url;
-    standin::InfoPrompt* prompt = standin::FindOrCreateInfoPrompt(true);
-    if (!prompt) return false;
-    prompt->description = description;
-    prompt->url = url;
-    ++prompt->shows;
-    return true;
+    IInfoPrompt* prompt = FindOrCreateInfoPrompt(true);
+    return prompt && prompt->ShowLabelPrompt(description.c_str(), url.c_str(), nullptr);
 }
 
 int InfoPromptPollsDone() { return g_done; }

@@ -26,15 +26,6 @@ ResourceRegistrar s_template([] {
     RegisterDialogTemplate(std::move(t));
 });
 
-CString ColumnName(const CString& path) {
-    std::string text = path.str();
-    const size_t slash = text.find_last_of("\\/");
-    if (slash != std::string::npos) text = text.substr(slash + 1);
-    const size_t dot = text.find_last_of('.');
-    if (dot != std::string::npos) text = text.substr(0, dot);
-    return CString(text.c_str());
-}
-
 }  // namespace
 
 int& PendingInfoItemIndex() {
@@ -109,10 +100,11 @@ bool CPimPrompList::OpenSelected() {
     clear.mode = 2;
     OpenInfoTreePageList(clear);
     // The column's tree path and file pattern, for the title request.
-    const CString name = ColumnName(record->Path());
+    const CString name = PromptColumnKey(record->Path());
     const CString entry = name + "\\" + name + ";" + name + "\\%s";
-    WritePrivateProfileString("_系统信息_", name.GetString(), entry.GetString(),
-                              (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
+    if (!name.IsEmpty())
+        WritePrivateProfileString("_系统信息_", name.GetString(), entry.GetString(),
+                                  (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
     PendingInfoItemIndex() = record->ItemIndex();
     OnOK();
     return true;

@@ -6,6 +6,8 @@
 
 #include "app/TextEncoding.h"
 #include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -59,4 +61,39 @@ std::vector<std::unique_ptr<InfoPromptRecord>> ReadPromptList(const char* file) 
         records.push_back(std::move(record));
     }
     return records;
+}
+
+namespace {
+constexpr int kNewRing = 20;
+
+bool WriteNumber(const char* key, int value, const char* file) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return WritePrivateProfileString("PROMP", key, text, file) != FALSE;
+}
+}  // namespace
+
+bool SavePromptRecord(const char* file, const InfoPromptRecord& record) {
+    if (!file || !*file) return false;
+    if (!files::IsFile(file) && !(WriteNumber("LISTCOUNT", kNewRing, file) && WriteNumber("LIST", 0, file))) return false;
+    int count = static_cast<int>(GetPrivateProfileInt("PROMP", "LISTCOUNT", 0, file));
+    int next = static_cast<int>(GetPrivateProfileInt("PROMP", "LIST", 0, file));
+    if (count < 1 || count > kMaxPromptSlots) {
+        count = kNewRing;
+        if (!WriteNumber("LISTCOUNT", count, file)) return false;
+    }
+    if (next < 0 || next >= count) next = 0;
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", next);
+    const CString letters = EncodeNibbleLetters(record.bytes, InfoPromptRecord::kSize);
+    if (!WritePrivateProfileString("PROMP", key, letters.GetString(), file)) return false;
+    return WriteNumber("LIST", next + 1 < count ? next + 1 : 0, file);
+}
+
+CString PromptColumnKey(const CString& path) {
+    std::string name = path::FileName(path.view());
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.resize(dot);
+    std::erase_if(name, [](char c) { return c == '\r' || c == '\n' || c == '=' || c == '[' || c == ']'; });
+    return CString(name.c_str());
 }

@@ -27,6 +27,18 @@ struct InfoPromptRecord {
     int32_t Service() const;    // +283, 0: free for everybody
 };
 
+// Writes the record into the ring's next slot and moves LIST on (back to
+// 0 at the end). A missing file is made with a ring of 20; a head outside
+// the ring (LISTCOUNT not within 1 to kMaxPromptSlots, LIST not within the
+// ring) starts the ring again at slot 0. False when the file cannot be made
+// or written.
+bool SavePromptRecord(const char* file, const InfoPromptRecord& record);
+
+// The column key of an item's file path: the file name without folder and
+// extension, with the characters an INI key cannot hold (CR, LF, "=", "["
+// and "]") removed. May be empty.
+CString PromptColumnKey(const CString& path);
+
 // The records of the ring's filled slots, newest first: LIST-1 down to 0,
 // then the top of the ring down to LIST+1. Empty for a missing file.
 std::vector<std::unique_ptr<InfoPromptRecord>> ReadPromptList(const char* file);

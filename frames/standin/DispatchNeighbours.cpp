@@ -4,18 +4,6 @@
 
 namespace standin {
 
-namespace {
-std::unique_ptr<InfoPrompt>& PromptSlot() {
-    static std::unique_ptr<InfoPrompt> prompt;
-    return prompt;
-}
-}  // namespace
-
-InfoPrompt* FindOrCreateInfoPrompt(bool create) {
-    if (!PromptSlot() && create) PromptSlot() = std::make_unique<InfoPrompt>();
-    return PromptSlot().get();
-}
-
 std::vector<AlarmResult>& AlarmResults() {
     static std::vector<AlarmResult> results;
     return results;
@@ -30,7 +18,6 @@ int AddToSelectionResultLists(int value, void* entry) {
 }
 
 void ResetDispatchNeighbours() {
-    PromptSlot().reset();
     AlarmResults().clear();
 }
 

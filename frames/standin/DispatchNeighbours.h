@@ -1,7 +1,6 @@
 // Stand-ins for the windows the answer dispatcher hands program-wide answers
-// to that are not built yet: the information pop-up and the formula
-// plug-in's result lists. Each records what it is given; the windows' own
-// code replaces them.
+// to that are not built yet: the formula plug-in's result lists. Each
+// records what it is given; the windows' own code replaces them.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +12,6 @@
 
 namespace standin {
 
-// The information pop-up of the pop-up map: the answer types it was sent
-// as "NUV Comm Data".
-struct InfoPrompt {
-    std::vector<WORD> answers;
-    // The pop-up poll's display: the texts kept, each showing counted.
-    std::string description, url;
-    int shows = 0;
-};
-// The first pop-up of the map; with create, a new one when there is none.
-InfoPrompt* FindOrCreateInfoPrompt(bool create);
 
 // The alarm list windows' results from the formula plug-in, by list kind
 // (40036 alerts, 40037 selections): (value, entry) as the plug-in passed them.

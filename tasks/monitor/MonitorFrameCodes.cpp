@@ -1,6 +1,7 @@
 #include "tasks/monitor/MonitorFrameCodes.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
@@ -13,11 +14,13 @@
 #include "frames/CompileDataHandlers.h"
 #include "frames/DownloadTemplates.h"
 #include "frames/FrameDataAccess.h"
+#include "frames/InfoPromptEntry.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Sound.h"
+#include "platform/Time.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/FormulaMonitor.h"
 #include "tasks/TaskEngine.h"
@@ -155,6 +158,27 @@ CString SoundFile(const CString& soundPath) {
     return GetDirectory(DIR_SOUND) + path.c_str();
 }
 
+// The hit in the information pop-up, which opens the stock at the
+// condition's period when clicked.
+void ShowHitInPrompt(const TaskValueRecord& hit, const StockInfo& stock) {
+    IInfoPrompt* prompt = FindOrCreateInfoPrompt(true);
+    if (!prompt) return;
+    const char* heading = hit.m_nKind == kSelectionMonitor          ? "选股"
+                          : hit.m_nKind == kIntelligentTradeMonitor ? "程序化交易"
+                                                                    : "预警";
+    CString task;
+    if (hit.m_pSchedule) task = CString(hit.m_pSchedule->m_szName, static_cast<int>(strnlen(hit.m_pSchedule->m_szName, 32)));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    timeutil::ToLocal(static_cast<int64_t>(now), local);
+    CString text;
+    text.Format("[%s：%s]条件：%s \r\n日期：%s \r\n时间：%02d:%02d:%02d", heading, stock.GetName().GetString(), task.GetString(),
+                hit.m_pszBarTime ? hit.m_pszBarTime : "", local.tm_hour, local.tm_min, local.tm_sec);
+    BYTE period[4] = {};
+    if (hit.m_pPeriod) std::memcpy(period, hit.m_pPeriod, sizeof period);
+    prompt->ShowAlert(stock, period, text.GetString());
+}
+
 LRESULT ShowHit(LPARAM parameter) {
     const auto* relay = reinterpret_cast<const RelayRecord*>(parameter);
     const TaskValueRecord* hit = relay ? MonitorHitValues(*relay) : nullptr;
@@ -162,6 +186,7 @@ LRESULT ShowHit(LPARAM parameter) {
     StockInfo* found = FindStockOrCurrent(&hit->m_pStock->m_code, false);
     if (ShowThroughPlugin(*hit, found ? *found : *hit->m_pStock) != 1) return 0;
     const MonitorTaskSettings settings = MonitorTaskSettings::Of(*hit->m_pDescriptor);
+    if (settings.addToAlarmList) ShowHitInPrompt(*hit, found ? *found : *hit->m_pStock);
     if (settings.playSound) {
         const CString file = SoundFile(settings.soundPath);
         MonitorSoundPlayer()(files::IsFile(file.str()) ? file : CString());

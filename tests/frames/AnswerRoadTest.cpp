@@ -31,6 +31,7 @@
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/comm/CommFixtures.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/support/RecordingInfoPrompt.h"
 #include "tests/support/TestSupport.h"
 
 using namespace marketfixtures;
@@ -167,8 +168,10 @@ protected:
         ASSERT_TRUE(AfxEnsureUiRuntime());  // the opening prompt is a window
         standin::ResetFrameNeighbours();
         standin::ResetReminderPrompt();
+        testsupport::RecordingInfoPrompt::Install();
     }
     void TearDown() override {
+        testsupport::RecordingInfoPrompt::Uninstall();
         standin::ResetFrameNeighbours();
         MarketTest::TearDown();
     }
@@ -442,8 +445,8 @@ TEST_F(AnswerRoadTest, ProgramWideRowsReachTheirHandlers) {
     CommNotify record = Event(popup);
     road.OnDataEvent(&record);
     road.OnDataEvent(&record);
-    ASSERT_NE(nullptr, standin::FindOrCreateInfoPrompt(false));
-    EXPECT_EQ((std::vector<WORD>{2310, 2310}), standin::FindOrCreateInfoPrompt(false)->answers);
+    ASSERT_NE(nullptr, testsupport::RecordingInfoPrompt::Current());
+    EXPECT_EQ((std::vector<WORD>{2310, 2310}), testsupport::RecordingInfoPrompt::Current()->answers);
 }
 
 // An index reply of type 1282 with its path fields, code and items.

@@ -9,10 +9,10 @@
 
 #include "app/DirectoryTable.h"
 #include "frames/FrameLookup.h"
-#include "frames/standin/DispatchNeighbours.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
 #include "platform/Path.h"
+#include "tests/support/RecordingInfoPrompt.h"
 #include "tests/support/TestSupport.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
@@ -31,9 +31,10 @@ protected:
         testsupport::WriteFileBytes(m_home + "Setting/FilterMenu.cfg",
                                     "[选项]\r\n弹出框请求_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) +
                                         "/prompt.cfg\r\n");
-        if (standin::InfoPrompt* prompt = standin::FindOrCreateInfoPrompt(false)) *prompt = {};
+        testsupport::RecordingInfoPrompt::Install();
     }
     void TearDown() override {
+        testsupport::RecordingInfoPrompt::Uninstall();
         ResetInfoPromptPollForTesting();
         m_server.Stop();
         ResetDirectoryCachesForTesting();
@@ -48,8 +49,8 @@ protected:
         const int done = InfoPromptPollsDone();
         EXPECT_TRUE(PollInfoPrompt());
         EXPECT_TRUE(guitask::WaitServingGui([&] { return InfoPromptPollsDone() > done; }, std::chrono::seconds(10)));
-        standin::InfoPrompt* prompt = standin::FindOrCreateInfoPrompt(false);
-        return prompt ? prompt->shows : 0;
+        testsupport::RecordingInfoPrompt* prompt = testsupport::RecordingInfoPrompt::Current();
+        return prompt ? static_cast<int>(prompt->labels.size()) : 0;
     }
     static std::string Text(const char* description, const char* url) {
         return std::string("[InfoPrompt]\r\ndescription=") + description + "\r\nurl=" + url + "\r\n";
@@ -65,8 +66,7 @@ TEST_F(InfoPromptPollTest, ShowsWhenTheTextsChange) {
     EXPECT_EQ(1, Poll(Text("A", "B")));
     EXPECT_EQ(1, Poll(Text("A", "B")));
     EXPECT_EQ(2, Poll(Text("A", "C")));
-    EXPECT_EQ("A", standin::FindOrCreateInfoPrompt(false)->description);
-    EXPECT_EQ("C", standin::FindOrCreateInfoPrompt(false)->url);
+    EXPECT_EQ(testsupport::RecordingInfoPrompt::Current()->labels.back(), (std::pair<std::string, std::string>{"A", "C"}));
 }
 
 TEST_F(InfoPromptPollTest, FailedFetchKeepsTheOldFile) {

@@ -21,6 +21,7 @@
 #include "tests/data/MarketFixtures.h"
 #include "tests/formula/EngineFixture.h"
 #include "tests/frames/MainFrameFixture.h"
+#include "tests/support/RecordingInfoPrompt.h"
 #include "tests/support/FormulaMapSlot.h"
 
 using marketfixtures::MakeCode;
@@ -262,6 +263,22 @@ TEST_F(MonitorFrameTest, HitShownByThePluginPlaysTheSoundAndFillsTheBlock) {
     EXPECT_EQ(0, FrameCode(kMonitorHit, &hit.relay));
     EXPECT_TRUE(sounds.empty());
     EXPECT_TRUE(Members("另一块").empty());
+}
+
+TEST_F(MonitorFrameTest, AHitAskingForThePopupShowsItsAlarmTextThere) {
+    testsupport::RecordingInfoPrompt::Install();
+    for (LONG asks : {0, 1}) {
+        CLargeSettings descriptor;
+        descriptor.m_stockSet.m_data.m_lParams[0] = asks;
+        Hit hit;
+        MakeHit(hit, kIndicatorMonitor, descriptor);
+        EXPECT_EQ(1, FrameCode(kMonitorHit, &hit.relay));
+    }
+    testsupport::RecordingInfoPrompt* prompt = testsupport::RecordingInfoPrompt::Current();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_EQ(prompt->alerts.size(), 1u) << "only the hit whose task asks for it";
+    EXPECT_EQ(prompt->alerts[0].rfind("[预警：浦发银行]条件：t \r\n日期：", 0), 0u) << prompt->alerts[0];
+    testsupport::RecordingInfoPrompt::Uninstall();
 }
 
 TEST_F(MonitorFrameTest, TaskFileToLogAndBlockEndToEnd) {
