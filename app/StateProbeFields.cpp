@@ -32,6 +32,7 @@
 #include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
 #include "dialogs/tools/AreaStatisticsDlg.h"
+#include "dialogs/tools/DlgInvestCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameAnswerRoad.h"
@@ -551,6 +552,22 @@ void InstallStateProbeFields() {
         for (int i = 0; i < count; ++i)
             text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_FIRST_VALUE + static_cast<UINT>(i)).GetString()) + "|";
         if (!dialog->IsTickForm()) text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_BAR_COUNT).GetString());
+        return text;
+    });
+    // The stock calculator while open: its code, then its results in the
+    // order break-even, fees, invested, returned, profit, ratio, ex-rights
+    // price, "|"-separated.
+    RegisterField("calc.stock", [] {
+        CDlgInvestCalc* dialog = CDlgInvestCalc::Instance();
+        if (!dialog || !dialog->GetSafeHwnd()) return std::string();
+        std::string text;
+        for (UINT id : {CDlgInvestCalc::IDC_CODE, CDlgInvestCalc::IDC_BREAK_EVEN, CDlgInvestCalc::IDC_FEES,
+                        CDlgInvestCalc::IDC_INVESTED, CDlgInvestCalc::IDC_RETURNED, CDlgInvestCalc::IDC_PROFIT,
+                        CDlgInvestCalc::IDC_RATIO, CDlgInvestCalc::IDC_EX_PRICE}) {
+            CString value;
+            dialog->GetDlgItemText(static_cast<int>(id), value);
+            text += (text.empty() && id == CDlgInvestCalc::IDC_CODE ? "" : "|") + gbk::ToUtf8(value.GetString());
+        }
         return text;
     });
     // The user drawings of the K-line page in front: their type codes in

@@ -35,6 +35,7 @@
 #include "dialogs/settings/TableParamSetting.h"
 #include "dialogs/common/DlgChangePassword.h"
 #include "dialogs/tools/MoveCostDlg.h"
+#include "dialogs/tools/ToolWindows.h"
 #include "dialogs/trading/ReplayDlg.h"
 #include "app/MainFrameAccess.h"
 #include "controls/SettingDialogHooks.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
         CMoveCostDlg dialog(parent);
         dialog.DoModal();
     };
+    // The calculators and comparison windows of the tools menu.
+    GetAnalysisDialogOpeners().toolWindow = &OpenToolWindowFor;
     // 修改密码: the dialog for the logged-in user; its record is what the frame sends.
     standin::SetChangePasswordAnswer([](const std::string& user, standin::PasswordAccountBlock& account) {
         CDlgChangePassword dialog(GetMainFrameWnd());

@@ -4,3 +4,8 @@ AnalysisDialogOpeners& GetAnalysisDialogOpeners() {
     static AnalysisDialogOpeners openers;
     return openers;
 }
+
+bool OpenToolWindow(unsigned id, CWnd* frame) {
+    const auto& open = GetAnalysisDialogOpeners().toolWindow;
+    return open && open(id, frame);
+}

@@ -13,5 +13,12 @@ struct AnalysisDialogOpeners {
     std::function<void(CVqView* page, int pageKind, CWnd* parent)> replay;
     // The moving cost settings of the cost distribution display.
     std::function<void(CWnd* parent)> moveCost;
+    // The calculators and comparison windows of the tools menu (the command
+    // id and the page frame); false when the program has no window for it.
+    std::function<bool(unsigned id, CWnd* frame)> toolWindow;
 };
+
+// Opens the tool window of a command through the installed opener; false
+// when there is none.
+bool OpenToolWindow(unsigned id, CWnd* frame);
 AnalysisDialogOpeners& GetAnalysisDialogOpeners();

@@ -17,6 +17,7 @@
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/ChildFrame.h"
 #include "frames/ExternalPrograms.h"
 #include "frames/FrameHelpers.h"
@@ -138,7 +139,9 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
         }
         return;
     }
-    case 28792: standin::ShowPendingWindow(this, "HA股价差比较"); return;
+    case 28792:
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "HA股价差比较");
+        return;
     case 28793: standin::ShowPendingWindow(this, "用户反馈"); return;
     case 28826: OpenSettingsSheet(this, 30849); return;
     case 28901: OpenSettingsSheet(this, 10020); return;

@@ -382,7 +382,7 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
     }
     default: break;
     }
-    if (RunFormulaWindow(id)) return;
+    if (RunFormulaWindow(id) || OpenToolWindow(id, this)) return;
     if (const PendingRow* row = FindPendingWindow(id)) standin::ShowPendingWindow(this, row->title, row->argument);
 }
 
@@ -636,6 +636,7 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         return true;
     default: break;
     }
+    if (OpenToolWindow(id, this)) return true;
     if (const PendingRow* row = FindPendingWindow(id)) {
         standin::ShowPendingWindow(this, row->title, row->argument);
         return true;

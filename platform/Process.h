@@ -50,6 +50,10 @@ bool Terminate(int pid, std::chrono::milliseconds grace = std::chrono::milliseco
 // exec fails).
 int StartDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = {});
 
+// The native path of the first executable file named name in the folders of
+// the PATH variable, in order; empty when none is found (or name holds '/').
+std::string FindOnPath(const std::string& name);
+
 // Splits a command line into arguments with the system's rules: blanks and
 // tabs separate; double quotes group (a doubled quote inside quotes is one
 // quote); 2n backslashes before a quote give n and a grouping quote, 2n+1

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,4 +109,20 @@ TEST(Process, SplitsCommandLinesAsTheSystemDoes) {
         {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
     };
     for (const auto& c : cases) EXPECT_EQ(process::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(Process, FindsAProgramInTheFoldersOfThePath) {
+    const std::string folder = testsupport::MakeScratchDir("findonpath");
+    const std::string program = folder + "corvel-tool";
+    { std::ofstream(program) << "#!/bin/sh\n"; }
+    const char* saved = std::getenv("PATH");
+    const std::string oldPath = saved ? saved : "";
+    ::setenv("PATH", ("/no/such/folder::" + folder.substr(0, folder.size() - 1) + ":/bin").c_str(), 1);
+    EXPECT_EQ(process::FindOnPath("corvel-tool"), "") << "a file that may not be run is not a program";
+    ::chmod(program.c_str(), 0755);
+    EXPECT_EQ(process::FindOnPath("corvel-tool"), program);
+    EXPECT_EQ(process::FindOnPath("sh"), "/bin/sh");
+    EXPECT_EQ(process::FindOnPath("corvel-no-such-tool"), "");
+    EXPECT_EQ(process::FindOnPath("bin/sh"), "") << "a name with a folder is not searched";
+    ::setenv("PATH", oldPath.c_str(), 1);
 }

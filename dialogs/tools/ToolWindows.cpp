@@ -1,0 +1,24 @@
+#include "dialogs/tools/ToolWindows.h"
+
+#include "dialogs/tools/DlgInvestCalc.h"
+#include "dialogs/tools/DlgProfitLossCalc.h"
+#include "dialogs/trading/DlgFuturesCalc.h"
+
+bool OpenToolWindowFor(unsigned id, CWnd* frame) {
+    switch (id) {
+    case 29815:
+        CDlgInvestCalc::Show(frame);
+        return true;
+    case 29818: {
+        CDlgFuturesCalc calculator(frame);
+        calculator.DoModal();
+        return true;
+    }
+    case 30059: {
+        CDlgProfitLossCalc calculator;
+        calculator.DoModal();
+        return true;
+    }
+    default: return false;
+    }
+}

@@ -1,0 +1,76 @@
+// 工具 → 股市计算器 through the real window: a code typed into the code box
+// goes through the keyboard wizard, the round trip of 1000 shares from
+// 10.00 to 11.00 shows its fees, capital and break-even price, and a second
+// open of the menu item shows the same window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kToolsMenuX = 434, kMenuBarY = 10, kStockCalculatorX = 475, kStockCalculatorY = 32, kTries = 3;
+// Inside the window, from its top-left corner.
+constexpr int kQuantityX = 425, kPricesY = 70, kQuantityY = 42, kBuyX = 180, kSellX = 425, kCalculateX = 69,
+              kCalculateY = 389;
+
+TEST(CalculatorScenario, TheStockCalculatorComputesARoundTripForATypedCode) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    const std::string title = e2e::Utf8(u8"股市计算器");
+    const auto open = [&] {
+        bool shown = false;
+        for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
+            session.Click(kToolsMenuX, kMenuBarY);
+            session.Click(kStockCalculatorX, kStockCalculatorY);
+            shown = session.WaitUntil([&] { return !session.ProbeField("calc.stock").empty(); },
+                                      std::chrono::milliseconds(5000));
+            if (!shown) session.Key("Escape");
+        }
+        return shown;
+    };
+    ASSERT_TRUE(open()) << session.Log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(title, x, y));
+
+    // The code box has the focus: a typed code opens the wizard, Enter hands the stock over.
+    bool coded = false;
+    for (int attempt = 0; attempt < kTries && !coded; ++attempt) {
+        session.Type("600036");
+        session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; }, std::chrono::milliseconds(3000));
+        session.Key("Return");
+        coded = session.WaitUntil([&] { return session.ProbeField("calc.stock").rfind("600036|", 0) == 0; },
+                                  std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(coded) << session.ProbeField("calc.stock");
+
+    const auto setEdit = [&](int editX, int editY, const char* text) {
+        session.DoubleClick(x + editX, y + editY);
+        session.Key("ctrl+a");
+        session.Type(text);
+    };
+    const std::string expected = "600036|10.111|115.500|10055.000|10939.500|884.500|8.80%|0.000";
+    bool computed = false;
+    for (int attempt = 0; attempt < kTries && !computed; ++attempt) {
+        setEdit(kQuantityX, kQuantityY, "1000");
+        setEdit(kBuyX, kPricesY, "10");
+        setEdit(kSellX, kPricesY, "11");
+        session.Click(x + kCalculateX, y + kCalculateY);
+        computed = session.WaitUntil([&] { return session.ProbeField("calc.stock") == expected; },
+                                     std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(computed) << session.ProbeField("calc.stock");
+    session.Screenshot("stock-calculator");
+
+    // The menu item again shows the one window with its figures.
+    ASSERT_TRUE(open());
+    EXPECT_EQ(session.ProbeField("calc.stock"), expected);
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.stock").empty(); })) << "Esc closes it";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
