@@ -10,6 +10,7 @@
 #include "frames/CommentaryWindowHook.h"
 #include "info/InfoContentShow.h"
 #include "platform/ByteReader.h"
+#include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Dc.h"
@@ -222,7 +223,20 @@ bool CVqFloatWnd::OpenEntry(int index) {
     return ShowInfoContent(this, args, 0) != nullptr;
 }
 
+// The probe's view of the window: "entries|left,top,width,height" of its
+// client area on the screen, empty while there is none.
+static std::string CommentaryProbe() {
+    CVqFloatWnd* window = CVqFloatWnd::Current();
+    if (!window || !window->GetSafeHwnd() || !window->IsWindowVisible()) return {};
+    CRect r;
+    window->GetClientRect(&r);
+    window->ClientToScreen(&r);
+    return std::to_string(window->List().GetCount()) + "|" + std::to_string(r.left) + "," + std::to_string(r.top) +
+           "," + std::to_string(r.Width()) + "," + std::to_string(r.Height());
+}
+
 void InstallCommentaryWindow() {
+    if (!stateprobe::PathFromEnvironment().empty()) stateprobe::RegisterField("commentary.window", &CommentaryProbe);
     CommentaryWindowHook& hook = CommentaryWindowHooks();
     hook.current = [] { return static_cast<CWnd*>(CVqFloatWnd::Current()); };
     hook.create = [](CWnd* parent) { return static_cast<CWnd*>(CVqFloatWnd::Make(parent)); };

@@ -205,3 +205,33 @@ std::string BuildInfoTreeNotice() {
     head.m_wType = 3332;
     return std::string(reinterpret_cast<const char*>(&head), sizeof head);
 }
+
+std::string BuildDemoCommentaryPush() {
+    struct Entry {
+        int32_t date, time;
+        const char* title;
+        uint16_t more;
+        const char* text;
+    };
+    const Entry entries[] = {
+        {20241230, 93000, "", 0, "沪指早盘震荡，银行板块走强（演示）"},
+        {20241230, 93500, "午间点评：成交温和放大（演示）", 1, ""},
+    };
+    std::string push(20, '\0');
+    StoreUnaligned<uint16_t>(push.data(), 0x0A08);
+    StoreUnaligned<uint16_t>(push.data() + 16, 263);
+    StoreUnaligned<int16_t>(push.data() + 18, static_cast<int16_t>(std::size(entries)));
+    for (const Entry& e : entries) {
+        std::string entry(76, '\0');
+        StoreUnaligned<int32_t>(entry.data(), e.date);
+        StoreUnaligned<int32_t>(entry.data() + 4, e.time);
+        std::strncpy(entry.data() + 8, e.title, 63);
+        StoreUnaligned<uint16_t>(entry.data() + 72, e.more);
+        const size_t n = std::strlen(e.text);
+        StoreUnaligned<uint16_t>(entry.data() + 74, static_cast<uint16_t>(n));
+        entry.append(e.text, n);
+        if (n == 0) entry += '\0';
+        push += entry;
+    }
+    return push;
+}

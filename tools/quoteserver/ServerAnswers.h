@@ -69,3 +69,7 @@ std::string ServiceRequestStamp(std::string_view request);
 std::string BuildServiceListAnswer(const RequestHeader& request, const InfoServiceList& list, bool unchanged);
 // The information tree's announcement (3332) with an empty body.
 std::string BuildInfoTreeNotice();
+
+// A real-time commentary push (0x0A08) of kind 263 with two entries: a text
+// entry and one that only shows its title with a link to the full item.
+std::string BuildDemoCommentaryPush();

@@ -72,7 +72,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
     return true;
 }
 
-// A line of standard input: "drop" closes every link; "fault NAME" makes
+// A line of standard input: "drop" closes every link; "commentary" pushes
+// two entries of real-time commentary to every client; "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
 void RunCommand(QuoteServer& server, const std::string& line) {
@@ -84,6 +85,10 @@ void RunCommand(QuoteServer& server, const std::string& line) {
     };
     if (line == "drop") {
         server.DropNow();
+        return;
+    }
+    if (line == "commentary") {
+        server.Push(BuildDemoCommentaryPush());
         return;
     }
     if (line.rfind("fault ", 0) == 0) {
