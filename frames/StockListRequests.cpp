@@ -1,7 +1,7 @@
 #include "frames/StockListRequests.h"
 
+#include "app/MonitoredStockList.h"
 #include "bars/IndexTickerTable.h"
-#include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 
 namespace {
@@ -16,7 +16,7 @@ int BuildStockListRequests(std::vector<StockListPacket>& requests) {
     // The candidates of the status bar's index tickers, once its table exists.
     std::vector<StockInfo*> stocks;
     if (IndexTickerTable* tickers = GetIndexTickerTable()) tickers->CollectStocks(stocks);
-    const std::vector<StockInfo*>& comparison = standin::AhComparisonStocks();
+    const std::vector<StockInfo*>& comparison = MonitoredStockList();
     stocks.insert(stocks.end(), comparison.begin(), comparison.end());
     if (stocks.empty() || !g_builder) return 0;
     int added = 0;

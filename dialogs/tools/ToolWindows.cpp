@@ -2,6 +2,7 @@
 
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
+#include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 
 bool OpenToolWindowFor(unsigned id, CWnd* frame) {
@@ -19,6 +20,10 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
         calculator.DoModal();
         return true;
     }
+    case 28792:
+        // A second command leaves the open window as it is.
+        CStock2HKDlg::Open(frame);
+        return true;
     default: return false;
     }
 }

@@ -65,10 +65,6 @@ int& MainFrameLoginUpdates() {
     static int count = 0;
     return count;
 }
-std::vector<StockInfo*>& AhComparisonStocks() {
-    static std::vector<StockInfo*> stocks;
-    return stocks;
-}
 
 std::vector<PostedMessage>& MainWindowPosts() {
     static std::vector<PostedMessage> posts;
@@ -85,7 +81,6 @@ void ResetFrameNeighbours() {
     InfoTreeBarRefills() = 0;
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
-    AhComparisonStocks().clear();
     ResetDispatchNeighbours();
 }
 

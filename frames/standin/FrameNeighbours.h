@@ -80,7 +80,4 @@ struct PostedMessage {
     LPARAM lParam = 0;
 };
 std::vector<PostedMessage>& MainWindowPosts();
-// The stocks of the A/H share comparison list (empty until that window
-// exists).
-std::vector<StockInfo*>& AhComparisonStocks();
 }  // namespace standin

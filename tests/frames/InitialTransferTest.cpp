@@ -9,6 +9,7 @@
 #include "app/DirectoryTable.h"
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"
+#include "app/MonitoredStockList.h"
 #include "app/ProfileIni.h"
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexTickerTable.h"
@@ -128,10 +129,11 @@ TEST_F(InitialTransferTest, MonitoredStocksAskForTheirTickerLists) {
     EXPECT_EQ((std::vector<int>{257, 259}), Types(BuildInitialRequests(1, 0, 258, 0)));  // no stocks
     // The status bar's ticker candidates and the comparison list.
     CreateIndexTickerTable().SetCandidate(0, 0, &ticker);
-    standin::AhComparisonStocks() = {&paired};
+    MonitoredStockList() = {&paired};
     const RequestList list = BuildInitialRequests(1, 0, 258, 0);
     InstallCodeListBuilder(nullptr);
     DeleteIndexTickerTable();
+    MonitoredStockList().clear();
     EXPECT_EQ((std::vector<int>{257, 259, 0x0A02}), Types(list));
     EXPECT_EQ(0, list.back()[2]);  // serial 0
     EXPECT_EQ(1, list.back()[3] >> 2);
