@@ -17,7 +17,9 @@
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
-#include "chart/figures/RSSDataBrowser.h"
+#include "info/rss/RSSDataBrowser.h"
+#include "info/rss/RSSDetailInfo.h"
+#include "pages/info/standin/VqHtmlManView.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
@@ -252,6 +254,12 @@ CCutStockTrend* FrontTrend() {
     return view ? dynamic_cast<CCutStockTrend*>(view->GetCurrentCut()) : nullptr;
 }
 
+CRSSDataBrowser* FrontNewsPanel() {
+    CCutStockTrend* trend = FrontTrend();
+    IRSSListSink* sink = trend && trend->m_pNewsFigure ? trend->m_pNewsFigure->GetBrowser() : nullptr;
+    return dynamic_cast<CRSSDataBrowser*>(sink);
+}
+
 CCutStarField* FrontStarField() {
     auto* view = dynamic_cast<CVqView*>(ActivePage());
     return view ? dynamic_cast<CCutStarField*>(view->GetCurrentCut()) : nullptr;
@@ -444,14 +452,39 @@ void InstallStateProbeFields() {
         return text;
     });
     // The intraday page's sub-figure mode ('0' to '5') and, in mode '5',
-    // the news window's status line when it shows ("5|新闻列表尚未提供。").
+    // the first row of the news panel when it shows ("5|数据下载中,请稍候...",
+    // "5|" while it has no rows).
     RegisterField("trend.submode", [] {
         CCutStockTrend* trend = FrontTrend();
         if (!trend) return std::string();
         std::string text(1, static_cast<char>(trend->m_nSubMode));
-        const CRSSDataBrowser* news = trend->m_pNewsFigure ? trend->m_pNewsFigure->GetBrowser() : nullptr;
+        CRSSDataBrowser* news = FrontNewsPanel();
         if (trend->m_nSubMode == '5' && news && news->IsWindowVisible())
-            text += std::string("|") + news->GetStatusText().GetString();
+            text += std::string("|") + (news->List().GetItemCount() > 0 ? news->List().GetItemText(0, 0).GetString() : "");
+        return text;
+    });
+    // The news panel of the intraday page in front, while it shows:
+    // "rows|x,y,w,h" in screen pixels, then "|title|time|author" per row.
+    RegisterField("rss.list", [] {
+        CRSSDataBrowser* news = FrontNewsPanel();
+        if (!news || !news->IsWindowVisible()) return std::string();
+        CRect area;
+        news->GetWindowRect(&area);
+        CListCtrlEx& list = news->List();
+        std::string text = std::to_string(list.GetItemCount()) + "|" + std::to_string(area.left) + "," +
+                           std::to_string(area.top) + "," + std::to_string(area.Width()) + "," +
+                           std::to_string(area.Height());
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            for (int column = 0; column < 3; ++column) text += std::string("|") + list.GetItemText(row, column).GetString();
+        return text;
+    });
+    // The article window: "shown|page address" (1 or 0); empty
+    // before it was first opened.
+    RegisterField("rss.detail", [] {
+        CRSSDetailInfo* detail = RSSDetailInstance();
+        if (!detail || !detail->GetSafeHwnd()) return std::string();
+        std::string text = detail->IsWindowVisible() ? "1|" : "0|";
+        if (detail->View()) text += detail->View()->GetLocationURL().GetString();
         return text;
     });
     // The intraday cursor's minute and the texts of its time and price

@@ -59,6 +59,8 @@
 #include "info/InfoContentShow.h"
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/service/VqFloatWnd.h"
+#include "info/rss/RSSDataBrowser.h"
+#include "info/rss/RSSFetchJob.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
@@ -205,6 +207,8 @@ int main(int argc, char** argv) {
     // Pushed items, address notices and alarm hits show in the information
     // pop-up.
     InstallInfoPrompt();
+    // The intraday page's news figure hosts the news panel.
+    InstallRSSDataBrowser();
     // A page that a command needs and that does not exist yet is offered in
     // the page dialog.
     InstallPageDialogPrompt();
@@ -229,5 +233,7 @@ int main(int argc, char** argv) {
     const int result = AfxWinMain(appArgc, appArgv.data());
     // The monitors' workers end before the objects they read go.
     ReleaseFormulaMonitors();
+    // News fetches still running stop, or are let go after a short wait.
+    ShutdownRSSFetches(3000);
     return result;
 }

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-#include "app/ErrorFilter.h"
-#include "app/LoginValues.h"
-#include "chart/figures/RSSDataBrowser.h"
+#include "chart/figures/RSSListSink.h"
 #include "chart/figures/TrendUpdate.h"
 #include "chart/framework/VqView.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/painter/ChartPainter.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Wnd.h"
 
 CDrawTNewsList::CDrawTNewsList(const CRect& rect, const CRect& margins) : CDrawTechKLine(rect, margins, -1, 2) {}
 
@@ -17,23 +16,31 @@ CDrawTNewsList::~CDrawTNewsList() { DestroyBrowser(); }
 
 void CDrawTNewsList::EnsureBrowser(CVqView* host) {
     if (m_pBrowser || !host) return;
-    if (GetLoginValues().Rights().IsAllowed(kNewsFunction)) return;
     CWnd* parent = host->GetWindowObject();
     if (!parent || !parent->GetSafeHwnd()) return;
-    m_pBrowser = std::make_unique<CRSSDataBrowser>(parent);
-    if (!m_pBrowser->GetSafeHwnd()) m_pBrowser.reset();
+    m_pBrowser = CreateRSSDataBrowser(parent);
 }
 
-void CDrawTNewsList::DestroyBrowser() { m_pBrowser.reset(); }
+void CDrawTNewsList::DestroyBrowser() {
+    IRSSListSink* browser = m_pBrowser;
+    m_pBrowser = nullptr;
+    CloseRSSDataBrowser(browser);
+}
+
+CWnd* CDrawTNewsList::BrowserWindow() const {
+    CWnd* window = m_pBrowser ? m_pBrowser->GetWindow() : nullptr;
+    return window && window->GetSafeHwnd() ? window : nullptr;
+}
 
 void CDrawTNewsList::OnUpdate(const TrendUpdate* update, CVqView* host) {
     EnsureBrowser(host ? host : GetOwnHost());
     if (!m_pBrowser || !update || update->seriesCount < 1 || !update->series || !update->series[0]) return;
     const auto* stock = static_cast<const StockInfo*>(update->series[0]);
     // The same stock again keeps the list it has.
-    if (m_pBrowser->GetStock() && std::memcmp(&m_askedCode, &stock->m_code, sizeof(StockCode)) == 0) return;
+    if (m_bAsked && std::memcmp(&m_askedCode, &stock->m_code, sizeof(StockCode)) == 0) return;
     m_askedCode = stock->m_code;
-    m_pBrowser->ShowStatusText(kLoadingText);
+    m_bAsked = true;
+    m_pBrowser->ShowText(kLoadingText);
     m_pBrowser->SetStock(stock);
 }
 
@@ -57,8 +64,9 @@ void CDrawTNewsList::DrawContent(CDC* dc, int) {
     dc->LineTo(area.left - 1, area.top - 1);
     dc->SelectObject(old);
     if (!m_pBrowser || dc->IsPrinting()) return;
-    m_pBrowser->PlaceWindow(host ? host->LogicalToDevice(area) : area);
-    if (IsVisible() && !m_pBrowser->IsWindowVisible()) m_pBrowser->ShowWindow(SW_SHOWNA);
+    m_pBrowser->SetRect(host ? host->LogicalToDevice(area) : area);
+    CWnd* window = BrowserWindow();
+    if (window && IsVisible() && !window->IsWindowVisible()) window->ShowWindow(SW_SHOWNA);
 }
 
 void CDrawTNewsList::SetVisible(BOOL show, CVqView* host, BOOL recurse) {
@@ -67,11 +75,12 @@ void CDrawTNewsList::SetVisible(BOOL show, CVqView* host, BOOL recurse) {
 }
 
 void CDrawTNewsList::SetSignalDrawerHidden(int hide) {
-    if (!m_pBrowser || !m_pBrowser->GetSafeHwnd()) return;
+    CWnd* window = BrowserWindow();
+    if (!window) return;
     if (!hide) {
-        if (!m_pBrowser->IsWindowVisible() && !GetBoundsRect().IsRectEmpty()) m_pBrowser->ShowWindow(SW_SHOWNA);
-    } else if (m_pBrowser->IsWindowVisible()) {
-        m_pBrowser->ShowWindow(SW_HIDE);
+        if (!window->IsWindowVisible() && !GetBoundsRect().IsRectEmpty()) window->ShowWindow(SW_SHOWNA);
+    } else if (window->IsWindowVisible()) {
+        window->ShowWindow(SW_HIDE);
     }
 }
 
@@ -79,4 +88,5 @@ void CDrawTNewsList::DeleteContents() {
     CDrawTechKLine::DeleteContents();
     DestroyBrowser();
     m_askedCode = StockCode{};
+    m_bAsked = false;
 }

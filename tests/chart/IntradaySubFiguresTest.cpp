@@ -6,7 +6,7 @@
 
 #include "chart/figures/DrawTBuySellForce.h"
 #include "chart/figures/DrawTNewsList.h"
-#include "chart/figures/RSSDataBrowser.h"
+#include "chart/figures/RSSListSink.h"
 #include "chart/figures/TrendUpdate.h"
 #include "chart/figures/DrawTVolumeRatio.h"
 #include "chart/figures/DrawTotalHoldings.h"
@@ -176,37 +176,88 @@ TEST_F(IntradaySubFigurePage, TheNewsFigureFramesItsPlace) {
     EXPECT_EQ(news->HitTestBar(inside.x, inside.y, FALSE), -1);
 }
 
-// The news window: made with the page's window as parent, placed over the
-// framed rectangle, told the stock once, and hidden with the figure.
-TEST_F(IntradaySubFigurePage, TheNewsWindowLiesOverTheFigureAndSaysTheNewsAreNotThere) {
-    CDrawTNewsList empty{CRect(), CRect()};
-    empty.SetHost(&host);
-    CRecordingDC dc(600, 400);
-    empty.DrawContent(&dc, 0);
-    ASSERT_NE(empty.GetBrowser(), nullptr) << "made at the first paint with a host";
-    EXPECT_FALSE(empty.GetBrowser()->IsWindowVisible()) << "an empty rectangle never shows its window";
+// A news panel that writes down what the figure tells it.
+class RecordingNewsPanel : public IRSSListSink {
+public:
+    explicit RecordingNewsPanel(CWnd* parent) {
+        window.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 0, 0, parent->GetSafeHwnd(), nullptr);
+    }
+    int SetStock(const StockInfo* stock) override {
+        calls.push_back("stock " + std::string(stock->GetCode()));
+        return 1;
+    }
+    void SetRect(const CRect& rect) override {
+        placed = rect;
+        window.MoveWindow(&rect, TRUE);
+    }
+    void AddItems(RSSItemList&) override {}
+    void ShowText(const char* text) override { calls.push_back(std::string("text ") + text); }
+    void JobFinished(CRSSFetchJob*) override {}
+    CWnd* GetWindow() override { return &window; }
+
+    CWnd window;
+    CRect placed;
+    std::vector<std::string> calls;
+    static inline RecordingNewsPanel* last = nullptr;
+    static inline int closed = 0;
+};
+
+// The news panel: made with the page's window as parent, placed over the
+// framed rectangle, told the stock once, hidden with the figure and closed
+// with its data.
+TEST_F(IntradaySubFigurePage, TheNewsPanelLiesOverTheFigureAndIsToldTheStockOnce) {
+    RecordingNewsPanel::closed = 0;
+    SetRSSDataBrowserFunctions(
+        [](CWnd* parent) -> IRSSListSink* { return RecordingNewsPanel::last = new RecordingNewsPanel(parent); },
+        [](IRSSListSink* panel) {
+            ++RecordingNewsPanel::closed;
+            delete static_cast<RecordingNewsPanel*>(panel);
+            return 1;
+        });
+    {
+        CDrawTNewsList empty{CRect(), CRect()};
+        empty.SetHost(&host);
+        CRecordingDC dc(600, 400);
+        empty.DrawContent(&dc, 0);
+        ASSERT_NE(empty.GetBrowser(), nullptr) << "made at the first paint with a host";
+        EXPECT_FALSE(empty.GetBrowser()->GetWindow()->IsWindowVisible()) << "an empty rectangle never shows it";
+    }
+    EXPECT_EQ(RecordingNewsPanel::closed, 1) << "closed with the figure";
 
     auto page = Page(a);
     page->SetSubFigureMode('5', 0);
     auto* news = page->m_pNewsFigure;
+    CRecordingDC dc(600, 400);
     news->DrawContent(&dc, 0);
-    CRSSDataBrowser* browser = news->GetBrowser();
-    ASSERT_NE(browser, nullptr);
-    EXPECT_TRUE(browser->IsWindowVisible());
-    CRect placed;
-    browser->GetWindowRect(&placed);
-    EXPECT_EQ(placed.Size(), news->GetListRect().Size());
+    auto* panel = static_cast<RecordingNewsPanel*>(news->GetBrowser());
+    ASSERT_EQ(panel, RecordingNewsPanel::last);
+    EXPECT_TRUE(panel->window.IsWindowVisible());
+    EXPECT_EQ(panel->placed.Size(), news->GetListRect().Size());
 
     const void* series[1] = {page->GetStockRecord()};
     const TrendUpdate update{1, 0, 0, 0, 0, 1, series};
     news->OnUpdate(&update, &host);
     news->OnUpdate(&update, &host);
-    EXPECT_EQ(browser->StatusHistory(),
-              (std::vector<CString>{"数据下载中,请稍候...", CRSSDataBrowser::kNoNewsService}))
-        << "asked once for the stock, and told that no list comes yet";
+    const std::string code(page->GetStockRecord()->GetCode());
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"text 数据下载中,请稍候...", "stock " + code}))
+        << "told once of the stock, after the waiting line";
 
     page->SetSubFigureMode('0', 0);
-    EXPECT_FALSE(browser->IsWindowVisible()) << "another lower figure hides the window";
+    EXPECT_FALSE(panel->window.IsWindowVisible()) << "another lower figure hides the panel";
+    news->DeleteContents();
+    EXPECT_EQ(RecordingNewsPanel::closed, 2);
+    EXPECT_EQ(news->GetBrowser(), nullptr);
+    SetRSSDataBrowserFunctions(nullptr, nullptr);
+}
+
+TEST_F(IntradaySubFigurePage, WithoutAPanelMakerTheNewsFigureOnlyFramesItsRectangle) {
+    SetRSSDataBrowserFunctions(nullptr, nullptr);
+    auto page = Page(a);
+    page->SetSubFigureMode('5', 0);
+    CRecordingDC dc(600, 400);
+    page->m_pNewsFigure->DrawContent(&dc, 0);
+    EXPECT_EQ(page->m_pNewsFigure->GetBrowser(), nullptr);
+    EXPECT_FALSE(page->m_pNewsFigure->GetListRect().IsRectEmpty());
 }
 
 TEST_F(IntradaySubFigurePage, FuturesHoldingsLieOverTheVolumeFigureInModeZero) {

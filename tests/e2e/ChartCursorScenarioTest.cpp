@@ -131,15 +131,16 @@ TEST_F(ChartCursorScenario, TheDataWindowTextsOfTheLastBarMatchItsClose) {
 }
 
 // End steps the intraday page's lower figure: buy/sell force, then the
-// news window with its status line, then the volume ratio; Page Down goes
+// news panel, then the volume ratio; Page Down goes
 // on to the next stock.
 TEST_F(ChartCursorScenario, IntradayEndStepsTheSubFiguresToTheNewsWindowAndPageDownTheStock) {
     ASSERT_TRUE(session.Start()) << session.Error();
     PointerAside();
     OpenIntraday("600000");
     ASSERT_TRUE(session.WaitForField("trend.submode", "0")) << session.ProbeField("trend.submode");
-    // 新闻列表尚未提供。 in GBK: the news service is not there yet.
-    const std::string news = "5|\xd0\xc2\xce\xc5\xc1\xd0\xb1\xed\xc9\xd0\xce\xb4\xcc\xe1\xb9\xa9\xa1\xa3";
+    // The news panel shows (its rows follow the "|"; the demo names no news
+    // host, so it ends empty).
+    const std::string news = "5|";
     const char* const steps[] = {"1", nullptr, "2"};  // null: the news window
     for (const char* shown : steps) {
         const std::string before = session.ProbeField("trend.submode");
@@ -147,7 +148,7 @@ TEST_F(ChartCursorScenario, IntradayEndStepsTheSubFiguresToTheNewsWindowAndPageD
         if (shown) {
             EXPECT_TRUE(session.WaitForField("trend.submode", shown)) << session.ProbeField("trend.submode");
         } else {
-            EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("trend.submode") == news; }))
+            EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("trend.submode").rfind(news, 0) == 0; }))
                 << session.ProbeField("trend.submode") << " after " << before;
             session.Screenshot("trend-news-600000");
         }

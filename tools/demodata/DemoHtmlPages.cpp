@@ -30,6 +30,16 @@ const char* const kDefaultPage =
     "<title>无法显示网页</title></head>\r\n"
     "<body><h3>无法显示该网页</h3><p>地址无法打开，请检查网络连接或稍后再试。</p></body></html>\r\n";
 
+// The news article page: the panel's item fields replace the placeholders.
+const char* const kArticleTemplate =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>『strTitle』</title></head>\r\n"
+    "<body>\r\n<h3>『strTitle』</h3>\r\n"
+    "<p><font color=\"#808080\">『strDate』&nbsp;&nbsp;『strAuthor』&nbsp;&nbsp;『strCategory』</font></p>\r\n"
+    "<div>『strDescription』</div>\r\n"
+    "<p><a href=\"『strLink』\">阅读原文</a></p>\r\n"
+    "</body></html>\r\n";
+
 int WriteIfMissing(const std::string& file, const char* text) {
     if (files::Exists(file)) return 0;
     files::CreateFolderTree(file.substr(0, file.find_last_of('/')));
@@ -41,8 +51,9 @@ int WriteIfMissing(const std::string& file, const char* text) {
 int WriteDemoHtmlPages(const std::string& home) {
     const int menu = WriteIfMissing(home + "SelfMenu/webmenu.htm", kWebMenu);
     const int fallback = WriteIfMissing(home + "Setting/default.htm", kDefaultPage);
-    if (menu < 0 || fallback < 0) return -1;
-    return menu + fallback;
+    const int article = WriteIfMissing(home + "RSSItemData/ReadTitle.txt", kArticleTemplate);
+    if (menu < 0 || fallback < 0 || article < 0) return -1;
+    return menu + fallback + article;
 }
 
 }  // namespace demodata

@@ -1,7 +1,8 @@
 // The HTML pages of the demo program folder: the main menu page
-// SelfMenu\webmenu.htm (links to charts, the quote board and a page layout)
-// and the browser's fallback page Setting\default.htm. Pages the user
-// already has stay as they are.
+// SelfMenu\webmenu.htm (links to charts, the quote board and a page layout),
+// the browser's fallback page Setting\default.htm and the news article
+// template RSSItemData\ReadTitle.txt. Pages the user already has stay as
+// they are.
 #pragma once
 
 #include <string>
