@@ -6,7 +6,8 @@
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "bars/IndexTickerTable.h"
-#include "controls/InputStringDialog.h"
+#include "app/StockParam.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/ui/MessageBox.h"
@@ -132,11 +133,13 @@ BOOL CDlgIndexUserDef::OnCommand(WPARAM wParam, LPARAM lParam) {
         // The picker's window takes the focus, and giving it back to the
         // dialog clears the current list: the list clicked before counts.
         const int target = m_current;
-        StockCode code{};
-        auto& picker = IndexUserDefStockPicker();
-        if (picker && picker(this, &code)) {
+        CStockParam chosen;
+        CDlgSelectContract picker(this);
+        picker.m_wMode = CDlgSelectContract::kOneCode;
+        picker.m_pResult = &chosen;
+        if (picker.DoModal() == IDOK) {
             m_current = target;
-            AddStock(&code);
+            AddStock(&chosen.m_code);
         }
         return TRUE;
     }
@@ -200,17 +203,4 @@ void CDlgIndexUserDef::OnOK() {
         }
     }
     EndDialog(IDOK);
-}
-
-std::function<bool(CWnd*, StockCode*)>& IndexUserDefStockPicker() {
-    // Until the contract picker exists the code is typed in.
-    static std::function<bool(CWnd*, StockCode*)> picker = [](CWnd* owner, StockCode* code) {
-        const CString text = InputStringDialog("添加", "请输入代码", "", nullptr, 0, owner);
-        if (text.IsEmpty()) return false;
-        const StockInfo* stock = FindStockEx(text.GetString(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, false);
-        if (!stock) return false;
-        *code = stock->m_code;
-        return true;
-    };
-    return picker;
 }

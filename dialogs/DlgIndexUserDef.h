@@ -11,7 +11,6 @@
 // comes the same way; both go to the current list.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +82,3 @@ private:
     FocusEdit m_seconds;
     int m_current = -1;
 };
-
-// The stock picker of "添加"; true with the code chosen. Tests replace it.
-std::function<bool(CWnd* owner, StockCode* code)>& IndexUserDefStockPicker();

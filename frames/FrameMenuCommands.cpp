@@ -24,6 +24,7 @@
 #include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "bars/DlgToolBarStatus.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "chart/drawing/FutureDlg.h"
 #include "chart/framework/VqDrawObj.h"
 #include "controls/AgainMessageBox.h"
@@ -35,6 +36,7 @@
 #include "frames/DownloadSchedule.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
+#include "frames/FrameDataSinkBase.h"
 #include "frames/InitialTransfer.h"
 #include "frames/MainFrame.h"
 #include "frames/MultiChartCommand.h"
@@ -178,8 +180,6 @@ constexpr PendingRow kPendingWindows[] = {
     {29818, "期货计算器", 0},
     // The analysis reports not built yet (交易系统评价, 热门板块).
     {29872, "交易系统评价", 0},
-    {29878, "选择合约", 512},
-    {29879, "叠加股票", 256},
     {29895, "区间排序", 0},
     {29896, "热门板块分析", 0},
     {29918, "区间分析报表", 0},
@@ -630,6 +630,16 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         if (auto& open = GetAnalysisDialogOpeners().replay) open(page, page->m_nContentKind, this);
         else standin::ShowPendingWindow(this, "历史重演");
         return true;
+    case 29878:
+    case 29879: {
+        // The picker offers the markets of the class of the stock in front.
+        const StockInfo* stock = page ? GetHostCurrentStock(page) : nullptr;
+        CDlgSelectContract picker(this);
+        picker.m_wMode = id == 29878 ? CDlgSelectContract::kHandOver : CDlgSelectContract::kOverlay;
+        picker.m_wMarket = stock ? static_cast<WORD>(stock->m_code.m_wMarket & 0xF000) : 0;
+        picker.DoModal();
+        return true;
+    }
     case 30071:
         // The forecast bar window works on the K-line figures of the page.
         if (page) RunFutureDialog(page, this);

@@ -336,6 +336,9 @@ public:
     // record), 0x1016 and 0x1018 answer without acting; otherwise the
     // record's kind decides (see TrendIndicatorRecord); 0.
     int ApplyIndicator(int code, const TrendIndicatorRecord* record);
+    // A page command record of kind 13 (a stock, see IndicatorCommand)
+    // overlays the stock; 1 when the record was one.
+    int OnMessage(WPARAM code, LPARAM record) override;
     // The descriptor of the formula a figure shows; null for none.
     const CParamTexts* GetFigureFormula(const CDrawTechKLine* figure) const;
     // The five figures in their stored order (absent ones null).

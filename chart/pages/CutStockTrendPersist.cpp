@@ -9,6 +9,7 @@
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/framework/VqView.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
 #include "frames/FrameDataAccess.h"
@@ -112,6 +113,19 @@ void CCutStockTrend::ToggleFigureFormula(CDrawTechKLine* figure, CExpression* fo
     m_nStaleBar = 0;
     RecomputeFormulas();
     if (host) host->RedrawObject(figure);
+}
+
+int CCutStockTrend::OnMessage(WPARAM code, LPARAM record) {
+    const auto* command = reinterpret_cast<const IndicatorCommand*>(record);
+    if (!command || code < 0x10000 || code >= 0x4000000 || command->m_nKind != kIndicatorRecordOverlay ||
+        !command->m_pStock)
+        return CCutBase::OnMessage(code, record);
+    StockCode stock = command->m_pStock->m_code;
+    TrendIndicatorRecord overlay;
+    overlay.kind = kIndicatorRecordOverlay;
+    overlay.value = &stock;
+    ApplyIndicator(0, &overlay);
+    return 1;
 }
 
 int CCutStockTrend::ApplyIndicator(int code, const TrendIndicatorRecord* record) {

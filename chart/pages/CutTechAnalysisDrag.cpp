@@ -1,6 +1,6 @@
 // Formulas that reach the K-line page through "Compile Drag Data": the
 // page view hands them over in its 14-byte record (size, zero, the handle of
-// the data, zero).
+// the data, zero). Stocks to overlay come as a command record of kind 13.
 #include <cstring>
 
 #include "chart/framework/VqView.h"
@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kActionApply = 14;
+constexpr int kActionOverlay = 13;
 
 // The formula of the record's data: a library value, or a formula itself.
 CExpression* FormulaOfRecord(LPARAM record) {
@@ -28,6 +29,11 @@ CExpression* FormulaOfRecord(LPARAM record) {
 }  // namespace
 
 int CCutTechAnalysis::OnMessage(WPARAM code, LPARAM record) {
+    // A stock to overlay, handed over with the figure's id as the code.
+    if (record && code >= 0x10000 && code < 0x4000000 && reinterpret_cast<const IndicatorCommand*>(record)->m_nKind == kActionOverlay) {
+        ApplyIndicator(static_cast<int>(code), reinterpret_cast<IndicatorCommand*>(record));
+        return 1;
+    }
     if (code < 4098 || code > 4102 || code == 4099) return CCutBase::OnMessage(code, record);
     CExpression* formula = FormulaOfRecord(record);
     if (!formula) return 0;

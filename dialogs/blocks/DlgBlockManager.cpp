@@ -9,7 +9,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/ListCtrlBlockView.h"
 #include "app/ui/ProgramGlobals.h"
-#include "controls/InputStringDialog.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/BlockFileReaders.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
@@ -88,18 +88,6 @@ CString UserListPath() { return BlockListPath(kUserBlockList); }
 CString SystemListPath() { return BlockListPath(kSystemBlockList); }
 
 }  // namespace
-
-std::function<bool(CWnd*, std::vector<StockInfo*>&)>& BlockManagerStockPicker() {
-    // Until the contract picker exists the code is typed in.
-    static std::function<bool(CWnd*, std::vector<StockInfo*>&)> picker = [](CWnd* owner,
-                                                                              std::vector<StockInfo*>& stocks) {
-        const CString text = InputStringDialog("增加合约", "请输入代码", "", nullptr, 0, owner);
-        if (text.IsEmpty()) return false;
-        if (StockInfo* stock = FindStockEx(text.GetString(), 0, SEARCH_CODE, false)) stocks.push_back(stock);
-        return true;
-    };
-    return picker;
-}
 
 CDlgBlockManager::CDlgBlockManager(int mode, CWnd* owner, CWnd* parent)
     : AnswerableDialog(IDD, parent ? parent : owner), m_nMode(mode), m_pOwner(owner) {}
@@ -504,8 +492,10 @@ void CDlgBlockManager::OnDeleteCategory() {
 
 void CDlgBlockManager::OnAddMembers() {
     std::vector<StockInfo*> stocks;
-    auto& picker = BlockManagerStockPicker();
-    const bool picked = picker && picker(this, stocks);
+    CDlgSelectContract picker(this);
+    picker.m_wMode = CDlgSelectContract::kSeveral;
+    picker.m_pStockList = &stocks;
+    const bool picked = picker.DoModal() == IDOK;
     const CString block = SelectedBlock();
     if (picked) {
         std::erase(stocks, nullptr);

@@ -127,7 +127,3 @@ private:
     int BlockIndex(const CString& name, int except = -1) const;
 };
 using BlockManagerAnswer = DialogAnswer<CDlgBlockManager>;
-
-// The stock picker of 增加合约: fills the chosen stocks, false when
-// cancelled. The program's own asks for a code; tests replace it.
-std::function<bool(CWnd* owner, std::vector<StockInfo*>& stocks)>& BlockManagerStockPicker();

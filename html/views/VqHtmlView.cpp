@@ -10,6 +10,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/KindNavigation.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
@@ -183,10 +184,11 @@ BOOL CVqHtmlView::RunMenuCommand(const char* text) {
         }
     }
     if (picker) {
-        // The contract picker is not built yet: say so rather than open a
-        // page with no stock chosen.
-        TellWindowNotReady(this, "「选择合约」窗口");
-        return FALSE;
+        // A stock for the chart kinds, a market or block for the lists.
+        CDlgSelectContract chooser(this);
+        chooser.m_wMode = target == -1 ? CDlgSelectContract::kOneCode : CDlgSelectContract::kCategory;
+        chooser.m_pResult = &record;
+        if (chooser.DoModal() != IDOK) return FALSE;
     }
     m_lastParam = record;
     auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(target));

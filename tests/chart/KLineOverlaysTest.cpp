@@ -101,6 +101,28 @@ TEST_F(KLineOverlaysTest, IdsAndColoursAreReused) {
     EXPECT_TRUE(page->FindFigureGroup(nullptr)->Contains(figure->GetId()));
 }
 
+// The page view hands over a command record of kind 13 with the main
+// figure's id; a record from another window, or of another kind, is not one.
+TEST_F(KLineOverlaysTest, AStockHandedToTheMainFigureIsOverlaid) {
+    MakePage(30);
+    const StockInfo s = StockOf("600036");
+    IndicatorCommand foreign;
+    foreign.m_nKind = 13;
+    foreign.m_hWnd = mainWindow.GetSafeHwnd();
+    foreign.m_pStock = &s;
+    page->OnMessage(0x20000, reinterpret_cast<LPARAM>(&foreign));
+    EXPECT_EQ(BufferCodes().size(), 1u);
+    IndicatorCommand command = foreign;
+    command.m_hWnd = host.GetWindow();
+    command.m_nKind = 12;
+    page->OnMessage(0x20000, reinterpret_cast<LPARAM>(&command));
+    EXPECT_EQ(BufferCodes().size(), 1u);
+    command.m_nKind = 13;
+    boxes.QueueResult(IDNO);
+    EXPECT_EQ(page->OnMessage(0x20000, reinterpret_cast<LPARAM>(&command)), 1);
+    EXPECT_EQ(BufferCodes(), (std::vector<std::string>{"600000", "600036"}));
+}
+
 TEST_F(KLineOverlaysTest, FirstOverlayShowsPlainKLinesWhileCtrlIsHeld) {
     MakePage(30);
     page->OnCommand(28725, 0);

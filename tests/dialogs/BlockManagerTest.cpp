@@ -12,6 +12,7 @@
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
 #include "dialogs/blocks/DlgNewBlockName.h"
 #include "platform/Path.h"
@@ -80,11 +81,10 @@ protected:
         WriteList(kUserBlockList, "[自定义板块]\r\n自选板块=\r\n我的=\r\n");
         Members("我的", {"600036"});
         Members("银行", {"600036", "600000"});
-        savedPicker = BlockManagerStockPicker();
         child = NewChild();
     }
     void TearDown() override {
-        BlockManagerStockPicker() = savedPicker;
+        SelectContractAnswer::Set(nullptr);
         NewBlockNameAnswer::Set(nullptr);
         ClearMarkets();
         MainFrameFixture::TearDown();
@@ -125,7 +125,6 @@ protected:
     }
 
     mainframetest::RecordingChild* child = nullptr;
-    std::function<bool(CWnd*, std::vector<StockInfo*>&)> savedPicker;
 };
 
 TEST_F(BlockManagerTest, EachModeShowsItsCaptionLayoutAndCommands) {
@@ -177,10 +176,11 @@ TEST_F(BlockManagerTest, EachModeShowsItsCaptionLayoutAndCommands) {
 TEST_F(BlockManagerTest, ANewBlockIsFilledRenamedAndDeletedThroughTheBlockFiles) {
     StockInfo* first = Stock("600000");
     StockInfo* second = Stock("600519");
-    BlockManagerStockPicker() = [&](CWnd*, std::vector<StockInfo*>& stocks) {
-        stocks = {first, second};
-        return true;
-    };
+    SelectContractAnswer::Set([&](CDlgSelectContract& picker) {
+        EXPECT_EQ(picker.m_wMode, CDlgSelectContract::kSeveral);
+        *picker.m_pStockList = {first, second};
+        return IDOK;
+    });
     std::string bytes;
     Run(8, [&](Dlg& d) {
         NameTyped("  甲 ");

@@ -9,6 +9,7 @@
 
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
 #include "bars/IndexTickerTable.h"
 #include "tests/data/MarketFixtures.h"
@@ -47,10 +48,9 @@ protected:
         table = &CreateIndexTickerTable();
         for (int t = 0; t < 4; ++t)
             for (int c = 0; c < 6; ++c) table->SetCandidate(t, c, nullptr);
-        savedPicker = IndexUserDefStockPicker();
     }
     void TearDown() override {
-        IndexUserDefStockPicker() = savedPicker;
+        SelectContractAnswer::Set(nullptr);
         DeleteIndexTickerTable();
         MainFrameFixture::TearDown();
     }
@@ -59,7 +59,6 @@ protected:
         return FindStock(&c, false);
     }
     IndexTickerTable* table = nullptr;
-    std::function<bool(CWnd*, StockCode*)> savedPicker;
 };
 
 TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
@@ -79,7 +78,11 @@ TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
         EXPECT_EQ(table->Candidate(1, 0).stock.m_code.GetCode(), "699999") << "nothing changes before OK";
         d.SetCurrentList(2);
         StockCode code = Stock("600003")->m_code;
-        IndexUserDefStockPicker() = [&](CWnd*, StockCode* picked) { return *picked = code, true; };
+        SelectContractAnswer::Set([&](CDlgSelectContract& picker) {
+            EXPECT_EQ(picker.m_wMode, CDlgSelectContract::kOneCode);
+            picker.m_pResult->m_code = code;
+            return IDOK;
+        });
         d.SendMessage(WM_COMMAND, CDlgIndexUserDef::IDC_ADD);
         d.SetDlgItemText(CDlgIndexUserDef::IDC_SECONDS, "0");
         d.CheckDlgButton(CDlgIndexUserDef::IDC_SHOW_THIRD, 1);
@@ -196,10 +199,11 @@ TEST_F(DlgIndexUserDefTest, AddGoesToTheListClickedBeforeThePickerTookTheFocus) 
         d.SetCurrentList(2);
         const StockCode code = Stock("600004")->m_code;
         // The picker's window closing gives the focus back to the dialog.
-        IndexUserDefStockPicker() = [&](CWnd*, StockCode* picked) {
+        SelectContractAnswer::Set([&](CDlgSelectContract& picker) {
             d.SetCurrentList(-1);
-            return *picked = code, true;
-        };
+            picker.m_pResult->m_code = code;
+            return IDOK;
+        });
         d.SendMessage(WM_COMMAND, CDlgIndexUserDef::IDC_ADD);
         EXPECT_EQ(Texts(d, 2), std::vector<CString>{"股票4"});
         d.SendMessage(WM_COMMAND, IDCANCEL);

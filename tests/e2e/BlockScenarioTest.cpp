@@ -18,6 +18,7 @@ namespace {
 constexpr int kBlockMenuX = 304, kMenuBarY = 10;
 constexpr int kItemX = 336, kAddToBlockY = 31, kOwnBlocksY = 53, kBlocksOfStockY = 97, kCombinationY = 119;
 // The block manager's buttons from its top-left corner.
+constexpr int kMemberListX = 300, kMemberListY = 290;
 constexpr int kButtonX = 589, kNewBlockY = 49, kRenameY = 76, kDeleteY = 135, kAddStocksY = 219, kWizardY = 277;
 // Its second category (地区板块) and the first block row.
 constexpr int kCategoryX = 48, kSecondCategoryY = 55, kBlockRowX = 204, kFirstBlockY = 47;
@@ -123,7 +124,7 @@ TEST_F(BlockScenario, TheRowAddedFromTheMenuIsInTheOwnBlockAfterARestart) {
 TEST_F(BlockScenario, TheBlockManagerMakesFillsRenamesAndDeletesABlock) {
     const std::string manager = e2e::Utf8(u8"自定义板块");
     const std::string nameBox = e2e::Utf8(u8"新建板块");
-    const std::string addBox = e2e::Utf8(u8"增加合约");
+    const std::string addBox = e2e::Utf8(u8"选择合约");
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("board.top", "600000"));
@@ -146,15 +147,19 @@ TEST_F(BlockScenario, TheBlockManagerMakesFillsRenamesAndDeletesABlock) {
     session.Type("hy01");
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return std::filesystem::exists(block); }));
-    EXPECT_NE(FileText(list).find("hy01="), std::string::npos);
+    EXPECT_TRUE(session.WaitUntil([&] { return FileText(list).find("hy01=") != std::string::npos; }));
 
-    // 增加合约 with a typed code, then a code typed into the manager itself
-    // (the keyboard wizard hands the stock over).
+    // 增加合约 with a code typed into the picker, then a code typed into the
+    // manager itself (the keyboard wizard hands the stock over both times).
     session.Click(left + kButtonX, top + kAddStocksY);
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(addBox); }));
     session.Type("600000");
+    session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; });
     session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(addBox); }));
     EXPECT_TRUE(session.WaitUntil([&] { return std::filesystem::file_size(block) == 12; }));
+    // The keys go to the manager again once its member list has the focus.
+    session.Click(left + kMemberListX, top + kMemberListY);
     session.Type("600010");
     session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; });
     session.Key("Return");

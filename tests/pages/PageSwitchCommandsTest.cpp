@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
 #include "pages/PageSwitching.h"
@@ -182,8 +183,15 @@ TEST_F(PageSwitchCommandsTest, KindCommandsSwitchThePage) {
 
 TEST_F(PageSwitchCommandsTest, WithoutAStockTheFrameAsksForOne) {
     page->stock = nullptr;
+    std::vector<WORD> pickerModes;
+    SelectContractAnswer::Set([&](CDlgSelectContract& picker) {
+        pickerModes.push_back(picker.m_wMode);
+        return IDCANCEL;
+    });
     EXPECT_EQ(page->SwitchPageKind(nullptr, 30024, nullptr), 0);
+    SelectContractAnswer::Set(nullptr);
     EXPECT_EQ(frame->m_lastMenuCommand, 29878u);
+    EXPECT_EQ(pickerModes, std::vector<WORD>{CDlgSelectContract::kHandOver}) << "the picker hands the stock over";
     EXPECT_EQ(page->GetPageRequest().m_lId, 105);
 }
 
