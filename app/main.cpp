@@ -34,6 +34,7 @@
 #include "dialogs/settings/SystemSetProSheet.h"
 #include "dialogs/settings/TableParamSetting.h"
 #include "dialogs/common/DlgChangePassword.h"
+#include "dialogs/layout/LayoutDialogs.h"
 #include "dialogs/tools/MoveCostDlg.h"
 #include "dialogs/tools/ToolWindows.h"
 #include "dialogs/trading/ReplayDlg.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
         return dialog.DoModal();
     };
     CGridIntensityReport::SetDaysEditor(&EditIntervalDays);
+    // The reports' field groups and column formats.
+    InstallLayoutDialogs();
     // Saved parameters restart a running page turn with the new period.
     CSystemParamPage::AfterSave() = [] {
         CVqChildFrame* frame = GetActiveChildFrame();

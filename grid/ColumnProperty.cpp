@@ -118,6 +118,23 @@ void WriteColumnProperty(int id, CColumnDef* def, const char* section, const cha
     WriteIniString(sectionName, CString::Formatted("%d", id), FormatColumnProperty(def), fileName);
 }
 
+void WriteColumnProperties(const std::vector<ColumnPropertyLine>& lines, const char* file) {
+    std::vector<std::pair<CString, CString>> entries;  // section, key
+    std::vector<CString> values;
+    for (const ColumnPropertyLine& line : lines) {
+        if (!line.def) continue;
+        entries.emplace_back(GetColumnGroupName(line.id), CString::Formatted("%d", line.id));
+        values.push_back(FormatColumnProperty(line.def));
+    }
+    if (entries.empty()) return;
+    const CString fileName = file ? CString(file) : GetColumnPropertyFile();
+    ini::Update(fileName.view(), [&](ini::IniDocument& document) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!document.SetValue(entries[i].first.view(), entries[i].second.view(), values[i].view())) return false;
+        return true;
+    });
+}
+
 void FreeColumnGroup(const char* groupName) {
     CColumnGroup* group = LookupColumnGroup(groupName);
     if (!group) return;

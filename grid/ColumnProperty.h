@@ -8,6 +8,8 @@
 // with fewer than seven fields is no line. A negative width reads as 0.
 #pragma once
 
+#include <vector>
+
 #include "app/ColumnGroup.h"
 #include "grid/ColumnDef.h"
 #include "platform/WinTypes.h"
@@ -24,6 +26,14 @@ void RegisterColumnDef(CColumnGroup* group, int id, CColumnDef* def, const char*
 // Writes the definition's line (section: the id's group name when null;
 // file: the default when null). Sets the configured width first.
 void WriteColumnProperty(int id, CColumnDef* def, const char* section = nullptr, const char* file = nullptr);
+// The lines of several definitions, each under its id's group name, in one
+// replace of the file (default: the property file); the same bytes as
+// writing them one after the other.
+struct ColumnPropertyLine {
+    int id;
+    CColumnDef* def;
+};
+void WriteColumnProperties(const std::vector<ColumnPropertyLine>& lines, const char* file = nullptr);
 // Writes (when persisting) and frees one group, then deletes the group.
 void FreeColumnGroup(const char* groupName);
 // Removes one definition from a persisting group and clears the id's

@@ -256,11 +256,22 @@ public:
     // Shows the named set of "TableColGroup.cfg" ("缺省": the built-in
     // columns; empty: the stored choice); FALSE for a set the file lacks.
     virtual BOOL ApplyColumnSet(const char* name);
+    // The header menu's column dialogs, installed by the program (until
+    // then the menu says the window is missing): the field groups, told the
+    // group the grid shows, and the column format over the grid's columns,
+    // told the field to select first. Each returns IDOK or IDCANCEL.
+    struct ColumnDialogs {
+        int (*fieldGroups)(const char* currentGroup) = nullptr;
+        int (*columnFormat)(CWnd* parent, std::vector<CGridColumn*>* columns, const char* field) = nullptr;
+    };
+    static ColumnDialogs& GetColumnDialogs();
     // The captions of a set's first three columns, "..." after them when it has more.
     void GetColumnSetCaption(CString& out, const char* name);
     // The file's first 20 sets as items 27448 on at the menu's top, the
     // current one marked; their number.
     int FillColumnSetMenu(CMenu* menu);
+    void RunFieldGroupDialog();
+    void RunColumnFormatDialog(CGridColumn* column);
     // The settings record of a saved page: the column set last applied and
     // the report key, two archive strings; a loaded non-empty set is applied.
     virtual void SerializeSettings(CArchive& ar);

@@ -61,6 +61,39 @@ void ReportMissingWindow(const char* title) {
 
 }  // namespace
 
+CVqGridTable::ColumnDialogs& CVqGridTable::GetColumnDialogs() {
+    static ColumnDialogs dialogs;
+    return dialogs;
+}
+
+// After OK the grid shows its field group again, as the dialog left it.
+void CVqGridTable::RunFieldGroupDialog() {
+    auto run = GetColumnDialogs().fieldGroups;
+    if (!run) {
+        ReportMissingWindow("显示字段");
+        return;
+    }
+    CString current;
+    GetDefaultColumnSetName(current);
+    if (run(current) != IDOK) return;
+    GetDefaultColumnSetName(current);
+    if (!current.IsEmpty()) ApplyColumnSet(current);
+}
+
+// Saved columns change their definitions at once; the grid takes their
+// captions, widths and colours again whichever way the dialog closed.
+void CVqGridTable::RunColumnFormatDialog(CGridColumn* column) {
+    auto run = GetColumnDialogs().columnFormat;
+    if (!run) {
+        ReportMissingWindow("列格式");
+        return;
+    }
+    run(this, &m_columns, column ? column->GetCaption().GetString() : "");
+    CString current;
+    GetDefaultColumnSetName(current);
+    if (!current.IsEmpty()) ApplyColumnSet(current);
+}
+
 BOOL CVqGridTable::ApplyColumnSet(const char* requested) {
     CString name = requested ? requested : "";
     if (name.IsEmpty()) GetColumnSetName(name, "缺省");
@@ -165,10 +198,10 @@ void CVqGridTable::OnGridCommand(UINT id) {
         InvalidateGrid();
         return;
     case kFieldsDialog:
-        ReportMissingWindow("显示字段");
+        RunFieldGroupDialog();
         return;
     case kColumnFormatDialog:
-        ReportMissingWindow("列格式");
+        RunColumnFormatDialog(column);
         return;
     case kPrintGrid:
         Print();

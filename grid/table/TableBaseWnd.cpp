@@ -25,13 +25,13 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/GridTableReport.h"
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
-#include "grid/table/PimTabManageSet.h"
 #include "pages/DialogSplit.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"
 #include "platform/StateProbe.h"
 #include "platform/SysColors.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Cursor.h"
 
 IMPLEMENT_DYNCREATE(CTableBaseWnd, CWnd)
@@ -349,12 +349,8 @@ void CTableBaseWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 BOOL CTableBaseWnd::RunTabEditor(std::vector<CString>& entries, BOOL entriesGiven) {
     if (g_tabEditor) return g_tabEditor(this, entries, entriesGiven) == IDOK;
-    CPimTabManageSet dialog;
-    dialog.m_entries = entries;
-    dialog.m_entriesGiven = entriesGiven;
-    if (dialog.DoModal() != IDOK) return FALSE;
-    entries = dialog.m_entries;
-    return TRUE;
+    AfxMessageBox("“定义常用TAB页”窗口在本版本中不可用。");
+    return FALSE;
 }
 
 void CTableBaseWnd::OnDestroy() {
@@ -673,7 +669,7 @@ std::string FirstRowsTexts(CVqGridTable* grid, int rows, int firstId, int second
 }
 
 // What the end-to-end tests read of the board: its tab, first and current
-// rows, first scrolled column, sort and list length, the quotes of its
+// rows, column captions, first scrolled column, sort and list length, the quotes of its
 // first ten rows and the amounts and turnover of the rows shown.
 void RegisterBoardProbeFields() {
     auto grid = [] {
@@ -721,6 +717,14 @@ void RegisterBoardProbeFields() {
         return std::to_string(info.nMin) + "," + std::to_string(info.nMax) + "," + std::to_string(info.nPage) + "," +
                std::to_string(info.nPos) + ";" +
                (thumb.IsRectEmpty() ? std::string("-") : std::to_string(thumb.left) + "-" + std::to_string(thumb.right));
+    });
+    stateprobe::RegisterField("board.columns", [grid] {
+        CVqGridTable* g = grid();
+        std::string text;
+        for (int i = 0; g && i < g->GetColumnCount(); ++i) {
+            if (CGridColumn* column = g->GetColumn(i)) text += (i ? "," : "") + column->GetCaption().str();
+        }
+        return text;
     });
     stateprobe::RegisterField("board.sort", [grid] {
         CVqGridTable* g = grid();

@@ -1,0 +1,312 @@
+#include "dialogs/layout/DlgFieldGroup.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/ColorFontScheme.h"
+#include "controls/InputStringDialog.h"
+#include "dialogs/layout/DlgColumnFormat.h"
+#include "dialogs/layout/FieldLists.h"
+#include "dialogs/settings/TemplSection.h"
+#include "grid/ColumnCatalogue.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+constexpr DWORD kShown = WS_VISIBLE;
+constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kDropList = kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT;
+constexpr DWORD kFieldList =
+    kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+constexpr const char* kSystemGroups[] = {"股票", "期货", "财务"};
+
+ResourceRegistrar s_template([] {
+    using D = CDlgFieldGroup;
+    DialogTemplate t;
+    t.id = D::IDD;
+    t.caption = "显示字段";
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.rect = RECT{0, 0, 365, 199};
+    auto add = [&](const char* kind, UINT id, const char* text, DWORD style, RECT place) {
+        t.items.push_back(DialogItem(kind, id, text, style, place));
+    };
+    add("Static", 0xFFFF, "可用字段选自(&T):", kShown | SS_LEFT, {7, 7, 110, 10});
+    add("ComboBox", D::IDC_COLUMN_GROUPS, "", kDropList, {7, 18, 110, 150});
+    add("Static", 10182, "可用字段(&V):", kShown | SS_LEFT, {7, 36, 110, 10});
+    add("ListBox", D::IDC_AVAILABLE, "", kFieldList, {7, 47, 110, 145});
+    add("Button", D::IDC_ADD, "添加(&A) ->", kButton, {124, 50, 62, 14});
+    add("Button", D::IDC_ADD_ALL, "全部添加(&B)->", kButton, {124, 68, 62, 14});
+    add("Button", D::IDC_REMOVE, "<- 删除(&D)", kButton, {124, 92, 62, 14});
+    add("Button", D::IDC_REMOVE_ALL, "<- 全部删除(&R)", kButton, {124, 110, 62, 14});
+    add("Button", D::IDC_PROPERTIES, "字段属性(&P)", kButton, {124, 140, 62, 14});
+    add("Static", 10181, "按此顺序显示这些字段(&O):", kShown | SS_LEFT, {193, 36, 110, 10});
+    add("ListBox", D::IDC_CHOSEN, "", kFieldList, {193, 47, 110, 145});
+    add("Button", D::IDC_UP, "上移(&U)", kButton, {309, 80, 50, 14});
+    add("Button", D::IDC_DOWN, "下移(&D)", kButton, {309, 98, 50, 14});
+    add("Static", 10180, "字段分组列表(&C):", kShown | SS_LEFT, {193, 7, 70, 10});
+    add("ComboBox", D::IDC_FIELD_GROUPS, "", kDropList, {193, 18, 110, 150});
+    add("Button", D::IDC_SAVE_AS, "另存为(&S)...", kButton, {309, 7, 50, 14});
+    add("Button", D::IDC_DELETE, "删除(&E)", kButton, {309, 25, 50, 14});
+    add("Button", D::IDC_SAVE, "保存(&V)", kButton, {309, 43, 50, 14});
+    add("Button", IDOK, "确认", kButton | BS_DEFPUSHBUTTON, {309, 158, 50, 14});
+    add("Button", IDCANCEL, "取消", kButton, {309, 177, 50, 14});
+    RegisterDialogTemplate(std::move(t));
+});
+
+struct Entry {
+    CString text;
+    DWORD_PTR data;
+};
+
+std::vector<Entry> Entries(const CListBox& list) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        entries.push_back({text, list.GetItemData(i)});
+    }
+    return entries;
+}
+
+void Refill(CListBox& list, const std::vector<Entry>& entries) {
+    list.ResetContent();
+    for (const Entry& entry : entries) {
+        const int at = list.AddString(entry.text);
+        list.SetItemData(at, entry.data);
+    }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgFieldGroup, CNuvBaseDialog)
+    ON_CONTROL(CBN_SELCHANGE, IDC_COLUMN_GROUPS, OnColumnGroupChange)
+    ON_CONTROL(CBN_SELCHANGE, IDC_FIELD_GROUPS, OnFieldGroupChange)
+    ON_BN_CLICKED(IDC_ADD, OnAdd)
+    ON_BN_CLICKED(IDC_ADD_ALL, AddAllFields)
+    ON_BN_CLICKED(IDC_REMOVE, OnRemove)
+    ON_BN_CLICKED(IDC_REMOVE_ALL, RemoveAllFields)
+    ON_BN_CLICKED(IDC_UP, OnUp)
+    ON_BN_CLICKED(IDC_DOWN, OnDown)
+    ON_BN_CLICKED(IDC_SAVE, OnSave)
+    ON_BN_CLICKED(IDC_SAVE_AS, OnSaveAs)
+    ON_BN_CLICKED(IDC_DELETE, OnDeleteGroup)
+    ON_BN_CLICKED(IDC_PROPERTIES, OnFieldProperties)
+END_MESSAGE_MAP()
+
+CDlgFieldGroup::CDlgFieldGroup(CWnd* parent, UINT templateId) : CNuvBaseDialog(templateId, parent), m_mode(templateId) {}
+CDlgFieldGroup::~CDlgFieldGroup() = default;
+
+void CDlgFieldGroup::DoDataExchange(CDataExchange* pDX) {
+    CNuvBaseDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FIELD_GROUPS, m_fieldGroups);
+    DDX_Control(pDX, IDC_COLUMN_GROUPS, m_columnGroups);
+    DDX_Control(pDX, IDC_CHOSEN, m_chosen);
+    DDX_Control(pDX, IDC_AVAILABLE, m_available);
+}
+
+BOOL CDlgFieldGroup::OnInitDialog() {
+    CNuvBaseDialog::OnInitDialog();
+    FillColumnGroupCombo(kQuoteFieldsGroup, m_columnGroups, {"明细表"});
+    std::vector<CString> names;
+    ReadTemplSectionNames(names, kSchemeColumnGroups);
+    for (const CString& name : names)
+        if (FindComboText(m_fieldGroups, name, false) < 0) m_fieldGroups.AddString(name);
+    FillFieldList(kFieldListColumnGroup, m_available, kQuoteFieldsGroup, &m_chosen, "");
+    const int current = m_currentGroup.IsEmpty() ? -1 : FindComboText(m_fieldGroups, m_currentGroup, false);
+    m_fieldGroups.SetCurSel(current);
+    OnFieldGroupChange();
+    return TRUE;
+}
+
+void CDlgFieldGroup::RefillAvailable() {
+    const int selected = m_available.GetCurSel();
+    FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "");
+    if (selected >= 0 && selected < m_available.GetCount()) m_available.SetCurSel(selected);
+}
+
+void CDlgFieldGroup::OnColumnGroupChange() {
+    FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "");
+}
+
+void CDlgFieldGroup::OnFieldGroupChange() {
+    FillFieldList(kFieldListSavedGroup, m_chosen, ComboSelectedText(m_fieldGroups), nullptr, "");
+    RefillAvailable();
+    UpdateGroupButtons(m_fieldGroups.GetCurSel() >= 0);
+}
+
+void CDlgFieldGroup::UpdateGroupButtons(BOOL selected) {
+    GetDlgItem(IDC_DELETE)->EnableWindow(selected && !IsSystemFieldGroup());
+    GetDlgItem(IDC_SAVE)->EnableWindow(selected);
+}
+
+BOOL CDlgFieldGroup::IsSystemFieldGroup(const char* name) const {
+    const CString group = name && *name ? CString(name) : ComboSelectedText(m_fieldGroups);
+    return std::any_of(std::begin(kSystemGroups), std::end(kSystemGroups), [&](const char* s) { return group == s; });
+}
+
+void CDlgFieldGroup::MoveFieldEntryBack(CDragListBoxEx* list, const char*) { MoveField(list); }
+
+BOOL CDlgFieldGroup::MoveField(CDragListBoxEx* source) {
+    if (source == &m_chosen) {
+        const int before = m_chosen.GetCount();
+        MoveFromChosen();
+        return m_chosen.GetCount() != before;
+    }
+    if (source == &m_available) return MoveFromAvailable();
+    return FALSE;
+}
+
+void CDlgFieldGroup::MoveFromChosen() {
+    const int selected = m_chosen.GetCurSel();
+    if (selected < 0) return;
+    const int id = static_cast<int>(m_chosen.GetItemData(selected));
+    m_chosen.DeleteString(static_cast<UINT>(selected));
+    if (m_chosen.GetCount() > 0) m_chosen.SetCurSel(std::min(selected, m_chosen.GetCount() - 1));
+    const int available = FindColumnEntry(m_available, id);
+    if (available < 0) return;
+    ReplaceEntryText(m_available, available, EntryCaption(m_available, available));
+    m_available.SetCurSel(available);
+}
+
+BOOL CDlgFieldGroup::MoveFromAvailable() {
+    const int selected = m_available.GetCurSel();
+    if (selected < 0) return FALSE;
+    const int id = static_cast<int>(m_available.GetItemData(selected));
+    const CString caption = EntryCaption(m_available, selected);
+    ReplaceEntryText(m_available, selected, caption + kChosenMark);
+    m_available.SetCurSel(std::min(selected + 1, m_available.GetCount() - 1));
+    int chosen = FindColumnEntry(m_chosen, id);
+    if (chosen < 0) {
+        chosen = m_chosen.AddString(caption);
+        m_chosen.SetItemData(chosen, static_cast<DWORD_PTR>(id));
+    }
+    m_chosen.SetCurSel(chosen);
+    return TRUE;
+}
+
+void CDlgFieldGroup::OnAdd() { MoveField(&m_available); }
+void CDlgFieldGroup::OnRemove() { MoveField(&m_chosen); }
+
+void CDlgFieldGroup::AddAllFields() {
+    const int remembered = std::max(m_available.GetCurSel(), 0);
+    for (int i = 0; i < m_available.GetCount(); ++i) {
+        m_available.SetCurSel(i);
+        if (!MoveField(&m_available)) break;
+    }
+    if (m_available.GetCount() > 0) m_available.SetCurSel(std::min(remembered, m_available.GetCount() - 1));
+}
+
+void CDlgFieldGroup::RemoveAllFields() {
+    if (m_chosen.GetCount() == 0) return;
+    m_chosen.ResetContent();
+    RefillAvailable();
+    const CString name = ComboSelectedText(m_fieldGroups);
+    if (!name.IsEmpty() && !IsSystemFieldGroup(name)) WriteTemplSection(name, nullptr, kSchemeColumnGroups);
+}
+
+void CDlgFieldGroup::MoveEntry(int step) {
+    const int selected = m_chosen.GetCurSel();
+    const int other = selected + step;
+    if (selected < 0 || other < 0 || other >= m_chosen.GetCount()) return;
+    std::vector<Entry> entries = Entries(m_chosen);
+    std::swap(entries[static_cast<size_t>(selected)], entries[static_cast<size_t>(other)]);
+    Refill(m_chosen, entries);
+    m_chosen.SetCurSel(other);
+}
+
+void CDlgFieldGroup::OnUp() { MoveEntry(-1); }
+void CDlgFieldGroup::OnDown() { MoveEntry(1); }
+
+void CDlgFieldGroup::OnSave() {
+    const CString name = ComboSelectedText(m_fieldGroups);
+    if (name.IsEmpty()) return;
+    if (IsSystemFieldGroup(name) && m_chosen.GetCount() == 0) return;
+    WriteTemplSection(name, &m_chosen, kSchemeColumnGroups);
+}
+
+BOOL CDlgFieldGroup::PrepareSaveList(CListBox& list) {
+    std::vector<Entry> entries = Entries(list);
+    if (entries.empty()) return TRUE;
+    auto find = [&](int id) {
+        for (size_t i = entries.size(); i-- > 0;)
+            if (static_cast<int>(entries[i].data) == id) return static_cast<int>(i);
+        return -1;
+    };
+    const int order = std::max(find(kOrderColumn), find(kMineColumn));
+    const int code = find(kCodeColumn);
+    const int name = find(kNameColumn);
+    std::vector<Entry> head;
+    for (int at : {order, code, name})
+        if (at >= 0) head.push_back(entries[static_cast<size_t>(at)]);
+    BOOL result = TRUE;
+    if (code < 0 && name < 0) {
+        const CColumnGroup* quotes = LookupColumnGroup(kQuoteFieldsGroup);
+        bool added = false;
+        for (int id : {kCodeColumn, kNameColumn}) {
+            const CColumnDef* def = quotes && quotes->columns.count(static_cast<uint16_t>(id)) ? FindColumnDef(id) : nullptr;
+            if (!def) continue;
+            head.push_back({def->m_caption, static_cast<DWORD_PTR>(id)});
+            added = true;
+        }
+        if (!added) result = FALSE;
+    }
+    std::vector<Entry> ordered = head;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int at = static_cast<int>(i);
+        if (at != order && at != code && at != name && !entries[i].text.IsEmpty()) ordered.push_back(entries[i]);
+    }
+    Refill(list, ordered);
+    return ordered.empty() ? FALSE : result;
+}
+
+void CDlgFieldGroup::OnSaveAs() {
+    if (!PrepareSaveList(m_chosen)) return;
+    const CString name = InputStringDialog("字段分组另存为...", "输入字段分组名称:", "", nullptr, 0, this);
+    if (name.IsEmpty()) return;
+    if (!IsSchemeNameUsable(name)) {
+        MessageBox("字段分组名称不能含有“[”、“]”或换行。", "提示", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    int at = FindComboText(m_fieldGroups, name, true);
+    if (at < 0) at = m_fieldGroups.AddString(name);
+    m_fieldGroups.SetCurSel(at);
+    m_fieldGroups.SetFocus();
+    WriteTemplSection(ComboSelectedText(m_fieldGroups), &m_chosen, kSchemeColumnGroups);
+    OnFieldGroupChange();
+}
+
+void CDlgFieldGroup::OnDeleteGroup() {
+    const int selected = m_fieldGroups.GetCurSel();
+    const CString name = ComboSelectedText(m_fieldGroups);
+    if (name.IsEmpty() || IsSystemFieldGroup(name)) return;
+    const CString question = "您确定删除命名为:\"" + name + "\"的字段分组吗？";
+    if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
+    m_fieldGroups.DeleteString(static_cast<UINT>(selected));
+    if (m_fieldGroups.GetCount() > 0) m_fieldGroups.SetCurSel(std::max(selected - 1, 0));
+    WriteTemplSection(name, nullptr, kSchemeColumnGroups);
+    OnFieldGroupChange();
+}
+
+void CDlgFieldGroup::OnFieldProperties() {
+    const int selected = m_available.GetCurSel();
+    if (selected < 0) return;
+    CDlgColumnFormat dialog(this);
+    dialog.m_groupName = ComboSelectedText(m_columnGroups);
+    dialog.m_initialField = EntryCaption(m_available, selected);
+    dialog.DoModal();
+    // Saved fields stay saved also when the dialog is cancelled: both lists
+    // show the captions as they are now.
+    OnColumnGroupChange();
+    OnFieldGroupChange();
+}
+
+void CDlgFieldGroup::OnOK() {
+    if (IsSystemFieldGroup() && m_chosen.GetCount() == 0) {
+        MessageBox("系统字段分组不允许为空！", "错误", MB_ICONWARNING);
+        return;
+    }
+    OnSave();
+    EndDialog(IDOK);
+}

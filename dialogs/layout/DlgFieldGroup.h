@@ -1,0 +1,84 @@
+// "显示字段" (10002): the report's named field groups of "TableColGroup.cfg".
+// The fields of a column group of the catalogue are listed on the left, the
+// edited group's fields on the right, in display order; fields move between
+// the lists and up and down, and groups are saved under names. The system
+// groups "股票", "期货" and "财务" cannot be deleted nor saved empty.
+#pragma once
+
+#include "controls/DragListBoxEx.h"
+#include "controls/NuvBaseDialog.h"
+
+class CDlgFieldGroup : public CNuvBaseDialog, public DragListHost {
+    DECLARE_MESSAGE_MAP()
+public:
+    enum : UINT {
+        IDD = 10002,
+        IDC_AVAILABLE = 10004,
+        IDC_PROPERTIES = 10005,
+        IDC_COLUMN_GROUPS = 10007,
+        IDC_CHOSEN = 10008,
+        IDC_ADD = 10009,
+        IDC_UP = 10010,
+        IDC_DOWN = 10011,
+        IDC_FIELD_GROUPS = 10013,
+        IDC_SAVE_AS = 10015,
+        IDC_DELETE = 10016,
+        IDC_SAVE = 10017,
+        IDC_ADD_ALL = 10139,
+        IDC_REMOVE = 1218,
+        IDC_REMOVE_ALL = 1219,
+    };
+
+    CDlgFieldGroup(CWnd* parent, UINT templateId = IDD);
+    ~CDlgFieldGroup() override;
+
+    // The field group the report shows; selected when the dialog opens.
+    CString m_currentGroup;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void MoveFieldEntryBack(CDragListBoxEx* list, const char* text) override;
+
+    // Moves the selected entry of the source list to the other list; TRUE
+    // when an entry moved.
+    BOOL MoveField(CDragListBoxEx* source);
+    // Puts 序 (or 雷), 代码 and 名称 at the list's head, adding 代码 and
+    // 名称 when neither is there; FALSE when nothing can be saved.
+    BOOL PrepareSaveList(CListBox& list);
+    // Empty name: the field-group combo's selection.
+    BOOL IsSystemFieldGroup(const char* name = nullptr) const;
+
+    UINT Mode() const { return m_mode; }
+    CDragListBoxEx& Chosen() { return m_chosen; }
+    CDragListBoxEx& Available() { return m_available; }
+    CComboBox& FieldGroups() { return m_fieldGroups; }
+    CComboBox& ColumnGroups() { return m_columnGroups; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void RefillAvailable();
+    void OnColumnGroupChange();
+    void OnFieldGroupChange();
+    void UpdateGroupButtons(BOOL selected);
+    void MoveFromChosen();
+    BOOL MoveFromAvailable();
+    void OnAdd();
+    void OnRemove();
+    void AddAllFields();
+    void RemoveAllFields();
+    void MoveEntry(int step);
+    void OnUp();
+    void OnDown();
+    void OnSave();
+    void OnSaveAs();
+    void OnDeleteGroup();
+    void OnFieldProperties();
+
+    UINT m_mode;
+    CComboBox m_fieldGroups;
+    CComboBox m_columnGroups;
+    CDragListBoxEx m_chosen;
+    CDragListBoxEx m_available;
+};

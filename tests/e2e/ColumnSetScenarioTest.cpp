@@ -1,0 +1,68 @@
+// A report's columns chosen in the field-group dialog through the real
+// window: three fields saved as a new group, chosen from the header menu,
+// and shown again after a restart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// The board's header row on the maximised window, and where the header menu
+// opened on 现价 shows its last item (设置显示字段) while the demo folder has
+// no saved groups, and its first item (a saved group).
+constexpr int kHeaderX = 375, kHeaderY = 76;
+constexpr int kFieldsItemX = 440, kFieldsItemY = 178;
+constexpr int kFirstItemX = 440, kFirstItemY = 86;
+// Places in the field-group dialog from its top-left corner: the rows of
+// the available list (代码, 名称, 涨幅%), 另存为 and 确认.
+constexpr int kListX = 40, kCodeY = 102, kNameY = 88, kChangeY = 242;
+constexpr int kSaveAsX = 584, kSaveAsY = 23;
+constexpr int kOkX = 584, kOkY = 289;
+
+TEST(ColumnSetScenario, ASavedFieldGroupIsChosenFromTheHeaderMenuAndKeptAfterARestart) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ASSERT_TRUE(first.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.ProbeField("board.columns").empty(); }));
+    ASSERT_NE(first.ProbeField("board.columns"), "代码,名称,涨幅%");
+
+    const std::string fields = e2e::Utf8(u8"显示字段"), saveAs = e2e::Utf8(u8"字段分组另存为...");
+    for (int i = 0; i < 3 && !first.HasWindow(fields); ++i) {
+        first.Click(kHeaderX, kHeaderY, 3);
+        first.Click(kFieldsItemX, kFieldsItemY);
+        first.WaitUntil([&] { return first.HasWindow(fields); }, e2e::milliseconds(3000));
+    }
+    e2e::Window dialog;
+    ASSERT_TRUE(first.FindWindow(fields, dialog)) << "设置显示字段 opens the dialog";
+    for (int y : {kCodeY, kNameY, kChangeY}) first.DoubleClick(dialog.x + kListX, dialog.y + y);
+    first.Screenshot("field-group");
+    first.Click(dialog.x + kSaveAsX, dialog.y + kSaveAsY);
+    ASSERT_TRUE(first.WaitUntil([&] { return first.HasWindow(saveAs); })) << "另存为 asks for the name";
+    first.Type("mine");
+    first.Key("Return");
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(saveAs); }));
+    first.Click(dialog.x + kOkX, dialog.y + kOkY);
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(fields); })) << "确认 closes the dialog";
+    EXPECT_NE(e2e::ReadBytes(first.Path("Setting/TableColGroup.cfg")).find("[mine]"), std::string::npos);
+
+    // The saved group leads the header menu; choosing it shows its columns.
+    for (int i = 0; i < 3 && first.ProbeField("board.columns") != "代码,名称,涨幅%"; ++i) {
+        first.Click(kHeaderX, kHeaderY, 3);
+        first.Click(kFirstItemX, kFirstItemY);
+        first.WaitForField("board.columns", "代码,名称,涨幅%", e2e::milliseconds(3000));
+    }
+    EXPECT_EQ(first.ProbeField("board.columns"), "代码,名称,涨幅%");
+    first.Screenshot("board-mine");
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(first.Home()))) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    EXPECT_TRUE(second.WaitForField("board.columns", "代码,名称,涨幅%")) << second.ProbeField("board.columns");
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+}  // namespace
