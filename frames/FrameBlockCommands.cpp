@@ -23,6 +23,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/ConditionStockRequest.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameDataAccess.h"
@@ -187,7 +188,9 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
         RequestConditionStocks("系统股票池", 27190);
         return;
     case 27192: standin::ShowPendingWindow(this, "分时/日线顶部页签设置", 30891); return;
-    case 27193: standin::ShowPendingWindow(this, "底部指标列表设置", 30892); return;
+    case 27193:
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "底部指标列表设置", 30892);
+        return;
     case 27194: standin::ShowPendingWindow(this, "右侧页签设置", 30893); return;
     case 27196: ShowCommOptionsDialog(); return;
     case 27197: {

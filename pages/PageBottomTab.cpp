@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/BottomIndicatorTabs.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/InfoTreeCompany.h"
@@ -27,6 +28,17 @@
 #include "platform/ui/WinApp.h"
 
 namespace {
+
+// Indicator names (a listed text is the name, or "name-description") as a
+// tab list: an empty title, then "name,2" for each formula tab.
+CString IndicatorTabList(const std::vector<CString>& texts) {
+    CString list;
+    for (const CString& text : texts) {
+        const int dash = text.Find('-');
+        list += ";" + (dash > 0 ? text.Left(dash) : text) + ",2";
+    }
+    return list;
+}
 
 constexpr int kKindCommand = -2;
 constexpr int kKindFormula = -3;
@@ -230,6 +242,12 @@ void CViewCutPage::BuildIntradayBottomTab(CNuvCoolTab* tab, BOOL clear, StockInf
 void CViewCutPage::BuildDailyBottomTab(CNuvCoolTab* tab, BOOL clear, StockInfo* stock) {
     if (clear && tab) tab->DeleteAllItems();
     if (GetPrivateProfileInt("分析图设置", "是否显示底部技术指标列表", 1, (GetDirectory(DIR_SETTING) + "FilterMenu.cfg").GetString()) == 0) return;
+    // The indicators set for the stock's market category come first.
+    std::vector<CString> indicators;
+    if (stock && GetBottomIndicatorTabs(stock->m_code.m_wMarket, indicators) > 0) {
+        AddTabItemsFromString(IndicatorTabList(indicators), stock, tab);
+        return;
+    }
     CWinApp* app = AfxGetApp();
     const CString list = app ? app->GetProfileString("底部技术指标列表", "日线分析", "") : CString();
     if (!list.IsEmpty()) {

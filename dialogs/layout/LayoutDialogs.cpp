@@ -2,9 +2,14 @@
 
 #include "dialogs/layout/DlgColumnFormat.h"
 #include "dialogs/layout/DlgFieldGroup.h"
+#include "dialogs/layout/DlgTechLabelSetting.h"
 #include "dialogs/layout/PimTabManageSet.h"
+#include "frames/AnalysisDialogOpeners.h"
+#include "frames/ChildFrame.h"
+#include "frames/VqChildFrame.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
+#include "pages/ViewCutPage.h"
 
 namespace {
 
@@ -39,9 +44,32 @@ int RunTabDefinition(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiv
     return result;
 }
 
+constexpr unsigned kIndicatorTabsCommand = 27193;
+
+// The stock of the active page frame's active page, or null.
+const CStockParam* ActivePageRequest() {
+    CVqChildFrame* frame = GetActiveChildFrame();
+    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    return page ? &page->GetPageRequest() : nullptr;
+}
+
+bool OpenLayoutWindow(unsigned id) {
+    if (id != kIndicatorTabsCommand) return false;
+    CDlgTechLabelSetting dialog(nullptr);
+    if (const CStockParam* request = ActivePageRequest()) dialog.m_marketType = request->m_code.m_wMarket;
+    dialog.DoModal();
+    return true;
+}
+
 }  // namespace
 
 void InstallLayoutDialogs() {
+    // The page frame's layout commands open here; the others go on to the
+    // tool windows installed before.
+    auto& openers = GetAnalysisDialogOpeners();
+    openers.toolWindow = [tools = openers.toolWindow](unsigned id, CWnd* frame) {
+        return OpenLayoutWindow(id) || (tools && tools(id, frame));
+    };
     SetTabDefinitionEditor(&RunTabDefinition);
     CVqGridTable::GetColumnDialogs().fieldGroups = &RunFieldGroups;
     CVqGridTable::GetColumnDialogs().columnFormat = &RunColumnFormat;

@@ -97,6 +97,7 @@ BEGIN_MESSAGE_MAP(CTechUnionDlg, CVqPropertyPageBase)
 END_MESSAGE_MAP()
 
 void CTechUnionDlg::SetIndicatorChooser(IndicatorChooser chooser) { Chooser() = chooser ? chooser : &ChooseWithPlugin; }
+CExpression* CTechUnionDlg::ChooseIndicator(CWnd* owner, const char* prompt) { return Chooser()(owner, prompt); }
 
 CTechUnionDlg::CTechUnionDlg(CWnd* parent) : CVqPropertyPageBase(IDD, parent) {}
 CTechUnionDlg::~CTechUnionDlg() = default;

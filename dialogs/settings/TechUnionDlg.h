@@ -60,6 +60,8 @@ public:
     // chooser under the prompt); null on cancel. Replaceable (tests).
     using IndicatorChooser = CExpression* (*)(CWnd* owner, const char* prompt);
     static void SetIndicatorChooser(IndicatorChooser chooser);
+    // Runs the chooser (also for the other indicator lists of the settings).
+    static CExpression* ChooseIndicator(CWnd* owner, const char* prompt);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -198,6 +198,7 @@ TEST_F(DlgColumnFormatTest, TheAllFieldsModeChangesOnlyWhatTheUserTouched) {
 
 TEST_F(DlgColumnFormatTest, AGridsColumnsAreListedAndLongColourNamesEndOnAWholeCharacter) {
     CLineAttr* item = GetEnvironment()->GetColorItemList().at(0);
+    const CString name = item->name;
     item->name = "一二三四五六七八九十一二三四五六七";  // 34 bytes
     std::vector<CGridColumn*> columns = {new CGridColumn(kName), new CGridColumn(kPrice)};
     Scripted dialog(main);
@@ -213,6 +214,7 @@ TEST_F(DlgColumnFormatTest, AGridsColumnsAreListedAndLongColourNamesEndOnAWholeC
         d.SendMessage(WM_COMMAND, IDCANCEL, 0);
     };
     dialog.DoModal();
+    item->name = name;
     for (CGridColumn* column : columns) delete column;
 }
 
