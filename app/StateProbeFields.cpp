@@ -464,7 +464,8 @@ void InstallStateProbeFields() {
         return text;
     });
     // The news panel of the intraday page in front, while it shows:
-    // "rows|x,y,w,h" in screen pixels, then "|title|time|author" per row.
+    // "rows|x,y,w,h|row height" in screen pixels, then "|title|time|author"
+    // per row.
     RegisterField("rss.list", [] {
         CRSSDataBrowser* news = FrontNewsPanel();
         if (!news || !news->IsWindowVisible()) return std::string();
@@ -473,7 +474,9 @@ void InstallStateProbeFields() {
         CListCtrlEx& list = news->List();
         std::string text = std::to_string(list.GetItemCount()) + "|" + std::to_string(area.left) + "," +
                            std::to_string(area.top) + "," + std::to_string(area.Width()) + "," +
-                           std::to_string(area.Height());
+                           std::to_string(area.Height()) + "|";
+        CRect first;
+        if (list.GetItemCount() > 0 && list.GetItemRect(0, &first, LVIR_BOUNDS)) text += std::to_string(first.Height());
         for (int row = 0; row < list.GetItemCount(); ++row)
             for (int column = 0; column < 3; ++column) text += std::string("|") + list.GetItemText(row, column).GetString();
         return text;
