@@ -80,7 +80,8 @@ BOOL CDragListBoxEx::BeginDrag(CPoint point) {
     m_dragSource = hit;
     m_dragging = TRUE;
     m_lastPoint = point;
-    SetCapture();
+    // The held button keeps the mouse with the list (the press's own grab);
+    // taking the capture again would hand it away from the list's rows.
     SetTimer(kScrollTimer, kScrollInterval);
     return TRUE;
 }
@@ -116,7 +117,6 @@ void CDragListBoxEx::EndDrag() {
     m_dragSource = -1;
     if (!was) return;
     KillTimer(kScrollTimer);
-    if (GetCapture() == this) ReleaseCapture();
 }
 
 void CDragListBoxEx::NotifySelectionChange() {
@@ -168,6 +168,11 @@ void CDragListBoxEx::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         return;
     }
     CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+UINT CDragListBoxEx::OnGetDlgCode() {
+    const UINT code = CListBox::OnGetDlgCode();
+    return m_dragging ? code | DLGC_WANTALLKEYS : code;
 }
 
 void CDragListBoxEx::OnCaptureChanged(CWnd* pWnd) {

@@ -70,6 +70,9 @@ public:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // While a drag runs the list takes every key, so that Escape cancels
+    // the drag and not the dialog.
+    UINT OnGetDlgCode() override;
     void OnCaptureChanged(CWnd* pWnd) override;
     void OnTimer(UINT_PTR nIDEvent) override;
 

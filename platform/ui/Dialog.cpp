@@ -547,6 +547,11 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (GetStyle() & WS_CHILD) return CWnd::PreTranslateMessage(pMsg);
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     if (target != this && !IsChild(target)) return FALSE;
+    // A control that asks for every key (an edit over a label, a list in the
+    // middle of a drag) takes Enter and Escape itself.
+    if ((pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) && target && target != this &&
+        (target->SendMessage(WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)) & DLGC_WANTALLKEYS))
+        return FALSE;
     const bool multiline = target && target->GetClassNameText().CompareNoCase("Edit") == 0 &&
                            (target->GetStyle() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
     switch (pMsg->wParam) {

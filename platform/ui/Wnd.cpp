@@ -1,5 +1,6 @@
 // CCmdTarget, CCmdUI and CWnd: creation, dispatch, state, geometry,
 // painting, timers and modal loops, plus the handle-based calls.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -231,7 +232,12 @@ void WndImpl::EnsureBacking() {
 }
 
 void WndImpl::ScheduleScreenUpdate(const QRect& r) {
-    if (widget && !redrawOff) widget->update(r);
+    if (!widget || redrawOff) return;
+    widget->update(r);
+    // A list or edit control draws its rows on its viewport: they are part
+    // of the window's client area, so they repaint with it.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget.data()); area && area->viewport())
+        area->viewport()->update(r.translated(-area->viewport()->pos()));
 }
 
 void WndImpl::NotifyGeometry(bool forceSize) {

@@ -198,6 +198,21 @@ TEST_F(CommonTechSetDlgTest, AnEmptiedListClearsEveryFlagAndCancelChangesNothing
     for (const char* name : {"DMI", "EMA", "MA", "MACD"}) EXPECT_FALSE(Common(name)) << name;
 }
 
+TEST_F(CommonTechSetDlgTest, EscapeInTheMiddleOfADragCancelsTheDragNotTheSheet) {
+    CCommonTechSetDlg& page = Open();
+    CDragListBoxEx& all = page.AllList();
+    const Texts before = TextsOf(all);
+    all.SetFocus();
+    SimulateMouseDown(&all, CentreOf(all, 0));
+    SimulateMouseMove(&all, CentreOf(all, 2));
+    ASSERT_TRUE(all.IsDragging());
+    SimulateKey(&all, VK_ESCAPE);
+    EXPECT_FALSE(all.IsDragging());
+    SimulateMouseUp(&all, CentreOf(all, 2));
+    EXPECT_EQ(TextsOf(all), before);
+    EXPECT_TRUE(::IsWindow(sheet->GetSafeHwnd()) && sheet->IsWindowVisible()) << "the sheet stays open";
+}
+
 // A host window that records the drag list's calls.
 class ListHost : public CWnd, public DragListHost {
 public:
