@@ -123,17 +123,26 @@ LRESULT CVqChildFrame::RunPeriodEntry(const CStockLabel* label) {
 }
 
 LRESULT CVqChildFrame::ShowListInReport(const CStockLabel* label) {
+    if (!label) return 0;
+    CEnvironment* env = GetEnvironment();
+    // The list goes the way F6 takes the own block: the page in front hands
+    // its request, retargeted at the list, to the report page, which lays
+    // itself out and asks for its rows.
+    CVqChildFrame* active = GetActiveChildFrame();
+    CViewCutPage* from = active ? active->GetActiveCutPage() : nullptr;
+    CStockParam list;
+    list.Zero();
+    if (from) list = from->GetPageRequest();
+    list.m_lId = 130;
+    list.m_lKind = env && env->IsBlockName(label->m_szLabel) ? 0x8300 : 0x8200;
+    list.SetName32(label->m_szLabel);
+    ++list.m_code.m_wMarket;  // the change counter
+    if (from) return from->ShowRecordInReportPage(list, kReportPage, TRUE) ? 1 : 0;
     auto* report = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(kReportPage, nullptr, 0, 0, 0));
-    if (!report || !label) return 0;
+    if (!report) return 0;
     report->ActivateFrame(-1);
     CViewCutPage* page = report->GetActiveCutPage();
     if (!page) return 1;
-    CStockParam list;
-    list.Zero();
-    list.m_lId = 130;
-    CEnvironment* env = GetEnvironment();
-    list.m_lKind = env && env->IsBlockName(label->m_szLabel) ? 0x8300 : 0x8200;
-    list.SetName32(label->m_szLabel);
     page->ShowPageDescription(list, TRUE, TRUE);
     page->RerequestData();
     return 1;

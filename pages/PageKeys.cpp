@@ -63,8 +63,13 @@ CViewCutPage* PageOfFrame(CFrameWnd* frame) {
 
 // The page of a template's frame: a live one first, else one opened.
 CViewCutPage* PageOfTemplate(int templateId) {
+    // The page that takes a description comes to the front: a report frame
+    // left behind a chart would otherwise fill out of sight.
     if (auto* frame = dynamic_cast<CFrameWnd*>(PageFrames().FindTemplateFrame(templateId)))
-        if (CViewCutPage* page = PageOfFrame(frame)) return page;
+        if (CViewCutPage* page = PageOfFrame(frame)) {
+            if (frame != GetActiveChildFrame(nullptr)) frame->ActivateFrame(SW_SHOWNORMAL);
+            return page;
+        }
     return PageOfFrame(OpenOrActivatePage(templateId));
 }
 

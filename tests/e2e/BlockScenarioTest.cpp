@@ -1,7 +1,9 @@
 // Blocks through the real window: the board's row is added to the own
 // block from 板块 → 加入到板块..., and the next start still has it there
 // (板块 → 所属板块... names the block for that row); a block is made,
-// filled, renamed and deleted in 板块 → 设置自选.
+// filled, renamed and deleted in 板块 → 设置自选; from a chart, F6 and a
+// double click on one of the stock's blocks bring the board to the front
+// with that list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +82,9 @@ bool ClickRow600010(e2e::Session& session) {
     session.Click(400, 100 + 10 * 20);
     return session.WaitForField("board.row", "600010");
 }
+
+// The 所属板块 window's first row from its top-left corner.
+constexpr int kIncludeRowX = 86, kIncludeFirstRowY = 33;
 
 class BlockScenario : public ::testing::Test {
 protected:
@@ -251,3 +256,46 @@ TEST_F(BlockScenario, TheWizardMakesANewBlockOfTheFilteredStocks) {
 }
 
 }  // namespace
+
+TEST_F(BlockScenario, FromAChartF6AndAStocksBlockBringTheBoardWithThatList) {
+    const std::string blocksBox = e2e::Utf8(u8"(600010)所属板块");
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(session.ShowStock("600010")) << session.ProbeField("page.stock");
+    ASSERT_EQ(session.ProbeField("page.class"), "CViewQuote");
+
+    // F6 on the intraday page: the board, left behind the chart, comes to
+    // the front with the own block.
+    session.Key("F6");
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    EXPECT_TRUE(session.WaitForField("page.kind", "0x8300"));
+    EXPECT_TRUE(session.WaitForField("board.tab", "自选板块")) << session.ProbeField("board.tab");
+
+    // Back on the chart, Ctrl+R lists the stock's blocks; a double click on
+    // the first shows its members on the board.
+    ASSERT_TRUE(session.ShowStock("600010")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewQuote"));
+    for (int attempt = 0; attempt < 3 && !HasWindowEndingWith(session, blocksBox); ++attempt) {
+        session.Key("ctrl+r");
+        session.WaitUntil([&] { return HasWindowEndingWith(session, blocksBox); }, e2e::milliseconds(3000));
+    }
+    int left = 0, top = 0;
+    bool found = false;
+    for (const e2e::Window& window : session.Windows())
+        if (window.title.size() >= blocksBox.size() &&
+            window.title.compare(window.title.size() - blocksBox.size(), blocksBox.size(), blocksBox) == 0) {
+            left = window.x;
+            top = window.y;
+            found = true;
+        }
+    ASSERT_TRUE(found) << session.Log();
+    session.Screenshot("blocks-of-chart-stock");
+    session.DoubleClick(left + kIncludeRowX, top + kIncludeFirstRowY);
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    EXPECT_TRUE(session.WaitForField("board.tab", "金融演示")) << session.ProbeField("board.tab");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.rows").empty() &&
+                                               session.ProbeField("board.rows") != "0"; }));
+    session.Screenshot("block-list-from-chart");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
