@@ -606,6 +606,19 @@ void InstallStateProbeFields() {
         }
         return text;
     });
+    // The stocks overlaid on the K-line page in front, each as code:bars,
+    // comma-separated.
+    RegisterField("kline.overlays", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetKLineCut(kPageKLine)) : nullptr;
+        std::string text;
+        for (size_t i = 1; kline && i < kline->m_barBuffers.size(); ++i) {
+            const CBarBuffer& buffer = *kline->m_barBuffers[i];
+            text += (i > 1 ? "," : "") + std::string(buffer.m_code.GetCode().Trim().GetString()) + ":" +
+                    std::to_string(buffer.m_nBarCount);
+        }
+        return text;
+    });
     // The user drawings of the K-line page in front: their type codes in
     // drawing order, comma-separated.
     RegisterField("kline.drawings", [] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
@@ -22,6 +23,7 @@
 #include "frames/RangeExpansion.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
+#include "platform/StateProbe.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Resources.h"
 
@@ -97,9 +99,45 @@ const StockInfo* ActivePageStock() {
     return page ? GetHostCurrentStock(page) : nullptr;
 }
 
+// The picker on the screen, for the state probe.
+CDlgSelectContract*& OpenPicker() {
+    static CDlgSelectContract* picker = nullptr;
+    return picker;
+}
+
+std::string ListProbeText(CListCtrl& list) {
+    std::string text = std::to_string(list.GetItemCount()) + ":";
+    bool first = true;
+    for (int item = list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = list.GetNextItem(item, LVNI_SELECTED)) {
+        text += (first ? "" : ",") + std::string(list.GetItemText(item, 0).GetString());
+        first = false;
+    }
+    return text;
+}
+
+// "picker": the open picker's title, its tab, its left list and its stock
+// list (each as rows:selected texts), "|"-separated; empty without one.
+void RegisterPickerProbe() {
+    static bool registered = false;
+    if (registered || stateprobe::PathFromEnvironment().empty()) return;
+    registered = true;
+    stateprobe::RegisterField("picker", [] {
+        CDlgSelectContract* picker = OpenPicker();
+        if (!picker || !::IsWindow(picker->GetSafeHwnd())) return std::string();
+        CString title;
+        picker->GetWindowText(title);
+        return std::string(title.GetString()) + "|" + picker->TabText(picker->Tabs().GetCurSel()).GetString() + "|" +
+               ListProbeText(picker->Groups()) + "|" + ListProbeText(picker->Stocks());
+    });
+}
+
 }  // namespace
 
 CDlgSelectContract::CDlgSelectContract(CWnd* parent) : AnswerableDialog(IDD, parent) {}
+
+CDlgSelectContract::~CDlgSelectContract() {
+    if (OpenPicker() == this) OpenPicker() = nullptr;
+}
 
 CString CDlgSelectContract::TabText(int tab) const {
     if (!m_tabs.GetSafeHwnd() || tab < 0 || tab >= m_tabs.GetItemCount()) return {};
@@ -152,6 +190,8 @@ BOOL CDlgSelectContract::OnInitDialog() {
     LayOut();
     AddTabs();
     EnableOK(true);
+    OpenPicker() = this;
+    RegisterPickerProbe();
     return TRUE;
 }
 

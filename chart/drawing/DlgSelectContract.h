@@ -58,6 +58,7 @@ public:
     static constexpr LONG kWholeMarketsMark = 272;
 
     explicit CDlgSelectContract(CWnd* parent);
+    ~CDlgSelectContract() override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;

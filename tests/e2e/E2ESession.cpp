@@ -306,6 +306,11 @@ void Session::Click(int x, int y, int button) {
     Settle();
 }
 
+void Session::ControlClick(int x, int y) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " keydown ctrl click 1 keyup ctrl");
+    Settle();
+}
+
 void Session::DoubleClick(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
     Settle();

@@ -1,0 +1,159 @@
+// The contract picker through the real window: Ctrl+S on 600000's K-line
+// page shows a stock double-clicked in a category and then one typed into
+// the keyboard wizard; 分析 → 叠加股票 hands the exchange index it offers
+// first to the chart as an overlay; and the block manager's 增加合约 adds
+// the two stocks selected in it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kAnalysisMenuX = 176, kBlockMenuX = 304, kMenuBarY = 10;
+constexpr int kOverlayX = 200, kOverlayY = 277, kOwnBlocksX = 336, kOwnBlocksY = 53;
+// The manager's 增加合约 from its top-left corner.
+constexpr int kAddStocksX = 589, kAddStocksY = 219;
+// The picker's rows and its 确定 from its top-left corner.
+constexpr int kGroupX = 45, kStockX = 246, kFirstRowY = 40, kRowHeight = 18, kOkX = 381, kOkY = 338;
+constexpr int kTries = 3;
+
+// "picker" is "title|tab|rows:selected|rows:selected"; the stock list's row count.
+int StockRows(const std::string& field) {
+    const size_t bar = field.rfind('|');
+    return bar == std::string::npos ? 0 : std::atoi(field.c_str() + bar + 1);
+}
+
+int RowY(int top, int row) { return top + kFirstRowY + row * kRowHeight; }
+
+class ContractPickerScenario : public ::testing::Test {
+protected:
+    void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
+    bool OpenKLine() {
+        session.MoveMouse(60, 960);
+        return session.ShowStock("600000", std::chrono::milliseconds(12000), kTries) && session.ShowKLine();
+    }
+    // Runs open until the window of the title shows; its top-left corner.
+    bool OpenWindow(const std::string& title, const std::function<void()>& open, int& left, int& top) {
+        for (int attempt = 0; attempt < kTries && !session.HasWindow(title); ++attempt) {
+            open();
+            if (!session.WaitUntil([&] { return session.HasWindow(title); }, std::chrono::milliseconds(4000)))
+                session.Key("Escape");
+        }
+        return session.WindowAt(title, left, top);
+    }
+    // A message box of the program (it carries the program's name).
+    bool HasMessageBox() const {
+        for (const e2e::Window& window : session.Windows())
+            if (window.title == "corvelstar" && window.width > 100) return true;
+        return false;
+    }
+    // Clicks the category row until the picker lists its stocks.
+    bool ChooseCategory(int left, int top, int row) {
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            session.Click(left + kGroupX, RowY(top, row));
+            if (session.WaitUntil([&] { return StockRows(session.ProbeField("picker")) > row + 2; },
+                                  std::chrono::milliseconds(3000)))
+                return true;
+        }
+        return false;
+    }
+    e2e::Session session;
+};
+
+TEST_F(ContractPickerScenario, CtrlSShowsAStockChosenInTheListAndOneTypedIntoTheWizard) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(OpenKLine()) << session.ProbeField("page.stock");
+    const std::string title = e2e::Utf8(u8"选择股票");
+    int left = 0, top = 0;
+    ASSERT_TRUE(OpenWindow(title, [&] { session.Key("ctrl+s"); }, left, top)) << session.Log();
+
+    // 上证A股, then a double-click on its second stock: the page shows it
+    // and the picker stays for the next choice.
+    ASSERT_TRUE(ChooseCategory(left, top, 1)) << session.ProbeField("picker");
+    session.Screenshot("picker-categories");
+    session.DoubleClick(left + kStockX, RowY(top, 1));
+    EXPECT_TRUE(session.WaitForField("page.stock", "600001")) << session.ProbeField("page.stock");
+    EXPECT_TRUE(session.HasWindow(title));
+
+    // A code typed into the picker goes through the keyboard wizard and
+    // ends the picker.
+    session.Type("600036");
+    EXPECT_TRUE(session.WaitForField("wizard.visible", "1"));
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitForField("page.stock", "600036")) << session.ProbeField("page.stock");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_EQ(session.ProbeField("page.id"), "105") << "still the K-line page";
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(ContractPickerScenario, TheOverlayCommandHandsTheOfferedIndexToTheKLine) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(OpenKLine()) << session.ProbeField("page.stock");
+    const std::string title = e2e::Utf8(u8"叠加股票");
+    int left = 0, top = 0;
+    ASSERT_TRUE(OpenWindow(
+        title,
+        [&] {
+            session.Click(kAnalysisMenuX, kMenuBarY);
+            session.Click(kOverlayX, kOverlayY);
+        },
+        left, top))
+        << session.Log();
+    // The 叠加大盘 tab comes first with the Shanghai index chosen for a Shanghai stock.
+    ASSERT_TRUE(session.WaitUntil([&] { return StockRows(session.ProbeField("picker")) == 2; }))
+        << session.ProbeField("picker");
+    session.Screenshot("picker-overlay");
+    session.Click(left + kOkX, top + kOkY);
+    // The percentage axis is offered with the first overlay: keep the prices.
+    EXPECT_TRUE(session.WaitUntil([&] { return HasMessageBox(); })) << session.Log();
+    session.Key("n");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.overlays").rfind("1A0001:", 0) == 0; }))
+        << session.ProbeField("kline.overlays");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_EQ(session.ProbeField("page.stock"), "600000");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(ContractPickerScenario, TheBlockManagersAddTakesTheTwoStocksSelectedInThePicker) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("block.own").empty(); }));
+    const std::string before = session.ProbeField("block.own");
+    ASSERT_EQ(before.find("600005"), std::string::npos) << before;
+
+    const std::string manager = e2e::Utf8(u8"自定义板块");
+    int left = 0, top = 0;
+    ASSERT_TRUE(OpenWindow(
+        manager,
+        [&] {
+            session.Click(kBlockMenuX, kMenuBarY);
+            session.Click(kOwnBlocksX, kOwnBlocksY);
+        },
+        left, top))
+        << session.Log();
+    const std::string picker = e2e::Utf8(u8"选择合约");
+    int x = 0, y = 0;
+    ASSERT_TRUE(OpenWindow(picker, [&] { session.Click(left + kAddStocksX, top + kAddStocksY); }, x, y))
+        << session.Log();
+
+    // 上证A股; its sixth and seventh stocks, the second with Ctrl.
+    ASSERT_TRUE(ChooseCategory(x, y, 1)) << session.ProbeField("picker");
+    session.Click(x + kStockX, RowY(y, 5));
+    session.ControlClick(x + kStockX, RowY(y, 6));
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("picker").find(",") != std::string::npos; }))
+        << session.ProbeField("picker");
+    session.Screenshot("picker-two-stocks");
+    session.Click(x + kOkX, y + kOkY);
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(picker); })) << session.Log();
+    EXPECT_TRUE(session.WaitForField("block.own", before + ",600005,600006")) << session.ProbeField("block.own");
+    session.Screenshot("block-manager-two-added");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(manager); }));
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
