@@ -21,7 +21,7 @@
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
-#include "pages/standin/DlgInputName.h"
+#include "pages/DlgInputName.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"

@@ -17,7 +17,7 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
-#include "pages/standin/DlgInputName.h"
+#include "pages/DlgInputName.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/PageBottomTab.h"
 #include "platform/Profile.h"
