@@ -23,6 +23,7 @@ const UINT g_uMsgAllMsgData = RegisterWindowMessage("NUV_ALL_MSG_DATA");
 const UINT g_uMsgCompileData = RegisterWindowMessage("Compile Data");
 const UINT g_uMsgCompileDragData = RegisterWindowMessage("Compile Drag Data");
 const UINT g_uMsgInfoRequest = RegisterWindowMessage("NUV_ZiXun_Data_Request");
+const UINT g_uMsgInfoModuleOperate = RegisterWindowMessage("Info Module Operate Message");
 const UINT g_uMsgDownloadData = RegisterWindowMessage("NUV_DOWNLOADDATA_MSG");
 const UINT g_uMsgDownloadDataOther = RegisterWindowMessage("NUV_DOWNLOADDATA_Other_MSG");
 const UINT g_uMsgUserPlus6 = RegisterWindowMessage("WM_USER+6");

@@ -31,6 +31,7 @@ extern const UINT g_uMsgAllMsgData;         // "NUV_ALL_MSG_DATA": runs the thre
 extern const UINT g_uMsgCompileData;        // "Compile Data": formula host requests
 extern const UINT g_uMsgCompileDragData;    // "Compile Drag Data"
 extern const UINT g_uMsgInfoRequest;        // "NUV_ZiXun_Data_Request"
+extern const UINT g_uMsgInfoModuleOperate;  // "Info Module Operate Message": the information windows among themselves
 extern const UINT g_uMsgDownloadData;       // "NUV_DOWNLOADDATA_MSG"
 extern const UINT g_uMsgDownloadDataOther;  // "NUV_DOWNLOADDATA_Other_MSG"
 extern const UINT g_uMsgUserPlus6;          // "WM_USER+6": show a stock (as WM_USER + 6)

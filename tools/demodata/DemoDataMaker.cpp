@@ -28,6 +28,7 @@
 #include "platform/Profile.h"
 #include "tools/demodata/DemoFormulas.h"
 #include "tools/demodata/DemoHtmlPages.h"
+#include "tools/demodata/DemoReportStyle.h"
 #include "tools/demodata/DemoButtons.h"
 #include "tools/demodata/DemoTitlePictures.h"
 #include "tools/demodata/DemoInformation.h"
@@ -847,6 +848,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
             WriteDemoSchemes(home);
             if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
+            if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
             // So are the pages and the stock information.
             SetProgramFolder(home.c_str());
             ResetDataRootsForTesting();
@@ -1052,6 +1054,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
     WriteDemoSchemes(home);
     if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
+    if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);
