@@ -225,7 +225,7 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
             return;
         }
         if (id == 27220) {
-            standin::ShowPendingWindow(this, "显示字段", 30842);
+            if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "显示字段", 30842);
             return;
         }
         if (InRange(id, 27221, 27280)) page = ReportPageView();

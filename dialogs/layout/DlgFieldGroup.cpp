@@ -7,7 +7,12 @@
 #include "controls/InputStringDialog.h"
 #include "dialogs/layout/DlgColumnFormat.h"
 #include "dialogs/layout/FieldLists.h"
+#include "dialogs/layout/RankingItemCache.h"
 #include "dialogs/settings/TemplSection.h"
+#include "app/MainProfile.h"
+#include "app/ProfileIni.h"
+#include "platform/GbkText.h"
+#include "platform/Profile.h"
 #include "grid/ColumnCatalogue.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBox.h"
@@ -55,6 +60,43 @@ ResourceRegistrar s_template([] {
     RegisterDialogTemplate(std::move(t));
 });
 
+ResourceRegistrar s_rankingTemplate([] {
+    using D = CDlgFieldGroup;
+    DialogTemplate t;
+    t.id = D::kRankingItems;
+    t.caption = "显示字段";
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.rect = RECT{0, 0, 365, 195};
+    auto add = [&](const char* kind, UINT id, const char* text, DWORD style, RECT place) {
+        t.items.push_back(DialogItem(kind, id, text, style, place));
+    };
+    add("Static", 0xFFFF, "可用字段选自(&T):", kShown | SS_LEFT, {7, 7, 110, 10});
+    add("ComboBox", D::IDC_COLUMN_GROUPS, "", kDropList, {7, 18, 110, 150});
+    add("Static", 10182, "可用字段(&V):", kShown | SS_LEFT, {7, 36, 110, 10});
+    add("ListBox", D::IDC_AVAILABLE, "", kFieldList, {7, 47, 110, 141});
+    add("Button", D::IDC_ADD, "添加(&A) ->", kButton, {124, 50, 62, 14});
+    add("Button", D::IDC_ADD_ALL, "全部添加(&B)->", kButton, {124, 68, 62, 14});
+    add("Button", D::IDC_REMOVE, "<- 删除(&R)", kButton, {124, 92, 62, 14});
+    add("Button", D::IDC_REMOVE_ALL, "<- 全部删除(&S)", kButton, {124, 110, 62, 14});
+    add("Button", D::IDC_PROPERTIES, "字段属性(&P)", kButton, {124, 140, 62, 14});
+    add("Static", 10181, "按此顺序显示这些排序字段(&O):", kShown | SS_LEFT, {193, 7, 120, 10});
+    add("ListBox", D::IDC_CHOSEN, "", kFieldList, {193, 18, 110, 126});
+    add("Static", 10183, "显示的友好名称:", kShown | SS_LEFT, {193, 148, 110, 10});
+    add("Static", 10131, "降", kShown | SS_LEFT, {193, 162, 10, 10});
+    add("Edit", D::IDC_DESCENDING_NAME, "", kShown | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, {205, 160, 98, 12});
+    add("Static", 10184, "升", kShown | SS_LEFT, {193, 177, 10, 10});
+    add("Edit", D::IDC_ASCENDING_NAME, "", kShown | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, {205, 175, 98, 12});
+    add("Button", D::IDC_UP, "上移(&U)", kButton, {309, 50, 50, 14});
+    add("Button", D::IDC_DOWN, "下移(&D)", kButton, {309, 68, 50, 14});
+    add("Button", IDOK, "确认", kButton | BS_DEFPUSHBUTTON, {309, 156, 50, 14});
+    add("Button", IDCANCEL, "取消", kButton, {309, 174, 50, 14});
+    RegisterDialogTemplate(std::move(t));
+});
+
+// Fields the ranking menu never ranks by.
+constexpr int kNotRanked[] = {10047, 10058, 10073, 10075, 10074, 11080, 11081, 10152, 10153, 10125};
+constexpr int kMaxRankingItems = 59;
+
 struct Entry {
     CString text;
     DWORD_PTR data;
@@ -93,6 +135,7 @@ BEGIN_MESSAGE_MAP(CDlgFieldGroup, CNuvBaseDialog)
     ON_BN_CLICKED(IDC_SAVE_AS, OnSaveAs)
     ON_BN_CLICKED(IDC_DELETE, OnDeleteGroup)
     ON_BN_CLICKED(IDC_PROPERTIES, OnFieldProperties)
+    ON_CONTROL(LBN_SELCHANGE, IDC_CHOSEN, OnChosenSelChange)
 END_MESSAGE_MAP()
 
 CDlgFieldGroup::CDlgFieldGroup(CWnd* parent, UINT templateId) : CNuvBaseDialog(templateId, parent), m_mode(templateId) {}
@@ -100,7 +143,8 @@ CDlgFieldGroup::~CDlgFieldGroup() = default;
 
 void CDlgFieldGroup::DoDataExchange(CDataExchange* pDX) {
     CNuvBaseDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FIELD_GROUPS, m_fieldGroups);
+    // The other uses' templates have no field-group combo.
+    if (GetDlgItem(IDC_FIELD_GROUPS)) DDX_Control(pDX, IDC_FIELD_GROUPS, m_fieldGroups);
     DDX_Control(pDX, IDC_COLUMN_GROUPS, m_columnGroups);
     DDX_Control(pDX, IDC_CHOSEN, m_chosen);
     DDX_Control(pDX, IDC_AVAILABLE, m_available);
@@ -109,6 +153,12 @@ void CDlgFieldGroup::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgFieldGroup::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
     FillColumnGroupCombo(kQuoteFieldsGroup, m_columnGroups, {"明细表"});
+    if (IsRankingMode()) {
+        FillFieldList(kFieldListRankingItems, m_chosen, "", nullptr, "");
+        FillFieldList(kFieldListColumnGroup, m_available, kQuoteFieldsGroup, &m_chosen, "");
+        OnChosenSelChange();
+        return TRUE;
+    }
     std::vector<CString> names;
     ReadTemplSectionNames(names, kSchemeColumnGroups);
     for (const CString& name : names)
@@ -131,14 +181,18 @@ void CDlgFieldGroup::OnColumnGroupChange() {
 }
 
 void CDlgFieldGroup::OnFieldGroupChange() {
+    if (m_mode != IDD) {
+        RefillAvailable();
+        return;
+    }
     FillFieldList(kFieldListSavedGroup, m_chosen, ComboSelectedText(m_fieldGroups), nullptr, "");
     RefillAvailable();
     UpdateGroupButtons(m_fieldGroups.GetCurSel() >= 0);
 }
 
 void CDlgFieldGroup::UpdateGroupButtons(BOOL selected) {
-    GetDlgItem(IDC_DELETE)->EnableWindow(selected && !IsSystemFieldGroup());
-    GetDlgItem(IDC_SAVE)->EnableWindow(selected);
+    if (CWnd* button = GetDlgItem(IDC_DELETE)) button->EnableWindow(selected && !IsSystemFieldGroup());
+    if (CWnd* button = GetDlgItem(IDC_SAVE)) button->EnableWindow(selected);
 }
 
 BOOL CDlgFieldGroup::IsSystemFieldGroup(const char* name) const {
@@ -149,13 +203,16 @@ BOOL CDlgFieldGroup::IsSystemFieldGroup(const char* name) const {
 void CDlgFieldGroup::MoveFieldEntryBack(CDragListBoxEx* list, const char*) { MoveField(list); }
 
 BOOL CDlgFieldGroup::MoveField(CDragListBoxEx* source) {
+    BOOL moved = FALSE;
     if (source == &m_chosen) {
         const int before = m_chosen.GetCount();
         MoveFromChosen();
-        return m_chosen.GetCount() != before;
+        moved = m_chosen.GetCount() != before;
+    } else if (source == &m_available) {
+        moved = MoveFromAvailable();
     }
-    if (source == &m_available) return MoveFromAvailable();
-    return FALSE;
+    if (moved) OnChosenSelChange();
+    return moved;
 }
 
 void CDlgFieldGroup::MoveFromChosen() {
@@ -202,6 +259,8 @@ void CDlgFieldGroup::RemoveAllFields() {
     if (m_chosen.GetCount() == 0) return;
     m_chosen.ResetContent();
     RefillAvailable();
+    OnChosenSelChange();
+    if (m_mode != IDD) return;
     const CString name = ComboSelectedText(m_fieldGroups);
     if (!name.IsEmpty() && !IsSystemFieldGroup(name)) WriteTemplSection(name, nullptr, kSchemeColumnGroups);
 }
@@ -214,6 +273,7 @@ void CDlgFieldGroup::MoveEntry(int step) {
     std::swap(entries[static_cast<size_t>(selected)], entries[static_cast<size_t>(other)]);
     Refill(m_chosen, entries);
     m_chosen.SetCurSel(other);
+    OnChosenSelChange();
 }
 
 void CDlgFieldGroup::OnUp() { MoveEntry(-1); }
@@ -302,7 +362,72 @@ void CDlgFieldGroup::OnFieldProperties() {
     OnFieldGroupChange();
 }
 
+// The edits belong to the field shown last (by column id, so that a move
+// never hands its texts to the field now at its place); the selected
+// field's texts are shown after them.
+void CDlgFieldGroup::OnChosenSelChange() {
+    if (!IsRankingMode()) return;
+    SyncRankingNames(m_lastChosen, true);
+    const int selected = m_chosen.GetCurSel();
+    m_lastChosen = selected >= 0 ? static_cast<int>(m_chosen.GetItemData(selected)) : -1;
+    SyncRankingNames(m_lastChosen, false);
+}
+
+void CDlgFieldGroup::SyncRankingNames(int columnId, bool store) {
+    if (columnId <= 0) return;
+    RankingMenuRecord& record = CachedRankingItem(columnId);
+    if (store) {
+        CString descending, ascending;
+        GetDlgItemText(IDC_DESCENDING_NAME, descending);
+        GetDlgItemText(IDC_ASCENDING_NAME, ascending);
+        gbk::CopyToField(record.firstName, sizeof record.firstName, descending.view());
+        gbk::CopyToField(record.secondName, sizeof record.secondName, ascending.view());
+        SetDlgItemText(IDC_DESCENDING_NAME, "");
+        SetDlgItemText(IDC_ASCENDING_NAME, "");
+        return;
+    }
+    if (record.firstName[0]) SetDlgItemText(IDC_DESCENDING_NAME, RankingName(record.firstName));
+    if (record.secondName[0]) SetDlgItemText(IDC_ASCENDING_NAME, RankingName(record.secondName));
+}
+
+void CDlgFieldGroup::SaveRankingItems() {
+    const CString profile = GetMainProfilePath();
+    WritePrivateProfileString(kRankingMenuSection, nullptr, nullptr, profile);
+    SyncRankingNames(m_lastChosen, true);
+    for (int i = m_chosen.GetCount() - 1; i >= 0; --i) {
+        const int id = static_cast<int>(m_chosen.GetItemData(i));
+        if (std::find(std::begin(kNotRanked), std::end(kNotRanked), id) != std::end(kNotRanked))
+            m_chosen.DeleteString(static_cast<UINT>(i));
+    }
+    if (m_chosen.GetCount() > kMaxRankingItems)
+        AfxMessageBox(CString::Formatted("自定义排名项目超过最大数(%i项),超过的将自动删除", kMaxRankingItems));
+    int command = kFirstRankingCommand;
+    for (int i = 0; i < m_chosen.GetCount() && command < kRankingCommandEnd; ++i) {
+        const int id = static_cast<int>(m_chosen.GetItemData(i));
+        const CColumnDef* def = FindColumnDef(id);
+        if (!def) continue;
+        RankingMenuRecord record{};
+        if (const RankingMenuRecord* cached = FindCachedRankingItem(id)) record = *cached;
+        record.columnId = id;
+        record.firstCommand = record.secondCommand = 0;
+        if (record.firstName[0]) record.firstCommand = command++;
+        if (record.secondName[0]) record.secondCommand = command;
+        if (!record.firstName[0] && !record.secondName[0]) {
+            gbk::CopyToField(record.firstName, sizeof record.firstName, def->m_caption.view());
+            record.firstCommand = command;
+        }
+        ++command;
+        WriteProfileHexBlock(kRankingMenuSection, CString::Formatted("%d", id), &record, sizeof record, profile);
+    }
+    ClearRankingItemCache();
+}
+
 void CDlgFieldGroup::OnOK() {
+    if (IsRankingMode()) {
+        SaveRankingItems();
+        EndDialog(IDOK);
+        return;
+    }
     if (IsSystemFieldGroup() && m_chosen.GetCount() == 0) {
         MessageBox("系统字段分组不允许为空！", "错误", MB_ICONWARNING);
         return;

@@ -27,7 +27,13 @@ public:
         IDC_ADD_ALL = 10139,
         IDC_REMOVE = 1218,
         IDC_REMOVE_ALL = 1219,
+        IDC_DESCENDING_NAME = 10185,
+        IDC_ASCENDING_NAME = 10186,
     };
+    // The template of the ranking menu's items.
+    static constexpr UINT kRankingItems = 30842;
+    static constexpr int kFirstRankingCommand = 27221;
+    static constexpr int kRankingCommandEnd = 27280;
 
     CDlgFieldGroup(CWnd* parent, UINT templateId = IDD);
     ~CDlgFieldGroup() override;
@@ -75,8 +81,15 @@ private:
     void OnSaveAs();
     void OnDeleteGroup();
     void OnFieldProperties();
+    bool IsRankingMode() const { return m_mode == kRankingItems; }
+    void OnChosenSelChange();
+    // Store: the two edits become the field's record texts and are emptied;
+    // else the record's texts are shown in them.
+    void SyncRankingNames(int columnId, bool store);
+    void SaveRankingItems();
 
     UINT m_mode;
+    int m_lastChosen = -1;  // the column id whose texts the edits show
     CComboBox m_fieldGroups;
     CComboBox m_columnGroups;
     CDragListBoxEx m_chosen;

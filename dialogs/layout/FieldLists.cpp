@@ -5,8 +5,11 @@
 
 #include "app/ColorFontScheme.h"
 #include "app/ColumnGroup.h"
+#include "app/MainProfile.h"
+#include "dialogs/layout/RankingItemCache.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
+#include "platform/Profile.h"
 #include "platform/ui/Controls.h"
 
 namespace {
@@ -64,6 +67,17 @@ void ListColumnGroup(CListBox& target, const char* name, CListBox* other, bool l
     }
 }
 
+void ListRankingItems(CListBox& target) {
+    for (const CString& key : GetProfileKeyNames(kRankingMenuSection, GetMainProfilePath())) {
+        RankingMenuRecord record;
+        if (!ReadRankingRecord(key, record)) continue;
+        const CColumnDef* def = FindColumnDef(record.columnId);
+        if (!def) continue;
+        Append(target, def->m_caption, record.columnId);
+        if (!FindCachedRankingItem(record.columnId)) CachedRankingItem(record.columnId) = record;
+    }
+}
+
 }  // namespace
 
 int FillFieldList(int source, CListBox& target, const char* name, CListBox* other, const char* select,
@@ -73,6 +87,8 @@ int FillFieldList(int source, CListBox& target, const char* name, CListBox* othe
         ListSavedGroup(target, name);
     else if (source == kFieldListColumnGroup)
         ListColumnGroup(target, name, other, leaveOutStarFieldKeys);
+    else if (source == kFieldListRankingItems)
+        ListRankingItems(target);
     SelectByCaption(target, select);
     return target.GetCount();
 }

@@ -16,6 +16,7 @@ class CGridColumn;
 enum FieldListSource : int {
     kFieldListSavedGroup = 1,  // a section of "TableColGroup.cfg"
     kFieldListColumnGroup = 2,  // a column group of the catalogue
+    kFieldListRankingItems = 4,  // the ranking records of the main profile
 };
 
 inline constexpr char kChosenMark = '*';
@@ -25,8 +26,8 @@ inline constexpr int kOrderColumn = 10073;
 inline constexpr int kMineColumn = 10075;
 inline constexpr const char* kQuoteFieldsGroup = "股票行情字段";
 
-// Empties the target and lists the section (1) or the column group (2)
-// named; a column without a definition is skipped. In mode 2 with another
+// Empties the target and lists the section (1), the column group (2) or the
+// ranking records (4; each record read is cached unless one is); a column without a definition is skipped. In mode 2 with another
 // list, the entries whose column is there carry the chosen mark; with
 // leaveOutStarFieldKeys the key columns a star field cannot plot are left
 // out. Selects the entry whose caption equals select (the first one for an

@@ -45,6 +45,7 @@ int RunTabDefinition(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiv
 }
 
 constexpr unsigned kIndicatorTabsCommand = 27193;
+constexpr unsigned kRankingItemsCommand = 27220;
 
 // The stock of the active page frame's active page, or null.
 const CStockParam* ActivePageRequest() {
@@ -53,7 +54,12 @@ const CStockParam* ActivePageRequest() {
     return page ? &page->GetPageRequest() : nullptr;
 }
 
-bool OpenLayoutWindow(unsigned id) {
+bool OpenLayoutWindow(unsigned id, CWnd* frame) {
+    if (id == kRankingItemsCommand) {
+        CDlgFieldGroup dialog(frame, CDlgFieldGroup::kRankingItems);
+        dialog.DoModal();
+        return true;
+    }
     if (id != kIndicatorTabsCommand) return false;
     CDlgTechLabelSetting dialog(nullptr);
     if (const CStockParam* request = ActivePageRequest()) dialog.m_marketType = request->m_code.m_wMarket;
@@ -68,7 +74,7 @@ void InstallLayoutDialogs() {
     // tool windows installed before.
     auto& openers = GetAnalysisDialogOpeners();
     openers.toolWindow = [tools = openers.toolWindow](unsigned id, CWnd* frame) {
-        return OpenLayoutWindow(id) || (tools && tools(id, frame));
+        return OpenLayoutWindow(id, frame) || (tools && tools(id, frame));
     };
     SetTabDefinitionEditor(&RunTabDefinition);
     CVqGridTable::GetColumnDialogs().fieldGroups = &RunFieldGroups;

@@ -12,6 +12,7 @@
 #include "frames/ChildFrame.h"
 #include "data/KindNavigation.h"
 #include "data/MarketRegistry.h"
+#include "grid/table/MarketMenus.h"
 #include "data/StockInfo.h"
 #include "frames/FrameDataSinkBase.h"
 #include "grid/GridColumn.h"
@@ -28,23 +29,12 @@ constexpr int kRankingPageKind = 272;
 constexpr int kRowNumberIcon = 9;
 const int kRankingCycle[] = {10057, 10070, 10051, 10060, 10067, 10071};
 
-#pragma pack(push, 1)
-struct RankingItem {
-    int32_t columnId;
-    int32_t firstCommand;
-    int32_t secondCommand;
-    char firstCaption[32];
-    char secondCaption[32];
-};
-#pragma pack(pop)
-static_assert(sizeof(RankingItem) == 76);
-
-std::vector<RankingItem> ReadRankingItems() {
-    std::vector<RankingItem> items;
-    const CString profile = GetMainProfilePath();
-    for (const CString& key : GetProfileKeyNames("排名菜单项目", profile)) {
-        RankingItem item{};
-        if (ReadProfileHexBlock("排名菜单项目", key, &item, sizeof item, profile) > 0) items.push_back(item);
+// The ranking menu's records, in the profile's order.
+std::vector<RankingMenuRecord> ReadRankingItems() {
+    std::vector<RankingMenuRecord> items;
+    for (const CString& key : GetProfileKeyNames(kRankingMenuSection, GetMainProfilePath())) {
+        RankingMenuRecord item{};
+        if (ReadRankingRecord(key, item)) items.push_back(item);
     }
     return items;
 }
@@ -334,7 +324,7 @@ void CGridTableReport::StartRanking(int columnId) {
 }
 
 void CGridTableReport::OnRankingCommand(UINT command) {
-    for (const RankingItem& item : ReadRankingItems()) {
+    for (const RankingMenuRecord& item : ReadRankingItems()) {
         if (item.firstCommand != static_cast<int32_t>(command) && item.secondCommand != static_cast<int32_t>(command))
             continue;
         m_sortAscending = item.secondCommand == static_cast<int32_t>(command) ? 1 : 0;
@@ -351,7 +341,7 @@ int CGridTableReport::NextRankingColumn(BOOL forward) {
     if (builtIn) {
         cycle.assign(std::begin(kRankingCycle), std::end(kRankingCycle));
     } else {
-        for (const RankingItem& item : ReadRankingItems()) cycle.push_back(item.columnId);
+        for (const RankingMenuRecord& item : ReadRankingItems()) cycle.push_back(item.columnId);
     }
     if (cycle.size() == 1) return cycle.front();
     auto at = std::find(cycle.begin(), cycle.end(), m_rankingColumn);

@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr const char* kRankingSection = "排名菜单项目";
+constexpr const char* kRankingSection = kRankingMenuSection;
+constexpr UINT kAddRankingItemsCommand = 27220;
 constexpr UINT kFramePopupFlags = 0x801;
 
 CString Field20(const char (&field)[20]) {
@@ -293,6 +294,9 @@ BOOL BuildRankingMenu(int x, int y, CWnd* owner, RankingMenuContext* context, in
         const UINT second = k != 0 && k % 15 == 0 ? MF_MENUBREAK : 0;
         appendRecord(&menu, record, number, first, second, nullptr);
     }
+    // The last item edits the list.
+    if (menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, kAddRankingItemsCommand, "添加其他排名项目...");
     SendChosen(owner, TrackFramePopupMenu(owner, &menu, x, y, kFramePopupFlags, nullptr));
     menu.DestroyMenu();
     return TRUE;

@@ -17,6 +17,8 @@ class CWinApp;
 // One ranking record of the main profile (76 bytes, stored as hexadecimal
 // text): the ranked column's id, the commands of the descending and the
 // ascending variant (0: none) and their menu texts.
+// The main profile's section of the ranking records, one key per column id.
+inline constexpr const char* kRankingMenuSection = "排名菜单项目";
 #pragma pack(push, 1)
 struct RankingMenuRecord {
     int32_t columnId;

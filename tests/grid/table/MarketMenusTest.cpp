@@ -147,10 +147,13 @@ TEST_F(MarketMenusTest, FreeRankingItemsAreNumberedAcrossBothVariants) {
     Ranking("二", 10051, 0, 30012, "", "总手升序");
     KeepMenus();
     ASSERT_TRUE(BuildRankingMenu(10, 10, m_main, nullptr, 0));
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[0].text, CString("1、涨幅降序"));
     EXPECT_EQ(shown[1].text, CString("2、涨幅升序"));
     EXPECT_EQ(shown[2].text, CString("3、总手升序"));
+    // After a separator, the item that edits the list.
+    EXPECT_EQ(shown[4].text, CString("添加其他排名项目..."));
+    EXPECT_EQ(shown[4].id, 27220u);
 }
 
 TEST_F(MarketMenusTest, RankingNamesAreReadWithinTheirFieldAndCutOnAWholeCharacter) {
