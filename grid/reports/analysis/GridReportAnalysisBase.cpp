@@ -8,6 +8,7 @@
 #include "app/Environment.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
+#include "chart/drawing/DlgSelDatetime.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
@@ -569,6 +570,9 @@ void CGridReportAnalysisBase::ChooseStockRange() {
 
 void CGridReportAnalysisBase::EditSettings() {
     if (OnSettingsCommand(10222) < 0) return;
+    // Only a change of dates, range or ex-rights computes the report again.
+    CDlgSelDatetime dialog(this, &m_settings, m_range.get());
+    if (dialog.DoModal() != IDOK) return;
     SetTimeRangeText();
     SetStockRangeText(*m_range, false);
     StartAnalysis();

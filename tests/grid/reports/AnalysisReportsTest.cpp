@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/Environment.h"
+#include "chart/drawing/DlgSelDatetime.h"
 #include "data/PriceRules.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -249,6 +250,33 @@ TEST_F(AnalysisReportsTest, WhileRunningSettingsAreRefusedAndClosingAsksTheFrame
     EXPECT_EQ(m_frame->received.back().second, 72u);
     report.MarkStopped();
     EXPECT_EQ(report.OnSettingsCommand(0), 1);
+}
+
+// The settings dialog edits the report's own task and range; only its OK
+// (something changed) starts a run.
+class CountingPhaseReport : public CGridPhaseReport {
+public:
+    int starts = 0;
+    void StartAnalysis() override { ++starts; }
+};
+
+TEST_F(AnalysisReportsTest, EditingTheSettingsRunsOnlyWhenTheDialogSaysSomethingChanged) {
+    auto& report = Make<CountingPhaseReport>(136, 29913);
+    INT_PTR answer = IDCANCEL;
+    int asked = 0;
+    const auto previous = SelDatetimeAnswer::Set([&](CDlgSelDatetime& dialog) {
+        ++asked;
+        EXPECT_EQ(dialog.m_pTask, &report.GetSettings());
+        EXPECT_EQ(dialog.m_pRange, report.m_range.get());
+        return answer;
+    });
+    report.EditSettings();
+    EXPECT_EQ(report.starts, 0);
+    answer = IDOK;
+    report.EditSettings();
+    SelDatetimeAnswer::Set(previous);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(report.starts, 1);
 }
 
 TEST_F(AnalysisReportsTest, RangeRequestsTakeAMarketKindOrANamedBlock) {
