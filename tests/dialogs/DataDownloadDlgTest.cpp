@@ -174,9 +174,9 @@ TEST_F(DataDownloadDlgTest, AServersNoticeOpensAPromptBesideTheWindow) {
     CDataDownload* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     dialog->OnDownloadAnswer(BuildDownloadNotice(1, "   "));
-    EXPECT_EQ(::FindWindow(nullptr, "提示："), nullptr) << "a blank notice shows nothing";
+    EXPECT_EQ(::FindWindow(nullptr, "信息提示"), nullptr) << "a blank notice shows nothing";
     dialog->OnDownloadAnswer(BuildDownloadNotice(1, "  今日维护  "));
-    const HWND prompt = ::FindWindow(nullptr, "提示：");
+    const HWND prompt = ::FindWindow(nullptr, "信息提示");
     ASSERT_NE(prompt, nullptr);
     CString text;
     if (CWnd* edit = CWnd::FromHandle(prompt)->GetDlgItem(CDlgPrompt::IDC_PROMPT_TEXT)) edit->GetWindowText(text);

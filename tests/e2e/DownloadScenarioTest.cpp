@@ -87,7 +87,7 @@ TEST_F(DownloadScenario, ATickedMarketDownloadsItsDayFiles) {
     EXPECT_FALSE(e2e::ReadBytes(session.Path(kLostFile)).empty());
     // The notice showed in a prompt of its own, and the named file landed in
     // the real-time data folder.
-    EXPECT_TRUE(session.HasWindow(e2e::Utf8(u8"提示："))) << session.Log();
+    EXPECT_TRUE(session.HasWindow(e2e::Utf8(u8"信息提示"))) << session.Log();
     EXPECT_TRUE(session.WaitUntil([&] { return !FindFile(session.Home(), kNamedFile).empty(); }));
     EXPECT_EQ(e2e::ReadBytes(FindFile(session.Home(), kNamedFile)), "named");
     EXPECT_EQ(0, session.Stop()) << session.Log();

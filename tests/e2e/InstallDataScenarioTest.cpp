@@ -116,7 +116,7 @@ TEST(InstallDataScenario, ADadFileInstallsItsStocksAndTheReportShows) {
     session.Type(dadPath);
     EXPECT_TRUE(session.WaitForField("focus.text", dadPath)) << session.ProbeField("focus.text");
     session.Screenshot("data-manage-install-page");
-    const std::string prompt = e2e::Utf8(u8"提示：");
+    const std::string prompt = e2e::Utf8(u8"信息提示");
     ASSERT_FALSE(session.HasWindow(prompt));
     session.Click(x + kExecuteX, y + kExecuteY);
 
