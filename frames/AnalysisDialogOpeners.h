@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "platform/ui/Messages.h"
+
 class CVqView;
 class CWnd;
 
@@ -17,6 +19,11 @@ struct AnalysisDialogOpeners {
     // id and the page frame); false when the program has no window for it.
     std::function<bool(unsigned id, CWnd* frame)> toolWindow;
 };
+
+// The linked share analysis window: the frame's answer forwarding hands it
+// every answer while it is shown; a page frame's close frees its table.
+HWND& LinkedAnalysisWindow();
+std::function<void()>& LinkedAnalysisRelease();
 
 // Opens the tool window of a command through the installed opener; false
 // when there is none.

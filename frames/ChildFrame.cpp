@@ -1,4 +1,6 @@
 #include "frames/ChildFrame.h"
+
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/InfoListShow.h"
 
 #include "frames/HisFrameWnd.h"
@@ -318,6 +320,7 @@ void CChildFrame::ForwardAnswer(const CommNotify* record) {
     // The history-day viewer takes every answer while it exists.
     if (CHisFrameWnd* history = GetHistoryMainWnd(false)) receivers.historyWindow = history->GetSafeHwnd();
     if (::IsWindow(BrowseDialogWindow())) receivers.browseDialog = BrowseDialogWindow();
+    receivers.linkedAnalysis = LinkedAnalysisWindow();
     ::ForwardAnswer(receivers, record);
 }
 

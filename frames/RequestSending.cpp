@@ -185,5 +185,7 @@ void ForwardAnswer(const AnswerReceivers& to, const CommNotify* record) {
     if (alarmList && ::IsWindow(alarmList) && ::SendMessage(alarmList, CompileDataMessage(), 5, 0) == 1)
         ::SendMessage(alarmList, message, 0, lParam);
     if (to.historyWindow) ::SendMessage(to.historyWindow, message, 0, lParam);
+    if (to.linkedAnalysis && ::IsWindow(to.linkedAnalysis) && ::IsWindowVisible(to.linkedAnalysis))
+        ::SendMessage(to.linkedAnalysis, message, 0, lParam);
     BroadcastToOpenDialogs(0, record);
 }

@@ -79,6 +79,7 @@ struct AnswerReceivers {
     HWND browseDialog = nullptr;  // the information browse dialog
     HWND alarmList = nullptr;     // the alarm list, when it answers "Compile Data" 5 with 1
     HWND historyWindow = nullptr;
+    HWND linkedAnalysis = nullptr;  // while it is shown
 };
 // The views' wParam: 1 when the quotes connection exists and the record
 // came from another connection, else 0.

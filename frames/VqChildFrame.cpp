@@ -1,5 +1,7 @@
 #include "frames/VqChildFrame.h"
 
+#include "frames/AnalysisDialogOpeners.h"
+
 #include <algorithm>
 
 #include "app/ui/PluginLibraries.h"
@@ -166,7 +168,9 @@ void CVqChildFrame::OnDestroy() {
 }
 
 void CVqChildFrame::OnClose() {
-    if (PageFrameMayClose()) CMDIChildWnd::OnClose();
+    if (!PageFrameMayClose()) return;
+    if (LinkedAnalysisRelease()) LinkedAnalysisRelease()();
+    CMDIChildWnd::OnClose();
 }
 
 int CVqChildFrame::Reconnect() { return ++m_reconnects, 1; }

@@ -1,9 +1,11 @@
 #include "dialogs/tools/ToolWindows.h"
 
+#include "dialogs/data/DlgUniteAnalysis.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
 #include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
+#include "platform/ui/WinApp.h"
 
 bool OpenToolWindowFor(unsigned id, CWnd* frame) {
     switch (id) {
@@ -23,6 +25,9 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
     case 28792:
         // A second command leaves the open window as it is.
         CStock2HKDlg::Open(frame);
+        return true;
+    case 29809:
+        CDlgUniteAnalysis::Show(AfxGetMainWnd() ? AfxGetMainWnd() : frame);
         return true;
     default: return false;
     }
