@@ -60,6 +60,7 @@
 #include "info/InfoContentShow.h"
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/service/VqFloatWnd.h"
+#include "info/reports/PimStockYjbg.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSFetchJob.h"
 #include "info/PimPrompList.h"
@@ -238,5 +239,7 @@ int main(int argc, char** argv) {
     ReleaseFormulaMonitors();
     // News fetches still running stop, or are let go after a short wait.
     ShutdownRSSFetches(3000);
+    // So do the report queries; their dialogs go.
+    CloseStockYjbgDialogs(3000);
     return result;
 }
