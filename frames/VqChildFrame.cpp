@@ -1,3 +1,5 @@
+#include "frames/AnalysisDialogOpeners.h"
+#include "frames/standin/PendingWindows.h"
 #include "frames/VqChildFrame.h"
 
 #include "frames/AnalysisDialogOpeners.h"
@@ -34,6 +36,8 @@
 IMPLEMENT_DYNCREATE(CVqChildFrame, CMDIChildWnd)
 
 namespace {
+
+constexpr UINT kStarFieldAxesCommand = 29232;
 
 // The information menus, links and help: the frame's before the main
 // frame's own handlers; an id they do not take routes on.
@@ -307,6 +311,11 @@ BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         CWnd* table = page ? page->GetMainTable() : nullptr;
         const TableWindowOps& ops = GetTableWindowOps();
         if (table && ops.takeCommand) ops.takeCommand(table, id, page, page->GetPageRequest());
+        return TRUE;
+    }
+    // 参数设置... of the star field's menu: its axes' fields.
+    if (id == kStarFieldAxesCommand && lParam == 0) {
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "选项", 10138);
         return TRUE;
     }
     return CMDIChildWnd::OnCommand(wParam, lParam);

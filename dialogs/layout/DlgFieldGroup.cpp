@@ -93,6 +93,40 @@ ResourceRegistrar s_rankingTemplate([] {
     RegisterDialogTemplate(std::move(t));
 });
 
+ResourceRegistrar s_starFieldTemplate([] {
+    using D = CDlgFieldGroup;
+    DialogTemplate t;
+    t.id = D::kStarFieldAxes;
+    t.caption = "选项";
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.rect = RECT{0, 0, 372, 175};
+    auto add = [&](const char* kind, UINT id, const char* text, DWORD style, RECT place) {
+        t.items.push_back(DialogItem(kind, id, text, style, place));
+    };
+    add("Button", D::IDC_X_AXIS, "设置&X轴选项", kShown | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, {7, 7, 70, 10});
+    add("Button", D::IDC_Y_AXIS, "设置&Y轴选项", kShown | BS_AUTORADIOBUTTON, {84, 7, 70, 10});
+    add("Static", 0xFFFF, "可用字段选自(&T):", kShown | SS_LEFT | WS_GROUP, {7, 22, 110, 10});
+    add("ComboBox", D::IDC_COLUMN_GROUPS, "", kDropList | WS_GROUP, {7, 33, 110, 150});
+    add("Static", 10182, "可用字段(&V):", kShown | SS_LEFT, {7, 50, 110, 10});
+    add("ListBox", D::IDC_AVAILABLE, "", kFieldList, {7, 61, 110, 107});
+    add("Button", D::IDC_ADD, "添加(&A) ->", kButton, {124, 64, 62, 14});
+    add("Button", D::IDC_ADD_ALL, "全部添加(&B)->", kButton, {124, 82, 62, 14});
+    add("Button", D::IDC_REMOVE, "<- 删除(&D)", kButton, {124, 106, 62, 14});
+    add("Button", D::IDC_REMOVE_ALL, "<- 全部删除(&R)", kButton, {124, 124, 62, 14});
+    add("Static", 10181, "按此顺序显示这些字段(&O):", kShown | SS_LEFT, {193, 50, 110, 10});
+    add("ListBox", D::IDC_CHOSEN, "", kFieldList, {193, 61, 110, 107});
+    add("Button", D::IDC_UP, "上移(&U)", kButton, {312, 64, 53, 14});
+    add("Button", D::IDC_DOWN, "下移(&D)", kButton, {312, 82, 53, 14});
+    add("Button", IDOK, "确认", kButton | BS_DEFPUSHBUTTON, {312, 136, 53, 14});
+    add("Button", IDCANCEL, "取消", kButton, {312, 154, 53, 14});
+    RegisterDialogTemplate(std::move(t));
+});
+
+// The star field's axis sections and the first key of each (the commands
+// of its axis menus).
+constexpr const char* kAxisSections[2] = {"星空图X", "星空图Y"};
+constexpr int kAxisFirstKeys[2] = {29190, 29211};
+
 // Fields the ranking menu never ranks by.
 constexpr int kNotRanked[] = {10047, 10058, 10073, 10075, 10074, 11080, 11081, 10152, 10153, 10125};
 constexpr int kMaxRankingItems = 59;
@@ -136,6 +170,8 @@ BEGIN_MESSAGE_MAP(CDlgFieldGroup, CNuvBaseDialog)
     ON_BN_CLICKED(IDC_DELETE, OnDeleteGroup)
     ON_BN_CLICKED(IDC_PROPERTIES, OnFieldProperties)
     ON_CONTROL(LBN_SELCHANGE, IDC_CHOSEN, OnChosenSelChange)
+    ON_BN_CLICKED(IDC_X_AXIS, SwitchStarFieldAxis)
+    ON_BN_CLICKED(IDC_Y_AXIS, SwitchStarFieldAxis)
 END_MESSAGE_MAP()
 
 CDlgFieldGroup::CDlgFieldGroup(CWnd* parent, UINT templateId) : CNuvBaseDialog(templateId, parent), m_mode(templateId) {}
@@ -152,7 +188,12 @@ void CDlgFieldGroup::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFieldGroup::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
-    FillColumnGroupCombo(kQuoteFieldsGroup, m_columnGroups, {"明细表"});
+    FillColumnGroupCombo(kQuoteFieldsGroup, m_columnGroups, {"明细表"}, IsStarFieldMode());
+    if (IsStarFieldMode()) {
+        FillFieldList(kFieldListColumnGroup, m_available, kQuoteFieldsGroup, &m_chosen, "", true);
+        SwitchStarFieldAxis();
+        return TRUE;
+    }
     if (IsRankingMode()) {
         FillFieldList(kFieldListRankingItems, m_chosen, "", nullptr, "");
         FillFieldList(kFieldListColumnGroup, m_available, kQuoteFieldsGroup, &m_chosen, "");
@@ -172,12 +213,14 @@ BOOL CDlgFieldGroup::OnInitDialog() {
 
 void CDlgFieldGroup::RefillAvailable() {
     const int selected = m_available.GetCurSel();
-    FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "");
+    FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "",
+                  IsStarFieldMode());
     if (selected >= 0 && selected < m_available.GetCount()) m_available.SetCurSel(selected);
 }
 
 void CDlgFieldGroup::OnColumnGroupChange() {
-    FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "");
+    FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "",
+                  IsStarFieldMode());
 }
 
 void CDlgFieldGroup::OnFieldGroupChange() {
@@ -228,6 +271,10 @@ void CDlgFieldGroup::MoveFromChosen() {
 }
 
 BOOL CDlgFieldGroup::MoveFromAvailable() {
+    if (IsStarFieldMode() && m_chosen.GetCount() > kAxisFields - 1) {
+        MessageBox("已超过可设置选项的最大数目，建议您删除一些不常用的选项", "提示", MB_ICONWARNING);
+        return FALSE;
+    }
     const int selected = m_available.GetCurSel();
     if (selected < 0) return FALSE;
     const int id = static_cast<int>(m_available.GetItemData(selected));
@@ -422,7 +469,54 @@ void CDlgFieldGroup::SaveRankingItems() {
     ClearRankingItemCache();
 }
 
+void CDlgFieldGroup::SwitchStarFieldAxis() {
+    if (!IsStarFieldMode()) return;
+    int axis = IsDlgButtonChecked(IDC_Y_AXIS) ? 1 : IsDlgButtonChecked(IDC_X_AXIS) ? 0 : -1;
+    if (axis < 0 || m_starFieldAxis == -1) axis = 0;
+    CheckRadioButton(IDC_X_AXIS, IDC_Y_AXIS, axis ? IDC_Y_AXIS : IDC_X_AXIS);
+    if (m_starFieldAxis == -1) {
+        for (int a = 0; a < 2; ++a)
+            for (int i = 0; i < kAxisFields; ++i)
+                m_axisIds[a][i] = static_cast<int>(GetPrivateProfileInt(
+                    kAxisSections[a], CString::Formatted("%d", kAxisFirstKeys[a] + i), 0, GetMainProfilePath()));
+    } else {
+        const int kept = m_starFieldAxis == -2 || m_starFieldAxis == axis ? axis : m_starFieldAxis;
+        int* ids = m_axisIds[kept];
+        std::fill(ids, ids + kAxisFields, 0);
+        for (int i = 0; i < m_chosen.GetCount() && i < kAxisFields; ++i) ids[i] = static_cast<int>(m_chosen.GetItemData(i));
+    }
+    if (m_starFieldAxis != -2) {
+        m_chosen.ResetContent();
+        for (int id : m_axisIds[axis]) {
+            const CColumnDef* def = id > 0 ? FindColumnDef(id) : nullptr;
+            if (!def) continue;
+            const int at = m_chosen.AddString(def->m_caption);
+            m_chosen.SetItemData(at, static_cast<DWORD_PTR>(id));
+        }
+        RefillAvailable();
+    }
+    m_starFieldAxis = axis;
+}
+
+void CDlgFieldGroup::SaveStarFieldAxes() {
+    m_starFieldAxis = -2;
+    SwitchStarFieldAxis();
+    const CString profile = GetMainProfilePath();
+    for (int a = 0; a < 2; ++a)
+        for (int i = 0; i < kAxisFields; ++i) {
+            const CString key = CString::Formatted("%d", kAxisFirstKeys[a] + i);
+            const int id = m_axisIds[a][i];
+            WritePrivateProfileString(kAxisSections[a], key, id ? CString::Formatted("%d", id).GetString() : nullptr,
+                                      profile);
+        }
+}
+
 void CDlgFieldGroup::OnOK() {
+    if (IsStarFieldMode()) {
+        SaveStarFieldAxes();
+        EndDialog(IDOK);
+        return;
+    }
     if (IsRankingMode()) {
         SaveRankingItems();
         EndDialog(IDOK);

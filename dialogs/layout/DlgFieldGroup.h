@@ -30,8 +30,11 @@ public:
         IDC_DESCENDING_NAME = 10185,
         IDC_ASCENDING_NAME = 10186,
     };
-    // The template of the ranking menu's items.
+    // The templates of the ranking menu's items and of the star field's axes.
     static constexpr UINT kRankingItems = 30842;
+    static constexpr UINT kStarFieldAxes = 10138;
+    static constexpr int kAxisFields = 20;
+    enum : UINT { IDC_X_AXIS = 10291, IDC_Y_AXIS = 10292 };
     static constexpr int kFirstRankingCommand = 27221;
     static constexpr int kRankingCommandEnd = 27280;
 
@@ -87,9 +90,17 @@ private:
     // else the record's texts are shown in them.
     void SyncRankingNames(int columnId, bool store);
     void SaveRankingItems();
+    bool IsStarFieldMode() const { return m_mode == kStarFieldAxes; }
+    // Keeps the chosen list in the axis it showed and shows the axis of the
+    // radio buttons (the X axis first).
+    void SwitchStarFieldAxis();
+    void SaveStarFieldAxes();
 
     UINT m_mode;
     int m_lastChosen = -1;  // the column id whose texts the edits show
+    // -1 not loaded, 0 X shown, 1 Y shown, -2 saving.
+    int m_starFieldAxis = -1;
+    int m_axisIds[2][kAxisFields] = {};
     CComboBox m_fieldGroups;
     CComboBox m_columnGroups;
     CDragListBoxEx m_chosen;

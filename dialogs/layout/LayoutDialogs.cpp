@@ -46,6 +46,7 @@ int RunTabDefinition(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiv
 
 constexpr unsigned kIndicatorTabsCommand = 27193;
 constexpr unsigned kRankingItemsCommand = 27220;
+constexpr unsigned kStarFieldAxesCommand = 29232;
 
 // The stock of the active page frame's active page, or null.
 const CStockParam* ActivePageRequest() {
@@ -55,8 +56,9 @@ const CStockParam* ActivePageRequest() {
 }
 
 bool OpenLayoutWindow(unsigned id, CWnd* frame) {
-    if (id == kRankingItemsCommand) {
-        CDlgFieldGroup dialog(frame, CDlgFieldGroup::kRankingItems);
+    if (id == kRankingItemsCommand || id == kStarFieldAxesCommand) {
+        CDlgFieldGroup dialog(frame, id == kRankingItemsCommand ? CDlgFieldGroup::kRankingItems
+                                                                : CDlgFieldGroup::kStarFieldAxes);
         dialog.DoModal();
         return true;
     }
