@@ -76,6 +76,7 @@ protected:
     }
     // A click on the report's row and Enter.
     void OpenRow(CVqGridTable* grid, int row) {
+        ASSERT_NE(grid, nullptr) << "no report page in front";
         CRect cell;
         ASSERT_TRUE(grid->GetCellRect(row, 1, cell));
         SimulateClick(grid, cell.CenterPoint());

@@ -12,6 +12,7 @@
 #include "app/ui/VqApp.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "pages/PageRegistry.h"
 #include "pages/VqDocManager.h"
 #include "frames/ChildFrame.h"
 #include "comm/CommDll.h"
@@ -38,6 +39,7 @@ protected:
         ResetDirectoryCachesForTesting();
         SetProgramFolder(home.c_str());
         SetMainProfilePath("CorvelStar.ini");
+        ReleasePageRegistry();  // it holds the page list path of the folder it was made in
         CVqDocManager::ClearPageTemplates();
         // The first page frame makes the connection channels: no box when the
         // communication plug-in is not beside the tests.
