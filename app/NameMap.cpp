@@ -40,7 +40,9 @@ BOOL CNameMap::AddRecord(const char* name, const char* text) {
     record->m_nFirst = std::atoi(fields[0].c_str());
     record->m_nValidDays = std::atoi(fields[1].c_str());
     if (fields.size() > 2) std::strncpy(record->m_szText, fields[2].c_str(), 128);
-    m_records[Key(name)] = std::move(record);
+    const std::string key = Key(name);
+    std::strncpy(record->m_szName, key.c_str(), sizeof record->m_szName - 1);
+    m_records[key] = std::move(record);
     return TRUE;
 }
 

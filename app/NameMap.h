@@ -18,6 +18,7 @@ struct NamedPopupRecord {
     // Marks the callers that show the record set (2: asked for from a
     // chart's title button).
     int32_t m_nFlags = 0;
+    char m_szName[65] = {};  // the name the record is stored under
 };
 
 class CNameMap {

@@ -63,6 +63,7 @@
 #include "info/reports/PimStockYjbg.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSFetchJob.h"
+#include "html/browser/HtmlInfoDlg.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
 #include "pages/ViewCutPage.h"
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
     InstallInfoContentShowers();
     // Pushed commentary opens the floating commentary window.
     InstallCommentaryWindow();
+    // The HTML pop-up pages (messages, coins) open as information dialogs.
+    InstallHtmlPopups();
     // Pushed items, address notices and alarm hits show in the information
     // pop-up.
     InstallInfoPrompt();

@@ -1,4 +1,5 @@
 #include "frames/FrameAnswerRoad.h"
+#include "app/ui/HtmlPopups.h"
 #include "frames/CommentaryWindowHook.h"
 
 #include <cstring>
@@ -462,7 +463,7 @@ int CFrameAnswerRoad::OnServerNotice(const BYTE* answer, int length, const CommN
         const int usable = textLength < length - kBodyOffset ? textLength : length - kBodyOffset;
         const CString text(reinterpret_cast<const char*>(answer + kBodyOffset), usable);
         if (LoadUnaligned<int32_t>(answer + 8) == 0x0F01 && LoadUnaligned<int32_t>(answer + 4) == 14)
-            standin::ShowPopupMessage(text.GetString());
+            ShowMessagePopup(text.GetString());
         else
             ShowOpenPrompt(text.GetString(), 0);
     } else if (type == 270) {

@@ -4,14 +4,21 @@
 #include <cstring>
 
 #include "app/DirectoryTable.h"
+#include "app/InfoServiceTable.h"
+#include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
 #include "frames/InfoListShow.h"
 #include "info/InfoTempFolder.h"
 #include "platform/Profile.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 
 namespace {
+
+// "NUV_GET_NUVMAIN" + 108 with 38 asks the frame for the grade application.
+constexpr WPARAM kUserGradeRequest = 108;
+constexpr LPARAM kUserGradePage = 38;
 
 ResourceRegistrar s_template([] {
     DialogTemplate t;
@@ -96,6 +103,14 @@ bool CPimPrompList::OpenSelected() {
     if (item < 0) return false;
     const auto* record = reinterpret_cast<const InfoPromptRecord*>(m_list.GetItemData(item));
     if (!record) return false;
+    if (record->Service() != 0 && GetInfoServiceTable().IsServiceDenied(record->Service())) {
+        // A grade too low for the item: offer the grade application.
+        if (::MessageBox(GetSafeHwnd(), "您目前的级别已经不够看该条资讯，是否马上提升你的级别？", "提示",
+                         MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (CVqChildFrame* frame = GetActiveChildFrame())
+                frame->PostMessage(g_uMsgGetNuvMain, g_uMsgGetNuvMain + kUserGradeRequest, kUserGradePage);
+        return false;
+    }
     InfoTreePageList clear;
     clear.mode = 2;
     OpenInfoTreePageList(clear);

@@ -5,7 +5,7 @@
 #include "app/PeriodTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
-#include "app/ui/standin/HtmlPopups.h"
+#include "app/ui/HtmlPopups.h"
 #include "frames/ChildFrame.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/ObjButtonBar.h"

@@ -28,11 +28,6 @@ WaitDialog* OpenWaitDialog() {
 
 void CloseWaitDialog() { WaitSlot().reset(); }
 
-std::vector<std::string>& PopupMessages() {
-    static std::vector<std::string> messages;
-    return messages;
-}
-void ShowPopupMessage(const char* text) { PopupMessages().emplace_back(text ? text : ""); }
 
 std::vector<MarketAlertEntry>& MarketAlertEntries() {
     static std::vector<MarketAlertEntry> entries;
@@ -75,7 +70,6 @@ void ResetFrameNeighbours() {
     ResetTrayActivity();
     CloseWaitDialog();
     CloseOpenPrompts();
-    PopupMessages().clear();
     MarketAlertEntries().clear();
     TradingBarSlot().reset();
     InfoTreeBarRefills() = 0;

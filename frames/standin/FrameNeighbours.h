@@ -26,10 +26,6 @@ WaitDialog* CurrentWaitDialog();
 WaitDialog* OpenWaitDialog();
 void CloseWaitDialog();
 
-// The single HTML pop-up page.
-void ShowPopupMessage(const char* text);
-std::vector<std::string>& PopupMessages();
-
 // One entry of the market-alert lists.
 struct MarketAlertEntry {
     StockInfo stock;

@@ -20,6 +20,7 @@
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "app/RequestSerial.h"
+#include "app/ui/HtmlPopups.h"
 #include "app/ui/PluginRecords.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -734,8 +735,15 @@ TEST_F(ServerNoticeTest, TextNoticesAndRedirects) {
     Put<int32_t>(prompt, 16, 1000);  // a length past the data is cut to it
     Bytes redirect = Answer(270);
     redirect.resize(kServerRedirectSize, '\0');
+    std::vector<std::string> popups;
+    const HtmlPopupOpeners saved = GetHtmlPopupOpeners();
+    GetHtmlPopupOpeners().showMessage = [&](const char* text) {
+        popups.emplace_back(text);
+        return TRUE;
+    };
     for (const Bytes* data : std::initializer_list<const Bytes*>{&empty, &popup, &prompt, &redirect}) Deliver(*data);
-    EXPECT_EQ(std::vector<std::string>{"hello"}, standin::PopupMessages());
+    GetHtmlPopupOpeners() = saved;
+    EXPECT_EQ(std::vector<std::string>{"hello"}, popups);
     ASSERT_NE(nullptr, GetOpenPrompt(0));
     EXPECT_EQ(CString("hi"), GetOpenPrompt(0)->GetNotice());
     ASSERT_EQ(1u, road.posts.size());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/InfoServiceTable.h"
 #include "app/TextEncoding.h"
 #include "comm/CommConnection.h"
 #include "frames/InfoListShow.h"
@@ -36,9 +37,10 @@ protected:
         PendingInfoItemIndex() = -1;
     }
     void Slot(int slot, int date, int time, const char* title, int index = 0, const char* path = "",
-              int letters = 680) {
+              int letters = 680, int32_t service = 0) {
         InfoPromptRecord r;
         StoreUnaligned<int32_t>(r.bytes + 16, index);
+        StoreUnaligned<int32_t>(r.bytes + 283, service);
         std::strncpy(reinterpret_cast<char*>(r.bytes + 20), path, 60);
         StoreUnaligned<int32_t>(r.bytes + 87, date);
         StoreUnaligned<int32_t>(r.bytes + 91, time);
@@ -118,6 +120,49 @@ TEST_F(PimPrompListTest, OpeningARowOpensItsColumnAndRemembersTheItem) {
     GetPrivateProfileString("_系统信息_", "每日要闻", "", value, sizeof value,
                             (GetDirectory(DIR_SETTING) + "InfoTree.ini").GetString());
     EXPECT_STREQ(value, "每日要闻\\每日要闻;每日要闻\\%s");
+}
+
+TEST_F(PimPrompListTest, AnItemOfADeniedServiceOffersTheGradeApplication) {
+    Head(20, 1);
+    Slot(0, 20240105, 93000, "标题", 7, "Info\\每日要闻.txt", 680, 5);
+    GetInfoServiceTable().Reset();  // rights not loaded: every service is denied
+    auto* child = dynamic_cast<mainframetest::RecordingChild*>(GetActiveChildFrame());
+    ASSERT_NE(child, nullptr);
+    child->received.clear();
+    PendingInfoItemIndex() = -1;
+    boxes.QueueResult(IDNO);
+    boxes.QueueResult(IDYES);
+    ScriptedList list;
+    list.step = [&](ScriptedList& l) {
+        l.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_FALSE(l.OpenSelected()) << "No keeps the list";
+        EXPECT_FALSE(l.OpenSelected()) << "Yes asks the frame and keeps the list";
+        l.SendMessage(WM_COMMAND, IDCANCEL);
+    };
+    EXPECT_EQ(list.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[0].text, "您目前的级别已经不够看该条资讯，是否马上提升你的级别？");
+    EXPECT_EQ(PendingInfoItemIndex(), -1);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    ASSERT_EQ(child->Count(g_uMsgGetNuvMain), 1);
+    for (const auto& r : child->received)
+        if (r.message == g_uMsgGetNuvMain) {
+            EXPECT_EQ(r.wParam, g_uMsgGetNuvMain + 108);
+            EXPECT_EQ(r.lParam, 38);
+        }
+
+    // A granted service opens.
+    GetInfoServiceTable().SetRightsLoaded(1);
+    GetInfoServiceTable().SetServicePermission(5, 1);
+    ScriptedList granted;
+    granted.step = [&](ScriptedList& l) {
+        l.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(l.OpenSelected());
+    };
+    EXPECT_EQ(granted.DoModal(), IDOK);
+    EXPECT_EQ(PendingInfoItemIndex(), 7);
+    GetInfoServiceTable().Reset();
 }
 
 TEST_F(PimPrompListTest, TheUsersTemporaryFolder) {

@@ -11,7 +11,7 @@
 #include "app/Environment.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockLabel.h"
-#include "app/ui/standin/HtmlPopups.h"
+#include "app/ui/HtmlPopups.h"
 #include "app/PeriodTable.h"
 #include "data/MonitorTaskFiles.h"
 #include "formula/CExpValue.h"
@@ -201,27 +201,37 @@ TEST_F(PageTitleButtonsTest, TheBlockButtonOpensTheStocksBlockFromTheSettings) {
 TEST_F(PageTitleButtonsTest, TheInformationButtonShowsItsNamedRecordMarked) {
     CNameMap& names = GetEnvironment()->m_nameMap;
     names.RemoveAll();
-    ClearShownHtmlPopups();
+    struct Shown {
+        int flag;
+        NamedPopupRecord record;
+    };
+    std::vector<Shown> shownPopups;
+    const HtmlPopupOpeners saved = GetHtmlPopupOpeners();
+    GetHtmlPopupOpeners().popJinBi = [&](const NamedPopupRecord* record, int flag) {
+        shownPopups.push_back({flag, *record});
+        return TRUE;
+    };
     ASSERT_TRUE(names.AddRecord("趋势系统", "5;30;趋势系统说明"));
     CObjButton button;
     button.key = 9;
     button.text1 = "其他系统";
     EXPECT_EQ(page->OnObjectNotify(kButtonPressedNotify, &button), 0) << "no such record";
-    EXPECT_TRUE(GetShownHtmlPopups().empty());
+    EXPECT_TRUE(shownPopups.empty());
 
     button.text1 = " 趋势系统 ";
     EXPECT_EQ(page->OnObjectNotify(kButtonPressedNotify, &button), 1);
     EXPECT_EQ(names.Find("趋势系统")->m_nFlags, 2);
-    ASSERT_EQ(GetShownHtmlPopups().size(), 1u);
-    const HtmlPopupShown& shown = GetShownHtmlPopups()[0];
-    EXPECT_STREQ(shown.page.GetString(), "PopJinBi.htm");
+    ASSERT_EQ(shownPopups.size(), 1u);
+    const Shown& shown = shownPopups[0];
+    EXPECT_EQ(shown.flag, 1);
+    EXPECT_STREQ(shown.record.m_szName, "趋势系统");
     EXPECT_EQ(shown.record.m_nFirst, 5);
     EXPECT_EQ(shown.record.m_nValidDays, 30);
     EXPECT_STREQ(shown.record.m_szText, "趋势系统说明");
     EXPECT_EQ(shown.record.m_nFlags, 2);
     EXPECT_TRUE(commandFrame->commands.empty()) << "the frame is not asked";
     names.RemoveAll();
-    ClearShownHtmlPopups();
+    GetHtmlPopupOpeners() = saved;
 }
 
 TEST_F(PageTitleButtonsTest, TheAddButtonOpensAPanelWithItsFiguresFormulaElseVolume) {

@@ -1,5 +1,7 @@
 #include "tools/demodata/DemoHtmlPages.h"
 
+#include <utility>
+
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
@@ -40,6 +42,42 @@ const char* const kArticleTemplate =
     "<p><a href=\"『strLink』\">阅读原文</a></p>\r\n"
     "</body></html>\r\n";
 
+// The pop-up pages of the information dialog (Face\1\<kind>\). The
+// message page takes its text between "valign=bottom>" and "</td>"; the
+// other pages name their placeholders in the title.
+const char* const kPopupMessage =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>消息</title></head>\r\n"
+    "<body bgcolor=\"#1c2c5c\" style=\"color:#ffffff\">\r\n"
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\r\n"
+    "<tr bgcolor=\"#3858b0\"><td><b>系统消息</b></td>"
+    "<td align=\"right\"><a href=\"d&工具条&-109\" style=\"color:#ffffff\">关闭</a></td></tr>\r\n"
+    "<tr><td colspan=\"2\" height=\"60\" valign=bottom></td></tr>\r\n"
+    "</table>\r\n</body></html>\r\n";
+
+const char* const kPopupCoin =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>width=320;height=150;align=4;Name=@NAME@;JinBi=@JINBI@;Days=@DAYS@;jbcount=@JBCOUNT@;"
+    "Describe=@DESCRIBE@</title></head>\r\n"
+    "<body bgcolor=\"#1c2c5c\" style=\"color:#ffffff\">\r\n"
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\r\n"
+    "<tr bgcolor=\"#3858b0\"><td><b>@NAME@</b></td>"
+    "<td align=\"right\"><a href=\"d&工具条&-109\" style=\"color:#ffffff\">关闭</a></td></tr>\r\n"
+    "<tr><td colspan=\"2\">@DESCRIBE@</td></tr>\r\n"
+    "<tr><td colspan=\"2\">使用@DAYS@天需@JINBI@金币，您现有@JBCOUNT@金币。</td></tr>\r\n"
+    "</table>\r\n</body></html>\r\n";
+
+const char* const kPopupAccount =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>width=300;height=120;align=4;username=@USER@;jbcount=@JBCOUNT@;disptext=@TEXT@</title></head>\r\n"
+    "<body bgcolor=\"#1c2c5c\" style=\"color:#ffffff\">\r\n"
+    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\r\n"
+    "<tr bgcolor=\"#3858b0\"><td><b>账户 @USER@</b></td>"
+    "<td align=\"right\"><a href=\"d&工具条&-109\" style=\"color:#ffffff\">关闭</a></td></tr>\r\n"
+    "<tr><td colspan=\"2\">@TEXT@</td></tr>\r\n"
+    "<tr><td colspan=\"2\">金币余额：@JBCOUNT@</td></tr>\r\n"
+    "</table>\r\n</body></html>\r\n";
+
 int WriteIfMissing(const std::string& file, const char* text) {
     if (files::Exists(file)) return 0;
     files::CreateFolderTree(file.substr(0, file.find_last_of('/')));
@@ -49,11 +87,24 @@ int WriteIfMissing(const std::string& file, const char* text) {
 }  // namespace
 
 int WriteDemoHtmlPages(const std::string& home) {
-    const int menu = WriteIfMissing(home + "SelfMenu/webmenu.htm", kWebMenu);
-    const int fallback = WriteIfMissing(home + "Setting/default.htm", kDefaultPage);
-    const int article = WriteIfMissing(home + "RSSItemData/ReadTitle.txt", kArticleTemplate);
-    if (menu < 0 || fallback < 0 || article < 0) return -1;
-    return menu + fallback + article;
+    int written = 0;
+    const std::pair<const char*, const char*> pages[] = {
+        {"SelfMenu/webmenu.htm", kWebMenu},
+        {"Setting/default.htm", kDefaultPage},
+        {"RSSItemData/ReadTitle.txt", kArticleTemplate},
+        {"Face/1/4/PopupMsg.htm", kPopupMessage},
+        {"Face/1/5/PopupMsg.htm", kPopupMessage},
+        {"Face/1/6/PopJinBi.htm", kPopupCoin},
+        {"Face/1/7/PopUserInfo.htm", kPopupAccount},
+        {"Face/1/8/PopJinBiError.htm", kPopupAccount},
+        {"Face/1/9/PopChongZhi.htm", kPopupAccount},
+    };
+    for (const auto& [file, text] : pages) {
+        const int result = WriteIfMissing(home + file, text);
+        if (result < 0) return -1;
+        written += result;
+    }
+    return written;
 }
 
 }  // namespace demodata

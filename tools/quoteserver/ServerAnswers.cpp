@@ -235,3 +235,12 @@ std::string BuildDemoCommentaryPush() {
     }
     return push;
 }
+
+std::string BuildMessageNotice(const std::string& text) {
+    std::string notice(20, '\0');
+    StoreUnaligned<uint16_t>(notice.data(), 260);
+    StoreUnaligned<int32_t>(notice.data() + 4, 14);
+    StoreUnaligned<int32_t>(notice.data() + 8, 0x0F01);
+    StoreUnaligned<int32_t>(notice.data() + 16, static_cast<int32_t>(text.size()));
+    return notice + text;
+}

@@ -73,3 +73,6 @@ std::string BuildInfoTreeNotice();
 // A real-time commentary push (0x0A08) of kind 263 with two entries: a text
 // entry and one that only shows its title with a link to the full item.
 std::string BuildDemoCommentaryPush();
+// A server notice (260) of the message kind (14 at 4, 0x0F01 at 8) with the
+// text, which the terminal shows in its message pop-up.
+std::string BuildMessageNotice(const std::string& text);

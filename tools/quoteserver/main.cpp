@@ -73,7 +73,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
 }
 
 // A line of standard input: "drop" closes every link; "commentary" pushes
-// two entries of real-time commentary to every client; "fault NAME" makes
+// two entries of real-time commentary to every client, "message" a server
+// message ("测试消息"); "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
 void RunCommand(QuoteServer& server, const std::string& line) {
@@ -89,6 +90,10 @@ void RunCommand(QuoteServer& server, const std::string& line) {
     }
     if (line == "commentary") {
         server.Push(BuildDemoCommentaryPush());
+        return;
+    }
+    if (line == "message") {
+        server.Push(BuildMessageNotice("测试消息"));
         return;
     }
     if (line.rfind("fault ", 0) == 0) {

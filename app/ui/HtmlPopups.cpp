@@ -1,0 +1,16 @@
+#include "app/ui/HtmlPopups.h"
+
+HtmlPopupOpeners& GetHtmlPopupOpeners() {
+    static HtmlPopupOpeners openers;
+    return openers;
+}
+
+BOOL PopJinBiPage(const NamedPopupRecord* record, int flag) {
+    const auto& open = GetHtmlPopupOpeners().popJinBi;
+    return open ? open(record, flag) : FALSE;
+}
+
+BOOL ShowMessagePopup(const char* text) {
+    const auto& open = GetHtmlPopupOpeners().showMessage;
+    return open ? open(text) : FALSE;
+}

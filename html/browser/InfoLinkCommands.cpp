@@ -1,0 +1,239 @@
+#include "html/browser/InfoLinkCommands.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/DirectoryTable.h"
+#include "app/LoginValues.h"
+#include "app/MainFrameAccess.h"
+#include "app/StockLabel.h"
+#include "app/ui/HtmlPopups.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/VqWinApp.h"
+#include "app/Environment.h"
+#include "frames/ChildFrame.h"
+#include "frames/MainFrame.h"
+#include "frames/VqChildFrame.h"
+#include "html/browser/HtmlInfoDlg.h"
+#include "html/views/VqHtmlView.h"
+#include "pages/PageKeys.h"
+#include "pages/ViewCutPage.h"
+#include "platform/Profile.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr WPARAM kOpenAddress = 4107;
+constexpr WPARAM kSwitchPeriod = 4116;
+constexpr WPARAM kOpenStock = 0x1000;
+constexpr WPARAM kStockValue = 0x1017;
+constexpr int kMainMenuPage = 30121;
+
+bool Is(const std::string& word, const char* keyword) {
+    const size_t n = std::strlen(keyword);
+    if (word.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(keyword[i])))
+            return false;
+    return true;
+}
+
+std::string Item(const std::vector<std::string>& items, size_t i) { return i < items.size() ? items[i] : std::string(); }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+BOOL SendLabel(CWnd* frame, WPARAM kind, LONG id, const char* text) {
+    if (!frame || !frame->GetSafeHwnd()) return FALSE;
+    CStockLabel label;
+    label.m_lId = id;
+    label.SetText(text);
+    frame->SendMessage(g_uMsgCompileDragData, kind, reinterpret_cast<LPARAM>(&label));
+    return TRUE;
+}
+
+void ShowNoRight() {
+    char text[256];
+    std::snprintf(text, sizeof text, kNoRightText, "（全国免费热线：）");
+    ::MessageBox(AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr, text, "提示", MB_OK);
+}
+
+CString SettingFile(const char* name) { return GetDirectory(DIR_SETTING) + name; }
+
+LRESULT RunRemoteTech(const std::vector<std::string>& items) {
+    const int browse = ParseBrowseCommand(Item(items, 3).c_str());
+    if (browse == 0 || items.size() < 6) return 1;
+    if (!GetLoginValues().Rights().IsAllowed(std::atoi(items[4].c_str()))) {
+        ShowNoRight();
+        return 1;
+    }
+    const CString address =
+        GetPrivateProfileCString("RemoteTech", items[5].c_str(), "", SettingFile("TopTitleButton.cfg").GetString());
+    if (address.IsEmpty()) return 1;
+    SendLabel(GetActiveChildFrame(), kOpenAddress, browse, RewriteBrowseAddress(address).GetString());
+    return 1;
+}
+
+LRESULT OpenMainMenuPage(const std::string& file) {
+    const CString page = GetDirectory(DIR_SELF_MENU) + file.c_str();
+    CFrameWnd* frame = OpenOrActivatePage(kMainMenuPage);
+    if (auto* view = frame ? dynamic_cast<CVqHtmlView*>(frame->GetActiveView()) : nullptr) view->Navigate(page);
+    return 1;
+}
+
+LRESULT OpenTechSystemLink(const std::vector<std::string>& items) {
+    if (!GetActiveChildFrame()) return 1;
+    CEnvironment* env = GetEnvironment();
+    NamedPopupRecord* record = env ? env->m_nameMap.Find(Item(items, 3).c_str()) : nullptr;
+    // A paid system whose period is not known to be valid is offered for
+    // coins first.
+    if (record) {
+        PopJinBiPage(record, 1);
+        return 1;
+    }
+    if (items.size() >= 5 && !GetLoginValues().Rights().IsAllowed(std::atoi(items[4].c_str()))) ShowNoRight();
+    return 1;
+}
+
+LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) {
+    CWnd* main = GetMainFrameWnd();
+    const int n = std::atoi(Item(items, 2).c_str());
+    CVqChildFrame* frame = GetActiveChildFrame();
+    switch (n) {
+    case -1: return 1;
+    case -100:
+        if (main) main->SendMessage(WM_CLOSE);
+        return 1;
+    case -101:
+        if (main) main->ShowWindow(main->IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
+        return 1;
+    case -102:
+        if (main) main->ShowWindow(SW_MINIMIZE);
+        return 1;
+    case -104:
+        if (items.size() >= 4) SendLabel(frame, kSwitchPeriod, static_cast<LONG>(kSwitchPeriod), items[3].c_str());
+        return 1;
+    case -105:
+        if (frame)
+            if (CViewCutPage* page = frame->GetActiveCutPage()) page->RefreshPage();
+        return 1;
+    case -109:
+        dialog->CloseLater(200);
+        return 1;
+    case -110:
+        if (dialog->Kind() == CHtmlInfoDlg::kMessageList && dialog->MessageRecord() && frame) {
+            const BYTE* record = dialog->MessageRecord();
+            CStockLabel label;
+            std::memcpy(&label.m_code, record + 8, sizeof label.m_code);
+            frame->SendMessage(g_uMsgCompileDragData, kOpenStock, reinterpret_cast<LPARAM>(&label));
+            std::memcpy(label.m_szLabel, record + 56, 4);
+            frame->SendMessage(g_uMsgCompileDragData, kStockValue, reinterpret_cast<LPARAM>(&label));
+        }
+        return 1;
+    case -117:
+        dialog->CloseLater(200);
+        return 1;
+    default: break;
+    }
+    if (n <= -100) return 1;  // windows not provided here: the link still goes nowhere
+    if (main && n != 0) main->SendMessage(WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(n)), 0);
+    if (frame) frame->ActivateFrame();
+    return 1;
+}
+
+}  // namespace
+
+std::string DecodeHexItem(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        if (i + 1 < hex.size())
+            bytes += static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+        else
+            bytes += static_cast<char>(HexDigit(hex[i]));
+    }
+    return bytes;
+}
+
+std::vector<std::string> SplitLinkItems(const std::string& address) {
+    auto split = [](const std::string& text) {
+        std::vector<std::string> items;
+        size_t start = 0;
+        for (size_t at; (at = text.find('&', start)) != std::string::npos; start = at + 1)
+            items.push_back(text.substr(start, at - start));
+        items.push_back(text.substr(start));
+        return items;
+    };
+    std::vector<std::string> items = split(address);
+    // Decoded once: what the digits hide is split as it stands.
+    if (items.size() == 2) items = split(items[0] + "&" + DecodeHexItem(items[1]));
+    return items;
+}
+
+CString RewriteBrowseAddress(const CString& address) {
+    CString text = address;
+    text.Replace("＆", "&");
+    text.Replace("？", "?");
+    text.Replace("|", "/");
+    return CHtmlInfoDlg::ExpandUserUrl(text);
+}
+
+bool MatchesExpressLink(const std::string& address, const std::string& marker) {
+    if (marker.empty()) return false;
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    return lower(address).find(lower(marker)) != std::string::npos;
+}
+
+BOOL RunPeriodEntry(const std::string& kind, const std::string& value) {
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (!frame) return FALSE;
+    if (std::atoi(kind.c_str()) == 1) {
+        frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(std::atoi(value.c_str())), 0);
+        return TRUE;
+    }
+    std::string code = "," + value;
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return SendLabel(frame, kSwitchPeriod, static_cast<LONG>(kSwitchPeriod), code.c_str());
+}
+
+LRESULT RunInfoLinkCommand(CHtmlInfoDlg* dialog, const char* address) {
+    if (!dynamic_cast<CMainFrame*>(GetMainFrameWnd())) return 1;
+    if (!address) return 1;
+    if (dialog && dialog->UserCheck()) {
+        const CString marker =
+            GetPrivateProfileCString("UrlKey", "expressDownload", "", SettingFile("userCheckAddr.cfg").GetString());
+        // The program's downloader is not provided: such links stay with the
+        // browser.
+        if (MatchesExpressLink(address, marker.GetString())) return 0;
+    }
+    const std::vector<std::string> items = SplitLinkItems(address);
+    if (items.size() < 3) return 0;
+    const std::string& first = items[1];
+    const std::string& second = items[2];
+    if (Is(second, "page")) return OpenMainMenuPage(Item(items, 3));
+    if (Is(first, "OpenTechSys")) return OpenTechSystemLink(items);
+    if (Is(second, "RemoteTech")) return RunRemoteTech(items);
+    if (const int browse = ParseBrowseCommand(second.c_str()); browse >= 1) {
+        SendLabel(GetActiveChildFrame(), kOpenAddress, browse,
+                  RewriteBrowseAddress(Item(items, 3).c_str()).GetString());
+        return 1;
+    }
+    if (Is(second, "URL")) {
+        CString target(Item(items, 3).c_str());
+        target.Replace("||", "//");
+        OpenAddress(target);
+        return 1;
+    }
+    if (first == "左边资讯树") return 1;
+    if (first == "工具条" && dialog) return RunToolbar(dialog, items);
+    return 0;
+}

@@ -1,0 +1,173 @@
+// The HTML information dialog: page addresses, title items, the pop-ups'
+// placement and placeholders, the load reports, and the link commands.
+#include "html/browser/HtmlInfoDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Environment.h"
+#include "app/LoginValues.h"
+#include "app/ui/HtmlMessages.h"
+#include "html/browser/InfoLinkCommands.h"
+#include "html/views/VqHtmlView.h"
+#include "platform/ui/Dc.h"
+#include "tests/frames/MainFrameFixture.h"
+
+namespace {
+
+// A page frame keeping the commands and the labels it is sent.
+class LinkChild : public CVqChildFrame {
+public:
+    std::vector<UINT> commands;
+    std::vector<std::pair<WPARAM, std::string>> labels;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgCompileDragData && lParam) {
+            labels.emplace_back(wParam, reinterpret_cast<const CStockLabel*>(lParam)->m_szLabel);
+            return 0;
+        }
+        if (message == WM_COMMAND) {
+            commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        return CVqChildFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+class HtmlInfoDlgTest : public mainframetest::MainFrameFixture {
+protected:
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        main->MoveWindow(0, 0, 1000, 700);
+    }
+    void TearDown() override {
+        for (int kind : {4, 5, 6, 7, 8, 9}) ClosePopup(CHtmlInfoDlg::OpenPopup(kind));
+        MainFrameFixture::TearDown();
+    }
+    void Face(int kind, const char* name, const std::string& text) {
+        testsupport::WriteFileBytes(home + "Face/1/" + std::to_string(kind) + "/" + name, text);
+    }
+    CRect OnScreen(CRect r) {
+        main->ClientToScreen(&r);
+        return r;
+    }
+};
+
+TEST_F(HtmlInfoDlgTest, PageAddressesAndTitleItems) {
+    const CString face = GetProgramFolder() + "Face\\1\\";
+    EXPECT_EQ(face + "6\\PopJinBi.htm", CHtmlInfoDlg::ResolvePageAddress("PopJinBi.htm", 1, 6));
+    EXPECT_EQ(face + "top.htm", CHtmlInfoDlg::ResolvePageAddress("top.htm", 1, 0));
+    EXPECT_EQ(CString("HTTP://a.cn/x"), CHtmlInfoDlg::ResolvePageAddress("HTTP://a.cn/x", 1, 6));
+    EXPECT_EQ(CString("www.a.cn"), CHtmlInfoDlg::ResolvePageAddress("www.a.cn", 1, 6));
+    EXPECT_EQ(face + "6\\ftp://a.cn", CHtmlInfoDlg::ResolvePageAddress("ftp://a.cn", 1, 6));
+
+    using Items = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ((Items{{"Left", "10"}, {"Top", "20"}, {"JinBi", "@JB@"}}),
+              CHtmlInfoDlg::TitleItems("<TITLE>Left=10; Top=20;plain;JinBi=@JB@</Title><title>x=1</title>"));
+    EXPECT_TRUE(CHtmlInfoDlg::TitleItems("<title>width=1").empty());
+}
+
+TEST_F(HtmlInfoDlgTest, AMessagePopupIsPlacedByItsTitleOrTheDefaults) {
+    Face(4, "PopupMsg.htm",
+         "<html><head><title>Left=10;Top=20;width=200;height=90;align=5</title></head><body>x</body></html>");
+    CHtmlInfoDlg* dialog = CHtmlInfoDlg::ShowMessagePopup("测试消息");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->IsLoaded());
+    EXPECT_FALSE(dialog->IsWindowVisible()) << "shown a second later";
+    dialog->Place();
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    CRect r;
+    dialog->GetWindowRect(&r);
+    EXPECT_EQ(OnScreen(CRect(10, 20, 210, 110)), r);
+    EXPECT_EQ(dialog, CHtmlInfoDlg::ShowMessagePopup("again")) << "one window per kind";
+
+    // One item: the defaults of FilterMenu.cfg (none: 305 x 121, bottom right)
+    // and the text between the markers.
+    ClosePopup(dialog);
+    EXPECT_EQ(nullptr, CHtmlInfoDlg::OpenPopup(CHtmlInfoDlg::kMessage));
+    Face(4, "PopupMsg.htm",
+         "<html><head><title>width=200</title></head><body><table><tr><td valign=bottom>旧</td></tr></table></body></html>");
+    dialog = CHtmlInfoDlg::ShowMessagePopup("测试消息");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_NE(-1, dialog->GetView()->GetBodyText().Find("测试消息"));
+    EXPECT_EQ(-1, dialog->GetView()->GetBodyText().Find("旧"));
+    dialog->Place();
+    CRect client;
+    main->GetClientRect(&client);
+    client.DeflateRect(4, 4);
+    dialog->GetWindowRect(&r);
+    EXPECT_EQ(OnScreen(CRect(client.right - 305, client.bottom - 121, client.right, client.bottom)), r);
+}
+
+TEST_F(HtmlInfoDlgTest, TheCoinPopupFillsItsPlaceholdersAndAMissingPageStaysLoading) {
+    Face(6, "PopJinBi.htm",
+         "<html><head><title>width=300;height=100;Name=@N@;JinBi=@J@;Days=@D@;username=@U@</title></head>"
+         "<body>@N@ @J@ @D@ @U@</body></html>");
+    NamedPopupRecord record;
+    record.m_nFirst = 5;
+    record.m_nValidDays = 30;
+    std::strcpy(record.m_szName, "趋势系统");
+    CHtmlInfoDlg* dialog = CHtmlInfoDlg::PopJinBiPage(&record, 1);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(dialog, CHtmlInfoDlg::PopJinBiPage(nullptr, 0));
+    const CString body = dialog->GetView()->GetBodyText();
+    EXPECT_NE(-1, body.Find("趋势系统 5 30 @U@")) << body.GetString() << " (username is no coin key)";
+    EXPECT_EQ(300, dialog->GetPlacement().width);
+
+    // No page file: nothing loads; a failed load asks for a double click.
+    CHtmlInfoDlg* user = CHtmlInfoDlg::PopUserInfoPage(1);
+    ASSERT_NE(nullptr, user);
+    EXPECT_FALSE(user->IsLoaded());
+    EXPECT_EQ(CString(), user->StatusText());
+    const UINT report = g_uMsgHtmlClickUrl;
+    EXPECT_EQ(1, user->SendMessage(report, report, report + 1));
+    EXPECT_EQ(CString("请鼠标双击重试！"), user->StatusText());
+}
+
+TEST_F(HtmlInfoDlgTest, LinkItemsDecodeTheirHexForm) {
+    // "工具条&-105" as hexadecimal digit pairs.
+    EXPECT_EQ((std::vector<std::string>{"d", "工具条", "-105"}), SplitLinkItems("d&B9A4BEDFCCF5262D313035"));
+    EXPECT_EQ((std::vector<std::string>{"d", "\x0A"}), SplitLinkItems("d&a"));
+    EXPECT_EQ((std::vector<std::string>{"d", "工具条", "-105"}), SplitLinkItems("d&工具条&-105"));
+    EXPECT_EQ(std::string("\x01\x00\x0F", 3), DecodeHexItem("01zz0f"));
+    EXPECT_FALSE(MatchesExpressLink("http://a.cn/x.zip", ""));
+    EXPECT_TRUE(MatchesExpressLink("http://A.cn/X.zip", ".ZIP"));
+    EXPECT_EQ(CString("http://a.cn/b&c?d"), RewriteBrowseAddress("http:||a.cn|b＆c？d"));
+}
+
+TEST_F(HtmlInfoDlgTest, LinkCommandsReachThePageFrame) {
+    LinkChild* child = NewChild<LinkChild>();
+    Face(4, "PopupMsg.htm", "<html><body>x</body></html>");
+    CHtmlInfoDlg* dialog = CHtmlInfoDlg::ShowMessagePopup("m");
+    ASSERT_NE(nullptr, dialog);
+
+    main->commands.clear();
+    main->onlyRecord = true;
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-1"));
+    EXPECT_TRUE(main->commands.empty());
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&30012"));
+    EXPECT_EQ(std::vector<UINT>{30012}, main->commands);
+    EXPECT_EQ(0, RunInfoLinkCommand(dialog, "http://a.cn/x.htm"));
+    EXPECT_EQ(0, RunInfoLinkCommand(dialog, "d&unknown&x"));
+
+    EXPECT_TRUE(RunPeriodEntry("1", "30012"));
+    EXPECT_EQ(std::vector<UINT>{30012}, child->commands);
+    EXPECT_TRUE(RunPeriodEntry("0", "d1"));
+    ASSERT_EQ(1u, child->labels.size());
+    EXPECT_EQ(std::make_pair(WPARAM(4116), std::string(",D1")), child->labels[0]);
+
+    // A browse word sends the rewritten address.
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&x&url&a.cn|b"));
+    ASSERT_EQ(2u, child->labels.size());
+    EXPECT_EQ(std::make_pair(WPARAM(4107), std::string("a.cn/b")), child->labels[1]);
+
+    // A remote system without the right says whom to call.
+    GetLoginValues().ClearRights();
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&x&RemoteTech&url&777&sys"));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ(CString("请联系在线服务人员开通免费体验，或拨打联系电话：（全国免费热线：）。"), boxes.calls[0].text);
+    EXPECT_EQ(2u, child->labels.size());
+}
+
+}  // namespace
