@@ -8,6 +8,7 @@
 #include "app/ui/HtmlPopups.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "html/views/VqHtmlView.h"
+#include "platform/StateProbe.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -109,7 +110,23 @@ CHtmlInfoDlg* CHtmlInfoDlg::PopChongZhiPage() {
     return dialog;
 }
 
+// The probe's view of the shown pop-ups: "kind:left,top,width,height" for
+// each visible one, separated by ";".
+static std::string PopupProbe() {
+    std::string text;
+    for (const auto& [kind, dialog] : Popups()) {
+        if (!dialog || !dialog->GetSafeHwnd() || !dialog->IsWindowVisible()) continue;
+        CRect r;
+        dialog->GetWindowRect(&r);
+        if (!text.empty()) text += ";";
+        text += std::to_string(kind) + ":" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                std::to_string(r.Width()) + "," + std::to_string(r.Height());
+    }
+    return text;
+}
+
 void InstallHtmlPopups() {
+    if (!stateprobe::PathFromEnvironment().empty()) stateprobe::RegisterField("html.popups", &PopupProbe);
     HtmlPopupOpeners& openers = GetHtmlPopupOpeners();
     openers.popJinBi = [](const NamedPopupRecord* record, int flag) {
         return CHtmlInfoDlg::PopJinBiPage(record, flag) ? TRUE : FALSE;
