@@ -11,6 +11,7 @@
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/InfoContentShow.h"
 #include "info/InfoTreeDisp.h"
+#include "info/PimPrompList.h"
 #include "pages/VqDoc.h"
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/pages/PageFramesSetup.h"
@@ -30,6 +31,8 @@ class InfoTreePageTest : public EnvironmentFixture {
 protected:
     void SetUp() override {
         EnvironmentFixture::SetUp();
+        // An item another window left pending would be selected in the list.
+        PendingInfoItemIndex() = -1;
         pagetest::OpenPageFramesMain(app, main, manager);
         if (HasFatalFailure()) return;
         auto* t = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),

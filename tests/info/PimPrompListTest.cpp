@@ -36,6 +36,11 @@ protected:
         file = TempFolderFor("zhang", 2) + "PrompList.dat";
         PendingInfoItemIndex() = -1;
     }
+    // An item left pending would be selected in another test's title list.
+    void TearDown() override {
+        PendingInfoItemIndex() = -1;
+        MainFrameFixture::TearDown();
+    }
     void Slot(int slot, int date, int time, const char* title, int index = 0, const char* path = "",
               int letters = 680, int32_t service = 0) {
         InfoPromptRecord r;
