@@ -60,6 +60,7 @@
 #include "info/InfoContentShow.h"
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/service/VqFloatWnd.h"
+#include "frames/FrameSubCodes.h"
 #include "info/reports/PimStockYjbg.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSFetchJob.h"
@@ -214,6 +215,8 @@ int main(int argc, char** argv) {
     // Pushed items, address notices and alarm hits show in the information
     // pop-up.
     InstallInfoPrompt();
+    // A page frame hands a stock list to the report search.
+    ReportSearchOpenerHook() = &OpenReportSearch;
     // The intraday page's news figure hosts the news panel.
     InstallRSSDataBrowser();
     // A page that a command needs and that does not exist yet is offered in

@@ -128,6 +128,11 @@ void RequestFirstData(CVqChildFrame* frame) {
     RequestFrameData(frame);
 }
 
+ReportSearchOpener& ReportSearchOpenerHook() {
+    static ReportSearchOpener opener;
+    return opener;
+}
+
 bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const UINT id = g_uMsgGetNuvMain;
     if (wParam <= id) return false;
@@ -162,6 +167,14 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
             ::MessageBox(main ? main->GetSafeHwnd() : nullptr, text->GetString(), "", MB_ICONEXCLAMATION);
             delete text;
         }
+        break;
+    case 111:
+        if (!lParam) {
+            r = -1;
+            break;
+        }
+        if (ReportSearchOpenerHook()) ReportSearchOpenerHook()(*reinterpret_cast<const std::vector<const StockInfo*>*>(lParam));
+        r = 1;
         break;
     case 108: ShowUserGradeDialog(true); break;
     case 109: PromptUserGrade(lParam); break;

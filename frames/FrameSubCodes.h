@@ -1,12 +1,22 @@
 // The page frame's own sub-codes of "NUV_GET_NUVMAIN" (the rest stay with
 // the answer road): 5 a prompt cell, 6 the wait dialog closed, 7 nothing,
 // 8 a market's minute file opened, 107 a message box, 108 and 109 the
-// user-grade dialog and its prompt, 113 a received code-list file.
+// user-grade dialog and its prompt, 111 a report search for a stock list,
+// 113 a received code-list file.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "platform/ui/Messages.h"
 
 class CVqChildFrame;
+struct StockInfo;
+
+// Sub-code 111 (lParam: const std::vector<const StockInfo*>*; null is
+// answered -1) hands the stocks to this opener of the report search.
+using ReportSearchOpener = std::function<void(const std::vector<const StockInfo*>&)>;
+ReportSearchOpener& ReportSearchOpenerHook();
 
 // True when the sub-code is one of these (its result in *result: the
 // frame's data sink unless the sub-code has its own).

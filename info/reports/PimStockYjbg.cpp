@@ -408,6 +408,14 @@ CPimStockYjbg* GetStockYjbgDialog(CWnd* parent, bool create) {
     return dialogs.empty() ? nullptr : dialogs.front();
 }
 
+void OpenReportSearch(const std::vector<const StockInfo*>& stocks) {
+    CPimStockYjbg* dialog = GetStockYjbgDialog(nullptr, true);
+    if (!dialog || !dialog->GetSafeHwnd()) return;
+    dialog->SetKind(kYjbgSearch);
+    dialog->ShowWindow(SW_SHOW);
+    dialog->SetStockList(stocks);
+}
+
 const std::vector<CPimStockYjbg*>& StockYjbgDialogs() { return Registry(); }
 
 bool CloseStockYjbgDialogs(int timeoutMs) {

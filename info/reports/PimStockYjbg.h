@@ -92,6 +92,8 @@ private:
 // window). At ten dialogs the open ones are closed (running ones when their
 // run ends) and the window-less ones deleted first.
 CPimStockYjbg* GetStockYjbgDialog(CWnd* parent, bool create);
+// A report search (kind 3) for the stocks in a new dialog in front.
+void OpenReportSearch(const std::vector<const StockInfo*>& stocks);
 // The dialogs, newest first.
 const std::vector<CPimStockYjbg*>& StockYjbgDialogs();
 // At shut-down: closes every dialog, waits (serving the GUI) up to

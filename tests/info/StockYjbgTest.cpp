@@ -9,6 +9,7 @@
 
 #include "app/InfoServiceTable.h"
 #include "app/MainProfile.h"
+#include "frames/FrameSubCodes.h"
 #include "frames/InfoPromptEntry.h"
 #include "info/reports/PimStockYjbg.h"
 #include "platform/FileSystem.h"
@@ -110,6 +111,22 @@ TEST_F(StockYjbgTest, ASearchPostsTheCodesAndOpensItsPageThenCloses) {
     const std::string page = testsupport::ReadFileBytes(home + "Setting/SearChHtml.html");
     EXPECT_NE(page.find("<title>研报检索</title>"), std::string::npos);
     EXPECT_NE(page.find("class=\"lb6\""), std::string::npos);
+}
+
+TEST_F(StockYjbgTest, APageFrameHandsItsStockListToANewSearch) {
+    server.Script("/YCPJ/YJBGByCodes.aspx", httpserver::Status(500));
+    ReportSearchOpenerHook() = &OpenReportSearch;
+    const UINT id = g_uMsgGetNuvMain;
+    EXPECT_EQ(child->CVqChildFrame::WindowProc(id, id + 111, 0), -1);
+    EXPECT_TRUE(StockYjbgDialogs().empty());
+    const std::vector<const StockInfo*> list = First(2);
+    EXPECT_EQ(child->CVqChildFrame::WindowProc(id, id + 111, reinterpret_cast<LPARAM>(&list)), 1);
+    ReportSearchOpenerHook() = nullptr;
+    ASSERT_FALSE(StockYjbgDialogs().empty());
+    CPimStockYjbg* dialog = StockYjbgDialogs().front();
+    EXPECT_EQ(dialog->Kind(), kYjbgSearch);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(dialog->Codes(), "600000,000001,");
 }
 
 TEST_F(StockYjbgTest, TheCodeLimitCutsTheListAndZeroSendsAll) {
