@@ -256,6 +256,15 @@ int CompileFormula(void* value) {
     return formula ? formula->CompileText() : -1;
 }
 
+int CompileText(void* value, const char* text) {
+    CExpression* formula = FormulaOf(value);
+    if (!formula || !text) return -1;
+    const CString previous = formula->GetText();
+    const int messages = formula->SetTextAndCompile(text);
+    if (messages != 0) formula->SetTextAndCompile(previous.GetString());
+    return messages;
+}
+
 int WriteFormulaFile(const char* path, void* const* values, int count) {
     if (!path || !*path || !values || count <= 0) return 0;
     // A map that only borrows the library's values for the write.
@@ -287,7 +296,7 @@ const FormulaPluginHost* GetFormulaPluginHost() {
         FreeScratch, MessageCount, MessageAt, AddFormula, ChangeFormula, RenameFormula, RemoveFormula,
         SetParamValue, FindText, SaveLibrary, ReadFormulaFile, ScratchMapEntry, WriteFormulaFile, FreeScratchMap,
         CompileFormula, ProgramFolder, NewPluginTask, FreePluginTask, SetPluginSelectionWindow, PluginPriceUnit,
-        ParamValue,
+        ParamValue, CompileText,
     };
     return &table;
 }

@@ -206,6 +206,10 @@ struct FormulaPluginHost {
     int (*priceUnit)(const void* stock);
     // One parameter's value (by position); NaN when there is none.
     double (*paramValue)(void* value, int index);
+    // The library formula takes the text as its source and is compiled
+    // again; a text that does not compile leaves the formula as it was.
+    // The number of compile messages, 0 when compiled; -1 without a formula.
+    int (*compileText)(void* value, const char* text);
 };
 
 // A formula file handed to the plug-in with code 0x910 (the request's data

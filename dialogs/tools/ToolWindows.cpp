@@ -4,6 +4,7 @@
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
 #include "dialogs/tools/Stock2HKDlg.h"
+#include "dialogs/tools/TLFXdlg.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "platform/ui/WinApp.h"
 
@@ -29,6 +30,11 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
     case 29809:
         CDlgUniteAnalysis::Show(AfxGetMainWnd() ? AfxGetMainWnd() : frame);
         return true;
+    case 30058: {
+        CTLFXdlg arbitrage;
+        arbitrage.DoModal();
+        return true;
+    }
     default: return false;
     }
 }

@@ -2,6 +2,7 @@
 // argument shapes: the keyboard wizard (opening, the market kinds and the
 // page hot keys it lists), the monitor hits, and the formula windows over
 // the program's formula library.
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -201,10 +202,21 @@ PLUGIN_EXPORT int NuvOpenCompile(PluginWindow window, int, int mode) {
     return 0;
 }
 // 0x100C: a formula whose common flag changed (the common-indicator page).
-PLUGIN_EXPORT int NuvOnMessage(intptr_t, int code, void* data) {
-    if (code != 0x100C) return 0;
-    AnnounceCommonChange(data);
-    return 1;
+PLUGIN_EXPORT int NuvOnMessage(intptr_t message, int code, void* data) {
+    if (code == 0x100C) {
+        AnnounceCommonChange(data);
+        return 1;
+    }
+    // "Compile Drag Data": the text (a CString handle) becomes the source of
+    // the library formula in data, compiled by the program's compiler.
+    static const UINT compileMessage = RegisterWindowMessage("Compile Drag Data");
+    if (static_cast<UINT>(message) != compileMessage || !data) return 0;
+    const FormulaPluginHost* host = FormulaHostLink::Get().Host();
+    const auto* text = handles::ResolveAs<CString>(static_cast<uint32_t>(code));
+    if (!host || !text || host->size < offsetof(FormulaPluginHost, compileText) + sizeof host->compileText ||
+        !host->compileText)
+        return 0;
+    return host->compileText(data, text->GetString()) == 0 ? 1 : 0;
 }
 // The program's control colours (its colour table), for the windows opened
 // from now on.

@@ -26,6 +26,7 @@
 #include "formula/SaveLoadFormulaLibrary.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
+#include "app/ui/ProgramGlobals.h"
 #include "platform/HandleRegistry.h"
 #include "platform/Zlib.h"
 #include "platform/ui/CommonDialogs.h"
@@ -609,6 +610,24 @@ TEST_F(FormulaChooserTest, LookUpByNameOrThroughTheChooser) {
     }
     CString kdj("KDJ");
     EXPECT_EQ(g_pCompDll->FindExpression(&kdj), GetEnvironment()->FindFormulaValue("KDJ", 1));
+}
+
+TEST_F(FormulaChooserTest, ATextHandedToCompileBecomesTheLibraryFormulasSourceOnlyWhenItCompiles) {
+    CExpValue* kdj = GetEnvironment()->FindFormulaValue("KDJ", 1);
+    ASSERT_NE(kdj, nullptr);
+    const auto compile = [&](const char* source) {
+        CString text(source);
+        const uint32_t handle = handles::Register(&text);
+        const int result = g_pCompDll->OnMessage(g_uMsgCompileDragData, static_cast<int>(handle), kdj);
+        handles::Release(handle);
+        return result;
+    };
+    EXPECT_EQ(compile("K:CLOSE*2;\r\nD:OPEN;\r\n"), 1);
+    EXPECT_NE(kdj->GetFormula()->GetText().Find("CLOSE*2"), -1) << kdj->GetFormula()->GetText().GetString();
+    EXPECT_TRUE(kdj->GetFormula()->IsCompiled());
+    EXPECT_EQ(compile("K:CLOSE*;\r\n"), 0);
+    EXPECT_NE(kdj->GetFormula()->GetText().Find("CLOSE*2"), -1) << "a text that does not compile changes nothing";
+    EXPECT_TRUE(kdj->GetFormula()->IsCompiled());
 }
 
 // Answers the file dialogs with the next path of a list.

@@ -15,8 +15,8 @@ class DemoFormulasTest : public EngineTest {};
 // compiles without a message.
 TEST_F(DemoFormulasTest, EveryFormulaLoadsAndCompilesCleanly) {
     const std::string file = path::FromNativeToSystem(testsupport::MakeScratchDir("demo-formulas") + "CompileFile.exp");
-    ASSERT_EQ(demodata::WriteDemoFormulas(file), 13);
-    ASSERT_EQ(LoadCompiledFormulaFile(library, file.c_str()), 13);
+    ASSERT_EQ(demodata::WriteDemoFormulas(file), 14);
+    ASSERT_EQ(LoadCompiledFormulaFile(library, file.c_str()), 14);
     EXPECT_EQ(MessageCodes(), std::vector<int>{});
     int indicators = 0;
     for (int i = 0; i < library->GetOrderedCount(); ++i) {
@@ -25,10 +25,13 @@ TEST_F(DemoFormulasTest, EveryFormulaLoadsAndCompilesCleanly) {
         CExpression* formula = value->GetFormula();
         ASSERT_NE(formula, nullptr);
         EXPECT_TRUE(formula->IsCompiled()) << formula->GetName().str();
-        EXPECT_GT(formula->GetParamCount(), 0) << formula->GetName().str();
+        // The arbitrage formula is written by its dialog and takes no parameter.
+        if (formula->GetName() != "TLFX") {
+            EXPECT_GT(formula->GetParamCount(), 0) << formula->GetName().str();
+        }
         indicators += formula->IsKind(CExpression::kIndicator);
     }
-    EXPECT_EQ(indicators, 11);
+    EXPECT_EQ(indicators, 12);
     CExpValue* colour = nullptr;
     EXPECT_TRUE(library->Lookup("4红绿灯", colour));
     CExpValue* condition = nullptr;

@@ -71,6 +71,8 @@ const FormulaSpec kFormulas[] = {
      "BIAS1:(CLOSE-MA(CLOSE,N1))/MA(CLOSE,N1)*100;"
      "BIAS2:(CLOSE-MA(CLOSE,N2))/MA(CLOSE,N2)*100;"
      "BIAS3:(CLOSE-MA(CLOSE,N3))/MA(CLOSE,N3)*100;"},
+    // The arbitrage dialog writes its text when the trader chooses two contracts.
+    {"TLFX", CExpression::kIndicator, 0, "套利分析", {}, "TLFX:CLOSE;"},
     // Bars above their average are drawn in the up colour, the others in
     // the down colour.
     {"红绿灯", CExpression::kColourKLine, 0, "红绿灯K线", {{"N", 5, 2, 120}}, "CLOSE>=MA(CLOSE,N);"},
