@@ -100,7 +100,7 @@ void CDlgInputName::RelabelScopes() {
     };
     const WORD type = m_pStock->m_code.m_wMarket;
     CString kindName;
-    if (CEnvironment* env = GetEnvironment()) env->GetMarketKindName(kindName, type, 0);
+    if (CEnvironment* env = GetEnvironment()) env->GetMarketKindName(kindName, type & 0xFFF0, type & 0xF);
     relabel(IDC_SCOPE_KIND, kindName);
     relabel(IDC_SCOPE_CLASS, TabTemplateClassName(type));
     relabel(IDC_SCOPE_STOCK, m_pStock->GetName());

@@ -445,7 +445,7 @@ int CViewCutPage::ShowTemplateMenu(int index, CPoint point) {
     menu.CreatePopupMenu();
     if (stock && readable) {
         CString kindName, text;
-        GetEnvironment()->GetMarketKindName(kindName, stock->m_code.m_wMarket, 0);
+        GetEnvironment()->GetMarketKindName(kindName, stock->m_code.m_wMarket & 0xFFF0, stock->m_code.m_wMarket & 0xF);
         menu.AppendMenu(MF_STRING, 2, "通用模板");
         text.Format("\"%s\" 类型专用版", kindName.GetString());
         menu.AppendMenu(MF_STRING, 3, text);

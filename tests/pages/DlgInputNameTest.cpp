@@ -103,6 +103,10 @@ TEST_F(DlgInputNameTest, ChoosingATemplateTakesItsNameScopeAndSwitch) {
         CString label;
         d.GetDlgItemText(CDlgInputName::IDC_SCOPE_STOCK, label);
         EXPECT_EQ(label, "\"浦发银行\" 个股专用模板");
+        d.GetDlgItemText(CDlgInputName::IDC_SCOPE_KIND, label);
+        EXPECT_EQ(label, "\"A股\" 类型专用模板");
+        d.GetDlgItemText(CDlgInputName::IDC_SCOPE_CLASS, label);
+        EXPECT_EQ(label, "\"国内股票市场\" 类型专用模板");
         // A template without a rule leaves the scope buttons as they are.
         d.CheckDlgButton(CDlgInputName::IDC_SCOPE_ALL, BST_UNCHECKED);
         d.CheckDlgButton(CDlgInputName::IDC_SCOPE_CLASS, BST_CHECKED);
