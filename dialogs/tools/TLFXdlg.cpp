@@ -5,14 +5,15 @@
 #include "app/Environment.h"
 #include "app/FavoriteStore.h"
 #include "app/StockLabel.h"
+#include "app/StockParam.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/PendingWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
@@ -136,8 +137,14 @@ void CTLFXdlg::OnChooseItem2() {
 }
 
 StockInfo* CTLFXdlg::PickContract() {
-    standin::ShowPendingWindow(this, "选择合约", 0x800);
-    return nullptr;
+    CStockParam result;
+    result.Zero();
+    CDlgSelectContract picker(this);
+    picker.m_wMode = CDlgSelectContract::kOneCode;
+    picker.m_wMarket = 0x4000;
+    picker.m_pResult = &result;
+    if (picker.DoModal() != IDOK || !GetActiveChildFrame()) return nullptr;
+    return FindStockOrCurrent(&result.m_code, false);
 }
 
 void CTLFXdlg::OnSelectItem() {

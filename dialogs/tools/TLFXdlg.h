@@ -58,7 +58,7 @@ public:
 
 protected:
     // Runs the contract picker for futures; the chosen stock or null.
-    virtual StockInfo* PickContract();
+    StockInfo* PickContract();
 
 private:
     void OnSelectItem();

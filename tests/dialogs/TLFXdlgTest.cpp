@@ -11,6 +11,7 @@
 #include "app/StockLabel.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
+#include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
@@ -143,6 +144,25 @@ TEST_F(TLFXdlgTest, AStockHandedOverFillsTheItemOfTheNextChoice) {
         d.GetDlgItemText(CTLFXdlg::IDC_ITEM1, item);
         EXPECT_EQ(item, CString("al0905 - 沪铝0905"));
     });
+}
+
+TEST_F(TLFXdlgTest, TheChooseButtonsAskThePickerForAFuturesContract) {
+    NewChild();
+    std::vector<std::pair<WORD, WORD>> asked;
+    const auto previous = SelectContractAnswer::Set([&](CDlgSelectContract& picker) -> INT_PTR {
+        asked.emplace_back(picker.m_wMode, picker.m_wMarket);
+        if (!picker.m_pResult) return IDCANCEL;
+        picker.m_pResult->m_code = Code(0x4101, "al0905");
+        return IDOK;
+    });
+    Run(Stock("cu0905"), nullptr, [&](CTLFXdlg& d) {
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(CTLFXdlg::IDC_CHOOSE2, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(d.GetDlgItem(CTLFXdlg::IDC_CHOOSE2)->GetSafeHwnd()));
+        EXPECT_EQ(d.m_pItem2, Stock("al0905"));
+        EXPECT_EQ(d.m_pItem1, Stock("cu0905"));
+    });
+    SelectContractAnswer::Set(previous);
+    EXPECT_EQ(asked, (std::vector<std::pair<WORD, WORD>>{{CDlgSelectContract::kOneCode, 0x4000}}));
 }
 
 }  // namespace
