@@ -30,7 +30,7 @@ protected:
     e2e::Session session;
 };
 
-TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
+TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndTheToolWindows) {
     ASSERT_TRUE(session.Start()) << session.Error();
     // 分析 → 技术分析: the K-line of the board's stock.
     session.Click(kAnalysisMenuX, kMenuBarY);
@@ -46,13 +46,17 @@ TEST_F(MainMenuScenario, MenuItemsReachTheChartInFrontAndAMissingWindowSaysSo) {
     EXPECT_TRUE(session.WaitUntil([&] { return Period(session) == 7; })) << session.ProbeField("page.kind");
     session.Screenshot("kline-week");
 
-    // 工具 → 股市计算器: the window is not built yet, and says so.
-    session.Click(kToolsMenuX, kMenuBarY);
-    session.Click(kCalculatorX, kCalculatorY);
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(e2e::Utf8(u8"提示")); })) << session.Log();
-    session.Screenshot("calculator-pending");
-    session.Key("Return");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(e2e::Utf8(u8"提示")); }));
+    // 工具 → 股市计算器 opens the calculator; Esc closes it.
+    const std::string calculator = e2e::Utf8(u8"股市计算器");
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(calculator); ++attempt) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kCalculatorX, kCalculatorY);
+        session.WaitUntil([&] { return session.HasWindow(calculator); }, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(calculator)) << session.Log();
+    session.Screenshot("calculator");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(calculator); }));
 
     // The tool bar's 排序 button opens the indicator ranking: the history
     // data warning, then the indicator chooser.
