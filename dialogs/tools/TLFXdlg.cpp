@@ -84,8 +84,11 @@ CString ItemText(const StockInfo& stock) { return stock.GetCode() + " - " + stoc
 
 // The name without blanks and points, as the formula names the item.
 CString FormulaItemName(const StockInfo& stock) {
+    // The stock's name is held here: a view of the returned temporary would
+    // dangle inside the loop.
+    const CString full = stock.GetName();
     CString name;
-    for (char c : stock.GetName().view())
+    for (char c : full.view())
         if (c != ' ' && c != '.') name += c;
     return name;
 }
