@@ -38,12 +38,19 @@ std::string FileText(const std::string& path) {
 }
 
 // A shown window whose title ends with the text (the stock's blocks).
-bool HasWindowEndingWith(const e2e::Session& session, const std::string& tail) {
+bool FindWindowEndingWith(const e2e::Session& session, const std::string& tail, e2e::Window& found) {
     for (const e2e::Window& window : session.Windows())
         if (window.title.size() >= tail.size() &&
-            window.title.compare(window.title.size() - tail.size(), tail.size(), tail) == 0)
+            window.title.compare(window.title.size() - tail.size(), tail.size(), tail) == 0) {
+            found = window;
             return true;
+        }
     return false;
+}
+
+bool HasWindowEndingWith(const e2e::Session& session, const std::string& tail) {
+    e2e::Window window;
+    return FindWindowEndingWith(session, tail, window);
 }
 
 size_t OwnBlockSize(const e2e::Session& session) {
@@ -280,18 +287,10 @@ TEST_F(BlockScenario, FromAChartF6AndAStocksBlockBringTheBoardWithThatList) {
         session.Key("ctrl+r");
         session.WaitUntil([&] { return HasWindowEndingWith(session, blocksBox); }, e2e::milliseconds(3000));
     }
-    int left = 0, top = 0;
-    bool found = false;
-    for (const e2e::Window& window : session.Windows())
-        if (window.title.size() >= blocksBox.size() &&
-            window.title.compare(window.title.size() - blocksBox.size(), blocksBox.size(), blocksBox) == 0) {
-            left = window.x;
-            top = window.y;
-            found = true;
-        }
-    ASSERT_TRUE(found) << session.Log();
+    e2e::Window blocks;
+    ASSERT_TRUE(FindWindowEndingWith(session, blocksBox, blocks)) << session.Log();
     session.Screenshot("blocks-of-chart-stock");
-    session.DoubleClick(left + kIncludeRowX, top + kIncludeFirstRowY);
+    session.DoubleClick(blocks.x + kIncludeRowX, blocks.y + kIncludeFirstRowY);
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
     EXPECT_TRUE(session.WaitForField("board.tab", "金融演示")) << session.ProbeField("board.tab");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.ProbeField("board.rows").empty() &&
