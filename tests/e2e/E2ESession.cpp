@@ -531,11 +531,47 @@ bool Session::Running() {
     int status = 0;
     if (waitpid(m_terminal, &status, WNOHANG) != m_terminal) return true;
     m_terminal = -1;
-    m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    NoteExit(status, milliseconds(0));
     return false;
 }
 
-std::string Session::Log() const { return ReadBytes(m_scratch + "/terminal.log"); }
+std::string Session::Log() const {
+    std::string log = ReadBytes(m_scratch + "/terminal.log");
+    if (!m_exitNote.empty()) log += "\n[e2e] " + m_exitNote + "\n";
+    return log;
+}
+
+void Session::NoteExit(int status, milliseconds waited) {
+    m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string after = " (" + std::to_string(waited.count()) + " ms after the wait began)";
+    if (WIFSIGNALED(status)) {
+        // The crash reporter appends to one file beside the program.
+        const std::string report = ReadBytes(BuildDir() + "/bin/corvelstar.RPT");
+        m_exitNote = "terminal ended by signal " + std::to_string(WTERMSIG(status)) + after +
+                     "; the end of the crash reports:\n" + report.substr(report.size() > 3000 ? report.size() - 3000 : 0);
+    } else {
+        m_exitNote = "terminal ended with status " + std::to_string(m_exitStatus) + after;
+    }
+}
+
+namespace {
+
+// The stacks of a live process's threads, as gdb prints them (empty without
+// gdb); frames only, capped so that a failure message stays readable.
+std::string ThreadStacks(pid_t pid) {
+    const std::string command = "timeout 30 gdb -p " + std::to_string(pid) +
+                                " -batch -ex 'set print frame-arguments none' -ex 'thread apply all bt 20' 2>/dev/null | grep -E '^(#|Thread)' | head -400";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+}  // namespace
 
 int Session::WaitForExit(milliseconds timeout) {
     if (m_terminal <= 0) return m_exitStatus;
@@ -545,13 +581,20 @@ int Session::WaitForExit(milliseconds timeout) {
         const pid_t done = waitpid(m_terminal, &status, WNOHANG);
         if (done == m_terminal) {
             m_terminal = -1;
-            m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            NoteExit(status, std::chrono::duration_cast<milliseconds>(Clock::now() - (deadline - timeout)));
             return m_exitStatus;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // What was on the screen and where each thread stood say what the exit
+    // waited on (a dialog left open, a join on a blocked worker).
+    std::string shown;
+    for (const Window& window : Windows()) shown += " [" + window.title + "]";
+    const std::string stacks = ThreadStacks(m_terminal);
     EndProcess(m_terminal, std::chrono::milliseconds(0));
     m_exitStatus = -1;
+    m_exitNote = "terminal still running " + std::to_string(timeout.count()) +
+                 " ms after the wait began; killed. Windows shown:" + shown + "\nThreads:\n" + stacks;
     return m_exitStatus;
 }
 

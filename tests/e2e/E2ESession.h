@@ -136,6 +136,7 @@ private:
     void Settle(milliseconds pause = milliseconds(250));
     bool Xdo(const std::string& arguments) const;
     void EndProcess(pid_t& pid, milliseconds grace);
+    void NoteExit(int status, milliseconds waited);
 
     std::string m_error;
     std::string m_scratch;
@@ -145,6 +146,9 @@ private:
     pid_t m_xvfb = -1;
     pid_t m_terminal = -1;
     int m_exitStatus = -1;
+    // How the terminal ended (a status, a signal, or killed after a stop that
+    // timed out), added to Log() so a failing scenario says which.
+    std::string m_exitNote;
     bool m_keep = false;
 };
 
