@@ -59,6 +59,7 @@
 #include "grid/reports/analysis/GridSelectionResult.h"
 #include "info/InfoContentShow.h"
 #include "info/DlgAutoInfoPrompt.h"
+#include "info/service/InfoServiceDialogs.h"
 #include "info/service/VqFloatWnd.h"
 #include "frames/FrameSubCodes.h"
 #include "info/reports/PimStockYjbg.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
     InstallInfoContentShowers();
     // Pushed commentary opens the floating commentary window.
     InstallCommentaryWindow();
+    // 资讯信息 and the grade application open the information service's dialogs.
+    InstallInfoServiceDialogs();
     // The HTML pop-up pages (messages, coins) open as information dialogs.
     InstallHtmlPopups();
     // Pushed items, address notices and alarm hits show in the information

@@ -5,6 +5,7 @@
 // read once per command; a command that needs a page does nothing without
 // one.
 #include "frames/FrameMenuCommands.h"
+#include "frames/InfoServiceDialogHooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -617,6 +618,13 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         else standin::ShowPendingWindow(this, "数据维护");
         return true;
     case 30034: standin::ShowPendingWindow(this, "连接到资讯"); return true;
+    case 30067:
+        // 资讯信息: the firm's dialog, in its reservation mode.
+        if (auto& open = GetInfoServiceDialogOpeners().firm) {
+            open(this, 2, -1);
+            return true;
+        }
+        break;
     case 30035: return true;
     case 29894: ReinitialiseData(); return true;
     case 30004: OpenConnectDialog(); return true;

@@ -18,6 +18,7 @@
 #include "controls/OpenPrompt.h"
 #include "data/MarketInfo.h"
 #include "frames/FrameSubCodes.h"
+#include "frames/InfoServiceDialogHooks.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/RequestSending.h"
 #include "frames/StockListRequests.h"
@@ -44,7 +45,8 @@ int GradePromptSetting() { return GetPrivateProfileInt(kGradeSection, kGradeKey,
 
 void ShowUserGradeDialog(bool check) {
     if (check && GradePromptSetting() != 0) return;
-    standin::ShowUserGradeModal();
+    if (auto& open = GetInfoServiceDialogOpeners().userGrade) open(0);
+    else standin::ShowUserGradeModal();
 }
 
 // Sub-code 5: a heap cell holding a heap string; both are deleted.

@@ -7,7 +7,7 @@
 #include "app/SystemUtils.h"
 #include "controls/NuvFileDialogBase.h"
 #include "frames/ChildFrame.h"
-#include "frames/standin/InfoClientDialogs.h"
+#include "info/service/ZiXunUserGrade.h"
 #include "frames/standin/PendingWindows.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
@@ -56,7 +56,7 @@ void CDlgZiDuroDataBrowse::OnToolbarCommand(UINT id) {
         return;
     }
     if (id == ID_UPGRADE_GRADE) {
-        standin::ShowUserGradeModal();
+        CZiXunUserGrade::ShowModal(nullptr, 0);
         return;
     }
     int kind = 0;

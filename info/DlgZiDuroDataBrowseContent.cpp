@@ -15,6 +15,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
+#include "info/service/DlgTwZiXunInfo.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/info/ViewInfo.h"
@@ -249,7 +250,7 @@ LRESULT CDlgZiDuroDataBrowse::OnClickUrl(const char* url) {
     switch (ParseInfoLink(url, number)) {
     case InfoLinkAction::Attachment: OpenAttachment(number); return 1;
     case InfoLinkAction::Upgrade: OnToolbarCommand(ID_UPGRADE_GRADE); return 1;
-    case InfoLinkAction::Reservation: standin::ShowPendingWindow(this, "资讯服务预约"); return 1;
+    case InfoLinkAction::Reservation: RunFirmInfoDialog(this, 2, number); return 1;
     case InfoLinkAction::None: break;
     }
     CString text(url);

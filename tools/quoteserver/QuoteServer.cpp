@@ -1,4 +1,5 @@
 #include "tools/quoteserver/QuoteServer.h"
+#include "tools/quoteserver/InfoServiceFixtures.h"
 
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
 #include <algorithm>
@@ -313,6 +314,7 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         if (m_store) return quoteserver::AnswerFolderDownload(request);
         break;
     case 0x0C0A: {
+        if (std::string fixture = BuildInfoServiceFixture(head, request); !fixture.empty()) return {fixture};
         const InfoServiceList& list = m_options.infoServices;
         return {BuildServiceListAnswer(head, list, ServiceRequestStamp(request) == list.stamp)};
     }

@@ -171,6 +171,12 @@ std::string BuildServiceListAnswer(const RequestHeader& request, const InfoServi
         for (auto& row : rows)
             if (!row.empty()) row[0] = list.stamp;
     }
+    return BuildServiceTableAnswer(request, 20054, columns, rows);
+}
+
+std::string BuildServiceTableAnswer(const RequestHeader& request, int16_t function,
+                                    const std::vector<std::string>& columns,
+                                    const std::vector<std::vector<std::string>>& rows, int32_t result) {
     std::string text = std::to_string(columns.size()) + '\x01' + std::to_string(rows.size()) + '\x01';
     for (const std::string& c : columns) text += c + '\x01';
     for (const auto& row : rows)
@@ -182,13 +188,13 @@ std::string BuildServiceListAnswer(const RequestHeader& request, const InfoServi
     service.U32(second);
     service.U32(std::rotl(netLength, 19) ^ std::rotl(second, 25));
     service.U8(1);
-    service.U8(0);
+    service.U8(1);  // answers carry 1 here
     service.U16(1);
-    service.Write<int16_t>(20054);
+    service.Write<int16_t>(function);
     service.U32(0x08080808);
     service.U8(0);
     service.U32(static_cast<uint32_t>(text.size()));
-    service.I32(0);
+    service.I32(result);
     service.Bytes(text.data(), text.size());
     RequestHeader head = AnswerHeadFor(request, 3082);
     ByteWriter w;

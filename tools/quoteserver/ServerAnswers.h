@@ -67,6 +67,11 @@ std::string ServiceRequestStamp(std::string_view request);
 // length at 16, then the service answer (16-byte head with its check value,
 // 19-byte service head, row text).
 std::string BuildServiceListAnswer(const RequestHeader& request, const InfoServiceList& list, bool unchanged);
+// Answer 3082 carrying one service table of the function (result 0: a
+// table; else the server's error table).
+std::string BuildServiceTableAnswer(const RequestHeader& request, int16_t function,
+                                    const std::vector<std::string>& columns,
+                                    const std::vector<std::vector<std::string>>& rows, int32_t result = 0);
 // The information tree's announcement (3332) with an empty body.
 std::string BuildInfoTreeNotice();
 

@@ -1,0 +1,6 @@
+#include "frames/InfoServiceDialogHooks.h"
+
+InfoServiceDialogOpeners& GetInfoServiceDialogOpeners() {
+    static InfoServiceDialogOpeners openers;
+    return openers;
+}
