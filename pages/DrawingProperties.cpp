@@ -9,7 +9,7 @@
 #include "chart/framework/DrawingPropertyRecord.h"
 #include "controls/VqPropertySheetBase.h"
 #include "pages/VqBaseView.h"
-#include "pages/standin/DrawLineForXiaDanTools.h"
+#include "dialogs/trading/DrawLineForXiaDanTools.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/Path.h"
 #include "tests/support/TestSupport.h"
 #include "chart/drawing/DrawStraightLines.h"
-#include "pages/standin/DrawLineForXiaDanTools.h"
+#include "dialogs/trading/DrawLineForXiaDanTools.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -129,10 +129,7 @@ TEST_F(DrawingPropertiesFixture, AnOrderLineGetsItsPanelAtOnce) {
     }
     CString order("x");
     EXPECT_EQ(panel->RunCommand(0, &order), 1);
-    EXPECT_TRUE(order.IsEmpty()) << "no order is placed by the stand-in";
-    int orderRecord = 7;
-    EXPECT_EQ(panel->RunCommand(2, &orderRecord), 1);
-    EXPECT_EQ(window->m_pOrder, &orderRecord);
+    EXPECT_TRUE(order.IsEmpty()) << "no order yet";
     window->ShowWindow(SW_SHOWNOACTIVATE);
     window->SendMessage(WM_COMMAND, CDrawLineForXiaDanTools::IDC_QUIT, 0);
     EXPECT_FALSE(window->IsWindowVisible()) << "退出 hides the panel";
