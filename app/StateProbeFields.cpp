@@ -43,6 +43,7 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
 #include "platform/ui/ListCtrl.h"
@@ -589,6 +590,26 @@ void InstallStateProbeFields() {
             text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_FIRST_VALUE + static_cast<UINT>(i)).GetString()) + "|";
         if (!dialog->IsTickForm()) text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_BAR_COUNT).GetString());
         return text;
+    });
+    // The memo browser while shown: its stock code, its row count, the
+    // selected row's title and date, the title editor and the body's first
+    // line, "|"-separated.
+    RegisterField("memo.browser", [] {
+        CMemoInfoDataBrowseDlg* browser = GetMemoInfoBrowser();
+        if (!browser || !browser->GetSafeHwnd() || !browser->IsWindowVisible()) return std::string();
+        CNuvListCtrlBase& list = browser->List();
+        const int row = browser->GetSelectedRow();
+        CString title, body;
+        browser->TitleEditor().GetWindowText(title);
+        browser->BodyEditor().GetWindowText(body);
+        const int lineEnd = body.FindOneOf("\r\n");
+        if (lineEnd >= 0) body = body.Left(lineEnd);
+        std::string text = std::string(browser->GetStock().GetCode().GetString());
+        text += "|" + std::to_string(list.GetItemCount()) + "|";
+        if (row >= 0)
+            text += std::string(list.GetItemText(row, CMemoInfoDataBrowseDlg::kTitleColumn).GetString()) + "," +
+                    list.GetItemText(row, CMemoInfoDataBrowseDlg::kDateColumn).GetString();
+        return text + "|" + title.GetString() + "|" + body.GetString();
     });
     // The stock calculator while open: its code, then its results in the
     // order break-even, fees, invested, returned, profit, ratio, ex-rights

@@ -60,6 +60,7 @@
 #include "info/InfoContentShow.h"
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/service/InfoServiceDialogs.h"
+#include "info/MemoInfoDataBrowseDlg.h"
 #include "info/service/VqFloatWnd.h"
 #include "frames/FrameSubCodes.h"
 #include "info/reports/PimStockYjbg.h"
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
     // Pushed items, address notices and alarm hits show in the information
     // pop-up.
     InstallInfoPrompt();
+    // The pages' 备忘录 command opens the memo browser.
+    InstallMemoBrowser();
     // A page frame hands a stock list to the report search.
     ReportSearchOpenerHook() = &OpenReportSearch;
     // The intraday page's news figure hosts the news panel.

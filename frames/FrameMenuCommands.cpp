@@ -40,6 +40,7 @@
 #include "frames/FrameDataSinkBase.h"
 #include "frames/InitialTransfer.h"
 #include "frames/MainFrame.h"
+#include "app/ui/MemoBrowserEntry.h"
 #include "frames/MultiChartCommand.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
@@ -365,7 +366,12 @@ void CVqChildFrame::RunWindowCommand(UINT id, CViewCutPage* page) {
         if (page) page->SetAutoPageTurn(page->m_bAutoPageTurn ? 0 : 1);
         return;
     case 29804:
-        if (page) standin::ShowPendingWindow(this, "备忘录");
+        // The memo browser for the page's stock (the memos without a stock
+        // when the page shows none).
+        if (page) {
+            const StockInfo* stock = GetHostCurrentStock(page);
+            if (!OpenMemoBrowser(this, stock ? &stock->m_code : nullptr)) standin::ShowPendingWindow(this, "备忘录");
+        }
         return;
     case 29806:
         if (dynamic_cast<CViewReport*>(page)) SendKey(page, VK_TAB);

@@ -20,9 +20,18 @@ public:
     RichEditWidget(HWND h, QWidget* parent) : Bridged<QTextEdit>(h, parent) {
         setAcceptRichText(false);
         setUndoRedoEnabled(false);
+        connect(this, &QTextEdit::textChanged, this, [this] {
+            if (m_settingText || !(m_eventMask & ENM_CHANGE)) return;
+            CWnd* w = CWnd::FromHandle(m_hwnd);
+            CWnd* parent = w ? w->GetParent() : nullptr;
+            if (parent)
+                parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->GetDlgCtrlID()), EN_CHANGE),
+                                    reinterpret_cast<LPARAM>(m_hwnd));
+        });
     }
     DWORD m_eventMask = 0;
     bool m_selectionHidden = false;
+    bool m_settingText = false;  // WM_SETTEXT reports no change
 
     // The run with the link effect around the character at the position.
     bool LinkRange(int position, CHARRANGE& range) const {
@@ -134,7 +143,9 @@ bool RichDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     if (!e) return false;
     switch (msg) {
         case WM_SETTEXT:
+            e->m_settingText = true;
             e->setPlainText(Normalised(reinterpret_cast<const char*>(lParam)));
+            e->m_settingText = false;
             *r = TRUE;
             return true;
         case WM_GETTEXTLENGTH: *r = FromQt(e->toPlainText()).GetLength(); return true;
@@ -197,7 +208,12 @@ bool RichDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             e->setReadOnly(wParam != 0);
             *r = TRUE;
             return true;
-        case WM_GETDLGCODE: *r = DLGC_WANTARROWS | DLGC_HASSETSEL; return true;
+        case WM_GETDLGCODE:
+            // With ES_WANTRETURN the control takes Enter itself (a line
+            // break, or nothing on one line) instead of the default button.
+            *r = DLGC_WANTARROWS | DLGC_HASSETSEL;
+            if (wParam == VK_RETURN && (w->GetStyle() & ES_WANTRETURN)) *r |= DLGC_WANTALLKEYS;
+            return true;
         default: return false;
     }
 }
@@ -206,6 +222,12 @@ QWidget* MakeRichEdit(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     auto* e = new RichEditWidget(wnd->m_hWnd, parent);
     e->setPlainText(Normalised(cs.lpszName));
     if (cs.style & ES_READONLY) e->setReadOnly(true);
+    if (!(cs.style & ES_MULTILINE)) {
+        // One line: no wrapping and no scroll bars.
+        e->setLineWrapMode(QTextEdit::NoWrap);
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     return e;
 }
 

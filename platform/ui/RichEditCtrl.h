@@ -28,6 +28,9 @@
 
 #define EN_LINK 0x070B
 #define ENM_LINK 0x04000000
+// EN_CHANGE (WM_COMMAND to the parent) after an edit by the user or by
+// EM_REPLACESEL; WM_SETTEXT reports none.
+#define ENM_CHANGE 0x00000001
 
 #define SCF_SELECTION 0x0001
 #define SCF_ALL 0x0004

@@ -129,4 +129,38 @@ TEST(EditKeys, SelectionOffsetsCountGbkBytes) {
     }
 }
 
+// A rich edit with ENM_CHANGE tells its parent of typed text and of
+// EM_REPLACESEL, not of WM_SETTEXT; with ES_WANTRETURN Enter is its own,
+// so a dialog leaves it to the control instead of pressing its default
+// button; one without ES_MULTILINE keeps one line.
+TEST(EditKeys, ARichEditReportsEditsAndTakesEnterWhenAskedTo) {
+    struct Parent : CWnd {
+        int changes = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == 13) ++changes;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 220, 100, nullptr, nullptr));
+    CRichEditCtrl edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, RECT{0, 0, 200, 80}, &parent, 13));
+    edit.SetWindowText("quiet");
+    edit.SetFocus();
+    SimulateKey(&edit, 'A', "a");
+    EXPECT_EQ(parent.changes, 0) << "no change events before they are asked for";
+    edit.SetEventMask(ENM_CHANGE);
+    SimulateKey(&edit, 'B', "b");
+    EXPECT_EQ(parent.changes, 1);
+    edit.ReplaceSel("c");
+    EXPECT_EQ(parent.changes, 2);
+    edit.SetWindowText("set");
+    EXPECT_EQ(parent.changes, 2);
+    EXPECT_TRUE(edit.SendMessage(WM_GETDLGCODE, VK_RETURN) & DLGC_WANTALLKEYS);
+    EXPECT_FALSE(edit.SendMessage(WM_GETDLGCODE, VK_ESCAPE) & DLGC_WANTALLKEYS);
+    edit.ModifyStyle(ES_WANTRETURN, 0);
+    EXPECT_FALSE(edit.SendMessage(WM_GETDLGCODE, VK_RETURN) & DLGC_WANTALLKEYS);
+    edit.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 }  // namespace

@@ -1,0 +1,15 @@
+#include "app/ui/MemoBrowserEntry.h"
+
+namespace {
+MemoBrowserOpener g_opener = nullptr;
+}  // namespace
+
+MemoBrowserOpener SetMemoBrowserOpener(MemoBrowserOpener opener) {
+    const MemoBrowserOpener previous = g_opener;
+    g_opener = opener;
+    return previous;
+}
+
+CWnd* OpenMemoBrowser(CWnd* parent, const StockCode* code, BOOL listOnly, BOOL hide) {
+    return g_opener ? g_opener(parent, code, listOnly, hide) : nullptr;
+}

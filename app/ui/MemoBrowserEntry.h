@@ -1,0 +1,16 @@
+// Where the frames and pages reach the memo browser: the information client
+// installs the opener at start-up. The opener shows the one memo browser
+// switched to a stock (null: the memos without a stock), or hides it.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+class CWnd;
+struct StockCode;
+
+using MemoBrowserOpener = CWnd* (*)(CWnd* parent, const StockCode* code, BOOL listOnly, BOOL hide);
+// Installs the opener; null removes it. Returns the previous one.
+MemoBrowserOpener SetMemoBrowserOpener(MemoBrowserOpener opener);
+// The memo browser as the opener leaves it; null without an opener or when
+// the window cannot be made.
+CWnd* OpenMemoBrowser(CWnd* parent, const StockCode* code, BOOL listOnly = FALSE, BOOL hide = FALSE);
