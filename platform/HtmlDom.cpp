@@ -122,7 +122,7 @@ bool NeedsQuotes(std::string_view value) {
     if (value.empty()) return true;
     for (char c : value)
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '"' || c == '\'' || c == '=' ||
-            c == '<' || c == '>' || c == '`' || c == '&')
+            c == '<' || c == '>' || c == '`' || c == '&' || c == '/')
             return true;
     return false;
 }

@@ -16,7 +16,7 @@
 //   detached, so a handle to it stays usable (and points at nothing in the
 //   document).
 // - Serialisation: upper-case tags, attributes as stored, a value without
-//   blanks or quotes written bare (border=1), else in double quotes; "&",
+//   blanks, quotes or slashes written bare (border=1), else in double quotes; "&",
 //   "<", ">" and U+00A0 ("&nbsp;") escaped in text; SCRIPT and STYLE text
 //   written as it is; comments as "<!--data-->".
 #pragma once

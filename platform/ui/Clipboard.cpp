@@ -1,6 +1,9 @@
 #include "platform/ui/Clipboard.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +16,24 @@ using namespace uidetail;
 namespace {
 
 constexpr const char kPrivateTextType[] = "application/x-corvel-cf-text";
+constexpr const char kHtmlFormatName[] = "HTML Format";
+
+// The fragment of HTML clipboard data: between the offsets its header gives,
+// or the whole data when they do not fit it.
+std::string HtmlFragment(const std::string& data) {
+    auto number = [&data](const char* key) -> long {
+        const size_t at = data.find(key);
+        if (at == std::string::npos) return -1;
+        return std::strtol(data.c_str() + at + std::strlen(key), nullptr, 10);
+    };
+    const long begin = number("StartFragment:");
+    const long end = number("EndFragment:");
+    if (begin < 0 || end < begin || static_cast<size_t>(end) > data.size()) return data;
+    std::string fragment = data.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    const std::string marker = "<!--StartFragment -->";
+    if (fragment.rfind(marker, 0) == 0) fragment.erase(0, marker.size());
+    return fragment;
+}
 
 ClipboardService*& Replacement() {
     static ClipboardService* service = nullptr;
@@ -46,6 +67,22 @@ public:
         bytes.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
         return TRUE;
     }
+    BOOL SetItems(const std::vector<std::pair<UINT, std::string>>& items) override {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) return FALSE;
+        auto* data = new QMimeData;
+        for (const auto& [format, bytes] : items) {
+            if (format == CF_TEXT) {
+                const std::string text = bytes.substr(0, bytes.find('\0'));
+                data->setText(ToQt(text.c_str(), static_cast<int>(text.size())));
+            } else if (format == RegisterClipboardFormat(kHtmlFormatName)) {
+                // The data is ASCII with every other character an entity.
+                data->setHtml(QString::fromLatin1(HtmlFragment(bytes).c_str()));
+            }
+        }
+        clipboard->setMimeData(data);
+        return TRUE;
+    }
 };
 
 ClipboardService& Service() {
@@ -77,7 +114,27 @@ BOOL GetClipboardTextGbk(CString& text) {
     return TRUE;
 }
 
+BOOL ClipboardService::SetItems(const std::vector<std::pair<UINT, std::string>>& items) {
+    BOOL all = TRUE;
+    for (const auto& [format, bytes] : items)
+        if (!SetBytes(format, bytes)) all = FALSE;
+    return all;
+}
+
+UINT RegisterClipboardFormat(LPCSTR name) {
+    static std::mutex lock;
+    static std::map<std::string, UINT> ids;
+    if (!name || !*name) return 0;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = ids.find(name);
+    if (it != ids.end()) return it->second;
+    const UINT id = 0xC000u + static_cast<UINT>(ids.size());
+    ids.emplace(name, id);
+    return id;
+}
+
 BOOL SetClipboardBytes(UINT format, const std::string& bytes) { return Service().SetBytes(format, bytes); }
+BOOL SetClipboardItems(const std::vector<std::pair<UINT, std::string>>& items) { return Service().SetItems(items); }
 BOOL GetClipboardBytes(UINT format, std::string& bytes) { return Service().GetBytes(format, bytes); }
 
 BOOL IsClipboardFormatAvailable(UINT format) {

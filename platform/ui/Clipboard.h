@@ -7,10 +7,17 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/CString.h"
 
 #define CF_TEXT 1
+
+// Formats known by name: "HTML Format" (the HTML clipboard data with its
+// offset header; the system clipboard gets its fragment as text/html). Each
+// name keeps one id from 0xC000 up for the process; 0 for an empty name.
+UINT RegisterClipboardFormat(LPCSTR name);
 
 // FALSE when there is no clipboard.
 BOOL SetClipboardTextGbk(const CString& text);
@@ -18,9 +25,11 @@ BOOL SetClipboardTextGbk(const CString& text);
 // clipboard holds no text.
 BOOL GetClipboardTextGbk(CString& text);
 
-// Places bytes under a format (only CF_TEXT is known); FALSE without a
+// Places bytes under a format (CF_TEXT or "HTML Format"); FALSE without a
 // clipboard or for another format.
 BOOL SetClipboardBytes(UINT format, const std::string& bytes);
+// Empties the clipboard and places each format's bytes in one go.
+BOOL SetClipboardItems(const std::vector<std::pair<UINT, std::string>>& items);
 // FALSE when nothing is held under the format.
 BOOL GetClipboardBytes(UINT format, std::string& bytes);
 BOOL IsClipboardFormatAvailable(UINT format);
@@ -31,5 +40,7 @@ public:
     virtual ~ClipboardService() = default;
     virtual BOOL SetBytes(UINT format, const std::string& bytes) = 0;
     virtual BOOL GetBytes(UINT format, std::string& bytes) = 0;
+    // By default one SetBytes per item.
+    virtual BOOL SetItems(const std::vector<std::pair<UINT, std::string>>& items);
 };
 void SetClipboardServiceForTesting(ClipboardService* service);
