@@ -33,7 +33,15 @@ ResourceRegistrar s_template([] {
     RegisterDialogTemplate(std::move(t));
 });
 
+CPimPrompList* g_current = nullptr;
+
 }  // namespace
+
+CPimPrompList::~CPimPrompList() {
+    if (g_current == this) g_current = nullptr;
+}
+
+CPimPrompList* CPimPrompList::Current() { return g_current && ::IsWindow(g_current->m_hWnd) ? g_current : nullptr; }
 
 int& PendingInfoItemIndex() {
     static int index = -1;
@@ -48,6 +56,7 @@ CPimPrompList::CPimPrompList(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
 BOOL CPimPrompList::OnInitDialog() {
     m_list.SubclassDlgItem(IDC_LIST, this);
     CNuvBaseDialog::OnInitDialog();
+    g_current = this;
     CenterWindow();
     SetWindowText("信息列表");
     FillList();

@@ -26,6 +26,9 @@ public:
     // Opens the selected item (the double click); false without one.
     bool OpenSelected();
     CNuvListCtrlBase& List() { return m_list; }
+    // The list shown now, null when none.
+    static CPimPrompList* Current();
+    ~CPimPrompList() override;
 
 private:
     void FillList();

@@ -56,11 +56,11 @@ ResourceRegistrar s_template([] {
     add("Static", D::IDC_TITLE, "", kShown | SS_LEFT, {132, 10, 201, 10});
     add("Edit", D::IDC_DESCRIPTION, "", kText, {132, 23, 201, 117});
     add("Button", D::IDC_GROUP, "", kShown | BS_GROUPBOX, {132, 143, 201, 73});
-    add("Static", D::IDC_NAME_LABEL, "姓名", kShown | SS_LEFT, {138, 156, 58, 10});
+    add("Static", D::IDC_NAME_LABEL, "姓名", kShown | SS_LEFT, {136, 156, 61, 10});
     add("Edit", D::IDC_NAME, "", kBox, {198, 154, 125, 12});
-    add("Static", D::IDC_PHONE_LABEL, "电话号码", kShown | SS_LEFT, {138, 170, 58, 10});
+    add("Static", D::IDC_PHONE_LABEL, "电话号码", kShown | SS_LEFT, {136, 170, 61, 10});
     add("Edit", D::IDC_PHONE, "", kBox, {198, 168, 125, 12});
-    add("Static", D::IDC_MAIL_LABEL, "邮箱地址(EMail)", kShown | SS_LEFT, {138, 184, 58, 10});
+    add("Static", D::IDC_MAIL_LABEL, "邮箱地址(EMail)", kShown | SS_LEFT, {136, 184, 61, 10});
     add("Edit", D::IDC_MAIL, "", kBox, {198, 182, 125, 12});
     add("Edit", D::IDC_HELP, "", kShown | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
         {5, 144, 123, 91});
@@ -69,6 +69,8 @@ ResourceRegistrar s_template([] {
     add("Button", IDCANCEL, "关闭", kShown | WS_TABSTOP | BS_PUSHBUTTON, {274, 221, 50, 14});
     RegisterDialogTemplate(std::move(t));
 });
+
+CDlgTwZiXunInfo* g_current = nullptr;
 
 CRect ChildRect(CWnd* parent, CWnd* child) {
     CRect r;
@@ -105,7 +107,10 @@ CDlgTwZiXunInfo::CDlgTwZiXunInfo(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
 
 CDlgTwZiXunInfo::~CDlgTwZiXunInfo() {
     if (m_hWnd) UnregisterOpenDialog(m_hWnd);
+    if (g_current == this) g_current = nullptr;
 }
+
+CDlgTwZiXunInfo* CDlgTwZiXunInfo::Current() { return g_current && ::IsWindow(g_current->m_hWnd) ? g_current : nullptr; }
 
 BOOL CDlgTwZiXunInfo::OnInitDialog() {
     m_tree.SubclassDlgItem(IDC_TREE, this);
@@ -117,6 +122,7 @@ BOOL CDlgTwZiXunInfo::OnInitDialog() {
     m_help.SubclassDlgItem(IDC_HELP, this);
     CNuvBaseDialog::OnInitDialog();
     RegisterOpenDialog(m_hWnd);
+    g_current = this;
     LayoutMode();
     CenterWindow();
     Refresh();

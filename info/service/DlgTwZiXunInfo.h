@@ -58,6 +58,9 @@ public:
     void Refresh();
     LRESULT OnCommData(const CommNotify* record);
 
+    // The dialog shown now, null when none.
+    static CDlgTwZiXunInfo* Current();
+
     CTreeCtrl& Tree() { return m_tree; }
     CText& Description() { return m_description; }
     CText& Help() { return m_help; }

@@ -7,6 +7,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "dialogs/common/DlgAgreement.h"
 #include "frames/InfoTreeAnswer.h"
+#include "frames/RequestSending.h"
 #include "info/service/InfoServiceAnswer.h"
 #include "info/service/InfoServiceSend.h"
 #include "info/service/InfoText.h"
@@ -102,6 +103,8 @@ bool GradeItem(const std::string& list, std::string& number, std::string& name) 
     return false;
 }
 
+CZiXunUserGrade* g_current = nullptr;
+
 CCommManager*& GradeConnection() {
     static CCommManager* manager = nullptr;
     return manager;
@@ -116,7 +119,10 @@ CZiXunUserGrade::CZiXunUserGrade(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
 
 CZiXunUserGrade::~CZiXunUserGrade() {
     if (UserGradeWindowSlot() == m_hWnd) UserGradeWindowSlot() = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
+
+CZiXunUserGrade* CZiXunUserGrade::Current() { return g_current && ::IsWindow(g_current->m_hWnd) ? g_current : nullptr; }
 
 INT_PTR CZiXunUserGrade::ShowModal(CCommManager* manager, int openMode) {
     GradeConnection() = manager;
@@ -142,6 +148,7 @@ BOOL CZiXunUserGrade::OnInitDialog() {
     m_criteriaList.SubclassDlgItem(IDC_CRITERIA_LIST, this);
     CNuvBaseDialog::OnInitDialog();
     UserGradeWindowSlot() = m_hWnd;
+    g_current = this;
     {
         CClientDC dc(this);
         CFont* old = dc.SelectObject(GetFont());
@@ -157,7 +164,9 @@ BOOL CZiXunUserGrade::OnInitDialog() {
     m_departNo = account.departNo;
     m_departText = std::to_string(m_departNo);
     m_currentGrade = std::atoi(account.gradeNo.c_str());
-    m_userNo = account.userNo;
+    // Nothing fills the account's user number before an answer does: the
+    // quote login's user stands in.
+    m_userNo = account.userNo.empty() ? std::string(GetLoginUser().GetString()) : account.userNo;
     SetDlgItemText(IDC_USER, ("用户：" + m_userNo).c_str());
     SetDlgItemText(IDC_NAME, ("名称：" + account.userName).c_str());
     SetDlgItemText(IDC_CURRENT_GRADE, ("您目前等级：" + account.gradeName).c_str());
@@ -211,6 +220,14 @@ void CZiXunUserGrade::SendIndex(float value) {
 
 void CZiXunUserGrade::Update() {
     Post(5);
+    // With the application modes unknown the user's account is asked first
+    // (its answer fills the mode combo and asks for the grade list);
+    // without modes nobody could apply.
+    const CInfoServiceTable::Account& account = GetInfoServiceTable().GetAccount();
+    if (account.assetMode == -1 || account.memberMode == -1) {
+        SendText(m_user.BuildText(m_userNo), m_user.GetFunctionNo());
+        return;
+    }
     SendGradeList();
 }
 

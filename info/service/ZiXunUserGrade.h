@@ -75,6 +75,9 @@ public:
     void NextPage();
     void PreviousPage();
 
+    // The wizard shown now, null when none.
+    static CZiXunUserGrade* Current();
+
     int Page() const { return m_page; }
     int Applied() const { return m_applied; }
     const CatalogueTable& Criteria() const { return m_criteria; }

@@ -220,6 +220,42 @@ TEST_F(ZiXunUserGradeTest, ApplyingNeedsAChoiceAConfirmationAndTheAgreement) {
     EXPECT_EQ(wizard.Page(), 0);
 }
 
+TEST_F(ZiXunUserGradeTest, UnknownModesAreAskedWithTheAccountFirst) {
+    wizard.DestroyWindow();
+    ProcessPendingEvents();
+    sent.Take();
+    CInfoServiceTable::Account& account = GetInfoServiceTable().GetAccount();
+    account.userNo.clear();
+    account.assetMode = account.memberMode = -1;
+    CCommConnection* quotes = GetCommManager()->GetConnection(1);
+    std::strcpy(quotes->Settings().m_szUser, "demo");
+    CZiXunUserGrade second;
+    ASSERT_TRUE(second.Create(G::IDD, main));
+    EXPECT_EQ(second.Combo(G::IDC_MODE_COMBO)->GetCount(), 0);
+    ProcessPendingEvents();
+    std::vector<SentRequest> requests = sent.Take();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].function, 20056);
+    EXPECT_EQ(Field(requests[0], "vc_user_no"), "demo") << "the quote login's user";
+    EXPECT_EQ(requests[1].function, 20111);
+    const std::vector<std::string> columns = {"l_depart_no", "vc_user_no", "vc_user_name", "vc_depart_name",
+                                              "l_open_star", "l_date_zx", "l_hq_depart", "l_getzx_count",
+                                              "l_getzx_date", "vc_remind_info", "l_pass", "l_falg",
+                                              "l_zb_appliction", "l_vip_appliction", "vc_rank_no",
+                                              "vc_applicate_rank"};
+    Deliver(second, Table(second, 20056, columns,
+                          {{"12", "u1", "张三", "", "", "", "", "", "", "", "", "", "0", "1", "3|2|银卡", ""}}));
+    requests = sent.Take();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].function, 20012);
+    EXPECT_EQ(Field(requests[0], "l_depart_no"), "12");
+    EXPECT_EQ(Text(second, G::IDC_CURRENT_GRADE), "您目前等级：银卡");
+    EXPECT_EQ(Text(second, G::IDC_USER), "用户：u1");
+    ASSERT_EQ(second.Combo(G::IDC_MODE_COMBO)->GetCount(), 1);
+    EXPECT_EQ(second.Combo(G::IDC_MODE_COMBO)->GetItemData(0), 2u) << "membership alone";
+    second.DestroyWindow();
+}
+
 TEST_F(ZiXunUserGradeTest, TheAutoPromptBoxWritesTheProfile) {
     EXPECT_EQ(wizard.IsDlgButtonChecked(G::IDC_AUTO_PROMPT), static_cast<UINT>(BST_CHECKED));
     wizard.CheckDlgButton(G::IDC_AUTO_PROMPT, BST_UNCHECKED);

@@ -53,6 +53,8 @@ const char* const kPopupMessage =
     "<tr bgcolor=\"#3858b0\"><td><b>系统消息</b></td>"
     "<td align=\"right\"><a href=\"d&工具条&-109\" style=\"color:#ffffff\">关闭</a></td></tr>\r\n"
     "<tr><td colspan=\"2\" height=\"60\" valign=bottom></td></tr>\r\n"
+    "<tr><td colspan=\"2\" align=\"right\"><a href=\"d&工具条&30067\" style=\"color:#ffffff\">服务预约</a></td>"
+    "</tr>\r\n"
     "</table>\r\n</body></html>\r\n";
 
 const char* const kPopupCoin =
