@@ -214,6 +214,10 @@ BOOL CBarBuffer::LoadFromLocal(const BarRequestHead* request, const CBarBuffer* 
     local.header.m_nCount = 3;
     local.params = *request;
     local.params.m_code = m_code;
+    // The page's request counts in its second word the bars the page holds
+    // of its own stock; this buffer holds none of its file yet, and the
+    // store reads no whole file past a count of newest bars to leave out.
+    local.params.m_wSkip = 0;
     CVqDisk* disk = GetLocalDataManager();
     if (!GetFrameDataSink() || !disk) return FALSE;
 

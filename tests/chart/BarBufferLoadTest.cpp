@@ -77,6 +77,16 @@ TEST_F(BarBufferLoadTest, LoadFromLocalKeepsTheRawBarsAndWorksOnTheConvertedOnes
     ASSERT_TRUE(buffer.LoadFromLocal(&dayRequest, &main));
     EXPECT_EQ(Dates(buffer.GetBars(), buffer.m_nBarCount), days);
 
+    // The page's request holds the bars the page took of its own stock:
+    // they say nothing about this buffer's file, which is read whole.
+    BarRequestHead held = dayRequest;
+    held.m_wSkip = 483;
+    CBarBuffer overlay;
+    overlay.Init(&page, 3, &pufa);
+    ASSERT_TRUE(overlay.LoadFromLocal(&held, &main));
+    EXPECT_EQ(Dates(overlay.GetBars(), overlay.m_nBarCount), days);
+    EXPECT_EQ(held.m_wSkip, 483) << "the page's request is left as it was";
+
     // A stock without a file loads nothing and keeps what was there.
     CBarBuffer other;
     const StockCode missing = Code(0x1101, "600002");

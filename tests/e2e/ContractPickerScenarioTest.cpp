@@ -1,7 +1,7 @@
 // The contract picker through the real window: Ctrl+S on 600000's K-line
 // page shows a stock double-clicked in a category and then one typed into
 // the keyboard wizard; 分析 → 叠加股票 hands the exchange index it offers
-// first to the chart as an overlay; and the block manager's 增加合约 adds
+// first to the chart as an overlay, whose candles the chart then draws; and the block manager's 增加合约 adds
 // the two stocks selected in it.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,26 @@ int StockRows(const std::string& field) {
 }
 
 int RowY(int top, int row) { return top + kFirstRowY + row * kRowHeight; }
+
+// "kline.overlays" is "code:bars,..."; the bars of the code, -1 when it is not overlaid.
+int OverlayBars(const std::string& field, const std::string& code) {
+    const size_t at = field.find(code + ":");
+    return at == std::string::npos ? -1 : std::atoi(field.c_str() + at + code.size() + 1);
+}
+
+// The top band of the main chart: pixels of a pure yellow shade (red equal
+// to green, no blue), the first overlay's colour.
+constexpr int kChartLeft = 80, kChartRight = 1580, kBandTop = 75, kBandBottom = 230, kLeastOverlayPixels = 1500;
+int YellowPixels(const ImageData& shot) {
+    int count = 0;
+    for (int y = kBandTop; y < kBandBottom && y < shot.height; ++y)
+        for (int x = kChartLeft; x < kChartRight && x < shot.width; ++x) {
+            const uint32_t p = shot.Pixel(x, y);
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            count += r == g && r >= 100 && b == 0;
+        }
+    return count;
+}
 
 class ContractPickerScenario : public ::testing::Test {
 protected:
@@ -90,7 +110,7 @@ TEST_F(ContractPickerScenario, CtrlSShowsAStockChosenInTheListAndOneTypedIntoThe
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
-TEST_F(ContractPickerScenario, TheOverlayCommandHandsTheOfferedIndexToTheKLine) {
+TEST_F(ContractPickerScenario, TheOverlayCommandHandsTheOfferedIndexToTheKLineWhichDrawsItsCandles) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(OpenKLine()) << session.ProbeField("page.stock");
     const std::string title = e2e::Utf8(u8"叠加股票");
@@ -111,10 +131,20 @@ TEST_F(ContractPickerScenario, TheOverlayCommandHandsTheOfferedIndexToTheKLine) 
     // The percentage axis is offered with the first overlay: keep the prices.
     EXPECT_TRUE(session.WaitUntil([&] { return HasMessageBox(); })) << session.Log();
     session.Key("n");
-    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("kline.overlays").rfind("1A0001:", 0) == 0; }))
+    // The index comes with its bars from the local files.
+    EXPECT_TRUE(session.WaitUntil([&] { return OverlayBars(session.ProbeField("kline.overlays"), "1A0001") > 0; }))
         << session.ProbeField("kline.overlays");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
     EXPECT_EQ(session.ProbeField("page.stock"), "600000");
+    // On the price axis the index (above 2000) lies far over the stock (about
+    // 30): its candles, drawn in the first overlay colour's shades of yellow,
+    // fill the top of the chart while the stock's lines lie at its bottom.
+    int yellow = 0;
+    for (int attempt = 0; attempt < kTries && yellow < kLeastOverlayPixels; ++attempt) {
+        if (attempt) session.WaitUntil([] { return false; }, std::chrono::milliseconds(1000));
+        yellow = YellowPixels(session.Screenshot("kline-overlay"));
+    }
+    EXPECT_GE(yellow, kLeastOverlayPixels);
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
