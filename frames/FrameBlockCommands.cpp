@@ -187,7 +187,9 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
         // The answer is filed as the pool's block, which the pages then show.
         RequestConditionStocks("系统股票池", 27190);
         return;
-    case 27192: standin::ShowPendingWindow(this, "分时/日线顶部页签设置", 30891); return;
+    case 27192:
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "分时/日线顶部页签设置", 30891);
+        return;
     case 27193:
         if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "底部指标列表设置", 30892);
         return;

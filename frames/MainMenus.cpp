@@ -88,21 +88,22 @@ MenuResourceItem BlockPopup() {
                               Cmd("热门板块分析", 29896), Cmd("强弱分析报表", 29897)});
 }
 
-MenuResourceItem ToolPopup(bool futures) {
-    Items items{Cmd("股市计算器(&C)...", 29815)};
-    if (futures) {
-        items.push_back(Cmd("期货计算器(&C)...", 29818));
-        items.push_back(Cmd("浮动盈亏计算器(&U)...", 30059));
-    }
-    items.insert(items.end(),
-                 {Cmd("备忘录(&M)...", 29804), Cmd("历史重演(&h)", 30070), Sep(), Cmd("系统设置(&S)...", 30000),
-                  Cmd("字体设置...", 29993), Cmd("定义画面...", 29883),
+// Every market's menu offers the calculators and the analysis windows (a
+// trader of one market may still hold or compare contracts of another); they
+// follow the menu's older entries, which keep their places.
+MenuResourceItem ToolPopup() {
+    return Popup("工具(&T)",
+                 {Cmd("股市计算器(&C)...", 29815), Cmd("备忘录(&M)...", 29804), Cmd("历史重演(&h)", 30070), Sep(),
+                  Cmd("系统设置(&S)...", 30000), Cmd("字体设置...", 29993), Cmd("定义画面...", 29883),
                   Popup("色彩方案", {Cmd("已设定的色彩", 28879)}), Popup("字体风格", {Cmd("无", 28878)}),
                   Cmd("外部程序设置(&E)...", 28901), Popup("外部程序", {Cmd("无", 28902)}), Sep(),
                   Cmd("主工具条(&T)", 29796), Cmd("画线工具条\tCtrl+X", 29797), Cmd("跑马灯(&D)", 29798),
                   Cmd("状态条(&S)", 29799), Cmd("页面管理条", 29802), Cmd("十字光标", 29801),
-                  Cmd("全屏显示\tALT+ENTER", 29996)});
-    return Popup("工具(&T)", std::move(items));
+                  Cmd("全屏显示\tALT+ENTER", 29996), Sep(), Cmd("期货计算器(&C)...", 29818),
+                  Cmd("浮动盈亏计算器(&U)...", 30059),
+                  Popup("分析工具", {Cmd("HA股价差比较...", 28792), Cmd("联动分析...", 29809), Cmd("套利分析...", 30058),
+                                     Cmd("港股期权...", 30060)}),
+                  Popup("页签设置", {Cmd("分时/日线顶部页签设置...", 27192), Cmd("底部指标列表设置...", 27193)})});
 }
 
 MenuResourceItem InformationPopup() {
@@ -119,9 +120,9 @@ MenuResourceItem HelpPopup() {
                               Cmd("发送反馈意见(&S)...", 28793), Cmd("主页", 28794)});
 }
 
-Items MainMenu(bool exRights, bool futures) {
+Items MainMenu(bool exRights) {
     return {MarketPopup(),       SystemPopup(),  AnalysisPopup(exRights), FormulaPopup(), BlockPopup(),
-            InformationPopup(),  ToolPopup(futures), WindowPopup(),       HelpPopup()};
+            InformationPopup(),  ToolPopup(), WindowPopup(),       HelpPopup()};
 }
 
 // A 32 x 32 picture of a red and a green candle on the caption blue.
@@ -155,10 +156,10 @@ void RegisterAll() {
                                       {FVIRTKEY | FALT, VK_RETURN, 29996},
                                       {FVIRTKEY | FALT, '1', 29858},
                                       {FVIRTKEY | FCONTROL | FSHIFT | FALT, VK_F11, 26106}});
-    RegisterMenuResource(24101, MainMenu(true, false));
-    RegisterMenuResource(24102, MainMenu(true, false));
-    RegisterMenuResource(24103, MainMenu(false, true));
-    RegisterMenuResource(24105, MainMenu(false, true));
+    RegisterMenuResource(24101, MainMenu(true));
+    RegisterMenuResource(24102, MainMenu(true));
+    RegisterMenuResource(24103, MainMenu(false));
+    RegisterMenuResource(24105, MainMenu(false));
     RegisterMenuResource(IDR_CONNECTION_POPUP,
                          {Popup("连接", {Cmd("返回\tEsc", 30009), Sep(), Cmd("连接到行情...", 30004),
                                          Cmd("断开连接", 30005), Sep(), Cmd("连接到资讯...", 30034),

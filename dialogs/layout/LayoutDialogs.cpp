@@ -2,6 +2,7 @@
 
 #include "dialogs/layout/DlgColumnFormat.h"
 #include "dialogs/layout/DlgFieldGroup.h"
+#include "dialogs/layout/DlgLabelSetting.h"
 #include "dialogs/layout/DlgTechLabelSetting.h"
 #include "dialogs/layout/PimTabManageSet.h"
 #include "frames/AnalysisDialogOpeners.h"
@@ -44,6 +45,7 @@ int RunTabDefinition(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiv
     return result;
 }
 
+constexpr unsigned kLabelButtonsCommand = 27192;
 constexpr unsigned kIndicatorTabsCommand = 27193;
 constexpr unsigned kRankingItemsCommand = 27220;
 constexpr unsigned kStarFieldAxesCommand = 29232;
@@ -59,6 +61,12 @@ bool OpenLayoutWindow(unsigned id, CWnd* frame) {
     if (id == kRankingItemsCommand || id == kStarFieldAxesCommand) {
         CDlgFieldGroup dialog(frame, id == kRankingItemsCommand ? CDlgFieldGroup::kRankingItems
                                                                 : CDlgFieldGroup::kStarFieldAxes);
+        dialog.DoModal();
+        return true;
+    }
+    if (id == kLabelButtonsCommand) {
+        CDlgLabelSetting dialog(nullptr);
+        if (const CStockParam* request = ActivePageRequest()) dialog.m_nChartKind = static_cast<int>(request->m_lId);
         dialog.DoModal();
         return true;
     }

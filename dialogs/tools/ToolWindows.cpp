@@ -1,6 +1,7 @@
 #include "dialogs/tools/ToolWindows.h"
 
 #include "dialogs/data/DlgUniteAnalysis.h"
+#include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
 #include "dialogs/tools/Stock2HKDlg.h"
@@ -29,6 +30,10 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
         return true;
     case 29809:
         CDlgUniteAnalysis::Show(AfxGetMainWnd() ? AfxGetMainWnd() : frame);
+        return true;
+    case 30060:
+        // A second command only gives the open window the focus.
+        CDaxQZReportDlg::Show(frame);
         return true;
     case 30058: {
         CTLFXdlg arbitrage;

@@ -1,0 +1,103 @@
+// The windows at the end of the 工具 menu through the real window: the
+// Hong Kong option chain from 分析工具 (one window, Esc closes it), and the
+// top label buttons from 页签设置, where a button added with the label editor
+// is written to AdvanceFile.cfg with the comma of its tip kept as "，".
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Menu places on the 1600 x 1000 display (menu bar, items, sub-menu items).
+constexpr int kToolsMenuX = 432, kMenuBarY = 10, kItemX = 460, kSubItemX = 700;
+constexpr int kAnalysisToolsY = 455, kTabSettingsY = 477;
+constexpr int kHongKongOptionsY = 521, kLabelButtonsY = 477;
+// From the label dialog's top-left corner: 添加; from the editor's: its
+// picture box, function combo, first function, tip box and 确定.
+constexpr int kAddX = 565, kAddY = 138;
+constexpr int kPictureX = 189, kPictureY = 22, kFunctionX = 239, kFunctionY = 56, kSecondFunctionY = 80;
+constexpr int kTipX = 239, kTipY = 90, kOkX = 246, kOkY = 192;
+constexpr int kTries = 3;
+
+class ToolMenuWindowsScenario : public ::testing::Test {
+protected:
+    void SetUp() override { E2E_SKIP_UNLESS_AVAILABLE(); }
+    // Runs open until the window of the title shows, at most kTries times.
+    bool Open(const std::string& title, const std::function<void()>& open) {
+        for (int attempt = 0; attempt < kTries && !session.HasWindow(title); ++attempt) {
+            open();
+            if (!session.WaitUntil([&] { return session.HasWindow(title); }, e2e::milliseconds(3000)))
+                session.Key("Escape");
+        }
+        return session.HasWindow(title);
+    }
+    void Pick(int itemY, int subItemY) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kItemX, itemY);
+        session.Click(kSubItemX, subItemY);
+    }
+    e2e::Session session;
+};
+
+TEST_F(ToolMenuWindowsScenario, TheHongKongOptionChainOpensOnceAndEscCloses) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string title = e2e::Utf8(u8"港股期权");
+    ASSERT_TRUE(Open(title, [&] { Pick(kAnalysisToolsY, kHongKongOptionsY); })) << session.Log();
+    session.Screenshot("hk-options");
+    // The command again keeps the one window.
+    Pick(kAnalysisToolsY, kHongKongOptionsY);
+    session.WaitUntil([] { return false; }, e2e::milliseconds(500));
+    int count = 0;
+    for (const e2e::Window& window : session.Windows()) count += window.title == title;
+    EXPECT_EQ(count, 1);
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedInTheSettingsIsWrittenWithItsTip) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string settings = e2e::Utf8(u8"分时/日线顶部页签设置...");
+    ASSERT_TRUE(Open(settings, [&] { Pick(kTabSettingsY, kLabelButtonsY); })) << session.Log();
+    int left = 0, top = 0;
+    ASSERT_TRUE(session.WindowAt(settings, left, top));
+    const std::string editor = e2e::Utf8(u8"添加...");
+    ASSERT_TRUE(Open(editor, [&] { session.Click(left + kAddX, top + kAddY); })) << session.Log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(editor, x, y));
+    session.Click(x + kPictureX, y + kPictureY);
+    session.Type("a.bmp");
+    session.Click(x + kTipX, y + kTipY);
+    session.Type("day,week");
+    // 确定 needs a function: its list opens over the combo, the second entry
+    // is 后一走势.
+    for (int attempt = 0; attempt < kTries && session.HasWindow(editor); ++attempt) {
+        session.Click(x + kFunctionX, y + kFunctionY);
+        session.Click(x + kFunctionX, y + kSecondFunctionY);
+        if (attempt == 0) session.Screenshot("label-editor");
+        session.Click(x + kOkX, y + kOkY);
+        session.WaitUntil([&] { return !session.HasWindow(editor); }, e2e::milliseconds(3000));
+    }
+    ASSERT_FALSE(session.HasWindow(editor)) << session.Log();
+    const std::string file = session.Path("Setting/AdvanceFile.cfg");
+    // The tip's comma as "，" (GBK).
+    const std::string written = "1=a.bmp,0,7,,,day\xA3\xACweek,";
+    auto text = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(session.WaitUntil([&] { return text().find(written) != std::string::npos; })) << text();
+    session.Screenshot("label-buttons");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
