@@ -228,7 +228,9 @@ void CChartPainter::DrawValueLabel(double value, int x, int y) {
         DrawText(x, y, 0, text.GetString());
         return;
     }
-    const double diff = value - m_dBaseValue;
+    // The difference is shown in the unit of the plain labels: prices held
+    // in thousandths would otherwise read a thousand times too large.
+    const double diff = (value - m_dBaseValue) / (m_nValueDivisor ? m_nValueDivisor : 1);
     text.Format(diff < 0 ? "-%.2f" : "%.2f", std::fabs(diff));
     const COLORREF old = m_pDC->SetTextColor(SignColor(diff));
     DrawText(x, y, 0, text.GetString());

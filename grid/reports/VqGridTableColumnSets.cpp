@@ -38,7 +38,7 @@ void RegisterHeaderMenu() {
            {"表格线", 0, MF_POPUP,
             {cmd("横向表格线", 27435), cmd("纵向表格线", 27436), cmd("纵横表格线", 27437), cmd("无表格线", 27438)}},
            {"对齐方式", 0, MF_POPUP, {cmd("左对齐", 27439), cmd("右对齐", 27440), cmd("居中", 27441)}}, separator,
-           cmd("设置显示字段", kFieldsDialog)}}});
+           cmd("设置显示字段", kFieldsDialog), cmd("设置列格式", kColumnFormatDialog)}}});
 }
 
 // The grid-line commands: the style bits and the option text they store.

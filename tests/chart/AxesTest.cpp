@@ -136,14 +136,22 @@ TEST_F(PainterTest, RelativeLeftLabelsInTheFirstColumn) {
     Layout(RECT{0, 0, 300, 200}, 0x10000);
     owner.painter.SetYDivisions(2);
     owner.painter.SetFlags(0x100 | 0x200);
-    owner.painter.SetValueRange(8, 12, -1.0, 10, -1, 2, -1);
-    Begin();
-    owner.painter.DrawLeftAxis();
-    const auto texts = dc->CallsOf("TextOut");
-    ASSERT_EQ(3u, texts.size());
-    EXPECT_EQ(CString("2.00"), texts[0].text);
-    EXPECT_EQ(EnvColor(chartenv::kRise), texts[0].textColor);
-    EXPECT_EQ(CString("0.00"), texts[1].text);
-    EXPECT_EQ(CString("-2.00"), texts[2].text);
-    EXPECT_EQ(EnvColor(chartenv::kFall), texts[2].textColor);
+    // Prices held in thousandths show their difference in yuan, as the
+    // plain labels show the prices.
+    const struct {
+        double low, high, base;
+        int divisor;
+    } cases[] = {{8, 12, 10, 0}, {8000, 12000, 10000, 1000}};
+    for (const auto& c : cases) {
+        owner.painter.SetValueRange(c.low, c.high, -1.0, c.base, c.divisor, 2, -1);
+        Begin();
+        owner.painter.DrawLeftAxis();
+        const auto texts = dc->CallsOf("TextOut");
+        ASSERT_EQ(3u, texts.size()) << c.divisor;
+        EXPECT_EQ(CString("2.00"), texts[0].text) << c.divisor;
+        EXPECT_EQ(EnvColor(chartenv::kRise), texts[0].textColor);
+        EXPECT_EQ(CString("0.00"), texts[1].text) << c.divisor;
+        EXPECT_EQ(CString("-2.00"), texts[2].text) << c.divisor;
+        EXPECT_EQ(EnvColor(chartenv::kFall), texts[2].textColor);
+    }
 }

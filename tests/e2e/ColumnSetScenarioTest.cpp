@@ -1,6 +1,6 @@
 // A report's columns chosen in the field-group dialog through the real
 // window: three fields saved as a new group, chosen from the header menu,
-// and shown again after a restart.
+// and shown again after a restart; the header menu's column format.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,8 @@ namespace {
 constexpr int kHeaderX = 375, kHeaderY = 76;
 constexpr int kFieldsItemX = 440, kFieldsItemY = 178;
 constexpr int kFirstItemX = 440, kFirstItemY = 86;
+// Below it the column format of the clicked column.
+constexpr int kFormatItemY = 200;
 // Places in the field-group dialog from its top-left corner: the rows of
 // the available list (代码, 名称, 涨幅%), 另存为 and 确认.
 constexpr int kListX = 40, kCodeY = 102, kNameY = 88, kChangeY = 242;
@@ -63,6 +65,26 @@ TEST(ColumnSetScenario, ASavedFieldGroupIsChosenFromTheHeaderMenuAndKeptAfterARe
     ASSERT_TRUE(second.WaitForField("board.top", "600000"));
     EXPECT_TRUE(second.WaitForField("board.columns", "代码,名称,涨幅%")) << second.ProbeField("board.columns");
     EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+// The header menu's last item opens the column format dialog of the column
+// the menu was opened on; 取消 (Esc) closes it.
+TEST(ColumnSetScenario, TheHeaderMenuOpensTheColumnFormat) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string format = e2e::Utf8(u8"设置列格式");
+    for (int i = 0; i < 3 && !session.HasWindow(format); ++i) {
+        session.Click(kHeaderX, kHeaderY, 3);
+        session.Click(kFieldsItemX, kFormatItemY);
+        if (!session.WaitUntil([&] { return session.HasWindow(format); }, e2e::milliseconds(3000))) session.Key("Escape");
+    }
+    ASSERT_TRUE(session.HasWindow(format)) << session.Log();
+    session.Screenshot("column-format-from-header");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(format); })) << session.Log();
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 }  // namespace
