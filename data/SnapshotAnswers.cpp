@@ -55,26 +55,58 @@ void AddListed(std::vector<SlotRow>& rows, const StockCode& code) {
 // the request body and lie inside the packet.
 bool CollectRows(CFenFile* file, int16_t selector, const uint8_t* codes, int codeCount, const char* blockName,
                  std::vector<SlotRow>& rows) {
-    int entries = 0;
-    ByteBuffer* area = file->ReadIndexArea(&entries);
-    if (!area || entries <= 0) return false;
     if (selector == 2048) {
         for (int i = 0; i < codeCount; ++i) AddListed(rows, LoadUnaligned<StockCode>(codes + 8 * i));
-    } else if (selector == 1024) {
+        return true;
+    }
+    if (selector == 1024) {
         GlobalMemoryBuffer buffer;
         const int n = ReadBlockFileCodes(buffer, blockName);
         const uint8_t* p = buffer.Lock();
         for (int i = 0; p && i < n && 8 * (i + 1) <= buffer.GetSize(); ++i) AddListed(rows, LoadUnaligned<StockCode>(p + 8 * i));
-    } else {
-        const std::vector<uint8_t> copy(area->GetData(), area->GetData() + area->GetSize());
-        for (int i = 0; i < entries; ++i) {
-            const uint8_t* entry = copy.data() + static_cast<size_t>(i) * CFenFileBase::kEntrySize;
-            const StockCode code = LoadUnaligned<StockCode>(entry);
-            if (!EntryMatches(code.m_wMarket, static_cast<MarketType>(selector))) continue;
-            rows.push_back({code, std::vector<uint8_t>(entry + 8, entry + 8 + kFenSlotSize)});
-        }
+        return true;
+    }
+    int entries = 0;
+    ByteBuffer* area = file ? file->ReadIndexArea(&entries) : nullptr;
+    if (!area || entries <= 0) return false;
+    const std::vector<uint8_t> copy(area->GetData(), area->GetData() + area->GetSize());
+    for (int i = 0; i < entries; ++i) {
+        const uint8_t* entry = copy.data() + static_cast<size_t>(i) * CFenFileBase::kEntrySize;
+        const StockCode code = LoadUnaligned<StockCode>(entry);
+        if (!EntryMatches(code.m_wMarket, static_cast<MarketType>(selector))) continue;
+        rows.push_back({code, std::vector<uint8_t>(entry + 8, entry + 8 + kFenSlotSize)});
     }
     return true;
+}
+
+// A kind over the stock markets (0x13xx: "所有A股" and the like) names no
+// market of its own.
+bool IsKindOverMarkets(int16_t selector) { return (selector & 0xFFF0) >= 0x1300 && (selector & 0xF000) == 0x1000; }
+
+// Rows of a selector for a server: 2048 and 1024 need no market of their
+// own; a kind over the stock markets takes its entries from the Shanghai and
+// Shenzhen markets in turn.
+bool CollectServerRows(int16_t selector, const uint8_t* codes, int codeCount, const char* blockName,
+                       std::vector<SlotRow>& rows) {
+    if (selector == 2048 || selector == 1024) return CollectRows(nullptr, selector, codes, codeCount, blockName, rows);
+    if (!IsKindOverMarkets(selector)) {
+        const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
+        return file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows);
+    }
+    bool any = false;
+    for (const int16_t market : {int16_t{0x1100}, int16_t{0x1200}}) {
+        const std::shared_ptr<CFenFile> file = SelectorFenFile(market);
+        if (file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows)) any = true;
+    }
+    return any;
+}
+
+// The terminal's own channel: the selector's market first, as ever.
+bool CollectSelectorRows(bool combined, int16_t selector, const uint8_t* codes, int codeCount, const char* blockName,
+                         std::vector<SlotRow>& rows) {
+    if (combined) return CollectServerRows(selector, codes, codeCount, blockName, rows);
+    const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
+    return file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows);
 }
 
 // A ranking row: code at 16, the column's reference value at 24, the first
@@ -219,10 +251,8 @@ void CVqDisk::AnswerReport(const RequestHeader* request, int length) {
         if (length < kHead + 16 + 1) return;
         std::memcpy(blockName, body + 16, std::min<size_t>(sizeof blockName - 1, static_cast<size_t>(length - kHead - 16)));
     }
-    const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
-    if (!file) return;
     std::vector<SlotRow> rows;
-    if (!CollectRows(file.get(), selector, body + 12, selector == 2048 ? codeCount : 0, blockName, rows)) return;
+    if (!CollectSelectorRows(m_combinedSelectors, selector, body + 12, selector == 2048 ? codeCount : 0, blockName, rows)) return;
 
     const int rowSize = 8 + 4 * std::popcount(first) + 4 * std::popcount(second);
     std::vector<uint8_t> answer(28 + rows.size() * static_cast<size_t>(rowSize), 0);
@@ -256,10 +286,9 @@ void CVqDisk::AnswerRanking(const RequestHeader* request, int length) {
         if (length < kHead + 20 + 1) return;
         std::memcpy(blockName, body + 20, std::min<size_t>(sizeof blockName - 1, static_cast<size_t>(length - kHead - 20)));
     }
-    const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
-    if (!file) return;
     std::vector<SlotRow> rows;
-    if (!CollectRows(file.get(), selector, body + 16, selector == 2048 ? codeCount : 0, blockName, rows)) return;
+    if (!CollectSelectorRows(m_combinedSelectors, selector, body + 16, selector == 2048 ? codeCount : 0, blockName, rows)) return;
+    if (rows.empty()) return;  // no listed code could be read
     if (rows.size() > 32767) rows.resize(32767);  // positions travel as 16-bit numbers
     int end = firstPosition + window;
     if (!rows.empty()) end = std::min(end, static_cast<int>(rows.size()));

@@ -244,6 +244,57 @@ TEST_F(LocalChannelTest, RankingWindowsSortsAndSelectors) {
     EXPECT_TRUE(Answers().empty());
 }
 
+// A server answering from the store ranks what the terminal asks of it:
+// "所有A股" over both stock markets, listed codes; the terminal's own channel
+// answers neither, and a ranking without rows is never answered.
+TEST_F(LocalChannelTest, AServerRanksTheDerivedCategoriesAndListedCodes) {
+    Market(0x1100, 3);
+    Market(0x1200, 3);
+    Quote(Code(0x1101, "600001"), 10300, 100);  // +1.98 % over 10100
+    Quote(Code(0x1201, "000002"), 10600, 100);  // +4.95 % over 10100
+    Quote(Code(0x1201, "000001"), 9900, 100);   // -1 % under 10000
+    auto ranking = [&](int16_t selector, const std::vector<StockCode>& listed) {
+        std::string body;
+        for (int16_t v : {selector, static_cast<int16_t>(0), static_cast<int16_t>(10), static_cast<int16_t>(1),
+                          static_cast<int16_t>(10057), static_cast<int16_t>(0),
+                          static_cast<int16_t>(listed.size()), static_cast<int16_t>(0)})
+            Append(body, v);
+        for (const StockCode& code : listed) Append(body, code);
+        Append(body, int64_t{0});
+        return Packet(0x0203, kStock, body);
+    };
+    std::vector<std::string> served;
+    CVqDisk server(0, 0);
+    server.SetServesCombinedSelectors(true);
+    server.SetAnswerSink([&](const uint8_t* answer, int length) {
+        served.emplace_back(reinterpret_cast<const char*>(answer), static_cast<size_t>(length));
+    });
+    auto ask = [&](const std::string& packet) {
+        served.clear();
+        server.HandleRequests(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<int>(packet.size()), 1);
+    };
+
+    ask(ranking(0x1301, {}));  // kind 1 of both markets, as the board asks for "所有A股"
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(At<int16_t>(served[0], 18), 6);  // three stocks of each market
+    EXPECT_EQ(At<StockCode>(served[0], 20).GetCode(), CString("000002"));
+    EXPECT_EQ(At<StockCode>(served[0], 20 + 144).GetCode(), CString("600001"));
+    EXPECT_EQ(At<StockCode>(served[0], 20 + 2 * 144).GetCode(), CString("000001"));
+
+    ask(ranking(2048, {Code(0x1101, "600001"), Code(0x1201, "000002")}));
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(At<int16_t>(served[0], 18), 2);
+    EXPECT_EQ(At<StockCode>(served[0], 20).GetCode(), CString("000002"));
+
+    ask(ranking(2048, {Code(0x1101, "699999")}));  // nothing readable: no rows
+    ask(ranking(0x1105, {}));                      // a kind without stocks
+    EXPECT_TRUE(served.empty());
+
+    Events().clear();
+    Send(ranking(0x1301, {}));
+    EXPECT_TRUE(Answers().empty());
+}
+
 TEST_F(LocalChannelTest, ReportRowsFollowTheMasks) {
     Market(0x1100, 4);
     Quote(kStock, 10500, 9000);

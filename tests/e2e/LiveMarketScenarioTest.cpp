@@ -154,6 +154,31 @@ TEST_F(LiveMarketScenario, ABoardSortedByTheRiseReSortsAsPricesMove) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// 60 ranks every A share of both exchanges by 涨幅%: the server sorts the
+// two markets as one list, so the top rows mix Shanghai and Shenzhen codes.
+TEST_F(LiveMarketScenario, TheAllASharesRankingSortsBothExchangesAsOneList) {
+    for (int tries = 0; tries < 3 && session.ProbeField("board.tab") != "所有A股"; ++tries) {
+        session.Type("60");
+        session.Key("Return");
+        session.WaitForField("board.tab", "所有A股", std::chrono::milliseconds(4000));
+    }
+    ASSERT_EQ(session.ProbeField("board.tab"), "所有A股");
+    ASSERT_TRUE(session.WaitForField("board.sort", "10057-")) << session.ProbeField("board.sort");
+    auto mixed = [&] {
+        const std::string rows = session.ProbeField("board.quotes");
+        bool shanghai = false, shenzhen = false;
+        for (size_t at = 0; at < rows.size(); at = rows.find(',', at) + 1) {
+            shanghai |= rows[at] == '6';
+            shenzhen |= rows[at] == '0';
+            if (rows.find(',', at) == std::string::npos) break;
+        }
+        return shanghai && shenzhen;
+    };
+    EXPECT_TRUE(session.WaitUntil(mixed, std::chrono::milliseconds(30000))) << session.ProbeField("board.quotes");
+    session.Screenshot("all-a-shares");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // The K-line day page of 600000 follows the market: after each refresh its
 // last bar closes at the last price of the terminal's quote record.
 TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {

@@ -304,6 +304,7 @@ std::optional<std::vector<BarRecord>> ReadStoredBars(const StockCode& code, uint
 }
 
 StoreAnswerer::StoreAnswerer() : m_disk(std::make_unique<CVqDisk>(0, 0)) {
+    m_disk->SetServesCombinedSelectors(true);
     m_disk->SetAnswerSink([this](const uint8_t* answer, int length) {
         m_answers.emplace_back(reinterpret_cast<const char*>(answer), static_cast<size_t>(length));
     });
