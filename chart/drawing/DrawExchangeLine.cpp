@@ -98,6 +98,8 @@ void CDrawExchangeLine::PlacePanel(CVqView* host) {
     int x = tool.left;
     if (x - width < axis.left) x = axis.left;
     if (x + width > axis.right - kPanelRightGap) x = axis.right - width - kPanelRightGap;
-    panel->SetWindowPos(nullptr, x, tool.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    // Moving keeps the panel's place among the windows: it never covers the
+    // order dialog it opened.
+    panel->SetWindowPos(nullptr, x, tool.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (!panel->IsWindowVisible()) panel->ShowWindow(SW_SHOWNOACTIVATE);
 }

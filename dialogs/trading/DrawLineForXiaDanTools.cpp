@@ -10,6 +10,7 @@
 #include "dialogs/trading/DrawLineForXiaDan.h"
 #include "dialogs/trading/LineOrderFile.h"
 #include "dialogs/trading/TradingInterface.h"
+#include "platform/StateProbe.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Resources.h"
@@ -56,6 +57,58 @@ CString WindowCode(const LineOrderRecord& r) {
     return CString(std::string_view(r.m_szWindowCode, strnlen(r.m_szWindowCode, sizeof r.m_szWindowCode)));
 }
 
+CDrawLineForXiaDanTools* ShownPanel() {
+    for (uint32_t handle : Panels()) {
+        auto* panel = dynamic_cast<CDrawLineForXiaDanTools*>(CWnd::FromHandle(HwndFromHandle(handle)));
+        if (panel && panel->IsWindowVisible()) return panel;
+    }
+    return nullptr;
+}
+
+CDrawLineForXiaDan* OpenDialog() {
+    for (uint32_t handle : Panels()) {
+        auto* panel = dynamic_cast<CDrawLineForXiaDanTools*>(CWnd::FromHandle(HwndFromHandle(handle)));
+        if (panel && panel->OpenOrderDialog() && panel->OpenOrderDialog()->GetSafeHwnd()) return panel->OpenOrderDialog();
+    }
+    return nullptr;
+}
+
+// What the end-to-end tests read: the shown panel's buttons ("caption@x,y"
+// at their centres on the screen, ";"-separated), "|" and its order text;
+// the open order dialog's caption, price and lots, "|"-separated.
+void RegisterProbeFields() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    stateprobe::RegisterField("trading.panel", [] {
+        CDrawLineForXiaDanTools* panel = ShownPanel();
+        if (!panel) return std::string();
+        std::string out;
+        for (UINT id : {P::IDC_OPEN_LONG, P::IDC_OPEN_SHORT, P::IDC_CLOSE_SHORT, P::IDC_CLOSE_LONG, P::IDC_QUIT}) {
+            CWnd* button = panel->GetDlgItem(static_cast<int>(id));
+            if (!button || !button->IsWindowVisible()) continue;
+            CString caption;
+            button->GetWindowText(caption);
+            CRect r;
+            button->GetWindowRect(&r);
+            if (!out.empty()) out += ";";
+            out += CString::Formatted("%s@%d,%d", caption.GetString(), r.CenterPoint().x, r.CenterPoint().y).GetString();
+        }
+        CString text;
+        panel->RunCommand(0, &text);
+        return out + "|" + text.GetString();
+    });
+    stateprobe::RegisterField("trading.dialog", [] {
+        CDrawLineForXiaDan* dialog = OpenDialog();
+        if (!dialog) return std::string();
+        CString caption, price, lots;
+        dialog->GetWindowText(caption);
+        dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_PRICE, price);
+        dialog->GetDlgItemText(CDrawLineForXiaDan::IDC_LOTS, lots);
+        return std::string((caption + "|" + price + "|" + lots).GetString());
+    });
+}
+
 }  // namespace
 
 std::function<INT_PTR(CDrawLineForXiaDan&)>& CDrawLineForXiaDanTools::OrderDialogRunner() {
@@ -73,6 +126,7 @@ CDrawLineForXiaDanTools::~CDrawLineForXiaDanTools() = default;
 BOOL CDrawLineForXiaDanTools::CreateWindowFor(CWnd* view) {
     if (!Create(IDD, view)) return FALSE;
     Panels().insert(Handle());
+    RegisterProbeFields();
     return TRUE;
 }
 

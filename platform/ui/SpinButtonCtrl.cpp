@@ -82,10 +82,13 @@ bool SpinDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             w->GetClientRect(&rc);
             const bool horizontal = (w->GetStyle() & UDS_HORZ) != 0;
             const int x = static_cast<SHORT>(LOWORD(lParam)), y = static_cast<SHORT>(HIWORD(lParam));
-            // Left or top arrow: down; right or bottom arrow: up (as the tab
-            // strip scrolls: the right arrow shows later tabs).
+            // Left arrow: down, right arrow: up (as the tab strip scrolls: the
+            // right arrow shows later tabs). The top arrow moves towards the
+            // range's upper end: up for a range set low to high, down for one
+            // set high to low.
             const bool second = horizontal ? x >= rc.Width() / 2 : y >= rc.Height() / 2;
-            const int delta = second ? 1 : -1;
+            int delta = second ? 1 : -1;
+            if (!horizontal && States()[h].low <= States()[h].high) delta = -delta;
             if (CWnd* parent = w->GetParent()) {
                 NMUPDOWN nm{{h, static_cast<UINT_PTR>(w->GetDlgCtrlID()), UDN_DELTAPOS}, States()[h].pos, delta};
                 if (parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) != 0) {

@@ -20,8 +20,8 @@ protected:
         ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | style, RECT{100, 0, 116, 40}, &host, 11));
         if (withBuddy) spin.SetBuddy(&buddy);
     }
-    // A click on the lower arrow steps up, on the upper arrow down.
-    void Step(int delta) { spin.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(8, delta > 0 ? 30 : 5)); }
+    // A click on the upper arrow steps up, on the lower arrow down.
+    void Step(int delta) { spin.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(8, delta > 0 ? 5 : 30)); }
     CString Text() {
         CString t;
         buddy.GetWindowText(t);

@@ -1,0 +1,183 @@
+// A line-drawn order on 600000's K-line page through the real window, as a
+// trader without a trading program sees it: the order line (画线交易) from
+// the drawing tool bar comes with its panel; 开多 opens "画线下单-开仓" at
+// the line's price, whose price spin moves the line; 确认 is refused with
+// the submission's failure text and the order number advances; 取消 and
+// 退出 end the dialog and take the line off the chart.
+//
+// Every step waits on the state probe (trading.panel, trading.dialog,
+// kline.drawings); an input the program did not take is repeated (bounded).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kOrderLine = 30102;
+
+// "caption@x,y" of a button of the shown panel (probe trading.panel).
+bool ButtonAt(const std::string& panel, const std::string& caption, int& x, int& y) {
+    const size_t bar = panel.find('|');
+    const std::string buttons = panel.substr(0, bar);
+    size_t at = 0;
+    while (at < buttons.size()) {
+        size_t end = buttons.find(';', at);
+        if (end == std::string::npos) end = buttons.size();
+        const std::string item = buttons.substr(at, end - at);
+        const size_t sign = item.find('@');
+        if (sign != std::string::npos && item.substr(0, sign) == caption &&
+            std::sscanf(item.c_str() + sign + 1, "%d,%d", &x, &y) == 2)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    for (size_t end; (end = text.find(sep, at)) != std::string::npos; at = end + 1) parts.push_back(text.substr(at, end - at));
+    parts.push_back(text.substr(at));
+    return parts;
+}
+
+class OrderPage {
+public:
+    explicit OrderPage(e2e::Session& session) : s_(session) {}
+
+    bool ShowKLine() {
+        for (int attempt = 0; attempt < 3 && s_.ProbeField("page.stock") != "600000"; ++attempt) {
+            s_.Type("600000");
+            s_.Key("Return");
+            s_.WaitForField("page.stock", "600000", e2e::milliseconds(4000));
+        }
+        for (int attempt = 0; attempt < 3 && s_.ProbeField("page.id") != "105"; ++attempt) {
+            s_.Key("F5");
+            s_.WaitForField("page.id", "105", e2e::milliseconds(4000));
+        }
+        return s_.ProbeField("page.stock") == "600000" &&
+               s_.WaitUntil([&] { return !s_.ProbeField("kline.view").empty(); });
+    }
+
+    // The floating drawing tool bar (Ctrl+X): two buttons a row from 30082.
+    bool OpenToolBar() {
+        for (int attempt = 0; attempt < 3 && !FindToolBar(); ++attempt) {
+            s_.Key("ctrl+x");
+            s_.WaitUntil([&] { return FindToolBar(); }, e2e::milliseconds(3000));
+        }
+        return FindToolBar();
+    }
+
+    // The order line placed by a click at (x, y); true once the page lists it.
+    bool DrawOrderLine(int x, int y) {
+        const std::string tool = std::to_string(kOrderLine);
+        for (int attempt = 0; attempt < 3 && !(s_.ProbeField("page.tool") == tool); ++attempt) {
+            const int k = kOrderLine - 30082;
+            s_.Click(bar_.x + 15 + 23 * (k % 2), bar_.y + 12 + 22 * (k / 2));
+            s_.WaitForField("page.tool", tool, e2e::milliseconds(3000));
+        }
+        if (s_.ProbeField("page.tool") != tool) return false;
+        for (int attempt = 0; attempt < 5 && s_.ProbeField("page.toolwait") != "0"; ++attempt) {
+            s_.MoveMouse(x - 5 + attempt, y - 5);
+            s_.WaitForField("page.toolwait", "0", e2e::milliseconds(1000));
+        }
+        // A level line takes its price from the press; the drag moves along it.
+        s_.Drag(x, y, x + 40, y);
+        return s_.WaitForField("kline.drawings", tool);
+    }
+
+    // Clicks a button of the shown panel until the probe shows what it waits for.
+    bool Press(const std::string& caption, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+            int x = 0, y = 0;
+            if (!ButtonAt(s_.ProbeField("trading.panel"), caption, x, y)) return false;
+            s_.Click(x, y);
+            s_.WaitUntil(done, e2e::milliseconds(3000));
+        }
+        return done();
+    }
+
+private:
+    bool FindToolBar() {
+        for (const e2e::Window& w : s_.Windows())
+            if (w.width > 30 && w.width < 100 && w.height > 200) {
+                bar_ = w;
+                return true;
+            }
+        return false;
+    }
+
+    e2e::Session& s_;
+    e2e::Window bar_;
+};
+
+TEST(LineOrderScenario, AnOrderLineOpensItsOrderDialogWhichRefusesWithoutATradingProgram) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    OrderPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    ASSERT_TRUE(page.DrawOrderLine(600, 380)) << session.ProbeField("kline.drawings");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("trading.panel").empty(); }));
+    int x = 0, y = 0;
+    for (const char* caption : {"开多", "开空", "平空", "平多", "退出"})
+        EXPECT_TRUE(ButtonAt(session.ProbeField("trading.panel"), caption, x, y)) << session.ProbeField("trading.panel");
+
+    // 开多: the open dialog at the line's price, one lot.
+    auto dialogOpen = [&] { return !session.ProbeField("trading.dialog").empty(); };
+    ASSERT_TRUE(page.Press("开多", dialogOpen)) << session.ProbeField("trading.panel");
+    std::vector<std::string> fields = Split(session.ProbeField("trading.dialog"), '|');
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0], "画线下单-开仓");
+    EXPECT_EQ(fields[2], "1");
+    const double linePrice = std::atof(fields[1].c_str());
+    EXPECT_GT(linePrice, 0);
+    session.Screenshot("line-order-dialog");
+
+    // The price spin's upper arrow raises the price by its step.
+    e2e::Window dialog;
+    ASSERT_TRUE(session.FindWindow(e2e::Utf8(u8"画线下单-开仓"), dialog));
+    const std::string before = session.ProbeField("trading.dialog");
+    for (int attempt = 0; attempt < 3 && session.ProbeField("trading.dialog") == before; ++attempt) {
+        session.Click(dialog.x + 186, dialog.y + 45);
+        session.WaitUntil([&] { return session.ProbeField("trading.dialog") != before; }, e2e::milliseconds(2000));
+    }
+    fields = Split(session.ProbeField("trading.dialog"), '|');
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_NEAR(std::atof(fields[1].c_str()), linePrice + 1, 1e-6) << "no trading setting: a step of 1";
+
+    // 确认 without a trading program: refused with a message, after the
+    // order took its number; the message goes with Return, the dialog stays.
+    const std::string profilePath = session.Path("Setting/CorvelStar.ini");
+    auto numbered = [&] { return e2e::ReadBytes(profilePath).find("起始编号=1") != std::string::npos; };
+    for (int attempt = 0; attempt < 3 && !numbered(); ++attempt) {
+        session.Click(dialog.x + 275, dialog.y + 312);  // 确认
+        session.WaitUntil(numbered, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(numbered()) << e2e::ReadBytes(profilePath);
+    session.Screenshot("line-order-refused");
+    session.Key("Return");
+    EXPECT_TRUE(dialogOpen());
+
+    // 取消 ends the dialog.
+    for (int attempt = 0; attempt < 3 && dialogOpen(); ++attempt) {
+        session.Click(dialog.x + 376, dialog.y + 312);
+        if (!session.WaitUntil([&] { return !dialogOpen(); }, e2e::milliseconds(2000))) session.Key("Return");
+    }
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(e2e::ReadBytes(profilePath).find("起始编号=2"), std::string::npos) << "取消 takes no number";
+
+    // 退出: the panel goes and the line with it.
+    ASSERT_TRUE(page.Press("退出", [&] { return session.ProbeField("kline.drawings").empty(); }))
+        << session.ProbeField("kline.drawings");
+    EXPECT_TRUE(session.WaitForField("trading.panel", ""));
+}
+
+}  // namespace
