@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr UINT kSharedShowDelay = 1000, kOwnedShowDelay = 5000;
+
 CDlgPrompt* g_modeOnePrompt = nullptr;
 CDlgPrompt* g_sharedPrompt = nullptr;
 
@@ -27,7 +29,10 @@ void ShowOnGuiThread(const CString& text, int mode) {
     }
     // Only the mode-1 prompt belongs to the main window.
     auto* prompt = new CDlgPrompt(mode != 0 ? AfxGetMainWnd() : nullptr, text.GetString(), &slot);
-    prompt->CreatePrompt();
+    if (!prompt->CreatePrompt()) return;
+    // The show timer brings the prompt to the front again once the caller's
+    // work is done: after a second, or five for a prompt of the main window.
+    prompt->SetTimer(CDlgPrompt::kShowTimer, mode != 0 ? kOwnedShowDelay : kSharedShowDelay);
 }
 
 }  // namespace

@@ -71,3 +71,22 @@ TEST_F(OpenPromptTest, AWorkersNoticeIsShownOnTheGuiThread) {
     ASSERT_NE(nullptr, GetOpenPrompt(0));
     EXPECT_EQ(CString("后台"), PromptText(GetOpenPrompt(0)));
 }
+
+TEST_F(OpenPromptTest, ANewPromptArmsItsShowTimerWhichShowsItAgain) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ShowOpenPrompt("连接中", mode);
+        CDlgPrompt* prompt = GetOpenPrompt(mode);
+        ASSERT_NE(nullptr, prompt);
+        prompt->ShowWindow(SW_HIDE);
+        prompt->SendMessage(WM_TIMER, CDlgPrompt::kShowTimer, 0);
+        EXPECT_TRUE(prompt->IsWindowVisible());
+        EXPECT_FALSE(prompt->KillTimer(CDlgPrompt::kShowTimer)) << "the tick ended the timer";
+        // A new window has the timer armed.
+        prompt->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        ProcessPendingEvents(0);
+        ShowOpenPrompt("已连接", mode);
+        ASSERT_NE(nullptr, GetOpenPrompt(mode));
+        EXPECT_TRUE(GetOpenPrompt(mode)->KillTimer(CDlgPrompt::kShowTimer));
+    }
+}
