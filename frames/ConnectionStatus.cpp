@@ -6,6 +6,7 @@
 #include "app/AnswerRecordConverters.h"
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
+#include "app/ui/HtmlPopups.h"
 #include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "frames/standin/AccountPages.h"
@@ -22,7 +23,6 @@ constexpr size_t kKindOffset = 4;
 constexpr size_t kAccountNameOffset = 16;
 constexpr size_t kAccountNameSize = 32;
 constexpr size_t kUserValueOffset = 144;
-constexpr size_t kUserTextOffset = 148;
 constexpr size_t kEntryCountOffset = 148;
 constexpr size_t kEntriesOffset = 152;
 constexpr size_t kEntrySize = 304;
@@ -97,29 +97,29 @@ void ShowAccountRecord(LPARAM lParam) {
     std::string text;
     if (!ReadWideText(in, text)) return;
     if (kind != 2) {
-        ++pages.coinPopupsClosed;
-        pages.coinErrors.push_back(text);
+        CloseJinBiPage();
+        PopJinBiErrorPage(text.c_str());
         return;
     }
     in.Seek(kCoinValueOffset);
     const int32_t coinValue = in.I32();
     in.Seek(kUserValueOffset);
     const int32_t userValue = in.I32();
-    in.Seek(kUserTextOffset);
-    const std::string userText = in.ReadFixedText(kWideLengthOffset - kUserTextOffset);
     if (in.Failed()) return;
-    ++pages.coinPopupsClosed;
+    CloseJinBiPage();
     GetEnvironment()->m_loginValue2 = coinValue;
     pages.accountSettings.push_back(text);
     ++pages.hypertextTitleReloads;
-    pages.userInfoPages.emplace_back(userValue, userText);
+    // The page shows the account through its own title items; the record's
+    // value is its flag, and it belongs to a page frame.
+    if (GetActiveChildFrame(nullptr)) PopUserInfoPage(userValue);
 }
 
 // The last text of a prompt list in the pop-up message page.
 void ShowLastPrompt(LPARAM lParam) {
     std::vector<std::string> texts;
     standin::ParsePromptList(reinterpret_cast<const standin::PromptRecord*>(lParam), texts);
-    if (!texts.empty()) standin::ShowPopupMessagePage(4, texts.back(), 5);
+    if (!texts.empty()) ShowMessagePopup(texts.back().c_str());
 }
 
 }  // namespace

@@ -14,8 +14,18 @@ struct HtmlPopupOpeners {
     std::function<BOOL(const NamedPopupRecord* record, int flag)> popJinBi;
     // The message pop-up with a text.
     std::function<BOOL(const char* text)> showMessage;
+    // The account's pop-ups of the information service's account events:
+    // the user information page (flag 0: only whether one is open), the
+    // coin error page with its text, and closing the coin pop-up (FALSE
+    // when none was open).
+    std::function<BOOL(int flag)> showUserInfo;
+    std::function<BOOL(const char* text)> showCoinError;
+    std::function<BOOL()> closeCoin;
 };
 HtmlPopupOpeners& GetHtmlPopupOpeners();
 
 BOOL PopJinBiPage(const NamedPopupRecord* record, int flag);
 BOOL ShowMessagePopup(const char* text);
+BOOL PopUserInfoPage(int flag);
+BOOL PopJinBiErrorPage(const char* text);
+BOOL CloseJinBiPage();

@@ -14,8 +14,4 @@ void ParsePromptList(const PromptRecord* record, std::vector<std::string>& out) 
     out.insert(out.end(), record->texts.begin(), record->texts.end());
 }
 
-void ShowPopupMessagePage(int, const std::string& text, int value) {
-    AccountPages().popupMessages.emplace_back(value, text);
-}
-
 }  // namespace standin

@@ -132,4 +132,12 @@ void InstallHtmlPopups() {
         return CHtmlInfoDlg::PopJinBiPage(record, flag) ? TRUE : FALSE;
     };
     openers.showMessage = [](const char* text) { return CHtmlInfoDlg::ShowMessagePopup(text) ? TRUE : FALSE; };
+    openers.showUserInfo = [](int flag) { return CHtmlInfoDlg::PopUserInfoPage(flag) ? TRUE : FALSE; };
+    openers.showCoinError = [](const char* text) { return CHtmlInfoDlg::PopJinBiErrorPage(text) ? TRUE : FALSE; };
+    openers.closeCoin = [] {
+        CHtmlInfoDlg* coin = CHtmlInfoDlg::PopJinBiPage(nullptr, 0);
+        if (!coin) return FALSE;
+        ClosePopup(coin);
+        return TRUE;
+    };
 }

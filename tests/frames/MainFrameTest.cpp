@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/HtmlPopups.h"
 #include "app/Environment.h"
 #include "app/StockLabel.h"
 #include "app/ui/ProgramGlobals.h"
@@ -93,9 +94,26 @@ TEST_F(MainFrameTest, LostConnectionTellsTheUserAndReconnectsWithoutForwarding) 
     GetEnvironment()->m_permittedPlace = "";
 }
 
+// The account events' pop-ups, recorded in place of the HTML dialogs.
+struct RecordedPopups {
+    std::vector<std::string> messages, coinErrors;
+    std::vector<int> userInfo;
+    int coinCloses = 0;
+    HtmlPopupOpeners saved = GetHtmlPopupOpeners();
+    RecordedPopups() {
+        HtmlPopupOpeners& o = GetHtmlPopupOpeners();
+        o.showMessage = [this](const char* text) { return messages.emplace_back(text), TRUE; };
+        o.showCoinError = [this](const char* text) { return coinErrors.emplace_back(text), TRUE; };
+        o.showUserInfo = [this](int flag) { return userInfo.push_back(flag), TRUE; };
+        o.closeCoin = [this] { return ++coinCloses, TRUE; };
+    }
+    ~RecordedPopups() { GetHtmlPopupOpeners() = saved; }
+};
+
 TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
     NewChild();
     standin::ResetAccountPages();
+    RecordedPopups popups;
     std::vector<BYTE> record(152 + 2 * 304, 0);
     const int32_t kind = 3, count = 2;
     std::memcpy(&record[4], &kind, 4);
@@ -118,6 +136,8 @@ TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
     std::memcpy(&user[4], &two, 4);
     std::memcpy(&user[412], &coins, 4);
     std::memcpy(&user[416], &chars, 4);
+    const int32_t flag = 7;
+    std::memcpy(&user[144], &flag, 4);
     user[420] = 'o';
     user[422] = 'k';
     AccountRecordRef userRef{user.data(), static_cast<uint32_t>(user.size())};
@@ -125,27 +145,37 @@ TEST_F(MainFrameTest, AccountRecordIsReadWithinItsLength) {
     ASSERT_EQ(1u, standin::AccountPages().accountSettings.size());
     EXPECT_EQ("ok", standin::AccountPages().accountSettings[0]);
     EXPECT_EQ(321, GetEnvironment()->m_loginValue2);
+    EXPECT_EQ(1, popups.coinCloses) << "the coin pop-up closes";
+    EXPECT_EQ(std::vector<int>{7}, popups.userInfo);
+    // Any other kind closes the coin pop-up and shows the error page.
+    const int32_t five = 5;
+    std::memcpy(&user[4], &five, 4);
+    main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
+    EXPECT_EQ(2, popups.coinCloses);
+    EXPECT_EQ(std::vector<std::string>{"ok"}, popups.coinErrors);
+    std::memcpy(&user[4], &two, 4);
     // A text length past the record's end shows nothing.
     const int32_t tooMany = 100;
     std::memcpy(&user[416], &tooMany, 4);
     main->SendMessage(g_uMsgCommData, kStatusAccountRecord, reinterpret_cast<LPARAM>(&userRef));
     EXPECT_EQ(1u, standin::AccountPages().accountSettings.size());
+    EXPECT_EQ(1u, popups.userInfo.size());
     GetEnvironment()->m_loginValue2 = 0;
 }
 
 TEST_F(MainFrameTest, PromptListShowsItsLastTextAndIsNotForwarded) {
     RecordingChild* child = NewChild();
     standin::ResetAccountPages();
+    RecordedPopups popups;
     standin::PromptRecord prompts{1, {"第一条", "最后一条"}};
     EXPECT_EQ(0, main->SendMessage(g_uMsgCommData, kStatusPromptList, reinterpret_cast<LPARAM>(&prompts)));
-    ASSERT_EQ(1u, standin::AccountPages().popupMessages.size());
-    EXPECT_EQ(std::make_pair(5, std::string("最后一条")), standin::AccountPages().popupMessages[0]);
+    EXPECT_EQ(std::vector<std::string>{"最后一条"}, popups.messages);
     // Another kind, an empty list or no record at all: no page.
     standin::PromptRecord other{2, {"x"}}, empty{1, {}};
     const standin::PromptRecord* records[] = {&other, &empty, nullptr};
     for (const standin::PromptRecord* record : records)
         main->SendMessage(g_uMsgCommData, kStatusPromptList, reinterpret_cast<LPARAM>(record));
-    EXPECT_EQ(1u, standin::AccountPages().popupMessages.size());
+    EXPECT_EQ(1u, popups.messages.size());
     EXPECT_EQ(0, child->Count(g_uMsgCommData));
 }
 
