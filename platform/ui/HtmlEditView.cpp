@@ -31,6 +31,7 @@ public:
         setUndoRedoEnabled(true);
     }
     bool browse = false;
+    bool updatePending = false;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -278,6 +279,7 @@ bool HtmlEditDefault(CWnd* w, UINT msg, WPARAM, LPARAM, LRESULT* r) {
     EditWidget* e = Widget(w);
     if (!e) return false;
     switch (msg) {
+        case HEVM_UPDATEUI: e->updatePending = false; *r = 0; return true;
         case WM_GETDLGCODE: *r = DLGC_WANTARROWS | DLGC_WANTTAB | 0x0080 /* DLGC_WANTCHARS */; return true;
         default: return false;
     }
@@ -286,13 +288,14 @@ bool HtmlEditDefault(CWnd* w, UINT msg, WPARAM, LPARAM, LRESULT* r) {
 QWidget* MakeHtmlEdit(CWnd* wnd, QWidget* parent, const CREATESTRUCT&) {
     auto* e = new EditWidget(wnd->m_hWnd, parent);
     const HWND h = wnd->m_hWnd;
-    QObject::connect(e, &QTextEdit::textChanged, e, [h]() {
-        CWnd* self = CWnd::FromHandle(h);
-        CWnd* parentWnd = self ? self->GetParent() : nullptr;
-        if (parentWnd)
-            parentWnd->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(self->GetDlgCtrlID()), HEVN_CHANGE),
-                                   reinterpret_cast<LPARAM>(h));
-    });
+    auto tell = [e, h]() {
+        if (e->updatePending) return;
+        e->updatePending = true;
+        ::PostMessage(h, HEVM_UPDATEUI, 0, 0);
+    };
+    QObject::connect(e, &QTextEdit::textChanged, e, tell);
+    QObject::connect(e, &QTextEdit::cursorPositionChanged, e, tell);
+    QObject::connect(e, &QTextEdit::selectionChanged, e, tell);
     return e;
 }
 
@@ -366,6 +369,15 @@ std::string CHtmlEditView::SurfaceHtml(bool withSelection) const {
 bool CHtmlEditView::IsSurfaceModified() const {
     EditWidget* e = Widget(this);
     return e && e->document()->isModified();
+}
+
+void CHtmlEditView::SetDefaultFont(const std::string& face, int pixels) {
+    EditWidget* e = Widget(this);
+    if (!e) return;
+    QFont font = e->document()->defaultFont();
+    if (!face.empty()) font.setFamily(QString::fromStdString(gbk::ToUtf8(face)));
+    if (pixels > 0) font.setPixelSize(pixels);
+    e->document()->setDefaultFont(font);
 }
 
 void CHtmlEditView::SetBrowseMode(bool browse) {

@@ -14,6 +14,8 @@
 // paste, 17 delete, 31 select all. Their state reads as OLECMDF bits.
 // In browse mode the surface is read-only and a click on a link is sent to
 // the parent as HEVN_LINKCLICK (WM_COMMAND, lParam the address as GBK text).
+// A change of the caret, the selection or the text is told to the window
+// itself once per turn of the message loop as HEVM_UPDATEUI.
 #pragma once
 
 #include <string>
@@ -22,7 +24,7 @@
 
 #define HTMLEDIT_CLASS "CorvelHtmlEdit"
 #define HEVN_LINKCLICK 0x0700
-#define HEVN_CHANGE 0x0701
+#define HEVM_UPDATEUI (WM_USER + 0x164)
 
 constexpr DWORD OLECMDF_SUPPORTED = 1;
 constexpr DWORD OLECMDF_ENABLED = 2;
@@ -45,6 +47,8 @@ public:
     std::string SurfaceHtml(bool withSelection = true) const;
     // True when the user changed the surface since the last ShowHtml.
     bool IsSurfaceModified() const;
+    // The font of text without a face or size of its own (face GBK).
+    void SetDefaultFont(const std::string& face, int pixels);
     void SetBrowseMode(bool browse);
     bool IsBrowseMode() const;
     bool ExecInline(UINT command, const std::string& value);

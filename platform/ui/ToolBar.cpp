@@ -89,7 +89,7 @@ void CToolBar::Layout() const {
     m_layoutWidth = client.Width();
     int x = kBorder, y = kBorder;
     for (Item& item : m_items) {
-        const int width = (item.style & TBBS_SEPARATOR) ? kSeparatorWidth : m_buttonWidth;
+        const int width = (item.style & TBBS_SEPARATOR) ? (item.width > 0 ? item.width : kSeparatorWidth) : m_buttonWidth;
         // A narrow (floating) bar wraps into rows.
         if (x > kBorder && client.Width() > 0 && x + width > client.Width() - kBorder) {
             x = kBorder;
@@ -159,6 +159,13 @@ void CToolBar::SetButtonInfo(int index, UINT nID, UINT nStyle, int iImage) {
     if (GetSafeHwnd()) Invalidate();
 }
 
+void CToolBar::SetSeparatorWidth(int index, int width) {
+    if (index < 0 || index >= GetCount()) return;
+    m_items[static_cast<size_t>(index)].width = width;
+    m_layoutWidth = -1;
+    if (GetSafeHwnd()) Invalidate();
+}
+
 BOOL CToolBar::SetButtonText(int index, LPCTSTR lpszText) {
     if (index < 0 || index >= GetCount()) return FALSE;
     Item& item = m_items[static_cast<size_t>(index)];
@@ -213,7 +220,9 @@ void CToolBar::PaintButton(CDC& dc, int index) const {
         return;
     }
     const bool disabled = (item.style & TBBS_DISABLED) != 0;
-    if (index == m_pressed) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    const bool checked = (item.style & TBBS_CHECKED) != 0;
+    if (checked) dc.FillSolidRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT));
+    if (index == m_pressed || checked) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     else if (index == m_hot && !disabled) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     dc.SetTextColor(GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     CImageList* images = index == m_hot && m_hotImages && !disabled ? m_hotImages.get() : m_images.get();
@@ -280,5 +289,6 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
     if (GetCapture() == this) ReleaseCapture();
     Invalidate();
     if (pressed < 0 || HitTest(point) != pressed) return;
+    if (m_items[static_cast<size_t>(pressed)].style & TBBS_CHECKBOX) m_items[static_cast<size_t>(pressed)].style ^= TBBS_CHECKED;
     if (CWnd* owner = GetParent()) owner->SendMessage(WM_COMMAND, m_items[static_cast<size_t>(pressed)].id, 0);
 }

@@ -32,6 +32,10 @@ std::optional<ToolBarResource> FindToolBarResource(UINT id);
 #define TBBS_BUTTON 0x00
 #define TBBS_SEPARATOR 0x01
 #define TBBS_DISABLED 0x0400
+// A check button keeps its pressed state (TBBS_CHECKED) between clicks: a
+// click toggles it before the command goes out.
+#define TBBS_CHECKBOX 0x0002
+#define TBBS_CHECKED 0x0100
 
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
@@ -60,6 +64,8 @@ public:
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     void SetButtonInfo(int index, UINT nID, UINT nStyle, int iImage);
     BOOL SetButtonText(int index, LPCTSTR lpszText);
+    // A separator as wide as given (a place for a control of the bar's owner).
+    void SetSeparatorWidth(int index, int width);
     CString GetButtonText(int index) const;
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
     // The bar takes the lists over.
@@ -83,6 +89,7 @@ private:
         UINT style = TBBS_BUTTON;
         CRect rect;
         int image = -1;
+        int width = 0;  // a separator's own width; 0 for the usual one
         CString text;
         bool hasText = false;
     };

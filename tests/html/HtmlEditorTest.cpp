@@ -106,9 +106,12 @@ TEST_F(HtmlEditorTest, TheFirstLoadNotifiesInOrderAndEachEditorHasItsOwnIds) {
     editor->GetWindowRect(&after);
     EXPECT_EQ(after.Width(), before.Width());
     WaitForLoad(1);
-    ASSERT_GE(host->notices.size(), 4u);
-    EXPECT_EQ(std::vector<WPARAM>(host->notices.begin(), host->notices.begin() + 4),
-              (std::vector<WPARAM>{5000, 5003, 5003, 5004}));
+    // State notices (5001) may come between; the load's own go in order.
+    std::vector<WPARAM> load;
+    for (WPARAM code : host->notices)
+        if (code != 5001) load.push_back(code);
+    ASSERT_GE(load.size(), 4u);
+    EXPECT_EQ(std::vector<WPARAM>(load.begin(), load.begin() + 4), (std::vector<WPARAM>{5000, 5003, 5003, 5004}));
     EXPECT_EQ(editor->GetDlgCtrlID(), static_cast<int>(kEditorViewId + editor->InstanceNumber()));
     EXPECT_EQ(editor->GetSourcePane().GetDlgCtrlID(), static_cast<int>(kEditorSourceId + editor->InstanceNumber()));
     EXPECT_FALSE(placeholder.IsWindowVisible());

@@ -5,6 +5,7 @@
 #include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlStyle.h"
 #include "html/editor/HtmlTable.h"
+#include "html/editor/HtmlTableBuilder.h"
 #include "tests/html_editor/EditorFixture.h"
 
 namespace {
@@ -132,4 +133,44 @@ TEST_F(HtmlCleanUpTest, ClipboardDataCarriesItsOffsets) {
                              "<!--EndFragment-->"),
               0);
     EXPECT_EQ(std::stoul(tricky.substr(tricky.find("EndFragment:") + 12, 8)), tricky.size() - 36);
+}
+
+TEST(HtmlTableBuilderTest, NewTables) {
+    EXPECT_EQ(BuildPlainTableHtml(2, 2),
+              "<TABLE border=1 cellpadding=3><TR><TD><P>&nbsp;</P></TD><TD><P>&nbsp;</P></TD></TR>"
+              "<TR><TD><P>&nbsp;</P></TD><TD><P>&nbsp;</P></TD></TR></TABLE>");
+    struct Case {
+        const char* name;
+        TableDialogValues values;
+        const char* start;  // the start tag; null: nothing inserted
+    };
+    auto with = [](auto change) {
+        TableDialogValues v;
+        v.rows = "1";
+        v.columns = "1";
+        change(v);
+        return v;
+    };
+    const Case cases[] = {
+        {"width in pixels", with([](auto& v) { v.width = "500"; }), "<TABLE  style=\"WIDTH: 500px;\">"},
+        {"a percentage stops at 100", with([](auto& v) { v.width = "150%"; }), "<TABLE  style=\"WIDTH: 100%;\">"},
+        {"one character is no width", with([](auto& v) { v.width = "5"; }), "<TABLE >"},
+        {"px typed goes", with([](auto& v) { v.height = " 40px "; }), "<TABLE  style=\"HEIGHT: 40px;\">"},
+        {"attributes in order", with([](auto& v) {
+             v.spacing = "2"; v.padding = "3"; v.rules = 1; v.border = "4"; v.borderColor = "ff0"; v.background = "zzz";
+         }), "<TABLE  cellSpacing=2 cellPadding=3 rules=rows border=4 borderColor=#ff0000>"},
+        {"no rows", with([](auto& v) { v.rows = "0"; }), nullptr},
+        {"101 columns", with([](auto& v) { v.columns = "101"; }), nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string html = BuildDialogTableHtml(c.values);
+        if (!c.start) {
+            EXPECT_EQ(html, "") << c.name;
+            continue;
+        }
+        EXPECT_EQ(html.substr(0, html.find('>') + 1), c.start) << c.name;
+    }
+    const std::pair<const char*, const char*> colours[] = {
+        {"ff0", "#ff0000"}, {"zzz", ""}, {"#12345678", "#123456"}, {"12g456", "#120456"}, {"", ""}, {"#", ""}};
+    for (const auto& [typed, colour] : colours) EXPECT_EQ(NormaliseHtmlColor(typed), colour) << typed;
 }

@@ -6,6 +6,7 @@
 #include "html/editor/HtmlClipboardData.h"
 #include "html/editor/HtmlEditText.h"
 #include "html/editor/HtmlSelection.h"
+#include "html/editor/HtmlTableBuilder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Path.h"
 #include "platform/ui/Clipboard.h"
@@ -143,9 +144,25 @@ void CHtmlEditor::WriteSurfaceIntoDocument(BOOL always, BOOL marks) {
 
 void CHtmlEditor::ShowDocument() {
     if (!m_document.IsValid() || !GetSafeHwnd()) return;
-    ShowHtml(htmldom::Document::OuterHtml(m_document.Doc()->Root()));
+    // The document's own rules become the surface's default font, so that
+    // the surface gives no text a face or size it did not have.
+    std::string face;
+    std::vector<CHtmlElement> sheets;
+    if (m_document.GetElementsByTagName("STYLE", sheets)) {
+        CHtmlStyle body = CHtmlStyleSheet(sheets.front()).FindRule("BODY");
+        if (body.IsValid()) face = body.GetAttribute(kStyleFontFamily);
+    }
+    SetDefaultFont(face, GetDefaultFontSize(m_document));
+    std::string html = htmldom::Document::OuterHtml(m_document.Doc()->Root());
+    for (size_t at = html.find("<STYLE"); at != std::string::npos; at = html.find("<STYLE", at)) {
+        const size_t end = html.find("</STYLE>", at);
+        html.erase(at, end == std::string::npos ? std::string::npos : end + 8 - at);
+    }
+    ShowHtml(html);
     RemoveSelectionMarks(m_document);
     SetBrowseMode(!m_document.IsDesignMode());
+    // A new surface: its command states may have changed.
+    Notify(5001, TRUE);
 }
 
 void CHtmlEditor::CleanAndShow() {
@@ -275,16 +292,9 @@ CHtmlTableCell CHtmlEditor::GetCurrentCell() {
     return cell;
 }
 
-BOOL CHtmlEditor::InsertTable(int rows, int columns, const std::string& tableAttributes) {
-    if (rows <= 0 || columns <= 0 || rows > 100 || columns > 100) return FALSE;
-    std::string html = "<TABLE " + tableAttributes + ">";
-    for (int r = 0; r < rows; ++r) {
-        html += "<TR>";
-        for (int c = 0; c < columns; ++c) html += "<TD><P>&nbsp;</P></TD>";
-        html += "</TR>";
-    }
-    html += "</TABLE>";
-    if (!ReplaceSelection(html)) return FALSE;
+BOOL CHtmlEditor::InsertTable(int rows, int columns) {
+    const std::string html = BuildPlainTableHtml(rows, columns);
+    if (html.empty() || !ReplaceSelection(html)) return FALSE;
     WriteSurfaceIntoDocument(TRUE, TRUE);
     CleanAndShow();
     return TRUE;
@@ -348,7 +358,7 @@ BOOL CHtmlEditor::OnEditKey(UINT key) {
             case 'O': InsertColumnAtCell(TRUE); return TRUE;
             case 'R': InsertRowAtCell(TRUE); return TRUE;
             case 'S': SaveToFile(); return TRUE;
-            case 'T': InsertTable(2, 2, "border=1 cellpadding=3"); return TRUE;
+            case 'T': InsertTable(2, 2); return TRUE;
             case 'X': return ExecCommand(16, 0);
             case 'Y': return ExecCommand(29, 0);
             case 'Z': return ExecCommand(43, 0);
@@ -365,6 +375,11 @@ BOOL CHtmlEditor::OnEditKey(UINT key) {
 LRESULT CHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kNavigateComplete: OnFirstNavigation(); return 0;
+        case HEVM_UPDATEUI: {
+            const LRESULT r = CHtmlEditView::WindowProc(message, wParam, lParam);
+            Notify(5001, TRUE);
+            return r;
+        }
         case WM_TIMER:
             if (wParam == kEditorTimerId + m_instance) {
                 OnReadinessTimer();

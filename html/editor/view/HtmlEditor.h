@@ -72,8 +72,8 @@ public:
     BOOL WrapSelection(const std::string& open, const std::string& close);
     BOOL SetSelectionFontSize(int pixels);
     int GetSelectionFontSize();
-    // A table of rows x columns over the selection (Ctrl+T: 2 x 2).
-    BOOL InsertTable(int rows, int columns, const std::string& tableAttributes);
+    // A plain table of rows x columns over the selection (Ctrl+T: 2 x 2).
+    BOOL InsertTable(int rows, int columns);
     BOOL InsertRowAtCell(BOOL below);
     BOOL InsertColumnAtCell(BOOL right);
 

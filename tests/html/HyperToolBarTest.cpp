@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frames/standin/PendingWindows.h"
+#include "html/editor/HtmlSelection.h"
+#include "html/editor/view/HtmlEditor.h"
+#include "html/editor/view/HyperToolBar.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+// A publishing window in small: the toolbar above the editor, the editor's
+// notices and the toolbar's buttons handed to the toolbar.
+class EditorWindow : public CFrameWnd {
+public:
+    CHyperToolBar toolbar;
+    CStatic placeholder;
+    std::unique_ptr<CHtmlEditor> editor;
+    std::vector<WPARAM> notices;
+
+    BOOL Open() {
+        if (!Create(nullptr, "\xB7\xA2\xB2\xBC\xD0\xC5\xCF\xA2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 560)))
+            return FALSE;
+        if (!toolbar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 0xE800)) return FALSE;
+        toolbar.MoveWindow(0, 0, 880, 28);
+        if (!placeholder.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 30, 880, 520), this, 1000)) return FALSE;
+        editor = std::make_unique<CHtmlEditor>();
+        if (!editor->CreateInPlace(&placeholder, this, this, FALSE, TRUE, TRUE)) return FALSE;
+        return toolbar.Init(kHyperToolBarResource, editor.get(), &placeholder);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kEditorNotifyMessage) {
+            notices.push_back(wParam);
+            toolbar.OnEditorNotify(static_cast<UINT>(wParam));
+            return 0;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) >= 33372 && LOWORD(wParam) <= 33402) {
+            toolbar.OnButton(LOWORD(wParam));
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class HyperToolBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AfxEnsureUiRuntime());
+        window = new EditorWindow;
+        ASSERT_TRUE(window->Open());
+        WaitForLoads(1);
+        htmledit::SetMessageBoxHandler([this](CWnd*, const std::string& text, const std::string&, UINT) {
+            messages.push_back(text);
+        });
+        standin::PendingWindowCalls().clear();
+    }
+    void TearDown() override {
+        htmledit::SetMessageBoxHandler(nullptr);
+        ReleaseSimulatedKeys();
+        if (::IsWindow(window->m_hWnd)) {
+            window->editor.reset();
+            window->DestroyWindow();
+        }
+    }
+    size_t Count(WPARAM code) const {
+        size_t n = 0;
+        for (WPARAM c : window->notices) n += c == code;
+        return n;
+    }
+    void WaitForLoads(size_t loads) {
+        for (int i = 0; i < 200 && Count(5004) < loads; ++i) ProcessPendingEvents(10);
+        ASSERT_GE(Count(5004), loads);
+        ProcessPendingEvents(20);
+    }
+    void Load(const std::string& html) {
+        const size_t loads = Count(5004);
+        editor().GetDocument().LoadHtml(html);
+        WaitForLoads(loads + 1);
+    }
+    CHtmlEditor& editor() { return *window->editor; }
+    CHyperToolBar& bar() { return window->toolbar; }
+    std::vector<CHtmlElement> All(const char* tag) {
+        std::vector<CHtmlElement> found;
+        editor().GetDocument().GetElementsByTagName(tag, found);
+        return found;
+    }
+
+    CWinApp app{"\xB1\xE0\xBC\xAD\xC6\xF7"};
+    EditorWindow* window = nullptr;
+    std::vector<std::string> messages;
+};
+
+// The document of the real-window check: a table, a rule, coloured text and
+// a link.
+const char kSample[] =
+    "<p><font color=#ff0000 style='font-size: 24px'>\xBA\xEC\xC9\xAB\xCE\xC4\xD7\xD6 red text</font> "
+    "<a href=\"http://www.example.com/\">link</a></p>"
+    "<table rules=all bordercolor=#0000ff width=60%><tr><td>\xB9\xC9\xC6\xB1</td><td>600000</td></tr>"
+    "<tr><td>\xBC\xDB\xB8\xF1</td><td>12.34</td></tr></table>"
+    "<hr color=#00aa00 size=3 noshade><p>end</p>";
+
+}  // namespace
+
+TEST_F(HyperToolBarTest, TheEditorShowsATableARuleAndColouredTextUnderItsToolbar) {
+    Load(kSample);
+    ProcessPendingEvents(50);
+    const ImageData image = RenderWindowToImage(window);
+    ASSERT_FALSE(image.IsNull());
+    // Red text and dark table rules are on the surface (below the toolbar).
+    int red = 0, dark = 0;
+    for (int y = 40; y < image.height && y < 500; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = image.ColorAt(x, y);
+            if (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60) ++red;
+            if (GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60) ++dark;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_GT(dark, 100);
+    if (const char* shot = std::getenv("CORVEL_EDITOR_SHOT")) SaveImageDataToPng(image, shot);
+    // What cannot show still rides along in the document.
+    ASSERT_EQ(All("HR").size(), 1u);
+    EXPECT_EQ(All("HR")[0].GetAttribute("color"), "#00aa00");
+}
+
+TEST_F(HyperToolBarTest, TheFirstUpdateSetsEveryLatchedButtonAndBrowseModeDisablesFormatting) {
+    ProcessPendingEvents(20);
+    // Edit mode: design checked, formatting enabled, source never.
+    EXPECT_TRUE(bar().IsButtonChecked(33393));
+    EXPECT_FALSE(bar().IsButtonChecked(33394));
+    EXPECT_TRUE(bar().IsButtonChecked(33389));  // left aligned
+    EXPECT_TRUE(bar().IsButtonEnabled(33375));
+    EXPECT_FALSE(bar().IsButtonEnabled(33394));
+    EXPECT_FALSE(bar().IsButtonEnabled(33374));
+    EXPECT_TRUE(bar().FontSizeBox().IsWindowEnabled());
+    // Browse: clicking design off.
+    bar().CheckButton(33393, FALSE);
+    bar().ExecuteCommand(26);
+    WaitForLoads(Count(5004) + 1);
+    EXPECT_EQ(editor().GetEditMode(), kModeBrowse);
+    EXPECT_FALSE(bar().IsButtonEnabled(33375));
+    EXPECT_FALSE(bar().IsButtonEnabled(33402));
+    EXPECT_FALSE(bar().FontNameBox().IsWindowEnabled());
+    EXPECT_FALSE(bar().FontSizeBox().IsWindowEnabled());
+    EXPECT_TRUE(bar().IsButtonEnabled(33393));
+    EXPECT_FALSE(bar().IsButtonEnabled(33394));
+    // Command 27 reads the same two buttons.
+    bar().CheckButton(33393, TRUE);
+    bar().ExecuteCommand(27);
+    WaitForLoads(Count(5004) + 1);
+    EXPECT_EQ(editor().GetEditMode(), kModeEdit);
+}
+
+TEST_F(HyperToolBarTest, BoldStaysCheckedInBoldText) {
+    Load("<p><b>bold</b> plain</p>");
+    editor().SetFocus();
+    SimulateKey(&editor(), VK_HOME, "");
+    SimulateKey(&editor(), VK_RIGHT, "");
+    bar().OnEditorNotify(5001);
+    EXPECT_TRUE(bar().IsButtonChecked(33375));
+    SimulateKey(&editor(), VK_END, "");
+    bar().OnEditorNotify(5001);
+    EXPECT_FALSE(bar().IsButtonChecked(33375));
+}
+
+TEST_F(HyperToolBarTest, ColourCommandsAndInertCommands) {
+    // The swatches show the colours their texts name.
+    EXPECT_EQ(bar().Swatch(0), RGB(255, 0, 0));
+    EXPECT_EQ(bar().Swatch(1), RGB(0xAA, 0xFF, 0xBB));
+    EXPECT_EQ(CHyperToolBar::ColorToHtml(RGB(1, 0xAB, 0)), "#01AB00");
+    Load("<table><tr><td>a</td><td>b</td></tr></table><p>x</p>");
+    bar().ExecuteCommand(11);
+    EXPECT_EQ(editor().GetDocument().GetBodyElement(FALSE).GetAttribute("bgcolor"), "#FFDDAA");
+    // 4108 colours the caret's cell only.
+    editor().SetFocus();
+    SimulateKey(&editor(), VK_HOME, "", false, true);
+    SimulateKey(&editor(), VK_RIGHT, "");
+    bar().ExecuteCommand(4108);
+    const auto cells = All("TD");
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].GetAttribute("bgColor"), "#CC8855");
+    EXPECT_EQ(cells[1].GetAttribute("bgColor"), "");
+    EXPECT_EQ(All("TABLE")[0].GetAttribute("bgColor"), "#FFFFFF");
+    // Nothing, silently.
+    const std::string before = editor().GetDocument().GetDocumentHtml();
+    for (UINT id : {4110u, 4111u, 17u, 13u, 0u}) bar().ExecuteCommand(id);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    EXPECT_EQ(editor().GetDocument().GetDocumentHtml(), before);
+}
+
+TEST_F(HyperToolBarTest, TheSizeBoxAppliesAfterItsTextSettles) {
+    Load("<p>text</p>");
+    editor().ExecCommand(31, 0);
+    for (const char* typed : {"3", "100"}) {
+        bar().FontSizeBox().SetWindowText(typed);
+        bar().ApplyFontSize();
+    }
+    EXPECT_TRUE(messages.empty());
+    editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    EXPECT_TRUE(All("FONT").empty());
+    ProcessPendingEvents(20);  // the state update shows the caret's size first
+    bar().FontSizeBox().SetWindowText("45");
+    window->toolbar.SendMessage(WM_COMMAND, MAKEWPARAM(kFontSizeBoxId, CBN_EDITCHANGE), 0);
+    ProcessPendingEvents(50);
+    editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    EXPECT_TRUE(All("FONT").empty());  // not before 200 ms
+    for (int i = 0; i < 50 && All("FONT").empty(); ++i) {
+        ProcessPendingEvents(20);
+        editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    }
+    ASSERT_FALSE(All("FONT").empty());
+    EXPECT_EQ(All("FONT")[0].GetStyle().GetAttribute(kStyleFontSize), "45px");
+    EXPECT_EQ(All("FONT")[0].GetAttribute("size"), "");
+}
