@@ -30,7 +30,9 @@ int CViewCutPage::CollectLinkedPanes(std::vector<int>& numbers, BOOL takeAll) {
     numbers.clear();
     std::vector<CString> linked;
     GetPageRegistry()->ReadPageList(CString::Formatted("%d", GetLinkNumber()), linked, nullptr);
-    for (const CString& n : linked) numbers.push_back(std::atoi(n.GetString()));
+    // The linkage dialog ends every number with ",": no empty last entry.
+    for (const CString& n : linked)
+        if (!n.IsEmpty()) numbers.push_back(std::atoi(n.GetString()));
     if (numbers.empty() && takeAll)
         for (CViewCutPage* sibling : GetSiblingViews())
             if (sibling && !(sibling->m_dwStyle & kHostHidden)) numbers.push_back(sibling->GetLinkNumber());

@@ -122,6 +122,32 @@ ResourceRegistrar s_starFieldTemplate([] {
     RegisterDialogTemplate(std::move(t));
 });
 
+ResourceRegistrar s_linkedPagesTemplate([] {
+    using D = CDlgFieldGroup;
+    DialogTemplate t;
+    t.id = D::kLinkedPages;
+    // A format: the unit's title goes in.
+    t.caption = "请给\" %s \"设定关联页面";
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.rect = RECT{0, 0, 288, 101};
+    auto add = [&](const char* kind, UINT id, const char* text, DWORD style, RECT place) {
+        t.items.push_back(DialogItem(kind, id, text, style, place));
+    };
+    add("Static", 0xFFFF, "可用页面(&V):", kShown | SS_LEFT, {7, 5, 100, 10});
+    add("ListBox", D::IDC_AVAILABLE, "", kFieldList, {7, 16, 100, 78});
+    add("Button", D::IDC_ADD, "添加 ->", kButton, {113, 18, 62, 14});
+    add("Button", D::IDC_ADD_ALL, "全部添加 ->", kButton, {113, 35, 62, 14});
+    add("Button", D::IDC_REMOVE, "<- 删除", kButton, {113, 52, 62, 14});
+    add("Button", D::IDC_REMOVE_ALL, "<- 全部删除", kButton, {113, 69, 62, 14});
+    add("Static", 10181, "已关联的页面(&O):", kShown | SS_LEFT, {181, 5, 100, 10});
+    add("ListBox", D::IDC_CHOSEN, "", kFieldList, {181, 16, 100, 58});
+    add("Button", D::IDC_UP, "上移", WS_TABSTOP | BS_PUSHBUTTON, {181, 80, 30, 14});
+    add("Button", D::IDC_DOWN, "下移", WS_TABSTOP | BS_PUSHBUTTON, {181, 80, 30, 14});
+    add("Button", IDOK, "确认", kButton | BS_DEFPUSHBUTTON, {181, 80, 48, 14});
+    add("Button", IDCANCEL, "取消", kButton, {233, 80, 48, 14});
+    RegisterDialogTemplate(std::move(t));
+});
+
 // The star field's axis sections and the first key of each (the commands
 // of its axis menus).
 constexpr const char* kAxisSections[2] = {"星空图X", "星空图Y"};
@@ -174,20 +200,29 @@ BEGIN_MESSAGE_MAP(CDlgFieldGroup, CNuvBaseDialog)
     ON_BN_CLICKED(IDC_Y_AXIS, SwitchStarFieldAxis)
 END_MESSAGE_MAP()
 
-CDlgFieldGroup::CDlgFieldGroup(CWnd* parent, UINT templateId) : CNuvBaseDialog(templateId, parent), m_mode(templateId) {}
+CDlgFieldGroup::CDlgFieldGroup(CWnd* parent, UINT templateId)
+    : AnswerableDialog(templateId, parent), m_mode(templateId) {}
 CDlgFieldGroup::~CDlgFieldGroup() = default;
 
 void CDlgFieldGroup::DoDataExchange(CDataExchange* pDX) {
     CNuvBaseDialog::DoDataExchange(pDX);
     // The other uses' templates have no field-group combo.
     if (GetDlgItem(IDC_FIELD_GROUPS)) DDX_Control(pDX, IDC_FIELD_GROUPS, m_fieldGroups);
-    DDX_Control(pDX, IDC_COLUMN_GROUPS, m_columnGroups);
+    if (GetDlgItem(IDC_COLUMN_GROUPS)) DDX_Control(pDX, IDC_COLUMN_GROUPS, m_columnGroups);
     DDX_Control(pDX, IDC_CHOSEN, m_chosen);
     DDX_Control(pDX, IDC_AVAILABLE, m_available);
 }
 
 BOOL CDlgFieldGroup::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
+    if (IsLinkedPagesMode()) {
+        if (!m_bForSplitPage) return TRUE;
+        CString format;
+        GetWindowText(format);
+        SetWindowText(CString::Formatted(format.GetString(), m_splitTitle.GetString()));
+        FillLinkedPageList(m_available, m_pages, &m_chosen);
+        return TRUE;
+    }
     FillColumnGroupCombo(kQuoteFieldsGroup, m_columnGroups, {"明细表"}, IsStarFieldMode());
     if (IsStarFieldMode()) {
         FillFieldList(kFieldListColumnGroup, m_available, kQuoteFieldsGroup, &m_chosen, "", true);
@@ -212,6 +247,10 @@ BOOL CDlgFieldGroup::OnInitDialog() {
 }
 
 void CDlgFieldGroup::RefillAvailable() {
+    if (IsLinkedPagesMode()) {
+        if (m_bForSplitPage) FillLinkedPageList(m_available, m_pages, nullptr);
+        return;
+    }
     const int selected = m_available.GetCurSel();
     FillFieldList(kFieldListColumnGroup, m_available, ComboSelectedText(m_columnGroups), &m_chosen, "",
                   IsStarFieldMode());
@@ -512,6 +551,13 @@ void CDlgFieldGroup::SaveStarFieldAxes() {
 }
 
 void CDlgFieldGroup::OnOK() {
+    if (IsLinkedPagesMode()) {
+        if (!m_bForSplitPage) return;
+        m_linkedNumbers.clear();
+        for (int i = 0; i < m_chosen.GetCount(); ++i) m_linkedNumbers.push_back(static_cast<int>(m_chosen.GetItemData(i)));
+        EndDialog(IDOK);
+        return;
+    }
     if (IsStarFieldMode()) {
         SaveStarFieldAxes();
         EndDialog(IDOK);

@@ -5,10 +5,14 @@
 // groups "股票", "期货" and "财务" cannot be deleted nor saved empty.
 #pragma once
 
+#include <vector>
+
 #include "controls/DragListBoxEx.h"
 #include "controls/NuvBaseDialog.h"
+#include "dialogs/layout/FieldLists.h"
+#include "pages/standin/DialogAnswer.h"
 
-class CDlgFieldGroup : public CNuvBaseDialog, public DragListHost {
+class CDlgFieldGroup : public AnswerableDialog<CDlgFieldGroup, CNuvBaseDialog>, public DragListHost {
     DECLARE_MESSAGE_MAP()
 public:
     enum : UINT {
@@ -33,6 +37,8 @@ public:
     // The templates of the ranking menu's items and of the star field's axes.
     static constexpr UINT kRankingItems = 30842;
     static constexpr UINT kStarFieldAxes = 10138;
+    // The pages linked to a split page's unit.
+    static constexpr UINT kLinkedPages = 30850;
     static constexpr int kAxisFields = 20;
     enum : UINT { IDC_X_AXIS = 10291, IDC_Y_AXIS = 10292 };
     static constexpr int kFirstRankingCommand = 27221;
@@ -43,6 +49,15 @@ public:
 
     // The field group the report shows; selected when the dialog opens.
     CString m_currentGroup;
+
+    // The linked-pages use: set by the split page that opens it (without,
+    // the lists stay empty and OK does nothing). The unit's title, the
+    // frame's other pages; after OK the numbers of the linked pages in the
+    // chosen list's order.
+    bool m_bForSplitPage = false;
+    CString m_splitTitle;
+    std::vector<LinkedPageEntry> m_pages;
+    std::vector<int> m_linkedNumbers;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -91,6 +106,7 @@ private:
     void SyncRankingNames(int columnId, bool store);
     void SaveRankingItems();
     bool IsStarFieldMode() const { return m_mode == kStarFieldAxes; }
+    bool IsLinkedPagesMode() const { return m_mode == kLinkedPages; }
     // Keeps the chosen list in the axis it showed and shows the axis of the
     // radio buttons (the X axis first).
     void SwitchStarFieldAxis();
@@ -106,3 +122,5 @@ private:
     CDragListBoxEx m_chosen;
     CDragListBoxEx m_available;
 };
+// Tests answer the dialog in place of the user.
+using FieldGroupAnswer = DialogAnswer<CDlgFieldGroup>;

@@ -93,6 +93,20 @@ int FillFieldList(int source, CListBox& target, const char* name, CListBox* othe
     return target.GetCount();
 }
 
+int FillLinkedPageList(CListBox& target, const std::vector<LinkedPageEntry>& pages, CListBox* chosen) {
+    target.ResetContent();
+    if (chosen) chosen->ResetContent();
+    int number = 0;
+    for (const LinkedPageEntry& page : pages) {
+        if (page.title.IsEmpty()) continue;
+        const CString text = CString::Formatted("%i、%s", ++number, page.title.GetString());
+        Append(target, text, page.number);
+        if (chosen && page.linked) Append(*chosen, text, page.number);
+    }
+    SelectByCaption(target, "");
+    return target.GetCount();
+}
+
 int FillFieldListFromColumns(CListBox& target, const std::vector<CGridColumn*>& columns, const char* select) {
     target.ResetContent();
     for (CGridColumn* column : columns)

@@ -17,6 +17,15 @@ enum FieldListSource : int {
     kFieldListSavedGroup = 1,  // a section of "TableColGroup.cfg"
     kFieldListColumnGroup = 2,  // a column group of the catalogue
     kFieldListRankingItems = 4,  // the ranking records of the main profile
+    kFieldListLinkedPages = 5,   // the pages of a split page's frame
+};
+
+// A page of the frame that the linkage dialog offers: its title, the number
+// the page registry links it by, and whether it is linked now.
+struct LinkedPageEntry {
+    CString title;
+    int number = 0;
+    bool linked = false;
 };
 
 inline constexpr char kChosenMark = '*';
@@ -34,6 +43,11 @@ inline constexpr const char* kQuoteFieldsGroup = "股票行情字段";
 // empty select). The number of entries.
 int FillFieldList(int source, CListBox& target, const char* name, CListBox* other, const char* select,
                   bool leaveOutStarFieldKeys = false);
+// Empties the target and lists the titled pages as "%i、%s" (numbered from
+// 1 in their order; a page without a title is left out), item data their
+// numbers; with a chosen list, that list is emptied and gets the linked
+// ones. The first entry is selected. The number of entries.
+int FillLinkedPageList(CListBox& target, const std::vector<LinkedPageEntry>& pages, CListBox* chosen);
 // Empties the target and lists a report grid's columns, captions from their
 // definitions.
 int FillFieldListFromColumns(CListBox& target, const std::vector<CGridColumn*>& columns, const char* select);

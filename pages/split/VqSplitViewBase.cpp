@@ -5,8 +5,10 @@
 #include "app/RequestSwitch.h"
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
+#include "dialogs/layout/DlgFieldGroup.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/PendingWindows.h"
+#include "pages/PageRegistry.h"
 #include "pages/split/ContentCatalogue.h"
 #include "pages/split/StockLinkMap.h"
 #include "platform/ui/DocView.h"
@@ -102,7 +104,7 @@ int CVqSplitViewBase::OnSplitCommand(UINT id, WPARAM, LPARAM) {
         CloseActiveSubPage();
         Invalidate();
         break;
-    case kCmdLinkage: standin::ShowPendingWindow(this, "联动设置"); break;
+    case kCmdLinkage: EditLinkage(); break;
     case kCmdLockUnit: ToggleFlag(kUnitLocked); break;
     case kCmdLockWidth: ApplyToSplitter(TRUE, ToggleFlag(kFixedWidthFlag)); break;
     case kCmdLockHeight: ApplyToSplitter(FALSE, ToggleFlag(kFixedHeightFlag)); break;
@@ -114,6 +116,43 @@ int CVqSplitViewBase::OnSplitCommand(UINT id, WPARAM, LPARAM) {
         break;
     }
     return 0;
+}
+
+void CVqSplitViewBase::EditLinkage() {
+    // Every unit shows its caption strip with its number while the dialog
+    // is open, this one highlighted, so the trader sees which is which.
+    const std::vector<CViewCutPage*> views = GetSiblingViews();
+    for (CViewCutPage* view : views)
+        if (view) view->SetHostFlag(kCaptionMode | kLinkageDialogOpen, TRUE);
+    SetHostFlag(kTooltipCaption, TRUE);
+
+    const CString key = CString::Formatted("%d", GetLinkNumber());
+    std::vector<CString> linked;
+    GetPageRegistry()->ReadPageList(key, linked, nullptr);
+    CDlgFieldGroup dialog(this, CDlgFieldGroup::kLinkedPages);
+    dialog.m_bForSplitPage = true;
+    dialog.m_splitTitle = GetPageTitle();
+    for (CViewCutPage* view : views) {
+        if (!view || view == this) continue;
+        LinkedPageEntry entry;
+        entry.title = view->GetPageTitle();
+        entry.number = view->GetLinkNumber();
+        entry.linked = std::any_of(linked.begin(), linked.end(),
+                                   [&](const CString& n) { return std::atoi(n.GetString()) == entry.number; });
+        dialog.m_pages.push_back(entry);
+    }
+    if (dialog.DoModal() == IDOK) {
+        CString value;
+        for (int number : dialog.m_linkedNumbers) value += CString::Formatted("%i,", number);
+        GetPageRegistry()->WritePageValue(key, value, nullptr);
+    }
+
+    ClearHostFlag(kTooltipCaption, TRUE);
+    for (CViewCutPage* view : GetSiblingViews()) {
+        if (!view) continue;
+        view->ClearHostFlag(kCaptionMode, FALSE);
+        view->ClearHostFlag(kLinkageDialogOpen, TRUE);
+    }
 }
 
 void CVqSplitViewBase::InsertContent(UINT id) {

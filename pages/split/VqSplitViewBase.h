@@ -44,6 +44,9 @@ public:
     // shows them all again through the frame's 29987 with request sending
     // held off meanwhile; 1, else 0.
     virtual int OnBlockTabChanged();
+    // 联动设置...: the pages of the frame linked to this unit, chosen in the
+    // linkage dialog and kept in the page registry under the unit's number.
+    void EditLinkage();
     // Locks (keeps the current size) or unlocks the unit's column (width)
     // or row in the split window that holds it.
     void ApplyToSplitter(BOOL width, BOOL lock);

@@ -14,6 +14,7 @@
 #include "comm/CommDll.h"
 #include "chart/framework/VqView.h"
 #include "data/StockInfo.h"
+#include "dialogs/layout/DlgFieldGroup.h"
 #include "pages/PageRegistry.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/GuiTask.h"
@@ -90,6 +91,39 @@ TEST_F(LinkedPanesTest, PanesAreFoundByNumberUnlessHidden) {
     Pane(8)->m_dwStyle |= 2048;
     EXPECT_EQ(Pane(1)->FindSiblingPane(8), nullptr);
     EXPECT_EQ(Pane(1)->FindPaneByNumber(nullptr), nullptr);
+}
+
+// 联动设置... offers the frame's other units with the linked ones marked,
+// shows every unit's caption (this one highlighted) while the dialog is
+// open, and writes the chosen numbers; a cancelled dialog writes nothing.
+TEST_F(LinkedPanesTest, TheLinkageDialogOffersTheOtherUnitsAndWritesTheChosenOnes) {
+    std::vector<std::pair<int, bool>> offered;
+    bool marked = false;
+    FieldGroupAnswer::Set([&](CDlgFieldGroup& dialog) {
+        EXPECT_EQ(dialog.Mode(), CDlgFieldGroup::kLinkedPages);
+        for (const LinkedPageEntry& page : dialog.m_pages) offered.emplace_back(page.number, page.linked);
+        marked = Pane(1)->TestHostFlag(CVqSplitViewBase::kTooltipCaption) && !Pane(2)->TestHostFlag(CVqSplitViewBase::kTooltipCaption);
+        for (LinkPane* pane : panes) marked = marked && pane->TestHostFlag(CVqSplitViewBase::kLinkageDialogOpen | 256);
+        dialog.m_linkedNumbers = {6, 2};
+        return INT_PTR{IDOK};
+    });
+    Pane(1)->OnSplitCommand(40509, 0, 0);
+    EXPECT_EQ(offered, (std::vector<std::pair<int, bool>>{
+                           {2, false}, {3, true}, {4, false}, {5, true}, {6, false}, {7, false}, {8, false}}));
+    EXPECT_TRUE(marked);
+    for (LinkPane* pane : panes)
+        EXPECT_FALSE(pane->TestHostFlag(CVqSplitViewBase::kLinkageDialogOpen | 256 | CVqSplitViewBase::kTooltipCaption));
+    std::vector<int> numbers;
+    EXPECT_EQ(Pane(1)->CollectLinkedPanes(numbers, FALSE), 2);
+    EXPECT_EQ(numbers, (std::vector<int>{6, 2}));
+
+    FieldGroupAnswer::Set([](CDlgFieldGroup& dialog) {
+        dialog.m_linkedNumbers = {7};
+        return INT_PTR{IDCANCEL};
+    });
+    Pane(1)->OnSplitCommand(40509, 0, 0);
+    FieldGroupAnswer::Set(nullptr);
+    EXPECT_EQ(Pane(1)->CollectLinkedPanes(numbers, FALSE), 2);
 }
 
 TEST_F(LinkedPanesTest, BlockCommandsGoToTheLinkedPanes) {
