@@ -12,10 +12,14 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "app/Environment.h"
+#include "app/FavoriteStore.h"
+#include "bars/IndexStatusBar.h"
+#include "frames/ChatLauncher.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/HtmlInfoDlg.h"
+#include "html/browser/InfoZoneMenus.h"
 #include "html/views/VqHtmlView.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
@@ -30,6 +34,8 @@ constexpr WPARAM kSwitchPeriod = 4116;
 constexpr WPARAM kOpenStock = 0x1000;
 constexpr WPARAM kStockValue = 0x1017;
 constexpr int kMainMenuPage = 30121;
+constexpr WPARAM kFavoriteGroups = 0x1009;
+constexpr WPARAM kSingleIndicator = 0x1005;
 
 bool Is(const std::string& word, const char* keyword) {
     const size_t n = std::strlen(keyword);
@@ -87,18 +93,60 @@ LRESULT OpenMainMenuPage(const std::string& file) {
     return 1;
 }
 
+int SystemKind(const std::string& word) {
+    if (Is(word, "group")) return 1;
+    if (Is(word, "tech")) return 2;
+    return 0;
+}
+
 LRESULT OpenTechSystemLink(const std::vector<std::string>& items) {
     if (!GetActiveChildFrame()) return 1;
+    const int kind = SystemKind(Item(items, 2));
+    const std::string name = Item(items, 3);
+    if (items.size() < 5) {
+        OpenTechSystem(kind, name.c_str());
+        return 1;
+    }
     CEnvironment* env = GetEnvironment();
-    NamedPopupRecord* record = env ? env->m_nameMap.Find(Item(items, 3).c_str()) : nullptr;
+    NamedPopupRecord* record = env ? env->m_nameMap.Find(name.c_str()) : nullptr;
     // A paid system whose period is not known to be valid is offered for
     // coins first.
     if (record) {
         PopJinBiPage(record, 1);
         return 1;
     }
-    if (items.size() >= 5 && !GetLoginValues().Rights().IsAllowed(std::atoi(items[4].c_str()))) ShowNoRight();
+    if (GetLoginValues().Rights().IsAllowed(std::atoi(items[4].c_str()))) OpenTechSystem(kind, name.c_str());
+    else ShowNoRight();
     return 1;
+}
+
+// Where a zone menu of a toolbar command shows: items 4 and 5 from the
+// main window's top-left corner, else the cursor.
+POINT MenuPlace(const std::vector<std::string>& items, CWnd* main) {
+    POINT at{};
+    ::GetCursorPos(&at);
+    if (main && items.size() > 5 && !items[4].empty() && !items[5].empty()) {
+        CRect frame;
+        main->GetWindowRect(&frame);
+        at.x = frame.left + std::atoi(items[4].c_str());
+        at.y = frame.top + std::atoi(items[5].c_str());
+    }
+    return at;
+}
+
+std::string ZoneSection(const char* name, const std::vector<std::string>& items) {
+    const std::string number = Item(items, 6);
+    return std::string(name) + (number.empty() ? std::string("0") : number);
+}
+
+// The chat program's 140-byte record: a number, then at most 128 bytes of text.
+void SendServiceCentreRecord(const std::vector<std::string>& items) {
+    BYTE record[kChatRecordSize] = {};
+    const int32_t number = std::atoi(Item(items, 3).c_str());
+    std::memcpy(record, &number, sizeof number);
+    const std::string text = Item(items, 4);
+    std::memcpy(record + 4, text.data(), std::min<size_t>(text.size(), 128));
+    SendToChatClient(record);
 }
 
 LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) {
@@ -123,6 +171,28 @@ LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) 
         if (frame)
             if (CViewCutPage* page = frame->GetActiveCutPage()) page->RefreshPage();
         return 1;
+    case -106:
+    case -111:
+    case -112: {
+        const POINT at = MenuPlace(items, main);
+        // Without hot zones of the dialog's own the frame's popup menu shows.
+        CHotZoneMenu* zones = nullptr;
+        if (n == -106) return ShowPageNameMenu(zones, at.x, at.y, ZoneSection("多图组合页面名称", items).c_str());
+        if (n == -111) return ShowDrawingToolMenu(zones, at.x, at.y, ZoneSection("画线工具条", items).c_str());
+        return ShowPeriodMenu(zones, at.x, at.y, ZoneSection("多周期", items).c_str());
+    }
+    case -107:
+        if (CIndexStatusBar* bar = GetIndexStatusBar()) bar->ShowTickerSettings();
+        return 1;
+    case -108:
+        if (CIndexStatusBar* bar = GetIndexStatusBar()) {
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            bar->ShowConnectionMenu(cursor);
+        }
+        return 1;
+    case -113: SendServiceCentreRecord(items); return 1;
+    case -115: CHtmlInfoDlg::PopUserInfoPage(1); return 1;
     case -109:
         dialog->CloseLater(200);
         return 1;
@@ -137,6 +207,7 @@ LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) 
         }
         return 1;
     case -117:
+        CHtmlInfoDlg::PopChongZhiPage();
         dialog->CloseLater(200);
         return 1;
     default: break;
@@ -191,6 +262,34 @@ bool MatchesExpressLink(const std::string& address, const std::string& marker) {
         return s;
     };
     return lower(address).find(lower(marker)) != std::string::npos;
+}
+
+BOOL OpenTechSystem(int kind, const char* text) {
+    CVqChildFrame* frame = GetActiveChildFrame();
+    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    if (!page) return FALSE;
+    // A chart page takes the system itself; another page hands its stock to
+    // the technical-analysis page.
+    if (page->m_nContentKind != 4 && page->m_nContentKind != 5) {
+        const StockInfo* stock = page->GetCurrentStock();
+        auto* chart = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1, nullptr, 0, 0, 0));
+        page = chart ? chart->GetActiveCutPage() : nullptr;
+        if (!page) return FALSE;
+        page->ShowStockInPage(stock, TRUE);
+    }
+    if (kind == 1) {
+        std::vector<NamedStringList> groups;
+        if (ReadFavoriteGroups(text ? text : "", groups) > 0)
+            page->SendMessage(g_uMsgCompileDragData, kFavoriteGroups, reinterpret_cast<LPARAM>(&groups));
+        return TRUE;
+    }
+    if (kind == 2) {
+        CEnvironment* env = GetEnvironment();
+        if (CExpValue* formula = env && text ? env->FindFormulaValue(text, 0) : nullptr)
+            page->SendMessage(g_uMsgCompileDragData, kSingleIndicator, reinterpret_cast<LPARAM>(formula));
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL RunPeriodEntry(const std::string& kind, const std::string& value) {

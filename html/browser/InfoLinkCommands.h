@@ -32,5 +32,11 @@ bool MatchesExpressLink(const std::string& address, const std::string& marker);
 // the command to the active page frame, else ",CODE" as a period switch.
 // FALSE without a page frame.
 BOOL RunPeriodEntry(const std::string& kind, const std::string& value);
+// Shows a technical system on the chart page in front (else the technical-
+// analysis page with the page's stock): kind 1 the favourite groups saved
+// under the text (Compile Drag Data 0x1009 with the groups), kind 2 the
+// indicator of that name (0x1005 with its formula). FALSE without a page
+// or for another kind.
+BOOL OpenTechSystem(int kind, const char* text);
 
 constexpr const char* kNoRightText = "请联系在线服务人员开通免费体验，或拨打联系电话：%s。";

@@ -12,7 +12,9 @@
 #include "app/ui/HtmlMessages.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"
+#include "platform/Profile.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/TestInput.h"
 #include "tests/frames/MainFrameFixture.h"
 
 namespace {
@@ -168,6 +170,47 @@ TEST_F(HtmlInfoDlgTest, LinkCommandsReachThePageFrame) {
     ASSERT_EQ(1u, boxes.calls.size());
     EXPECT_EQ(CString("请联系在线服务人员开通免费体验，或拨打联系电话：（全国免费热线：）。"), boxes.calls[0].text);
     EXPECT_EQ(2u, child->labels.size());
+}
+
+TEST_F(HtmlInfoDlgTest, ToolbarLinksShowZoneMenusAndReachTheServiceCentre) {
+    LinkChild* child = NewChild<LinkChild>();
+    Face(4, "PopupMsg.htm", "<html><body>x</body></html>");
+    Face(7, "PopUserInfo.htm", "<html><body>u</body></html>");
+    CHtmlInfoDlg* dialog = CHtmlInfoDlg::ShowMessagePopup("m");
+    ASSERT_NE(nullptr, dialog);
+    const std::string filter = home + "Setting/FilterMenu.cfg";
+    WritePrivateProfileString("多周期0", "a", "日线,1,30012", filter.c_str());
+    WritePrivateProfileString("多周期0", "b", "", filter.c_str());
+    WritePrivateProfileString("多周期0", "c", "周线,0,w1", filter.c_str());
+    WritePrivateProfileString("多周期0", "d", "两段,1", filter.c_str());
+    // Periods: the first entry is a command, the second (past the empty
+    // and the short one) a period code.
+    ScheduleMenuKeys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-112"));
+    EXPECT_EQ(std::vector<UINT>{30012}, child->commands);
+    ScheduleMenuKeys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-112&&&&0"));
+    ASSERT_EQ(1u, child->labels.size());
+    EXPECT_EQ(std::make_pair(WPARAM(4116), std::string(",W1")), child->labels[0]);
+    // Drawing tools: the key is the command.
+    WritePrivateProfileString("画线工具条3", "29801", "直线", filter.c_str());
+    ScheduleMenuKeys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-111&&&&3"));
+    EXPECT_EQ((std::vector<UINT>{30012, 29801}), child->commands);
+    // An empty section shows nothing and still stops the link.
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-106"));
+    EXPECT_FALSE(MenuKeysScheduled());
+    ProcessPendingEvents();
+
+    // The service centre is not running: the user is told.
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-113&5&text"));
+    ASSERT_EQ(1u, boxes.calls.size());
+    EXPECT_EQ(CString("服务中心没有启动，请先启动服务中心！"), boxes.calls[0].text);
+    // The user page and the recharge page.
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-115"));
+    EXPECT_NE(nullptr, CHtmlInfoDlg::OpenPopup(7));
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-117"));
+    EXPECT_NE(nullptr, CHtmlInfoDlg::OpenPopup(9));
 }
 
 }  // namespace
