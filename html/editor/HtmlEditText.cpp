@@ -43,9 +43,16 @@ void EncodeNonAscii(const char16_t* source, int& count, char* buffer, int& size)
         if (c <= 126) {
             buffer[written++] = static_cast<char>(c);
         } else {
-            char entity[16];
-            std::snprintf(entity, sizeof entity, "&#x%04X;", static_cast<unsigned>(c));
-            std::copy(entity, entity + 8, buffer + written);
+            static const char kHex[] = "0123456789ABCDEF";
+            char* out = buffer + written;
+            out[0] = '&';
+            out[1] = '#';
+            out[2] = 'x';
+            out[3] = kHex[(c >> 12) & 0xF];
+            out[4] = kHex[(c >> 8) & 0xF];
+            out[5] = kHex[(c >> 4) & 0xF];
+            out[6] = kHex[c & 0xF];
+            out[7] = ';';
             written += 8;
         }
         ++used;

@@ -12,12 +12,24 @@ MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
+MessageBoxHandler& Fallback();
+}  // namespace
+
+namespace {
+MessageBoxHandler& Fallback() {
+    static MessageBoxHandler handler;
+    return handler;
+}
 }  // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+void SetFallbackMessageBoxHandler(MessageBoxHandler handler) { Fallback() = std::move(handler); }
 
 void ShowMessage(CWnd* parent, const std::string& text, const std::string& caption, UINT type) {
-    if (Handler()) Handler()(parent, text, caption, type);
+    if (Handler())
+        Handler()(parent, text, caption, type);
+    else if (Fallback())
+        Fallback()(parent, text, caption, type);
 }
 
 }  // namespace htmledit

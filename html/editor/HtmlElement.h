@@ -28,6 +28,9 @@ constexpr UINT kIconWarning = 0x30;
 using MessageBoxHandler = std::function<void(CWnd* parent, const std::string& text, const std::string& caption,
                                              UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// What shows the messages when no handler is set (the editor's window side
+// installs the message box).
+void SetFallbackMessageBoxHandler(MessageBoxHandler handler);
 void ShowMessage(CWnd* parent, const std::string& text, const std::string& caption, UINT type);
 
 }  // namespace htmledit

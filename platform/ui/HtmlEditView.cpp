@@ -541,3 +541,14 @@ void CHtmlEditView::SetPixelFontSize(int pixels) {
     f.setProperty(QTextFormat::FontPixelSize, pixels);
     MergeFormat(e, f);
 }
+
+int CHtmlEditView::CaretRuleIndex() const {
+    EditWidget* e = Widget(this);
+    if (!e) return -1;
+    const QTextBlock caret = e->textCursor().block();
+    if (!caret.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) return -1;
+    int index = 0;
+    for (QTextBlock b = e->document()->begin(); b.isValid() && b != caret; b = b.next())
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) ++index;
+    return index;
+}

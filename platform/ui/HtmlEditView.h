@@ -66,4 +66,7 @@ public:
     // of its own) and setting one.
     int PixelFontSize() const;
     void SetPixelFontSize(int pixels);
+    // Which horizontal rule of the surface holds the caret (0 the first);
+    // -1 when the caret is on none.
+    int CaretRuleIndex() const;
 };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frames/standin/PendingWindows.h"
+#include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/view/HtmlEditor.h"
+#include "html/editor/view/HyperProperties.h"
 #include "html/editor/view/HyperToolBar.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
@@ -16,11 +19,20 @@
 
 namespace {
 
+// The toolbar with its dialogs answered by the test.
+class AnsweringToolBar : public CHyperToolBar {
+public:
+    std::function<INT_PTR(CDialog&)> answer;
+
+protected:
+    INT_PTR RunDialog(CDialog& dialog) override { return answer ? answer(dialog) : IDCANCEL; }
+};
+
 // A publishing window in small: the toolbar above the editor, the editor's
 // notices and the toolbar's buttons handed to the toolbar.
 class EditorWindow : public CFrameWnd {
 public:
-    CHyperToolBar toolbar;
+    AnsweringToolBar toolbar;
     CStatic placeholder;
     std::unique_ptr<CHtmlEditor> editor;
     std::vector<WPARAM> notices;
@@ -85,7 +97,7 @@ protected:
         WaitForLoads(loads + 1);
     }
     CHtmlEditor& editor() { return *window->editor; }
-    CHyperToolBar& bar() { return window->toolbar; }
+    AnsweringToolBar& bar() { return window->toolbar; }
     std::vector<CHtmlElement> All(const char* tag) {
         std::vector<CHtmlElement> found;
         editor().GetDocument().GetElementsByTagName(tag, found);
@@ -218,4 +230,74 @@ TEST_F(HyperToolBarTest, TheSizeBoxAppliesAfterItsTextSettles) {
     ASSERT_FALSE(All("FONT").empty());
     EXPECT_EQ(All("FONT")[0].GetStyle().GetAttribute(kStyleFontSize), "45px");
     EXPECT_EQ(All("FONT")[0].GetAttribute("size"), "");
+}
+
+TEST_F(HyperToolBarTest, TheRuleDialogReadsItsFormatListAsItsTextsSay) {
+    Load("<p>a</p><hr><p>b</p><hr color=#123456 size=4 width=50% noshade><p>c</p>");
+    editor().SetFocus();
+    SimulateKey(&editor(), VK_END, "", false, true);
+    SimulateKey(&editor(), VK_UP, "");  // onto the second rule
+    int shownFormat = -1;
+    std::string shownColor;
+    bar().answer = [&](CDialog& d) {
+        auto& rule = dynamic_cast<CHyperHrProperties&>(d);
+        shownFormat = rule.m_format;
+        shownColor = rule.m_color.GetString();
+        rule.m_format = 0;  // "阴影"
+        rule.m_color = "#00FF00";
+        return static_cast<INT_PTR>(IDOK);
+    };
+    bar().ExecuteCommand(4097);
+    EXPECT_EQ(shownFormat, 1);  // noShade: "无阴影"
+    EXPECT_EQ(shownColor, "#123456");
+    const auto rules = All("HR");
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_TRUE(CHtmlHr(rules[1]).IsShaded());
+    EXPECT_EQ(rules[1].GetAttribute("color"), "#00FF00");
+    EXPECT_EQ(rules[1].GetAttribute("size"), "4");
+    // Not on a rule: the message, nothing changed.
+    SimulateKey(&editor(), VK_HOME, "", false, true);
+    bar().ExecuteCommand(4097);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Please select a <HR> element. (horizontal line)");
+    EXPECT_EQ(All("HR")[0].GetAttribute("color"), "");
+}
+
+TEST_F(HyperToolBarTest, TheNewTableDialogPastesItsTableAndTheCleanUpGivesItTheFixedLook) {
+    Load("<p>x</p>");
+    bar().answer = [](CDialog& d) {
+        auto& table = dynamic_cast<CHyperTableProperties&>(d);
+        EXPECT_TRUE(table.m_newTable);
+        table.m_rows = "3";
+        table.m_columns = "2";
+        table.m_width = "150%";
+        table.m_borderColor = "ff0";
+        return static_cast<INT_PTR>(IDOK);
+    };
+    bar().ExecuteCommand(4098);
+    const auto tables = All("TABLE");
+    ASSERT_EQ(tables.size(), 1u);
+    CHtmlTable table(tables[0]);
+    EXPECT_EQ(table.GetRowCount(), 3);
+    EXPECT_EQ(table.GetColumnCount(), 2);
+    EXPECT_EQ(table.GetBorderColor(), "#000000");
+    EXPECT_EQ(table.GetRules(), kRulesAll);
+    // Table properties of the caret's table.
+    editor().SetFocus();
+    SimulateKey(&editor(), VK_HOME, "", false, true);
+    SimulateKey(&editor(), VK_DOWN, "");
+    messages.clear();
+    bar().answer = [](CDialog& d) {
+        auto& props = dynamic_cast<CHyperTableProperties&>(d);
+        EXPECT_FALSE(props.m_newTable);
+        EXPECT_EQ(std::string(props.m_rows.GetString()), "3");
+        props.m_width = "300";
+        props.m_rules = kRulesNone;
+        return static_cast<INT_PTR>(IDOK);
+    };
+    bar().ExecuteCommand(4099);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    CHtmlTable edited(All("TABLE")[0]);
+    EXPECT_EQ(edited.GetRules(), kRulesNone);
+    EXPECT_EQ(edited.GetStyle().GetAttribute(kStyleWidth), "300px");
 }

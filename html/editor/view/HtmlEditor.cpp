@@ -19,6 +19,16 @@ namespace {
 constexpr UINT kNavigateComplete = WM_USER + 0x163;
 UINT g_instances = 0;
 
+// The editor's messages as message boxes of their parent window.
+struct MessageBoxes {
+    MessageBoxes() {
+        htmledit::SetFallbackMessageBoxHandler([](CWnd* parent, const std::string& text, const std::string& caption,
+                                                  UINT type) {
+            ::MessageBox(parent ? parent->GetSafeHwnd() : nullptr, text.c_str(), caption.c_str(), type);
+        });
+    }
+} s_messageBoxes;
+
 const char kFaceSongTi[] = "\xCB\xCE\xCC\xE5";  // 宋体
 
 // Attributes of one kind of element the surface cannot show, in document

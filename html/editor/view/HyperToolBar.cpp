@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "controls/DropColorPalette.h"
+#include "controls/HyperParagraphProp.h"
 #include "controls/NuvMenu.h"
 #include "frames/standin/PendingWindows.h"
 #include "html/editor/HtmlEditText.h"
+#include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
+#include "html/editor/HtmlTableBuilder.h"
+#include "html/editor/view/HyperProperties.h"
 #include "html/editor/view/HtmlEditor.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/CommonDialogs.h"
@@ -251,7 +255,7 @@ void CHyperToolBar::OnEditorNotify(UINT code) {
     }
 }
 
-void CHyperToolBar::Error(const char* text) { MessageBox(text, "Error", MB_ICONERROR); }
+void CHyperToolBar::Error(const char* text) { htmledit::ShowMessage(this, text, "Error", htmledit::kIconError); }
 
 void CHyperToolBar::ExecuteCommand(UINT id) {
     id &= 0xFFFF;
@@ -290,10 +294,16 @@ void CHyperToolBar::ExecuteCommand(UINT id) {
         case 14: ok = pending("\xB3\xAC\xC1\xB4\xBD\xD3"); break;      // 超链接
         case 16: ok = pending("\xB2\xE5\xC8\xEB\xCD\xBC\xC6\xAC"); break;  // 插入图片
         case 15:
-        case 4098: ok = pending("\xB1\xED\xB8\xF1\xCA\xF4\xD0\xD4"); break;  // 表格属性
-        case 4099: ok = pending("\xB1\xED\xB8\xF1\xCA\xF4\xD0\xD4"); break;
-        case 4097: ok = pending("\xB7\xD6\xB8\xF4\xB7\xFB\xCA\xF4\xD0\xD4"); break;  // 分隔符属性
-        case 4115: ok = pending("\xB6\xCE\xC2\xE4"); break;  // 段落
+        case 4098:
+            if (InsertTableDialog()) {
+                m_editor->WriteSurfaceIntoDocument(TRUE, TRUE);
+                doc.CleanUpUnsupportedTags();
+                m_editor->ShowDocument();
+            }
+            break;
+        case 4099: EditTableProperties(); break;
+        case 4097: EditRuleProperties(); break;
+        case 4115: EditParagraph(); break;
         case 19: ok = exec(60); break;
         case 20: ok = exec(57); break;
         case 21: ok = exec(59); break;
@@ -481,4 +491,125 @@ LRESULT CHyperToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     return CToolBar::WindowProc(message, wParam, lParam);
+}
+
+BOOL CHyperToolBar::InsertTableDialog() {
+    CHyperTableProperties dialog(this);
+    dialog.m_newTable = TRUE;
+    if (RunDialog(dialog) != IDOK) return FALSE;
+    TableDialogValues values;
+    values.rows = dialog.m_rows.GetString();
+    values.columns = dialog.m_columns.GetString();
+    values.border = dialog.m_border.GetString();
+    values.borderColor = dialog.m_borderColor.GetString();
+    values.background = dialog.m_background.GetString();
+    values.padding = dialog.m_padding.GetString();
+    values.spacing = dialog.m_spacing.GetString();
+    values.width = dialog.m_width.GetString();
+    values.height = dialog.m_height.GetString();
+    values.rules = dialog.m_rules;
+    const std::string html = BuildDialogTableHtml(values);
+    return !html.empty() && m_editor->ReplaceSelection(html);
+}
+
+namespace {
+std::string WithoutPx(std::string text) {
+    for (size_t at = text.find("px"); at != std::string::npos; at = text.find("px")) text.erase(at, 2);
+    return text;
+}
+std::string WithPx(const CString& typed) {
+    std::string text = typed.GetString();
+    if (!text.empty() && text.find('%') == std::string::npos) text += "px";
+    return text;
+}
+}  // namespace
+
+void CHyperToolBar::EditTableProperties() {
+    m_editor->WriteSurfaceIntoDocument(TRUE, TRUE);
+    CHtmlTable table(GetSelectionElement(m_editor->GetDocument()).FindAncestorByTag("TABLE"), this);
+    if (!table.IsValid()) {
+        m_editor->ShowDocument();
+        Error("Please set the cursor into a table!");
+        return;
+    }
+    CHyperTableProperties dialog(this);
+    dialog.m_rows = std::to_string(table.GetRowCount()).c_str();
+    dialog.m_columns = std::to_string(table.GetColumnCount()).c_str();
+    dialog.m_rules = table.GetRules();
+    dialog.m_background = table.GetAttribute("bgColor").c_str();
+    dialog.m_borderColor = table.GetBorderColor().c_str();
+    dialog.m_border = table.GetBorder().c_str();
+    dialog.m_spacing = table.GetCellSpacing().c_str();
+    dialog.m_padding = table.GetCellPadding().c_str();
+    dialog.m_width = WithoutPx(table.GetStyle().GetAttribute(kStyleWidth)).c_str();
+    dialog.m_height = WithoutPx(table.GetStyle().GetAttribute(kStyleHeight)).c_str();
+    if (RunDialog(dialog) == IDOK) {
+        table.SetRules(dialog.m_rules);
+        table.SetAttribute("bgColor", dialog.m_background.GetString());
+        table.SetBorderColor(dialog.m_borderColor.GetString());
+        table.SetBorder(dialog.m_border.GetString());
+        table.SetCellSpacing(dialog.m_spacing.GetString());
+        table.SetCellPadding(dialog.m_padding.GetString());
+        table.GetStyle().SetAttribute(kStyleWidth, WithPx(dialog.m_width));
+        table.GetStyle().SetAttribute(kStyleHeight, WithPx(dialog.m_height));
+    }
+    m_editor->ShowDocument();
+}
+
+void CHyperToolBar::EditRuleProperties() {
+    const int index = m_editor->CaretRuleIndex();
+    m_editor->WriteSurfaceIntoDocument(TRUE, TRUE);
+    std::vector<CHtmlElement> rules;
+    m_editor->GetDocument().GetElementsByTagName("HR", rules);
+    CHtmlHr rule = index >= 0 && index < static_cast<int>(rules.size()) ? CHtmlHr(rules[static_cast<size_t>(index)])
+                                                                         : CHtmlHr(GetSelectionElement(m_editor->GetDocument()));
+    if (!rule.IsValid()) {
+        m_editor->ShowDocument();
+        Error("Please select a <HR> element. (horizontal line)");
+        return;
+    }
+    CHyperHrProperties dialog(this);
+    dialog.m_color = rule.GetAttribute(kHrColor).c_str();
+    dialog.m_length = rule.GetAttribute(kHrWidth).c_str();
+    dialog.m_height = rule.GetAttribute(kHrSize).c_str();
+    // "阴影" (index 0) is the shaded rule.
+    dialog.m_format = rule.IsShaded() ? 0 : 1;
+    if (RunDialog(dialog) == IDOK) {
+        rule.SetAttribute(kHrColor, dialog.m_color.GetString());
+        rule.SetAttribute(kHrWidth, dialog.m_length.GetString());
+        rule.SetAttribute(kHrSize, dialog.m_height.GetString());
+        rule.SetShaded(dialog.m_format == 0);
+    }
+    m_editor->ShowDocument();
+}
+
+void CHyperToolBar::EditParagraph() {
+    m_editor->WriteSurfaceIntoDocument(TRUE, TRUE);
+    CHtmlParagraph paragraph(GetSelectionElement(m_editor->GetDocument()).FindAncestorByTag("P"));
+    if (!paragraph.IsValid()) {
+        m_editor->ShowDocument();
+        Error("Please set the cursor into a paragraph!");
+        return;
+    }
+    CHyperParagraphProp dialog(nullptr);
+    CHtmlStyle style = paragraph.GetStyle();
+    dialog.m_sSpace1 = style.GetAttribute(kStyleMarginLeft).c_str();
+    dialog.m_sSpace2 = style.GetAttribute(kStyleMarginTop).c_str();
+    dialog.m_sSpace3 = style.GetAttribute(kStyleMarginBottom).c_str();
+    dialog.m_sSpace4 = style.GetAttribute(kStyleMarginRight).c_str();
+    dialog.m_sTextIndent = style.GetAttribute(kStyleTextIndent).c_str();
+    dialog.m_sLineHeight = style.GetAttribute(kStyleLineHeight).c_str();
+    dialog.m_sLetterSpacing = style.GetAttribute(kStyleLetterSpacing).c_str();
+    dialog.m_nAlign = paragraph.GetAlign();
+    if (RunDialog(dialog) == IDOK) {
+        style.SetAttribute(kStyleMarginTop, dialog.m_sSpace2.GetString());
+        style.SetAttribute(kStyleMarginBottom, dialog.m_sSpace3.GetString());
+        style.SetAttribute(kStyleMarginLeft, dialog.m_sSpace1.GetString());
+        style.SetAttribute(kStyleMarginRight, dialog.m_sSpace4.GetString());
+        style.SetAttribute(kStyleTextIndent, dialog.m_sTextIndent.GetString());
+        style.SetAttribute(kStyleLineHeight, dialog.m_sLineHeight.GetString());
+        style.SetAttribute(kStyleLetterSpacing, dialog.m_sLetterSpacing.GetString());
+        paragraph.SetAlign(dialog.m_nAlign);
+    }
+    m_editor->ShowDocument();
 }

@@ -13,6 +13,7 @@
 
 #include "platform/GdiObjects.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ToolBar.h"
 
 class CHtmlEditor;
@@ -48,6 +49,15 @@ public:
     CComboBox& FontNameBox() { return m_fontBox; }
     CComboBox& FontSizeBox() { return m_sizeBox; }
     void ApplyFontSize();
+    // The table and rule dialogs and the paragraph dialog.
+    BOOL InsertTableDialog();
+    void EditTableProperties();
+    void EditRuleProperties();
+    void EditParagraph();
+
+protected:
+    // Shows a dialog of the toolbar modally (tests answer it instead).
+    virtual INT_PTR RunDialog(CDialog& dialog) { return dialog.DoModal(); }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
