@@ -104,8 +104,23 @@ std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder)
         if (!library && !EndsWith(systemName, ".exe")) continue;
         std::string name, version;
         if (!ReadModuleVersionRecord(base + entry.name, name, version)) continue;
-        (library ? libraries : executables).push_back({CString(systemName), CString(version)});
+        (library ? libraries : executables).push_back({CString(systemName), CString(version), CString(name)});
     }
     executables.insert(executables.end(), libraries.begin(), libraries.end());
     return executables;
+}
+
+bool ListModuleVersions(const std::string& pattern, std::vector<CString>& list, bool withName)
+{
+    const size_t separator = path::FindLastSeparator(pattern);
+    const size_t cut = separator == std::string::npos ? 0 : separator + 1;
+    const std::string mask = pattern.substr(cut);
+    bool any = false;
+    for (const ModuleVersionRecord& module : ScanModuleVersions(cut ? pattern.substr(0, cut) : std::string("."))) {
+        if (!files::MatchWildcard(mask, module.m_strName.view())) continue;
+        any = true;
+        list.push_back(withName ? module.m_strModule + "(" + module.m_strName + ")\t" + module.m_strVersion
+                                : module.m_strVersion);
+    }
+    return any;
 }

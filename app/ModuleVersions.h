@@ -30,6 +30,7 @@
 struct ModuleVersionRecord {
     CString m_strName;     // the file name under the system's name
     CString m_strVersion;  // at most 15 characters, edition prefix included
+    CString m_strModule;   // the module's own name in its record
 };
 
 // The record of one file: false when it cannot be read or holds none.
@@ -43,3 +44,9 @@ std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder);
 // "libComp.so" -> "Comp.dll", "corvelstar" -> "corvelstar.exe"; other names
 // are kept.
 std::string SystemModuleName(const std::string& fileName);
+
+// The modules of the pattern's folder whose system names match its file
+// part ("*.exe", "*.dll"; letter case aside), in the scanner's order: with
+// withName "name(file)\tversion", else the version text alone, appended to
+// list. False when no module matches.
+bool ListModuleVersions(const std::string& pattern, std::vector<CString>& list, bool withName);

@@ -34,6 +34,7 @@
 #include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
 #include "dialogs/tools/AreaStatisticsDlg.h"
+#include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarRight.h"
@@ -624,6 +625,24 @@ void InstallStateProbeFields() {
             CString value;
             dialog->GetDlgItemText(static_cast<int>(id), value);
             text += (text.empty() && id == CDlgInvestCalc::IDC_CODE ? "" : "|") + gbk::ToUtf8(value.GetString());
+        }
+        return text;
+    });
+    // The ex-rights editor while its window is up: its caption, its stock's
+    // code, then each record row as date:送股:checked, "|"-separated.
+    RegisterField("exrights.editor", [] {
+        CDlgExRightsEditor* editor = CDlgExRightsEditor::Shown();
+        if (!editor || !editor->GetSafeHwnd() || !editor->IsWindowVisible()) return std::string();
+        CString caption;
+        editor->GetWindowText(caption);
+        std::string text = gbk::ToUtf8(caption.GetString()) + "|" +
+                           (editor->GetStock() ? editor->GetStock()->GetCode().str() : std::string());
+        CNuvListCtrlBase& rows = editor->Records();
+        for (int row = 0; row < rows.GetItemCount(); ++row) {
+            LVITEM image{LVIF_IMAGE, row, 0, 0, 0, nullptr, 0, 0, 0, 0};
+            rows.GetItem(&image);
+            text += "|" + rows.GetItemText(row, 0).str() + ":" + rows.GetItemText(row, 1).str() + ":" +
+                    std::to_string(image.iImage);
         }
         return text;
     });

@@ -29,6 +29,8 @@
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
 #include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/data/DataOutput.h"
+#include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/settings/InputMultiPeriod.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
@@ -198,6 +200,8 @@ int main(int argc, char** argv) {
     DataDownloadOpener() = [] { return StartDownloadDialogThread(new CDataDownload) != nullptr; };
     // 数据维护 installs data files through the page frame's install job.
     DataManageSheetOpener() = &RunDataManageSheet;
+    ExRightsEditorOpener() = &OpenExRightsEditor;
+    SetExportPrompt(&PromptWithDataOutput);
     // Its information icon lists the received information pop-ups.
     IndexStatusHost::InformationList() = [] { CPimPrompList(nullptr).DoModal(); };
     // The ticker's block source takes its block from the block wizard.

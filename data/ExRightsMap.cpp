@@ -48,6 +48,9 @@ std::unique_ptr<ExRightsTable> g_map;
 // Replaced tables live until exit: workers may still hold their pointers.
 std::vector<std::unique_ptr<ExRightsTable>> g_retired;
 
+// Records taken out of their lists one by one, kept for the same reason.
+std::vector<std::unique_ptr<ExRightsRecord>> g_retiredRecords;
+
 void Retire(std::unique_ptr<ExRightsTable> table) {
     if (table) g_retired.push_back(std::move(table));
 }
@@ -192,6 +195,14 @@ int ClearExRightsMap(bool deleteMap) {
 }
 
 std::shared_mutex& GetExRightsMapLock() { return g_lock; }
+
+void EnsureExRightsMap() {
+    if (!g_map) g_map = NewTable();
+}
+
+void RetireExRightsRecord(ExRightsRecord* record) {
+    if (record) g_retiredRecords.emplace_back(record);
+}
 
 int ReplaceExRightsMap(const std::vector<ExRightsStock>& stocks) {
     auto table = NewTable();

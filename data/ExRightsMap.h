@@ -48,6 +48,14 @@ int ClearExRightsMap(bool deleteMap);
 
 std::shared_mutex& GetExRightsMapLock();
 
+// Makes an empty map when none was loaded, so that the first record of a
+// program without a file has a list to go into (lock held exclusively).
+void EnsureExRightsMap();
+// Keeps a record taken out of its list until the process ends, since a
+// worker may still hold a copy of the list (lock held exclusively by the
+// caller). Null is ignored.
+void RetireExRightsRecord(ExRightsRecord* record);
+
 // Replaces the whole map (held exclusively) with the lists given, keyed by
 // their codes' characters (the first list of a code wins), and saves it
 // to default.PWR, also when empty. The number of stocks.

@@ -9,3 +9,8 @@ std::function<void(CWnd* parent)>& DataManageSheetOpener() {
     static std::function<void(CWnd* parent)> opener;
     return opener;
 }
+
+std::function<void(int mode, const StockInfo* stock)>& ExRightsEditorOpener() {
+    static std::function<void(int, const StockInfo*)> opener;
+    return opener;
+}

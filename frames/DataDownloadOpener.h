@@ -1,5 +1,6 @@
-// The data windows of the 系统 menu: the download window that 数据下载
-// (30025) opens and the data maintenance sheet of 数据维护 (30026). The
+// The data windows of the menus: the download window that 数据下载
+// (30025) opens, the data maintenance sheet of 数据维护 (30026) and the
+// ex-rights editor. The
 // composition root installs them (the windows live above the frames);
 // without one the menu says the window is missing.
 #pragma once
@@ -7,8 +8,12 @@
 #include <functional>
 
 class CWnd;
+struct StockInfo;
 
 // Opens one more download window; false when none could be opened.
 std::function<bool()>& DataDownloadOpener();
 // Runs the data maintenance sheet over the frame window.
 std::function<void(CWnd* parent)>& DataManageSheetOpener();
+// Opens the ex-rights editor: mode 1 modal with the securities list
+// (财务/除权数据, 30019), mode 0 the one modeless window.
+std::function<void(int mode, const StockInfo* stock)>& ExRightsEditorOpener();

@@ -21,8 +21,10 @@
 #include "frames/FrameMenuCommands.h"
 #include "frames/RequestSending.h"
 #include "frames/AnalysisDialogOpeners.h"
+#include "frames/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/PendingWindows.h"
+#include "pages/ExRightsModes.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
 #include "platform/HandleRegistry.h"
@@ -152,14 +154,20 @@ LRESULT CVqChildFrame::OnCompileUpdateData(WPARAM code, LPARAM formula) {
             if (view && view != page && ::IsWindow(view->GetSafeHwnd())) siblings.push_back(view->GetSafeHwnd());
         }
     }
+    // Ex-rights records changed: lParam is no formula; the pages reload
+    // their bars in the current mode.
+    const bool exRights = IsExRightsNotice(formula);
+    auto update = [&](CViewCutPage* view) {
+        if (exRights) ReloadExRightsBars(view);
+        else view->OnFormulaLibraryUpdate(code, formula);
+    };
     // By handle: a view that goes away while another updates is skipped.
     for (HWND window : siblings) {
         if (!::IsWindow(window)) continue;
-        if (auto* sibling = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(window)))
-            sibling->OnFormulaLibraryUpdate(code, formula);
+        if (auto* sibling = dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(window))) update(sibling);
     }
     const HWND own = page->GetSafeHwnd();
-    if (::IsWindow(own)) page->OnFormulaLibraryUpdate(code, formula);
+    if (::IsWindow(own)) update(page);
     return 0;
 }
 

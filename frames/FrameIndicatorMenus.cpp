@@ -142,7 +142,9 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     case 28792:
         if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "HA股价差比较");
         return;
-    case 28793: standin::ShowPendingWindow(this, "用户反馈"); return;
+    case 28793:
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "用户反馈");
+        return;
     case 28826: OpenSettingsSheet(this, 30849); return;
     case 28901: OpenSettingsSheet(this, 10020); return;
     default: break;

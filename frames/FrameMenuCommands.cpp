@@ -34,6 +34,7 @@
 #include "controls/TipDlg.h"
 #include "comm/CommManager.h"
 #include "frames/DataDownloadOpener.h"
+#include "frames/FrameDataAccess.h"
 #include "frames/DownloadSchedule.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameCreation.h"
@@ -460,7 +461,10 @@ bool CVqChildFrame::RunExRightsCommand(UINT id, CViewCutPage* page) {
         return true;
     }
     if (id == 29927) {
-        if (page) page->OnCommand(30019, 0);
+        // 高级复权: the one modeless ex-rights window for the page's stock.
+        const StockInfo* stock = page ? page->GetCurrentStock() : FindStockOrCurrent(nullptr, false);
+        if (ExRightsEditorOpener()) ExRightsEditorOpener()(0, stock);
+        else standin::ShowPendingWindow(this, "高级复权");
         return true;
     }
     if (IsMultiChartPage(page)) {
@@ -606,7 +610,9 @@ bool CVqChildFrame::RunDialogCommand(UINT id, CViewCutPage* page) {
         return true;
     }
     case 30019:
-        if (page) page->SendMessage(WM_COMMAND, id, 0);
+        if (ExRightsEditorOpener())
+            ExRightsEditorOpener()(1, page ? page->GetCurrentStock() : FindStockOrCurrent(nullptr, false));
+        else standin::ShowPendingWindow(this, "财务/除权数据");
         return true;
     case 30045:
         CBlockIncludeDlg::ShowFor(AfxGetMainWnd(), page ? page->GetCurrentStock() : nullptr);

@@ -72,6 +72,13 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass) 
 
 void SetServerRequestRecorder(ServerRequestRecorder recorder) { g_requestRecorder = std::move(recorder); }
 
+bool HasServerConnection(int serverClass) {
+    if (g_requestRecorder) return true;
+    int foundClass = kNoServerClass;
+    CCommConnection* connection = GetCommManager()->FindOpenConnection(serverClass, &foundClass);
+    return connection && connection->m_hHandle;
+}
+
 int SendRequestAuto(const void* data, int length, int flags, int serverClass) {
     if (!ArePageRequestsEnabled()) return 0;
     if (serverClass == kNoServerClass) {

@@ -30,6 +30,9 @@ int SendServerRequest(const void* data, int length, int flags, int serverClass);
 // returned. An empty function removes it.
 using ServerRequestRecorder = std::function<int(const void* data, int length, int flags, int serverClass)>;
 void SetServerRequestRecorder(ServerRequestRecorder recorder);
+// True when a request of the class would reach a server: an open
+// connection with its handle, or the recorder that stands in for them.
+bool HasServerConnection(int serverClass);
 // With a class: SendServerRequest; without one (-1) the packet's own class,
 // and -1 (nothing sent) when it names none. 0 while requests are off.
 int SendRequestAuto(const void* data, int length, int flags, int serverClass);

@@ -1,8 +1,13 @@
 #include "pages/ExRightsModes.h"
 
+#include <mutex>
+
 #include "app/Environment.h"
 #include "app/ui/VqWinApp.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "data/ExRightsMap.h"
+#include "data/MarketType.h"
+#include "data/StockInfo.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Frame.h"
@@ -20,16 +25,35 @@ int ChainModeOfOptions(const CEnvironment& env) {
 
 }  // namespace
 
-int ApplyExRightsRecords(CViewCutPage* page, const StockInfo* stock, int mode) {
+int ApplyExRightsRecords(CViewCutPage* page, const StockInfo* stock, int value) {
     if (!page || !::IsWindow(page->GetSafeHwnd())) return 3;
-    if (!stock) return -1;
-    (void)mode;  // the K-line reads the mode from the environment's options
+    if (!stock) {
+        page->Invalidate();
+        return -1;
+    }
+    {
+        std::unique_lock lock(GetExRightsMapLock());
+        const ExRightsList* list =
+            MarketClassOf(stock->m_code.m_wMarket) == kMarketClassStocks ? FindExRightsList(&stock->m_code) : nullptr;
+        if (!list || list->empty()) {
+            lock.unlock();
+            page->Invalidate();
+            return -2;
+        }
+        for (ExRightsRecord* record : *list)
+            if (record) record->m_byKind = static_cast<uint8_t>(value);
+    }
+    ReloadExRightsBars(page);
+    return 0;
+}
+
+void ReloadExRightsBars(CViewCutPage* page) {
+    if (!page || !::IsWindow(page->GetSafeHwnd())) return;
     if (auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetKLineCut(kPageKLine))) {
         kline->ApplyExRightsChoice();
         page->RerequestData();
-        page->Invalidate();
     }
-    return 1;
+    page->Invalidate();
 }
 
 int ApplyExRightsModeToAllPages(UINT command) {

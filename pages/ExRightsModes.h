@@ -8,10 +8,15 @@
 class CViewCutPage;
 struct StockInfo;
 
-// The page's K-line shows the stock's bars in the environment's current
-// mode (on: 1 forward or backward, 0 none). 3 without a page, -1 without a
-// stock, else 1.
-int ApplyExRightsRecords(CViewCutPage* page, const StockInfo* stock, int mode);
+// Switches every ex-rights record of the stock on (value 1) or off (0) and
+// the page reloads its bars in the environment's current mode. 3 without a
+// page; -1 without a stock and -2 when the stock has no records (the page
+// is only redrawn); 0 otherwise.
+int ApplyExRightsRecords(CViewCutPage* page, const StockInfo* stock, int value);
+
+// The page's K-line takes the environment's ex-rights mode and asks for its
+// bars again; every page redraws.
+void ReloadExRightsBars(CViewCutPage* page);
 
 // 29925 turns the forward mode off when it is on, else on; 29926 sets the
 // backward mode; 29928 turns ex-rights off. The data source follows, and

@@ -12,6 +12,7 @@
 struct ExportChoice {
     CString path;
     int type = 0;
+    int kinds = 7;  // what the page may write: 1 text, 2 spreadsheet, 4 picture
 };
 using ExportPrompt = std::function<bool(ExportChoice& choice)>;
 // Installs the prompt (null: the default); returns the previous one.

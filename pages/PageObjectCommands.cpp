@@ -19,11 +19,11 @@
 #include "frames/NotifyMainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "app/RunLog.h"
+#include "dialogs/data/DlgExRightsEditor.h"
 #include "pages/PageExport.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "pages/standin/EnvironmentState.h"
-#include "pages/standin/PageDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -80,7 +80,7 @@ int CViewCutPage::OnPageCommand(UINT code, void* parameter) {
         if (parameter && *static_cast<const int32_t*>(parameter) == static_cast<int32_t>(kHistoryDay))
             return OpenHistoryDayWindow(static_cast<const HistoryDayRequest*>(parameter));
         return 0;
-    case kExRightsData: ShowExRightsData(0, GetCurrentStock()); return 0;
+    case kExRightsData: OpenExRightsEditor(0, GetCurrentStock()); return 0;
     case kIntervalStatistics:
     case kShownIntervalStatistics: {
         // From a chart region (its own menu) or from the frame (the current one).

@@ -25,6 +25,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/MainWindowPublication.h"
 #include "app/ui/standin/Services.h"
+#include "dialogs/tools/VerInfoDlg.h"
 #include "controls/TipDlg.h"
 #include "app/ui/standin/TabManager.h"
 #include "platform/FileAccess.h"

@@ -7,6 +7,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "controls/StyleListBox.h"
+#include "pages/standin/DialogAnswer.h"
 
 class CVqMinuteFigure;
 class CVqView;
@@ -46,3 +47,6 @@ private:
     CVqMinuteFigure* m_pFigure;
     CVqView* m_pHost;
 };
+
+// The list a test may answer in place of the user.
+using DrawLineListAnswer = DialogAnswer<CDlgDrawLineList>;

@@ -1,6 +1,7 @@
 #include "dialogs/tools/ToolWindows.h"
 
 #include "dialogs/data/DlgUniteAnalysis.h"
+#include "dialogs/tools/Advance.h"
 #include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "dialogs/tools/DlgProfitLossCalc.h"
@@ -34,6 +35,9 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
     case 30060:
         // A second command only gives the open window the focus.
         CDaxQZReportDlg::Show(frame);
+        return true;
+    case 28793:
+        OpenFeedbackDialog();
         return true;
     case 30058: {
         CTLFXdlg arbitrage;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "dialogs/tools/VerInfoDlg.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/MainProfile.h"
@@ -97,11 +98,16 @@ TEST_F(StartupTest, LoginSettingCanKeepTheMainWindowHidden) {
 
 TEST_F(StartupTest, AboutTemplateDependsOnThePicture) {
     ASSERT_TRUE(app->InitInstance());
+    std::vector<UINT> shown;
+    const auto previous = VerInfoAnswer::Set([&](CVerInfoDlg& dialog) -> INT_PTR {
+        shown.push_back(dialog.GetTemplateId());
+        return IDOK;
+    });
     app->OnCmdMsg(ID_APP_ABOUT_COMMAND, CN_COMMAND, nullptr, nullptr);
-    EXPECT_EQ(CVerInfoDlg::s_lastTemplateId, IDD_ABOUT_PLAIN);
     testsupport::WriteFileBytes(Setting() + "about.bmp", "BM");
     app->OnCmdMsg(ID_APP_ABOUT_COMMAND, CN_COMMAND, nullptr, nullptr);
-    EXPECT_EQ(CVerInfoDlg::s_lastTemplateId, IDD_ABOUT_WITH_PICTURE);
+    VerInfoAnswer::Set(previous);
+    EXPECT_EQ((std::vector<UINT>{IDD_ABOUT_PLAIN, IDD_ABOUT_WITH_PICTURE}), shown);
 }
 
 // A page that cannot show anything yet says so in Chinese, never by class.

@@ -1,6 +1,6 @@
 // The K-line page's text export through the real window: 600000's K-line
-// page from the board's menu, then 系统 → 导出文件 writes the bars in view with
-// their indicator columns.
+// page from the board's menu, then 系统 → 导出文件 asks for the file in the
+// export dialog and writes the bars in view with their indicator columns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,9 +42,12 @@ TEST(ChartExportScenario, TheKLineExportHoldsTheBarsInView) {
     const std::string path = session.Path("kline-600000.txt");
     session.Key("alt+s");
     session.Key("e");
-    const std::string saveAs = e2e::Utf8(u8"另存为"), confirm = e2e::Utf8(u8"确认提示");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); })) << session.Log();
-    session.Type("kline-600000.txt");
+    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); })) << session.Log();
+    session.Screenshot("export-dialog");
+    // The name box holds the default name, selected: the typed path replaces it.
+    session.Key("ctrl+a");
+    session.Type(path);
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); })) << session.Log();
     session.Key("y");

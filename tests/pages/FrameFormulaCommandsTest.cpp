@@ -18,6 +18,8 @@
 #include "comm/CommConnection.h"
 #include "comm/CommDll.h"
 #include "comm/CommManager.h"
+#include "frames/ChildFrame.h"
+#include "frames/ExRightsNotice.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/PendingWindows.h"
 #include "platform/ui/MessageBox.h"
@@ -225,4 +227,18 @@ TEST_F(FrameFormulaCommandsTest, AChangedFormulaReachesEveryPageOfTheDocumentOwn
     ownFigure->formulaUpdates.clear();
     EXPECT_EQ(0, frame->SendMessage(message, message - 1, 0));
     EXPECT_TRUE(ownFigure->formulaUpdates.empty());
+}
+
+// The ex-rights notice carries a record, not a formula: the same message
+// pair, but the figures are not handed the record as a formula.
+TEST_F(FrameFormulaCommandsTest, AnExRightsNoticeIsNotTakenForAChangedFormula) {
+    CViewCutPage* own = NewPage();
+    pagetest::FakeObject* figure = pagetest::AddFake(own, CRect(0, 0, 10, 10), "own");
+    frame->m_hCurrentPage = own->GetSafeHwnd();
+    SetCurrentChildFrame(frame);
+    const int32_t groups = 3;
+    EXPECT_EQ(0, SendExRightsNotice(&groups));
+    EXPECT_TRUE(figure->formulaUpdates.empty());
+    EXPECT_FALSE(IsExRightsNotice(reinterpret_cast<LPARAM>(&groups)));  // only while it is sent
+    SetCurrentChildFrame(nullptr);
 }

@@ -21,7 +21,7 @@
 #include "pages/PageExport.h"
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/figures/VqMinuteFigure.h"
-#include "pages/standin/PageDialogs.h"
+#include "dialogs/data/DlgExRightsEditor.h"
 #include "platform/ui/MessageBox.h"
 #include "controls/AgainMessageBox.h"
 #include "data/MarketRegistry.h"
@@ -266,16 +266,16 @@ TEST_F(PageObjectCommandsTest, DialogCommandsOpenTheirWindowsForThePage) {
 
     // 30019: one modeless ex-rights window for the current stock, reused.
     page->OnPageCommand(30019, nullptr);
-    CExRightsDataDlg* window = GetExRightsDataWindow();
+    CDlgExRightsEditor* window = CDlgExRightsEditor::Instance();
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(page->GetCurrentStock(), window->GetStock());
     CString title;
     window->GetWindowText(title);
     EXPECT_EQ(CString("高级复权"), title);
     page->OnPageCommand(30019, nullptr);
-    EXPECT_EQ(window, GetExRightsDataWindow());
+    EXPECT_EQ(window, CDlgExRightsEditor::Instance());
     window->DestroyWindow();  // clears the program's slot
-    EXPECT_EQ(nullptr, GetExRightsDataWindow());
+    EXPECT_EQ(nullptr, CDlgExRightsEditor::Instance());
 }
 
 TEST_F(PageObjectCommandsTest, FigureMenusOpenAtTheFiguresPointAndTheChoiceReachesTheObject) {

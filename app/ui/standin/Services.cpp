@@ -26,10 +26,3 @@ int g_hotKeyTableLoads = 0;
 void LoadHotKeyTable(const char*) { ++g_hotKeyTableLoads; }
 int HotKeyTableLoads() { return g_hotKeyTableLoads; }
 
-UINT CVerInfoDlg::s_lastTemplateId = 0;
-
-int CVerInfoDlg::DoModal() {
-    s_lastTemplateId = m_templateId;
-    return AfxMessageBox("CorvelStar", MB_OK | MB_ICONINFORMATION);
-}
-

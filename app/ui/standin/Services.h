@@ -1,6 +1,6 @@
 // Stand-ins for the services that start-up calls in the frame bars, the
-// settings dialogs and the analysis dialogs: the hot-key table, the about
-// box and the tip of the day.
+// settings dialogs and the analysis dialogs: the hot-key table and the tip
+// of the day.
 #pragma once
 
 #include "platform/CString.h"
@@ -20,16 +20,3 @@ int GetMenuHookUserCount();
 void LoadHotKeyTable(const char* tableName);
 int HotKeyTableLoads();
 
-// The about box, built from a dialog template id (7108 or 26106).
-class CVerInfoDlg {
-public:
-    explicit CVerInfoDlg(UINT templateId, CWnd* parent = nullptr) : m_templateId(templateId) {}
-    int DoModal();
-    UINT GetTemplateId() const { return m_templateId; }
-
-    // The template id of the last about box shown (tests).
-    static UINT s_lastTemplateId;
-
-private:
-    UINT m_templateId;
-};
