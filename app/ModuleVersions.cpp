@@ -86,11 +86,19 @@ std::string SystemModuleName(const std::string& fileName)
     return fileName;
 }
 
-std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder)
+namespace {
+
+// A module's record with the module's own name from it.
+struct NamedModule {
+    ModuleVersionRecord record;
+    CString module;
+};
+
+std::vector<NamedModule> ScanNamedModules(const std::string& folder)
 {
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-    std::vector<ModuleVersionRecord> executables, libraries;
+    std::vector<NamedModule> executables, libraries;
     // Of the files without an extension only the running program counts: a
     // build folder also holds test programs of hundreds of megabytes.
     const std::string self = path::ExecutablePath();
@@ -104,10 +112,19 @@ std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder)
         if (!library && !EndsWith(systemName, ".exe")) continue;
         std::string name, version;
         if (!ReadModuleVersionRecord(base + entry.name, name, version)) continue;
-        (library ? libraries : executables).push_back({CString(systemName), CString(version), CString(name)});
+        (library ? libraries : executables).push_back({{CString(systemName), CString(version)}, CString(name)});
     }
     executables.insert(executables.end(), libraries.begin(), libraries.end());
     return executables;
+}
+
+}  // namespace
+
+std::vector<ModuleVersionRecord> ScanModuleVersions(const std::string& folder)
+{
+    std::vector<ModuleVersionRecord> records;
+    for (NamedModule& module : ScanNamedModules(folder)) records.push_back(std::move(module.record));
+    return records;
 }
 
 bool ListModuleVersions(const std::string& pattern, std::vector<CString>& list, bool withName)
@@ -116,10 +133,11 @@ bool ListModuleVersions(const std::string& pattern, std::vector<CString>& list, 
     const size_t cut = separator == std::string::npos ? 0 : separator + 1;
     const std::string mask = pattern.substr(cut);
     bool any = false;
-    for (const ModuleVersionRecord& module : ScanModuleVersions(cut ? pattern.substr(0, cut) : std::string("."))) {
+    for (const NamedModule& named : ScanNamedModules(cut ? pattern.substr(0, cut) : std::string("."))) {
+        const ModuleVersionRecord& module = named.record;
         if (!files::MatchWildcard(mask, module.m_strName.view())) continue;
         any = true;
-        list.push_back(withName ? module.m_strModule + "(" + module.m_strName + ")\t" + module.m_strVersion
+        list.push_back(withName ? named.module + "(" + module.m_strName + ")\t" + module.m_strVersion
                                 : module.m_strVersion);
     }
     return any;

@@ -30,7 +30,6 @@
 struct ModuleVersionRecord {
     CString m_strName;     // the file name under the system's name
     CString m_strVersion;  // at most 15 characters, edition prefix included
-    CString m_strModule;   // the module's own name in its record
 };
 
 // The record of one file: false when it cannot be read or holds none.
