@@ -107,7 +107,12 @@ CMemoInfoDataBrowseDlg* ShowMemoInfoBrowser(CWnd* parent, const StockCode* code,
     return g_browser;
 }
 
-void InstallMemoBrowser() { SetMemoBrowserOpener(&OpenFromFrames); }
+void InstallMemoBrowser() {
+    SetMemoBrowserOpener(&OpenFromFrames);
+    SetMemoTextStarter([](const char* text) {
+        if (g_browser) g_browser->NewMemoWithText(text);
+    });
+}
 
 CMemoInfoDataBrowseDlg::CMemoInfoDataBrowseDlg(CWnd* parent, CMemoInfoDataBrowseDlg** slot, const StockCode* code)
     : CNuvBaseDialog(IDD, parent), m_slot(slot) {

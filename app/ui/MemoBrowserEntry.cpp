@@ -2,6 +2,7 @@
 
 namespace {
 MemoBrowserOpener g_opener = nullptr;
+MemoTextStarter g_starter = nullptr;
 }  // namespace
 
 MemoBrowserOpener SetMemoBrowserOpener(MemoBrowserOpener opener) {
@@ -12,4 +13,14 @@ MemoBrowserOpener SetMemoBrowserOpener(MemoBrowserOpener opener) {
 
 CWnd* OpenMemoBrowser(CWnd* parent, const StockCode* code, BOOL listOnly, BOOL hide) {
     return g_opener ? g_opener(parent, code, listOnly, hide) : nullptr;
+}
+
+MemoTextStarter SetMemoTextStarter(MemoTextStarter starter) {
+    const MemoTextStarter previous = g_starter;
+    g_starter = starter;
+    return previous;
+}
+
+void StartMemoWithText(const char* text) {
+    if (g_starter) g_starter(text);
 }

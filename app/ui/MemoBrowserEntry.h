@@ -14,3 +14,10 @@ MemoBrowserOpener SetMemoBrowserOpener(MemoBrowserOpener opener);
 // The memo browser as the opener leaves it; null without an opener or when
 // the window cannot be made.
 CWnd* OpenMemoBrowser(CWnd* parent, const StockCode* code, BOOL listOnly = FALSE, BOOL hide = FALSE);
+
+using MemoTextStarter = void (*)(const char* text);
+// Installs what starts a memo in the open memo browser; returns the
+// previous one.
+MemoTextStarter SetMemoTextStarter(MemoTextStarter starter);
+// A new memo holding text in the open memo browser; nothing without one.
+void StartMemoWithText(const char* text);

@@ -19,7 +19,7 @@
 
 #include "app/InfoIndexReply.h"
 #include "pages/ViewCutPage.h"
-#include "pages/info/standin/InfoTextCtrl.h"
+#include "pages/info/InfoTextCtrl.h"
 #include "pages/info/standin/VqHtmlManView.h"
 #include "platform/GdiObjects.h"
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QStylePainter>
 #include <QStyleOptionComboBox>
 #include <QMouseEvent>
@@ -259,8 +261,19 @@ public:
     int ToWindowOffset(int at) const { return GbkOffsetOf(toPlainText(), at, true); }
     int FromWindowOffset(int at) const { return WidgetOffsetOf(toPlainText(), at, true); }
     bool m_syncing = false;
+    // The right press came through to the default handling: the box's own
+    // menu may follow. A window that takes the press shows its own menu.
+    bool m_rightPressDefault = false;
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (!m_rightPressDefault && e->reason() == QContextMenuEvent::Mouse) {
+            e->accept();
+            return;
+        }
+        m_rightPressDefault = false;
+        Bridged<QPlainTextEdit>::contextMenuEvent(e);
+    }
     void paintEvent(QPaintEvent* e) override {
         ApplyCtlColor(this, m_hwnd, WM_CTLCOLOREDIT);
         Bridged<QPlainTextEdit>::paintEvent(e);
@@ -726,6 +739,14 @@ bool ButtonDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
     }
 }
 
+// Line messages of the multi-line box (not in the header, which most of
+// the program includes: callers name the numbers themselves).
+#ifndef EM_LINESCROLL
+#define EM_LINESCROLL 0x00B6
+#define EM_GETLINECOUNT 0x00BA
+#define EM_GETFIRSTVISIBLELINE 0x00CE
+#endif
+
 bool MultiEditDefault(MultiEditWidget* e, CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
     switch (msg) {
         case EM_GETSEL: {
@@ -764,6 +785,18 @@ bool MultiEditDefault(MultiEditWidget* e, CWnd* w, UINT msg, WPARAM wParam, LPAR
         case EM_LIMITTEXT:  // a multi-line box takes what is typed, as its text limit is large
             *r = 0;
             return true;
+        case WM_RBUTTONDOWN:
+            e->m_rightPressDefault = true;
+            return false;
+        // Lines are the box's shown lines (a wrapped line counts as many).
+        case EM_GETFIRSTVISIBLELINE: *r = e->verticalScrollBar()->value(); return true;
+        case EM_GETLINECOUNT: *r = std::max(1, e->document()->lineCount()); return true;
+        case EM_LINESCROLL: {
+            QScrollBar* bar = e->verticalScrollBar();
+            bar->setValue(bar->value() + static_cast<int>(lParam));
+            *r = TRUE;
+            return true;
+        }
         case WM_GETDLGCODE:
             *r = DLGC_HASSETSEL | DLGC_WANTARROWS;
             return true;

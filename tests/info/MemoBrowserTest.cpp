@@ -45,6 +45,7 @@ protected:
     void TearDown() override {
         if (D* browser = GetMemoInfoBrowser()) browser->DestroyWindow();
         SetMemoBrowserOpener(nullptr);
+        SetMemoTextStarter(nullptr);
         MainFrameFixture::TearDown();
     }
     D* Open(const StockCode& code, BOOL listOnly = FALSE) { return ShowMemoInfoBrowser(main, &code, listOnly, FALSE); }

@@ -1,7 +1,10 @@
-// The information text pane of the information page, in its least form: a
-// read-only multi-line edit that shows a text, takes the page's title and
-// stock (message 0x2B13), and hands the information answers of the page's
-// latest request back to its owner.
+// The information text pane of the information page: a read-only
+// multi-line box that shows a text, takes the page's title and stock
+// (message 0x2B13), and hands the information answers of the page's latest
+// request back to its owner. Its menu (the right button) goes back, copies,
+// selects all, scrolls by itself a line or a page at a time until the text's
+// first line or its end shows, and opens the memo browser for the page's
+// stock, starting a memo with the selected text.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,12 @@ public:
 // wParam of kInfoTextMessage: 0 sets the title (lParam: text), 0x2B14 the
 // stock (lParam: StockCode), 0x2B13 empties the pane.
 constexpr UINT kInfoTextMessage = 0x2B13;
+// The multi-line box's line messages.
+#ifndef EM_LINESCROLL
+#define EM_LINESCROLL 0x00B6
+#define EM_GETLINECOUNT 0x00BA
+#define EM_GETFIRSTVISIBLELINE 0x00CE
+#endif
 constexpr WPARAM kInfoTextTitle = 0;
 constexpr WPARAM kInfoTextStock = 0x2B14;
 constexpr WPARAM kInfoTextClear = 0x2B13;
@@ -34,6 +43,20 @@ constexpr WPARAM kInfoTextClear = 0x2B13;
 class CInfoTextCtrl : public CEdit {
     DECLARE_DYNAMIC(CInfoTextCtrl)
 public:
+    // Menu commands.
+    enum : UINT {
+        kCommandBack = 30009,
+        kCommandSelectAll = 32789,
+        kCommandCopy = 32790,
+        kCommandStop = 32793,
+        kCommandLineUp = 32794,
+        kCommandLineDown = 32795,
+        kCommandPageUp = 32798,
+        kCommandPageDown = 32799,
+        kCommandMemo = 10019,
+    };
+    static constexpr UINT_PTR kScrollTimer = 0x2B15;
+
     explicit CInfoTextCtrl(IInfoTextOwner* owner = nullptr) : m_owner(owner) {}
 
     // A read-only multi-line edit with a vertical scroll bar.
@@ -54,7 +77,27 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Automatic scrolling by step lines a tick (negative upwards; 0 keeps
+    // the timer without scrolling): one second a tick for a line, the
+    // option "自动换页时间" (seconds) for a page.
+    void StartAutoScroll(int step);
+    int GetScrollStep() const { return m_scrollStep; }
+    // At the first line (top) or with the text's end in sight.
+    bool IsAtScrollEnd(bool top) const;
+    // The lines of a page step: height / (line height in twips / 10) + 1;
+    // 10 when that quotient or its divisor is 0.
+    static int PageStepLines(int formatHeight, int lineTwips);
+    int PageStepLines() const;
+    // Runs a menu command; false for one it does not know.
+    bool RunCommand(UINT id);
+    // The menu at a screen point.
+    void ShowContextMenu(CPoint point);
+
 private:
+    void OnScrollTimer();
+    int LineHeight() const;
+    void OpenMemo();
+    int m_scrollStep = 0;
     IInfoTextOwner* m_owner;
     int m_serial = -1;
     CString m_title;

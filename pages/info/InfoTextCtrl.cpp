@@ -1,0 +1,261 @@
+#include "pages/info/InfoTextCtrl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/Environment.h"
+#include "app/EnvItems.h"
+#include "app/InfoIndexReply.h"
+#include "app/PacketRecords.h"
+#include "app/ui/ProgramGlobals.h"
+#include "app/ui/MemoBrowserEntry.h"
+#include "platform/ByteReader.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Menu.h"
+
+IMPLEMENT_DYNAMIC(CInfoTextCtrl, CEdit)
+
+namespace {
+constexpr int kKeyOffset = 4;
+constexpr int kLengthOffset = 416;
+constexpr int kTextOffset = 420;
+constexpr int kF10IndexKind = 80;
+constexpr DWORD kPageTurnOption = 26165;  // "自动换页时间", seconds
+constexpr UINT kLineTickMs = 1000;
+constexpr int kTwipsPerPixel = 15;
+
+// The answer's bytes as far as they arrived.
+size_t ReceivedLength(const CommNotify& answer) {
+    const DWORD received = answer.m_dwReceived ? answer.m_dwReceived : answer.m_dwTotal;
+    return std::min(received, answer.m_dwTotal);
+}
+
+// The text of a file answer: the declared length, kept inside what arrived
+// and cut at a zero byte.
+CString AnswerText(const BYTE* data, size_t length) {
+    if (length < kTextOffset) return CString();
+    const int32_t declared = LoadUnaligned<int32_t>(data + kLengthOffset);
+    const size_t room = length - kTextOffset;
+    size_t n = declared < 0 ? 0 : std::min(static_cast<size_t>(declared), room);
+    const char* text = reinterpret_cast<const char*>(data + kTextOffset);
+    n = strnlen(text, n);
+    return CString(std::string_view(text, n));
+}
+
+CString WithWindowsBreaks(const char* text) {
+    CString out;
+    for (const char* p = text; p && *p; ++p) {
+        if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
+        out += *p;
+    }
+    return out;
+}
+}  // namespace
+
+BOOL CInfoTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CEdit::Create(style | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, rect, parent, id);
+}
+
+void CInfoTextCtrl::ShowText(const char* text) {
+    if (!GetSafeHwnd()) return;
+    SetWindowText(WithWindowsBreaks(text));
+    SetSel(0, 0);
+}
+
+int CInfoTextCtrl::OnAnswer(const CommNotify* answer) {
+    if (!answer || answer->m_state != kCommDataComplete || !answer->m_pData) return 0;
+    const size_t length = ReceivedLength(*answer);
+    if (length < 8 || answer->m_pData[2] != m_serial) return 0;
+    const WORD type = LoadUnaligned<WORD>(answer->m_pData);
+    if ((type & 0xFF00) != 0x0500) return 0;
+    if (type == 0x0501 || type == 0x0502) {
+        // An index answer is one whose path key is the F10 index's.
+        std::vector<InfoItem> probe;
+        if (ProcessInfoIndexReply(kF10IndexKind, answer, &probe, nullptr)) {
+            if (m_owner) m_owner->OnInfoIndexAnswer(kF10IndexKind, answer);
+            return 1;
+        }
+        if (type == 0x0501) return 0;
+    }
+    if (type == 0x0502 || type == 0x0503) {
+        if (type == 0x0503 && (!m_owner || LoadUnaligned<uint32_t>(answer->m_pData + kKeyOffset) !=
+                                                m_owner->GetInfoRequestKey()))
+            return 0;
+        if (m_owner) m_owner->ShowInfoText(AnswerText(answer->m_pData, length), -1, nullptr);
+        return 1;
+    }
+    if (type == 0x0504) {
+        ShowText(AnswerText(answer->m_pData, length));
+        return 1;
+    }
+    return 0;
+}
+
+int CInfoTextCtrl::PageStepLines(int formatHeight, int lineTwips) {
+    // A line under 10 twips would divide by nothing: a step of 10 lines, as
+    // for a box lower than one divisor.
+    const int divisor = lineTwips / 10;
+    if (divisor <= 0) return 10;
+    const int quotient = formatHeight / divisor;
+    return quotient <= 0 ? 10 : quotient + 1;
+}
+
+int CInfoTextCtrl::LineHeight() const {
+    CClientDC dc(const_cast<CInfoTextCtrl*>(this));
+    CFont* font = GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    TEXTMETRIC metrics{};
+    const int height = dc.GetTextMetrics(&metrics) ? static_cast<int>(metrics.tmHeight) : 0;
+    if (old) dc.SelectObject(old);
+    return height > 0 ? height : 16;
+}
+
+int CInfoTextCtrl::PageStepLines() const {
+    CRect client;
+    GetClientRect(&client);
+    return PageStepLines(client.Height(), LineHeight() * kTwipsPerPixel);
+}
+
+bool CInfoTextCtrl::IsAtScrollEnd(bool top) const {
+    const auto first = static_cast<int>(const_cast<CInfoTextCtrl*>(this)->SendMessage(EM_GETFIRSTVISIBLELINE));
+    if (top) return first == 0;
+    const auto lines = static_cast<int>(const_cast<CInfoTextCtrl*>(this)->SendMessage(EM_GETLINECOUNT));
+    CRect client;
+    GetClientRect(&client);
+    return (lines - first) * LineHeight() < client.Height();
+}
+
+void CInfoTextCtrl::StartAutoScroll(int step) {
+    if (!GetSafeHwnd()) return;
+    m_scrollStep = step;
+    UINT period = kLineTickMs;
+    if (step != 1 && step != -1) {
+        EnvOptionItem* option = GetEnvironment() ? GetEnvironment()->FindOptionByKey(kPageTurnOption) : nullptr;
+        const int seconds = option ? std::atoi(option->value.GetString()) : 1;
+        if (seconds <= 0) {
+            if (option) option->value = "1";
+        } else {
+            period = static_cast<UINT>(seconds) * 1000;
+        }
+    }
+    KillTimer(kScrollTimer);
+    SetTimer(kScrollTimer, period);
+}
+
+void CInfoTextCtrl::OnScrollTimer() {
+    if (!IsWindowVisible()) return;
+    if (m_scrollStep != 0) SendMessage(EM_LINESCROLL, 0, m_scrollStep);
+    if (IsAtScrollEnd(true) || IsAtScrollEnd(false)) {
+        m_scrollStep = 0;
+        KillTimer(kScrollTimer);
+    }
+}
+
+void CInfoTextCtrl::OpenMemo() {
+    if (m_stock.GetCode().Trim().IsEmpty()) return;
+    CWnd* browser = OpenMemoBrowser(GetParent(), &m_stock);
+    int start = 0, end = 0;
+    GetSel(start, end);
+    if (!browser || start == end) return;
+    CString text;
+    GetWindowText(text);
+    StartMemoWithText(text.Mid(start, end - start).GetString());
+}
+
+bool CInfoTextCtrl::RunCommand(UINT id) {
+    switch (id) {
+        case kCommandBack:
+            // In a page the page goes back; in a dialog the dialog closes.
+            if (CWnd* parent = GetParent()) parent->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+            return true;
+        case kCommandSelectAll: SetSel(0, -1); return true;
+        case kCommandCopy: {
+            int start = 0, end = 0;
+            GetSel(start, end);
+            CString text;
+            GetWindowText(text);
+            if (end > start) SetClipboardTextGbk(text.Mid(start, end - start));
+            return true;
+        }
+        case kCommandStop: StartAutoScroll(0); return true;
+        case kCommandLineUp: StartAutoScroll(-1); return true;
+        case kCommandLineDown: StartAutoScroll(1); return true;
+        case kCommandPageUp: StartAutoScroll(-PageStepLines()); return true;
+        case kCommandPageDown: StartAutoScroll(PageStepLines()); return true;
+        case kCommandMemo: OpenMemo(); return true;
+        default: return false;
+    }
+}
+
+void CInfoTextCtrl::ShowContextMenu(CPoint point) {
+    CMenu menu, scroll;
+    if (!menu.CreatePopupMenu() || !scroll.CreatePopupMenu()) return;
+    int start = 0, end = 0;
+    GetSel(start, end);
+    const UINT up = IsAtScrollEnd(true) ? MF_GRAYED : 0, down = IsAtScrollEnd(false) ? MF_GRAYED : 0;
+    scroll.AppendMenu(MF_STRING | up, kCommandLineUp, "向上自动翻行");
+    scroll.AppendMenu(MF_STRING | down, kCommandLineDown, "向下自动翻行");
+    scroll.AppendMenu(MF_SEPARATOR);
+    scroll.AppendMenu(MF_STRING | up, kCommandPageUp, "向上自动翻页");
+    scroll.AppendMenu(MF_STRING | down, kCommandPageDown, "向下自动翻页");
+    scroll.AppendMenu(MF_SEPARATOR);
+    scroll.AppendMenu(MF_STRING, kCommandStop, "停止自动翻屏");
+    menu.AppendMenu(MF_STRING, kCommandBack, "返回");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | (start == end ? MF_GRAYED : 0), kCommandCopy, "复制(&C)");
+    menu.AppendMenu(MF_STRING, kCommandSelectAll, "全选(&A)");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(scroll.Detach()), "翻屏");
+    menu.AppendMenu(MF_STRING | (m_stock.GetCode().Trim().IsEmpty() ? MF_GRAYED : 0), kCommandMemo, "备忘录...");
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this));
+    if (chosen) RunCommand(chosen);
+}
+
+LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kScrollTimer) {
+        OnScrollTimer();
+        return 0;
+    }
+    // The right button shows the pane's own menu, never the box's.
+    if (message == WM_RBUTTONDOWN) {
+        SetFocus();
+        return 0;
+    }
+    if (message == WM_RBUTTONUP) {
+        CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+        ClientToScreen(&point);
+        ShowContextMenu(point);
+        return 0;
+    }
+    if (message == WM_CONTEXTMENU) {
+        CPoint point(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+        if (point.x == -1 && point.y == -1) {
+            point = CPoint(0, 0);
+            ClientToScreen(&point);
+        }
+        ShowContextMenu(point);
+        return 0;
+    }
+    if (message == WM_COMMAND && lParam == 0 && RunCommand(LOWORD(wParam))) return 0;
+    if (message == WM_DESTROY) {
+        KillTimer(kScrollTimer);
+        m_scrollStep = 0;
+    }
+    if (message == kInfoTextMessage) {
+        if (wParam == kInfoTextTitle) {
+            m_title = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        } else if (wParam == kInfoTextStock) {
+            if (lParam) std::memcpy(&m_stock, reinterpret_cast<const void*>(lParam), sizeof m_stock);
+        } else if (wParam == kInfoTextClear) {
+            SetWindowText("");
+        }
+        return 0;
+    }
+    if (message != 0 && message == g_uMsgCommData) return OnAnswer(reinterpret_cast<const CommNotify*>(lParam));
+    // Enter and Escape belong to the page.
+    if (message == WM_KEYDOWN && (wParam == VK_ESCAPE || wParam == VK_RETURN) && GetParent())
+        return GetParent()->SendMessage(message, wParam, lParam);
+    return CEdit::WindowProc(message, wParam, lParam);
+}
