@@ -199,6 +199,9 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
+    // The right button acts on its press; its release asks for no context
+    // menu (which would reach the window the strip lies in).
+    void OnRButtonUp(UINT, CPoint) override {}
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnMouseLeave() override;
     void OnCaptureChanged(CWnd* window) override;

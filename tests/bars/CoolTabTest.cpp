@@ -37,7 +37,11 @@ class StripParent : public CWnd {
 public:
     std::vector<Note> notes;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == g_uMsgTabActivated || message == g_uMsgTabRightButtonUp) {
+        if (message == g_uMsgTabActivated || message == g_uMsgTabRightButtonUp || message == WM_CONTEXTMENU) {
+            if (message == WM_CONTEXTMENU) {
+                notes.push_back({message, wParam, 0, 0});
+                return 0;
+            }
             const auto* info = reinterpret_cast<const POINT*>(lParam);
             notes.push_back({message, wParam, info->x, info->y});
             return 0;
@@ -215,6 +219,9 @@ TEST_F(CoolTabTest, ARightClickSelectsTheTabAndReportsTheOldSelectionOrMinusSeve
     ASSERT_EQ(parent.notes.size(), 2u);
     EXPECT_EQ(static_cast<int>(parent.notes[1].wParam), -7);
     EXPECT_EQ(parent.notes[1].code, -7);
+    // The release asks the window around the strip for no context menu.
+    SimulateMouseUp(&s, Centre(1), VK_RBUTTON);
+    EXPECT_EQ(parent.notes.size(), 2u);
 }
 
 TEST_F(CoolTabTest, TheStyleItemGivesTheTabFontReadAtEachLayoutAndAnOwnTabFontComesFirst) {

@@ -185,6 +185,17 @@ TEST_F(BoardScenario, EachTabKeepsItsPlace) {
     EXPECT_TRUE(session.WaitForField("board.top", top));
 }
 
+// The right button on a report tab selects that tab and opens no menu (the
+// rows' menu would act on a row the trader never chose).
+TEST_F(BoardScenario, TheRightButtonOnATabSelectsItWithoutAMenu) {
+    const size_t shown = session.Windows().size();
+    session.Click(80, kTabY, 3);  // 深证A股
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("board.top").rfind("000", 0) == 0; }))
+        << session.ProbeField("board.top");
+    session.Screenshot("tab-right-button");
+    EXPECT_EQ(session.Windows().size(), shown);
+}
+
 TEST_F(BoardScenario, InsertAndF6ListTheOwnBlockAsItsFileHoldsIt) {
     // The demo's own block holds six stocks; Insert on the eighth row adds
     // 600007, and F6 lists the seven from the block file.
