@@ -7,6 +7,7 @@
 #include "dialogs/tools/DlgProfitLossCalc.h"
 #include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/tools/TLFXdlg.h"
+#include "dialogs/trading/DlgBrokerList.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "platform/ui/WinApp.h"
 
@@ -38,6 +39,10 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
         return true;
     case 28793:
         OpenFeedbackDialog();
+        return true;
+    case 29991:
+        // 港股经纪追踪: a second command shows the open window again.
+        CDlgBrokerList::Show(frame);
         return true;
     case 30058: {
         CTLFXdlg arbitrage;
