@@ -7,7 +7,11 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+#include <time.h>
+
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -236,13 +240,46 @@ void WriteCallStack(SafeWriter& out, uintptr_t pc, uintptr_t frame) {
     }
 }
 
+// Reports of faults on several threads are written one after another: the
+// thread writing holds g_writer (its thread id). A fault inside the handler
+// on the writing thread writes again without waiting for itself.
+std::atomic<pid_t> g_writer{0};
+// Threads inside the handler that have not finished their report.
+std::atomic<int> g_reporting{0};
+constexpr int kWaitSteps = 10000;  // of a millisecond: a writer that never ends is not waited for
+
+void PauseOneMillisecond() {
+    struct timespec pause {0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+// True when the caller took the writer's place (false: it writes anyway,
+// being the writer already or having waited too long).
+bool TakeWriter(pid_t self) {
+    if (g_writer.load() == self) return false;
+    for (int step = 0; step < kWaitSteps; ++step) {
+        pid_t none = 0;
+        if (g_writer.compare_exchange_strong(none, self)) return true;
+        PauseOneMillisecond();
+    }
+    return false;
+}
+
 void CrashSignalHandler(int sig, siginfo_t* info, void* context) {
     int saved = errno;
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    g_reporting.fetch_add(1);
+    const bool writer = TakeWriter(self);
     int fd = ::open(g_state.reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
         WriteCrashReport(fd, sig, info, context);
         ::close(fd);
     }
+    if (writer) g_writer.store(0);
+    g_reporting.fetch_sub(1);
+    // The process ends with this signal: the threads already reporting
+    // finish their reports first.
+    for (int step = 0; step < kWaitSteps && g_reporting.load() > 0; ++step) PauseOneMillisecond();
     // Hand the signal on to the handler that was there before.
     for (size_t i = 0; i < kSignalCount; ++i) {
         if (kSignals[i] == sig) sigaction(sig, &g_state.previous[i], nullptr);
@@ -406,3 +443,34 @@ void RestoreCrashReporter() {
 }
 
 std::string GetCrashReportPath() { return g_state.reportPath; }
+
+namespace {
+
+// The calling thread's alternate signal stack, given back when it ends.
+struct ThreadSignalStack {
+    char* stack = nullptr;
+    ~ThreadSignalStack() {
+        if (!stack) return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        delete[] stack;
+    }
+};
+thread_local ThreadSignalStack t_signalStack;
+
+}  // namespace
+
+void PrepareThreadForCrashReports() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // has one
+    if (t_signalStack.stack) return;
+    t_signalStack.stack = new char[kAltStackSize];
+    stack_t ss{};
+    ss.ss_sp = t_signalStack.stack;
+    ss.ss_size = kAltStackSize;
+    if (sigaltstack(&ss, nullptr) != 0) {
+        delete[] t_signalStack.stack;
+        t_signalStack.stack = nullptr;
+    }
+}

@@ -1,7 +1,8 @@
 // The crash report writer: handlers for the fatal signals (SEGV, BUS, FPE,
 // ILL, ABRT) run on an alternate stack and append a plain-text report to a
 // file beside the executable, then hand the signal on to the handler that
-// was installed before (the default one ends the process).
+// was installed before (the default one ends the process). Faults on
+// several threads write whole reports one after another.
 //
 // The report keeps the program's exception vocabulary: a signal is named by
 // the exception code it stands for (an invalid memory access is
@@ -23,6 +24,10 @@ std::string CrashReportPathFor(const std::string& exePath);
 // report file of the running executable. Calling it again only changes the
 // path. Returns false when the handlers could not be installed.
 bool InstallCrashReporter(const std::string& reportPath = std::string());
+// Gives the calling thread an alternate signal stack of its own (released
+// when the thread ends) unless it has one, so that a stack overflow on it
+// is reported too. The platform's threads call it as they start.
+void PrepareThreadForCrashReports();
 // Puts back the handlers that were installed before.
 void RestoreCrashReporter();
 // The file reports currently go to.

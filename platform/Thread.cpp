@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>  // std::chrono (<chrono> itself does not build with the GBK execution charset)
 
+#include "platform/CrashReport.h"
 #include "platform/GuiTask.h"
 #include "platform/GuiTaskInternal.h"
 
@@ -27,6 +28,7 @@ bool CWorkerThread::Start(std::function<void()> fn) {
     auto state = std::make_shared<State>();
     try {
         state->thread = std::thread([state, fn = std::move(fn)] {
+            PrepareThreadForCrashReports();
             {
                 std::lock_guard<std::mutex> g(state->lock);
                 state->tid = GetCurrentThreadId();

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <sstream>
 #include <vector>
 
+#include "platform/Thread.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -162,3 +165,78 @@ TEST(CrashReport, FrameChainEndsAtADownwardOrMisalignedFrame) {
     }
 }
 #endif
+
+namespace {
+
+std::atomic<int> g_ready{0};
+
+// Two threads fault together, after both are running.
+void TwoThreadsFault() {
+    auto fault = [] {
+        g_ready.fetch_add(1);
+        while (g_ready.load() < 2) {}
+        if (kSanitizerOwnsFaults) Abort();
+        else NullWrite();
+    };
+    std::thread first(fault), second(fault);
+    first.join();
+    second.join();
+}
+
+// Deep enough to run past any thread's stack.
+int Descend(volatile char* above, int depth) {
+    if (depth > (1 << 30)) return 0;
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    frame[511] = above ? above[0] : 0;
+    return Descend(frame, depth + 1) + frame[511];
+}
+
+void WorkerOverflows() {
+    CWorkerThread worker;
+    worker.Start([] { Descend(nullptr, 0); });
+    worker.Join(INFINITE);
+}
+
+// The report's blocks, split at their head lines.
+std::vector<std::string> Reports(const std::string& text) {
+    const std::string head = "//=====================================================\n";
+    std::vector<std::string> reports;
+    for (size_t at = text.find(head); at != std::string::npos;) {
+        const size_t next = text.find(head, at + head.size());
+        reports.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return reports;
+}
+
+}  // namespace
+
+TEST(CrashReport, FaultsOnTwoThreadsLeaveWholeReportsOneAfterAnother) {
+    const std::string path = testsupport::MakeScratchDir("crashreport-threads") + "x.RPT";
+    int endSignal = 0;
+    const std::string text = CrashInChild(TwoThreadsFault, path, endSignal);
+    EXPECT_EQ(endSignal, kSanitizerOwnsFaults ? SIGABRT : SIGSEGV);
+    const std::vector<std::string> reports = Reports(text);
+    // Usually both; a thread that faults after the other's report ended the
+    // process leaves none, never a part of one.
+    ASSERT_GE(reports.size(), 1u) << text;
+    ASSERT_LE(reports.size(), 2u) << text;
+    EXPECT_EQ(text.rfind("//=====", 0), 0u) << "nothing before the first report";
+    for (const std::string& report : reports) {
+        EXPECT_EQ(report.find("Exception code: "), report.find('\n') + 1) << report;
+        EXPECT_NE(report.find("\nRegisters:\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("\nCall stack:\n"), std::string::npos) << report;
+        // One code line each: a second thread's lines did not run into it.
+        EXPECT_EQ(report.find("Exception code: ", report.find("Exception code: ") + 1), std::string::npos) << report;
+    }
+}
+
+TEST(CrashReport, AWorkerThreadsStackOverflowLeavesAReport) {
+    if (kSanitizerOwnsFaults) GTEST_SKIP() << "the sanitizer reports the overflow itself";
+    const std::string path = testsupport::MakeScratchDir("crashreport-overflow") + "x.RPT";
+    int endSignal = 0;
+    const std::string text = CrashInChild(WorkerOverflows, path, endSignal);
+    EXPECT_EQ(endSignal, SIGSEGV);
+    EXPECT_NE(text.find("Exception code: C0000005 ACCESS_VIOLATION"), std::string::npos) << text;
+}
