@@ -224,15 +224,17 @@ TEST_F(BoardScenario, TheHeaderMenuSortsByTheClickedColumn) {
 
 namespace {
 
-// 系统 → 导出文件 on the board: the file dialog takes a name, 是(Y) confirms,
+// 系统 → 导出文件 on the board: the export dialog takes a name, 是(Y) confirms,
 // and the file holds the board's rows.
 TEST_F(BoardScenario, ExportFromTheSystemMenuWritesTheRows) {
     const std::string path = session.Path("board-export.txt");
     session.Key("alt+s");
     session.Key("e");
-    const std::string saveAs = e2e::Utf8(u8"另存为"), confirm = e2e::Utf8(u8"确认提示");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); })) << "导出文件 opens the file dialog";
-    session.Type("board-export.txt");  // the dialog starts in the program folder
+    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); })) << "导出文件 opens the export dialog";
+    // The name box holds the default name, selected: the typed path replaces it.
+    session.Key("ctrl+a");
+    session.Type(path);
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); })) << "the program asks before writing";
     session.Key("y");
@@ -261,8 +263,9 @@ TEST_F(BoardScenario, AFailedExportIsToldAndLoggedWithItsCause) {
     const std::string path = session.Path("no-such-folder/taken-export.txt");
     session.Key("alt+s");
     session.Key("e");
-    const std::string saveAs = e2e::Utf8(u8"另存为"), confirm = e2e::Utf8(u8"确认提示");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(saveAs); }));
+    const std::string exportTitle = e2e::Utf8(u8"导出文件"), confirm = e2e::Utf8(u8"确认提示");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(exportTitle); }));
+    session.Key("ctrl+a");
     session.Type(path);
     session.Key("Return");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(confirm); }));
