@@ -116,7 +116,7 @@ protected:
         ExRightsList list;
         GetExRightsRecords(&Stock(code)->m_code, list);
         std::vector<int32_t> dates;
-        for (const ExRightsRecord* r : list) dates.push_back(r->m_nDate);
+        for (const ExRightsRecord* r : list) dates.push_back(int32_t{r->m_nDate});  // packed: by value
         return dates;
     }
     static std::vector<std::string> Column(CDlgExRightsEditor& editor, int column) {
@@ -287,7 +287,7 @@ TEST_F(ExRightsInputTest, ValuesAreTypedPerTenSharesAndAFutureDayIsRefused) {
     EXPECT_STREQ("警告：", boxes.calls[0].caption.GetString());
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(pickerFocused);
-    EXPECT_EQ(today, input.m_record.m_nDate);
+    EXPECT_EQ(today, int32_t{input.m_record.m_nDate});
     EXPECT_FLOAT_EQ(1.0f, input.m_record.m_fBonus);  // "10" shown, kept per share
     EXPECT_FLOAT_EQ(0.15f, input.m_record.m_fDividend);
     EXPECT_FLOAT_EQ(0.3f, input.m_record.m_fRights);

@@ -156,11 +156,11 @@ TEST_F(LineOrderPanelTest, AnOpenOrderIsQueriedFilledSubmittedAcceptedCancelledA
         Press(d, IDOK);
     });
     const LineOrderRecord& r = panel->Record();
-    EXPECT_EQ(r.m_nNumber, 1);
-    EXPECT_EQ(r.m_nKind, kLineOrderOpen);
-    EXPECT_EQ(r.m_nDirection, 0);
+    EXPECT_EQ(int{r.m_nNumber}, 1);  // the record is packed: fields by value
+    EXPECT_EQ(int{r.m_nKind}, kLineOrderOpen);
+    EXPECT_EQ(int{r.m_nDirection}, 0);
     EXPECT_FLOAT_EQ(r.m_fPrice, 3512);
-    EXPECT_EQ(r.m_open.m_nLots, 2);
+    EXPECT_EQ(int{r.m_open.m_nLots}, 2);
     EXPECT_EQ(r.m_open.m_dwMark & kOpenBlockMark, kOpenBlockMark);
     EXPECT_FLOAT_EQ(r.m_fStopLoss, 5);
     EXPECT_FLOAT_EQ(r.m_fTakeProfit, 0);
@@ -233,8 +233,10 @@ TEST_F(LineOrderPanelTest, WithoutATradingProgramNothingIsSentAndTheOrdersAreRef
         d.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(link.Sent().empty());
-    EXPECT_EQ(panel->Record().m_nNumber, 2) << "each 确认 takes a number, refused or not";
-    EXPECT_EQ(panel->Record().m_nCloseTime, 0) << "a close time without a colon";
+    // The record is packed: its fields are read by value, never bound by reference.
+    const int number = panel->Record().m_nNumber, closeTime = panel->Record().m_nCloseTime;
+    EXPECT_EQ(number, 2) << "each 确认 takes a number, refused or not";
+    EXPECT_EQ(closeTime, 0) << "a close time without a colon";
     EXPECT_TRUE(Shown(*panel).IsEmpty());
     EXPECT_FALSE(panel->IsActive());
 }
