@@ -83,28 +83,22 @@ bool CollectRows(CFenFile* file, int16_t selector, const uint8_t* codes, int cod
 // market of its own.
 bool IsKindOverMarkets(int16_t selector) { return (selector & 0xFFF0) >= 0x1300 && (selector & 0xF000) == 0x1000; }
 
-// Rows of a selector for a server: 2048 and 1024 need no market of their
-// own; a kind over the stock markets takes its entries from the Shanghai and
-// Shenzhen markets in turn.
-bool CollectServerRows(int16_t selector, const uint8_t* codes, int codeCount, const char* blockName,
-                       std::vector<SlotRow>& rows) {
-    if (selector == 2048 || selector == 1024) return CollectRows(nullptr, selector, codes, codeCount, blockName, rows);
-    if (!IsKindOverMarkets(selector)) {
-        const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
-        return file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows);
-    }
-    bool any = false;
-    for (const int16_t market : {int16_t{0x1100}, int16_t{0x1200}}) {
-        const std::shared_ptr<CFenFile> file = SelectorFenFile(market);
-        if (file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows)) any = true;
-    }
-    return any;
-}
-
-// The terminal's own channel: the selector's market first, as ever.
+// The selector's rows. The terminal's own channel needs the selector's
+// market, as ever; a server (combined) also answers 2048 and 1024 without a
+// market of their own, and a kind over the stock markets from the Shanghai
+// and Shenzhen markets in turn.
 bool CollectSelectorRows(bool combined, int16_t selector, const uint8_t* codes, int codeCount, const char* blockName,
                          std::vector<SlotRow>& rows) {
-    if (combined) return CollectServerRows(selector, codes, codeCount, blockName, rows);
+    if (combined && (selector == 2048 || selector == 1024))
+        return CollectRows(nullptr, selector, codes, codeCount, blockName, rows);
+    if (combined && IsKindOverMarkets(selector)) {
+        bool any = false;
+        for (const int16_t market : {int16_t{0x1100}, int16_t{0x1200}}) {
+            const std::shared_ptr<CFenFile> file = SelectorFenFile(market);
+            if (file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows)) any = true;
+        }
+        return any;
+    }
     const std::shared_ptr<CFenFile> file = SelectorFenFile(selector);
     return file && CollectRows(file.get(), selector, codes, codeCount, blockName, rows);
 }
@@ -288,10 +282,9 @@ void CVqDisk::AnswerRanking(const RequestHeader* request, int length) {
     }
     std::vector<SlotRow> rows;
     if (!CollectSelectorRows(m_combinedSelectors, selector, body + 16, selector == 2048 ? codeCount : 0, blockName, rows)) return;
-    if (rows.empty()) return;  // no listed code could be read
+    if (rows.empty()) return;  // nothing to rank: no readable listed code, no stock of the kind
     if (rows.size() > 32767) rows.resize(32767);  // positions travel as 16-bit numbers
-    int end = firstPosition + window;
-    if (!rows.empty()) end = std::min(end, static_cast<int>(rows.size()));
+    const int end = std::min(firstPosition + window, static_cast<int>(rows.size()));
     window = end - firstPosition;
     if (window <= 0 || request->m_wType != 0x0203) return;
 
