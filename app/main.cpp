@@ -39,6 +39,7 @@
 #include "dialogs/layout/LayoutDialogs.h"
 #include "dialogs/tools/MoveCostDlg.h"
 #include "dialogs/tools/ToolWindows.h"
+#include "dialogs/trading/DlgBrokerList.h"
 #include "dialogs/trading/ReplayDlg.h"
 #include "app/MainFrameAccess.h"
 #include "controls/SettingDialogHooks.h"
@@ -56,6 +57,9 @@
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/reports/NuvGridTableSpe.h"
+#include "grid/reports/VqGridTable.h"
+#include "grid/table/MarketMenus.h"
+#include "frames/FrameMenuFillers.h"
 #include "grid/reports/right/RightPanelHosts.h"
 #include "grid/table/TableBaseWnd.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
@@ -165,6 +169,23 @@ int main(int argc, char** argv) {
     };
     // The calculators and comparison windows of the tools menu.
     GetAnalysisDialogOpeners().toolWindow = &OpenToolWindowFor;
+    // The wizard's broker seats and stocks chosen without a typed number.
+    GetAnalysisDialogOpeners().brokerList = [](const char* seat) {
+        return CDlgBrokerList::OpenForSeat(AfxGetMainWnd(), seat) ? 1 : -1;
+    };
+    GetAnalysisDialogOpeners().stockPage = [](const StockInfo* stock) {
+        return CVqGridTable::OpenStockFromList(stock, nullptr, nullptr, 0);
+    };
+    // The main menu's market and ranking pop-ups list what the quote tables offer.
+    MarketMenuItemsAppender() = &AppendMarketMenuItems;
+    RankingMenuInserter() = [](CWnd* owner, CMenu* menu, UINT firstCommand, int at) {
+        RankingMenuContext context;
+        context.menu = menu;
+        context.firstCommand = firstCommand;
+        context.insertAt = at;
+        BuildRankingMenu(0, 0, owner, &context, 0);
+        return context.insertAt;
+    };
     // 修改密码: the dialog for the logged-in user; its record is what the frame sends.
     standin::SetChangePasswordAnswer([](const std::string& user, standin::PasswordAccountBlock& account) {
         CDlgChangePassword dialog(GetMainFrameWnd());

@@ -6,6 +6,7 @@
 
 #include "app/EnvItems.h"
 #include "app/Environment.h"
+#include "controls/FullScreenChildHost.h"
 #include "frames/ChildFrame.h"
 #include "controls/DropColorPalette.h"
 #include "controls/NuvListCtrlBase.h"
@@ -416,4 +417,6 @@ void CVqListBoxIndex::OnLButtonDblClk(UINT nFlags, CPoint point) {
     static const UINT activeTab = RegisterWindowMessage("BCGM_ONCHANGE_ACTIVE_TAB");
     const std::array<intptr_t, 2> pair{-1, reinterpret_cast<intptr_t>(parent)};
     grand->SendMessage(activeTab, static_cast<WPARAM>(GetCurSel()), reinterpret_cast<LPARAM>(pair.data()));
+    // The chosen entry's text fills the information page.
+    if (IFullScreenChildHost* host = FindFullScreenChildHost(this)) host->OnFullScreenChild(1);
 }

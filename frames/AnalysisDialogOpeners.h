@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 
 class CVqView;
+struct StockInfo;
 class CWnd;
 
 struct AnalysisDialogOpeners {
@@ -18,6 +19,12 @@ struct AnalysisDialogOpeners {
     // The calculators and comparison windows of the tools menu (the command
     // id and the page frame); false when the program has no window for it.
     std::function<bool(unsigned id, CWnd* frame)> toolWindow;
+    // The broker list for a seat ("Compile Drag Data" 4111): 1 when shown,
+    // -1 when the seat is unknown.
+    std::function<int(const char* seat)> brokerList;
+    // A stock opened in the page its market uses (as a list row opens it);
+    // the frame, or null.
+    std::function<CWnd*(const StockInfo* stock)> stockPage;
 };
 
 // The linked share analysis window: the frame's answer forwarding hands it

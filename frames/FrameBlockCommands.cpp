@@ -21,6 +21,8 @@
 #include "app/ui/VqWinApp.h"
 #include "pages/split/ChildFrameSplit.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/framework/GridFigure.h"
+#include "chart/framework/VqDrawObj.h"
 #include "comm/CommManager.h"
 #include "controls/NuvFileDialogBase.h"
 #include "frames/AnalysisDialogOpeners.h"
@@ -248,6 +250,9 @@ void CVqChildFrame::OnUpdateBlockCommand(CCmdUI* ui) {
     } else if (InRange(id, 27321, 27331)) {
         if (request.m_lId == kKindBlockAnalysis)
             ui->SetRadio(static_cast<UINT>(request.m_lKind) == (id | 0x100));
+    } else if (id == 27332) {
+        const auto* grid = dynamic_cast<const IGridFigure*>(page->GetActiveFigure());
+        ui->SetCheck(grid && grid->HasFlag100000() ? 1 : 0);
     } else if (id == 26233) {
         ui->Enable(request.m_lId != kKindNoStock);
     }

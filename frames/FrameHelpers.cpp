@@ -127,3 +127,17 @@ int ApplyCurrentSchemes(const char* name, BOOL refresh, BOOL font) {
     }
     return 1;
 }
+
+std::vector<BYTE> BuildTextRequest(const char* text, int index, int32_t value) {
+    constexpr WORD kTextRequest = 0x0506;
+    const size_t length = text ? std::strlen(text) : 0;
+    const size_t units = (length + 9 + 7) / 8;
+    std::vector<BYTE> packet(8 * units + 20, 0);
+    StoreUnaligned<WORD>(packet.data(), kTextRequest);
+    packet[2] = static_cast<BYTE>(index);
+    StoreUnaligned<int16_t>(packet.data() + 18, static_cast<int16_t>(units));
+    StoreUnaligned<int32_t>(packet.data() + 20, value);
+    StoreUnaligned<int32_t>(packet.data() + 24, static_cast<int32_t>(length));
+    if (length) std::memcpy(packet.data() + 28, text, length);
+    return packet;
+}

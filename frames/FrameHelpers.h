@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -33,3 +34,8 @@ int CopyIndexTickerEntry(const char* code, BYTE* record, int recordSize, const B
 // current colour and font schemes are applied, with refresh every page
 // frame repaints its views, and 1.
 int ApplyCurrentSchemes(const char* name, BOOL refresh, BOOL font);
+
+// The text request (type 0x0506): the index byte, the count of 8-byte units
+// of the body (the value, the text's length, the text and a zero byte,
+// padded to whole units) and the body after the 20-byte head.
+std::vector<BYTE> BuildTextRequest(const char* text, int index, int32_t value);

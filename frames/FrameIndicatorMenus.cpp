@@ -23,6 +23,7 @@
 #include "frames/FrameHelpers.h"
 #include "frames/FrameMenuCommands.h"
 #include "frames/MainFrame.h"
+#include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/ViewCutPage.h"
@@ -158,6 +159,7 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
         return;
     }
     if (id >= 28880 && id <= 28900) ChooseScheme(id);
+    if (ActivateListedWindow(id) || OpenListedPage(id)) return;
     if (id >= kFirstExternalProgram && id <= kLastExternalProgram) RunExternalProgram(id, this);
 }
 
@@ -222,6 +224,14 @@ void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
         ui->Enable(HasMarketOfClass(marketClass));
         return;
     }
+    if (id >= 28763 && id <= 28767) {
+        static constexpr WORD kCategoryClasses[] = {0x1000, 0x2000, 0x4000, 0x5000, 0x8000};
+        FillMarketCategoryMenu(ui, kCategoryClasses[id - 28763]);
+        return;
+    }
+    if (id == 29115) return FillPageListMenu(ui);
+    if (id == 29157 || id == 29158) return FillWindowListMenu(ui);
+    if ((id > 29158 && id <= 29178) || (id >= 29116 && id <= 29156)) return;
     if (id >= 28880 && id <= 28889 && env) {
         std::vector<CString> names;
         ReadTemplSectionNames(names, kSchemeColors);

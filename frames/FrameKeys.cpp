@@ -1,6 +1,7 @@
 // The page frame's keyboard: typed characters open the keyboard wizard,
-// keys go to the active page, the wizard's choices come back as "Compile
-// Drag Data", and the numeric quick keys name the market lists and rankings.
+// keys go to the active page, and the numeric quick keys name the market
+// lists and rankings (the wizard's choices come back as "Compile Drag
+// Data", FrameDragRouting.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,34 +10,17 @@
 #include "app/PendingKeyInput.h"
 #include "app/StockLabel.h"
 #include "app/StockParam.h"
-#include "data/QuoteCache.h"
-#include "frames/FrameDataAccess.h"
-#include "frames/FrameInfoMenus.h"
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
-#include "platform/ByteReader.h"
 #include "platform/ui/WinApp.h"
 
 static_assert(sizeof(CStockLabel) == sizeof(WizardSelection));
 
 namespace {
-
-constexpr WPARAM kWizardStock = 4096;
-constexpr WPARAM kWizardPage = 4106;
-constexpr WPARAM kBrowseLink = 4107;
-constexpr WPARAM kBrowseWithoutBar = 4117;
-constexpr WPARAM kShowChartTemplate = 4104;
-constexpr WPARAM kReportList = 4103, kPeriodEntry = 4116, kPeriodData = 4119, kToActivePage = 4120, kMarketList = 4122;
-constexpr UINT kDrawingTools = 29797;
-// Formula drags: show the formula (4098), and the two kinds that keep a
-// formula already shown (4101, 4102).
-constexpr WPARAM kShowFormula = 4098, kShowFormulaKeep = 4101, kShowFormulaInFigure = 4102;
-
-CVqChildFrame::PageNameOpener g_pageOpener = nullptr;
 
 bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
@@ -123,8 +107,6 @@ LRESULT CVqChildFrame::PassFormulaToPages(WPARAM code, LPARAM record) {
     return 0;
 }
 
-void CVqChildFrame::SetPageNameOpener(PageNameOpener opener) { g_pageOpener = opener; }
-
 void CVqChildFrame::OnChar(UINT nChar, UINT, UINT) {
     m_lastChar = nChar;
     if (SwallowNextCharFlag()) {
@@ -158,57 +140,4 @@ void CVqChildFrame::OnKeyDown(UINT nChar, UINT, UINT) {
         page->SendMessage(WM_KEYDOWN, nChar, static_cast<LPARAM>(0xFFFF0000u));
     }
     if (nChar == VK_RETURN) ClearPendingKeyInput();
-}
-
-LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
-    if (code == kShowFormula || code == kShowFormulaKeep || code == kShowFormulaInFigure)
-        return PassFormulaToPages(code, record);
-    if (code == kShowChartTemplate) return ShowChartTemplate(reinterpret_cast<const char*>(record));
-    const auto* label = reinterpret_cast<const CStockLabel*>(record);
-    if (code == kBrowseLink || code == kBrowseWithoutBar) return OpenBrowserRequest(code, label);
-    if (code == kWizardPage) {
-        if (label && g_pageOpener && label->m_szLabel[0]) g_pageOpener(label->m_szLabel);
-        return 0;
-    }
-    if (code == kPeriodData) {
-        // The text starts with a period record (its length, then its data
-        // kind); its period entry takes the text's place.
-        if (auto* selection = reinterpret_cast<CStockLabel*>(record)) {
-            const int16_t length = LoadUnaligned<int16_t>(selection->m_szLabel);
-            const int16_t kind = LoadUnaligned<int16_t>(selection->m_szLabel + 2);
-            const CString entry = PeriodSuffixText(length, kind);
-            if (!entry.IsEmpty()) selection->SetText(entry.GetString());
-        }
-        return OnCompileDragData(kPeriodEntry, record);
-    }
-    if (code == kPeriodEntry) return RunPeriodEntry(label);
-    if (code == kMarketList) return ShowMarketQuoteList(label);
-    if (code == kReportList) return ShowListInReport(label);
-    if (code == kToActivePage) {
-        if (CViewCutPage* page = GetActiveCutPage()) page->SendMessage(g_uMsgCompileDragData, code, record);
-        return 0;
-    }
-    if (code != kWizardStock || !label) return 0;
-    if (MapWizardTextToCommand(code, label->m_szLabel) == static_cast<int>(kDrawingTools)) {
-        SendMessage(WM_COMMAND, kDrawingTools, 0);
-        return 0;
-    }
-    CopyToCurrentLabel(label);
-    // The information numbers: 71 to 76 open their InfoTree.ini item, 15
-    // asks for the exchange information of the stock in front. Only the
-    // two-digit entries: a stock code such as "000071" is a stock.
-    if (strnlen(label->m_szLabel, sizeof label->m_szLabel) == 2) {
-        const int number = std::atoi(label->m_szLabel);
-        if (number >= 71 && number <= 76) return RunInfoMenuCommand(this, -number), 1;
-        if (number == 15) return RequestStockExchangeInfo(this), 1;
-    }
-    PendingKeyInput& input = GetPendingKeyInput();
-    input.Clear();
-    input.SetText(label->m_szLabel);
-    input.m_code = label->m_code;
-    CWnd* view = CWnd::FromHandlePermanent(m_hCurrentPage);
-    if (!view || !::IsWindow(view->GetSafeHwnd())) view = GetActiveView();
-    if (view && ::IsWindow(view->GetSafeHwnd())) view->SendMessage(WM_KEYDOWN, VK_RETURN, kWizardStock);
-    ClearPendingKeyInput();
-    return reinterpret_cast<LRESULT>(m_hWnd);
 }

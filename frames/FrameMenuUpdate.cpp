@@ -11,6 +11,7 @@
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/MainFrame.h"
+#include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WinApp.h"
@@ -97,6 +98,12 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
         if (main) ui->SetCheck(1);
         break;
     case 29812: ui->SetRadio(IsAlarmListActive()); break;
+    // The pop-ups filled as they open.
+    case 30036: FillFuturesClassMenu(ui); return;
+    case 30037: FillMarketGroupMenu(ui); return;
+    case 30047: FillRankingMenu(this, ui); return;
+    case 30048: FillExchangeKindMenu(ui); return;
+    case 30049: FillHongKongKindMenu(ui); return;
     case 29796:
         if (main) SetBarCheck(ui, main->GetMainToolBar());
         break;

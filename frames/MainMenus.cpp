@@ -111,8 +111,10 @@ MenuResourceItem InformationPopup() {
 }
 
 MenuResourceItem WindowPopup() {
+    // The open pages, then the user pages of the main menu, filled as the
+    // menu opens.
     return Popup("窗口(&W)", {Cmd("新建窗口(&N)", 57648), Cmd("排列图标(&A)", 57649), Cmd("层叠(&C)", 57650),
-                              Cmd("平铺(&T)", 57651)});
+                              Cmd("平铺(&T)", 57651), Sep(), Cmd("无", 29158), Sep(), Cmd("用户页面", 29115)});
 }
 
 MenuResourceItem HelpPopup() {

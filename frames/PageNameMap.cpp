@@ -56,4 +56,11 @@ CVqChildFrame* FindFrameByPageName(const char* name) {
 
 int CountRegisteredPageNames() { return static_cast<int>(Names().size()); }
 
+std::vector<std::pair<CString, CVqChildFrame*>> ListRegisteredPageFrames() {
+    std::vector<std::pair<CString, CVqChildFrame*>> frames;
+    for (const auto& [name, window] : Names())
+        if (CVqChildFrame* frame = FrameOf(window)) frames.emplace_back(CString(name.c_str()), frame);
+    return frames;
+}
+
 void ClearPageNameMap() { Names().clear(); }

@@ -3,6 +3,11 @@
 // window handles, so a frame whose window is gone is never handed out.
 #pragma once
 
+#include <utility>
+#include <vector>
+
+#include "platform/CString.h"
+
 class CVqChildFrame;
 
 // The frame already registered under name, else frame after registering it
@@ -14,4 +19,6 @@ bool UnregisterPageName(const char* name);
 // The live frame registered under the name, else null.
 CVqChildFrame* FindFrameByPageName(const char* name);
 int CountRegisteredPageNames();
+// The live registered frames with their names, in the map's order.
+std::vector<std::pair<CString, CVqChildFrame*>> ListRegisteredPageFrames();
 void ClearPageNameMap();

@@ -79,6 +79,8 @@ BEGIN_MESSAGE_MAP(CVqChildFrame, CMDIChildWnd)
     ON_COMMAND_RANGE(28752, 28901, OnIndicatorMenuCommand)
     ON_COMMAND_RANGE(kFirstExternalProgram, kLastExternalProgram, OnIndicatorMenuCommand)
     ON_UPDATE_COMMAND_UI_RANGE(28752, 28901, OnUpdateCommandRanges)
+    ON_COMMAND_RANGE(29115, 29178, OnIndicatorMenuCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(29115, 29178, OnUpdateCommandRanges)
     ON_COMMAND_RANGE(40500, 40820, OnPageStyleCommand)
     ON_UPDATE_COMMAND_UI_RANGE(40500, 40820, OnUpdatePageStyleCommand)
     {WM_COMMAND, CN_COMMAND, 28490, 28691, nullptr, &InfoMenuEntry},

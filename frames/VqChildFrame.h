@@ -131,11 +131,44 @@ public:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // A key goes to the active page; Enter then clears the pending key input.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    // "Compile Drag Data": 4096 the wizard's text and stock become the
-    // pending key input and the active page gets Enter (lParam 4096), "09"
-    // opens the drawing tools; 4106 opens the named page; 4103, 4116, 4120
-    // and 4122 as below (4120 goes to the active page). 0 for other codes.
+    // "Compile Drag Data" (FrameDragRouting.cpp): the split page may take
+    // the selection (RouteToSplitPage); otherwise, when the page in front
+    // can take it (NeedsOtherPage 0), HandleDragCommand does the work; else
+    // the period entries, browser requests, page names, list parameters,
+    // formula commands, report lists and market lists are run here, a stock
+    // chosen without typed text opens in a page of its own, and the rest
+    // goes to HandleDragCommand of the frame opened (else this one).
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
+    // The default work of a selection: 4109 technical analysis (on a K-line
+    // page nothing), 4096 the wizard's stock or number (HandleWizardStock),
+    // 4098/4101/4102 the formula to the page's views, 4103 a list in the
+    // report, 4104 a favourites entry on the chart page, 4110 a data tip,
+    // 4111 the broker list, 4114 a stock in the page its number names. 1
+    // when handled, 0 or -1 when not, or this frame's handle (a stock sent
+    // to the page in front).
+    virtual LRESULT HandleDragCommand(WPARAM code, LPARAM record);
+    // 0 when the page in front can take the selection, 1 when another page
+    // must be opened for it, 29797 for the drawing tools' number ("09").
+    // The numbers of the detail and information pages and -5 fill the
+    // record's code with the stock in front.
+    int NeedsOtherPage(WPARAM code, LPARAM record);
+    // On the split page (Ctrl not held): the pane in front, then the split
+    // view, may take the selection; a code without text that the pane
+    // cannot show opens in a page of its own. Positive when taken.
+    int RouteToSplitPage(WPARAM code, LPARAM record);
+    // The stock of the page (null: the active page view) in the default
+    // technical-analysis page; that page view, or null.
+    CViewCutPage* ShowInTechAnalysisPage(CViewCutPage* page);
+    // 4096 in the frame: the information numbers (71-76, 15), the
+    // information page's own numbers, Ctrl's selection message (1125), else
+    // the text and stock become the pending key input and the current page
+    // gets Enter (lParam 4096); this frame's handle.
+    LRESULT HandleWizardStock(const CStockLabel* label);
+    // 4115: the list parameter of the selection shown in the active page
+    // (the multi-chart layout for a 'J' list).
+    void RunParamCommand(const CStockLabel* label);
+    // A selection without a stock code.
+    static bool IsEmptySelection(const CStockLabel* label);
     // The page command a wizard text asks for: 4103 the quote report; one
     // character a quick key's list (0 the browser page); two or four
     // characters 1, 2 the detail page, 5 -5, 6 26236, 9 the drawing tools,
@@ -432,6 +465,13 @@ private:
     BOOL m_hasPageRecord = FALSE;
     DWORD m_nOpenFlags = 0;
     void* m_pSinkValue = nullptr;
+};
+
+// The record of "Compile Drag Data" 4110: a data tip's title and text.
+struct DragTipRecord {
+    LONG kind = 0;
+    const char* title = nullptr;
+    const char* text = nullptr;
 };
 
 // The record of "NUV_ALL_MENU_MSG": the chosen item's text.

@@ -4,6 +4,7 @@
 
 #include "app/BlockFileNames.h"
 #include "app/DirectoryTable.h"
+#include "frames/FrameHelpers.h"
 #include "app/InfoRecordFiles.h"
 #include "app/InfoRequests.h"
 #include "app/MainProfile.h"
@@ -82,19 +83,6 @@ CString FormatTreeAddress(const CString& target, const char* code) {
         }
     }
     return CString(out.c_str());
-}
-
-std::vector<BYTE> MakeConditionRequest(const char* text, int serial, int32_t value) {
-    const size_t length = text ? std::strlen(text) : 0;
-    const size_t units = (length + 9 + 7) / 8;
-    std::vector<BYTE> packet(8 * units + 20, 0);
-    StoreUnaligned<WORD>(packet.data(), kSelectionAnswer);
-    packet[2] = static_cast<BYTE>(serial);
-    StoreUnaligned<int16_t>(packet.data() + 18, static_cast<int16_t>(units));
-    StoreUnaligned<int32_t>(packet.data() + 20, value);
-    StoreUnaligned<int32_t>(packet.data() + 24, static_cast<int32_t>(length));
-    if (length) std::memcpy(packet.data() + 28, text, length);
-    return packet;
 }
 
 CString WriteSelectionBlockFile(const InfoTreeNode& node, const BYTE* answer, size_t length) {
@@ -243,7 +231,7 @@ void CNewsTreeCtrl::OpenItem(HTREEITEM item) {
 
 void CNewsTreeCtrl::SendSelection(InfoTreeNode& node) {
     const int serial = NextRequestSerial(1);
-    RequestPacket packet = MakeConditionRequest(node.target.GetString(), serial, node.requestValue);
+    RequestPacket packet = BuildTextRequest(node.target.GetString(), serial, node.requestValue);
     SetRequestServerClass(packet.data(), static_cast<int>(packet.size()), kSelectionServerType);
     if (!node.key) node.key = NextNodeKey();
     StoreUnaligned<uint32_t>(packet.data() + 4, node.key);

@@ -85,10 +85,6 @@ private:
 // with one "%%" becomes "%", the first "%s" the code, any other "%" stays.
 CString FormatTreeAddress(const CString& target, const char* code);
 
-// Type 0x0506: the serial, a count of 8-byte units for the text, the value
-// at 20, the text's length at 24 and the text from 28.
-std::vector<BYTE> MakeConditionRequest(const char* text, int serial, int32_t value);
-
 // Writes a selection answer's stocks as the text block Block\<label>.blk
 // ("SELF", then "<market>.<code>=<name> [<type>]" per stock): the label, or
 // empty when the label is no safe block name, the answer's text (from byte

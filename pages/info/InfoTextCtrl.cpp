@@ -10,6 +10,7 @@
 #include "app/PacketRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/MemoBrowserEntry.h"
+#include "controls/FullScreenChildHost.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
@@ -254,6 +255,9 @@ LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message != 0 && message == g_uMsgCommData) return OnAnswer(reinterpret_cast<const CommNotify*>(lParam));
+    // A double click brings the list back over the page (consumed then).
+    if (message == WM_LBUTTONDBLCLK)
+        if (IFullScreenChildHost* host = FindFullScreenChildHost(this); host && host->OnFullScreenChild(0)) return 0;
     // Enter and Escape belong to the page.
     if (message == WM_KEYDOWN && (wParam == VK_ESCAPE || wParam == VK_RETURN) && GetParent())
         return GetParent()->SendMessage(message, wParam, lParam);

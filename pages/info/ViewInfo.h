@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/InfoIndexReply.h"
+#include "controls/FullScreenChildHost.h"
 #include "pages/ViewCutPage.h"
 #include "pages/info/InfoTextCtrl.h"
 #include "pages/info/standin/VqHtmlManView.h"
@@ -35,7 +36,7 @@ inline constexpr LONG kInfoPageUserLast = 28690;
 inline constexpr UINT kInfoTextPaneId = 256;
 inline constexpr UINT kInfoBrowserPaneId = 1001;
 
-class CViewInfo : public CViewCutPage, public IInfoTextOwner {
+class CViewInfo : public CViewCutPage, public IInfoTextOwner, public IFullScreenChildHost {
     DECLARE_DYNCREATE(CViewInfo)
 public:
     CViewInfo();
@@ -64,7 +65,7 @@ public:
     // Takes a stock: 1 when the page took it and needs nothing more.
     int ShowStockInfo(const StockInfo* stock, DWORD flags, const LONG* pageKind);
     // The list page (101): flag 0 shows the list, nonzero the text.
-    BOOL OnFullScreenChild(int flag);
+    BOOL OnFullScreenChild(int flag) override;
 
     // ---- requests and answers ----
     // The request of the page for the serial; empty when nothing is to be

@@ -8,6 +8,7 @@
 #include "app/EnvItems.h"
 #include "app/Environment.h"
 #include "controls/DropColorPalette.h"
+#include "controls/FullScreenChildHost.h"
 #include "controls/SettingDialogHooks.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
@@ -148,6 +149,33 @@ TEST_F(StyleListTest, IndexListShowsEntryCaptionsAndTellsTheTabStrip) {
     EXPECT_EQ(index.GetCount(), 1);
     index.ClearEntries();
     EXPECT_EQ(index.GetCount(), 0);
+}
+
+// The page that holds the strip: a double click on an entry lets its text
+// fill the page.
+class FullScreenHost : public CWnd, public IFullScreenChildHost {
+public:
+    std::vector<int> flags;
+    BOOL OnFullScreenChild(int flag) override {
+        flags.push_back(flag);
+        return TRUE;
+    }
+};
+
+TEST_F(StyleListTest, ADoubleClickOnAnIndexEntryLetsTheTextFillThePage) {
+    FullScreenHost page;
+    ASSERT_TRUE(page.CreateEx(0, nullptr, "page", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, host.GetSafeHwnd(), nullptr));
+    CWnd strip;
+    ASSERT_TRUE(strip.CreateEx(0, nullptr, "strip", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, page.GetSafeHwnd(), nullptr));
+    CVqListBoxIndex index;
+    ASSERT_TRUE(index.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOTIFY, RECT{0, 0, 150, 150}, &strip, 6));
+    BYTE record[256] = {};
+    std::memcpy(record + 11, "公司概况", 8);
+    index.AddEntry(record);
+    index.SetCurSel(0);
+    index.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page.flags, (std::vector<int>{1}));
+    EXPECT_EQ(FindFullScreenChildHost(&page), nullptr) << "the host itself has none above it";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Menu entries the main frame builds when its pop-ups open (InfoTree.ini
 // additions and information menus, the service entry, the schemes, the
 // window pop-up) and the market kinds the menu filter hides.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,14 @@ TEST_F(MainFrameMenusTest, SchemesShowNineColoursAndTenFontsAndTheWindowPopupLos
         EXPECT_FALSE(popup->GetMenuState(static_cast<UINT>(popup->GetMenuItemCount() - 1), MF_BYPOSITION) & MF_GRAYED);
     }
 
+    // The window pop-up starts with its two arrangements (the open pages
+    // and the user pages follow).
     CMenu* windows = Open("窗口(&W)");
-    EXPECT_EQ(Texts(windows), (std::vector<std::string>{"层叠(&C)", "平铺(&T)"}));
+    const std::vector<std::string> w = Texts(windows);
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + 2), (std::vector<std::string>{"层叠(&C)", "平铺(&T)"}));
+    for (const char* gone : {"新建窗口(&N)", "排列图标(&A)"})
+        EXPECT_EQ(std::find(w.begin(), w.end(), gone), w.end()) << gone;
 }
 
 TEST_F(MainFrameMenusTest, ExternalProgramsTakeTheirPlaceholder) {

@@ -12,7 +12,9 @@
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
+#include "frames/FrameHelpers.h"
 #include "frames/RequestSending.h"
+#include "frames/FrameHelpers.h"
 #include "info/NewsTreeCtrl.h"
 #include "platform/ByteReader.h"
 #include "platform/Path.h"
@@ -38,7 +40,18 @@ TEST(TreeAddressTest, OnlyTheFirstPlaceholderTakesTheCode) {
 }
 
 TEST(ConditionRequestTest, TheTextFollowsValueAndLength) {
-    const std::vector<BYTE> packet = MakeConditionRequest("abc", 7, 42);
+    // Whole 8-byte units for the value, the length, the text and its zero.
+    struct Case {
+        const char* text;
+        size_t size;
+        int16_t units;
+    } cases[] = {{"", 28, 1}, {"abcdefg", 36, 2}, {"abcdefgh", 44, 3}};
+    for (const Case& c : cases) {
+        const std::vector<BYTE> sized = BuildTextRequest(c.text, 1, 0);
+        EXPECT_EQ(sized.size(), c.size) << c.text;
+        EXPECT_EQ(LoadUnaligned<int16_t>(sized.data() + 18), c.units) << c.text;
+    }
+    const std::vector<BYTE> packet = BuildTextRequest("abc", 7, 42);
     ASSERT_EQ(packet.size(), 36u) << "(3 + 9) / 8 rounded up is 2 units";
     EXPECT_EQ(LoadUnaligned<WORD>(packet.data()), 0x0506);
     EXPECT_EQ(packet[2], 7);

@@ -14,7 +14,12 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "chart/framework/GridFigure.h"
+#include "chart/framework/VqDrawObj.h"
+#include "pages/SplitSelection.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/VqChildFrame.h"
+#include "pages/ViewReport.h"
 #include "pages/VqDoc.h"
 #include "pages/VqDocManager.h"
 #include "data/MarketRegistry.h"
@@ -227,6 +232,207 @@ TEST_F(FrameDragCommandsTest, TwoStockComparisonShowsTheStockInFrontAsIndexOrSto
         page->DestroyWindow();
     }
     ClearMarkets();
+}
+
+// A page with a chart object (a page that shows a stock), whose active
+// figure the test may name.
+class ChartPage : public CViewCutPage, public ISplitSelectionTarget {
+public:
+    CVqDrawObj cut;
+    CVqDrawObj* figure = nullptr;
+    std::vector<std::pair<WPARAM, LPARAM>> keys;
+    int splitAnswer = 0;
+    ChartPage() { m_pMainCut = &cut; }
+    ~ChartPage() override { m_pMainCut = nullptr; }
+    CVqDrawObj* GetActiveFigure() override { return figure; }
+    int OnSplitSelection(WPARAM, LPARAM) override { return splitAnswer; }
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        if (message == WM_KEYDOWN) keys.emplace_back(wParam, lParam);
+        return CViewCutPage::OnWndMsg(message, wParam, lParam, result);
+    }
+};
+
+// A grid figure of the block analysis with its refresh style bit.
+struct RefreshingGrid : CVqDrawObj, IGridFigure {
+    BOOL HasFlag100000() const override { return TRUE; }
+};
+
+CStockLabel Selection(const char* text, WORD market, const char* code = "600000") {
+    CStockLabel label;
+    label.SetText(text);
+    label.m_code = marketfixtures::Code(market, code);
+    return label;
+}
+
+TEST_F(FrameDragCommandsTest, ThePageInFrontDecidesWhetherASelectionNeedsAnotherPage) {
+    // Without a record or a view, and the codes that never ask the page.
+    CStockLabel stock = Selection("000001", 0x1100, "000001");
+    const auto record = reinterpret_cast<LPARAM>(&stock);
+    EXPECT_EQ(frame->NeedsOtherPage(4096, record), 1) << "no command view";
+    EXPECT_EQ(frame->NeedsOtherPage(4096, 0), 1);
+    for (WPARAM code : {4107, 4106, 4115, 4098, 4101, 4102, 4103}) EXPECT_EQ(frame->NeedsOtherPage(code, record), 1) << code;
+    for (WPARAM code : {4110, 4111}) EXPECT_EQ(frame->NeedsOtherPage(code, record), 0) << code;
+    CStockLabel tools = Selection("09", 0);
+    EXPECT_EQ(frame->NeedsOtherPage(4096, reinterpret_cast<LPARAM>(&tools)), 29797);
+
+    struct Case {
+        const char* text;
+        WORD market;
+        int chart, report;  // the answers over a chart page and the quote report
+    } cases[] = {
+        {"600000", 0x1101, 0, 0},  // a share: the page in front shows it
+        {"000001", 0x1100, 1, 0},  // an index needs the chart's index page, the board selects it
+        {"61", 0x1101, 1, 0},      // a quick key's list belongs to the report
+        {"8001", 0x1101, 0, 1},    // a ranking belongs to the multi-chart page
+        {"", 0x1400, 1, 0},        // a block index opens its block
+        {"IF", 0x5101, 0, 0},      // no stock of an exchange: the chart page takes it
+        {"05", 0x1101, 0, 0},      // the stock in front
+        {"06", 0x1101, 0, 0},      // the block manager
+    };
+    auto* chart = NewPage<ChartPage>();
+    frame->m_hCurrentPage = chart->GetSafeHwnd();
+    auto* report = NewPage<CViewReport>();
+    for (const Case& c : cases) {
+        CStockLabel label = Selection(c.text, c.market);
+        frame->m_hCurrentPage = chart->GetSafeHwnd();
+        EXPECT_EQ(frame->NeedsOtherPage(4096, reinterpret_cast<LPARAM>(&label)), c.chart) << c.text;
+        frame->m_hCurrentPage = report->GetSafeHwnd();
+        EXPECT_EQ(frame->NeedsOtherPage(4096, reinterpret_cast<LPARAM>(&label)), c.report) << c.text;
+    }
+    // An empty page cannot show the stock; a page whose host keeps its
+    // selections (style 0x0E00) takes every one.
+    auto* empty = NewPage<CViewCutPage>();
+    frame->m_hCurrentPage = empty->GetSafeHwnd();
+    EXPECT_EQ(frame->NeedsOtherPage(4096, record), 1);
+    frame->m_hCurrentPage = chart->GetSafeHwnd();
+    chart->SetHostFlag(0x0200, FALSE);
+    EXPECT_EQ(frame->NeedsOtherPage(4096, record), 0);
+}
+
+TEST_F(FrameDragCommandsTest, AStockChosenWithoutTypedTextOpensInAPageOfItsOwn) {
+    ClearMarkets();
+    using marketfixtures::MakeCode;
+    using marketfixtures::MakeKind;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1)},
+                                                                    {MakeCode(0x1100, "000001", "上证指数")}),
+                                       1));
+    std::vector<std::string> opened;
+    auto& open = GetAnalysisDialogOpeners().stockPage;
+    open = [&](const StockInfo* s) -> CWnd* {
+        opened.emplace_back(s->m_code.m_szCode, 6);
+        return nullptr;
+    };
+    auto* chart = NewPage<ChartPage>();
+    frame->m_hCurrentPage = chart->GetSafeHwnd();
+    // Typed digits go with the stock to the page in front as its Enter.
+    CStockLabel typed = Selection("000001", 0x1100, "000001");
+    EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4096, reinterpret_cast<LPARAM>(&typed)),
+              reinterpret_cast<LRESULT>(frame->GetSafeHwnd()));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(chart->keys.size(), 1u);
+    EXPECT_EQ(chart->keys[0], (std::pair<WPARAM, LPARAM>(VK_RETURN, 4096)));
+    // An index chosen alone opens in the page its market uses, then goes to
+    // the page in front of this frame (no other frame opened here).
+    CStockLabel code = Selection("", 0x1100, "000001");
+    frame->SendMessage(g_uMsgCompileDragData, 4096, reinterpret_cast<LPARAM>(&code));
+    EXPECT_EQ(opened, (std::vector<std::string>{"000001"}));
+    EXPECT_EQ(chart->keys.size(), 2u);
+    open = nullptr;
+    ClearMarkets();
+}
+
+TEST_F(FrameDragCommandsTest, TheSplitPageOpensAStockItsPaneHandsBack) {
+    ClearMarkets();
+    using marketfixtures::MakeCode;
+    using marketfixtures::MakeKind;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, {MakeKind("基金", 0x1103, 0, 1)},
+                                                                    {MakeCode(0x1103, "500001", "基金金泰")}),
+                                       1));
+    int opens = 0;
+    auto& open = GetAnalysisDialogOpeners().stockPage;
+    open = [&](const StockInfo*) -> CWnd* { return ++opens, frame; };
+    auto* pane = NewPage<ChartPage>();
+    frame->m_hCurrentPage = pane->GetSafeHwnd();
+    CStockLabel fund = Selection("", 0x1103, "500001");
+    const auto record = reinterpret_cast<LPARAM>(&fund);
+    pane->splitAnswer = 4096;
+    EXPECT_EQ(frame->RouteToSplitPage(4096, record), 0) << "not the split page";
+    ::PageRecord split;
+    split.m_nPageId = CVqChildFrame::kSplitPageId;
+    frame->GetPageRecord(&split);
+    EXPECT_EQ(frame->RouteToSplitPage(4096, record), 1);
+    EXPECT_EQ(opens, 1);
+    // Taken by the pane, or typed text: the frame goes on as on any page.
+    pane->splitAnswer = 7;
+    EXPECT_EQ(frame->RouteToSplitPage(4096, record), 0);
+    pane->splitAnswer = 4096;
+    CStockLabel typed = Selection("500001", 0x1103, "500001");
+    EXPECT_EQ(frame->RouteToSplitPage(4096, reinterpret_cast<LPARAM>(&typed)), 0);
+    EXPECT_EQ(opens, 1);
+    open = nullptr;
+    ClearMarkets();
+}
+
+TEST_F(FrameDragCommandsTest, DataTipsBrokerSeatsAndListParametersReachTheirWindows) {
+    auto* chart = NewPage<ChartPage>();
+    frame->m_hCurrentPage = chart->GetSafeHwnd();
+    // The broker list: without its window -1, else the seat goes to it.
+    CStockLabel seat = Selection("1234", 0);
+    EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4111, reinterpret_cast<LPARAM>(&seat)), -1);
+    std::string shownSeat;
+    GetAnalysisDialogOpeners().brokerList = [&](const char* s) { return shownSeat = s, 1; };
+    EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4111, reinterpret_cast<LPARAM>(&seat)), 1);
+    EXPECT_EQ(shownSeat, "1234");
+    GetAnalysisDialogOpeners().brokerList = nullptr;
+    // A data tip without text shows nothing and answers 0.
+    DragTipRecord tip;
+    tip.title = "标题";
+    EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4110, reinterpret_cast<LPARAM>(&tip)), 0);
+    // A list parameter (kind 130) is shown in the page in front.
+    CStockLabel list = Selection("", 0x1101);
+    list.m_param.Zero();
+    list.m_param.m_lId = 130;
+    list.m_param.m_lKind = 0x8100;
+    EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4115, reinterpret_cast<LPARAM>(&list)), 0);
+    EXPECT_EQ(chart->GetPageRequest().m_lId, 130);
+    EXPECT_EQ(chart->GetPageRequest().m_lKind, 0x8100);
+    // A numbered stock that is no ordinary stock runs as a plain selection.
+    CStockLabel future = Selection("61", 0x5101, "IF0001");
+    EXPECT_EQ(frame->HandleDragCommand(4114, reinterpret_cast<LPARAM>(&future)), -1);
+}
+
+TEST_F(FrameDragCommandsTest, TechnicalAnalysisSwitchOpensTheChartPageUnlessItIsInFront) {
+    auto* chartTemplate = new CVqMultiDocTemplate(kPageResourceId, RUNTIME_CLASS(CVqDoc), RUNTIME_CLASS(CVqChildFrame),
+                                                  RUNTIME_CLASS(ListPage));
+    app.m_pDocManager->AddDocTemplate(chartTemplate);
+    CVqDocManager::SetPageTemplate(-1, chartTemplate);
+    auto* board = NewPage<ChartPage>();
+    frame->m_hCurrentPage = board->GetSafeHwnd();
+    EXPECT_EQ(frame->SendMessage(g_uMsgCompileDragData, 4109, 0), 0);
+    auto* chart = dynamic_cast<CVqChildFrame*>(main->MDIGetActive());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart, frame) << "the chart page opened";
+    EXPECT_NE(dynamic_cast<ListPage*>(chart->GetActiveCutPage()), nullptr);
+}
+
+TEST_F(FrameDragCommandsTest, TheBlockAnalysisRefreshIsCheckedOnARefreshingGrid) {
+    auto* page = NewPage<ChartPage>();
+    frame->m_hCurrentPage = page->GetSafeHwnd();
+    RefreshingGrid grid;
+    CVqDrawObj plain;
+    struct Case {
+        CVqDrawObj* figure;
+        int check;
+    } cases[] = {{nullptr, 0}, {&plain, 0}, {&grid, 1}};
+    for (const Case& c : cases) {
+        page->figure = c.figure;
+        CCmdUI ui;
+        ui.m_nID = 27332;
+        ui.m_nCheck = -1;
+        frame->OnUpdateBlockCommand(&ui);
+        EXPECT_EQ(ui.m_nCheck, c.check);
+    }
+    page->figure = nullptr;
 }
 
 }  // namespace

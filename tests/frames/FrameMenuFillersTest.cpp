@@ -1,0 +1,152 @@
+// The main menu's pop-ups filled as they open: the kinds of the exchanges,
+// the futures classes, the open windows and the main menu's user pages.
+#include "frames/FrameMenuFillers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/MarketRegistry.h"
+#include "frames/PageNameMap.h"
+#include "frames/VqChildFrame.h"
+#include "pages/PageRegistry.h"
+#include "platform/ui/Menu.h"
+#include "tests/data/MarketFixtures.h"
+#include "tests/frames/MainFrameFixture.h"
+
+using namespace mainframetest;
+
+namespace {
+
+struct FrameMenuFillersTest : MainFrameFixture {
+    void SetUp() override {
+        MainFrameFixture::SetUp();
+        ClearMarkets();
+        ClearPageNameMap();
+        ReleasePageRegistry();  // the registry of this test's program folder
+    }
+    void TearDown() override {
+        ClearMarkets();
+        ClearPageNameMap();
+        MainFrameFixture::TearDown();
+        ReleasePageRegistry();
+    }
+    // A market whose kinds carry names and command ids as the code tables
+    // give them.
+    static void AddKinds(WORD market, const std::vector<std::pair<const char*, WORD>>& kinds, int firstId) {
+        std::vector<MarketKindInfo> records;
+        for (const auto& [name, type] : kinds) records.push_back(marketfixtures::MakeKind(name, type, 0, 1));
+        MarketInfo* info = nullptr;
+        ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(market, 20240105, records,
+                                                                         {marketfixtures::MakeCode(market | 1, "000001", "A")}),
+                                           1, &info));
+        MarketHead& head = info->Head();
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            marketfixtures::SetField(head.m_szCategoryNames[k], kinds[k].first);
+            head.m_categoryIds[k] = firstId + static_cast<int>(k);
+        }
+    }
+    static std::vector<std::string> Texts(CMenu& menu) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.emplace_back(text.GetString());
+        }
+        return texts;
+    }
+    static CCmdUI UpdateOf(CMenu& menu, UINT id) {
+        CCmdUI ui;
+        ui.m_pMenu = &menu;
+        ui.m_nID = id;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (menu.GetMenuItemID(i) == id) ui.m_nIndex = static_cast<UINT>(i);
+        ui.m_nIndexMax = static_cast<UINT>(menu.GetMenuItemCount());
+        return ui;
+    }
+};
+
+TEST_F(FrameMenuFillersTest, TheExchangeKindsLeaveOutIndexKindsAndShanghaisFlaggedKinds) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 30048, "沪深分类");
+    CCmdUI ui = UpdateOf(menu, 30048);
+    FillExchangeKindMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"无"})) << "no code tables";
+
+    AddKinds(0x1100, {{"上证指数", 0x1100}, {"上证A股", 0x1101}, {"上证特别", 0x1141}}, 26637);
+    AddKinds(0x1200, {{"深证指数", 0x1200}, {"深证A股", 0x1201}, {"深证特别", 0x1241}}, 26700);
+    ui = UpdateOf(menu, 0);
+    FillExchangeKindMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"上证A股", "", "深证A股", "深证特别"}));
+    EXPECT_EQ(menu.GetMenuItemID(0), 27108u + 1) << "the kind's command moved to the sub-menu ids";
+    EXPECT_EQ(ui.m_nIndexMax, 4u);
+}
+
+TEST_F(FrameMenuFillersTest, FuturesWithoutKindsSayTheServerHasNoFuturesData) {
+    AddKinds(0x4000, {{"", 0x4001}}, 0);
+    GetMarketInfo(0x4000)->Head().m_nKindCount = 0;
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 30036, "期货分类");
+    CCmdUI ui = UpdateOf(menu, 30036);
+    FillFuturesClassMenu(&ui);
+    const std::vector<std::string> texts = Texts(menu);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "服务端不支持期货数据源");
+}
+
+TEST_F(FrameMenuFillersTest, TheWindowListNumbersThePagesAndSplitsACaptionAtItsDash) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 29158, "无");
+    CCmdUI ui = UpdateOf(menu, 29158);
+    FillWindowListMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"无"}));
+    EXPECT_FALSE(ui.m_bEnabled) << "nothing open: the placeholder is no command";
+
+    auto* frame = new CVqChildFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "a-b", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), main));
+    main->MDIActivate(frame);
+    RegisterFrameByPageName("动态显示牌", frame);
+    ui = UpdateOf(menu, 29158);
+    FillWindowListMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"1、[a]b"}));
+    EXPECT_EQ(menu.GetMenuItemID(0), 29158u);
+    EXPECT_TRUE(menu.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED) << "the page in front";
+    // Opened again, the list is built anew in place.
+    ui = UpdateOf(menu, 29158);
+    FillWindowListMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"1、[a]b"}));
+    EXPECT_EQ(ActivateListedWindow(29158), 1);
+    EXPECT_EQ(ActivateListedWindow(29159), 0);
+}
+
+TEST_F(FrameMenuFillersTest, TheUserPagesListOnlyPagesShownInTheMainMenu) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 57651, "平铺");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 29115, "用户页面");
+    CCmdUI ui = UpdateOf(menu, 29115);
+    FillPageListMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"平铺"})) << "no pages: the placeholder and its separator go";
+
+    PageRecord shown;
+    shown.m_strName = "我的页面";
+    shown.m_strHotKey = "88";
+    PageRecord hidden;
+    hidden.m_strName = "隐藏页面";
+    ASSERT_EQ(GetPageRegistry()->CreateUserPage(shown), 1);
+    ASSERT_EQ(GetPageRegistry()->CreateUserPage(hidden), 1);
+    GetPageRegistry()->WritePageValue("在主菜单里显示", "0", &hidden);
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 29115, "用户页面");
+    ui = UpdateOf(menu, 29115);
+    FillPageListMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"平铺", "", "1、我的页面\t88"}));
+    EXPECT_EQ(menu.GetMenuItemID(2), 29116u);
+}
+
+}  // namespace
