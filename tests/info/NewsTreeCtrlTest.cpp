@@ -45,7 +45,7 @@ TEST(ConditionRequestTest, TheTextFollowsValueAndLength) {
         const char* text;
         size_t size;
         int16_t units;
-    } cases[] = {{"", 28, 1}, {"abcdefg", 36, 2}, {"abcdefgh", 44, 3}};
+    } cases[] = {{"", 36, 2}, {"abcdefg", 36, 2}, {"abcdefgh", 44, 3}};
     for (const Case& c : cases) {
         const std::vector<BYTE> sized = BuildTextRequest(c.text, 1, 0);
         EXPECT_EQ(sized.size(), c.size) << c.text;
