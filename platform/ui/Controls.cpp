@@ -124,6 +124,29 @@ DWORD StyleOf(HWND h) {
     return w ? w->GetStyle() : 0;
 }
 
+bool IsAutoRadio(const CWnd* w) {
+    return w && w->GetClassNameText().CompareNoCase("Button") == 0 &&
+           (w->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+
+// A click on an automatic radio button checks it and clears the other
+// automatic radio buttons of its group: the siblings from the last one with
+// WS_GROUP at or before it up to the next one with WS_GROUP.
+void CheckAutoRadioGroup(HWND h) {
+    CWnd* clicked = CWnd::FromHandle(h);
+    if (!IsAutoRadio(clicked)) return;
+    CWnd* first = clicked;
+    while (!(first->GetStyle() & WS_GROUP)) {
+        CWnd* previous = first->GetWindow(GW_HWNDPREV);
+        if (!previous) break;
+        first = previous;
+    }
+    for (CWnd* c = first; c; c = c->GetWindow(GW_HWNDNEXT)) {
+        if (c != first && (c->GetStyle() & WS_GROUP)) break;
+        if (IsAutoRadio(c)) c->SendMessage(BM_SETCHECK, c == clicked ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
 // Push buttons, default push buttons and owner-drawn buttons.
 class PushWidget : public Bridged<QPushButton> {
 public:
@@ -182,8 +205,11 @@ public:
 class RadioWidget : public Bridged<QRadioButton> {
 public:
     RadioWidget(HWND h, QWidget* parent) : Bridged<QRadioButton>(h, parent) {
-        setAutoExclusive(false);  // the dialog decides, as the system does
-        connect(this, &QRadioButton::clicked, this, [this] { Notify(m_hwnd, BN_CLICKED); });
+        setAutoExclusive(false);  // the group is the dialog's sibling order, not the widget's parent
+        connect(this, &QRadioButton::clicked, this, [this] {
+            CheckAutoRadioGroup(m_hwnd);
+            Notify(m_hwnd, BN_CLICKED);
+        });
     }
 };
 class GroupWidget : public Bridged<QGroupBox> {

@@ -5,6 +5,7 @@
 #include "platform/SysColors.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -140,5 +141,55 @@ TEST(DialogTemplate, LabelsShowTheDialogsBackgroundOrWithAHollowBrushWhatTheDial
     // A hollow label leaves the dialog's red band showing.
     const CRect band = clientRect(8);
     EXPECT_EQ(image.Pixel(band.right - 2, band.bottom - 2) & 0xFFFFFF, 0xFF0000u);
+    dlg.DestroyWindow();
+}
+
+// A click on an automatic radio button checks it and clears the others of
+// its group (up to the next control with WS_GROUP); a second click keeps it
+// checked, and the next group is left alone.
+TEST(DialogTemplate, AnAutomaticRadioButtonClearsTheOthersOfItsGroupOnly) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9304;
+    t.caption = "Radios";
+    t.rect = RECT{0, 0, 200, 120};
+    auto radio = [](UINT id, DWORD extra, int y) {
+        DialogItemTemplate it;
+        it.className = "Button";
+        it.id = id;
+        it.text = "R";
+        it.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | extra;
+        it.rect = RECT{5, y, 60, 10};
+        return it;
+    };
+    DialogItemTemplate check = radio(20, WS_GROUP, 50);
+    check.style = (check.style & ~BS_TYPEMASK) | BS_AUTOCHECKBOX;
+    t.items = {radio(11, WS_GROUP, 5), radio(12, 0, 15), radio(13, 0, 25), check, radio(31, WS_GROUP, 65),
+               radio(32, 0, 75)};
+    RegisterDialogTemplate(t);
+    CDialog dlg(9304);
+    ASSERT_TRUE(dlg.Create(9304));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.CheckRadioButton(11, 13, 11);
+    dlg.CheckRadioButton(31, 32, 31);
+    auto checked = [&](int id) { return dlg.IsDlgButtonChecked(id) == BST_CHECKED; };
+    auto click = [&](int id) {
+        CWnd* button = dlg.GetDlgItem(id);
+        CRect r;
+        button->GetClientRect(&r);
+        // On its circle: the button takes clicks on its circle and text only.
+        SimulateClick(button, CPoint(r.left + 6, r.CenterPoint().y));
+    };
+    click(13);
+    EXPECT_FALSE(checked(11));
+    EXPECT_FALSE(checked(12));
+    EXPECT_TRUE(checked(13));
+    EXPECT_TRUE(checked(31)) << "another group";
+    click(13);
+    EXPECT_TRUE(checked(13)) << "a checked radio button stays checked";
+    click(12);
+    EXPECT_TRUE(checked(12));
+    EXPECT_FALSE(checked(13));
+    EXPECT_FALSE(checked(20)) << "the check box is no radio button";
     dlg.DestroyWindow();
 }
