@@ -34,6 +34,9 @@ int CCutTechAnalysis::OnMessage(WPARAM code, LPARAM record) {
         ApplyIndicator(static_cast<int>(code), reinterpret_cast<IndicatorCommand*>(record));
         return 1;
     }
+    // The page view's queries: the panels' indicator names (4118) and a
+    // recomputation from the page's bars (4120).
+    if (code == 4118 || code == 4120) return ApplyIndicator(static_cast<int>(code), reinterpret_cast<void*>(record));
     if (code < 4098 || code > 4102 || code == 4099) return CCutBase::OnMessage(code, record);
     CExpression* formula = FormulaOfRecord(record);
     if (!formula) return 0;

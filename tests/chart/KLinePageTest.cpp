@@ -241,6 +241,11 @@ TEST_F(KLinePageTest, FigureSetsFromGroupsOfNames) {
     CString names;
     EXPECT_EQ(page->GetIndicatorNames(names), 1);
     EXPECT_STREQ(names.GetString(), "KLINE,MA,净值;VOL;MACD;");
+    // The page view asks for them through the page's message operation (a
+    // template saved from the bottom strip).
+    CString asked;
+    EXPECT_EQ(page->OnMessage(4118, reinterpret_cast<LPARAM>(&asked)), 1);
+    EXPECT_EQ(asked, names);
 
     // A list without the candles first gets the main group in front.
     std::vector<NamedStringList> list{{"VOL", {}}, {"KDJ:1", {"", "RSI"}}};
