@@ -284,6 +284,16 @@ public:
     // holdings and volume in lots (fields 1, 2, 3, 6 and 7).
     void RefreshCursorData();
     void ShowCursorData(const int32_t* record);
+    // The overlays' cursors follow the slot.
+    void OverlayCursor(int slot, CVqView* host, CDC* dc);
+    // The overlays' prices at the cursor minute, written after the legend in
+    // their colours over the ones written before.
+    void OverlayCursorData();
+    // One item per overlay that has a price at the shown cursor; none
+    // without a cursor.
+    std::vector<LabelValueItem> OverlayCursorItems() const;
+    // Writes them from the legend's end; the x after the last.
+    int DrawOverlayCursorItems(CDC* dc, const CChartPainter* painter) const;
     // The quote panel's texts of a cursor record and their panel flags.
     std::vector<CString> CursorDataTexts(const int32_t* record, DWORD* flags) const;
     static constexpr int kCursorRecordFields = 10;
@@ -484,6 +494,8 @@ public:
     int m_nZoomLevel = -1;
     // Where the title line's items end; the overlays' name labels end there.
     int16_t m_nLegendEnd = 0;
+    // Where the overlays' cursor prices after it end.
+    int16_t m_nOverlayValuesEnd = 0;
     bool m_bInLayout = false;
     // The children shown when the chart was last hidden with them; compared
     // by address only.

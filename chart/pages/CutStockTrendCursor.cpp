@@ -84,7 +84,11 @@ void CCutStockTrend::OnCursorBarChanged(int slot, int y, CVqView* host) {
     }
     if (m_pPriceFigure) m_pPriceFigure->SetCursorBar(slot, host, dc.get());
     if (m_pVolumeFigure) m_pVolumeFigure->SetCursorBar(slot, host, dc.get());
-    for (auto& overlay : m_overlays) overlay.second->SetCursorBar(slot, host, dc.get());
+    OverlayCursor(slot, host, dc.get());
+}
+
+void CCutStockTrend::OverlayCursor(int slot, CVqView* host, CDC* dc) {
+    for (auto& overlay : m_overlays) overlay.second->SetCursorBar(slot, host, dc);
 }
 
 void CCutStockTrend::RefreshCursorData() {
@@ -101,6 +105,7 @@ void CCutStockTrend::RefreshCursorData() {
     const int lot = IsExchangeIndex(m_pStock.get()) ? 1 : std::max(m_nLotSize, 1);
     record[6] = m_volume[s] / lot;
     ShowCursorData(record);
+    OverlayCursorData();
 }
 
 std::vector<CString> CCutStockTrend::CursorDataTexts(const int32_t* record, DWORD* flags) const {

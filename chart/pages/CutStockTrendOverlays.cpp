@@ -9,9 +9,12 @@
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/IntradayPacket.h"
 #include "chart/painter/ChartEnvironment.h"
+#include "chart/painter/ChartPainter.h"
 #include "data/MarketRegistry.h"
+#include "data/PriceRules.h"
 #include "frames/FrameDataAccess.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
@@ -227,6 +230,67 @@ int CCutStockTrend::OnOverlayAnswer(const CommNotify* answer, CVqView* view) {
         return 1;
     }
     return 0;
+}
+
+// ---- the overlays at the cursor ----------------------------------------------------
+
+std::vector<LabelValueItem> CCutStockTrend::OverlayCursorItems() const {
+    std::vector<LabelValueItem> items;
+    if (m_nCursorMode == 0 || m_nCursorBar < 0 || TestState(kHistory | kMini)) return items;
+    const size_t slot = static_cast<size_t>(m_nCursorBar);
+    for (const auto& entry : m_overlays) {
+        const CDrawTOverlayTrend* overlay = entry.second;
+        const StockInfo* stock = overlay->GetStockRecord();
+        if (!stock || m_nCursorBar >= overlay->m_nFilled || slot >= overlay->m_slots.size()) continue;
+        const int32_t price = overlay->m_slots[slot].price;
+        if (price <= 0 || price == 0x7FFFFFFF) continue;
+        const double unit = std::max(GetPriceUnitOfCode(&stock->m_code), 1);
+        const COLORREF colour = overlay->m_pColor ? overlay->m_pColor->color : chartenv::ColorValue(30);
+        items.emplace_back("", price / unit, colour, static_cast<SHORT>(GetPriceDecimalsEx(&stock->m_code)), 0);
+    }
+    return items;
+}
+
+int CCutStockTrend::DrawOverlayCursorItems(CDC* dc, const CChartPainter* painter) const {
+    const std::vector<LabelValueItem> items = OverlayCursorItems();
+    if (!dc || !painter || items.empty()) return m_nLegendEnd;
+    const RECT title = painter->GetTitleRect();
+    CFont* font = painter->GetFont(11);
+    CFont* old = font ? dc->SelectObject(font) : nullptr;
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    const int middle = (title.top + title.bottom) / 2 + 1;
+    int x = m_nLegendEnd;
+    for (const LabelValueItem& item : items) {
+        CString text;
+        CChartPainter::FormatValue(item.m_nDecimals, text, item.m_dValue);
+        const CSize size = dc->GetTextExtent(text);
+        if (x + size.cx + 16 > title.right) break;
+        dc->SetTextColor(item.m_crColor);
+        dc->TextOut(x, middle - size.cy / 2, text);
+        x += size.cx + 4;
+    }
+    dc->SetBkMode(mode);
+    if (old) dc->SelectObject(old);
+    return x;
+}
+
+void CCutStockTrend::OverlayCursorData() {
+    if (m_overlays.empty() || !m_pPriceFigure || m_nLegendEnd <= 0 || TestState(kHistory | kMini) ||
+        DrawsCompactQuoteLine())
+        return;
+    CVqView* host = GetOwnHost();
+    CWnd* window = host ? host->GetWindowObject() : nullptr;
+    const CChartPainter* painter = m_pPriceFigure->GetPainter();
+    if (!window || !window->GetSafeHwnd() || !painter) return;
+    CClientDC dc(window);
+    host->PrepareClientDC(&dc, 0);
+    // The prices written for the last cursor go first.
+    if (m_nOverlayValuesEnd > m_nLegendEnd) {
+        const RECT title = painter->GetTitleRect();
+        const CRect old(m_nLegendEnd, title.top, std::min<int>(m_nOverlayValuesEnd, title.right), title.bottom);
+        dc.FillSolidRect(&old, chartenv::ColorValue(chartenv::kBackground));
+    }
+    m_nOverlayValuesEnd = static_cast<int16_t>(DrawOverlayCursorItems(&dc, painter));
 }
 
 // ---- name labels and the context menu -------------------------------------------------

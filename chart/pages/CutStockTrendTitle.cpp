@@ -145,5 +145,6 @@ int CCutStockTrend::DrawTitleLine(CChartPainter* painter, const std::vector<Labe
     std::vector<const LabelValueItem*> list;
     for (const LabelValueItem& item : items) list.push_back(&item);
     m_nLegendEnd = static_cast<int16_t>(painter->DrawTitleItems(list));
+    if (!extra) m_nOverlayValuesEnd = static_cast<int16_t>(DrawOverlayCursorItems(painter->GetDC(), painter));
     return m_nLegendEnd;
 }

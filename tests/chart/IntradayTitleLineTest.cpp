@@ -175,3 +175,30 @@ TEST_F(IntradayTitleLine, TheEtfModeListsItsLinesByCatalogueNameInKeyOrder) {
     DrawPrice(*page);
     EXPECT_GT(page->m_nLegendEnd, 0) << "the legend end follows the drawn items";
 }
+
+// With the cursor on a minute, each overlay's price there follows the
+// legend in the overlay's colour; without a cursor, or past the minutes an
+// overlay has, it shows none.
+TEST_F(IntradayTitleLine, TheOverlaysPricesAtTheCursorMinuteFollowTheLegend) {
+    auto page = Page(a);
+    CDrawTOverlayTrend* overlay = page->AddOverlay(b, &host);
+    ASSERT_NE(overlay, nullptr);
+    Deliver(*page, TrendAnswer(0x0302, overlay->GetKeyHandle(), b->m_code, {{5100, 10}, {5230, 30}}, 5000, 0, 30000));
+    ASSERT_EQ(overlay->m_nFilled, 2);
+    page->m_nCursorBar = 1;
+    EXPECT_TRUE(page->OverlayCursorItems().empty()) << "the cursor is not shown";
+
+    page->m_nCursorMode = 1;
+    const std::vector<LabelValueItem> items = page->OverlayCursorItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_DOUBLE_EQ(items[0].m_dValue, 5.23);
+    EXPECT_EQ(items[0].m_crColor, overlay->m_pColor->color);
+    const CRecordingDC& drawn = DrawPrice(*page);
+    EXPECT_TRUE(Drew(drawn, "5.23"));
+    EXPECT_GT(page->m_nOverlayValuesEnd, page->m_nLegendEnd) << "after the legend";
+
+    page->m_nCursorBar = 2;
+    EXPECT_TRUE(page->OverlayCursorItems().empty()) << "past the overlay's minutes";
+    EXPECT_FALSE(Drew(DrawPrice(*page), "5.23"));
+    EXPECT_EQ(page->m_nOverlayValuesEnd, page->m_nLegendEnd);
+}

@@ -1,8 +1,9 @@
 // The contract picker through the real window: Ctrl+S on 600000's K-line
 // page shows a stock double-clicked in a category and then one typed into
 // the keyboard wizard; 分析 → 叠加股票 hands the exchange index it offers
-// first to the chart as an overlay, whose candles the chart then draws; and the block manager's 增加合约 adds
-// the two stocks selected in it.
+// first to the chart as an overlay, whose candles the chart then draws (on
+// the intraday page the title line then writes its price at the cursor);
+// and the block manager's 增加合约 adds the two stocks selected in it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +146,47 @@ TEST_F(ContractPickerScenario, TheOverlayCommandHandsTheOfferedIndexToTheKLineWh
         yellow = YellowPixels(session.Screenshot("kline-overlay"));
     }
     EXPECT_GE(yellow, kLeastOverlayPixels);
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// On the intraday page the offered index is overlaid at once (the page
+// takes the percentage axis itself); with the cursor on a minute the title
+// line writes the index's price there after the legend.
+TEST_F(ContractPickerScenario, TheIntradayOverlaysPriceAtTheCursorFollowsTheLegend) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.WaitForField("page.id", "96")) << session.ProbeField("page.id");
+    const std::string title = e2e::Utf8(u8"叠加股票");
+    int left = 0, top = 0;
+    ASSERT_TRUE(OpenWindow(
+        title,
+        [&] {
+            session.Click(kAnalysisMenuX, kMenuBarY);
+            session.Click(kOverlayX, kOverlayY);
+        },
+        left, top))
+        << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return StockRows(session.ProbeField("picker")) == 2; }))
+        << session.ProbeField("picker");
+    session.Click(left + kOkX, top + kOkY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_TRUE(session.ProbeField("trend.overlayvalues").empty()) << "no cursor yet";
+
+    // The keys go to the page, not to a window under the pointer.
+    session.MoveMouse(60, 960);
+    bool shown = false;
+    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
+        session.Key("Left");
+        shown = session.WaitUntil([&] { return !session.ProbeField("trend.overlayvalues").empty(); },
+                                  std::chrono::milliseconds(4000));
+    }
+    ASSERT_TRUE(shown) << session.Log();
+    // The demo's Shanghai index stands above 2000, the stock near 24.
+    EXPECT_GT(std::atof(session.ProbeField("trend.overlayvalues").c_str()), 1000.0)
+        << session.ProbeField("trend.overlayvalues");
+    session.Screenshot("trend-overlay-cursor");
+    session.Key("Escape");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
