@@ -26,6 +26,7 @@
 #include "platform/GbkText.h"
 #include "chart/regions/CutBase.h"
 #include "chart/pages/CutStockTrend.h"
+#include "chart/painter/ChartPainter.h"
 #include "chart/panels/DrawRSmallQuote.h"
 #include "chart/pages/CutGannAnalysis.h"
 #include "chart/special/CutStarField.h"
@@ -191,10 +192,10 @@ std::string KLineCrossCursor() {
         return r;
     };
     const CRect at = toScreen(CRect(kline->m_ptCursor, CSize(0, 0)));
-    const CRect label = kline->m_rcPriceLabel.IsRectEmpty() ? CRect() : toScreen(kline->m_rcPriceLabel);
+    auto labelText = [&](const CRect& box) { return box.IsRectEmpty() ? std::string() : RectText(toScreen(box)); };
     return std::to_string(at.left) + "," + std::to_string(at.top) + "|" +
-           RectText(toScreen(CRect(main->GetPainter()->GetPlotRect()))) + "|" +
-           (label.IsRectEmpty() ? std::string() : RectText(label));
+           RectText(toScreen(CRect(main->GetPainter()->GetPlotRect()))) + "|" + labelText(kline->m_rcPriceLabel) +
+           "|" + labelText(kline->m_rcTimeLabel);
 }
 
 // The K-line page in front: describe(group, first figure's indicator) for
@@ -456,6 +457,19 @@ void InstallStateProbeFields() {
     // The intraday page's sub-figure mode ('0' to '5') and, in mode '5',
     // the first row of the news panel when it shows ("5|数据下载中,请稍候...",
     // "5|" while it has no rows).
+    // The intraday page's overlays' prices at its cursor minute as the
+    // title line writes them, comma-separated; empty without a cursor.
+    RegisterField("trend.overlayvalues", [] {
+        CCutStockTrend* trend = FrontTrend();
+        if (!trend) return std::string();
+        std::string text;
+        for (const LabelValueItem& item : trend->OverlayCursorItems()) {
+            CString value;
+            CChartPainter::FormatValue(item.m_nDecimals, value, item.m_dValue);
+            text += (text.empty() ? "" : ",") + std::string(value.GetString());
+        }
+        return text;
+    });
     RegisterField("trend.submode", [] {
         CCutStockTrend* trend = FrontTrend();
         if (!trend) return std::string();

@@ -3,36 +3,51 @@
 // the value label shows as a blue box on the price figure's scale side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
 namespace {
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool shown = false;
+};
 
 struct CrossCursor {
     int x = -1, y = -1;
     int plotLeft = 0, plotTop = 0, plotRight = 0, plotBottom = 0;
     int labelLeft = 0, labelTop = 0, labelRight = 0, labelBottom = 0;
     bool hasLabel = false;
+    Box time;
 };
 
-// "x,y|plot|label" of the probe field kline.crosscursor.
+// "x,y|plot|value label|time label" of the probe field kline.crosscursor.
 bool ParseCrossCursor(const std::string& text, CrossCursor& out) {
-    const size_t bar1 = text.find('|');
-    const size_t bar2 = bar1 == std::string::npos ? std::string::npos : text.find('|', bar1 + 1);
-    if (bar2 == std::string::npos) return false;
-    out.x = std::atoi(text.c_str());
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos || comma > bar1) return false;
-    out.y = std::atoi(text.c_str() + comma + 1);
-    if (!e2e::Session::ParseRect(text.substr(bar1 + 1, bar2 - bar1 - 1), out.plotLeft, out.plotTop, out.plotRight,
-                                 out.plotBottom))
-        return false;
-    out.hasLabel = e2e::Session::ParseRect(text.substr(bar2 + 1), out.labelLeft, out.labelTop, out.labelRight,
-                                           out.labelBottom);
+    const std::vector<std::string> parts = e2e::Split(text, '|');
+    if (parts.size() < 3) return false;
+    out.x = std::atoi(parts[0].c_str());
+    const size_t comma = parts[0].find(',');
+    if (comma == std::string::npos) return false;
+    out.y = std::atoi(parts[0].c_str() + comma + 1);
+    if (!e2e::Session::ParseRect(parts[1], out.plotLeft, out.plotTop, out.plotRight, out.plotBottom)) return false;
+    out.hasLabel = e2e::Session::ParseRect(parts[2], out.labelLeft, out.labelTop, out.labelRight, out.labelBottom);
+    out.time.shown = parts.size() > 3 &&
+                     e2e::Session::ParseRect(parts[3], out.time.left, out.time.top, out.time.right, out.time.bottom);
     return true;
+}
+
+// Pixels of the box that pass the test.
+template <class Test>
+int PixelsOf(const ImageData& shot, const Box& box, Test test) {
+    int count = 0;
+    for (int y = std::max(box.top, 0); y < box.bottom && y < shot.height; ++y)
+        for (int x = std::max(box.left, 0); x < box.right && x < shot.width; ++x) count += test(shot.ColorAt(x, y));
+    return count;
 }
 
 // The colour most of the plot shows (sampled on a sparse grid).
@@ -67,12 +82,25 @@ TEST_F(KLineCrossCursorScenario, LeftDrawsTheVerticalLineThroughThePriceFigureAn
     session.MoveMouse(60, 960);
     OpenKLine("600000");
 
+    // The picture before the cursor, settled: two equal shots in a row.
+    ImageData plain = session.Screenshot("kline-before-cursor");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        session.WaitUntil([] { return false; }, e2e::milliseconds(300));
+        ImageData again = session.Screenshot("kline-before-cursor");
+        const bool settled = again.width == plain.width && again.height == plain.height &&
+                             again.argb == plain.argb;
+        plain = again;
+        if (settled) break;
+    }
+
     CrossCursor c;
     bool placed = false;
     for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
         session.Key("Left");
         placed = session.WaitUntil(
-            [&] { return ParseCrossCursor(session.ProbeField("kline.crosscursor"), c) && c.hasLabel; },
+            [&] {
+                return ParseCrossCursor(session.ProbeField("kline.crosscursor"), c) && c.hasLabel && c.time.shown;
+            },
             e2e::milliseconds(4000));
     }
     ASSERT_TRUE(placed) << session.ProbeField("kline.crosscursor");
@@ -100,6 +128,33 @@ TEST_F(KLineCrossCursorScenario, LeftDrawsTheVerticalLineThroughThePriceFigureAn
         for (int x = c.labelLeft; x < c.labelRight; ++x)
             if (shot.ColorAt(x, y) == RGB(0, 0, 255)) ++blue;
     EXPECT_GT(blue * 3, width * height) << blue << " blue pixels in " << width << " x " << height;
+
+    // The time label: a blue box with white letters on the time axis, below the plot.
+    const Box& time = c.time;
+    EXPECT_GE(time.top, c.plotBottom - 2) << session.ProbeField("kline.crosscursor");
+    EXPECT_LE(time.left, c.x);
+    EXPECT_GE(time.right, c.x);
+    const int area = (time.right - time.left) * (time.bottom - time.top);
+    ASSERT_GT(area, 0);
+    EXPECT_GT(PixelsOf(shot, time, [](COLORREF c) { return c == RGB(0, 0, 255); }) * 3, area)
+        << session.ProbeField("kline.crosscursor");
+    // Smoothed letters: light pixels, red and green high as in white.
+    const int light = PixelsOf(shot, time, [](COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) > 180; });
+    EXPECT_GT(light, 20) << "white letters";
+
+    // Escape takes the cursor away: the price plot is the picture before it.
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitForField("kline.crosscursor", "")) << session.ProbeField("kline.crosscursor");
+    int differing = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt) session.WaitUntil([] { return false; }, e2e::milliseconds(300));
+        const ImageData hidden = session.Screenshot("kline-cursor-hidden");
+        differing = 0;
+        for (int y = c.plotTop; y < c.plotBottom; ++y)
+            for (int x = c.plotLeft; x < c.plotRight; ++x) differing += hidden.Pixel(x, y) != plain.Pixel(x, y);
+        if (differing == 0) break;
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the price plot differ from the picture before the cursor";
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
