@@ -14,6 +14,8 @@
 
 #include "app/Environment.h"
 #include "frames/ChildFrame.h"
+#include "bars/tabs/NuvCoolTab.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "bars/IndexStatusBar.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
@@ -322,6 +324,29 @@ namespace {
 
 // The main tool bar while shown: each button's command and its centre on
 // the screen ("id@x,y", ";"-separated, separators left out).
+// The page tabs: "<selected>|<caption>@<x>,<y>[+];..." with each tab's
+// centre on the screen and + when a page window is linked; empty without
+// a strip.
+std::string PageTabsText() {
+    CTabManagerWnd* manager = GetTabManager();
+    CNuvCoolTab* strip = manager ? manager->GetTabStrip() : nullptr;
+    if (!strip || !strip->GetSafeHwnd() || !strip->IsWindowVisible()) return std::string();
+    strip->Layout();
+    std::string text = std::to_string(strip->GetCurSel()) + "|";
+    bool first = true;
+    for (int i = 0; i < strip->GetItemCount(); ++i) {
+        const CoolTabItem* item = strip->GetItemAt(i);
+        if (!item) continue;
+        CRect r = item->rect;
+        strip->ClientToScreen(&r);
+        char place[48];
+        std::snprintf(place, sizeof place, "@%d,%d%s", r.CenterPoint().x, r.CenterPoint().y, item->data ? "+" : "");
+        text += (first ? "" : ";") + gbk::ToUtf8(item->caption.GetString()) + place;
+        first = false;
+    }
+    return text;
+}
+
 std::string MainToolBarText() {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     CMenuXPToolBar* bar = main ? main->GetMainToolBar() : nullptr;
@@ -347,6 +372,7 @@ void InstallStateProbeFields() {
     using stateprobe::RegisterField;
     RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
+    RegisterField("page.tabs", [] { return PageTabsText(); });
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.

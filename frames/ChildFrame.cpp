@@ -11,6 +11,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/MenuXP.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/FrameCreation.h"
@@ -282,6 +283,7 @@ void CChildFrame::OnDestroy() {
 void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     // Losing activation changes nothing: the page keeps its views and panes.
     if (!bActivate) return;
+    if (CTabManagerWnd* tabs = GetTabManager()) tabs->ScheduleRefresh();
     CVqChildFrame::OnMDIActivate(TRUE, pActivateWnd, nullptr);
     OnUpdateFrameMenu(TRUE, pActivateWnd, nullptr);
     SetCurrentChildFrame(this);

@@ -9,7 +9,8 @@
 #include "app/Environment.h"
 #include "app/WindowStyleIni.h"
 #include "app/ui/standin/Services.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/NuvCoolTab.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameDataAccess.h"
@@ -82,8 +83,8 @@ void CVqChildFrame::OnPageStyleCommand(UINT id) {
         if (!env) return;
         if (DesignMode()) env->ClearOptionMask(0, 1);
         else env->SetOptionMask(0, 1);
-        if (CTabManagerWnd* manager = GetTabManager(); manager && ::IsWindow(manager->GetSafeHwnd()))
-            manager->Invalidate(TRUE);
+        if (CNuvCoolTab* strip = GetTabManager() ? GetTabManager()->GetTabStrip() : nullptr)
+            strip->Invalidate(TRUE);
         return;
     }
     case kNewLayout: SaveLayout(nullptr, CString()); return;
@@ -159,7 +160,10 @@ CVqChildFrame* CVqChildFrame::OpenLayoutByName(const CString& name, BOOL request
     }
     CVqChildFrame* frame = OpenRegisteredPage(chosen, request);
     if (!frame) return nullptr;
-    if (CTabManagerWnd* manager = GetTabManager()) manager->AddFrameTab(frame, chosen, TRUE);
+    if (CTabManagerWnd* manager = GetTabManager()) {
+        manager->AddPageTab(chosen.GetString(), chosen.GetString(), frame->GetSafeHwnd(), 1, TRUE);
+        manager->RecordPageInGroup(chosen.GetString());
+    }
     return frame;
 }
 

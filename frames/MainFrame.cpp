@@ -1,3 +1,4 @@
+#include "frames/TabManagerHooks.h"
 #include "frames/TopBarActions.h"
 #include "frames/MainFrame.h"
 
@@ -20,7 +21,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "comm/CommManager.h"
 #include "data/CVqDisk.h"
 #include "data/LocalDataChannel.h"
@@ -150,7 +151,7 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
     if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
-    delete m_pTabManager;
+    ReleaseTabManager();
 }
 
 bool CMainFrame::IsClosing() { return g_closing; }
@@ -443,6 +444,7 @@ CControlBar* CMainFrame::LookupDialogBar(WORD kind) { return LookupWordMap(GetFr
 bool CMainFrame::CreateBars() {
     RegisterMainFrameResources();
     InstallTopBarActions();
+    InstallTabManagerHooks();
     InstallSkinBarPaintManager();
     EnableDocking(CBRS_ALIGN_ANY);
     if (!m_wndMainToolBar.CreateBar(this, kMainToolBarStyle, kMainToolBarId) ||
@@ -638,6 +640,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 
 void CMainFrame::OnDestroy() {
     if (GetMainFrameWnd() == this) SetMainFrameWnd(nullptr);
+    ReleaseTabManager();
     CMDIFrameWnd::OnDestroy();
 }
 
@@ -711,14 +714,22 @@ void CMainFrame::ApplyFrameStyleFlags(WORD flags) {
 }
 
 void CMainFrame::RecreateTabManager() {
-    delete m_pTabManager;
-    m_pTabManager = nullptr;
+    ReleaseTabManager();
+    if (!GetSafeHwnd()) return;
     const CString filter = GetFilterMenuFilePath();
     if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
+        // The frame has no top page bar of its own yet: the manager watches.
         m_pTabManager = new CTabManagerWnd;
-        m_pTabManager->m_ownTabControl = 0;
+        m_pTabManager->Attach(this, nullptr, FALSE);
     } else if (GetPrivateProfileInt("Tab设置", "页面管理是否显示", 0, GetAdvanceFileCfgPath().GetString()) != 0) {
         m_pTabManager = new CTabManagerWnd;
-        m_pTabManager->m_ownTabControl = 1;
+        m_pTabManager->Attach(this, nullptr, TRUE);
     }
+}
+
+void CMainFrame::ReleaseTabManager() {
+    if (!m_pTabManager) return;
+    m_pTabManager->Detach();
+    delete m_pTabManager;
+    m_pTabManager = nullptr;
 }

@@ -190,6 +190,8 @@ private:
     bool IsFrameKey(const MSG& msg);
     void ShowNote(const MainFrameNote& note);
     void RecreateTabManager();
+    // Gives the MDI client back and deletes the page-tab manager.
+    void ReleaseTabManager();
     bool CreateBars();
     void CreateMainStatusBar();
     bool CreatePaintedMenuBar(const CString& filter);

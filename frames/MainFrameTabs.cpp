@@ -11,7 +11,7 @@
 #include "app/Environment.h"
 #include "app/PageRecord.h"
 #include "frames/ChildFrame.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "controls/NuvMenu.h"
 #include "frames/FrameLookup.h"
@@ -65,7 +65,7 @@ CPoint CursorPoint() {
 }  // namespace
 
 CNuvCoolTab* CMainFrame::GetPageTabControl() const {
-    return m_pTabManager ? m_pTabManager->GetTabControl() : nullptr;
+    return m_pTabManager ? m_pTabManager->GetTabStrip() : nullptr;
 }
 
 LRESULT CMainFrame::OnActiveTabChanged(WPARAM wParam, LPARAM pair) {
@@ -171,7 +171,7 @@ LRESULT CMainFrame::OnActiveTabRButtonUp(WPARAM wParam, LPARAM pair) {
     if (chosen == kManageWorkspaces) {
         OnManageWorkspaces();
     } else if (chosen <= groups.size() && m_pTabManager) {
-        m_pTabManager->OpenPageGroup(groups[chosen - 1].GetString(), 0);
+        m_pTabManager->OpenPageGroup(groups[chosen - 1].GetString(), TRUE);
     }
     return 1;
 }

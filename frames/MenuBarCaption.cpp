@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frames/MenuBarCaption.h"
 
 #include <cstring>
@@ -202,15 +204,26 @@ int PaintMenuBarCaption(CDC* dc, RECT* areaIn, int areaKind, LPCTSTR title, LPCT
     return 1;
 }
 
+namespace {
+
+// The window buttons keep the right end of the area; the Top group, when
+// it has buttons, lies left of them.
+CRect WindowButtonsArea(const CRect& area) {
+    return CRect(std::max(area.left, area.right - standin::TitleButtons::Width()), area.top, area.right, area.bottom);
+}
+
+}  // namespace
+
 int PaintTitleButtons(CDC* dc, RECT* area) {
     if (!dc || !area) return 0;
     TopBarButtonGroup& top = TopButtons();
+    const CRect windowButtons = WindowButtonsArea(CRect(*area));
     if (!top.Buttons().empty()) {
-        top.SetRect(CRect(*area), 1);
-        top.PaintRightToLeft(dc, area->left, area->top, area->right, &LoadTopBarSettings());
-        return 1;
+        const CRect group(area->left, area->top, windowButtons.left, area->bottom);
+        top.SetRect(group, 1);
+        top.PaintRightToLeft(dc, group.left, group.top, group.right, &LoadTopBarSettings());
     }
-    Buttons().Layout(CRect(*area));
+    Buttons().Layout(windowButtons);
     CWnd* main = GetMainFrameWnd();
     Buttons().Paint(dc, main && main->GetSafeHwnd() && main->IsZoomed());
     return 1;
@@ -218,7 +231,8 @@ int PaintTitleButtons(CDC* dc, RECT* area) {
 
 int OnTitleButtonMouse(CMenuBarCtrl* bar, int x, int y, UINT, int, UINT message) {
     TopBarButtonGroup& top = TopButtons();
-    if (!top.Buttons().empty()) {
+    const CRect area = bar ? CRect(bar->GetButtonAreaRect()) : CRect();
+    if (!top.Buttons().empty() && (!bar || x < WindowButtonsArea(area).left)) {
         switch (message) {
             case WM_MOUSEMOVE: top.OnMouseMove(x, y, bar); return 0;
             case WM_LBUTTONDOWN:
@@ -228,8 +242,9 @@ int OnTitleButtonMouse(CMenuBarCtrl* bar, int x, int y, UINT, int, UINT message)
             default: return 0;
         }
     }
+    if (!top.Buttons().empty() && message == WM_MOUSEMOVE) top.OnMouseMove(x, y, bar);  // leaves the group
     standin::TitleButtons& buttons = Buttons();
-    if (bar) buttons.Layout(bar->GetButtonAreaRect());
+    if (bar) buttons.Layout(WindowButtonsArea(area));
     const int hit = buttons.HitTest(CPoint(x, y));
     switch (message) {
         case WM_MOUSEMOVE:
@@ -284,5 +299,5 @@ void ResetMenuBarCaptionForTesting() {
 
 int GetTitleButtonsWidth() {
     const TopBarButtonGroup& top = TopButtons();
-    return top.Buttons().empty() ? standin::TitleButtons::Width() : top.Extent();
+    return standin::TitleButtons::Width() + (top.Buttons().empty() ? 0 : top.Extent());
 }

@@ -2,7 +2,7 @@
 // frame's layout menu of the selected tab, and the child frames' new layout
 // is offered by the layout button even while no page is open.
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
@@ -44,8 +44,9 @@ CVqChildFrame* CVqChildFrame::SaveLayout(CString* chosenName, const CString& nam
     auto* frame = dynamic_cast<CVqChildFrame*>(pageTemplate->OpenPage(&record));
     if (!frame) return nullptr;
     frame->GetPageRecord(&record);
-    CWorkspaceFile().AddPage(CurrentWorkspaceName("当前打开分组"), record.m_strName);
-    if (CTabManagerWnd* manager = GetTabManager()) manager->AddFrameTab(frame, record.m_strName, FALSE);
+    AddPageRecordToGroup(record);
+    if (CTabManagerWnd* manager = GetTabManager())
+        manager->AddPageTab(record.m_strName.GetString(), record.m_strName.GetString(), frame->GetSafeHwnd(), 0, TRUE);
     if (chosenName) *chosenName = record.m_strName;
     return frame;
 }

@@ -1,7 +1,7 @@
 #include "frames/TopBarActions.h"
 
 #include "app/ui/InfoTreeBar.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "bars/TopBarActions.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
@@ -20,8 +20,9 @@ void RunLinkCommand(const CString& name) { standin::ShowPendingWindow(AfxGetMain
 int OpenPageGroup(const CString& name) {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     CTabManagerWnd* manager = main ? main->GetPageTabManager() : nullptr;
-    if (!manager) return -1;
-    return manager->OpenPageGroup(name.GetString(), 1) ? 1 : 0;
+    if (!manager || name.IsEmpty()) return -1;
+    manager->OpenPageGroup(name.GetString(), TRUE);
+    return 1;
 }
 
 // The bar shown at the tab: 1 when it was there already, else 0.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/PageRecord.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "controls/InputStringDialog.h"
 #include "pages/PageRegistry.h"
 #include "platform/ui/Controls.h"

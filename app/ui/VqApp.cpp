@@ -27,7 +27,7 @@
 #include "app/ui/standin/Services.h"
 #include "dialogs/tools/VerInfoDlg.h"
 #include "controls/TipDlg.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "platform/FileAccess.h"
 #include "platform/AtomicFile.h"
 #include "platform/DynLib.h"

@@ -1,7 +1,6 @@
-// Stand-in for the top title button set that the main frame paints at the
-// right end of its menu bar (loaded from "TopTitleButton.cfg" section "Top"
-// once that set is built). Until then the bar carries the three window
-// buttons a frameless window needs: minimise, maximise or restore, close.
+// The three window buttons a frameless main window needs at the right end
+// of its menu bar: minimise, maximise or restore, close. The buttons of
+// "TopTitleButton.cfg" section "Top", when there are any, lie left of them.
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,5 +1,7 @@
 #include "info/service/ZiXunUserGrade.h"
 
+#include "bars/dock/BizContnrDll.h"
+
 #include <cstring>
 
 #include "app/InfoServiceTable.h"
@@ -115,9 +117,23 @@ CCommManager*& GradeConnection() {
 BEGIN_MESSAGE_MAP(CZiXunUserGrade, CNuvBaseDialog)
 END_MESSAGE_MAP()
 
-CZiXunUserGrade::CZiXunUserGrade(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
+CZiXunUserGrade::CZiXunUserGrade(CWnd* parent) : CNuvBaseDialog(IDD, parent) {
+    // The business container, when its library is there, lends the wizard
+    // two of its values for the wizard's life.
+    CBizContnrDll& container = GetBizContnrDll();
+    if (!container.Load("BizContnr.dll")) return;
+    container.m_pContainer = container.GetContainer(0);
+    if (!container.m_pContainer) return;
+    m_containerValue = container.m_values[2];
+    m_containerWord = container.m_nWord;
+}
 
 CZiXunUserGrade::~CZiXunUserGrade() {
+    CBizContnrDll& container = GetBizContnrDll();
+    if (container.m_pContainer) {
+        container.m_values[2] = m_containerValue;
+        container.m_nWord = m_containerWord;
+    }
     if (UserGradeWindowSlot() == m_hWnd) UserGradeWindowSlot() = nullptr;
     if (g_current == this) g_current = nullptr;
 }

@@ -91,6 +91,9 @@ public:
     CListCtrl& List(UINT id);
 
 private:
+    // The two values lent by the business container (zero without one).
+    int32_t m_containerValue = 0;
+    int32_t m_containerWord = 0;
     struct Waiting {
         CString text;
         int kind;

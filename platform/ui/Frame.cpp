@@ -1,9 +1,11 @@
 // Frame windows and our own MDI host.
 #include <algorithm>
+#include <map>
 
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -30,134 +32,229 @@ void UpdateTitle(CWnd* w, const CString& title) {
 
 }  // namespace
 
-// The window inside an MDI frame that hosts the child frames.
-class CMDIClientWnd : public CWnd {
-public:
+// The MDI client's state, kept by window handle so that the client's
+// handling works on whichever object holds the window (a holder that took
+// the window over passes messages on through MDIClientDefWindowProc).
+struct MdiClientState {
     std::vector<HWND> order;  // activation order, active first
     bool maximized = false;
     int cascade = 0;
     HMENU frameMenu = nullptr;  // the menu the active child asked the frame to show
+};
 
-    CMDIChildWnd* Active() const {
-        for (HWND h : order)
-            if (CWnd* w = FromHandle(h)) return static_cast<CMDIChildWnd*>(w);
-        return nullptr;
-    }
-    void Forget(HWND h) {
-        order.erase(std::remove(order.begin(), order.end(), h), order.end());
-    }
-    void Fill(CWnd* child) {
-        CRect rc;
-        GetClientRect(&rc);
-        child->ModifyStyle(WS_MINIMIZE, WS_MAXIMIZE);
-        child->MoveWindow(&rc);
-    }
-    void Activate(HWND h) {
-        CWnd* next = FromHandle(h);
-        if (!next) return;
-        HWND old = order.empty() ? nullptr : order.front();
-        if (std::find(order.begin(), order.end(), h) == order.end()) order.push_back(h);
-        if (old == h) {
-            next->BringWindowToTop();
-            return;
-        }
-        Forget(h);
-        order.insert(order.begin(), h);
-        if (maximized) Fill(next);
+namespace {
+
+std::map<HWND, MdiClientState>& MdiClients() {
+    static std::map<HWND, MdiClientState> clients;
+    return clients;
+}
+
+MdiClientState* MdiStateOf(HWND client) {
+    auto it = MdiClients().find(client);
+    return it == MdiClients().end() ? nullptr : &it->second;
+}
+
+// The rectangle the children live in: the client less its edge.
+CRect ChildArea(CWnd* client) {
+    CRect rc;
+    client->GetClientRect(&rc);
+    if (client->GetExStyle() & WS_EX_CLIENTEDGE) rc.DeflateRect(kMdiClientEdge, kMdiClientEdge);
+    if (rc.right < rc.left) rc.right = rc.left;
+    if (rc.bottom < rc.top) rc.bottom = rc.top;
+    return rc;
+}
+
+CMDIChildWnd* ActiveChild(const MdiClientState& st) {
+    for (HWND h : st.order)
+        if (CWnd* w = CWnd::FromHandle(h)) return static_cast<CMDIChildWnd*>(w);
+    return nullptr;
+}
+
+void Forget(MdiClientState& st, HWND h) { st.order.erase(std::remove(st.order.begin(), st.order.end(), h), st.order.end()); }
+
+void Fill(CWnd* client, CWnd* child) {
+    const CRect rc = ChildArea(client);
+    child->ModifyStyle(WS_MINIMIZE, WS_MAXIMIZE);
+    child->MoveWindow(&rc);
+}
+
+void Activate(CWnd* client, HWND h) {
+    MdiClientState* st = MdiStateOf(client->m_hWnd);
+    CWnd* next = CWnd::FromHandle(h);
+    if (!st || !next) return;
+    HWND old = st->order.empty() ? nullptr : st->order.front();
+    if (std::find(st->order.begin(), st->order.end(), h) == st->order.end()) st->order.push_back(h);
+    if (old == h) {
         next->BringWindowToTop();
-        if (CWnd* o = FromHandle(old))
-            o->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
-        if (IsWindow(h)) {
-            next->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
-            if (IsWindow(h)) next->SetFocus();
-        }
+        return;
     }
+    Forget(*st, h);
+    st->order.insert(st->order.begin(), h);
+    if (st->maximized) Fill(client, next);
+    next->BringWindowToTop();
+    if (CWnd* o = CWnd::FromHandle(old))
+        o->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
+    if (IsWindow(h)) {
+        next->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
+        if (IsWindow(h)) next->SetFocus();
+    }
+}
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-            case WM_MDIACTIVATE: Activate(reinterpret_cast<HWND>(wParam)); return 0;
-            case WM_MDISETMENU: {
-                // wParam the frame's new menu (0: unchanged); the previous one.
-                const HMENU previous = frameMenu;
-                if (wParam) frameMenu = reinterpret_cast<HMENU>(wParam);
-                if (CWnd* frame = GetParent()) frame->Invalidate();
-                return reinterpret_cast<LRESULT>(previous);
-            }
-            case WM_MDIREFRESHMENU:
-                if (CWnd* frame = GetParent()) frame->Invalidate();
-                return reinterpret_cast<LRESULT>(frameMenu);
-            case WM_MDIGETACTIVE: {
-                CMDIChildWnd* a = Active();
-                if (lParam) *reinterpret_cast<BOOL*>(lParam) = (a && maximized) ? TRUE : FALSE;
-                return a ? reinterpret_cast<LRESULT>(a->m_hWnd) : 0;
-            }
-            case WM_MDIMAXIMIZE:
-                if (CWnd* c = FromHandle(reinterpret_cast<HWND>(wParam))) {
-                    maximized = true;
-                    Fill(c);
-                }
-                return 0;
-            case WM_MDIRESTORE:
-                if (CWnd* c = FromHandle(reinterpret_cast<HWND>(wParam))) {
-                    maximized = false;
-                    c->ModifyStyle(WS_MAXIMIZE | WS_MINIMIZE, 0);
-                    CRect rc;
-                    GetClientRect(&rc);
-                    c->MoveWindow(rc.Width() / 8, rc.Height() / 8, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
-                }
-                return 0;
-            case WM_MDIDESTROY:
-                if (CWnd* c = FromHandle(reinterpret_cast<HWND>(wParam))) c->CWnd::DestroyWindow();
-                return 0;
-            case WM_MDINEXT: {
-                if (order.size() < 2) return 0;
-                // Next: the window behind the active one, which goes to the
-                // back, so that repeated steps visit every window. Previous:
-                // the window at the back.
-                const HWND old = order.front();
-                Activate(lParam ? order.back() : order[1]);
-                if (!lParam && order.front() != old &&
-                    std::find(order.begin(), order.end(), old) != order.end()) {
-                    Forget(old);
-                    order.push_back(old);
-                }
-                return 0;
-            }
-            case WM_MDICASCADE:
-            case WM_MDITILE: {
-                maximized = false;
-                CRect rc;
-                GetClientRect(&rc);
-                int i = 0;
-                const int n = static_cast<int>(order.size());
-                for (auto it = order.rbegin(); it != order.rend(); ++it, ++i) {
-                    CWnd* c = FromHandle(*it);
-                    if (!c) continue;
-                    c->ModifyStyle(WS_MAXIMIZE, 0);
-                    if (message == WM_MDICASCADE)
-                        c->MoveWindow(i * 24, i * 24, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
-                    else if (wParam & kTileHorizontal)  // one above the other
-                        c->MoveWindow(0, rc.Height() * i / n, rc.Width(), rc.Height() / n);
-                    else  // side by side
-                        c->MoveWindow(rc.Width() * i / n, 0, rc.Width() / n, rc.Height());
-                }
-                return 0;
-            }
-            case WM_SIZE:
-                if (maximized)
-                    for (HWND h : order)
-                        if (CWnd* c = FromHandle(h)) Fill(c);
-                return 0;
-            case WM_ERASEBKGND: {
-                CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-                CRect rc;
-                GetClientRect(&rc);
-                if (dc) dc->FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
-                return 1;
-            }
-            default: return CWnd::WindowProc(message, wParam, lParam);
-        }
+// The default placement of a new child: cascaded, three quarters of the area.
+CRect DefaultChildRect(CWnd* client, MdiClientState& st) {
+    const CRect area = ChildArea(client);
+    const int step = (st.cascade++ % 8) * 24;
+    return CRect(area.left + step, area.top + step, area.left + step + std::max(200, area.Width() * 3 / 4),
+                 area.top + step + std::max(150, area.Height() * 3 / 4));
+}
+
+LRESULT CreateChild(CWnd* client, const MDICREATESTRUCT* cs) {
+    MdiClientState* st = MdiStateOf(client->m_hWnd);
+    if (!st || !cs || !cs->pChild || cs->pChild->GetSafeHwnd()) return 0;
+    CRect rc(cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy);
+    if (cs->x == CW_USEDEFAULT) rc = DefaultChildRect(client, *st);
+    if (!cs->pChild->CreateEx(WS_EX_MDICHILD, cs->szClass, cs->szTitle,
+                              (cs->style | WS_CHILD) & ~(WS_VISIBLE | WS_POPUP), rc, client, 0,
+                              reinterpret_cast<LPVOID>(cs->lParam)))
+        return 0;
+    // The creation may have ended the client's life.
+    if ((st = MdiStateOf(client->m_hWnd)) == nullptr) return 0;
+    st->order.push_back(cs->pChild->m_hWnd);
+    return reinterpret_cast<LRESULT>(cs->pChild->m_hWnd);
+}
+
+void ArrangeChildren(CWnd* client, MdiClientState& st, UINT message, WPARAM wParam) {
+    st.maximized = false;
+    const CRect rc = ChildArea(client);
+    int i = 0;
+    const int n = static_cast<int>(st.order.size());
+    const std::vector<HWND> order = st.order;
+    for (auto it = order.rbegin(); it != order.rend(); ++it, ++i) {
+        CWnd* c = CWnd::FromHandle(*it);
+        if (!c) continue;
+        c->ModifyStyle(WS_MAXIMIZE, 0);
+        if (message == WM_MDICASCADE)
+            c->MoveWindow(rc.left + i * 24, rc.top + i * 24, rc.Width() * 3 / 4, rc.Height() * 3 / 4);
+        else if (wParam & kTileHorizontal)  // one above the other
+            c->MoveWindow(rc.left, rc.top + rc.Height() * i / n, rc.Width(), rc.Height() / n);
+        else  // side by side
+            c->MoveWindow(rc.left + rc.Width() * i / n, rc.top, rc.Width() / n, rc.Height());
     }
+}
+
+void PaintSunkenEdge(CWnd* client) {
+    CWindowDC dc(client);
+    CRect rc;
+    client->GetClientRect(&rc);
+    dc.Draw3dRect(&rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    rc.DeflateRect(1, 1);
+    dc.Draw3dRect(&rc, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNFACE));
+}
+
+}  // namespace
+
+UINT CalcWindowRectMessage() {
+    static const UINT message = RegisterWindowMessage("CorvelCalcWindowRect");
+    return message;
+}
+
+LRESULT MDIClientDefWindowProc(CWnd* client, UINT message, WPARAM wParam, LPARAM lParam) {
+    MdiClientState* st = client ? MdiStateOf(client->m_hWnd) : nullptr;
+    if (!st) return client ? client->CWnd::DefWindowProc(message, wParam, lParam) : 0;
+    switch (message) {
+        case WM_MDICREATE: return CreateChild(client, reinterpret_cast<const MDICREATESTRUCT*>(lParam));
+        case WM_MDIACTIVATE: Activate(client, reinterpret_cast<HWND>(wParam)); return 0;
+        case WM_MDISETMENU: {
+            // wParam the frame's new menu (0: unchanged); the previous one.
+            const HMENU previous = st->frameMenu;
+            if (wParam) st->frameMenu = reinterpret_cast<HMENU>(wParam);
+            if (CWnd* frame = client->GetParent()) frame->Invalidate();
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case WM_MDIREFRESHMENU:
+            if (CWnd* frame = client->GetParent()) frame->Invalidate();
+            return reinterpret_cast<LRESULT>(st->frameMenu);
+        case WM_MDIGETACTIVE: {
+            CMDIChildWnd* a = ActiveChild(*st);
+            if (lParam) *reinterpret_cast<BOOL*>(lParam) = (a && st->maximized) ? TRUE : FALSE;
+            return a ? reinterpret_cast<LRESULT>(a->m_hWnd) : 0;
+        }
+        case WM_MDIMAXIMIZE:
+            if (CWnd* c = CWnd::FromHandle(reinterpret_cast<HWND>(wParam))) {
+                st->maximized = true;
+                Fill(client, c);
+            }
+            return 0;
+        case WM_MDIRESTORE:
+            if (CWnd* c = CWnd::FromHandle(reinterpret_cast<HWND>(wParam))) {
+                st->maximized = false;
+                c->ModifyStyle(WS_MAXIMIZE | WS_MINIMIZE, 0);
+                const CRect rc = ChildArea(client);
+                c->MoveWindow(rc.left + rc.Width() / 8, rc.top + rc.Height() / 8, rc.Width() * 3 / 4,
+                              rc.Height() * 3 / 4);
+            }
+            return 0;
+        case WM_MDIDESTROY:
+            if (CWnd* c = CWnd::FromHandle(reinterpret_cast<HWND>(wParam))) c->CWnd::DestroyWindow();
+            return 0;
+        case WM_MDINEXT: {
+            if (st->order.size() < 2) return 0;
+            // Next: the window behind the active one, which goes to the
+            // back, so that repeated steps visit every window. Previous:
+            // the window at the back.
+            const HWND old = st->order.front();
+            Activate(client, lParam ? st->order.back() : st->order[1]);
+            if ((st = MdiStateOf(client->m_hWnd)) == nullptr) return 0;
+            if (!lParam && st->order.front() != old &&
+                std::find(st->order.begin(), st->order.end(), old) != st->order.end()) {
+                Forget(*st, old);
+                st->order.push_back(old);
+            }
+            return 0;
+        }
+        case WM_MDICASCADE:
+        case WM_MDITILE: ArrangeChildren(client, *st, message, wParam); return 0;
+        case WM_SIZE:
+            if (st->maximized) {
+                const std::vector<HWND> order = st->order;
+                for (HWND h : order)
+                    if (CWnd* c = CWnd::FromHandle(h)) Fill(client, c);
+            }
+            return 0;
+        case WM_ERASEBKGND: {
+            CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+            CRect rc;
+            client->GetClientRect(&rc);
+            if (dc) dc->FillSolidRect(&rc, GetSysColor(COLOR_APPWORKSPACE));
+            return 1;
+        }
+        case WM_PAINT: {
+            const LRESULT r = client->CWnd::DefWindowProc(message, wParam, lParam);
+            // No separate non-client pass: the edge is drawn after the client.
+            if (client->GetExStyle() & WS_EX_CLIENTEDGE) client->SendMessage(WM_NCPAINT, 1, 0);
+            return r;
+        }
+        case WM_NCPAINT:
+            if (client->GetExStyle() & WS_EX_CLIENTEDGE) PaintSunkenEdge(client);
+            return 0;
+        case WM_NCDESTROY: {
+            const HWND self = client->m_hWnd;
+            const LRESULT r = client->CWnd::DefWindowProc(message, wParam, lParam);
+            MdiClients().erase(self);
+            return r;
+        }
+        default: return client->CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+// The window inside an MDI frame that hosts the child frames.
+class CMDIClientWnd : public CWnd {
+public:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return MDIClientDefWindowProc(this, message, wParam, lParam);
+    }
+    // The state is there before the window's first message.
+    void PreSubclassWindow() override { MdiClients()[m_hWnd]; }
     void PostNcDestroy() override { delete this; }
 };
 
@@ -256,6 +353,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
             c->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
     if (pane && (pane = GetDlgItem(AFX_IDW_PANE_FIRST))) {
         CRect r(layout.rect);
+        pane->SendMessage(CalcWindowRectMessage(), 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&r)));
+        if (!(pane = GetDlgItem(AFX_IDW_PANE_FIRST))) return;
         CRect cur;
         pane->GetWindowRect(&cur);
         ScreenToClient(&cur);
@@ -438,7 +537,8 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, void*) {
     auto* client = new CMDIClientWnd;
     CRect rc;
     GetClientRect(&rc);
-    if (!client->CreateEx(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, this,
+    // No edge unless whoever takes the client over gives it one.
+    if (!client->CreateEx(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, this,
                           AFX_IDW_PANE_FIRST))
         return FALSE;
     m_hWndMDIClient = client->m_hWnd;
@@ -551,25 +651,26 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
 BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                           CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
     if (!pParentWnd) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    if (!pParentWnd || !pParentWnd->GetMDIClient()) return FALSE;
-    auto* client = static_cast<CMDIClientWnd*>(pParentWnd->GetMDIClient());
+    CWnd* client = pParentWnd ? pParentWnd->GetMDIClient() : nullptr;
+    if (!client) return FALSE;
     m_strTitle = lpszWindowName ? lpszWindowName : "";
     BOOL maximized = FALSE;
     pParentWnd->MDIGetActive(&maximized);
     if (maximized) dwStyle |= WS_MAXIMIZE;
-    CRect rc(rect);
-    if (rect.left == CW_USEDEFAULT) {
-        CRect area;
-        client->GetClientRect(&area);
-        const int step = (client->cascade++ % 8) * 24;
-        rc = CRect(step, step, step + std::max(200, area.Width() * 3 / 4), step + std::max(150, area.Height() * 3 / 4));
-    }
-    const DWORD visible = dwStyle & WS_VISIBLE;
-    if (!CreateEx(WS_EX_MDICHILD, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~(WS_VISIBLE | WS_POPUP), rc,
-                  client, 0, pContext))
-        return FALSE;
-    client->order.push_back(m_hWnd);
-    if (visible) ActivateFrame((dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+    MDICREATESTRUCT mcs;
+    mcs.szClass = lpszClassName;
+    mcs.szTitle = lpszWindowName;
+    mcs.x = rect.left;
+    mcs.y = rect.top;
+    mcs.cx = rect.right - rect.left;
+    mcs.cy = rect.bottom - rect.top;
+    mcs.style = dwStyle;
+    mcs.lParam = reinterpret_cast<LPARAM>(pContext);
+    mcs.pChild = this;
+    // Through the client, so that whoever holds it sees children come.
+    const HWND made = reinterpret_cast<HWND>(client->SendMessage(WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    if (!made || made != m_hWnd) return FALSE;
+    if (dwStyle & WS_VISIBLE) ActivateFrame((dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
     return TRUE;
 }
 
@@ -652,16 +753,19 @@ BOOL CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     }
     if (message == WM_DESTROY) {
         // Leave the host's activation order; the next child becomes active.
-        if (auto* client = dynamic_cast<CMDIClientWnd*>(GetParent())) {
-            const bool wasActive = !client->order.empty() && client->order.front() == m_hWnd;
-            client->Forget(m_hWnd);
-            if (wasActive)
-                for (HWND h : client->order)
+        CWnd* client = GetParent();
+        if (MdiClientState* st = client ? MdiStateOf(client->m_hWnd) : nullptr) {
+            const bool wasActive = !st->order.empty() && st->order.front() == m_hWnd;
+            Forget(*st, m_hWnd);
+            if (wasActive) {
+                const std::vector<HWND> order = st->order;
+                for (HWND h : order)
                     if (CWnd* next = FromHandle(h); next && next->IsWindowVisible()) {
-                        client->order.erase(std::find(client->order.begin(), client->order.end(), h));
-                        client->Activate(h);
+                        Forget(*st, h);
+                        Activate(client, h);
                         break;
                     }
+            }
         }
     }
     return CFrameWnd::OnWndMsg(message, wParam, lParam, pResult);

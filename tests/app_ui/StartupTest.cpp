@@ -20,7 +20,7 @@
 #include "app/ui/standin/PageViews.h"
 #include "app/ui/MainWindowPublication.h"
 #include "app/ui/standin/Services.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "app/PageFile.h"
 #include "platform/Path.h"
 #include "platform/Process.h"

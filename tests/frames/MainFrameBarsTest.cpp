@@ -16,6 +16,7 @@
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
+#include "frames/standin/TitleButtons.h"
 #include "platform/BmpFormat.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -470,8 +471,8 @@ TEST_F(MainFrameBarsTest, LinkCommandsReachTheActivePageFrame) {
 }
 
 // With a "Top" section in TopTitleButton.cfg the menu bar's right end
-// carries those buttons in place of the window buttons; a press on one
-// sends its command to the main window.
+// carries those buttons left of the window buttons, which stay; a press on
+// one sends its command to the main window.
 TEST_F(MainFrameBarsTest, TheTopSectionsButtonsTakeTheMenuBarsRightEnd) {
     const CString advance = GetAdvanceFileCfgPath();
     WritePrivateProfileString("自绘制顶部工具条设置", "是否使用高级绘制", "1", advance.GetString());
@@ -490,12 +491,17 @@ TEST_F(MainFrameBarsTest, TheTopSectionsButtonsTakeTheMenuBarsRightEnd) {
     ASSERT_GT(area.Width(), 0);
     // Two slots of the wider label and the margin, each with its gap.
     EXPECT_EQ(area.Width(), GetTitleButtonsWidth());
-    // Drawn from the right end: the last button ends at the area's right.
+    // Drawn from the right end: the last button ends where the window
+    // buttons begin.
     CRecordingDC dc(1200, 40);
     RECT paint = area;
     PaintTitleButtons(&dc, &paint);
     main->commands.clear();
-    const CPoint last(area.right - 4, area.CenterPoint().y);
+    const int windowButtons = area.right - standin::TitleButtons::Width();
+    EXPECT_EQ(1, OnTitleButtonMouse(bar, area.right - 4, area.CenterPoint().y, 0, 0, WM_LBUTTONDBLCLK))
+        << "the window buttons are still there";
+    EXPECT_TRUE(main->commands.empty());
+    const CPoint last(windowButtons - 4, area.CenterPoint().y);
     EXPECT_EQ(1, OnTitleButtonMouse(bar, last.x, last.y, 0, 0, WM_LBUTTONDOWN));
     EXPECT_EQ(std::vector<UINT>{30012}, main->commands);
     EXPECT_EQ(0, OnTitleButtonMouse(bar, area.left - 1, last.y, 0, 0, WM_LBUTTONDBLCLK));

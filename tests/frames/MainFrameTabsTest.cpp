@@ -1,12 +1,12 @@
 // The page tabs as the main frame answers them: a workspace tab whose
 // layout is gone, closing the last page frame's tab, the layout menu of a
-// system page and of a saved layout, and the workspace menu off the tabs.
+// system page and of a saved layout, and the workspace menu off the tabs->
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/PageFrames.h"
 #include "platform/IniFile.h"
@@ -46,20 +46,20 @@ struct MainFrameTabsTest : MainFrameFixture {
     TabPageFrames frames;
     IPageFrames* previousFrames = nullptr;
     CTabManagerWnd* manager = nullptr;
-    CNuvCoolTab tabs;
+    CNuvCoolTab* tabs = nullptr;  // the manager's strip
     std::vector<std::vector<CString>> menus;  // the texts of each tracked popup
     UINT answer = 0;
 
     void SetUp() override {
         MainFrameFixture::SetUp();
         previousFrames = SetPageFrames(&frames);
-        ASSERT_TRUE(tabs.Create(main, WS_CHILD, 4711));
         // The frame makes its page-tab manager when the tab settings ask for it.
         testsupport::WriteFileBytes(home + "Setting/AdvanceFile.cfg", "[Tab设置]\r\n页面管理是否显示=1\r\n");
         main->ApplyFrameStyleFlags(main->m_wFrameStyleFlags);
         manager = main->GetPageTabManager();
         ASSERT_NE(manager, nullptr);
-        manager->AttachTabControl(&tabs);
+        tabs = manager->GetTabStrip();
+        ASSERT_NE(tabs, nullptr);
         SetPopupTracker([this](const PopupRequest& request) {
             menus.push_back(testsupport::PopupTexts(request));
             return answer;
@@ -80,7 +80,7 @@ struct MainFrameTabsTest : MainFrameFixture {
                                  reinterpret_cast<LPARAM>(&pair));
     }
     int AddTab(const char* name, CWnd* frame) {
-        return tabs.InsertItem(0, tabs.GetItemCount(), name, -1, frame ? reinterpret_cast<LPARAM>(frame->GetSafeHwnd()) : 0);
+        return tabs->InsertItem(0, tabs->GetItemCount(), name, -1, frame ? reinterpret_cast<LPARAM>(frame->GetSafeHwnd()) : 0);
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(MainFrameTabsTest, AWorkspaceTabWhoseLayoutIsGoneSaysSoAndLeavesTabAndGro
     EXPECT_EQ(frames.opened, std::vector<std::string>{"我的版面"});
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, " 抱歉！ \"我的版面\" 版面不存在或已经损坏,请重新建立。");
-    EXPECT_EQ(tabs.GetItemCount(), 1);
+    EXPECT_EQ(tabs->GetItemCount(), 1);
     EXPECT_EQ(main->MDIGetActive(), first) << "the active frame stays";
     const std::string left = testsupport::ReadFileBytes(file);
     EXPECT_EQ(left.find("我的版面"), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(MainFrameTabsTest, AWorkspaceTabOpensItsLayoutOnceAndThenActivatesItsFram
     AddTab("我的版面", nullptr);
     frames.opens = second;
     EXPECT_EQ(0, Click(1, -1));
-    EXPECT_EQ(tabs.GetItemAt(1)->data, reinterpret_cast<LPARAM>(second->GetSafeHwnd()));
+    EXPECT_EQ(tabs->GetItemAt(1)->data, reinterpret_cast<LPARAM>(second->GetSafeHwnd()));
     main->MDIActivate(first);
     EXPECT_EQ(1, Click(1, -1));
     EXPECT_EQ(main->MDIGetActive(), second);
@@ -156,7 +156,8 @@ TEST_F(MainFrameTabsTest, OffTheTabsTheWorkspaceMenuListsTheGroupsAndOpensTheCho
     EXPECT_EQ(1, RightClick(-7, -7));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0], (std::vector<CString>{"1、甲", "2、乙", "", "管理工作区..."}));
-    EXPECT_EQ(manager->m_strLastOpenedGroup, CString("乙"));
+    // 乙 was opened: its line of a page the registry does not know went.
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "Setting/WindowTab.ini"), "[甲]\r\na=a\r\n[乙]\r\n");
 }
 
 }  // namespace

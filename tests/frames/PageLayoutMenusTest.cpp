@@ -9,7 +9,7 @@
 #include "app/Environment.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/VqMultiDocTemplate.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "pages/PageFileView.h"
 #include "pages/PageFrames.h"
@@ -57,14 +57,14 @@ protected:
         manager->AddDocTemplate(split);
         CVqDocManager::SetPageTemplate(kSplitPageId, split);
         // The frame makes its page-tab manager when the tab settings ask for it.
-        testsupport::WriteFileBytes(home + "Setting/AdvanceFile.cfg", "[Tab设置]\r\n页面管理是否显示=1\r\n");
+        // A bottom strip with the page and layout buttons (0x10 | 0x2000000).
+        testsupport::WriteFileBytes(home + "Setting/AdvanceFile.cfg",
+                                    "[Tab设置]\r\n页面管理是否显示=1\r\n页面页签管理排列=1\r\n页面页签管理项=33554448\r\n");
         main->ApplyFrameStyleFlags(main->m_wFrameStyleFlags);
         tabManager = main->GetPageTabManager();
         ASSERT_NE(tabManager, nullptr);
-        pageTabs = std::make_unique<CNuvCoolTab>(kTabBottom | kTabPageButton | kTabLayoutButton);
-        ASSERT_TRUE(pageTabs->Create(main, WS_CHILD | WS_VISIBLE, 7));
-        pageTabs->MoveWindow(0, 560, 800, 24);
-        tabManager->AttachTabControl(pageTabs.get());
+        pageTabs = tabManager->GetTabStrip();
+        ASSERT_NE(pageTabs, nullptr);
         InstallPageTabHooks();
         previousPrompt = SetNewPagePrompt(nullptr);
     }
@@ -73,8 +73,6 @@ protected:
         SetCoolTabFrameHooks({});
         SetPopupTracker({});
         if (CEnvironment* env = GetEnvironment()) env->ClearOptionMask(0, 1);
-        if (tabManager) tabManager->AttachTabControl(nullptr);
-        pageTabs.reset();
         if (manager) manager->CloseAllDocuments(TRUE);
         CVqDocManager::ClearPageTemplates();
         ReleasePageRegistry();
@@ -107,7 +105,7 @@ protected:
 
     CVqDocManager* manager = nullptr;  // owned by the application
     CTabManagerWnd* tabManager = nullptr;  // the main frame's
-    std::unique_ptr<CNuvCoolTab> pageTabs;
+    CNuvCoolTab* pageTabs = nullptr;  // the manager's strip
     NewPagePrompt previousPrompt;
     std::vector<CString> shown;
     PopupRequest last;

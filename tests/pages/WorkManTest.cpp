@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
-#include "app/ui/standin/TabManager.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "controls/DlgPublicInput.h"
 #include "pages/PageRegistry.h"
 #include "pages/WorkMan.h"
@@ -232,8 +232,14 @@ TEST_F(WorkManTest, OpenHandsTheWorkspaceToThePageTabManager) {
     Select(dialog.m_listGroups, 1);
     {
         CTabManagerWnd manager;
+        std::vector<CString> opened;
+        TabManagerPageHooks hooks;
+        hooks.pageKnown = [](const CString&) { return true; };
+        hooks.openFirstPage = [&](const CString& name) { opened.push_back(name); };
+        SetTabManagerPageHooks(hooks);
         dialog.SendMessage(WM_COMMAND, IDOK, 0);
-        EXPECT_EQ(CString("乙"), manager.m_strLastOpenedGroup);
+        SetTabManagerPageHooks({});
+        EXPECT_EQ(opened, std::vector<CString>{"乙"}) << "the group opens with its first page";
     }
     // Without a manager the dialog only closes.
     CWorkMan again;

@@ -828,6 +828,41 @@ void WriteDemoSchemes(const std::string& home) {
     }
 }
 
+// The page tabs along the bottom of the client area, showing the current
+// page group: the start page and two more system pages. What the user has
+// set is left alone.
+void WriteDemoPageGroup(const std::string& home) {
+    const std::string advance = home + "Setting/AdvanceFile.cfg";
+    // 32768: the strip's dark fill, under which its light texts read.
+    for (const auto& [key, value] : {std::pair<const char*, const char*>{"页面管理是否显示", "1"},
+                                     {"页面页签管理排列", "1"},
+                                     {"页面页签管理项", "32768"}})
+        if (GetPrivateProfileInt("Tab设置", key, -1, advance.c_str()) == static_cast<UINT>(-1))
+            WritePrivateProfileString("Tab设置", key, value, advance.c_str());
+    const std::string groups = home + "Setting/WindowTab.ini";
+    if (!files::Exists(groups))
+        WriteText(groups, std::string("[当前打开分组]\r\n动态显示牌=动态显示牌\r\n技术分析=技术分析\r\n"
+                                      "明细表=明细表\r\n"));
+}
+
+// The buttons at the right end of the menu bar: quote, intraday and K-line
+// pages, the current page group and a list of pages to open.
+void WriteDemoTopButtons(const std::string& home) {
+    const std::string file = home + "Setting/TopTitleButton.cfg";
+    char probe[8] = {};
+    if (files::Exists(file) && GetPrivateProfileSection("Top", probe, sizeof probe, file.c_str()) > 0) return;
+    const std::pair<const char*, const char*> lines[] = {
+        {"1", ",0,28768,沪深报价,,沪深报价,报价"},
+        {"2", ",0,30013,分时走势,,分时走势,分时"},
+        {"3", ",0,30012,K线图,,K线图,K线"},
+        {"4", ",4,1,当前打开分组,,打开页面分组「当前打开分组」,分组"},
+        {"5", ",32768,1,版面列表,,版面列表,版面"},
+    };
+    for (const auto& [key, value] : lines) WritePrivateProfileString("Top", key, value, file.c_str());
+    WritePrivateProfileString("版面列表", "1", ",256,1,股票技术,,,股票技术", file.c_str());
+    WritePrivateProfileString("版面列表", "2", ",256,1,股票分时,,,股票分时", file.c_str());
+}
+
 }  // namespace
 
 DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report) {
@@ -847,6 +882,8 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
             if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
             WriteDemoSchemes(home);
+            WriteDemoPageGroup(home);
+            WriteDemoTopButtons(home);
             if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
             if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
             // So are the pages and the stock information.
@@ -893,6 +930,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     for (const char* key : {"Status_RedGreen", "Status_DispInfo", "Status_DispAlarm"})
         if (GetPrivateProfileInt("状态条设置", key, -1, advance.c_str()) == static_cast<UINT>(-1))
             WritePrivateProfileString("状态条设置", key, "1", advance.c_str());
+    WriteDemoPageGroup(home);
     // The top title strip: label buttons in the drawn look, quote pages on
     // the left and the stock-picking and settings windows on the right.
     const std::string titleButtons = home + "Setting/TopTitleButton.cfg";
@@ -905,6 +943,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             if (GetPrivateProfileInt("自绘制顶部工具条设置", key, -1, advance.c_str()) == static_cast<UINT>(-1))
                 WritePrivateProfileString("自绘制顶部工具条设置", key, value, advance.c_str());
     }
+    WriteDemoTopButtons(home);
     InitDataStore();
     LoadInitialsTable();
 

@@ -8,7 +8,6 @@
 #include "platform/ui/MessageBox.h"
 
 IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
-IMPLEMENT_DYNCREATE(CViewSpecial, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CStandInPageView)
@@ -30,7 +29,7 @@ bool IsIndexPageKind(LONG kind) { return kind >= 16 && kind <= 34; }
 
 bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
-        RUNTIME_CLASS(CViewSpecial),         RUNTIME_CLASS(CViewFinanceAnalysis),
+        RUNTIME_CLASS(CViewFinanceAnalysis),
         RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),
         RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
         RUNTIME_CLASS(CViewLevel2Quote)};

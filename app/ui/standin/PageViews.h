@@ -1,4 +1,4 @@
-// Stand-ins for the twenty page views: page views (CViewCutPage) with no
+// Stand-ins for the page views: page views (CViewCutPage) with no
 // content of their own, one class per view name of the page templates so
 // that a page is known by its class. A page kind shown in them builds its
 // cuts as in any page view.
@@ -41,7 +41,6 @@ public:
         bool IsPlaceholder() const override { return true; } \
     };
 
-STANDIN_PAGE_VIEW(CViewSpecial)
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
 STANDIN_PAGE_VIEW(CViewSearch)
 STANDIN_PAGE_VIEW(CFLHomeView)
@@ -72,5 +71,6 @@ void TellWindowNotReady(CWnd* owner, const char* windowName);
 // The report page (the quote board of the start page) lives apart, and so
 // does the detail page.
 #include "pages/ViewDetail.h"
+#include "pages/ViewSpecial.h"
 #include "pages/ViewReportAnalysis.h"
 #include "pages/ViewReport.h"
