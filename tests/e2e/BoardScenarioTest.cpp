@@ -23,7 +23,8 @@ constexpr int kFirstRowY = 100;
 constexpr int kRowHeight = 20;
 constexpr int kQuoteX = 400;
 constexpr int kBarX = 1597;
-constexpr int kTabY = 965;
+// The board's tabs lie above the page tabs along the bottom of the window.
+constexpr int kTabY = 935;
 
 int RowY(int row) { return kFirstRowY + (row - 1) * kRowHeight; }
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The page-tab manager frames the pages' area with a 2-pixel edge.
+constexpr int kClientEdge = 2;
+
 // Clicks the centre of a probe rectangle; false when there is none.
 bool ClickRect(e2e::Session& session, const std::string& rect) {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -41,7 +44,7 @@ TEST(RightStripScenario, TheIntradayPageTogglesItsRightStrip) {
     ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
     int left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("right.strip").substr(7), left, top, right, bottom));
-    EXPECT_EQ(right, 1600);
+    EXPECT_EQ(right, 1600 - kClientEdge);
     EXPECT_GT(right - left, 200);
     EXPECT_GT(bottom - top, 600);
     // The chart gave up the width: its button moved left with it.
@@ -109,7 +112,7 @@ TEST(RightStripScenario, TheKLineRightBarIsDraggedWiderAndKeepsItsWidth) {
     }
     ASSERT_TRUE(shown()) << session.ProbeField("right.strip");
     const int opened = right - left;
-    EXPECT_EQ(right, 1600);
+    EXPECT_EQ(right, 1600 - kClientEdge);
 
     // The bar's edge is the one column left of the strip.
     const int edge = left - 1, y = (top + bottom) / 2;
