@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "controls/DlgPrompt.h"
+#include "controls/OpenPrompt.h"
 #include "frames/ChildFrame.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
@@ -381,6 +383,15 @@ void InstallStateProbeFields() {
         if (!focus || !focus->GetSafeHwnd()) return std::string();
         CString text;
         focus->GetWindowText(text);
+        return gbk::ToUtf8(text.GetString());
+    });
+    // The text of the login's own prompt (the welcome page the server sent);
+    // empty while none is open.
+    RegisterField("prompt.open", [] {
+        CDlgPrompt* prompt = GetOpenPrompt(1);
+        if (!prompt || !prompt->GetSafeHwnd()) return std::string();
+        CString text;
+        prompt->TextBox().GetWindowText(text);
         return gbk::ToUtf8(text.GetString());
     });
     RegisterField("page.class", [] { return ClassOf(ActivePage()); });

@@ -1,6 +1,7 @@
 #include "frames/FrameBarFactory.h"
 
 #include "bars/dock/DlgToolBarBase.h"
+#include "frames/DialogBarBaseEx.h"
 #include "frames/DlgToolBarRight.h"
 #include "platform/ui/Frame.h"
 
@@ -58,6 +59,7 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     DestroyFrameDialogBar(map, kind, FALSE);
     CControlBar* made = nullptr;
     if (kind == kRightBarKind) made = CDlgToolBarRight::MakeOnFrame(frame, view);
+    if (kind == kInfoBarKind) made = CDialogBarBaseEx::MakeOnFrame(frame);
     if (!made) return nullptr;
     (*map)[kind] = made->GetSafeHwnd();
     return made;

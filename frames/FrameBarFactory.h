@@ -5,8 +5,9 @@
 // by frame window, and go with DestroyFrameBars.
 //
 // Kinds made here: 0x1000 the right bar beside a page (CDlgToolBarRight,
-// bar id 4096), its hosted strip becoming the page's partner. Other kinds
-// give null for now.
+// bar id 4096), its hosted strip becoming the page's partner; 0x1001 the
+// information bar (CDialogBarBaseEx, bar id 4097) about the active page's
+// stock. Other kinds give null for now.
 #pragma once
 
 #include <map>
@@ -24,6 +25,7 @@ class CWnd;
 using FrameBarMap = std::map<WORD, HWND>;
 
 constexpr WORD kRightBarKind = 0x1000;
+constexpr WORD kInfoBarKind = 0x1001;
 
 // The map of a frame window (made on first use); null without a window.
 FrameBarMap* GetFrameBarMap(CWnd* frame);

@@ -24,6 +24,8 @@
 #include "frames/StockListRequests.h"
 #include "frames/standin/QuoteRequests.h"
 #include "pages/PageKinds.h"
+#include "pages/PageTableWindows.h"
+#include "pages/ViewCutPage.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "frames/standin/InfoClientDialogs.h"
@@ -58,6 +60,17 @@ LRESULT ShowPromptCell(LPARAM lParam) {
     if (!text) return 0;
     if (!text->IsEmpty()) ShowOpenPrompt(text->GetString(), 0);
     delete text;
+    return 1;
+}
+
+// Sub-code 4: the table of the page in front takes the stock list (a
+// std::vector<const StockInfo*>, the sender's) as its rows.
+LRESULT ShowStockListInTable(CVqChildFrame* frame, LPARAM lParam) {
+    CViewCutPage* page = frame ? frame->GetActiveCutPage() : nullptr;
+    CWnd* table = page ? page->GetMainTable() : nullptr;
+    if (!table) return 0;
+    const auto* stocks = reinterpret_cast<const std::vector<const StockInfo*>*>(lParam);
+    if (const TableWindowOps& ops = GetTableWindowOps(); stocks && ops.showStocks) ops.showStocks(table, *stocks);
     return 1;
 }
 
@@ -147,6 +160,7 @@ bool ServeFrameSubCode(CVqChildFrame* frame, WPARAM wParam, LPARAM lParam, LRESU
         ReloadKeyboardWizardOrder();
         RequestFrameData(frame);
         break;
+    case 4: r = ShowStockListInTable(frame, lParam); break;
     case 5: r = ShowPromptCell(lParam); break;
     case 6: standin::CloseWaitDialog(); r = 0; break;
     case 7: r = 0; break;

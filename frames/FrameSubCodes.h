@@ -1,5 +1,7 @@
 // The page frame's own sub-codes of "NUV_GET_NUVMAIN" (the rest stay with
-// the answer road): 5 a prompt cell, 6 the wait dialog closed, 7 nothing,
+// the answer road): 4 a stock list (const std::vector<const StockInfo*>*,
+// the sender's) shown as the rows of the table of the page in front (1 when
+// that page has a table, else 0), 5 a prompt cell, 6 the wait dialog closed, 7 nothing,
 // 8 a market's minute file opened, 107 a message box, 108 and 109 the
 // user-grade dialog and its prompt, 111 a report search for a stock list,
 // 113 a received code-list file.

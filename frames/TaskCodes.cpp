@@ -1,15 +1,20 @@
 #include "frames/TaskCodes.h"
 
+#include <cstring>
+
 #include "app/Environment.h"
 #include "app/LargeSettings.h"
 #include "app/PacketRecords.h"
 #include "app/ui/VqWinApp.h"
 #include "frames/ChildFrame.h"
+#include "frames/FrameAnswerRoad.h"
+#include "frames/FrameMenuCommands.h"
 #include "frames/RangeExpansion.h"
 #include "frames/SelectionFrameCodes.h"
 #include "frames/VqChildFrame.h"
 #include "frames/standin/TaskProgressWindow.h"
 #include "pages/ViewReportAnalysis.h"
+#include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/ExchangeTable.h"
@@ -154,6 +159,33 @@ LRESULT PassToHost(WPARAM code, LPARAM parameter) {
     return result;
 }
 
+// Code 70: the analysis page shows the period report of the page in front
+// for the record's value (bytes 8-11 of the description), and its report
+// is handed the value and the record.
+LRESULT ShowValueReport(CWnd& frame, LPARAM parameter) {
+    constexpr UINT kValueReportCommand = 29913;
+    constexpr int kAnalysisPage = 26024;
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(&frame);
+    CViewCutPage* page = pageFrame ? pageFrame->GetActiveCutPage() : nullptr;
+    const BYTE* record = reinterpret_cast<const BYTE*>(parameter);
+    if (!page || !record) return 0;
+    const int32_t value = LoadUnaligned<int32_t>(record + 8);
+    CStockParam request = page->GetPageRequest();
+    std::memcpy(&request.m_code, &value, sizeof value);
+    const int kind = ReportKindForCommand(kValueReportCommand);
+    if (kind == -1) return 0;
+    request.m_lId = kind;
+    auto* target = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(kAnalysisPage));
+    CViewCutPage* shown = target ? target->GetActiveCutPage() : nullptr;
+    if (!shown) return 0;
+    shown->ShowPage(request, TRUE, TRUE, 0, FALSE);
+    target->ActivateFrame(-1);
+    if (auto* analysis = dynamic_cast<CViewReportAnalysis*>(shown))
+        if (CWnd* report = analysis->GetReportWindow())
+            report->SendMessage(CompileDataMessage(), static_cast<WPARAM>(value), parameter);
+    return 1;
+}
+
 LRESULT ExpandRange(const std::vector<RangeEntry>* entries) {
     ExpandRangeToStockList(entries, nullptr);
     return reinterpret_cast<LRESULT>(&RangeStockList());
@@ -168,6 +200,11 @@ CWnd*& TaskHostWindowSlot() {
 
 CWnd*& ResultGridWindowSlot() {
     static CWnd* window = nullptr;
+    return window;
+}
+
+HWND& BlockListWindowSlot() {
+    static HWND window = nullptr;
     return window;
 }
 
@@ -208,6 +245,11 @@ LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled
     case 1: return AddStockListToBlock(frame, parameter);
     case 105: return AddStockToBlock(frame, parameter);
     case 2: return ChooseRangeForWindow(frame, parameter);
+    case 22: SelectionWindowSlot() = reinterpret_cast<HWND>(parameter); return 0;
+    case 34:
+        if (parameter) BlockListWindowSlot() = reinterpret_cast<HWND>(parameter);
+        return 0;
+    case 70: return ShowValueReport(frame, parameter);
     default: handled = false; return 0;
     }
 }

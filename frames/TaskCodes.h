@@ -6,10 +6,13 @@
 //   to the task host window; 25 start the intelligent selection with a task
 //   list (1 when started), 26 with 0 stop it; 66 the synchronous formula
 //   calculation (its result); 1 and 2 the selection window's block and
-//   range choosers (frames/SelectionFrameCodes.h).
+//   range choosers (frames/SelectionFrameCodes.h); 22 and 34 register the
+//   plug-in's selection and block-list windows; 70 shows a period report
+//   of the page's description on the analysis page.
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "platform/ui/Messages.h"
 
 class CWnd;
 
@@ -21,6 +24,11 @@ CWnd*& ResultGridWindowSlot();
 // The status bar's message window, told "Compile Data" (1, 0) when the
 // intelligent selection is stopped (null until the status bar makes one).
 CWnd*& StatusBarWindowSlot();
+
+// The formula plug-in's block-list window, as it registered itself (null
+// until it does; 34 with null keeps the last). The selection window of 22
+// is the answer road's SelectionWindowSlot (frames/FrameAnswerRoad.h).
+HWND& BlockListWindowSlot();
 
 // The code's result; handled is false for a code that is not a task code.
 LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled);

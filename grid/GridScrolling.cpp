@@ -2,11 +2,15 @@
 // the vertical and horizontal scroll handlers, scrolling a cell into view and
 // the auto-scroll timer of a drag selection.
 #include <algorithm>
+#include <utility>
 
 #include "frames/ChildFrame.h"
 #include "controls/SkinScrollBar.h"
 #include "grid/GridOwnScrollBars.h"
 #include "grid/GridScrollBarSource.h"
+#include <utility>
+
+#include "grid/GridPageHold.h"
 #include "grid/VqGridCtrl.h"
 #include "platform/ui/ScrollBar.h"
 
@@ -169,10 +173,19 @@ void CVqGridCtrl::UpdateHorzBarForPages() {
     if (position != before.nPos) SetScrollPos32(SB_HORZ, position, FALSE);
 }
 
+namespace {
+GridPageHoldQuery g_pageHold = nullptr;
+}  // namespace
+
+GridPageHoldQuery SetGridPageHoldQuery(GridPageHoldQuery query) { return std::exchange(g_pageHold, query); }
+
+bool GridKeepsItsPages(const CWnd* grid) { return g_pageHold && grid && g_pageHold(grid); }
+
 void CVqGridCtrl::ResetScrollBarsEx(BOOL notify) {
-    // Only the grid of the active page frame pages again for a new size.
-    // (Split views keep no page state here, so none holds its pages.)
-    if (m_pagedRows && GetParentChildFrame() == GetActiveChildFrame(nullptr) && UpdatePageArea()) {
+    // Only the grid of the active page frame pages again for a new size, and
+    // not while the page holding it keeps its pages.
+    if (m_pagedRows && GetParentChildFrame() == GetActiveChildFrame(nullptr) && !GridKeepsItsPages(this) &&
+        UpdatePageArea()) {
         BuildPageTable(m_pages.m_pagedTotal, GetAbsoluteFocusRow(), 0);
         if (notify) OnVisibleRowsChanged(0, 0);
     }

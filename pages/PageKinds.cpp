@@ -1,5 +1,9 @@
 #include "pages/PageKinds.h"
 
+#include "pages/ViewGraphAnalyse.h"
+#include "pages/ViewTopPage.h"
+#include "pages/info/ViewInfoIndex.h"
+
 #include "app/Environment.h"
 #include "app/StockCode.h"
 #include "data/MarketType.h"
@@ -69,6 +73,11 @@ const std::vector<const char*>& PageViewClassNames() {
 
 const CRuntimeClass* GetViewClassByName(const char* className) {
     if (!className || !*className) return nullptr;
+    // Pages only page files and the content catalogue name: referenced here
+    // so that the program holds their classes.
+    static const CRuntimeClass* const kNamedOnly[] = {RUNTIME_CLASS(CViewInfoIndex), RUNTIME_CLASS(CViewTopPage),
+                                                      RUNTIME_CLASS(CViewGraphAnalyse)};
+    (void)kNamedOnly;
     for (const char* name : PageViewClassNames())
         if (std::string_view(name) == className) return CRuntimeClass::FromName(name);
     return nullptr;

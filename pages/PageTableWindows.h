@@ -67,6 +67,9 @@ struct TableWindowOps {
     // The table's 雷 column is refilled for its current page (the
     // information paths arrived).
     std::function<void(CWnd* table)> refreshInfoMine;
+    // The table's grid takes the stocks as its rows (a list handed in by a
+    // plug-in or an outside program) and asks for them.
+    std::function<void(CWnd* table, const std::vector<const StockInfo*>& stocks)> showStocks;
     // The table asks for the rows on screen again.
     std::function<void(CWnd* table)> request;
     // Opens the stock's page from the table as Enter on its row does (a

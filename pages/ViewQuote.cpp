@@ -3,6 +3,9 @@
 #include "app/ProfileHelpers.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/StockInfo.h"
+#include "frames/DialogBarBaseEx.h"
+#include "frames/FrameBarFactory.h"
+#include "frames/VqChildFrame.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
@@ -118,6 +121,11 @@ void CViewQuote::FillStrip(int kind, CNuvCoolTab* strip) {
 
 void CViewQuote::AfterShowPage(int shown) {
     CViewCutPage::AfterShowPage(shown);
+    // An open information bar of the frame follows the page's stock.
+    if (CVqChildFrame* frame = GetChildFrame()) {
+        auto* bar = dynamic_cast<CDialogBarBaseEx*>(LookupWordMap(GetFrameBarMap(frame), kInfoBarKind));
+        if (StockInfo* stock = GetCurrentStock(); bar && stock && bar->IsBarOpen()) bar->SetStock(stock, nullptr);
+    }
     const int kind = static_cast<int>(GetPageRequest().m_lId);
     if (IsHostMode(2) || !HasStripKind(kind)) {
         HideStrips(nullptr);

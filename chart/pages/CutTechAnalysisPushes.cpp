@@ -8,6 +8,7 @@
 #include "app/BarTime.h"
 #include "chart/framework/RedrawHold.h"
 #include "chart/framework/VqView.h"
+#include "chart/regions/ClassBarHook.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "data/StockInfo.h"
 #include "formula/CVqDataSource.h"
@@ -58,6 +59,8 @@ int CCutTechAnalysis::OnPushAnswer(const BYTE* answer, int length, CVqView* view
     buffer.m_tSpare = Read<int32_t>(answer, 20);
     RecomputeFigures(buffer, view, TRUE, -1);
     RedrawPage(view);
+    if (view && buffer.m_nBarCount > 0 && buffer.GetBars())
+        PassClassBar(view, &buffer.GetBars()[buffer.m_nBarCount - 1], m_pDataSource);
     return 1;
 }
 

@@ -796,6 +796,20 @@ void InstallTableWindowOps() {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         if (table && table->IsGridValid()) table->GetGrid()->RefreshInfoMineColumn(table->GetGrid()->m_pages.GetCurrentPage());
     };
+    ops.showStocks = [](CWnd* window, const std::vector<const StockInfo*>& stocks) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (!table || !table->IsGridValid()) return;
+        std::vector<StockInfo*> rows;
+        for (const StockInfo* stock : stocks)
+            if (stock) rows.push_back(const_cast<StockInfo*>(stock));
+        CVqGridTable* grid = table->GetGrid();
+        grid->SetStockPointers(rows.data(), static_cast<int>(rows.size()));
+        GridSetup setup;
+        setup.flags = kSetupRowsFromList;
+        grid->SetupGrid(setup);
+        grid->Invalidate();
+        table->RequestGridData(-1, -1, nullptr, 0);
+    };
     ops.request = [](CWnd* window) {
         if (auto* table = dynamic_cast<CTableBaseWnd*>(window)) table->RequestGridData(-1, -1, nullptr, 0);
     };

@@ -1,5 +1,7 @@
 #include "pages/split/VqSplitViewBase.h"
 
+#include "grid/GridPageHold.h"
+
 #include <algorithm>
 
 #include "app/RequestSwitch.h"
@@ -57,6 +59,20 @@ CVqSplitViewBase::CVqSplitViewBase() {
     ClearHostFlag(~0u, FALSE);
     SetHostFlag(32, FALSE);
 }
+
+namespace {
+
+// A paged grid inside a unit whose linkage dialog is open keeps its pages.
+bool UnitKeepsGridPages(const CWnd* grid) {
+    for (CWnd* parent = grid ? grid->GetParent() : nullptr; parent; parent = parent->GetParent())
+        if (auto* unit = dynamic_cast<CVqSplitViewBase*>(parent))
+            return unit->TestHostFlag(CVqSplitViewBase::kLinkageDialogOpen) != 0;
+    return false;
+}
+
+[[maybe_unused]] const bool g_gridHoldInstalled = (SetGridPageHoldQuery(&UnitKeepsGridPages), true);
+
+}  // namespace
 
 int CVqSplitViewBase::OnCreate(LPCREATESTRUCT lpcs) {
     if (CVqTabManagerView::OnCreate(lpcs) == -1) return -1;

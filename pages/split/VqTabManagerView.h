@@ -132,7 +132,10 @@ protected:
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // Makes the strip once (at the top, dark fill).
-    void CreateTabBar();
+    virtual void CreateTabBar();
+    // The strip a derived page made in its CreateTabBar (owned as the
+    // strip CreateTabBar makes).
+    void SetStrip(CNuvCoolTab* strip) { m_pStrip = strip; }
     // Places the strip and the shown sub-page in the content area.
     void LayoutSubPages();
     // The caption a new tab gets; tabs that already carry it are renumbered.

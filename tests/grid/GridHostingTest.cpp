@@ -1,6 +1,7 @@
 // The grid in its surroundings: the page area that decides the rows per
 // page, a header band drawn by the owner, a grid embedded in a page view, and
 // the sorted column changing under a sort snapshot.
+#include "grid/GridPageHold.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/WaitCursor.h"
 #include "tests/grid/PaintGridFixture.h"
@@ -77,6 +78,12 @@ TEST_F(GridHostingTest, ThePageAreaFollowsTheWindowBelowTheHeader) {
     grid->MoveWindow(0, 0, 300, 127);
     EXPECT_FALSE(grid->UpdatePageArea());
     EXPECT_EQ(grid->m_pages.GetPageCount(), 9);
+    // While the page holding it keeps its pages (a unit with its linkage
+    // dialog open) a new height pages nothing again.
+    const GridPageHoldQuery previous = SetGridPageHoldQuery([](const CWnd*) { return true; });
+    grid->MoveWindow(0, 0, 300, 227);
+    EXPECT_EQ(grid->m_pages.GetPageCount(), 9);
+    SetGridPageHoldQuery(previous);
 }
 
 TEST_F(GridHostingTest, AGridWithoutAWindowKeepsTheAreaItWasGiven) {

@@ -17,6 +17,7 @@
 #include "platform/ByteReader.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 namespace quoteserver {
 namespace {
@@ -205,6 +206,35 @@ void AddNamedFiles(int32_t key, std::vector<std::string>& answers) {
 }
 
 }  // namespace
+
+std::string AnswerConfigFile(const std::string& request) {
+    constexpr size_t kRequestSize = 436, kNameAt = 228, kNameSize = 192;
+    constexpr size_t kAnswerName = 224, kAnswerLength = 416, kAnswerBody = 420;
+    constexpr int32_t kSettingFolder = 4;
+    if (request.size() < kRequestSize || ReadAt<uint16_t>(request, 0) != kConfigFileType) return {};
+    const std::string asked = path::FileName(std::string_view(request.data() + kNameAt, strnlen(request.data() + kNameAt, kNameSize)));
+    if (asked.empty()) return {};
+    // A file under a site's name ("welcome_ABC.htm") answers the plain name.
+    const auto plain = [](const std::string& name) {
+        const size_t underscore = name.find('_'), dot = name.find('.');
+        if (underscore == std::string::npos || dot == std::string::npos || underscore == 0 || dot == 0) return name;
+        return name.substr(0, underscore) + name.substr(dot);
+    };
+    const CString folder = ServerDownloadFolder() + "config\\";
+    for (const files::Entry& entry : files::List(folder.view())) {
+        if (entry.isFolder || (!path::EqualsNoCase(entry.name, asked) && !path::EqualsNoCase(plain(entry.name), asked))) continue;
+        std::string body;
+        if (!files::ReadAll((folder + entry.name.c_str()).view(), body) || body.size() > kMaxConfigFileBytes) return {};
+        std::string answer(kAnswerBody, '\0');
+        std::memcpy(answer.data(), request.data(), 8);  // type, serial, key
+        const int32_t folderId = kSettingFolder, length = static_cast<int32_t>(body.size());
+        std::memcpy(answer.data() + 28, &folderId, 4);
+        std::memcpy(answer.data() + kAnswerName, entry.name.data(), std::min(entry.name.size(), kNameSize - 1));
+        std::memcpy(answer.data() + kAnswerLength, &length, 4);
+        return answer + body;
+    }
+    return {};
+}
 
 std::vector<std::string> AnswerFolderDownload(const std::string& request) {
     if (request.size() < kDownloadRequestBase || ReadAt<uint16_t>(request, 0) != kDownloadType) return {};

@@ -58,6 +58,15 @@ std::string BuildFolderMarketPackage(const std::string& request);
 // Empty for a packet that is no download request.
 std::vector<std::string> AnswerFolderDownload(const std::string& request);
 
+// A configuration file the client asks for by name (0x0505, the name at
+// 228): the file of ServerDownload/config/ of that name, or of that name
+// with a site's suffix ("welcome_ABC.htm" for "welcome.htm"), answered as
+// the file record (name at 224, length at 416, body at 420, folder id 4);
+// empty when the folder has none.
+constexpr uint16_t kConfigFileType = 0x0505;
+constexpr size_t kMaxConfigFileBytes = 1 << 20;
+std::string AnswerConfigFile(const std::string& request);
+
 // Answers requests through the store's answer code.
 class StoreAnswerer {
 public:

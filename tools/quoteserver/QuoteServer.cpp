@@ -348,6 +348,10 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case kLeadDayTrend:
         if (m_store) return AnswerLeadDayTrend(request);
         break;
+    case quoteserver::kConfigFileType:
+        if (m_store)
+            if (std::string file = quoteserver::AnswerConfigFile(request); !file.empty()) return {file};
+        break;
     default: break;
     }
     if (m_store) {

@@ -15,8 +15,6 @@ IMPLEMENT_DYNCREATE(CVqGraphicFinanceView, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewCompare, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewTLFX, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewLevel2Quote, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewMenuPage, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewXvqSmall, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearchIndex, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearchContent, CStandInPageView)
 

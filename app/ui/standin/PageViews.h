@@ -48,9 +48,7 @@ STANDIN_PAGE_VIEW(CVqGraphicFinanceView)
 STANDIN_PAGE_VIEW(CViewCompare)
 STANDIN_PAGE_VIEW(CViewTLFX)
 STANDIN_PAGE_VIEW(CViewLevel2Quote)
-// The menu page, the small chart views and the two panes of the search page.
-STANDIN_PAGE_VIEW(CViewMenuPage)
-STANDIN_PAGE_VIEW(CViewXvqSmall)
+// The two panes of the search page.
 STANDIN_PAGE_VIEW(CViewSearchIndex)
 STANDIN_PAGE_VIEW(CViewSearchContent)
 
@@ -67,6 +65,8 @@ void TellWindowNotReady(CWnd* owner, const char* windowName);
 
 // The multi-chart page is a page view of its own.
 #include "pages/ViewMulti.h"
+#include "pages/ViewMenuPage.h"
+#include "pages/ViewXvqSmall.h"
 
 // The report page (the quote board of the start page) lives apart, and so
 // does the detail page.

@@ -1,7 +1,10 @@
 #include "grid/reports/analysis/GridSelectionResult.h"
 
+#include <vector>
+
 #include "frames/ChildFrame.h"
 #include "frames/CompileDataHandlers.h"
+#include "frames/SelectionFrameCodes.h"
 #include "frames/TaskCodes.h"
 #include "frames/VqChildFrame.h"
 #include "grid/GridColumn.h"
@@ -110,7 +113,26 @@ void CGridSelectionResult::OnDestroy() {
     CGridReportAnalysisBase::OnDestroy();
 }
 
-bool CGridSelectionResult::HandleResultGridCode(CVqChildFrame*, WPARAM code, LPARAM, LRESULT* result) {
+bool CGridSelectionResult::HandleResultGridCode(CVqChildFrame* frame, WPARAM code, LPARAM, LRESULT* result) {
+    if (code == 8 || code == 21) {
+        *result = 0;
+        auto* grid = dynamic_cast<CGridSelectionResult*>(ResultGridWindowSlot());
+        if (!grid || !::IsWindow(grid->GetSafeHwnd())) return true;
+        if (code == 21) {
+            // The rows go; the hits the grid keeps stay.
+            grid->DeleteNonFixedRows();
+            grid->Invalidate();
+            return true;
+        }
+        // The selected rows (else the current one) into a block chosen in the
+        // block manager.
+        std::vector<const StockInfo*> stocks;
+        for (StockInfo* stock : grid->GetSelectedRowStocks())
+            if (stock) stocks.push_back(stock);
+        CWnd* owner = frame ? static_cast<CWnd*>(frame) : grid;
+        if (!stocks.empty()) *result = AddStockListToBlock(*owner, reinterpret_cast<LPARAM>(&stocks));
+        return true;
+    }
     if (code != 37) return false;
     *result = 0;
     CWnd* host = TaskHostWindowSlot();

@@ -29,6 +29,8 @@ public:
 
     // The frame's code 37: a result grid inside the live task host window
     // (replacing the one made before); its address, or 0 without a host.
+    // Code 8 puts the grid's selected rows into a block chosen in the block
+    // manager (1 when added), code 21 deletes the grid's scrollable rows.
     static bool HandleResultGridCode(CVqChildFrame* frame, WPARAM code, LPARAM parameter, LRESULT* result);
 
 protected:

@@ -517,6 +517,14 @@ TEST_F(SelectionResultTest, TheFrameMakesTheResultGridInsideTheTaskHost) {
     EXPECT_EQ(ResultGridWindowSlot(), grid);
     EXPECT_EQ(grid->GetParent(), &host);
     EXPECT_EQ(grid->GetDlgCtrlID(), 1001);
+    // Code 21 empties the grid's rows below its header.
+    grid->SetRowCount(6);
+    ASSERT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 21, 0, &made));
+    EXPECT_EQ(grid->GetRowCount(), grid->GetFixedRowCount());
+    // Code 8 with no row to add opens no block manager.
+    made = -1;
+    ASSERT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 8, 0, &made));
+    EXPECT_EQ(made, 0);
     // A second grid replaces the first; a grid that goes leaves the slot.
     ASSERT_TRUE(CGridSelectionResult::HandleResultGridCode(m_frame, 37, 0, &made));
     EXPECT_EQ(ResultGridWindowSlot(), reinterpret_cast<CWnd*>(made));
