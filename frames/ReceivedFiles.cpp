@@ -16,6 +16,9 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
+#include "comm/CommChannel.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
 #include "controls/OpenPrompt.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
@@ -119,6 +122,24 @@ bool& HkStaticBusy() {
     return busy;
 }
 
+// The server type of the connection an answer came on: a side connection
+// names its server class instead (a small number), which stands for its
+// channel's type; a record without either (0) takes the type of the
+// connection it came on.
+DWORD ServerTypeOf(const CommNotify* record) {
+    if (!record) return 0;
+    CCommManager* manager = GetCommManager();
+    const DWORD named = record->m_dwServerType;
+    if (named >= 0x100) return named;
+    if (named != 0) {
+        CCommChannel* channel = nullptr;
+        if (manager) manager->GetConnection(static_cast<int>(named), &channel);
+        return channel ? static_cast<DWORD>(channel->m_nServerType) : 0;
+    }
+    CCommConnection* connection = manager ? manager->FindConnectionByHandle(record->m_hConnection) : nullptr;
+    return connection ? connection->Settings().m_dwServerType : 0;
+}
+
 void OnConfigFile(const CommNotify* record, const BYTE* answer, int length) {
     if (length < kFileBody) return;
     const std::string name = FileNamePart(FieldText(answer + kFilePath, kFilePathSize));
@@ -138,7 +159,7 @@ void OnConfigFile(const CommNotify* record, const BYTE* answer, int length) {
         WriteBody(GetDirectory(DIR_SETTING) + "hkstatic.dat", body.view());
         HkStaticBusy() = false;
     } else if (received.CompareNoCase(GetWelcomePageName()) == 0) {
-        if (record && (record->m_dwServerType & 0xF0F) == 0x102 && body.size > 0)
+        if ((ServerTypeOf(record) & 0xF0F) == 0x102 && body.size > 0)
             ShowOpenPrompt(std::string(body.view()).c_str(), 1);
     }
 }

@@ -121,6 +121,8 @@ void RecvSession::Deliver(DWORD event, uintptr_t state, std::string_view text, s
         record->m_pLogin = dataCopy;
         break;
     case kCommEventData:
+        // Answers say which server sent them, as the connection events do.
+        record->m_dwServerType = ServerTypeField();
         record->m_dwTotal = total;
         record->m_dwReceived = received;
         record->m_pData = data.empty() ? nullptr : dataCopy;

@@ -14,6 +14,8 @@
 #include "app/DirectoryTable.h"
 #include "app/MainProfile.h"
 #include "app/PacketRecords.h"
+#include "comm/CommConnection.h"
+#include "comm/CommManager.h"
 #include "controls/DlgPrompt.h"
 #include "controls/OpenPrompt.h"
 #include "data/ExRightsMap.h"
@@ -55,9 +57,10 @@ Bytes FileAnswer(uint16_t type, const std::string& path, const std::string& body
 }
 
 struct Road {
-    void Deliver(uint16_t type, Bytes& answer, DWORD serverType = 0x102) {
+    void Deliver(uint16_t type, Bytes& answer, DWORD serverType = 0x102, DWORD connection = 0) {
         CommNotify record;
         record.m_dwServerType = serverType;
+        record.m_hConnection = connection;
         HandleReceivedFile(nullptr, type, &record, reinterpret_cast<const BYTE*>(answer.data()),
                            static_cast<int>(answer.size()));
     }
@@ -124,6 +127,22 @@ TEST_F(ReceivedFilesTest, WelcomePageFromTheQuoteServerIsPrompted) {
     m_road.Deliver(1285, quote, 0x102);
     ASSERT_NE(nullptr, GetOpenPrompt(1));
     EXPECT_EQ("你好", GetOpenPrompt(1)->GetNotice());
+    // A data event names no server type: the connection it came on does.
+    CCommManager* manager = GetCommManager();
+    if (!manager->GetConnection(1)) manager->CreateChannel(1, 0x40009999, 0x102, nullptr, 0);
+    CCommConnection* quotes = manager->GetConnection(1);
+    if (!quotes) GTEST_SKIP() << "no communication plug-in beside the tests";
+    const DWORD kept = quotes->m_hHandle;
+    quotes->m_hHandle = 0x55;
+    Bytes again = FileAnswer(1285, "welcome.htm", "再见");
+    m_road.Deliver(1285, again, 0, 0x55);
+    quotes->m_hHandle = kept;
+    ASSERT_NE(nullptr, GetOpenPrompt(1));
+    EXPECT_EQ("再见", GetOpenPrompt(1)->GetNotice());
+    // A side connection names its server class: the class's channel says.
+    Bytes side = FileAnswer(1285, "welcome.htm", "侧连");
+    m_road.Deliver(1285, side, 1);
+    EXPECT_EQ("侧连", GetOpenPrompt(1)->GetNotice());
 }
 
 TEST_F(ReceivedFilesTest, ServerNamesStayInsideTheirFolder) {

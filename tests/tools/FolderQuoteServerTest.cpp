@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/InfoRequests.h"
 #include "comm/WireFrame.h"
+#include "platform/ByteReader.h"
 #include "data/BarRecord.h"
 #include "data/DataPaths.h"
 #include "data/DownloadProtocol.h"
@@ -394,4 +396,23 @@ TEST_F(FolderQuoteServerTest, TheDownloadAnswersANoticeTheBarsADeletedStockTheNa
     // Without the folder: the bars and the end only.
     files::DeleteTree(home + "/ServerDownload");
     EXPECT_EQ(quoteserver::AnswerFolderDownload(request).size(), 3u);
+}
+
+TEST_F(FolderQuoteServerTest, AConfigurationFileIsAnsweredByItsNameOrItsSitesName) {
+    files::CreateFolderTree(home + "/ServerDownload/config");
+    ASSERT_TRUE(atomicfile::WriteFile(home + "/ServerDownload/config/welcome_DEMO.htm", "hello"));
+    const std::vector<BYTE> asked = MakeInfoFileRequest("C:\\prog\\Setting\\welcome.htm", 3, true, 0, 0);
+    ASSERT_EQ(asked.size(), static_cast<size_t>(kInfoFileRequestSize));
+    const std::string answer = quoteserver::AnswerConfigFile(std::string(asked.begin(), asked.end()));
+    ASSERT_EQ(answer.size(), 425u);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(answer.data()), 0x0505);
+    EXPECT_EQ(static_cast<uint8_t>(answer[2]), 3);
+    EXPECT_EQ(std::string(answer.data() + 224), "welcome_DEMO.htm");
+    EXPECT_EQ(LoadUnaligned<int32_t>(answer.data() + 416), 5);
+    EXPECT_EQ(answer.substr(420), "hello");
+    // A name the folder does not hold, and no folder: no answer.
+    const std::vector<BYTE> other = MakeInfoFileRequest("C:\\prog\\Setting\\dynnews.ini", 3, true, 0, 0);
+    EXPECT_TRUE(quoteserver::AnswerConfigFile(std::string(other.begin(), other.end())).empty());
+    files::DeleteTree(home + "/ServerDownload");
+    EXPECT_TRUE(quoteserver::AnswerConfigFile(std::string(asked.begin(), asked.end())).empty());
 }

@@ -266,6 +266,9 @@ std::vector<std::string> QuoteServer::Answers(Client& client, const std::string&
     std::vector<std::string> answers;
     size_t at = 18 + 2 * static_cast<size_t>(count);
     for (const size_t size : sizes) {
+        if (m_options.trace && size >= 2)
+            std::fprintf(stderr, "  part 0x%04X, %zu bytes\n",
+                         static_cast<uint8_t>(request[at]) | static_cast<uint8_t>(request[at + 1]) << 8, size);
         for (std::string& a : AnswerOne(client, request.substr(at, size))) answers.push_back(std::move(a));
         at += size;
     }

@@ -74,7 +74,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
 
 // A line of standard input: "drop" closes every link; "commentary" pushes
 // two entries of real-time commentary to every client, "message" a server
-// message ("测试消息"); "fault NAME" makes
+// message ("测试消息"), "infotree" the information tree's notice (3332, upon
+// which clients ask for their service list); "fault NAME" makes
 // the next answer or push misbehave (bad-magic, over-cap, unknown-kind,
 // truncate, corrupt-zlib, lying-size, count-30000).
 void RunCommand(QuoteServer& server, const std::string& line) {
@@ -90,6 +91,10 @@ void RunCommand(QuoteServer& server, const std::string& line) {
     }
     if (line == "commentary") {
         server.Push(BuildDemoCommentaryPush());
+        return;
+    }
+    if (line == "infotree") {
+        server.Push(BuildInfoTreeNotice());
         return;
     }
     if (line == "message") {
