@@ -39,24 +39,6 @@ int64_t BarTime(uint32_t date, const CVqDataSource* source) {
     return BarTimeToCTime(date, 0, source->GetPeriodType(), source->GetMultiPeriodKind()).GetTime();
 }
 
-// The calendar day (yyyymmdd) of a bar date: day bars carry it; minute bars
-// pack the year from 1990 before month, day, hour and minute.
-uint32_t BarDay(uint32_t date) {
-    if (date <= 99999999u) return date;
-    const uint32_t q = date / 10000;
-    return (q / 10000 + 1990) * 10000 + q % 10000;
-}
-
-bool IsMinuteDate(uint32_t date) { return date > 99999999u; }
-
-// A price through one event: forward (p / unit + addend) / multiplier,
-// backward (p / unit) * multiplier - addend, back in price units.
-int32_t AdjustPrice(int32_t price, double unit, const ExRightsRecord& r, bool forward) {
-    if (price == kNoBarValue) return price;
-    const double value = forward ? (price / unit + r.m_fAddend) / r.m_fMultiplier
-                                 : (price / unit) * r.m_fMultiplier - r.m_fAddend;
-    return TruncateToInt32(value * unit);
-}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CVqDataSource, CObject)
@@ -201,55 +183,6 @@ void CVqDataSource::PrepareKindArray(int kind, int count, BOOL incremental) {
     buffer.Resize(count, m_nBarCount, incremental);
 }
 
-bool CVqDataSource::Adjustment::operator==(const Adjustment& other) const {
-    if (m_nDirection != other.m_nDirection || m_records.size() != other.m_records.size()) return false;
-    return m_records.empty() ||
-           std::memcmp(m_records.data(), other.m_records.data(), m_records.size() * sizeof(ExRightsRecord)) == 0;
-}
-
-// The events that adjust the bars now: forward wins over backward; only
-// records in use (mark 1) with a usable factor count.
-CVqDataSource::Adjustment CVqDataSource::CurrentAdjustment() const {
-    Adjustment adjustment;
-    if (HasFlag(kForwardAdjust)) adjustment.m_nDirection = 1;
-    else if (HasFlag(kBackwardAdjust)) adjustment.m_nDirection = 2;
-    else return adjustment;
-    for (const ExRightsRecord& r : m_arExRights) {
-        const float multiplier = r.m_fMultiplier, addend = r.m_fAddend;  // packed fields: read by copy
-        if (r.m_byKind == 1 && multiplier > 0 && multiplier < 1e30f && addend > -1e30f && addend < 1e30f)
-            adjustment.m_records.push_back(r);
-    }
-    if (adjustment.m_records.empty()) adjustment.m_nDirection = 0;
-    return adjustment;
-}
-
-namespace {
-// Applies every event of the list, in list order, to a copy of a bar:
-// forward moves bars dated before an event to its level, backward moves
-// bars on or after it back; volume and amount scale by the factor.
-BarRecord AdjustBar(const BarRecord& bar, const std::vector<ExRightsRecord>& events, bool forward, double unit) {
-    BarRecord b = bar;
-    if (b.m_dwDate == static_cast<uint32_t>(kNoBarValue)) return b;
-    const uint32_t day = BarDay(b.m_dwDate);
-    const bool minute = IsMinuteDate(b.m_dwDate);
-    for (const ExRightsRecord& r : events) {
-        const uint32_t eventDate = static_cast<uint32_t>(r.m_nDate);
-        const bool applies = forward ? (minute ? day > 0 && day < eventDate : b.m_dwDate < eventDate) : day >= eventDate;
-        if (!applies) continue;
-        b.m_nOpen = AdjustPrice(b.m_nOpen, unit, r, forward);
-        b.m_nHigh = AdjustPrice(b.m_nHigh, unit, r, forward);
-        b.m_nLow = AdjustPrice(b.m_nLow, unit, r, forward);
-        b.m_nClose = AdjustPrice(b.m_nClose, unit, r, forward);
-        const double multiplier = r.m_fMultiplier;
-        if (b.m_dwVolume != static_cast<uint32_t>(kNoBarValue)) {
-            const int64_t volume = TruncateToInt64(b.m_dwVolume * multiplier);
-            b.m_dwVolume = static_cast<uint32_t>(std::clamp<int64_t>(volume, 0, UINT32_MAX));
-        }
-        if (b.m_nAmount != kNoBarValue) b.m_nAmount = TruncateToInt32(b.m_nAmount * multiplier);
-    }
-    return b;
-}
-}  // namespace
 
 void CVqDataSource::ConvertBars(int first, int count) {
     FormulaNumber* open = m_mapKindArrays[kOpen].GetValues();
@@ -268,19 +201,11 @@ void CVqDataSource::ConvertBars(int first, int count) {
     const double priceUnit = m_PriceUnit.m_dValue;
     const double amountUnit = m_AmountUnit.m_dValue;
     const double extraUnit = m_ExtraUnit.m_dValue;
-    const bool adjust = m_Applied.m_nDirection != 0;
-    const bool forward = m_Applied.m_nDirection == 1;
     constexpr uint32_t kNoBarWord = static_cast<uint32_t>(kNoBarValue);
     // A field without a value gives a slot without a value (also when the
     // same slots held another stock's values before).
     for (int i = first; i < count; ++i) {
-        BarRecord adjusted;
-        const BarRecord* b = &m_pBars[i];
-        if (adjust) {
-            adjusted = AdjustBar(*b, m_Applied.m_records, forward, priceUnit);
-            b = &adjusted;
-        }
-        const BarRecord& bar = *b;
+        const BarRecord& bar = m_pBars[i];
         open[i].m_dValue = bar.m_nOpen != kNoBarValue ? bar.m_nOpen / priceUnit : InvalidValue;
         high[i].m_dValue = bar.m_nHigh != kNoBarValue ? bar.m_nHigh / priceUnit : InvalidValue;
         low[i].m_dValue = bar.m_nLow != kNoBarValue ? bar.m_nLow / priceUnit : InvalidValue;
@@ -305,14 +230,10 @@ int CVqDataSource::SetData(const BarRecord* bars, int count, double volumeUnit, 
     const StockCode code = m_pStockRequest->m_code;
     if (HasFlag(kForwardAdjust | kBackwardAdjust)) RefreshExRights(&code);
     if (HasFlag(kFetchFinance)) RefreshFinance(&code);
-    int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
-    // Events or a direction that changed since the last conversion change
-    // the old bars too: convert everything again.
-    Adjustment adjustment = CurrentAdjustment();
-    if (!(adjustment == m_Applied)) {
-        m_Applied = std::move(adjustment);
-        first = 0;
-    }
+    // The adjustment flags say how the caller's bars were adjusted (the
+    // page and the bar store adjust them); the values are taken as given,
+    // else a chart's indicators would be adjusted a second time.
+    const int first = (incremental && count > m_nBarCount) ? m_nBarCount : 0;
     m_pBars = bars;
     if (count > 0) ConvertBars(first, count);
     m_nBarCount = count;

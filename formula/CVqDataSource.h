@@ -167,17 +167,8 @@ public:
     bool HasRequestHost() const;
 
 private:
-    // Ex-rights adjustment in force for the converted values.
-    struct Adjustment {
-        int m_nDirection = 0;  // 0 none, 1 forward (0x20000), 2 backward (0x40000)
-        std::vector<ExRightsRecord> m_records;
-        bool operator==(const Adjustment& other) const;
-    };
-
     void PrepareKindArray(int kind, int count, BOOL incremental);
     void ConvertBars(int first, int count);
-    void ConvertAdjustedBar(int i, const BarRecord& bar, double volumeUnit);
-    Adjustment CurrentAdjustment() const;
     FormulaNumber* FillFinanceSeries(FormulaNumber* result, CString& itemName, int rangeStart, int rangeEnd,
                                      const FormulaSeries* dates, int base, const FinanceStore& store,
                                      FormulaSeries* series);
@@ -215,7 +206,6 @@ private:
     std::map<WORD, std::vector<BYTE>> m_mapDataBlocks;
     int32_t m_nLinkMode = 0;
     IFormulaDataHost* m_pRequestHost = nullptr;
-    Adjustment m_Applied;  // the adjustment the converted values carry
 
     friend class CDataSourceLink;
 };

@@ -50,7 +50,7 @@ int ApplyExRightsRecords(CViewCutPage* page, const StockInfo* stock, int value) 
 void ReloadExRightsBars(CViewCutPage* page) {
     if (!page || !::IsWindow(page->GetSafeHwnd())) return;
     if (auto* kline = dynamic_cast<CCutTechAnalysis*>(page->GetKLineCut(kPageKLine))) {
-        kline->ApplyExRightsChoice();
+        kline->ReapplyExRights();
         page->RerequestData();
     }
     page->Invalidate();

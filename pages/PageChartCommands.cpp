@@ -9,7 +9,6 @@
 #include "frames/ChildFrame.h"
 #include "chart/framework/VqDrawObj.h"
 #include "chart/regions/CutTechAnalysis.h"
-#include "data/ExRightsAdjust.h"
 #include "formula/CVqDataSource.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
@@ -119,10 +118,10 @@ void CViewCutPage::SetExRightsMode(UINT id) {
     const int mode = id == kForwardExRights ? -1 : id == kBackwardExRights ? 1 : 0;
     env->ApplyExRightsMode(mode);
     CVqWinApp::ApplyExRightsModeToChain(mode);
-    if (auto* kline = dynamic_cast<CCutTechAnalysis*>(GetKLineCut(kPageKLine)); kline && kline->m_pDataSource) {
-        kline->m_pDataSource->RemoveFlags(kExRightsForward | kExRightsBackward);
-        if (mode != 0) kline->m_pDataSource->AddFlags(mode < 0 ? kExRightsForward : kExRightsBackward);
-    }
+    // The K-line takes the mode from the environment and shows its held
+    // bars in it at once.
+    if (auto* kline = dynamic_cast<CCutTechAnalysis*>(GetKLineCut(kPageKLine)); kline && kline->m_pDataSource)
+        kline->ReapplyExRights();
     RequestPageData();
     Invalidate();
 }

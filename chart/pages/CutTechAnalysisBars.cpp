@@ -64,6 +64,25 @@ void CCutTechAnalysis::ApplyExRightsChoice() {
     m_pDataSource->AddFlags(0x90000);
 }
 
+void CCutTechAnalysis::ReapplyExRights() {
+    ApplyExRightsChoice();
+    CVqView* host = GetOwnHost();
+    if (!m_pMainBuffer || !host) return;
+    GetExRightsRecords(&m_pMainBuffer->m_code, m_exRights);
+    // The received copies stay as they came; the working bars are rebuilt
+    // from them, the page's stock first (overlays align to its bars).
+    auto held = [](const CBarBuffer& buffer) { return buffer.GetSecondBars() && buffer.m_nSecondCount > 0; };
+    if (held(*m_pMainBuffer)) ApplyBars(*m_pMainBuffer, host, TRUE, FALSE, nullptr);
+    for (auto& buffer : m_barBuffers)
+        if (buffer.get() != m_pMainBuffer && held(*buffer)) ApplyBars(*buffer, host, TRUE, FALSE, nullptr);
+    // Every bar changed, not the newest few that a delivery of the same
+    // count recalculates: the figures compute their lines and scales anew.
+    for (CVqBase* child : m_children)
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(child); figure && figure->m_pBarBuffer == m_pMainBuffer)
+            FeedFigure(figure, true);
+    Invalidate(nullptr);
+}
+
 void CCutTechAnalysis::PrepareDataSource(CBarBuffer& buffer, BOOL live) {
     if (!m_pDataSource || &buffer != m_pMainBuffer) return;
     DataRequest stock;

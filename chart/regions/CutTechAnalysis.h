@@ -482,6 +482,10 @@ public:
     void OnFormulaUpdate(CVqView* host, LPARAM code, CExpression* formula) override;
     // The data source's ex-rights direction from the environment's options.
     void ApplyExRightsChoice();
+    // The ex-rights mode or records changed: the held bars are prepared
+    // again at once (an answer to the page's next request brings no bar it
+    // holds).
+    void ReapplyExRights();
     // A live quote (real-time record body, minute offset, common part)
     // extends or replaces the buffer's last bar. 1 when the bars changed.
     int ApplyRealtimeRecord(CBarBuffer& buffer, const BYTE* body, int minuteOffset, CVqView* host,

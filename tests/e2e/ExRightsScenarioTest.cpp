@@ -3,6 +3,8 @@
 // switches the record off at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -47,6 +49,53 @@ TEST(ExRightsScenario, TheAdvancedWindowListsAndSwitchesTheStocksRecord) {
     // Escape closes the window.
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); })) << session.Log();
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The volume panel's first value at its title's bar (the bar's volume as its
+// indicator computes it), or NaN while the title has none. The titles are
+// "bar:values" per panel, ";"-separated; the volume panel is the second.
+double IndicatorVolume(const std::string& titles) {
+    const size_t panel = titles.find(';');
+    const size_t colon = panel == std::string::npos ? panel : titles.find(':', panel);
+    if (colon == std::string::npos) return std::nan("");
+    const char* start = titles.c_str() + colon + 1;
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    return end == start ? std::nan("") : value;
+}
+
+// 后复权 on 600001 (one event in March 2024: 3 bonus shares per ten and a
+// small dividend) lifts every shown bar by about 1.3 and its volume by 1.3.
+// The indicators run on the very bars the chart draws: adjusting them a
+// second time scaled the indicators' volume by 1.69 and put the averages a
+// third above the candles.
+TEST(ExRightsScenario, BackwardAdjustmentMovesTheCandlesAndTheirIndicatorsTogether) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600001")) << session.Log();
+    ASSERT_TRUE(session.ShowKLine()) << session.Log();
+    auto close = [&] { return std::atof(session.ProbeField("kline.close").c_str()); };
+    auto volume = [&] { return IndicatorVolume(session.ProbeField("kline.title")); };
+    ASSERT_TRUE(session.WaitUntil([&] { return close() > 0 && volume() > 0; })) << session.ProbeField("kline.title");
+    const double closeBefore = close(), volumeBefore = volume();
+
+    // 分析 → 复权 → 后复权.
+    for (int attempt = 0; attempt < 3 && close() == closeBefore; ++attempt) {
+        session.Keys({"alt+a", "Up", "Up", "Right", "Down", "Return"});
+        session.WaitUntil([&] { return close() != closeBefore; }, std::chrono::milliseconds(3000));
+    }
+    const double closeRatio = close() / closeBefore;
+    EXPECT_GT(closeRatio, 1.25) << session.ProbeField("kline.close");
+    EXPECT_LT(closeRatio, 1.4) << session.ProbeField("kline.close");
+    double volumeRatio = 0;
+    session.WaitUntil([&] {
+        volumeRatio = volume() / volumeBefore;
+        return volumeRatio > 1.1;
+    });
+    session.Screenshot("exrights-backward");
+    EXPECT_NEAR(volumeRatio, 1.3, 0.02) << session.ProbeField("kline.title");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -211,71 +211,42 @@ TEST(DataSourceTest, LoadBarsAlignsToTheContext) {
     EXPECT_EQ(other.LoadBarsForContext("", 0, nullptr), 0);
 }
 
-TEST(DataSourceTest, ExRightsAdjustment) {
+// The adjustment flags say how the caller adjusted its bars (the chart page
+// and the bar store do): the data source fetches the stock's events for the
+// functions that read them, and converts the bars' values as given, so a
+// chart's indicators run on the very bars the chart draws.
+TEST(DataSourceTest, ExRightsFlagsFetchTheEventsAndKeepTheValues) {
     SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
     FakeHost host;
     DataRequest stock = StockRequest("600000", 0x1101);
-    // A day bar before the event, one on it, one after; a minute bar of the
-    // day before the event.
     std::vector<BarRecord> bars = {Bar(20050101, 10000, 1000), Bar(20050601, 5000, 1000), Bar(20050602, 5000, 1000),
                                    Bar(1505311030, 10000, 1000)};
-    struct Case {
+    const struct {
         const char* name;
         DWORD flags;
-        std::vector<ExRightsRecord> events;
-        std::vector<double> closes;
-        double firstVolume;
-        double firstAmount;
-    };
-    const Case cases[] = {
-        {"forward halves bars before a 2:1 event", 0x20000, {Event(20050601, 2, 0)}, {5, 5, 5, 5}, 2000, 20},
-        {"forward wins over backward", 0x60000, {Event(20050601, 2, 0)}, {5, 5, 5, 5}, 2000, 20},
-        {"backward doubles bars on or after it", 0x40000, {Event(20050601, 2, 0)}, {10, 10, 10, 10}, 1000, 10},
-        {"a cash dividend moves prices by the offset", 0x20000, {Event(20050601, 1, -0.5f)}, {9.5, 5, 5, 9.5}, 1000, 10},
-        {"two events compose in list order", 0x20000, {Event(20050601, 2, 0), Event(20050701, 2, 0)},
-         {2.5, 2.5, 2.5, 2.5}, 4000, 40},
-        {"records not in use and bad factors are skipped", 0x20000, {Event(20050601, 2, 0, 0), Event(20050601, 0, 0)},
-         {10, 5, 5, 10}, 1000, 10},
-        {"no adjustment flag", 0, {Event(20050601, 2, 0)}, {10, 5, 5, 10}, 1000, 10},
-    };
-    for (const Case& c : cases) {
+    } cases[] = {{"forward", 0x20000}, {"backward", 0x40000}, {"both", 0x60000}, {"none", 0}};
+    for (const auto& c : cases) {
         CVqDataSource source(&stock, c.flags);
         source.SetRequestHost(&host);
-        host.SetEvents(c.events);
+        host.SetEvents({Event(20050601, 2, 0), Event(20050701, 1, -0.5f)});
         host.calls.clear();
         source.SetData(bars.data(), 4, 1, 1, 2, 1000, 2, 0, FALSE);
         EXPECT_EQ(host.calls[kRequestExRights], c.flags ? 1 : 0) << c.name;
+        EXPECT_EQ(source.GetExRights().size(), c.flags ? 2u : 0u) << c.name;
         const FormulaNumber* close = source.GetKindArray(CVqDataSource::kClose);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(close[i].m_dValue, c.closes[static_cast<size_t>(i)]) << c.name << " " << i;
-        EXPECT_EQ(source.GetKindArray(CVqDataSource::kVolume)[0].m_dValue, c.firstVolume) << c.name;
-        EXPECT_EQ(source.GetKindArray(CVqDataSource::kAmount)[0].m_dValue, c.firstAmount) << c.name;
-        EXPECT_EQ(bars[0].m_nClose, 10000);  // the caller's bars stay as they were
+        const double expected[] = {10, 5, 5, 10};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(close[i].m_dValue, expected[i]) << c.name << " " << i;
+        EXPECT_EQ(source.GetKindArray(CVqDataSource::kVolume)[0].m_dValue, 1000) << c.name;
+        EXPECT_EQ(source.GetKindArray(CVqDataSource::kAmount)[0].m_dValue, 10) << c.name;
     }
-}
-
-TEST(DataSourceTest, ExRightsChangesReconvertOldBars) {
-    SetValueAllocators(FormulaValueAlloc, FormulaValueFree);
-    FakeHost host;
-    DataRequest stock = StockRequest("600000", 0x1101);
-    std::vector<BarRecord> bars = {Bar(20050101, 10000), Bar(20050102, 10000), Bar(20050603, 10000)};
+    // A later stock without a list from the host keeps none of the first's.
     CVqDataSource source(&stock, 0x20000);
     source.SetRequestHost(&host);
-    host.SetEvents({});
-    source.SetData(bars.data(), 2, 1, 1, 0, 1000, 2, 0, FALSE);
-    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 10);
-    // A new event arrives with the next bar: the old bars are adjusted too.
-    host.SetEvents({Event(20050601, 2, 0)});
-    source.SetData(bars.data(), 3, 0, 0, -1, 0, -1, 0, TRUE);
-    const FormulaNumber* close = source.GetKindArray(CVqDataSource::kClose);
-    EXPECT_EQ(close[0].m_dValue, 5);
-    EXPECT_EQ(close[1].m_dValue, 5);
-    EXPECT_EQ(close[2].m_dValue, 10);
-    // Another stock without a list from the host is not adjusted by the
-    // first stock's events.
+    source.SetData(bars.data(), 4, 1, 1, 2, 1000, 2, 0, FALSE);
+    EXPECT_EQ(source.GetExRights().size(), 2u);
     host.hasExRights = false;
-    source.SetData(bars.data(), 3, 0, 0, -1, 0, -1, 0, FALSE);
+    source.SetData(bars.data(), 4, 1, 1, 2, 1000, 2, 0, FALSE);
     EXPECT_TRUE(source.GetExRights().empty());
-    EXPECT_EQ(source.GetKindArray(CVqDataSource::kClose)[0].m_dValue, 10);
 }
 
 TEST(DataSourceTest, SameCountDataLeavesNoStaleValues) {
