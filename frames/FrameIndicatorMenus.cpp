@@ -4,12 +4,15 @@
 // (28795 on of [system], 28902 on of the settings page) and a few tool
 // windows. Ids no rule names stay the pages' (they get
 // commands first) or the main frame's (their update goes on to it).
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "app/ColorFontScheme.h"
 #include "app/Environment.h"
+#include "app/StockLabel.h"
 #include "app/SystemUtils.h"
+#include "app/ui/InfoTreeBar.h"
 #include "controls/SettingsSheetOpener.h"
 #include "app/ui/IndicatorMenus.h"
 #include "app/ui/ProgramGlobals.h"
@@ -25,6 +28,7 @@
 #include "frames/MainFrame.h"
 #include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
+#include "chart/framework/VqDrawObj.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Profile.h"
@@ -79,6 +83,29 @@ WORD ClassOfQuoteList(UINT id) {
     static constexpr WORD kClasses[] = {0x1000, 0x2000, 0x4000, 0x5000, 0x8000};
     return id >= 28768 && id <= 28772 ? kClasses[id - 28768] : 0;
 }
+
+// The named colourings of the K-line figures (their formula and its type).
+struct NamedFormula {
+    UINT id;
+    const char* name;
+    int type;
+};
+constexpr NamedFormula kNamedFormulas[] = {
+    {29253, "红绿灯", 8}, {29254, "红白圈", 1}, {29255, "Pendral通道", 1}, {29256, "薛斯通道", 1}, {29257, "Pendral彩虹", 1},
+};
+
+// The periods' pop-up (180分钟线 only for foreign exchange).
+struct PeriodItem {
+    UINT id;
+    const char* text;
+};
+constexpr PeriodItem kPeriodItems[] = {
+    {29844, "1分钟图"}, {29845, "5分钟图"}, {29846, "15分钟图"}, {29847, "30分钟图"}, {29848, "60分钟图"},
+    {29853, "180分钟线"}, {29849, "日线图"}, {29850, "周线图"}, {29851, "月线图"}, {29852, "多日线图"},
+};
+constexpr UINT kThreeHourPeriod = 29853;
+constexpr UINT kFirstHongKongIndex = 40831, kLastHongKongIndex = 40930;
+constexpr WORD kHongKongIndexMarket = 0x2300;
 
 // Restores the focus after the schemes were laid over every window again.
 struct FocusKeeper {
@@ -143,6 +170,13 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     case 28792:
         if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "HA股价差比较");
         return;
+    case 28778:
+    case 29252: RunPeriodPopup(); return;
+    case 29251:
+        // The main window's information tree: shown or hidden.
+        if (HasInfoTreeBar()) ShowInfoTreeBar(0, -1);
+        else standin::ShowPendingWindow(this, "信息树");
+        return;
     case 28793:
         if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "用户反馈");
         return;
@@ -160,6 +194,22 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     }
     if (id >= 28880 && id <= 28900) ChooseScheme(id);
     if (ActivateListedWindow(id) || OpenListedPage(id)) return;
+    for (const NamedFormula& named : kNamedFormulas)
+        if (named.id == id) {
+            CEnvironment* env = GetEnvironment();
+            CExpValue* formula = env ? env->FindFormulaValue(named.name, named.type) : nullptr;
+            CVqChildFrame* active = GetActiveChildFrame(nullptr);
+            if (formula && active) active->SendMessage(g_uMsgCompileDragData, kApplyFormula, reinterpret_cast<LPARAM>(formula));
+            return;
+        }
+    if (id >= 29179 && id <= 29238) {
+        // The star field's axis items and the figures' own items: the page's
+        // active figure runs them.
+        CViewCutPage* page = GetActiveCutPage();
+        if (CVqDrawObj* figure = page ? page->GetActiveFigure() : nullptr) figure->OnCommand(id, 0);
+        return;
+    }
+    if (id >= kFirstHongKongIndex && id <= kLastHongKongIndex) ShowHongKongIndex(id);
     if (id >= kFirstExternalProgram && id <= kLastExternalProgram) RunExternalProgram(id, this);
 }
 
@@ -243,4 +293,36 @@ void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
     }
     // The rest is the main frame's (its scheme and program menu builders).
     ui->ContinueRouting();
+}
+
+void CVqChildFrame::RunPeriodPopup() {
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
+    const StockInfo* stock = FetchCurrentStock();
+    const bool exchange = stock && (stock->m_code.m_wMarket & 0xF000) == 0x8000;
+    for (const PeriodItem& item : kPeriodItems)
+        if (item.id != kThreeHourPeriod || exchange) menu.AppendMenu(MF_STRING, item.id, item.text);
+    CPoint at;
+    ::GetCursorPos(&at);
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(kTrackFlags, at.x, at.y, this));
+    if (chosen) SendMessage(WM_COMMAND, chosen, 0);
+}
+
+void CVqChildFrame::ShowHongKongIndex(UINT id) {
+    CStockLabel label;
+    {
+        MarketReadLock lock;
+        const MarketInfo* market = GetMarketInfo(kHongKongIndexMarket);
+        if (!market || market->Head().m_nKindCount <= 0) return;
+        const MarketKindInfo& kind = market->Head().m_kinds[0];
+        if (kind.m_nFirstIndex < 0) return;  // a start with bit 0x8000 set
+        const int first = kind.m_nFirstIndex;
+        const int end = std::min(first + static_cast<int>(kind.m_nStockCount), market->GetStockCount());
+        const int number = static_cast<int>(id - kFirstHongKongIndex);
+        if (number < 0 || first + number >= end) return;
+        const StockInfo* stock = market->GetStock(first + number);
+        if (!stock) return;
+        label.SetCode(&stock->m_code);
+    }
+    SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
 }

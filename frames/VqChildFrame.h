@@ -459,6 +459,10 @@ private:
     bool RunDialogCommand(UINT id, CViewCutPage* page);
     // The TechList.ini class's pop-up; the chosen formula goes to the chart.
     void RunTechListPopup(UINT id);
+    // The periods' pop-up at the cursor; the chosen period runs.
+    void RunPeriodPopup();
+    // 40831-40930: that stock of the Hong Kong index kind goes to the page.
+    void ShowHongKongIndex(UINT id);
     // The colour (28880-28889) or font (28890-28900) scheme of that number.
     void ChooseScheme(UINT id);
     ::PageRecord m_pageRecord;

@@ -3,6 +3,7 @@
 // the frame as "Compile Drag Data" 0x1002.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/Environment.h"
@@ -86,4 +87,55 @@ TEST_F(MainFrameFixture, TheFramesTrendIndicatorMenuSendsTheChosenFormula) {
     ASSERT_EQ(1, child->Count(g_uMsgCompileDragData));
     EXPECT_EQ(0x1002u, child->received.back().wParam);
     EXPECT_EQ(reinterpret_cast<LPARAM>(macd), child->received.back().lParam);
+}
+
+// The named colourings (红绿灯 of type 8, the others of type 1) go to the
+// page frame as formulas; one the library lacks does nothing.
+TEST_F(MainFrameFixture, TheNamedColouringsReachTheActivePageFrameAsFormulas) {
+    RecordingChild* child = NewChild();
+    InstallFormulaLibraryHooks();
+    CExpressionMap* library = new CExpressionMap;
+    testsupport::AddLibraryFormula(library, "红绿灯", 8, "C>O");
+    CObject* lights = nullptr;
+    ASSERT_TRUE(library->FindFormula("红绿灯", 8, lights));
+    CExpressionMap* saved = GetEnvironment()->m_pFormulaMap1;
+    GetEnvironment()->m_pFormulaMap1 = library;
+    child->SendMessage(WM_COMMAND, 29254, 0);  // 红白圈: not in the library
+    EXPECT_EQ(0, child->Count(g_uMsgCompileDragData));
+    child->SendMessage(WM_COMMAND, 29253, 0);
+    GetEnvironment()->m_pFormulaMap1 = saved;
+    DestroyMap(library, TRUE);
+    ASSERT_EQ(1, child->Count(g_uMsgCompileDragData));
+    EXPECT_EQ(0x1002u, child->received.back().wParam);
+    EXPECT_EQ(reinterpret_cast<LPARAM>(lights), child->received.back().lParam);
+}
+
+// 分析周期 as a pop-up: the periods (180分钟线 only for foreign exchange),
+// the chosen one run by the frame.
+TEST_F(MainFrameFixture, ThePeriodsPopUpRunsTheChosenPeriod) {
+    struct PeriodFrame : RecordingChild {
+        std::vector<UINT> commands;
+        BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+            const UINT id = LOWORD(wParam);
+            if (id >= 29844 && id <= 29853) return commands.push_back(id), TRUE;
+            return RecordingChild::OnCommand(wParam, lParam);
+        }
+    };
+    auto* child = NewChild<PeriodFrame>();
+    std::vector<CString> texts;
+    SetPopupTracker([&](const PopupRequest& request) {
+        UINT chosen = 0;
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            texts.push_back(text);
+            if (text == "周线图") chosen = request.menu->GetMenuItemID(i);
+        }
+        return chosen;
+    });
+    child->SendMessage(WM_COMMAND, 28778, 0);
+    SetPopupTracker({});
+    EXPECT_EQ(texts.size(), 9u);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), CString("180分钟线")), texts.end());
+    EXPECT_EQ(child->commands, (std::vector<UINT>{29850}));
 }
