@@ -1,8 +1,10 @@
 #include "pages/ViewCutPage.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "frames/ChildFrame.h"
+#include "pages/SuperTitle.h"
 #include "chart/regions/CutTechAnalysis.h"
 #include "comm/CommConnection.h"
 #include "comm/CommManager.h"
@@ -143,8 +145,10 @@ void CViewCutPage::OnSize(UINT type, int cx, int cy) {
     // take the drawing area.
     LayoutWholeArea();
     LayoutCuts(CRect());
-    // A report table fills the page.
-    if (CWnd* table = GetMainTable(); table && table->GetParent() == this) table->MoveWindow(0, 0, cx, cy);
+    // A report table fills the page below the page's title bar.
+    const int title = std::min(cy, PageTitleBarHeight(this));
+    if (CSuperTitle* bar = title > 0 ? FindPageTitleBar(this) : nullptr) bar->MoveWindow(0, 0, cx, title);
+    if (CWnd* table = GetMainTable(); table && table->GetParent() == this) table->MoveWindow(0, title, cx, cy - title);
 }
 
 void CViewCutPage::OnDraw(CDC* pDC) {

@@ -3,11 +3,14 @@
 #include <cstdlib>
 
 #include "app/PendingKeyInput.h"
+#include "app/ui/RequestMirror.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "data/MarketRegistry.h"
+#include "pages/DetailKinds.h"
 #include "pages/OrderDayQuery.h"
 #include "pages/PageTableWindows.h"
+#include "pages/SuperTitle.h"
 #include "pages/TablePageMessages.h"
 #include "platform/ui/Messages.h"
 
@@ -35,9 +38,16 @@ int CViewDetail::ShowStockInTable(const StockInfo* stock, BOOL request) {
     const TableWindowOps& ops = GetTableWindowOps();
     if (!stock || !table || !ops.show) return 0;
     CStockParam description = GetPageRequest();
-    // The table's current report tab, when it has one, gives the kind.
-    if (CStockParam tab; ops.currentReportTab && ops.currentReportTab(table, tab)) description = tab;
-    description.m_code = stock->m_code;
+    // The table's current report tab, when it has one, gives the kind;
+    // without one the stock's ticks.
+    if (CStockParam tab; ops.currentReportTab && ops.currentReportTab(table, tab)) {
+        description = tab;
+        description.m_code = stock->m_code;
+    } else {
+        description.m_lId = 97;
+        description.m_code = stock->m_code;
+        AdjustDetailKind(description, 0);
+    }
     GetPageRequest() = description;
     ops.show(table, this, description);
     LayoutCuts(CRect());
@@ -65,7 +75,30 @@ void CViewDetail::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     const StockInfo* stock = input.HasCode() ? FindStock(&input.m_code, false) : nullptr;
     if (!stock) return;
     ClearPendingKeyInput();
-    ShowStockInTable(stock, TRUE);
+    if (!ShowStockInTable(stock, TRUE)) return;
+    // The pages linked to this one follow (the relay target too).
+    GetRequestMirror().SendViewRequest(this, 34, stock, nullptr);
+}
+
+int CViewDetail::ShowStockRecord(const StockInfo* stock, DWORD flags) {
+    return ShowStockInTable(stock, LOWORD(flags) != 0);
+}
+
+CViewDetail::CViewDetail() = default;
+CViewDetail::~CViewDetail() = default;
+
+int CViewDetail::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CViewCutPage::OnCreate(lpcs) == -1) return -1;
+    CreateTitleBar();
+    return 0;
+}
+
+void CViewDetail::CreateTitleBar() {
+    if (!m_titleBar) m_titleBar = std::make_unique<CSuperTitle>(this, CSuperTitle::IDD_DETAIL, 1);
+}
+
+LRESULT CViewDetail::SetPageStock(UINT key, const StockInfo* stock, int show, int) {
+    return ShowStockInLinkedPanes(key, stock, show, 0);
 }
 
 int CViewDetail::OnStockChosen(int code, const StockPick* pick) {

@@ -5,11 +5,20 @@
 // in the keyboard wizard is shown in the same table kind.
 #pragma once
 
+#include <memory>
+
+#include "app/PageStockView.h"
 #include "pages/ViewCutPage.h"
 
-class CViewDetail : public CViewCutPage {
+class CSuperTitle;
+
+class CViewDetail : public CViewCutPage, public IPageStockView {
     DECLARE_DYNCREATE(CViewDetail)
 public:
+    CViewDetail();
+    ~CViewDetail() override;
+    // The page's title bar "<name>[<code>]-<table>" is made with the page.
+    int OnCreate(LPCREATESTRUCT lpcs) override;
     void OnDraw(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The order detail's day commands go to its table.
@@ -27,6 +36,19 @@ public:
     // The table's grid for the block menu: its class, and for the order
     // detail whether a later day can be shown.
     PageMenuGrid DescribeMenuGrid() override;
-    // Shows the stock in the table's current kind; 0 without a table or stock.
+    // Shows the stock in the table's current kind (a table without a current
+    // tab: the ticks, 97, normalised for the stock's market); 0 without a
+    // table or stock.
     int ShowStockInTable(const StockInfo* stock, BOOL request);
+    // A stock dropped on the page or shown by a linked page: shown in the
+    // table, its data asked for when the low 16 bits of flags are set.
+    int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
+    // Makes the title bar once (template 30844).
+    void CreateTitleBar();
+    CSuperTitle* GetTitleBar() const { return m_titleBar.get(); }
+    // A stock the page handed on through the relay: the linked panes show it.
+    LRESULT SetPageStock(UINT key, const StockInfo* stock, int show, int flags) override;
+
+private:
+    std::unique_ptr<CSuperTitle> m_titleBar;
 };

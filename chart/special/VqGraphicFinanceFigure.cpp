@@ -97,10 +97,10 @@ int CVqGraphicFinanceFigure::SetUnitDescriptor(const FinanceUnitDescriptor* desc
     return 0;
 }
 
-void CVqGraphicFinanceFigure::SetFinanceData(const std::vector<const FinanceRecord*>& records) {
+void CVqGraphicFinanceFigure::SetFinanceData(const std::vector<const FinanceHistoryRecord*>& records) {
     DeleteContents();
     const bool inRecord = m_nFieldIndex >= 0 && m_nFieldIndex < kFieldCount;
-    for (const FinanceRecord* record : records) {
+    for (const FinanceHistoryRecord* record : records) {
         if (!record) break;
         auto item = std::make_unique<FinanceBarItem>();
         item->value = inRecord ? record->values[m_nFieldIndex] : 0.0;

@@ -27,6 +27,7 @@
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
 #include "pages/DialogSplit.h"
 #include "pages/PageTableWindows.h"
+#include "pages/SuperTitle.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Archive.h"
 #include "platform/StateProbe.h"
@@ -753,6 +754,7 @@ void InstallTableWindowOps() {
         table->ShowReport(&shown, nullptr, TRUE);
         CRect client;
         page->GetClientRect(&client);
+        client.top = std::min(client.bottom, client.top + PageTitleBarHeight(page));
         table->MoveWindow(&client);
         table->RecalcLayout();
     };

@@ -12,6 +12,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/DetailKinds.h"
+#include "pages/SuperTitle.h"
 #include "pages/ViewCutPage.h"
 #include "platform/StateProbe.h"
 
@@ -41,6 +42,19 @@ void RegisterDetailProbeField() {
                std::to_string(std::max(0, detail->m_pages.m_pagedTotal - detail->GetFixedRowCount())) + ":" +
                std::to_string(std::max(0, detail->GetRowCount() - detail->GetFixedRowCount()));
     });
+    // The title bar's text of the page in front ("" without a title bar).
+    stateprobe::RegisterField("detail.title", [] {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        CWnd* page = frame ? CWnd::FromHandlePermanent(frame->m_hCurrentPage) : nullptr;
+        if (!page && frame) page = frame->GetActiveView();
+        CSuperTitle* bar = FindPageTitleBar(page);
+        return bar && bar->IsWindowVisible() ? std::string(bar->GetTitle().GetString()) : std::string();
+    });
+}
+
+// The title bar of the page showing the table names the stock and table.
+void ShowTitleInPage(CWnd* table, const CStockParam& shown) {
+    if (CSuperTitle* bar = FindPageTitleBar(table->GetParent())) bar->SetTitle(DetailKindTitle(shown.m_lId), &shown.m_code);
 }
 
 }  // namespace
@@ -99,6 +113,7 @@ CVqGridTable* CTableBaseWndDetail::CreateOrUpdateGrid(const char* key, const CSt
         if (old.m_lId == shown.m_lId && std::memcmp(&old.m_code, &shown.m_code, sizeof(StockCode)) == 0 &&
             old.m_lKind == shown.m_lKind) {
             if (record) record->m_param = shown;
+            ShowTitleInPage(this, shown);
             return slot;
         }
     }
@@ -132,6 +147,7 @@ CVqGridTable* CTableBaseWndDetail::CreateOrUpdateGrid(const char* key, const CSt
     }
     if (record) record->m_param = shown;
     slot = grid;
+    ShowTitleInPage(this, shown);
     return grid;
 }
 

@@ -1,5 +1,6 @@
 // The detail page through the real window: F1 on a stock's chart lists its
-// trades, F2 its volume by price, and Esc goes back to the chart.
+// trades, F2 its volume by price, each under the page's title bar, and Esc
+// goes back to the chart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,10 @@ bool DetailShows(e2e::Session& session, const std::string& kind, const std::stri
     if (table.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string records = table.substr(prefix.size(), table.find(':', prefix.size()) - prefix.size());
     return !records.empty() && records != "0";
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Presses the key until the detail table of the kind shows records, at most
@@ -40,10 +45,16 @@ TEST(DetailPageScenario, F1ListsTheTradesF2ThePriceLevelsAndEscGoesBack) {
     ASSERT_TRUE(PressUntilDetail(session, "F1", "97", "600000"))
         << session.ProbeField("detail.table") << " " << session.ProbeField("page.class") << session.Log();
     EXPECT_EQ(session.ProbeField("page.class"), "CViewDetail");
+    // The title bar above the table names the stock and the table.
+    EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[600000]-成交明细"); }))
+        << session.ProbeField("detail.title");
     session.Screenshot("detail-ticks");
 
     ASSERT_TRUE(PressUntilDetail(session, "F2", "98", "600000")) << session.ProbeField("detail.table");
+    EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[600000]-分价表"); }))
+        << session.ProbeField("detail.title");
     session.Screenshot("detail-price-volume");
+
 
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))

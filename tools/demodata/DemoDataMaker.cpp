@@ -738,6 +738,33 @@ std::string FinanceRecordBytes(DemoRandom& random, const Stock& s) {
     return record;
 }
 
+// The stock's finance history below FINANCE (160-byte records: the report
+// date, then the 39 values), four quarterly reports a year for the five
+// years before the demo's year, grown from the stock's current record (its
+// last 156 bytes) so the yearly charts climb. False when it was not written.
+bool WriteFinanceHistory(const Stock& s, const std::string& current, int32_t date) {
+    if (current.size() < 156) return false;
+    float values[39];
+    std::memcpy(values, current.data() + current.size() - sizeof values, sizeof values);
+    const int year = date / 10000;
+    std::string history;
+    for (int y = year - 5; y < year; ++y) {
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            const int32_t reported = y * 10000 + (quarter == 1 ? 331 : quarter == 2 ? 630 : quarter == 3 ? 930 : 1231);
+            const float growth = static_cast<float>(0.6 + 0.08 * (y - year + 5) + 0.02 * quarter);
+            float row[39];
+            for (int i = 0; i < 39; ++i) row[i] = values[i] * growth;
+            Append(history, reported);
+            history.append(reinterpret_cast<const char*>(row), sizeof row);
+        }
+    }
+    const CString path = BuildDataFilePath(&s.code, kDataFinance, 0, "", nullptr);
+    if (path.IsEmpty()) return false;
+    const std::string text(path.view());
+    files::CreateFolderTree(text.substr(0, text.find_last_of('\\')));
+    return atomicfile::WriteFile(path.view(), history);
+}
+
 // A stock block of the ex-rights file: a 16-byte head with the code at 2,
 // 20-byte events (local midnight in seconds, bonus, rights, rights price,
 // dividend) and the end mark.
@@ -995,7 +1022,9 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             }
         }
         for (const Stock& s : stocks) {
-            finance += FinanceRecordBytes(random, s);
+            const std::string record = FinanceRecordBytes(random, s);
+            finance += record;
+            WriteFinanceHistory(s, record, options.date);
             if (s.events.empty()) continue;
             exRights += ExRightsBlock(s);
             eventCount += static_cast<int>(s.events.size());

@@ -11,10 +11,6 @@ IMPLEMENT_DYNCREATE(CStandInPageView, CViewCutPage)
 IMPLEMENT_DYNCREATE(CViewFinanceAnalysis, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearch, CStandInPageView)
 IMPLEMENT_DYNCREATE(CFLHomeView, CStandInPageView)
-IMPLEMENT_DYNCREATE(CVqGraphicFinanceView, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewCompare, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewTLFX, CStandInPageView)
-IMPLEMENT_DYNCREATE(CViewLevel2Quote, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearchIndex, CStandInPageView)
 IMPLEMENT_DYNCREATE(CViewSearchContent, CStandInPageView)
 
@@ -29,8 +25,7 @@ bool IsPlaceholderViewClass(const CRuntimeClass* viewClass) {
     static const CRuntimeClass* const kPlaceholders[] = {
         RUNTIME_CLASS(CViewFinanceAnalysis),
         RUNTIME_CLASS(CViewSearch),          RUNTIME_CLASS(CFLHomeView),
-        RUNTIME_CLASS(CVqGraphicFinanceView), RUNTIME_CLASS(CViewCompare),         RUNTIME_CLASS(CViewTLFX),
-        RUNTIME_CLASS(CViewLevel2Quote)};
+    };
     for (const CRuntimeClass* placeholder : kPlaceholders)
         if (viewClass == placeholder) return true;
     return false;

@@ -44,10 +44,6 @@ public:
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
 STANDIN_PAGE_VIEW(CViewSearch)
 STANDIN_PAGE_VIEW(CFLHomeView)
-STANDIN_PAGE_VIEW(CVqGraphicFinanceView)
-STANDIN_PAGE_VIEW(CViewCompare)
-STANDIN_PAGE_VIEW(CViewTLFX)
-STANDIN_PAGE_VIEW(CViewLevel2Quote)
 // The two panes of the search page.
 STANDIN_PAGE_VIEW(CViewSearchIndex)
 STANDIN_PAGE_VIEW(CViewSearchContent)
@@ -74,3 +70,7 @@ void TellWindowNotReady(CWnd* owner, const char* windowName);
 #include "pages/ViewSpecial.h"
 #include "pages/ViewReportAnalysis.h"
 #include "pages/ViewReport.h"
+#include "pages/VqGraphicFinanceView.h"
+#include "pages/ViewCompare.h"
+#include "pages/ViewLevel2Quote.h"
+#include "pages/ViewTLFX.h"
