@@ -75,9 +75,11 @@ void CViewDetail::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     const StockInfo* stock = input.HasCode() ? FindStock(&input.m_code, false) : nullptr;
     if (!stock) return;
     ClearPendingKeyInput();
-    if (!ShowStockInTable(stock, TRUE)) return;
-    // The pages linked to this one follow (the relay target too).
+    if (!GetTableWindow()) return;
+    // The pages linked to this one follow (the relay target too); the
+    // table asks last, so its answer is the one the serial check keeps.
     GetRequestMirror().SendViewRequest(this, 34, stock, nullptr);
+    ShowStockInTable(stock, TRUE);
 }
 
 int CViewDetail::ShowStockRecord(const StockInfo* stock, DWORD flags) {

@@ -15,11 +15,13 @@
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
+#include "frames/VqChildFrame.h"
 #include "pages/ActivePageHelpers.h"
 #include "pages/PageExport.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/HandleRegistry.h"
+#include "platform/StateProbe.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/MemDC.h"
 #include "platform/ui/MessageBox.h"
@@ -48,6 +50,25 @@ FinanceItemEntry Item(const char* name, int32_t scale, const char* unit) {
 }
 
 int ItemCount() { return static_cast<int>(FinanceItemOrder().size()); }
+
+// What the end-to-end tests read of the finance page in front:
+// "code:records:scroll:item,item,item" (0 for a cleared cell).
+void RegisterFinanceProbeField() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    stateprobe::RegisterField("finance.page", [] {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        auto* page = frame ? dynamic_cast<CVqGraphicFinanceView*>(frame->GetActiveCutPage()) : nullptr;
+        if (!page) return std::string();
+        const StockInfo* stock = page->GetCurrentStock();
+        std::string text = (stock ? std::string(stock->GetCode().GetString()) : std::string()) + ":" +
+                           std::to_string(page->Records().size()) + ":" + std::to_string(page->GetScrollPosition()) + ":";
+        for (int i = 0; i < CVqGraphicFinanceView::kPageSize; ++i)
+            text += (i ? "," : "") + std::to_string(page->FigureItem(i));
+        return text;
+    });
+}
 
 }  // namespace
 
@@ -273,6 +294,7 @@ void CVqGraphicFinanceView::MeasureTitle() {
 
 int CVqGraphicFinanceView::OnCreate(LPCREATESTRUCT lpcs) {
     if (CViewCutPage::OnCreate(lpcs) == -1) return -1;
+    RegisterFinanceProbeField();
     MeasureTitle();
     m_scrollBar = std::make_unique<CSkinScrollBar>();
     if (m_scrollBar->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, kScrollBarWidth, 0), this, kScrollBarId)) {
