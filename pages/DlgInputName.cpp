@@ -131,6 +131,7 @@ void CDlgInputName::OnDelete() {
     const CString name = m_list.GetItemText(item, 0);
     WritePrivateProfileString(m_strSection.GetString(), name.GetString(), nullptr, AdvanceFilePath().GetString());
     m_list.DeleteItem(item);
+    m_bDeleted = true;
 }
 
 BOOL CDlgInputName::OnCommand(WPARAM wParam, LPARAM lParam) {

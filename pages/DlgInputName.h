@@ -47,6 +47,8 @@ public:
     int m_nScope = 0;
     CListCtrl m_list;
     BOOL m_bAutoSwitch = FALSE;
+    // A template was deleted from the file while the dialog was open.
+    bool m_bDeleted = false;
 
 private:
     void FillTemplates();

@@ -273,10 +273,12 @@ BOOL CViewCutPage::AddFormulaItems(const CExpressionMap& formulas, StockInfo*, C
     return count > 0;
 }
 
-BOOL CViewCutPage::LoadTabFormulaTemplates(const char* section, CNuvCoolTab* tab, BOOL clear, StockInfo* stock) {
-    if (clear && tab) tab->DeleteAllItems();
+// Adds a tab for each template of the section that fits the stock, then
+// 另存模板...; the index of the automatic template to apply, -1 for none.
+int CViewCutPage::AddTemplateTabs(const char* section, CNuvCoolTab* tab, StockInfo* stock, bool* any) {
     const CString file = AdvanceFile();
     const std::vector<CString> keys = GetProfileKeyNames(section, file.GetString());
+    if (any) *any = !keys.empty();
     int chosen = -1;
     bool chosenByStock = false;
     for (const CString& key : keys) {
@@ -297,12 +299,19 @@ BOOL CViewCutPage::LoadTabFormulaTemplates(const char* section, CNuvCoolTab* tab
         }
     }
     AddTabFormulaTab("另存模板...", 0, kKindSaveTemplate, 0, kBottomTabItemStyle, tab);
+    return chosen;
+}
+
+BOOL CViewCutPage::LoadTabFormulaTemplates(const char* section, CNuvCoolTab* tab, BOOL clear, StockInfo* stock) {
+    if (clear && tab) tab->DeleteAllItems();
+    bool any = false;
+    const int chosen = AddTemplateTabs(section, tab, stock, &any);
     if (chosen >= 0 && tab) {
         POINT pair{-1, static_cast<LONG>(reinterpret_cast<intptr_t>(tab->GetSafeHwnd()))};
         OnBottomTabSelect(chosen, &pair, tab);
         tab->SetCurSel(chosen);
     }
-    return keys.empty() ? FALSE : TRUE;
+    return any ? TRUE : FALSE;
 }
 
 int CViewCutPage::OnBottomTabSelect(int index, const POINT* notify, CNuvCoolTab* tab) {
@@ -393,7 +402,12 @@ void CViewCutPage::SaveTabTemplate(CNuvCoolTab* tab) {
     CDlgInputName dialog(this);
     dialog.m_strSection = section;
     dialog.m_pStock = stock;
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK) {
+        // A template deleted in the dialog leaves the row, even when it is
+        // then cancelled.
+        if (dialog.m_bDeleted) ReloadTemplateRow(section, tab, stock);
+        return;
+    }
     // The name is a key of the file: one that would break its line is refused.
     const CString name = dialog.m_strName;
     if (name.IsEmpty() || name[0] == '[' || name[0] == ';' || name.FindOneOf("=\r\n") >= 0) return;
@@ -409,6 +423,20 @@ void CViewCutPage::SaveTabTemplate(CNuvCoolTab* tab) {
     WritePrivateProfileString(section.GetString(), name.GetString(), (panels + FormatTabTemplateRule(rule)).GetString(),
                               AdvanceFile().GetString());
     LoadTabFormulaTemplates(section.GetString(), tab, TRUE, stock);
+}
+
+// Lists the section's templates again without applying an automatic one:
+// the panels shown stay as they are.
+void CViewCutPage::ReloadTemplateRow(const CString& section, CNuvCoolTab* tab, StockInfo* stock) {
+    if (!tab) return;
+    const int selected = tab->GetCurSel();
+    const CoolTabItem* item = selected >= 0 ? tab->GetItemAt(selected) : nullptr;
+    const CString caption = item ? item->caption : CString();
+    tab->DeleteAllItems();
+    AddTemplateTabs(section.GetString(), tab, stock, nullptr);
+    const int again = caption.IsEmpty() ? -1 : tab->FindItemByText(caption.GetString(), 0);
+    if (again >= 0) tab->SetCurSel(again);
+    if (::IsWindow(tab->GetSafeHwnd())) tab->Invalidate();
 }
 
 BOOL CViewCutPage::BottomTabMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -485,6 +485,12 @@ public:
     // "另存模板...": the current panels saved under a name the user gives,
     // with the rule chosen in the name dialog; the templates listed again.
     void SaveTabTemplate(CNuvCoolTab* tab);
+    // The template row listed again after templates were deleted, the
+    // panels shown left as they are.
+    void ReloadTemplateRow(const CString& section, CNuvCoolTab* tab, StockInfo* stock);
+    // A tab for each template of the section that fits the stock, then
+    // 另存模板...; the automatic template to apply (-1: none).
+    int AddTemplateTabs(const char* section, CNuvCoolTab* tab, StockInfo* stock, bool* any);
     // Shows an indicator group of the profile; the second row, when the tab
     // has one, selects the group's last entry.
     void ShowProfileGroup(const CoolTabItem& item, CNuvCoolTab* tab);

@@ -252,6 +252,32 @@ TEST_F(PageBottomTabTest, SaveTemplateStoresTheCurrentPanelsWithTheChosenRule) {
     EXPECT_EQ(page->shownPanels, std::vector<std::string>{"VOL;MACD;"});
 }
 
+// A template deleted in the name dialog leaves the row when the dialog is
+// then cancelled; the automatic template left is not applied again.
+TEST_F(PageBottomTabTest, ATemplateDeletedInACancelledNameDialogLeavesTheRow) {
+    page->SetPageRequest(Description(105, 0, 0x1101, "600000"));
+    Templates("甲=MA|65539,4353,600000\r\n乙=VOL|0,4353,600000\r\n");
+    page->LoadTabFormulaTemplates("技术-Tab公式分组", &tab, TRUE, page->GetCurrentStock());
+    ASSERT_EQ(Captions(), (std::vector<std::string>{"甲", "乙", "另存模板..."}));
+    page->shownPanels.clear();
+    bool deletes = false;
+    const auto previous = InputNameAnswer::Set([&](CDlgInputName& dialog) {
+        if (deletes) {
+            WritePrivateProfileString(dialog.m_strSection.GetString(), "乙", nullptr,
+                                      (GetDirectory(DIR_SETTING) + "AdvanceFile.cfg").GetString());
+            dialog.m_bDeleted = true;
+        }
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    page->OnBottomTabSelect(2, nullptr);
+    EXPECT_EQ(Captions().size(), 3u) << "nothing deleted, nothing changes";
+    deletes = true;
+    page->OnBottomTabSelect(2, nullptr);
+    InputNameAnswer::Set(previous);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"甲", "另存模板..."}));
+    EXPECT_TRUE(page->shownPanels.empty()) << "the automatic template is not applied again";
+}
+
 TEST_F(PageBottomTabTest, ProfileGroupsSetTheSecondRowAndFormulaItemsGoToTheActiveFrame) {
     auto* itemFrame = new ItemFrame;
     ASSERT_TRUE(itemFrame->Create(nullptr, "页面", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400),
