@@ -73,11 +73,12 @@ const std::vector<const char*>& PageViewClassNames() {
 
 const CRuntimeClass* GetViewClassByName(const char* className) {
     if (!className || !*className) return nullptr;
-    // Pages only page files and the content catalogue name: referenced here
-    // so that the program holds their classes.
+    // Pages that only page files and the content catalogue name: found here
+    // first, so that the program links their classes.
     static const CRuntimeClass* const kNamedOnly[] = {RUNTIME_CLASS(CViewInfoIndex), RUNTIME_CLASS(CViewTopPage),
                                                       RUNTIME_CLASS(CViewGraphAnalyse)};
-    (void)kNamedOnly;
+    for (const CRuntimeClass* named : kNamedOnly)
+        if (std::string_view(named->m_lpszClassName) == className) return named;
     for (const char* name : PageViewClassNames())
         if (std::string_view(name) == className) return CRuntimeClass::FromName(name);
     return nullptr;
