@@ -31,7 +31,10 @@
 #include "chart/regions/CutBase.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/painter/ChartPainter.h"
+#include "chart/panels/CutRBottom.h"
+#include "chart/panels/CutRMainManager.h"
 #include "chart/panels/DrawRSmallQuote.h"
+#include "chart/panels/DrawRTable.h"
 #include "chart/pages/CutGannAnalysis.h"
 #include "chart/special/CutStarField.h"
 #include "chart/special/DrawLabelBox.h"
@@ -426,6 +429,27 @@ void InstallStateProbeFields() {
         CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
         CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
         return view ? std::to_string(view->GetCurrentPanel()) : std::string();
+    });
+    // The strip's panel type (3 intraday, 4 K-line, 5-9 the index panels).
+    RegisterField("right.kind", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        CCutRMainManager* manager = view ? view->GetManager() : nullptr;
+        return manager ? std::to_string(manager->GetPanelType()) : std::string();
+    });
+    // The strip's top panel: "code|first value cell" (empty without one).
+    RegisterField("right.top", [] {
+        CDlgToolBarRight* bar = CDlgToolBarRight::OfFrame(GetActiveChildFrame(nullptr));
+        CViewRight* view = bar && bar->IsStripShown() ? bar->GetView() : nullptr;
+        CCutRMainManager* manager = view ? view->GetManager() : nullptr;
+        CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+        auto* top = bottom ? dynamic_cast<CDrawRTable*>(bottom->GetTopPanel()) : nullptr;
+        const StockInfo* stock = top ? top->GetStockRecord() : nullptr;
+        if (!stock) return std::string();
+        CString value;
+        top->GetCellTextAt(0, 0, value);
+        value.Trim();
+        return std::string(stock->m_code.GetCode().GetString()) + "|" + gbk::ToUtf8(value.GetString());
     });
     RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("kline.params", [] { return KLineParams(); });

@@ -198,12 +198,13 @@ int CViewCutPage::ShowPage(const CStockParam& request, BOOL withStock, BOOL acti
     const int kind = ContentKindOfPageKind(GetPageRequest().m_lId);
     const bool wasChart = (m_nContentKind >= 3 && m_nContentKind <= 9) || m_nContentKind == 15 || m_nContentKind == 17;
     if (kind != 0 || wasChart) m_nContentKind = kind;
-    // The strip beside a chart page shows the page's stock and the panels
-    // of the page's kind.
+    // The strip beside a chart page shows the panels of the page's kind and
+    // the page's stock: the kind first, so that the stock goes to the panel
+    // shown, which asks for its data.
     if (shown) {
-        OnStockChanged(GetCurrentStock());
         if (auto* strip = dynamic_cast<CViewRight*>(GetPartnerView()); strip && strip != this)
-            strip->FollowPageKind(GetPageState(&GetPageRequest()));
+            strip->FollowPageKind(kind);
+        OnStockChanged(GetCurrentStock());
     }
     return shown;
 }

@@ -94,7 +94,10 @@ void CViewRight::FitTabStrip() {
 
 void CViewRight::FollowPageKind(int kind) {
     CCutRMainManager* manager = GetManager();
-    if (!GetSafeHwnd() || !manager || (kind != kPageIntraday && kind != kPageKLine)) return;
+    // The tabbed panel beside intraday and K-line pages, the index panels
+    // (5, 6, 7, 9) beside the index pages.
+    const bool known = kind == kPageIntraday || kind == kPageKLine || kind == 5 || kind == 6 || kind == 7 || kind == 9;
+    if (!GetSafeHwnd() || !manager || !known) return;
     const StockInfo* stock = manager->GetStockRecord();
     if (manager->IsPanelTypeFor(kind, stock ? stock->m_code.m_wMarket : 0)) return;
     manager->SwitchPanel(kind);

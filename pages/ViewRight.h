@@ -50,9 +50,10 @@ public:
     // the manager's command; the page is repainted.
     void SelectPanel(int panelId);
     int GetCurrentPanel() const { return m_nCurrentPanel; }
-    // The partner page now shows a page of that kind (intraday or K-line):
-    // the panels of that kind come up with the kind's tabs. Other kinds, or
-    // the kind already shown, change nothing.
+    // The partner page now shows a page of that cut kind (intraday or
+    // K-line: the tabbed panels with the kind's tabs; an index page: its
+    // index panel without tabs). Other kinds, or the kind already shown,
+    // change nothing.
     void FollowPageKind(int kind);
     // A tab of the strip was chosen (code -1) or pressed again: the panel of
     // its command takes over. Hover, double click and fixed items do nothing.

@@ -144,6 +144,9 @@ public:
     // a dotted yellow line through it; its view, rectangle and zoom come
     // back afterwards.
     void DrawSnapshot(CDC* dc, int bar, const CRect& rect, double scale);
+    // The scale a snapshot of figure is drawn at: the price figure keeps its
+    // own, 1.0, which scale (when given) receives too.
+    static double GetSnapshotScale(const CDrawTechKLine* figure, CDC* dc, const CRect& rect, double* scale);
     // A small intraday figure's panel over its first count values, scaled in
     // the page's price unit: a bound other than -1.0 raises the top or the
     // bottom to at least bound / unit; noFrame leaves frame and axes out.

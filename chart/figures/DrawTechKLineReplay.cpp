@@ -145,6 +145,11 @@ void CDrawTechKLine::RecomputeScaleFrom(int first) {
     TakeIndicatorRange();
 }
 
+double CDrawTechKLine::GetSnapshotScale(const CDrawTechKLine*, CDC*, const CRect&, double* scale) {
+    if (scale) *scale = 1.0;
+    return 1.0;
+}
+
 void CDrawTechKLine::DrawSnapshot(CDC* dc, int bar, const CRect& rect, double) {
     CChartPainterEx* painter = GetPainterEx();
     if (!dc || !painter || bar < 0 || bar >= m_nBarCount) return;

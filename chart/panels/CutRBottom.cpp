@@ -178,6 +178,8 @@ int CCutRBottom::SelectPanel(int command) {
     if (auto* unit = dynamic_cast<CCutRSubChart*>(m_pTabCut)) unit->OnTabActivate(0);
     m_pTabCut = nullptr;
     m_nCommand = command;
+    // The panels the tab's requests go out for are those of its stock.
+    ChooseTopAndLowerPanels();
     const StockInfo* stock = GetStockRecord();
     const MarketType market = stock ? stock->m_code.m_wMarket : 0;
     switch (command) {
@@ -189,9 +191,11 @@ int CCutRBottom::SelectPanel(int command) {
     case rtab::kPriceLevels: GetPriceLevelTable(); RequestData(); break;
     case rtab::kTrend: m_pTabCut = GetCommodityTrend(); RequestData(); break;
     case rtab::kIndexTrend:
-        GetIndexTrend();
+        // The trend's index is the strip's stock from here on and chooses
+        // the top panel (the index's information): both are asked for.
+        m_pTabCut = GetIndexTrend();
+        ChooseTopAndLowerPanels();
         RequestData();
-        m_pTabCut = m_pIndexTrend;
         break;
     case rtab::kHtml:
         if (!m_hHtml) {

@@ -224,7 +224,9 @@ int CCutRBottom::ChangeStock(const StockInfo* stock) {
         const bool shanghai = (stock->m_code.m_wMarket & 0xFFF0) == 0x1100;
         if (const StockInfo* index = GetMajorIndexStock(shanghai ? 17 : 26)) m_pIndexTrend->ChangeStock(index);
     }
-    if (auto* table = dynamic_cast<CDrawRTable*>(m_pTop)) table->SetStock(stock, 1, m_pHost);
+    // On the index tab the top panel shows the trend's index, as chosen.
+    const StockInfo* topStock = m_nCommand == rtab::kIndexTrend && m_pIndexTrend ? GetStockRecord() : stock;
+    if (auto* table = dynamic_cast<CDrawRTable*>(m_pTop)) table->SetStock(topStock, 1, m_pHost);
     if (m_pLower) m_pLower->SetStock(stock, 1, m_pHost);
     if (m_pPriceTable) m_pPriceTable->SetStock(stock, 1, m_pHost);
     if (m_pCommodityTrend) m_pCommodityTrend->ChangeStock(stock);

@@ -121,6 +121,9 @@ int CCutRMainManager::SwitchPanel(int type) {
     if (panel == m_pBottom.get()) m_pBottom->SetPanelType(type);
     if (host) host->ShowRightTabStrip(IsBottomPanelType());
     Activate(panel);
+    // A panel shown again may still hold the stock it had then: it takes
+    // the manager's (the stock changes went to the panel active then).
+    if (const StockInfo* own = CCutBase::GetStockRecord()) panel->ChangeStock(own);
     return 0;
 }
 

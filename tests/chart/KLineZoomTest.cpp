@@ -142,7 +142,10 @@ TEST_F(KLineZoomTest, ASnapshotIsCentredOnItsBarAndLeavesTheViewAsItWas) {
     const float pitch = f->m_fBarPitch, body = f->m_fBodyWidth;
     CRecordingDC dc;
     const CRect picture(0, 0, 160, 90);
-    f->DrawSnapshot(&dc, 50, picture, 1.0);
+    double scale = 0;
+    EXPECT_EQ(CDrawTechKLine::GetSnapshotScale(f, &dc, picture, &scale), 1.0);
+    EXPECT_EQ(scale, 1.0) << "the price figure is drawn at its own scale";
+    f->DrawSnapshot(&dc, 50, picture, scale);
     // The marker: a dotted yellow line from top to bottom at the bar.
     const std::vector<DcRecord> lines = dc.CallsOf("LineTo");
     ASSERT_FALSE(lines.empty());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "chart/framework/AnswerTests.h"
 #include "chart/framework/PanelRequest.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "chart/pages/CutStockTrend.h"
@@ -36,6 +37,7 @@
 #include "chart/special/CutRSubChart.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
+#include "data/KindNavigation.h"
 #include "frames/RequestSending.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
@@ -294,6 +296,50 @@ TEST_F(RightPanelTest, TheTopPanelsRequestGoesFirstAndAllGoOutAsOneGroup) {
     strip.SetHostFlag(2, FALSE);
     bottom.RequestData();
     EXPECT_EQ(PendingRequestTimerId(), 0u);
+}
+
+// The index tab shows Shanghai's index with its information panel on top:
+// that panel's quote is asked for when the tab opens, and a new stock of
+// the page leaves the panel on the index.
+TEST_F(RightPanelTest, TheIndexTabAsksForTheIndexInformationItShowsOverItsTrend) {
+    MarketKindInfo indexKind = MakeKind("指数", 0x1100, 0, 1);
+    MarketKindInfo stocks = MakeKind("A股", kStockType, 1, 2);
+    indexKind.m_nPriceUnit = stocks.m_nPriceUnit = 100;
+    ASSERT_EQ(1, Apply(BuildSection(0x1100, kTradingDate, {indexKind, stocks},
+                                    {MakeCode(0x1100, "1A0001", "上证指数"), MakeCode(kStockType, "600000", "浦发银行"),
+                                     MakeCode(kStockType, "600001", "邯郸钢铁")}),
+                       3));
+    ASSERT_NE(GetMajorIndexStock(17), nullptr);
+    const StockCode indexCode = Code(0x1100, "1A0001");
+
+    CCutRBottom bottom(CRect(0, 0, 300, 600), &stock, &strip);
+    bottom.SelectPanel(40001);
+    DiscardPendingRequests();
+    std::vector<std::vector<BYTE>> sent;
+    SetServerRequestRecorder([&](const void* data, int length, int, int) {
+        sent.emplace_back(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
+        return 1;
+    });
+    bottom.SelectPanel(40004);
+    OnRequestTimer(PendingRequestTimerId());
+    auto* info = dynamic_cast<CDrawRTable*>(bottom.GetTopPanel());
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->GetStockRecord(), nullptr);
+    EXPECT_TRUE(IsSameStockCode(&info->GetStockRecord()->m_code, &indexCode));
+    // A 0x0201 of the index keyed by the information panel went out.
+    bool asked = false;
+    for (const std::vector<BYTE>& group : sent)
+        for (size_t at = 0; at + 16 <= group.size(); ++at)
+            if (LoadUnaligned<WORD>(&group[at]) == 0x0201 && LoadUnaligned<DWORD>(&group[at + 4]) == info->GetKeyHandle() &&
+                std::memcmp(&group[at + 8], &indexCode, sizeof(StockCode)) == 0)
+                asked = true;
+    EXPECT_TRUE(asked) << "the information panel's quote was not asked for";
+
+    StockInfo next;
+    next.m_code = Code(kStockType, "600001");
+    bottom.ChangeStock(&next);
+    ASSERT_EQ(bottom.GetTopPanel(), info);
+    EXPECT_TRUE(IsSameStockCode(&info->GetStockRecord()->m_code, &indexCode)) << "the panel stays on the index";
 }
 
 TEST_F(RightPanelTest, TheSameStockIsIgnoredUnlessTheActiveObjectShowsAHistoryDay) {

@@ -3,6 +3,7 @@
 // the chart giving up its width, and a second click hides it again.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -200,6 +201,16 @@ TEST(RightStripScenario, TheKLineRightBarShowsTheTablePanelsAndTheCostDistributi
     };
     ASSERT_TRUE(session.WaitUntil([&] { return tabs() == "笔价势指配财值成"; })) << tabs();
 
+    // 指: Shanghai's index over its small trend, with its figures asked for.
+    ASSERT_TRUE(ChooseTab(session, "指", "40004")) << session.ProbeField("right.panel");
+    auto indexShown = [&] {
+        const std::string top = session.ProbeField("right.top");
+        // The empty value ("－") until the index's quote has come.
+        return top.rfind("1A0001|", 0) == 0 && std::isdigit(static_cast<unsigned char>(top.back()));
+    };
+    EXPECT_TRUE(session.WaitUntil(indexShown)) << session.ProbeField("right.top");
+    session.Screenshot("right-index-600000");
+
     ASSERT_TRUE(ChooseTab(session, "财", "40030")) << session.ProbeField("right.panel");
     session.Screenshot("right-finance");
     ASSERT_TRUE(ChooseTab(session, "值", "40034")) << session.ProbeField("right.panel");
@@ -230,6 +241,11 @@ TEST(RightStripScenario, TheKLineRightBarShowsTheTablePanelsAndTheCostDistributi
         return lit > 50;
     };
     EXPECT_TRUE(session.WaitUntil(labelsDrawn, e2e::milliseconds(4000)));
+
+    // F3: Shanghai's leading index page, with the index panel beside it.
+    session.Key("F3");
+    EXPECT_TRUE(session.WaitForField("right.kind", "9")) << session.ProbeField("right.kind");
+    session.Screenshot("right-index-panel");
     EXPECT_FALSE(session.HasWindow(e2e::Utf8(u8"提示")));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

@@ -9,8 +9,10 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/HtmlPageView.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/pages/CutMajorIndexTrend.h"
 #include "chart/pages/CutStockTrend.h"
 #include "chart/panels/CutRBottom.h"
+#include "chart/panels/CutRIndexPanels.h"
 #include "chart/panels/CutRMainManager.h"
 #include "data/MarketRegistry.h"
 #include "chart/panels/DrawRAlarmPane.h"
@@ -151,11 +153,11 @@ TEST_F(ViewRightTest, TheStripFollowsItsPartnerFromTheKLineToTheIntradayPageAndB
         for (int i = 0; i < tabs->GetItemCount(); ++i) texts.push_back(tabs->GetItemAt(i)->caption);
         return texts;
     };
-    const auto show = [&](LONG kind) {
+    const auto show = [&](LONG kind, uint16_t market = 0x1101, const char* code = "600000") {
         CStockParam request;
         request.Zero();
         request.m_lId = kind;
-        request.m_code = marketfixtures::Code(0x1101, "600000");
+        request.m_code = marketfixtures::Code(market, code);
         return page->ShowPage(request, TRUE, FALSE, 0, FALSE);
     };
     ASSERT_EQ(show(96), 1);
@@ -166,6 +168,25 @@ TEST_F(ViewRightTest, TheStripFollowsItsPartnerFromTheKLineToTheIntradayPageAndB
     EXPECT_EQ(captions(), (std::vector<CString>{"笔", "价", "势", "指", "成"})) << "the cost tab with the K-line";
     ASSERT_EQ(show(105), 1);
     EXPECT_EQ(captions().size(), 5u) << "the same kind again changes nothing";
+
+    // An index page: the index tick panel of the index without tabs; the
+    // K-line brings the tabbed panel back, on the K-line's stock.
+    using namespace marketfixtures;
+    ASSERT_EQ(1, Apply(BuildSection(0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1), MakeKind("A股", 0x1101, 1, 1)},
+                                    {MakeCode(0x1100, "1A0001", "上证指数"), MakeCode(0x1101, "600000", "浦发银行")}),
+                       2));
+    InstallIndexPages();
+    ASSERT_EQ(show(17, 0x1100, "1A0001"), 1);
+    EXPECT_EQ(manager->GetPanelType(), 6);
+    EXPECT_NE(dynamic_cast<CCutRIndexTicks*>(manager->GetActivePanel()), nullptr);
+    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "1A0001");
+    EXPECT_FALSE(right->m_bTabStripShown);
+    ASSERT_EQ(show(105), 1);
+    EXPECT_EQ(manager->GetPanelType(), 4);
+    EXPECT_EQ(manager->GetActivePanel(), manager->GetBottomPanel());
+    EXPECT_EQ(manager->GetStockRecord()->GetCode(), "600000") << "the tabbed panel takes the page's stock";
+    EXPECT_TRUE(right->m_bTabStripShown);
+    RegisterCutCreator(CutKind::IndexTrend, {});
 }
 
 // Back on the trend tab after another, the small chart shows the figures it
