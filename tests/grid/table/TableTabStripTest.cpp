@@ -13,6 +13,7 @@
 #include "tests/support/TestSupport.h"
 #include "platform/Object.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "platform/Path.h"
 #include "app/DirectoryTable.h"
@@ -107,6 +108,8 @@ TEST_F(TableTabStripTest, TheObjectsOfTheTwoIconItemsAreKeptApartAndDeletedWithT
 }
 
 TEST_F(TableTabStripTest, TheLeftItemTogglesItsDataAndTellsThePageFrame) {
+    // Without an information tree bar the main window says so in a box.
+    MessageBoxRecorder boxes;
     m_strip->AddFixedItems(0x8000, nullptr);
     ClickFixed(0x8000);
     EXPECT_EQ(m_strip->GetFixedItem(0)->data, 1);
