@@ -15,7 +15,7 @@
 namespace {
 
 // The bottom strip's 模板 tab and, in the row it opens, 另存模板....
-constexpr int kTemplatesTabX = 65, kSaveTemplateX = 130, kStripY = 971;
+constexpr int kTemplatesTabX = 65, kSaveTemplateX = 130, kStripY = 941;
 // From the dialog's top-left corner: the name box, the stock's own scope,
 // the list's first row, 删除, 确定 and 取消.
 constexpr int kNameX = 390, kNameY = 20, kStockScopeX = 268, kStockScopeY = 135, kFirstRowX = 60, kFirstRowY = 42;
