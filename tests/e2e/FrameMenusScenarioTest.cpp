@@ -26,12 +26,17 @@ protected:
 TEST_F(FrameMenusScenario, TheCategoryMenuListsTheKindsAndTheBoardShowsTheChosenOne) {
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
-    // Before, the pop-up held a "无" that did nothing.
-    session.Click(kQuoteMenuX, kMenuBarY);
-    session.Click(kCategoriesX, kCategoriesY);
-    session.Screenshot("menu-categories");
-    session.Click(kShenzhenAX, kShenzhenAY);
-    EXPECT_TRUE(session.WaitForField("page.market", "0x1201")) << session.ProbeField("page.market");
+    // Before, the pop-up held a "无" that did nothing. On a loaded machine the
+    // sub-menu can open after the click meant for its item: close and retry.
+    for (int attempt = 0; attempt < 3 && session.ProbeField("page.market") != "0x1201"; ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kQuoteMenuX, kMenuBarY);
+        session.Click(kCategoriesX, kCategoriesY);
+        if (attempt == 0) session.Screenshot("menu-categories");
+        session.Click(kShenzhenAX, kShenzhenAY);
+        session.WaitForField("page.market", "0x1201", e2e::milliseconds(4000));
+    }
+    EXPECT_EQ(session.ProbeField("page.market"), "0x1201");
     session.Screenshot("board-shenzhen-a");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
