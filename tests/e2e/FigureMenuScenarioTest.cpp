@@ -36,11 +36,19 @@ int MacdLineY(e2e::Session& session, int* x) {
     return kMacdY;
 }
 
-bool MenuShown(const e2e::Session& session) {
+bool FindMenu(const e2e::Session& session, e2e::Window* menu) {
     for (const e2e::Window& window : session.Windows())
-        if (window.title == "corvelstar" && window.width >= 60 && window.height >= 60) return true;
+        if (window.title == "corvelstar" && window.width >= 60 && window.height >= 60) {
+            if (menu) *menu = window;
+            return true;
+        }
     return false;
 }
+
+// 复制数据, 删除, a separator, 指标用法注释, then 调整指标参数: the fifth
+// row's middle, from the menu's top edge. The menu opens under the pointer,
+// which highlights its first item, so the item is clicked, not stepped to.
+constexpr int kAdjustItemDy = 79, kItemDx = 40;
 
 class FigureMenuScenario : public ::testing::Test {
 protected:
@@ -49,8 +57,6 @@ protected:
 };
 
 TEST_F(FigureMenuScenario, RightClickOnAFigureAdjustsItsParameters) {
-    GTEST_SKIP() << "the page tabs moved the K-line's panels up; the right click no longer opens the MACD "
-                    "figure's menu (to be mended with the page-tab layout)";
     ASSERT_TRUE(session.Start()) << session.Error();
     session.MoveMouse(60, 960);
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), kTries)) << session.ProbeField("page.stock");
@@ -66,10 +72,10 @@ TEST_F(FigureMenuScenario, RightClickOnAFigureAdjustsItsParameters) {
     const int lineY = MacdLineY(session, &lineX);
     for (int attempt = 0; attempt < kTries && !opened; ++attempt) {
         session.Click(lineX, lineY + (attempt % 2 ? attempt : -attempt), 3);
-        if (!session.WaitUntil([&] { return MenuShown(session); })) continue;
+        e2e::Window menu;
+        if (!session.WaitUntil([&] { return FindMenu(session, &menu); })) continue;
         session.Screenshot("macd-figure-menu");
-        // 复制数据, 删除, (a separator), 指标用法注释, 调整指标参数.
-        session.Keys({"Down", "Down", "Down", "Down", "Return"});
+        session.Click(menu.x + kItemDx, menu.y + kAdjustItemDy);
         opened = session.WaitUntil([&] { return session.HasWindow(dialog); });
         if (!opened) session.Key("Escape");
     }

@@ -39,8 +39,6 @@ TEST(IndexPageScenario, F3AndF4OnTheBoardOpenTheLeadingIndexPages) {
 // back to the board.
 TEST(IndexPageScenario, TheStatusBarIndexOpensItsPageAndEscGoesBack) {
     E2E_SKIP_UNLESS_AVAILABLE();
-    GTEST_SKIP() << "Esc from the status bar's index page now lands on a CViewQuote page, not the start board "
-                    "(to be mended with the page-tab manager's page records)";
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
