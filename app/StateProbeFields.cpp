@@ -45,7 +45,9 @@
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "data/StockInfo.h"
+#include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarRight.h"
+#include "info/NewsTreeCtrl.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameDataAccess.h"
 #include "frames/FrameDataSinkBase.h"
@@ -352,6 +354,31 @@ std::string PageTabsText() {
     return text;
 }
 
+// The left tree bar: "<left>,<width>|<tab>[*];...|<root>{<child>,...};..."
+// (the selected tab starred; the shown page's root items with their
+// children), empty while it is hidden or missing.
+std::string InfoTreeBarText() {
+    CDlgToolBarInfoTree* bar = FindInfoTreeBar();
+    if (!bar || !bar->IsWindowVisible()) return std::string();
+    CRect r;
+    bar->GetWindowRect(&r);
+    std::string text = std::to_string(r.left) + "," + std::to_string(r.Width()) + "|";
+    if (CNuvCoolTab* tabs = bar->GetTabStrip())
+        for (int i = 0; i < tabs->GetItemCount(); ++i)
+            if (const CoolTabItem* item = tabs->GetItemAt(i))
+                text += (i ? ";" : "") + gbk::ToUtf8(item->caption.GetString()) + (i == tabs->GetCurSel() ? "*" : "");
+    text += "|";
+    auto* tree = dynamic_cast<CTreeCtrl*>(bar->GetCurrentPage());
+    for (HTREEITEM item = tree ? tree->GetRootItem() : nullptr; item; item = tree->GetNextSiblingItem(item)) {
+        if (text.back() != '|') text += ";";
+        text += gbk::ToUtf8(tree->GetItemText(item).GetString()) + "{";
+        for (HTREEITEM child = tree->GetChildItem(item); child; child = tree->GetNextSiblingItem(child))
+            text += gbk::ToUtf8(tree->GetItemText(child).GetString()) + (tree->GetNextSiblingItem(child) ? "," : "");
+        text += "}";
+    }
+    return text;
+}
+
 std::string MainToolBarText() {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     CMenuXPToolBar* bar = main ? main->GetMainToolBar() : nullptr;
@@ -378,6 +405,7 @@ void InstallStateProbeFields() {
     RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
     RegisterField("page.tabs", [] { return PageTabsText(); });
+    RegisterField("infotree.bar", [] { return InfoTreeBarText(); });
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.

@@ -2,6 +2,7 @@
 
 #include "bars/dock/DlgToolBarBase.h"
 #include "frames/DialogBarBaseEx.h"
+#include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarRight.h"
 #include "platform/ui/Frame.h"
 
@@ -60,6 +61,7 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     CControlBar* made = nullptr;
     if (kind == kRightBarKind) made = CDlgToolBarRight::MakeOnFrame(frame, view);
     if (kind == kInfoBarKind) made = CDialogBarBaseEx::MakeOnFrame(frame);
+    if (kind == kInfoTreeBarKind) made = CDlgToolBarInfoTree::MakeOnFrame(frame);
     if (!made) return nullptr;
     (*map)[kind] = made->GetSafeHwnd();
     return made;

@@ -24,6 +24,7 @@
 #include "frames/LoginAnswerFields.h"
 #include "frames/ServerSettingsWorker.h"
 #include "frames/TrayActivity.h"
+#include "frames/DlgToolBarInfoTree.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/Profile.h"
 #include "platform/ui/Messages.h"
@@ -248,7 +249,7 @@ void CFrameAnswerRoad::ReportConnected(const ServerSettingsJob& job) {
         PostToFrame(NuvMainMessage(), NuvMainMessage() + kSubCodeClassLoggedIn, bits);
     }
     if (connection) connection->SetLoginData(nullptr, 0, 0);
-    if (job.isQuoteLogin) ++standin::InfoTreeBarRefills();
+    if (job.isQuoteLogin) RefillInfoTreeBar(FALSE);
 }
 
 void CFrameAnswerRoad::SendAccountToTradingBar(ServerSettingsJob*) {

@@ -21,6 +21,7 @@
 #include "data/DataBuffer.h"
 #include "frames/InfoTreeAnswer.h"
 #include "frames/RequestSending.h"
+#include "frames/DlgToolBarInfoTree.h"
 #include "frames/standin/FrameNeighbours.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
@@ -138,7 +139,7 @@ bool HandleInfoTreeAnswer(uint32_t roadHandle, WORD type, const CommNotify* reco
     const CString stamp = GetPrivateProfileCString(kStampSection, StampKey(grade).GetString(), "0", GetMainProfilePath());
     CString page;
     if (PagePath(grade, page) && !files::IsFile(page.GetString())) WriteTextFile(page.GetString(), "正在下载,请稍候......");
-    ++standin::InfoTreeBarRefills();
+    RefillInfoTreeBar(FALSE);
     DataBuffer request;
     const int size = BuildServiceRequest({GetLoginUser(connection).GetString(), stamp.GetString()},
                                          kServiceListTemplate, request, roadHandle, kServiceListFunction);
@@ -226,5 +227,5 @@ void BuildInfoTreePage(const ServiceColumns& received) {
     int key = 0;
     for (size_t index : order) body += BuildInfoItemHtml(groups[index].name, groups[index].services, folder, key++) + "\r\n";
     WriteTextFile(page.GetString(), ReadTemplateReplace("@@@Body@@@", body, folder + "Main.txt"));
-    ++standin::InfoTreeBarRefills();
+    RefillInfoTreeBar(FALSE);
 }

@@ -1,7 +1,8 @@
 #include "app/ui/InfoTreeBar.h"
 
-#include "platform/ui/ControlBar.h"
-#include "platform/ui/FloatingBars.h"
+#include "app/ui/ProgramGlobals.h"
+#include "frames/DlgToolBarInfoTree.h"
+#include "frames/FrameBarFactory.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
@@ -14,18 +15,30 @@ CFrameWnd* MainFrame() {
 
 }  // namespace
 
-bool HasInfoTreeBar() { return FindControlBar(MainFrame(), kInfoTreeBarId) != nullptr; }
+bool HasInfoTreeBar() { return MainFrame() != nullptr; }
 
 bool IsInfoTreeBarVisible() {
-    CControlBar* bar = FindControlBar(MainFrame(), kInfoTreeBarId);
+    CDlgToolBarInfoTree* bar = FindInfoTreeBar();
     return bar && bar->IsWindowVisible();
 }
 
-int ShowInfoTreeBar(int, int show) {
+int ShowInfoTreeBar(int page, int show) {
     CFrameWnd* frame = MainFrame();
-    CControlBar* bar = FindControlBar(frame, kInfoTreeBarId);
-    if (!bar) return 0;
-    const BOOL visible = show < 0 ? !bar->IsWindowVisible() : show != 0;
+    FrameBarMap* map = GetFrameBarMap(frame);
+    if (!map) return 0;
+    auto* bar = dynamic_cast<CDlgToolBarInfoTree*>(LookupWordMap(map, kInfoTreeBarKind));
+    BOOL visible = FALSE;
+    if (bar) {
+        visible = show < 0 ? !bar->IsWindowVisible() : show != 0;
+    } else {
+        if (show == 0) return 0;
+        bar = dynamic_cast<CDlgToolBarInfoTree*>(CreateFrameDialogBar(map, frame, nullptr, kInfoTreeBarKind));
+        if (!bar) return 0;
+        visible = TRUE;
+    }
     frame->ShowControlBar(bar, visible, FALSE);
-    return visible ? 1 : 0;
+    if (!visible) return 0;
+    bar->SelectTab(page);
+    bar->PostMessage(g_uMsgCommData, g_uMsgCommData, 0);
+    return 1;
 }

@@ -52,10 +52,6 @@ TradingBar* CreateTradingBar() {
     return TradingBarSlot().get();
 }
 
-int& InfoTreeBarRefills() {
-    static int count = 0;
-    return count;
-}
 int& MainFrameLoginUpdates() {
     static int count = 0;
     return count;
@@ -72,7 +68,6 @@ void ResetFrameNeighbours() {
     CloseOpenPrompts();
     MarketAlertEntries().clear();
     TradingBarSlot().reset();
-    InfoTreeBarRefills() = 0;
     MainFrameLoginUpdates() = 0;
     MainWindowPosts().clear();
     ResetDispatchNeighbours();

@@ -65,8 +65,6 @@ struct TradingBar {
 };
 TradingBar* CurrentTradingBar();
 TradingBar* CreateTradingBar();
-// Refills of the information tree bar (0x1005) from InfoTree.ini.
-int& InfoTreeBarRefills();
 // Bars updated by the main frame after a user-server login.
 int& MainFrameLoginUpdates();
 // Posts to the main window: (message, wParam, lParam).

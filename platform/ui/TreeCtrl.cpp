@@ -1,4 +1,5 @@
 #include "platform/ui/TreeCtrl.h"
+#include "platform/ui/TreeInfoTip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,7 @@ struct TreeState {
     std::unordered_set<const Node*> live;  // handles of this tree's items
     COLORREF back = kSystemColor;  // TVM_SETBKCOLOR, else COLOR_WINDOW
     COLORREF text = kSystemColor;  // TVM_SETTEXTCOLOR, else COLOR_WINDOWTEXT
+    const void* tipItem = nullptr;  // the item whose tip was asked for last
 };
 
 std::map<HWND, TreeState>& States() {
@@ -276,6 +278,8 @@ void Sort(TreeState&, Node* parent, const std::function<bool(const Node*, const 
 void EnsureRowShown(CWnd* w, TreeState& s, int row) {
     CRect client;
     w->GetClientRect(&client);
+    // A tree not laid out yet shows no rows: it keeps its scroll place.
+    if (client.Height() <= 0) return;
     const int perPage = std::max(1, client.Height() / std::max(1, ItemHeight(w, s)));
     if (row < s.top) s.top = row;
     else if (row >= s.top + perPage) s.top = row - perPage + 1;
@@ -429,6 +433,24 @@ bool Key(CWnd* w, TreeState& s, WPARAM key) {
     }
     if (s.caret && Find(s, s.caret)) EnsureRowShown(w, s, RowOf(s, s.caret));
     return true;
+}
+
+// With TVS_INFOTIP: the parent is asked for the tip of an item once each
+// time the pointer comes onto its label.
+void AskForTip(CWnd* w, TreeState& s, LPARAM lParam) {
+    if (!(w->GetStyle() & TVS_INFOTIP)) return;
+    const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    Node* hit = nullptr;
+    const UINT flags = HitFlags(w, s, pt, &hit);
+    if (!hit || !(flags & TVHT_ONITEMLABEL)) {
+        s.tipItem = nullptr;
+        return;
+    }
+    if (s.tipItem == hit) return;
+    s.tipItem = hit;
+    char text[1024] = {};
+    NMTVGETINFOTIPA nm{Header(w, TVN_GETINFOTIPA), text, static_cast<int>(sizeof text), hit, hit->param};
+    SendNotify(w, &nm.hdr);
 }
 
 void Click(CWnd* w, TreeState& s, LPARAM lParam, UINT code) {
@@ -640,6 +662,7 @@ bool TreeDefault(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
             *r = 0;
             return true;
         case WM_LBUTTONDBLCLK: Click(w, s, lParam, NM_DBLCLK); *r = 0; return true;
+        case WM_MOUSEMOVE: AskForTip(w, s, lParam); return false;
         case WM_RBUTTONDOWN: Click(w, s, lParam, NM_RCLICK); *r = 0; return true;
         case WM_KEYDOWN: {
             NMTVKEYDOWN nm{Header(w, TVN_KEYDOWN), static_cast<WORD>(wParam), 0};

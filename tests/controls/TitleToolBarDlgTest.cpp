@@ -38,7 +38,6 @@ protected:
         main = new MainWindow;
         ASSERT_TRUE(main->Create(nullptr, "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 500)));
         app.m_pMainWnd = main;
-        ASSERT_TRUE(infoTree.CreateBar(main, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, kInfoTreeBarId));
         previous = SetAddressOpener([this](const CString& address) {
             opened.emplace_back(address.GetString());
             return TRUE;
@@ -58,7 +57,6 @@ protected:
     CWinApp app{"标题条"};
     std::string dir;
     MainWindow* main = nullptr;
-    CControlBar infoTree;
     AddressOpener previous;
     std::vector<std::string> opened;
 };
@@ -98,17 +96,19 @@ TEST_F(TitleToolBarTest, TheWindowIs500WideAndSwallowsFileOpen) {
 TEST_F(TitleToolBarTest, SideBarTogglesTheInformationTreeAndHelpOpensOnlyAConfiguredAddress) {
     CTitleToolBarDlg dlg(main);
     ASSERT_TRUE(dlg.Create(CTitleToolBarDlg::IDD, main));
-    EXPECT_TRUE(infoTree.IsWindowVisible());
+    EXPECT_FALSE(IsInfoTreeBarVisible());
     Press(dlg, CTitleToolBarDlg::kSideBarCommand);
-    EXPECT_FALSE(infoTree.IsWindowVisible());
+    EXPECT_TRUE(IsInfoTreeBarVisible());
+    EXPECT_NE(main->GetDlgItem(kInfoTreeBarId), nullptr);
     Press(dlg, CTitleToolBarDlg::kSideBarCommand);
-    EXPECT_TRUE(infoTree.IsWindowVisible());
+    EXPECT_FALSE(IsInfoTreeBarVisible());
     EXPECT_TRUE(main->commands.empty());
-    // A main window that has no information tree says so instead of doing
-    // nothing.
+    // A main window that is no frame has no information tree: it says so
+    // instead of doing nothing.
     MessageBoxRecorder boxes;
-    infoTree.DestroyWindow();
+    app.m_pMainWnd = nullptr;
     Press(dlg, CTitleToolBarDlg::kSideBarCommand);
+    app.m_pMainWnd = main;
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, CString("信息树尚未完成，暂时不能打开。"));
     EXPECT_TRUE(main->commands.empty());

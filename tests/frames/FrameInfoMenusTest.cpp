@@ -15,6 +15,7 @@
 #include "app/MainProfile.h"
 #include "app/StockLabel.h"
 #include "data/StockInfo.h"
+#include "app/ui/InfoTreeBar.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
@@ -215,14 +216,16 @@ TEST_F(FrameInfoMenusTest, WindowCommandsOpenTheirWindowOrSaySo) {
     ASSERT_EQ(2u, standin::PendingWindowCalls().size());
     EXPECT_EQ("资讯检索", standin::PendingWindowCalls()[0].title);
     EXPECT_EQ("资讯提供者设置", standin::PendingWindowCalls()[1].title);
-    // No information tree bar in this frame: it says so.
+    // The information tree bar opens on the main window, and goes again.
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28508));
-    ASSERT_EQ(3u, boxes.calls.size());
-    EXPECT_GE(boxes.calls[2].text.Find("信息树"), 0);
+    EXPECT_TRUE(IsInfoTreeBarVisible());
+    EXPECT_TRUE(RunInfoMenuCommand(frame, 28508));
+    EXPECT_FALSE(IsInfoTreeBarVisible());
+    ASSERT_EQ(2u, boxes.calls.size());
     // No commentary list.
     EXPECT_TRUE(RunInfoMenuCommand(frame, 28512));
-    ASSERT_EQ(4u, boxes.calls.size());
-    EXPECT_EQ("没有发现任何实时解盘数据!", boxes.calls[3].text);
+    ASSERT_EQ(3u, boxes.calls.size());
+    EXPECT_EQ("没有发现任何实时解盘数据!", boxes.calls[2].text);
     // Two lists of the server settings, one with two records, one missing;
     // an entry that leaves the folder is not read.
     Write("serversetting.ini", "实时解盘-263", "1", "早盘;x");

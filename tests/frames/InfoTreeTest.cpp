@@ -117,7 +117,6 @@ TEST_F(InfoTreeTest, ListBuildsPageTreeAndCatalogue) {
     EXPECT_EQ(nullptr, GetInfoServiceTable().FindServiceRecord("孤儿"));
     EXPECT_EQ(3u, GetInfoServiceTable().GroupCount());
     EXPECT_EQ(1, m_notices);
-    EXPECT_EQ(1, standin::InfoTreeBarRefills());
 }
 
 TEST_F(InfoTreeTest, UnchangedListChangesNothing) {

@@ -152,7 +152,6 @@ TEST_F(LoginAnswerTest, SuccessfulQuoteLoginAppliesTheTextAndStartsTheTransfer) 
     EXPECT_EQ(NuvMain() + 103, road->posts[0].first);
     EXPECT_EQ((258 << 16) | 0x0009, road->posts[0].second);
     EXPECT_EQ(std::vector<std::string>{"行情1:连接成功"}, standin::CurrentWaitDialog()->lines);
-    EXPECT_EQ(1, standin::InfoTreeBarRefills());
     EXPECT_EQ(1, GetTrayActivityState().calls);
     EXPECT_EQ(1.0f, GetTrayActivityState().level);
 
