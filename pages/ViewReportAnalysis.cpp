@@ -1,6 +1,7 @@
 #include "pages/ViewReportAnalysis.h"
 
 #include "pages/PageTableWindows.h"
+#include "pages/SuperTitle.h"
 #include "pages/TablePageMessages.h"
 
 IMPLEMENT_DYNCREATE(CViewReportAnalysis, CViewCutPage)
@@ -9,6 +10,19 @@ namespace {
 constexpr UINT kInfoCommandMessage = WM_USER + 10;
 constexpr LONG kHotBlockKind = 144;
 }  // namespace
+
+CViewReportAnalysis::CViewReportAnalysis() = default;
+CViewReportAnalysis::~CViewReportAnalysis() = default;
+
+int CViewReportAnalysis::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CViewCutPage::OnCreate(lpcs) == -1) return -1;
+    CreateTitleBar();
+    return 0;
+}
+
+void CViewReportAnalysis::CreateTitleBar() {
+    if (!m_titleBar) m_titleBar = std::make_unique<CSuperTitle>(this, CSuperTitle::IDD_ANALYSIS, 1);
+}
 
 void CViewReportAnalysis::OnDraw(CDC* pDC) {
     // The table window covers the page once it exists.

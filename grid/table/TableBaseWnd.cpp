@@ -610,6 +610,8 @@ void CTableBaseWnd::Serialize(CArchive& ar) {
 BOOL CTableBaseWnd::CreateInPage(CWnd* page, const CStockParam& param) {
     CRect client;
     page->GetClientRect(&client);
+    // Below the page's title bar, where the page's layout keeps it.
+    client.top = std::min(client.bottom, client.top + PageTitleBarHeight(page));
     if (!Create(&param, client, page, kReportTableId)) return FALSE;
     SetHostView(page);
     ShowReport(&param, nullptr, FALSE);

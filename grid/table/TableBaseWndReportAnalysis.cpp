@@ -11,6 +11,7 @@
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "grid/reports/analysis/GridPhaseReport.h"
 #include "grid/reports/analysis/GridTechSortResult.h"
+#include "pages/SuperTitle.h"
 #include "pages/ViewCutPage.h"
 #include "platform/StateProbe.h"
 
@@ -58,6 +59,24 @@ void RegisterAnalysisProbeFields() {
         for (const auto& [id, value] : grid->GetInfoTexts()) {
             if (!text.empty()) text += "|";
             text += value.str();
+        }
+        return text;
+    });
+    // The title bar of the analysis page in front: its 日期 button's screen
+    // rectangle "left,top,right,bottom", then its three labels' texts.
+    stateprobe::RegisterField("analysis.bar", [] {
+        CTableBaseWndReportAnalysis* table = FrontAnalysisTable();
+        CSuperTitle* bar = table ? FindPageTitleBar(table->GetParent()) : nullptr;
+        CWnd* date = bar && bar->IsWindowVisible() ? bar->GetDlgItem(CSuperTitle::IDC_DATE) : nullptr;
+        if (!date) return std::string();
+        CRect r;
+        date->GetWindowRect(&r);
+        std::string text = std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                           std::to_string(r.bottom);
+        for (UINT id : {CSuperTitle::IDC_MARKET_LABEL, CSuperTitle::IDC_DATE_LABEL, CSuperTitle::IDC_ADD_LABEL}) {
+            CString label;
+            if (CWnd* item = bar->GetDlgItem(static_cast<int>(id))) item->GetWindowText(label);
+            text += "|" + label.str();
         }
         return text;
     });
@@ -185,14 +204,16 @@ void CTableBaseWndReportAnalysis::OnSize(UINT type, int cx, int cy) {
     m_layingOut = false;
     if (!GetSafeHwnd() || !IsGridValid()) return;
     m_layingOut = true;
-    // The information strip takes the top of the window.
+    // Without the page's title bar the information strip takes the top of
+    // the window.
+    const int strip = InfoStripHeight();
     for (CWnd* child : {static_cast<CWnd*>(GetGrid()), static_cast<CWnd*>(GetVertBar())}) {
         if (!child || !::IsWindow(child->GetSafeHwnd()) || !child->IsWindowVisible()) continue;
         CRect r;
         child->GetWindowRect(&r);
         ScreenToClient(&r);
-        if (r.top >= kInfoStripHeight) continue;
-        r.top = kInfoStripHeight;
+        if (r.top >= strip) continue;
+        r.top = strip;
         child->MoveWindow(&r);
     }
     m_layingOut = false;
@@ -201,7 +222,7 @@ void CTableBaseWndReportAnalysis::OnSize(UINT type, int cx, int cy) {
 void CTableBaseWndReportAnalysis::OnPaint() {
     CTableBaseWnd::OnPaint();
     CGridReportAnalysisBase* grid = GetAnalysisGrid();
-    if (!grid) return;
+    if (!grid || InfoStripHeight() == 0) return;
     CClientDC dc(this);
     CRect strip;
     GetClientRect(&strip);
@@ -221,6 +242,10 @@ void CTableBaseWndReportAnalysis::OnPaint() {
     strip.left += 6;
     dc.DrawText(text, &strip, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     dc.SetBkMode(oldMode);
+}
+
+int CTableBaseWndReportAnalysis::InfoStripHeight() const {
+    return FindPageTitleBar(GetParent()) ? 0 : kInfoStripHeight;
 }
 
 LRESULT CTableBaseWndReportAnalysis::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -32,8 +32,11 @@ public:
     static CString TitleOf(const CStockParam& param);
     // A new report of the kind; null for kinds without one.
     static CGridReportAnalysisBase* MakeAnalysisGrid(LONG kind);
-    // The height of the information strip above the report.
+    // The height of the information strip above the report: the strip shows
+    // the report's texts only in a page without a title bar (whose labels
+    // show them); 0 there.
     static constexpr int kInfoStripHeight = 22;
+    int InfoStripHeight() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -251,6 +251,40 @@ TEST_F(IndexTrendPage, ArrowKeysPlaceAndMoveTheKeyboardCursor) {
     EXPECT_FALSE(CCutBase::IsCrossCursorOn());
 }
 
+namespace {
+// The page frame's window keeps the commands it is sent.
+struct CommandWindow : charttest::TestWindow {
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    std::vector<UINT> commands;
+};
+struct FrameSink : CFrameDataSinkBase {
+    CWnd* GetSinkFrame() override { return &frame; }
+    CommandWindow frame;
+};
+}  // namespace
+
+TEST_F(IndexTrendPage, ShiftEnterAsksTheFrameForTheInformationMinesWithOrWithoutTheCursor) {
+    sink.reset();
+    auto frameSink = std::make_unique<FrameSink>();
+    auto page = Make();
+    Fill(*page, 50);
+    CKeyStateOverride shift(VK_SHIFT, true);
+    EXPECT_EQ(page->OnKey(0x0D, 1, 0, &tipHost), 1) << "without the cursor";
+    page->MoveCursor(10, -1, &tipHost);
+    {
+        CKeyStateOverride ctrl(VK_CONTROL, true);
+        EXPECT_EQ(page->OnKey(0x0D, 1, 0, &tipHost), 1) << "with the cursor and Ctrl";
+    }
+    EXPECT_EQ(frameSink->frame.commands, (std::vector<UINT>{29875, 29875}));
+    EXPECT_TRUE(g_opened.empty()) << "Shift+Enter opens no item itself";
+    EXPECT_EQ(page->m_nCursorBar, 10);
+    frameSink.reset();
+    sink = std::make_unique<CFrameDataSinkBase>();
+}
+
 TEST_F(IndexTrendPage, TheCursorRowsShowTheTimeOfDayOnTheTradingDate) {
     auto page = Make();
     const std::vector<CString> today = page->CursorDataTexts(1051031, 3001000, 12);
@@ -303,6 +337,26 @@ TEST_F(IndexTrendPage, MarkedMinutesGiveTheirTitlesInATip) {
     Give(*page, charttest::InfoIndexAnswer(index->m_code, {Item(20240105, 100000, "later")}, "%s分时资讯路径"));
     EXPECT_EQ(page->m_points[static_cast<size_t>(m)].flags & 1, 0);
     EXPECT_EQ(page->GroupOfMinute(m), nullptr);
+}
+
+TEST_F(IndexTrendPage, AMinuteInTwoGroupsTipsOnlyTheLaterGroupsItems) {
+    auto page = Make();
+    Fill(*page, 100);
+    const int m = ClockToMinuteIndex(kIndexType, 931);
+    // Groups follow the items' dates: 09:31:00 of one day, 09:31:40 of the next.
+    Give(*page, charttest::InfoIndexAnswer(index->m_code,
+                                           {Item(20240104, 93100, "earlier day"), Item(20240105, 93140, "later day")},
+                                           "%s分时资讯路径"));
+    ASSERT_EQ(page->m_infoGroups.size(), 2u);
+    ASSERT_EQ(page->GroupOfMinute(m), &page->m_infoGroups[1]);
+    const RECT plot = page->m_pUpperFigure->GetPainter()->GetPlotRect();
+    int x = -1;
+    for (int at = plot.left; at < plot.right && x < 0; ++at)
+        if (page->m_pUpperFigure->HitTestBar(at, plot.top + 5, FALSE) == m) x = at;
+    ASSERT_GE(x, 0);
+    EXPECT_EQ(page->ShowTipAt(0, x, plot.top + 5, 0, 0), 7);
+    ASSERT_EQ(tipHost.tips.size(), 1u);
+    EXPECT_STREQ(tipHost.tips[0].second.GetString(), "1、later day");
 }
 
 TEST_F(IndexTrendPage, TheSearchWindowRunsFromThreeBeforeToTwoAfterAndTheEarlierWins) {

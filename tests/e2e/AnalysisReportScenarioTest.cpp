@@ -1,7 +1,9 @@
 // The analysis reports through the real window: 报价 → 沪深排名 ranks the
 // markets over a period, 板块 → 强弱分析报表 compares strength over several
 // day counts, and the tool bar's 排序 ranks the stocks by a chosen indicator.
-// Each report runs the batch engine over the demo folder's day bars.
+// Each report runs the batch engine over the demo folder's day bars. The
+// page's title bar shows the report's stock range and dates, and its 日期
+// button opens the report's settings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +81,56 @@ TEST(AnalysisReportScenario, PeriodStrengthAndIndicatorReportsRankTheMarket) {
     ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29870"); }, std::chrono::milliseconds(30000)))
         << session.ProbeField("analysis.report");
     session.Screenshot("analysis-indicator");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+TEST(AnalysisReportScenario, TheTitleBarsDateButtonOpensTheReportsSettings) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+
+    // 报价 → 沪深排名 → 区间分析-涨跌幅度.
+    session.Keys({"Escape", "alt+q", "Down", "Right", "Return"});
+    ASSERT_TRUE(AnswerWarning(session)) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29913"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+
+    // The bar: the 日期 button's rectangle, then the stock, time and result labels.
+    std::string bar;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        bar = session.ProbeField("analysis.bar");
+        return bar.find("|时间：") != std::string::npos;
+    })) << bar;
+    EXPECT_NE(bar.find("|股票:"), std::string::npos) << bar;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(e2e::Session::ParseRect(bar.substr(0, bar.find('|')), left, top, right, bottom)) << bar;
+    session.Screenshot("analysis-title-bar");
+
+    // 日期 opens "设置更改" on the report; 取消 changes nothing and runs nothing.
+    const std::string settings = e2e::Utf8(u8"设置更改");
+    session.Click((left + right) / 2, (top + bottom) / 2);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(settings); })) << session.Log();
+    session.Screenshot("analysis-time-range");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    EXPECT_TRUE(Finished(session, "29913")) << session.ProbeField("analysis.report");
+    EXPECT_EQ(session.ProbeField("analysis.bar"), bar);
+
+    // A year earlier start (Down on the start picker's year) and 确定 (Enter):
+    // the report runs again over the longer range and the time label says so.
+    session.Click((left + right) / 2, (top + bottom) / 2);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(settings); })) << session.Log();
+    session.Keys({"Down", "Return"});
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    std::string longer;
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            longer = session.ProbeField("analysis.bar");
+            return longer != bar && longer.find("|时间：从") != std::string::npos && Finished(session, "29913");
+        },
+        std::chrono::milliseconds(30000)))
+        << longer << " " << session.ProbeField("analysis.report");
+    session.Screenshot("analysis-longer-range");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -11,6 +11,7 @@
 #include "pages/PageTableWindows.h"
 #include "pages/SuperTitle.h"
 #include "pages/ViewDetail.h"
+#include "pages/ViewReportAnalysis.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 
@@ -33,6 +34,20 @@ public:
     int ShowStockInLinkedPanes(UINT key, const StockInfo* stock, int, int) override {
         handed.emplace_back(key, stock);
         return 1;
+    }
+};
+
+// A table window that keeps the bar commands the page hands it.
+class CommandTable : public CWnd {
+public:
+    std::vector<WPARAM> commands;
+    LRESULT answer = 1;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == CSuperTitle::kOfferCommandMessage) {
+            commands.push_back(wParam);
+            return answer;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -212,6 +227,35 @@ TEST_F(PageTitleBarTest, WithoutACurrentTabTheDetailPageShowsTheTicksOfTheStocks
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].m_lId, c.kind) << c.code.GetCode().GetString();
     }
+}
+
+TEST_F(PageTitleBarTest, TheAnalysisPagesBarHandsItsButtonsToTheTableShownAlone) {
+    auto* page = NewPage<CViewReportAnalysis>(nullptr, CRect(0, 0, 700, 300));
+    CSuperTitle* bar = page->GetTitleBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(FindPageTitleBar(page), bar);
+    for (UINT id : {CSuperTitle::IDC_MARKET, CSuperTitle::IDC_DATE, CSuperTitle::IDC_ADD, CSuperTitle::IDC_INDICATOR,
+                    CSuperTitle::IDC_BASE, CSuperTitle::IDC_SELECT, CSuperTitle::IDC_CLASS, CSuperTitle::IDC_MARKET_LABEL,
+                    CSuperTitle::IDC_DATE_LABEL, CSuperTitle::IDC_ADD_LABEL})
+        EXPECT_NE(bar->GetDlgItem(static_cast<int>(id)), nullptr) << id;
+
+    // Without a table of its own a button does nothing.
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(CSuperTitle::IDC_DATE, BN_CLICKED), 0);
+    CommandTable table;
+    ASSERT_TRUE(table.Create(nullptr, "table", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), page, 101));
+    page->m_hMainTable = table.GetSafeHwnd();
+    // 日期 reaches the table, which opens its settings there.
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(CSuperTitle::IDC_DATE, BN_CLICKED), 0);
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(CSuperTitle::IDC_MARKET, BN_CLICKED), 0);
+    EXPECT_EQ(table.commands, (std::vector<WPARAM>{CSuperTitle::IDC_DATE, CSuperTitle::IDC_MARKET}));
+    // The table keeps its place below the bar.
+    page->MoveWindow(0, 0, 640, 320);
+    CRect tableRect;
+    table.GetWindowRect(&tableRect);
+    page->ScreenToClient(&tableRect);
+    EXPECT_EQ(tableRect, CRect(0, PageTitleBarHeight(page), 640, 320));
+    page->m_hMainTable = nullptr;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "frames/standin/TaskProgressWindow.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
+#include "pages/SuperTitle.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -172,9 +173,16 @@ void CGridReportAnalysisBase::SetExactExRights(bool on) {
 
 // ---- information texts ---------------------------------------------------------------------
 
+// The texts go to the title bar of the page that shows the report (the
+// report's own page, so that a run finishing behind another page writes
+// nothing into that page's bar).
 void CGridReportAnalysisBase::SetInfoText(int id, const CString& text) {
     m_infoTexts[id] = text;
-    if (m_hostWindow && ::IsWindow(m_hostWindow->GetSafeHwnd())) m_hostWindow->Invalidate(FALSE);
+    if (!m_hostWindow || !::IsWindow(m_hostWindow->GetSafeHwnd())) return;
+    CSuperTitle* bar = FindPageTitleBar(m_hostWindow);
+    if (!bar) bar = FindPageTitleBar(m_hostWindow->GetParent());
+    if (bar) bar->SetItemText(static_cast<UINT>(id), text);
+    m_hostWindow->Invalidate(FALSE);
 }
 
 CString CGridReportAnalysisBase::GetStockRangeText() {

@@ -19,6 +19,7 @@
 #include "grid/reports/analysis/GridPhaseReport.h"
 #include "grid/reports/analysis/GridSelectionResult.h"
 #include "grid/reports/analysis/GridTechSortResult.h"
+#include "pages/SuperTitle.h"
 #include "frames/TaskCodes.h"
 #include "platform/ui/MessageBox.h"
 #include "tasks/TaskEngine.h"
@@ -321,6 +322,25 @@ TEST_F(AnalysisReportsTest, TheTimeTextNamesTheBeginOnlyWhenThereIsOne) {
     report.SetDates(0, 0);  // no end date: the text stays
     report.SetTimeRangeText();
     EXPECT_EQ(report.GetInfoTexts().at(kInfoTime), CString("时间：2024年02月05日"));
+}
+
+TEST_F(AnalysisReportsTest, TheTextsGoToTheLabelsOfTheTitleBarOfTheReportsPage) {
+    auto& report = Make<CGridPhaseReport>(136, 29913);
+    CWnd page;
+    ASSERT_TRUE(page.Create(nullptr, "page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 300), m_frame, 77));
+    CWnd table;
+    ASSERT_TRUE(table.Create(nullptr, "table", WS_CHILD | WS_VISIBLE, CRect(0, 30, 600, 300), &page, 78));
+    CSuperTitle bar(&page, CSuperTitle::IDD_ANALYSIS, 1);
+    report.m_hostWindow = &table;
+    report.SetDates(20240105, 20240205);
+    report.SetTimeRangeText();
+    report.SetStockRangeText({{"上证A股", 0x1101}}, false);
+    CString time, stocks;
+    bar.GetDlgItem(CSuperTitle::IDC_DATE_LABEL)->GetWindowText(time);
+    bar.GetDlgItem(CSuperTitle::IDC_MARKET_LABEL)->GetWindowText(stocks);
+    EXPECT_EQ(time, CString("时间：从2024年1月5日 到 2024年02月05日"));
+    EXPECT_EQ(stocks, CString("股票:上证A股"));
+    report.m_hostWindow = nullptr;
 }
 
 // ---- period -------------------------------------------------------------------------------------------
