@@ -41,6 +41,7 @@
 #include "chart/regions/CutTechAnalysis.h"
 #include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
+#include "dialogs/blocks/PimDlgSrvCondition.h"
 #include "dialogs/tools/AreaStatisticsDlg.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/tools/DlgInvestCalc.h"
@@ -733,6 +734,21 @@ void InstallStateProbeFields() {
     });
     // The ex-rights editor while its window is up: its caption, its stock's
     // code, then each record row as date:送股:checked, "|"-separated.
+    // 系统选股: "<tabs>|<chosen condition>|<rows' codes, comma-separated>";
+    // empty while the window is not open.
+    RegisterField("stockpick.window", [] {
+        PimDlgSrvCondition* pick = PimDlgSrvCondition::Instance();
+        if (!pick || !pick->GetSafeHwnd()) return std::string();
+        std::string text = std::to_string(pick->Tabs().GetItemCount()) + "|";
+        CListCtrl& conditions = pick->Conditions();
+        const int chosen = conditions.GetNextItem(-1, LVNI_SELECTED);
+        if (chosen >= 0) text += gbk::ToUtf8(conditions.GetItemText(chosen, 0).GetString());
+        text += "|";
+        CListCtrl& rows = pick->Results();
+        for (int row = 0; row < rows.GetItemCount(); ++row)
+            text += (row ? "," : "") + std::string(rows.GetItemText(row, 0).GetString());
+        return text;
+    });
     RegisterField("exrights.editor", [] {
         CDlgExRightsEditor* editor = CDlgExRightsEditor::Shown();
         if (!editor || !editor->GetSafeHwnd() || !editor->IsWindowVisible()) return std::string();

@@ -6,7 +6,9 @@
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
+#include "app/NameTables.h"
 #include "app/StockLabel.h"
+#include "app/TradeLoginRecord.h"
 #include "controls/EnvironmentPainting.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
@@ -49,17 +51,18 @@ void Tell(const char* text) {
 // the user) when the trading login does not allow the link.
 bool TradingMacros(CString& text) {
     if (text.Find("%ExchangeUserAccount%") <= 0) return true;
-    const ExchangeLoginState& login = GetExchangeLoginState();
-    if (login.state == 0) {
+    // The trading program's own login (its kind-312 message).
+    const TradeLoginRecord& login = GetTradeLoginRecord();
+    if (login.m_nState == 0) {
         Tell("请先登录交易系统");
         return false;
     }
-    if (login.state != 1 && text.Find("type=pay") > 0) {
+    if (login.m_nState != 1 && text.Find("type=pay") > 0) {
         Tell("请先登录真实交易系统");
         return false;
     }
-    text.Replace("%ExchangeAddress%", login.address);
-    text.Replace("%ExchangeUserAccount%", login.account);
+    text.Replace("%ExchangeAddress%", GetFixedText(login.m_szAddress, sizeof login.m_szAddress));
+    text.Replace("%ExchangeUserAccount%", GetFixedText(login.m_szAccount, sizeof login.m_szAccount));
     return true;
 }
 
@@ -113,11 +116,6 @@ CString WithCells(const CString& page, const CString& table) {
 }
 
 }  // namespace
-
-ExchangeLoginState& GetExchangeLoginState() {
-    static ExchangeLoginState state;
-    return state;
-}
 
 CString GetTopTitleButtonCfgPath() { return GetDirectory(DIR_SETTING) + kButtonFile; }
 

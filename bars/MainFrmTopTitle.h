@@ -31,16 +31,6 @@ class IHtmlPageDialog;
 class CTitleToolBarDlg;
 struct TickerCell;
 
-// The trading program's login as the link commands read it: state 0 not
-// logged in, 1 logged in to the real trading system, other values logged in
-// otherwise. Nothing here logs in, so the state stays 0 unless set.
-struct ExchangeLoginState {
-    int state = 0;
-    CString address;
-    CString account;
-};
-ExchangeLoginState& GetExchangeLoginState();
-
 // "<Setting folder>TopTitleButton.cfg".
 CString GetTopTitleButtonCfgPath();
 

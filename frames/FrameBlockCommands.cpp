@@ -210,7 +210,10 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
         if (!GetLoginValues().Rights().IsAllowed(kBlockRight)) ::MessageBox(GetSafeHwnd(), kNoRight, "提示", MB_OK);
         return;
     case 27201: standin::ShowPendingWindow(this, "语言工具"); return;
-    case 27189: standin::ShowPendingWindow(this, "系统选股"); return;
+    case 27189:
+        // One window: a second command leaves the open one as it is.
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "系统选股");
+        return;
     case 26227: return;
     default: break;
     }

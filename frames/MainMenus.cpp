@@ -84,7 +84,8 @@ MenuResourceItem FormulaPopup() {
 MenuResourceItem BlockPopup() {
     return Popup("板块(&B)", {Cmd("加入到板块...\tCtrl+Z", 29998), Cmd("设置自选(&B)...", 30023),
                               Cmd("批量加入板块...", 30039), Cmd("所属板块...\tCtrl+R", 30045),
-                              Cmd("板块组合计算(&U)...", 29810), Sep(), Cmd("区间分析报表(&O)", 29918),
+                              Cmd("板块组合计算(&U)...", 29810), Cmd("系统选股...", 27189), Sep(),
+                              Cmd("区间分析报表(&O)", 29918),
                               Cmd("热门板块分析", 29896), Cmd("强弱分析报表", 29897)});
 }
 

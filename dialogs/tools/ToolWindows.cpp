@@ -1,5 +1,6 @@
 #include "dialogs/tools/ToolWindows.h"
 
+#include "dialogs/blocks/PimDlgSrvCondition.h"
 #include "dialogs/data/DlgUniteAnalysis.h"
 #include "dialogs/tools/Advance.h"
 #include "dialogs/tools/DaxQZReportDlg.h"
@@ -26,6 +27,10 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
         calculator.DoModal();
         return true;
     }
+    case 27189:
+        // 系统选股: a second command leaves the open window as it is.
+        PimDlgSrvCondition::Open(frame);
+        return true;
     case 28792:
         // A second command leaves the open window as it is.
         CStock2HKDlg::Open(frame);

@@ -25,11 +25,6 @@ int32_t BodyInt(const BYTE* body, size_t at) {
 
 }  // namespace
 
-TradeLoginRecord& GetTradeLoginRecord() {
-    static TradeLoginRecord record{};
-    return record;
-}
-
 int CTradingBarQuotes::LoadCodeList() {
     m_codes.clear();
     std::vector<CString> names;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/TradeLoginRecord.h"
 #include "platform/WinTypes.h"
 
 struct CommNotify;
@@ -24,14 +25,6 @@ struct TradeWindowRecord {
     uint8_t m_reserved12[8];
 };
 static_assert(sizeof(TradeWindowRecord) == 20);
-
-struct TradeLoginRecord {
-    uint8_t m_reserved[4];
-    int32_t m_nState;          // 4: 0 not logged in, 1 the real system, else a simulated account
-    char m_szAddress[128];     // 8: "%ExchangeAddress%"
-    char m_szAccount[132];     // 136: "%ExchangeUserAccount%"
-};
-static_assert(sizeof(TradeLoginRecord) == 268);
 
 struct TradeQuoteRecord {
     char m_code[6];
@@ -55,9 +48,6 @@ constexpr uint32_t kTradeLoginKind = 312;
 // kind 4, the panel's 52-byte stock record (its code at 5), the price.
 constexpr WPARAM kPriceClickCode = 0x0D10;
 constexpr size_t kPriceClickSize = 61;
-
-// The program-wide login record: zero until the first kind 312.
-TradeLoginRecord& GetTradeLoginRecord();
 
 class CTradingBarQuotes {
 public:

@@ -4,34 +4,50 @@
 
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/GdiObjects.h"
 #include "platform/ui/FloatingBars.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/NonClient.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/WindowShape.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
 
-// The tool window of a floating bar: it follows the bar's size and hides
-// the bar when closed. It never takes the keyboard: a click on a button
-// leaves the keys with the window that had them.
+// The tool window of a floating bar: a caption band of its own (the bar's
+// text, the options button and the close box, with their tips) above the
+// bar, which follows the window's size. Closing hides the bar. It never
+// takes the keyboard: a click on a button leaves the keys with the window
+// that had them.
 class CMiniDockFrameWnd : public CWnd {
 public:
     explicit CMiniDockFrameWnd(HWND bar) : m_bar(bar) {}
     void OnClose() override {
+        m_tips.Pop();
         if (CWnd* bar = CWnd::FromHandle(m_bar); bar && ::IsWindow(m_bar)) bar->ShowWindow(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
-    void OnSize(UINT, int cx, int cy) override {
-        if (CWnd* bar = CWnd::FromHandle(m_bar); bar && ::IsWindow(m_bar)) bar->MoveWindow(0, 0, cx, cy);
-    }
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT, int cx, int cy) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
     // The bar's commands and notices go to the frame, as when it is docked.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
     void PostNcDestroy() override { delete this; }
+    CString ShownTip() const { return m_tips.ShownText(); }
 
 private:
+    // The options button's menu: the frame's bars to show or hide.
+    void ShowOptionsMenu(const CRect& button);
+    void Relay(UINT message, CPoint point);
+
     HWND m_bar;
+    CToolTipCtrl m_tips;
 };
 
 // Bar -> the frame it docks into, for the bars that float.
@@ -53,6 +69,99 @@ void CMiniDockFrameWnd::OnDestroy() {
     CWnd::OnDestroy();
 }
 
+int CMiniDockFrameWnd::OnCreate(LPCREATESTRUCT cs) {
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    m_tips.Create(this, TTS_ALWAYSTIP);
+    return 0;
+}
+
+void CMiniDockFrameWnd::OnSize(UINT, int cx, int cy) {
+    if (CWnd* bar = CWnd::FromHandle(m_bar); bar && ::IsWindow(m_bar))
+        bar->MoveWindow(0, kFloatingCaptionHeight, cx, std::max(0, cy - kFloatingCaptionHeight));
+    if (!m_tips.GetSafeHwnd()) return;
+    const CBarPaintManager& manager = GetBarPaintManager();
+    for (BarCaptionButton button : {BarCaptionButton::kClose, BarCaptionButton::kOptions}) {
+        const UINT_PTR id = static_cast<UINT_PTR>(button) + 1;
+        m_tips.DelTool(this, id);
+        const CRect rect = FloatingCaptionButtonRect(cx, button);
+        m_tips.AddTool(this, manager.CaptionButtonTip(button), &rect, id);
+    }
+}
+
+void CMiniDockFrameWnd::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CRect band(0, 0, client.Width(), kFloatingCaptionHeight);
+    dc.FillSolidRect(&band, GetSysColor(COLOR_ACTIVECAPTION));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
+    const CRect options = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kOptions);
+    CString title;
+    GetWindowText(title);
+    CRect text(3, 0, options.left - 2, kFloatingCaptionHeight);
+    if (text.right > text.left) dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_CAPTIONTEXT));
+    CPen* old = dc.SelectObject(&pen);
+    // The close box: a cross.
+    const CRect close = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kClose);
+    for (int d = 0; d < 2; ++d) {
+        dc.MoveTo(close.left + 3 + d, close.top + 3);
+        dc.LineTo(close.right - 3 + d, close.bottom - 3);
+        dc.MoveTo(close.right - 4 + d, close.top + 3);
+        dc.LineTo(close.left + 2 + d, close.bottom - 3);
+    }
+    // The options button: a small downward triangle.
+    const int mid = (options.left + options.right) / 2, top = options.top + 5;
+    for (int row = 0; row < 4; ++row) {
+        dc.MoveTo(mid - 3 + row, top + row);
+        dc.LineTo(mid + 4 - row, top + row);
+    }
+    dc.SelectObject(old);
+}
+
+void CMiniDockFrameWnd::OnLButtonDown(UINT flags, CPoint point) {
+    Relay(WM_LBUTTONDOWN, point);
+    CRect client;
+    GetClientRect(&client);
+    if (point.y >= kFloatingCaptionHeight) return CWnd::OnLButtonDown(flags, point);
+    if (FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kClose).PtInRect(point)) return OnClose();
+    const CRect options = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kOptions);
+    if (options.PtInRect(point)) return ShowOptionsMenu(options);
+    // Elsewhere on the band: the window is moved as by its caption.
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    SendMessage(WM_NCLBUTTONDOWN, HTCAPTION,
+                MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+}
+
+void CMiniDockFrameWnd::OnMouseMove(UINT flags, CPoint point) {
+    Relay(WM_MOUSEMOVE, point);
+    CWnd::OnMouseMove(flags, point);
+}
+
+void CMiniDockFrameWnd::Relay(UINT message, CPoint point) {
+    if (!m_tips.GetSafeHwnd()) return;
+    MSG msg{GetSafeHwnd(), message, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)), 0, {}};
+    m_tips.RelayEvent(&msg);
+}
+
+void CMiniDockFrameWnd::ShowOptionsMenu(const CRect& button) {
+    const auto site = DockSites().find(m_bar);
+    if (site == DockSites().end() || !::IsWindow(site->second)) return;
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(site->second));
+    CMenu menu;
+    if (!frame || !menu.CreatePopupMenu()) return;
+    GetBarPaintManager().AppendBarList(&menu, frame);
+    if (menu.GetMenuItemCount() <= 0) return;  // an empty menu is not shown
+    CRect around = button;
+    around.InflateRect(1, 1);
+    CPoint centre = around.CenterPoint();
+    ClientToScreen(&centre);
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTBUTTON | TPM_RETURNCMD, centre.x, centre.y, frame));
+    if (chosen) RunBarListCommand(frame, chosen);
+}
+
 CMiniDockFrameWnd* MiniFrameOf(const CControlBar* bar) {
     return bar ? dynamic_cast<CMiniDockFrameWnd*>(bar->GetParent()) : nullptr;
 }
@@ -68,23 +177,18 @@ void PutIntoToolWindow(CFrameWnd* frame, CControlBar* bar, CPoint point) {
         CString title;
         bar->GetWindowText(title);
         mini = new CMiniDockFrameWnd(bar->GetSafeHwnd());
-        if (!mini->CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, screen.x, screen.y,
-                            rc.Width(), rc.Height(), frame->GetSafeHwnd(), nullptr)) {
+        if (!mini->CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr, title, WS_POPUP, screen.x, screen.y,
+                            rc.Width(), rc.Height() + kFloatingCaptionHeight, frame->GetSafeHwnd(), nullptr)) {
             delete mini;
             return;
         }
         DockSites()[bar->GetSafeHwnd()] = frame->GetSafeHwnd();
         bar->SetParent(mini);
     }
-    // The client takes the bar's size; the frame of the tool window goes around it.
-    CRect outer(0, 0, rc.Width(), rc.Height());
-    CRect inner;
-    mini->GetClientRect(&inner);
-    CRect window;
-    mini->GetWindowRect(&window);
-    mini->SetWindowPos(nullptr, screen.x, screen.y, rc.Width() + window.Width() - inner.Width(),
-                       rc.Height() + window.Height() - inner.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    bar->MoveWindow(0, 0, rc.Width(), rc.Height());
+    // The bar keeps its size below the caption band.
+    mini->SetWindowPos(nullptr, screen.x, screen.y, rc.Width(), rc.Height() + kFloatingCaptionHeight,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->MoveWindow(0, kFloatingCaptionHeight, rc.Width(), rc.Height());
     if (bar->GetStyle() & WS_VISIBLE) mini->ShowWindow(SW_SHOWNA);
 }
 
@@ -111,6 +215,17 @@ CControlBar* FindControlBar(CFrameWnd* frame, UINT nID) {
 }
 
 CWnd* GetFloatingWindow(const CControlBar* bar) { return MiniFrameOf(bar); }
+
+CString FloatingCaptionTipText(const CWnd* floating) {
+    const auto* mini = dynamic_cast<const CMiniDockFrameWnd*>(floating);
+    return mini ? mini->ShownTip() : CString();
+}
+
+CRect FloatingCaptionButtonRect(int clientWidth, BarCaptionButton button) {
+    constexpr int kSide = kFloatingCaptionHeight - 2, kGap = 2;
+    const int right = button == BarCaptionButton::kClose ? clientWidth - kGap : clientWidth - 2 * kGap - kSide;
+    return CRect(right - kSide, 1, right, 1 + kSide);
+}
 
 int ListFrameBars(CFrameWnd* frame, CControlBar** bars, int capacity) {
     if (!frame || !frame->GetSafeHwnd() || !bars || capacity <= 0) return 0;

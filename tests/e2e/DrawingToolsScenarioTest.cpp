@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* kFile = "SaveDrawInfo/600000,10,1.dawline";
+// The floating tool bar sits below its window's caption band.
+constexpr int kCaptionBand = 16;
 constexpr int kHeader = 16 + 4;  // file header and drawing count
 constexpr int kEntry = 4 + 153;  // type code and the common part
 
@@ -133,7 +135,7 @@ public:
     // A button of the tool bar: two a row, from 30082 on.
     void ClickCommand(int command) {
         const int k = command - 30082;
-        s_.Click(bar_.x + 15 + 23 * (k % 2), bar_.y + 12 + 22 * (k / 2));
+        s_.Click(bar_.x + 15 + 23 * (k % 2), bar_.y + kCaptionBand + 12 + 22 * (k / 2));
     }
 
 private:

@@ -14,6 +14,16 @@ constexpr int kQuoteMenuX = 48, kCategoriesX = 70, kCategoriesY = 75;
 constexpr int kShenzhenAX = 200, kShenzhenAY = 143;
 constexpr int kWindowMenuX = 498, kWindowItemX = 515, kSecondWindowY = 99;
 
+// The floating drawing tool bar's window: narrow and tall; false when none.
+bool FindToolBar(e2e::Session& session, e2e::Window& found) {
+    for (const e2e::Window& w : session.Windows())
+        if (w.width > 30 && w.width < 100 && w.height > 200) {
+            found = w;
+            return true;
+        }
+    return false;
+}
+
 class FrameMenusScenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,9 +73,8 @@ TEST_F(FrameMenusScenario, TheWizardsNumberNineOpensTheDrawingToolsOverTheChart)
     ASSERT_TRUE(session.ShowKLine());
     // The floating tool bar: a narrow, tall window of its own.
     auto toolBarShown = [&] {
-        for (const e2e::Window& w : session.Windows())
-            if (w.width > 30 && w.width < 100 && w.height > 200) return true;
-        return false;
+        e2e::Window bar;
+        return FindToolBar(session, bar);
     };
     ASSERT_FALSE(toolBarShown());
     for (int attempt = 0; attempt < 3 && !toolBarShown(); ++attempt) {
@@ -76,6 +85,47 @@ TEST_F(FrameMenusScenario, TheWizardsNumberNineOpensTheDrawingToolsOverTheChart)
     }
     EXPECT_TRUE(toolBarShown()) << "no drawing tool bar";
     session.Screenshot("drawing-tools-09");
+    EXPECT_EQ(session.ProbeField("page.id"), "105") << "the chart stays in front";
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The floating bar's own caption band: its options button lists the
+// frame's bars to show or hide, its close box hides the bar.
+TEST_F(FrameMenusScenario, TheFloatingToolBarsCaptionOffersTheBarListAndItsCloseBoxHidesIt) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000"));
+    ASSERT_TRUE(session.ShowKLine());
+    e2e::Window bar;
+    for (int attempt = 0; attempt < 3 && !FindToolBar(session, bar); ++attempt) {
+        session.Key("ctrl+x");
+        session.WaitUntil([&] { return FindToolBar(session, bar); }, e2e::milliseconds(4000));
+    }
+    ASSERT_TRUE(FindToolBar(session, bar)) << "no drawing tool bar";
+    // The band: 16 pixels; the close box 14 wide ends 2 from the right, the
+    // options button 2 left of it.
+    const int bandY = bar.y + 8, closeX = bar.x + bar.width - 9, optionsX = closeX - 16;
+    // The options menu ("显示/隐藏") is a window of its own beside the button.
+    auto menuShown = [&] {
+        for (const e2e::Window& w : session.Windows())
+            if (w.id != bar.id && w.height < 60 && w.width > 60 && w.x >= optionsX - 10 && w.x <= optionsX + 40 &&
+                w.y >= bandY - 10 && w.y <= bandY + 40)
+                return true;
+        return false;
+    };
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
+        session.Click(optionsX, bandY);
+        listed = session.WaitUntil(menuShown, e2e::milliseconds(3000));
+    }
+    EXPECT_TRUE(listed) << "no bar list";
+    session.Screenshot("floating-bar-options");
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return !menuShown(); }));
+    for (int attempt = 0; attempt < 3 && FindToolBar(session, bar); ++attempt) {
+        session.Click(closeX, bandY);
+        session.WaitUntil([&] { return !FindToolBar(session, bar); }, e2e::milliseconds(3000));
+    }
+    EXPECT_FALSE(FindToolBar(session, bar)) << "the close box left the bar up";
     EXPECT_EQ(session.ProbeField("page.id"), "105") << "the chart stays in front";
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }

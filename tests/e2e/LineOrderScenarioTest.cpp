@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kOrderLine = 30102;
+// The floating tool bar sits below its window's caption band.
+constexpr int kCaptionBand = 16;
 
 // "caption@x,y" of a button of the shown panel (probe trading.panel).
 bool ButtonAt(const std::string& panel, const std::string& caption, int& x, int& y) {
@@ -79,7 +81,7 @@ public:
         const std::string tool = std::to_string(kOrderLine);
         for (int attempt = 0; attempt < 3 && !(s_.ProbeField("page.tool") == tool); ++attempt) {
             const int k = kOrderLine - 30082;
-            s_.Click(bar_.x + 15 + 23 * (k % 2), bar_.y + 12 + 22 * (k / 2));
+            s_.Click(bar_.x + 15 + 23 * (k % 2), bar_.y + kCaptionBand + 12 + 22 * (k / 2));
             s_.WaitForField("page.tool", tool, e2e::milliseconds(3000));
         }
         if (s_.ProbeField("page.tool") != tool) return false;

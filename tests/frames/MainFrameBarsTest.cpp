@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ProfileHelpers.h"
+#include "app/TradeLoginRecord.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/MainFrmTopTitle.h"
 #include "bars/TopBarButtonGroup.h"
@@ -23,6 +24,7 @@
 #include "platform/Profile.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/FloatingBars.h"
 #include "platform/ui/HtmlViewCtrl.h"
 #include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
@@ -208,12 +210,18 @@ TEST_F(MainFrameBarsTest, TheDrawingToolsBarFloatsOnTheFirstToggleWithEveryButto
     EXPECT_TRUE(tools->IsFloating());
     EXPECT_EQ(28, tools->GetCount());
     EXPECT_EQ(30082u, tools->GetItemID(0));
-    // Two buttons a row: fourteen rows of 22 pixels.
-    CRect client, rect;
+    // Two buttons a row: fourteen rows of 22 pixels, below the floating
+    // window's caption band.
+    CRect client, rect, window;
     main->GetClientRect(&client);
     tools->GetWindowRect(&rect);
     main->ScreenToClient(&rect);
-    EXPECT_EQ(CRect(client.right - 200, 50, client.right - 200 + 55, 50 + 14 * 22 + 3), rect);
+    const int top = 50 + kFloatingCaptionHeight;
+    EXPECT_EQ(CRect(client.right - 200, top, client.right - 200 + 55, top + 14 * 22 + 3), rect);
+    ASSERT_NE(nullptr, GetFloatingWindow(tools));
+    GetFloatingWindow(tools)->GetWindowRect(&window);
+    main->ScreenToClient(&window);
+    EXPECT_EQ(CPoint(client.right - 200, 50), window.TopLeft());
     CRect last;
     tools->GetItemRect(tools->GetCount() - 1, &last);
     EXPECT_LE(last.bottom, rect.Height());
@@ -458,12 +466,17 @@ TEST_F(MainFrameBarsTest, LinkCommandsReachTheActivePageFrame) {
     EXPECT_EQ(boxes.calls.back().text, CString("请先登录交易系统"));
     EXPECT_EQ(boxes.calls.back().caption, CString("提示"));
     // Logged in otherwise: a payment link still needs the real system.
-    GetExchangeLoginState() = {2, "10.0.0.1", "8801"};
+    // The trading program's kind-312 record, as the trading bar takes it.
+    TradeLoginRecord login{};
+    login.m_nState = 2;
+    std::strcpy(login.m_szAddress, "10.0.0.1");
+    std::strcpy(login.m_szAccount, "8801");
+    GetTradeLoginRecord() = login;
     CString pay = "http://h/?type=pay&u=%ExchangeUserAccount%";
     bar->OnClickUrl(9, "100", pay);
     CString plain = "http://h/?s=%ExchangeAddress%&u=%ExchangeUserAccount%";
     bar->OnClickUrl(9, "100", plain);
-    GetExchangeLoginState() = {};
+    GetTradeLoginRecord() = TradeLoginRecord{};
     ASSERT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(boxes.calls.back().text, CString("请先登录真实交易系统"));
     ASSERT_EQ(child->sent.size(), 5u);

@@ -12,6 +12,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/MenuBar.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/ToolBar.h"
@@ -127,6 +128,90 @@ TEST_F(BarFixture, DockedBarsTakeTheirEdgeAndThePaneGetsTheRest) {
     frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     EXPECT_FALSE(frame->DockControlBar(top2.get()));
     EXPECT_FALSE(frame->DockControlBar(nullptr));
+}
+
+namespace {
+std::vector<int> g_windowManagerRequests;
+void RecordWindowManagerRequest(HWND, int hitCode) { g_windowManagerRequests.push_back(hitCode); }
+
+// The text the floating window's tip shows with the mouse at a client point.
+CString TipAt(CWnd* floating, CPoint point) {
+    floating->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+    return FloatingCaptionTipText(floating);
+}
+}  // namespace
+
+// The floating bar's tool window draws its own caption band: the bar below
+// it, a close box and an options button with their tips, the options menu
+// listing the frame's bars, and a press elsewhere on the band moving the
+// window as its caption.
+TEST_F(BarFixture, AFloatingBarsCaptionBandClosesListsTheBarsAndMovesTheWindow) {
+    std::unique_ptr<CControlBar> bar(MakeBar(frame, CBRS_ALIGN_TOP, 30, 0xE811));
+    bar->SetWindowText("画线工具");
+    frame->FloatControlBar(bar.get(), CPoint(100, 120));
+    CWnd* floating = GetFloatingWindow(bar.get());
+    ASSERT_NE(nullptr, floating);
+    CRect client;
+    floating->GetClientRect(&client);
+    EXPECT_EQ(30 + kFloatingCaptionHeight, client.Height());
+    CRect place;
+    bar->GetWindowRect(&place);
+    floating->ScreenToClient(&place);
+    EXPECT_EQ(CRect(0, kFloatingCaptionHeight, client.right, client.bottom), place);
+
+    const CRect close = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kClose);
+    const CRect options = FloatingCaptionButtonRect(client.Width(), BarCaptionButton::kOptions);
+    EXPECT_EQ(client.right - 2, close.right);
+    EXPECT_LT(options.right, close.left);
+    EXPECT_EQ(CString("关闭"), TipAt(floating, close.CenterPoint()));
+    EXPECT_EQ(CString("配置..."), TipAt(floating, options.CenterPoint()));
+    EXPECT_EQ(CString(""), TipAt(floating, CPoint(4, 4)));
+
+    // The options button: "显示/隐藏" with the frame's titled bars, at the
+    // button's centre; choosing the bar hides it.
+    std::vector<CString> items;
+    POINT shownAt{};
+    SetPopupTracker([&](const PopupRequest& request) {
+        shownAt = request.pt;
+        CString text;
+        request.menu->GetMenuString(0, text, MF_BYPOSITION);
+        items.push_back(text);
+        CMenu* list = request.menu->GetSubMenu(0);
+        if (list) {
+            list->GetMenuString(0, text, MF_BYPOSITION);
+            items.push_back(text);
+        }
+        return list ? list->GetMenuItemID(0) : 0u;
+    });
+    const CPoint centre = options.CenterPoint();
+    floating->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(centre.x), static_cast<WORD>(centre.y)));
+    EXPECT_EQ((std::vector<CString>{"显示/隐藏", "画线工具"}), items);
+    CPoint screenCentre = centre;
+    floating->ClientToScreen(&screenCentre);
+    EXPECT_EQ(screenCentre, CPoint(shownAt));
+    EXPECT_FALSE(bar->IsWindowVisible());
+    frame->ShowControlBar(bar.get(), TRUE, FALSE);
+
+    // Without a titled bar the button shows no menu.
+    bar->SetWindowText("");
+    items.clear();
+    floating->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(centre.x), static_cast<WORD>(centre.y)));
+    EXPECT_TRUE(items.empty());
+
+    // Elsewhere on the band the window manager is asked to move the window;
+    // the close box hides the bar and its window.
+    g_windowManagerRequests.clear();
+    const WindowManagerRequestHandler previous = SetWindowManagerRequestHandler(&RecordWindowManagerRequest);
+    floating->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SetWindowManagerRequestHandler(previous);
+    EXPECT_EQ((std::vector<int>{HTCAPTION}), g_windowManagerRequests);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    const CPoint closeCentre = close.CenterPoint();
+    floating->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                          MAKELPARAM(static_cast<WORD>(closeCentre.x), static_cast<WORD>(closeCentre.y)));
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
+    frame->DockControlBar(bar.get(), AFX_IDW_DOCKBAR_TOP);
 }
 
 namespace {

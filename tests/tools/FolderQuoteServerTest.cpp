@@ -416,3 +416,31 @@ TEST_F(FolderQuoteServerTest, AConfigurationFileIsAnsweredByItsNameOrItsSitesNam
     files::DeleteTree(home + "/ServerDownload");
     EXPECT_TRUE(quoteserver::AnswerConfigFile(std::string(asked.begin(), asked.end())).empty());
 }
+
+TEST_F(FolderQuoteServerTest, AConditionIsAnsweredWithTheKnownCodesTheFileListsForIt) {
+    files::CreateFolderTree(home + "/ServerDownload");
+    ASSERT_TRUE(atomicfile::WriteFile(home + "/ServerDownload/conditions.ini",
+                                      "[选股结果]\r\n突破=600000,999999,000001\r\n"));
+    const auto ask = [](const char* name) {
+        std::string request(64, '\0');
+        const uint16_t type = 0x0408;
+        const int32_t key = 4242;
+        std::memcpy(request.data(), &type, sizeof type);
+        request[2] = 9;
+        std::memcpy(request.data() + 4, &key, sizeof key);
+        std::memcpy(request.data() + 24, name, std::strlen(name));
+        return quoteserver::AnswerConditionStocks(request);
+    };
+    // The codes the tables know, after the echoed head and the list length.
+    const std::string answer = ask("突破");
+    ASSERT_EQ(answer.size(), 56u + 2 * 8);
+    EXPECT_EQ(LoadUnaligned<uint16_t>(answer.data()), 0x0408);
+    EXPECT_EQ(static_cast<uint8_t>(answer[2]), 9);
+    EXPECT_EQ(LoadUnaligned<int32_t>(answer.data() + 4), 4242);
+    EXPECT_EQ(LoadUnaligned<uint32_t>(answer.data() + 48), 4u + 2 * 8);
+    EXPECT_EQ(std::string(answer.data() + 58, 6), "600000");
+    EXPECT_EQ(std::string(answer.data() + 66, 6), "000001");
+    // An unnamed condition: an empty list; another type: no answer.
+    EXPECT_EQ(LoadUnaligned<uint32_t>(ask("其他").data() + 48), 4u);
+    EXPECT_TRUE(quoteserver::AnswerConditionStocks(std::string(64, '\0')).empty());
+}

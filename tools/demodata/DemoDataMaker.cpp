@@ -890,6 +890,23 @@ void WriteDemoTopButtons(const std::string& home) {
     WritePrivateProfileString("版面列表", "2", ",256,1,股票分时,,,股票分时", file.c_str());
 }
 
+// The server's stock selection conditions (系统选股): two tabs of conditions
+// with their explanations, and beside the server's files the stocks each
+// condition gives (the loopback server answers from them). Files the user
+// has are left alone.
+void WriteDemoConditions(const std::string& home) {
+    const std::string conditions = home + "Setting/condition.ini";
+    if (!files::Exists(conditions))
+        WriteText(conditions, std::string("[技术选股]\r\n突破前高=今日收盘突破前二十日最高价（演示）\r\n"
+                                          "放量上涨=成交量为五日均量两倍以上且上涨（演示）\r\n"
+                                          "[说明]\r\n用法=选中条件后由服务器选出股票\r\n"
+                                          "[基本面选股]\r\n低市盈率=市盈率低于二十倍（演示）\r\n"));
+    const std::string answers = home + "ServerDownload/conditions.ini";
+    if (!files::Exists(answers))
+        WriteText(answers, std::string("[选股结果]\r\n突破前高=600000,600010,000001\r\n"
+                                       "放量上涨=600001,000002\r\n低市盈率=600000,600036,000001,000002\r\n"));
+}
+
 }  // namespace
 
 DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report) {
@@ -911,6 +928,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             WriteDemoSchemes(home);
             WriteDemoPageGroup(home);
             WriteDemoTopButtons(home);
+            WriteDemoConditions(home);
             if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
             if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
             // So are the pages and the stock information.
@@ -1121,6 +1139,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     }
     if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
     WriteDemoSchemes(home);
+    WriteDemoConditions(home);
     if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
     if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +

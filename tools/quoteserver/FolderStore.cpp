@@ -18,6 +18,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 
 namespace quoteserver {
 namespace {
@@ -234,6 +235,33 @@ std::string AnswerConfigFile(const std::string& request) {
         return answer + body;
     }
     return {};
+}
+
+std::string AnswerConditionStocks(const std::string& request) {
+    constexpr size_t kRequestSize = 64, kNameAt = 24, kNameSize = 32, kListLength = 48, kCodesAt = 56;
+    if (request.size() < kRequestSize || ReadAt<uint16_t>(request, 0) != kConditionStocksType) return {};
+    const std::string name(request.data() + kNameAt, strnlen(request.data() + kNameAt, kNameSize));
+    char codes[4096] = {};
+    if (!name.empty())
+        GetPrivateProfileString("选股结果", name.c_str(), "", codes, sizeof codes,
+                                (ServerDownloadFolder() + "conditions.ini").GetString());
+    std::string answer(kCodesAt, '\0');
+    std::memcpy(answer.data(), request.data(), 8);  // type, serial, key
+    {
+        MarketReadLock lock;
+        const std::string list = codes;
+        for (size_t start = 0; start < list.size();) {
+            size_t end = list.find(',', start);
+            if (end == std::string::npos) end = list.size();
+            const std::string code = list.substr(start, end - start);
+            start = end + 1;
+            if (const StockInfo* stock = FindStockInOrdinaryMarkets(code.c_str(), 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER))
+                answer.append(reinterpret_cast<const char*>(&stock->m_code), sizeof stock->m_code);
+        }
+    }
+    const uint32_t listBytes = static_cast<uint32_t>(4 + answer.size() - kCodesAt);
+    std::memcpy(answer.data() + kListLength, &listBytes, sizeof listBytes);
+    return answer;
 }
 
 std::vector<std::string> AnswerFolderDownload(const std::string& request) {

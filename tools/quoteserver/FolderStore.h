@@ -67,6 +67,15 @@ constexpr uint16_t kConfigFileType = 0x0505;
 constexpr size_t kMaxConfigFileBytes = 1 << 20;
 std::string AnswerConfigFile(const std::string& request);
 
+// A stock selection condition the client asks for by name (0x0408, 64
+// bytes, the name at 24): the codes ServerDownload/conditions.ini lists
+// for it in [选股结果] ("name=600000,000001"), those the code tables know,
+// answered with type, serial and key echoed, the list's byte length
+// (4 + 8 per code) at 48 and the codes from 56; a condition the file does
+// not name gets an empty list. Empty for a packet that is no such request.
+constexpr uint16_t kConditionStocksType = 0x0408;
+std::string AnswerConditionStocks(const std::string& request);
+
 // Answers requests through the store's answer code.
 class StoreAnswerer {
 public:

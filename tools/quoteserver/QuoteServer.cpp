@@ -351,6 +351,9 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case kLeadDayTrend:
         if (m_store) return AnswerLeadDayTrend(request);
         break;
+    case quoteserver::kConditionStocksType:
+        if (m_store) return {quoteserver::AnswerConditionStocks(request)};
+        break;
     case quoteserver::kConfigFileType:
         if (m_store)
             if (std::string file = quoteserver::AnswerConfigFile(request); !file.empty()) return {file};

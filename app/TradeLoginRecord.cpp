@@ -1,0 +1,6 @@
+#include "app/TradeLoginRecord.h"
+
+TradeLoginRecord& GetTradeLoginRecord() {
+    static TradeLoginRecord record{};
+    return record;
+}
