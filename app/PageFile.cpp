@@ -19,6 +19,7 @@ PageFileRecord& PageFileRecord::operator=(const PageFileRecord& other) {
     objects = other.objects;
     rightTabId = other.rightTabId;
     hasGrid = other.hasGrid;
+    gridState = other.gridState;
     linkNumber = other.linkNumber;
     isTabPage = other.isTabPage;
     layoutFlags = other.layoutFlags;
@@ -93,6 +94,28 @@ void LoadTabBlock(CArchive& ar, PageFileRecord& record) {
 }
 constexpr WORD kLongestClassName = 63;
 
+// One grid setting: an archive string within the limit.
+void SkipGridText(CArchive& ar) {
+    CString text;
+    ar >> text;
+    if (static_cast<UINT>(text.GetLength()) > kPageFileMaxGridText) Damaged("a grid setting too long");
+}
+
+// The grid state at the archive's position, walked and copied out whole.
+std::string ReadGridState(CArchive& ar) {
+    CFile* file = ar.GetFile();
+    const ULONGLONG start = file->GetPosition();
+    if (ReadByte(ar) != 0) {
+        SkipGridText(ar);
+        SkipGridText(ar);
+    }
+    const ULONGLONG end = file->GetPosition();
+    std::string bytes(static_cast<size_t>(end - start), '\0');
+    file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+    ar.ReadExact(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
 std::map<std::string, ChartObjectScanner>& Scanners() {
     static std::map<std::string, ChartObjectScanner> scanners;
     return scanners;
@@ -148,7 +171,14 @@ void StorePageRecord(CArchive& ar, const PageFileRecord& record) {
         ar << static_cast<BYTE>(objects);
         if (objects) ar.Write(record.objects.data(), static_cast<UINT>(record.objects.size()));
         ar << static_cast<LONG>(record.rightTabId);
-        if (version >= 4) ar << static_cast<BYTE>(record.hasGrid);
+        if (version >= 4) {
+            // A grid state without its bytes is written as "no settings".
+            ar << static_cast<BYTE>(record.hasGrid);
+            if (record.hasGrid && !record.gridState.empty())
+                ar.Write(record.gridState.data(), static_cast<UINT>(record.gridState.size()));
+            else if (record.hasGrid)
+                ar << static_cast<BYTE>(0);
+        }
         if (tabPage) StoreTabBlock(ar, record);
         ar << static_cast<WORD>(record.linkNumber);
         return;
@@ -188,7 +218,7 @@ PageFileRecord LoadPageRecord(CArchive& ar, int depth) {
         ar >> tab;
         record.rightTabId = tab;
         if (version >= 4) record.hasGrid = ReadByte(ar) != 0;
-        if (record.hasGrid) Damaged("a grid state that cannot be read");
+        if (record.hasGrid) record.gridState = ReadGridState(ar);
         if (record.isTabPage) LoadTabBlock(ar, record);
         WORD link = 0;
         ar >> link;

@@ -8,8 +8,12 @@
 //             version 1), then
 //     undivided: class name (archive string), u8 has-extra (version 6 on;
 //             2 marks a tab page), layout block (u8 has-objects, the chart
-//             object when 1, i32 right-tab id, u8 has-grid from version 4),
-//             the tab block of a tab page, u16 link number
+//             object when 1, i32 right-tab id, u8 has-grid from version 4,
+//             the grid state after a 1), the tab block of a tab page, u16
+//             link number
+//     grid state: u8 has-settings, after a 1 the grid's column set last
+//             applied and its report key (archive strings, at most
+//             kPageFileMaxGridText bytes each)
 //     tab block: u32 layout flags, i32 content id of the shown sub-page,
 //             u8 has-strip, after a 1: u16 tab count (at most 64), then per
 //             tab its caption and class name (archive strings), its 72-byte
@@ -20,8 +24,8 @@
 // Files are untrusted: a file is read completely into a tree before any of
 // it is applied, every read stays within the bytes left, and a file is
 // damaged when it is short, has bytes after its last record, a version
-// above 7, nesting deeper than 32, or a layout block announcing a grid state
-// or chart objects that nothing here can read.
+// above 7, nesting deeper than 32, a grid setting longer than its limit, or
+// a layout block announcing chart objects that nothing here can read.
 //
 // A chart object is stored with its class as the archive's object scheme
 // writes it (tag 0xFFFF, u16 schema, u16 name length, the name), then its
@@ -45,6 +49,7 @@ constexpr WORD kPageFileVersion = 7;
 constexpr int kPageFileMaxDepth = 32;
 constexpr uint16_t kNoLinkNumber = 0xFFFF;
 constexpr int kPageFileMaxTabs = 64;
+constexpr UINT kPageFileMaxGridText = 1024;
 
 // A tab of a tab page other than the shown one.
 struct PageFileTab {
@@ -67,7 +72,11 @@ struct PageFileRecord {
     bool hasObjects = false;  // a chart object follows
     std::string objects;      // its stored form, class header first
     int32_t rightTabId = -1;
+    // The page shows a report table: the grid state follows, as the
+    // table's grid wrote it (its has-settings byte and two strings), read
+    // through and kept whole.
     bool hasGrid = false;
+    std::string gridState;
     uint16_t linkNumber = kNoLinkNumber;
     // Tab pages (the split page's units): the page's layout flags, the
     // shown sub-page's content id and the further tabs in strip order.

@@ -70,6 +70,42 @@ void LoadChartObject(CViewCutPage* page, const PageFileRecord& record) {
     page->LayoutCuts(CRect());
 }
 
+// The grid state of the report table that fills the page, as its grid
+// writes it; none for a page without a table.
+void StoreGridState(const CViewCutPage* page, PageFileRecord& record) {
+    record.hasGrid = false;
+    record.gridState.clear();
+    CWnd* table = page->GetMainTable();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!table || !ops.serializeGrid) return;
+    SetPageFileVersion(kPageFileVersion);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ops.serializeGrid(table, ar);
+    }
+    record.gridState = file.bytes();
+    record.hasGrid = !record.gridState.empty();
+}
+
+// The stored grid state handed to the table the page shows now. The page
+// file's reader walked these bytes in the current layout.
+void LoadGridState(const CViewCutPage* page, const PageFileRecord& record) {
+    CWnd* table = page->GetMainTable();
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (!record.hasGrid || record.gridState.empty() || !table || !ops.serializeGrid) return;
+    const WORD version = GetPageFileVersion();
+    SetPageFileVersion(kPageFileVersion);
+    CMemFile file(record.gridState);
+    CArchive ar(&file, CArchive::load);
+    try {
+        ops.serializeGrid(table, ar);
+    } catch (const CArchiveException&) {
+        // The table keeps the columns it shows.
+    }
+    SetPageFileVersion(version);
+}
+
 }  // namespace
 
 void CViewCutPage::StorePageRecord(PageFileRecord& record) {
@@ -91,8 +127,9 @@ void CViewCutPage::StorePageRecord(PageFileRecord& record) {
         record.objects.clear();
         // The shown sub-page's chart object is the page's.
         if (content && (!sub || sub == content)) StoreChartObject(content, record);
-        // Grid states have no writer yet: a page file announces none.
-        record.hasGrid = false;
+        // The table is the shown sub-page's when the page holds one.
+        const auto* shown = dynamic_cast<const CViewCutPage*>(sub);
+        StoreGridState(shown && shown->GetMainTable() ? shown : this, record);
         record.rightTabId = m_nRightTabId;
         if (auto* tabs = dynamic_cast<CVqTabManagerView*>(this)) StoreTabPageRecord(*tabs, record);
         return;
@@ -134,6 +171,7 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
             ShowPageDescription(record.description, TRUE, TRUE);
             LayoutWholeArea();
             LoadChartObject(this, record);
+            LoadGridState(this, record);
         } else if (CView* sub = cls ? CreateSubPage(cls, "未知") : nullptr) {
             // A sub-page of another class shows this page's description.
             sub->OnInitialUpdate();
@@ -141,6 +179,7 @@ void CViewCutPage::LoadPageRecord(const PageFileRecord& record) {
                 page->m_dwStyle &= ~kHostStyleInSplitPage;
                 page->ShowPageDescription(record.description, TRUE, TRUE);
                 LoadChartObject(page, record);
+                LoadGridState(page, record);
             }
         }
         m_nRightTabId = record.rightTabId;

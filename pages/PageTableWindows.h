@@ -20,6 +20,7 @@
 #include "app/StockParam.h"
 #include "platform/CString.h"
 
+class CArchive;
 class CWnd;
 struct StockInfo;
 
@@ -75,6 +76,9 @@ struct TableWindowOps {
     // Opens the stock's page from the table as Enter on its row does (a
     // block index entry its block); false when the table could not.
     std::function<bool(CWnd* table, const StockCode& code, CWnd* page)> openStock;
+    // The table's grid state in a page file: stored or loaded through the
+    // archive (its has-settings byte, then the grid's settings).
+    std::function<void(CWnd* table, CArchive& ar)> serializeGrid;
     // The report tab definition of a tab name in a tab set (the user's tab
     // file first, else the shipped one); empty when neither has it.
     std::function<CString(const char* tabSet, const char* name)> reportTabDefinition;

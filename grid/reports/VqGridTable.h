@@ -271,7 +271,8 @@ public:
     // current one marked; their number.
     int FillColumnSetMenu(CMenu* menu);
     void RunFieldGroupDialog();
-    void RunColumnFormatDialog(CGridColumn* column);
+    // The column format dialog for the context column (27443).
+    void EditColumnFormat();
     // The settings record of a saved page: the column set last applied and
     // the report key, two archive strings; a loaded non-empty set is applied.
     virtual void SerializeSettings(CArchive& ar);

@@ -80,18 +80,28 @@ void CVqGridTable::RunFieldGroupDialog() {
     if (!current.IsEmpty()) ApplyColumnSet(current);
 }
 
-// Saved columns change their definitions at once; the grid takes their
-// captions, widths and colours again whichever way the dialog closed.
-void CVqGridTable::RunColumnFormatDialog(CGridColumn* column) {
+// The dialog edits the definitions of the context column and the grid's
+// other columns; after OK the grid takes their captions and widths again.
+// Without a context column, or after any other answer, nothing changes.
+void CVqGridTable::EditColumnFormat() {
+    CGridColumn* context = m_contextColumn >= 0 ? GetColumn(m_contextColumn) : nullptr;
+    if (!context) return;
     auto run = GetColumnDialogs().columnFormat;
     if (!run) {
         ReportMissingWindow("列格式");
         return;
     }
-    run(this, &m_columns, column ? column->GetCaption().GetString() : "");
-    CString current;
-    GetDefaultColumnSetName(current);
-    if (!current.IsEmpty()) ApplyColumnSet(current);
+    if (run(nullptr, &m_columns, context->GetCaption().GetString()) != IDOK) return;
+    for (int index = 0; index < ColumnCount(); ++index) {
+        CGridColumn* column = m_columns[static_cast<size_t>(index)];
+        const CString caption = column->GetCaption();
+        if (column->text != caption) column->text = caption;
+        for (int row = 0; row < GetFixedRowCount(); ++row)
+            if (CGridCell* cell = GetCell(row, index); cell && cell->text != caption) cell->text = caption;
+        if (column->GetColumnDef() && GetSafeHwnd()) ResetColumnWidth(index);
+    }
+    if (GetSafeHwnd()) ResetScrollBars();
+    RedrawGrid();
 }
 
 BOOL CVqGridTable::ApplyColumnSet(const char* requested) {
@@ -201,7 +211,7 @@ void CVqGridTable::OnGridCommand(UINT id) {
         RunFieldGroupDialog();
         return;
     case kColumnFormatDialog:
-        RunColumnFormatDialog(column);
+        EditColumnFormat();
         return;
     case kPrintGrid:
         Print();

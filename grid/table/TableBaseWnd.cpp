@@ -551,18 +551,23 @@ void CTableBaseWnd::SwitchHtmlMode(ReportTabRecord* record, BOOL on) {
 
 void CTableBaseWnd::SerializeGrid(CArchive& ar) {
     if (GetPageFileVersion() < 4) return;
-    // The grid's settings: the name of its column set.
+    // A presence byte, then the grid's settings: the column set last
+    // applied and the report's key.
     if (ar.IsStoring()) {
-        if (m_grid) ar << static_cast<BYTE>(1) << m_grid->m_columnSetName;
-        else ar << static_cast<BYTE>(0);
+        ar << static_cast<BYTE>(m_grid ? 1 : 0);
+        if (m_grid) m_grid->SerializeSettings(ar);
         return;
     }
     BYTE has = 0;
     ar >> has;
     if (!has) return;
-    CString columnSet;
-    ar >> columnSet;
-    if (m_grid) m_grid->m_columnSetName = columnSet;
+    if (m_grid) {
+        m_grid->SerializeSettings(ar);
+        return;
+    }
+    // Without a grid the settings are read past, keeping the archive in step.
+    CString title, key;
+    ar >> title >> key;
 }
 
 void CTableBaseWnd::Serialize(CArchive& ar) {
@@ -839,6 +844,9 @@ void InstallTableWindowOps() {
         if (command == kRemoveFromBlockCommand) return table->GetGrid()->RemoveStockFromBlock(TRUE, nullptr) == 1 ? 1 : 0;
         if (command == kExportBlockCommand) return table->GetGrid()->ExportBlockToText() >= 0 ? 1 : 0;
         return 0;
+    };
+    ops.serializeGrid = [](CWnd* window, CArchive& ar) {
+        if (auto* table = dynamic_cast<CTableBaseWnd*>(window)) table->SerializeGrid(ar);
     };
     ops.reportTabDefinition = [](const char* tabSet, const char* name) {
         const CString wanted = CString(name ? name : "") + "=";

@@ -3,6 +3,7 @@
 // goes back to the chart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -16,6 +17,14 @@ bool DetailShows(e2e::Session& session, const std::string& kind, const std::stri
     if (table.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string records = table.substr(prefix.size(), table.find(':', prefix.size()) - prefix.size());
     return !records.empty() && records != "0";
+}
+
+// The records of the detail table in front; -1 when it shows none.
+int DetailRecords(e2e::Session& session) {
+    const std::string table = session.ProbeField("detail.table");
+    const size_t first = table.find(':'), second = first == std::string::npos ? first : table.find(':', first + 1);
+    if (second == std::string::npos) return -1;
+    return std::atoi(table.c_str() + second + 1);
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -61,6 +70,30 @@ TEST(DetailPageScenario, F1ListsTheTradesF2ThePriceLevelsAndEscGoesBack) {
         << session.ProbeField("page.class");
     EXPECT_EQ(session.ProbeField("page.kind"), chartKind);
     EXPECT_EQ(session.ProbeField("page.stock"), "600000");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// On an index F1 lists its day minute by minute and F2 every fifth minute,
+// each opening at the day's last minute.
+TEST(DetailPageScenario, F1AndF2OnAnIndexListItsMinutes) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("1A0001")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(PressUntilDetail(session, "F1", "102", "1A0001"))
+        << session.ProbeField("detail.table") << " " << session.ProbeField("page.class") << session.Log();
+    EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[1A0001]-大盘一分钟成交明细"); }))
+        << session.ProbeField("detail.title");
+    EXPECT_GE(DetailRecords(session), 200) << session.ProbeField("detail.table");
+    session.Screenshot("detail-index-minutes");
+
+    ASSERT_TRUE(PressUntilDetail(session, "F2", "103", "1A0001")) << session.ProbeField("detail.table");
+    EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[1A0001]-大盘五分钟成交明细"); }))
+        << session.ProbeField("detail.title");
+    // Every fifth minute and the last one.
+    EXPECT_GE(DetailRecords(session), 40) << session.ProbeField("detail.table");
+    EXPECT_LE(DetailRecords(session), 60) << session.ProbeField("detail.table");
+    session.Screenshot("detail-index-five-minutes");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -166,8 +166,13 @@ TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
     const std::string good = Bytes().u16(1).u16(7).leaf(4, "CViewQuote", -1, 1, 7, "600000").s;
     std::string objects = good;
     objects[objects.size() - 8] = 1;  // has-objects
-    std::string grid = good;
-    grid[grid.size() - 3] = 1;  // has-grid
+    // A grid state announcing its settings, cut after the first string.
+    std::string grid = good.substr(0, good.size() - 3);
+    grid += Bytes().u8(1).u8(1).str("股票").s;
+    grid += std::string("\x01\x00", 2);
+    // A setting longer than any name.
+    std::string longGrid = good.substr(0, good.size() - 3) + Bytes().u8(1).u8(1).u8(0xFF).u16(2000).s +
+                           std::string(2000, 'a') + Bytes().str("k").u16(1).s;
     std::string deep;
     {
         Bytes b;
@@ -187,7 +192,8 @@ TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
         {"version 8", Bytes().u16(1).u16(8).s + good.substr(4), PageFileError::Version, -1},
         {"view count", good, PageFileError::ViewCount, 2},
         {"chart objects", objects, PageFileError::Damaged, -1},
-        {"grid state", grid, PageFileError::Damaged, -1},
+        {"grid state cut short", grid, PageFileError::Short, -1},
+        {"grid setting too long", longGrid, PageFileError::Damaged, -1},
         {"nesting", deep, PageFileError::Damaged, -1},
         {"string past the end", Bytes().u16(1).u16(7).u32(4).u32(0).zeros(10).u8(200).s, PageFileError::Short, -1},
     };
@@ -204,6 +210,32 @@ TEST(PageFileTest, DamagedFilesAreRefusedAsAWhole) {
     const std::string v8 = Bytes().u16(1).u16(8).s;
     ReadPageFile(v8.data(), v8.size(), doc);
     EXPECT_EQ(GetPageFileVersion(), 8);
+}
+
+// A table page's grid state (its settings byte, the column set and the
+// report key) is read through and written back byte for byte.
+TEST(PageFileTest, AGridStateIsKeptWholeAndWrittenBack) {
+    Bytes b;
+    b.u16(1).u16(7);
+    b.u32(2).u32(0).desc(131, 0x8100, 0x1101, "", 7).str("CViewReport").u8(1).u8(0).u32(static_cast<uint32_t>(-1));
+    b.u8(1).u8(1).str("股票").str("1101").u16(3);
+    PageFileReadResult result;
+    const PageFileDocument doc = Read(b.s, &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_TRUE(doc.pages[0].hasGrid);
+    EXPECT_EQ(doc.pages[0].gridState, Bytes().u8(1).str("股票").str("1101").s);
+    EXPECT_EQ(doc.pages[0].linkNumber, 3);
+    EXPECT_EQ(WritePageFile(doc), b.s);
+    // A table without a grid wrote its byte 0 alone.
+    Bytes none;
+    none.u16(1).u16(7);
+    none.u32(2).u32(0).desc(131, 0x8100, 0x1101, "", 7).str("CViewReport").u8(1).u8(0).u32(static_cast<uint32_t>(-1));
+    none.u8(1).u8(0).u16(3);
+    const PageFileDocument empty = Read(none.s, &result);
+    ASSERT_TRUE(result.ok()) << result.detail.GetString();
+    EXPECT_EQ(empty.pages[0].gridState, std::string(1, '\0'));
+    EXPECT_EQ(WritePageFile(empty), none.s);
 }
 
 // A chart object of the test's class: a count, then that many 32-bit values.

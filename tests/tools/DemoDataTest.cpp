@@ -266,6 +266,21 @@ TEST_F(DemoDataTest, TheIndexMinuteAnswersCarryItsMembersBreadth) {
         changed += At<int16_t>(lead, 100 + 16 * p + 8) != 0 ? 1 : 0;
     }
     EXPECT_GT(changed, 0) << "the members' average change";
+
+    // The index detail's day minute by minute: each trading minute's close
+    // and running volume as the trend has them, a growing amount and the
+    // members' breadth.
+    const std::string minutes = ask(0x0605);
+    ASSERT_EQ(At<int16_t>(minutes, 16), 240);
+    ASSERT_EQ(minutes.size(), 20u + 240 * 16);
+    float amount = 0;
+    for (size_t m = 0; m < 240; ++m) {
+        EXPECT_EQ(At<int32_t>(minutes, 20 + 16 * m), At<int32_t>(trend, 156 + 8 * (m + 1))) << m;
+        EXPECT_EQ(At<uint32_t>(minutes, 24 + 16 * m), At<uint32_t>(trend, 160 + 8 * (m + 1))) << m;
+        EXPECT_GT(At<float>(minutes, 28 + 16 * m), amount) << m;
+        amount = At<float>(minutes, 28 + 16 * m);
+        EXPECT_LE(At<int16_t>(minutes, 32 + 16 * m) + At<int16_t>(minutes, 34 + 16 * m), 3) << m;
+    }
 }
 
 TEST_F(DemoDataTest, PeriodFilesTicksAndReferenceData) {

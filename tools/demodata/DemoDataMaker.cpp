@@ -619,6 +619,30 @@ void StoreIndexMinutes(CVqDisk& store, const Stock& s, const std::string& body) 
     }
 }
 
+// An index's day minute by minute (0x0605), as the index detail table asks
+// for it: per trading minute the index value, the running volume (shares)
+// and amount (hundreds of yuan, as the index's quote body) and its rising
+// and falling members.
+void StoreIndexMinuteDetail(CVqDisk& store, const Stock& s) {
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    const size_t count = std::min(minutes.size(), s.breadthMinutes.size());
+    std::string answer = MakeAnswer(0x0605, s, "");
+    Put(answer, 16, static_cast<int16_t>(count));
+    uint32_t volume = 0;
+    double amount = 0;
+    for (size_t m = 0; m < count; ++m) {
+        volume += minutes[m].m_dwVolume * 100;
+        amount += static_cast<double>(minutes[m].m_nAmount) * 1000.0 / 100.0;
+        const IndexMinute& breadth = s.breadthMinutes[m + 1 < s.breadthMinutes.size() ? m + 1 : m];
+        Append(answer, minutes[m].m_nClose);
+        Append(answer, volume);
+        Append(answer, static_cast<float>(amount));
+        Append(answer, breadth.rising);
+        Append(answer, breadth.falling);
+    }
+    Store(store, answer);
+}
+
 // Today filed by the store as the server's answers would file it: the
 // quote (0x0201), the minute trend with the slot (0x0301), the book sums
 // (0x0303), the latest ticks (0x0603), the day's ticks (0x0601) and the
@@ -677,7 +701,10 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     }
     Store(store, trend);
     if (!s.index) Store(store, BookSums(s));
-    else StoreIndexMinutes(store, s, body);
+    else {
+        StoreIndexMinutes(store, s, body);
+        StoreIndexMinuteDetail(store, s);
+    }
 
     const std::string ticks = TodayTicks(s);
     const size_t tickCount = ticks.size() / kTickSize;

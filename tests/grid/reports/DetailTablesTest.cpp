@@ -2,9 +2,14 @@
 // price levels, bars and index minutes taken from answers and pushes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "grid/GridColumn.h"
 #include "grid/reports/detail/DetailColumnBlocks.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/DetailFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace detailtest;
 using reporttest::Answer;
@@ -384,6 +389,49 @@ TEST_F(DetailTablesTest, AnIndexWithoutPreviousCloseShowsThePlaceholderPercent) 
     auto& grid = Make<CGridMajorIndexDetail>(102, 0x1200, "399001", 20);
     Deliver(grid, MinuteAnswer(grid.GetRequestKey(), marketfixtures::Code(0x1200, "399001"), 2));
     EXPECT_EQ(Column(grid, 11043).at(0), GetEmptyValueText());
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+// Each table with a day of made-up records, rendered for the eye: the
+// trades, the price levels with their bars, the bars and the index minutes.
+TEST_F(DetailTablesTest, PicturesOfTheFourTables) {
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("detail-pictures");
+    std::vector<TickRecord> ticks;
+    uint32_t volume = 0;
+    for (int i = 0; i < 60; ++i) {
+        const int32_t price = 1000 + 5 * ((i * 7) % 9) - 20;
+        volume += 100u * static_cast<uint32_t>(1 + (i * 13) % 17);
+        ticks.push_back(Tick(static_cast<int16_t>(i * 4), static_cast<BYTE>(i % 3), price, volume, price - 5, price + 5 * (i % 2)));
+    }
+    auto render = [&](CWnd& grid, const char* name) {
+        grid.MoveWindow(0, 0, 860, 440);
+        grid.UpdateWindow();
+        const std::string path = folder + name;
+        EXPECT_TRUE(RenderWindowToPng(&grid, path.c_str())) << name;
+    };
+    auto& trades = Make<CGridTrendDetail>(97, 0x1101, "600000", 20);
+    Deliver(trades, TickAnswer(trades.GetRequestKey(), Stock(), ticks));
+    EXPECT_GT(trades.GetRowCount(), 20);
+    render(trades, "detail-ticks.png");
+
+    auto& levels = Make<CGridSpread>(98, 0x1101, "600000", 20);
+    Deliver(levels, TickAnswer(levels.GetRequestKey(), Stock(), ticks));
+    EXPECT_EQ(levels.Levels().size(), 9u);
+    render(levels, "detail-price-volume.png");
+
+    auto& bars = Make<CGridTechDetail>(101, 0x1101, "600000", 20);
+    std::vector<BarRecord> days;
+    for (int i = 0; i < 40; ++i) days.push_back(Bar(20240101 + 100 * (i / 20) + i % 20, 1000 + 10 * (i % 7), 5000u + 300u * i));
+    Deliver(bars, BarAnswer(bars.GetRequestKey(), Stock(), days));
+    EXPECT_EQ(bars.Rows().size(), 40u);
+    render(bars, "detail-daily.png");
+
+    auto& index = Make<CGridMajorIndexDetail>(102, 0x1100, "000001", 20);
+    Deliver(index, MinuteAnswer(index.GetRequestKey(), Index(), 120));
+    EXPECT_EQ(index.Minutes().size(), 120u);
+    render(index, "detail-index.png");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "grid/ColumnCatalogue.h"
+#include "grid/ColumnDef.h"
+#include "grid/GridColumn.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -102,6 +104,59 @@ TEST_F(ReportSettingsTest, TheInfoMineColumnIsRefilledForThePage) {
     EXPECT_EQ(grid.GetItemState(1, grid.FindColumnIndex(10075)) & 0x22u, 0x22u);
     grid.RefreshInfoMineColumn(nullptr);
     EXPECT_EQ(grid.GetRowCount(), 31);
+}
+
+// The column format dialog as the trader answers it: it saves a wider 现价
+// (as a field switch inside the dialog saves it) and gives its answer.
+struct FormatDialogAnswer {
+    int calls = 0;
+    int answer = IDCANCEL;
+    CString field;
+};
+FormatDialogAnswer g_formatDialog;
+
+int AnswerFormatDialog(CWnd*, std::vector<CGridColumn*>*, const char* field) {
+    ++g_formatDialog.calls;
+    g_formatDialog.field = field;
+    FindColumnDef(10049)->m_width = 30;
+    return g_formatDialog.answer;
+}
+
+// The grid takes the saved widths after OK only; without a context column
+// the dialog does not open.
+TEST_F(ReportSettingsTest, TheColumnFormatDialogChangesTheGridOnlyAfterOk) {
+    auto& dialogs = CVqGridTable::GetColumnDialogs();
+    const auto previous = dialogs.columnFormat;
+    dialogs.columnFormat = &AnswerFormatDialog;
+    RecordingTable& grid = MakeTable({10058, 10049});
+    ASSERT_NE(FindColumnDef(10049), nullptr);
+    const int8_t saved = FindColumnDef(10049)->m_width;
+    const int price = grid.FindColumnIndex(10049);
+    const int before = grid.GetColumnWidth(price);
+    struct Case {
+        const char* name;
+        int contextColumn;
+        int answer;
+        int calls;
+        bool wider;
+    } cases[] = {
+        {"no context column", -1, IDOK, 0, false},
+        {"cancelled", price, IDCANCEL, 1, false},
+        {"OK", price, IDOK, 1, true},
+    };
+    for (const Case& c : cases) {
+        FindColumnDef(10049)->m_width = saved;
+        g_formatDialog = {0, c.answer, ""};
+        grid.m_contextColumn = static_cast<int16_t>(c.contextColumn);
+        grid.SendMessage(WM_COMMAND, 27443, 0);
+        EXPECT_EQ(g_formatDialog.calls, c.calls) << c.name;
+        EXPECT_EQ(grid.GetColumnWidth(price) > before, c.wider) << c.name;
+        if (c.calls) {
+            EXPECT_EQ(g_formatDialog.field, CString("现价")) << c.name;
+        }
+    }
+    FindColumnDef(10049)->m_width = saved;
+    dialogs.columnFormat = previous;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/PageFile.h"
 #include "data/SnapshotFiles.h"
 #include "grid/reports/GridTableReport.h"
 #include "pages/ViewReport.h"
@@ -124,6 +125,59 @@ TEST_F(TableEndToEndTest, AReportPageShowsEachNewListInItsOneTableWindow) {
     EXPECT_EQ(marketsListed(0x1201), 30);
     EXPECT_EQ(marketsListed(0x1101), 0);
     page->DestroyWindow();
+    SetTableWindowOps(std::move(previousOps));
+    SetPageFrames(previousFrames);
+}
+
+// A report page saved with a column set shows it again when the page file
+// is opened, on a page whose table starts with the default columns.
+TEST_F(TableEndToEndTest, AReportPageSavedWithAColumnSetReopensWithIt) {
+    WriteSetting("TableColGroup.cfg", "[两列]\n1=10058;\n2=10049;\n");
+    ReportPageFrames frames;
+    frames.reportFrame = m_frame;
+    IPageFrames* previousFrames = SetPageFrames(&frames);
+    TableWindowOps previousOps = SetTableWindowOps({});
+    InstallTableWindowOps();
+    auto makePage = [this] {
+        auto* page = new CViewReport;
+        EXPECT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 600), m_frame, 77));
+        m_frame->m_hCurrentPage = page->GetSafeHwnd();
+        page->OnInitialUpdate();
+        return page;
+    };
+    auto gridOf = [](CViewReport* page) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(page->GetTableWindow());
+        return table ? table->GetGrid() : nullptr;
+    };
+    CViewReport* page = makePage();
+    ASSERT_NE(gridOf(page), nullptr);
+    const int defaultColumns = gridOf(page)->GetColumnCount();
+    ASSERT_GT(defaultColumns, 2);
+    ASSERT_TRUE(gridOf(page)->ApplyColumnSet("两列"));
+    ASSERT_EQ(gridOf(page)->GetColumnCount(), 2);
+    PageFileDocument document;
+    document.pages.emplace_back();
+    page->StorePageRecord(document.pages[0]);
+    ASSERT_TRUE(document.pages[0].hasGrid);
+    page->DestroyWindow();
+    // Another report page showed the default set since: the profile
+    // names it, so only the page file can bring the saved set back.
+    CViewReport* other = makePage();
+    ASSERT_TRUE(gridOf(other)->ApplyColumnSet("缺省"));
+    other->DestroyWindow();
+
+    const std::string bytes = WritePageFile(document);
+    PageFileDocument read;
+    ASSERT_TRUE(ReadPageFile(bytes.data(), bytes.size(), read).ok());
+    ASSERT_EQ(read.pages.size(), 1u);
+    EXPECT_TRUE(read.pages[0].hasGrid);
+    CViewReport* reopened = makePage();
+    reopened->LoadPageRecord(read.pages[0]);
+    CVqGridTable* grid = gridOf(reopened);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    EXPECT_EQ(grid->m_tabTitle, CString("两列"));
+    reopened->DestroyWindow();
     SetTableWindowOps(std::move(previousOps));
     SetPageFrames(previousFrames);
 }
