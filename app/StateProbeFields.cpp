@@ -19,6 +19,7 @@
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/IndexStatusBar.h"
+#include "bars/TopBarButtonGroup.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
 #include "info/rss/RSSDataBrowser.h"
@@ -425,6 +426,17 @@ void InstallStateProbeFields() {
         CString text;
         prompt->TextBox().GetWindowText(text);
         return gbk::ToUtf8(text.GetString());
+    });
+    // The notice a top bar button opened: "left,top,width,height|text";
+    // empty while none is open.
+    RegisterField("topbar.notice", [] {
+        CDlgPrompt* notice = GetTopBarNoticeWindow();
+        if (!notice) return std::string();
+        CRect r;
+        notice->GetWindowRect(&r);
+        char place[64];
+        std::snprintf(place, sizeof place, "%d,%d,%d,%d|", r.left, r.top, r.Width(), r.Height());
+        return place + gbk::ToUtf8(notice->GetNotice().GetString());
     });
     RegisterField("page.class", [] { return ClassOf(ActivePage()); });
     // The program's HTML page in front: "title|address"; empty on other pages.

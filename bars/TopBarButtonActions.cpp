@@ -1,12 +1,18 @@
 // What a click on a top bar button does, and the page buttons a group adds,
 // removes and writes back to its section.
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "bars/TopBarActions.h"
 #include "bars/TopBarButtonGroup.h"
+#include "controls/DlgPrompt.h"
 #include "controls/NuvMenu.h"
+#include "platform/File.h"
+#include "platform/ui/CaptureLoop.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -24,6 +30,11 @@ TopBarActionHooks& Hooks() {
     static TopBarActionHooks hooks;
     return hooks;
 }
+
+// The one notice window the notice buttons opened, null when none.
+CDlgPrompt* g_noticeWindow = nullptr;
+// Notice files are short texts or pages: a larger file is read this far.
+constexpr UINT kNoticeLimit = 256 * 1024;
 
 bool IsQuotePageCommand(int command) {
     return (command >= kFirstQuotePage && command <= kLastQuotePage) || command == kQuotePageExtra;
@@ -100,6 +111,77 @@ int TopBarButton::OnPageListClick(int screenX, int screenY) {
     return 1;
 }
 
+CDlgPrompt* GetTopBarNoticeWindow() {
+    return g_noticeWindow && ::IsWindow(g_noticeWindow->GetSafeHwnd()) ? g_noticeWindow : nullptr;
+}
+
+// The notice of Face\1\<command>\<name>, opened under the button; nothing
+// while a notice window is open.
+int TopBarButton::OnNoticeClick() {
+    if (GetTopBarNoticeWindow()) return 1;
+    CString file;
+    file.Format("%sFace\\1\\%i\\%s", GetProgramFolder().GetString(), command, name.GetString());
+    CString text;
+    CFile in;
+    if (in.Open(file.GetString(), CFile::modeRead)) {
+        const UINT size = static_cast<UINT>(std::min<ULONGLONG>(in.GetLength(), kNoticeLimit));
+        std::string bytes(size, '\0');
+        bytes.resize(in.Read(bytes.data(), size));
+        text = CString(bytes.c_str());
+    }
+    if (text.IsEmpty()) text = "没有找到公告：" + name;
+    CWnd* main = AfxGetMainWnd();
+    auto* prompt = new CDlgPrompt(main, text.GetString(), &g_noticeWindow);
+    if (!prompt->CreatePrompt() || !GetTopBarNoticeWindow()) return 1;
+    CRect under = rect;
+    if (main && main->GetSafeHwnd()) main->ClientToScreen(&under);
+    CRect size;
+    g_noticeWindow->GetWindowRect(&size);
+    g_noticeWindow->MoveWindow(under.left, under.bottom, size.Width(), size.Height());
+    g_noticeWindow->ShowWindow(SW_SHOW);
+    return 1;
+}
+
+// The button dragged onto the target: the mouse stays captured by the
+// target until the left button comes up (or the right one goes down, or
+// Esc); dropped inside the target's client area the target gets message
+// 1124 with the command.
+int TopBarButton::OnDragClick(CWnd* target) {
+    if (!target || !target->GetSafeHwnd()) return 0;
+    const HWND window = target->GetSafeHwnd();
+    bool inside = true;
+    target->SetCapture();
+    ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+    RunCaptureLoop(target, [&](const MSG& msg) {
+        switch (msg.message) {
+            case WM_LBUTTONUP:
+            case WM_RBUTTONDOWN:
+                ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+                return false;
+            case WM_KEYDOWN:
+                if (msg.wParam != VK_ESCAPE) return true;
+                ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+                return false;
+            case WM_MOUSEMOVE: {
+                if (msg.wParam != MK_LBUTTON) {
+                    inside = false;
+                    return false;
+                }
+                CRect client;
+                ::GetClientRect(window, &client);
+                const CPoint at(static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam)));
+                inside = client.PtInRect(at) != FALSE;
+                ::SetCursor(::LoadCursor(nullptr, inside ? IDC_SIZEALL : IDC_NO));
+                return true;
+            }
+            default: return true;
+        }
+    });
+    if (::IsWindow(window) && CWnd::GetCapture() == target) ::ReleaseCapture();
+    if (!inside || command < 0 || !::IsWindow(window)) return 0;
+    return static_cast<int>(target->SendMessage(kMessageButton, 0, static_cast<LPARAM>(command)));
+}
+
 int TopBarButton::OnCommandClick(CWnd* target) {
     if (command == kInfoCommand) return ShowInfoTreeTab(1);
     if (!target || !target->GetSafeHwnd() || command == 0) return 0;
@@ -126,8 +208,8 @@ int TopBarButton::OnClick(CWnd* target, int screenX, int screenY, const CPoint* 
                        ? static_cast<int>(target->SendMessage(kMessageButton, 0, static_cast<LPARAM>(command)))
                        : 0;
         if (flags & kPageList) return OnPageListClick(screenX, screenY);
-        // Notices and drags onto the page are not offered yet.
-        if (flags & (kNotice | kDrag)) return 0;
+        if (flags & kNotice) return OnNoticeClick();
+        if (flags & kDrag) return OnDragClick(target);
         return OnCommandClick(target);
     }
     const int opened = hooks.openPageGroup ? hooks.openPageGroup(name) : -1;

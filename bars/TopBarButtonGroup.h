@@ -84,7 +84,13 @@ private:
     int OnPageClick(const CPoint* client);
     int OnPageListClick(int screenX, int screenY);
     int OnCommandClick(CWnd* target);
+    int OnNoticeClick();
+    int OnDragClick(CWnd* target);
 };
+
+class CDlgPrompt;
+// The notice window a notice button opened, null when none is open.
+CDlgPrompt* GetTopBarNoticeWindow();
 
 // Shows the information tree bar at the tab with that key: 1 when the bar
 // was there, 0 when it had to be made (or could not be).

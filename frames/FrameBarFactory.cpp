@@ -2,7 +2,9 @@
 
 #include "bars/dock/DlgToolBarBase.h"
 #include "frames/DialogBarBaseEx.h"
+#include "bars/dock/DlgToolBarPage.h"
 #include "frames/DlgToolBarInfoTree.h"
+#include "frames/DlgToolBarMain.h"
 #include "frames/DlgToolBarRight.h"
 #include "platform/ui/Frame.h"
 
@@ -62,6 +64,8 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     if (kind == kRightBarKind) made = CDlgToolBarRight::MakeOnFrame(frame, view);
     if (kind == kInfoBarKind) made = CDialogBarBaseEx::MakeOnFrame(frame);
     if (kind == kInfoTreeBarKind) made = CDlgToolBarInfoTree::MakeOnFrame(frame);
+    if (kind == kMainBarKind) made = CDlgToolBarMain::MakeOnFrame(frame);
+    if (kind == kPageBarKind) made = CDlgToolBarPage::MakeOnFrame(frame);
     if (!made) return nullptr;
     (*map)[kind] = made->GetSafeHwnd();
     return made;

@@ -7,8 +7,10 @@
 // Kinds made here: 0x1000 the right bar beside a page (CDlgToolBarRight,
 // bar id 4096), its hosted strip becoming the page's partner; 0x1001 the
 // information bar (CDialogBarBaseEx, bar id 4097) about the active page's
-// stock; 0x1005 the main window's left tree bar (CDlgToolBarInfoTree, bar id
-// 4101). Other kinds give null for now.
+// stock; 0x1002 the main bar of command buttons (CDlgToolBarMain); 0x1005
+// the main window's left tree bar (CDlgToolBarInfoTree, bar id 4101);
+// 0x1006 the page bar with its tab strip (CDlgToolBarPage). Other kinds
+// give null for now.
 #pragma once
 
 #include <map>
@@ -27,7 +29,9 @@ using FrameBarMap = std::map<WORD, HWND>;
 
 constexpr WORD kRightBarKind = 0x1000;
 constexpr WORD kInfoBarKind = 0x1001;
+constexpr WORD kMainBarKind = 0x1002;
 constexpr WORD kInfoTreeBarKind = 0x1005;
+constexpr WORD kPageBarKind = 0x1006;
 
 // The map of a frame window (made on first use); null without a window.
 FrameBarMap* GetFrameBarMap(CWnd* frame);

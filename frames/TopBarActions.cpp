@@ -2,7 +2,9 @@
 
 #include "app/ui/InfoTreeBar.h"
 #include "bars/tabs/TabManagerWnd.h"
+#include "app/ui/VqWinApp.h"
 #include "bars/TopBarActions.h"
+#include "frames/DlgToolBarInfoTree.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
@@ -28,10 +30,14 @@ int OpenPageGroup(const CString& name) {
 // The bar shown at the tab: 1 when it was there already, else 0.
 int ShowInfoTreeTabOfFrame(int key) {
     if (!dynamic_cast<CMainFrame*>(AfxGetMainWnd())) return 0;
-    const bool existed = HasInfoTreeBar();
+    const bool existed = FindInfoTreeBar() != nullptr;
     ShowInfoTreeBar(key, 1);
     return existed ? 1 : 0;
 }
+
+// The quote page of the command opens (or comes to the front) before the
+// command reaches it.
+void OpenQuotePage(int command) { OpenOrActivatePage(command); }
 
 CWnd* SaveLayout(CString& name) { return CVqChildFrame::SaveLayout(&name, CString()); }
 
@@ -45,6 +51,7 @@ void InstallTopBarActions() {
     hooks.runLinkCommand = &RunLinkCommand;
     hooks.openPageGroup = &OpenPageGroup;
     hooks.showInfoTreeTab = &ShowInfoTreeTabOfFrame;
+    hooks.openQuotePage = &OpenQuotePage;
     hooks.saveLayout = &SaveLayout;
     hooks.activePageFrame = &ActivePageFrame;
     SetTopBarActionHooks(hooks);

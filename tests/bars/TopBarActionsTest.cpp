@@ -11,6 +11,10 @@
 #include "app/ProfileHelpers.h"
 #include "bars/TopBarActions.h"
 #include "bars/TopBarButtonGroup.h"
+#include "controls/DlgPrompt.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/ui/TestInput.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -229,6 +233,68 @@ TEST_F(TopBarActionsTest, APointOutsideTheGroupsAreaHitsNothing) {
     group.SetRect(CRect(0, 0, 30, 20), 1);
     EXPECT_EQ(&button, group.HitTest(10, 10));
     EXPECT_EQ(nullptr, group.HitTest(35, 10));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopBarActionsTest, ADraggedButtonCommandsTheTargetOnlyWhenDroppedInsideIt) {
+    const struct {
+        POINT drop;
+        int answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{50, 50}, 7, {"msg 1124 0 30013"}},
+        {{500, 500}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        reached.calls.clear();
+        auto button = Make(TopBarButton::kDrag, 30013);
+        target.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.drop.x, c.drop.y));
+        target.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.drop.x, c.drop.y));
+        EXPECT_EQ(c.answer, button->OnClick(&target, 0, 0, nullptr)) << c.drop.x;
+        EXPECT_EQ(c.calls, reached.calls) << c.drop.x;
+        EXPECT_NE(CWnd::GetCapture(), &target);
+    }
+    // A move without the left button held ends the drag with nothing sent.
+    reached.calls.clear();
+    auto button = Make(TopBarButton::kDrag, 30013);
+    target.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(0, button->OnClick(&target, 0, 0, nullptr));
+    EXPECT_TRUE(reached.calls.empty());
+}
+
+TEST_F(TopBarActionsTest, ANoticeButtonOpensItsNoticeOnceUnderTheButton) {
+    const CString folder = GetProgramFolder() + "Face\\1\\30100\\";
+    ASSERT_TRUE(files::CreateFolderTree(folder.view()));
+    {
+        CFile out((folder + "notice.txt").GetString(), CFile::modeCreate | CFile::modeWrite);
+        const std::string text = "今日休市。";
+        out.Write(text.data(), static_cast<UINT>(text.size()));
+    }
+    auto button = Make(TopBarButton::kNotice, 30100, "notice.txt");
+    button->rect = CRect(100, 10, 140, 30);
+    EXPECT_EQ(1, button->OnClick(&target, 0, 0, nullptr));
+    CDlgPrompt* notice = GetTopBarNoticeWindow();
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ(CString("今日休市。"), notice->GetNotice());
+    CRect placed;
+    notice->GetWindowRect(&placed);
+    EXPECT_EQ(CPoint(100, 30), placed.TopLeft()) << "no main window: the button's place is taken as it is";
+    // A second click while it is open changes nothing.
+    EXPECT_EQ(1, button->OnClick(&target, 0, 0, nullptr));
+    EXPECT_EQ(notice, GetTopBarNoticeWindow());
+    notice->DestroyWindow();
+    ProcessPendingEvents();
+    EXPECT_EQ(nullptr, GetTopBarNoticeWindow());
+    // A notice file that is missing says so.
+    auto missing = Make(TopBarButton::kNotice, 30100, "none.txt");
+    EXPECT_EQ(1, missing->OnClick(&target, 0, 0, nullptr));
+    ASSERT_NE(nullptr, GetTopBarNoticeWindow());
+    EXPECT_EQ(CString("没有找到公告：none.txt"), GetTopBarNoticeWindow()->GetNotice());
+    GetTopBarNoticeWindow()->DestroyWindow();
+    ProcessPendingEvents();
 }
 
 }  // namespace

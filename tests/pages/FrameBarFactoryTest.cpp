@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bars/dock/DlgToolBarPage.h"
+#include "bars/tabs/NuvCoolTab.h"
+#include "frames/DlgToolBarMain.h"
 #include "frames/DlgToolBarRight.h"
 #include "frames/FrameBarFactory.h"
 
@@ -47,4 +50,56 @@ TEST_F(FrameBarFactoryTest, TheSameKindGivesTheSameBarUntilItsWindowDies) {
     DestroyFrameBars(frame);
     EXPECT_FALSE(::IsWindow(secondWindow));
     EXPECT_EQ(LookupWordMap(GetFrameBarMap(frame), kRightBarKind), nullptr);
+}
+
+TEST_F(FrameBarFactoryTest, TheMainBarHoldsItsCommandButtonsAndThePageBarItsStrip) {
+    FrameBarMap* map = GetFrameBarMap(frame);
+    auto* main = dynamic_cast<CDlgToolBarMain*>(CreateFrameDialogBar(map, frame, nullptr, kMainBarKind));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetSide(), CDlgToolBarBase::kSideLeft);
+    EXPECT_FALSE(main->TestBarFlags(CDlgToolBarBase::kResizable));
+    EXPECT_EQ(main->GetCurrentSize(), CSize(30, 30));
+    // Not resizable: no zoom entries and no zoom separator.
+    EXPECT_EQ(main->BuildBarMenu().size(), 6u);
+    CMainBarToolCtrl& buttons = main->GetToolBar();
+    ASSERT_TRUE(::IsWindow(buttons.GetSafeHwnd()));
+    const std::vector<int> wanted = {29878, 30013, 29849, 29862, 29981, 29974, 29864, 29874, 29869, 29870, 30006};
+    std::vector<int> commands;
+    for (int i = 0; i < buttons.GetButtonCount(); ++i) {
+        TBBUTTON b{};
+        if (buttons.GetButton(i, &b) && !(b.fsStyle & TBSTYLE_SEP)) commands.push_back(b.idCommand);
+    }
+    EXPECT_EQ(commands, wanted);
+    EXPECT_EQ(buttons.GetButtonSize(), CSize(24, 24));
+
+    auto* page = dynamic_cast<CDlgToolBarPage*>(CreateFrameDialogBar(map, frame, nullptr, kPageBarKind));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetSide(), CDlgToolBarBase::kSideBottom);
+    EXPECT_EQ(page->GetCurrentSize(), CSize(20, 20));
+    CNuvCoolTab* strip = page->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(page->CreateTabStrip(), strip) << "made once";
+    // The strip reaches two pixels above and three below the content.
+    page->MoveWindow(0, 0, 300, 20);
+    page->LayoutContent();
+    CRect content;
+    page->GetClientRect(&content);
+    page->GetSizingRect(content, 0, CDlgToolBarBase::kContentArea);
+    CRect placed;
+    strip->GetWindowRect(&placed);
+    page->ScreenToClient(&placed);
+    EXPECT_EQ(placed, CRect(content.left, content.top - 2, content.right, content.bottom + 3));
+
+    // The page bar's command 112 closes the main bar of the same frame (a
+    // bar that cannot be resized closes to nothing) and opens it again.
+    ASSERT_TRUE(main->IsBarOpen());
+    page->ExecuteBarCommand(112);
+    EXPECT_FALSE(main->IsBarOpen());
+    EXPECT_EQ(main->GetSizeAcross(), 0);
+    EXPECT_TRUE(main->GetStyle() & WS_VISIBLE) << "closed, still shown";
+    page->ExecuteBarCommand(112);
+    EXPECT_TRUE(main->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(main->IsBarOpen());
+    EXPECT_EQ(main->GetSizeAcross(), 30);
+    DestroyFrameBars(frame);
 }
