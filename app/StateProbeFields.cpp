@@ -507,6 +507,24 @@ void InstallStateProbeFields() {
         const CRuntimeClass* cls = cut ? cut->GetRuntimeClass() : nullptr;
         return std::string(cls && cls->m_lpszClassName ? cls->m_lpszClassName : "");
     });
+    // The visible child windows of the page in front: class and window
+    // rectangle in the page ("class@l,t,r,b;...").
+    RegisterField("page.children", [] {
+        CWnd* page = ActivePage();
+        std::string text;
+        for (CWnd* child = page ? page->GetWindow(GW_CHILD) : nullptr; child; child = child->GetNextWindow()) {
+            if (!child->IsWindowVisible()) continue;
+            const CRuntimeClass* cls = child->GetRuntimeClass();
+            CRect r;
+            child->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            if (!text.empty()) text += ';';
+            text += (cls && cls->m_lpszClassName ? cls->m_lpszClassName : "?") + std::string("@") +
+                    std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom);
+        }
+        return text;
+    });
     RegisterField("chart.minutes", [] {
         auto* view = dynamic_cast<CVqView*>(ActivePage());
         auto* cut = view ? dynamic_cast<CCutBase*>(view->GetCurrentCut()) : nullptr;

@@ -1,4 +1,5 @@
-// The update rules of the main menu's commands (29794 to 30294), asked
+// The update rules of the main menu's commands (29794 to 30294, and the
+// finance chart's 30648 with its handler), asked
 // after the active page declines an item: what is enabled, checked or
 // renamed follows the page in front (its page kind, its chart mode, its
 // stock and figure) and the environment's display options. Items the rules
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr UINT kPeriodBase = 29843;
+constexpr UINT kFinanceChart = 30648;
 constexpr LONG kNoStockKind = 144;
 constexpr DWORD kFigureIntradayHistory = 0x400000, kFigureIntradayTicks = 0x200000;
 
@@ -51,6 +53,12 @@ bool GannAllowed(const StockInfo* stock) {
 bool IsExchangeIndex(WORD market) {
     const int kind = market & 0xFF;
     return (market & 0x0F00) != 0 && (kind == 0 || kind == 14);
+}
+
+// The star field and the finance chart take Shanghai and Shenzhen stocks
+// other than the exchange indexes.
+bool StarFieldOrFinanceAllowed(const StockInfo* stock) {
+    return stock && (stock->m_code.m_wMarket & 0xF000) == 0x1000 && !IsExchangeIndex(stock->m_code.m_wMarket);
 }
 
 void SetBarCheck(CCmdUI* ui, CWnd* bar) {
@@ -174,10 +182,7 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
             ui->Enable(exchange == 0x1100 || exchange == 0x1200 ? (market & 0x000F) != 0 : TRUE);
         }
         break;
-    case 30024:
-        ui->Enable(page && stock && (stock->m_code.m_wMarket & 0xF000) == 0x1000 &&
-                   !IsExchangeIndex(stock->m_code.m_wMarket));
-        break;
+    case 30024: ui->Enable(page && StarFieldOrFinanceAllowed(stock)); break;
     case 30038:
         if (!page) break;
         if (mode == 3 && figure) ui->Enable(figure->TestState(kFigureIntradayHistory) == 0);
@@ -191,4 +196,15 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
         break;
     default: break;
     }
+}
+
+void CVqChildFrame::OnFinanceChartCommand(UINT id) {
+    if (id != kFinanceChart) return;
+    if (CViewCutPage* page = GetActiveCutPage()) page->ShowStockInFinanceChart();
+}
+
+void CVqChildFrame::OnUpdateFinanceChartCommand(CCmdUI* ui) {
+    if (!ui || ui->m_nID != kFinanceChart) return;
+    CViewCutPage* page = GetActiveCutPage();
+    ui->Enable(page && StarFieldOrFinanceAllowed(page->GetCurrentStock()));
 }

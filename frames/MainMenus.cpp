@@ -62,7 +62,7 @@ MenuResourceItem AnalysisPopup(bool withExRights) {
                 Cmd("删除系统指示及股票叠加\tDel", 29863), Cmd("选择合约...\tCtrl+S", 29878), Cmd("叠加股票", 29879),
                 Sep(), Cmd("多股票组合\tCtrl+M", 29856), Cmd("多周期组合(&M)", 29857), Cmd("历史同步回忆\tEnter", 30050),
                 Cmd("区间统计", 30065), Cmd("江恩正方", 30074), Cmd("江恩六角", 30075), Cmd("未来预测...", 30071),
-                Cmd("大单...", 28408),
+                Cmd("大单...", 28408), Cmd("财务图示\tCtrl+F5", 30648),
                 Cmd("返回\tEsc", 30009)};
     if (withExRights) {
         items.push_back(Sep());
@@ -156,6 +156,7 @@ void RegisterAll() {
                                       {FVIRTKEY | FCONTROL, 'X', 29797},
                                       {FVIRTKEY | FCONTROL, 'S', 29878},
                                       {FVIRTKEY | FCONTROL, 'P', 26233},
+                                      {FVIRTKEY | FCONTROL, VK_F5, 30648},
                                       {FVIRTKEY | FALT, VK_RETURN, 29996},
                                       {FVIRTKEY | FALT, '1', 29858},
                                       {FVIRTKEY | FCONTROL | FSHIFT | FALT, VK_F11, 26106}});

@@ -98,6 +98,11 @@ public:
     void OnIndexCommand(UINT id);
     // 大单...: the page in front opens the large-order window.
     void OnLargeOrders();
+    // 30648 (财务图示): the page in front shows its stock in the finance
+    // chart page; 30649-30654 do nothing. The update enables 30648 for a
+    // Shanghai or Shenzhen stock that is not an exchange index.
+    void OnFinanceChartCommand(UINT id);
+    void OnUpdateFinanceChartCommand(CCmdUI* ui);
     // "NUV_ALL_MENU_MSG": a dynamic menu's block choice (41237-41437) goes
     // to the frame as a stock-pool label; 1 when handled, else 0.
     LRESULT OnAllMenuMessage(WPARAM id, LPARAM record);

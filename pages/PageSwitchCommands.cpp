@@ -11,6 +11,8 @@
 #include "pages/PageRegistry.h"
 #include "pages/PageSwitching.h"
 #include "pages/ViewCutPage.h"
+#include "pages/VqGraphicFinanceView.h"
+#include "app/ui/VqWinApp.h"
 #include "pages/standin/EnvironmentState.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/ui/MessageBox.h"
@@ -24,6 +26,7 @@ void FollowStripMarket(CViewCutPage* strip, const StockInfo* stock) {
 }
 
 constexpr int kCmdTechAnalysis = 30012;
+constexpr int kFinanceChartPage = 30649;
 constexpr int kCmdIntraday = 30013;
 constexpr int kCmdTodayIntraday = 29858;
 constexpr UINT kCmdSelectStock = 29878;
@@ -165,6 +168,24 @@ void CViewCutPage::OnIntraday() {
 void CViewCutPage::OnStarField() { SwitchPageKind(nullptr, kCmdStarField, nullptr); }
 
 void CViewCutPage::OnTickChart() { SwitchPageKind(nullptr, kCmdTickChart, nullptr); }
+
+int CViewCutPage::ShowStockInFinanceChart() {
+    CVqChildFrame* frame = GetChildFrame();
+    auto* current = frame ? dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(frame->m_hCurrentPage)) : nullptr;
+    if (!IsLiveWindow(current)) return 0;
+    const StockInfo* shown = current->GetCurrentStock();
+    if (!shown) return 0;
+    // A copy: the finance page's own stock is overwritten by what it shows.
+    const StockInfo stock = *shown;
+    if (auto* finance = dynamic_cast<CVqGraphicFinanceView*>(this)) {
+        // Showing the stock asks for its records.
+        return finance->ShowStockRecord(&stock, 1);
+    }
+    CFrameWnd* opened = OpenOrActivatePage(kFinanceChartPage);
+    auto* finance = opened ? dynamic_cast<CVqGraphicFinanceView*>(opened->GetActiveView()) : nullptr;
+    if (!IsLiveWindow(finance)) return 0;
+    return finance->SetStock(&stock, 1);
+}
 
 void CViewCutPage::OnGannSquare(UINT command) {
     if (static_cast<int>(command) != kCmdGannLast) {

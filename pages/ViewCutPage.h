@@ -411,6 +411,10 @@ public:
     void OnStarField();
     void OnTickChart();
     void OnGannSquare(UINT command);
+    // The stock of the frame's current page in the finance chart: this page
+    // shows it when it is the finance page, else the finance page is opened
+    // or brought forward and shows it; 1 when a finance page shows it.
+    int ShowStockInFinanceChart();
     // Technical analysis of a stock (null: the current stock) in the page
     // the stock's market uses, else in this page or a page frame of the
     // default template; 1 when a page shows it.

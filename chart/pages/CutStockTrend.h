@@ -130,6 +130,10 @@ public:
     int OnInitialUpdate(CVqView* host, int addSelf) override;
     // An empty rectangle (the host's layout call) lays the page out again.
     void Layout(int flag, const CRect& rect) override;
+    // The host leaves the page for another (a non-zero value): the news
+    // list's window goes too, else it would stay over the next page; 0
+    // lets it show again where the list is laid out.
+    void SetSignalDrawerHidden(int hide) override;
     // Hidden with its children, the chart remembers which of them were
     // shown; shown again, it shows just those (its layout keeps the unused
     // figures hidden, and shown with no place they would paint the host).

@@ -239,6 +239,10 @@ int CCutStockTrend::Resize(const CRect& given, CVqView* host, int keepRatio) {
     return 1;
 }
 
+void CCutStockTrend::SetSignalDrawerHidden(int hide) {
+    if (m_pNewsFigure) m_pNewsFigure->SetSignalDrawerHidden(hide);
+}
+
 int CCutStockTrend::OnInitialUpdate(CVqView* host, int addSelf) {
     const int done = CCutBase::OnInitialUpdate(host, addSelf);
     ApplyPendingFormulas();

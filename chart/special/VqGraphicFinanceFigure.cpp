@@ -375,11 +375,15 @@ void CVqGraphicFinanceFigure::DrawItem(CDC* dc, int index) {
     if (layout.bar.bottom > layout.date.top || cell.top > layout.bar.top || layout.value.bottom > layout.bar.top)
         return;
     if (!DrawBar(dc, index, layout.bar)) return;
-    const int valueHeight = layout.value.Height();
+    CFont* valueFont = TextFont(dc, item.valueFont);
+    int valueHeight = layout.value.Height();
+    // A zero value leaves no room in the layout, yet its "__" is shown on
+    // the flat bar.
+    if (valueHeight == 0) valueHeight = MeasureText(dc, valueText, valueFont).cy;
     layout.value.bottom = layout.bar.top;
     layout.value.top = layout.value.bottom - valueHeight;
     if (layout.value.top < cell.top) return;
-    CFont* old = dc->SelectObject(TextFont(dc, item.valueFont));
+    CFont* old = dc->SelectObject(valueFont);
     dc->SetTextColor(item.value < 0 ? RGB(255, 255, 255) : item.valueColour);
     dc->DrawText(valueText, &layout.value, format);
     if (old) dc->SelectObject(old);

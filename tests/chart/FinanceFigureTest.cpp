@@ -149,8 +149,13 @@ TEST_F(FinanceFigureTest, BarsRiseForValuesFallForNegativesAndAZeroGetsNoBar) {
     EXPECT_EQ(find("400.00")->textColor, RGB(0, 212, 0));
     ASSERT_NE(find("-200.00"), nullptr);
     EXPECT_EQ(find("-200.00")->textColor, RGB(255, 255, 255));
-    EXPECT_NE(find("__"), nullptr) << "a zero is labelled, with no bar under the label";
+    const DcRecord* zero = find("__");
+    ASSERT_NE(zero, nullptr) << "a zero is labelled, with no bar under the label";
     ASSERT_NE(find("2002"), nullptr) << "and its date is drawn";
+    // The label has room of its own (an empty rectangle shows no text), just
+    // above the date.
+    EXPECT_GT(zero->args[3] - zero->args[1], 5);
+    EXPECT_LT(zero->args[3], find("2002")->args[1]);
     EXPECT_NE(find("2001"), nullptr);
     EXPECT_EQ(find("2001")->textColor, RGB(0, 128, 128));
 }

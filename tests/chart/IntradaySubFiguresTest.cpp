@@ -242,6 +242,13 @@ TEST_F(IntradaySubFigurePage, TheNewsPanelLiesOverTheFigureAndIsToldTheStockOnce
     EXPECT_EQ(panel->calls, (std::vector<std::string>{"text 数据下载中,请稍候...", "stock " + code}))
         << "told once of the stock, after the waiting line";
 
+    // The host leaving the page for another page (its reset step tells its
+    // current page) takes the panel away; the next paint brings it back.
+    page->SetSignalDrawerHidden(1);
+    EXPECT_FALSE(panel->window.IsWindowVisible()) << "the panel would stay over the next page";
+    news->DrawContent(&dc, 0);
+    EXPECT_TRUE(panel->window.IsWindowVisible());
+
     page->SetSubFigureMode('0', 0);
     EXPECT_FALSE(panel->window.IsWindowVisible()) << "another lower figure hides the panel";
     news->DeleteContents();

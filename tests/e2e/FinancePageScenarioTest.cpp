@@ -1,7 +1,8 @@
 // The finance chart page through the real window: a page of the registry
 // that names it is opened from the keyboard wizard by its hot key, a typed
 // code charts that stock's yearly finance history, and End scrolls to the
-// last item.
+// last item; from a chart, Ctrl+F5 and 分析 > 财务图示 show the chart's stock
+// there.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +49,43 @@ TEST(FinancePageScenario, AWizardPageChartsTheTypedStocksYearsAndEndShowsTheLast
     EXPECT_TRUE(session.WaitUntil([&] { return FinanceShows(session, "600000:5:18:18,0,0"); }))
         << session.ProbeField("finance.page");
     session.Screenshot("finance-600000-last");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+constexpr int kAnalysisMenuX = 176, kMenuBarY = 10, kFinanceItemX = 200, kFinanceItemY = 477;
+
+TEST(FinancePageScenario, CtrlF5AndTheAnalysisMenuShowTheChartsStock) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    bool charted = false;
+    for (int attempt = 0; attempt < 3 && !charted; ++attempt) {
+        session.Key("ctrl+F5");
+        charted = session.WaitUntil([&] { return FinanceShows(session, "600000:5:0:1,22,30"); },
+                                    std::chrono::milliseconds(6000));
+    }
+    ASSERT_TRUE(charted) << session.ProbeField("finance.page") << " " << session.ProbeField("page.class");
+    EXPECT_EQ(session.ProbeField("page.class"), "CVqGraphicFinanceView");
+    session.Screenshot("finance-ctrl-f5");
+
+    // Back on a chart of another stock, the menu item reuses the page.
+    session.Key("Escape");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") != "CVqGraphicFinanceView"; }))
+        << session.ProbeField("page.class");
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    ASSERT_NE(session.ProbeField("page.class"), "CVqGraphicFinanceView");
+    // A click that reached the menu bar before the menu opened is tried again.
+    charted = false;
+    for (int attempt = 0; attempt < 3 && !charted; ++attempt) {
+        session.Click(kAnalysisMenuX, kMenuBarY);
+        session.Click(kFinanceItemX, kFinanceItemY);
+        charted = session.WaitUntil([&] { return FinanceShows(session, "600001:5:0:"); },
+                                    std::chrono::milliseconds(5000));
+        if (!charted) session.Key("Escape");
+    }
+    ASSERT_TRUE(charted) << session.ProbeField("finance.page") << " " << session.ProbeField("page.class");
+    session.Screenshot("finance-menu");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

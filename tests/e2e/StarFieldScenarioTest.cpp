@@ -56,4 +56,51 @@ TEST(StarFieldScenario, TheMenuOpensTheStarsAndADoubleClickSelectsOne) {
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 
+// The centre of the page tab of that caption from the probe's
+// "<selected>|<caption>@<x>,<y>[+];..."; false when there is none.
+bool TabAt(const std::string& tabs, const std::string& caption, int& x, int& y) {
+    const size_t at = tabs.find(caption + "@");
+    if (at == std::string::npos) return false;
+    const std::vector<std::string> place = e2e::Split(tabs.substr(at + caption.size() + 1), ',');
+    if (place.size() < 2) return false;
+    x = std::atoi(place[0].c_str());
+    y = std::atoi(place[1].c_str());
+    return true;
+}
+
+// The technical-analysis tab's intraday page lists the stock's news below its
+// chart in a window of its own; the star field shown in its place leaves no
+// such window over its stars.
+TEST(StarFieldScenario, TheIntradayNewsWindowLeavesWithTheIntradayPage) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.MoveMouse(60, 960);
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    int tabX = 0, tabY = 0;
+    ASSERT_TRUE(TabAt(session.ProbeField("page.tabs"), e2e::Utf8(u8"技术分析"), tabX, tabY))
+        << session.ProbeField("page.tabs");
+    auto newsShown = [&] { return session.ProbeField("page.children").find("CRSSDataBrowser") != std::string::npos; };
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        session.Click(tabX, tabY);
+        shown = session.WaitUntil([&] { return session.ProbeField("chart.cut") == "CCutStockTrend" && newsShown(); },
+                                  std::chrono::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown) << session.ProbeField("chart.cut") << " " << session.ProbeField("page.children");
+
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kAnalysisMenuX, kMenuBarY);
+        session.Click(kStarFieldX, kStarFieldY);
+        opened = session.WaitForField("chart.cut", "CCutStarField", std::chrono::milliseconds(5000));
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("chart.cut");
+    ASSERT_TRUE(session.WaitUntil([&] { return StarCount(session) > 10; })) << session.ProbeField("starfield.stars");
+    EXPECT_FALSE(newsShown()) << session.ProbeField("page.children");
+    session.Screenshot("starfield-tech-tab");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
 }  // namespace
