@@ -305,6 +305,15 @@ int CViewRight::HandleKeyDown(UINT key, UINT repeat, UINT flags) {
     return embedded < 0 ? 0 : embedded;
 }
 
+int CViewRight::OnStockChosen(int code, const StockPick* pick) {
+    constexpr int kStockPickKind = 0x1000, kNotAStock = 0x1001, kWizardConfirm = 0x1000;
+    if (code != kStockPickKind || !pick || pick->kind == kNotAStock) return 0;
+    const StockInfo* shown = GetCurrentStock();
+    if (!shown || (shown->m_code.m_wMarket & 0xF000) == (pick->code.m_wMarket & 0xF000))
+        return HandleKeyDown(VK_RETURN, kWizardConfirm, 0);
+    return kStockPickKind;
+}
+
 int CViewRight::HandleEmbeddedKey(UINT key) {
     CCutRMainManager* manager = GetManager();
     if (!TestHostFlag(kStripEmbedded) || !manager || !GetChildFrame()) return -1;

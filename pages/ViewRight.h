@@ -65,6 +65,10 @@ public:
     // act only while the strip is embedded (host flag 0x2); an index is
     // never taken.
     int HandleKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The keyboard wizard picked a stock: one of the shown stock's market
+    // class is taken as Enter would take it (in an embedded strip);
+    // another class is handed back (0x1000) for a page of its own.
+    int OnStockChosen(int code, const StockPick* pick) override;
     // The wheel over the current tab's window steps it (Up or Down per
     // notch); elsewhere the panels or the page take it.
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screen) override;

@@ -441,6 +441,27 @@ TEST_F(ViewRightTest, StockKeysActOnlyInAnEmbeddedStripAndAnIndexIsNeverTaken) {
     EXPECT_EQ(manager->GetStockRecord()->GetCode(), "000001");
 }
 
+TEST_F(ViewRightTest, AWizardPickOfTheShownClassIsTheStripsAndAnotherClassIsHandedBack) {
+    CViewRight* right = ShowPair(Splitter(frame));
+    ASSERT_NE(right->GetManager(), nullptr);
+    ASSERT_NE(right->GetCurrentStock(), nullptr);
+    StockPick stock;
+    stock.kind = 1;
+    stock.code = marketfixtures::Code(0x1101, "600001");
+    StockPick future = stock;
+    future.code = marketfixtures::Code(0x4001, "IF2501");
+    StockPick notAStock = stock;
+    notAStock.kind = 0x1001;
+    // Not embedded: the same class goes through Enter, which acts only in
+    // an embedded strip; another class is handed back; no stock, nothing.
+    EXPECT_EQ(right->OnStockChosen(0x1000, &stock), 0);
+    EXPECT_EQ(right->OnStockChosen(0x1000, &future), 0x1000);
+    EXPECT_EQ(right->OnStockChosen(0x1000, &notAStock), 0);
+    EXPECT_EQ(right->OnStockChosen(0x1001, &stock), 0);
+    EXPECT_EQ(right->OnStockChosen(0x1000, nullptr), 0);
+    EXPECT_EQ(right->GetManager()->GetStockRecord()->GetCode(), "600000");
+}
+
 TEST_F(ViewRightTest, ThePiePaneIsMadeOnceAndTheCurrentPanelSurvivesAPageFile) {
     CViewRight* right = ShowPair(Splitter(frame));
     right->SelectPanel(40035);
