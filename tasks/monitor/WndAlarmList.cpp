@@ -14,6 +14,7 @@
 #include "frames/FrameHelpers.h"
 #include "frames/FrameLookup.h"
 #include "frames/VqChildFrame.h"
+#include "pages/LayoutDesignMenu.h"
 #include "pages/ViewCutPage.h"
 #include "platform/File.h"
 #include "platform/HandleRegistry.h"
@@ -225,13 +226,16 @@ void CWndAlarmList::OnListDoubleClick(NMHDR*, LRESULT* result) {
 void CWndAlarmList::OnListRightClick(NMHDR*, LRESULT* result) { *result = 0; }
 
 void CWndAlarmList::OnHostContextMenu(CWnd*, CPoint screen) {
-    if (CViewCutPage* page = FindParentPage()) ActivatePage(page);
+    CViewCutPage* page = FindParentPage();
+    if (page) ActivatePage(page);
     CMenu menu, actions;
     menu.CreatePopupMenu();
     actions.CreatePopupMenu();
     actions.AppendMenu(MF_STRING, kExportCommand, "数据导出");
     actions.AppendMenu(MF_STRING, kClearCommand, "清空列表");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(actions.Detach()), "__");
+    // While the page's layout is being designed, its design commands.
+    if (page) AppendLayoutDesignMenu(&menu, page, FALSE);
     if (m_nPanelId == kServerAlertPanel && m_pFilter) {
         menu.AppendMenu(MF_SEPARATOR);
         for (int bit = 0; bit < kAlertKindBits; ++bit) {
@@ -241,8 +245,21 @@ void CWndAlarmList::OnHostContextMenu(CWnd*, CPoint screen) {
             menu.AppendMenu(MF_STRING | checked, static_cast<UINT_PTR>(static_cast<UINT>(KindCommand(bit))), text);
         }
     }
+    const HWND pageWindow = page ? page->GetSafeHwnd() : nullptr;
     const UINT chosen = TrackFramePopupMenu(this, &menu, screen.x, screen.y, 0, nullptr);
-    if (chosen) RunMenuCommand(static_cast<int>(chosen));
+    if (!chosen) return;
+    // The design commands are the page's.
+    if (!IsOwnMenuCommand(static_cast<int>(chosen)) && pageWindow && ::IsWindow(pageWindow)) {
+        ::SendMessage(pageWindow, WM_COMMAND, chosen, 0);
+        return;
+    }
+    RunMenuCommand(static_cast<int>(chosen));
+}
+
+bool CWndAlarmList::IsOwnMenuCommand(int command) const {
+    if (command == static_cast<int>(kExportCommand) || command == static_cast<int>(kClearCommand)) return true;
+    if (m_nPanelId != kServerAlertPanel) return false;
+    return command == kFirstKindCommand || (command < 0 && -command < kAlertKindBits);
 }
 
 void CWndAlarmList::RunMenuCommand(int command) {

@@ -59,6 +59,8 @@ public:
     void DeleteAll();
     // The context menu's commands (102, 103, a filter kind), as chosen.
     void RunMenuCommand(int command);
+    // The list's own menu commands (the others are the page's).
+    bool IsOwnMenuCommand(int command) const;
     // Writes every item as "code\tname\ttext1\ttext3\r\n" to path + ".txt";
     // the written path, empty when it could not be created.
     CString Export(const CString& path) const;

@@ -98,7 +98,8 @@ TEST(DetailPageScenario, F1AndF2OnAnIndexListItsMinutes) {
 }
 
 // Ctrl+P opens the order detail of the stock shown (its table of trades
-// with the five levels, kind 104), and Esc goes back to the chart.
+// with the five levels, kind 104) under today's title, and Esc goes back to
+// the chart.
 TEST(DetailPageScenario, CtrlPOpensTheOrderDetailAndEscGoesBack) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -112,6 +113,9 @@ TEST(DetailPageScenario, CtrlPOpensTheOrderDetailAndEscGoesBack) {
     }
     ASSERT_TRUE(shown()) << session.ProbeField("detail.table") << " " << session.ProbeField("page.class");
     EXPECT_EQ(session.ProbeField("page.class"), "CViewDetail");
+    // The title names the day: today's until another day is chosen.
+    EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[600000]-今日买卖盘明细"); }))
+        << session.ProbeField("detail.title");
     session.Screenshot("order-detail");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))

@@ -2,10 +2,13 @@
 // the strip shown for the partner's stock and page kind, the tab commands,
 // the HTML-only option of FilterMenu.cfg, and the page's side of the strip's
 // notices: the HTML view, the tab windows and the trading window.
+#include <filesystem>
+
 #include "DemoPageFixture.h"
 #include "RightStripPages.h"
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/HtmlPageView.h"
 #include "app/ui/standin/PageViews.h"
@@ -23,8 +26,10 @@
 #include "pages/VqSplitterWnd.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tests/data/MarketFixtures.h"
+#include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pagetest;
@@ -369,6 +374,35 @@ TEST_F(ViewRightTest, TheAlarmTabsMakeTheirListsOnceGiveThemTheStockAndTheKindFi
     manager->ChangeStock(&other);
     ASSERT_NE(list->GetStock(), nullptr);
     EXPECT_EQ(CString(list->GetStock()->GetCode()), "600001");
+
+    // While the page's layout is designed, the list's menu gives way to
+    // the design commands and the kind filter follows them.
+    const std::string setting = path::ToNative(GetDirectory(DIR_SETTING).view());
+    std::filesystem::create_directories(setting);
+    const std::string profile = setting + "CorvelStar.ini";
+    const bool hadProfile = std::filesystem::exists(profile);
+    const std::string kept = hadProfile ? testsupport::ReadFileBytes(profile) : std::string();
+    testsupport::WriteFileBytes(profile, "[拆分许可]\r\n");
+    GetEnvironment()->SetOptionMask(0, 0x1);
+    CViewCutPage* host = list->FindParentPage();
+    ASSERT_NE(host, nullptr);
+    const BOOL splitPane = host->TestHostFlag(0x01000000);
+    host->ClearHostFlag(0x01000000, FALSE);  // a pane of a split page keeps its menu
+    std::vector<CString> texts;
+    SetPopupTracker([&](const PopupRequest& request) {
+        texts = testsupport::PopupTexts(request);
+        return 0u;
+    });
+    list->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list->GetSafeHwnd()), MAKELPARAM(10, 10));
+    SetPopupTracker(nullptr);
+    GetEnvironment()->ClearOptionMask(0, 0x1);
+    if (splitPane) host->SetHostFlag(0x01000000, FALSE);
+    if (hadProfile) testsupport::WriteFileBytes(profile, kept);
+    else std::filesystem::remove(profile);
+    ASSERT_GE(texts.size(), 9u);
+    EXPECT_EQ(texts[2], CString("联动设置..."));
+    EXPECT_EQ(texts[4], CString("退出设计版面"));
+    EXPECT_EQ(texts[8], CString()) << "the separator before the kinds";
 
     // The page's windows go with it.
     const HWND handle = list->GetSafeHwnd();

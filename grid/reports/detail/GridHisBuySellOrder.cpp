@@ -14,9 +14,10 @@
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
 #include "frames/RequestSending.h"
-#include "frames/standin/PendingWindows.h"
+#include "frames/DlgHisBuySellSetDate.h"
 #include "grid/GridPaintSupport.h"
 #include "pages/OrderDayQuery.h"
+#include "pages/SuperTitle.h"
 #include "pages/ViewCutPage.h"
 #include "grid/reports/TradeMinute.h"
 #include "grid/reports/right/GridBuySellOrder.h"
@@ -170,17 +171,22 @@ void CGridHisBuySellOrder::RefreshRequest(int, int, int, int) {
     RequestPackets packets;
     packets.packets.push_back(m_lastRequest);
     SendPackets(packets, serial, 2, false);
+    // The page's title names the day.
+    if (CSuperTitle* bar = FindPageTitleBar(GetHostView())) bar->SetTitle(DayTitle(), &stock->m_code);
 }
 
 BOOL CGridHisBuySellOrder::RunDayCommand(UINT command) {
     if (command != kChooseDayCommand && command != kDayBackCommand && command != kDayForwardCommand) return FALSE;
     if (m_day <= 0) return TRUE;
+    int day = m_day;
     if (command == kChooseDayCommand) {
-        // The date dialog comes with the analysis dialogs.
-        standin::ShowPendingWindow(GetParent(), "选择日期");
-        return TRUE;
+        // The date dialog starts on the day shown.
+        CDlgHisBuySellSetDate dialog(m_day, nullptr);
+        if (dialog.DoModal() != IDOK || dialog.m_nDay <= 0) return TRUE;
+        day = dialog.m_nDay;
+    } else {
+        day = ShiftDay(m_day, command == kDayBackCommand ? -1 : 1);
     }
-    const int day = ShiftDay(m_day, command == kDayBackCommand ? -1 : 1);
     if (day > MarketDate()) return TRUE;
     m_day = day;
     RefreshRequest(-1, -1, 0, 0);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/SystemUtils.h"
+#include "frames/DlgHisBuySellSetDate.h"
 #include "grid/reports/detail/GridHisBuySellOrder.h"
 #include "platform/ByteReader.h"
 #include "tests/grid/reports/DetailFixture.h"
@@ -69,6 +71,44 @@ TEST_F(OrderDetailTest, TheDayStepsByCalendarDaysAndIsAskedOnce) {
     EXPECT_EQ(grid.DayTitle(), "今日买卖盘明细");
     EXPECT_EQ(reporttest::At<int32_t>(grid.sends.back().packets.at(0), 32), 0);
     EXPECT_FALSE(grid.RunDayCommand(26236)) << "not a day command";
+}
+
+TEST_F(OrderDetailTest, TheDateDialogChoosesAPastDay) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000");
+    int preset = 0;
+    bool ok = false;
+    int chosen = 0;
+    HisSetDateAnswer::Set([&](CDlgHisBuySellSetDate& dialog) -> INT_PTR {
+        preset = dialog.m_nDay;
+        if (!ok) return IDCANCEL;
+        dialog.m_nDay = chosen;
+        return IDOK;
+    });
+    grid.RefreshRequest(-1, -1, 0, 0);
+    ASSERT_EQ(grid.sends.size(), 1u);
+    struct Case {
+        const char* name;
+        bool ok;
+        int chosen;
+        int day;
+        size_t sends;
+    } cases[] = {
+        {"cancelled", false, 20231220, 20240105, 1},
+        {"after the trading date", true, 20240106, 20240105, 1},
+        {"a past day", true, 20231220, 20231220, 2},
+    };
+    for (const Case& c : cases) {
+        preset = 0;
+        ok = c.ok;
+        chosen = c.chosen;
+        EXPECT_TRUE(grid.RunDayCommand(CGridHisBuySellOrder::kChooseDayCommand)) << c.name;
+        EXPECT_EQ(preset, 20240105) << c.name;
+        EXPECT_EQ(grid.GetDay(), c.day) << c.name;
+        EXPECT_EQ(grid.sends.size(), c.sends) << c.name;
+    }
+    EXPECT_EQ(reporttest::At<int32_t>(grid.sends.back().packets.at(0), 32), 20231220);
+    EXPECT_EQ(grid.DayTitle(), "2023年12月20日买卖盘明细");
+    HisSetDateAnswer::Set({});
 }
 
 TEST_F(OrderDetailTest, AnswersFillTheDayAndTodaysPushesAddNewRecordsOnly) {
