@@ -10,8 +10,11 @@
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/SharedColorItems.h"
+#include "bars/dock/DlgToolBarBase.h"
 #include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
+#include "frames/DlgToolBarInfoTree.h"
+#include "frames/FrameBarFactory.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/ExternalPrograms.h"
 #include "frames/DownloadMessages.h"
@@ -327,6 +330,10 @@ BOOL CVqChildFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 int CVqChildFrame::RefreshAllViews() {
+    // The bars that show information take its colours and font again.
+    if (auto* infoBar = dynamic_cast<CDlgToolBarBase*>(LookupWordMap(GetFrameBarMap(this), kInfoBarKind)))
+        infoBar->OnRefreshSettings(0, 0);
+    if (CDlgToolBarInfoTree* treeBar = FindInfoTreeBar()) treeBar->OnRefreshSettings(0, 0);
     CWinApp* app = AfxGetApp();
     if (!app) {
         NotifyPaneViews();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Environment.h"
 #include "app/PacketRecords.h"
 #include "app/ui/InfoTreeBar.h"
 #include "app/ui/ProgramGlobals.h"
@@ -175,6 +176,25 @@ TEST_F(InfoTreeBarTest, SettingsChooseTheTabs) {
     ASSERT_NE(nullptr, bar->GetSelectionTree());
     EXPECT_EQ(bar->GetSelectionTree(), bar->GetCurrentPage());
     EXPECT_EQ("选股{技术{金叉}}", Outline(bar->GetSelectionTree(), bar->GetSelectionTree()->GetRootItem()));
+}
+
+TEST_F(InfoTreeBarTest, ASettingsRefreshGivesTheInformationTreeTheInformationColours) {
+    ASSERT_EQ(1, ShowInfoTreeBar(CDlgToolBarInfoTree::kInfoPage, 1));
+    CNewsTreeCtrl* tree = Bar()->GetInfoTree();
+    if (!GetEnvironment()->FindColorItem(83)) GetEnvironment()->InitColorsAndFonts();
+    CLineAttr* back = GetEnvironment()->FindColorItem(83);   // 资讯背景颜色
+    CLineAttr* text = GetEnvironment()->FindColorItem(84);   // 资讯前景颜色
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, text);
+    const COLORREF oldBack = back->color, oldText = text->color;
+    back->color = RGB(1, 2, 3);
+    text->color = RGB(250, 240, 10);
+    RecordingChild* child = NewChild();
+    child->RefreshAllViews();
+    EXPECT_EQ(RGB(1, 2, 3), tree->GetBkColor());
+    EXPECT_EQ(RGB(250, 240, 10), tree->GetTextColor());
+    back->color = oldBack;
+    text->color = oldText;
 }
 
 TEST(InfoTreeTipText, EntriesGiveTheNoticeText) {
