@@ -1,6 +1,7 @@
 // A K-line page kept as the user's own page: changed on screen, stored
 // through the page registry and the page document, opened again by name and
-// as the program's start page, over the demo program folder, offline.
+// as the program's start page, over the demo program folder, offline; and a
+// star field and a multi-index page kept the same way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,11 +22,15 @@
 #include "chart/pages/KLinePageInstall.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "chart/regions/CutTechAnalysis.h"
+#include "chart/figures/DrawTMajorIndexTrend.h"
+#include "chart/special/CutMulIndex.h"
+#include "chart/special/CutStarField.h"
 #include "comm/CommDll.h"
 #include "app/ServerCapability.h"
 #include "data/CVqDisk.h"
 #include "data/DataPaths.h"
 #include "data/LocalDataChannel.h"
+#include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
 #include "formula/CExpValue.h"
 #include "formula/CExpression.h"
@@ -141,6 +146,53 @@ protected:
         disk->HandleRequests(request.data(), static_cast<int>(request.size()), 1);
         ASSERT_FALSE(CapturedAnswers().empty());
         pagetest::DemoPageFixture::Deliver(view, CapturedAnswers());
+    }
+    // The star field's request answered by the local channel.
+    void AnswerStars(CViewCutPage* view, CCutStarField* stars) {
+        const RequestPacket request = stars->BuildStarRequest(NextRequestSerial(1));
+        ASSERT_FALSE(request.empty());
+        CapturedAnswers().clear();
+        SetAnswerNotifySender(&CaptureAnswer);
+        CVqDisk* disk = LocalDataChannel::FindHandle(handle);
+        ASSERT_NE(disk, nullptr);
+        disk->HandleRequests(request.data(), static_cast<int>(request.size()), 1);
+        ASSERT_FALSE(CapturedAnswers().empty());
+        pagetest::DemoPageFixture::Deliver(view, CapturedAnswers());
+    }
+    // The multi-index page's six requests answered by the local channel.
+    void AnswerIndices(CViewCutPage* view, CCutMulIndex* indices) {
+        RequestStockList codes;
+        RequestPacketList packets;
+        indices->BuildRequests(NextRequestSerial(1), codes, packets);
+        ASSERT_EQ(packets.size(), 6u);
+        CapturedAnswers().clear();
+        SetAnswerNotifySender(&CaptureAnswer);
+        CVqDisk* disk = LocalDataChannel::FindHandle(handle);
+        ASSERT_NE(disk, nullptr);
+        for (const RequestPacket& packet : packets)
+            disk->HandleRequests(packet.data(), static_cast<int>(packet.size()), 1);
+        ASSERT_FALSE(CapturedAnswers().empty());
+        pagetest::DemoPageFixture::Deliver(view, CapturedAnswers());
+    }
+    // "code:minutes:title" of each of the six trends.
+    static std::vector<std::string> TrendsOf(const CCutMulIndex& indices) {
+        std::vector<std::string> out;
+        for (int k = 0; k < CCutMulIndex::kIndexCount; ++k) {
+            std::string title;
+            for (const LabelValueItem& item : indices.TitleItems(k))
+                title += std::string(item.m_strLabel.GetString()) + "=" + std::to_string(item.m_dValue) + "|";
+            out.push_back(std::string(indices.m_indices[static_cast<size_t>(k)].GetCode().GetString()) + ":" +
+                          std::to_string(indices.m_series[static_cast<size_t>(k)].count) + ":" + title);
+        }
+        return out;
+    }
+    // "code:x:y" of every star, in the star field's order.
+    static std::vector<std::string> StarsOf(const CCutStarField& stars) {
+        std::vector<std::string> out;
+        for (const StarRecord& star : stars.GetStars())
+            out.push_back(std::string(star.stock ? star.stock->GetCode().GetString() : "-") + ":" +
+                          std::to_string(star.x) + ":" + std::to_string(star.y));
+        return out;
     }
     // How many pixels of the area differ from the background once the
     // view's chart objects are drawn.
@@ -291,3 +343,81 @@ TEST_F(KLineUserPageTest, AnIntervalPickedOnAFigureZoomsTheWholeColumn) {
 }
 
 }  // namespace
+
+// The star field shown on a page of the user's is kept in its page file:
+// opened again by name, the page is the star field of the same category and
+// shows the same stars once its request is answered.
+TEST_F(KLineUserPageTest, AStarFieldPageStoredAndOpenedByNameShowsTheSameStars) {
+    InstallStarFieldPage([](int column) { return CString::Formatted("%d", column); });
+    CViewCutPage* view = OpenedPage("股票技术");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->SwitchPageKind(nullptr, 30024, view->GetChildFrame()), 1);
+    auto* stars = dynamic_cast<CCutStarField*>(view->GetCurrentCut());
+    ASSERT_NE(stars, nullptr);
+    AnswerStars(view, stars);
+    const std::vector<std::string> shown = StarsOf(*stars);
+    ASSERT_GT(shown.size(), 5u);
+    const CString category = stars->GetCategoryName();
+
+    SetNewPagePrompt([](PageRecord& record) { return record.m_strName == "我的星空"; });
+    ASSERT_EQ(PageFrames().SaveNewPage("我的星空"), 1);
+    PageRecord record;
+    ASSERT_EQ(GetPageRegistry()->ReadPage("我的星空", &record), 1);
+    auto* document = dynamic_cast<CVqDoc*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SavePageFile(&record, 2), 1);
+
+    CViewCutPage* again = OpenedPage("我的星空");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, view);
+    EXPECT_EQ(again->GetPageRequest().m_lId, 114);
+    auto* reopened = dynamic_cast<CCutStarField*>(again->GetCurrentCut());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetCategoryName(), category);
+    AnswerStars(again, reopened);
+    EXPECT_EQ(StarsOf(*reopened), shown);
+    ASSERT_NE(reopened->GetFigure(), nullptr);
+    EXPECT_GT(DrawnIn(*again, reopened->GetFigure()->GetBoundsRect()), 50) << "the stars are drawn";
+    RegisterCutCreator(CutKind::StarField, {});
+}
+
+// The six trends of a market's indices shown on a page of the user's: opened
+// again by name, the same six indices, with the same minutes and titles once
+// their requests are answered.
+TEST_F(KLineUserPageTest, AMultiIndexPageStoredAndOpenedByNameChartsTheSameSixIndices) {
+    InstallMultiIndexPage();
+    CViewCutPage* view = OpenedPage("股票技术");
+    ASSERT_NE(view, nullptr);
+    const StockInfo* index = FindStockEx("1A0001", 0, SEARCH_CODE | SEARCH_NO_PLACEHOLDER, false);
+    ASSERT_NE(index, nullptr);
+    CStockParam description = view->GetPageRequest();
+    description.m_lId = 24;
+    description.m_code = index->m_code;
+    view->ShowPageDescription(description, TRUE, TRUE);
+    auto* indices = dynamic_cast<CCutMulIndex*>(view->GetCurrentCut());
+    ASSERT_NE(indices, nullptr);
+    ASSERT_TRUE(indices->m_bIndicesReady);
+    AnswerIndices(view, indices);
+    const std::vector<std::string> shown = TrendsOf(*indices);
+    ASSERT_GT(indices->m_series[0].count, 0) << shown[0];
+
+    SetNewPagePrompt([](PageRecord& record) { return record.m_strName == "我的指数"; });
+    ASSERT_EQ(PageFrames().SaveNewPage("我的指数"), 1);
+    PageRecord record;
+    ASSERT_EQ(GetPageRegistry()->ReadPage("我的指数", &record), 1);
+    auto* document = dynamic_cast<CVqDoc*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->SavePageFile(&record, 2), 1);
+
+    CViewCutPage* again = OpenedPage("我的指数");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, view);
+    auto* reopened = dynamic_cast<CCutMulIndex*>(again->GetCurrentCut());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->m_bIndicesReady);
+    AnswerIndices(again, reopened);
+    EXPECT_EQ(TrendsOf(*reopened), shown);
+    EXPECT_GT(DrawnIn(*again, reopened->m_trends[0]->GetBoundsRect()), 50) << "the first trend is drawn";
+    RegisterCutCreator(CutKind::MultiIndexA, {});
+    RegisterCutCreator(CutKind::MultiIndexB, {});
+}
