@@ -411,6 +411,12 @@ void InstallStateProbeFields() {
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.
+    // The class of the window with the keyboard focus ("" without one).
+    RegisterField("focus.class", [] {
+        CWnd* focus = CWnd::GetFocus();
+        const CRuntimeClass* cls = focus && focus->GetSafeHwnd() ? focus->GetRuntimeClass() : nullptr;
+        return std::string(cls && cls->m_lpszClassName ? cls->m_lpszClassName : "");
+    });
     RegisterField("focus.text", [] {
         CWnd* focus = CWnd::GetFocus();
         if (!focus || !focus->GetSafeHwnd()) return std::string();

@@ -117,9 +117,13 @@ CVqGridTable* CTableBaseWndDetail::CreateOrUpdateGrid(const char* key, const CSt
             return slot;
         }
     }
-    // A detail table is bound to one stock and kind: another makes a new one.
+    // A detail table is bound to one stock and kind: another makes a new one,
+    // which takes the keyboard when the old one had it.
+    bool hadKeys = false;
     if (slot) {
         CVqGridTable* old = slot;
+        CWnd* focus = CWnd::GetFocus();
+        hadKeys = focus && ::IsWindow(old->GetSafeHwnd()) && (focus == old || old->IsChild(focus));
         slot = nullptr;
         if (::IsWindow(old->GetSafeHwnd())) old->DestroyWindow();
         delete old;
@@ -147,6 +151,7 @@ CVqGridTable* CTableBaseWndDetail::CreateOrUpdateGrid(const char* key, const CSt
     }
     if (record) record->m_param = shown;
     slot = grid;
+    if (hadKeys) grid->SetFocus();
     ShowTitleInPage(this, shown);
     return grid;
 }

@@ -97,6 +97,44 @@ TEST(DetailPageScenario, F1AndF2OnAnIndexListItsMinutes) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// Typing a code on the detail page shows that stock's table; the keys stay
+// with the page through each new table, so F2, Esc, F1 and a second code work
+// as they did the first time.
+TEST(DetailPageScenario, ATypedCodeSwitchesTheTableAndTheKeysStayWithThePage) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    const std::string chartClass = session.ProbeField("page.class");
+    ASSERT_TRUE(PressUntilDetail(session, "F1", "97", "600000")) << session.ProbeField("detail.table");
+
+    auto typeUntilDetail = [&](const std::string& code) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            session.Type(code);
+            session.Key("Return");
+            if (session.WaitUntil([&] { return DetailShows(session, "97", code); }, std::chrono::milliseconds(6000)))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(typeUntilDetail("600001")) << session.ProbeField("detail.table");
+    EXPECT_TRUE(session.WaitUntil([&] { return EndsWith(session.ProbeField("detail.title"), "[600001]-成交明细"); }))
+        << session.ProbeField("detail.title");
+    // One press each: a key that found no window with the keyboard is lost.
+    session.Key("F2");
+    EXPECT_TRUE(session.WaitUntil([&] { return DetailShows(session, "98", "600001"); }))
+        << session.ProbeField("detail.table") << " focus " << session.ProbeField("focus.class");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == chartClass; }))
+        << session.ProbeField("page.class") << " focus " << session.ProbeField("focus.class");
+    session.Key("F1");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("page.class") == "CViewDetail"; }))
+        << session.ProbeField("page.class");
+    ASSERT_TRUE(typeUntilDetail("600002")) << session.ProbeField("detail.table");
+    session.Screenshot("detail-typed-code");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 // Ctrl+P opens the order detail of the stock shown (its table of trades
 // with the five levels, kind 104) under today's title, and Esc goes back to
 // the chart.
