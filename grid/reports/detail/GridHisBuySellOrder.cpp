@@ -308,6 +308,23 @@ void CGridHisBuySellOrder::SortDetailRows(int columnId) {
     ShowCurrentPage();
 }
 
+BOOL CGridHisBuySellOrder::DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
+                                    CGridColumn* columnObject, int32_t* cellFormat, CFont* font, int unused) {
+    if (!dc || row < GetFixedRowCount())
+        return CGridTrendDetail::DrawCell(dc, row, column, rect, erase, position, columnObject, cellFormat, font, unused);
+    GridItem item;
+    item.row = row;
+    item.column = column;
+    item.text = GetItemText(row, column);
+    item.state = GetItemState(row, column);
+    item.format = cellFormat;
+    // A cell past the day's records stays empty.
+    if (item.text.IsEmpty())
+        return CGridTrendDetail::DrawCell(dc, row, column, rect, erase, position, columnObject, cellFormat, font, unused);
+    DrawOrderCellLines(*this, dc, row, column, rect, TRUE, columnObject, font, item, m_printing || dc->IsPrinting());
+    return TRUE;
+}
+
 BOOL CGridHisBuySellOrder::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT,
                                         CGridColumn* columnObject, int32_t*, CFont* font, CFont*, GridItem& item,
                                         const GridCellStyle*) {

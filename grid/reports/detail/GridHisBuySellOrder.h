@@ -47,6 +47,11 @@ public:
     // A pushed real-time record of the stock (head and body within length).
     void TakePushRecord(const BYTE* record, int length);
 
+    // The trade column of data rows (a fixed column) with its four lines
+    // like the level columns; header cells as the grid draws them.
+    BOOL DrawCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
+                  CGridColumn* columnObject = nullptr, int32_t* cellFormat = nullptr, CFont* font = nullptr,
+                  int unused = 0) override;
     // Four lines a cell in their marks' colours; rows keep their height.
     BOOL DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position, CGridColumn* columnObject,
                       int32_t* cellFormat, CFont* font, CFont* decimalFont, GridItem& item,

@@ -3,6 +3,7 @@
 // pushes that grow today's table only.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "frames/DlgHisBuySellSetDate.h"
 #include "grid/reports/detail/GridHisBuySellOrder.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/RenderImage.h"
+#include "tests/support/TestSupport.h"
 #include "tests/grid/reports/DetailFixture.h"
 
 namespace detailtest {
@@ -109,6 +112,25 @@ TEST_F(OrderDetailTest, TheDateDialogChoosesAPastDay) {
     EXPECT_EQ(reporttest::At<int32_t>(grid.sends.back().packets.at(0), 32), 20231220);
     EXPECT_EQ(grid.DayTitle(), "2023年12月20日买卖盘明细");
     HisSetDateAnswer::Set({});
+}
+
+// A past day of 30 trades in the page's two column blocks, for the eye.
+TEST_F(OrderDetailTest, PictureOfAPastDay) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 8);
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    grid.RunDayCommand(CGridHisBuySellOrder::kDayBackCommand);
+    std::vector<StockOrderTick> ticks;
+    uint32_t volume = 0;
+    for (int i = 0; i < 30; ++i) {
+        volume += 100u * static_cast<uint32_t>(1 + (i * 7) % 13);
+        ticks.push_back(Tick(static_cast<int16_t>(i * 8), 990 + 10 * (i % 3), volume));
+    }
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, grid.GetDay(), ticks, 30));
+    ASSERT_EQ(grid.Orders().size(), 30u);
+    grid.MoveWindow(0, 0, 860, 27 + 86 * 6);
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("order-detail");
+    EXPECT_TRUE(RenderWindowToPng(&grid, (folder + "order-detail.png").c_str()));
 }
 
 TEST_F(OrderDetailTest, AnswersFillTheDayAndTodaysPushesAddNewRecordsOnly) {

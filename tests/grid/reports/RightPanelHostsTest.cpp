@@ -23,6 +23,7 @@
 #include "pages/ViewCutPage.h"
 #include "pages/ViewRight.h"
 #include "platform/ByteReader.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/RightPanelFixture.h"
 
 namespace reporttest {
@@ -302,6 +303,59 @@ TEST_F(RightPanelHostsTest, RightsIssueLinesNameEachAmountAndFollowTheStock) {
     EXPECT_EQ(grid->GetItemText(0, 0), "10/05/18 10派0.5元");
     GridItem item;
     EXPECT_FALSE(grid->IsInertCell(nullptr, 0, 0, CRect(), item, nullptr)) << "the first event is drawn";
+}
+
+// The three table panels of a stock as a trader sees them beside a chart,
+// rendered for the eye: the finance fields, the day's limits and
+// statistics, and the rights-issue history.
+TEST_F(RightPanelHostsTest, PicturesOfTheTablePanels) {
+    const CRect place(0, 0, 226, 600);
+    FinanceRecord record{};
+    record.m_nFlag = 1;
+    for (int i = 0; i < 39; ++i) record.m_fValues[i] = 1000.0f + 37.5f * static_cast<float>(i);
+    record.m_fValues[35] = 3.25f;
+    ReplaceFinanceMap({{"600000", record}});
+    auto& finance = MakeHost<CDefFinance>(40030, place);
+    finance.SetStock(Stock(0x1101, "600000"));
+    EXPECT_EQ(finance.GetFinanceGrid()->GetRowCount(), 37);
+    EXPECT_TRUE(RenderWindowToPng(&finance, (PictureFolder() + "right-finance.png").c_str()));
+
+    auto& value = MakeHost<CDefRightChartValue>(40034, place);
+    value.SetStock(Stock(0x1101, "600000"));
+    CGridFinance* grid = value.GetFinanceGrid();
+    const StockCode own = Stock(0x1101, "600000")->m_code;
+    std::vector<BYTE> limits = ValueAnswer(0x0207, grid->GetRequestKey(), own, 36);
+    StoreUnaligned<float>(limits.data() + 28, 11000.0f);
+    StoreUnaligned<float>(limits.data() + 32, 9000.0f);
+    Deliver(*grid, limits);
+    StockStatistics values{};
+    values.minutes = 120;
+    values.volume = 1000000;
+    values.amount = 1.05e7f;
+    values.lastPrice = 10500;
+    values.tradeCount = 320;
+    values.average10 = 10200;
+    Deliver(*grid, Statistics(grid->GetRequestKey(), own, values));
+    EXPECT_EQ(grid->GetRowCount(), 18);
+    EXPECT_TRUE(RenderWindowToPng(&value, (PictureFolder() + "right-value.png").c_str()));
+
+    std::vector<ExRightsStock> stocks(1);
+    stocks[0].code = own;
+    for (int i = 0; i < 6; ++i) {
+        ExRightsRecord event{};
+        event.m_byKind = 1;
+        event.m_nDate = 20180618 + 10000 * i;
+        event.m_fBonus = i % 2 ? 0.3f : 0.0f;
+        event.m_fDividend = 0.12f + 0.01f * static_cast<float>(i);
+        event.m_fRights = i == 2 ? 0.25f : 0.0f;
+        event.m_fRightsPrice = i == 2 ? 4.8f : 0.0f;
+        stocks[0].records.push_back(event);
+    }
+    ReplaceExRightsMap(stocks);
+    auto& placing = MakeHost<CDefRightPlacing>(40032, place);
+    placing.SetStock(Stock(0x1101, "600000"));
+    EXPECT_EQ(placing.GetPlacingGrid()->GetRowCount(), 6);
+    EXPECT_TRUE(RenderWindowToPng(&placing, (PictureFolder() + "right-placing.png").c_str()));
 }
 
 TEST_F(RightPanelHostsTest, TheStripOffersAndMakesTheTablePanelsOfAStock) {
