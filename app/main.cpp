@@ -57,6 +57,7 @@
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/reports/NuvGridTableSpe.h"
+#include "grid/reports/ViewSortReport.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/MarketMenus.h"
 #include "frames/FrameMenuFillers.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     // The right-hand strip's table panels.
     InstallRightPanelHosts();
     InstallRankingPanes();
+    InstallSortReportPage();
     // The frames send their request batches through the chart library.
     InstallChartFrameRoutes();
     InstallIntradayPage();

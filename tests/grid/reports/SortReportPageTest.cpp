@@ -1,0 +1,129 @@
+// The sort report page: the paged ranking request it builds from its page
+// description and grid, which answers fill its grid, and its five-second
+// refresh, which keeps going when no answer comes and asks nothing while the
+// page is hidden.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/PacketRecords.h"
+#include "grid/reports/NuvGridTableSpe.h"
+#include "grid/reports/ViewSortReport.h"
+#include "pages/PageKinds.h"
+#include "tests/grid/reports/ReportFixture.h"
+
+namespace {
+
+using reporttest::ReportFixture;
+
+struct SortReportPageTest : ReportFixture {
+    // A page of the ranking kind (option word) over a client of that height.
+    CViewSortReport* MakePage(LONG option, int height) {
+        auto* page = new CViewSortReport;
+        EXPECT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, height), m_frame, 300));
+        CStockParam description;
+        description.Zero();
+        description.m_lId = 304;
+        description.m_lKind = option;
+        description.m_code.m_wMarket = 0x1101;
+        page->SetPageRequest(description);
+        EXPECT_EQ(page->ShowPageKind304(description), 1);
+        return page;
+    }
+    // A paged answer (kind at 16, count at 18, total at 20, first row at 24,
+    // 16-byte entries from 28) for the grid.
+    static std::vector<BYTE> Answer(uint32_t key, WORD kind, const std::vector<const char*>& codes) {
+        std::vector<BYTE> bytes(kPagedRankingHead, 0);
+        const WORD type = kSortReportRequest;
+        std::memcpy(bytes.data(), &type, 2);
+        std::memcpy(bytes.data() + 4, &key, 4);
+        std::memcpy(bytes.data() + 16, &kind, 2);
+        const int16_t count = static_cast<int16_t>(codes.size());
+        std::memcpy(bytes.data() + 18, &count, 2);
+        std::memcpy(bytes.data() + 20, &count, 2);
+        for (const char* code : codes) {
+            BYTE entry[kRankingEntrySize] = {};
+            const WORD market = 0x1101;
+            std::memcpy(entry, &market, 2);
+            std::memcpy(entry + 2, code, 6);
+            const int32_t price = 1000, value = 512;
+            std::memcpy(entry + 8, &price, 4);
+            std::memcpy(entry + 12, &value, 4);
+            bytes.insert(bytes.end(), entry, entry + kRankingEntrySize);
+        }
+        return bytes;
+    }
+    static LRESULT Deliver(CViewSortReport& page, const std::vector<BYTE>& bytes) {
+        CommNotify notify;
+        notify.m_state = kCommDataComplete;
+        notify.m_pData = bytes.data();
+        notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(bytes.size());
+        return page.DispatchAnswer(0, reinterpret_cast<LPARAM>(&notify));
+    }
+};
+
+TEST_F(SortReportPageTest, TheRequestCarriesTheRankingTheMarketTheMinutesAndTheRowsThatFit) {
+    // The 3-minute rise ranking (kind 0x0004, N 3) in a client of 253 px,
+    // grid rows of 21 px: 12 rows from the first data row.
+    CViewSortReport* page = MakePage(0x03000004, 253 + 2);
+    CNuvGridTableSpe* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetDefaultRowHeight(), kRankingRowHeight);
+    const RequestPacket request = page->BuildSortRequest(7);
+    ASSERT_EQ(request.size(), 36u);
+    std::vector<BYTE> golden(36, 0);
+    const uint32_t key = grid->GetRequestKey();
+    const BYTE head[] = {0x0D, 0x02, 7, 0x04};
+    std::memcpy(golden.data(), head, sizeof head);
+    std::memcpy(golden.data() + 4, &key, 4);
+    const int16_t rows = static_cast<int16_t>((grid->GetGridClientRect().Height() - 0.5) / kRankingRowHeight);
+    const BYTE tail[] = {2, 0, 0, 0, 0x01, 0x11, 0x04, 0, 3, 0, 0, 0};
+    std::memcpy(golden.data() + 16, tail, sizeof tail);
+    std::memcpy(golden.data() + 28, &rows, 2);
+    EXPECT_EQ(request, RequestPacket(golden.begin(), golden.end()));
+    EXPECT_EQ(rows, 12) << "the grid's client is " << grid->GetGridClientRect().Height() << " px";
+    page->DestroyWindow();
+    // A split unit makes the page by its class name.
+    EXPECT_EQ(GetViewClassByName("CViewSortReport"), RUNTIME_CLASS(CViewSortReport));
+}
+
+TEST_F(SortReportPageTest, OnlyItsOwnRankingsAnswerWithEntriesFillsTheGridAndRestartsTheRefresh) {
+    AddShanghai(4);
+    CViewSortReport* page = MakePage(0x0001, 300);
+    CNuvGridTableSpe* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    const uint32_t key = grid->GetRequestKey();
+    struct Case {
+        uint32_t key;
+        WORD kind;
+        std::vector<const char*> codes;
+        int rows;  // data rows after
+        const char* why;
+    };
+    const Case cases[] = {
+        {key + 1, 0x0001, {"600001"}, 0, "another grid's answer"},
+        {key, 0x0002, {"600001"}, 0, "another ranking's answer"},
+        {key, 0x0001, {}, 0, "an answer without entries"},
+        {key, 0x0001, {"600002", "600001"}, 2, "its own ranking"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Deliver(*page, Answer(c.key, c.kind, c.codes)), 0);
+        EXPECT_EQ(grid->GetRowCount() - grid->GetFixedRowCount(), c.rows) << c.why;
+        EXPECT_EQ(page->IsRefreshArmed(), c.rows > 0) << c.why;
+    }
+    page->DestroyWindow();
+}
+
+TEST_F(SortReportPageTest, SendingArmsTheRefreshAndAHiddenPageKeepsItsTimer) {
+    CViewSortReport* page = MakePage(0x0001, 300);
+    EXPECT_FALSE(page->IsRefreshArmed());
+    page->RequestData();
+    EXPECT_TRUE(page->IsRefreshArmed()) << "an unanswered request is asked again";
+    page->ShowWindow(SW_HIDE);
+    page->SendMessage(WM_TIMER, kSortReportTimerId, 0);
+    EXPECT_TRUE(page->IsRefreshArmed());
+    page->DestroyWindow();
+}
+
+}  // namespace
