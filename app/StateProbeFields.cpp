@@ -20,6 +20,7 @@
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/TopBarButtonGroup.h"
+#include "chart/figures/DragObjManager.h"
 #include "chart/figures/DrawTechKLine.h"
 #include "chart/figures/DrawTNewsList.h"
 #include "info/rss/RSSDataBrowser.h"
@@ -43,6 +44,7 @@
 #include "chart/special/DrawSplitBar.h"
 #include "data/StockDataRecord.h"
 #include "dialogs/blocks/PimDlgSrvCondition.h"
+#include "formula/CExpression.h"
 #include "dialogs/tools/AreaStatisticsDlg.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/tools/DlgInvestCalc.h"
@@ -500,6 +502,23 @@ void InstallStateProbeFields() {
     });
     RegisterField("kline.panels", [] { return KLinePanels(); });
     RegisterField("kline.params", [] { return KLineParams(); });
+    // The formulas of the main group's figures (the price chart and what is
+    // drawn over it), comma-separated.
+    RegisterField("kline.maingroup", [] {
+        auto* view = dynamic_cast<CVqView*>(ActivePage());
+        auto* kline = view ? dynamic_cast<CCutTechAnalysis*>(view->GetCurrentCut()) : nullptr;
+        CDragObjManager* group = kline ? kline->GetFirstGroup() : nullptr;
+        std::string names;
+        for (int i = 0; group && i < group->GetCount(); ++i) {
+            auto* figure = dynamic_cast<CDrawTechKLine*>(group->GetMemberAt(i));
+            CTechAnalysisObj* indicator = figure ? figure->GetTechIndicator() : nullptr;
+            const CExpression* formula = indicator ? indicator->GetFormula() : nullptr;
+            if (!formula) continue;
+            if (!names.empty()) names += ",";
+            names += gbk::ToUtf8(formula->GetName().GetString());
+        }
+        return names;
+    });
     RegisterField("wizard.visible", [] {
         CWnd* wizard = KeyboardWizardWindow();
         return std::string(wizard && wizard->GetSafeHwnd() && wizard->IsWindowVisible() ? "1" : "0");

@@ -4,6 +4,7 @@
 
 #include "app/SystemLook.h"
 #include "controls/ButtonGlyphs.h"
+#include "controls/IconDrawing.h"
 #include "controls/ImageStrip.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Cursor.h"
@@ -58,6 +59,7 @@ void CNuvButton::FreeImages() {
         if (m_hBitmapHot != m_hBitmap) delete m_hBitmapHot;
     }
     m_hBitmap = m_hBitmapHot = nullptr;
+    m_hIcon = m_hIconHot = nullptr;
     m_nSharedImage = -1;
     m_bOwnImages = FALSE;
     m_sizeImage = CSize(0, 0);
@@ -93,6 +95,15 @@ void CNuvButton::SetBitmapHandles(CBitmap* normal, BOOL own, CBitmap* hot) {
     m_hBitmapHot = hot;
     m_bOwnImages = own;
     m_sizeImage = normal->GetBitmapDimension();
+    if (m_hWnd) Invalidate();
+}
+
+void CNuvButton::SetIcons(HICON normal, HICON hot) {
+    FreeImages();
+    m_sizeImage = GetIconSize(normal);
+    if (m_sizeImage.cx <= 0) return;
+    m_hIcon = normal;
+    m_hIconHot = hot;
     if (m_hWnd) Invalidate();
 }
 
@@ -161,7 +172,7 @@ void CNuvButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 void CNuvButton::DrawContent(CDC* pDC, CRect rect, UINT state) {
     CString text;
     GetWindowText(text);
-    const bool hasImage = m_hBitmap != nullptr || m_nSharedImage != -1;
+    const bool hasImage = m_hIcon != nullptr || m_hBitmap != nullptr || m_nSharedImage != -1;
     CRect imagePart(rect.left, rect.top, rect.left, rect.bottom), textPart = rect;
     if (hasImage) {
         if (text.IsEmpty()) {
@@ -189,9 +200,12 @@ void CNuvButton::DrawContent(CDC* pDC, CRect rect, UINT state) {
     if (!hasImage) return;
     const int x = imagePart.left + std::max(0, (imagePart.Width() - static_cast<int>(m_sizeImage.cx)) / 2);
     const int y = imagePart.top + std::max(0, (imagePart.Height() - static_cast<int>(m_sizeImage.cy)) / 2);
-    if (m_nSharedImage == -1) {
+    const bool disabled = (state & ODS_DISABLED) != 0;
+    if (m_nSharedImage == -1 && m_hIcon) {
+        DrawIconState(pDC, (m_bHover && m_hIconHot) ? m_hIconHot : m_hIcon, x, y, disabled);
+    } else if (m_nSharedImage == -1) {
         CBitmap* image = (m_bHover && m_hBitmapHot) ? m_hBitmapHot : m_hBitmap;
-        DrawBitmapState(pDC, image, x, y, (state & ODS_DISABLED) != 0);
+        DrawBitmapState(pDC, image, x, y, disabled);
     } else {
         DrawButtonGlyph(pDC, m_nSharedImage, imagePart.TopLeft());
     }

@@ -21,6 +21,10 @@ public:
     void SetBitmaps(UINT normalId, UINT hotId = 0);
     // Bitmaps the caller made; owned by the button when own is set.
     void SetBitmapHandles(CBitmap* normal, BOOL own, CBitmap* hot = nullptr);
+    // Icons in place of bitmaps (drawn first when both are set); the hot one
+    // while the mouse is over the button. Loaded icons belong to the
+    // program's resources: the button keeps only their handles.
+    void SetIcons(HICON normal, HICON hot = nullptr);
     // A text, or null to switch the tooltip off.
     void SetTooltipText(LPCTSTR text);
 
@@ -44,6 +48,8 @@ public:
     BOOL m_bCaptured = FALSE;
     BOOL m_bInside = FALSE;
     CSize m_sizeImage{0, 0};
+    HICON m_hIcon = nullptr;
+    HICON m_hIconHot = nullptr;
     CBitmap* m_hBitmap = nullptr;
     CBitmap* m_hBitmapHot = nullptr;
     BOOL m_bOwnImages = FALSE;

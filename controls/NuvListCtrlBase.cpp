@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ListBitmaps.h"
+#include "platform/ui/CaptureLoop.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/Frame.h"
@@ -230,61 +231,55 @@ void CNuvListCtrlBase::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_nKind == 21 && IsWindowVisible()) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 }
 
-// The drag keeps the mouse until the left button is released, the right
-// one pressed, Escape typed or the capture lost.
+// The drag runs its own loop while the list holds the mouse: it ends on the
+// left button's release, a right press, Escape or the capture lost; other
+// keys are dropped, and everything else goes on as usual.
 int CNuvListCtrlBase::TrackDrag(UINT, int, int) {
-    GetWindowRect(&m_trackRect);
+    CRect area;
+    GetWindowRect(&area);
     SetCapture();
-    ::GetCursorPos(&m_trackStart);
-    m_trackLast = m_trackStart;
-    m_trackMoved = false;
-    m_tracking = true;
-    HWND self = m_hWnd;
-    RunModalLoop(MLF_NOIDLEMSG);
-    if (!IsWindow(self)) return 0;
-    m_tracking = false;
-    if (GetCapture() == this) ::ReleaseCapture();
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    if (!m_trackRect.PtInRect(pt) && m_trackMoved) {
-        if (m_nKind == 8)
-            if (CWnd* parent = GetParent()) parent->SendMessage(CompileDragDataMessage(), 1, PackPoint(pt));
-    } else {
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    }
-    return 0;
-}
-
-LRESULT CNuvListCtrlBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_tracking) return CListCtrl::WindowProc(message, wParam, lParam);
-    switch (message) {
+    CPoint start, last;
+    ::GetCursorPos(&start);
+    last = start;
+    bool moved = false;
+    const HWND self = m_hWnd;
+    RunCaptureLoop(this, [&](const MSG& msg) {
+        switch (msg.message) {
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN: return false;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: return msg.wParam != VK_ESCAPE;
         case WM_MOUSEMOVE: {
             CPoint pt;
             ::GetCursorPos(&pt);
-            if (pt == m_trackLast) return 0;
-            m_trackLast = pt;
-            if (pt != m_trackStart) m_trackMoved = true;
-            if (m_trackRect.PtInRect(pt)) {
+            if (pt == last) return true;  // the same point again tells nothing new
+            last = pt;
+            if (pt != start) moved = true;
+            if (area.PtInRect(pt)) {
                 ::SetCursor(::LoadCursor(nullptr, kDragInsideCursor));
             } else {
                 ::SetCursor(::LoadCursor(nullptr, kDragOutsideCursor));
                 if (m_nKind == 8)
                     if (CWnd* parent = GetParent()) parent->SendMessage(CompileDragDataMessage(), 0, PackPoint(pt));
             }
-            return 0;
+            return ::IsWindow(self) != FALSE;
         }
-        case WM_LBUTTONUP:
-        case WM_RBUTTONDOWN:
-            EndModalLoop(0);
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) EndModalLoop(0);
-            return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != m_hWnd) EndModalLoop(0);
-            return CListCtrl::WindowProc(message, wParam, lParam);
-        default: return CListCtrl::WindowProc(message, wParam, lParam);
+        default:
+            ::DispatchMessage(&msg);
+            return ::IsWindow(self) != FALSE;
+        }
+    });
+    if (!::IsWindow(self)) return 0;
+    if (GetCapture() == this) ::ReleaseCapture();
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    if (!area.PtInRect(pt) && moved) {
+        if (m_nKind == 8)
+            if (CWnd* parent = GetParent()) parent->SendMessage(CompileDragDataMessage(), 1, PackPoint(pt));
+    } else {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     }
+    return 0;
 }
 
 CString CNuvListCtrlBase::FitText(CDC* pDC, const CString& text, int width) {

@@ -60,7 +60,6 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void FreeItemData();
@@ -69,12 +68,6 @@ private:
     void SetChecked(int item, int image);
     void NotifyParent(WPARAM wParam, LPARAM lParam);
     void NotifyGrandparent(WPARAM wParam, LPARAM lParam);
-
-    bool m_tracking = false;
-    CRect m_trackRect;
-    CPoint m_trackStart{0, 0};
-    CPoint m_trackLast{0, 0};  // a repeated move at the same point tells nothing new
-    bool m_trackMoved = false;
 };
 
 // The registered "Compile Drag Data" message.

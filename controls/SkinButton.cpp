@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/CrtRandStandIn.h"
+#include "controls/IconDrawing.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 
@@ -209,6 +210,42 @@ void CSkinButton::DrawCaption(CDC* pDC, CRect rect, COLORREF color) {
     pDC->DrawText(text, &rect, m_captionFormat);
 }
 
+void CSkinButton::SetIcons(HICON icon, HICON pressed, HICON hover, int placement) {
+    m_hIcon = icon;
+    m_hIconPressed = pressed;
+    m_hIconHover = hover;
+    m_iconPlacement = placement;
+    m_iconRect.SetRectEmpty();
+    if (m_hWnd) Invalidate();
+}
+
+void CSkinButton::PlaceIcon(const CRect& item, CRect& caption) {
+    m_iconRect.SetRectEmpty();
+    const CSize size = GetIconSize(m_hIcon);
+    if (size.cx <= 0) return;
+    const int inset = m_border + 2;
+    switch (m_iconPlacement) {
+    case kIconLeft:
+        m_iconRect = CRect(CPoint(item.left + inset, item.top + (item.Height() - size.cy) / 2), size);
+        caption.left += size.cx;
+        break;
+    case kIconRight:
+        m_iconRect = CRect(CPoint(item.right - inset - size.cx, item.top + (item.Height() - size.cy) / 2), size);
+        caption.right -= size.cx;
+        break;
+    default:
+        m_iconRect = CRect(CPoint(item.left + (item.Width() - size.cx) / 2, item.top + m_border + 1), size);
+        caption.top = m_iconRect.bottom;
+        caption.bottom -= m_border + 1;
+        break;
+    }
+}
+
+void CSkinButton::DrawIcon(CDC* pDC, HICON icon, CPoint offset, bool disabled) {
+    if (!icon || m_iconRect.IsRectEmpty()) return;
+    DrawIconState(pDC, icon, m_iconRect.left + offset.x, m_iconRect.top + offset.y, disabled);
+}
+
 void CSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     CDC* pDC = CDC::FromHandle(lpDIS->hDC);
     if (!pDC) return;
@@ -229,6 +266,7 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     CRect item(lpDIS->rcItem);
     CRect caption = item;
     caption.DeflateRect(m_border + 2, 0);
+    PlaceIcon(item, caption);
     CFont* oldFont = m_font.IsCreated() ? pDC->SelectObject(&m_font)
                                         : static_cast<CFont*>(pDC->SelectStockObject(DEFAULT_GUI_FONT));
     pDC->SetBkMode(TRANSPARENT);
@@ -240,6 +278,7 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 
     if (state & ODS_DISABLED) {
         face(m_disabledFace, 0);
+        DrawIcon(pDC, m_hIcon, CPoint(0, 0), true);
         if (m_drawBorder && !m_flat) DrawEdge(pDC, &item, EDGE_RAISED, BF_RECT);
         DrawCaption(pDC, caption, GetSysColor(COLOR_BTNHIGHLIGHT));
         caption.OffsetRect(-1, -1);
@@ -247,6 +286,8 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     } else {
         if ((state & ODS_SELECTED) || m_checked) {
             face(m_pressedFace, m_drawBorder);
+            const int shift = m_pushLike ? 1 : 0;
+            DrawIcon(pDC, m_hIconPressed ? m_hIconPressed : m_hIcon, CPoint(shift, shift), false);
             if (m_pushLike) caption.OffsetRect(1, 1);
             if (m_drawBorder) {
                 if (m_flat) pDC->Draw3dRect(&item, m_shadow, m_highlight);
@@ -254,6 +295,7 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
             }
         } else {
             face(m_hover && !m_hoverFace.IsEmpty() ? m_hoverFace : m_normalFace, 0);
+            DrawIcon(pDC, m_hover && m_hIconHover ? m_hIconHover : m_hIcon, CPoint(0, 0), false);
             if (m_drawBorder && (m_hover || !m_flat)) {
                 if (state & ODS_DEFAULT) {
                     DrawEdge(pDC, &item, EDGE_SUNKEN, BF_RECT);

@@ -44,6 +44,15 @@ public:
     void PreSubclassWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
+    // Icons beside the caption: placement 256 left of it, 512 right of it,
+    // 768 above it; the pressed and hover icons may be null (the icon then
+    // stands in). Loaded icons belong to the program's resources.
+    void SetIcons(HICON icon, HICON pressed = nullptr, HICON hover = nullptr, int placement = kIconAbove);
+    // Where the icon was last drawn (empty without one).
+    const CRect& IconRect() const { return m_iconRect; }
+
+    enum IconPlacement { kIconLeft = 256, kIconRight = 512, kIconAbove = 768 };
+
     // Live objects, for tests of the skinner's bookkeeping.
     static int LiveCount();
 
@@ -56,6 +65,10 @@ public:
     short m_border = 4;
     int m_drawBorder = 1;
     UINT m_captionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    HICON m_hIcon = nullptr;
+    HICON m_hIconPressed = nullptr;
+    HICON m_hIconHover = nullptr;
+    int m_iconPlacement = kIconAbove;
 
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -74,6 +87,11 @@ private:
     void ReadStyle(DWORD style);
     void PostToGroup(UINT message);
     void DrawCaption(CDC* pDC, CRect rect, COLORREF color);
+    // Places the icon in the item and gives the caption the rest.
+    void PlaceIcon(const CRect& item, CRect& caption);
+    void DrawIcon(CDC* pDC, HICON icon, CPoint offset, bool disabled);
+
+    CRect m_iconRect;
 
     BYTE m_checked = 0;
     BYTE m_pushLike = 0;

@@ -13,6 +13,7 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
 #include "app/ui/standin/PageViews.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "controls/DialogTips.h"
 #include "data/QuoteCache.h"
 #include "frames/AnalysisDialogOpeners.h"
@@ -41,7 +42,11 @@ constexpr WPARAM kToActivePage = 4120, kMarketList = 4122;
 constexpr int kDrawingTools = 29797;
 constexpr int kReportPage = 26201, kMultiChartPage = 29856, kDetailPage = 26023, kInfoPage = 28491;
 constexpr int kBlockManagerPage = 26236, kCurrentStockNumber = -5;
+// The page's record message: an overlay record (kind 13) for its main
+// figure lays a stock over the chart.
 constexpr UINT kSelectionMessage = 1125;
+constexpr WPARAM kMainFigure = 0x20000;
+constexpr int32_t kOverlayRecord = 13;
 constexpr DWORD kHostNoOtherPage = 0x0E00;
 constexpr WORD kBlockIndexGroup = 0x1400;
 
@@ -309,8 +314,14 @@ LRESULT CVqChildFrame::HandleWizardStock(const CStockLabel* label) {
         if (text == "08" || text == "10") return 1;
     }
     if (CtrlDown()) {
-        // Ctrl: the stock is added to the page's selection instead.
-        if (view) view->SendMessage(kSelectionMessage, 0x20000, reinterpret_cast<LPARAM>(label));
+        // Ctrl: the page lays the stock over its chart instead.
+        if (view) {
+            IndicatorCommand overlay;
+            overlay.m_nKind = kOverlayRecord;
+            overlay.m_hWnd = view->GetSafeHwnd();
+            overlay.m_pStock = FindStockOrCurrent(&label->m_code, false);
+            if (overlay.m_pStock) view->SendMessage(kSelectionMessage, kMainFigure, reinterpret_cast<LPARAM>(&overlay));
+        }
         return 0;
     }
     PendingKeyInput& input = GetPendingKeyInput();

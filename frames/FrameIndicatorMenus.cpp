@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ColorFontScheme.h"
+#include "app/MainProfile.h"
 #include "app/Environment.h"
 #include "app/StockLabel.h"
 #include "app/SystemUtils.h"
@@ -17,6 +18,7 @@
 #include "app/ui/IndicatorMenus.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqWinApp.h"
+#include "bars/tabs/ExternalOrderMenu.h"
 #include "data/KindNavigation.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
@@ -30,6 +32,8 @@
 #include "frames/VqChildFrame.h"
 #include "chart/framework/VqDrawObj.h"
 #include "frames/standin/PendingWindows.h"
+#include "grid/ColumnCatalogue.h"
+#include "pages/PageContextMenus.h"
 #include "pages/ViewCutPage.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -105,7 +109,46 @@ constexpr PeriodItem kPeriodItems[] = {
 };
 constexpr UINT kThreeHourPeriod = 29853;
 constexpr UINT kFirstHongKongIndex = 40831, kLastHongKongIndex = 40930;
+constexpr UINT kHongKongIndexMenu = 40822;
 constexpr WORD kHongKongIndexMarket = 0x2300;
+// 28782-28789: the K-line in front scrolls by code id - 28782, through the
+// page's record message.
+constexpr UINT kFirstChartScroll = 28782, kLastChartScroll = 28789;
+constexpr UINT kPageRecordMessage = 0x465;
+constexpr WPARAM kScrollRecord = 0x4000000;
+// The main chart's special colourings (29249) and channels (29250).
+constexpr UINT kColouringMenu = 29249, kChannelMenu = 29250;
+// Items after which the page in front adds its own (the moving-average
+// groups, the common indicators).
+constexpr UINT kMaGroupPlaceholder = 29233, kCommonIndicatorPlaceholder = 28826;
+// The star field's axis lists: placeholders and their profile sections.
+constexpr UINT kStarFieldX = 29190, kStarFieldY = 29211;
+constexpr int kStarFieldListLength = 20;
+
+// The stocks of the Hong Kong index kind: [first, end) in the market's
+// table; false without the market or its kind.
+bool HongKongIndexRange(const MarketInfo& market, int& first, int& end) {
+    if (market.Head().m_nKindCount <= 0) return false;
+    const MarketKindInfo& kind = market.Head().m_kinds[0];
+    if (kind.m_nFirstIndex < 0) return false;  // a start with bit 0x8000 set
+    first = kind.m_nFirstIndex;
+    end = std::min(first + static_cast<int>(kind.m_nStockCount), market.GetStockCount());
+    return first < end;
+}
+
+CMenu* MenuOf(CCmdUI* ui) { return ui ? static_cast<CMenu*>(ui->m_pMenu) : nullptr; }
+
+// Deletes the items after the update's item.
+void DeleteItemsAfter(CMenu* menu, UINT index) {
+    while (menu->GetMenuItemCount() > static_cast<int>(index) + 1) menu->DeleteMenu(index + 1, MF_BYPOSITION);
+}
+
+// The update walk goes on after what was added.
+void ContinueAfterLastItem(CCmdUI* ui, CMenu* menu) {
+    const int count = menu->GetMenuItemCount();
+    ui->m_nIndex = static_cast<UINT>(std::max(count - 1, 0));
+    ui->m_nIndexMax = static_cast<UINT>(count);
+}
 
 // Restores the focus after the schemes were laid over every window again.
 struct FocusKeeper {
@@ -157,6 +200,8 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     case 28775:
     case 28776:
     case 28777: RunTechListPopup(id); return;
+    case kColouringMenu:
+    case kChannelMenu: RunColouringPopup(id); return;
     case 28791: {
         CViewCutPage* page = GetActiveCutPage();
         if (!page) return;
@@ -184,6 +229,10 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     case 28901: OpenSettingsSheet(this, 10020); return;
     default: break;
     }
+    if (id >= kFirstChartScroll && id <= kLastChartScroll) {
+        ScrollActiveChart(id);
+        return;
+    }
     if (id >= 28795 && id <= 28825) {
         char program[1024] = {};
         GetPrivateProfileString("system", CString::Formatted("%u", id), "", program, sizeof program,
@@ -210,7 +259,125 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
         return;
     }
     if (id >= kFirstHongKongIndex && id <= kLastHongKongIndex) ShowHongKongIndex(id);
-    if (id >= kFirstExternalProgram && id <= kLastExternalProgram) RunExternalProgram(id, this);
+    if (id >= kFirstExternalProgram && id <= kLastExternalProgram + 1) {
+        // A listed program starts; the placeholder (no program listed)
+        // offers the external order programs at the cursor.
+        if (!ReadExternalProgramById(id, nullptr).IsEmpty()) {
+            RunExternalProgram(id, this);
+        } else {
+            CPoint at;
+            ::GetCursorPos(&at);
+            RunExternalOrderMenu(this, at.x, at.y);
+        }
+    }
+}
+
+CViewCutPage* CVqChildFrame::ScrollableChartPage() {
+    if (!GetActiveChildFrame(nullptr)) return nullptr;
+    CViewCutPage* page = GetActiveCutPage();
+    if (!page || (page->m_nContentKind != 4 && page->m_nContentKind != 5)) return nullptr;
+    if (!page->GetActiveFigure() && !page->GetCurrentCut()) return nullptr;
+    const StockInfo* stock = page->GetCurrentStock();
+    if (!stock || stock->m_szName[0] == 0 || std::strncmp(stock->m_code.m_szCode, "000001", 6) == 0) return nullptr;
+    return page;
+}
+
+void CVqChildFrame::ScrollActiveChart(UINT id) {
+    if (CViewCutPage* page = ScrollableChartPage())
+        page->SendMessage(kPageRecordMessage, kScrollRecord, static_cast<LPARAM>(id - kFirstChartScroll));
+}
+
+void CVqChildFrame::RunColouringPopup(UINT id) {
+    CMenu menu;
+    if (!BuildColouringMenu(&menu, id)) return;
+    // The chart in front marks the colourings it shows: the page's active
+    // figure, or the chart region a page of several regions shows.
+    CViewCutPage* page = GetActiveCutPage();
+    CVqDrawObj* figure = page ? page->GetActiveFigure() : nullptr;
+    if (!figure && page) figure = page->GetCurrentCut();
+    if (figure) figure->OnCommand(id, reinterpret_cast<LPARAM>(&menu));
+    CPoint at;
+    ::GetCursorPos(&at);
+    if (CMainFrame* main = MainFrame())
+        if (CControlBar* bar = main->GetMainToolBar(); bar && bar->IsWindowVisible()) {
+            CRect rect;
+            bar->GetWindowRect(&rect);
+            at.x = rect.left;
+        }
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(kTrackFlags, at.x, at.y, this));
+    if (chosen) SendMessage(WM_COMMAND, chosen, 0);
+}
+
+int BuildColouringMenu(CMenu* menu, UINT id) {
+    if (!menu || (id != kColouringMenu && id != kChannelMenu) || !menu->CreatePopupMenu()) return 0;
+    for (const NamedFormula& named : kNamedFormulas) {
+        const bool colouring = named.id <= 29254;
+        if (colouring == (id == kColouringMenu)) menu->AppendMenu(MF_STRING, named.id, named.name);
+    }
+    return menu->GetMenuItemCount();
+}
+
+void FillHongKongIndexMenu(CCmdUI* ui) {
+    CMenu* menu = MenuOf(ui);
+    if (!menu) return;
+    // The item heads the list: the stocks follow it.
+    ui->Enable(FALSE);
+    DeleteItemsAfter(menu, ui->m_nIndex);
+    {
+        MarketReadLock lock;
+        int first = 0, end = 0;
+        const MarketInfo* market = GetMarketInfo(kHongKongIndexMarket);
+        if (market && HongKongIndexRange(*market, first, end))
+            for (int i = first; i < end && kFirstHongKongIndex + (i - first) <= kLastHongKongIndex; ++i)
+                if (const StockInfo* stock = market->GetStock(i)) {
+                    const char* text = stock->m_szName[0] ? stock->m_szName : stock->m_code.m_szCode;
+                    const size_t size = stock->m_szName[0] ? sizeof stock->m_szName : sizeof stock->m_code.m_szCode;
+                    CString name(text, static_cast<int>(strnlen(text, size)));
+                    menu->AppendMenu(MF_STRING, kFirstHongKongIndex + static_cast<UINT>(i - first), name.Trim().GetString());
+                }
+    }
+    ContinueAfterLastItem(ui, menu);
+}
+
+void FillStarFieldAxisMenu(CCmdUI* ui) {
+    CMenu* menu = MenuOf(ui);
+    if (!menu) return;
+    const UINT placeholder = ui->m_nID;
+    const char* section = placeholder == kStarFieldX ? "星空图X" : "星空图Y";
+    const CString profile = GetMainProfilePath();
+    menu->DeleteMenu(ui->m_nIndex, MF_BYPOSITION);
+    const int current = static_cast<int>(GetPrivateProfileInt(section, "Current", 0, profile));
+    UINT at = ui->m_nIndex;
+    int inserted = 0;
+    for (int i = 0; i < kStarFieldListLength; ++i) {
+        const UINT item = placeholder + static_cast<UINT>(i);
+        const int column = static_cast<int>(GetPrivateProfileInt(section, CString::Formatted("%u", item), 0, profile));
+        if (column == 0 || !IsColumnDefined(column)) continue;
+        const UINT brk = inserted >= 10 && inserted % 10 == 0 ? MF_MENUBREAK : 0;
+        menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING | brk, item, GetColumnCaption(column).GetString());
+        if (column == current) menu->CheckMenuRadioItem(item, item, item, MF_BYCOMMAND);
+        // An item in the placeholder's place and with its id gets the
+        // state the update walk gives the placeholder.
+        if (inserted == 0 && item == placeholder) {
+            ui->Enable(TRUE);
+            ui->SetRadio(column == current);
+        }
+        ++inserted;
+    }
+    ui->m_nIndex = at > 0 ? at - 1 : 0;
+    ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
+}
+
+void CVqChildFrame::FillPageLineItems(CCmdUI* ui) {
+    CMenu* menu = MenuOf(ui);
+    // Only an item of the menu itself, not one that opens a sub-menu.
+    if (!menu || ui->m_pSubMenu) return;
+    DeleteItemsAfter(menu, ui->m_nIndex);
+    if (CViewCutPage* page = GetActiveCutPage()) {
+        if (ui->m_nID == kMaGroupPlaceholder) page->AppendMaGroupItems(menu, kMaGroupPlaceholder + 1);
+        else BuildCommonIndicatorMenu(menu);
+    }
+    ContinueAfterLastItem(ui, menu);
 }
 
 void CVqChildFrame::RunTechListPopup(UINT id) {
@@ -268,7 +435,17 @@ void CVqChildFrame::OnUpdateCommandRanges(CCmdUI* ui) {
     case 28773: ui->Enable(env && !env->IsFontZoomAtLimit(0)); return;
     case 28774: ui->Enable(env && !env->IsFontZoomAtLimit(1)); return;
     case 28794: ui->Enable(FALSE); return;  // the program has no home page
+    case kHongKongIndexMenu: FillHongKongIndexMenu(ui); return;
+    case kStarFieldX:
+    case kStarFieldY: FillStarFieldAxisMenu(ui); return;
+    case kMaGroupPlaceholder:
+    case kCommonIndicatorPlaceholder: FillPageLineItems(ui); return;
     default: break;
+    }
+    if (id >= kFirstChartScroll && id <= kLastChartScroll) {
+        CViewCutPage* page = GetActiveCutPage();
+        ui->Enable(page && page->GetCurrentStock() && (page->m_nContentKind == 4 || page->m_nContentKind == 5));
+        return;
     }
     if (const WORD marketClass = ClassOfQuoteList(id)) {
         ui->Enable(HasMarketOfClass(marketClass));
@@ -313,11 +490,8 @@ void CVqChildFrame::ShowHongKongIndex(UINT id) {
     {
         MarketReadLock lock;
         const MarketInfo* market = GetMarketInfo(kHongKongIndexMarket);
-        if (!market || market->Head().m_nKindCount <= 0) return;
-        const MarketKindInfo& kind = market->Head().m_kinds[0];
-        if (kind.m_nFirstIndex < 0) return;  // a start with bit 0x8000 set
-        const int first = kind.m_nFirstIndex;
-        const int end = std::min(first + static_cast<int>(kind.m_nStockCount), market->GetStockCount());
+        int first = 0, end = 0;
+        if (!market || !HongKongIndexRange(*market, first, end)) return;
         const int number = static_cast<int>(id - kFirstHongKongIndex);
         if (number < 0 || first + number >= end) return;
         const StockInfo* stock = market->GetStock(first + number);

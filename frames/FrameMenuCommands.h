@@ -25,3 +25,17 @@ int ZoomFonts(int step);
 // page's frame, or null when the page cannot be opened.
 class CWnd;
 CWnd* OpenQuoteListForMarket(const char* tabKey, WORD market);
+
+class CMenu;
+class CCmdUI;
+// The pop-up of 29249 (the main chart's colourings 红绿灯, 红白圈) or 29250
+// (the channels Pendral通道, 薛斯通道, Pendral彩虹), made in menu; the number
+// of items, 0 for another id.
+int BuildColouringMenu(CMenu* menu, UINT id);
+// 40822: the stocks of the Hong Kong index kind after the (greyed) item,
+// ids from 40831; the items after it go first.
+void FillHongKongIndexMenu(CCmdUI* ui);
+// 29190 / 29211: the star field's X or Y list of the main profile
+// ("星空图X" / "星空图Y") in place of the placeholder, the current column's
+// item marked, a new menu column every ten items.
+void FillStarFieldAxisMenu(CCmdUI* ui);

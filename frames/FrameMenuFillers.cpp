@@ -241,6 +241,10 @@ void FillWindowListMenu(CCmdUI* ui) {
         menu->InsertMenu(at++, MF_BYPOSITION | MF_STRING | (frame == active ? MF_CHECKED : 0), id++, text);
         ++number;
     }
+    // The first item took the placeholder's place and id: the update walk
+    // gives it the state recorded here.
+    ui->Enable(TRUE);
+    ui->SetCheck(frames.front() == active ? 1 : 0);
     ui->m_nIndex = at - 1;
     ui->m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
 }

@@ -15,6 +15,7 @@
 #include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
 #include "pages/ViewCutPage.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -65,6 +66,18 @@ void SetBarCheck(CCmdUI* ui, CWnd* bar) {
     if (bar && ::IsWindow(bar->GetSafeHwnd())) ui->SetCheck(bar->IsWindowVisible() ? 1 : 0);
 }
 
+// A pop-up's placeholder that its filler left (nothing to list) is greyed:
+// it stands for no command there.
+void GreyUnfilledPlaceholder(CCmdUI* ui) {
+    auto* menu = static_cast<CMenu*>(ui->m_pMenu);
+    if (!menu) return;
+    if (ui->m_nIndex < static_cast<UINT>(menu->GetMenuItemCount()) &&
+        menu->GetMenuItemID(static_cast<int>(ui->m_nIndex)) == ui->m_nID)
+        ui->Enable(FALSE);
+    else if (menu->GetMenuState(ui->m_nID, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        menu->EnableMenuItem(ui->m_nID, MF_BYCOMMAND | MF_GRAYED);
+}
+
 }  // namespace
 
 void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
@@ -107,11 +120,11 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
         break;
     case 29812: ui->SetRadio(IsAlarmListActive()); break;
     // The pop-ups filled as they open.
-    case 30036: FillFuturesClassMenu(ui); return;
+    case 30036: FillFuturesClassMenu(ui); return GreyUnfilledPlaceholder(ui);
     case 30037: FillMarketGroupMenu(ui); return;
     case 30047: FillRankingMenu(this, ui); return;
-    case 30048: FillExchangeKindMenu(ui); return;
-    case 30049: FillHongKongKindMenu(ui); return;
+    case 30048: FillExchangeKindMenu(ui); return GreyUnfilledPlaceholder(ui);
+    case 30049: FillHongKongKindMenu(ui); return GreyUnfilledPlaceholder(ui);
     case 29796:
         if (main) SetBarCheck(ui, main->GetMainToolBar());
         break;

@@ -28,11 +28,14 @@ MenuResourceItem Popup(const char* text, Items items) { return {text, 0, MF_POPU
 MenuResourceItem MarketPopup() {
     return Popup("报价(&Q)",
                  {Cmd("沪深报价", 28768), Popup("沪深排名", {Cmd("区间分析-涨跌幅度", 29913), Cmd("区间分析-换手率排名", 29914),
-                                                          Cmd("区间分析-量比幅度", 29915), Cmd("区间分析-震荡幅度", 29916)}),
+                                                          Cmd("区间分析-量比幅度", 29915), Cmd("区间分析-震荡幅度", 29916),
+                                                          Sep(), Popup("分类排名", {Cmd("无", 30048)})}),
                   Popup("沪深分类", {Cmd("无", 28763)}), Sep(),
-                  Popup("香港股市", {Cmd("港股报价", 28769), Popup("港股分类", {Cmd("无", 28764)})}),
+                  Popup("香港股市", {Cmd("港股报价", 28769), Popup("港股分类", {Cmd("无", 28764)}),
+                                    Popup("港股分类排名", {Cmd("无", 30049)}), Sep(), Cmd("港股指数", 40822)}),
                   Cmd("港股综合排名", 29917),
-                  Popup("国内期货", {Cmd("期货报价", 28770), Popup("期货分类", {Cmd("无", 28765)})}),
+                  Popup("国内期货", {Cmd("期货报价", 28770), Popup("期货分类", {Cmd("无", 28765)}),
+                                    Popup("期货特别分类", {Cmd("无", 30036)})}),
                   Cmd("股指期货", 28790),
                   Popup("国际市场", {Cmd("外盘报价", 28771), Popup("外盘分类", {Cmd("无", 28766)})}),
                   Popup("外汇市场", {Cmd("外汇报价", 28772), Popup("外汇分类", {Cmd("无", 28767)})}), Sep(),
@@ -62,7 +65,9 @@ MenuResourceItem AnalysisPopup(bool withExRights) {
                 Cmd("删除系统指示及股票叠加\tDel", 29863), Cmd("选择合约...\tCtrl+S", 29878), Cmd("叠加股票", 29879),
                 Sep(), Cmd("多股票组合\tCtrl+M", 29856), Cmd("多周期组合(&M)", 29857), Cmd("历史同步回忆\tEnter", 30050),
                 Cmd("区间统计", 30065), Cmd("江恩正方", 30074), Cmd("江恩六角", 30075), Cmd("未来预测...", 30071),
-                Cmd("大单...", 28408), Cmd("财务图示\tCtrl+F5", 30648),
+                Cmd("大单...", 28408), Cmd("财务图示\tCtrl+F5", 30648), Sep(),
+                Popup("常用指标", {Cmd("设置常用指标...", 28826)}), Popup("均线组切换", {Cmd("MA", 29233)}),
+                Cmd("特殊K线...", 29249), Cmd("通道指标...", 29250), Sep(),
                 Cmd("返回\tEsc", 30009)};
     if (withExRights) {
         items.push_back(Sep());

@@ -6,6 +6,7 @@
 #include "app/LargeSettings.h"
 #include "app/PacketRecords.h"
 #include "app/ui/VqWinApp.h"
+#include "frames/BlockStatisticsCodes.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameMenuCommands.h"
@@ -250,6 +251,6 @@ LRESULT HandleTaskCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled
         if (parameter) BlockListWindowSlot() = reinterpret_cast<HWND>(parameter);
         return 0;
     case 70: return ShowValueReport(frame, parameter);
-    default: handled = false; return 0;
+    default: return HandleBlockStatisticsCode(frame, code, parameter, handled);
     }
 }

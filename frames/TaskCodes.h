@@ -8,7 +8,8 @@
 //   calculation (its result); 1 and 2 the selection window's block and
 //   range choosers (frames/SelectionFrameCodes.h); 22 and 34 register the
 //   plug-in's selection and block-list windows; 70 shows a period report
-//   of the page's description on the analysis page.
+//   of the page's description on the analysis page. The block statistics
+//   codes (10-15, 36) are frames/BlockStatisticsCodes.h's.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -468,6 +468,17 @@ private:
     void RunPeriodPopup();
     // 40831-40930: that stock of the Hong Kong index kind goes to the page.
     void ShowHongKongIndex(UINT id);
+    // 28782-28789: the K-line in front scrolls by that code (0 to 7).
+    void ScrollActiveChart(UINT id);
+    // 29249, 29250: the main chart's colourings or channels at the cursor,
+    // checked by the chart; the chosen one runs.
+    void RunColouringPopup(UINT id);
+    // The page in front when it shows a K-line with an active figure and a
+    // named stock other than the Shanghai index; else null.
+    CViewCutPage* ScrollableChartPage();
+    // 29233 / 28826 in a menu: the items after it replaced by the page's
+    // moving-average groups / common indicators.
+    void FillPageLineItems(CCmdUI* ui);
     // The colour (28880-28889) or font (28890-28900) scheme of that number.
     void ChooseScheme(UINT id);
     ::PageRecord m_pageRecord;

@@ -1,6 +1,7 @@
 // The indicator popups of the chart pages' menus (common indicators,
 // moving-average groups, indicator chart templates) and the page's handlers
 // of the indicator, index-page and intraday sub-figure commands.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Environment.h"
@@ -119,17 +120,23 @@ void BuildIndicatorChartMenu(CMenu* popup) {
 void CViewCutPage::BuildMaGroupMenu(CMenu* popup) {
     if (!HasItems(popup)) return;
     popup->DeleteMenu(0, MF_BYPOSITION);  // the resource's "MA"
+    AppendMaGroupItems(popup, kMaGroupFirst);
+}
+
+int CViewCutPage::AppendMaGroupItems(CMenu* popup, UINT first) {
+    if (!popup) return 0;
     const auto* kline = dynamic_cast<const CCutTechAnalysis*>(GetKLineCut(kPageKLine));
-    bool any = false;
-    for (UINT id = kMaGroupFirst; id <= kMaGroupFirst + 9; ++id) {
+    int added = 0;
+    for (UINT id = std::max(first, kMaGroupFirst); id <= kMaGroupFirst + 9; ++id) {
         if (!FindMaGroup(MaGroupName(id))) continue;
         CString text("均线组");
         if (id != kMaGroupFirst) text.Format("均线组%d", static_cast<int>(id - kMaGroupFirst));
         popup->AppendMenu(MF_STRING, id, text.GetString());
         if (kline && kline->UsesMaGroup(MaGroupName(id).GetString())) popup->CheckMenuRadioItem(id, id, id, MF_BYCOMMAND);
-        any = true;
+        ++added;
     }
-    if (!any) popup->AppendMenu(MF_STRING, kNoMaGroup, "无均线");
+    if (added == 0 && first <= kMaGroupFirst) popup->AppendMenu(MF_STRING, kNoMaGroup, "无均线");
+    return added;
 }
 
 void CViewCutPage::BuildIndicatorMenus(CMenu* menu, int) {

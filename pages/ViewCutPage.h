@@ -385,6 +385,11 @@ public:
     // The moving-average groups "ma", "ma1" ... "ma9" of the formula
     // library (29233 up), else "无均线" (29244).
     void BuildMaGroupMenu(CMenu* popup);
+    // Appends the groups from the id first on (29233 "ma", 29234 "ma1" ...),
+    // the page's group radio-marked; "无均线" (29244) when the library has
+    // none of them and the list starts at "ma". The number of groups
+    // appended.
+    int AppendMaGroupItems(CMenu* popup, UINT first);
     // The indicator, index-page and intraday sub-figure commands; FALSE
     // for other ids.
     BOOL RunIndicatorCommand(UINT id);

@@ -14,6 +14,8 @@ struct TaskProgressWindow {
     int state = 0;
     bool stopFlags[2] = {false, false};
     bool cancelled = false;  // WM_COMMAND IDCANCEL was sent
+    int showCommand = 0;     // the last show command (5: shown)
+    void* owner = nullptr;   // the owner window's handle
 };
 
 // The open window, or null.
@@ -22,5 +24,10 @@ TaskProgressWindow* CurrentTaskProgressWindow();
 // main frame); the open one.
 TaskProgressWindow* OpenTaskProgressWindow();
 void CloseTaskProgressWindow();
+
+// The second window, for block statistics and imports; the same calls.
+TaskProgressWindow* CurrentBlockProgressWindow();
+TaskProgressWindow* OpenBlockProgressWindow();
+void CloseBlockProgressWindow();
 
 }  // namespace standin

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/SystemLook.h"
 #include "controls/NuvFileDialogBase.h"
 #include "controls/NuvSystemTray.h"
+#include "platform/FileSystem.h"
+#include "platform/SysColors.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -124,4 +130,48 @@ TEST_F(NuvButtonTest, FileDialogBaseTakesTheRecordSizeAndTheDefaultExtension) {
     EXPECT_EQ(dlg.GetPathName(), CString("/tmp/导出.txt"));
     EXPECT_EQ(dlg.GetFileTitle(), CString("导出"));
     SetCommonDialogService(old);
+}
+
+namespace {
+// A 12 x 12 icon: a black square on transparent pixels, its hot twin red.
+// (PNG keeps the transparency.)
+HICON SquareIcon(UINT id, uint32_t ink) {
+    ImageData image;
+    image.width = image.height = 12;
+    image.argb.assign(12 * 12, 0x00FFFFFFu);
+    for (int y = 3; y < 9; ++y)
+        for (int x = 3; x < 9; ++x) image.argb[static_cast<size_t>(y * 12 + x)] = ink;
+    const std::string path = testsupport::MakeScratchDir("nuv_button_icons") + std::to_string(id) + ".png";
+    std::string bytes;
+    if (!SaveImageDataToPng(image, path.c_str()) || !files::ReadAllNative(path, bytes)) return nullptr;
+    RegisterIconResource(id, bytes);
+    return ::LoadIcon(nullptr, id);
+}
+}  // namespace
+
+TEST_F(NuvButtonTest, AnIconIsDrawnWithItsTransparencyItsHotTwinWhileHoveredAndEmbossedWhenDisabled) {
+    HICON normal = SquareIcon(9701, 0xFF000000u), hot = SquareIcon(9702, 0xFFFF0000u);
+    ASSERT_NE(normal, nullptr);
+    CNuvButton b;
+    b.m_nBorderStyle = 1;  // flat: the hover look is tracked
+    ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{10, 10, 42, 42}, &host, 1));
+    b.SetIcons(normal, hot);
+    EXPECT_EQ(b.m_sizeImage, CSize(12, 12));
+    EXPECT_EQ(b.SizeToContent(nullptr, TRUE).cx, 12 + 10) << "the icon counts as the image";
+    // The icon is centred: its square covers the middle, its clear border shows the face.
+    const COLORREF face = GetSystemLook().m_clrBtnFace;
+    ImageData shot = RenderWindowToImage(&b);
+    const int mid = shot.width / 2;
+    EXPECT_EQ(shot.ColorAt(mid, mid), RGB(0, 0, 0));
+    EXPECT_EQ(shot.ColorAt(mid - 5, mid - 5), face) << "transparent pixels leave the face";
+    SimulateMouseMove(&b, {16, 16});
+    ASSERT_TRUE(b.m_bHover);
+    EXPECT_EQ(RenderWindowToImage(&b).ColorAt(mid, mid), RGB(255, 0, 0)) << "the hot icon";
+    SimulateMouseLeave(&b);
+    b.EnableWindow(FALSE);
+    shot = RenderWindowToImage(&b);
+    EXPECT_EQ(shot.ColorAt(mid, mid), GetSysColor(COLOR_BTNSHADOW)) << "embossed";
+    b.SetIcons(nullptr);
+    EXPECT_EQ(b.m_hIcon, nullptr);
+    EXPECT_EQ(b.m_sizeImage, CSize(0, 0));
 }

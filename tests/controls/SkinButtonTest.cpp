@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "controls/CrtRandStandIn.h"
+#include "platform/BmpFormat.h"
 #include "platform/SysColors.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
@@ -165,4 +169,42 @@ TEST_F(SkinButtonTest, CheckBoxReleasedOutsideKeepsItsStateAndRadioUnchecksItsGr
     CSkinButton& push = Add(BS_PUSHBUTTON, {100, 0, 160, 20}, 5);
     push.SetCheck(1);
     EXPECT_EQ(push.GetCheck(), 0);
+}
+
+namespace {
+HICON FilledIcon(UINT id, int size, uint32_t ink) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(size * size), ink);
+    const std::string dib = bmp::MakeDib32(size, size, pixels.data());
+    RegisterIconResource(id, bmp::FileHeaderFor(dib) + dib);
+    return ::LoadIcon(nullptr, id);
+}
+}  // namespace
+
+TEST_F(SkinButtonTest, AnIconTakesItsPlaceBesideTheCaptionAndFollowsTheButtonsState) {
+    HICON icon = FilledIcon(9711, 8, 0xFF0000FFu), pressed = FilledIcon(9712, 8, 0xFF00FF00u);
+    ASSERT_NE(icon, nullptr);
+    struct Case {
+        int placement;
+        CRect rect;
+    } cases[] = {{CSkinButton::kIconLeft, CRect(6, 8, 14, 16)},
+                 {CSkinButton::kIconRight, CRect(66, 8, 74, 16)},
+                 {CSkinButton::kIconAbove, CRect(36, 5, 44, 13)}};
+    for (const Case& c : cases) {
+        CSkinButton& b = Add(BS_PUSHBUTTON, {0, 0, 80, 24}, 10);
+        b.BuildFaces(0, 0, 0, 0, 0);
+        b.SetIcons(icon, pressed, nullptr, c.placement);
+        ImageData shot = RenderWindowToImage(&b);
+        EXPECT_EQ(b.IconRect(), c.rect) << c.placement;
+        EXPECT_EQ(shot.ColorAt(c.rect.left + 4, c.rect.top + 4), RGB(0, 0, 255)) << c.placement;
+    }
+    // Held down: the pressed icon, one pixel right and down on a push button.
+    CSkinButton& b = *buttons.back();
+    SimulateMouseDown(&b, {40, 12});
+    const ImageData shot = RenderWindowToImage(&b);
+    const CRect at = b.IconRect();
+    EXPECT_EQ(shot.ColorAt(at.right, at.bottom), RGB(0, 255, 0));
+    EXPECT_NE(shot.ColorAt(at.left, at.top), RGB(0, 255, 0));
+    SimulateMouseUp(&b, {40, 12});
+    b.EnableWindow(FALSE);
+    EXPECT_EQ(RenderWindowToImage(&b).ColorAt(at.left + 4, at.top + 4), GetSysColor(COLOR_BTNSHADOW)) << "embossed";
 }

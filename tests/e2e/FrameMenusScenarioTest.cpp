@@ -1,7 +1,9 @@
 // The page frame's pop-ups that are filled as they open, through the real
 // window: 报价 → 沪深分类 lists the exchanges' kinds and shows the chosen one
 // on the board; 窗口 lists the open pages and brings the chosen one to the
-// front; the keyboard wizard's "09" opens the drawing tools over a chart.
+// front; the keyboard wizard's "09" opens the drawing tools over a chart;
+// 分析 → 特殊K线... offers the main chart's colourings and draws the chosen
+// one; a stock chosen in the wizard with Ctrl held is laid over the chart.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2ESession.h"
@@ -13,6 +15,8 @@ constexpr int kMenuBarY = 10;
 constexpr int kQuoteMenuX = 48, kCategoriesX = 70, kCategoriesY = 75;
 constexpr int kShenzhenAX = 200, kShenzhenAY = 143;
 constexpr int kWindowMenuX = 498, kWindowItemX = 515, kSecondWindowY = 99;
+constexpr int kAnalysisMenuX = 176, kAnalysisItemX = 200, kColouringsY = 545;
+constexpr int kPopupItemX = 30, kFirstPopupItemY = 10;  // inside the pop-up, from its corner
 
 // The floating drawing tool bar's window: narrow and tall; false when none.
 bool FindToolBar(e2e::Session& session, e2e::Window& found) {
@@ -127,6 +131,64 @@ TEST_F(FrameMenusScenario, TheFloatingToolBarsCaptionOffersTheBarListAndItsClose
     }
     EXPECT_FALSE(FindToolBar(session, bar)) << "the close box left the bar up";
     EXPECT_EQ(session.ProbeField("page.id"), "105") << "the chart stays in front";
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The colourings' pop-up at the cursor: a small window of two items.
+bool FindColouringPopup(const e2e::Session& session, e2e::Window& found) {
+    for (const e2e::Window& w : session.Windows())
+        if (w.width > 60 && w.width < 200 && w.height > 30 && w.height < 60 && w.y > kColouringsY - 20) {
+            found = w;
+            return true;
+        }
+    return false;
+}
+
+TEST_F(FrameMenusScenario, TheColouringPopUpDrawsTheChosenColouring) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000"));
+    ASSERT_TRUE(session.ShowKLine());
+    const std::string lights = e2e::Utf8(u8"红绿灯");
+    auto drawn = [&] { return session.ProbeField("kline.maingroup").find(lights) != std::string::npos; };
+    ASSERT_FALSE(drawn()) << session.ProbeField("kline.maingroup");
+    e2e::Window popup;
+    for (int attempt = 0; attempt < 3 && !drawn(); ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kAnalysisMenuX, kMenuBarY);
+        session.Click(kAnalysisItemX, kColouringsY);
+        if (!session.WaitUntil([&] { return FindColouringPopup(session, popup); }, e2e::milliseconds(4000))) continue;
+        if (attempt == 0) session.Screenshot("colouring-popup");
+        session.Click(popup.x + kPopupItemX, popup.y + kFirstPopupItemY);
+        session.WaitUntil(drawn, e2e::milliseconds(4000));
+    }
+    EXPECT_TRUE(drawn()) << session.ProbeField("kline.maingroup");
+    session.Screenshot("colouring-drawn");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(FrameMenusScenario, AStockChosenWithCtrlIsLaidOverTheChart) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000"));
+    ASSERT_TRUE(session.ShowKLine());
+    auto overlaid = [&] { return session.ProbeField("kline.overlays").find("600001:") != std::string::npos; };
+    // The percentage axis is offered with the first overlay (a message box).
+    auto asked = [&] {
+        for (const e2e::Window& w : session.Windows())
+            if (w.title == "corvelstar" && w.width >= 150 && w.height > 60 && w.height < 300) return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 3 && !asked() && !overlaid(); ++attempt) {
+        if (attempt > 0) session.Key("Escape");
+        session.Type("600001");
+        session.WaitForField("wizard.visible", "1", e2e::milliseconds(4000));
+        session.Key("ctrl+Return");
+        session.WaitUntil([&] { return asked() || overlaid(); }, e2e::milliseconds(4000));
+    }
+    if (session.WaitUntil(asked, e2e::milliseconds(3000))) session.Key("n");
+    session.WaitUntil(overlaid, e2e::milliseconds(6000));
+    EXPECT_TRUE(overlaid()) << session.ProbeField("kline.overlays");
+    EXPECT_EQ(session.ProbeField("page.stock"), "600000") << "the chart keeps its own stock";
+    session.Screenshot("ctrl-overlay");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

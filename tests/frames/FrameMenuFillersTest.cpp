@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/MainProfile.h"
 #include "data/MarketRegistry.h"
+#include "frames/FrameMenuCommands.h"
 #include "frames/PageNameMap.h"
 #include "frames/VqChildFrame.h"
+#include "grid/ColumnCatalogue.h"
 #include "pages/PageRegistry.h"
+#include "platform/Profile.h"
 #include "platform/ui/Menu.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
@@ -147,6 +151,86 @@ TEST_F(FrameMenuFillersTest, TheUserPagesListOnlyPagesShownInTheMainMenu) {
     FillPageListMenu(&ui);
     EXPECT_EQ(Texts(menu), (std::vector<std::string>{"平铺", "", "1、我的页面\t88"}));
     EXPECT_EQ(menu.GetMenuItemID(2), 29116u);
+}
+
+}  // namespace
+
+namespace {
+
+// The window list through the menu's update walk: the first page keeps the
+// check mark that says it is in front (its item took the placeholder's id).
+TEST_F(FrameMenuFillersTest, TheUpdateWalkKeepsTheCheckMarkOfThePageInFront) {
+    auto* first = NewChild();
+    RegisterFrameByPageName("甲", first);
+    auto* second = NewChild();
+    RegisterFrameByPageName("乙", second);
+    for (CVqChildFrame* front : {static_cast<CVqChildFrame*>(first), static_cast<CVqChildFrame*>(second)}) {
+        main->MDIActivate(front);
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 57651, "平铺");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING | MF_GRAYED, 29158, "无");
+        UpdateMenuCommands(&menu, main, TRUE);
+        ASSERT_EQ(menu.GetMenuItemCount(), 4);
+        UINT checked = 0;
+        int marks = 0;
+        for (int i = 2; i < 4; ++i) {
+            const UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+            EXPECT_FALSE(state & MF_GRAYED) << i;
+            if (state & MF_CHECKED) ++marks, checked = menu.GetMenuItemID(i);
+        }
+        ASSERT_EQ(marks, 1) << "one page is in front";
+        // The marked item names the page in front: choosing it keeps it there.
+        EXPECT_EQ(ActivateListedWindow(checked), 1);
+        EXPECT_EQ(main->MDIGetActive(), front);
+    }
+}
+
+// 40822 heads the Hong Kong index stocks; the star field's axis lists come
+// from the main profile with the current column marked.
+TEST_F(FrameMenuFillersTest, TheHongKongIndexItemAndTheStarFieldAxisListsFillFromTheirSources) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 28769, "港股报价");
+    menu.AppendMenu(MF_STRING, 40822, "港股指数");
+    menu.AppendMenu(MF_STRING, 40831, "旧的");
+    CCmdUI ui = UpdateOf(menu, 40822);
+    FillHongKongIndexMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"港股报价", "港股指数"})) << "no index market";
+    EXPECT_FALSE(ui.m_bEnabled);
+
+    std::vector<MarketKindInfo> kinds{marketfixtures::MakeKind("指数", 0x2300, 0, 2)};
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x2300, 20240105, kinds,
+                                                                     {marketfixtures::MakeCode(0x2300, "HSI", "恒生指数"),
+                                                                      marketfixtures::MakeCode(0x2300, "HSCEI", "国企指数")}),
+                                       2));
+    ui = UpdateOf(menu, 40822);
+    FillHongKongIndexMenu(&ui);
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"港股报价", "港股指数", "恒生指数", "国企指数"}));
+    EXPECT_EQ(menu.GetMenuItemID(3), 40832u);
+    EXPECT_EQ(ui.m_nIndexMax, 4u);
+
+    BuildColumnCatalogue();
+    const CString profile = GetMainProfilePath();
+    WritePrivateProfileString("星空图X", "Current", "10055", profile);
+    WritePrivateProfileString("星空图X", "29190", "10050", profile);
+    WritePrivateProfileString("星空图X", "29191", "10055", profile);
+    WritePrivateProfileString("星空图X", "29192", "99999", profile);  // no such column
+    CMenu axis;
+    axis.CreatePopupMenu();
+    axis.AppendMenu(MF_STRING, 29190, "X可选");
+    axis.AppendMenu(MF_STRING, 29232, "参数设置...");
+    ui = UpdateOf(axis, 29190);
+    FillStarFieldAxisMenu(&ui);
+    FreeColumnCatalogue();
+    ASSERT_EQ(axis.GetMenuItemCount(), 3);
+    EXPECT_EQ(axis.GetMenuItemID(0), 29190u);
+    EXPECT_EQ(axis.GetMenuItemID(1), 29191u);
+    EXPECT_EQ(axis.GetMenuItemID(2), 29232u);
+    EXPECT_FALSE(axis.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(axis.GetMenuState(1, MF_BYPOSITION) & MF_CHECKED) << "the current column";
+    EXPECT_EQ(ui.m_nIndex, 1u);
 }
 
 }  // namespace

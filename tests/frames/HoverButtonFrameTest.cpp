@@ -139,3 +139,39 @@ TEST_F(MainFrameFixture, ThePeriodsPopUpRunsTheChosenPeriod) {
     EXPECT_EQ(std::find(texts.begin(), texts.end(), CString("180分钟线")), texts.end());
     EXPECT_EQ(child->commands, (std::vector<UINT>{29850}));
 }
+
+// 29249 and 29250: the main chart's colourings and its channels at the
+// cursor; the chosen one goes to the page frame as a formula.
+TEST_F(MainFrameFixture, TheColouringAndChannelPopUpsOfferTheirFormulas) {
+    RecordingChild* child = NewChild();
+    InstallFormulaLibraryHooks();
+    CExpressionMap* library = new CExpressionMap;
+    testsupport::AddLibraryFormula(library, "红白圈", 1, "C>O");
+    CObject* circles = nullptr;
+    ASSERT_TRUE(library->FindFormula("红白圈", 1, circles));
+    CExpressionMap* saved = GetEnvironment()->m_pFormulaMap1;
+    GetEnvironment()->m_pFormulaMap1 = library;
+    std::vector<std::vector<CString>> shown;
+    SetPopupTracker([&](const PopupRequest& request) {
+        UINT chosen = 0;
+        shown.emplace_back();
+        for (int i = 0; i < request.menu->GetMenuItemCount(); ++i) {
+            CString text;
+            request.menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            shown.back().push_back(text);
+            if (text == "红白圈") chosen = request.menu->GetMenuItemID(i);
+        }
+        return chosen;
+    });
+    child->SendMessage(WM_COMMAND, 29250, 0);
+    EXPECT_EQ(0, child->Count(g_uMsgCompileDragData)) << "nothing chosen among the channels";
+    child->SendMessage(WM_COMMAND, 29249, 0);
+    SetPopupTracker({});
+    GetEnvironment()->m_pFormulaMap1 = saved;
+    DestroyMap(library, TRUE);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (std::vector<CString>{"Pendral通道", "薛斯通道", "Pendral彩虹"}));
+    EXPECT_EQ(shown[1], (std::vector<CString>{"红绿灯", "红白圈"}));
+    ASSERT_EQ(1, child->Count(g_uMsgCompileDragData));
+    EXPECT_EQ(reinterpret_cast<LPARAM>(circles), child->received.back().lParam);
+}

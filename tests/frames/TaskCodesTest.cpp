@@ -3,10 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/BlockFileNames.h"
+#include "app/DirectoryTable.h"
 #include "app/LargeSettings.h"
+#include "data/BlockFileReaders.h"
+#include "frames/BlockStatisticsCodes.h"
+#include "frames/FrameAnswerRoad.h"
 #include "frames/FrameDataSinkBase.h"
 #include "frames/RangeExpansion.h"
 #include "frames/standin/TaskProgressWindow.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/ExchangeTable.h"
@@ -40,6 +52,9 @@ protected:
         SetTaskNotifyWindow(nullptr);
         RangeStockList().clear();
         standin::CloseTaskProgressWindow();
+        standin::CloseBlockProgressWindow();
+        BlockTree().clear();
+        SelectionWindowSlot() = nullptr;
         MarketTest::TearDown();
     }
     LRESULT Code(WPARAM code, LPARAM parameter) {
@@ -158,4 +173,139 @@ TEST_F(TaskCodesTest, TheIntelligentSelectionStartsAndStopsAndCode66AnswersTheCa
     ExchCheckRecord record;
     record.m_nPeriod = 12;
     EXPECT_EQ(Code(66, reinterpret_cast<LPARAM>(&record)), kExchBadRequest);
+}
+
+namespace {
+
+// A window that keeps the "Compile Data" codes it is sent (the plug-in's
+// block statistics window).
+class SelectionWindow : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> codes;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        static const UINT compileData = RegisterWindowMessage("Compile Data");
+        if (message == compileData) {
+            codes.emplace_back(wParam, lParam);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void WriteBlockFiles() {
+    files::CreateFolderTree(GetDirectory(DIR_BLOCK, 0).view());
+    ASSERT_TRUE(atomicfile::WriteFile((GetDirectory(DIR_BLOCK) + kSystemBlockList).view(),
+                                      "[行业]\r\n银行=\r\n地产=\r\n[地区]\r\n上海=\r\n"));
+    ASSERT_TRUE(atomicfile::WriteFile((GetDirectory(DIR_BLOCK) + kUserBlockList).view(), "[自定]\r\n自选板块=\r\n"));
+    auto members = [](std::initializer_list<StockCode> codes) {
+        ByteWriter w;
+        w.Write(kBlockFileMarker);
+        for (const StockCode& c : codes) w.Write(c);
+        return w.bytes();
+    };
+    ASSERT_TRUE(atomicfile::WriteFile(BlockMemberFilePath("银行").view(),
+                                      members({Code(0x1101, "600000"), Code(0x1201, "000001")})));
+    ASSERT_TRUE(atomicfile::WriteFile(BlockMemberFilePath("地产").view(), members({Code(0x1201, "000002")})));
+}
+
+std::vector<std::string> GroupNames() {
+    std::vector<std::string> names;
+    for (const BlockTreeGroup& group : BlockTree()) names.emplace_back(group.name.GetString());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(TaskCodesTest, TheBlockTreeListsEveryBlockThenOneGroupPerSectionAndFillsAGroupWhenAsked) {
+    AddExchanges();
+    WriteBlockFiles();
+    SelectionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "选股", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(Code(22, reinterpret_cast<LPARAM>(window.GetSafeHwnd())), 0);
+    EXPECT_EQ(Code(10, 0), 0);
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"所有板块", "行业", "地区", "自定"}));
+    EXPECT_FALSE(BlockTree()[0].blocks.empty()) << "every block of the block files";
+    ASSERT_EQ(window.codes.size(), 1u);
+    EXPECT_EQ(window.codes[0], (std::pair<WPARAM, LPARAM>(0, reinterpret_cast<LPARAM>(&BlockTree()))));
+
+    EXPECT_EQ(Code(10, 1), 0);
+    const BlockTreeGroup& trades = BlockTree()[1];
+    ASSERT_EQ(trades.blocks.size(), 2u);
+    EXPECT_EQ(trades.blocks[0].name, CString("银行"));
+    EXPECT_EQ(trades.blocks[0].stocks.size(), 2u);
+    EXPECT_EQ(trades.blocks[1].stocks.size(), 1u);
+    EXPECT_EQ(window.codes.back(), (std::pair<WPARAM, LPARAM>(2, 1)));
+    EXPECT_EQ(Code(10, 9), 0) << "no such group";
+    EXPECT_EQ(window.codes.size(), 2u);
+
+    // The statistics over 行业 start on the engine with its two blocks and
+    // today's date; the block progress window shows "准备...".
+    EXPECT_EQ(Code(11, 1), 1);
+    EXPECT_EQ(started, 1);
+    ASSERT_NE(GetTaskDescriptor(), nullptr);
+    EXPECT_EQ(GetTaskDescriptor()->m_wKind, 0x2000);
+    ASSERT_NE(GetTaskDescriptor()->m_pBlocks, nullptr);
+    EXPECT_EQ(GetTaskDescriptor()->m_pBlocks->m_blocks.size(), 2u);
+    EXPECT_GT(GetTaskDescriptor()->m_lEndDate, 20240000);
+    ASSERT_NE(standin::CurrentBlockProgressWindow(), nullptr);
+    EXPECT_EQ(standin::CurrentBlockProgressWindow()->caption, "准备...");
+    EXPECT_EQ(standin::CurrentBlockProgressWindow()->state, 4);
+    EXPECT_EQ(CurrentBlockGroup(), 1);
+    FormulaTaskState().store(kTaskIdle);
+
+    EXPECT_EQ(Code(12, 0), 0);
+    EXPECT_TRUE(BlockTree().empty());
+    EXPECT_EQ(SelectionWindowSlot(), nullptr);
+    EXPECT_EQ(CurrentBlockGroup(), -1);
+    Code(14, 0);
+    window.DestroyWindow();
+}
+
+TEST_F(TaskCodesTest, TheBlockProgressCountsStocksThenBlocksAndTheResultsReportTheEnd) {
+    SelectionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "选股", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    Code(22, reinterpret_cast<LPARAM>(window.GetSafeHwnd()));
+    // Without the progress window the selection window is told instead.
+    EXPECT_EQ(Code(13, 50), 0);
+    ASSERT_EQ(window.codes.size(), 1u);
+    EXPECT_EQ(window.codes[0], (std::pair<WPARAM, LPARAM>(3, 0)));
+    EXPECT_EQ(Code(36, 40), 0) << "the import progress needs the window";
+
+    Code(14, reinterpret_cast<LPARAM>("准备..."));
+    standin::TaskProgressWindow* progress = standin::CurrentBlockProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->owner, window.GetSafeHwnd());
+    EXPECT_EQ(progress->showCommand, 5);
+    struct Case {
+        LPARAM value;
+        const char* caption;
+        double position;
+    } cases[] = {{50, "单股计算...", 0.5}, {150, "板块统计...", 0.5}, {100, "板块统计...", 0.0}};
+    for (const Case& c : cases) {
+        Code(13, c.value);
+        EXPECT_EQ(progress->caption, c.caption) << c.value;
+        EXPECT_DOUBLE_EQ(progress->position, c.position) << c.value;
+    }
+    Code(36, 140);
+    EXPECT_EQ(progress->caption, "导入中: 100%...");
+
+    // Results: a group of two blocks; a done count past it ends the run.
+    BlockTree() = {BlockTreeGroup{"行业", {{"银行", {}}, {"地产", {}}}, true}};
+    FormulaTaskState().store(kTaskIdle);
+    EXPECT_EQ(Code(11, 0), 1);
+    FormulaTaskState().store(kTaskIdle);
+    BlockStatisticsResult first{1, {1.5, 2.5}};
+    EXPECT_EQ(Code(15, reinterpret_cast<LPARAM>(&first)), 0);
+    ASSERT_EQ(BlockStatisticsValues().size(), 1u);
+    EXPECT_EQ(BlockStatisticsValues()[0], (std::vector<double>{1.5, 2.5}));
+    window.codes.clear();
+    BlockStatisticsResult past{3, {}};
+    Code(15, reinterpret_cast<LPARAM>(&past));
+    EXPECT_EQ(window.codes, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}}));
+    EXPECT_EQ(BlockStatisticsValues().size(), 1u);
+
+    Code(14, 0);
+    EXPECT_EQ(standin::CurrentBlockProgressWindow(), nullptr);
+    Code(12, 0);
+    window.DestroyWindow();
 }

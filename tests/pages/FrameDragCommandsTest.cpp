@@ -16,6 +16,7 @@
 #include "app/ui/VqMultiDocTemplate.h"
 #include "chart/framework/GridFigure.h"
 #include "chart/framework/VqDrawObj.h"
+#include "chart/regions/CutTechAnalysis.h"
 #include "pages/SplitSelection.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/VqChildFrame.h"
@@ -25,6 +26,7 @@
 #include "data/MarketRegistry.h"
 #include "platform/Profile.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFixture.h"
 #include "tests/support/TestSupport.h"
@@ -246,8 +248,30 @@ public:
     ~ChartPage() override { m_pMainCut = nullptr; }
     CVqDrawObj* GetActiveFigure() override { return figure; }
     int OnSplitSelection(WPARAM, LPARAM) override { return splitAnswer; }
+    // The record messages (0x465) it was sent: flags, the record's kind
+    // (or the plain number), its window and the code of its stock.
+    struct RecordMessage {
+        WPARAM flags;
+        LPARAM number;
+        int32_t kind;
+        HWND window;
+        std::string code;
+    };
+    std::vector<RecordMessage> records;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         if (message == WM_KEYDOWN) keys.emplace_back(wParam, lParam);
+        if (message == 0x465) {
+            RecordMessage r{wParam, lParam, 0, nullptr, ""};
+            if (wParam == 0x20000 && lParam) {
+                const auto* command = reinterpret_cast<const IndicatorCommand*>(lParam);
+                r.kind = command->m_nKind;
+                r.window = command->m_hWnd;
+                if (command->m_pStock) r.code.assign(command->m_pStock->m_code.m_szCode, 6);
+            }
+            records.push_back(r);
+            *result = 0;
+            return TRUE;
+        }
         return CViewCutPage::OnWndMsg(message, wParam, lParam, result);
     }
 };
@@ -433,6 +457,87 @@ TEST_F(FrameDragCommandsTest, TheBlockAnalysisRefreshIsCheckedOnARefreshingGrid)
         EXPECT_EQ(ui.m_nCheck, c.check);
     }
     page->figure = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl held while a stock is chosen: the page in front gets an overlay
+// record (kind 13) naming itself and the stock, for its main figure.
+TEST_F(FrameDragCommandsTest, CtrlLaysTheChosenStockOverTheChartInFront) {
+    ClearMarkets();
+    using marketfixtures::MakeCode;
+    using marketfixtures::MakeKind;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1101, 20240105, {MakeKind("A股", 0x1101, 0, 1)},
+                                                                    {MakeCode(0x1101, "600000", "浦发银行")}),
+                                       1));
+    auto* chart = NewPage<ChartPage>();
+    frame->m_hCurrentPage = chart->GetSafeHwnd();
+    CStockLabel label = Selection("600000", 0x1101, "600000");
+    SimulateKeyDown(chart, VK_CONTROL);
+    frame->SendMessage(g_uMsgCompileDragData, 4096, reinterpret_cast<LPARAM>(&label));
+    SimulateKeyUp(chart, VK_CONTROL);
+    ASSERT_EQ(chart->records.size(), 1u);
+    EXPECT_EQ(chart->records[0].flags, 0x20000u);
+    EXPECT_EQ(chart->records[0].kind, 13);
+    EXPECT_EQ(chart->records[0].window, chart->GetSafeHwnd());
+    EXPECT_EQ(chart->records[0].code, "600000");
+    for (const auto& key : chart->keys) EXPECT_NE(key.first, static_cast<WPARAM>(VK_RETURN)) << "laid over, not shown";
+    ClearMarkets();
+}
+
+// 28782-28789 scroll the K-line in front by their number, only with a named
+// stock other than the Shanghai index and an active figure.
+TEST_F(FrameDragCommandsTest, TheChartScrollCommandsReachOnlyAKLineWithANamedStock) {
+    ClearMarkets();
+    using marketfixtures::MakeCode;
+    using marketfixtures::MakeKind;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(
+                                           0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1), MakeKind("A股", 0x1101, 1, 1)},
+                                           {MakeCode(0x1100, "000001", "上证指数"), MakeCode(0x1101, "600000", "浦发银行")}),
+                                       2));
+    auto* chart = NewPage<ChartPage>();
+    frame->m_hCurrentPage = chart->GetSafeHwnd();
+    main->MDIActivate(frame);
+    CVqDrawObj figure;
+    struct Case {
+        const char* name;
+        const char* code;
+        WORD market;
+        int contentKind;
+        CVqDrawObj* figure;
+        bool scrolls;
+    } cases[] = {
+        {"a K-line of a stock", "600000", 0x1101, 4, &figure, true},
+        {"the Shanghai index", "000001", 0x1100, 4, &figure, false},
+        {"no active figure", "600000", 0x1101, 4, nullptr, false},
+        {"an intraday page", "600000", 0x1101, 3, &figure, false},
+    };
+    for (const Case& c : cases) {
+        CStockParam d;
+        d.Zero();
+        d.m_lId = 105;
+        d.m_code = marketfixtures::Code(c.market, c.code);
+        chart->SetPageRequest(d);
+        chart->m_nContentKind = c.contentKind;
+        chart->figure = c.figure;
+        chart->records.clear();
+        frame->SendMessage(WM_COMMAND, 28785, 0);
+        if (c.scrolls) {
+            ASSERT_EQ(chart->records.size(), 1u) << c.name;
+            EXPECT_EQ(chart->records[0].flags, 0x4000000u);
+            EXPECT_EQ(chart->records[0].number, 3);
+        } else {
+            EXPECT_TRUE(chart->records.empty()) << c.name;
+        }
+        CCmdUI ui;
+        ui.m_nID = 28785;
+        frame->OnUpdateCommandRanges(&ui);
+        EXPECT_EQ(ui.m_bEnabled != FALSE, c.contentKind == 4) << c.name;
+    }
+    chart->figure = nullptr;
+    ClearMarkets();
 }
 
 }  // namespace
