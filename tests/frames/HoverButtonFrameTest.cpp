@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "app/MainProfile.h"
+#include "bars/tabs/ExternalOrderMenu.h"
 #include "app/ui/ProgramGlobals.h"
 #include "controls/HoverButton.h"
 #include "formula/FormulaLibraryAccess.h"
@@ -174,4 +176,25 @@ TEST_F(MainFrameFixture, TheColouringAndChannelPopUpsOfferTheirFormulas) {
     EXPECT_EQ(shown[1], (std::vector<CString>{"红绿灯", "红白圈"}));
     ASSERT_EQ(1, child->Count(g_uMsgCompileDragData));
     EXPECT_EQ(reinterpret_cast<LPARAM>(circles), child->received.back().lParam);
+}
+
+namespace {
+std::vector<CString> g_orderLinks;
+void RecordOrderLink(const char* command, const char*, const char*) { g_orderLinks.emplace_back(command); }
+}  // namespace
+
+// 外部程序's placeholder (no program listed) offers the external order
+// programs: with one, it runs at once through the frame's link runner.
+TEST_F(MainFrameFixture, TheExternalProgramPlaceholderRunsTheExternalOrderProgram) {
+    RecordingChild* child = NewChild();
+    const CString saved = GetMainProfilePath();
+    const CString profile = (home + "CorvelStar.ini").c_str();
+    SetMainProfilePath(profile);
+    WritePrivateProfileString("外部委托设置", "下单", "order.exe", profile);
+    g_orderLinks.clear();
+    SetLinkCommandRunner(&RecordOrderLink);
+    child->SendMessage(WM_COMMAND, 28902, 0);
+    SetLinkCommandRunner(nullptr);
+    SetMainProfilePath(saved);
+    EXPECT_EQ(g_orderLinks, std::vector<CString>{"order.exe"});
 }
