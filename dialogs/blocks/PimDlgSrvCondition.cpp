@@ -331,10 +331,14 @@ void PimDlgSrvCondition::ApplyPushRecords(const BYTE* packet, size_t length) {
     }
 }
 
+int PimDlgSrvCondition::FindResultRow(const std::vector<const StockInfo*>& stocks, const StockCode& code) {
+    for (size_t i = 0; i < stocks.size(); ++i)
+        if (stocks[i] && IsSameStockCode(&stocks[i]->m_code, &code)) return static_cast<int>(i);
+    return -1;
+}
+
 void PimDlgSrvCondition::UpdateRow(const StockCode& code, int32_t price, const int32_t* open) {
-    int row = -1;
-    for (size_t i = 0; i < m_stocks.size() && row < 0; ++i)
-        if (m_stocks[i] && IsSameStockCode(&m_stocks[i]->m_code, &code)) row = static_cast<int>(i);
+    const int row = FindResultRow(m_stocks, code);
     if (row < 0 || row >= m_results.GetItemCount()) return;
     const StockInfo& stock = *m_stocks[static_cast<size_t>(row)];
     if (stock.m_code.m_wMarket == 0 || stock.GetCode().IsEmpty()) return;

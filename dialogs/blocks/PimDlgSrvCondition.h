@@ -52,6 +52,10 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The row of a code: the first of the rows' stocks with that code, -1
+    // for none (a linear search, as each price record is looked up).
+    static int FindResultRow(const std::vector<const StockInfo*>& stocks, const StockCode& code);
+
     // The key of the window's requests (its handle).
     uint32_t Handle() const { return m_handle; }
     CListCtrl& Results() { return m_results; }
