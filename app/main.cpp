@@ -28,7 +28,7 @@
 #include "dialogs/DataDownloadDlg.h"
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
-#include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/layout/DlgIndexUserDef.h"
 #include "dialogs/data/DataOutput.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/settings/InputMultiPeriod.h"

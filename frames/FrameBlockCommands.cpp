@@ -195,7 +195,9 @@ void CVqChildFrame::OnBlockCommand(UINT id) {
     case 27193:
         if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "底部指标列表设置", 30892);
         return;
-    case 27194: standin::ShowPendingWindow(this, "右侧页签设置", 30893); return;
+    case 27194:
+        if (!OpenToolWindow(id, this)) standin::ShowPendingWindow(this, "右侧页签设置", 30893);
+        return;
     case 27196: ShowCommOptionsDialog(); return;
     case 27197: {
         standin::TradingBar* bar = standin::CurrentTradingBar();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/ui/MainWindowPublication.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
@@ -224,6 +225,16 @@ int CVqChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CVqChildFrame::ActivateFrame(int nCmdShow) {
     CMDIChildWnd::ActivateFrame(nCmdShow == -1 ? SW_SHOWMAXIMIZED : nCmdShow);
+}
+
+void CVqChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+    // Written again only when the title changed: each write replaces the
+    // store's file.
+    static CString s_published;
+    const CString title = GetTitle();
+    if (title.IsEmpty() || title == s_published) return;
+    if (PublishMainWindowInRegistry(AfxGetMainWnd(), title.GetString())) s_published = title;
 }
 
 LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

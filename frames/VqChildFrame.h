@@ -55,6 +55,9 @@ public:
     int OnCreate(LPCREATESTRUCT lpcs) override;
     // Pages fill the main frame's client area.
     void ActivateFrame(int nCmdShow = -1) override;
+    // A changed title is also published with the main window, for other
+    // programs (PublishMainWindowInRegistry).
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     // WM_SETTEXT is dropped (the caption stays) and WM_ERASEBKGND answered
     // without erasing; "NUV_ALL_MSG_DATA" runs the application's message
     // loop (0 without an application); the registered service messages

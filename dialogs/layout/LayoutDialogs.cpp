@@ -5,6 +5,7 @@
 #include "dialogs/layout/DlgLabelSetting.h"
 #include "dialogs/layout/DlgTechLabelSetting.h"
 #include "dialogs/layout/PimTabManageSet.h"
+#include "dialogs/settings/DlgRightTabSetting.h"
 #include "frames/AnalysisDialogOpeners.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
@@ -47,6 +48,7 @@ int RunTabDefinition(CWnd* owner, std::vector<CString>& entries, BOOL entriesGiv
 
 constexpr unsigned kLabelButtonsCommand = 27192;
 constexpr unsigned kIndicatorTabsCommand = 27193;
+constexpr unsigned kRightTabsCommand = 27194;
 constexpr unsigned kRankingItemsCommand = 27220;
 constexpr unsigned kStarFieldAxesCommand = 29232;
 
@@ -67,6 +69,15 @@ bool OpenLayoutWindow(unsigned id, CWnd* frame) {
     if (id == kLabelButtonsCommand) {
         CDlgLabelSetting dialog(nullptr);
         if (const CStockParam* request = ActivePageRequest()) dialog.m_nChartKind = static_cast<int>(request->m_lId);
+        dialog.DoModal();
+        return true;
+    }
+    if (id == kRightTabsCommand) {
+        CDlgRightTabSetting dialog(nullptr);
+        if (const CStockParam* request = ActivePageRequest()) {
+            dialog.m_pageKind = request->m_lId;
+            dialog.m_marketType = request->m_code.m_wMarket;
+        }
         dialog.DoModal();
         return true;
     }

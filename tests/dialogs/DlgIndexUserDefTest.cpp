@@ -1,7 +1,7 @@
 // The index ticker settings dialog over the program's ticker table: what
 // it shows, what "添加" and a dropped stock do to the current list, and
 // what OK and Cancel leave in the table.
-#include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/layout/DlgIndexUserDef.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +12,7 @@
 #include "chart/drawing/DlgSelectContract.h"
 #include "data/MarketRegistry.h"
 #include "bars/IndexTickerTable.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tests/support/ScriptedModal.h"
@@ -84,6 +85,7 @@ TEST_F(DlgIndexUserDefTest, ListsShowTheCandidatesAndOkWritesTheListsBack) {
             return IDOK;
         });
         d.SendMessage(WM_COMMAND, CDlgIndexUserDef::IDC_ADD);
+        RenderWindowToPng(&d, (home + "ticker.png").c_str());
         d.SetDlgItemText(CDlgIndexUserDef::IDC_SECONDS, "0");
         d.CheckDlgButton(CDlgIndexUserDef::IDC_SHOW_THIRD, 1);
         d.CheckDlgButton(CDlgIndexUserDef::IDC_SHOW_FOURTH, 0);

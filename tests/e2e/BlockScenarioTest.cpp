@@ -298,3 +298,29 @@ TEST_F(BlockScenario, FromAChartF6AndAStocksBlockBringTheBoardWithThatList) {
     session.Screenshot("block-list-from-chart");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
+
+namespace {
+
+// The manager's third member row (600002 in the demo's own block), from its
+// top-left corner.
+constexpr int kMemberRowX = 212, kThirdMemberY = 252;
+
+TEST(BlockManagerScenario, ADoubleClickOnAMemberShowsThatStock) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    const std::string manager = e2e::Utf8(u8"自定义板块");
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    int left = 0, top = 0;
+    ASSERT_TRUE(OpenFromBlockMenu(session, kOwnBlocksY, manager, left, top)) << session.Log();
+    for (int attempt = 0; attempt < 3 && session.ProbeField("page.stock") != "600002"; ++attempt) {
+        session.DoubleClick(left + kMemberRowX, top + kThirdMemberY);
+        session.WaitForField("page.stock", "600002", e2e::milliseconds(4000));
+    }
+    EXPECT_EQ(session.ProbeField("page.stock"), "600002");
+    EXPECT_TRUE(session.HasWindow(manager)) << "the manager stays open";
+    session.Screenshot("block-manager-member-shown");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace

@@ -16,7 +16,9 @@
 #include "app/PageRecord.h"
 #include "pages/PageRegistry.h"
 #include "platform/Path.h"
+#include "app/ui/MainWindowPublication.h"
 #include "app/ui/PluginLibraries.h"
+#include "platform/Registry.h"
 #include "app/ui/ProgramGlobals.h"
 #include "comm/CommChannel.h"
 #include "comm/CommConnection.h"
@@ -39,9 +41,12 @@ struct ChildFrameTest : MainFrameFixture {
     void SetUp() override {
         MainFrameFixture::SetUp();
         CCompDll::SetMissingLibraryAction([] { ADD_FAILURE() << "the formula plug-in is missing beside the tests"; });
+        // Frames publish their titles in the registry store: a scratch one.
+        registry::SetStoreFolderForTesting(home + "registry");
     }
     void TearDown() override {
         MainFrameFixture::TearDown();
+        registry::SetStoreFolderForTesting("");
         CCompDll::SetMissingLibraryAction(nullptr);
     }
     CVqChildFrame* NewFrame() {
@@ -70,6 +75,24 @@ TEST_F(ChildFrameTest, CaptionStaysAndNoContextCreatesNothing) {
     }
     EXPECT_TRUE(frame->OnCreateClient(nullptr, nullptr));
     EXPECT_EQ(nullptr, frame->m_pCreatedView);
+    frame->DestroyWindow();
+}
+
+// Other programs find the main window with the title of the page frame
+// that updated its title last.
+TEST_F(ChildFrameTest, AnUpdatedTitleIsPublishedWithTheMainWindow) {
+    CVqChildFrame* frame = NewFrame();
+    frame->SetTitle("宏安华[600000]-分时走势");
+    frame->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(registry::GetString(registry::Root::CurrentUser, kPublishedWindowFallbackKey, "Title"),
+              CString("宏安华[600000]-分时走势"));
+    EXPECT_EQ(registry::GetString(registry::Root::CurrentUser, kPublishedWindowFallbackKey, "Handle"),
+              CString::Formatted("%u", HandleFromHwnd(main->GetSafeHwnd())));
+    // An empty title leaves the published one.
+    frame->SetTitle("");
+    frame->OnUpdateFrameTitle(TRUE);
+    EXPECT_EQ(registry::GetString(registry::Root::CurrentUser, kPublishedWindowFallbackKey, "Title"),
+              CString("宏安华[600000]-分时走势"));
     frame->DestroyWindow();
 }
 

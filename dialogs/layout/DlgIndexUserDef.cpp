@@ -1,4 +1,4 @@
-#include "dialogs/DlgIndexUserDef.h"
+#include "dialogs/layout/DlgIndexUserDef.h"
 
 #include <cstring>
 
