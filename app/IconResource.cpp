@@ -224,3 +224,125 @@ int ReplaceExecutableIcon(const char* executablePath, const char* iconPath) {
     if (rc != ICONRES_OK) return rc;
     return atomicfile::WriteFile(executablePath, exe) ? ICONRES_OK : ICONRES_NO_EXECUTABLE;
 }
+
+namespace {
+
+constexpr size_t kIconDirSize = 6;
+
+// One image of an icon file: its directory entry and where its data lies.
+struct IconFileImage {
+    size_t entryPos = 0;
+    size_t dataPos = 0;
+    uint32_t size = 0;
+};
+
+// The images of an icon file, in directory order; nullopt when the bytes
+// are no icon file (type 1) or an image lies outside them.
+std::optional<std::vector<IconFileImage>> ReadIconFile(const std::string& ico) {
+    ByteReader r(ico);
+    const uint16_t reserved = r.U16();
+    const uint16_t type = r.U16();
+    const uint16_t count = r.U16();
+    if (!r.Ok() || reserved != 0 || type != 1 || count == 0) return std::nullopt;
+    if (size_t{count} * kFileEntrySize > r.Remaining()) return std::nullopt;
+    std::vector<IconFileImage> images;
+    for (size_t i = 0; i < count; ++i) {
+        IconFileImage image;
+        image.entryPos = kIconDirSize + kFileEntrySize * i;
+        uint32_t offset = 0;
+        std::memcpy(&image.size, ico.data() + image.entryPos + 8, 4);
+        std::memcpy(&offset, ico.data() + image.entryPos + 12, 4);
+        if (offset > ico.size() || image.size == 0 || image.size > ico.size() - offset) return std::nullopt;
+        image.dataPos = offset;
+        images.push_back(image);
+    }
+    return images;
+}
+
+void AppendU16(std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); }
+
+}  // namespace
+
+std::string MakeIconFile256(int side, const std::vector<uint32_t>& argb) {
+    if (side <= 0 || side > 255 || argb.size() < static_cast<size_t>(side) * side) return {};
+    const size_t rowBytes = (static_cast<size_t>(side) + 3) & ~size_t{3};
+    const size_t maskRowBytes = ((static_cast<size_t>(side) + 31) / 32) * 4;
+    std::string image;
+    AppendU32(image, 40);
+    AppendU32(image, static_cast<uint32_t>(side));
+    AppendU32(image, static_cast<uint32_t>(side * 2));  // the colours, then the mask
+    AppendU16(image, 1);
+    AppendU16(image, 8);
+    AppendU32(image, 0);
+    AppendU32(image, static_cast<uint32_t>((rowBytes + maskRowBytes) * side));
+    AppendU32(image, 0);
+    AppendU32(image, 0);
+    AppendU32(image, 256);
+    AppendU32(image, 0);
+    // The palette: the colour cube, then greys.
+    for (int i = 0; i < 256; ++i) {
+        uint8_t r = 0, g = 0, b = 0;
+        if (i < 216) {
+            r = static_cast<uint8_t>(i / 36 * 51);
+            g = static_cast<uint8_t>(i / 6 % 6 * 51);
+            b = static_cast<uint8_t>(i % 6 * 51);
+        } else {
+            r = g = b = static_cast<uint8_t>((i - 216) * 255 / 39);
+        }
+        const char quad[4] = {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), 0};
+        image.append(quad, 4);
+    }
+    const auto cube = [](uint32_t channel) { return (channel * 5 + 127) / 255; };
+    std::string mask;
+    for (int y = side - 1; y >= 0; --y) {  // bottom-up
+        std::string row(rowBytes, '\0');
+        std::string bits(maskRowBytes, '\0');
+        for (int x = 0; x < side; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y) * side + x];
+            if ((p >> 24) < 128) {
+                bits[static_cast<size_t>(x / 8)] = static_cast<char>(bits[static_cast<size_t>(x / 8)] | (0x80 >> (x % 8)));
+                continue;
+            }
+            row[static_cast<size_t>(x)] =
+                static_cast<char>(cube((p >> 16) & 0xFF) * 36 + cube((p >> 8) & 0xFF) * 6 + cube(p & 0xFF));
+        }
+        image += row;
+        mask += bits;
+    }
+    image += mask;
+    std::string file;
+    AppendU16(file, 0);
+    AppendU16(file, 1);
+    AppendU16(file, 1);
+    const char entry[4] = {static_cast<char>(side), static_cast<char>(side), 0, 0};  // 256 colours are written 0
+    file.append(entry, 4);
+    AppendU16(file, 1);
+    AppendU16(file, 8);
+    AppendU32(file, static_cast<uint32_t>(image.size()));
+    AppendU32(file, static_cast<uint32_t>(kIconDirSize + kFileEntrySize));
+    return file + image;
+}
+
+int ReplaceIconFileImages(std::string& target, const std::string& source) {
+    const auto from = ReadIconFile(source);
+    if (!from) return ICONRES_NO_ICON_FILE;
+    const auto into = ReadIconFile(target);
+    if (!into) return ICONRES_NO_ICON_TYPE;
+    if (from->size() != into->size()) return ICONRES_MISMATCH;
+    for (size_t i = 0; i < from->size(); ++i)
+        if ((*from)[i].size > (*into)[i].size) return ICONRES_IMAGE_TOO_LARGE;
+    // The target's directory with the source's entries and images.
+    std::string file = target.substr(0, kIconDirSize);
+    std::string images;
+    uint32_t offset = static_cast<uint32_t>(kIconDirSize + kFileEntrySize * from->size());
+    for (const IconFileImage& image : *from) {
+        std::string entry = source.substr(image.entryPos, 12);
+        PutU32(entry, 8, image.size);
+        file += entry;
+        AppendU32(file, offset);
+        offset += image.size;
+        images.append(source, image.dataPos, image.size);
+    }
+    target = file + images;
+    return ICONRES_OK;
+}

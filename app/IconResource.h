@@ -4,7 +4,9 @@
 // our own ELF executable has no resource section and answers "none".
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -30,6 +32,19 @@ int ExtractIconGroup(const std::string& executable, unsigned groupId, std::strin
 // Replaces the images of group groupId in the executable's bytes with those
 // of an icon file; the bytes are changed only on success.
 int ReplaceIconGroup(std::string& executable, unsigned groupId, const std::string& iconFile);
+
+// An icon file of one side x side image of 256 colours (a fixed palette of
+// a 6 x 6 x 6 colour cube and greys) from ARGB pixels, row 0 at the top;
+// pixels with alpha below 128 are transparent. Empty for a side outside
+// 1-255 or too few pixels.
+std::string MakeIconFile256(int side, const std::vector<uint32_t>& argb);
+// Replaces the images of the icon file target with those of the icon file
+// source, with ReplaceIconGroup's checks: the same image count, else
+// ICONRES_MISMATCH; no image larger than the one it replaces, else
+// ICONRES_IMAGE_TOO_LARGE; a source that is no icon file
+// ICONRES_NO_ICON_FILE, a target that is none ICONRES_NO_ICON_TYPE. The
+// target changes only on success (ICONRES_OK).
+int ReplaceIconFileImages(std::string& target, const std::string& source);
 
 // Writes the running program's icon group 10111 as an icon file, creating
 // the output's folders. FALSE when any step fails.

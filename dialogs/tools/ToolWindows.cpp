@@ -2,6 +2,7 @@
 
 #include "dialogs/blocks/PimDlgSrvCondition.h"
 #include "dialogs/data/DlgUniteAnalysis.h"
+#include "dialogs/settings/DlgChangeIcon.h"
 #include "dialogs/tools/Advance.h"
 #include "dialogs/tools/DaxQZReportDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
@@ -31,6 +32,11 @@ bool OpenToolWindowFor(unsigned id, CWnd* frame) {
         // 系统选股: a second command leaves the open window as it is.
         PimDlgSrvCondition::Open(frame);
         return true;
+    case 29934: {
+        CDlgChangeIcon icon(frame);
+        icon.DoModal();
+        return true;
+    }
     case 28792:
         // A second command leaves the open window as it is.
         CStock2HKDlg::Open(frame);

@@ -205,3 +205,44 @@ TEST(IconResource, FilesOnDisk) {
     EXPECT_FALSE(files::Exists(out));
     EXPECT_TRUE(files::IsFolder(dir + "a\\b"));
 }
+
+namespace {
+
+// Icon files replaced from icon files: the 256-colour model and the checks.
+TEST(IconFileImagesTest, TheModelTakesImagesOfItsLayoutOnly) {
+    std::vector<uint32_t> pixels(32 * 32, 0xFFFF0000u);
+    pixels[0] = 0x00000000u;  // transparent corner
+    const std::string model = MakeIconFile256(32, pixels);
+    ASSERT_EQ(model.size(), 6u + 16 + 40 + 256 * 4 + 32 * 32 + 32 * 4);
+    // The top row is the last of the bottom-up mask: its first pixel masked.
+    EXPECT_EQ(static_cast<uint8_t>(model[model.size() - 4]), 0x80);
+    EXPECT_EQ(static_cast<uint8_t>(model[model.size() - 5]), 0) << "the rest of the picture shows";
+    EXPECT_TRUE(MakeIconFile256(0, pixels).empty());
+    EXPECT_TRUE(MakeIconFile256(32, std::vector<uint32_t>(10)).empty());
+
+    std::string damaged = model;
+    damaged[2] = 2;  // type 2: a cursor file
+    std::string outside = model;
+    const uint32_t far = static_cast<uint32_t>(model.size());
+    std::memcpy(outside.data() + 18, &far, 4);
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string source;
+        int result;
+    };
+    const Case cases[] = {
+        {"the same layout", model, model, ICONRES_OK},
+        {"a source of another type", model, damaged, ICONRES_NO_ICON_FILE},
+        {"a source whose image lies outside it", model, outside, ICONRES_NO_ICON_FILE},
+        {"a target that is no icon file", "abc", model, ICONRES_NO_ICON_TYPE},
+        {"an empty source", model, "", ICONRES_NO_ICON_FILE},
+    };
+    for (const Case& c : cases) {
+        std::string target = c.target;
+        EXPECT_EQ(ReplaceIconFileImages(target, c.source), c.result) << c.what;
+        if (c.result != ICONRES_OK) EXPECT_EQ(target, c.target) << c.what << ": the target is kept";
+    }
+}
+
+}  // namespace
