@@ -260,6 +260,15 @@ void CViewCutPage::RerequestData() {
         ops.request(CWnd::FromHandlePermanent(m_hMainTable));
 }
 
+void CViewCutPage::RequestStripDataAtOnce() {
+    const int serial = NextRequestSerial(1);
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket packet = BuildRequests(serial, codes, packets);
+    if (!packet.empty()) packets.push_back(std::move(packet));
+    if (!packets.empty()) RequestQuoteData(serial, packets, codes, kRequestAtOnce);
+}
+
 void CViewCutPage::LayoutWholeArea() {
     if (ST_SplitterWnd* splitter = GetSplitter()) {
         CRect client;

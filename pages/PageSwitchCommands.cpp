@@ -321,7 +321,7 @@ void CViewCutPage::OnStockChanged(const StockInfo* stock) {
     if (shown && std::memcmp(&shown->m_code, &stock->m_code, sizeof stock->m_code) == 0) return;
     partner->m_pPanelObj->ChangeStock(stock);
     FollowStripMarket(partner, stock);
-    partner->RequestPageData();
+    partner->RequestStripDataAtOnce();
 }
 
 void CViewCutPage::SetCutStock(const StockInfo* stock) {

@@ -90,6 +90,11 @@ CViewCutPage* CViewCutPage::GetPartnerView() {
     return frame ? PageOf(frame->m_hPartnerPage) : nullptr;
 }
 
+CVqView* CViewCutPage::GetRightPanel() {
+    CViewCutPage* partner = GetPartnerView();
+    return partner ? partner : this;
+}
+
 CVqBaseView* CViewCutPage::GetTopLevelPage() {
     CWnd* below = this;
     for (CWnd* w = GetParent(); w; below = w, w = w->GetParent()) {

@@ -55,6 +55,10 @@ public:
     // The partner page, else this page when it is a side panel, else the
     // frame's partner page.
     CViewCutPage* GetPartnerView();
+    // The partner page's chart host (the right strip's page beside a chart
+    // page), whose panel region the page's charts add to their requests;
+    // this page without a partner.
+    CVqView* GetRightPanel() override;
     // The page views of the frame (null entries for dead windows).
     std::vector<CViewCutPage*> GetSiblingViews() const;
 
@@ -456,6 +460,11 @@ public:
     // The current object requests its data, else the main cut; a page with
     // neither remembers that it was asked.
     void RequestPageData();
+    // The page's requests sent at once, past the wait that lets a later
+    // request replace a waiting one: the strip beside a chart page asks for
+    // a new stock just before the chart's own request, which would replace
+    // it.
+    void RequestStripDataAtOnce();
     BOOL m_bRequestPending = FALSE;
     // The page is a side panel or a history page (the host's kind 2).
     BOOL IsSideOrHistoryPage() { return m_bSideablePanel || IsHostMode(2); }

@@ -87,8 +87,18 @@ void CViewRight::FitTabStrip() {
     CCutRMainManager* manager = GetManager();
     if (!m_pTab || !m_pTab->GetSafeHwnd() || !manager) return;
     const StockInfo* stock = manager->GetStockRecord();
+    CCutRBottom* bottom = manager->GetBottomPanel();
+    const int command = bottom ? bottom->GetCommand() : -1;
+    const bool wasTab = command >= 0 && m_pTab->FindTabById(command) >= 0;
     m_pTab->SetPageKind(0, manager->GetPanelType(), stock ? stock->m_code.m_wMarket : 0x1000);
-    if (CCutRBottom* bottom = manager->GetBottomPanel()) FollowTab(bottom->GetCommand());
+    if (bottom && wasTab && m_pTab->FindTabById(command) < 0 && m_pTab->GetItemCount() > 0) {
+        // The tab shown before is not one of this market's (值 of a Hong Kong
+        // stock beside a futures contract): the first tab shows, not the
+        // old panel with the old stock's figures.
+        if (const CoolTabItem* first = m_pTab->GetItemAt(0)) SelectPanel(static_cast<int>(first->data));
+    } else if (bottom) {
+        FollowTab(command);
+    }
     ShowRightTabStrip(manager->IsBottomPanelType());
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/BlockFileNames.h"
 #include "app/Environment.h"
+#include "app/PacketRecords.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
 #include "data/QuoteSortValues.h"
@@ -94,6 +95,65 @@ TEST_F(DemoDataTest, TwoRunsGiveTheSameBytesAndASecondRunLeavesThemAlone) {
     ASSERT_TRUE(files::CreateFolderTree(user + "InitDat"));
     ASSERT_TRUE(atomicfile::WriteFile(user + "InitDat/4352.int", "x"));
     EXPECT_EQ(demodata::MakeDemoFolder(user, SmallOptions(), nullptr), demodata::DemoResult::LeftAlone);
+}
+
+// The Hong Kong, futures and foreign-exchange markets join a demo folder
+// without changing a byte of the stock markets; each code's trend answer
+// carries its class's own quote body and volumes.
+TEST_F(DemoDataTest, OtherMarketsJoinAndLeaveTheStockMarketsAsTheyWere) {
+    ASSERT_EQ(demodata::MakeDemoFolder(home, SmallOptions(), nullptr), demodata::DemoResult::Made);
+    CloseAllFenFiles();
+    const char* const kept[] = {"InitDat/4352.int", "InitDat/4608.int", "FenshiDat/4352.fen", "FenshiDat/4608.fen"};
+    std::vector<std::string> before;
+    for (const char* file : kept) {
+        ASSERT_TRUE(files::ReadAll(home + file, before.emplace_back())) << file;
+    }
+    const auto stockDays = ReadBars(kStock, kDataDayBars);
+    ClearMarkets();
+    EXPECT_FALSE(demodata::AddDemoOtherMarkets(home + "none/", SmallOptions(), nullptr)) << "no demo folder";
+    std::string report;
+    ASSERT_TRUE(demodata::AddDemoOtherMarkets(home, SmallOptions(), &report)) << report;
+    for (size_t i = 0; i < std::size(kept); ++i) {
+        std::string after;
+        ASSERT_TRUE(files::ReadAll(home + kept[i], after)) << kept[i];
+        EXPECT_TRUE(after == before[i]) << kept[i];
+    }
+    const auto stockDaysAfter = ReadBars(kStock, kDataDayBars);
+    ASSERT_EQ(stockDaysAfter.size(), stockDays.size());
+    EXPECT_EQ(std::memcmp(stockDaysAfter.data(), stockDays.data(), stockDays.size() * sizeof(BarRecord)), 0);
+    for (const char* page : {"港股实时", "港股技术", "期货分时", "期货技术", "外汇分时", "外汇技术"})
+        EXPECT_TRUE(files::Exists(home + "SelfDir/" + page + ".qte")) << page;
+
+    ASSERT_EQ(OpenAllFenFiles(), 5);
+    struct Case {
+        StockCode code;
+        int body;
+        uint32_t volumeUnit;
+        bool minuteVolumes;
+    } cases[] = {{Code(0x2101, "00700"), 108, 100, true},
+                 {Code(0x4901, "CU01"), 96, 1, false},
+                 {Code(0x8101, "EURUSD"), 24, 100, true}};
+    for (const Case& c : cases) {
+        const auto days = ReadBars(c.code, kDataDayBars);
+        const auto minutes = ReadBars(c.code, kDataMinuteBars);
+        ASSERT_EQ(days.size(), 60u) << c.code.GetCode().GetString();
+        ASSERT_EQ(minutes.size(), 480u);
+        Events().clear();
+        std::string body;
+        Append(body, c.code);
+        Append(body, int64_t{0});
+        Send(Packet(0x0301, c.code, body));
+        const auto answers = Answers();
+        ASSERT_EQ(answers.size(), 1u) << c.code.GetCode().GetString();
+        const std::string& trend = answers[0];
+        EXPECT_EQ(At<int32_t>(trend, 44 + 12), days.back().m_nClose) << c.code.GetCode().GetString();
+        EXPECT_EQ(RealtimeBodySize(c.code), c.body);
+        // The last minute's volume, running for contracts and own for the others.
+        const uint32_t last = At<uint32_t>(trend, static_cast<int>(trend.size()) - 4);
+        const uint32_t expected =
+            c.minuteVolumes ? minutes.back().m_dwVolume * c.volumeUnit : days.back().m_dwVolume * c.volumeUnit;
+        EXPECT_EQ(last, expected) << c.code.GetCode().GetString();
+    }
 }
 
 // The block menus and pages list the server's blocks offline: the list

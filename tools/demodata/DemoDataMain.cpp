@@ -1,6 +1,8 @@
 // corvel-demodata HOME [STOCKS]: makes the demo program folder in HOME.
 // corvel-demodata --point-server HOME PORT: points the folder's quote-server
 // entry at the loopback server listening on PORT.
+// corvel-demodata --other-markets HOME: adds the Hong Kong, futures and
+// foreign-exchange demo markets to the demo folder in HOME.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -28,6 +30,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (std::string(argv[1]) == "--other-markets") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: corvel-demodata --other-markets HOME\n");
+            return 2;
+        }
+        std::string home = argv[2];
+        if (home.empty() || home.back() != '/') home += '/';
+        std::string report;
+        const bool added = demodata::AddDemoOtherMarkets(home, demodata::DemoOptions{}, &report);
+        std::printf("%s", gbk::ToUtf8(report).c_str());
+        return added ? 0 : 1;
     }
     std::string home = argv[1];
     if (home.empty() || home.back() != '/') home += '/';

@@ -15,6 +15,7 @@
 #include "data/BarDates.h"
 #include "data/CFenFile.h"
 #include "data/CVqDisk.h"
+#include "data/CodeTableCache.h"
 #include "data/CodeTableUpdate.h"
 #include "data/DataPaths.h"
 #include "data/ExRightsMap.h"
@@ -118,6 +119,10 @@ struct Stock {
     // Indexes: today's points, the open first (241).
     std::vector<IndexMinute> breadthMinutes;
 };
+
+// The quote's volumes count shares (lots of 100); a futures contract's
+// count contracts.
+uint32_t VolumeUnit(const Stock& s) { return (s.code.m_wMarket & 0xF000) == 0x4000 ? 1 : 100; }
 
 const char* const kSyllables[] = {"华", "东", "金", "信", "海", "长", "中", "新", "恒", "宏", "科", "通", "达", "光",
                                   "明", "瑞", "丰", "盛", "泰", "安", "隆", "远", "天", "成", "兴", "利", "源", "发"};
@@ -383,20 +388,26 @@ void Append(std::string& s, const T& v) {
 }
 
 // The market's code-table section applied and saved by the store's code.
+// A market without indexes has its share kind only; every kind shows its
+// prices in priceUnit.
 MarketInfo* ApplyMarket(uint16_t type, const char* name, const char* indexKind, const char* shareKind, int32_t date,
-                        const std::vector<Stock>& indexes, const std::vector<Stock>& stocks) {
+                        const std::vector<Stock>& indexes, const std::vector<Stock>& stocks,
+                        int priceUnit = kPriceUnit) {
     std::string section;
     MarketSectionHead head{};
     const std::string gbkName = std::string(name);
     std::strncpy(head.m_szName, gbkName.c_str(), sizeof head.m_szName - 1);
     head.m_wMarketType = type;
-    head.m_nKindCount = 2;
+    head.m_nKindCount = static_cast<int16_t>(indexes.empty() ? 1 : 2);
     head.m_lDate = date;
     head.m_dwCrc = static_cast<uint32_t>(date);
     Append(section, head);
-    Append(section, Kind(indexKind, type, 0, static_cast<int>(indexes.size())));
-    Append(section, Kind(shareKind, static_cast<uint16_t>(type | 1), static_cast<int>(indexes.size()),
-                         static_cast<int>(stocks.size())));
+    MarketKindInfo indexInfo = Kind(indexKind, type, 0, static_cast<int>(indexes.size()));
+    MarketKindInfo shareInfo = Kind(shareKind, static_cast<uint16_t>(type | 1), static_cast<int>(indexes.size()),
+                                    static_cast<int>(stocks.size()));
+    indexInfo.m_nPriceUnit = shareInfo.m_nPriceUnit = priceUnit;
+    if (!indexes.empty()) Append(section, indexInfo);
+    Append(section, shareInfo);
     const int count = static_cast<int>(indexes.size() + stocks.size());
     Append(section, static_cast<int16_t>(count));
     Append(section, int16_t{0});
@@ -489,16 +500,18 @@ constexpr size_t kTickSize = 24;
 
 // Today's ticks: the opening call at minute 0 (no volume yet), then one
 // trade at every minute's close. A tick: i16 minute from the open, buyer flag, sequence, price, the
-// day's running volume in shares, best bid and ask.
+// day's running volume in shares (a Hong Kong trade's own volume), best bid
+// and ask.
 std::string TodayTicks(const Stock& s) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
+    const bool ownVolume = (s.code.m_wMarket & 0xF000) == 0x2000;
     std::string ticks;
     uint32_t running = 0;
     int32_t previous = day.m_nOpen;
     for (int m = 0; m <= kMinutesPerDay; ++m) {
         const int32_t price = m == 0 ? day.m_nOpen : minutes[static_cast<size_t>(m - 1)].m_nClose;
-        if (m > 0) running += minutes[static_cast<size_t>(m - 1)].m_dwVolume * 100;
+        if (m > 0) running = (ownVolume ? 0 : running) + minutes[static_cast<size_t>(m - 1)].m_dwVolume * VolumeUnit(s);
         Append(ticks, static_cast<int16_t>(m));
         Append(ticks, static_cast<uint8_t>(price >= previous ? 1 : 0));
         Append(ticks, uint8_t{0});
@@ -556,12 +569,15 @@ struct TrendPoint {
     int32_t price;
     uint32_t volume;
 };
+// Hong Kong and foreign-exchange trends carry each minute's own volume.
 std::vector<TrendPoint> TodayTrend(const Stock& s) {
     const BarRecord& day = s.days.back();
     const std::vector<BarRecord>& minutes = s.minutes.back();
+    const uint16_t cls = s.code.m_wMarket & 0xF000;
+    const bool perMinute = cls == 0x2000 || cls == 0x8000;
     std::vector<TrendPoint> points{{day.m_nOpen, 0}};
     for (const BarRecord& minute : minutes)
-        points.push_back({minute.m_nClose, points.back().volume + minute.m_dwVolume * 100});
+        points.push_back({minute.m_nClose, (perMinute ? 0 : points.back().volume) + minute.m_dwVolume * VolumeUnit(s)});
     return points;
 }
 
@@ -647,23 +663,64 @@ void StoreIndexMinuteDetail(CVqDisk& store, const Stock& s) {
 // quote (0x0201), the minute trend with the slot (0x0301), the book sums
 // (0x0303), the latest ticks (0x0603), the day's ticks (0x0601) and the
 // day trend (0x0304), all agreeing with today's bars.
-void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
+// The quote body of a Hong Kong stock (108 bytes: the nominal price, one
+// bid and ask, five volumes and order counts a side, lot 500), a futures
+// contract (96 bytes: open interest, one level, the previous settlement
+// and today's, lot 10, the day's opening and closing positions) or a
+// currency (24 bytes: open, high, low, last, bid, ask); false for the
+// stock markets.
+bool OtherMarketBody(const Stock& s, std::string& body) {
     const BarRecord& day = s.days.back();
-    const std::vector<BarRecord>& minutes = s.minutes.back();
-    // Common record: trading minute, last volume, outer and inner volume
-    // (shares, as the body's volume), the time of 15:00.
-    std::string common(24, '\0');
-    Put(common, 0, static_cast<int16_t>(kMinutesPerDay));
-    Put(common, 4, Shares(minutes.back().m_dwVolume));
-    const int32_t volume = Shares(day.m_dwVolume), outer = Shares(day.m_dwVolume / 2);
-    Put(common, 8, outer);
-    Put(common, 12, volume - outer);
-    Put(common, 20, static_cast<int32_t>(DaysOf(date) * 86400 + 15 * 3600 - 8 * 3600));
+    const int32_t prevClose = s.days.size() > 1 ? s.days[s.days.size() - 2].m_nClose : day.m_nOpen;
+    const int32_t quote[] = {day.m_nOpen, day.m_nHigh, day.m_nLow, day.m_nClose};
+    switch (s.code.m_wMarket & 0xF000) {
+    case 0x2000:
+        for (int i = 0; i < 4; ++i) Put(body, static_cast<size_t>(4 * i), quote[i]);
+        Put(body, 16, Shares(day.m_dwVolume));
+        Put(body, 20, static_cast<float>(day.m_nAmount) * 1000.0f);
+        Put(body, 24, day.m_nClose - kTick);
+        Put(body, 28, day.m_nClose);
+        for (int k = 0; k < 5; ++k) {
+            Put(body, static_cast<size_t>(36 + 4 * k), 500 * 4 * (5 - k));
+            Put(body, static_cast<size_t>(56 + 4 * k), 500 * 3 * (k + 1));
+            Put(body, static_cast<size_t>(76 + 2 * k), static_cast<uint16_t>(k + 2));
+            Put(body, static_cast<size_t>(86 + 2 * k), static_cast<uint16_t>(6 - k));
+        }
+        Put(body, 104, int32_t{500});
+        return true;
+    case 0x4000: {
+        const int32_t interest = s.baseLots * 10;
+        for (int i = 0; i < 4; ++i) Put(body, static_cast<size_t>(4 * i), quote[i]);
+        Put(body, 16, static_cast<int32_t>(day.m_dwVolume));
+        Put(body, 20, interest);
+        Put(body, 24, day.m_nClose - kTick);
+        Put(body, 28, static_cast<int32_t>(day.m_dwVolume / 200 + 3));
+        Put(body, 32, day.m_nClose);
+        Put(body, 36, static_cast<int32_t>(day.m_dwVolume / 300 + 2));
+        Put(body, 40, prevClose);
+        Put(body, 44, day.m_nClose);
+        Put(body, 68, int16_t{10});
+        Put(body, 72, interest - static_cast<int32_t>(day.m_dwVolume / 20));
+        Put(body, 76, static_cast<int32_t>(day.m_dwVolume / 4));
+        Put(body, 80, static_cast<int32_t>(day.m_dwVolume / 5));
+        Put(body, 84, static_cast<int32_t>(day.m_dwVolume / 4));
+        Put(body, 88, static_cast<int32_t>(day.m_dwVolume / 6));
+        return true;
+    }
+    case 0x8000:
+        for (int i = 0; i < 4; ++i) Put(body, static_cast<size_t>(4 * i), quote[i]);
+        Put(body, 16, day.m_nClose - kTick);
+        Put(body, 20, day.m_nClose + kTick);
+        return true;
+    default: return false;
+    }
+}
 
-    // Body: open, high, low, latest, volume in shares, amount in yuan (for
-    // indexes in hundreds), five bid and ask levels, lot 100.
-    const int bodySize = std::clamp(RealtimeBodySize(s.code), 0, 112);
-    std::string body(112, '\0');
+// The quote body of a stock market's record: open, high, low, latest,
+// volume in shares, amount in yuan (for indexes in hundreds), five bid and
+// ask levels, lot 100; an index's breadth instead of the levels.
+void StockMarketBody(const Stock& s, std::string& body) {
+    const BarRecord& day = s.days.back();
     Put(body, 0, day.m_nOpen);
     Put(body, 4, day.m_nHigh);
     Put(body, 8, day.m_nLow);
@@ -687,6 +744,26 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
         Put(body, 58, s.members);
         Put(body, 76, int32_t{100});
     }
+}
+
+void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
+    const BarRecord& day = s.days.back();
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    // Common record: trading minute, last volume, outer and inner volume
+    // (shares, as the body's volume), the time of 15:00.
+    std::string common(24, '\0');
+    Put(common, 0, static_cast<int16_t>(kMinutesPerDay));
+    const bool contracts = VolumeUnit(s) == 1;
+    auto counted = [&](uint32_t lots) { return contracts ? static_cast<int32_t>(lots) : Shares(lots); };
+    Put(common, 4, counted(minutes.back().m_dwVolume));
+    const int32_t volume = counted(day.m_dwVolume), outer = counted(day.m_dwVolume / 2);
+    Put(common, 8, outer);
+    Put(common, 12, volume - outer);
+    Put(common, 20, static_cast<int32_t>(DaysOf(date) * 86400 + 15 * 3600 - 8 * 3600));
+
+    const int bodySize = std::clamp(RealtimeBodySize(s.code), 0, 112);
+    std::string body(112, '\0');
+    if (!OtherMarketBody(s, body)) StockMarketBody(s, body);
 
     const std::string code(reinterpret_cast<const char*>(&s.code), sizeof s.code);
     std::string quote = MakeAnswer(0x0201, s, code + common + body.substr(0, static_cast<size_t>(bodySize)));
@@ -1173,6 +1250,76 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
                           "\nseed " + std::to_string(options.seed) + "\ndate " + std::to_string(options.date) + "\n");
     say("demo data written to " + home);
     return DemoResult::Made;
+}
+
+bool AddDemoOtherMarkets(const std::string& home, const DemoOptions& options, std::string* report) {
+    auto say = [&](const std::string& text) {
+        if (report) *report += text + "\n";
+    };
+    if (!files::Exists(home + "data/DEMO-DATA.txt")) {
+        say("no demo folder in " + home);
+        return false;
+    }
+    SetProgramFolder(home.c_str());
+    ResetDataRootsForTesting();
+    InitDataStore();
+    LoadInitialsTable();
+    LoadCodeTableCaches("");
+    // Their own random numbers: the stock markets' data stay as they are.
+    DemoRandom random(options.seed + 7);
+    CVqDisk store;
+    const std::vector<int32_t> days = Weekdays(options.date, std::max(options.dayCount, options.minuteDays + 6));
+    struct OtherPlan {
+        uint16_t type;
+        const char* name;
+        const char* kind;
+        int priceUnit;
+        std::vector<std::pair<const char*, const char*>> codes;
+    };
+    const OtherPlan plans[] = {
+        {0x2100, "港股演示", "香港主板", 1000, {{"00700", "港科控股"}, {"00005", "港丰银行"}, {"00388", "港交演示"}}},
+        {0x4900, "期货演示", "商品期货", 1, {{"CU01", "沪铜主力"}, {"CU02", "沪铜次月"}}},
+        {0x8100, "外汇演示", "外汇", 10000, {{"EURUSD", "欧元美元"}, {"USDJPY", "美元日元"}}},
+    };
+    const std::string reportTabs = home + "Setting/ReportTab.ini";
+    std::vector<StockCode> firstCodes;
+    for (const OtherPlan& plan : plans) {
+        std::vector<Stock> stocks;
+        for (const auto& [code, name] : plan.codes) {
+            Stock s;
+            s.code.m_wMarket = static_cast<uint16_t>(plan.type | 1);
+            s.code.SetCodeText(code);
+            s.name = name;
+            MakeStockBars(random, s, days, options.minuteDays, false);
+            int64_t sum = 0;
+            const size_t n = s.days.size();
+            for (size_t i = n - 6; i < n - 1; ++i) sum += s.days[i].m_dwVolume;
+            s.avgVolume5 = static_cast<int32_t>(std::max<int64_t>(1, sum / 5));
+            stocks.push_back(std::move(s));
+        }
+        MarketInfo* market = ApplyMarket(plan.type, plan.name, "", plan.kind, options.date, {}, stocks, plan.priceUnit);
+        if (!market || MarketInfo::OpenFenFile(market, true) != 1 || !market->GetFenFile()) {
+            say(std::string("market not applied: ") + plan.name);
+            CloseAllFenFiles();
+            return false;
+        }
+        for (const Stock& s : stocks) {
+            SaveAllPeriods(s);
+            StoreToday(store, s, options.date);
+        }
+        firstCodes.push_back(stocks.front().code);
+        // The board's tab of the kind, after the stock markets' tabs.
+        char value[32];
+        std::snprintf(value, sizeof value, "82;8100;%x;", plan.type | 1);
+        WritePrivateProfileString("1000", plan.kind, value, reportTabs.c_str());
+        say(std::string(plan.name) + ": " + std::to_string(stocks.size()) + " codes");
+    }
+    CloseAllFenFiles();
+    if (WriteDemoOtherMarketPages(firstCodes) < 0) {
+        say("chart pages could not be written");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace demodata

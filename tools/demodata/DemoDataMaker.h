@@ -26,4 +26,11 @@ enum class DemoResult { Made, LeftAlone, Failed };
 // left alone, demo data of an older version is renamed aside first.
 DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report);
 
+// Adds a small Hong Kong market, a futures market and a foreign-exchange
+// market (a few codes each, with bars and today's quote) to a demo folder
+// that MakeDemoFolder made, and their tabs on the board; the stock markets'
+// data stay as they are. False without a demo folder or when a market
+// could not be written.
+bool AddDemoOtherMarkets(const std::string& home, const DemoOptions& options, std::string* report);
+
 }  // namespace demodata

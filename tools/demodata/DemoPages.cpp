@@ -1,6 +1,7 @@
 #include "tools/demodata/DemoPages.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/DirectoryTable.h"
 #include "app/PageFile.h"
@@ -41,13 +42,15 @@ constexpr DemoPage kPages[] = {
     {"演示拆分", "报价、分时、K线和报价栏", {&kReport, &kIntraday, &kKLine, &kQuotePanel}},
 };
 
-// A unit that shows the first demo stock until a stock is handed to it.
-PageFileRecord UnitRecord(const UnitContent& content) {
+// A unit that shows the first demo stock (or the given code) until a stock
+// is handed to it.
+PageFileRecord UnitRecord(const UnitContent& content, const StockCode* code = nullptr) {
     PageFileRecord record;
     record.description.m_lId = content.kind;
     record.description.m_lKind = content.kindBits;
     record.description.m_code.m_wMarket = 0x1101;
     record.description.m_code.SetCodeText(content.kind == 130 ? "000001" : "600000");
+    if (code) record.description.m_code = *code;
     record.className = content.className;
     record.hasExtra = true;
     record.isTabPage = true;
@@ -112,6 +115,29 @@ int WritePage(const char* name, const char* description, int templateId, const P
 }
 
 }  // namespace
+
+int WriteDemoOtherMarketPages(const std::vector<StockCode>& firstCodes) {
+    files::CreateFolderTree(GetDirectory(DIR_SELF_DIR).view());
+    int written = 0;
+    for (const StockCode& code : firstCodes) {
+        const char* intraday = nullptr;
+        const char* tech = nullptr;
+        switch (code.m_wMarket & 0xF000) {
+        case 0x2000: intraday = "港股实时", tech = "港股技术"; break;
+        case 0x4000: intraday = "期货分时", tech = "期货技术"; break;
+        case 0x8000: intraday = "外汇分时", tech = "外汇技术"; break;
+        default: continue;
+        }
+        for (const auto& [name, content] : {std::pair{intraday, &kIntraday}, std::pair{tech, &kKLine}}) {
+            PageFileDocument document;
+            document.pages.push_back(UnitRecord(*content, &code));
+            const int result = WritePage(name, content == &kKLine ? "K线图" : "分时图", kSplitPageId, document);
+            if (result < 0) return -1;
+            written += result;
+        }
+    }
+    return written;
+}
 
 int WriteDemoPages() {
     files::CreateFolderTree(GetDirectory(DIR_SELF_DIR).view());

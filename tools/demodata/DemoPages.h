@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "app/StockCode.h"
 
 namespace demodata {
 
@@ -14,5 +17,11 @@ namespace demodata {
 // its file) is left as it is. The number of pages written, -1 when a file
 // could not be written.
 int WriteDemoPages();
+
+// The intraday and K-line pages the program asks for beside a Hong Kong
+// stock, a futures contract and a currency (港股实时, 港股技术, 期货分时, ...),
+// each showing the market's code of the list until a stock is handed to
+// it; written as WriteDemoPages writes its pages.
+int WriteDemoOtherMarketPages(const std::vector<StockCode>& firstCodes);
 
 }  // namespace demodata

@@ -1,0 +1,116 @@
+// The right-hand strip beside a Hong Kong stock, a futures contract and a
+// currency: the demo folder gets its Hong Kong, futures and foreign-exchange
+// markets (corvel-demodata --other-markets), each code's K-line page shows
+// the strip with its market's own top panel and tabs, and the Hong Kong
+// tabs 关 and 值 show the related securities and the extended information.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+bool ClickRect(e2e::Session& session, const std::string& rect) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!e2e::Session::ParseRect(rect, left, top, right, bottom)) return false;
+    session.Click((left + right) / 2, (top + bottom) / 2);
+    return true;
+}
+
+// The strip's tab captions in order, from the probe ("caption@x,y|...").
+std::string TabCaptions(const e2e::Session& session) {
+    std::string captions;
+    const std::string probe = session.ProbeField("right.tabs");
+    for (size_t at = 0; at < probe.size();) {
+        const size_t end = probe.find('|', at);
+        const std::string tab = probe.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        captions += tab.substr(0, tab.find('@'));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return captions;
+}
+
+// Clicks the tab until the strip shows its panel.
+bool ChooseTab(e2e::Session& session, const std::string& caption, const std::string& panel) {
+    auto chosen = [&] { return session.ProbeField("right.panel") == panel; };
+    for (int tries = 0; tries < 3 && !chosen(); ++tries) {
+        const std::string tabs = "|" + session.ProbeField("right.tabs");
+        const size_t at = tabs.find("|" + caption + "@");
+        int x = 0, y = 0;
+        if (at == std::string::npos || std::sscanf(tabs.c_str() + at + caption.size() + 2, "%d,%d", &x, &y) != 2)
+            return false;
+        session.Click(x, y);
+        session.WaitUntil(chosen, e2e::milliseconds(4000));
+    }
+    return chosen();
+}
+
+// Shows the code through the keyboard wizard, typed in lower case (the
+// wizard takes letters as typed and finds the code whatever its case).
+bool ShowCode(e2e::Session& session, const std::string& typed, const std::string& code) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        session.Type(typed);
+        session.Key("Return");
+        if (session.WaitForField("page.stock", code)) return true;
+        session.Key("Escape");
+    }
+    return false;
+}
+
+// The top panel of the strip shows the code with a value in its first cell.
+bool TopShows(const e2e::Session& session, const std::string& code) {
+    const std::string top = session.ProbeField("right.top");
+    return top.rfind(code + "|", 0) == 0 && top.size() > code.size() + 1 &&
+           std::isdigit(static_cast<unsigned char>(top[top.size() - 1 - (top.back() == '%')]));
+}
+
+TEST(OtherMarketsScenario, TheStripShowsTheHongKongFuturesAndForeignExchangePanels) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        const std::string command =
+            std::string(CORVEL_E2E_BINARY_DIR) + "/bin/corvel-demodata --other-markets '" + home + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    };
+    e2e::Session session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+
+    // A Hong Kong stock's K-line page, its strip shown by the chart's button.
+    ASSERT_TRUE(session.ShowStock("00700")) << session.ProbeField("page.stock");
+    ASSERT_TRUE(session.ShowKLine()) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitForField("right.strip", "hidden")) << session.ProbeField("right.strip");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ProbeField("right.button").empty(); }));
+    auto shown = [&](const std::string& code) { return session.ProbeField("right.strip").rfind(code + ",", 0) == 0; };
+    for (int tries = 0; tries < 3 && !shown("00700"); ++tries) {
+        ASSERT_TRUE(ClickRect(session, session.ProbeField("right.button")));
+        session.WaitUntil([&] { return shown("00700"); }, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown("00700")) << session.ProbeField("right.strip");
+    // The five levels with their order counts above the market's tabs.
+    EXPECT_TRUE(session.WaitUntil([&] { return TopShows(session, "00700"); })) << session.ProbeField("right.top");
+    ASSERT_TRUE(session.WaitUntil([&] { return TabCaptions(session) == "笔价势买卖关值"; })) << TabCaptions(session);
+    session.Screenshot("hk-strip-trend");
+    ASSERT_TRUE(ChooseTab(session, "关", "40018")) << session.ProbeField("right.panel");
+    session.Screenshot("hk-strip-related");
+    ASSERT_TRUE(ChooseTab(session, "值", "40020")) << session.ProbeField("right.panel");
+    session.Screenshot("hk-strip-extended");
+
+    // A futures contract: its information panel with open interest and its
+    // three levels; a currency: its quote panel. The strip stays shown.
+    for (const auto& [typed, code] : {std::pair<std::string, std::string>{"cu01", "CU01"}, {"eurusd", "EURUSD"}}) {
+        ASSERT_TRUE(ShowCode(session, typed, code)) << code << " " << session.ProbeField("page.stock");
+        ASSERT_TRUE(session.ShowKLine()) << code << " " << session.ProbeField("page.id");
+        EXPECT_TRUE(session.WaitUntil([&] { return shown(code) && TopShows(session, code); }))
+            << code << " " << session.ProbeField("right.strip") << " " << session.ProbeField("right.top");
+        session.Screenshot(code == "CU01" ? "futures-strip" : "forex-strip");
+    }
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+}  // namespace
