@@ -662,8 +662,10 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     mcs.szTitle = lpszWindowName;
     mcs.x = rect.left;
     mcs.y = rect.top;
-    mcs.cx = rect.right - rect.left;
-    mcs.cy = rect.bottom - rect.top;
+    // The default rectangle carries CW_USEDEFAULT, which is no position to
+    // subtract from: the size is then the default too.
+    mcs.cx = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
+    mcs.cy = rect.top == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
     mcs.style = dwStyle;
     mcs.lParam = reinterpret_cast<LPARAM>(pContext);
     mcs.pChild = this;

@@ -60,14 +60,14 @@ TEST_F(IntradayDataAccessTest, IntervalStatisticsOverMinutesAndDays) {
     EXPECT_EQ(page->GetIntervalStats(&late), 0) << "starts after the last filled minute";
     IntervalRecord morning = Range(20240105, 930, 20240105, 940);
     ASSERT_EQ(page->GetIntervalStats(&morning), 1);
-    EXPECT_EQ(morning.m_nFirstBar, 0);
-    EXPECT_EQ(morning.m_nCount, 11);
-    EXPECT_EQ(morning.m_nHigh, 10500);
-    EXPECT_EQ(morning.m_nLow, 9600);
-    EXPECT_EQ(morning.m_nReference, 10000) << "the previous close before the first minute";
-    EXPECT_DOUBLE_EQ(morning.m_dVolume, 1100.0);
-    EXPECT_EQ(morning.m_code.GetCode(), CString("600000"));
-    EXPECT_NE(morning.m_nHighTime, 0);
+    EXPECT_EQ(+morning.m_nFirstBar, 0);
+    EXPECT_EQ(+morning.m_nCount, 11);
+    EXPECT_EQ(+morning.m_nHigh, 10500);
+    EXPECT_EQ(+morning.m_nLow, 9600);
+    EXPECT_EQ(+morning.m_nReference, 10000) << "the previous close before the first minute";
+    EXPECT_DOUBLE_EQ(+morning.m_dVolume, 1100.0);
+    EXPECT_EQ(+morning.m_code.GetCode(), CString("600000"));
+    EXPECT_NE(+morning.m_nHighTime, 0);
 
     // Three days: 10:00 of the first to 10:00 of the third.
     page->SetState(trendstate::kMultiDay);
@@ -80,9 +80,9 @@ TEST_F(IntradayDataAccessTest, IntervalStatisticsOverMinutesAndDays) {
     }
     IntervalRecord days = Range(20240103, 1000, 20240105, 1000);
     ASSERT_EQ(page->GetIntervalStats(&days), 1);
-    EXPECT_EQ(days.m_nCount, 2 * perDay + 1);
-    EXPECT_EQ(days.m_nFirstBar, 30);
-    EXPECT_EQ(days.m_nEndBar, 30 + 2 * perDay + 1);
+    EXPECT_EQ(+days.m_nCount, 2 * perDay + 1);
+    EXPECT_EQ(+days.m_nFirstBar, 30);
+    EXPECT_EQ(+days.m_nEndBar, 30 + 2 * perDay + 1);
 }
 
 TEST_F(IntradayDataAccessTest, CursorInfoGivesTheStockAndTheMinutesPrice) {
