@@ -111,8 +111,9 @@ CRect DefaultChildRect(CWnd* client, MdiClientState& st) {
 LRESULT CreateChild(CWnd* client, const MDICREATESTRUCT* cs) {
     MdiClientState* st = MdiStateOf(client->m_hWnd);
     if (!st || !cs || !cs->pChild || cs->pChild->GetSafeHwnd()) return 0;
-    CRect rc(cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy);
-    if (cs->x == CW_USEDEFAULT) rc = DefaultChildRect(client, *st);
+    // A default position takes the default rectangle; nothing is added to it.
+    const CRect rc = cs->x == CW_USEDEFAULT ? DefaultChildRect(client, *st)
+                                            : CRect(cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy);
     if (!cs->pChild->CreateEx(WS_EX_MDICHILD, cs->szClass, cs->szTitle,
                               (cs->style | WS_CHILD) & ~(WS_VISIBLE | WS_POPUP), rc, client, 0,
                               reinterpret_cast<LPVOID>(cs->lParam)))

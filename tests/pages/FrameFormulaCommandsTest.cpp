@@ -90,10 +90,10 @@ TEST_F(FrameFormulaCommandsTest, ChipModesLeaveExactlyOneDisplayBit) {
     frame->PageCommand(29858, 57);
     const COLORREF background = chartenv::ColorValue(chartenv::kBackground);
     ASSERT_EQ(GetMoveCostColours()->layers.size(), 11u);
-    EXPECT_EQ(GetMoveCostColours()->layers[10].colour, background);
+    EXPECT_EQ(COLORREF{GetMoveCostColours()->layers[10].colour}, background);
     frame->PageCommand(29858, 58);
     const COLORREF flame = GetMoveCostColours()->attr.color;
-    EXPECT_EQ(GetMoveCostColours()->layers[0].colour, RGB(GetRValue(flame), 255, 0));
+    EXPECT_EQ(COLORREF{GetMoveCostColours()->layers[0].colour}, RGB(GetRValue(flame), 255, 0));
 }
 
 TEST_F(FrameFormulaCommandsTest, AFormulaStoredAsUndefinedIsFoundUnderItsPlainName) {
