@@ -137,7 +137,7 @@ TEST_F(RightBarWidthsTest, AnotherMarketTakesItsOwnWidthOnlyWhileTheStripFollows
     RightBarWidths saved;
     saved.Load(profile.c_str());
     ASSERT_NE(saved.Find(kFuture), nullptr);
-    EXPECT_EQ(saved.Find(kFuture)->cx, futureWidth);
+    EXPECT_EQ(+saved.Find(kFuture)->cx, futureWidth);
     ASSERT_NE(saved.Find(kStock), nullptr);
 }
 
