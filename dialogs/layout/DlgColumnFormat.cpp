@@ -262,8 +262,10 @@ void CDlgColumnFormat::LoadFieldFormat(int index) {
     }
     if (index == -1) index = m_fields.GetCurSel();
     if (index < 0 || index >= m_fields.GetCount()) return;
-    CColumnDef* def = FindColumnDef(static_cast<int>(m_fields.GetItemData(index)));
+    const int id = static_cast<int>(m_fields.GetItemData(index));
+    CColumnDef* def = FindColumnDef(id);
     if (!def) return;
+    m_shownId = id;
     m_caption = def->m_caption;
     const int32_t f = def->m_columnMask;
     if (f == -1) {
@@ -325,8 +327,17 @@ void CDlgColumnFormat::SaveFieldFormat(int index) {
         WriteColumnProperties(lines);
         return;
     }
-    if (index == -1) index = m_fields.GetCurSel();
+    if (index == -1) index = ShownEntry();
     if (CColumnDef* def = ApplyToEntry(index)) WriteColumnProperty(static_cast<int>(m_fields.GetItemData(index)), def);
+}
+
+// The controls show the field loaded last; the selection may have moved
+// away from it without a load (a list that did not announce the move), and
+// the shown settings belong to that field, never to the selected one.
+int CDlgColumnFormat::ShownEntry() const {
+    const int selected = m_fields.GetCurSel();
+    if (m_shownId < 0 || (selected >= 0 && static_cast<int>(m_fields.GetItemData(selected)) == m_shownId)) return selected;
+    return FindColumnEntry(m_fields, m_shownId);
 }
 
 void CDlgColumnFormat::StoreFieldEntry(int index) {
@@ -354,8 +365,8 @@ void CDlgColumnFormat::OnTypeChange() {
 void CDlgColumnFormat::OnCaptionChange() {
     if (m_showing || AllFieldsMode()) return;
     ReadControls();
-    const int selected = m_fields.GetCurSel();
-    if (selected >= 0) ReplaceEntryText(m_fields, selected, m_caption);
+    const int shown = ShownEntry();
+    if (shown >= 0) ReplaceEntryText(m_fields, shown, m_caption);
 }
 
 void CDlgColumnFormat::OnAllFields() {

@@ -73,6 +73,8 @@ protected:
 private:
     void ReadControls();
     void ShowMembers();
+    // The list entry of the field the controls show; -1 for none.
+    int ShownEntry() const;
     void FillColourCombo();
     int ColourIndexOf(int colorId) const;
     // Applies the members to one entry's definition and writes its line.
@@ -108,6 +110,7 @@ private:
     int m_colourIndex = -1;
     int m_allFields = 0;
     bool m_showing = false;
+    int m_shownId = -1;  // the column id of the field last loaded
 };
 
 // The definition's value type as the type list's index (0-7), -1 for

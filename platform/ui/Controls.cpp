@@ -471,6 +471,16 @@ public:
             if (StyleOf(m_hwnd) & LBS_NOTIFY) Notify(m_hwnd, LBN_DBLCLK);
         });
     }
+
+protected:
+    // A selection moved by the keyboard is announced like a click: the
+    // owner would otherwise keep showing the row it last heard of while
+    // the list selects another.
+    void keyPressEvent(QKeyEvent* e) override {
+        const int before = currentRow();
+        Bridged<QListWidget>::keyPressEvent(e);
+        if (currentRow() != before && IsWindow(m_hwnd) && (StyleOf(m_hwnd) & LBS_NOTIFY)) Notify(m_hwnd, LBN_SELCHANGE);
+    }
 };
 
 class TabWidget : public Bridged<QTabBar> {

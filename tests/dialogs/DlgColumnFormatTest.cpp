@@ -7,7 +7,9 @@
 
 #include "grid/GridColumn.h"
 #include "platform/GbkText.h"
+#include "dialogs/layout/FieldLists.h"
 #include "platform/ui/RenderImage.h"
+#include "platform/ui/TestInput.h"
 #include "tests/dialogs/ColumnDialogsFixture.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -143,6 +145,33 @@ TEST_F(DlgColumnFormatTest, AClickOnAnotherFieldSavesTheOneLeftAndCancelWritesNo
         },
         IDCANCEL);
     EXPECT_EQ(Def(kCode).m_width, 20);
+    EXPECT_EQ(Def(kName).m_width, 8);
+    EXPECT_TRUE(PropertyLine(kName).IsEmpty());
+}
+
+// The settings shown belong to the field loaded last: an arrow key loads
+// the field it moves to, and a selection that moved without a load never
+// takes the shown field's settings (one field's caption written under
+// another's id).
+TEST_F(DlgColumnFormatTest, TheShownSettingsAreSavedIntoTheFieldTheyWereLoadedFrom) {
+    Run("代码", [&](Scripted& d) {
+        d.Fields().SetFocus();
+        SimulateKey(&d.Fields(), VK_DOWN);
+        CString caption, width;
+        d.GetDlgItemText(CDlgColumnFormat::IDC_CAPTION, caption);
+        EXPECT_EQ(caption, "名称");
+        SimulateKey(&d.Fields(), VK_UP);
+        d.GetDlgItemText(CDlgColumnFormat::IDC_CAPTION, caption);
+        EXPECT_EQ(caption, "代码");
+        // The list selects 名称 without telling the dialog.
+        d.Fields().SetCurSel(FindColumnEntry(d.Fields(), kName));
+        d.SetDlgItemText(CDlgColumnFormat::IDC_CAPTION, "股票代码");
+        d.SetDlgItemText(CDlgColumnFormat::IDC_WIDTH, "15");
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(Def(kCode).m_caption, "股票代码");
+    EXPECT_EQ(Def(kCode).m_width, 15);
+    EXPECT_EQ(Def(kName).m_caption, "名称");
     EXPECT_EQ(Def(kName).m_width, 8);
     EXPECT_TRUE(PropertyLine(kName).IsEmpty());
 }

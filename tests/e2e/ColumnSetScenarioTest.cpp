@@ -17,6 +17,11 @@ constexpr int kFieldsItemX = 440, kFieldsItemY = 178;
 constexpr int kFirstItemX = 440, kFirstItemY = 86;
 // Below it the column format of the clicked column.
 constexpr int kFormatItemY = 200;
+// Places in the column format dialog from its top-left corner: the field
+// list's row of 现价, the width edit and 确认.
+constexpr int kFormatListX = 33, kFormatPriceY = 157;
+constexpr int kFormatWidthX = 348, kFormatWidthY = 102;
+constexpr int kFormatOkX = 480, kFormatOkY = 393;
 // Places in the field-group dialog from its top-left corner: the rows of
 // the available list (代码, 名称, 涨幅%), 另存为 and 确认.
 constexpr int kListX = 40, kCodeY = 102, kNameY = 88, kChangeY = 242;
@@ -84,6 +89,39 @@ TEST(ColumnSetScenario, TheHeaderMenuOpensTheColumnFormat) {
     session.Screenshot("column-format-from-header");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(format); })) << session.Log();
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// An arrow key in the field list loads the field it moves to, and the width
+// typed then is saved under that field's own id (before, the list moved
+// without telling the dialog, and 确认 wrote the first field's settings
+// under the id of the one the arrow had reached).
+TEST(ColumnSetScenario, AnArrowKeyInTheColumnFormatEditsTheFieldItReaches) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string format = e2e::Utf8(u8"设置列格式");
+    for (int i = 0; i < 3 && !session.HasWindow(format); ++i) {
+        session.Click(kHeaderX, kHeaderY, 3);
+        session.Click(kFieldsItemX, kFormatItemY);
+        if (!session.WaitUntil([&] { return session.HasWindow(format); }, e2e::milliseconds(3000))) session.Key("Escape");
+    }
+    e2e::Window dialog;
+    ASSERT_TRUE(session.FindWindow(format, dialog)) << session.Log();
+    // 现价 is selected; the entry above it is 开盘.
+    session.Click(dialog.x + kFormatListX, dialog.y + kFormatPriceY);
+    session.Key("Up");
+    session.Click(dialog.x + kFormatWidthX, dialog.y + kFormatWidthY);
+    session.Key("ctrl+a");
+    session.Type("14");
+    session.Screenshot("column-format-arrow");
+    session.Click(dialog.x + kFormatOkX, dialog.y + kFormatOkY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(format); })) << session.Log();
+    const std::string properties = e2e::ReadBytes(session.Path("Setting/ColProperty.cfg"));
+    EXPECT_NE(properties.find("10048=开盘;"), std::string::npos) << properties;
+    EXPECT_NE(properties.find(";14\r\n"), std::string::npos) << properties;
+    EXPECT_EQ(properties.find("=现价;"), std::string::npos) << "现价 was not saved: " << properties;
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
