@@ -20,6 +20,7 @@
 #include "data/DataPaths.h"
 #include "data/ExRightsMap.h"
 #include "data/FinanceMap.h"
+#include "data/HkStaticTable.h"
 #include "data/InitialsTable.h"
 #include "data/MarketRegistry.h"
 #include "data/SnapshotFiles.h"
@@ -666,7 +667,7 @@ void StoreIndexMinuteDetail(CVqDisk& store, const Stock& s) {
 // The quote body of a Hong Kong stock (108 bytes: the nominal price, one
 // bid and ask, five volumes and order counts a side, lot 500), a futures
 // contract (96 bytes: open interest, one level, the previous settlement
-// and today's, lot 10, the day's opening and closing positions) or a
+// and today's, lot 10, the day's opened and closed positions) or a
 // currency (24 bytes: open, high, low, last, bid, ask); false for the
 // stock markets.
 bool OtherMarketBody(const Stock& s, std::string& body) {
@@ -704,7 +705,8 @@ bool OtherMarketBody(const Stock& s, std::string& body) {
         Put(body, 76, static_cast<int32_t>(day.m_dwVolume / 4));
         Put(body, 80, static_cast<int32_t>(day.m_dwVolume / 5));
         Put(body, 84, static_cast<int32_t>(day.m_dwVolume / 4));
-        Put(body, 88, static_cast<int32_t>(day.m_dwVolume / 6));
+        // +88 is the record's average price, a price and no position count:
+        // left 0 (no average sent), the panels compute their own.
         return true;
     }
     case 0x8000:
@@ -1252,6 +1254,47 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     return DemoResult::Made;
 }
 
+// The Hong Kong static records (Setting/hkstatic.dat): per stock its name,
+// lot size 500 and its related securities: the other demo stocks as
+// related shares, and for the first stock a call and a put warrant (codes
+// of warrants the demo does not list).
+bool WriteHkStaticFile(const std::string& file, const std::vector<Stock>& stocks) {
+    constexpr size_t kHead = 16, kIndexEntry = 16, kListsAt = 152;
+    std::vector<std::string> records;
+    for (size_t i = 0; i < stocks.size(); ++i) {
+        std::vector<StockCode> shares;
+        for (size_t j = 0; j < stocks.size(); ++j)
+            if (j != i) shares.push_back(stocks[j].code);
+        std::vector<StockCode> warrants;
+        if (i == 0)
+            for (const char* text : {"17001", "27001"}) {
+                StockCode code = stocks[i].code;
+                code.SetCodeText(text);
+                warrants.push_back(code);
+            }
+        std::string record(kListsAt, '\0');
+        std::memcpy(record.data() + 80, stocks[i].name.data(), std::min<size_t>(stocks[i].name.size(), 39));
+        Put(record, 124, int32_t{500});
+        Put(record, 144, static_cast<uint16_t>(shares.size()));
+        Put(record, 146, static_cast<uint16_t>(warrants.empty() ? 0 : 1));
+        Put(record, 148, static_cast<uint16_t>(warrants.empty() ? 0 : 1));
+        for (const StockCode& code : shares) Append(record, code);
+        for (const StockCode& code : warrants) Append(record, code);
+        records.push_back(std::move(record));
+    }
+    std::string bytes;
+    for (uint32_t word : {kHkStaticMagic, 0u, 4000u, static_cast<uint32_t>(records.size())}) Append(bytes, word);
+    size_t offset = kHead + kIndexEntry * records.size();
+    for (size_t i = 0; i < records.size(); ++i) {
+        Append(bytes, stocks[i].code);
+        Append(bytes, static_cast<uint32_t>(offset));
+        Append(bytes, static_cast<uint32_t>(records[i].size()));
+        offset += records[i].size();
+    }
+    for (const std::string& record : records) bytes += record;
+    return atomicfile::WriteFile(file, bytes);
+}
+
 bool AddDemoOtherMarkets(const std::string& home, const DemoOptions& options, std::string* report) {
     auto say = [&](const std::string& text) {
         if (report) *report += text + "\n";
@@ -1306,6 +1349,11 @@ bool AddDemoOtherMarkets(const std::string& home, const DemoOptions& options, st
         for (const Stock& s : stocks) {
             SaveAllPeriods(s);
             StoreToday(store, s, options.date);
+        }
+        if ((plan.type & 0xF000) == 0x2000 && !WriteHkStaticFile(home + "Setting/hkstatic.dat", stocks)) {
+            say("hkstatic.dat could not be written");
+            CloseAllFenFiles();
+            return false;
         }
         firstCodes.push_back(stocks.front().code);
         // The board's tab of the kind, after the stock markets' tabs.
