@@ -47,6 +47,8 @@
 #include "formula/CExpression.h"
 #include "dialogs/tools/AreaStatisticsDlg.h"
 #include "dialogs/data/DlgExRightsEditor.h"
+#include "dialogs/data/DlgUniteAnalysis.h"
+#include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
@@ -803,6 +805,25 @@ void InstallStateProbeFields() {
         for (int row = 0; row < rows.GetItemCount(); ++row)
             text += (row ? "," : "") + std::string(rows.GetItemText(row, 0).GetString());
         return text;
+    });
+    // 联动分析 and HA股价差比较 while shown: each row's first column, then "/"
+    // and its second one, rows ","-separated; empty while hidden.
+    auto listRows = [](CListCtrl& list) {
+        std::string text;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            text += (row ? "," : "") + gbk::ToUtf8(list.GetItemText(row, 0).GetString()) + "/" +
+                    gbk::ToUtf8(list.GetItemText(row, 1).GetString());
+        return text;
+    };
+    RegisterField("linked.window", [listRows] {
+        CDlgUniteAnalysis* linked = CDlgUniteAnalysis::Instance();
+        if (!linked || !linked->GetSafeHwnd() || !linked->IsWindowVisible()) return std::string();
+        return listRows(linked->List());
+    });
+    RegisterField("ahcompare.window", [listRows] {
+        CStock2HKDlg* compare = CStock2HKDlg::Instance();
+        if (!compare || !compare->GetSafeHwnd() || !compare->IsWindowVisible()) return std::string();
+        return listRows(compare->List());
     });
     RegisterField("exrights.editor", [] {
         CDlgExRightsEditor* editor = CDlgExRightsEditor::Shown();

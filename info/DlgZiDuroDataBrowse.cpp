@@ -107,6 +107,14 @@ void RegisterBrowseProbe() {
     if (registered) return;
     registered = true;
     stateprobe::RegisterField("info.browse", [] { return BrowseProbe(); });
+    // The caption line's place on the screen: the split band the mouse drags.
+    stateprobe::RegisterField("info.band", [] {
+        CDlgZiDuroDataBrowse* dialog = DialogInFront();
+        if (!dialog || !dialog->Caption().GetSafeHwnd()) return std::string();
+        CRect band;
+        dialog->Caption().GetWindowRect(&band);
+        return CString::Formatted("%d,%d,%d,%d", band.left, band.top, band.right, band.bottom).str();
+    });
 }
 
 }  // namespace
@@ -170,6 +178,7 @@ BOOL CDlgZiDuroDataBrowse::OnInitDialog() {
     m_toolBar->SetOwner(this);
     EnableCommand(ID_OPEN_BROWSER, false);
     LayoutControls();
+    m_splitter.AttachPanes();
     return FALSE;
 }
 
@@ -338,10 +347,50 @@ LRESULT CDlgZiDuroDataBrowse::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     if (message == NewsPageReadyMessage()) return OnNewsPageReady();
     if (message != 0 && message == ClickUrlMessage()) return OnClickUrl(reinterpret_cast<const char*>(lParam));
     if (message != 0 && message == g_uMsgCommData) return OnCommData(wParam, lParam);
+    if (message == CSplitBarTracker::kSplitterMoved) return OnSplitterMoved(static_cast<int>(lParam));
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
+        OnSplitMouse(message, wParam, CPoint(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))));
     return CNuvBaseDialog::WindowProc(message, wParam, lParam);
 }
 
+void CDlgZiDuroDataBrowse::OnSplitMouse(UINT message, WPARAM flags, CPoint point) {
+    const UINT keys = static_cast<UINT>(flags);
+    if (message == WM_MOUSEMOVE) {
+        if (m_listShown) m_splitter.OnMouseMove(keys, point, this);
+    } else if (message == WM_LBUTTONDOWN) {
+        // An embedded dialog's press makes its page the frame's active one.
+        if (m_templateId == IDD_EMBEDDED) OnEntryMessage(24, 0);
+        if (m_listShown || m_templateId == IDD_EMBEDDED) m_splitter.OnLButtonDown(keys, point, this);
+    } else {
+        m_splitter.OnLButtonUp(keys, point, this);
+    }
+}
+
+LRESULT CDlgZiDuroDataBrowse::OnSplitterMoved(int distance) {
+    CWnd* toolBar = m_toolBar.get();
+    if (!m_list.GetSafeHwnd() || !m_content || !m_content->GetSafeHwnd() || !m_caption.GetSafeHwnd() || !toolBar ||
+        !toolBar->GetSafeHwnd())
+        return 0;
+    m_splitter.MoveEdge(&m_list, distance, 1, FALSE);
+    m_splitter.MoveEdge(m_content, distance, 0, FALSE);
+    m_splitter.MoveEdge(&m_caption, distance, 2, FALSE);
+    m_splitter.MoveEdge(toolBar, distance, 2, FALSE);
+    CRect bar;
+    m_splitter.GetBarRect(bar);
+    InvalidateRect(&bar);
+    return 0;
+}
+
 BOOL CDlgZiDuroDataBrowse::PreTranslateMessage(MSG* pMsg) {
+    // The caption line lies on the split band and takes no clicks of its
+    // own: its mouse goes to the band.
+    if (pMsg && pMsg->hwnd && pMsg->hwnd == m_caption.GetSafeHwnd() &&
+        (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)) {
+        CPoint point(static_cast<SHORT>(LOWORD(pMsg->lParam)), static_cast<SHORT>(HIWORD(pMsg->lParam)));
+        m_caption.MapWindowPoints(this, &point, 1);
+        OnSplitMouse(pMsg->message, pMsg->wParam, point);
+        return pMsg->message != WM_MOUSEMOVE;
+    }
     if (pMsg && pMsg->message == WM_KEYDOWN &&
         (pMsg->lParam == 0x1000 || (pMsg->wParam >= VK_F1 && pMsg->wParam <= VK_F12))) {
         OnKeyDownForward(static_cast<UINT>(pMsg->wParam), static_cast<UINT>(pMsg->lParam));

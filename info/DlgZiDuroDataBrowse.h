@@ -21,6 +21,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "controls/NuvListCtrlBase.h"
+#include "info/BrowseSplitTracker.h"
 #include "info/InfoReadMarks.h"
 #include "info/InfoRecords.h"
 #include "info/InfoShowArgs.h"
@@ -94,6 +95,8 @@ public:
     CNuvListCtrlBase& TitleList() { return m_list; }
     CViewInfo* ContentView() const { return m_content; }
     CMenuXPToolBar* ToolBar() const { return m_toolBar.get(); }
+    CStatic& Caption() { return m_caption; }
+    CBrowseSplitTracker& SplitTracker() { return m_splitter; }
     CString CaptionText() const;
     const InfoPath& ListPath() const { return m_path; }
     const InfoReadMarks& ReadMarks() const { return m_readMarks; }
@@ -142,6 +145,12 @@ private:
     void SaveItemAs(const InfoTitleEntry& entry);
     void SendReadReport(const InfoTitleEntry& entry);
     LRESULT OnNewsPageReady();
+    // The mouse on the split band, the dialog's or the caption line's, in
+    // the dialog's client points.
+    void OnSplitMouse(UINT message, WPARAM flags, CPoint point);
+    // The band was dragged by distance pixels: the list grows, the content
+    // shrinks, the caption line and the tool bar follow.
+    LRESULT OnSplitterMoved(int distance);
     void LoadPlacement();
     void SavePlacement();
 
@@ -164,6 +173,7 @@ private:
     std::vector<CString> m_newsTexts;
     std::map<UINT, bool> m_commandEnabled;
     CWnd* m_owningPage = nullptr;
+    CBrowseSplitTracker m_splitter{this};
     bool m_firstLayout = true;
     CRect m_placement{-1, -1, -1, -1};  // left, top, width, height
     int m_savedListHeight = -1;

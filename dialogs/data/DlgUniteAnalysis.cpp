@@ -88,6 +88,7 @@ int ColumnStockSide(int id) {
 CDlgUniteAnalysis* CDlgUniteAnalysis::Instance() { return g_instance; }
 
 CDlgUniteAnalysis* CDlgUniteAnalysis::Show(CWnd* parent) {
+    bool built = false;
     if (!g_instance) {
         auto* dialog = new CDlgUniteAnalysis(parent);
         if (!dialog->Create(IDD, parent)) {
@@ -95,11 +96,16 @@ CDlgUniteAnalysis* CDlgUniteAnalysis::Show(CWnd* parent) {
             return nullptr;
         }
         g_instance = dialog;
+        built = true;
     } else if (g_instance->m_rows.empty() && g_instance->m_columns.empty()) {
         // A page frame's close freed the table: it is built again.
         g_instance->Build();
+        built = true;
     }
     g_instance->ShowDialogWindow(SW_SHOW);
+    // The frame hands answers only to the shown window, and the local data
+    // answer at once: the quotes are asked for once it shows.
+    if (built) g_instance->RequestQuotes();
     return g_instance;
 }
 
@@ -136,7 +142,6 @@ void CDlgUniteAnalysis::Build() {
     m_prices.assign(m_rows.size(), {0, 0, 0});
     m_order.clear();
     for (size_t i = 0; i < m_rows.size(); ++i) m_order.push_back(i);
-    RequestQuotes();
     for (size_t c = 0; c < m_columns.size(); ++c) ComputeColumn(c);
     FillList();
 }

@@ -2,7 +2,9 @@
 
 #include "app/ProfileHelpers.h"
 #include "app/RightTabCaption.h"
+#include "app/Environment.h"
 #include "app/SystemUtils.h"
+#include "controls/ListBitmaps.h"
 #include "chart/drawing/DlgLabelAdd.h"
 #include "platform/Profile.h"
 #include "platform/ui/Resources.h"
@@ -69,6 +71,7 @@ BOOL CDlgRightTabSetting::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(0, "名称", LVCFMT_LEFT, 405);
+    AttachRowImages();
     const int flag = m_pageKind == kPageKindFlagged ? 1 : 0;
     m_labelList = Labels(flag);
     int selected = 0;
@@ -81,6 +84,19 @@ BOOL CDlgRightTabSetting::OnInitDialog() {
     m_labels.SetCurSel(m_labels.GetCount() > 0 ? selected : -1);
     LoadList();
     return TRUE;
+}
+
+// The rows' star comes from the environment's shared list images; before the
+// formula library made that list, the dialog cuts its own from the same bitmap.
+void CDlgRightTabSetting::AttachRowImages() {
+    CEnvironment* environment = GetEnvironment();
+    auto* shared = environment ? static_cast<CImageList*>(environment->m_pFormulaImageList) : nullptr;
+    if (!shared || !shared->IsCreated()) {
+        if (!m_ownImages.IsCreated() && !CreateImageListFromBitmap(m_ownImages, kListImagesBitmap, RGB(0, 128, 128)))
+            return;
+        shared = &m_ownImages;
+    }
+    m_list.SetImageList(shared, LVSIL_SMALL);
 }
 
 const CDlgRightTabSetting::Label* CDlgRightTabSetting::SelectedLabel() const {

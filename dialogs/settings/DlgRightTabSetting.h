@@ -13,6 +13,7 @@
 
 #include "controls/NuvBaseDialog.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 
 class CDlgRightTabSetting : public CNuvBaseDialog {
@@ -57,6 +58,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    void AttachRowImages();
     const Label* SelectedLabel() const;
     void LoadList();
     void SaveList();
@@ -70,5 +72,6 @@ private:
 
     CComboBox m_labels;
     CListCtrl m_list;
+    CImageList m_ownImages;
     std::vector<Label> m_labelList;
 };

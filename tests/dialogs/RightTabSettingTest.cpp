@@ -78,6 +78,15 @@ TEST_F(RightTabSettingTest, TheStocksClassIsChosenOnAKLineAndEachChangeIsWritten
         EXPECT_EQ(Lines(d), (Rows{"40001-笔", "40003-势"}));
         Click(d, CDlgRightTabSetting::IDC_UP);  // already first
         EXPECT_NE(ReadFile().find("0-1000=40001-笔;40003-势;"), std::string::npos) << ReadFile();
+        // Each row carries the star of the shared list images.
+        CImageList* images = d.List().GetImageList(LVSIL_SMALL);
+        ASSERT_NE(images, nullptr);
+        EXPECT_GT(images->GetImageCount(), 7);
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = 1;
+        ASSERT_TRUE(d.List().GetItem(&item));
+        EXPECT_EQ(item.iImage, 7);
         EXPECT_TRUE(RenderWindowToPng(&d, (home + "right-tabs.png").c_str()));
         // Another label shows its own rows, empty parts left out.
         d.Labels().SetCurSel(2);

@@ -1,7 +1,7 @@
 // The information menu's notices through the real window: 资讯 → 演示资讯 →
 // 交易所公告 opens the information tree page with the column's notices,
 // newest first, the first one's text under the list; another row shows its
-// own text.
+// own text; the caption line between the list and the text drags down.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +48,20 @@ TEST(InfoBrowseScenario, AMenuColumnListsItsNoticesAndShowsTheChosenOne) {
     }
     EXPECT_TRUE(moved) << session.ProbeField("info.browse");
     session.Screenshot("info-tree-page-second");
+
+    // The caption line is the split band: dragged 150 pixels down, the list
+    // grows and the text starts lower.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(e2e::Session::ParseRect(session.ProbeField("info.band"), left, top, right, bottom))
+        << session.ProbeField("info.band");
+    const int x = left + 100, y = (top + bottom) / 2;
+    auto bandTop = [&] {
+        int l = 0, t = 0, r = 0, b = 0;
+        return e2e::Session::ParseRect(session.ProbeField("info.band"), l, t, r, b) ? t : -1;
+    };
+    session.Drag(x, y, x, y + 150);
+    EXPECT_TRUE(session.WaitUntil([&] { return bandTop() == top + 150; })) << session.ProbeField("info.band");
+    session.Screenshot("info-tree-page-band");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

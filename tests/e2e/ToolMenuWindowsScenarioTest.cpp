@@ -1,9 +1,13 @@
 // The windows at the end of the 工具 menu through the real window: the
 // Hong Kong option chain from 分析工具 (one window, Esc closes it), and the
 // top label buttons from 页签设置, where a button added with the label editor
-// is written to AdvanceFile.cfg with the comma of its tip kept as "，".
+// is written to AdvanceFile.cfg with the comma of its tip kept as "，"; the
+// linked analysis and the A/H comparison list the demo's dual-listed
+// companies.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,7 +20,7 @@ namespace {
 // Menu places on the 1600 x 1000 display (menu bar, items, sub-menu items).
 constexpr int kToolsMenuX = 432, kMenuBarY = 10, kItemX = 460, kSubItemX = 700;
 constexpr int kAnalysisToolsY = 455, kTabSettingsY = 477;
-constexpr int kHongKongOptionsY = 521, kLabelButtonsY = 477;
+constexpr int kAHCompareY = 455, kLinkedAnalysisY = 477, kHongKongOptionsY = 521, kLabelButtonsY = 477;
 // From the label dialog's top-left corner: 添加; from the editor's: its
 // picture box, function combo, first function, tip box and 确定.
 constexpr int kAddX = 565, kAddY = 138;
@@ -97,6 +101,41 @@ TEST_F(ToolMenuWindowsScenario, ALabelButtonAddedInTheSettingsIsWrittenWithItsTi
     session.Screenshot("label-buttons");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(settings); })) << session.Log();
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The demo folder with its Hong Kong market names three companies listed in
+// Shanghai and Hong Kong: the A/H comparison pairs them and the linked
+// analysis lists one row each (it used to say its file did not exist).
+TEST_F(ToolMenuWindowsScenario, TheLinkedAnalysisAndTheAHComparisonListTheDualListedCompanies) {
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        const std::string command =
+            std::string(CORVEL_E2E_BINARY_DIR) + "/bin/corvel-demodata --other-markets '" + home + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    };
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string compare = e2e::Utf8(u8"HA股价差比较");
+    ASSERT_TRUE(Open(compare, [&] { Pick(kAnalysisToolsY, kAHCompareY); })) << session.Log();
+    EXPECT_TRUE(session.WaitForField("ahcompare.window", "600000/00005,600001/00700,600002/00388"))
+        << session.ProbeField("ahcompare.window");
+    session.Screenshot("ah-compare");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(compare); })) << session.Log();
+
+    const std::string linked = e2e::Utf8(u8"联动分析");
+    ASSERT_TRUE(Open(linked, [&] { Pick(kAnalysisToolsY, kLinkedAnalysisY); })) << session.Log();
+    // Three rows, each with its A share's name and latest price ("name/price").
+    auto priced = [&] {
+        const std::string probe = session.ProbeField("linked.window");
+        return !probe.empty() && std::count(probe.begin(), probe.end(), ',') == 2 &&
+               probe.find("/,") == std::string::npos && probe.back() != '/';
+    };
+    EXPECT_TRUE(session.WaitUntil(priced)) << session.ProbeField("linked.window");
+    session.Screenshot("linked-analysis");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(linked); })) << session.Log();
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

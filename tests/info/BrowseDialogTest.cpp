@@ -27,6 +27,7 @@
 #include "platform/Path.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
+#include "platform/ui/TestInput.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
 
@@ -150,6 +151,45 @@ TEST_F(BrowseDialogTest, OneStandaloneDialogIsReusedAndKeepsItsList) {
     CDlgZiDuroDataBrowse* second = Show(args, kShowWithoutList);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->IsListShown());
+}
+
+// The band between the title list and the content, where the caption line
+// sits, is a split line: dragging it down lengthens the list and shortens the
+// content, the caption line following; without the list nothing drags.
+TEST_F(BrowseDialogTest, DraggingTheCaptionBandMovesTheListsBottomAndTheContentsTop) {
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("甲", 20240101, 0)});
+    ASSERT_NE(dialog, nullptr);
+    auto placed = [&](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        dialog->ScreenToClient(&rect);
+        return rect;
+    };
+    const CRect list = placed(&dialog->TitleList()), content = placed(dialog->ContentView()),
+                caption = placed(&dialog->Caption());
+    ASSERT_GT(caption.Height(), 0);
+    ASSERT_EQ(list.bottom, caption.top);
+    const CPoint start(caption.left + 20, caption.CenterPoint().y);
+    SimulateMouseDown(&dialog->Caption(), CPoint(20, caption.Height() / 2));
+    EXPECT_TRUE(dialog->SplitTracker().IsDragging());
+    SimulateMouseMove(dialog, start + CPoint(0, 30));
+    SimulateMouseUp(dialog, start + CPoint(0, 30));
+    EXPECT_FALSE(dialog->SplitTracker().IsDragging());
+    EXPECT_EQ(placed(&dialog->TitleList()), CRect(list.left, list.top, list.right, list.bottom + 30));
+    EXPECT_EQ(placed(dialog->ContentView()), CRect(content.left, content.top + 30, content.right, content.bottom));
+    EXPECT_EQ(placed(&dialog->Caption()), CRect(caption.left, caption.top + 30, caption.right, caption.bottom + 30));
+    // The next layout keeps the list's new height.
+    dialog->LayoutControls();
+    EXPECT_EQ(placed(&dialog->TitleList()).bottom, list.bottom + 30);
+    dialog->DestroyWindow();
+
+    InfoShowArgs args;
+    args.mode = kShowClearOnly;
+    CDlgZiDuroDataBrowse* bare = Show(args, kShowWithoutList);
+    ASSERT_NE(bare, nullptr);
+    SimulateMouseDown(&bare->Caption(), CPoint(20, 5));
+    EXPECT_FALSE(bare->SplitTracker().IsDragging());
+    SimulateMouseUp(bare, CPoint(20, 5));
 }
 
 TEST_F(BrowseDialogTest, AnEntryListShowsTheNewestTitleFirstWithServiceColumnsWhenNeeded) {

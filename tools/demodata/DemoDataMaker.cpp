@@ -1013,6 +1013,31 @@ void WriteDemoConditions(const std::string& home) {
                                        "放量上涨=600001,000002\r\n低市盈率=600000,600036,000001,000002\r\n"));
 }
 
+// Companies listed in Shanghai and in Hong Kong, made up from the demo codes:
+// the A/H price comparison's pairs (the Hong Kong codes are those
+// --other-markets adds; without them that window lists nothing) and the
+// linked-analysis table, one section a company. The table names the A shares
+// only: its Hong Kong side's type is read from one character, which names no
+// Hong Kong market, so that side would show the stand-in stock instead.
+// Files the user has are left alone.
+void WriteDemoListedPairs(const std::string& home) {
+    const std::pair<const char*, const char*> pairs[] = {{"600000", "00005"}, {"600001", "00700"}, {"600002", "00388"}};
+    const std::string linked = home + "Setting/UniteAnalyseStock.ini";
+    if (!files::Exists(linked)) {
+        std::string text;
+        for (size_t i = 0; i < std::size(pairs); ++i)
+            text += "[" + std::to_string(i) + "]\r\nA-Type=" + std::to_string(0x1101) + "\r\nA-Code=" +
+                    pairs[i].first + "\r\n";
+        WriteText(linked, text);
+    }
+    const std::string compared = home + "Setting/HACompare.txt";
+    if (!files::Exists(compared)) {
+        std::string text;
+        for (const auto& [a, h] : pairs) text += std::string(a) + "," + h + "\r\n";
+        WriteText(compared, text);
+    }
+}
+
 }  // namespace
 
 DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, std::string* report) {
@@ -1035,6 +1060,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             WriteDemoPageGroup(home);
             WriteDemoTopButtons(home);
             WriteDemoConditions(home);
+            WriteDemoListedPairs(home);
             if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
             if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
             // So are the pages and the stock information.
@@ -1246,6 +1272,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
     WriteDemoSchemes(home);
     WriteDemoConditions(home);
+    WriteDemoListedPairs(home);
     if (WriteDemoHtmlPages(home) < 0) say("HTML pages could not be written");
     if (WriteDemoReportStyle(home) < 0) say("report page templates could not be written");
     WriteText(marker, "Generated demo market data, not real quotes.\nversion " + std::to_string(kMakerVersion) +
