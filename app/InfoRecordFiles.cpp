@@ -85,6 +85,16 @@ int IsInfoItemInIndex(const BYTE* record, const char* indexPath) {
     return HoldsItem(bytes, record) ? 1 : 0;
 }
 
+namespace {
+std::string MakeRecord(const BYTE* item, const StockCode* code, const CString& fields) {
+    std::string record(kInfoRecordSize, '\0');
+    std::memcpy(record.data(), item, kInfoItemSize);
+    if (code) std::memcpy(record.data() + kCodeOffset, code, sizeof(StockCode));
+    gbk::CopyToField(record.data() + kFieldsOffset, kFieldsSize, fields.view(), false);
+    return record;
+}
+}  // namespace
+
 BOOL AppendInfoRecord(const BYTE* item, const StockCode* code, const char* format, const char* provider,
                       const char* key, const char* iniFile, const char* path) {
     if (!item || !path || !*path) return FALSE;
@@ -92,13 +102,27 @@ BOOL AppendInfoRecord(const BYTE* item, const StockCode* code, const char* forma
     if (files::Exists(path) && !files::ReadAll(path, bytes)) return FALSE;
     // Records after a damaged tail would never be read again.
     if (bytes.size() % kInfoRecordSize != 0 || HoldsItem(bytes, item)) return FALSE;
-    std::string record(kInfoRecordSize, '\0');
-    std::memcpy(record.data(), item, kInfoItemSize);
-    if (code) std::memcpy(record.data() + kCodeOffset, code, sizeof(StockCode));
-    const CString fields = JoinInfoPathFields(format, provider, key, iniFile);
-    gbk::CopyToField(record.data() + kFieldsOffset, kFieldsSize, fields.view(), false);
-    bytes += record;
+    bytes += MakeRecord(item, code, JoinInfoPathFields(format, provider, key, iniFile));
     return atomicfile::WriteFile(path, bytes) ? TRUE : FALSE;
+}
+
+int AppendInfoRecords(const std::vector<const BYTE*>& items, const StockCode* code, const char* format,
+                      const char* provider, const char* key, const char* iniFile, const char* path) {
+    if (items.empty() || !path || !*path) return 0;
+    std::string bytes;
+    if (files::Exists(path) && !files::ReadAll(path, bytes)) return 0;
+    if (bytes.size() % kInfoRecordSize != 0) return 0;
+    const CString fields = JoinInfoPathFields(format, provider, key, iniFile);
+    int added = 0;
+    for (const BYTE* item : items) {
+        // Checked against the records added here too: an index listing an
+        // item twice adds it once.
+        if (!item || HoldsItem(bytes, item)) continue;
+        bytes += MakeRecord(item, code, fields);
+        ++added;
+    }
+    if (added == 0) return 0;
+    return atomicfile::WriteFile(path, bytes) ? added : 0;
 }
 
 BOOL DeleteOrEmptyFile(const char* path, BOOL remove) {

@@ -35,6 +35,11 @@ int IsInfoItemInIndex(const BYTE* record, const char* indexPath);
 // no path, an item already there, a damaged file or a failed write.
 BOOL AppendInfoRecord(const BYTE* item, const StockCode* code, const char* format, const char* provider,
                       const char* key, const char* iniFile, const char* path);
+// Adds the items that are not there yet (nor twice among themselves) with
+// one whole-file replace; the number added (0 when the file is damaged or
+// cannot be written: it then keeps its old records).
+int AppendInfoRecords(const std::vector<const BYTE*>& items, const StockCode* code, const char* format,
+                      const char* provider, const char* key, const char* iniFile, const char* path);
 // With remove, deletes the file (TRUE whatever happens); without, empties
 // it (FALSE when it cannot be written). FALSE for an empty path.
 BOOL DeleteOrEmptyFile(const char* path, BOOL remove);

@@ -104,10 +104,9 @@ int SearchInfoFiles(const char* folder, const std::vector<CString>& keywords, in
         std::vector<const BYTE*> kept;
         if (!SearchOneFile(bytes, keywords, firstDate, lastDate, kept, stopFlag)) continue;
         ++read;
-        for (const BYTE* item : kept) {
-            if (Stopped(stopFlag)) break;
-            AppendInfoRecord(item, nullptr, "%s特色资讯路径", provider, key, iniFile, resultFile);
-        }
+        // One replace per file: a stop or a crash keeps every file's finds
+        // written before it.
+        AppendInfoRecords(kept, nullptr, "%s特色资讯路径", provider, key, iniFile, resultFile);
     }
     return read;
 }

@@ -357,6 +357,16 @@ HTREEITEM CDlgToolBarInfoTree::AddMyInfoItem(const char* name, const char* addre
     return item;
 }
 
+HTREEITEM CDlgToolBarInfoTree::AddTreeItem(const char* group, const char* title, int8_t kind, const char* path,
+                                           BOOL select) {
+    if (!m_infoTree || !group || !*group || !title) return nullptr;
+    if (!FindChild(m_infoTree, TVI_ROOT, group))
+        m_infoTree->InsertItem(group, kFolderImage, kFolderImage, TVI_ROOT, TVI_LAST);
+    HTREEITEM item = m_infoTree->AddItem(group, title, kind, path, select != FALSE);
+    if (InfoTreeNode* node = item ? m_infoTree->NodeOf(item) : nullptr) node->target = path ? path : "";
+    return item;
+}
+
 int CDlgToolBarInfoTree::RemoveMyInfoItem(const char* folder, const char* name) {
     if (!m_infoTree || !name) return 0;
     const CString folderName = folder && *folder ? folder : kMyInfoFolder;

@@ -68,6 +68,9 @@ public:
     void ShowPage(CWnd* window, BOOL show);
     // An entry under 我的资讯 of the information tree; null without it.
     HTREEITEM AddMyInfoItem(const char* name, const char* address, int8_t kind, BOOL select);
+    // A file node under the group (made at the root when missing): the
+    // searches' result files under 我的检索, favourites under 我的收藏.
+    HTREEITEM AddTreeItem(const char* group, const char* title, int8_t kind, const char* path, BOOL select);
     // Deletes the named item under the folder (an empty folder: 我的资讯).
     int RemoveMyInfoItem(const char* folder, const char* name);
     // The information tree takes the information colours and font.

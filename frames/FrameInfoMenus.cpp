@@ -192,7 +192,10 @@ bool RunInfoWindowCommand(CVqChildFrame* frame, int id) {
     }
     case 28495:
     case 28497: CVqChildFrame::OpenSystemPage(id); return true;
-    case 28502: standin::ShowPendingWindow(frame, "资讯提供者设置"); return true;
+    case 28502:
+        if (GetInfoWindowOpeners().providers) GetInfoWindowOpeners().providers(frame);
+        else standin::ShowPendingWindow(frame, "资讯提供者设置");
+        return true;
     case 28503:
         if (!LaunchChatClient(nullptr, 1) && !files::IsFile(GetChatProgramPath().str()))
             ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, "没有找到聊天程序。", "提示", MB_OK | MB_ICONEXCLAMATION);
@@ -201,7 +204,10 @@ bool RunInfoWindowCommand(CVqChildFrame* frame, int id) {
         if (HasInfoTreeBar()) ShowInfoTreeBar(1, -1);
         else TellWindowNotReady(frame, "信息树");
         return true;
-    case 28509: standin::ShowPendingWindow(frame, "资讯检索"); return true;
+    case 28509:
+        if (!GetInfoWindowOpeners().search || !GetInfoWindowOpeners().search(frame))
+            standin::ShowPendingWindow(frame, "资讯检索");
+        return true;
     case 28512: ShowCommentary(frame, "实时解盘", "实时解盘"); return true;
     default: return false;
     }

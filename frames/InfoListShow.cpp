@@ -24,6 +24,11 @@ InfoTreePageOpener SetInfoTreePageOpener(InfoTreePageOpener opener) {
 
 bool OpenInfoTreePageList(const InfoTreePageList& list) { return g_opener && g_opener(list); }
 
+InfoWindowOpeners& GetInfoWindowOpeners() {
+    static InfoWindowOpeners openers;
+    return openers;
+}
+
 HWND& BrowseDialogWindow() {
     static HWND window = nullptr;
     return window;

@@ -36,5 +36,15 @@ InfoTreePageOpener SetInfoTreePageOpener(InfoTreePageOpener opener);
 // or when the page could not be opened.
 bool OpenInfoTreePageList(const InfoTreePageList& list);
 
+// The information search ("资讯检索") and provider settings ("资讯配置")
+// windows, installed by the information client. search gives false when
+// it could not show its window, providers true when the dialog ended with
+// OK.
+struct InfoWindowOpeners {
+    bool (*search)(CWnd* parent) = nullptr;
+    bool (*providers)(CWnd* parent) = nullptr;
+};
+InfoWindowOpeners& GetInfoWindowOpeners();
+
 // The standalone browse dialog's window while it exists (GUI thread).
 HWND& BrowseDialogWindow();

@@ -8,7 +8,7 @@
 #include "controls/NuvFileDialogBase.h"
 #include "frames/ChildFrame.h"
 #include "info/service/ZiXunUserGrade.h"
-#include "frames/standin/PendingWindows.h"
+#include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "pages/ViewCutPage.h"
@@ -52,7 +52,7 @@ bool CDlgZiDuroDataBrowse::IsRecordListFile() const { return IsRecordFileName(m_
 
 void CDlgZiDuroDataBrowse::OnToolbarCommand(UINT id) {
     if (id == ID_FIND) {
-        standin::ShowPendingWindow(this, "资讯查找");
+        CDlgInfoSearch::Open(this);
         return;
     }
     if (id == ID_UPGRADE_GRADE) {

@@ -6,7 +6,9 @@
 #include "frames/ChildFrame.h"
 #include "frames/InfoListShow.h"
 #include "frames/VqChildFrame.h"
+#include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
+#include "info/VqDlgZiXunSetting.h"
 #include "info/InfoTreeDisp.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ui/WinApp.h"
@@ -98,4 +100,6 @@ void InstallInfoContentShowers() {
     SetInfoContentHandler(&ShowChartInfoContent);
     SetDynNewsBulletinShower(&ShowBulletinRecords);
     SetInfoRecordListShower(&ShowInfoRecords);
+    GetInfoWindowOpeners().search = [](CWnd* parent) { return CDlgInfoSearch::Open(parent) != nullptr; };
+    GetInfoWindowOpeners().providers = [](CWnd* parent) { return ShowZiXunSettingDialog(parent) != FALSE; };
 }

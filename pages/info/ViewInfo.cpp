@@ -20,6 +20,8 @@
 #include "data/MarketRegistry.h"
 #include "data/StockInfo.h"
 #include "frames/ChildFrame.h"
+#include "frames/InfoListShow.h"
+#include "app/ui/standin/PageViews.h"
 #include "frames/VqChildFrame.h"
 #include "frames/RequestSending.h"
 #include "pages/PageFrames.h"
@@ -563,9 +565,18 @@ void CViewInfo::ShowProviderMenu() {
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-    if (chosen == 0 || chosen == kProviderSettings) return;
-    if (chosen > providers.size()) return;
-    SetCurrentInfoProvider(providers[chosen - 1], true);
+    if (chosen == 0) return;
+    if (chosen == kProviderSettings) {
+        bool (*settings)(CWnd*) = GetInfoWindowOpeners().providers;
+        if (!settings) {
+            TellWindowNotReady(this, "资讯配置");
+            return;
+        }
+        if (!settings(this)) return;
+    } else {
+        if (chosen > providers.size()) return;
+        SetCurrentInfoProvider(providers[chosen - 1], true);
+    }
     ClearInfo(FALSE);
     SendInfoRequest();
 }

@@ -98,3 +98,26 @@ TEST(InfoSearchTest, MenuMarkersAndLineSets) {
     EXPECT_EQ((std::map<CString, CString>{{"a", ""}, {"b", ""}}), lines);
     EXPECT_EQ(0, LoadLineSet(text, 0, &lines));
 }
+
+TEST(InfoSearchTest, AFilesFindsAreAddedTogetherEachOnceAndADamagedResultIsKept) {
+    const std::string root = testsupport::MakeScratchDir("info_search_batch");
+    std::filesystem::create_directories(root + "news");
+    // The index lists one item twice (the title compares without case).
+    testsupport::WriteFileBytes(root + "news/a.dat", Item(20240102, "甲公告", 1) + Item(20240102, "甲公告", 1) +
+                                                          Item(20240102, "甲公告", 2) + Item(20240102, "乙公告", 3));
+    const std::string result = path::FromNativeToSystem(root + "found.fav");
+    const std::string folder = path::FromNativeToSystem(root + "news");
+    std::atomic<int> flag{0};
+    EXPECT_EQ(1, SearchInfoFiles(folder.c_str(), {"甲"}, 0, 0, "p", "k", "", result.c_str(), "dat", nullptr, &flag));
+    int count = 0;
+    ReadRecordFile520(result.c_str(), count);
+    EXPECT_EQ(2, count);
+
+    const std::string a = Item(20240103, "丙", 4), b = Item(20240103, "丙", 4);
+    const std::vector<const BYTE*> items{reinterpret_cast<const BYTE*>(a.data()), reinterpret_cast<const BYTE*>(b.data())};
+    EXPECT_EQ(1, AppendInfoRecords(items, nullptr, "", "", "", "", result.c_str()));
+    EXPECT_EQ(0, AppendInfoRecords(items, nullptr, "", "", "", "", result.c_str()));
+    testsupport::WriteFileBytes(root + "found.fav", std::string(700, 'x'));
+    EXPECT_EQ(0, AppendInfoRecords(items, nullptr, "", "", "", "", result.c_str()));
+    EXPECT_EQ(700u, testsupport::ReadFileBytes(root + "found.fav").size());
+}

@@ -14,6 +14,20 @@ namespace {
 constexpr int kInfoMenuX = 369, kMenuBarY = 10;
 constexpr int kDemoGroupX = 420, kDemoGroupY = 77, kNoticeColumnX = 560, kNoticeColumnY = 77;
 constexpr int kSecondRowX = 200, kSecondRowY = 111;
+constexpr int kFindButtonX = 1568, kFindButtonY = 179;  // 查找 on the page's content tool bar
+
+// 资讯 → 演示资讯 → 交易所公告: the tree page with the column's notices.
+bool OpenNoticeColumn(e2e::Session& session, const std::string& shown) {
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kInfoMenuX, kMenuBarY);
+        session.Click(kDemoGroupX, kDemoGroupY);
+        session.Click(kNoticeColumnX, kNoticeColumnY);
+        opened = session.WaitUntil([&] { return session.ProbeField("info.browse") == shown; });
+        if (!opened) session.Key("Escape");
+    }
+    return opened;
+}
 
 TEST(InfoBrowseScenario, AMenuColumnListsItsNoticesAndShowsTheChosenOne) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -25,15 +39,7 @@ TEST(InfoBrowseScenario, AMenuColumnListsItsNoticesAndShowsTheChosenOne) {
     const std::string newest = "（演示）年末数据报送提醒";
     const std::string shown = "演示资讯-交易所公告|3|2024年12月31日16:00:00  " + newest + "|  " + newest + "|【" +
                               newest + "】";
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        session.Click(kInfoMenuX, kMenuBarY);
-        session.Click(kDemoGroupX, kDemoGroupY);
-        session.Click(kNoticeColumnX, kNoticeColumnY);
-        opened = session.WaitUntil([&] { return session.ProbeField("info.browse") == shown; });
-        if (!opened) session.Key("Escape");
-    }
-    ASSERT_TRUE(opened) << session.ProbeField("info.browse") << session.Log();
+    ASSERT_TRUE(OpenNoticeColumn(session, shown)) << session.ProbeField("info.browse") << session.Log();
     EXPECT_EQ(session.ProbeField("page.class"), "CInfoTreeDisp");
     session.Screenshot("info-tree-page");
 
@@ -62,6 +68,48 @@ TEST(InfoBrowseScenario, AMenuColumnListsItsNoticesAndShowsTheChosenOne) {
     session.Drag(x, y, x, y + 150);
     EXPECT_TRUE(session.WaitUntil([&] { return bandTop() == top + 150; })) << session.ProbeField("info.band");
     session.Screenshot("info-tree-page-band");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 查找 on the notices' page opens 资讯检索; a title keyword searches the
+// notices on disk and the found one shows in the browse window, titled after
+// the search, while the search window closes. A keyword nothing has says so
+// and keeps the window.
+TEST(InfoBrowseScenario, TheSearchFindsANoticeByItsTitleAndShowsItInTheBrowseWindow) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Key("Escape");
+    const std::string newest = "（演示）年末数据报送提醒";
+    ASSERT_TRUE(OpenNoticeColumn(session, "演示资讯-交易所公告|3|2024年12月31日16:00:00  " + newest + "|  " + newest +
+                                              "|【" + newest + "】"))
+        << session.ProbeField("info.browse") << session.Log();
+
+    // Mode 10285 (title keywords), status empty, button 开始检索, program idle.
+    const std::string ready = "10285||开始检索|0";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kFindButtonX, kFindButtonY);
+        opened = session.WaitForField("info.search", ready);
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.search");
+    session.Type("nothing");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitForField("info.search", "10285|没有找到任何数据!|开始检索|0"))
+        << session.ProbeField("info.search");
+    session.Screenshot("info-search");
+
+    // Select the typed text and search for the year in one notice's title.
+    session.Key("ctrl+a");
+    session.Type("2025");
+    session.Key("Return");
+    const std::string found = "（演示）关于2025年元旦休市安排的通知";
+    EXPECT_TRUE(session.WaitUntil([&] {
+        return session.ProbeField("info.browse") ==
+               "资讯检索结果 - 2025|1|2024年12月27日15:30:00   " + found + "|  " + found + "|【" + found + "】";
+    })) << session.ProbeField("info.browse");
+    EXPECT_TRUE(session.WaitForField("info.search", "")) << session.ProbeField("info.search");
+    session.Screenshot("info-search-result");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
