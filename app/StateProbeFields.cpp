@@ -534,6 +534,22 @@ void InstallStateProbeFields() {
         const CRuntimeClass* cls = cut ? cut->GetRuntimeClass() : nullptr;
         return std::string(cls && cls->m_lpszClassName ? cls->m_lpszClassName : "");
     });
+    // The open page windows, front first: their classes ("a;b;..."), so a
+    // scenario can tell that no empty page stays behind.
+    RegisterField("pages.frames", [] {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CWnd* client = main ? main->GetMDIClient() : nullptr;
+        std::string text;
+        for (CWnd* child = client ? client->GetWindow(GW_CHILD) : nullptr; child; child = child->GetNextWindow()) {
+            auto* frame = dynamic_cast<CVqChildFrame*>(child);
+            if (!frame) continue;
+            CView* view = frame->GetActiveView();
+            const CRuntimeClass* cls = view && view->GetSafeHwnd() ? view->GetRuntimeClass() : nullptr;
+            if (!text.empty()) text += ';';
+            text += cls && cls->m_lpszClassName ? cls->m_lpszClassName : "-";
+        }
+        return text;
+    });
     // The visible child windows of the page in front: class and window
     // rectangle in the page ("class@l,t,r,b;...").
     RegisterField("page.children", [] {

@@ -222,7 +222,21 @@ LRESULT CVqChildFrame::OnCompileDragData(WPARAM code, LPARAM record) {
     if (code == kReportList) return ShowListInReport(label);
     if (code == kMarketList) return ShowMarketQuoteList(label);
     CVqChildFrame* target = opened && IsLive(opened) ? opened : this;
-    return target->HandleDragCommand(code, record);
+    const LRESULT result = target->HandleDragCommand(code, record);
+    if (target != this) CloseReplacedPage(target);
+    return result;
+}
+
+bool CVqChildFrame::CloseReplacedPage(CVqChildFrame* replacement) {
+    if (!IsLive(replacement) || replacement == this || m_replaced) return false;
+    CViewCutPage* page = GetActiveCutPage();
+    if (!page || !page->HasNoContent()) return false;
+    // Both frames may carry one registered page name, so the guard would
+    // count one page; the replacement is still open. The close is posted:
+    // the sender of this selection may still use this frame.
+    m_replaced = true;
+    PostMessage(WM_CLOSE);
+    return true;
 }
 
 void CVqChildFrame::RunParamCommand(const CStockLabel* label) {

@@ -73,8 +73,13 @@ public:
     int RefreshAllViews();
     // Unregisters the page name (unless the program closes).
     void OnDestroy() override;
-    // The last page frame stays open (see PageFrameMayClose).
+    // The last page frame stays open (see PageFrameMayClose), unless
+    // another page took its place (CloseReplacedPage).
     void OnClose() override;
+    // Posts this frame's close when its page still has nothing to show and
+    // the page in front is another (live) frame; the close is let through
+    // the last-page guard, since that other page remains. True when posted.
+    bool CloseReplacedPage(CVqChildFrame* replacement);
 
     // The main menu's commands (29794 to 30294), reached after the active
     // page declines them (FrameMenuCommands.cpp), and their update rules
@@ -145,7 +150,9 @@ public:
     // the period entries, browser requests, page names, list parameters,
     // formula commands, report lists and market lists are run here, a stock
     // chosen without typed text opens in a page of its own, and the rest
-    // goes to HandleDragCommand of the frame opened (else this one).
+    // goes to HandleDragCommand of the frame opened (else this one). A page
+    // with nothing to show that handed its stock to another page closes
+    // (CloseReplacedPage), so Esc there does not lead to an empty page.
     virtual LRESULT OnCompileDragData(WPARAM code, LPARAM record);
     // The default work of a selection: 4109 technical analysis (on a K-line
     // page nothing), 4096 the wizard's stock or number (HandleWizardStock),
@@ -486,6 +493,7 @@ private:
     void ChooseScheme(UINT id);
     ::PageRecord m_pageRecord;
     BOOL m_hasPageRecord = FALSE;
+    bool m_replaced = false;
     DWORD m_nOpenFlags = 0;
     void* m_pSinkValue = nullptr;
 };

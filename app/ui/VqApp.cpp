@@ -17,9 +17,7 @@
 #include "app/ui/ProcessExit.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "pages/VqDocManager.h"
-#include "pages/ViewCutPage.h"
 #include "frames/FrameFormulaDataHost.h"
-#include "frames/FrameCreation.h"
 #include "frames/MainFrame.h"
 #include "bars/IndexStatusBar.h"
 #include "bars/SkinFolder.h"
@@ -114,27 +112,14 @@ ImageData PictureWithCaption(CWnd* window) {
 }
 
 // A double click on an index ticker: the default chart page takes the
-// index. A page that had nothing to show yet hands a stock without typed
-// text to a page of its own, which then comes to the front; the empty page
-// it leaves behind is closed, so that Esc on the index page goes back to
-// the page the trader came from rather than to a black page.
+// index (a page with nothing to show hands it to a page of its own and
+// closes).
 void OpenTickerIndex(const StockCode& code) {
     CFrameWnd* page = OpenOrActivatePage(kDefaultChartPageCommand);
     if (!page) return;
     CStockLabel label;
     label.SetCode(&code);
     page->SendMessage(g_uMsgCompileDragData, 0x1000, reinterpret_cast<LPARAM>(&label));
-    if (!::IsWindow(page->GetSafeHwnd())) return;
-    CWinApp* app = AfxGetApp();
-    auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
-    CFrameWnd* front = main ? main->MDIGetActive() : nullptr;
-    auto* view = dynamic_cast<CViewCutPage*>(page->GetActiveView());
-    if (!front || front == page || !view || !view->HasNoContent()) return;
-    // Both pages may carry one registered name, which alone would keep the
-    // frame from closing as if it were the last page.
-    SetClosingAllPages(true);
-    page->SendMessage(WM_CLOSE);
-    SetClosingAllPages(false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // index in the status bar opens its page, and Esc goes back to the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +55,12 @@ TEST(IndexPageScenario, TheStatusBarIndexOpensItsPageAndEscGoesBack) {
     EXPECT_TRUE(session.WaitForField("chart.cut", "CCutMajorIndexTrend")) << session.ProbeField("chart.cut");
     EXPECT_TRUE(session.WaitUntil([&] { return HasMinutes(session); })) << session.ProbeField("chart.minutes");
     session.Screenshot("index-page");
+    // The default chart page had nothing to show and handed the index to a
+    // page of its own; it closed, leaving the board and the index page.
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::string frames = session.ProbeField("pages.frames");
+        return !frames.empty() && std::count(frames.begin(), frames.end(), ';') == 1;
+    })) << session.ProbeField("pages.frames");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitForField("page.class", "CViewReport"))
         << session.ProbeField("page.class") << " " << session.ProbeField("page.id") << " " << session.ProbeField("focus");

@@ -365,6 +365,49 @@ TEST_F(FrameDragCommandsTest, AStockChosenWithoutTypedTextOpensInAPageOfItsOwn) 
     ClearMarkets();
 }
 
+// A page with nothing to show that hands its stock to another page closes
+// (posted, so the sender may still use it), even when both pages carry one
+// registered name; a page with a chart stays.
+TEST_F(FrameDragCommandsTest, AnEmptyPageThatHandsItsStockToAnotherPageCloses) {
+    ClearMarkets();
+    using marketfixtures::MakeCode;
+    using marketfixtures::MakeKind;
+    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1)},
+                                                                    {MakeCode(0x1100, "000001", "上证指数")}),
+                                       1));
+    CVqChildFrame* other = NewFrame();
+    auto& open = GetAnalysisDialogOpeners().stockPage;
+    open = [&](const StockInfo*) -> CWnd* { return other; };
+    const auto posted = [](HWND window) {
+        MSG msg;
+        bool closing = false;
+        while (::PeekMessage(&msg, window, 0, 0, PM_REMOVE)) closing |= msg.message == WM_CLOSE;
+        return closing;
+    };
+    struct Case {
+        bool content;
+        bool closes;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        CVqChildFrame* empty = NewFrame();
+        CViewCutPage* page = c.content ? NewPage<ChartPage>(empty) : NewPage<CViewCutPage>(empty);
+        empty->m_hCurrentPage = page->GetSafeHwnd();
+        CStockLabel code = Selection("", 0x1100, "000001");
+        empty->SendMessage(g_uMsgCompileDragData, 4096, reinterpret_cast<LPARAM>(&code));
+        const HWND window = empty->GetSafeHwnd();
+        EXPECT_EQ(posted(window), c.closes) << c.content;
+        if (c.closes) {
+            empty->SendMessage(WM_CLOSE);
+            EXPECT_FALSE(::IsWindow(window)) << "the last-page guard let it through";
+        } else {
+            empty->DestroyWindow();
+        }
+    }
+    EXPECT_TRUE(::IsWindow(other->GetSafeHwnd()));
+    open = nullptr;
+    ClearMarkets();
+}
+
 TEST_F(FrameDragCommandsTest, TheSplitPageOpensAStockItsPaneHandsBack) {
     ClearMarkets();
     using marketfixtures::MakeCode;
