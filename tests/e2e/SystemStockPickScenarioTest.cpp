@@ -18,7 +18,8 @@ constexpr int kBlockMenuX = 307, kMenuBarY = 10, kStockPickX = 331, kStockPickY 
 // Inside the window, from its top-left corner.
 constexpr int kSecondTabX = 118, kTabY = 15, kSecondRowX = 233, kSecondRowY = 81, kTechX = 519, kTechY = 375;
 
-// The live session with the window open on its first condition.
+// The live session with the window open and its first condition's stocks
+// listed.
 class StockPickSession {
 public:
     bool Open() {
@@ -46,7 +47,12 @@ public:
             if (!opened) session_.Key("Escape");
         }
         if (!opened) return Fail(session_.Log());
-        return session_.WindowAt(title, x_, y_) || Fail("no window place");
+        if (!session_.WindowAt(title, x_, y_)) return Fail("no window place");
+        // The first condition is asked for without a click; its stocks come
+        // before another tab is chosen.
+        const std::string first = e2e::Utf8(u8"2|突破前高|600000,600010,000001");
+        return session_.WaitForField("stockpick.window", first, std::chrono::milliseconds(10000)) ||
+               Fail(session_.ProbeField("stockpick.window"));
     }
     // Shows the second tab's condition; true when its stocks are listed.
     bool SecondCondition() {
@@ -88,10 +94,6 @@ TEST(SystemStockPickScenario, TheConditionsStocksComeFromTheServerAndTechShowsTh
     StockPickSession pick;
     ASSERT_TRUE(pick.Open()) << pick.error();
     e2e::Session& session = pick.session();
-    // The first condition is asked for without a click.
-    const std::string first = e2e::Utf8(u8"2|突破前高|600000,600010,000001");
-    EXPECT_TRUE(session.WaitForField("stockpick.window", first, std::chrono::milliseconds(10000)))
-        << session.ProbeField("stockpick.window");
     session.Screenshot("stock-pick-live");
     ASSERT_TRUE(pick.SecondCondition()) << session.ProbeField("stockpick.window");
     for (int attempt = 0; attempt < kTries && session.ProbeField("page.stock") != "600036"; ++attempt) {
