@@ -53,6 +53,8 @@
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarRight.h"
+#include "frames/PocketToolBar.h"
+#include "controls/VukCoolOutBarCtrl.h"
 #include "info/NewsTreeCtrl.h"
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameDataAccess.h"
@@ -385,6 +387,44 @@ std::string InfoTreeBarText() {
     return text;
 }
 
+// The pocket bar while it shows: "<left>,<width>|<folder>[*]@x,y;...|<item>@x,y;..."
+// with the open folder starred and the screen centre of its header, then
+// the open folder's tree items that show, each with the screen centre of
+// its text; empty while hidden or missing.
+std::string PocketBarText() {
+    CPocketToolBar* bar = GetPocketBar(FALSE);
+    if (!bar || !bar->IsWindowVisible()) return std::string();
+    CRect r;
+    bar->GetWindowRect(&r);
+    std::string text = std::to_string(r.left) + "," + std::to_string(r.Width()) + "|";
+    CVukCoolOutBarCtrl* folders = bar->GetFolderBar();
+    const int open = folders ? folders->GetSelFolder() : -1;
+    for (int i = 0; folders && i < folders->GetFolderCount(); ++i) {
+        const DWORD id = folders->GetFolderData(i);
+        const char* title = id == 1 ? "功能" : id == 2 ? "公式" : id == 3 ? "股票" : "?";
+        CRect header;
+        folders->GetFolderRect(i, header);
+        folders->ClientToScreen(&header);
+        text += (i ? ";" : "") + gbk::ToUtf8(title) + (i == open ? "*" : "") + "@" +
+                std::to_string(header.CenterPoint().x) + "," + std::to_string(header.CenterPoint().y);
+    }
+    text += "|";
+    auto* tree = dynamic_cast<CTreeCtrl*>(folders ? folders->GetFolderWnd(open) : nullptr);
+    if (!tree || !tree->IsWindowVisible()) return text;
+    CRect client;
+    tree->GetClientRect(&client);
+    bool first = true;
+    for (HTREEITEM item = tree->GetFirstVisibleItem(); item; item = tree->GetNextVisibleItem(item)) {
+        CRect label;
+        if (!tree->GetItemRect(item, &label, TRUE) || label.top >= client.bottom) break;
+        tree->ClientToScreen(&label);
+        text += (first ? "" : ";") + gbk::ToUtf8(tree->GetItemText(item).GetString()) + "@" +
+                std::to_string(label.CenterPoint().x) + "," + std::to_string(label.CenterPoint().y);
+        first = false;
+    }
+    return text;
+}
+
 std::string MainToolBarText() {
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     CMenuXPToolBar* bar = main ? main->GetMainToolBar() : nullptr;
@@ -412,6 +452,7 @@ void InstallStateProbeFields() {
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
     RegisterField("page.tabs", [] { return PageTabsText(); });
     RegisterField("infotree.bar", [] { return InfoTreeBarText(); });
+    RegisterField("pocket.bar", [] { return PocketBarText(); });
     RegisterField("focus", [] { return ClassOf(CWnd::GetFocus()); });
     // The focused control's text (an edit box's contents), so a scenario can
     // check that what it typed arrived before it goes on.

@@ -5,6 +5,7 @@
 // read once per command; a command that needs a page does nothing without
 // one.
 #include "frames/FrameMenuCommands.h"
+#include "frames/PocketToolBar.h"
 #include "frames/InfoServiceDialogHooks.h"
 
 #include <cstdio>
@@ -68,6 +69,7 @@ constexpr DWORD kCrossCursor = 0x200, kFullScreen = 0x100, kRightInfoBar = 0x80,
 constexpr DWORD kExRightsOn = 0x40000, kExRightsBackward = 0x80000;
 constexpr DWORD kFullScreenStyle = 0x80880000, kNormalStyle = 0x00CF0000;
 constexpr UINT kMainToolBarCommand = 29796;
+constexpr UINT kPocketBarCommand = 29884;
 // The K-line page's period numbers are the commands counted from 29843.
 constexpr UINT kPeriodBase = 29843;
 constexpr UINT kDayCommandKey = 18;
@@ -302,6 +304,7 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
     }
     if (nID >= 30112 && nID <= 30122) return;
     if (nID >= 29795 && nID <= 29799) return RunBarCommand(nID);
+    if (nID == kPocketBarCommand) return TogglePocketBar();
     if (nID >= 29887 && nID <= 29889) {
         const int parameter = nID == 29887 ? 768 : nID == 29888 ? 256 : 512;
         OpenPageByKindText(CString::Formatted("%i;%i", 130, parameter));

@@ -14,6 +14,7 @@
 #include "frames/MainFrame.h"
 #include "frames/FrameMenuFillers.h"
 #include "frames/VqChildFrame.h"
+#include "frames/PocketToolBar.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
@@ -131,6 +132,7 @@ void CVqChildFrame::OnUpdateMenuCommandRange(CCmdUI* ui) {
     case 29797:
         if (main) SetBarCheck(ui, main->GetDrawingToolsBar());
         break;
+    case 29884: ui->SetCheck(IsPocketBarVisible() ? 1 : 0); break;
     case 29799:
         if (main) {
             CControlBar* bar = main->LookupDialogBar(CDlgToolBarStatus::kKind);

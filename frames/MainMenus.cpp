@@ -111,7 +111,7 @@ MenuResourceItem ToolPopup() {
                                      Cmd("港股期权...", 30060), Cmd("港股经纪追踪...", 29991)}),
                   Popup("页签设置", {Cmd("分时/日线顶部页签设置...", 27192), Cmd("底部指标列表设置...", 27193),
                                       Cmd("右侧页签设置...", 27194)}),
-                  Cmd("更换图标...", 29934)});
+                  Cmd("更换图标...", 29934), Sep(), Cmd("收藏栏", 29884)});
 }
 
 MenuResourceItem InformationPopup() {

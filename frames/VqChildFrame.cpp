@@ -15,6 +15,7 @@
 #include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarInfoTree.h"
+#include "frames/PocketToolBar.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/ExternalPrograms.h"
@@ -346,6 +347,7 @@ int CVqChildFrame::RefreshAllViews() {
     if (auto* infoBar = dynamic_cast<CDlgToolBarBase*>(LookupWordMap(GetFrameBarMap(this), kInfoBarKind)))
         infoBar->OnRefreshSettings(0, 0);
     if (CDlgToolBarInfoTree* treeBar = FindInfoTreeBar()) treeBar->OnRefreshSettings(0, 0);
+    if (CPocketToolBar* pocketBar = GetPocketBar(FALSE)) pocketBar->OnRefreshSettings(0, 0);
     CWinApp* app = AfxGetApp();
     if (!app) {
         NotifyPaneViews();

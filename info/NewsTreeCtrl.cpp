@@ -32,6 +32,10 @@ constexpr WORD kIndexRequest = 0x0502;
 constexpr int kSelectionServerType = 258;
 constexpr int kSelectionTextAt = 280;
 constexpr UINT kExpandCommand = 57609, kCollapseCommand = 57610;
+// The pocket bar's command trees and the stock tree's block folders.
+constexpr int kFunctionTreeId = 32801, kStockTreeId = 32802;
+constexpr UINT kUserBlocksCommand = 241, kUserBlockFileCommand = 242;
+CNewsTreeCtrl::CommandTreeHook g_commandTreeHook = nullptr;
 constexpr WPARAM kShowAddress = 0x100B, kShowBlock = 0x1007;
 
 uint32_t NextNodeKey() {
@@ -299,6 +303,22 @@ LRESULT CNewsTreeCtrl::OnCommData(WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
+void CNewsTreeCtrl::SetCommandTreeHook(CommandTreeHook hook) { g_commandTreeHook = hook; }
+
+void CNewsTreeCtrl::RunItemCommand(HTREEITEM item) {
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (m_mode != 1 || !item || !frame) return;
+    const auto command = static_cast<UINT>(GetItemData(item));
+    const int id = GetDlgCtrlID();
+    if (id == kFunctionTreeId) {
+        if (command != 1) frame->SendMessage(WM_COMMAND, command, 0);
+    } else if (id == kStockTreeId) {
+        frame->SendMessage(WM_COMMAND, command, 0);
+        if ((command == kUserBlocksCommand || command == kUserBlockFileCommand) && g_commandTreeHook)
+            g_commandTreeHook(this, command, item);
+    }
+}
+
 BOOL CNewsTreeCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     if (id == kExpandCommand || id == kCollapseCommand) {
@@ -316,6 +336,13 @@ LRESULT CNewsTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         UINT flags = 0;
         HTREEITEM item = HitTest(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), &flags);
         if (item && (flags & TVHT_ONITEMLABEL)) OpenItem(item);
+        return result;
+    }
+    case WM_LBUTTONDBLCLK: {
+        const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
+        UINT flags = 0;
+        HTREEITEM item = HitTest(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), &flags);
+        if (item && (flags & TVHT_ONITEMLABEL)) RunItemCommand(item);
         return result;
     }
     case WM_KEYDOWN: {

@@ -63,6 +63,13 @@ public:
     void ExpandBranch(HTREEITEM item, UINT action);
 
     void OpenItem(HTREEITEM item);
+    // Mode 1: a double click on an item's label sends its data as a command
+    // to the active page frame; the function tree (32801) leaves out id 1,
+    // the stock tree (32802) also hands ids 241 and 242 to this hook (the
+    // pocket bar, which reads that folder again).
+    using CommandTreeHook = void (*)(CNewsTreeCtrl* tree, UINT command, HTREEITEM item);
+    static void SetCommandTreeHook(CommandTreeHook hook);
+    void RunItemCommand(HTREEITEM item);
     // Answers: 1 when a selection answer of this tree was taken.
     LRESULT OnCommData(WPARAM wParam, LPARAM lParam);
 

@@ -48,6 +48,26 @@ void RegisterListImages() {
             strip.Fill(rowIcon, 4, y, 6, y + 2, 0xFFC03030u);
             strip.Fill(rowIcon, 7, y, 12, y + 1, kInk);
         }
+        // Folders: a tab over a body; the nested one lighter.
+        const struct {
+            int image;
+            uint32_t body;
+        } folders[] = {{29, 0xFFE0B030u}, {30, 0xFFF0D070u}};
+        for (const auto& folder : folders) {
+            strip.Fill(folder.image, 2, 3, 7, 5, folder.body);
+            strip.Fill(folder.image, 2, 5, 14, 13, folder.body);
+            strip.Frame(folder.image, 2, 5, 14, 13, kInk);
+        }
+        // Command leaves: a sheet with a coloured corner, blue when chosen.
+        const struct {
+            int image;
+            uint32_t corner;
+        } leaves[] = {{42, 0xFF30A040u}, {65, 0xFF3060C0u}};
+        for (const auto& leaf : leaves) {
+            strip.Fill(leaf.image, 4, 2, 12, 14, 0xFFF4F4F4u);
+            strip.Frame(leaf.image, 4, 2, 12, 14, 0xFF606060u);
+            strip.Fill(leaf.image, 6, 5, 10, 9, leaf.corner);
+        }
         RegisterBitmapPixels(kListImagesBitmap, kSize * kListImageCount, kSize, std::move(strip.argb));
     });
 }
