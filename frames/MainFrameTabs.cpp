@@ -182,7 +182,8 @@ int CMainFrame::ShowLayoutMenu(int x, int y, int index) {
     if (!item) return 0;
     CNuvMenu menu;
     menu.CreatePopupMenu();
-    // System pages have no layout of their own to design or save.
+    // A system page has no layout of its own to design or save over: it
+    // can only be saved as a new layout.
     if (GetSystemPageId(WithoutExtension(item->caption).GetString()) == 0) {
         const bool designing = GetEnvironment()->TestOptionMask(0, 0x1) != 0;
         menu.AppendMenu(MF_STRING, 40501, designing ? "退出设计版面" : "开始设计版面");
@@ -190,6 +191,8 @@ int CMainFrame::ShowLayoutMenu(int x, int y, int index) {
         menu.AppendMenu(MF_STRING, 40505, "版面另存为...");
         menu.AppendMenu(MF_SEPARATOR);
         menu.AppendMenu(MF_STRING, 40515, "版面设置...");
+    } else {
+        menu.AppendMenu(MF_STRING, 40505, "版面另存为...");
     }
     const UINT chosen = TrackFramePopupMenu(this, &menu, x, y, kFramePopupFlags, nullptr);
     if (chosen == 0) return 0;

@@ -133,14 +133,14 @@ TEST_F(MainFrameTabsTest, TheOnlyPageFramesTabDoesNotClose) {
     EXPECT_EQ(main->MDIGetActive(), other);
 }
 
-TEST_F(MainFrameTabsTest, TheLayoutMenuOffersLayoutCommandsOnlyForSavedLayouts) {
+TEST_F(MainFrameTabsTest, TheLayoutMenuOffersDesignAndSaveOnlyForSavedLayouts) {
     RecordingChild* child = NewChild();
     AddTab("技术分析", child);
     AddTab("我的版面.qte", child);
     RightClick(0, 0);
     RightClick(1, 1);
     ASSERT_EQ(menus.size(), 2u);
-    EXPECT_TRUE(menus[0].empty()) << "a system page has no layout entries";
+    EXPECT_EQ(menus[0], std::vector<CString>{"版面另存为..."}) << "a system page is only saved as a new layout";
     EXPECT_EQ(menus[1], (std::vector<CString>{"开始设计版面", "版面保存", "版面另存为...", "", "版面设置..."}));
     // The chosen command goes to the active page frame.
     answer = 40504;
