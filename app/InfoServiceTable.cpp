@@ -10,6 +10,7 @@ void CInfoServiceTable::Reset() {
     m_readReport = 1;
     m_rightsLoaded = 0;
     m_account = Account{};
+    m_session = Session{};
     m_reportServer = ReportServer{};
 }
 

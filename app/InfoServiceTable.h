@@ -67,6 +67,20 @@ public:
     int32_t RightsLoaded() const { return m_rightsLoaded; }
     void SetServicePermission(int32_t service, int32_t value) { m_servicePermissions[service] = value; }
 
+    // ---- The publishing session: what the information login granted ----
+    // The rights word: 0xF0000000 service bits, 0x10000000 or 0x40000000
+    // the publish right, 0x0F800000 the star levels (0x800000 one star ...
+    // 0x8000000 five). 0 until a login sets it.
+    struct Session {
+        uint32_t publishRights = 0;
+        int32_t userGradeId = 0;  // the publisher's department
+        int32_t userNumber = 0;
+        std::string userName;
+        int32_t starSwitch = 0;  // 1: items carry star levels
+    };
+    Session& GetSession() { return m_session; }
+    const Session& GetSession() const { return m_session; }
+
     // ---- The account fields the grade and firm dialogs read and write ----
     struct Account {
         int32_t departNo = 0;          // sent as l_depart_no; nothing assigns it
@@ -134,6 +148,7 @@ private:
     int32_t m_rightsLoaded = 0;
     std::map<int32_t, int32_t> m_servicePermissions;
     Account m_account;
+    Session m_session;
     ReportServer m_reportServer;
 };
 

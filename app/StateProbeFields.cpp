@@ -62,6 +62,7 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "info/InfoSend.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/StateProbe.h"
@@ -809,6 +810,22 @@ void InstallStateProbeFields() {
             text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_FIRST_VALUE + static_cast<UINT>(i)).GetString()) + "|";
         if (!dialog->IsTickForm()) text += gbk::ToUtf8(dialog->ValueText(CAreaStatisticsDlg::IDC_BAR_COUNT).GetString());
         return text;
+    });
+    // The publishing windows: how many are open, then for the newest whether
+    // it shows, its title, its attachment and published-item rows and
+    // whether its editor has a tool bar, "|"-separated.
+    RegisterField("info.send", [] {
+        const std::vector<CInfoSend*>& open = CInfoSend::OpenWindows();
+        std::string text = std::to_string(open.size());
+        if (open.empty()) return text;
+        CInfoSend* d = open.back();
+        CString title;
+        d->TitleBox().GetWindowText(title);
+        IPublishEditor* editor = d->Editor();
+        text += std::string("|") + (d->IsWindowVisible() ? "1" : "0") + "|" + title.GetString();
+        text += "|" + std::to_string(d->AttachmentList().GetItemCount()) + "|" +
+                std::to_string(d->TitleList().GetItemCount());
+        return text + "|" + (editor && editor->ToolBar() && editor->ToolBar()->IsWindowVisible() ? "1" : "0");
     });
     // The memo browser while shown: its stock code, its row count, the
     // selected row's title and date, the title editor and the body's first

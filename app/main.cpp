@@ -67,6 +67,8 @@
 #include "info/InfoContentShow.h"
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/service/InfoServiceDialogs.h"
+#include "html/editor/view/PublishHtmlEditor.h"
+#include "info/InfoSend.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "info/service/VqFloatWnd.h"
 #include "frames/FrameSubCodes.h"
@@ -248,6 +250,10 @@ int main(int argc, char** argv) {
     InstallInfoPrompt();
     // The pages' 备忘录 command opens the memo browser.
     InstallMemoBrowser();
+    // 28694 opens the information publishing window, its editor the HTML
+    // editor.
+    InstallInfoSendOpener();
+    InstallPublishHtmlEditor();
     // A page frame hands a stock list to the report search.
     ReportSearchOpenerHook() = &OpenReportSearch;
     // The intraday page's news figure hosts the news panel.

@@ -1,5 +1,7 @@
 #include "frames/FrameInfoMenus.h"
 
+#include "app/ui/InfoSendEntry.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -465,7 +467,7 @@ bool RunStockInfoCommand(CVqChildFrame* frame, UINT id) {
         return true;
     }
     if (id == 28694) {
-        standin::ShowPendingWindow(nullptr, "资讯发布");
+        if (!OpenInfoSendWindow(AfxGetMainWnd())) standin::ShowPendingWindow(nullptr, "资讯发布");
         return true;
     }
     if (id != 28696) return false;

@@ -33,10 +33,15 @@ static_assert(sizeof(AttachmentLine) == 82 && sizeof(InfoSignatureTrailer) == 70
 extern const char kTrailerMarker[9];
 
 struct PublishAttachment {
+    static constexpr BYTE kRemote = 0x80;
     uint32_t size = 0;
     int32_t id = 0;        // the attachment's time stamp
     BYTE numberFlags = 0;  // bit 7: still on the server; bits 0-6: number 1-5
     CString name;
+    std::vector<char> bytes;  // empty while on the server
+
+    bool IsRemote() const { return (numberFlags & kRemote) != 0; }
+    int Number() const { return numberFlags & 0x7F; }
 };
 
 // Splits data into the body, the attachments of the entry (when given) and

@@ -111,6 +111,7 @@
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8
 #define CBN_EDITCHANGE 5
+#define CBN_KILLFOCUS 4  // an editable box's field lost the keyboard focus
 // An owner-drawn combo box (CBS_OWNERDRAWFIXED) asks its parent to draw each
 // row of its dropped list (WM_DRAWITEM; unanswered, the combo box object's
 // DrawItem) and tells it of every row that goes (WM_DELETEITEM on

@@ -9,6 +9,7 @@
 #include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/view/HtmlEditor.h"
+#include "html/editor/view/HyperLinkDialogs.h"
 #include "html/editor/view/HyperProperties.h"
 #include "html/editor/view/HyperToolBar.h"
 #include "platform/ui/Controls.h"
@@ -300,4 +301,60 @@ TEST_F(HyperToolBarTest, TheNewTableDialogPastesItsTableAndTheCleanUpGivesItTheF
     CHtmlTable edited(All("TABLE")[0]);
     EXPECT_EQ(edited.GetRules(), kRulesNone);
     EXPECT_EQ(edited.GetStyle().GetAttribute(kStyleWidth), "300px");
+}
+
+namespace {
+
+TEST(HyperLinkTagsTest, AddressesAndPicturesBecomeQuotedEscapedTags) {
+    const struct {
+        std::string address, expected;
+    } links[] = {
+        {"http://a.cn/?x=1&y=\"2\"", "<A href=\"http://a.cn/?x=1&amp;y=&quot;2&quot;\">"},
+        {"  www.example.com  ", "<A href=\"www.example.com\">"},
+        {"http://", ""},
+        {"   ", ""},
+    };
+    for (const auto& link : links) EXPECT_EQ(LinkOpenTag(link.address), link.expected) << link.address;
+    EXPECT_EQ(ImageTag("/tmp/a b.png", "图<1>"), "<IMG src=\"file:///tmp/a b.png\" alt=\"图&lt;1>\">");
+    EXPECT_EQ(ImageTag("http://x/p.gif", ""), "<IMG src=\"http://x/p.gif\">");
+    EXPECT_EQ(ImageTag(" ", "text"), "");
+}
+
+}  // namespace
+
+TEST_F(HyperToolBarTest, TheLinkAndPictureDialogsPutTheirTagsAtTheSelection) {
+    Load("<p>word</p>");
+    editor().SetFocus();
+    SimulateKey(&editor(), VK_HOME, "");
+    SimulateKey(&editor(), VK_END, "", true);
+    bar().answer = [](CDialog& dialog) {
+        auto& link = dynamic_cast<CHyperLinkDialog&>(dialog);
+        link.m_address = "http://a.cn/?x=1&y=2";
+        return static_cast<INT_PTR>(IDOK);
+    };
+    bar().ExecuteCommand(14);
+    editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    ASSERT_EQ(All("A").size(), 1u);
+    EXPECT_EQ(All("A")[0].GetAttribute("href"), "http://a.cn/?x=1&y=2");
+    EXPECT_EQ(All("A")[0].GetInnerText(), "word");
+
+    SimulateKey(&editor(), VK_END, "");
+    bar().answer = [](CDialog& dialog) {
+        auto& image = dynamic_cast<CHyperImageDialog&>(dialog);
+        image.m_source = "http://x/p.gif";
+        image.m_text = "图";
+        return static_cast<INT_PTR>(IDOK);
+    };
+    bar().ExecuteCommand(16);
+    editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    ASSERT_EQ(All("IMG").size(), 1u);
+    EXPECT_EQ(All("IMG")[0].GetAttribute("src"), "http://x/p.gif");
+    // Cancel adds nothing and says nothing.
+    bar().answer = [](CDialog&) { return static_cast<INT_PTR>(IDCANCEL); };
+    bar().ExecuteCommand(14);
+    bar().ExecuteCommand(16);
+    editor().WriteSurfaceIntoDocument(FALSE, FALSE);
+    EXPECT_EQ(All("A").size(), 1u);
+    EXPECT_EQ(All("IMG").size(), 1u);
+    EXPECT_TRUE(messages.empty());
 }

@@ -7,11 +7,11 @@
 #include "controls/DropColorPalette.h"
 #include "controls/HyperParagraphProp.h"
 #include "controls/NuvMenu.h"
-#include "frames/standin/PendingWindows.h"
 #include "html/editor/HtmlEditText.h"
 #include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/HtmlTableBuilder.h"
+#include "html/editor/view/HyperLinkDialogs.h"
 #include "html/editor/view/HyperProperties.h"
 #include "html/editor/view/HtmlEditor.h"
 #include "platform/FileSystem.h"
@@ -273,10 +273,6 @@ void CHyperToolBar::ExecuteCommand(UINT id) {
         }
     }
     auto exec = [this](UINT command) { return m_editor->ExecCommand(command, 0); };
-    auto pending = [this](const char* title) {
-        standin::ShowPendingWindow(this, title);
-        return TRUE;
-    };
     BOOL ok = TRUE;
     switch (id) {
         case 5: ok = exec(52); break;
@@ -291,8 +287,8 @@ void CHyperToolBar::ExecuteCommand(UINT id) {
             m_editor->ShowDocument();
             break;
         case 12: ok = exec(2230); break;
-        case 14: ok = pending("\xB3\xAC\xC1\xB4\xBD\xD3"); break;      // 超链接
-        case 16: ok = pending("\xB2\xE5\xC8\xEB\xCD\xBC\xC6\xAC"); break;  // 插入图片
+        case 14: ok = InsertLinkDialog(); break;
+        case 16: ok = InsertImageDialog(); break;
         case 15:
         case 4098:
             if (InsertTableDialog()) {
@@ -491,6 +487,26 @@ LRESULT CHyperToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     return CToolBar::WindowProc(message, wParam, lParam);
+}
+
+BOOL CHyperToolBar::InsertLinkDialog() {
+    CHyperLinkDialog dialog(this);
+    if (RunDialog(dialog) != IDOK) return TRUE;
+    const std::string address = dialog.m_address.GetString();
+    const std::string open = LinkOpenTag(address);
+    if (open.empty()) return TRUE;
+    if (m_editor->WrapSelection(open, "</A>")) return TRUE;
+    // Nothing selected: the address itself is the link's text.
+    std::string text;
+    for (const char c : address) text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return m_editor->ReplaceSelection(open + text + "</A>");
+}
+
+BOOL CHyperToolBar::InsertImageDialog() {
+    CHyperImageDialog dialog(this);
+    if (RunDialog(dialog) != IDOK) return TRUE;
+    const std::string tag = ImageTag(dialog.m_source.GetString(), dialog.m_text.GetString());
+    return tag.empty() || m_editor->ReplaceSelection(tag);
 }
 
 BOOL CHyperToolBar::InsertTableDialog() {

@@ -51,6 +51,9 @@ public:
     void ApplyFontSize();
     // The table and rule dialogs and the paragraph dialog.
     BOOL InsertTableDialog();
+    // The link and picture dialogs; FALSE when the editor refused the tag.
+    BOOL InsertLinkDialog();
+    BOOL InsertImageDialog();
     void EditTableProperties();
     void EditRuleProperties();
     void EditParagraph();
