@@ -7,6 +7,7 @@
 // Part of the composition root: compiled into the executable only.
 #include "app/StateProbeFields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -127,6 +128,43 @@ std::string SplitUnits() {
             if (i) out += "|";
             out += unit->GetTabCaption(i).GetString();
             if (i == unit->GetShownIndex()) out += "*";
+        }
+    }
+    return out;
+}
+
+// The right-hand panel of each split unit that shows one: "panel=value"
+// with the first value of its table that holds a digit (empty without
+// one), units joined by ';' as split.units lists them ("-" for others).
+std::string SplitPanels() {
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    if (!frame) return {};
+    std::string out;
+    bool first = true;
+    for (HWND handle : frame->m_pageViews) {
+        auto* unit = dynamic_cast<CVqSplitViewBase*>(CWnd::FromHandlePermanent(handle));
+        if (!unit || unit->GetSplitter()) continue;
+        if (!first) out += ";";
+        first = false;
+        auto* right = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
+        CCutRMainManager* manager = right ? right->GetManager() : nullptr;
+        CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+        if (!bottom) {
+            out += "-";
+            continue;
+        }
+        const int panel = right->GetCurrentPanel();
+        out += std::to_string(panel) + "=";
+        auto* table = dynamic_cast<CDrawRTable*>(bottom->GetTabPanel(panel));
+        if (!table && (panel == 40026 || panel == 40027)) table = dynamic_cast<CDrawRTable*>(bottom->GetTopPanel());
+        for (int row = 0; table && row < table->m_nRows * std::max(1, table->m_nGroups); ++row) {
+            CString value;
+            table->GetCellTextAt(0, row, value);
+            const std::string text = gbk::ToUtf8(value.Trim().GetString());
+            if (text.find_first_of("0123456789") != std::string::npos) {
+                out += text;
+                break;
+            }
         }
     }
     return out;
@@ -515,6 +553,7 @@ void InstallStateProbeFields() {
     });
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
     RegisterField("split.units", [] { return SplitUnits(); });
+    RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("right.tabs", [] { return RightTabs(); });

@@ -99,7 +99,7 @@ void CViewRight::FitTabStrip() {
     } else if (bottom) {
         FollowTab(command);
     }
-    ShowRightTabStrip(manager->IsBottomPanelType());
+    ShowRightTabStrip(manager->IsBottomPanelType() && !m_bOnePanel);
 }
 
 void CViewRight::FollowPageKind(int kind) {
@@ -183,6 +183,20 @@ void CViewRight::OnInitialUpdate() {
     }
     FitTabStrip();
     LayoutCuts(CRect());
+}
+
+int CViewRight::ShowPage(const CStockParam& request, BOOL, BOOL, int keepTab, BOOL) {
+    // The page's content is its right-panel manager, whatever the page
+    // kind: a page switch takes the description and the panel it names.
+    SetPageRequest(request);
+    if (!m_pTab || !m_pTab->GetSafeHwnd()) return 0;
+    if (!keepTab && request.m_lKind >= kFirstTab && request.m_lKind <= kLastTab) {
+        SelectPanel(static_cast<int>(request.m_lKind));
+        m_bOnePanel = TRUE;
+    }
+    ClearHostFlag(0x10, FALSE);
+    ShowRightTabStrip(FALSE);
+    return 0;
 }
 
 BOOL CViewRight::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -74,6 +74,9 @@ public:
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screen) override;
     // The strip takes a stock for its panels; an index code is ignored. 0.
     int ShowStockRecord(const StockInfo* stock, DWORD flags) override;
+    // A page switch keeps the right-panel manager and shows the panel the
+    // description names (its option word); the third argument keeps the tab.
+    int ShowPage(const CStockParam& request, BOOL withStock, BOOL activate, int keepTab, BOOL forceIntraday) override;
     // The page header, then the current panel (32 bits), selected again
     // when loaded.
     void SerializePageHeader(CArchive& ar) override;
@@ -95,6 +98,8 @@ public:
     CWnd* AdoptPanelWindow(int panelId, std::unique_ptr<CWnd> window);
 
     BOOL m_bTabStripShown = FALSE;
+    // The page shows the one panel its description named, without the strip.
+    BOOL m_bOnePanel = FALSE;
 
 private:
     HWND PanelWindowHandle(int panelId) const;

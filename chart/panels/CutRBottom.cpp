@@ -467,7 +467,9 @@ int CCutRBottom::LayoutContent(const CRect& R, CVqView* host, int) {
 
 void CCutRBottom::LayoutTabPanel(int command, CVqDrawObj* top, CVqDrawObj* panel, CRect A, int fit) {
     if (!panel) return;
-    if (panel->TestState(kStateHistoryDay) || IsMaximised(command) || HostHas(kHostEmbedded | kHostSplit))
+    // A host that is embedded or a split unit (its own answer) shows the
+    // tab's panel alone: the top panel holds the whole area there.
+    if (panel->TestState(kStateHistoryDay) || IsMaximised(command) || (m_pHost && m_pHost->IsEmbeddedOrSplit()))
         top = nullptr;
     const int h = A.top + panel->GetClientRect().Height();
     if (A.bottom < h || fit == 1) A.bottom = h;

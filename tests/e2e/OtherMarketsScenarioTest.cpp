@@ -8,8 +8,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/E2ESession.h"
 
@@ -111,6 +113,54 @@ TEST(OtherMarketsScenario, TheStripShowsTheHongKongFuturesAndForeignExchangePane
         session.Screenshot(code == "CU01" ? "futures-strip" : "forex-strip");
     }
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The value split.panels gives the unit showing the panel ("" without one).
+std::string PanelValue(const std::string& panels, const std::string& panel) {
+    const size_t at = (";" + panels).find(";" + panel + "=");
+    if (at == std::string::npos) return {};
+    const size_t from = at + panel.size() + 1, end = panels.find(';', from);
+    return panels.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// The demo's panel pages put the panels the strip beside a chart does not
+// list side by side, each unit on its one panel with its data: the Hong
+// Kong text quote and bid and ask, the futures quote and positions, the
+// foreign-exchange quote, and a stock's order levels, finance, rights
+// issues and values.
+TEST(OtherMarketsScenario, ThePanelPagesShowEachPanelWithItsData) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    struct Case {
+        const char* page;
+        const char* units;                 // split.units, GBK as the program gives it
+        std::vector<std::string> filled;  // panels that show a value
+    };
+    const Case cases[] = {
+        {"港股面板", "报*;盘*;静*;买*", {"40012", "40013", "40019"}},
+        {"期货面板", "报*;多*;值*;笔*", {"40026", "40028"}},
+        {"外汇面板", "报*;笔*;势*;日线图*", {"40027"}},
+        {"个股面板", "盘*;财*;配*;值*", {}},
+    };
+    for (const Case& c : cases) {
+        e2e::SessionOptions options;
+        options.prepareHome = [&](const std::string& home) {
+            const std::string command =
+                std::string(CORVEL_E2E_BINARY_DIR) + "/bin/corvel-demodata --other-markets '" + home + "' >/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            // The page is the start page (the file's texts are GBK).
+            std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary)
+                << "[启动首页]\r\n定制页面=" << c.page << "\r\n";
+        };
+        e2e::Session session;
+        ASSERT_TRUE(session.Start(options)) << c.page << " " << session.Error();
+        EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("split.units") == c.units; }))
+            << c.page << " " << session.ProbeField("split.units");
+        for (const std::string& panel : c.filled)
+            EXPECT_TRUE(session.WaitUntil([&] { return !PanelValue(session.ProbeField("split.panels"), panel).empty(); }))
+                << c.page << " " << panel << " " << session.ProbeField("split.panels");
+        session.Screenshot(std::string("panel-page-") + std::to_string(&c - cases));
+        EXPECT_EQ(session.Stop(), 0) << session.Log();
+    }
 }
 
 }  // namespace

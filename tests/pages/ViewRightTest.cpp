@@ -258,6 +258,34 @@ TEST_F(ViewRightTest, TheHtmlOnlyOptionSelectsTheHtmlTabAndMarksTheHost) {
     EXPECT_FALSE(::IsWindow(html));
 }
 
+// A right-hand page opened on a description (a split unit's content) keeps
+// its panels as its content: it shows the panel the description names
+// without the strip and still asks for that panel's data.
+TEST_F(ViewRightTest, APageOpenedOnAPanelKeepsItsPanelsShowsThatPanelAloneAndAsksForItsData) {
+    auto* right = NewPage<CViewRight>(frame, CRect(0, 0, 300, 400));
+    right->SetDataOwner(&owner);
+    CStockParam description;
+    description.Zero();
+    description.m_lKind = 40002;
+    description.m_code = marketfixtures::Code(0x1101, "600000");
+    right->SetPageRequest(description);
+    right->OnInitialUpdate();
+    CCutRMainManager* manager = right->GetManager();
+    ASSERT_NE(manager, nullptr);
+    right->ShowPageDescription(description, TRUE, TRUE);
+    EXPECT_EQ(right->GetCurrentCut(), manager) << "the page switch kept the panels";
+    EXPECT_EQ(right->GetCurrentPanel(), 40002);
+    ASSERT_NE(manager->GetBottomPanel(), nullptr);
+    EXPECT_TRUE(manager->GetBottomPanel()->IsCommand(40002));
+    right->ShowStockRecord(FindStock(&description.m_code, false), 1);
+    ASSERT_NE(right->GetTabStrip(), nullptr);
+    EXPECT_FALSE(right->GetTabStrip()->IsWindowVisible());
+    RequestStockList codes;
+    RequestPacketList packets;
+    RequestPacket packet = right->BuildRequests(1, codes, packets);
+    EXPECT_FALSE(packet.empty() && packets.empty()) << "the panel's data is asked for";
+}
+
 // A plain child window that counts the request records it is sent.
 class TabWindow : public CWnd {
 public:

@@ -762,6 +762,17 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     Put(common, 8, outer);
     Put(common, 12, volume - outer);
     Put(common, 20, static_cast<int32_t>(DaysOf(date) * 86400 + 15 * 3600 - 8 * 3600));
+    if ((s.code.m_wMarket & 0xF000) == 0x2000) {
+        // A Hong Kong record's head carries the ask and bid spreads (one
+        // tick each) where a stock's has its outer and inner volumes, and
+        // the price/earnings ratio times 100 (15.20) after them.
+        Put(common, 8, kTick);
+        Put(common, 12, kTick);
+        Put(common, 20, int32_t{1520});
+    } else if (contracts) {
+        // A futures record's head carries the positions closed today there.
+        Put(common, 20, static_cast<int32_t>(day.m_dwVolume / 3));
+    }
 
     const int bodySize = std::clamp(RealtimeBodySize(s.code), 0, 112);
     std::string body(112, '\0');

@@ -60,28 +60,62 @@ PageFileRecord UnitRecord(const UnitContent& content, const StockCode* code = nu
 }
 
 // Two units one above the other, each half of the height.
-PageFileRecord Column(const UnitContent& top, const UnitContent& bottom) {
+PageFileRecord Column(const UnitContent& top, const UnitContent& bottom, const StockCode* code) {
     PageFileRecord record;
     record.splitMode = 1;
     record.splitSizes = {PackSplitRatio(0.5f), PackPaneSize(300, 0), PackPaneSize(400, 0), PackPaneSize(300, 0)};
-    record.panes[0] = std::make_unique<PageFileRecord>(UnitRecord(top));
-    record.panes[1] = std::make_unique<PageFileRecord>(UnitRecord(bottom));
+    record.panes[0] = std::make_unique<PageFileRecord>(UnitRecord(top, code));
+    record.panes[1] = std::make_unique<PageFileRecord>(UnitRecord(bottom, code));
     return record;
 }
 
-PageFileDocument PageDocument(const DemoPage& page) {
+PageFileDocument PageDocument(const UnitContent* const (&units)[4], const StockCode* code = nullptr) {
     PageFileDocument document;
-    if (!page.units[1]) {
-        document.pages.push_back(UnitRecord(*page.units[0]));
+    if (!units[1]) {
+        document.pages.push_back(UnitRecord(*units[0], code));
         return document;
     }
     PageFileRecord& root = document.pages.emplace_back();
     root.splitMode = 2;
     root.splitSizes = {PackPaneSize(400, 0), PackSplitRatio(0.5f), PackPaneSize(400, 0), PackPaneSize(600, 0)};
-    root.panes[0] = std::make_unique<PageFileRecord>(Column(*page.units[0], *page.units[1]));
-    root.panes[1] = std::make_unique<PageFileRecord>(Column(*page.units[2], *page.units[3]));
+    root.panes[0] = std::make_unique<PageFileRecord>(Column(*units[0], *units[1], code));
+    root.panes[1] = std::make_unique<PageFileRecord>(Column(*units[2], *units[3], code));
     return document;
 }
+
+// The right-hand panels of each market beside one another, as the
+// insert-content menu's 股票信息, 港股信息, 期货信息 and 外汇信息 entries
+// put them into units: the panels the tab strip beside a chart does not
+// list.
+constexpr UnitContent kOrderLevels{"CViewRight", 0, 40031, 40547};
+constexpr UnitContent kFinance{"CViewRight", 0, 40030, 40546};
+constexpr UnitContent kPlacing{"CViewRight", 0, 40032, 40548};
+constexpr UnitContent kStockValue{"CViewRight", 0, 40034, 40550};
+constexpr UnitContent kHkTextQuote{"CViewRight", 0, 40012, 40554};
+constexpr UnitContent kHkBidAsk{"CViewRight", 0, 40013, 40558};
+constexpr UnitContent kHkBuyNames{"CViewRight", 0, 40016, 40561};
+constexpr UnitContent kHkStatic{"CViewRight", 0, 40019, 40564};
+constexpr UnitContent kFuturesQuote{"CViewRight", 0, 40026, 40572};
+constexpr UnitContent kFuturesTicks{"CViewRight", 0, 40025, 40573};
+constexpr UnitContent kPriceStats{"CViewRight", 0, 40024, 40576};
+constexpr UnitContent kFuturesPosition{"CViewRight", 0, 40028, 40577};
+constexpr UnitContent kForexQuote{"CViewRight", 0, 40027, 40579};
+constexpr UnitContent kForexTicks{"CViewRight", 0, 40010, 40580};
+constexpr UnitContent kForexTrend{"CViewRight", 0, 40003, 40581};
+
+// After the information page, so the pages listed before it keep their
+// places in the 窗口 menu.
+constexpr DemoPage kStockPanelPage{"个股面板", "买卖盘、财务、配股和值", {&kOrderLevels, &kFinance, &kPlacing, &kStockValue}};
+
+struct PanelPage {
+    WORD marketClass;
+    DemoPage page;
+};
+constexpr PanelPage kPanelPages[] = {
+    {0x2000, {"港股面板", "港股报价、买卖盘、静态数据和买方经纪", {&kHkTextQuote, &kHkBidAsk, &kHkStatic, &kHkBuyNames}}},
+    {0x4000, {"期货面板", "期货报价、多空统计、价格统计和分笔", {&kFuturesQuote, &kFuturesPosition, &kPriceStats, &kFuturesTicks}}},
+    {0x8000, {"外汇面板", "外汇报价、分笔、走势和K线", {&kForexQuote, &kForexTicks, &kForexTrend, &kKLine}}},
+};
 
 // The stock-information page the F10 key asks for by its short name: an
 // information page of F10 kind, not a split page.
@@ -135,6 +169,13 @@ int WriteDemoOtherMarketPages(const std::vector<StockCode>& firstCodes) {
             if (result < 0) return -1;
             written += result;
         }
+        for (const PanelPage& panels : kPanelPages) {
+            if (panels.marketClass != (code.m_wMarket & 0xF000)) continue;
+            const int result = WritePage(panels.page.name, panels.page.description, kSplitPageId,
+                                         PageDocument(panels.page.units, &code));
+            if (result < 0) return -1;
+            written += result;
+        }
     }
     return written;
 }
@@ -143,13 +184,20 @@ int WriteDemoPages() {
     files::CreateFolderTree(GetDirectory(DIR_SELF_DIR).view());
     int written = 0;
     for (const DemoPage& page : kPages) {
-        const int result = WritePage(page.name, page.description, kSplitPageId, PageDocument(page));
+        const int result = WritePage(page.name, page.description, kSplitPageId, PageDocument(page.units));
         if (result < 0) return -1;
         written += result;
     }
     const int info = WritePage(kInfoPageName, "个股资料", kInfoPageTemplate, InfoPageDocument());
     if (info < 0) return -1;
-    return written + info;
+    // 600001: a demo stock with a rights issue for the 配 unit.
+    StockCode stock;
+    stock.m_wMarket = 0x1101;
+    stock.SetCodeText("600001");
+    const int panels = WritePage(kStockPanelPage.name, kStockPanelPage.description, kSplitPageId,
+                                 PageDocument(kStockPanelPage.units, &stock));
+    if (panels < 0) return -1;
+    return written + info + panels;
 }
 
 }  // namespace demodata
