@@ -50,6 +50,15 @@ const GradeRecord* EntryAt(const GradeMap& map, int32_t index, uint32_t* key) {
     return nullptr;
 }
 
+// The place of an entry in the answer's order: a number the answer repeats
+// keeps its first place (its later record replaces the entry), a new one
+// comes after those already there. The combo lists the places 0 to size - 1,
+// so every entry must have one of them.
+int32_t PlaceOf(const GradeMap& map, uint32_t number) {
+    const auto found = map.find(number);
+    return found != map.end() ? found->second.m_index : static_cast<int32_t>(map.size());
+}
+
 }  // namespace
 
 int ParseActionText(const std::string& text, std::string& action, std::vector<std::string>& keys,
@@ -85,8 +94,8 @@ int BuildGradeTables(GradeMap& grades, CatalogueTable& criteria, CatalogueTable&
     for (size_t i = 0; i < n; ++i) {
         const std::vector<std::string> f = Fields(records[i]);
         if (f.size() <= 9) continue;
-        const int32_t count = static_cast<int32_t>(grades.size());
         const uint32_t number = ReadUnsigned(numbers[i]);
+        const int32_t count = PlaceOf(grades, number);
         if (f[7].empty()) grades[number] = GradeRecord(count, f[0]);
         else grades[number] = GradeRecord(count, f[0], static_cast<int32_t>(ReadUnsigned(f[7])), LineBreaks(f[9]));
         criteria[i + 1] = {f[0], f[1] + "-" + f[2] + "元", f[6]};
@@ -130,7 +139,7 @@ int BuildDepartmentMap(GradeMap& departments, const std::vector<std::string>& nu
     std::vector<uint32_t> keys;
     ParseNumberList(numbers, &keys);
     for (size_t i = 0; i < records.size() && i < keys.size(); ++i)
-        departments[keys[i]] = GradeRecord(static_cast<int32_t>(i), records[i].substr(0, records[i].find('|')));
+        departments[keys[i]] = GradeRecord(PlaceOf(departments, keys[i]), records[i].substr(0, records[i].find('|')));
     return FillGradeCombo(departments, combo, -1, flag);
 }
 

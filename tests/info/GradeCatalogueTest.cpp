@@ -73,6 +73,22 @@ TEST_F(GradeCatalogueTest, GradeRecordsNeedMoreThanNineFields) {
     EXPECT_EQ(0, BuildGradeTables(grades, criteria, fees, {"1", "2"}, {full}));
 }
 
+TEST_F(GradeCatalogueTest, ARepeatedNumberKeepsItsPlaceAndEveryEntryIsListed) {
+    // The later record of a repeated number replaces the entry in its first
+    // place; before, it took a place past the end and the combo lost it.
+    GradeMap grades;
+    CatalogueTable criteria, fees;
+    EXPECT_EQ(1, BuildGradeTables(grades, criteria, fees, {"1", "1", "2"},
+                                  {"甲|1|1|1|1|1|1||x|y", "乙|2|2|2|2|2|2||x|y", "丙|3|3|3|3|3|3||x|y"}));
+    EXPECT_EQ(grades[1].m_index, 0);
+    EXPECT_EQ(grades[2].m_index, 1);
+    EXPECT_EQ(1, FillGradeCombo(grades, &combo, 0, 0));
+    EXPECT_EQ(ComboTexts(combo), (std::vector<std::string>{"乙", "丙"}));
+    GradeMap departments;
+    EXPECT_EQ(1, BuildDepartmentMap(departments, {"5", "5", "6"}, {"总部", "本部", "分部"}, &combo, 0));
+    EXPECT_EQ(ComboTexts(combo), (std::vector<std::string>{"本部", "分部"}));
+}
+
 TEST_F(GradeCatalogueTest, ServicesWithAPositiveSecondPartAreSkipped) {
     std::map<int32_t, int32_t> category;
     GradeMap services, categories;
