@@ -396,6 +396,16 @@ int main(int argc, char** argv) {
         page.panes[1]->panes[1]->hasExtra = true;
         Write(folder, "page_file", "divided", WritePageFile(document));
     }
+    {
+        // A report table's page with its grid state: the column set and the
+        // report key.
+        PageFileDocument document;
+        PageFileRecord& page = document.pages.emplace_back();
+        page.className = "CGridReportView";
+        page.hasGrid = true;
+        page.gridState = std::string("\x01\x04" "cols" "\x06" "report", 13);
+        Write(folder, "page_file", "grid-state", WritePageFile(document));
+    }
     const std::string section = fuzz::MarketSection();
     Write(folder, "code_table", "section", std::string(1, static_cast<char>(5 << 1)) + section);
     SetProgramFolder(fuzz::ScratchFolder().c_str());
