@@ -26,6 +26,7 @@
 #include "chart/panels/CutRMainManager.h"
 #include "chart/special/CutMulIndex.h"
 #include "dialogs/DataDownloadDlg.h"
+#include "dialogs/blocks/BlockSubTypeSelect.h"
 #include "dialogs/DataDownloadTempl.h"
 #include "dialogs/DataManageSheet.h"
 #include "dialogs/layout/DlgIndexUserDef.h"
@@ -54,6 +55,7 @@
 #include "frames/VqChildFrame.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/TickerColumnChoices.h"
+#include "grid/reports/analysis/GridBlockReport.h"
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "dialogs/blocks/PIMBlockWIZDlg.h"
 #include "grid/reports/NuvGridTableSpe.h"
@@ -209,6 +211,12 @@ int main(int argc, char** argv) {
         return dialog.DoModal();
     };
     CGridIntensityReport::SetDaysEditor(&EditIntervalDays);
+    CGridBlockReport::CategoryChooser() = [](CWnd* owner, CString& chosen) {
+        CBlockSubTypeSelect dialog(owner);
+        if (dialog.DoModal() != IDOK) return false;
+        chosen = dialog.m_strResult;
+        return true;
+    };
     // The reports' field groups and column formats.
     InstallLayoutDialogs();
     // Saved parameters restart a running page turn with the new period.

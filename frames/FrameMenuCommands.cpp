@@ -183,10 +183,10 @@ constexpr PendingRow kPendingWindows[] = {
     {29811, "网页对话框", 1},
     {29815, "股市计算器", 0},
     {29818, "期货计算器", 0},
-    // The analysis reports not built yet (交易系统评价, 热门板块).
+    // The analysis reports not built yet (交易系统评价 outside the hot-block
+    // report, where 29872 computes the blocks again).
     {29872, "交易系统评价", 0},
     {29895, "区间排序", 0},
-    {29896, "热门板块分析", 0},
     {29918, "区间分析报表", 0},
     {29934, "更换图标", 0},
     {29991, "港股经纪追踪", 0},
@@ -219,7 +219,29 @@ bool IsMultiChartPage(CViewCutPage* page) { return dynamic_cast<CViewMulti*>(pag
 constexpr int kAnalysisPage = 26024;
 constexpr LONG kPeriodReportKind = 136;
 
-bool IsAnalysisReportCommand(UINT id) { return id == 29870 || id == 29897 || (id >= 29913 && id <= 29917); }
+bool IsAnalysisReportCommand(UINT id) {
+    return id == 29870 || id == 29896 || id == 29897 || (id >= 29913 && id <= 29917);
+}
+
+constexpr LONG kHotBlockKind = 144;
+
+// The report menu's commands on an analysis page go to its report (each
+// report answers those it offers); 29872 there computes the hot blocks
+// again (the report fetches every quote anew).
+bool RouteToAnalysisReport(UINT id, CViewCutPage* page) {
+    const bool reportCommand = (id >= 29918 && id <= 29921) || id == 29935 || id == 29936;
+    if (!reportCommand && id != 29872) return false;
+    auto* view = dynamic_cast<CViewReportAnalysis*>(page);
+    if (!view) return false;
+    if (id == 29872 && view->GetPageRequest().m_lId != kHotBlockKind) return false;
+    CWnd* report = view->GetReportWindow();
+    if (!report) return false;
+    if (id == 29872)
+        report->SendMessage(RegisterWindowMessage("Compile Data"), 29872, static_cast<LPARAM>(-1));
+    else
+        report->SendMessage(WM_COMMAND, id, 0);
+    return true;
+}
 
 // The analysis report commands: the analysis page shows the report of the
 // command's kind for the page's description, the command id in its code
@@ -322,7 +344,7 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
         if (figure) figure->OnPageKey(kDayCommandKey, nID, 0);
         return;
     }
-    if (RunAnalysisReport(nID, page) || RunFormulaWindow(nID) || RunExRightsCommand(nID, page) ||
+    if (RouteToAnalysisReport(nID, page) || RunAnalysisReport(nID, page) || RunFormulaWindow(nID) || RunExRightsCommand(nID, page) ||
         RunPageCommand(nID, page) ||
         RunDialogCommand(nID, page))
         return;

@@ -45,6 +45,15 @@ CWnd* CViewReportAnalysis::GetReportWindow() const {
     return table && ops.grid ? ops.grid(table) : nullptr;
 }
 
+PageMenuGrid CViewReportAnalysis::DescribeMenuGrid() {
+    PageMenuGrid described;
+    CWnd* report = GetReportWindow();
+    if (!report || !report->GetSafeHwnd()) return described;
+    described.present = true;
+    if (const CRuntimeClass* cls = report->GetRuntimeClass()) described.gridClass = cls->m_lpszClassName;
+    return described;
+}
+
 LRESULT CViewReportAnalysis::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kInfoCommandMessage)
         return IsSingleTableMode() ? GetTableWindow()->SendMessage(message, wParam, lParam) : 0;

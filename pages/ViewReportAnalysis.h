@@ -29,6 +29,8 @@ public:
     int ShowPageKind134(StockInfo*) override;
     // The page shows its own table alone.
     bool IsSingleTableMode() const;
+    // The report's class picks the block menu's items.
+    PageMenuGrid DescribeMenuGrid() override;
     // Makes the title bar once (template 30846).
     void CreateTitleBar();
     CSuperTitle* GetTitleBar() const { return m_titleBar.get(); }

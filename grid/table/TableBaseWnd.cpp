@@ -750,7 +750,7 @@ void InstallTableWindowOps() {
     // plain table window.
     ops.create = [](int family, const CStockParam& param, CWnd* page) -> CWnd* {
         if (family == kDetailTable) return MakeDetailTable(page, param);
-        if (family == kAnalysisTable) return MakeAnalysisTable(page, param);
+        if (family == kAnalysisTable || family == kBlockAnalysisTable) return MakeAnalysisTable(page, param);
         return MakeReportTable(page, param);
     };
     ops.show = [](CWnd* window, CWnd* page, const CStockParam& param) {

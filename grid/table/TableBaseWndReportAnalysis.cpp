@@ -8,6 +8,7 @@
 #include "controls/SkinScrollBar.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
+#include "grid/reports/analysis/GridBlockReport.h"
 #include "grid/reports/analysis/GridIntensityReport.h"
 #include "grid/reports/analysis/GridPhaseReport.h"
 #include "grid/reports/analysis/GridTechSortResult.h"
@@ -128,6 +129,7 @@ CGridReportAnalysisBase* CTableBaseWndReportAnalysis::MakeAnalysisGrid(LONG kind
     case 134: grid = new CGridTechSortResult; break;
     case 135: grid = new CGridIntensityReport; break;
     case 136: grid = new CGridPhaseReport; break;
+    case 144: grid = new CGridBlockReport; break;
     default: return nullptr;
     }
     grid->m_autoDelete = 0;  // the table window owns its grid
@@ -175,6 +177,8 @@ CVqGridTable* CTableBaseWndReportAnalysis::CreateOrUpdateGrid(const char* key, c
 }
 
 void CTableBaseWndReportAnalysis::AfterCreation(LONG kind, CGridReportAnalysisBase* grid) {
+    // The hot-block report reads quotes, not history.
+    if (kind == 144) return;
     const char* section = kind == 134 ? "指标排序报价分析" : kind == 135 ? "强弱排序报价分析" : "阶段排序报价分析";
     AgainMessageBox(GetSafeHwnd(), kHistoryWarning, "提示", 0x2000030, 0, FALSE, section);
     // The ranking opens its indicator chooser at once.

@@ -224,6 +224,38 @@ TEST_F(LiveMarketScenario, TheKLineDayPagesLastBarClosesAtTheQuotesPrice) {
 // Enter on an earlier K-line bar opens the history-day viewer, whose chart
 // draws that day's minutes as the server answers them; PageUp draws the day
 // before.
+// The analysis report in front as "code:running:results:columns".
+int HotBlockResults(const e2e::Session& session) {
+    const std::string report = session.ProbeField("analysis.report");
+    if (report.rfind("29896:0:", 0) != 0) return 0;
+    return std::atoi(report.c_str() + 8);
+}
+
+// 板块 → 热门板块分析 online: the members' quotes are fetched in one request,
+// the engine fills a row per block and the results are kept in
+// BlockReport.dat; 打开领涨股票 on a row opens the block's leading stock.
+TEST_F(LiveMarketScenario, TheHotBlockReportRanksTheBlocksFromTheirMembersQuotes) {
+    session.Keys({"Escape", "alt+b", "Up", "Up", "Return"});
+    ASSERT_TRUE(session.WaitUntil([&] { return HotBlockResults(session) > 0; }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewReportAnalysis");
+    EXPECT_FALSE(e2e::ReadBytes(session.Path("Setting/BlockReport.dat")).empty());
+    session.Screenshot("hot-blocks");
+    // The first row's menu: 打开领涨股票 lies four rows below the pointer.
+    constexpr int kRowX = 130, kRowY = 134, kLeaderItemY = kRowY + 57;
+    for (int i = 0; i < 3 && session.ProbeField("page.class") == "CViewReportAnalysis"; ++i) {
+        session.Click(kRowX, kRowY);
+        session.Click(kRowX, kRowY, 3);
+        session.Click(kRowX + 35, kLeaderItemY);
+        if (!session.WaitUntil([&] { return session.ProbeField("page.class") != "CViewReportAnalysis"; },
+                               std::chrono::milliseconds(3000)))
+            session.Key("Escape");
+    }
+    EXPECT_NE(session.ProbeField("page.class"), "CViewReportAnalysis") << session.Log();
+    session.Screenshot("hot-blocks-leader");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 TEST_F(LiveMarketScenario, TheHistoryViewerDrawsThePastDaysMinutes) {
     session.MoveMouse(60, 960);
     ASSERT_TRUE(session.ShowStock("600000", std::chrono::milliseconds(12000), 3)) << session.ProbeField("page.stock");

@@ -98,7 +98,9 @@ TEST_F(AnalysisPagesTest, TheArbitragePageShowsTheDayKLineWhateverItIsAskedFor) 
         EXPECT_EQ(static_cast<DWORD>(page->GetPageRequest().m_lKind), 0x12015606u) << c.code;
         EXPECT_EQ(page->GetPageRequest().m_code.GetCode(), CString(c.code));
         // The list survives the switch (the host keeps a list holding the stock).
-        if (c.market == 0x1101) EXPECT_EQ(page->GetSteppingList().size(), 3u);
+        if (c.market == 0x1101) {
+            EXPECT_EQ(page->GetSteppingList().size(), 3u);
+        }
         ASSERT_NE(page->GetCurrentCut(), nullptr);
         EXPECT_EQ(page->GetCurrentCut()->GetName(), CString("[图形分析]"));
     }

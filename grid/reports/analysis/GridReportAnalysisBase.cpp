@@ -737,5 +737,10 @@ BOOL CGridReportAnalysisBase::DestroyWindow() {
 LRESULT CGridReportAnalysisBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == AnalysisCompileDataMessage()) return OnCompileData(wParam, lParam);
     if (message == kInfoCommandMessage) return OnInfoCommand(wParam, lParam);
+    // The report menu's commands, handed on by the page frame.
+    if (message == WM_COMMAND && lParam == 0) {
+        const UINT id = LOWORD(wParam);
+        if ((id >= 29918 && id <= 29921) || id == 29935 || id == 29936) return OnSettingsCommand(id);
+    }
     return CVqGridTable::WindowProc(message, wParam, lParam);
 }

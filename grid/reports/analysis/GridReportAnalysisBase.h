@@ -84,7 +84,7 @@ public:
     // Hands the text to the information bar of the active page.
     virtual void SetInfoText(int id, const CString& text);
     void SetStockRangeText(const std::vector<RangeEntry>& list, bool copy);
-    void SetTimeRangeText();
+    virtual void SetTimeRangeText();
     virtual void SetResultText() { SetInfoText(kInfoResult, ""); }
     void ClearResults(bool clearRows, int which);
     virtual void SortByColumn(int id);
