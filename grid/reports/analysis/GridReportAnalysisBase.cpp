@@ -570,8 +570,14 @@ void CGridReportAnalysisBase::OpenTaskDialog(int code) {
     if (handle) handles::Release(handle);
 }
 
+// The frame opens the range chooser on this report (it asks the range with
+// code 3 and hands the chosen one back with code 1); only a choice runs
+// the report again.
 void CGridReportAnalysisBase::ChooseStockRange() {
     if (OnSettingsCommand(10220) < 0) return;
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (!frame || !GetSafeHwnd()) return;
+    if (frame->SendMessage(AnalysisCompileDataMessage(), 2, reinterpret_cast<LPARAM>(GetSafeHwnd())) != 1) return;
     SetStockRangeText(*m_range, false);
     StartAnalysis();
 }

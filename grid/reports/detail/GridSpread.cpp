@@ -408,8 +408,22 @@ BOOL CGridSpread::DrawDataCell(CDC* dc, int row, int column, CRect rect, float u
                                                   cellFormat, font, decimalFont, style);
     CFont* cellFont = font ? font : GetCellFont(row, column);
     CFont* old = cellFont ? dc->SelectObject(cellFont) : nullptr;
-    PaintBarCell(dc, rect, GetItemText(row, column), id == kColInner, GetItemState(row, column), BarScale());
+    const UINT state = GetItemState(row, column);
+    PaintBarCell(dc, rect, GetItemText(row, column), id == kColInner, state, BarScale());
     if (old) dc->SelectObject(old);
+    // The line between the two bar columns runs the whole data area, left
+    // of 外盘 and right of 内盘 (unless the grid draws its own verticals).
+    if (!(m_style & 0x4)) {
+        CPen pen;
+        gridpaint::MakeLinePen(pen, gridpaint::kHorizontalLine, false);
+        CPen* oldPen = dc->SelectObject(&pen);
+        CRect client;
+        GetClientRect(&client);
+        const int x = id == kColInner ? rect.right + 1 : rect.left;
+        const int top = client.top + (GetRowCount() > 0 ? GetRowHeight(0) : 0);
+        gridpaint::Line(dc, x, top, x, client.bottom);
+        if (oldPen) dc->SelectObject(oldPen);
+    }
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Environment.h"
 #include "chart/drawing/DlgSelDatetime.h"
+#include "dialogs/blocks/DlgSelectRange.h"
 #include "data/PriceRules.h"
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
@@ -278,6 +279,31 @@ TEST_F(AnalysisReportsTest, EditingTheSettingsRunsOnlyWhenTheDialogSaysSomething
     SelDatetimeAnswer::Set(previous);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(report.starts, 1);
+}
+
+// 市场 opens the range chooser through the frame on the report's range;
+// only a choice replaces the range and runs again.
+TEST_F(AnalysisReportsTest, TheMarketButtonRunsAgainOnlyOnTheRangeChosenInTheChooser) {
+    auto& report = Make<CountingPhaseReport>(136, 29913);
+    INT_PTR answer = IDCANCEL;
+    std::vector<RangeEntry> offered;
+    const auto previous = SelectRangeAnswer::Set([&](CDlgSelectRange& chooser) {
+        offered = chooser.m_current;
+        chooser.m_chosen = {RangeEntry{"深证A股", 0x1201}};
+        return answer;
+    });
+    report.ChooseStockRange();
+    EXPECT_EQ(report.starts, 0);
+    ASSERT_EQ(offered.size(), 2u) << "the report's own range";
+    EXPECT_EQ(offered[0].m_nKind, 0x1101);
+    EXPECT_EQ(report.GetRange().size(), 2u);
+    answer = IDOK;
+    report.ChooseStockRange();
+    SelectRangeAnswer::Set(previous);
+    EXPECT_EQ(report.starts, 1);
+    ASSERT_EQ(report.GetRange().size(), 1u);
+    EXPECT_EQ(report.GetRange()[0].m_nKind, 0x1201);
+    EXPECT_EQ(report.GetInfoTexts().at(kInfoStocks), CString("股票:深证A股"));
 }
 
 TEST_F(AnalysisReportsTest, RangeRequestsTakeAMarketKindOrANamedBlock) {
