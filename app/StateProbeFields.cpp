@@ -49,6 +49,7 @@
 #include "dialogs/tools/AreaStatisticsDlg.h"
 #include "dialogs/data/DlgExRightsEditor.h"
 #include "dialogs/data/DlgUniteAnalysis.h"
+#include "dialogs/settings/KeyboardSet.h"
 #include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
 #include "data/StockInfo.h"
@@ -937,6 +938,24 @@ void InstallStateProbeFields() {
         CStock2HKDlg* compare = CStock2HKDlg::Instance();
         if (!compare || !compare->GetSafeHwnd() || !compare->IsWindowVisible()) return std::string();
         return listRows(compare->List());
+    });
+    // 自定义键盘 while it is the shown page of 系统设置: each row's name and
+    // key text ("成交明细=Ctrl+F9"), comma-separated, then "|" and the first
+    // row's centre on the screen.
+    RegisterField("keyboard.page", [] {
+        CKeyboardSet* page = CKeyboardSet::Shown();
+        if (!page || !page->IsWindowVisible()) return std::string();
+        CListCtrl& list = page->List();
+        std::string text;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            text += (row ? "," : "") + gbk::ToUtf8(list.GetItemText(row, 0).GetString()) + "=" +
+                    gbk::ToUtf8(list.GetItemText(row, 1).GetString());
+        CRect first;
+        if (list.GetItemCount() > 0 && list.GetItemRect(0, &first, LVIR_BOUNDS)) {
+            list.ClientToScreen(&first);
+            text += CString::Formatted("|%d,%d", first.CenterPoint().x, first.CenterPoint().y).str();
+        }
+        return text;
     });
     RegisterField("exrights.editor", [] {
         CDlgExRightsEditor* editor = CDlgExRightsEditor::Shown();

@@ -8,7 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/WindowStyleIni.h"
-#include "app/ui/standin/Services.h"
+#include "app/HotKeyTable.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "frames/ChildFrame.h"
@@ -188,7 +188,7 @@ CVqChildFrame* CVqChildFrame::ApplyPageStyle() {
         opened = OpenLayout(style.defaultPage, stock);
         if (opened) CloseOtherFrames(opened);
     }
-    LoadHotKeyTable("");
+    LoadHotKeyTable();
     return opened;
 }
 

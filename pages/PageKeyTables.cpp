@@ -2,6 +2,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/HotKeyTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/StockCode.h"
 #include "data/KindNavigation.h"
@@ -10,18 +11,6 @@
 #include "platform/ui/Messages.h"
 
 namespace {
-
-std::map<UINT, int> DefaultBindings() {
-    std::map<UINT, int> bindings;
-    for (int i = 0; i < 8; ++i) bindings[PageKeyWord(VK_F1 + i, false, false, false)] = i;
-    bindings[PageKeyWord(VK_F10, false, false, false)] = 8;
-    return bindings;
-}
-
-std::map<UINT, int>& Bindings() {
-    static std::map<UINT, int> bindings = DefaultBindings();
-    return bindings;
-}
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -32,17 +21,7 @@ UINT PageKeyWord(UINT vk, bool shift, bool ctrl, bool alt) {
     return (vk << 16) | (shift ? 4u : 0u) | (ctrl ? 8u : 0u) | (alt ? 0x10u : 0u);
 }
 
-int HotKeyActionOf(UINT keyWord) {
-    const auto it = Bindings().find(keyWord);
-    return it == Bindings().end() ? -1 : it->second;
-}
-
-void BindPageHotKey(UINT keyWord, int action) {
-    if (action < 0 || action > 15) Bindings().erase(keyWord);
-    else Bindings()[keyWord] = action;
-}
-
-void ResetPageHotKeys() { Bindings() = DefaultBindings(); }
+int HotKeyActionOf(UINT keyWord) { return FindHotKeyAction(keyWord); }
 
 int StepIndexKind(int kind, bool next) {
     if (kind < 16 || kind > 34) return 0;

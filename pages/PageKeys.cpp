@@ -116,7 +116,7 @@ void CViewCutPage::OnSysKeyDown(UINT key, UINT, UINT) {
 
 int CViewCutPage::DispatchHotKey(UINT keyWord, int repeat, int flags, int) {
     const int action = HotKeyActionOf(keyWord);
-    if (action < 0) return kNoHotKeyBinding;
+    if (action < 0 || action > 15) return kNoHotKeyBinding;
     return RunKeyAction(action, GetActivePage(), static_cast<UINT>(repeat), static_cast<UINT>(flags));
 }
 

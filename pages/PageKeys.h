@@ -20,13 +20,10 @@ CWnd*& HistoryWindowSlot();
 constexpr int kNoHotKeyBinding = 0x7FFFFFFF;
 // Key word of a key and its modifiers: vk << 16 | Shift 4 | Ctrl 8 | Alt 0x10.
 UINT PageKeyWord(UINT vk, bool shift, bool ctrl, bool alt);
-// The action (0-15) bound to a key word, or -1. By default F1-F8 are bound
-// to actions 0-7 and F10 to action 8.
+// The action the shortcut-key table binds to a key word, or -1: keys the
+// table leaves unbound (all of them while no table is loaded) keep the
+// page's own handling.
 int HotKeyActionOf(UINT keyWord);
-// Binds (action 0-15) or unbinds (-1) a key word.
-void BindPageHotKey(UINT keyWord, int action);
-// Back to the default bindings.
-void ResetPageHotKeys();
 
 // Index pages 16-34: the next (Page Down) or previous (Page Up) kind; 0
 // outside 16-34.

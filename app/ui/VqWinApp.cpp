@@ -16,6 +16,7 @@
 #include "frames/ChildFrame.h"
 #include "app/ui/standin/PageViews.h"
 #include "html/views/VqHtmlView.h"
+#include "app/HotKeyTable.h"
 #include "app/ui/standin/Services.h"
 #include "pages/VqDocManager.h"
 #include "platform/ui/Frame.h"
@@ -86,7 +87,7 @@ BOOL CVqWinApp::InitInstance() {
     int mode = GetEnvironment()->InitForStartUp();
     LoadEnvironmentCursors(GetEnvironment());
     InstallProcessWindowDirectory();
-    LoadHotKeyTable("");
+    LoadHotKeyTable();
     ApplyExRightsModeToChain(mode);
     return TRUE;
 }

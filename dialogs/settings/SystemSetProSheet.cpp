@@ -4,7 +4,7 @@
 #include "dialogs/settings/DlgAddExpPro.h"
 #include "dialogs/settings/DlgColorSetting.h"
 #include "dialogs/settings/DlgRealTimeInfoSetting.h"
-#include "dialogs/settings/SettingsPendingPage.h"
+#include "dialogs/settings/KeyboardSet.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/TechUnionDlg.h"
 
@@ -47,7 +47,40 @@ BOOL CSystemSetProSheet::SetStartPageById(UINT n) {
 BOOL CSystemSetProSheet::OnInitDialog() {
     const BOOL result = CVqPropertySheetBase::OnInitDialog();
     ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+    WidenToTheTabs();
     return result;
+}
+
+// The nine tabs are wider than the pages: the sheet grows until every tab
+// shows, so that no page hides behind the strip's edge; the pages keep
+// their place and the buttons (the "?" of the caption help too) move to the
+// new right edge.
+void CSystemSetProSheet::WidenToTheTabs() {
+    CTabCtrl* tab = GetTabControl();
+    if (!tab || tab->GetItemCount() == 0) return;
+    CRect first, last, strip;
+    if (!tab->GetItemRect(0, &first) || !tab->GetItemRect(tab->GetItemCount() - 1, &last)) return;
+    tab->GetClientRect(&strip);
+    constexpr int kSpare = 8;
+    const int grow = (last.right - first.left) + kSpare - strip.Width();
+    if (grow <= 0) return;
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width() + grow, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect tabRect;
+    tab->GetWindowRect(&tabRect);
+    ScreenToClient(&tabRect);
+    tab->SetWindowPos(nullptr, 0, 0, tabRect.Width() + grow, tabRect.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL), static_cast<UINT>(ID_APPLY_NOW),
+                    static_cast<UINT>(IDHELP), static_cast<UINT>(IDC_DIALOG_HELP_BUTTON)}) {
+        CWnd* button = GetDlgItem(static_cast<int>(id));
+        if (!button) continue;
+        CRect at;
+        button->GetWindowRect(&at);
+        ScreenToClient(&at);
+        button->SetWindowPos(nullptr, at.left + grow, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    CenterWindow();
 }
 
 void AddSystemSettingsPages(CSystemSetProSheet& sheet, CWnd* parent) {
@@ -59,7 +92,7 @@ void AddSystemSettingsPages(CSystemSetProSheet& sheet, CWnd* parent) {
     sheet.AddPage(new CDlgAddExpPro(parent), CDlgAddExpPro::IDD, 0);
     sheet.AddPage(new CCommonTechSetDlg(parent), CCommonTechSetDlg::IDD, 0);
     sheet.AddPage(new CTechUnionDlg(parent), CTechUnionDlg::IDD, 0);
-    sheet.AddPage(new CSettingsPendingPage(30851, parent), 30851, 0);
+    sheet.AddPage(new CKeyboardSet(parent), CKeyboardSet::IDD, 0);
 }
 
 INT_PTR SetupOptionsDialog(CWnd* parent, UINT startPage) {

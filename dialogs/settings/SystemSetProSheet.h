@@ -33,6 +33,8 @@ public:
     CWnd* Owner() const { return m_pParentWnd; }
 
 private:
+    void WidenToTheTabs();
+
     std::vector<SheetPageRecord> m_pageList;
 };
 

@@ -237,11 +237,10 @@ void CVqGridTable::OnKeyDown(UINT key, UINT repeat, UINT flags) {
             if (CWnd* view = frame->GetActiveView()) view->SendMessage(WM_KEYDOWN, key, 0);
         break;
     case VK_F6:
-        // The report page runs its own F6 action when it shows a page view:
-        // the report page already open (the board itself, say) is the one.
+        // The report page runs its own-block action when it shows a page
+        // view: the report page already open (the board itself, say) is the one.
         if (CFrameWnd* frame = ReportPageFrame())
-            if (CViewCutPage* page = PageFrames().CommandPage(frame))
-                page->DispatchHotKey(static_cast<UINT>(VK_F6) << 16, 0, 0, 0);
+            if (CViewCutPage* page = PageFrames().CommandPage(frame)) page->OnKeyOwnBlock(page->GetActivePage());
         break;
     case VK_F12:
         if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, 28912, 0);

@@ -18,6 +18,7 @@
 #include "dialogs/settings/DlgColorSetting.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "platform/ui/HotKeyCtrl.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/HotKeys.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
@@ -118,6 +119,28 @@ TEST_F(SystemSettingsSheetTest, StartIdsNameAPageOrAPositionElseTheFirst) {
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(sheet.GetPage(i)->m_psp.nIDTemplate, CSystemSetProSheet::kPageIds[i]);
     }
+}
+
+// The nine tabs are wider than the pages: the sheet widens so that the last
+// tab shows whole, with its buttons inside.
+TEST_F(SystemSettingsSheetTest, EveryTabShowsInsideTheSheet) {
+    auto sheet = OpenSheet(130);
+    CTabCtrl* tab = sheet->GetTabControl();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->GetItemCount(), 9);
+    CRect first, last, strip, client, cancel;
+    ASSERT_TRUE(tab->GetItemRect(0, &first));
+    ASSERT_TRUE(tab->GetItemRect(8, &last));
+    tab->GetClientRect(&strip);
+    EXPECT_GE(first.left, 0);
+    EXPECT_LE(last.right, strip.right);
+    sheet->GetClientRect(&client);
+    sheet->GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+    sheet->ScreenToClient(&cancel);
+    EXPECT_LE(cancel.right, client.right);
+    EXPECT_GT(cancel.right, client.right - 40) << "the buttons keep to the right edge";
+    EXPECT_TRUE(RenderWindowToPng(sheet.get(), (home + "settings-sheet.png").c_str()));
+    sheet->DestroyWindow();
 }
 
 TEST_F(SystemSettingsSheetTest, TheSheetKeepsOnlyThePagesItWasNotToldToLeave) {

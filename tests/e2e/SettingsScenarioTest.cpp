@@ -2,6 +2,7 @@
 // settings sheet is applied at once and read again by the next start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,30 @@ namespace {
 // controls and the colour dialog's dark blue swatch and OK button.
 constexpr int kTickerY = 989;
 constexpr int kTickerLeft = 380, kTickerRight = 1150;
+
+// Places in 系统设置 from its window's top-left corner: the sheet is as wide
+// as its nine tabs and centred, its pages at its left, its buttons at its right.
+struct SheetPoint {
+    int dx, dy;
+};
+constexpr SheetPoint kOk{661, 378};
+constexpr SheetPoint kBackgroundSample{59, 88}, kPureRed{86, 174};
+constexpr SheetPoint kBasicTab{204, 25}, kQuickHideBox{191, 195};
+constexpr SheetPoint kAddProgram{441, 79};
+constexpr int kProgramFieldX = 244;
+constexpr SheetPoint kKeyboardTab{751, 25};
+
+// A point of the open sheet on the screen.
+bool AtSheet(e2e::Session& session, SheetPoint point, int& x, int& y) {
+    if (!session.WindowAt(e2e::Utf8(u8"系统设置"), x, y)) return false;
+    x += point.dx;
+    y += point.dy;
+    return true;
+}
+void ClickSheet(e2e::Session& session, SheetPoint point) {
+    int x = 0, y = 0;
+    if (AtSheet(session, point, x, y)) session.Click(x, y);
+}
 
 // True when the ticker's row shows the dark blue background somewhere.
 bool TickerIsDarkBlue(e2e::Session& session, const std::string& shot) {
@@ -89,19 +114,21 @@ TEST(SettingsScenario, TheBackgroundChosenInSystemSettingsIsShownAtOnceAndAfterA
     ASSERT_TRUE(first.HasWindow(sheet)) << "the settings sheet opens";
     first.Screenshot("settings-130");
     // The sample of the row 背景 opens the palette; its pure red cell.
+    int redX = 0, redY = 0;
+    ASSERT_TRUE(AtSheet(first, kPureRed, redX, redY));
     auto paletteShown = [&] {
         const ImageData image = first.Screenshot("palette");
         if (image.IsNull()) return false;
-        const COLORREF c = image.ColorAt(625, 472);
+        const COLORREF c = image.ColorAt(redX, redY);
         return GetRValue(c) > 240 && GetGValue(c) < 15 && GetBValue(c) < 15;
     };
     for (int tries = 0; tries < 3 && !paletteShown(); ++tries) {
-        first.Click(598, 386);
+        ClickSheet(first, kBackgroundSample);
         first.WaitUntil(paletteShown, std::chrono::milliseconds(2000));
     }
     ASSERT_TRUE(paletteShown()) << "the row's palette opens";
-    first.Click(625, 472);
-    first.Click(909, 676);  // the sheet's 确定
+    first.Click(redX, redY);
+    ClickSheet(first, kOk);
     ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(sheet); })) << "确定 closes the sheet";
     EXPECT_TRUE(first.WaitUntil([&] { return RedBoardPixels(first, "board-applied") > 1000; })) << "shown at once";
     EXPECT_EQ(first.Stop(), 0) << first.Log();
@@ -127,11 +154,11 @@ TEST(SettingsScenario, AHotKeyPressedOnTheParametersPageIsSaved) {
         session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
     }
     ASSERT_TRUE(session.HasWindow(sheet)) << "the settings sheet opens";
-    session.Click(743, 323);  // the tab 基本参数设置
-    session.Click(730, 493);  // the box 激活热键
+    ClickSheet(session, kBasicTab);
+    ClickSheet(session, kQuickHideBox);
     session.Key("shift+F11");
     session.Screenshot("settings-294");
-    session.Click(909, 676);  // 确定
+    ClickSheet(session, kOk);
     ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(sheet); })) << "确定 closes the sheet";
     std::string scheme;
     EXPECT_TRUE(session.WaitUntil([&] {
@@ -157,18 +184,20 @@ TEST(SettingsScenario, AProgramAddedOnTheExternalProgramsPageStartsFromTheToolsM
     }
     ASSERT_TRUE(session.HasWindow(sheet)) << "the settings sheet opens";
     const std::string marker = session.Home() + "/ran.txt";
-    session.Click(980, 377);  // 添加(A)
+    ClickSheet(session, kAddProgram);
     const struct {
         int y;
         std::string text;
     } fields[] = {{509, "Touch"}, {537, "/usr/bin/touch"}, {593, marker}};  // 标题, 命令行, 参数
+    int sheetX = 0, sheetY = 0;
+    ASSERT_TRUE(session.WindowAt(sheet, sheetX, sheetY));
     for (const auto& field : fields) {
-        session.Click(783, field.y);
+        session.Click(sheetX + kProgramFieldX, field.y);
         session.Key("ctrl+a");
         session.Type(field.text);
     }
     session.Screenshot("settings-10020");
-    session.Click(909, 676);  // 确定
+    ClickSheet(session, kOk);
     ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(sheet); })) << "确定 closes the sheet";
     std::string profile;
     ASSERT_TRUE(session.WaitUntil([&] {
@@ -185,6 +214,69 @@ TEST(SettingsScenario, AProgramAddedOnTheExternalProgramsPageStartsFromTheToolsM
     session.Screenshot("external-program-started");
     EXPECT_TRUE(std::filesystem::exists(marker)) << "the program ran";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 自定义键盘 (the sheet's last tab): Ctrl+F9 pressed for 成交明细 and the
+// sheet's 确定, which asks for the new table's name, make a table of the
+// Keyboard folder; Ctrl+F9 on 600000's chart then shows its tick details,
+// also after a restart.
+TEST(SettingsScenario, AKeyDefinedOnTheKeyboardPageOpensItsPage) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session first;
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ASSERT_TRUE(first.WaitForField("board.top", "600000"));
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && !first.HasWindow(sheet); ++tries) {
+        first.Click(433, 10);  // 工具
+        first.Click(467, 99);  // 系统设置(S)...
+        first.WaitUntil([&] { return first.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(first.HasWindow(sheet)) << "the settings sheet opens";
+    first.Screenshot("settings-sheet");
+    ClickSheet(first, kKeyboardTab);
+    const std::string unbound = e2e::Utf8(u8"成交明细=,分价表=,");
+    ASSERT_TRUE(first.WaitUntil([&] { return first.ProbeField("keyboard.page").rfind(unbound, 0) == 0; }))
+        << first.ProbeField("keyboard.page");
+    const std::string page = first.ProbeField("keyboard.page");
+    int rowX = 0, rowY = 0;
+    ASSERT_EQ(std::sscanf(page.c_str() + page.find('|') + 1, "%d,%d", &rowX, &rowY), 2) << page;
+    const std::string keyDialog = e2e::Utf8(u8"定义键盘");
+    for (int tries = 0; tries < 3 && !first.HasWindow(keyDialog); ++tries) {
+        first.DoubleClick(rowX, rowY);
+        first.WaitUntil([&] { return first.HasWindow(keyDialog); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(first.HasWindow(keyDialog)) << first.Log();
+    first.Key("ctrl+F9");
+    first.Screenshot("settings-keyset");
+    first.Key("Return");
+    const std::string bound = e2e::Utf8(u8"成交明细=Ctrl+F9,");
+    ASSERT_TRUE(first.WaitUntil([&] { return first.ProbeField("keyboard.page").rfind(bound, 0) == 0; }))
+        << first.ProbeField("keyboard.page");
+    first.Screenshot("settings-30851");
+    ClickSheet(first, kOk);
+    const std::string prompt = e2e::Utf8(u8"请输入名称...");
+    ASSERT_TRUE(first.WaitUntil([&] { return first.HasWindow(prompt); })) << "确定 asks for the table's name";
+    first.Type("mykeys");
+    first.Key("Return");
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.HasWindow(sheet); })) << "the sheet closes";
+    EXPECT_TRUE(std::filesystem::exists(first.Home() + "/Keyboard/mykeys"));
+
+    auto tickDetailsOnCtrlF9 = [](e2e::Session& session) {
+        if (!session.ShowStock("600000")) return false;
+        session.Key("ctrl+F9");
+        return session.WaitUntil([&] {
+            return session.ProbeField("page.class") == "CViewDetail" && session.ProbeField("page.stock") == "600000";
+        });
+    };
+    EXPECT_TRUE(tickDetailsOnCtrlF9(first)) << first.ProbeField("page.class");
+    first.Screenshot("ctrl-f9-tick-details");
+    EXPECT_EQ(first.Stop(), 0) << first.Log();
+
+    e2e::Session second;
+    ASSERT_TRUE(second.Start(e2e::RestartOn(first.Home()))) << second.Error();
+    ASSERT_TRUE(second.WaitForField("board.top", "600000"));
+    EXPECT_TRUE(tickDetailsOnCtrlF9(second)) << second.ProbeField("page.class");
+    EXPECT_EQ(second.Stop(), 0) << second.Log();
 }
 
 }  // namespace

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "app/DirectoryTable.h"
+#include "app/Environment.h"
+#include "app/HotKeyTable.h"
+#include "app/WindowStyle.h"
 #include "app/PageFileVersion.h"
 #include "app/ui/PageTemplates.h"
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
 #include "pages/split/ChildFrameSplit.h"
-#include "app/ui/standin/Services.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameCreation.h"
 #include "frames/PageNameMap.h"
@@ -165,12 +167,22 @@ TEST_F(LayoutCommandsTest, AStyleWithoutDefaultPageKeepsThisFrameAndReloadsTheHo
     CVqChildFrame* first = Open("甲");
     const HWND firstWnd = first ? first->GetSafeHwnd() : nullptr;
     ASSERT_TRUE(first && other);
-    const int loads = HotKeyTableLoads();
+    // The style's shortcut-key table: Ctrl+F5 to the tick details.
+    std::filesystem::create_directories(GetDirectory(DIR_KEYBOARD).str());
+    HotKeyEntry& entry = *HotKeyEntries().emplace_back(std::make_unique<HotKeyEntry>(0, "成交明细"));
+    entry.code = HotKeyCode{kHotKeyCtrl, VK_F5};
+    ASSERT_TRUE(LoadHotKeys(HotKeyTablePath("键表").GetString(), 0));
+    WriteFile(path::ToNative((GetDirectory(DIR_SETTING) + kWindowStyleFileName).view()),
+              "[页面风格]\r\n当前风格=经典\r\n[经典]\r\n风格ID=128\r\n");
+    GetEnvironment()->LoadWindowStyle();
+    GetEnvironment()->SaveTemplateNames("", "", "键表");
+    ClearHotKeyTable();
     EXPECT_EQ(first->ApplyPageStyle(), nullptr);
     guitask::ServePendingGuiTasks();
     EXPECT_TRUE(Live(firstWnd));
     EXPECT_FALSE(Live(otherWnd));
-    EXPECT_EQ(HotKeyTableLoads(), loads + 1);
+    EXPECT_EQ(FindHotKeyAction(HotKeyCode{kHotKeyCtrl, VK_F5}.LookupCode()), 0);
+    ClearHotKeyTable();
 }
 
 TEST_F(LayoutCommandsTest, SaveAndSaveAsNeedARegisteredPage) {

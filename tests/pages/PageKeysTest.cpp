@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/HotKeyTable.h"
 #include "app/Environment.h"
 #include "app/PendingKeyInput.h"
 #include "app/StockLabel.h"
@@ -63,12 +64,12 @@ protected:
         keyFrame->SetActiveView(page);
         page->SetPageRequest(Description(105, 6, 0x1101, "600000"));
         report = PageIn(26201);
-        ResetPageHotKeys();
+        ClearHotKeyTable();
         QuickBlockNames().clear();
         ClearPendingKeyInput();
     }
     void TearDown() override {
-        ResetPageHotKeys();
+        ClearHotKeyTable();
         QuickBlockNames().clear();
         ClearPendingKeyInput();
         ReleaseSimulatedKeys();
@@ -168,8 +169,15 @@ TEST_F(PageKeysTest, StockKeysOnALinkedPageAnnounceTheStockAfterADelay) {
     EXPECT_FALSE(page->DeferredShowPending());
 }
 
+// A key of the shortcut-key table: an entry with the key and its modifiers.
+void Bind(uint16_t key, uint16_t modifiers, int action) {
+    HotKeyEntry entry(action, "key");
+    entry.code = HotKeyCode{modifiers, key};
+    RegisterHotKeyEntry(entry);
+}
+
 TEST_F(PageKeysTest, FrameKeysSkipTheHotKeysAndABindingReplacesTheBuiltInKey) {
-    BindPageHotKey(PageKeyWord(VK_F1, false, true, false), 5);  // never reached
+    Bind(VK_F1, kHotKeyCtrl, 5);  // never reached
     SimulateKeyDown(page, VK_CONTROL);
     Key(VK_F1);
     SimulateKeyUp(page, VK_CONTROL);
@@ -180,16 +188,29 @@ TEST_F(PageKeysTest, FrameKeysSkipTheHotKeysAndABindingReplacesTheBuiltInKey) {
     EXPECT_NE(130, report->GetPageRequest().m_lId);  // the bound action did not run
 
     // F5 bound to End: End answers 0 on a K-line page, and F5's switch is gone.
-    BindPageHotKey(PageKeyWord(VK_F5, false, false, false), 10);
+    Bind(VK_F5, 0, 10);
     Key(VK_F5);
     EXPECT_EQ(105, Kind());
-    BindPageHotKey(PageKeyWord(VK_F5, false, false, false), -1);
-    Key(VK_F5);  // unbound: the built-in key
+    ClearHotKeyTable();
+    Key(VK_F5);  // the table empty: the built-in key
     EXPECT_EQ(96, Kind());
 
     Key(VK_INSERT);
     Key(VK_F12);
     EXPECT_EQ((std::vector<UINT>{29997, 28912}), keyFrame->commands);
+}
+
+// Bound actions run on the page: Ctrl+F5 bound to the tick details opens
+// them and ends the key there; an action beyond the sixteen is no binding;
+// of two entries with one key the later one's action runs.
+TEST_F(PageKeysTest, TheTableRunsTheBoundActionAndLeavesOtherKeysToThePage) {
+    Bind(VK_F5, kHotKeyCtrl, 0);
+    EXPECT_EQ(page->DispatchHotKey(PageKeyWord(VK_F5, false, true, false), 1, 0, 0), 1024);
+    EXPECT_EQ(page->DispatchHotKey(PageKeyWord(VK_F5, false, false, false), 1, 0, 0), kNoHotKeyBinding);
+    Bind(VK_F9, 0, 20);
+    EXPECT_EQ(page->DispatchHotKey(PageKeyWord(VK_F9, false, false, false), 1, 0, 0), kNoHotKeyBinding);
+    Bind(VK_F9, 0, 5);
+    EXPECT_EQ(HotKeyActionOf(PageKeyWord(VK_F9, false, false, false)), 5);
 }
 
 // A page whose keys belong to the frame's active page.

@@ -19,10 +19,4 @@ void ReleaseMenuHook() {
 
 int GetMenuHookUserCount() { return g_menuHookUsers; }
 
-namespace {
-int g_hotKeyTableLoads = 0;
-}  // namespace
-
-void LoadHotKeyTable(const char*) { ++g_hotKeyTableLoads; }
-int HotKeyTableLoads() { return g_hotKeyTableLoads; }
 

@@ -1,6 +1,4 @@
-// Stand-ins for the services that start-up calls in the frame bars, the
-// settings dialogs and the analysis dialogs: the hot-key table and the tip
-// of the day.
+// The owner-drawn menu hook's users, counted for start-up and the frames.
 #pragma once
 
 #include "platform/CString.h"
@@ -14,9 +12,3 @@ class CWnd;
 void HoldMenuHook();
 void ReleaseMenuHook();
 int GetMenuHookUserCount();
-
-// Loads the shortcut-key table (empty: the profile's choice); the stand-in
-// counts the loads.
-void LoadHotKeyTable(const char* tableName);
-int HotKeyTableLoads();
-
