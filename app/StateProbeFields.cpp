@@ -64,6 +64,7 @@
 #include "frames/KeyboardWizard.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "html/views/VqHtmlDlg.h"
 #include "info/InfoSend.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "html/views/VqHtmlView.h"
@@ -866,6 +867,18 @@ void InstallStateProbeFields() {
         text += "|" + std::to_string(d->AttachmentList().GetItemCount()) + "|" +
                 std::to_string(d->TitleList().GetItemCount());
         return text + "|" + (editor && editor->ToolBar() && editor->ToolBar()->IsWindowVisible() ? "1" : "0");
+    });
+    // The HTML command dialog (网页对话框) while open: whether it shows, the
+    // selected tab's caption and whether the account form shows, "|"-separated.
+    RegisterField("html.dialog", [] {
+        CVqHtmlDlg* dialog = GetHtmlCommandDialog();
+        if (!dialog || !dialog->GetSafeHwnd()) return std::string();
+        CNuvDrawTabCtrl& tabs = dialog->TabControl();
+        const int selected = tabs.GetCurSel();
+        const std::vector<CVqHtmlDlg::TabRow>& rows = CVqHtmlDlg::Tabs();
+        std::string text = dialog->IsWindowVisible() ? "1|" : "0|";
+        if (selected >= 0 && selected < static_cast<int>(rows.size())) text += rows[static_cast<size_t>(selected)].caption;
+        return text + (dialog->IsFormShown() ? "|1" : "|0");
     });
     // The memo browser while shown: its stock code, its row count, the
     // selected row's title and date, the title editor and the body's first

@@ -70,6 +70,7 @@
 #include "info/DlgAutoInfoPrompt.h"
 #include "info/service/InfoServiceDialogs.h"
 #include "html/editor/view/PublishHtmlEditor.h"
+#include "html/views/VqHtmlDlg.h"
 #include "info/InfoSend.h"
 #include "info/MemoInfoDataBrowseDlg.h"
 #include "info/service/VqFloatWnd.h"
@@ -174,7 +175,10 @@ int main(int argc, char** argv) {
         dialog.DoModal();
     };
     // The calculators and comparison windows of the tools menu.
-    GetAnalysisDialogOpeners().toolWindow = &OpenToolWindowFor;
+    GetAnalysisDialogOpeners().toolWindow = [](unsigned id, CWnd* frame) {
+        if (id == 29811) return ShowHtmlCommandDialog(SW_SHOW) != nullptr;
+        return OpenToolWindowFor(id, frame);
+    };
     // The wizard's broker seats and stocks chosen without a typed number.
     GetAnalysisDialogOpeners().brokerList = [](const char* seat) {
         return CDlgBrokerList::OpenForSeat(AfxGetMainWnd(), seat) ? 1 : -1;

@@ -10,12 +10,12 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "app/ui/ProgramGlobals.h"
+#include "frames/RequestSending.h"
 #include "app/ui/SharedColorItems.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "frames/ChildFrame.h"
 #include "comm/CommManager.h"
 #include "frames/DlgToolBarInfoTree.h"
-#include "frames/PocketToolBar.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/CompileDataHandlers.h"
 #include "frames/ExternalPrograms.h"
@@ -183,7 +183,7 @@ void CVqChildFrame::OnDestroy() {
 }
 
 void CVqChildFrame::OnClose() {
-    if (!m_replaced && !PageFrameMayClose()) return;
+    if (!PageFrameMayClose()) return;
     if (LinkedAnalysisRelease()) LinkedAnalysisRelease()();
     CMDIChildWnd::OnClose();
 }
@@ -258,6 +258,11 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgAllMenu) return OnAllMenuMessage(wParam, lParam);
         if (message == g_uMsgWindowDataExchange)
             return OnRelayRecord(reinterpret_cast<const WindowRelayRecord*>(lParam));
+        if (message == g_uMsgInfoRequest) {
+            // An information request of a window that has no sender of its own.
+            SendRequestAuto(reinterpret_cast<const void*>(lParam), static_cast<int>(wParam), 4, -1);
+            return 0;
+        }
         if (message == g_uMsgDownloadDataOther || message == g_uMsgMenuSelect || message == StatusBarSendParentMessage())
             return 0;
     }
@@ -347,7 +352,6 @@ int CVqChildFrame::RefreshAllViews() {
     if (auto* infoBar = dynamic_cast<CDlgToolBarBase*>(LookupWordMap(GetFrameBarMap(this), kInfoBarKind)))
         infoBar->OnRefreshSettings(0, 0);
     if (CDlgToolBarInfoTree* treeBar = FindInfoTreeBar()) treeBar->OnRefreshSettings(0, 0);
-    if (CPocketToolBar* pocketBar = GetPocketBar(FALSE)) pocketBar->OnRefreshSettings(0, 0);
     CWinApp* app = AfxGetApp();
     if (!app) {
         NotifyPaneViews();

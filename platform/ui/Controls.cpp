@@ -383,6 +383,13 @@ protected:
         PaintOwnerDrawnRow(&painter, m_hwnd, ODT_COMBOBOX, row, state, data, field);
     }
 
+    // The line edit is the box's focus proxy: the box itself loses the
+    // focus. Its own list dropping down does not count.
+    void focusOutEvent(QFocusEvent* e) override {
+        Bridged<QComboBox>::focusOutEvent(e);
+        if (isEditable() && e->reason() != Qt::PopupFocusReason) Notify(m_hwnd, CBN_KILLFOCUS);
+    }
+
 public:
     // The parent hears of the list dropping down and closing up.
     void showPopup() override {
@@ -639,23 +646,6 @@ QWidget* MakeStatic(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     if ((cs.style & 0x1F) <= SS_RIGHT && !(cs.style & SS_CENTERIMAGE)) l->setWordWrap(true);
     return l;
 }
-// Tells an editable combo box's parent when the box's field loses the
-// keyboard focus (not when its own list drops down).
-class ComboFocusFilter : public QObject {
-public:
-    ComboFocusFilter(HWND h, QObject* parent) : QObject(parent), m_hwnd(h) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            Notify(m_hwnd, CBN_KILLFOCUS);
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    HWND m_hwnd;
-};
-
 QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     auto* c = new ComboWidget(wnd->m_hWnd, parent);
     c->setEditable((cs.style & 0x3) == CBS_DROPDOWN || (cs.style & 0x3) == CBS_SIMPLE);
@@ -678,7 +668,6 @@ QWidget* MakeCombo(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
             }
             Notify(h, CBN_EDITCHANGE);
         });
-        edit->installEventFilter(new ComboFocusFilter(h, edit));
     }
     return c;
 }

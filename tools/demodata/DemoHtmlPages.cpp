@@ -24,7 +24,8 @@ const char* const kWebMenu =
     "<td><a href=\"p&Tech&600000&1101\" style=\"color:#ffff00\">600000 K线</a><br><a href=\"p&Tech&000001&1201\" style=\"color:#ffff00\">000001 K线</a></td>"
     "<td><a href=\"p&page&演示拆分\" style=\"color:#ffff00\">演示拆分</a><br><a href=\"p&addselfStock&600001\" style=\"color:#ffff00\">600001 加入自选</a></td>"
     "</tr>\r\n</table>\r\n"
-    "<p align=\"center\"><a href=\"p&工具条&28694\" style=\"color:#ffff00\">专家信息发布</a></p>\r\n"
+    "<p align=\"center\"><a href=\"p&工具条&28694\" style=\"color:#ffff00\">专家信息发布</a>　"
+    "<a href=\"p&工具条&29811\" style=\"color:#ffff00\">添加账户</a></p>\r\n"
     "<p align=\"center\" style=\"color:#c0c0c0\">用方向键在链接间移动，回车打开；直接输入代码调出键盘精灵。</p>\r\n"
     "</body></html>\r\n";
 
