@@ -490,6 +490,11 @@ std::string MainToolBarText() {
 void InstallStateProbeFields() {
     using stateprobe::RegisterField;
     RegisterField("main.rect", [] { return WindowRectText(AfxGetMainWnd()); });
+    RegisterField("page.frame", [] {
+        CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+        if (!frame || !frame->GetSafeHwnd()) return std::string();
+        return std::string(frame->IsZoomed() ? "max " : "normal ") + WindowRectText(frame);
+    });
     RegisterField("toolbar.main", [] { return MainToolBarText(); });
     RegisterField("page.tabs", [] { return PageTabsText(); });
     RegisterField("infotree.bar", [] { return InfoTreeBarText(); });

@@ -462,6 +462,13 @@ bool CMainFrame::CreateBars() {
     if (GetPrivateProfileInt("IE菜单条", "参数", 0, filter.GetString()) == 5) {
         // The menu bar goes into the HTML menu bar; no title bars.
         const int height = static_cast<int>(GetPrivateProfileInt("IE菜单条", "高度", 21, filter.GetString()));
+        // The window has no caption of its own: the embedded menu bar keeps
+        // the title buttons at its right end, as the caption row does.
+        CMenuBarCtrl::Painters painters;
+        painters.buttons = PaintTitleButtons;
+        painters.buttonMouse = OnTitleButtonMouse;
+        m_wndMenuBar.SetPainters(painters);
+        m_wndMenuBar.SetButtonAreaWidth(GetTitleButtonsWidth());
         if (!m_wndHtmlMenuBar.CreateHtmlBar(this, height, kHtmlMenuBarId)) return false;
         m_wndMenuBar.SetMenu(m_mainMenu.GetSafeHmenu());
         DockControlBar(&m_wndHtmlMenuBar, AFX_IDW_DOCKBAR_TOP);

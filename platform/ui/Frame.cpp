@@ -340,10 +340,77 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
     return view;
 }
 
+namespace {
+
+// An MDI child shown neither maximised nor minimised draws its own caption
+// band at the top of its client area (the window manager draws none for a
+// child): its title, a maximise box and a close box. A press on the band
+// moves the frame inside its host, a double click maximises it.
+constexpr int kMdiCaptionHeight = 20;
+constexpr int kMdiCaptionBox = 16;
+
+int MdiCaptionHeight(const CWnd* w) {
+    if (!w || !w->GetSafeHwnd() || !w->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) return 0;
+    const DWORD style = w->GetStyle();
+    // As the system's MDI host, a page frame gets its caption even with its
+    // border style taken away; one without either half of it draws its own.
+    if (!(style & WS_CAPTION) || (style & (WS_MAXIMIZE | WS_MINIMIZE))) return 0;
+    return kMdiCaptionHeight;
+}
+
+enum class MdiCaptionPart { kNone, kBand, kMaximise, kClose };
+
+CRect MdiCaptionBoxRect(const CRect& client, int fromRight) {
+    const int top = (kMdiCaptionHeight - kMdiCaptionBox) / 2;
+    const int right = client.right - 2 - fromRight * (kMdiCaptionBox + 2);
+    return {right - kMdiCaptionBox, top, right, top + kMdiCaptionBox};
+}
+
+MdiCaptionPart MdiCaptionPartAt(const CWnd* w, CPoint point) {
+    const int height = MdiCaptionHeight(w);
+    if (height == 0 || point.y < 0 || point.y >= height) return MdiCaptionPart::kNone;
+    CRect client;
+    w->GetClientRect(&client);
+    if (MdiCaptionBoxRect(client, 0).PtInRect(point)) return MdiCaptionPart::kClose;
+    if ((w->GetStyle() & WS_MAXIMIZEBOX) && MdiCaptionBoxRect(client, 1).PtInRect(point))
+        return MdiCaptionPart::kMaximise;
+    return MdiCaptionPart::kBand;
+}
+
+void PaintMdiCaption(CWnd* w, CDC& dc) {
+    CRect client;
+    w->GetClientRect(&client);
+    CRect band(client.left, client.top, client.right, client.top + kMdiCaptionHeight);
+    const CMDIFrameWnd* frame = static_cast<CMDIChildWnd*>(w)->GetMDIFrame();
+    const bool active = frame && frame->MDIGetActive() == w;
+    dc.FillSolidRect(&band, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    CString title;
+    w->GetWindowText(title);
+    if (title.IsEmpty()) title = static_cast<CFrameWnd*>(w)->GetTitle();
+    CRect text = band;
+    text.left += 6;
+    text.right = MdiCaptionBoxRect(client, 1).left - 4;
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const int boxes = (w->GetStyle() & WS_MAXIMIZEBOX) ? 2 : 1;
+    for (int i = 0; i < boxes; ++i) {
+        const CRect box = MdiCaptionBoxRect(client, i);
+        dc.FillSolidRect(&box, GetSysColor(COLOR_BTNFACE));
+        dc.Draw3dRect(&box, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        CRect glyph = box;
+        dc.DrawText(i == 0 ? "×" : "□", &glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
+}  // namespace
+
 void CFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd) return;
     CRect client;
     GetClientRect(&client);
+    client.top += MdiCaptionHeight(this);
     AFX_SIZEPARENTPARAMS layout{nullptr, client, SIZE{0, 0}, TRUE};
     CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
     std::vector<HWND> kids;
@@ -747,14 +814,87 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*) {
     }
 }
 
+namespace {
+// The press point (client) of a caption band being dragged, by frame.
+std::map<HWND, CPoint>& CaptionDrags() {
+    static std::map<HWND, CPoint> drags;
+    return drags;
+}
+
+// The caption band's messages; true when the band took the message.
+bool OnCaptionBandMessage(CMDIChildWnd* w, UINT message, LPARAM lParam) {
+    const HWND m_hWnd = w->GetSafeHwnd();
+    const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    auto drag = CaptionDrags().find(m_hWnd);
+    switch (message) {
+        case WM_PAINT: {
+            if (MdiCaptionHeight(w) == 0) return false;
+            CPaintDC dc(w);
+            PaintMdiCaption(w, dc);
+            return true;
+        }
+        case WM_LBUTTONDOWN:
+            switch (MdiCaptionPartAt(w, point)) {
+                case MdiCaptionPart::kNone: return false;
+                case MdiCaptionPart::kClose: w->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); return true;
+                case MdiCaptionPart::kMaximise: w->MDIMaximize(); return true;
+                case MdiCaptionPart::kBand:
+                    w->MDIActivate();
+                    CaptionDrags()[m_hWnd] = point;
+                    w->SetCapture();
+                    return true;
+            }
+            return false;
+        case WM_LBUTTONDBLCLK:
+            if (MdiCaptionPartAt(w, point) != MdiCaptionPart::kBand) return false;
+            w->MDIMaximize();
+            return true;
+        case WM_MOUSEMOVE: {
+            if (drag == CaptionDrags().end()) return false;
+            CPoint cursor;
+            ::GetCursorPos(&cursor);
+            CWnd* host = w->GetParent();
+            if (!host) return true;
+            host->ScreenToClient(&cursor);
+            CRect own;
+            w->GetWindowRect(&own);
+            host->ScreenToClient(&own);
+            // The band stays reachable: its top never leaves the host.
+            const int top = std::max(0, static_cast<int>(cursor.y - drag->second.y));
+            w->SetWindowPos(nullptr, cursor.x - drag->second.x, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return true;
+        }
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (drag == CaptionDrags().end()) return false;
+            CaptionDrags().erase(drag);
+            if (message == WM_LBUTTONUP) ReleaseCapture();
+            return true;
+        default: return false;
+    }
+}
+}  // namespace
+
 BOOL CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == WM_MDIACTIVATE) {
         HWND activated = reinterpret_cast<HWND>(lParam);
         OnMDIActivate(activated == m_hWnd, FromHandle(activated), FromHandle(reinterpret_cast<HWND>(wParam)));
+        // The band shows whether the frame is the active one.
+        if (const int height = MdiCaptionHeight(this)) {
+            CRect band;
+            GetClientRect(&band);
+            band.bottom = band.top + height;
+            InvalidateRect(&band, FALSE);
+        }
+        *pResult = 0;
+        return TRUE;
+    }
+    if (OnCaptionBandMessage(this, message, lParam)) {
         *pResult = 0;
         return TRUE;
     }
     if (message == WM_DESTROY) {
+        CaptionDrags().erase(m_hWnd);
         // Leave the host's activation order; the next child becomes active.
         CWnd* client = GetParent();
         if (MdiClientState* st = client ? MdiStateOf(client->m_hWnd) : nullptr) {

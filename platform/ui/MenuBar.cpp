@@ -184,6 +184,9 @@ CRect CMenuBarCtrl::GetCaptionRect() const {
 CSize CMenuBarCtrl::GetContentSize() const {
     Layout();
     CSize size = GetMdiButtonsLayout().total;
+    // The title buttons keep the right end in every mode: a bar sized to
+    // its content still shows the main window's own buttons.
+    size.cx += m_buttonAreaWidth;
     for (const CRect& cell : m_cells) {
         size.cx += cell.Width();
         size.cy = std::max(size.cy, static_cast<LONG>(cell.Height()));

@@ -182,7 +182,8 @@ TEST_F(DlgToolBarBaseTest, MovingToAnotherSideKeepsOnlyTheAlignmentAndTakesTheDe
     EXPECT_EQ(bar.GetBarStyle(), 0x2000u);
     EXPECT_EQ(bar.GetSide(), CDlgToolBarBase::kSideTop);
     EXPECT_EQ(bar.GetCurrentSize().cy, 75);
-    EXPECT_EQ(BarRectInFrame(bar).top, 0);
+    // At the top of the frame's layout, below the restored frame's 20-pixel caption band.
+    EXPECT_EQ(BarRectInFrame(bar).top, 20);
     EXPECT_EQ(BarRectInFrame(bar).Height(), 75);
     EXPECT_EQ(bar.GetBarCommandCheck(CDlgToolBarBase::kCmdDockTop), CDlgToolBarBase::kChecked);
     EXPECT_TRUE(bar.TestBarFlags(CDlgToolBarBase::kResizable)) << "the bar flags keep the resizable flag";

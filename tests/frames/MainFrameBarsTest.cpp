@@ -152,6 +152,17 @@ TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
             ASSERT_NE(nullptr, bar);
             EXPECT_EQ(main->GetHtmlMenuBar(), bar->GetParent()) << "the menu bar lies in the HTML menu bar";
             EXPECT_GT(bar->GetCellCount(), 0);
+            // The window has no caption: the main window's own buttons stay
+            // at the embedded bar's right end, inside the bar's width.
+            main->GetHtmlMenuBar()->LayoutChildren();
+            CRect client;
+            bar->GetClientRect(&client);
+            const CRect buttons = bar->GetButtonAreaRect();
+            EXPECT_EQ(GetTitleButtonsWidth(), buttons.Width());
+            EXPECT_GT(buttons.Width(), 0);
+            EXPECT_EQ(client.right, buttons.right);
+            EXPECT_LE(bar->GetCellRect(bar->GetCellCount() - 1).right, buttons.left);
+            EXPECT_NE(nullptr, bar->GetPainters().buttons);
         } else if (!c.visible) {
             EXPECT_EQ(titleHeight, PaneRect().top);
         }

@@ -437,8 +437,11 @@ TEST_F(PaintManagerFixture, AMaximisedPageFramesButtonsEndAtTheButtonAreaAndComm
     EXPECT_TRUE(layout.maximiseRect.IsRectEmpty());
     EXPECT_EQ(CSize(2 + 3 * (one.cx + 2), one.cy), layout.total);
     EXPECT_EQ(layout.minimiseRect.left - 2, bar.GetCaptionRect().right);
-    // The buttons count in the bar's content, as its cells do.
-    EXPECT_EQ(bar.GetCellRect(2).right - bar.GetCellRect(0).left + layout.total.cx, bar.GetContentSize().cx);
+    // The buttons count in the bar's content, as its cells and the title
+    // button area do.
+    EXPECT_GT(bar.GetButtonAreaRect().Width(), 0);
+    EXPECT_EQ(bar.GetCellRect(2).right - bar.GetCellRect(0).left + layout.total.cx + bar.GetButtonAreaRect().Width(),
+              bar.GetContentSize().cx);
     // The manager is asked for each face and, declining, the plain buttons show.
     RenderWindowToImage(&bar);
     EXPECT_EQ((std::vector<MdiButton>{MdiButton::kMinimise, MdiButton::kRestore, MdiButton::kClose}), manager.faces);

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestInput.h"
@@ -118,11 +120,65 @@ TEST_F(MdiFixture, NewDocumentMakesFrameViewAndTitle) {
     EXPECT_EQ(CString("页面1"), title);
     main->GetWindowText(title);
     EXPECT_EQ(CString("测试主窗口 - 页面1"), title);
-    // The view fills the child frame's client area.
+    // The view fills the child frame's client area below its caption band.
     CRect fc, vc;
     child->GetClientRect(&fc);
-    view->GetClientRect(&vc);
+    view->GetWindowRect(&vc);
+    child->ScreenToClient(&vc);
+    EXPECT_EQ(CRect(fc.left, fc.top + 20, fc.right, fc.bottom), vc);
+}
+
+// A restored page draws its own caption band (the window manager draws none
+// for a child): a press on it moves the page inside the host, a double
+// click maximises it, the boxes at its right end maximise and close it.
+TEST_F(MdiFixture, ARestoredPagesCaptionBandMovesMaximisesAndClosesIt) {
+    app.OnFileNew();
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(nullptr, child);
+    child->MDIRestore();
+    CWnd* host = main->GetMDIClient();
+    auto placeOf = [&] {
+        CRect rect;
+        child->GetWindowRect(&rect);
+        host->ScreenToClient(&rect);
+        return rect;
+    };
+    // The band is painted in the active caption colour, the view below it.
+    const ImageData image = RenderWindowToImage(child);
+    ASSERT_GT(image.height, 25);
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), image.ColorAt(4, 4));
+    EXPECT_EQ(RGB(0, 0, 200), image.ColorAt(4, 24));
+
+    // Dragged by 30, 40: the page follows the pointer.
+    const CRect before = placeOf();
+    CPoint press(60, 10);
+    child->ClientToScreen(&press);
+    child->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 10));
+    EXPECT_EQ(child->GetSafeHwnd(), ::GetCapture());
+    SetCursorPos(press.x + 30, press.y + 40);
+    child->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 50));
+    child->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(90, 50));
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_EQ(before.TopLeft() + CSize(30, 40), placeOf().TopLeft());
+    EXPECT_EQ(before.Size(), placeOf().Size());
+
+    // A double click maximises: no band, the view fills the frame.
+    child->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 10));
+    BOOL maximized = FALSE;
+    main->MDIGetActive(&maximized);
+    EXPECT_TRUE(maximized);
+    CRect fc, vc;
+    child->GetClientRect(&fc);
+    child->GetActiveView()->GetWindowRect(&vc);
+    child->ScreenToClient(&vc);
     EXPECT_EQ(fc, vc);
+
+    // Restored again, the close box (the right end's last box) closes it.
+    child->MDIRestore();
+    child->GetClientRect(&fc);
+    const HWND window = child->GetSafeHwnd();
+    child->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fc.right - 8, 10));
+    EXPECT_FALSE(::IsWindow(window));
 }
 
 TEST_F(MdiFixture, ActivationMaximizeAndCommandRouting) {
