@@ -422,7 +422,17 @@ protected:
 TEST_F(LiveAlarmScenario, APriceAlarmJustAboveThePriceFiresWhenTheMarketCrossesIt) {
     auto alarmListShown = [&] { return session.HasWindow(e2e::Utf8(u8"预警列表")); };
     EXPECT_FALSE(alarmListShown());
-    session.Key("alt+f");
+    // Under load the menu can open after a key meant for it: 预警开关 is
+    // chosen only once the 公式 menu is up (the switch toggles, so the key
+    // itself is never given twice).
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Key("alt+f");
+        menuOpen = session.WaitUntil([&] { return session.Windows().size() > windows; }, std::chrono::milliseconds(5000));
+        if (!menuOpen) session.Key("Escape");
+    }
+    ASSERT_TRUE(menuOpen) << session.Log();
     session.Key("o");
     EXPECT_TRUE(session.WaitUntil(alarmListShown, std::chrono::milliseconds(60000)));
     session.Screenshot("alarm-list");
