@@ -65,9 +65,11 @@ int FuzzOne(const uint8_t* data, size_t size) {
     DownloadAnswer answer;
     if (!ParseDownloadAnswer(bytes, answer)) return 0;
     FUZZ_CHECK(Inside(answer.data, bytes));
+    // The answer built again is kept while its parts, views into it, are read.
     DownloadAnswer again;
     if (answer.type == kDownloadNoticeType) {
-        FUZZ_CHECK(ParseDownloadAnswer(BuildDownloadNotice(0, answer.data), again));
+        const std::string rebuilt = BuildDownloadNotice(0, answer.data);
+        FUZZ_CHECK(ParseDownloadAnswer(rebuilt, again));
         FUZZ_CHECK(again.data == answer.data);
         return 0;
     }
@@ -94,13 +96,15 @@ int FuzzOne(const uint8_t* data, size_t size) {
             FUZZ_CHECK(PlainDownloadName(name) == answer.name);
             // The builder keeps at most 255 bytes of the name.
             const std::string kept = name.substr(0, kDownloadNameField - 1);
-            FUZZ_CHECK(ParseDownloadAnswer(BuildDownloadNamedFile(1, kept, answer.data), again));
+            const std::string rebuilt = BuildDownloadNamedFile(1, kept, answer.data);
+            FUZZ_CHECK(ParseDownloadAnswer(rebuilt, again));
             FUZZ_CHECK(std::string(again.name.view()) == kept && again.data == answer.data);
             break;
         }
         case kDownloadMarkets: {
             FUZZ_CHECK(answer.markets.size() * kDownloadMarketEntry <= size);
-            FUZZ_CHECK(ParseDownloadAnswer(BuildDownloadMarketList(1, answer.markets), again));
+            const std::string rebuilt = BuildDownloadMarketList(1, answer.markets);
+            FUZZ_CHECK(ParseDownloadAnswer(rebuilt, again));
             FUZZ_CHECK(again.markets.size() == answer.markets.size());
             // The builder keeps at most 63 bytes of a name.
             for (size_t i = 0; i < again.markets.size(); ++i) {
