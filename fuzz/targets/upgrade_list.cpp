@@ -55,12 +55,15 @@ int FuzzOne(const uint8_t* data, size_t size) {
         else WriteIniString("站点公共信息", name, version, profile);
     }
     // A name listed twice with two versions, a data file (the list itself
-    // among them) that names its own version, or a name the profile cannot
-    // hold as a key can still ask for an upgrade.
+    // among them) that names its own version, a data file listed without a
+    // version (an empty version in the profile reads as none, so the
+    // default one is compared) or a name the profile cannot hold as a key
+    // can still ask for an upgrade.
     if (text.find("当前版本号") != std::string_view::npos) return 0;
     for (size_t i = 0; i < listed.size(); ++i) {
         for (size_t j = 0; j < i; ++j)
             if (path::EqualsNoCase(listed[i].first.view(), listed[j].first.view())) return 0;
+        if (!IsModule(listed[i].first) && listed[i].second.IsEmpty()) return 0;
         if (!IsModule(listed[i].first) &&
             ReadIniStringAnyLength("站点公共信息", listed[i].first, "", profile) != listed[i].second)
             return 0;
