@@ -183,7 +183,7 @@ void CVqChildFrame::OnDestroy() {
 }
 
 void CVqChildFrame::OnClose() {
-    if (!PageFrameMayClose()) return;
+    if (!m_replaced && !PageFrameMayClose()) return;
     if (LinkedAnalysisRelease()) LinkedAnalysisRelease()();
     CMDIChildWnd::OnClose();
 }
