@@ -27,6 +27,9 @@
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
 #include "pages/info/standin/VqHtmlManView.h"
+#include "pages/FLHomeView.h"
+#include "pages/PageTableWindows.h"
+#include "pages/ViewBlockPage.h"
 #include "chart/indicators/BarBuffer.h"
 #include "chart/figures/ObjButtonBar.h"
 #include "chart/framework/VqView.h"
@@ -374,6 +377,35 @@ std::string MultiChartPanes() {
     return text;
 }
 
+// The hot-spot page in front: its four panes, row by row, each as what it
+// lists ("kind/list/market/name" of its table's report) or shows
+// ("kind/code"), ";"-separated. Empty on other pages.
+std::string HotSpotPanes() {
+    CFLHomeView* home = nullptr;
+    for (CWnd* w = ActivePage(); w && !home; w = w->GetParent()) home = dynamic_cast<CFLHomeView*>(w);
+    if (!home || !home->GetSplitter()) return {};
+    const TableWindowOps& ops = GetTableWindowOps();
+    std::string text;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            if (!text.empty()) text += ";";
+            CViewBlockPage* pane = home->GetPane(row, col);
+            if (!pane) continue;
+            CStockParam listed;
+            if (CWnd* table = pane->GetMainTable(); table && ops.currentReportTab && ops.currentReportTab(table, listed)) {
+                char head[48];
+                std::snprintf(head, sizeof head, "%ld/0x%lX/0x%X/", static_cast<long>(listed.m_lId),
+                              static_cast<unsigned long>(listed.GetListKind()), listed.m_code.m_wMarket);
+                text += head;
+                text += gbk::ToUtf8(listed.GetName32().GetString());
+                continue;
+            }
+            const CStockParam& shown = pane->GetPageRequest();
+            text += std::to_string(shown.m_lId) + "/" + shown.GetCodeText().GetString();
+        }
+    return text;
+}
+
 }  // namespace
 
 namespace {
@@ -559,6 +591,7 @@ void InstallStateProbeFields() {
         return request ? std::string(request->GetCodeText().GetString()) : std::string();
     });
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
+    RegisterField("hotspot.panes", [] { return HotSpotPanes(); });
     RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("right.strip", [] { return RightStrip(); });

@@ -203,12 +203,13 @@ void CVqChildFrame::OnIndicatorMenuCommand(UINT id) {
     case kColouringMenu:
     case kChannelMenu: RunColouringPopup(id); return;
     case 28791: {
-        CViewCutPage* page = GetActiveCutPage();
-        if (!page) return;
-        const StockInfo* stock = page->GetCurrentStock();
+        // 板块热点追踪 comes to the front and asks for its panes' data; its
+        // panes choose their stocks themselves (a technical-analysis page
+        // of the current stock used to come in front of it).
+        if (!GetActiveCutPage()) return;
         if (auto* frame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(28791, nullptr, 0, 0, 0))) {
             frame->ActivateFrame(-1);
-            if (CViewCutPage* hot = frame->GetActiveCutPage(); hot && stock) hot->ShowStockInPage(stock, TRUE);
+            frame->RequestPageData();
         }
         return;
     }

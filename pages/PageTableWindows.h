@@ -82,6 +82,16 @@ struct TableWindowOps {
     // The report tab definition of a tab name in a tab set (the user's tab
     // file first, else the shipped one); empty when neither has it.
     std::function<CString(const char* tabSet, const char* name)> reportTabDefinition;
+    // A table filling a pane of a multi-pane page: no report tab strip, its
+    // grid showing the column group (null: the grid's own), listing the
+    // description.
+    std::function<void(CWnd* table, const char* columnGroup, const CStockParam& description)> showInPane;
+    // The table's grid keeps the other table window as its linked table.
+    std::function<void(CWnd* table, CWnd* linked)> linkTable;
+    // The table's grid hands its current block to its linked table (check:
+    // not when that table lists the block already); 0 when nothing was
+    // handed over.
+    std::function<int(CWnd* table, BOOL check)> showLinkedBlock;
 };
 
 // Installs the operations; the previous ones.

@@ -7,6 +7,7 @@
 #include "app/PacketRecords.h"
 #include "grid/reports/NuvGridTableSpe.h"
 #include "grid/reports/RankingTable.h"
+#include "grid/reports/ViewBlockSortReport.h"
 #include "data/MarketRegistry.h"
 
 IMPLEMENT_DYNCREATE(CViewSortReport, CViewCutPage)
@@ -81,15 +82,19 @@ RequestPacket CViewSortReport::BuildSortRequest(int serial) {
     Put<WORD>(p, 22, static_cast<WORD>(m_grid->GetRanking()->kind));
     Put<WORD>(p, 24, static_cast<WORD>((static_cast<DWORD>(description.m_lKind) >> 24) & 0xFF));
     Put<int16_t>(p, 26, static_cast<int16_t>(m_grid->GetVisibleCellRange().minRow - 1));
+    Put<int16_t>(p, 28, static_cast<int16_t>(RowsPerPage()));
+    return p;
+}
+
+int CViewSortReport::RowsPerPage() const {
     int rows = 9;
-    if (m_grid->GetSafeHwnd() && m_grid->GetParent() && m_grid->GetParent()->GetParent()) {
+    if (m_grid && m_grid->GetSafeHwnd() && m_grid->GetParent() && m_grid->GetParent()->GetParent()) {
         const int height = m_grid->GetGridClientRect().Height();
         const int rowHeight = m_grid->GetDefaultRowHeight();
         const int fit = rowHeight > 0 ? static_cast<int>((height * 1.0 - 0.5) / rowHeight) : 0;
         if (fit > 0) rows = fit;
     }
-    Put<int16_t>(p, 28, static_cast<int16_t>(rows));
-    return p;
+    return rows;
 }
 
 RequestPacket CViewSortReport::BuildRequests(int serial, RequestStockList&, RequestPacketList& packets) {
@@ -127,12 +132,13 @@ LRESULT CViewSortReport::DispatchAnswer(WPARAM, LPARAM lParam) {
     const BYTE* data = notify->m_pData;
     const int length = static_cast<int>(notify->m_dwReceived);
     if (length < kAnswerCount + 2) return 0;
-    if (Get<WORD>(data, 0) != kSortReportRequest || Get<uint32_t>(data, 4) != m_grid->GetRequestKey()) return 0;
+    if (Get<WORD>(data, 0) != AnswerType() || Get<uint32_t>(data, 4) != m_grid->GetRequestKey()) return 0;
     const RankingDescriptor* ranking = m_grid->GetRanking();
     if (!ranking) return 0;
     const WORD kind = Get<WORD>(data, kAnswerKind);
     if (!(kind & static_cast<WORD>(ranking->kind)) || Get<int16_t>(data, kAnswerCount) <= 0) return 0;
     m_grid->OnPagedRankingAnswer(data, length, ranking->index);
+    OnRowsFilled();
     ArmRefresh();
     return 0;
 }
@@ -173,4 +179,7 @@ void CViewSortReport::StopRefresh() {
     m_timerArmed = false;
 }
 
-void InstallSortReportPage() { (void)RUNTIME_CLASS(CViewSortReport); }
+void InstallSortReportPage() {
+    (void)RUNTIME_CLASS(CViewSortReport);
+    (void)RUNTIME_CLASS(CViewBlockSortReport);
+}

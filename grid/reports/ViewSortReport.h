@@ -39,7 +39,7 @@ public:
 
     // The 36-byte request of the grid's ranking and page; empty without a
     // grid or a ranking.
-    RequestPacket BuildSortRequest(int serial);
+    virtual RequestPacket BuildSortRequest(int serial);
     // Kills the refresh, then sends the request when there is one (the
     // refresh starts again with it: an unanswered page is asked again).
     void RequestData();
@@ -51,6 +51,13 @@ public:
 
 protected:
     void OnDestroy() override;
+    // The answer type of the page's request.
+    virtual WORD AnswerType() const { return kSortReportRequest; }
+    // After an answer filled the grid, before the refresh starts again.
+    virtual void OnRowsFilled() {}
+    // The rows that fit the grid's client (9 without parent and
+    // grandparent or when none would fit).
+    int RowsPerPage() const;
 
 private:
     void ArmRefresh();

@@ -325,6 +325,18 @@ public:
     static CWnd* OpenStockFromList(const StockInfo* stock, CVqGridTable* grid, CWnd* pageView, UINT key);
     virtual BOOL SyncLinkedSelection(BOOL onlyIfChanged);
     virtual BOOL SyncBlockPage(const StockInfo* stock, BOOL flag);
+    // The table window that lists the block of this grid's current block
+    // index (not owned; null: none).
+    void SetLinkedTable(CWnd* table) { m_linkedTable = table; }
+    CWnd* GetLinkedTable() const { return m_linkedTable; }
+    // The linked table lists the current stock's block (kind 272, list 512,
+    // the code in the name field) unless check is set and it lists that
+    // block already (then 0); then the block page's panes follow the stock.
+    // 0 without a current stock, else 1.
+    int ShowLinkedBlock(BOOL check);
+    // Shows the columns of that group of "TableColGroup.cfg" and keeps the
+    // group as the grid's own choice.
+    void SetColumnGroup(const char* name);
     // Called for every cell repainted at once by a setter (flag 0x04).
     virtual void RedrawCellNow(int row, int column, const void* highlight);
     // The login answer's option word; bit 0x4000: record heads carry the

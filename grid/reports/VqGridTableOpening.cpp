@@ -11,6 +11,7 @@
 #include "grid/GridColumn.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/reports/standin/PageLinks.h"
+#include "pages/ViewBlockPage.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/PageRegistry.h"
 #include "pages/split/VqSplitViewBase.h"
@@ -211,11 +212,37 @@ BOOL CVqGridTable::SyncLinkedSelection(BOOL onlyIfChanged) {
     return TRUE;
 }
 
+int CVqGridTable::ShowLinkedBlock(BOOL check) {
+    const StockInfo* stock = GetCurrentStockInfo();
+    if (!stock) return 0;
+    auto* partner = dynamic_cast<CTableBaseWnd*>(m_linkedTable);
+    if (partner && ::IsWindow(partner->GetSafeHwnd())) {
+        CStockParam block;
+        block.Zero();
+        block.m_lId = 272;
+        block.m_lKind = 0x200;
+        const CString code = stock->m_code.GetCode();
+        block.SetName32(code.Left(8));
+        const CStockParam* shown = partner->GetCurrentReportTab();
+        const bool listsBlock = shown && (shown->GetListKind() == 0x200 || shown->GetListKind() == 0x300);
+        if (check && listsBlock && shown->GetName32() == block.GetName32()) return 0;
+        partner->ShowReport(&block, nullptr, TRUE);
+    }
+    SyncBlockPage(stock, FALSE);
+    return 1;
+}
+
+void CVqGridTable::SetColumnGroup(const char* name) {
+    m_tabTitle = name ? name : "";
+    LoadColumns(m_tabTitle);
+    AutoSizeColumns();
+}
+
 BOOL CVqGridTable::SyncBlockPage(const StockInfo* stock, BOOL flag) {
     auto* blockPage = dynamic_cast<CViewBlockPage*>(GetHostView());
     if (!blockPage) return FALSE;
-    if (!stock) return TRUE;
-    for (CViewCutPage* partner : blockPage->GetBlockPartners()) blockPage->ShowStockInPartner(partner, stock, flag);
-    if (!flag) blockPage->OpenBlockStock(stock);
+    // Flag 1: the linked panes show the stock and ask for it themselves;
+    // flag 0: they show it and the block page asks for them in one batch.
+    if (stock) blockPage->FollowStock(stock, flag ? 1 : 0);
     return TRUE;
 }

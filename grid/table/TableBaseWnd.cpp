@@ -854,5 +854,22 @@ void InstallTableWindowOps() {
             if (line.Left(wanted.GetLength()) == wanted) return line.Mid(wanted.GetLength());
         return CString();
     };
+    ops.showInPane = [](CWnd* window, const char* columnGroup, const CStockParam& param) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (!table) return;
+        table->ShowTabs(FALSE);
+        if (columnGroup && table->IsGridValid()) table->GetGrid()->SetColumnGroup(columnGroup);
+        CStockParam shown = param;
+        table->ShowReport(&shown, nullptr, TRUE);
+        table->RecalcLayout();
+    };
+    ops.linkTable = [](CWnd* window, CWnd* linked) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (table && table->IsGridValid()) table->GetGrid()->SetLinkedTable(linked);
+    };
+    ops.showLinkedBlock = [](CWnd* window, BOOL check) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        return table && table->IsGridValid() ? table->GetGrid()->ShowLinkedBlock(check) : 0;
+    };
     SetTableWindowOps(std::move(ops));
 }

@@ -72,6 +72,7 @@ public:
     int GetHScrollWidthSetting() const { return m_horzWidth; }
     void SetHScrollWidthSetting(int width) { m_horzWidth = width; }
     void ShowTabs(BOOL show) { m_tabsShown = show ? 1 : 0; }
+    BOOL AreTabsShown() const { return m_tabsShown != 0; }
     void SetFixedItemFlags(DWORD flags) { m_fixedItemFlags = flags; }
 
     BOOL GetReportTabItem(TCITEM* request, int index);

@@ -43,7 +43,6 @@ public:
 
 STANDIN_PAGE_VIEW(CViewFinanceAnalysis)
 STANDIN_PAGE_VIEW(CViewSearch)
-STANDIN_PAGE_VIEW(CFLHomeView)
 // The two panes of the search page.
 STANDIN_PAGE_VIEW(CViewSearchIndex)
 STANDIN_PAGE_VIEW(CViewSearchContent)
@@ -74,3 +73,4 @@ void TellWindowNotReady(CWnd* owner, const char* windowName);
 #include "pages/ViewCompare.h"
 #include "pages/ViewLevel2Quote.h"
 #include "pages/ViewTLFX.h"
+#include "pages/FLHomeView.h"

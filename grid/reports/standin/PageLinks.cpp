@@ -7,26 +7,6 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/WinApp.h"
 
-IMPLEMENT_DYNCREATE(CViewBlockPage, CViewCutPage)
-
-void CViewBlockPage::AddBlockPartner(CViewCutPage* view) {
-    if (view && view != this) m_partners.push_back(view->GetSafeHwnd());
-}
-
-std::vector<CViewCutPage*> CViewBlockPage::GetBlockPartners() const {
-    std::vector<CViewCutPage*> views;
-    for (HWND hwnd : m_partners)
-        if (auto* view = ::IsWindow(hwnd) ? dynamic_cast<CViewCutPage*>(CWnd::FromHandlePermanent(hwnd)) : nullptr)
-            views.push_back(view);
-    return views;
-}
-
-void CViewBlockPage::ShowStockInPartner(CViewCutPage* partner, const StockInfo* stock, BOOL flag) {
-    partner->ShowStockRecord(stock, flag ? 0 : 1);
-}
-
-int CViewBlockPage::OpenBlockStock(const StockInfo* stock) { return ShowStockRecord(stock, 1); }
-
 BOOL IsSplitPageHost(CViewCutPage* page) { return page && page->FindParentSplitView() != nullptr; }
 
 BOOL PageTabBarHasEntries(CViewCutPage*) { return FALSE; }

@@ -1,8 +1,8 @@
 // Least stand-ins for the page operations a report grid calls when it opens
 // a stock inside a page or passes its selection on to other pages, until
-// the page views bring their own: the block page with its partner views,
-// a page's stock opening and request, the split page's block-tab notice,
-// the tab bar's entries and the frame's stock opening. Each one maps onto
+// the page views bring their own: a page's stock opening and request, the
+// split page's block-tab notice, the tab bar's entries and the frame's
+// stock opening. Each one maps onto
 // the nearest operation the page framework already has.
 #pragma once
 
@@ -13,22 +13,6 @@
 struct StockInfo;
 class CFrameWnd;
 class CVqChildFrame;
-
-// A page whose block list drives the partner views beside it.
-class CViewBlockPage : public CViewCutPage {
-    DECLARE_DYNCREATE(CViewBlockPage)
-public:
-    // The partner views (window handles: a destroyed view is skipped).
-    void AddBlockPartner(CViewCutPage* view);
-    std::vector<CViewCutPage*> GetBlockPartners() const;
-    // A partner shows the stock; with flag 0 it also asks for its data.
-    virtual void ShowStockInPartner(CViewCutPage* partner, const StockInfo* stock, BOOL flag);
-    // The page itself takes the stock (open operation (13, stock, 2, 0)).
-    virtual int OpenBlockStock(const StockInfo* stock);
-
-private:
-    std::vector<HWND> m_partners;
-};
 
 // The page is a split page or lies inside one.
 BOOL IsSplitPageHost(CViewCutPage* page);

@@ -2,6 +2,7 @@
 
 #include "app/Environment.h"
 #include "grid/reports/standin/PageLinks.h"
+#include "pages/ViewBlockPage.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/split/VqSplitViewBase.h"
 #include "platform/GuiTask.h"
@@ -24,14 +25,7 @@ public:
 };
 using Page = ShowingPage<CViewCutPage>;
 
-class BlockPage : public ShowingPage<CViewBlockPage> {
-public:
-    int OpenBlockStock(const StockInfo* stock) override {
-        opened.push_back(stock);
-        return 1;
-    }
-    std::vector<const StockInfo*> opened;
-};
+using BlockPage = ShowingPage<CViewBlockPage>;
 
 // A page view that keeps the stock drops it receives.
 class DropPage : public CViewCutPage {
@@ -113,16 +107,17 @@ protected:
 TEST_F(ReportLinksTest, ABlockPageShowsTheSelectedStockInItsPartnersAfterEachAnswer) {
     auto* blockPage = NewPage<BlockPage>(m_frame);
     auto* partner = NewPage<Page>(m_frame);
-    blockPage->AddBlockPartner(partner);
+    blockPage->AddLinkedView(partner);
+    blockPage->AddLinkedView(blockPage);
     RecordingTable& grid = TableIn(blockPage);
     const StockInfo* first = grid.m_stockList[1];
 
-    // An answer keeps the partners on the selected row without reopening it.
+    // An answer keeps the linked panes on the selected row; each asks for
+    // its own data (no batch: the block page has no frame here).
     Deliver(grid, Answer(0x0201, static_cast<BYTE>(NextRequestSerial(0)), grid.GetRequestKey(), {Record(first->m_code)}));
     ASSERT_EQ(partner->shown.size(), 1u);
     EXPECT_EQ(partner->shown[0].first, first);
-    EXPECT_EQ(partner->shown[0].second, 0u) << "shown, not asked again";
-    EXPECT_TRUE(blockPage->opened.empty());
+    EXPECT_EQ(partner->shown[0].second, 1u) << "shown and asked by the pane itself";
     EXPECT_TRUE(blockPage->shown.empty()) << "the block page is no partner of itself";
 
     // Outside a block page nothing is passed on.

@@ -9,6 +9,7 @@
 
 #include "app/PacketRecords.h"
 #include "grid/reports/NuvGridTableSpe.h"
+#include "grid/reports/ViewBlockSortReport.h"
 #include "grid/reports/ViewSortReport.h"
 #include "pages/PageKinds.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -33,9 +34,9 @@ struct SortReportPageTest : ReportFixture {
     }
     // A paged answer (kind at 16, count at 18, total at 20, first row at 24,
     // 16-byte entries from 28) for the grid.
-    static std::vector<BYTE> Answer(uint32_t key, WORD kind, const std::vector<const char*>& codes) {
+    static std::vector<BYTE> Answer(uint32_t key, WORD kind, const std::vector<const char*>& codes,
+                                    WORD type = kSortReportRequest) {
         std::vector<BYTE> bytes(kPagedRankingHead, 0);
-        const WORD type = kSortReportRequest;
         std::memcpy(bytes.data(), &type, 2);
         std::memcpy(bytes.data() + 4, &key, 4);
         std::memcpy(bytes.data() + 16, &kind, 2);
@@ -53,6 +54,26 @@ struct SortReportPageTest : ReportFixture {
             bytes.insert(bytes.end(), entry, entry + kRankingEntrySize);
         }
         return bytes;
+    }
+    // A block ranking page of the ranking kind over a client of that height;
+    // it keeps the stocks handed to its linked views.
+    struct BlockPage : CViewBlockSortReport {
+        LRESULT SetPageStock(UINT key, const StockInfo* stock, int, int) override {
+            handedOn.push_back({key, stock});
+            return 1;
+        }
+        std::vector<std::pair<UINT, const StockInfo*>> handedOn;
+    };
+    BlockPage* MakeBlockPage(LONG option, int height) {
+        auto* page = new BlockPage;
+        EXPECT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, height), m_frame, 301));
+        CStockParam description;
+        description.Zero();
+        description.m_lId = 320;
+        description.m_lKind = option;
+        page->SetPageRequest(description);
+        EXPECT_EQ(page->ShowPageKind304(description), 1);
+        return page;
     }
     static LRESULT Deliver(CViewSortReport& page, const std::vector<BYTE>& bytes) {
         CommNotify notify;
@@ -123,6 +144,62 @@ TEST_F(SortReportPageTest, SendingArmsTheRefreshAndAHiddenPageKeepsItsTimer) {
     page->ShowWindow(SW_HIDE);
     page->SendMessage(WM_TIMER, kSortReportTimerId, 0);
     EXPECT_TRUE(page->IsRefreshArmed());
+    page->DestroyWindow();
+}
+
+TEST_F(SortReportPageTest, TheBlockRankingRequestNamesTheBlockByItsCode) {
+    AddShanghai(2, 0x110E, 880001);
+    BlockPage* page = MakeBlockPage(0x03000004, 253 + 2);
+    CNuvGridTableSpe* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(page->ShowStockRecord(Stock(0x110E, "880002"), 1), 1);
+    const RequestPacket request = page->BuildSortRequest(9);
+    ASSERT_EQ(request.size(), 68u);
+    std::vector<BYTE> golden(68, 0);
+    const uint32_t key = grid->GetRequestKey();
+    const BYTE head[] = {0x0E, 0x02, 9, 0x04};
+    std::memcpy(golden.data(), head, sizeof head);
+    std::memcpy(golden.data() + 4, &key, 4);
+    golden[16] = 6;
+    std::memcpy(golden.data() + 20, "880002", 6);
+    const BYTE tail[] = {0x04, 0, 3, 0, 0, 0, 12, 0};  // kind, N, first row 0, 12 rows
+    std::memcpy(golden.data() + 52, tail, sizeof tail);
+    EXPECT_EQ(request, RequestPacket(golden.begin(), golden.end()));
+    page->DestroyWindow();
+    EXPECT_EQ(GetViewClassByName("CViewBlockSortReport"), RUNTIME_CLASS(CViewBlockSortReport));
+}
+
+TEST_F(SortReportPageTest, OnlyABlockIndexBecomesTheBlockAndItsFirstAnswerMovesTheLinkedViewsOnce) {
+    using marketfixtures::MakeCode;
+    marketfixtures::AddMarket(0x1100, {MakeCode(0x1101, "600001", "S1"), MakeCode(0x1101, "600002", "S2"),
+                                       MakeCode(0x110E, "880001", "B1"), MakeCode(0x1100, "000001", "I1")});
+    BlockPage* page = MakeBlockPage(0x0001, 300);
+    CNuvGridTableSpe* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        WORD market;
+        const char* code;
+        int taken;
+    };
+    // A share (kind 1) and an index of kind 0 are refused; the block index
+    // (kind 14) is taken.
+    for (const Case& c : {Case{0x1101, "600001", 0}, Case{0x1100, "000001", 0}, Case{0x110E, "880001", 1}}) {
+        EXPECT_EQ(page->ShowStockRecord(Stock(c.market, c.code), 1), c.taken) << c.code;
+        EXPECT_EQ(page->GetPageRequest().GetCodeText(), c.taken ? CString("880001") : CString("")) << c.code;
+    }
+    EXPECT_TRUE(page->IsSelectFirstPending());
+    EXPECT_TRUE(page->IsRefreshArmed()) << "the block's ranking is asked for";
+
+    const uint32_t key = grid->GetRequestKey();
+    Deliver(*page, Answer(key, 0x0001, {"600002", "600001"}, kSortReportRequest));
+    EXPECT_TRUE(page->handedOn.empty()) << "a sort report answer is not the block ranking's";
+    Deliver(*page, Answer(key, 0x0001, {"600002", "600001"}, kBlockRankingRequest));
+    ASSERT_EQ(page->handedOn.size(), 1u);
+    EXPECT_EQ(page->handedOn[0].first, 13u);
+    EXPECT_EQ(page->handedOn[0].second, Stock(0x1101, "600002")) << "the first data row";
+    EXPECT_FALSE(page->IsSelectFirstPending());
+    Deliver(*page, Answer(key, 0x0001, {"600001", "600002"}, kBlockRankingRequest));
+    EXPECT_EQ(page->handedOn.size(), 1u) << "a refresh moves nobody";
     page->DestroyWindow();
 }
 

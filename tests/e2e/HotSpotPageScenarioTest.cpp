@@ -1,0 +1,77 @@
+// 报价 → 板块热点追踪 through the real window: the page comes to the front
+// with its four panes (the block indexes' table, the selected block's table
+// and the two trends), and a double click on a block index row lists its
+// block below and shows its trend beside it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+// Menu places on the 1600 x 1000 display.
+constexpr int kMenuBarY = 10;
+constexpr int kQuoteMenuX = 48, kHotSpotItemX = 82, kHotSpotItemY = 99;
+// The second data row of the upper table.
+constexpr int kSecondRowX = 69, kSecondRowY = 122;
+
+// The pane's text of the "hotspot.panes" field (0 upper left, 1 upper
+// right, 2 lower left, 3 lower right).
+std::string Pane(const std::string& panes, int index) {
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = panes.find(';', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return panes.substr(start, panes.find(';', start) - start);
+}
+
+class HotSpotPageScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = e2e::Session::Unavailable();
+        if (!why.empty()) GTEST_SKIP() << "no end-to-end run: " << why;
+    }
+    e2e::Session session;
+};
+
+TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheChosenIndex) {
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    // Before, a technical-analysis page of the board's stock came in front
+    // of the hot-spot page. A menu click under load can come before the
+    // menu opened: close it and try again.
+    auto opened = [this] { return !session.ProbeField("hotspot.panes").empty(); };
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kQuoteMenuX, kMenuBarY);
+        session.Click(kHotSpotItemX, kHotSpotItemY);
+        session.WaitUntil(opened, e2e::milliseconds(4000));
+    }
+    const std::string panes = session.ProbeField("hotspot.panes");
+    ASSERT_FALSE(panes.empty()) << "the hot-spot page is not in front: " << session.ProbeField("page.class");
+    EXPECT_EQ(Pane(panes, 0).rfind("272/0x100/0x110E/", 0), 0u) << panes;
+    EXPECT_EQ(Pane(panes, 2).rfind("272/0x", 0), 0u) << panes;
+    session.Screenshot("hotspot-page");
+
+    // The second block index, double-clicked, goes to the trend beside it
+    // (an index's trend kind) and its block is listed below.
+    auto followed = [this] {
+        const std::string trend = Pane(session.ProbeField("hotspot.panes"), 1);
+        const size_t slash = trend.find('/');
+        return slash != std::string::npos && slash + 1 < trend.size() && trend.substr(0, slash) != "0";
+    };
+    for (int attempt = 0; attempt < 3 && !followed(); ++attempt) {
+        session.DoubleClick(kSecondRowX, kSecondRowY);
+        session.WaitUntil(followed, e2e::milliseconds(4000));
+    }
+    EXPECT_TRUE(followed()) << session.ProbeField("hotspot.panes");
+    EXPECT_EQ(Pane(session.ProbeField("hotspot.panes"), 2).rfind("272/0x200/", 0), 0u)
+        << session.ProbeField("hotspot.panes");
+    session.Screenshot("hotspot-trend");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// 板块热点追踪: the four block panes of the hot-spot page over a market with
+// block indexes, the links between them, the start timers, and a block
+// pane handing its selection to the panes linked to it.
+#include <gtest/gtest.h>
+
+#include "app/PacketRecords.h"
+#include "chart/framework/RequestQuoteData.h"
+#include "grid/reports/VqGridTable.h"
+#include "grid/table/TableBaseWnd.h"
+#include "pages/FLHomeView.h"
+#include "pages/PageTableWindows.h"
+#include "pages/ViewBlockPage.h"
+#include "tests/grid/reports/ReportFixture.h"
+
+namespace {
+
+using marketfixtures::MakeCode;
+using marketfixtures::MakeKind;
+
+class BlockHotSpotPageTest : public reporttest::ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        DiscardPendingRequests();
+        m_previousOps = SetTableWindowOps({});
+        InstallTableWindowOps();
+        // Shanghai: two shares (kind 1) and two block indexes (kind 14).
+        const std::vector<MarketCodeRecord> codes = {MakeCode(0x1101, "600000", "S0", 1000),
+                                                     MakeCode(0x1101, "600001", "S1", 1001),
+                                                     MakeCode(0x110E, "880001", "金融板块", 1000),
+                                                     MakeCode(0x110E, "880002", "地产板块", 1000)};
+        // Kinds stand at their kind number: 1 the shares, 14 the blocks.
+        std::vector<MarketKindInfo> kinds;
+        for (int kind = 0; kind < 15; ++kind)
+            kinds.push_back(MakeKind("", static_cast<uint16_t>(0x1100 | kind), 0, 0));
+        kinds[1] = MakeKind("A股", 0x1101, 0, 2);
+        kinds[14] = MakeKind("板块指数", 0x110E, 2, 2);
+        const std::string section = marketfixtures::BuildSection(0x1100, 20240105, kinds, codes);
+        ASSERT_EQ(marketfixtures::Apply(section, static_cast<int>(codes.size())), 1);
+    }
+    void TearDown() override {
+        DiscardPendingRequests();
+        SetTableWindowOps(std::move(m_previousOps));
+        ReportFixture::TearDown();
+    }
+    CFLHomeView* OpenPage() {
+        auto* page = new CFLHomeView;
+        EXPECT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 600), m_frame, 90));
+        page->OnInitialUpdate();
+        return page;
+    }
+    static CTableBaseWnd* TableOf(CViewCutPage* pane) {
+        return pane ? dynamic_cast<CTableBaseWnd*>(pane->GetMainTable()) : nullptr;
+    }
+    static LRESULT Answer(CFLHomeView& page) {
+        std::vector<BYTE> bytes(32, 0);
+        bytes[0] = 0x0F;  // a type no pane asked for
+        bytes[1] = 0x0F;
+        CommNotify notify;
+        notify.m_state = kCommDataComplete;
+        notify.m_pData = bytes.data();
+        notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(bytes.size());
+        return page.OnCommData(0, reinterpret_cast<LPARAM>(&notify));
+    }
+    TableWindowOps m_previousOps;
+};
+
+TEST_F(BlockHotSpotPageTest, TheBlockIndexesListTheirSelectedBlockBelowAndTheTrendsStandBeside) {
+    CFLHomeView* page = OpenPage();
+    CViewBlockPage* indexes = page->GetPane(0, 0);
+    CViewBlockPage* members = page->GetPane(1, 0);
+    ASSERT_NE(indexes, nullptr);
+    ASSERT_NE(members, nullptr);
+    ASSERT_NE(page->GetPane(0, 1), nullptr);
+    ASSERT_NE(page->GetPane(1, 1), nullptr);
+
+    CTableBaseWnd* indexTable = TableOf(indexes);
+    ASSERT_NE(indexTable, nullptr) << "the upper pane holds its table itself";
+    ASSERT_TRUE(indexTable->IsGridValid());
+    EXPECT_FALSE(indexTable->AreTabsShown());
+    EXPECT_EQ(indexTable->GetParent(), indexes);
+    const CStockParam* listed = indexTable->GetCurrentReportTab();
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->m_lId, 272);
+    EXPECT_EQ(listed->m_code.m_wMarket, 0x110E);
+    CVqGridTable* indexGrid = indexTable->GetGrid();
+    int blockRows = 0;
+    for (const StockInfo* stock : indexGrid->m_stockList) blockRows += stock && stock->m_code.m_wMarket == 0x110E;
+    EXPECT_EQ(blockRows, 2);
+
+    CTableBaseWnd* memberTable = TableOf(members);
+    ASSERT_NE(memberTable, nullptr);
+    EXPECT_FALSE(memberTable->AreTabsShown());
+    EXPECT_EQ(indexGrid->GetLinkedTable(), memberTable);
+    const CStockParam* block = memberTable->GetCurrentReportTab();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->m_lId, 272);
+    EXPECT_TRUE(block->GetListKind() == 0x200 || block->GetListKind() == 0x300) << "a block, listed or asked for";
+    const StockInfo* selected = indexGrid->GetCurrentStockInfo();
+    EXPECT_EQ(block->GetName32(), selected ? selected->m_code.GetCode() : CString()) << "the selected block's code";
+
+    ASSERT_EQ(indexes->GetLinkedViews().size(), 1u);
+    EXPECT_EQ(indexes->GetLinkedViews()[0], page->GetPane(0, 1));
+    EXPECT_EQ(indexes->GetRequestViews().size(), 2u);
+    ASSERT_EQ(members->GetLinkedViews().size(), 1u);
+    EXPECT_EQ(members->GetLinkedViews()[0], page->GetPane(1, 1));
+    EXPECT_TRUE(members->GetRequestViews().empty());
+    page->DestroyWindow();
+}
+
+TEST_F(BlockHotSpotPageTest, TheStartStateFollowsTheRefreshAndTheFirstAnswerAfterIt) {
+    CFLHomeView* page = OpenPage();
+    EXPECT_EQ(Answer(*page), -2);
+    EXPECT_EQ(page->GetStartState(), CFLHomeView::kBuilt) << "an answer before the refresh changes nothing";
+    page->SendMessage(WM_TIMER, CFLHomeView::kRefreshTimer, 0);
+    EXPECT_EQ(page->GetStartState(), CFLHomeView::kRefreshAsked);
+    EXPECT_EQ(Answer(*page), -2);
+    EXPECT_EQ(page->GetStartState(), CFLHomeView::kAnswered);
+    // The hand-over finds the lower table on the selected block already.
+    CTableBaseWnd* memberTable = TableOf(page->GetPane(1, 0));
+    ASSERT_NE(memberTable, nullptr);
+    const CString before = memberTable->GetCurrentReportTab()->GetName32();
+    page->SendMessage(WM_TIMER, CFLHomeView::kHandOverTimer, 0);
+    EXPECT_EQ(memberTable->GetCurrentReportTab()->GetName32(), before);
+    page->DestroyWindow();
+}
+
+TEST_F(BlockHotSpotPageTest, AnotherBlockSelectedAboveIsListedBelowAndItsTrendFollows) {
+    CFLHomeView* page = OpenPage();
+    CTableBaseWnd* indexTable = TableOf(page->GetPane(0, 0));
+    CTableBaseWnd* memberTable = TableOf(page->GetPane(1, 0));
+    ASSERT_NE(indexTable, nullptr);
+    ASSERT_NE(memberTable, nullptr);
+    CVqGridTable* grid = indexTable->GetGrid();
+    int row = -1;
+    for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount(); ++r)
+        if (const StockInfo* stock = grid->GetRowStock(r); stock && stock->m_code.GetCode() == "880002") row = r;
+    ASSERT_GE(row, 0);
+    grid->SetFocusCell(row, 1);
+    EXPECT_EQ(grid->ShowLinkedBlock(TRUE), 1);
+    EXPECT_EQ(memberTable->GetCurrentReportTab()->GetName32(), CString("880002"));
+    EXPECT_EQ(page->GetPane(0, 1)->GetPageRequest().GetCodeText(), CString("880002")) << "the trend beside follows";
+    EXPECT_NE(PendingRequestTimerId(), 0u) << "one batch for the panes it asks for";
+    EXPECT_EQ(grid->ShowLinkedBlock(TRUE), 0) << "the same block is not listed again";
+    page->DestroyWindow();
+}
+
+TEST_F(BlockHotSpotPageTest, ABlockPaneOutsideAPageFrameSendsNothing) {
+    auto* pane = new CViewBlockPage;
+    ASSERT_TRUE(pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), m_main, 91));
+    EXPECT_EQ(pane->GoToStock(VK_RETURN, Stock(0x1101, "600000"), 2), 0);
+    EXPECT_EQ(PendingRequestTimerId(), 0u);
+    pane->DestroyWindow();
+}
+
+}  // namespace
