@@ -155,8 +155,9 @@ void CFLHomeView::AdvanceStartState(const CommNotify* notify) {
 }
 
 void CFLHomeView::RerequestData() {
-    for (const PanePlace& place : kPanes)
-        if (CViewBlockPage* pane = GetPane(place.row, place.col)) pane->RerequestData();
+    std::vector<CViewCutPage*> panes;
+    for (const PanePlace& place : kPanes) panes.push_back(GetPane(place.row, place.col));
+    SendPaneRequests(panes);
 }
 
 void CFLHomeView::OnTimer(UINT_PTR id) {

@@ -34,8 +34,8 @@ public:
     // Stocks are the panes' business.
     int ShowStockInLinkedPanes(UINT, const StockInfo*, int, int) override { return 0; }
     void OnTimer(UINT_PTR id) override;
-    // The page's data are its panes': each pane asks for its own (its
-    // table its rows, its chart its data).
+    // The page's data are its panes': their requests (a table's rows on
+    // screen, a chart's data) go out as one group.
     void RerequestData() override;
 
     BYTE GetStartState() const { return m_startState; }

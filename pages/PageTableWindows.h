@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/StockParam.h"
+#include "chart/framework/RequestPackets.h"
 #include "platform/CString.h"
 
 class CArchive;
@@ -92,6 +93,9 @@ struct TableWindowOps {
     // not when that table lists the block already); 0 when nothing was
     // handed over.
     std::function<int(CWnd* table, BOOL check)> showLinkedBlock;
+    // The table's request for the rows on screen joins a page's request
+    // group (its packets and the stocks to push) instead of going out alone.
+    std::function<void(CWnd* table, int serial, RequestPacketList& packets, RequestStockList& codes)> appendRequests;
 };
 
 // Installs the operations; the previous ones.

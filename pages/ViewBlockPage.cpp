@@ -5,6 +5,7 @@
 #include "app/ui/VqWinApp.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "frames/VqChildFrame.h"
+#include "pages/PageTableWindows.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Messages.h"
 
@@ -17,8 +18,7 @@ constexpr int kDefaultPage = -1;         // the technical-analysis page
 constexpr UINT kKeyPageDown = 0x22, kKeyOwnOnly = 0x29;
 constexpr int kBatchFlags = 0x0201;
 
-void AppendRequestsOf(CViewCutPage* page, int serial, RequestPacketList& packets) {
-    RequestStockList codes;
+void AppendRequestsOf(CViewCutPage* page, int serial, RequestPacketList& packets, RequestStockList& codes) {
     RequestPacket packet = page->BuildRequests(serial, codes, packets);
     if (!packet.empty()) packets.push_back(std::move(packet));
 }
@@ -58,6 +58,28 @@ LRESULT CViewBlockPage::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
     return CViewCutPage::DispatchAnswer(wParam, lParam);
 }
 
+RequestPacket CViewBlockPage::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    RequestPacket own = CViewCutPage::BuildRequests(serial, codes, packets);
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetMainTable(); table && table->GetParent() == this && ops.appendRequests)
+        ops.appendRequests(table, serial, packets, codes);
+    return own;
+}
+
+void CViewBlockPage::RerequestData() { SendPaneRequests({this}); }
+
+void SendPaneRequests(const std::vector<CViewCutPage*>& panes) {
+    const int serial = NextRequestSerial(1);
+    RequestStockList codes;
+    RequestPacketList packets;
+    for (CViewCutPage* pane : panes) {
+        if (!pane) continue;
+        RequestPacket packet = pane->BuildRequests(serial, codes, packets);
+        if (!packet.empty()) packets.push_back(std::move(packet));
+    }
+    if (!packets.empty()) RequestQuoteData(serial, packets, codes, 1);
+}
+
 int CViewBlockPage::FollowStock(const StockInfo* stock, int mode) {
     const std::vector<CViewCutPage*> linked = GetLinkedViews();
     for (CViewCutPage* view : linked)
@@ -73,13 +95,14 @@ int CViewBlockPage::GoToStock(UINT key, const StockInfo*, int mode) {
     std::erase(views, nullptr);
     const int serial = NextRequestSerial(1);
     RequestPacketList packets;
+    RequestStockList codes;
     if (key == VK_RETURN || key == kKeyPageDown)
-        for (CViewCutPage* view : views) AppendRequestsOf(view, serial, packets);
-    if (key == kKeyPageDown || key == kKeyOwnOnly) AppendRequestsOf(this, serial, packets);
+        for (CViewCutPage* view : views) AppendRequestsOf(view, serial, packets, codes);
+    if (key == kKeyPageDown || key == kKeyOwnOnly) AppendRequestsOf(this, serial, packets, codes);
     if (!packets.empty()) {
-        std::vector<StockInfo*> codes;
-        frame->CollectPageRequests(codes, -1);
-        if (mode != 0) RequestQuoteData(serial, packets, RequestStockList{}, kBatchFlags);
+        std::vector<StockInfo*> pageCodes;
+        frame->CollectPageRequests(pageCodes, -1);
+        if (mode != 0) RequestQuoteData(serial, packets, codes, kBatchFlags);
     }
     return static_cast<int>(views.size());
 }

@@ -25,6 +25,11 @@ public:
     // A pane filled by a table hands the table the answer; other panes
     // hand it to their chart objects.
     LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam) override;
+    // The pane's requests with its table's (the rows on screen) among them,
+    // so that a batch of panes carries the tables' requests too.
+    RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
+    // The pane's requests as one group.
+    void RerequestData() override;
 
     // The report grid hosted by this pane changed its current stock: every
     // linked view but this pane shows it (with the mode as its show flags).
@@ -51,3 +56,7 @@ private:
     std::vector<HWND> m_linkedViews;
     std::vector<HWND> m_requestViews;
 };
+
+// The panes' requests (each with its table's) sent as one group: groups
+// sent one after another would each replace the one still waiting.
+void SendPaneRequests(const std::vector<CViewCutPage*>& panes);

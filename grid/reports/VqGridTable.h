@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/StockParam.h"
+#include "chart/framework/RequestPackets.h"
 #include "grid/VqGridCtrl.h"
 
 struct CommNotify;
@@ -319,6 +320,11 @@ public:
     static BYTE* BuildCodesRequest(const std::vector<const StockInfo*>& stocks, BYTE serial, int* length,
                                    uint32_t key, std::vector<const StockInfo*>* collected);
     void SendTimedRefresh();
+    // The packets RefreshRequest sends for the rows on screen (the list
+    // request first); false when there is nothing to ask.
+    bool BuildRefreshRequest(BYTE serial, RequestPackets& packets);
+    // The stocks of the rows on screen, which the server is to push.
+    RequestStockList GetVisibleRowStocks();
     // Block index rows open their block, F5 excepted; else the stock's page.
     virtual BOOL OpenRowStock(UINT key);
     // The frame of a page opened or activated for the stock, else null.

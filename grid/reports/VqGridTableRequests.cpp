@@ -253,24 +253,32 @@ BYTE* CVqGridTable::BuildCodesRequest(const std::vector<const StockInfo*>& stock
 
 int CVqGridTable::SendPackets(RequestPackets& packets, BYTE serial, int flags, bool) {
     if (!GetActiveChildFrame()) return 0;  // nowhere to send: the packets are dropped
+    return RequestQuoteData(static_cast<signed char>(serial), packets.packets, GetVisibleRowStocks(), flags);
+}
+
+RequestStockList CVqGridTable::GetVisibleRowStocks() {
     // The stocks on screen go along as the code list the server pushes.
     RequestStockList codes;
     const int last = GetLastVisibleRow();
     for (int row = GetTopVisibleRow(); row <= last; ++row)
         if (const StockInfo* stock = GetRowStock(row)) codes.push_back(const_cast<StockInfo*>(stock));
-    return RequestQuoteData(static_cast<signed char>(serial), packets.packets, codes, flags);
+    return codes;
 }
 
-void CVqGridTable::RefreshRequest(int, int, int, int) {
-    const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
-    RequestPackets packets;
+bool CVqGridTable::BuildRefreshRequest(BYTE serial, RequestPackets& packets) {
     int length = 0;
     BYTE* packet = MakeRequest(nullptr, serial, &length, 0, nullptr, &packets);
     if (packet && length > 0)
         packets.packets.insert(packets.packets.begin(), std::vector<BYTE>(packet, packet + length));
     delete[] packet;
+    return !packets.packets.empty();
+}
+
+void CVqGridTable::RefreshRequest(int, int, int, int) {
+    const BYTE serial = static_cast<BYTE>(NextRequestSerial(1));
+    RequestPackets packets;
     const bool sorted = m_sortColumn >= 0 && GetColumn(m_sortColumn);
-    if (!packets.packets.empty()) SendPackets(packets, serial, sorted ? 2 : 1, true);
+    if (BuildRefreshRequest(serial, packets)) SendPackets(packets, serial, sorted ? 2 : 1, true);
 }
 
 void CVqGridTable::SendTimedRefresh() {

@@ -871,5 +871,14 @@ void InstallTableWindowOps() {
         auto* table = dynamic_cast<CTableBaseWnd*>(window);
         return table && table->IsGridValid() ? table->GetGrid()->ShowLinkedBlock(check) : 0;
     };
+    ops.appendRequests = [](CWnd* window, int serial, RequestPacketList& packets, RequestStockList& codes) {
+        auto* table = dynamic_cast<CTableBaseWnd*>(window);
+        if (!table || !table->IsGridValid()) return;
+        CVqGridTable* grid = table->GetGrid();
+        RequestPackets own;
+        if (!grid->BuildRefreshRequest(static_cast<BYTE>(serial), own)) return;
+        for (std::vector<BYTE>& packet : own.packets) packets.push_back(std::move(packet));
+        for (StockInfo* stock : grid->GetVisibleRowStocks()) codes.push_back(stock);
+    };
     SetTableWindowOps(std::move(ops));
 }

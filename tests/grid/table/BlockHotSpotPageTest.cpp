@@ -5,6 +5,7 @@
 
 #include "app/PacketRecords.h"
 #include "chart/framework/RequestQuoteData.h"
+#include "frames/RequestSending.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/FLHomeView.h"
@@ -142,6 +143,35 @@ TEST_F(BlockHotSpotPageTest, AnotherBlockSelectedAboveIsListedBelowAndItsTrendFo
     EXPECT_EQ(page->GetPane(0, 1)->GetPageRequest().GetCodeText(), CString("880002")) << "the trend beside follows";
     EXPECT_NE(PendingRequestTimerId(), 0u) << "one batch for the panes it asks for";
     EXPECT_EQ(grid->ShowLinkedBlock(TRUE), 0) << "the same block is not listed again";
+    page->DestroyWindow();
+}
+
+TEST_F(BlockHotSpotPageTest, TheRefreshAsksForBothTablesRowsInOneGroup) {
+    CFLHomeView* page = OpenPage();
+    CTableBaseWnd* indexTable = TableOf(page->GetPane(0, 0));
+    CTableBaseWnd* memberTable = TableOf(page->GetPane(1, 0));
+    ASSERT_NE(indexTable, nullptr);
+    ASSERT_NE(memberTable, nullptr);
+    std::vector<BYTE> sent;
+    SetServerRequestRecorder([&sent](const void* data, int length, int, int) {
+        const auto* bytes = static_cast<const BYTE*>(data);
+        sent.insert(sent.end(), bytes, bytes + length);
+        return 1;
+    });
+    DiscardPendingRequests();
+    // Requests sent one after another replace the one still waiting: the
+    // upper table's rows were never asked for.
+    page->SendMessage(WM_TIMER, CFLHomeView::kRefreshTimer, 0);
+    ASSERT_NE(PendingRequestTimerId(), 0u);
+    OnRequestTimer(PendingRequestTimerId());
+    SetServerRequestRecorder({});
+    auto carries = [&sent](uint32_t key) {
+        for (size_t at = 0; at + 4 <= sent.size(); ++at)
+            if (std::memcmp(sent.data() + at, &key, 4) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(carries(indexTable->GetGrid()->GetRequestKey())) << "the block indexes' rows";
+    EXPECT_TRUE(carries(memberTable->GetGrid()->GetRequestKey())) << "the block's rows";
     page->DestroyWindow();
 }
 
