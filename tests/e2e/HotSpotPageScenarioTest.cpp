@@ -68,8 +68,10 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
         session.WaitUntil(followed, e2e::milliseconds(4000));
     }
     EXPECT_TRUE(followed()) << session.ProbeField("hotspot.panes");
-    EXPECT_EQ(Pane(session.ProbeField("hotspot.panes"), 2).rfind("272/0x200/", 0), 0u)
-        << session.ProbeField("hotspot.panes");
+    // The block (list 0x200, 0x300 once asked for) named after the index.
+    const std::string block = Pane(session.ProbeField("hotspot.panes"), 2);
+    EXPECT_TRUE(block.rfind("272/0x200/", 0) == 0 || block.rfind("272/0x300/", 0) == 0) << block;
+    EXPECT_NE(block.back(), '/') << block;
     session.Screenshot("hotspot-trend");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
