@@ -809,6 +809,10 @@ void InstallStateProbeFields() {
         const StockInfo* stock = field->GetStockRecord();
         return std::to_string(field->GetStars().size()) + "|" + (stock ? stock->GetCode().GetString() : "");
     });
+    RegisterField("starfield.category", [] {
+        CCutStarField* field = FrontStarField();
+        return field ? gbk::ToUtf8(field->GetCategoryName().GetString()) : std::string();
+    });
     RegisterField("starfield.target", [] {
         CCutStarField* field = FrontStarField();
         auto* view = dynamic_cast<CVqView*>(ActivePage());

@@ -4,6 +4,7 @@
 #include "app/ui/VqMultiDocTemplate.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "grid/table/TableTabStrip.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "pages/PageFrames.h"
@@ -57,5 +58,6 @@ void InstallPageTabHooks() {
         if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->ShowLayoutMenu(x, y, index);
     };
     hooks.saveLayout = [] { CVqChildFrame::SaveLayout(nullptr, CString()); };
+    hooks.fixedItemMenu = &ShowFixedItemMenuAt;
     SetCoolTabFrameHooks(hooks);
 }

@@ -8,6 +8,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
+#include "grid/table/TableTabStrip.h"
 #include "frames/standin/PendingWindows.h"
 #include "platform/ui/WinApp.h"
 
@@ -43,6 +44,11 @@ CWnd* SaveLayout(CString& name) { return CVqChildFrame::SaveLayout(&name, CStrin
 
 CWnd* ActivePageFrame() { return GetActiveChildFrame(); }
 
+// The page tabs' fixed-item menu of that id, for the target frame.
+int ShowFixedItemMenu(int id, CPoint screen, CWnd* target) {
+    return ShowFixedItemMenuAt(target, screen, static_cast<DWORD>(id), 0, CString());
+}
+
 }  // namespace
 
 void InstallTopBarActions() {
@@ -54,5 +60,6 @@ void InstallTopBarActions() {
     hooks.openQuotePage = &OpenQuotePage;
     hooks.saveLayout = &SaveLayout;
     hooks.activePageFrame = &ActivePageFrame;
+    hooks.showFixedItemMenu = &ShowFixedItemMenu;
     SetTopBarActionHooks(hooks);
 }

@@ -16,6 +16,7 @@
 #include "controls/NuvMenu.h"
 #include "data/MarketCategories.h"
 #include "data/MarketRegistry.h"
+#include "chart/special/CutStarField.h"
 #include "pages/PageBlockMenus.h"
 #include "pages/PageContextMenus.h"
 #include "pages/PageKeys.h"
@@ -385,12 +386,19 @@ int CViewCutPage::ShowBlockDescription(UINT command, const CStockParam& descript
         if (table && ops.takeCommand)
             if (const int taken = ops.takeCommand(table, command, this, description)) return taken;
     }
-    // A star field keeps its kind and takes the list as its stock record.
+    // A star field keeps its kind and takes the list as its stock record;
+    // the star field shown collects that category's stars at once (a switch
+    // to the kind it already shows would keep the old category).
     if (GetPageRequest().m_lId == 114) {
         CStockParam d = description;
         d.m_lId = 114;
         SetPageRequest(d);
-        OnStarField();
+        if (auto* stars = dynamic_cast<CCutStarField*>(GetCurrentCut())) {
+            stars->LoadCategory(nullptr);
+            stars->Refresh();
+        } else {
+            OnStarField();
+        }
         return 1;
     }
     return ShowRecordInReportPage(description, 0, TRUE);

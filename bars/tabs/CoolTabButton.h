@@ -81,6 +81,9 @@ private:
 struct CoolTabFrameHooks {
     void (*pageTabMenu)(int x, int y, int index) = nullptr;
     void (*saveLayout)() = nullptr;
+    // The menu of a fixed item (by its id) at a screen point for the page
+    // frame; 0 when the id has none.
+    int (*fixedItemMenu)(CWnd* frame, CPoint screen, DWORD id, DWORD kind, const CString& caption) = nullptr;
 };
 void SetCoolTabFrameHooks(const CoolTabFrameHooks& hooks);
 const CoolTabFrameHooks& GetCoolTabFrameHooks();

@@ -508,8 +508,12 @@ CObject* CNuvCoolTab::GetItemObject(DWORD flag) const {
     return found == m_itemObjects.end() ? nullptr : found->second.get();
 }
 
-int CNuvCoolTab::ShowFixedItemMenu(CoolTabItem* item, CPoint) {
-    if (item->image != 0x8000) return 0;
+int CNuvCoolTab::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
+    if (item->image != 0x8000) {
+        // The market, block and ranking menus are the quote tables'.
+        const auto menu = GetCoolTabFrameHooks().fixedItemMenu;
+        return menu ? menu(GetActiveChildFrame(), screen, static_cast<DWORD>(item->image), item->kind, item->caption) : 0;
+    }
     item->data = item->data ? 0 : 1;
     Invalidate();
     if (CWnd* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kLeftItemCommand, 0);

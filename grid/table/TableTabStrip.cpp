@@ -114,37 +114,43 @@ void CTableTabStrip::OnTabMenuCommand(UINT command) {
     table->LoadReportTabs(&current, 1, caption, nullptr, nullptr);
 }
 
-int CTableTabStrip::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
-    CWnd* frame = GetActiveChildFrame();
-    switch (item->image) {
+int ShowFixedItemMenuAt(CWnd* frame, CPoint screen, DWORD id, DWORD kind, const CString& caption) {
+    switch (id) {
         case 0x1: {
             std::vector<WORD> first{0x1100, 0x1200, 0x1140};
             std::vector<WORD> second{0x40, 0x1100, 0x1200};
-            ShowMarketMenu(0, screen.x, screen.y, frame, &first, (item->kind & 0x100000) ? &second : nullptr, "");
+            ShowMarketMenu(0, screen.x, screen.y, frame, &first, (kind & 0x100000) ? &second : nullptr, "");
             return 1;
         }
         case 0x2:
         case 0x4:
         case 0x8:
         case 0x10: {
-            const WORD marketClass = item->image == 0x2 ? 0x2000 : item->image == 0x4 ? 0x4000
-                                    : item->image == 0x8 ? 0x5000 : 0x8000;
+            const WORD marketClass = id == 0x2 ? 0x2000 : id == 0x4 ? 0x4000 : id == 0x8 ? 0x5000 : 0x8000;
             const std::vector<WORD> markets = MarketsOfClass(marketClass);
             if (!markets.empty()) ShowMarketMenu(0, screen.x, screen.y, frame, &markets, nullptr, "");
             return 1;
         }
-        case 0x20: ShowMarketMenu(512, screen.x, screen.y, frame, nullptr, nullptr, item->caption); return 1;
+        case 0x20: ShowMarketMenu(512, screen.x, screen.y, frame, nullptr, nullptr, caption.GetString()); return 1;
         case 0x40: ShowMarketMenu(768, screen.x, screen.y, frame, nullptr, nullptr, ""); return 1;
         case 0x80: BuildRankingMenu(screen.x, screen.y, frame, nullptr, 0); return 1;
-        case 512: {
-            // A market tab of the tab file: the kinds of its own market.
-            const auto* record = reinterpret_cast<const ReportTabRecord*>(item->data);
-            if (!record) return 0;
-            const std::vector<WORD> markets{record->m_param.m_code.m_wMarket};
-            const std::vector<WORD> none;
-            ShowMarketMenu(0, screen.x, screen.y, frame, &markets, &none, "");
-            return 1;
-        }
-        default: return CNuvCoolTab::ShowFixedItemMenu(item, screen);
+        default: return 0;
     }
+}
+
+int CTableTabStrip::ShowFixedItemMenu(CoolTabItem* item, CPoint screen) {
+    CWnd* frame = GetActiveChildFrame();
+    if (item->image == 512) {
+        // A market tab of the tab file: the kinds of its own market.
+        const auto* record = reinterpret_cast<const ReportTabRecord*>(item->data);
+        if (!record) return 0;
+        const std::vector<WORD> markets{record->m_param.m_code.m_wMarket};
+        const std::vector<WORD> none;
+        ShowMarketMenu(0, screen.x, screen.y, frame, &markets, &none, "");
+        return 1;
+    }
+    if (ShowFixedItemMenuAt(frame, screen, static_cast<DWORD>(item->image), static_cast<DWORD>(item->kind),
+                            item->caption))
+        return 1;
+    return CNuvCoolTab::ShowFixedItemMenu(item, screen);
 }

@@ -30,6 +30,15 @@ protected:
     int ShowDropDown(CoolTabItem* item, CPoint screen) override;
 };
 
+// The menu of a strip's fixed item by its id, at a screen point, for the
+// page frame: 0x1 the Shanghai and Shenzhen kinds (with 0x100000 in kind
+// also excluding the others), 0x2, 0x4, 0x8, 0x10 the markets of the Hong
+// Kong, futures, foreign and currency classes that have code tables, 0x20
+// the system blocks (the caption naming a category of block.def narrows
+// them), 0x40 the user's blocks, 0x80 the rankings. The chosen command
+// goes to the frame. 0 for any other id.
+int ShowFixedItemMenuAt(CWnd* frame, CPoint screen, DWORD id, DWORD kind, const CString& caption);
+
 class ReportTabRecord;
 // The drop-down of a report tab with entries at a screen point: the chosen
 // entry becomes the owning table's report (its ShowReport result; 0 when

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kAnalysisMenuX = 176, kMenuBarY = 10, kStarFieldX = 197, kStarFieldY = 99;
+// The star field strip's first fixed item, 沪深.
+constexpr int kMarketItemX = 32, kMarketItemY = 939;
 
 int StarCount(const e2e::Session& session) {
     return std::atoi(e2e::Split(session.ProbeField("starfield.stars"), '|').front().c_str());
@@ -53,6 +55,40 @@ TEST(StarFieldScenario, TheMenuOpensTheStarsAndADoubleClickSelectsOne) {
         return labels.size() == 2 && !labels[0].empty() && !labels[1].empty();
     })) << session.ProbeField("starfield.labels");
     session.Screenshot("starfield-labels");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+// The star field's 沪深 item offers the Shanghai and Shenzhen categories;
+// the one chosen becomes the star field's category.
+TEST(StarFieldScenario, TheMarketItemsMenuChangesTheStarFieldsCategory) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Click(kAnalysisMenuX, kMenuBarY);
+        session.Click(kStarFieldX, kStarFieldY);
+        opened = session.WaitForField("page.id", "114", std::chrono::milliseconds(5000));
+        if (!opened) session.Key("Escape");
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("page.id");
+    ASSERT_TRUE(session.WaitUntil([&] { return StarCount(session) > 10; })) << session.ProbeField("starfield.stars");
+    const std::string before = session.ProbeField("starfield.category");
+    const std::string shenzhen = e2e::Utf8(u8"深证A股");
+    // 沪深 at the strip's left end: its menu lists 上证A股, then 深证A股.
+    bool changed = false;
+    for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
+        session.Click(kMarketItemX, kMarketItemY);
+        session.Key("Down");
+        session.Key("Down");
+        session.Key("Return");
+        changed = session.WaitUntil([&] { return session.ProbeField("starfield.category") == shenzhen; },
+                                    std::chrono::milliseconds(4000));
+    }
+    EXPECT_TRUE(changed) << before << " -> " << session.ProbeField("starfield.category");
+    EXPECT_TRUE(session.WaitUntil([&] { return StarCount(session) > 10; })) << session.ProbeField("starfield.stars");
+    session.Screenshot("starfield-shenzhen");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }
 

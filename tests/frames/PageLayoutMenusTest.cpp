@@ -2,6 +2,7 @@
 // menu of the selected tab, and a new layout made while no page is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "app/ui/VqMultiDocTemplate.h"
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "bars/TopBarActions.h"
+#include "frames/TopBarActions.h"
 #include "pages/PageFileView.h"
 #include "pages/PageFrames.h"
 #include "pages/PageRegistry.h"
@@ -189,6 +192,37 @@ TEST_F(PageLayoutMenusTest, NewLayoutAsksBeforeOverwritingARegisteredPageAndStop
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(chosen, CString("旧版面"));
     EXPECT_EQ(frame->PageRecordRef().m_strHotKey, CString("BM"));
+}
+
+TEST_F(PageLayoutMenusTest, AStripsFixedItemsAndTheTopBarsFixedItemButtonsOpenTheQuoteTablesMenus) {
+    CommandChild* child = NewChild<CommandChild>();
+    // A plain strip, as the star field's: its 自定 item lists the user's
+    // blocks and the chosen one goes to the page frame.
+    CNuvCoolTab strip(kTabTop);
+    ASSERT_TRUE(strip.Create(child, WS_CHILD | WS_VISIBLE, 7));
+    strip.MoveWindow(0, 0, 400, 24);
+    strip.AddFixedItems(0x20 | 0x40, nullptr);
+    strip.Layout();
+    ASSERT_EQ(strip.GetFixedItemCount(), 2);
+    Answer(26237);
+    SimulateClick(&strip, strip.GetFixedItem(1)->rect.CenterPoint());
+    ProcessPendingEvents();
+    ASSERT_EQ(popups, 1);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), CString("自选板块")), shown.end());
+    EXPECT_EQ(child->commands, std::vector<UINT>{26237});
+
+    // A top bar button of the fixed-item kind reaches the same menus; an id
+    // without a menu shows nothing and answers 0.
+    InstallTopBarActions();
+    const auto menu = GetTopBarActionHooks().showFixedItemMenu;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu(0x40, CPoint(30, 40), child), 1);
+    EXPECT_EQ(popups, 2);
+    EXPECT_EQ(last.pt.x, 30);
+    EXPECT_EQ(menu(0x4000, CPoint(30, 40), child), 0);
+    EXPECT_EQ(popups, 2);
+    SetTopBarActionHooks({});
+    strip.DestroyWindow();
 }
 
 }  // namespace mainframetest

@@ -25,6 +25,7 @@
 #include "chart/figures/DrawTMajorIndexTrend.h"
 #include "chart/special/CutMulIndex.h"
 #include "chart/special/CutStarField.h"
+#include "data/MarketCategories.h"
 #include "comm/CommDll.h"
 #include "app/ServerCapability.h"
 #include "data/CVqDisk.h"
@@ -378,6 +379,30 @@ TEST_F(KLineUserPageTest, AStarFieldPageStoredAndOpenedByNameShowsTheSameStars) 
     EXPECT_EQ(StarsOf(*reopened), shown);
     ASSERT_NE(reopened->GetFigure(), nullptr);
     EXPECT_GT(DrawnIn(*again, reopened->GetFigure()->GetBoundsRect()), 50) << "the stars are drawn";
+    RegisterCutCreator(CutKind::StarField, {});
+}
+
+// A market category chosen on a star field (from its 沪深 item's menu) is
+// the star field's new category: its stars are that category's stocks.
+TEST_F(KLineUserPageTest, ACategoryChosenOnTheStarFieldBecomesItsCategory) {
+    InstallStarFieldPage([](int column) { return CString::Formatted("%d", column); });
+    CViewCutPage* view = OpenedPage("股票技术");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->SwitchPageKind(nullptr, 30024, view->GetChildFrame()), 1);
+    auto* stars = dynamic_cast<CCutStarField*>(view->GetCurrentCut());
+    ASSERT_NE(stars, nullptr);
+    const CString before = stars->GetCategoryName();
+    const int shenzhenA = FindCategoryIdInMarket(GetMarketInfo(kMarketShenzhen), static_cast<MarketType>(0x1201));
+    ASSERT_GT(shenzhenA, 0);
+    view->OnBlockCommand(static_cast<UINT>(shenzhenA));
+    EXPECT_EQ(view->GetCurrentCut(), stars) << "the same star field";
+    EXPECT_EQ(view->GetPageRequest().m_lId, 114);
+    EXPECT_EQ(view->GetPageRequest().m_code.m_wMarket, 0x1201);
+    EXPECT_NE(stars->GetCategoryName(), before);
+    AnswerStars(view, stars);
+    ASSERT_FALSE(stars->GetStars().empty());
+    for (const StarRecord& star : stars->GetStars())
+        if (star.stock) EXPECT_EQ(star.stock->m_code.m_wMarket & 0xFF00, 0x1200) << star.stock->GetCode().GetString();
     RegisterCutCreator(CutKind::StarField, {});
 }
 
