@@ -401,8 +401,11 @@ TEST_F(KLineUserPageTest, ACategoryChosenOnTheStarFieldBecomesItsCategory) {
     EXPECT_NE(stars->GetCategoryName(), before);
     AnswerStars(view, stars);
     ASSERT_FALSE(stars->GetStars().empty());
-    for (const StarRecord& star : stars->GetStars())
-        if (star.stock) EXPECT_EQ(star.stock->m_code.m_wMarket & 0xFF00, 0x1200) << star.stock->GetCode().GetString();
+    for (const StarRecord& star : stars->GetStars()) {
+        if (star.stock) {
+            EXPECT_EQ(star.stock->m_code.m_wMarket & 0xFF00, 0x1200) << star.stock->GetCode().GetString();
+        }
+    }
     RegisterCutCreator(CutKind::StarField, {});
 }
 
