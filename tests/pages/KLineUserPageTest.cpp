@@ -392,6 +392,8 @@ TEST_F(KLineUserPageTest, ACategoryChosenOnTheStarFieldBecomesItsCategory) {
     auto* stars = dynamic_cast<CCutStarField*>(view->GetCurrentCut());
     ASSERT_NE(stars, nullptr);
     const CString before = stars->GetCategoryName();
+    // The code tables' kinds get their command ids as they load.
+    AssignKindCategoryIds(kMarketShenzhen);
     const int shenzhenA = FindCategoryIdInMarket(GetMarketInfo(kMarketShenzhen), static_cast<MarketType>(0x1201));
     ASSERT_GT(shenzhenA, 0);
     view->OnBlockCommand(static_cast<UINT>(shenzhenA));
