@@ -63,7 +63,9 @@ int CDrawRHKExtendedInfo::BuildTable(CVqView* host, int shares) {
         layouts.Add(CellLayout(0, rows[i].caption, rows[i].kind, 2, caption, i == 8 ? EnvColour(kTurnover) : nullptr));
     m_nDataRows = 21;
     const int groups = GetEnvironment()->IsOptionSet(0x84) ? 2 : 1;
-    return InitTable(0, 1, groups == 2 ? 11 : 21, groups, FontItem(kFontFixedText), FramePen(), &columns, &layouts,
+    // Each value beside its row's caption: without the caption column the
+    // 21 values would stand unnamed.
+    return InitTable(kTableRowCaptions, 1, groups == 2 ? 11 : 21, groups, FontItem(kFontFixedText), FramePen(), &columns, &layouts,
                      host);
 }
 

@@ -27,7 +27,9 @@ int CDrawRPriceStats::BuildTable(CVqView* host) {
         rows.Add(CellLayout(0, text.GetString(), kValueRow, 2, caption, nullptr));
     }
     m_nDataRows = 7;
-    return InitTable(0, 1, twoGroups ? 4 : 7, twoGroups ? 2 : 1, FontItem(kFontFixedText), FramePen(), &columns,
+    // Each price beside its caption: without the caption column the seven
+    // prices would stand unnamed.
+    return InitTable(kTableRowCaptions, 1, twoGroups ? 4 : 7, twoGroups ? 2 : 1, FontItem(kFontFixedText), FramePen(), &columns,
                      &rows, host);
 }
 

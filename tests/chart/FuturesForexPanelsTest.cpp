@@ -330,6 +330,28 @@ TEST_F(PriceStatsTest, TheSevenPricesAgainstTheReference) {
     }
 }
 
+// Each price stands beside its caption, in one column or in two groups.
+TEST_F(PriceStatsTest, EachPriceIsDrawnRightOfItsCaption) {
+    for (const bool twoGroups : {false, true}) {
+        SetWindowOption(twoGroups ? 4 : 0);
+        auto panel = Panel();
+        panel->SetRectOnHost(CRect(0, 0, 400, 190), &host);
+        Feed(*panel, Stats(stock.m_code, 5, {1000, 1010, 990, 1100, 900, 1200, 800}));
+        CRecordingDC dc(400, 190);
+        panel->DrawContent(&dc, 0);
+        LONG captionRight = -1, valueLeft = -1;
+        for (const DcRecord& call : dc.CallsOf("DrawText")) {
+            CString text = call.text;
+            text.Trim();
+            if (text == "10天均价") captionRight = call.args[2];
+            if (text == "10.00" && call.args.size() >= 4) valueLeft = call.args[0];
+        }
+        ASSERT_GE(captionRight, 0) << "two groups " << twoGroups;
+        EXPECT_GE(valueLeft, captionRight) << "two groups " << twoGroups;
+    }
+    SetWindowOption(0);
+}
+
 TEST_F(PriceStatsTest, KeysAndWheelScrollTheRows) {
     SetWindowOption(4);
     auto panel = Panel();
