@@ -6,6 +6,7 @@
 // answers.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ InfoTitleEntry Entry(int i) {
     entry.Date = 20240101 + i % 28;
     entry.Time = 90000 + i % 60;
     const std::string title = "资讯标题" + std::to_string(i);
-    std::strncpy(entry.Title, title.c_str(), sizeof entry.Title);
+    std::snprintf(entry.Title, sizeof entry.Title, "%s", title.c_str());
     entry.ServiceNo = kService;
     return entry;
 }

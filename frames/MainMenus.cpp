@@ -127,7 +127,8 @@ MenuResourceItem WindowPopup() {
 
 MenuResourceItem HelpPopup() {
     return Popup("帮助(&H)", {Cmd("帮助主题(&H)", 30448), Cmd("网上帮助", 30449), Sep(),
-                              Cmd("发送反馈意见(&S)...", 28793), Cmd("主页", 28794)});
+                              Cmd("发送反馈意见(&S)...", 28793), Cmd("主页", 28794), Sep(),
+                              Cmd("版本(&A)...", 57664)});
 }
 
 Items MainMenu(bool exRights) {
