@@ -173,7 +173,7 @@ TEST_F(LayoutCommandsTest, AStyleWithoutDefaultPageKeepsThisFrameAndReloadsTheHo
     entry.code = HotKeyCode{kHotKeyCtrl, VK_F5};
     ASSERT_TRUE(LoadHotKeys(HotKeyTablePath("键表").GetString(), 0));
     WriteFile(path::ToNative((GetDirectory(DIR_SETTING) + kWindowStyleFileName).view()),
-              "[页面风格]\r\n当前风格=经典\r\n[经典]\r\n风格ID=128\r\n");
+              "[页面风格]\r\n当前风格=经典\r\n[经典]\r\n风格ID=128\r\n默认页面=\r\n");
     GetEnvironment()->LoadWindowStyle();
     GetEnvironment()->SaveTemplateNames("", "", "键表");
     ClearHotKeyTable();
