@@ -112,17 +112,24 @@ CWnd* ActivePage() {
     return frame->GetActiveView();
 }
 
-// The split page in front: each undivided unit in pane order as its tab
-// captions separated by "|", the shown one marked "*", "-" for an empty
-// unit; units separated by ";". Empty on other pages.
-std::string SplitUnits() {
+// The undivided units of the split page in front, in pane order.
+std::vector<CVqSplitViewBase*> UndividedUnits() {
+    std::vector<CVqSplitViewBase*> units;
     CVqChildFrame* frame = GetActiveChildFrame(nullptr);
-    if (!frame) return {};
+    if (!frame) return units;
+    for (HWND handle : frame->m_pageViews)
+        if (auto* unit = dynamic_cast<CVqSplitViewBase*>(CWnd::FromHandlePermanent(handle)); unit && !unit->GetSplitter())
+            units.push_back(unit);
+    return units;
+}
+
+// Each undivided unit as its tab captions separated by "|", the shown one
+// marked "*", "-" for an empty unit; units separated by ";". Empty on
+// other pages.
+std::string SplitUnits() {
     std::string out;
     bool first = true;
-    for (HWND handle : frame->m_pageViews) {
-        auto* unit = dynamic_cast<CVqSplitViewBase*>(CWnd::FromHandlePermanent(handle));
-        if (!unit || unit->GetSplitter()) continue;
+    for (CVqSplitViewBase* unit : UndividedUnits()) {
         if (!first) out += ";";
         first = false;
         if (unit->GetSubPageCount() == 0) {
@@ -142,13 +149,9 @@ std::string SplitUnits() {
 // with the first value of its table that holds a digit (empty without
 // one), units joined by ';' as split.units lists them ("-" for others).
 std::string SplitPanels() {
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
-    if (!frame) return {};
     std::string out;
     bool first = true;
-    for (HWND handle : frame->m_pageViews) {
-        auto* unit = dynamic_cast<CVqSplitViewBase*>(CWnd::FromHandlePermanent(handle));
-        if (!unit || unit->GetSplitter()) continue;
+    for (CVqSplitViewBase* unit : UndividedUnits()) {
         if (!first) out += ";";
         first = false;
         auto* right = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());

@@ -93,6 +93,14 @@ protected:
         auto* active = dynamic_cast<CVqChildFrame*>(main->MDIGetActive());
         return active ? active->GetActiveCutPage() : nullptr;
     }
+    // Shanghai with its index 000001 alone (kind 0x1100).
+    static bool ApplyShanghaiIndex() {
+        using marketfixtures::MakeCode;
+        using marketfixtures::MakeKind;
+        return marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1)},
+                                                                  {MakeCode(0x1100, "000001", "上证指数")}),
+                                     1) == 1;
+    }
     static int ProfileInt(const char* key) {
         return static_cast<int>(GetPrivateProfileInt("多日线天数", key, -1, GetMainProfilePath()));
     }
@@ -335,11 +343,7 @@ TEST_F(FrameDragCommandsTest, ThePageInFrontDecidesWhetherASelectionNeedsAnother
 
 TEST_F(FrameDragCommandsTest, AStockChosenWithoutTypedTextOpensInAPageOfItsOwn) {
     ClearMarkets();
-    using marketfixtures::MakeCode;
-    using marketfixtures::MakeKind;
-    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1)},
-                                                                    {MakeCode(0x1100, "000001", "上证指数")}),
-                                       1));
+    ASSERT_TRUE(ApplyShanghaiIndex());
     std::vector<std::string> opened;
     auto& open = GetAnalysisDialogOpeners().stockPage;
     open = [&](const StockInfo* s) -> CWnd* {
@@ -370,11 +374,7 @@ TEST_F(FrameDragCommandsTest, AStockChosenWithoutTypedTextOpensInAPageOfItsOwn) 
 // registered name; a page with a chart stays.
 TEST_F(FrameDragCommandsTest, AnEmptyPageThatHandsItsStockToAnotherPageCloses) {
     ClearMarkets();
-    using marketfixtures::MakeCode;
-    using marketfixtures::MakeKind;
-    ASSERT_EQ(1, marketfixtures::Apply(marketfixtures::BuildSection(0x1100, 20240105, {MakeKind("指数", 0x1100, 0, 1)},
-                                                                    {MakeCode(0x1100, "000001", "上证指数")}),
-                                       1));
+    ASSERT_TRUE(ApplyShanghaiIndex());
     CVqChildFrame* other = NewFrame();
     auto& open = GetAnalysisDialogOpeners().stockPage;
     open = [&](const StockInfo*) -> CWnd* { return other; };
