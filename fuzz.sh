@@ -69,10 +69,14 @@ stat_of() { awk -F' *: *' -v k="$2" '$1 == k { print $2 }' "$1/default/fuzzer_st
 sanitizer_reports() {
   local program="$1" out="$2" n=0 f temp
   temp="$(mktemp -d "$scratch/replay.XXXXXX")"
+  local text
   for f in "$out"/default/crashes/id:*; do
     [[ -e "$f" ]] || continue
-    if TMPDIR="$temp" ASAN_OPTIONS=detect_leaks=0:symbolize=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-       "$program" "$f" 2>&1 | grep -qE 'ERROR: AddressSanitizer|runtime error:'; then n=$((n + 1)); fi
+    # A crashing input exits non-zero; under pipefail a pipe into grep would
+    # then fail even when grep found the report, so the output is kept first.
+    text="$(TMPDIR="$temp" ASAN_OPTIONS=detect_leaks=0:symbolize=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+       "$program" "$f" 2>&1 || true)"
+    if grep -qE 'ERROR: AddressSanitizer|runtime error:' <<<"$text"; then n=$((n + 1)); fi
   done
   rm -rf "$temp"
   echo "$n"
