@@ -3,6 +3,7 @@
 // window of the standalone browse dialog, which the frame passes answers.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/InfoIndexReply.h"
@@ -28,6 +29,9 @@ struct InfoTreePageList {
     CString pathKey, title, listName, listText, treeFile;
     std::vector<InfoItem> entries;
     int mode = 1;
+    // When set, the page's browse dialog takes this display mode afterwards
+    // (0: its next selection shows the grade-upgrade page).
+    std::optional<int> displayModeAfter;
 };
 using InfoTreePageOpener = bool (*)(const InfoTreePageList& list);
 // Installs the opener; null removes it. Returns the previous one.

@@ -298,6 +298,8 @@ void CDlgAutoInfoPrompt::OpenLabel() {
 void CDlgAutoInfoPrompt::OpenItemColumn() {
     InfoTreePageList clear;
     clear.mode = kShowClearOnly;
+    // Without an item of its own the page's next selection offers the upgrade.
+    clear.displayModeAfter = m_hasItem ? 1 : 0;
     OpenInfoTreePageList(clear);
     const CString key = PromptColumnKey(m_item.Path());
     if (key.IsEmpty()) return;

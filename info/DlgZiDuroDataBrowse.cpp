@@ -391,6 +391,7 @@ BOOL CDlgZiDuroDataBrowse::PreTranslateMessage(MSG* pMsg) {
         OnSplitMouse(pMsg->message, pMsg->wParam, point);
         return pMsg->message != WM_MOUSEMOVE;
     }
+    if (pMsg && pMsg->message == WM_MOUSEMOVE && pMsg->hwnd) ShowToolbarTip(*pMsg);
     if (pMsg && pMsg->message == WM_KEYDOWN &&
         (pMsg->lParam == 0x1000 || (pMsg->wParam >= VK_F1 && pMsg->wParam <= VK_F12))) {
         OnKeyDownForward(static_cast<UINT>(pMsg->wParam), static_cast<UINT>(pMsg->lParam));

@@ -83,6 +83,12 @@ public:
     int OpenAttachment(int index);
     const std::vector<PublishAttachment>& Attachments() const { return m_attachments; }
     const CString& LastAttachmentName() const { return m_lastAttachmentName; }
+    // 1: the page telling the trader his grade may not read the item, with
+    // its 马上升级 link (from Setting\Send_UpdateGrade.ini, made when
+    // missing); anything else: an empty content view.
+    void ShowUpgradePage(int show);
+    // 0 makes the next selection show the upgrade page; 1 shows items.
+    void SetDisplayMode(int mode) { m_displayMode = mode; }
     void OnToolbarCommand(UINT id);
     void AddToFavourites(int row);
     // 删除选中 (1) and 删除所有数据 (2) of 清空数据; the menu's answer as given.
@@ -141,6 +147,12 @@ private:
     void EnableCommand(UINT id, bool enable);
     bool IsRecordListFile() const;
     void OnKeyDownForward(UINT key, UINT lParamBits);
+    // The pointer on a tool bar button shows the button's tip (once per
+    // button the pointer reaches).
+    void ShowToolbarTip(const MSG& move);
+    // The favourites file went to the tree bar's 我的收藏 and the page frame
+    // in front is told.
+    void AnnounceFavourites(const CString& file);
     void StartNewsFetch(const CString& url);
     void SaveItemAs(const InfoTitleEntry& entry);
     void SendReadReport(const InfoTitleEntry& entry);
@@ -180,6 +192,7 @@ private:
     uint32_t m_key;
     const InfoTitleEntry* m_attachmentEntry = nullptr;
     int m_readReports = 0;
+    UINT m_tipCommand = 0;
     std::vector<PublishAttachment> m_attachments;
     CString m_lastAttachmentName;
     std::vector<BYTE> m_lastRequest;

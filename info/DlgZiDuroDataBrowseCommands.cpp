@@ -1,12 +1,20 @@
 // The browse dialog's tool bar commands (favourites, save as, clearing,
 // search) and the keys it passes on to the active page.
+#include <cstdlib>
 #include <cstring>
 
 #include "app/DirectoryTable.h"
 #include "app/InfoRecordFiles.h"
+#include "app/PendingKeyInput.h"
 #include "app/SystemUtils.h"
+#include "app/ui/ProgramGlobals.h"
+#include "bars/toolbar/MenuXPToolBar.h"
+#include "controls/DialogTips.h"
 #include "controls/NuvFileDialogBase.h"
 #include "frames/ChildFrame.h"
+#include "frames/DlgToolBarInfoTree.h"
+#include "frames/MainFrame.h"
+#include "info/InfoOperateNotice.h"
 #include "info/service/ZiXunUserGrade.h"
 #include "info/DlgInfoSearch.h"
 #include "info/DlgZiDuroDataBrowse.h"
@@ -20,11 +28,15 @@
 #include "platform/Path.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
 constexpr UINT kTradeCommand = 28912;
+constexpr UINT kWizardConfirm = 0x1000;  // a key the keyboard wizard sends: repeat 0x1000, flags 0
 constexpr const char* kFavouritesFile = "最近收藏.fav";
+constexpr const char* kFavouritesGroup = "我的收藏";
+constexpr int8_t kFavouritesNodeKind = 5;
 
 CString FavouritesPath() { return GetInfoSubFolder() + kFavouritesFile; }
 
@@ -97,6 +109,61 @@ void CDlgZiDuroDataBrowse::AddToFavourites(int row) {
         return;
     }
     AfxMessageBox("成功加入资讯收藏夹!");
+    AnnounceFavourites(file);
+}
+
+void CDlgZiDuroDataBrowse::AnnounceFavourites(const CString& file) {
+    if (!dynamic_cast<CMainFrame*>(AfxGetMainWnd())) return;
+    const CString title = path::Title(file.str()).c_str();
+    if (CDlgToolBarInfoTree* bar = FindInfoTreeBar())
+        bar->AddTreeItem(kFavouritesGroup, title.GetString(), kFavouritesNodeKind, file.GetString(), TRUE);
+    CVqChildFrame* frame = GetActiveChildFrame();
+    if (!frame || !frame->GetSafeHwnd()) return;
+    FavouriteNotice notice;
+    notice.group = kFavouritesGroup;
+    notice.fileTitle = title;
+    notice.kind = kFavouritesNodeKind;
+    notice.filePath = file;
+    for (int command : {30756, 30757, 30758}) {
+        OperateMessageRecord record;
+        record.sender = GetSafeHwnd();
+        record.command = command;
+        record.message = g_uMsgInfoModuleOperate;
+        record.notice = &notice;
+        frame->SendMessage(g_uMsgInfoModuleOperate, 0, reinterpret_cast<LPARAM>(&record));
+    }
+}
+
+void CDlgZiDuroDataBrowse::ShowToolbarTip(const MSG& move) {
+    if (!m_toolBar || !m_toolBar->GetSafeHwnd() || !m_toolBar->IsWindowVisible()) return;
+    CToolBarCtrl& bar = m_toolBar->GetToolBarCtrl();
+    if (!bar.GetSafeHwnd()) return;
+    // The pointer in screen points, from the window the move came to.
+    CPoint at(static_cast<SHORT>(LOWORD(move.lParam)), static_cast<SHORT>(HIWORD(move.lParam)));
+    CWnd* window = CWnd::FromHandle(move.hwnd);
+    if (!window) return;
+    window->ClientToScreen(&at);
+    CRect area;
+    m_toolBar->GetWindowRect(&area);
+    UINT command = 0;
+    if (area.PtInRect(at)) {
+        CPoint local = at;
+        bar.ScreenToClient(&local);
+        for (int i = bar.GetButtonCount() - 1; i >= 0; --i) {
+            CRect button;
+            TBBUTTON info{};
+            if (bar.GetItemRect(i, &button) && button.PtInRect(local) && bar.GetButton(i, &info)) {
+                command = static_cast<UINT>(info.idCommand);
+                break;
+            }
+        }
+    }
+    if (command == m_tipCommand) return;
+    m_tipCommand = command;
+    if (command == 0) return;
+    CString tip = LoadStringResource(command);
+    if (const int end = tip.Find('\n'); end >= 0) tip = tip.Left(end);
+    if (!tip.IsEmpty()) ShowDialogTip(at.x, at.y, "提示", tip.GetString(), 0, 0);
 }
 
 void CDlgZiDuroDataBrowse::ClearData(int choice) {
@@ -145,6 +212,16 @@ void CDlgZiDuroDataBrowse::SaveItemAs(const InfoTitleEntry& entry) {
 void CDlgZiDuroDataBrowse::OnKeyDownForward(UINT key, UINT lParamBits) {
     CVqChildFrame* frame = GetActiveChildFrame();
     if (!frame) return;
+    // The wizard's Enter after a two-digit number: 01 to 06 are F1 to F6,
+    // any other number goes nowhere.
+    if (lParamBits == kWizardConfirm && key == VK_RETURN) {
+        const CString text = GetPendingKeyInput().GetText();
+        if (text.GetLength() == 2) {
+            const int number = std::atoi(text.GetString());
+            if (number < 1 || number > 6 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return;
+            key = VK_F1 + static_cast<UINT>(number - 1);
+        }
+    }
     if (key == VK_F12) {
         frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
         return;

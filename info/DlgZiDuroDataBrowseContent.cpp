@@ -16,6 +16,7 @@
 #include "frames/RequestSending.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/service/DlgTwZiXunInfo.h"
+#include "info/service/InfoText.h"
 #include "info/DlgZiDuroDataBrowseListed.h"
 #include "frames/standin/PendingWindows.h"
 #include "pages/info/ViewInfo.h"
@@ -32,6 +33,15 @@ constexpr int64_t kLargestNewsPage = 16 << 20;
 constexpr UINT kNewsPageReady = WM_APP + 0x2A1;
 constexpr int16_t kReadReportFunction = 20096;
 constexpr const char* kReadReportTemplate = "4,1,l_index_no,l_send_date,l_service_no,vc_zx_title,%d,%s,%d,%s,";
+
+// The page shown instead of an item the trader's grade may not read.
+constexpr const char* kUpgradeSource = "Send_UpdateGrade.ini";
+constexpr const char* kUpgradePage = "UpdateGradeTip.htm";
+constexpr const char* kUpgradeNotice = "对不起，目前您没有权限查看该信息。\r\n可以通过提升会员等级获得相应权限。\r\n";
+constexpr const char* kUpgradeSeparator = "<DIV>  </DIV>\r\n<DIV>  </DIV>\r\n<DIV>  </DIV>";
+constexpr const char* kUpgradeDefaultBody = "<DIV>KomHTML_Replace_Name_List</DIV>";
+constexpr const char* kUpgradeDefaultFile =
+    "<DIV><STRONG><a href=\"KomHTML_Replace_Info_Href\"><font color=\"red\">KomHTML_Replace_Info</font></a><STRONG></DIV>";
 
 size_t ReceivedLength(const CommNotify& answer) {
     const DWORD received = answer.m_dwReceived ? answer.m_dwReceived : answer.m_dwTotal;
@@ -117,6 +127,10 @@ LRESULT CDlgZiDuroDataBrowse::OnEntryMessage(WPARAM code, LPARAM data) {
         return 0;
     }
     if (code == IDD_EMBEDDED) return static_cast<LRESULT>(m_templateId);
+    if (m_displayMode == 0 && m_listShown) {
+        ShowUpgradePage(1);
+        return 0;
+    }
     if (m_displayMode == kShowNewsPage) {
         const auto* listed = reinterpret_cast<const Listed*>(data);
         if (listed && listed->newsIndex >= 0 && listed->newsIndex < static_cast<int>(m_newsTexts.size())) {
@@ -131,8 +145,35 @@ LRESULT CDlgZiDuroDataBrowse::OnEntryMessage(WPARAM code, LPARAM data) {
     return 0;
 }
 
+void CDlgZiDuroDataBrowse::ShowUpgradePage(int show) {
+    if (show != 1) {
+        ShowContentText("");
+        LayoutControls();
+        return;
+    }
+    std::vector<std::string> lines;
+    CString body;
+    if (ReadTextLines(lines, (GetDirectory(DIR_SETTING) + kUpgradeSource).GetString(), kUpgradeDefaultFile)) {
+        for (const std::string& line : lines) body += line.c_str();
+    } else {
+        body = kUpgradeDefaultBody;
+    }
+    CString page = CString(kUpgradeNotice) + kUpgradeSeparator + body;
+    CString link;
+    link.Format("&%s&,%i", "ZIDUROQUICKUPDATE", -1);
+    page.Replace("KomHTML_Replace_Info_Href", link);
+    page.Replace("KomHTML_Replace_Info", "马上升级");
+    const CString path = GetDirectory(DIR_HTML) + kUpgradePage;
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return;
+    file.Write(page.GetString(), static_cast<UINT>(page.GetLength()));
+    file.Close();
+    if (m_content) m_content->NuvOpenIE2(path.GetString(), 1);
+    LayoutControls();
+}
+
 void CDlgZiDuroDataBrowse::OnSelected(LPARAM data) {
-    ShowContentText("");
+    ShowUpgradePage(0);
     m_attachmentEntry = nullptr;
     m_attachments.clear();
     auto* listed = reinterpret_cast<Listed*>(data);

@@ -159,7 +159,9 @@ void CDlgZiDuroDataBrowse::ShowItems(const InfoShowArgs& args) {
         return;
     }
     if (IsSameTreeList(args) && (args.entries || m_list.GetItemCount() > 0)) return;
-    m_displayMode = args.mode;
+    // A list leaves the news page; another stored mode (0: the upgrade
+    // page on the next selection) stays.
+    if (m_displayMode == kShowNewsPage) m_displayMode = 1;
     ResetForFill(args.mode);
     if (args.mode == kShowClearOnly) return;
     const bool serviceList = args.entries && !args.entries->empty() && args.entries->front() &&

@@ -91,7 +91,9 @@ bool OpenTreePage(const InfoTreePageList& list) {
     args.treeFile = list.treeFile;
     if (!entries.empty()) args.entries = &entries;
     args.mode = list.mode;
-    return OpenInfoTreePage(args) != nullptr;
+    CDlgZiDuroDataBrowse* dialog = OpenInfoTreePage(args);
+    if (dialog && list.displayModeAfter) dialog->SetDisplayMode(*list.displayModeAfter);
+    return dialog != nullptr;
 }
 }  // namespace
 

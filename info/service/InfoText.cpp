@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "data/DataBuffer.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Wnd.h"
 
@@ -127,4 +129,21 @@ int FindListValue(std::string_view key, int& out, const std::vector<std::pair<in
         }
     }
     return 0;
+}
+
+int ReadTextLines(std::vector<std::string>& lines, const char* path, std::string_view defaultText) {
+    lines.clear();
+    if (!path || !*path) return 0;
+    std::string text;
+    if (!files::ReadAll(path, text)) {
+        if (!defaultText.empty()) atomicfile::WriteFile(path, defaultText);
+        return 0;
+    }
+    std::vector<std::string> all;
+    SplitInfoText(text, all, "\r\n");
+    for (std::string& line : all) {
+        if (line.empty() || line[0] == ';' || line.rfind("//", 0) == 0) continue;
+        lines.push_back(std::move(line));
+    }
+    return lines.empty() ? 0 : 1;
 }

@@ -41,3 +41,7 @@ int GetComboItemData(const CComboBox* combo, DWORD_PTR& out, int index);
 // The value of the first (value, key) entry whose key equals key; out -1
 // and 0 when none.
 int FindListValue(std::string_view key, int& out, const std::vector<std::pair<int, std::string>>& list);
+// The lines of a text file (split at CR LF) without comment lines (those
+// starting with ";" or "//"); 1 when lines remain. A file that cannot be
+// read is created with defaultText when that is not empty; 0.
+int ReadTextLines(std::vector<std::string>& lines, const char* path, std::string_view defaultText);

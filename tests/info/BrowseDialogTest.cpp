@@ -12,15 +12,23 @@
 #include "app/DirectoryTable.h"
 #include "app/InfoRecordFiles.h"
 #include "app/InfoServiceTable.h"
+#include "app/PendingKeyInput.h"
+#include "app/ui/InfoTreeBar.h"
+#include "bars/toolbar/MenuXPToolBar.h"
+#include "controls/DataTip.h"
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
+#include "frames/DlgToolBarInfoTree.h"
 #include "frames/InfoListShow.h"
 #include "frames/RequestSending.h"
 #include "frames/standin/PendingWindows.h"
 #include "info/DlgZiDuroDataBrowse.h"
 #include "info/InfoContentShow.h"
+#include "info/InfoOperateNotice.h"
+#include "info/NewsTreeCtrl.h"
 #include "info/InfoReadMarks.h"
+#include "pages/ViewCutPage.h"
 #include "pages/info/ViewInfo.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
@@ -59,6 +67,30 @@ std::vector<BYTE> Records(int count) {
     }
     return records;
 }
+
+// A page that keeps the keys it receives.
+class KeyPage : public CViewCutPage {
+public:
+    std::vector<UINT> keys;
+    void OnKeyDown(UINT key, UINT, UINT) override { keys.push_back(key); }
+};
+
+// A page frame that keeps the favourites notices and the commands it is sent.
+class NoticeChild : public mainframetest::RecordingChild {
+public:
+    std::vector<int> notices;
+    CString group, title;
+    std::vector<UINT> commands;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == g_uMsgInfoModuleOperate && lParam) {
+            const auto* record = reinterpret_cast<const OperateMessageRecord*>(lParam);
+            notices.push_back(record->command);
+            if (record->notice) group = record->notice->group, title = record->notice->fileTitle;
+        }
+        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        return RecordingChild::WindowProc(message, wParam, lParam);
+    }
+};
 
 class BrowseDialogTest : public mainframetest::MainFrameFixture {
 protected:
@@ -121,6 +153,15 @@ protected:
         record.m_dwTotal = record.m_dwReceived = static_cast<DWORD>(b.size());
         record.m_pData = b.data();
         return dialog->SendMessage(g_uMsgCommData, 0, reinterpret_cast<LPARAM>(&record));
+    }
+    // A key down as the message loop hands it to the dialog first.
+    static BOOL PressKey(CDlgZiDuroDataBrowse* dialog, UINT key, LPARAM lParam) {
+        MSG msg{};
+        msg.hwnd = dialog->GetSafeHwnd();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        msg.lParam = lParam;
+        return dialog->PreTranslateMessage(&msg);
     }
     int Sent(WORD type) const {
         int n = 0;
@@ -408,7 +449,9 @@ TEST_F(BrowseDialogTest, ANewsPageIsFetchedOverHttpAndAFailedOneShowsNothing) {
     EXPECT_EQ(text, "正文");
 }
 
-TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnce) {
+TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnceFilesItUnderMyFavouritesAndTellsTheFrame) {
+    ASSERT_EQ(ShowInfoTreeBar(CDlgToolBarInfoTree::kInfoPage, 1), 1);
+    auto* frame = NewChild<NoticeChild>();
     CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("fav", 20240101, 0)});
     ASSERT_NE(dialog, nullptr);
     dialog->AddToFavourites(0);
@@ -418,6 +461,91 @@ TEST_F(BrowseDialogTest, AddingAFavouriteWritesItOnce) {
     EXPECT_EQ(count, 1);
     ASSERT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(boxes.calls[1].text, "成功加入资讯收藏夹!");
+    CNewsTreeCtrl* tree = FindInfoTreeBar()->GetInfoTree();
+    HTREEITEM group = tree->FindItemByText("我的收藏", nullptr);
+    ASSERT_NE(group, nullptr);
+    HTREEITEM item = tree->GetChildItem(group);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree->GetItemText(item), "最近收藏");
+    EXPECT_EQ(tree->GetNextSiblingItem(item), nullptr) << "the second add files no second node";
+    EXPECT_EQ(frame->notices, (std::vector<int>{30756, 30757, 30758, 30756, 30757, 30758}));
+    EXPECT_EQ(frame->group, "我的收藏");
+    EXPECT_EQ(frame->title, "最近收藏");
+}
+
+TEST_F(BrowseDialogTest, FunctionKeysAndTheWizardsTwoDigitEnterReachThePageInFront) {
+    auto* frame = NewChild<NoticeChild>();
+    auto* page = new KeyPage;
+    ASSERT_TRUE(page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, 4001));
+    frame->m_hCurrentPage = page->GetSafeHwnd();
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("x", 20240101, 0)});
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        const char* wizardText;  // null: a plain key press
+        UINT key;
+        std::vector<UINT> reached;
+    };
+    for (const Case& c : {Case{"03", VK_RETURN, {VK_F3}}, Case{"06", VK_RETURN, {VK_F6}}, Case{"07", VK_RETURN, {}},
+                          Case{"00", VK_RETURN, {}}, Case{"600000", VK_RETURN, {VK_RETURN}},
+                          Case{nullptr, VK_F5, {VK_F5}}}) {
+        page->keys.clear();
+        if (c.wizardText) GetPendingKeyInput().SetText(c.wizardText);
+        EXPECT_TRUE(PressKey(dialog, c.key, c.wizardText ? 0x1000 : 0)) << c.key;
+        EXPECT_EQ(page->keys, c.reached) << (c.wizardText ? c.wizardText : "plain");
+        ClearPendingKeyInput();
+    }
+    page->keys.clear();
+    EXPECT_TRUE(PressKey(dialog, VK_F12, 0));
+    EXPECT_TRUE(page->keys.empty());
+    EXPECT_EQ(frame->commands, std::vector<UINT>{28912});
+}
+
+TEST_F(BrowseDialogTest, WithoutTheGradeASelectionShowsTheUpgradePageWithItsLink) {
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("a", 20240101, 0), EntryBytes("b", 20240102, 0)});
+    ASSERT_NE(dialog, nullptr);
+    const std::string source = path::ToNative((GetDirectory(DIR_SETTING) + "Send_UpdateGrade.ini").str());
+    const std::string page = path::ToNative((GetDirectory(DIR_HTML) + "UpdateGradeTip.htm").str());
+    files::DeleteFile(source);
+    Select(dialog, 0);
+    ASSERT_EQ(dialog->CaptionText(), "  b");
+    dialog->SetDisplayMode(0);
+    Select(dialog, 1);
+    EXPECT_EQ(dialog->CaptionText(), "  b") << "the item is not taken up";
+    // The first time the source file is made and the default body shows.
+    EXPECT_NE(testsupport::ReadFileBytes(source).find("KomHTML_Replace_Info_Href"), std::string::npos);
+    std::string shown = testsupport::ReadFileBytes(page);
+    EXPECT_EQ(shown.rfind("对不起，目前您没有权限查看该信息。\r\n", 0), 0u);
+    EXPECT_NE(shown.find("<DIV>KomHTML_Replace_Name_List</DIV>"), std::string::npos);
+    // Afterwards the file's lines, comments left out, make the body.
+    testsupport::WriteFileBytes(source, "; note\r\n<a href=\"KomHTML_Replace_Info_Href\">KomHTML_Replace_Info</a>\r\n// x\r\n<b>!</b>");
+    Select(dialog, 0);
+    shown = testsupport::ReadFileBytes(page);
+    EXPECT_NE(shown.find("<a href=\"&ZIDUROQUICKUPDATE&,-1\">马上升级</a><b>!</b>"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("note"), std::string::npos);
+    // Items shown again: a selection asks for its content.
+    dialog->SetDisplayMode(1);
+    Select(dialog, 1);
+    EXPECT_EQ(dialog->CaptionText(), "  a");
+}
+
+TEST_F(BrowseDialogTest, PointingAtAToolBarButtonShowsItsTip) {
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("x", 20240101, 0)});
+    ASSERT_NE(dialog, nullptr);
+    CToolBarCtrl& bar = dialog->ToolBar()->GetToolBarCtrl();
+    const int index = bar.CommandToIndex(CDlgZiDuroDataBrowse::ID_FIND);
+    ASSERT_GE(index, 0);
+    CRect button;
+    ASSERT_TRUE(bar.GetItemRect(index, &button));
+    MSG move{};
+    move.hwnd = bar.GetSafeHwnd();
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y);
+    dialog->PreTranslateMessage(&move);
+    const CVqDataTip* tip = GetDataTipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetText(), "查找") << "the text before the line break";
+    EXPECT_EQ(tip->GetTitle(), "提示");
+    DestroyDataTipWindow();
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ TEST_F(InfoPromptTest, AnItemsClickNamesItsColumnInTheInfoTree) {
     opened = 0;
     const InfoTreePageOpener previous = SetInfoTreePageOpener([](const InfoTreePageList& page) {
         EXPECT_EQ(page.mode, 2);
+        EXPECT_EQ(page.displayModeAfter, std::optional<int>(1)) << "a pop-up with an item shows items";
         ++opened;
         return true;
     });

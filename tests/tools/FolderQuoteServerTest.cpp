@@ -444,3 +444,32 @@ TEST_F(FolderQuoteServerTest, AConditionIsAnsweredWithTheKnownCodesTheFileListsF
     EXPECT_EQ(LoadUnaligned<uint32_t>(ask("其他").data() + 48), 4u);
     EXPECT_TRUE(quoteserver::AnswerConditionStocks(std::string(64, '\0')).empty());
 }
+
+// A trader on a live market reads the information tree's columns and their
+// items: the server gives the local channel's bytes.
+TEST_F(FolderQuoteServerTest, AnInformationColumnAndItsItemAreAnsweredAsTheLocalChannelAnswersThem) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    const std::vector<BYTE> list =
+        MakeInfoTreeRequest(nullptr, 7, 0x0502, "%s特色资讯路径", 11, nullptr, "演示资讯", "交易所公告", "InfoTree.ini");
+    ASSERT_FALSE(list.empty());
+    const std::vector<std::string> local = Local(std::string(list.begin(), list.end()));
+    ASSERT_EQ(local.size(), 1u) << "the demo column has an index file";
+    ASSERT_TRUE(client.Send(std::string(list.begin(), list.end())));
+    std::string got;
+    ASSERT_TRUE(client.NextData(got));
+    EXPECT_TRUE(got == local[0]) << got.size() << " bytes against " << local[0].size();
+    // The column's first item, asked as the browse window asks for it.
+    ASSERT_GT(got.size(), 420u + 256u);
+    const std::vector<BYTE> item =
+        MakeInfoTreeRequest(nullptr, 8, 0x0503, "%s特色资讯路径", 12, reinterpret_cast<const BYTE*>(got.data()) + 420,
+                            "演示资讯", "交易所公告", "InfoTree.ini");
+    ASSERT_FALSE(item.empty());
+    const std::vector<std::string> content = Local(std::string(item.begin(), item.end()));
+    ASSERT_EQ(content.size(), 1u);
+    ASSERT_TRUE(client.Send(std::string(item.begin(), item.end())));
+    ASSERT_TRUE(client.NextData(got));
+    EXPECT_TRUE(got == content[0]);
+    EXPECT_NE(got.find("（演示"), std::string::npos);
+}
