@@ -15,6 +15,8 @@ constexpr int kInfoMenuX = 369, kMenuBarY = 10;
 constexpr int kDemoGroupX = 420, kDemoGroupY = 77, kNoticeColumnX = 560, kNoticeColumnY = 77;
 constexpr int kSecondRowX = 200, kSecondRowY = 111;
 constexpr int kFindButtonX = 1568, kFindButtonY = 179;  // 查找 on the page's content tool bar
+constexpr int kStarButtonX = 1497, kStarButtonY = 179;  // 加入收藏夹 on the same bar
+constexpr int kSideBarX = 516, kSideBarY = 44, kInfoTabX = 56, kInfoTabY = 75;
 
 // 资讯 → 演示资讯 → 交易所公告: the tree page with the column's notices.
 bool OpenNoticeColumn(e2e::Session& session, const std::string& shown) {
@@ -110,6 +112,51 @@ TEST(InfoBrowseScenario, TheSearchFindsANoticeByItsTitleAndShowsItInTheBrowseWin
     })) << session.ProbeField("info.browse");
     EXPECT_TRUE(session.WaitForField("info.search", "")) << session.ProbeField("info.search");
     session.Screenshot("info-search-result");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// The star on the notices' page files the shown notice among the
+// favourites: with the left tree bar open, 我的收藏 gets its 最近收藏 file.
+TEST(InfoBrowseScenario, TheStarFilesTheShownNoticeUnderMyFavouritesInTheTreeBar) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    session.Key("Escape");
+    const std::string newest = "（演示）年末数据报送提醒";
+    ASSERT_TRUE(OpenNoticeColumn(session, "演示资讯-交易所公告|3|2024年12月31日16:00:00  " + newest + "|  " + newest +
+                                              "|【" + newest + "】"))
+        << session.ProbeField("info.browse") << session.Log();
+    session.Click(kSideBarX, kSideBarY);
+    const std::string tree = e2e::Utf8(u8"资讯*|演示资讯{");
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
+        session.Click(kInfoTabX, kInfoTabY);
+        listed = session.WaitUntil([&] { return session.ProbeField("infotree.bar").find(tree) != std::string::npos; },
+                                   std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(listed) << session.ProbeField("infotree.bar");
+    EXPECT_EQ(session.ProbeField("infotree.bar").find(e2e::Utf8(u8"我的收藏")), std::string::npos);
+
+    // The star, then the box saying so is answered; the favourite is filed.
+    const std::string filed = e2e::Utf8(u8";我的收藏{最近收藏}");
+    bool added = false;
+    for (int attempt = 0; attempt < 3 && !added; ++attempt) {
+        session.Click(kStarButtonX, kStarButtonY);
+        // The box saying so stands in the middle of the screen.
+        session.WaitUntil(
+            [&] {
+                for (const e2e::Window& window : session.Windows())
+                    if (window.height > 50 && window.height < 300 && window.x > 500 && window.x + window.width < 1100)
+                        return true;
+                return false;
+            },
+            std::chrono::milliseconds(3000));
+        session.Key("Return");
+        added = session.WaitUntil([&] { return session.ProbeField("infotree.bar").find(filed) != std::string::npos; },
+                                  std::chrono::milliseconds(3000));
+    }
+    EXPECT_TRUE(added) << session.ProbeField("infotree.bar");
+    session.Screenshot("info-favourite-filed");
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
