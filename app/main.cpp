@@ -32,6 +32,7 @@
 #include "dialogs/layout/DlgIndexUserDef.h"
 #include "dialogs/data/DataOutput.h"
 #include "dialogs/data/DlgExRightsEditor.h"
+#include "dialogs/settings/DlgSetLineStyle.h"
 #include "dialogs/settings/InputMultiPeriod.h"
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
@@ -209,6 +210,11 @@ int main(int argc, char** argv) {
     SettingsSheetOpener() = &SetupOptionsDialog;
     // An option of the parameter pages in a settings list opens the sheet on 基本参数设置.
     OptionDialogRunner() = [](EnvOptionItem&, CWnd* parent) { return SetupOptionsDialog(parent, 294); };
+    // A colour row's line-style button sets that item's pen style and width.
+    LineStyleDialogRunner() = [](CLineAttr& item, CWnd* parent) {
+        CDlgSetLineStyle dialog(&item, parent);
+        return dialog.DoModal();
+    };
     // 多日线图 asks for the period's length; the strength report's day counts.
     MultiPeriodDialogRunner() = [](CWnd* parent) {
         CInputMultiPeriod dialog(parent);

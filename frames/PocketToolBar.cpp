@@ -137,7 +137,7 @@ void ReloadBlockFolder(CNewsTreeCtrl* tree, UINT command, HTREEITEM item) {
 
 // The favourites page (id 4) is a tree when a bar gives one.
 void FillFavoritePage(const std::vector<CString>& keys) {
-    auto* tree = dynamic_cast<CTreeCtrl*>(GetPocketBarPage(4));
+    auto* tree = dynamic_cast<CTreeCtrl*>(GetPocketBarPage(CPocketToolBar::kFavoritePage));
     if (!tree || !tree->GetSafeHwnd()) return;
     HTREEITEM root = tree->InsertItem("我的收藏夹", 0, 0, TVI_ROOT, TVI_LAST);
     for (const CString& key : keys) tree->InsertItem(key.GetString(), 5, 5, root, TVI_LAST);

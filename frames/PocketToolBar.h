@@ -31,7 +31,9 @@ public:
     static constexpr UINT kTradeCommand = 28912;
     static constexpr int kCaptionHeight = 19;
     // Page ids (the folders' data).
-    enum PageId { kFunctionPage = 1, kFormulaPage = 2, kStockPage = 3 };
+    // Page 4 is the favourites tree, which no folder of this bar carries;
+    // the favourites fillers look for it and do nothing while it is absent.
+    enum PageId { kFunctionPage = 1, kFormulaPage = 2, kStockPage = 3, kFavoritePage = 4 };
     // Images of the shared list: folders at the root and below, leaves.
     static constexpr int kRootFolderImage = 29, kFolderImage = 30, kLeafImage = 42, kLeafSelectedImage = 65;
     // Item data of the stock tree's user-block folder and its reload kinds.

@@ -5,11 +5,13 @@
 #include "platform/GbkText.h"
 
 #include "chart/drawing/DrawLineBase.h"
-#include "controls/DrawingPropertyPages.h"
 #include "chart/framework/DrawingPropertyRecord.h"
 #include "controls/VqPropertySheetBase.h"
-#include "pages/VqBaseView.h"
+#include "dialogs/settings/LineStatPage.h"
+#include "dialogs/settings/LineStylePage.h"
+#include "dialogs/settings/TextAndFont.h"
 #include "dialogs/trading/DrawLineForXiaDanTools.h"
+#include "pages/VqBaseView.h"
 
 namespace {
 
@@ -26,24 +28,27 @@ CPropertySheet* RunningDrawingPropertiesSheet() { return g_runningSheet; }
 
 INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records) {
     CVqBase* repaint = nullptr;
-    LOGPEN* pen = nullptr;
+    void* pen = nullptr;
+    size_t penSize = 0;
     const char* section = nullptr;
     double* ratios = nullptr;
     CDrawLineBase* line = nullptr;
     char* text = nullptr;
     int textSize = 0;
     DrawingFontBlock* font = nullptr;
-    bool textPage = false;
     for (const DrawingPropertyRecord* r = records; r && (r->kind != 0 || r->data); ++r) {
         if (!r->data) continue;
         switch (r->kind) {
             case kPropRepaintObject: repaint = static_cast<CVqBase*>(r->data); break;
             case kPropPenBlock:
-                if (r->size >= static_cast<int>(sizeof(LOGPEN))) pen = static_cast<LOGPEN*>(r->data);
+                if (r->size >= static_cast<int>(CLineStylePage::kPenBlockBytes)) {
+                    pen = r->data;
+                    penSize = static_cast<size_t>(r->size);
+                }
                 break;
             case kPropStyleSection: section = static_cast<const char*>(r->data); break;
             case kPropRatios:
-                if (r->size >= static_cast<int>(sizeof(double) * CLineStatPage::kRatioCount))
+                if (r->size >= static_cast<int>(sizeof(double) * CLineStatPage::kLevelCount))
                     ratios = static_cast<double*>(r->data);
                 break;
             case kPropLineObject: line = static_cast<CDrawLineBase*>(r->data); break;
@@ -64,7 +69,6 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
                 return reinterpret_cast<INT_PTR>(panel);
             }
             case kPropTextPage:
-                textPage = true;
                 if (r->size >= static_cast<int>(sizeof(DrawingFontBlock))) font = static_cast<DrawingFontBlock*>(r->data);
                 break;
             default: break;
@@ -73,19 +77,18 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
 
     CVqPropertySheetBase sheet("属性", this);
     CLineStylePage stylePage;
-    CLineStatPage ratioPage;
+    CLineStatPage levelPage;
     CTextAndFont textAndFont;
-    if (pen) stylePage.m_pen = *pen;
+    if (pen) stylePage.LoadPenBlock(pen, penSize);
     sheet.AddPage(&stylePage);
     if (ratios) {
-        std::memcpy(ratioPage.m_ratios, ratios, sizeof(ratioPage.m_ratios));
-        sheet.AddPage(&ratioPage);
+        std::memcpy(levelPage.m_levels, ratios, sizeof(levelPage.m_levels));
+        sheet.AddPage(&levelPage);
         sheet.m_psh.nStartPage = 1;
     }
-    if (textPage) {
+    if (font) {
+        textAndFont.m_pFont = font;
         if (text) textAndFont.m_strText = textSize > 0 ? CString(text, static_cast<int>(strnlen(text, textSize))) : CString(text);
-        if (font && font->face[0]) textAndFont.m_strFontName = CString(font->face, static_cast<int>(strnlen(font->face, sizeof font->face)));
-        if (font && font->size > 0) textAndFont.m_nFontSize = font->size;
         sheet.AddPage(&textAndFont);
     }
     INT_PTR result = 0;
@@ -94,29 +97,26 @@ INT_PTR CVqBaseView::ShowDrawingProperties(const DrawingPropertyRecord* records)
         result = sheet.DoModal();
     }
     if (result == IDOK) {
-        if (pen) *pen = stylePage.m_pen;
-        // The text and its font go back whole characters at a time.
-        if (textPage && text && textSize > 0) gbk::CopyToField(text, static_cast<size_t>(textSize), textAndFont.m_strText.view(), false);
-        if (textPage && font) {
-            gbk::CopyToField(font->face, sizeof font->face, textAndFont.m_strFontName.view());
-            font->size = textAndFont.m_nFontSize;
-        }
+        if (pen) stylePage.StorePenBlock(pen, penSize);
+        // The text goes back whole characters at a time; the font record was
+        // changed in place by the font page.
+        if (font && text && textSize > 0) gbk::CopyToField(text, static_cast<size_t>(textSize), textAndFont.m_strText.view(), false);
         if (ratios) {
-            // The positive values in their order, then zeros.
+            // The levels above 0 in their order, then zeros.
             int kept = 0;
-            for (double value : ratioPage.m_ratios)
+            for (double value : levelPage.m_levels)
                 if (value > 0) ratios[kept++] = value;
-            while (kept < CLineStatPage::kRatioCount) ratios[kept++] = 0;
+            while (kept < CLineStatPage::kLevelCount) ratios[kept++] = 0;
         }
         if (section && line) {
             line->SaveDefaultFont(section);
             line->SaveDefaultStyle(section);
-            if (ratios) CDrawLineBase::SavePercents(section, ratios, CLineStatPage::kRatioCount);
+            if (ratios) CDrawLineBase::SavePercents(section, ratios, CLineStatPage::kLevelCount);
         }
         if (repaint) RedrawObject(repaint);
     }
     sheet.RemovePage(&textAndFont);
-    sheet.RemovePage(&ratioPage);
+    sheet.RemovePage(&levelPage);
     sheet.RemovePage(&stylePage);
     return result;
 }

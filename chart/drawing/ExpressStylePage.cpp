@@ -54,9 +54,9 @@ bool IsListedLine(const COutputLine* line) {
 }
 
 // Selects the value in the picker, adding a row for it when it has none.
-void SelectOrAdd(CLineAttrCombo& picker, DWORD value, const char* text) {
+void SelectOrAdd(CLineStyleCombo& picker, DWORD value, const char* text) {
     if (picker.SelectValue(value) != CB_ERR) return;
-    const int at = picker.AddItem({value, text});
+    const int at = picker.AddValueItem({value, text});
     if (at != CB_ERR) picker.SetCurSel(at);
 }
 
@@ -91,12 +91,12 @@ BOOL CExpressStylePage::OnInitDialog() {
 }
 
 void CExpressStylePage::FillPickers() {
-    m_width.SetMode(CLineAttrCombo::kWidths);
-    m_colour.SetMode(CLineAttrCombo::kColours);
-    m_style.SetMode(CLineAttrCombo::kStyles);
-    for (DWORD width = 1; width <= 7; ++width) m_width.AddItem({width, ""});
-    for (const NamedColour& colour : kColours) m_colour.AddItem({colour.value, colour.name});
-    for (int style : kPenStyles) m_style.AddItem({static_cast<DWORD>(style), ""});
+    m_width.SetMode(CLineStyleCombo::kWidths);
+    m_colour.SetMode(CLineStyleCombo::kColours);
+    m_style.SetMode(CLineStyleCombo::kStyles);
+    for (DWORD width = 1; width <= 7; ++width) m_width.AddValueItem({width, ""});
+    for (const NamedColour& colour : kColours) m_colour.AddValueItem({colour.value, colour.name});
+    for (int style : kPenStyles) m_style.AddValueItem({static_cast<DWORD>(style), ""});
     m_width.SelectValue(static_cast<DWORD>(m_nWidth));
     m_colour.SelectValue(m_dwColour);
     m_style.SelectValue(static_cast<DWORD>(m_nPenStyle));

@@ -9,7 +9,7 @@
 // from its picker is added there (a colour as "当前").
 #pragma once
 
-#include "controls/LineAttrCombo.h"
+#include "controls/LineStyleCombo.h"
 #include "controls/NuvBaseDialog.h"
 #include "pages/standin/DialogAnswer.h"
 
@@ -38,9 +38,9 @@ public:
     BOOL ApplyToLine();
     COutputLine* GetSelectedLine() const;
 
-    CLineAttrCombo& WidthPicker() { return m_width; }
-    CLineAttrCombo& ColourPicker() { return m_colour; }
-    CLineAttrCombo& StylePicker() { return m_style; }
+    CLineStyleCombo& WidthPicker() { return m_width; }
+    CLineStyleCombo& ColourPicker() { return m_colour; }
+    CLineStyleCombo& StylePicker() { return m_style; }
 
     int m_nPenStyle = PS_SOLID;
     int m_nWidth = 1;
@@ -51,8 +51,8 @@ public:
 private:
     void FillPickers();
 
-    CLineAttrCombo m_width;
-    CLineAttrCombo m_colour;
-    CLineAttrCombo m_style;
+    CLineStyleCombo m_width;
+    CLineStyleCombo m_colour;
+    CLineStyleCombo m_style;
 };
 using ExpressStyleAnswer = DialogAnswer<CExpressStylePage>;

@@ -179,7 +179,7 @@ BOOL CDlgColumnFormat::OnInitDialog() {
     m_fields.SetMode(2);
     for (const char* type : kTypes) m_type.AddString(type);
     for (const char* style : kNumberStyles) m_numberStyle.AddString(style);
-    m_colour.SetMode(CLineAttrCombo::kColours);
+    m_colour.SetMode(CLineStyleCombo::kColours);
     FillColourCombo();
     if (m_gridColumns) {
         m_groups.EnableWindow(FALSE);
@@ -195,12 +195,12 @@ BOOL CDlgColumnFormat::OnInitDialog() {
 
 void CDlgColumnFormat::FillColourCombo() {
     m_colourItems.clear();
-    m_colour.AddItem({static_cast<DWORD>(-1), "自动"});
+    m_colour.AddValueItem({static_cast<DWORD>(-1), "自动"});
     m_colourItems.push_back(nullptr);
     for (const CLineAttr* item : GetEnvironment()->GetColorItemList()) {
         if (!item) continue;
         const std::string_view name = item->name.view();
-        m_colour.AddItem({static_cast<DWORD>(item->GetColor()), CString(name.substr(0, gbk::CutLength(name, kColourNameBytes)))});
+        m_colour.AddValueItem({static_cast<DWORD>(item->GetColor()), CString(name.substr(0, gbk::CutLength(name, kColourNameBytes)))});
         m_colourItems.push_back(item);
     }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/DragListBoxEx.h"
-#include "controls/LineAttrCombo.h"
+#include "controls/LineStyleCombo.h"
 #include "controls/NuvBaseDialog.h"
 
 class CGridColumn;
@@ -93,7 +93,7 @@ private:
     CComboBox m_groups;
     CComboBox m_type;
     CComboBox m_numberStyle;
-    CLineAttrCombo m_colour;
+    CLineStyleCombo m_colour;
     // The colour item behind each colour entry; null for "自动".
     std::vector<const CLineAttr*> m_colourItems;
 

@@ -1,10 +1,12 @@
 #include "dialogs/settings/TechUnionDlg.h"
 
 #include "app/Environment.h"
+#include "app/FavoriteStore.h"
 #include "app/ui/FavoriteLists.h"
 #include "app/ui/PluginLibraries.h"
 #include "controls/InputStringDialog.h"
 #include "formula/CExpression.h"
+#include "frames/PocketToolBar.h"
 #include "platform/HandleRegistry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -79,6 +81,24 @@ std::vector<CString> ComboNames(const CComboBox& combo) {
         names.push_back(name);
     }
     return names;
+}
+
+HTREEITEM FindItemNoCase(CTreeCtrl& tree, HTREEITEM first, const CString& text) {
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item))
+        if (tree.GetItemText(item).CompareNoCase(text) == 0) return item;
+    return nullptr;
+}
+
+// The pocket bar's favourites page, a tree when the bar has one, holds one
+// node per saved combination under its "我的收藏夹" root.
+void AddFavoriteNode(const CString& name) {
+    auto* tree = dynamic_cast<CTreeCtrl*>(GetPocketBarPage(CPocketToolBar::kFavoritePage));
+    if (!tree || !tree->GetSafeHwnd()) return;
+    HTREEITEM root = nullptr;
+    for (HTREEITEM item = tree->GetRootItem(); item && !root; item = tree->GetNextSiblingItem(item))
+        if (tree->GetItemText(item) == kFavoriteSection) root = item;
+    if (!root) root = tree->InsertItem(kFavoriteSection, 0, 0, TVI_ROOT, TVI_LAST);
+    if (root && !FindItemNoCase(*tree, tree->GetChildItem(root), name)) tree->InsertItem(name, 5, 5, root, TVI_LAST);
 }
 
 }  // namespace
@@ -212,8 +232,7 @@ BOOL CTechUnionDlg::SaveCombination(BOOL allowNaming) {
                    MB_OK | MB_ICONWARNING);
         return FALSE;
     }
-    // The pocket bar's favourites page shows the combinations, each once.
-    FillFavoriteList(nullptr);
+    AddFavoriteNode(name);
     return TRUE;
 }
 
@@ -239,7 +258,6 @@ void CTechUnionDlg::OnDelete() {
     m_names.SetCurSel(selected > 0 ? selected - 1 : 0);
     LoadCombination();
     UpdateButtons();
-    FillFavoriteList(nullptr);
 }
 
 void CTechUnionDlg::OnSaveAs() {

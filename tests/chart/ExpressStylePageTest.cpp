@@ -41,7 +41,7 @@ INT_PTR RunDialog(CTechAnalysisObj* indicator, CWnd* chart, const std::function<
     return dialog.DoModal();
 }
 
-void Pick(CExpressStylePage& d, CLineAttrCombo& picker, UINT id, DWORD value) {
+void Pick(CExpressStylePage& d, CLineStyleCombo& picker, UINT id, DWORD value) {
     ASSERT_NE(picker.SelectValue(value), CB_ERR) << value;
     d.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(picker.GetSafeHwnd()));
 }
@@ -64,7 +64,7 @@ TEST(ExpressStylePage, ListsNamedDrawnLinesAndShowsTheirOddValues) {
         lines->GetLBText(0, first);
         EXPECT_EQ(first, CString("DIF"));
         // DIF's colour is none of the sixteen, its width not 1 to 7.
-        const CLineAttrCombo::Item* colour = d.ColourPicker().GetItem(d.ColourPicker().GetCurSel());
+        const CLineStyleCombo::Item* colour = d.ColourPicker().GetItem(d.ColourPicker().GetCurSel());
         ASSERT_NE(colour, nullptr);
         EXPECT_EQ(colour->value, 0x123456u);
         EXPECT_EQ(colour->text, CString("当前"));

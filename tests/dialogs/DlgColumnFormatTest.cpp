@@ -237,7 +237,7 @@ TEST_F(DlgColumnFormatTest, AGridsColumnsAreListedAndLongColourNamesEndOnAWholeC
         EXPECT_EQ(ListTexts(d.Fields()), (Texts{"名称", "现价"}));
         EXPECT_EQ(d.Fields().GetCurSel(), 1);
         EXPECT_FALSE(d.GetDlgItem(CDlgColumnFormat::IDC_GROUPS)->IsWindowEnabled());
-        auto* colours = static_cast<CLineAttrCombo*>(d.GetDlgItem(CDlgColumnFormat::IDC_COLOUR));
+        auto* colours = static_cast<CLineStyleCombo*>(d.GetDlgItem(CDlgColumnFormat::IDC_COLOUR));
         EXPECT_EQ(colours->GetItem(0)->text, "自动");
         EXPECT_EQ(colours->GetItem(1)->text, "一二三四五六七八九十一二三四五");  // 30 bytes, not 31
         d.SendMessage(WM_COMMAND, IDCANCEL, 0);

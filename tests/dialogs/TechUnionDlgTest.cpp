@@ -19,6 +19,8 @@
 #include "formula/CExpression.h"
 #include "formula/CExpressionMap.h"
 #include "formula/FormulaLibraryAccess.h"
+#include "controls/VukCoolOutBarCtrl.h"
+#include "frames/PocketToolBar.h"
 #include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -36,9 +38,6 @@ using testsupport::AnswerInputs;
 
 CExpression* g_chosen = nullptr;
 CExpression* ChooseScripted(CWnd*, const char*) { return g_chosen; }
-
-std::vector<std::vector<CString>> g_filled;
-void RecordFill(const std::vector<CString>& keys) { g_filled.push_back(keys); }
 
 class TechUnionDlgTest : public mainframetest::MainFrameFixture {
 protected:
@@ -60,11 +59,11 @@ protected:
         testsupport::UseFormulaMap1(library);
         CTechUnionDlg::SetIndicatorChooser(&ChooseScripted);
         g_chosen = nullptr;
-        g_filled.clear();
-        SetFavoritePageFiller(&RecordFill);
     }
     void TearDown() override {
         sheet.reset();
+        if (favorites) favorites->DestroyWindow();
+        favorites.reset();
         SetFavoritePageFiller(nullptr);
         CTechUnionDlg::SetIndicatorChooser(nullptr);
         testsupport::ReleaseFormulaMap1();
@@ -116,7 +115,30 @@ protected:
     }
     static bool Enabled(CTechUnionDlg& page, UINT id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
+    // The pocket bar with a favourites tree as its page 4 (the bar's own
+    // folders carry no such page).
+    CTreeCtrl* ShowFavoritesTree() {
+        ShowPocketBar(0, SW_SHOW);
+        CPocketToolBar* bar = GetPocketBar(FALSE);
+        if (!bar) return nullptr;
+        favorites = std::make_unique<CTreeCtrl>();
+        EXPECT_TRUE(favorites->Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES, CRect(0, 0, 100, 100), bar->GetFolderBar(), 32803));
+        EXPECT_GE(bar->AddPage(favorites.get(), CPocketToolBar::kFavoritePage), 0);
+        return favorites.get();
+    }
+    static std::string Outline(CTreeCtrl& tree) {
+        std::string text;
+        for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
+            text += tree.GetItemText(root).str() + "{";
+            for (HTREEITEM item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
+                text += tree.GetItemText(item).str() + ";";
+            text += "}";
+        }
+        return text;
+    }
+
     std::string profile;
+    std::unique_ptr<CTreeCtrl> favorites;
     CExpressionMap* library = nullptr;
     std::unique_ptr<CSystemSetProSheet> sheet;
 };
@@ -175,10 +197,6 @@ TEST_F(TechUnionDlgTest, AddingWithoutANameAsksForOneAndDeletingAsksFirst) {
     Click(page, CTechUnionDlg::IDC_ADD);
     EXPECT_EQ(Selected(page), "新组");
     EXPECT_EQ(Stored("新组"), CString("VOL;MACD;MACD")) << "the list shown, then the chosen indicator";
-    ASSERT_FALSE(g_filled.empty());
-    for (const auto& keys : g_filled)
-        EXPECT_LE(std::count(keys.begin(), keys.end(), CString("新组")), 1) << "one node per combination";
-    EXPECT_EQ(std::count(g_filled.back().begin(), g_filled.back().end(), CString("新组")), 1);
 
     boxes.QueueResult(IDNO);
     Click(page, CTechUnionDlg::IDC_DELETE);
@@ -189,6 +207,35 @@ TEST_F(TechUnionDlgTest, AddingWithoutANameAsksForOneAndDeletingAsksFirst) {
     EXPECT_EQ(Stored("新组"), CString("<none>"));
     EXPECT_EQ(Selected(page), "缺省");
     EXPECT_EQ(ListTexts(page), (Texts{"VOL", "MACD"}));
+}
+
+TEST_F(TechUnionDlgTest, SavingACombinationTwiceGivesItOneNodeInThePocketBarsFavourites) {
+    WriteProfile("[我的收藏夹]\r\n缺省=VOL;MACD\r\n甲=VOL\r\nma组=MACD\r\n");
+    CTreeCtrl* tree = ShowFavoritesTree();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM other = tree->InsertItem("其他", 0, 0, TVI_ROOT, TVI_LAST);
+    tree->InsertItem("甲", 5, 5, other, TVI_LAST);
+    CTechUnionDlg& page = Open();
+    SelectName(page, "甲");
+    Click(page, CTechUnionDlg::IDC_SAVE);
+    Click(page, CTechUnionDlg::IDC_SAVE);
+    EXPECT_EQ(Outline(*tree), "其他{甲;}我的收藏夹{甲;}") << "the root made once, after the last root";
+    HTREEITEM root = tree->GetNextSiblingItem(tree->GetRootItem());
+    int image = -1, selected = -1;
+    tree->GetItemImage(tree->GetChildItem(root), image, selected);
+    EXPECT_EQ(image, 5);
+
+    tree->InsertItem("MA组", 5, 5, root, TVI_LAST);
+    SelectName(page, "ma组");
+    Click(page, CTechUnionDlg::IDC_SAVE);
+    AnswerInputs({"均线组"});
+    Click(page, CTechUnionDlg::IDC_SAVE_AS);
+    EXPECT_EQ(Outline(*tree), "其他{甲;}我的收藏夹{甲;MA组;均线组;}") << "names compared ignoring case";
+
+    boxes.QueueResult(IDYES);
+    Click(page, CTechUnionDlg::IDC_DELETE);
+    EXPECT_EQ(Stored("均线组"), CString("<none>"));
+    EXPECT_EQ(Outline(*tree), "其他{甲;}我的收藏夹{甲;MA组;均线组;}") << "deleting leaves the tree alone";
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 // The drawing-properties sheet: ratios and pen block written back after OK,
-// nothing after Cancel, the tool's defaults saved, the order-list window.
+// nothing after Cancel, the tool's defaults saved, the line-style, level and
+// font pages, the order-list window.
 #include "PageFixture.h"
 
 #include <cstring>
+#include <functional>
 
 #include "chart/framework/DrawingPropertyRecord.h"
-#include "controls/DrawingPropertyPages.h"
 #include "app/Environment.h"
 #include "app/MainProfile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Path.h"
 #include "tests/support/TestSupport.h"
 #include "chart/drawing/DrawStraightLines.h"
+#include "dialogs/settings/LineStatPage.h"
+#include "dialogs/settings/LineStylePage.h"
+#include "dialogs/settings/TextAndFont.h"
 #include "dialogs/trading/DrawLineForXiaDanTools.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/GuiTask.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -55,7 +61,7 @@ struct DrawingPropertiesFixture : PageFixture {
             CPropertyPage* page = sheet->GetActivePage();
             ASSERT_NE(dynamic_cast<CLineStatPage*>(page), nullptr);
             for (size_t i = 0; i < typed.size(); ++i)
-                page->SetDlgItemText(CLineStatPage::IDC_FIRST_RATIO + static_cast<int>(i), typed[i]);
+                page->SetDlgItemText(CLineStatPage::IDC_FIRST_EDIT + static_cast<int>(i), typed[i]);
             sheet->PressButton(button);
         });
     }
@@ -99,6 +105,137 @@ TEST_F(DrawingPropertiesFixture, CancelCopiesNothingBackAndSavesNothing) {
     EXPECT_DOUBLE_EQ(0.25, ratios[1]);
     EXPECT_TRUE(Profile(section, "PenStyle").IsEmpty());
     EXPECT_TRUE(Profile(section, "Percent").IsEmpty());
+}
+
+// Runs the step on the sheet's page of class Page once the sheet is up.
+template <class Page>
+void OnPage(std::function<void(CPropertySheet&, Page&)> step) {
+    guitask::Post([step] {
+        CPropertySheet* sheet = RunningDrawingPropertiesSheet();
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<Page*>(sheet->GetPage(i))) {
+                sheet->SetActivePage(page);
+                step(*sheet, *page);
+                return;
+            }
+        ADD_FAILURE() << "no such page";
+        sheet->PressButton(PSBTN_CANCEL);
+    });
+}
+
+void Click(CWnd& page, UINT id) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd()));
+}
+
+TEST_F(DrawingPropertiesFixture, AColourOutsideTheListKeepsTheSheetOpenUntilOneIsChosen) {
+    LOGPEN pen{PS_DASH, {3, 7}, RGB(1, 2, 3)};
+    const DrawingPropertyRecord records[] = {{kPropPenBlock, &pen, sizeof(pen)}, {}};
+    bool stayed = false;
+    OnPage<CLineStylePage>([&](CPropertySheet& sheet, CLineStylePage& page) {
+        EXPECT_EQ(page.WidthPicker().GetCount(), 7);
+        EXPECT_EQ(page.ColourPicker().GetCount(), 16);
+        EXPECT_EQ(page.StylePicker().GetCount(), 5);
+        EXPECT_EQ(page.WidthPicker().GetCurSel(), 2);
+        EXPECT_EQ(page.StylePicker().GetCurSel(), 2) << "styles listed 0, 2, 1, 3, 4";
+        EXPECT_EQ(page.ColourPicker().GetCurSel(), -1);
+        EXPECT_TRUE(page.GetDlgItem(CLineStylePage::IDC_LEFT)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(CLineStylePage::IDC_TEXT)->IsWindowEnabled()) << "no text on a line";
+        sheet.PressButton(PSBTN_OK);
+        stayed = ::IsWindow(sheet.GetSafeHwnd()) && RunningDrawingPropertiesSheet() == &sheet;
+        page.ColourPicker().SelectValue(0x008000);  // 深绿色
+        page.WidthPicker().SelectValue(5);
+        const std::string picture = testsupport::MakeScratchDir("line-style") + "line-style.png";
+        EXPECT_TRUE(RenderWindowToPng(&sheet, picture.c_str())) << picture;
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(IDOK, view->ShowDrawingProperties(records));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(PS_DASH, static_cast<int>(pen.lopnStyle));
+    EXPECT_EQ(5, pen.lopnWidth.x);
+    EXPECT_EQ(7, pen.lopnWidth.y) << "the reserved word goes back as it came";
+    EXPECT_EQ(0x008000u, pen.lopnColor);
+}
+
+TEST_F(DrawingPropertiesFixture, ANegativeOrUncheckedLevelIsDroppedAndACheckedOneTaken) {
+    double ratios[12] = {0.5, 0.25, 0.1};
+    const DrawingPropertyRecord records[] = {{kPropRatios, ratios, sizeof(ratios)}, {}};
+    OnPage<CLineStatPage>([](CPropertySheet& sheet, CLineStatPage& page) {
+        using P = CLineStatPage;
+        CString shown;
+        page.GetDlgItemText(P::IDC_FIRST_EDIT + 2, shown);
+        EXPECT_EQ(shown, CString("0.100000"));
+        EXPECT_TRUE(page.IsDlgButtonChecked(P::IDC_FIRST_CHECK + 2));
+        EXPECT_FALSE(page.GetDlgItem(P::IDC_FIRST_EDIT + 3)->IsWindowEnabled()) << "a level of 0 is off";
+        page.SetDlgItemText(P::IDC_FIRST_EDIT, "-3");
+        page.CheckDlgButton(P::IDC_FIRST_CHECK + 1, BST_UNCHECKED);
+        Click(page, P::IDC_FIRST_CHECK + 1);
+        page.GetDlgItemText(P::IDC_FIRST_EDIT + 1, shown);
+        EXPECT_TRUE(shown.IsEmpty());
+        EXPECT_FALSE(page.GetDlgItem(P::IDC_FIRST_EDIT + 1)->IsWindowEnabled());
+        page.CheckDlgButton(P::IDC_FIRST_CHECK + 5, BST_CHECKED);
+        Click(page, P::IDC_FIRST_CHECK + 5);
+        EXPECT_TRUE(page.GetDlgItem(P::IDC_FIRST_EDIT + 5)->IsWindowEnabled());
+        page.SetDlgItemText(P::IDC_FIRST_EDIT + 5, "1.5");
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(IDOK, view->ShowDrawingProperties(records));
+    EXPECT_DOUBLE_EQ(0.1, ratios[0]);
+    EXPECT_DOUBLE_EQ(1.5, ratios[1]);
+    for (int i = 2; i < 12; ++i) EXPECT_EQ(0.0, ratios[i]) << i;
+}
+
+namespace {
+// Answers the font dialog with a heavy italic face.
+class HeavyItalicFont : public ICommonDialogService {
+public:
+    LOGFONT offered{};
+    BOOL ChooseColor(CHOOSECOLOR&) override { return FALSE; }
+    BOOL ChooseFont(CHOOSEFONT& cf) override {
+        offered = *cf.lpLogFont;
+        LOGFONT chosen{};
+        std::strcpy(chosen.lfFaceName, "黑体");
+        chosen.lfHeight = -20;
+        chosen.lfWeight = weight;
+        chosen.lfItalic = 1;
+        *cf.lpLogFont = chosen;
+        return TRUE;
+    }
+    BOOL GetFileName(BOOL, OPENFILENAME&) override { return FALSE; }
+    LONG weight = 800;
+};
+}  // namespace
+
+TEST_F(DrawingPropertiesFixture, TheFontPageWritesTheChosenFontAndOnlyPlainBoldCountsAsBold) {
+    HeavyItalicFont fonts;
+    ICommonDialogService* old = SetCommonDialogService(&fonts);
+    char text[32] = "文字";
+    DrawingFontBlock font{"宋体", 12, CTextAndFont::kBold};
+    const DrawingPropertyRecord records[] = {{kPropText, text, sizeof text}, {kPropTextPage, &font, sizeof font}, {}};
+    DrawingFontBlock afterHeavy{}, afterBold{};
+    OnPage<CTextAndFont>([&](CPropertySheet& sheet, CTextAndFont& page) {
+        CString shown;
+        page.GetDlgItemText(CTextAndFont::IDC_TEXT, shown);
+        EXPECT_EQ(shown, CString("文字"));
+        EXPECT_TRUE(page.GetDlgItem(CTextAndFont::IDC_TEXT)->GetStyle() & ES_READONLY);
+        Click(page, CTextAndFont::IDC_FONT);
+        EXPECT_EQ(fonts.offered.lfHeight, -12) << "the dialog starts on the shown font";
+        EXPECT_EQ(fonts.offered.lfWeight, 700);
+        afterHeavy = font;
+        fonts.weight = 700;
+        Click(page, CTextAndFont::IDC_FONT);
+        afterBold = font;
+        ASSERT_NE(page.PreviewFont(), nullptr);
+        EXPECT_EQ(page.GetDlgItem(CTextAndFont::IDC_TEXT)->GetFont(), page.PreviewFont());
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(IDOK, view->ShowDrawingProperties(records));
+    SetCommonDialogService(old);
+    EXPECT_STREQ(afterHeavy.face, "黑体");
+    EXPECT_EQ(afterHeavy.size, 20);
+    EXPECT_EQ(afterHeavy.type, CTextAndFont::kItalic) << "weight 800 is not bold";
+    EXPECT_EQ(afterBold.type, CTextAndFont::kBold | CTextAndFont::kItalic);
+    EXPECT_STREQ(text, "文字");
 }
 
 TEST_F(DrawingPropertiesFixture, AnOrderLineGetsItsPanelAtOnce) {
