@@ -28,6 +28,13 @@ constexpr SheetPoint kBasicTab{204, 25}, kQuickHideBox{191, 195};
 constexpr SheetPoint kAddProgram{441, 79};
 constexpr int kProgramFieldX = 244;
 constexpr SheetPoint kKeyboardTab{751, 25};
+// The sample of the row 分时图，网格横线 (item 19); in its palette the line
+// style button; in 设置线条风格 the style and width pickers, the dash and
+// width-3 rows of their lists and 确定.
+constexpr SheetPoint kGridLineSample{60, 284};
+constexpr int kLineStyleButtonX = 78, kLineStyleButtonY = 188;
+constexpr int kStylePickerX = 127, kStylePickerY = 25, kDashRowX = 107, kDashRowY = 44;
+constexpr int kWidthPickerY = 62, kWidth3RowY = 83, kStyleOkX = 242, kStyleOkY = 27;
 
 // A point of the open sheet on the screen.
 bool AtSheet(e2e::Session& session, SheetPoint point, int& x, int& y) {
@@ -277,6 +284,51 @@ TEST(SettingsScenario, AKeyDefinedOnTheKeyboardPageOpensItsPage) {
     ASSERT_TRUE(second.WaitForField("board.top", "600000"));
     EXPECT_TRUE(tickDetailsOnCtrlF9(second)) << second.ProbeField("page.class");
     EXPECT_EQ(second.Stop(), 0) << second.Log();
+}
+
+// A line row's palette offers 设置线条风格...: the dash style and width 3
+// chosen there are written with the row's colour by the sheet's 确定.
+TEST(SettingsScenario, ALineRowsStyleAndWidthSetInItsDialogAreSaved) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && !session.HasWindow(sheet); ++tries) {
+        session.Click(433, 10);  // 工具
+        session.Click(467, 99);  // 系统设置(S)...
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(sheet)) << "the settings sheet opens";
+    const std::string palette = "CFODropColorPaletteWnd", dialog = e2e::Utf8(u8"设置线条风格");
+    for (int tries = 0; tries < 3 && !session.HasWindow(dialog); ++tries) {
+        if (!session.HasWindow(palette)) ClickSheet(session, kGridLineSample);
+        session.WaitUntil([&] { return session.HasWindow(palette); }, std::chrono::milliseconds(2000));
+        int x = 0, y = 0;
+        if (session.WindowAt(palette, x, y)) session.Click(x + kLineStyleButtonX, y + kLineStyleButtonY);
+        session.WaitUntil([&] { return session.HasWindow(dialog); }, std::chrono::milliseconds(2000));
+    }
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(dialog, x, y)) << "the palette's button opens the dialog";
+    session.Click(x + kStylePickerX, y + kStylePickerY);
+    session.Click(x + kDashRowX, y + kDashRowY);
+    session.Click(x + kStylePickerX, y + kWidthPickerY);
+    session.Click(x + kDashRowX, y + kWidth3RowY);
+    session.Screenshot("line-style-dialog");
+    session.Click(x + kStyleOkX, y + kStyleOkY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(dialog); })) << "确定 closes it";
+    // A click outside the palette closes it; 确定 again when it took the first.
+    for (int tries = 0; tries < 3 && session.HasWindow(sheet); ++tries) {
+        ClickSheet(session, kOk);
+        session.WaitUntil([&] { return !session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_FALSE(session.HasWindow(sheet)) << "确定 closes the sheet";
+    std::string scheme;
+    EXPECT_TRUE(session.WaitUntil([&] {
+        scheme = testsupport::ReadFileBytes(session.Home() + "/Setting/ColorTempl.cfg");
+        return scheme.find("=1;19;1;3;") != std::string::npos;
+    })) << scheme.substr(0, 600);
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
 }  // namespace
