@@ -1,6 +1,8 @@
 #include "html/views/VqHtmlView.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/MainFrameAccess.h"
@@ -275,7 +277,22 @@ void CVqHtmlView::OnMainCommand(UINT id) {
             if (CViewCutPage* page = active->GetActiveCutPage()) page->RefreshPage();
         return;
     }
-    if (auto* pageFrame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1))) pageFrame->OnMenuCommandRange(id);
+    const std::vector<HWND> before = AfxSnapshotFrameWindows();
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(OpenOrActivatePage(-1));
+    if (!pageFrame) return;
+    const bool opened = std::find(before.begin(), before.end(), pageFrame->GetSafeHwnd()) == before.end();
+    pageFrame->OnMenuCommandRange(id);
+    // A chart page opened only to take a command that showed nothing in it
+    // (a dialog, a window of its own) goes again: this page comes back
+    // instead of an empty chart.
+    if (opened) GiveBackEmptyPage(pageFrame);
+}
+
+void CVqHtmlView::GiveBackEmptyPage(CVqChildFrame* opened) {
+    auto* own = dynamic_cast<CVqChildFrame*>(GetParentFrame());
+    if (!own || own == opened || !::IsWindow(own->GetSafeHwnd()) || !::IsWindow(opened->GetSafeHwnd())) return;
+    own->ActivateFrame(-1);
+    opened->CloseReplacedPage(own);
 }
 
 int CVqHtmlView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {

@@ -33,6 +33,8 @@ struct StatusBarCell {
 
 // What an owner of the view runs for the express and add-user words of its
 // pages.
+class CVqChildFrame;
+
 class IHtmlViewOwner {
 public:
     virtual ~IHtmlViewOwner() = default;
@@ -94,6 +96,9 @@ public:
     afx_msg void OnMainCommand(UINT id);
 
 protected:
+    // Closes a page frame opened for a main command when its page still
+    // shows nothing, and brings this view's frame back in front.
+    void GiveBackEmptyPage(CVqChildFrame* opened);
     BOOL KeyMessage(MSG* pMsg);
     BOOL MouseMessage(MSG* pMsg);
     // The rectangle (client coordinates) whose clicks drag a window; empty

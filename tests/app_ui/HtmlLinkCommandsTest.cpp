@@ -13,6 +13,7 @@
 #include "chart/pages/CutStockTrend.h"
 #include "chart/pages/KLinePageInstall.h"
 #include "grid/table/TableBaseWnd.h"
+#include "frames/AnalysisDialogOpeners.h"
 #include "frames/MainFrame.h"
 #include "frames/VqChildFrame.h"
 #include "html/views/HotZoneMenu.h"
@@ -155,6 +156,42 @@ TEST_F(HtmlLinkCommandsTest, TheMainMenuPageShowsItsPageAndRunsItsLinks) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetPageRequest().m_lId, 96);
     EXPECT_EQ(view->GetLocationURL(), GetDirectory(DIR_SELF_MENU) + "webmenu.htm");
+}
+
+// A main command reaching the page (the 工具条 link's road) goes to the
+// chart page's frame; a chart page opened only for it, left empty because
+// the command opened a window of its own, closes and the page comes back.
+TEST_F(HtmlLinkCommandsTest, ACommandThatOpensAWindowLeavesNoEmptyChartPageBehindThePage) {
+    UINT opened = 0;
+    auto& tools = GetAnalysisDialogOpeners().toolWindow;
+    const auto saved = tools;
+    tools = [&](unsigned id, CWnd*) {
+        opened = id;
+        return true;
+    };
+    CFrameWnd* htmlFrame = OpenOrActivatePage(kPageHtml);
+    ASSERT_NE(htmlFrame, nullptr);
+    auto* view = dynamic_cast<CVqHtmlView*>(htmlFrame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const size_t frames = AfxSnapshotFrameWindows().size();
+    view->GetBrowser()->FollowLink("p&工具条&29811", CString());
+    EXPECT_EQ(opened, 29811u);
+    MSG msg;
+    for (HWND window : AfxSnapshotFrameWindows())
+        while (::PeekMessage(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) ::SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(AfxSnapshotFrameWindows().size(), frames) << "the empty chart page stayed";
+    EXPECT_EQ(GetActiveChildFrame(nullptr), htmlFrame);
+
+    // A chart page that was open before keeps its place.
+    ASSERT_TRUE(Run("p&Tech&600000"));
+    CVqChildFrame* chart = GetActiveChildFrame(nullptr);
+    ASSERT_NE(chart, nullptr);
+    OpenOrActivatePage(kPageHtml);
+    view->GetBrowser()->FollowLink("p&工具条&29811", CString());
+    for (HWND window : AfxSnapshotFrameWindows())
+        while (::PeekMessage(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) ::SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(chart->GetSafeHwnd()));
+    tools = saved;
 }
 
 }  // namespace
