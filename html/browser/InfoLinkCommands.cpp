@@ -1,5 +1,6 @@
 #include "html/browser/InfoLinkCommands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "app/DirectoryTable.h"
 #include "app/LoginValues.h"
 #include "app/MainFrameAccess.h"
+#include "app/NameMap.h"
 #include "app/StockLabel.h"
 #include "app/ui/HtmlPopups.h"
 #include "app/ui/ProgramGlobals.h"
@@ -20,6 +22,7 @@
 #include "frames/VqChildFrame.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "html/browser/InfoZoneMenus.h"
+#include "html/views/HtmlUrlCommand.h"
 #include "html/views/VqHtmlView.h"
 #include "pages/PageKeys.h"
 #include "pages/ViewCutPage.h"
@@ -36,6 +39,8 @@ constexpr WPARAM kStockValue = 0x1017;
 constexpr int kMainMenuPage = 30121;
 constexpr WPARAM kFavoriteGroups = 0x1009;
 constexpr WPARAM kSingleIndicator = 0x1005;
+constexpr int kBuySystem = 2;
+constexpr int kAccountQuery = 3;
 
 bool Is(const std::string& word, const char* keyword) {
     const size_t n = std::strlen(keyword);
@@ -191,7 +196,24 @@ LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) 
             bar->ShowConnectionMenu(cursor);
         }
         return 1;
+    case -103: {
+        auto offset = [&](size_t at) { return items.size() > at && !items[at].empty() ? std::atoi(items[at].c_str()) : -1; };
+        const int position = items.size() > 3 ? std::atoi(items[3].c_str()) : 0;
+        ShowMainMenuColumn(nullptr, position, offset(4), offset(5));
+        return 1;
+    }
     case -113: SendServiceCentreRecord(items); return 1;
+    case -114:
+        if (dialog->Kind() == CHtmlInfoDlg::kCoin && dialog->SystemRecord()) {
+            std::vector<BYTE> record = TechSystemRecordBytes(*dialog->SystemRecord());
+            SendAccountRequest(record.data(), static_cast<int>(record.size()), kBuySystem);
+        }
+        return 1;
+    case -116: {
+        std::vector<BYTE> record(kTechSystemRecordSize, 0);
+        SendAccountRequest(record.data(), static_cast<int>(record.size()), kAccountQuery);
+        return 1;
+    }
     case -115: CHtmlInfoDlg::PopUserInfoPage(1); return 1;
     case -109:
         dialog->CloseLater(200);
@@ -219,6 +241,18 @@ LRESULT RunToolbar(CHtmlInfoDlg* dialog, const std::vector<std::string>& items) 
 }
 
 }  // namespace
+
+std::vector<BYTE> TechSystemRecordBytes(const NamedPopupRecord& system) {
+    std::vector<BYTE> record(kTechSystemRecordSize, 0);
+    // 0..127 stay for the login's name and password, put in when sent; the
+    // kind at 128 is not kept with the table's entries (0: neither).
+    std::memcpy(record.data() + 132, system.m_szName, std::min(std::strlen(system.m_szName), size_t{63}));
+    std::memcpy(record.data() + 196, &system.m_nFirst, sizeof system.m_nFirst);
+    std::memcpy(record.data() + 200, &system.m_nValidDays, sizeof system.m_nValidDays);
+    std::memcpy(record.data() + 204, system.m_szText,
+                std::min(std::strlen(system.m_szText), static_cast<size_t>(kTechSystemRecordSize - 205)));
+    return record;
+}
 
 std::string DecodeHexItem(const std::string& hex) {
     std::string bytes;

@@ -12,6 +12,14 @@
 #include "platform/WinTypes.h"
 
 class CHtmlInfoDlg;
+struct NamedPopupRecord;
+
+// The technical-system record the information server takes (396 bytes):
+// the login's name and password (0, 64; put in when sent), the kind (128),
+// the name (132, 64 characters), the price in coins (196), the days bought
+// (200) and the description (204, zero-terminated).
+constexpr int kTechSystemRecordSize = 396;
+std::vector<BYTE> TechSystemRecordBytes(const NamedPopupRecord& system);
 
 // The answer to a click on address in dialog's page: non-zero stops the
 // browser's own navigation.

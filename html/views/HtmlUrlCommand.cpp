@@ -134,28 +134,11 @@ BOOL PostToFrame(int which, LONG id, const CString& text) {
     return TRUE;
 }
 
-BOOL ShowMainSubMenu(CHotZoneMenu* zones, const std::vector<CString>& items, CMainFrame* main) {
+BOOL ShowMainSubMenu(CHotZoneMenu* zones, const std::vector<CString>& items) {
     const int position = items.size() > 3 ? std::atoi(items[3]) : 0;
-    CMenu* sub = main->GetMainMenu().GetSafeHmenu() ? main->GetMainMenu().GetSubMenu(position) : nullptr;
-    if (!sub) return TRUE;
-    CPoint point;
-    ::GetCursorPos(&point);
-    CRect mainRect;
-    main->GetWindowRect(&mainRect);
-    if (items.size() > 4 && std::atoi(items[4]) != -1) point.x = mainRect.left + std::atoi(items[4]);
-    if (items.size() > 5 && std::atoi(items[5]) != -1) point.y = mainRect.top + std::atoi(items[5]);
-    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
-    UINT chosen = 0;
-    if (zones) {
-        CString name;
-        name.Format("%d", position);
-        chosen = zones->ShowZoneMenu(name, sub, point.x, point.y, kMenuFlags);
-    } else {
-        UpdateMenuCommandUI(sub, frame ? static_cast<CCmdTarget*>(frame) : main, TRUE);
-        chosen = TrackFramePopupMenu(frame ? static_cast<CWnd*>(frame) : main, sub, point.x, point.y, kMenuFlags,
-                                     nullptr);
-    }
-    if (chosen) main->SendMessage(WM_COMMAND, chosen, 0);
+    const int x = items.size() > 4 ? std::atoi(items[4]) : -1;
+    const int y = items.size() > 5 ? std::atoi(items[5]) : -1;
+    ShowMainMenuColumn(zones, position, x, y);
     return TRUE;
 }
 
@@ -178,7 +161,7 @@ BOOL RunToolbarCommand(CHotZoneMenu* zones, const std::vector<CString>& items) {
                 frame->SendMessage(g_uMsgCompileDragData, kSwitchPeriod, reinterpret_cast<LPARAM>(&label));
             }
             return TRUE;
-        case -103: return ShowMainSubMenu(zones, items, main);
+        case -103: return ShowMainSubMenu(zones, items);
         default: break;
     }
     if (command == 28508 && items.size() >= 4) {
@@ -218,6 +201,31 @@ BOOL ParseHtmlUrlCommand(CHotZoneMenu* zones, const char* url, DWORD flags, BOOL
     }
     if (IsKeyword(keyword, "工具条")) return RunToolbarCommand(zones, items);
     return FALSE;
+}
+
+void ShowMainMenuColumn(CHotZoneMenu* zones, int position, int x, int y) {
+    auto* main = dynamic_cast<CMainFrame*>(GetMainFrameWnd());
+    if (!main) return;
+    CMenu* sub = main->GetMainMenu().GetSafeHmenu() ? main->GetMainMenu().GetSubMenu(position) : nullptr;
+    if (!sub) return;
+    CPoint point;
+    ::GetCursorPos(&point);
+    CRect mainRect;
+    main->GetWindowRect(&mainRect);
+    if (x != -1) point.x = mainRect.left + x;
+    if (y != -1) point.y = mainRect.top + y;
+    CVqChildFrame* frame = GetActiveChildFrame(nullptr);
+    UINT chosen = 0;
+    if (zones) {
+        CString name;
+        name.Format("%d", position);
+        chosen = zones->ShowZoneMenu(name, sub, point.x, point.y, kMenuFlags);
+    } else {
+        UpdateMenuCommandUI(sub, frame ? static_cast<CCmdTarget*>(frame) : main, TRUE);
+        chosen = TrackFramePopupMenu(frame ? static_cast<CWnd*>(frame) : main, sub, point.x, point.y, kMenuFlags,
+                                     nullptr);
+    }
+    if (chosen) main->SendMessage(WM_COMMAND, chosen, 0);
 }
 
 CString GetUrlParameter(const char* url, const char* key, char separator) {

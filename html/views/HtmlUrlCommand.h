@@ -38,6 +38,13 @@ CString GetUrlParameter(const char* url, const char* key, char separator);
 // character, when something follows the "&"; else empty.
 CString GetUrlCommandName(const char* url);
 
+// Shows the sub-menu at position of the main frame's menu bar, at the
+// cursor or at the main window's left + x and top + y where these are
+// given (not -1); through the hot-zone menus when given, else as the
+// frame's pop-up with its command states. The chosen command goes to the
+// main frame. Nothing without a main frame or such a sub-menu.
+void ShowMainMenuColumn(CHotZoneMenu* zones, int position, int x, int y);
+
 // Whether following the address would run a program command: a keyword of
 // the language with enough items, or one of the page view's command words.
 // Pages from other hosts may not run them.

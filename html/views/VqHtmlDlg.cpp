@@ -1,9 +1,13 @@
 #include "html/views/VqHtmlDlg.h"
 
+#include <algorithm>
+
+#include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
 #include "frames/ChildFrame.h"
 #include "html/views/HtmlCommandRecords.h"
+#include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
@@ -250,7 +254,22 @@ void CVqHtmlDlg::RunAddUserCommand(const char* query) {
     SendToFrame(BuildAddUserRequest(query, static_cast<BYTE>(NextRequestSerial(1))));
 }
 
+std::vector<CString> CVqHtmlDlg::OnDownloadAnswer(const CommNotify* record) {
+    constexpr uintptr_t kAnswerState = 1024;
+    constexpr int kTempFiles = 8;
+    if (!record || record->m_state != kAnswerState || !record->m_pData || record->m_dwReceived < 2) return {};
+    const int length = static_cast<int>(std::min<DWORD>(record->m_dwReceived, 0x7FFFFFFF));
+    std::vector<CString> written = SaveDownloadAnswer(record->m_pData, length);
+    const int kind = LoadUnaligned<uint16_t>(record->m_pData) & 0xF;
+    if (kind == kTempFiles && !written.empty()) NavigateView(written.front().GetString());
+    return written;
+}
+
 LRESULT CVqHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == g_uMsgDownloadDataOther) {
+        OnDownloadAnswer(reinterpret_cast<const CommNotify*>(lParam));
+        return 0;
+    }
     switch (message) {
     case WM_SIZE:
         if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) Layout();

@@ -8,6 +8,8 @@
 // One window per program.
 #pragma once
 
+struct CommNotify;
+
 #include <vector>
 
 #include "controls/NuvBaseDialog.h"
@@ -58,6 +60,11 @@ public:
     // ...&comment=..."); empty after telling what is missing.
     CString AccountFormQuery();
     void SubmitAccountForm();
+
+    // A download answer ("NUV_DOWNLOADDATA_Other_MSG"; acted on only with
+    // the state 1024): kind 9 writes its files in place, kind 8 into the
+    // temporary folder and shows the first. The paths written.
+    std::vector<CString> OnDownloadAnswer(const CommNotify* record);
 
     // IHtmlViewOwner
     void RunExpressCommand(const char* value) override;

@@ -182,7 +182,7 @@ TEST_F(HtmlLinkCommandsTest, ACommandThatOpensAWindowLeavesNoEmptyChartPageBehin
     EXPECT_EQ(AfxSnapshotFrameWindows().size(), frames) << "the empty chart page stayed";
     EXPECT_EQ(GetActiveChildFrame(nullptr), htmlFrame);
 
-    // A chart page that was open before keeps its place.
+    // With a chart page of a stock open, that page stays.
     ASSERT_TRUE(Run("p&Tech&600000"));
     CVqChildFrame* chart = GetActiveChildFrame(nullptr);
     ASSERT_NE(chart, nullptr);

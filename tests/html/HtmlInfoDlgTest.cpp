@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/Environment.h"
 #include "app/LoginValues.h"
+#include "app/NameMap.h"
 #include "app/ui/HtmlMessages.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/TestInput.h"
 #include "tests/frames/MainFrameFixture.h"
 
@@ -211,6 +215,58 @@ TEST_F(HtmlInfoDlgTest, ToolbarLinksShowZoneMenusAndReachTheServiceCentre) {
     EXPECT_NE(nullptr, CHtmlInfoDlg::OpenPopup(7));
     EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-117"));
     EXPECT_NE(nullptr, CHtmlInfoDlg::OpenPopup(9));
+}
+
+// -103 shows a column of the main menu bar, placed from the main window's
+// corner; the coin page's system goes into the server's record by offset.
+TEST_F(HtmlInfoDlgTest, TheMenuColumnLinkAndTheCoinPagesSystemRecord) {
+    NewChild<LinkChild>();
+    Face(4, "PopupMsg.htm", "<html><body>x</body></html>");
+    CHtmlInfoDlg* dialog = CHtmlInfoDlg::ShowMessagePopup("m");
+    ASSERT_NE(nullptr, dialog);
+    CMenu& bar = main->GetMainMenu();
+    bar.DestroyMenu();
+    ASSERT_TRUE(bar.CreateMenu());
+    for (const char* title : {"报价", "分析"}) {
+        CMenu column;
+        ASSERT_TRUE(column.CreatePopupMenu());
+        column.AppendMenu(MF_STRING, 30012, "x");
+        bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(column.Detach()), title);
+    }
+    ASSERT_NE(bar.GetSubMenu(1), nullptr);
+    std::vector<PopupRequest> shown;
+    SetPopupTracker([&](const PopupRequest& request) {
+        shown.push_back(request);
+        return 0u;
+    });
+    CRect mainRect;
+    main->GetWindowRect(&mainRect);
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-103&1&10&20"));
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-103&9"));
+    SetPopupTracker({});
+    ASSERT_EQ(shown.size(), 1u) << "no ninth column";
+    EXPECT_EQ(shown[0].pt.x, mainRect.left + 10);
+    EXPECT_EQ(shown[0].pt.y, mainRect.top + 20);
+    EXPECT_EQ(shown[0].menu->GetSafeHmenu(), main->GetMainMenu().GetSubMenu(1)->GetSafeHmenu());
+
+    // Not a coin page: nothing to send, the link still stops.
+    EXPECT_EQ(1, RunInfoLinkCommand(dialog, "d&工具条&-114"));
+    NamedPopupRecord system;
+    system.m_nFirst = 30;
+    system.m_nValidDays = 90;
+    std::snprintf(system.m_szName, sizeof system.m_szName, "%s", "趋势王");
+    std::snprintf(system.m_szText, sizeof system.m_szText, "%s", "说明");
+    const std::vector<BYTE> record = TechSystemRecordBytes(system);
+    ASSERT_EQ(record.size(), 396u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 132)), "趋势王");
+    int32_t price = 0, days = 0;
+    std::memcpy(&price, record.data() + 196, 4);
+    std::memcpy(&days, record.data() + 200, 4);
+    EXPECT_EQ(price, 30);
+    EXPECT_EQ(days, 90);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 204)), "说明");
+    EXPECT_EQ(std::vector<BYTE>(record.begin(), record.begin() + 132), std::vector<BYTE>(132, 0))
+        << "the login and the kind are not the table's";
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 
 #include <cstring>
 
+#include "app/DirectoryTable.h"
+#include "app/PacketRecords.h"
+#include "app/ui/ProgramGlobals.h"
 #include "html/views/HtmlCommandRecords.h"
 #include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -100,6 +105,38 @@ TEST_F(VqHtmlDlgTest, ASubmittedFormGoesOutAsTheAddUserRequest) {
     EXPECT_EQ(record[56], 3);
     EXPECT_EQ(record[57], 20);
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+// The server's file answer comes as a download report: only with the state
+// 1024; kind 8 saves into the temporary folder and shows the first file.
+TEST_F(VqHtmlDlgTest, AFileAnswerIsSavedAndItsFirstPageShown) {
+    const std::string home = testsupport::MakeScratchDir("html-dialog-answer");
+    ResetDirectoryCachesForTesting();
+    SetProgramFolder(home.c_str());
+    std::string packet(20, '\0');
+    packet[0] = 8;
+    const int32_t count = 1;
+    std::memcpy(packet.data() + 16, &count, 4);
+    std::string entry(260, '\0');
+    std::memcpy(entry.data(), "page.htm", 8);
+    const std::string body = "<html><head><title>下载页</title></head><body>x</body></html>";
+    const int32_t n = static_cast<int32_t>(body.size());
+    entry.append(reinterpret_cast<const char*>(&n), 4);
+    packet += entry + body + '\0';
+    CommNotify record;
+    record.m_pData = reinterpret_cast<const BYTE*>(packet.data());
+    record.m_dwReceived = static_cast<DWORD>(packet.size());
+    record.m_dwTotal = record.m_dwReceived;
+    record.m_state = 4;
+    dialog->SendMessage(g_uMsgDownloadDataOther, 0, reinterpret_cast<LPARAM>(&record));
+    const CString saved = GetDirectory(DIR_SELF_TEMP) + "page.htm";
+    EXPECT_FALSE(files::Exists(saved.GetString())) << "not an answer of this dialog";
+    record.m_state = 1024;
+    dialog->SendMessage(g_uMsgDownloadDataOther, 0, reinterpret_cast<LPARAM>(&record));
+    ProcessPendingEvents(50);
+    EXPECT_EQ(testsupport::ReadFileBytes(home + "SelfTemp/page.htm"), body);
+    EXPECT_EQ(dialog->View()->GetLocationURL(), saved);
+    ResetDirectoryCachesForTesting();
 }
 
 }  // namespace
