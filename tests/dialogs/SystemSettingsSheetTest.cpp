@@ -140,6 +140,18 @@ TEST_F(SystemSettingsSheetTest, EveryTabShowsInsideTheSheet) {
     EXPECT_LE(cancel.right, client.right);
     EXPECT_GT(cancel.right, client.right - 40) << "the buttons keep to the right edge";
     EXPECT_TRUE(RenderWindowToPng(sheet.get(), (home + "settings-sheet.png").c_str()));
+    // Each page shows its own controls (one picture a page).
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        ASSERT_TRUE(sheet->SetActivePage(i)) << i;
+        CPropertyPage* page = sheet->GetActivePage();
+        ASSERT_NE(page, nullptr);
+        int shown = 0;
+        for (CWnd* child = page->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+            shown += child->IsWindowVisible() ? 1 : 0;
+        EXPECT_GT(shown, 2) << page->m_psp.nIDTemplate;
+        const std::string name = "settings-" + std::to_string(page->m_psp.nIDTemplate) + ".png";
+        EXPECT_TRUE(RenderWindowToPng(sheet.get(), (home + name).c_str())) << name;
+    }
     sheet->DestroyWindow();
 }
 
