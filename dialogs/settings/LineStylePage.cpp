@@ -38,6 +38,14 @@ ResourceRegistrar s_template([] {
     RegisterDialogTemplate(std::move(t));
 });
 
+// Selects the value; one the list lacks (a custom line) is added as one
+// more row and selected, so that OK keeps it.
+void SelectOrAddCurrent(CLineStyleCombo& picker, DWORD value, const char* text) {
+    if (picker.SelectValue(value) != CB_ERR) return;
+    const int at = picker.AddValueItem({value, text});
+    if (at != CB_ERR) picker.SetCurSel(at);
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CLineStylePage, CNuvPropertyPage)
@@ -83,11 +91,11 @@ BOOL CLineStylePage::OnInitDialog() {
     m_colour.SetMode(CLineStyleCombo::kColours);
     m_style.SetMode(CLineStyleCombo::kStyles);
     m_width.AddStandardItems();
-    m_width.SelectValue(static_cast<DWORD>(m_nWidth));
+    SelectOrAddCurrent(m_width, static_cast<DWORD>(m_nWidth), "");
     m_colour.AddStandardItems();
-    m_colour.SelectValue(m_dwColour);
+    SelectOrAddCurrent(m_colour, m_dwColour, "当前");
     m_style.AddStandardItems();
-    m_style.SelectValue(static_cast<DWORD>(m_nPenStyle));
+    SelectOrAddCurrent(m_style, static_cast<DWORD>(m_nPenStyle), "");
     CheckDlgButton(IDC_LEFT, m_bExtendLeft ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_RIGHT, m_bExtendRight ? BST_CHECKED : BST_UNCHECKED);
     for (UINT id : {IDC_LEFT, IDC_EXTEND_LABEL, IDC_RIGHT})

@@ -49,7 +49,8 @@ public:
 
     BOOL OnInitDialog() override;
     // The apply step: FALSE, and the sheet stays open, while a picker has
-    // no selection.
+    // no selection (the object's own width, colour or style is always
+    // listed, a colour the list lacks as "当前").
     BOOL OnApply() override;
 
 protected:

@@ -128,33 +128,47 @@ void Click(CWnd& page, UINT id) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(id)->GetSafeHwnd()));
 }
 
-TEST_F(DrawingPropertiesFixture, AColourOutsideTheListKeepsTheSheetOpenUntilOneIsChosen) {
-    LOGPEN pen{PS_DASH, {3, 7}, RGB(1, 2, 3)};
-    const DrawingPropertyRecord records[] = {{kPropPenBlock, &pen, sizeof(pen)}, {}};
-    bool stayed = false;
-    OnPage<CLineStylePage>([&](CPropertySheet& sheet, CLineStylePage& page) {
-        EXPECT_EQ(page.WidthPicker().GetCount(), 7);
-        EXPECT_EQ(page.ColourPicker().GetCount(), 16);
-        EXPECT_EQ(page.StylePicker().GetCount(), 5);
-        EXPECT_EQ(page.WidthPicker().GetCurSel(), 2);
-        EXPECT_EQ(page.StylePicker().GetCurSel(), 2) << "styles listed 0, 2, 1, 3, 4";
-        EXPECT_EQ(page.ColourPicker().GetCurSel(), -1);
-        EXPECT_TRUE(page.GetDlgItem(CLineStylePage::IDC_LEFT)->IsWindowEnabled());
-        EXPECT_FALSE(page.GetDlgItem(CLineStylePage::IDC_TEXT)->IsWindowEnabled()) << "no text on a line";
-        sheet.PressButton(PSBTN_OK);
-        stayed = ::IsWindow(sheet.GetSafeHwnd()) && RunningDrawingPropertiesSheet() == &sheet;
-        page.ColourPicker().SelectValue(0x008000);  // 深绿色
-        page.WidthPicker().SelectValue(5);
-        const std::string picture = testsupport::MakeScratchDir("line-style") + "line-style.png";
-        EXPECT_TRUE(RenderWindowToPng(&sheet, picture.c_str())) << picture;
-        sheet.PressButton(PSBTN_OK);
-    });
-    EXPECT_EQ(IDOK, view->ShowDrawingProperties(records));
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(PS_DASH, static_cast<int>(pen.lopnStyle));
-    EXPECT_EQ(5, pen.lopnWidth.x);
-    EXPECT_EQ(7, pen.lopnWidth.y) << "the reserved word goes back as it came";
-    EXPECT_EQ(0x008000u, pen.lopnColor);
+TEST_F(DrawingPropertiesFixture, ACustomLineIsListedAsItIsAndKeptOrChanged) {
+    struct Case {
+        LOGPEN pen;
+        bool change;  // pick 深绿色 and width 5 before OK
+        LOGPEN after;
+    } cases[] = {
+        // A colour, width and style the lists lack are kept by OK.
+        {{7, {9, 4}, RGB(1, 2, 3)}, false, {7, {9, 4}, RGB(1, 2, 3)}},
+        {{PS_DASH, {3, 7}, RGB(1, 2, 3)}, true, {PS_DASH, {5, 7}, 0x008000}},
+    };
+    for (const Case& c : cases) {
+        LOGPEN pen = c.pen;
+        const DrawingPropertyRecord records[] = {{kPropPenBlock, &pen, sizeof(pen)}, {}};
+        OnPage<CLineStylePage>([&](CPropertySheet& sheet, CLineStylePage& page) {
+            const bool custom = !c.change;
+            EXPECT_EQ(page.WidthPicker().GetCount(), custom ? 8 : 7);
+            EXPECT_EQ(page.ColourPicker().GetCount(), 17) << "one more colour in both cases";
+            EXPECT_EQ(page.StylePicker().GetCount(), custom ? 6 : 5);
+            const CLineStyleCombo::Item* colour = page.ColourPicker().GetItem(page.ColourPicker().GetCurSel());
+            ASSERT_NE(colour, nullptr);
+            EXPECT_EQ(colour->text, CString("当前"));
+            EXPECT_EQ(colour->value, RGB(1, 2, 3));
+            if (!custom) {
+                EXPECT_EQ(page.StylePicker().GetCurSel(), 2) << "styles listed 0, 2, 1, 3, 4";
+            }
+            EXPECT_TRUE(page.GetDlgItem(CLineStylePage::IDC_LEFT)->IsWindowEnabled());
+            EXPECT_FALSE(page.GetDlgItem(CLineStylePage::IDC_TEXT)->IsWindowEnabled()) << "no text on a line";
+            if (c.change) {
+                page.ColourPicker().SelectValue(0x008000);  // 深绿色
+                page.WidthPicker().SelectValue(5);
+                const std::string picture = testsupport::MakeScratchDir("line-style") + "line-style.png";
+                EXPECT_TRUE(RenderWindowToPng(&sheet, picture.c_str())) << picture;
+            }
+            sheet.PressButton(PSBTN_OK);
+        });
+        EXPECT_EQ(IDOK, view->ShowDrawingProperties(records));
+        EXPECT_EQ(c.after.lopnStyle, pen.lopnStyle);
+        EXPECT_EQ(c.after.lopnWidth.x, pen.lopnWidth.x);
+        EXPECT_EQ(c.after.lopnWidth.y, pen.lopnWidth.y) << "the reserved word goes back as it came";
+        EXPECT_EQ(c.after.lopnColor, pen.lopnColor);
+    }
 }
 
 TEST_F(DrawingPropertiesFixture, ANegativeOrUncheckedLevelIsDroppedAndACheckedOneTaken) {
