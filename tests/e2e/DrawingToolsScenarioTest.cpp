@@ -317,4 +317,50 @@ TEST(DrawingToolsScenario, FittedAndFanToolsComeBackPixelEqualAfterARestart) {
     EXPECT_EQ(again.Stop(), 0) << again.Log();
 }
 
+// 画线列表 (30103) lists the segment; its 属性... opens the object's sheet,
+// where 藏青色 and width 4 chosen on 线条风格 are drawn and saved with the
+// drawing (its pen: width 4, reserved 0, colour 0x00FFFF00).
+TEST(DrawingToolsScenario, TheListsPropertiesSheetChangesTheSegmentsColourAndWidth) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    DrawingPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    ASSERT_TRUE(page.Draw(30084, 500, 450, 800, 354)) << session.ProbeField("kline.drawings");
+    const std::string path = session.Path(kFile);
+    ASSERT_FALSE(SettledBytes(session, path, kHeader + kEntry).empty()) << FileSize(path);
+
+    const std::string list = e2e::Utf8(u8"画线列表"), sheet = e2e::Utf8(u8"属性");
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(list); ++attempt) {
+        page.ClickCommand(30103);
+        session.WaitUntil([&] { return session.HasWindow(list); }, e2e::milliseconds(3000));
+    }
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(list, x, y)) << session.Log();
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(sheet); ++attempt) {
+        session.Click(x + 100, y + 18);  // the segment's row
+        session.Click(x + 325, y + 22);  // 属性...
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, e2e::milliseconds(3000));
+    }
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(session.WindowAt(sheet, sx, sy)) << session.Log();
+    session.Click(sx + 180, sy + 97);  // 颜色
+    session.Click(sx + 120, sy + 52);  // 藏青色, third in the list
+    session.Click(sx + 180, sy + 65);  // 宽度
+    session.Click(sx + 120, sy + 100);  // 4
+    session.Screenshot("line-style-page");
+    const std::string pen("\x04\0\0\0\0\0\0\0\0\xFF\xFF\0", 12);
+    for (int attempt = 0; attempt < 3 && session.HasWindow(sheet); ++attempt) {
+        session.Click(sx + 135, sy + 272);  // 确定
+        session.WaitUntil([&] { return !session.HasWindow(sheet); }, e2e::milliseconds(3000));
+    }
+    ASSERT_FALSE(session.HasWindow(sheet)) << "确定 closes the sheet";
+    EXPECT_TRUE(session.WaitUntil([&] { return e2e::ReadBytes(path).find(pen) != std::string::npos; }))
+        << "the drawing keeps its new pen";
+    session.Screenshot("segment-restyled");
+    session.Key("Escape");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace
