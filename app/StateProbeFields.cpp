@@ -674,6 +674,19 @@ void InstallStateProbeFields() {
         }
         return text;
     });
+    // The minimised page windows: each one's screen rectangle (its caption
+    // band), "l,t,r,b;...".
+    RegisterField("pages.minimised", [] {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        CWnd* client = main ? main->GetMDIClient() : nullptr;
+        std::string text;
+        for (CWnd* child = client ? client->GetWindow(GW_CHILD) : nullptr; child; child = child->GetNextWindow()) {
+            if (!dynamic_cast<CVqChildFrame*>(child) || !child->IsIconic()) continue;
+            if (!text.empty()) text += ';';
+            text += WindowRectText(child);
+        }
+        return text;
+    });
     // The visible child windows of the page in front: class and window
     // rectangle in the page ("class@l,t,r,b;...").
     RegisterField("page.children", [] {

@@ -35,6 +35,7 @@
 #include "pages/PageTableWindows.h"
 #include "pages/ViewCutPage.h"
 #include "platform/ui/DocView.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
@@ -246,6 +247,15 @@ LRESULT CVqChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == g_uMsgAllMsgData) {
             CWinApp* app = AfxGetApp();
             return app ? app->Run() : 0;
+        }
+        if (message == CaptionTextMessage()) {
+            // A page window's caption band shows its page: the caption the
+            // page gave it, else the page's name.
+            auto* text = reinterpret_cast<CString*>(lParam);
+            if (!text || !HasPageRecord()) return 0;
+            const PageRecord& record = PageRecordRef();
+            *text = record.m_strPageCaption.IsEmpty() ? record.m_strName : record.m_strPageCaption;
+            return text->IsEmpty() ? 0 : 1;
         }
         if (message == g_uMsgCommData) return OnCommData(wParam, lParam);
         if (message == g_uMsgGetNuvMain) return OnGetMainWindow(wParam, lParam);

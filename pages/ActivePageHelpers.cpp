@@ -3,6 +3,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
 #include "pages/VqBaseView.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/WinApp.h"
 
 namespace {
@@ -42,6 +43,7 @@ void SetChildFrameTitle(const char* text, BOOL keep) {
     }
     if (!dynamic_cast<CMainFrame*>(AfxGetMainWnd()) || !frame->HasPageRecord()) return;
     frame->SetPageCaption(caption);
+    InvalidateCaptionBand(frame);
 }
 
 int RouteKeyToActivePage(UINT, UINT key) {

@@ -38,6 +38,7 @@ void UpdateTitle(CWnd* w, const CString& title) {
 struct MdiClientState {
     std::vector<HWND> order;  // activation order, active first
     bool maximized = false;
+    std::vector<HWND> minimised;  // in the order they were minimised: their places along the bottom
     int cascade = 0;
     HMENU frameMenu = nullptr;  // the menu the active child asked the frame to show
 };
@@ -78,6 +79,56 @@ void Fill(CWnd* client, CWnd* child) {
     child->MoveWindow(&rc);
 }
 
+bool IsMinimised(HWND h) {
+    CWnd* w = CWnd::FromHandle(h);
+    return w && ::IsWindow(h) && (w->GetStyle() & WS_MINIMIZE);
+}
+
+// Minimised children line up along the bottom of the area, left to right,
+// rows going up when one is full.
+void PlaceMinimised(CWnd* client, MdiClientState& st) {
+    st.minimised.erase(std::remove_if(st.minimised.begin(), st.minimised.end(), [](HWND h) { return !IsMinimised(h); }),
+                       st.minimised.end());
+    const CRect area = ChildArea(client);
+    const int perRow = std::max(1, static_cast<int>(area.Width()) / kMinimisedChildWidth);
+    const std::vector<HWND> minimised = st.minimised;
+    for (size_t i = 0; i < minimised.size(); ++i) {
+        CWnd* c = CWnd::FromHandle(minimised[i]);
+        if (!c) continue;
+        const int row = static_cast<int>(i) / perRow, column = static_cast<int>(i) % perRow;
+        c->MoveWindow(area.left + column * kMinimisedChildWidth, area.bottom - (row + 1) * kMdiCaptionHeight,
+                      kMinimisedChildWidth, kMdiCaptionHeight);
+    }
+}
+
+void Activate(CWnd* client, HWND h);
+
+// A child was minimised: it becomes its caption band at the bottom, and
+// when it was the active one the next child that is not minimised comes
+// forward (none left: nothing is maximised any more).
+void MinimiseChild(CWnd* client, MdiClientState& st, HWND h) {
+    if (!IsMinimised(h)) return;
+    if (std::find(st.minimised.begin(), st.minimised.end(), h) == st.minimised.end()) st.minimised.push_back(h);
+    PlaceMinimised(client, st);
+    if (st.order.empty() || st.order.front() != h) return;
+    const auto next = std::find_if(st.order.begin(), st.order.end(), [&](HWND other) {
+        return other != h && ::IsWindow(other) && !IsMinimised(other);
+    });
+    if (next == st.order.end()) {
+        st.maximized = false;
+        return;
+    }
+    const HWND forward = *next;
+    Activate(client, forward);
+    MdiClientState* now = MdiStateOf(client->m_hWnd);
+    if (!now) return;
+    // The minimised child goes to the back of the activation order.
+    if (std::find(now->order.begin(), now->order.end(), h) != now->order.end()) {
+        Forget(*now, h);
+        now->order.push_back(h);
+    }
+}
+
 void Activate(CWnd* client, HWND h) {
     MdiClientState* st = MdiStateOf(client->m_hWnd);
     CWnd* next = CWnd::FromHandle(h);
@@ -90,7 +141,11 @@ void Activate(CWnd* client, HWND h) {
     }
     Forget(*st, h);
     st->order.insert(st->order.begin(), h);
-    if (st->maximized) Fill(client, next);
+    if (st->maximized) {
+        const bool wasMinimised = IsMinimised(h);
+        Fill(client, next);
+        if (wasMinimised) PlaceMinimised(client, *st);
+    }
     next->BringWindowToTop();
     if (CWnd* o = CWnd::FromHandle(old))
         o->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(h));
@@ -154,6 +209,11 @@ void PaintSunkenEdge(CWnd* client) {
 
 }  // namespace
 
+UINT MdiMinimizeMessage() {
+    static const UINT message = RegisterWindowMessage("CorvelMdiMinimize");
+    return message;
+}
+
 UINT CalcWindowRectMessage() {
     static const UINT message = RegisterWindowMessage("CorvelCalcWindowRect");
     return message;
@@ -162,6 +222,10 @@ UINT CalcWindowRectMessage() {
 LRESULT MDIClientDefWindowProc(CWnd* client, UINT message, WPARAM wParam, LPARAM lParam) {
     MdiClientState* st = client ? MdiStateOf(client->m_hWnd) : nullptr;
     if (!st) return client ? client->CWnd::DefWindowProc(message, wParam, lParam) : 0;
+    if (message == MdiMinimizeMessage()) {
+        MinimiseChild(client, *st, reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
     switch (message) {
         case WM_MDICREATE: return CreateChild(client, reinterpret_cast<const MDICREATESTRUCT*>(lParam));
         case WM_MDIACTIVATE: Activate(client, reinterpret_cast<HWND>(wParam)); return 0;
@@ -184,6 +248,7 @@ LRESULT MDIClientDefWindowProc(CWnd* client, UINT message, WPARAM wParam, LPARAM
             if (CWnd* c = CWnd::FromHandle(reinterpret_cast<HWND>(wParam))) {
                 st->maximized = true;
                 Fill(client, c);
+                PlaceMinimised(client, *st);
             }
             return 0;
         case WM_MDIRESTORE:
@@ -193,6 +258,7 @@ LRESULT MDIClientDefWindowProc(CWnd* client, UINT message, WPARAM wParam, LPARAM
                 const CRect rc = ChildArea(client);
                 c->MoveWindow(rc.left + rc.Width() / 8, rc.top + rc.Height() / 8, rc.Width() * 3 / 4,
                               rc.Height() * 3 / 4);
+                PlaceMinimised(client, *st);
             }
             return 0;
         case WM_MDIDESTROY:
@@ -219,8 +285,9 @@ LRESULT MDIClientDefWindowProc(CWnd* client, UINT message, WPARAM wParam, LPARAM
             if (st->maximized) {
                 const std::vector<HWND> order = st->order;
                 for (HWND h : order)
-                    if (CWnd* c = CWnd::FromHandle(h)) Fill(client, c);
+                    if (CWnd* c = CWnd::FromHandle(h); c && !IsMinimised(h)) Fill(client, c);
             }
+            PlaceMinimised(client, *st);
             return 0;
         case WM_ERASEBKGND: {
             CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
@@ -342,11 +409,9 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 
 namespace {
 
-// An MDI child shown neither maximised nor minimised draws its own caption
-// band at the top of its client area (the window manager draws none for a
-// child): its title, a maximise box and a close box. A press on the band
-// moves the frame inside its host, a double click maximises it.
-constexpr int kMdiCaptionHeight = 20;
+// The caption band of an MDI child that is not maximised (MdiClient.h): its
+// text and its boxes, right to left: close, maximise, minimise. A press on
+// the band moves the frame inside its host, a double click maximises it.
 constexpr int kMdiCaptionBox = 16;
 
 int MdiCaptionHeight(const CWnd* w) {
@@ -354,11 +419,11 @@ int MdiCaptionHeight(const CWnd* w) {
     const DWORD style = w->GetStyle();
     // As the system's MDI host, a page frame gets its caption even with its
     // border style taken away; one without either half of it draws its own.
-    if (!(style & WS_CAPTION) || (style & (WS_MAXIMIZE | WS_MINIMIZE))) return 0;
+    if (!(style & WS_CAPTION) || (style & WS_MAXIMIZE)) return 0;
     return kMdiCaptionHeight;
 }
 
-enum class MdiCaptionPart { kNone, kBand, kMaximise, kClose };
+enum class MdiCaptionPart { kNone, kBand, kMinimise, kMaximise, kClose };
 
 CRect MdiCaptionBoxRect(const CRect& client, int fromRight) {
     const int top = (kMdiCaptionHeight - kMdiCaptionBox) / 2;
@@ -366,15 +431,68 @@ CRect MdiCaptionBoxRect(const CRect& client, int fromRight) {
     return {right - kMdiCaptionBox, top, right, top + kMdiCaptionBox};
 }
 
+// The boxes the band shows, right to left.
+std::vector<MdiCaptionPart> MdiCaptionBoxes(const CWnd* w) {
+    std::vector<MdiCaptionPart> boxes{MdiCaptionPart::kClose};
+    const DWORD style = w->GetStyle();
+    // A minimised frame offers its way back instead of a second minimise.
+    if ((style & WS_MAXIMIZEBOX) || (style & WS_MINIMIZE)) boxes.push_back(MdiCaptionPart::kMaximise);
+    if ((style & WS_MINIMIZEBOX) && !(style & WS_MINIMIZE)) boxes.push_back(MdiCaptionPart::kMinimise);
+    return boxes;
+}
+
 MdiCaptionPart MdiCaptionPartAt(const CWnd* w, CPoint point) {
     const int height = MdiCaptionHeight(w);
     if (height == 0 || point.y < 0 || point.y >= height) return MdiCaptionPart::kNone;
     CRect client;
     w->GetClientRect(&client);
-    if (MdiCaptionBoxRect(client, 0).PtInRect(point)) return MdiCaptionPart::kClose;
-    if ((w->GetStyle() & WS_MAXIMIZEBOX) && MdiCaptionBoxRect(client, 1).PtInRect(point))
-        return MdiCaptionPart::kMaximise;
+    const std::vector<MdiCaptionPart> boxes = MdiCaptionBoxes(w);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (MdiCaptionBoxRect(client, static_cast<int>(i)).PtInRect(point)) return boxes[i];
     return MdiCaptionPart::kBand;
+}
+
+CString MdiCaptionText(CWnd* w) {
+    CString text;
+    if (w->SendMessage(CaptionTextMessage(), 0, reinterpret_cast<LPARAM>(&text)) && !text.IsEmpty()) return text;
+    w->GetWindowText(text);
+    if (text.IsEmpty()) text = static_cast<CFrameWnd*>(w)->GetTitle();
+    return text;
+}
+
+// A box's glyph drawn with lines in the text colour.
+void PaintMdiCaptionGlyph(CDC& dc, MdiCaptionPart part, const CRect& box, bool minimised) {
+    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    CPen* old = dc.SelectObject(&pen);
+    const CRect in(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+    switch (part) {
+        case MdiCaptionPart::kClose:
+            for (int d = 0; d < 2; ++d) {
+                dc.MoveTo(in.left + d, in.top);
+                dc.LineTo(in.right + d, in.bottom);
+                dc.MoveTo(in.right - 1 + d, in.top);
+                dc.LineTo(in.left - 1 + d, in.bottom);
+            }
+            break;
+        case MdiCaptionPart::kMinimise:
+            dc.FillSolidRect(in.left, in.bottom - 2, in.Width(), 2, GetSysColor(COLOR_BTNTEXT));
+            break;
+        case MdiCaptionPart::kMaximise:
+            if (minimised) {
+                // Two overlapping windows: the way back.
+                dc.Draw3dRect(in.left + 2, in.top, in.Width() - 2, in.Height() - 2, GetSysColor(COLOR_BTNTEXT),
+                              GetSysColor(COLOR_BTNTEXT));
+                dc.FillSolidRect(in.left, in.top + 3, in.Width() - 2, in.Height() - 3, GetSysColor(COLOR_BTNFACE));
+                dc.Draw3dRect(in.left, in.top + 3, in.Width() - 2, in.Height() - 3, GetSysColor(COLOR_BTNTEXT),
+                              GetSysColor(COLOR_BTNTEXT));
+            } else {
+                dc.Draw3dRect(&in, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNTEXT));
+                dc.FillSolidRect(in.left, in.top + 1, in.Width(), 1, GetSysColor(COLOR_BTNTEXT));
+            }
+            break;
+        default: break;
+    }
+    dc.SelectObject(old);
 }
 
 void PaintMdiCaption(CWnd* w, CDC& dc) {
@@ -384,27 +502,38 @@ void PaintMdiCaption(CWnd* w, CDC& dc) {
     const CMDIFrameWnd* frame = static_cast<CMDIChildWnd*>(w)->GetMDIFrame();
     const bool active = frame && frame->MDIGetActive() == w;
     dc.FillSolidRect(&band, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    CString title;
-    w->GetWindowText(title);
-    if (title.IsEmpty()) title = static_cast<CFrameWnd*>(w)->GetTitle();
+    const std::vector<MdiCaptionPart> boxes = MdiCaptionBoxes(w);
     CRect text = band;
     text.left += 6;
-    text.right = MdiCaptionBoxRect(client, 1).left - 4;
+    text.right = MdiCaptionBoxRect(client, static_cast<int>(boxes.size()) - 1).left - 4;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    const int boxes = (w->GetStyle() & WS_MAXIMIZEBOX) ? 2 : 1;
-    for (int i = 0; i < boxes; ++i) {
-        const CRect box = MdiCaptionBoxRect(client, i);
+    if (text.right > text.left)
+        dc.DrawText(MdiCaptionText(w), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    const bool minimised = (w->GetStyle() & WS_MINIMIZE) != 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const CRect box = MdiCaptionBoxRect(client, static_cast<int>(i));
         dc.FillSolidRect(&box, GetSysColor(COLOR_BTNFACE));
         dc.Draw3dRect(&box, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-        CRect glyph = box;
-        dc.DrawText(i == 0 ? "×" : "□", &glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        PaintMdiCaptionGlyph(dc, boxes[i], box, minimised);
     }
 }
 
 }  // namespace
+
+UINT CaptionTextMessage() {
+    static const UINT message = RegisterWindowMessage("CorvelCaptionBandText");
+    return message;
+}
+
+void InvalidateCaptionBand(CWnd* frame) {
+    if (const int height = MdiCaptionHeight(frame)) {
+        CRect band;
+        frame->GetClientRect(&band);
+        band.bottom = band.top + height;
+        frame->InvalidateRect(&band, FALSE);
+    }
+}
 
 void CFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd) return;
@@ -837,6 +966,7 @@ bool OnCaptionBandMessage(CMDIChildWnd* w, UINT message, LPARAM lParam) {
             switch (MdiCaptionPartAt(w, point)) {
                 case MdiCaptionPart::kNone: return false;
                 case MdiCaptionPart::kClose: w->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); return true;
+                case MdiCaptionPart::kMinimise: w->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0); return true;
                 case MdiCaptionPart::kMaximise: w->MDIMaximize(); return true;
                 case MdiCaptionPart::kBand:
                     w->MDIActivate();
@@ -880,12 +1010,7 @@ BOOL CMDIChildWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
         HWND activated = reinterpret_cast<HWND>(lParam);
         OnMDIActivate(activated == m_hWnd, FromHandle(activated), FromHandle(reinterpret_cast<HWND>(wParam)));
         // The band shows whether the frame is the active one.
-        if (const int height = MdiCaptionHeight(this)) {
-            CRect band;
-            GetClientRect(&band);
-            band.bottom = band.top + height;
-            InvalidateRect(&band, FALSE);
-        }
+        InvalidateCaptionBand(this);
         *pResult = 0;
         return TRUE;
     }

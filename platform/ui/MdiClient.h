@@ -40,3 +40,21 @@ UINT CalcWindowRectMessage();
 
 // The width of the client's edge on each side.
 constexpr int kMdiClientEdge = 2;
+
+// A child frame shown neither maximised draws a caption band of its own at
+// the top of its client area (the window manager draws none for a child):
+// its text, then a minimise box (WS_MINIMIZEBOX), a maximise box
+// (WS_MAXIMIZEBOX) and a close box. A minimised child is that band alone,
+// 160 pixels wide, lined up along the bottom of the client; minimising the
+// active child brings the next one forward.
+//
+// The band's text: the frame is sent CaptionTextMessage() with lParam a
+// CString* it may fill (answer nonzero); else its window text, else its
+// title.
+UINT CaptionTextMessage();
+// Repaints the band of a frame that shows one (after its text changed).
+void InvalidateCaptionBand(CWnd* frame);
+// What a child's SW_MINIMIZE sends its MDI client (wParam the child).
+UINT MdiMinimizeMessage();
+constexpr int kMdiCaptionHeight = 20;
+constexpr int kMinimisedChildWidth = 160;

@@ -24,6 +24,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/PendingBlocks.h"
 #include "platform/ui/WindowShape.h"
 #include "platform/ui/MessageBox.h"
@@ -1085,6 +1086,8 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
             im.style = (im.style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+            if (inMdiClient) parent->SendMessage(MdiMinimizeMessage(), reinterpret_cast<WPARAM>(self));
+            if (!IsWndHandle(self)) return wasVisible;
             if (w && !child) w->showMinimized();
             else if (w) w->show();
             break;

@@ -8,6 +8,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/MdiClient.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
@@ -179,6 +180,76 @@ TEST_F(MdiFixture, ARestoredPagesCaptionBandMovesMaximisesAndClosesIt) {
     const HWND window = child->GetSafeHwnd();
     child->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fc.right - 8, 10));
     EXPECT_FALSE(::IsWindow(window));
+}
+
+namespace {
+// A child frame whose caption band shows a text of its own.
+class NamedChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(NamedChild)
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == CaptionTextMessage() && lParam) {
+            *reinterpret_cast<CString*>(lParam) = "技术分析";
+            return 1;
+        }
+        return CMDIChildWnd::WindowProc(message, wParam, lParam);
+    }
+};
+IMPLEMENT_DYNCREATE(NamedChild, CMDIChildWnd)
+}  // namespace
+
+// The minimise box of a restored page: the page becomes its band along the
+// bottom of the host, the next page comes forward; the band's way back
+// maximises it again. The band shows the text the frame gives it.
+TEST_F(MdiFixture, AMinimisedPageIsItsBandAtTheBottomAndComesBackMaximised) {
+    app.AddDocTemplate(new CMultiDocTemplate(2129, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(NamedChild),
+                                             RUNTIME_CLASS(TestView)));
+    app.OnFileNew();
+    CMDIChildWnd* first = main->MDIGetActive();
+    ASSERT_NE(nullptr, first);
+    CDocTemplate* named = nullptr;
+    for (POSITION at = app.GetFirstDocTemplatePosition(); at;) named = app.GetNextDocTemplate(at);
+    ASSERT_NE(nullptr, named);
+    named->OpenDocumentFile(nullptr);
+    CMDIChildWnd* second = main->MDIGetActive();
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(second->IsKindOf(RUNTIME_CLASS(NamedChild)));
+    second->MDIRestore();
+    ASSERT_TRUE(second->GetStyle() & WS_MINIMIZEBOX);
+    CWnd* host = main->GetMDIClient();
+    CRect area;
+    host->GetClientRect(&area);
+
+    // Boxes right to left: close, maximise, minimise.
+    CRect client;
+    second->GetClientRect(&client);
+    const CPoint minimiseBox(client.right - 2 - 2 * 18 - 8, 10);
+    second->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(minimiseBox.x, minimiseBox.y));
+    EXPECT_TRUE(second->IsIconic());
+    CRect band;
+    second->GetWindowRect(&band);
+    host->ScreenToClient(&band);
+    EXPECT_EQ(CRect(area.left, area.bottom - kMdiCaptionHeight, area.left + kMinimisedChildWidth, area.bottom), band);
+    EXPECT_EQ(first, main->MDIGetActive()) << "the next page comes forward";
+
+    // The band: its text, then a maximise and a close box (no second minimise).
+    const ImageData image = RenderWindowToImage(second);
+    ASSERT_EQ(kMdiCaptionHeight, image.height);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(face, image.ColorAt(kMinimisedChildWidth - 2 - 8 - 5, 4)) << "close box";
+    EXPECT_EQ(face, image.ColorAt(kMinimisedChildWidth - 2 - 18 - 8 - 5, 4)) << "maximise box";
+    EXPECT_NE(face, image.ColorAt(kMinimisedChildWidth - 2 - 2 * 18 - 8 - 5, 4)) << "no minimise box";
+    CString shown;
+    EXPECT_EQ(1, second->SendMessage(CaptionTextMessage(), 0, reinterpret_cast<LPARAM>(&shown)));
+    EXPECT_EQ("技术分析", shown);
+
+    // The way back: maximised, the band gone.
+    second->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kMinimisedChildWidth - 2 - 18 - 8, 10));
+    EXPECT_FALSE(second->IsIconic());
+    EXPECT_TRUE(second->IsZoomed());
+    second->GetWindowRect(&band);
+    host->ScreenToClient(&band);
+    EXPECT_EQ(area.Height(), band.Height());
 }
 
 TEST_F(MdiFixture, ActivationMaximizeAndCommandRouting) {
