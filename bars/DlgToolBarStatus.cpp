@@ -4,6 +4,10 @@
 #include "bars/IndexStatusBar.h"
 #include "bars/MainFrmTopTitle.h"
 #include "platform/Profile.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Frame.h"
+
+IMPLEMENT_DYNAMIC(CDlgToolBarStatus, CDlgToolBarBase)
 
 namespace {
 constexpr int kIndexOverhang = 3;
@@ -31,15 +35,38 @@ int CDlgToolBarStatus::DefaultHeight() {
     return browse >= 1 ? kDefaultHeight + browse : kDefaultHeight;
 }
 
-CDlgToolBarStatus::CDlgToolBarStatus() { m_barHeight = kDefaultHeight; }
+CDlgToolBarStatus::CDlgToolBarStatus() {
+    GetDefaultSize(m_sizeDefault);
+    m_sizeSaved = m_sizeDefault;
+    m_barHeight = m_sizeDefault.cy;
+}
 
 CDlgToolBarStatus::~CDlgToolBarStatus() { ReleaseContent(); }
 
-BOOL CDlgToolBarStatus::CreateStatusBar(CWnd* pFrame, UINT nID) {
-    if (!CreateBar(pFrame, WS_CHILD | WS_VISIBLE | kBarStyle, nID)) return FALSE;
-    EnableDocking(CBRS_ALIGN_BOTTOM);
-    return TRUE;
+CDlgToolBarStatus* CDlgToolBarStatus::MakeOnFrame(CFrameWnd* frame, UINT id) {
+    if (!frame || !frame->GetSafeHwnd()) return nullptr;
+    auto* bar = new CDlgToolBarStatus;
+    bar->m_bAutoDelete = true;
+    if (!bar->Create(frame, kEmptyTemplate, kBarStyle | WS_VISIBLE, id)) {
+        if (!bar->GetSafeHwnd()) delete bar;
+        return nullptr;
+    }
+    bar->EnableDocking(CBRS_ALIGN_BOTTOM);
+    return bar;
 }
+
+void CDlgToolBarStatus::GetDefaultSize(CSize& size) { size = CSize(kDefaultHeight, DefaultHeight()); }
+
+void CDlgToolBarStatus::SetStatusHeight(int height) {
+    if (height < 0) return;
+    m_sizeDefault.cy = height;
+    m_sizeSaved = m_sizeDefault;
+    SetBarHeight(height);
+}
+
+void CDlgToolBarStatus::OnPaint() { CPaintDC dc(this); }
+
+BOOL CDlgToolBarStatus::OnEraseBkgnd(CDC* pDC) { return CDialogBarBase::OnEraseBkgnd(pDC); }
 
 std::unique_ptr<CMainFrmTopTitle> CDlgToolBarStatus::CreateHtmlBar(const char* key, const char* page) {
     if (HtmlBarHeight(key) == 0) return nullptr;
@@ -52,12 +79,12 @@ CIndexStatusBar* CDlgToolBarStatus::CreateStatusWindows(CIndexStatusBar** holder
     if (!m_top) m_top = CreateHtmlBar(kTopKey, "status_top.htm");
     if (!m_bottom) m_bottom = CreateHtmlBar(kBottomKey, "status_bottom.htm");
     const int pagesHeight = (m_top ? HtmlBarHeight(kTopKey) : 0) + (m_bottom ? HtmlBarHeight(kBottomKey) : 0);
-    if (pagesHeight > 0) m_barHeight = pagesHeight;
+    if (pagesHeight > 0) SetStatusHeight(pagesHeight);
     if (!m_browse) {
         const CString url = GetPrivateProfileCString("选项", kBrowseUrlKey, "", FilterMenuPath().GetString());
         m_browse = CreateHtmlBar(kBrowseKey, url.GetString());
         // Collapsed ("_MAX" 0) the bar keeps the index row only.
-        if (m_browse && !pagesHeight) SetBarHeight(SettingValue(kBrowseMaxKey, 1) == 0 ? kDefaultHeight : DefaultHeight());
+        if (m_browse && !pagesHeight) SetStatusHeight(SettingValue(kBrowseMaxKey, 1) == 0 ? kDefaultHeight : DefaultHeight());
     }
     m_holder = holder;
     if (!m_index) {
@@ -104,16 +131,6 @@ void CDlgToolBarStatus::LayoutContent() {
     }
     slot.InflateRect(0, kIndexOverhang);
     m_index->MoveWindow(&slot, TRUE);
-}
-
-void CDlgToolBarStatus::OnSize(UINT nType, int cx, int cy) {
-    CControlBar::OnSize(nType, cx, cy);
-    LayoutContent();
-}
-
-void CDlgToolBarStatus::OnDestroy() {
-    ReleaseContent();
-    CControlBar::OnDestroy();
 }
 
 void CDlgToolBarStatus::ReleaseContent() {

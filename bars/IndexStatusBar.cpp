@@ -7,6 +7,7 @@
 #include "app/DirectoryTable.h"
 #include "app/ProfileHelpers.h"
 #include "app/ScreenshotGate.h"
+#include "bars/DlgToolBarStatus.h"
 #include "bars/DynNewsWnd.h"
 #include "bars/IndexStatusHost.h"
 #include "bars/IndexTickerTable.h"
@@ -556,7 +557,8 @@ void CIndexStatusBar::ToggleLogo() {
     WritePrivateProfileString("选项", "是否使用超文本状态条_资讯浏览_MAX", expanded ? "1" : "0",
                               FilterMenuPath().GetString());
     const int height = kNormalBarHeight + (expanded ? FilterMenuInt("是否使用超文本状态条_资讯浏览", 0) : 0);
-    if (auto* bar = dynamic_cast<CControlBar*>(GetParent())) bar->SetBarHeight(height);
+    if (auto* status = dynamic_cast<CDlgToolBarStatus*>(GetParent())) status->SetStatusHeight(height);
+    else if (auto* bar = dynamic_cast<CControlBar*>(GetParent())) bar->SetBarHeight(height);
     if (g_host) g_host->RepositionBars();
     RecalcLayout();
 }

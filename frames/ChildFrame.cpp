@@ -18,6 +18,7 @@
 #include "frames/FrameLookup.h"
 #include "frames/MainFrame.h"
 #include "frames/RequestSending.h"
+#include "frames/FrameCaptionBar.h"
 #include "frames/standin/FrameBars.h"
 #include "pages/ViewRight.h"
 #include "pages/VqSplitterWnd.h"
@@ -43,7 +44,6 @@ constexpr WORD kModeOwnCaption = 2, kModeTitleBar = 16;
 constexpr int kDefaultMainMenu = 26028;
 constexpr int kLevel2Page = 29902;
 constexpr WORD kLevel2Bars[] = {0x1008, 0x1009, 0x1010};
-constexpr WORD kTitleBar = 30877;
 // The right bar shown (0x80) and the right panel following the page.
 constexpr DWORD kRightBarOptions = 0x80 | 0x20000000;
 constexpr UINT kSearchSplitterId = 0xE900;
@@ -134,7 +134,8 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
-    if (TestFrameStyleFlags(kModeTitleBar)) standin::CreateFrameDialogBar(this, kTitleBar);
+    if (TestFrameStyleFlags(kModeTitleBar))
+        if (CFrameCaptionBar* bar = CFrameCaptionBar::MakeOnFrame(this)) m_hCaptionBar = bar->GetSafeHwnd();
     const CRuntimeClass* viewClass = pContext ? pContext->m_pNewViewClass : nullptr;
     if (viewClass) {
         LookUpViewClass(viewClass, &m_nPageId, &m_nMenuId);
@@ -251,6 +252,27 @@ void CChildFrame::OnUpdateFrameMenu(BOOL activate, CWnd* activated, HMENU menu) 
     } else {
         client->SendMessage(WM_MDIREFRESHMENU, 0, 0);
     }
+}
+
+CFrameCaptionBar* CChildFrame::GetCaptionBar() const {
+    return ::IsWindow(m_hCaptionBar) ? dynamic_cast<CFrameCaptionBar*>(CWnd::FromHandlePermanent(m_hCaptionBar))
+                                     : nullptr;
+}
+
+void CChildFrame::TogglePlacement() {
+    CWnd* main = GetMDIFrame();
+    if (!GetSafeHwnd() || !main) return;
+    CRect place;
+    if (m_bEnlarged) {
+        place = m_savedRect;
+    } else {
+        GetWindowRect(&m_savedRect);
+        if (CWnd* parent = GetParent()) parent->ScreenToClient(&m_savedRect);
+        main->GetWindowRect(&place);
+        main->ScreenToClient(&place);
+    }
+    m_bEnlarged = !m_bEnlarged;
+    MoveWindow(&place, TRUE);
 }
 
 void CChildFrame::ReleaseSharedMenu() {

@@ -9,6 +9,7 @@
 #include "frames/VqChildFrame.h"
 
 class CArchive;
+class CFrameCaptionBar;
 
 class CChildFrame : public CVqChildFrame {
     DECLARE_DYNCREATE(CChildFrame)
@@ -58,9 +59,16 @@ public:
     // false for a class outside the table.
     static bool LookUpViewClass(const CRuntimeClass* viewClass, int* pageId, int* toolBarId);
 
+    // Switches between filling the main window (its window rectangle in its
+    // client coordinates) and the place the frame had before it was enlarged.
+    void TogglePlacement();
+    // The caption bar made under frame mode 0x10; null without.
+    CFrameCaptionBar* GetCaptionBar() const;
+
     HMENU m_hMenuShared = nullptr;
     BOOL m_bEnlarged = FALSE;
     CRect m_savedRect;
+    HWND m_hCaptionBar = nullptr;
 
 protected:
     // The right-hand bar with the strip page, linked to the page when given

@@ -17,6 +17,7 @@
 #include "frames/ChildFrame.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/InfoTreeTips.h"
+#include "frames/InfoUserRights.h"
 #include "frames/RequestSending.h"
 #include "frames/VqChildFrame.h"
 #include "html/browser/HtmlInfoDlg.h"
@@ -160,10 +161,12 @@ void CDlgToolBarInfoTree::FillTreeFromConfig(CNewsTreeCtrl* tree, const char* fi
     for (const CString& section : GetProfileSectionNames(path.GetString())) {
         const CString name = Trimmed(section);
         if (name.IsEmpty() || StartsWith(name, "添加主菜单") || StartsWith(name, "添加资料子菜单")) continue;
+        const InfoUserRights& rights = GetInfoUserRights();
+        if (!rights.AllowsSection(name)) continue;
         HTREEITEM folder = WalkFolders(tree, name);
         if (!folder) continue;
         for (const auto& [key, value] : GetProfileSectionPairs(section.GetString(), path.GetString())) {
-            if (StartsWith(key, "菜单分割条")) continue;
+            if (StartsWith(key, "菜单分割条") || !rights.AllowsKey(name, key)) continue;
             const int split = value.Find(';');
             if (split < 0) continue;
             CString type = value.Mid(split + 1);

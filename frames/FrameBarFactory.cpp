@@ -1,5 +1,6 @@
 #include "frames/FrameBarFactory.h"
 
+#include "bars/DlgToolBarStatus.h"
 #include "bars/dock/DlgToolBarBase.h"
 #include "frames/DialogBarBaseEx.h"
 #include "bars/dock/DlgToolBarPage.h"
@@ -66,6 +67,9 @@ CControlBar* CreateFrameDialogBar(FrameBarMap* map, CFrameWnd* frame, CViewCutPa
     if (kind == kInfoTreeBarKind) made = CDlgToolBarInfoTree::MakeOnFrame(frame);
     if (kind == kMainBarKind) made = CDlgToolBarMain::MakeOnFrame(frame);
     if (kind == kPageBarKind) made = CDlgToolBarPage::MakeOnFrame(frame);
+    // The main window's status bar keeps the id frames look their status bar up by.
+    if (kind == kStatusBarKind) made = CDlgToolBarStatus::MakeOnFrame(frame, AFX_IDW_STATUS_BAR);
+    if (kind == kSecondStatusBarKind) made = CDlgToolBarStatus::MakeOnFrame(frame, static_cast<UINT>(-1));
     if (!made) return nullptr;
     (*map)[kind] = made->GetSafeHwnd();
     return made;

@@ -30,6 +30,8 @@ using FrameBarMap = std::map<WORD, HWND>;
 constexpr WORD kRightBarKind = 0x1000;
 constexpr WORD kInfoBarKind = 0x1001;
 constexpr WORD kMainBarKind = 0x1002;
+constexpr WORD kStatusBarKind = 0x1003;
+constexpr WORD kSecondStatusBarKind = 0x1004;
 constexpr WORD kInfoTreeBarKind = 0x1005;
 constexpr WORD kPageBarKind = 0x1006;
 

@@ -31,7 +31,9 @@
 #include "frames/ConnectionStatus.h"
 #include "frames/DrawingToolPictures.h"
 #include "frames/DownloadSchedule.h"
+#include "bars/DlgToolBarStatus.h"
 #include "frames/FrameBarFactory.h"
+#include "frames/FrameTabBar.h"
 #include "frames/FrameCreation.h"
 #include "frames/FrameLookup.h"
 #include "bars/IndexStatusBar.h"
@@ -432,11 +434,12 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
 void CMainFrame::CreateMainStatusBar() {
     EnableDocking(CBRS_ALIGN_ANY);
-    if (!m_wndStatusBar.CreateStatusBar(this, AFX_IDW_STATUS_BAR)) return;
-    if (FrameBarMap* bars = GetFrameBarMap(this)) (*bars)[CDlgToolBarStatus::kKind] = m_wndStatusBar.GetSafeHwnd();
-    DockControlBar(&m_wndStatusBar, AFX_IDW_DOCKBAR_BOTTOM);
+    auto* status =
+        dynamic_cast<CDlgToolBarStatus*>(CreateFrameDialogBar(GetFrameBarMap(this), this, nullptr, kStatusBarKind));
+    if (!status) return;
+    DockControlBar(status, AFX_IDW_DOCKBAR_BOTTOM);
     CIndexStatusBar::SetHost(&GetIndexStatusHost());
-    m_wndStatusBar.CreateStatusWindows(IndexStatusBarHolder());
+    status->CreateStatusWindows(IndexStatusBarHolder());
 }
 
 CControlBar* CMainFrame::LookupDialogBar(WORD kind) { return LookupWordMap(GetFrameBarMap(this), kind); }
@@ -453,10 +456,12 @@ bool CMainFrame::CreateBars() {
     m_wndMainToolBar.SetWindowText("主工具条");
     const CString filter = GetFilterMenuFilePath();
     if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
-        // The news plug-in shows the menu itself.
+        // The news plug-in shows the menu itself; the page tabs lie along the top.
         if (!CreatePaintedMenuBar(filter)) return false;
         m_wndMenuBar.SetDisplayMode(CMenuBarCtrl::kModeHidden);
         ShowControlBar(&m_wndMenuBar, FALSE, FALSE);
+        auto tabs = std::make_unique<CFrameTabBar>();
+        if (tabs->CreateOnFrame(this)) m_pFrameTabBar = std::move(tabs);
         return true;
     }
     if (GetPrivateProfileInt("IE菜单条", "参数", 0, filter.GetString()) == 5) {
@@ -671,7 +676,7 @@ void CMainFrame::OnClose() {
     try {
         RunClosingCleanUp(this, vqApp ? vqApp->m_strUIStateFile : CString(),
                           {&m_wndMenuBar, &m_wndMainToolBar, &m_wndDrawingTools, &m_wndHtmlMenuBar, GetTopTitleBar(),
-                           &m_wndStatusBar});
+                           LookupDialogBar(CDlgToolBarStatus::kKind)});
     } catch (...) {
         guitask::ReportUnhandledError("exit steps");
     }
@@ -725,9 +730,9 @@ void CMainFrame::RecreateTabManager() {
     if (!GetSafeHwnd()) return;
     const CString filter = GetFilterMenuFilePath();
     if (GetPrivateProfileInt("xvq", "xvq-top", 0, filter.GetString()) != 0) {
-        // The frame has no top page bar of its own yet: the manager watches.
+        // The manager drives the top page bar (it only watches without one).
         m_pTabManager = new CTabManagerWnd;
-        m_pTabManager->Attach(this, nullptr, FALSE);
+        m_pTabManager->Attach(this, m_pFrameTabBar ? m_pFrameTabBar->GetTabCtrl() : nullptr, FALSE);
     } else if (GetPrivateProfileInt("Tab设置", "页面管理是否显示", 0, GetAdvanceFileCfgPath().GetString()) != 0) {
         m_pTabManager = new CTabManagerWnd;
         m_pTabManager->Attach(this, nullptr, TRUE);

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "bars/DlgToolBarStatus.h"
 #include "bars/HtmlToolBar.h"
 #include "bars/MainFrmTopTitle.h"
 #include "bars/toolbar/MenuXPToolBar.h"
@@ -25,6 +24,7 @@
 class CTabManagerWnd;
 class CRichTooltip;
 class CNuvCoolTab;
+class CFrameTabBar;
 struct CoolTabItem;
 
 // The pop-up note record that "NUV_GET_NUVMAIN" carries with wParam equal to
@@ -181,6 +181,8 @@ public:
     const CString& GetLastNoteText() const { return m_lastNoteText; }
     // The frame's tooltip window (null before creation or when it failed).
     CRichTooltip* GetTooltip() const { return m_pTooltip.get(); }
+    // The top page bar (news plug-in mode only), null without.
+    CFrameTabBar* GetFrameTabBar() const { return m_pFrameTabBar.get(); }
 
     // While set (from OnClose on) sizing and min/max tracking do nothing.
     static bool IsClosing();
@@ -206,7 +208,8 @@ private:
     CHtmlToolBar m_wndHtmlMenuBar{&m_wndMenuBar};
     std::unique_ptr<CMainFrmTopTitle> m_pTopTitle;
     std::unique_ptr<CMainFrmTopTitle> m_pHtmlTitle;
-    CDlgToolBarStatus m_wndStatusBar;
+    // The top page bar of the news plug-in mode; null in the other modes.
+    std::unique_ptr<CFrameTabBar> m_pFrameTabBar;
 
     CString m_strClientTitle;
     CString m_lastNoteText;

@@ -164,6 +164,24 @@ BOOL CViewRight::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
 
 CCutRMainManager* CViewRight::GetManager() { return dynamic_cast<CCutRMainManager*>(GetRightPanelManager()); }
 
+void CViewRight::InitWithPanel(int panelType) {
+    if (!panelType || !ShowRightPanelPage(nullptr, panelType)) return;
+    FitTabStrip();
+    LayoutCuts(CRect());
+}
+
+CStockParam& CViewRight::GetPageDescription() {
+    CCutRMainManager* manager = GetManager();
+    // The host's own request: the page's panels may read it as theirs.
+    CStockParam& own = CViewCutPage::GetPageRequest();
+    if (const StockInfo* stock = manager ? manager->GetStockRecord() : nullptr) {
+        own.m_code = stock->m_code;
+        return own;
+    }
+    if (CViewCutPage* partner = GetPartner(); partner && partner != this) return partner->GetPageRequest();
+    return own;
+}
+
 void CViewRight::OnInitialUpdate() {
     CViewCutPage::OnInitialUpdate();
     if (GetManager()) return;

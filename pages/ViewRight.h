@@ -39,6 +39,13 @@ public:
     // Shows or hides the tab strip and lays the page out again.
     void ShowRightTabStrip(BOOL show) override;
     CCutRMainManager* GetManager();
+    // For windows that embed the page instead of its initial update: with a
+    // panel type the panels of that type are made for the page's stock
+    // (embedding windows pass 18); 0 makes nothing.
+    void InitWithPanel(int panelType);
+    // The page's description with the stock the panels show; without a
+    // shown stock the partner page's description, else the page's own.
+    CStockParam& GetPageDescription();
     int OnObjectNotify(int code, void* object) override;
     // The strip under the panels; null before the window exists.
     CTabRight* GetTabStrip() const { return m_pTab.get(); }

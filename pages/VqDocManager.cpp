@@ -184,6 +184,14 @@ void CVqDocManager::OpenStartPage() {
     const int templateId = (pageId < kReportPageId || pageId > kLastReportPageId) ? pageId : kReportPageId;
     CFrameWnd* frame = OpenPage(templateId, nullptr, 0, pageId, 0);
     if (!frame) return;
+    // The board shown is the template's system page: its page tab finds it,
+    // and opening that page by name brings it forward instead of a second one.
+    PageRecord systemPage;
+    auto* pageFrame = dynamic_cast<CVqChildFrame*>(frame);
+    const CString systemName = GetSystemPageName(templateId);
+    if (pageFrame && !pageFrame->HasPageRecord() && !systemName.IsEmpty() &&
+        GetPageRegistry()->ReadPage(systemName, &systemPage) != 0)
+        pageFrame->GetPageRecord(&systemPage);
     const CString category = GetIniStringDefault("启动首页", "报价类别", file, "");
     if (!category.IsEmpty()) {
         if (auto* view = dynamic_cast<IPageDescriptionView*>(frame->GetActiveView())) {

@@ -1,7 +1,6 @@
-// The dialog bars a page frame brings (the right-hand bar 0x1000, the
-// Level-2 bars 0x1008-0x1010, the frame title bar 30877) until the bars
-// themselves are built: each creation is recorded, and the frame keeps the
-// record in its bar map under the bar's kind.
+// The dialog bars a page frame brings (the Level-2 bars 0x1008-0x1010)
+// until the bars themselves are built: each creation is recorded, and the
+// frame keeps the record in its bar map under the bar's kind.
 #pragma once
 
 #include <vector>

@@ -38,6 +38,12 @@ CFormulaTreePage* CFormulaTreePage::Create(HWND parent) {
     return page;
 }
 
+LRESULT CFormulaTreePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool treeLook = message == TVM_SETBKCOLOR || message == TVM_SETTEXTCOLOR || message == WM_SETFONT;
+    if (treeLook && m_tree.GetSafeHwnd()) return m_tree.SendMessage(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CFormulaTreePage::DestroyAll() {
     const std::vector<CFormulaTreePage*> pages = Pages();
     for (CFormulaTreePage* page : pages)

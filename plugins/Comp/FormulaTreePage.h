@@ -27,6 +27,8 @@ public:
     CTreeCtrl& Tree() { return m_tree; }
 
     void OnSize(UINT type, int cx, int cy) override;
+    // The host treats the page as its tree: colours and the font go to it.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void PostNcDestroy() override;
 

@@ -39,6 +39,12 @@ protected:
         WritePrivateProfileString("选项", "是否使用超文本状态条_顶部", top, file.GetString());
         WritePrivateProfileString("选项", "是否使用超文本状态条_底部", bottom, file.GetString());
     }
+    // The bar made as the frame makes it, placed as its frame would.
+    static void Place(CDlgToolBarStatus& status, CWnd& parent, int height) {
+        ASSERT_TRUE(status.Create(&parent, CDlgToolBarStatus::kEmptyTemplate, CDlgToolBarStatus::kBarStyle | WS_VISIBLE,
+                                  0xE801));
+        status.MoveWindow(0, 0, 900, height);
+    }
     CWnd parent;
 };
 
@@ -71,7 +77,7 @@ TEST_F(StatusHtmlPagesTest, ConfiguredPagesAreStackedOverTheHiddenIndexWindow) {
     WritePage("status_top.htm", "<p>上</p>");
     WritePage("status_bottom.htm", "<p>下</p>");
     CDlgToolBarStatus status;
-    ASSERT_TRUE(status.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 40), &parent, 0xE801));
+    Place(status, parent, 40);
     CIndexStatusBar* holder = nullptr;
     CIndexStatusBar* index = status.CreateStatusWindows(&holder);
     ASSERT_NE(index, nullptr);
@@ -97,7 +103,7 @@ TEST_F(StatusHtmlPagesTest, ConfiguredPagesAreStackedOverTheHiddenIndexWindow) {
 
 TEST_F(StatusHtmlPagesTest, WithoutConfigurationOnlyTheIndexWindowShows) {
     CDlgToolBarStatus status;
-    ASSERT_TRUE(status.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 20), &parent, 0xE801));
+    Place(status, parent, 20);
     CIndexStatusBar* index = status.CreateStatusWindows(nullptr);
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(status.GetHtmlBar(0), nullptr);
@@ -119,7 +125,7 @@ TEST_F(StatusHtmlPagesTest, TheInformationBrowsePageFillsAllButTheIndexRow) {
     EXPECT_EQ(CDlgToolBarStatus::DefaultHeight(), 120);
     {
         CDlgToolBarStatus status;
-        ASSERT_TRUE(status.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 120), &parent, 0xE801));
+        Place(status, parent, 120);
         CIndexStatusBar* index = status.CreateStatusWindows(nullptr);
         ASSERT_NE(index, nullptr);
         EXPECT_EQ(status.GetBarHeight(), 120);
@@ -141,7 +147,7 @@ TEST_F(StatusHtmlPagesTest, TheInformationBrowsePageFillsAllButTheIndexRow) {
     // Collapsed: the bar starts at the index row's height.
     WritePrivateProfileString("选项", "是否使用超文本状态条_资讯浏览_MAX", "0", file.GetString());
     CDlgToolBarStatus collapsed;
-    ASSERT_TRUE(collapsed.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 120), &parent, 0xE801));
+    Place(collapsed, parent, 120);
     ASSERT_NE(collapsed.CreateStatusWindows(nullptr), nullptr);
     EXPECT_EQ(collapsed.GetBarHeight(), 20);
     collapsed.DestroyWindow();

@@ -1,6 +1,7 @@
 // The page tabs along the bottom of the window: the demo's page group shows
-// its three pages as tabs; a click on a tab whose page is not open opens it
-// and links the tab, a click on a linked tab brings its page back.
+// its three pages as tabs, the start board's tab selected; a click on a tab
+// whose page is not open opens it and links the tab, a click on a linked tab
+// brings its page back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,7 +57,18 @@ TEST(PageTabsScenario, TheGroupsTabsOpenTheirPagesAndFollowTheActivePage) {
     EXPECT_EQ(tabs[2].caption, e2e::Utf8(u8"明细表"));
     // Over the status bar, along the bottom of the window.
     EXPECT_GT(tabs[0].y, 900);
+    // The start board is the group's 动态显示牌: its tab is selected and
+    // linked, and a click on it makes no second board.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int selected = -1;
+        const std::vector<Tab> now = Tabs(session.ProbeField("page.tabs"), &selected);
+        return selected == 0 && !now.empty() && now[0].linked;
+    })) << session.ProbeField("page.tabs");
     session.Screenshot("page-tabs");
+    session.Click(tabs[0].x, tabs[0].y);
+    EXPECT_FALSE(session.WaitUntil([&] { return session.ProbeField("pages.frames") != "CViewReport"; },
+                                   e2e::milliseconds(2000)))
+        << session.ProbeField("pages.frames");
 
     // The detail page is not open: its tab opens it and is linked to it.
     session.Click(tabs[2].x, tabs[2].y);

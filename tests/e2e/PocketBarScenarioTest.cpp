@@ -83,6 +83,35 @@ TEST_F(PocketBarScenario, TheFunctionAndStockTreesCommandThePageAndTheCloseBoxHi
     EXPECT_NE(std::string::npos, bar.find(e2e::Utf8(u8";股票@"))) << bar;
     EXPECT_NE(std::string::npos, bar.find(e2e::Utf8(u8";交易委托@"))) << bar;
 
+    // The formula folder shows the plug-in's tree in the bar's colours, not
+    // on a white ground: a column through its lower half is nearly all the
+    // information background.
+    int formulaX = 0, formulaY = 0, stockX = 0, stockY = 0;
+    bool formulaOpen = false;
+    for (int i = 0; i < 3 && !formulaOpen; ++i) {
+        ASSERT_TRUE(CentreOf(Bar(), 1, e2e::Utf8(u8"公式"), formulaX, formulaY)) << Bar();
+        session.Click(formulaX, formulaY);
+        formulaOpen = Shows(e2e::Utf8(u8";公式*@"));
+    }
+    ASSERT_TRUE(formulaOpen) << Bar();
+    // The open folder's header moved to the top.
+    ASSERT_TRUE(CentreOf(Bar(), 1, e2e::Utf8(u8"公式"), formulaX, formulaY)) << Bar();
+    ASSERT_TRUE(CentreOf(Bar(), 1, e2e::Utf8(u8"股票"), stockX, stockY)) << Bar();
+    const ImageData formulaShot = session.Screenshot("pocket-bar-formula");
+    int white = 0, sampled = 0;
+    for (int y = (formulaY + stockY) / 2; y < stockY - 15; ++y, ++sampled)
+        white += (formulaShot.Pixel(formulaX, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(sampled, 20) << Bar();
+    EXPECT_LT(white, sampled / 4) << white << " of " << sampled << " pixels white";
+    bool functionsOpen = false;
+    for (int i = 0; i < 3 && !functionsOpen; ++i) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(CentreOf(Bar(), 1, e2e::Utf8(u8"功能"), x, y)) << Bar();
+        session.Click(x, y);
+        functionsOpen = Shows(e2e::Utf8(u8"|功能*@"));
+    }
+    ASSERT_TRUE(functionsOpen) << Bar();
+
     // A folder opens on a double click; 技术分析 opens the K-line page.
     const std::string leaf = e2e::Utf8(u8"技术分析");
     ASSERT_TRUE(DoubleClickItem(e2e::Utf8(u8"即时分析"), [&] { return Bar().find(";" + leaf + "@") != std::string::npos; }))

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "app/ui/WindowUtils.h"
+#include "frames/FrameCaptionBar.h"
+#include "platform/ui/NonClient.h"
+#include "platform/ui/TestInput.h"
 #include "platform/Archive.h"
 #include "tests/frames/MainFrameFixture.h"
 
@@ -44,4 +47,52 @@ TEST_F(MainFrameFixture, APageFramesPlacementComesBackOntoTheScreen) {
         frame->Serialize(ar);
         EXPECT_EQ(RectInParent(frame), c.expected) << c.left << "," << c.top;
     }
+}
+
+namespace {
+
+// Records the caption presses its caption bar hands it.
+class CaptionPressFrame : public CChildFrame {
+public:
+    int captionPresses = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION) ++captionPresses;
+        return CChildFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+// Under frame mode 0x10 a page frame gets a caption bar along its top: a
+// press on it drags the frame, a double click enlarges the frame to the
+// main window and a second one puts it back.
+TEST_F(MainFrameFixture, ThePageFramesCaptionBarDragsAndEnlargesItsFrame) {
+    EXPECT_EQ(NewChild<CChildFrame>()->GetCaptionBar(), nullptr) << "not in the program's own modes";
+    main->ApplyFrameStyleFlags(0x12);
+    auto* frame = NewChild<CaptionPressFrame>();
+    main->ApplyFrameStyleFlags(5);
+    CFrameCaptionBar* bar = frame->GetCaptionBar();
+    ASSERT_NE(bar, nullptr);
+    frame->MoveWindow(30, 40, 400, 300);
+    frame->RecalcLayout();
+    CRect caption;
+    bar->GetWindowRect(&caption);
+    frame->ScreenToClient(&caption);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(caption, CRect(0, 0, client.right, CFrameCaptionBar::kHeight));
+
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ProcessPendingEvents();
+    EXPECT_EQ(frame->captionPresses, 1);
+
+    const CRect before = RectInParent(frame);
+    bar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    CRect whole;
+    main->GetWindowRect(&whole);
+    main->ScreenToClient(&whole);
+    EXPECT_EQ(RectInParent(frame), whole);
+    bar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(RectInParent(frame), before);
 }

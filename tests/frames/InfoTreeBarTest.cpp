@@ -11,6 +11,7 @@
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/FrameBarFactory.h"
 #include "frames/InfoTreeTips.h"
+#include "frames/InfoUserRights.h"
 #include "info/NewsTreeCtrl.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
@@ -32,9 +33,11 @@ struct InfoTreeBarTest : MainFrameFixture {
     void SetUp() override {
         MainFrameFixture::SetUp();
         InfoTreeTips() = InfoTreeTipTables{};
+        GetInfoUserRights() = InfoUserRights{};
     }
     void TearDown() override {
         InfoTreeTips() = InfoTreeTipTables{};
+        GetInfoUserRights() = InfoUserRights{};
         MainFrameFixture::TearDown();
     }
     void WriteSetting(const char* name, const std::string& text) {
@@ -98,6 +101,22 @@ TEST_F(InfoTreeBarTest, TreeFilesMakeFoldersFromSectionPathsAndItemsByTheirType)
     selection->FreeNodeData();
     selection->DestroyWindow();
     delete selection;
+}
+
+// A section the rights refuse never shows; in a listed section only the
+// granted keys show while the rights are active, all of them before.
+TEST_F(InfoTreeBarTest, TheUserRightsLeaveOutRefusedSectionsAndKeysNotGranted) {
+    WriteSetting("InfoTree.ini", "[公告]\r\n交易所=1;info\r\n公司=2;info\r\n[研报]\r\n行业=3;info\r\n[新闻]\r\n要闻=4;info\r\n");
+    InfoUserRights& rights = GetInfoUserRights();
+    rights.sections["研报"].refused = true;
+    rights.sections["公告"].grantedKeys = {"交易所"};
+    ASSERT_EQ(1, ShowInfoTreeBar(CDlgToolBarInfoTree::kInfoPage, 1));
+    CNewsTreeCtrl* tree = Bar()->GetInfoTree();
+    ASSERT_NE(nullptr, tree);
+    EXPECT_EQ("公告{交易所 公司} 新闻{要闻}", Outline(tree, tree->GetRootItem())) << "rights not active yet";
+    rights.active = true;
+    CDlgToolBarInfoTree::FillTreeFromConfig(tree, "InfoTree.ini", nullptr);
+    EXPECT_EQ("公告{交易所} 新闻{要闻}", Outline(tree, tree->GetRootItem()));
 }
 
 TEST_F(InfoTreeBarTest, ARefillKeepsTheUsersFolderAndRebuildsTheRest) {

@@ -13,7 +13,9 @@
 #include "bars/TopBarButtonGroup.h"
 #include "controls/TitleToolBarDlg.h"
 #include "data/MarketRegistry.h"
+#include "bars/tabs/TabManagerWnd.h"
 #include "frames/DrawingToolPictures.h"
+#include "frames/FrameTabBar.h"
 #include "frames/MainFrame.h"
 #include "frames/MainMenus.h"
 #include "frames/MenuBarCaption.h"
@@ -164,7 +166,15 @@ TEST_F(MainFrameBarsTest, TheFilterFileChoosesHowTheMenuBarShows) {
             EXPECT_LE(bar->GetCellRect(bar->GetCellCount() - 1).right, buttons.left);
             EXPECT_NE(nullptr, bar->GetPainters().buttons);
         } else if (!c.visible) {
-            EXPECT_EQ(titleHeight, PaneRect().top);
+            // The news plug-in mode's page tabs lie along the top instead,
+            // driven by the page-tab manager.
+            CFrameTabBar* pageBar = main->GetFrameTabBar();
+            EXPECT_EQ(std::string(c.section) == "xvq", pageBar != nullptr);
+            EXPECT_EQ(titleHeight + (pageBar ? CFrameTabBar::kHeight : 0), PaneRect().top);
+            if (pageBar) {
+                ASSERT_NE(nullptr, main->GetPageTabManager());
+                EXPECT_EQ(pageBar->GetTabCtrl(), main->GetPageTabManager()->GetSuppliedTabCtrl());
+            }
         }
     }
     files::DeleteFile(FilterFile().GetString());

@@ -8,6 +8,7 @@
 
 #include "bars/tabs/TabManagerWnd.h"
 #include "bars/tabs/NuvCoolTab.h"
+#include "frames/FrameTabBar.h"
 #include "pages/PageFrames.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Menu.h"
@@ -161,3 +162,25 @@ TEST_F(MainFrameTabsTest, OffTheTabsTheWorkspaceMenuListsTheGroupsAndOpensTheCho
 }
 
 }  // namespace
+
+// The news plug-in mode's top page bar: the page-tab manager fills its tab
+// control, and choosing a tab brings that tab's page frame forward.
+TEST_F(MainFrameFixture, TheTopPageBarsTabsBringTheirPageFramesForward) {
+    CFrameTabBar bar;
+    ASSERT_TRUE(bar.CreateOnFrame(main));
+    CTabManagerWnd manager;
+    ASSERT_TRUE(manager.Attach(main, bar.GetTabCtrl(), FALSE));
+    EXPECT_EQ(manager.GetSuppliedTabCtrl(), bar.GetTabCtrl());
+    RecordingChild* first = NewChild();
+    RecordingChild* second = NewChild();
+    manager.AddPageTab("行情", "行情", first->GetSafeHwnd(), 0, FALSE);
+    manager.AddPageTab("资讯", "资讯", second->GetSafeHwnd(), 0, FALSE);
+    ASSERT_EQ(bar.GetTabCtrl()->GetItemCount(), 2);
+    main->MDIActivate(first);
+    bar.GetTabCtrl()->SetCurSel(1);
+    NMHDR change{bar.GetTabCtrl()->GetSafeHwnd(), CFrameTabBar::kTabId, TCN_SELCHANGE};
+    bar.SendMessage(WM_NOTIFY, CFrameTabBar::kTabId, reinterpret_cast<LPARAM>(&change));
+    EXPECT_EQ(main->MDIGetActive(), second);
+    manager.Detach();
+    bar.DestroyWindow();
+}

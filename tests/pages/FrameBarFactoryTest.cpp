@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bars/DlgToolBarStatus.h"
+#include "bars/IndexStatusBar.h"
 #include "bars/dock/DlgToolBarPage.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "frames/DlgToolBarMain.h"
@@ -40,7 +42,7 @@ TEST_F(FrameBarFactoryTest, TheSameKindGivesTheSameBarUntilItsWindowDies) {
     ASSERT_NE(second, nullptr);
     const HWND secondWindow = second->GetSafeHwnd();
     EXPECT_TRUE(::IsWindow(secondWindow));
-    EXPECT_EQ(CreateFrameDialogBar(map, frame, nullptr, 0x1004), nullptr) << "a kind not made here";
+    EXPECT_EQ(CreateFrameDialogBar(map, frame, nullptr, 0x1007), nullptr) << "a kind not made here";
 
     // Taken out without its window, then all of the frame's bars go.
     EXPECT_TRUE(DestroyFrameDialogBar(map, kRightBarKind, FALSE));
@@ -101,5 +103,40 @@ TEST_F(FrameBarFactoryTest, TheMainBarHoldsItsCommandButtonsAndThePageBarItsStri
     EXPECT_TRUE(main->GetStyle() & WS_VISIBLE);
     EXPECT_TRUE(main->IsBarOpen());
     EXPECT_EQ(main->GetSizeAcross(), 30);
+    DestroyFrameBars(frame);
+}
+
+// The status bar and its second instance are bottom bars that cannot be
+// resized, moved only to the top or the bottom, 20 pixels high without
+// configuration; the index window reaches 3 pixels beyond the bar.
+TEST_F(FrameBarFactoryTest, TheStatusBarsAreFixedBottomBarsOfTheirOwnKinds) {
+    FrameBarMap* map = GetFrameBarMap(frame);
+    auto* status = dynamic_cast<CDlgToolBarStatus*>(CreateFrameDialogBar(map, frame, nullptr, kStatusBarKind));
+    ASSERT_NE(status, nullptr);
+    auto* second = dynamic_cast<CDlgToolBarStatus*>(CreateFrameDialogBar(map, frame, nullptr, kSecondStatusBarKind));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, status);
+    EXPECT_EQ(CreateFrameDialogBar(map, frame, nullptr, kStatusBarKind), status);
+    EXPECT_EQ(status->GetSide(), CDlgToolBarBase::kSideBottom);
+    EXPECT_FALSE(status->TestBarFlags(CDlgToolBarBase::kResizable));
+    EXPECT_EQ(status->GetCurrentSize().cy, 20);
+    std::vector<CString> texts;
+    for (const auto& entry : status->BuildBarMenu()) texts.push_back(entry.text);
+    EXPECT_EQ(texts, (std::vector<CString>{"关闭", "", "位于上部", "位于下部"}));
+
+    ASSERT_NE(status->CreateStatusWindows(nullptr), nullptr);
+    frame->RecalcLayout();
+    CRect bar, index;
+    status->GetClientRect(&bar);
+    EXPECT_EQ(bar.Height(), 20);
+    status->GetIndexWindow()->GetWindowRect(&index);
+    status->ScreenToClient(&index);
+    EXPECT_EQ(index, CRect(0, -3, bar.right, 23));
+
+    // Closed it keeps nothing across; opened it takes the configured height.
+    status->ExecuteBarCommand(CDlgToolBarBase::kCmdClose);
+    EXPECT_EQ(status->GetSizeAcross(), 0);
+    status->ExecuteBarCommand(CDlgToolBarBase::kCmdOpen);
+    EXPECT_EQ(status->GetSizeAcross(), 20);
     DestroyFrameBars(frame);
 }

@@ -192,6 +192,15 @@ TEST_F(PageDocumentTest, StartPageOpensTheQuotePageWithItsCategory) {
             EXPECT_EQ(view->shown[0].m_lKind, 0x8100);
             EXPECT_EQ(view->shown[0].m_code.m_wMarket, 0x1100);
         }
+        // The start board is the system page 动态显示牌: opened by that name
+        // it comes forward, no second board is made.
+        ASSERT_TRUE(frame->HasPageRecord());
+        EXPECT_EQ(frame->PageRecordRef().m_strName, CString("动态显示牌"));
+        const size_t boards = DocumentCount(CVqDocManager::FindPageTemplate(26201));
+        CFrameWnd* byName = nullptr;
+        ASSERT_EQ(manager->OpenPageByName("动态显示牌", &byName), 1);
+        EXPECT_EQ(byName, frame);
+        EXPECT_EQ(DocumentCount(CVqDocManager::FindPageTemplate(26201)), boards);
     }
 }
 

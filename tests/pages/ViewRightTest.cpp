@@ -551,3 +551,27 @@ TEST_F(ViewRightTest, ThePiePaneIsMadeOnceAndTheCurrentPanelSurvivesAPageFile) {
     EXPECT_EQ(right->GetCurrentPanel(), 40004);
     EXPECT_TRUE(right->GetManager()->GetBottomPanel()->IsCommand(40004));
 }
+
+// The strip's description names the stock its panels show; before they show
+// one it is the partner's. An embedding window that names a panel type gets
+// those panels without the initial update; type 0 makes none.
+TEST_F(ViewRightTest, TheDescriptionNamesTheShownStockAndAnEmbeddingWindowNamesThePanels) {
+    CVqSplitterWnd* splitter = Splitter(frame);
+    auto* page = dynamic_cast<CViewCutPage*>(splitter->GetPane(0, 0));
+    auto* right = dynamic_cast<CViewRight*>(splitter->GetPane(0, 1));
+    page->SetPartnerView(right);
+    page->GetPageRequest().m_lId = 105;
+    EXPECT_EQ(&right->GetPageDescription(), &page->GetPageRequest()) << "nothing shown yet: the partner's";
+
+    right->InitWithPanel(0);
+    EXPECT_EQ(right->GetManager(), nullptr);
+    right->GetPageRequest().m_code = marketfixtures::Code(0x1101, "600000");
+    right->InitWithPanel(18);
+    ASSERT_NE(right->GetManager(), nullptr);
+    ASSERT_NE(right->GetManager()->GetStockRecord(), nullptr);
+
+    right->GetPageRequest().Zero();
+    CStockParam& description = right->GetPageDescription();
+    EXPECT_EQ(&description, &right->GetPageRequest());
+    EXPECT_EQ(CString(description.m_code.GetCode()), "600000");
+}
