@@ -37,6 +37,7 @@
 #include "dialogs/settings/SystemParamPage.h"
 #include "dialogs/settings/SystemSetProSheet.h"
 #include "dialogs/settings/TableParamSetting.h"
+#include "dialogs/common/ClosePromptDlg.h"
 #include "dialogs/common/DlgChangePassword.h"
 #include "dialogs/layout/LayoutDialogs.h"
 #include "dialogs/tools/MoveCostDlg.h"
@@ -47,6 +48,7 @@
 #include "controls/SettingDialogHooks.h"
 #include "controls/SettingsSheetOpener.h"
 #include "frames/AnalysisDialogOpeners.h"
+#include "frames/ClosePromptRunner.h"
 #include "frames/standin/ChangePasswordStandIn.h"
 #include "frames/DataDownloadOpener.h"
 #include "frames/IndexStatusHost.h"
@@ -205,6 +207,13 @@ int main(int argc, char** argv) {
         static_assert(sizeof(PasswordChangeRecord) == std::tuple_size_v<standin::PasswordAccountBlock>);
         std::memcpy(account.data(), &dialog.m_record, account.size());
         return true;
+    });
+    // The update service's close prompt, with its countdown and "no more" box.
+    SetClosePromptRunner([](const char* text, int waitMs, BOOL* ticked) {
+        CClosePromptDlg dialog(text, waitMs, GetMainFrameWnd());
+        const int answer = static_cast<int>(dialog.DoModal());
+        if (ticked) *ticked = dialog.m_bNoMorePrompt ? TRUE : FALSE;
+        return answer;
     });
     // The settings commands open the system settings sheet.
     SettingsSheetOpener() = &SetupOptionsDialog;

@@ -7,8 +7,8 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/LargeSettings.h"
+#include "controls/DlgWaitProgress.h"
 #include "frames/FrameAnswerRoad.h"
-#include "frames/standin/TaskProgressWindow.h"
 #include "platform/Profile.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kAllBlocks = "所有板块";
 constexpr int kBlockFileNames = 243;  // every block name of the block files
 constexpr WORD kBlockStatisticsFlags = 0x2000;
-constexpr int kProgressShown = 4, kShowCommand = 5;
 constexpr DWORD kBriefWait = 10;
 
 UINT CompileDataMessage() {
@@ -109,39 +108,49 @@ LRESULT FillOrRebuild(LPARAM parameter) {
     return 0;
 }
 
+CDlgWaitProgress* LiveProgressWindow() {
+    CDlgWaitProgress* window = BlockProgressWindow();
+    return window && ::IsWindow(window->GetSafeHwnd()) ? window : nullptr;
+}
+
 LRESULT ShowProgressCaption(const char* caption) {
     if (!caption) {
-        if (standin::TaskProgressWindow* window = standin::CurrentBlockProgressWindow()) window->caption = "终止...";
-        standin::CloseBlockProgressWindow();
+        if (CDlgWaitProgress* window = LiveProgressWindow()) {
+            window->SetStatusText("终止...");
+            window->DestroyWindow();
+        }
         return 0;
     }
-    standin::TaskProgressWindow* window = standin::OpenBlockProgressWindow();
-    if (!window->owner) window->owner = SelectionWindowSlot();
-    window->caption = caption;
-    window->state = kProgressShown;
-    window->showCommand = kShowCommand;
+    CDlgWaitProgress* window = LiveProgressWindow();
+    if (!window)
+        window = CDlgWaitProgress::Open(&BlockProgressWindow(), CWnd::FromHandle(SelectionWindowSlot()), FALSE, caption,
+                                        kWaitBackgroundJob);
+    if (!window) return 0;
+    window->SetStatusText(caption);
+    window->m_nKind = kWaitBackgroundJob;
+    window->ShowWindow(SW_SHOW);
     return 0;
 }
 
 LRESULT ShowProgressValue(LPARAM value) {
-    standin::TaskProgressWindow* window = standin::CurrentBlockProgressWindow();
+    CDlgWaitProgress* window = LiveProgressWindow();
     if (!window) {
         Sleep(kBriefWait);
         SendToSelectionWindow(3, 0);
         return 0;
     }
     const bool perStock = value < 100;
-    window->caption = perStock ? "单股计算..." : "板块统计...";
-    window->position = static_cast<double>(perStock ? value : value - 100) / 100.0;
+    window->SetStatusText(perStock ? "单股计算..." : "板块统计...");
+    window->SetProgress(static_cast<float>(perStock ? value : value - 100) / 100.0f);
     return 0;
 }
 
 LRESULT ShowImportProgress(LPARAM percent) {
-    standin::TaskProgressWindow* window = standin::CurrentBlockProgressWindow();
+    CDlgWaitProgress* window = LiveProgressWindow();
     if (!window) return 0;
     const int p = static_cast<int>(std::clamp<LPARAM>(percent, 0, 100));
-    window->caption = CString::Formatted("导入中: %d%%...", p).str();
-    window->position = p / 100.0;
+    window->SetStatusText(CString::Formatted("导入中: %d%%...", p));
+    window->SetProgress(static_cast<float>(p) / 100.0f);
     return 0;
 }
 
@@ -207,6 +216,11 @@ LRESULT TakeResult(CWnd& frame, LPARAM parameter) {
 }
 
 }  // namespace
+
+CDlgWaitProgress*& BlockProgressWindow() {
+    static CDlgWaitProgress* window = nullptr;
+    return window;
+}
 
 std::vector<BlockTreeGroup>& BlockTree() {
     static std::vector<BlockTreeGroup> tree;

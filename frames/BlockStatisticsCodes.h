@@ -13,6 +13,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+class CDlgWaitProgress;
 class CWnd;
 
 struct BlockTreeBlock {
@@ -41,6 +42,10 @@ struct BlockStatisticsResult {
 const std::vector<std::vector<double>>& BlockStatisticsValues();
 // The group being counted (code 11); -1 when none.
 int CurrentBlockGroup();
+
+// The progress window of the statistics and imports (codes 13, 14, 36):
+// null when none is open.
+CDlgWaitProgress*& BlockProgressWindow();
 
 // The code's result; handled is false for a code that is not one of these.
 LRESULT HandleBlockStatisticsCode(CWnd& frame, WPARAM code, LPARAM parameter, bool& handled);

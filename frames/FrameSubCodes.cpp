@@ -17,6 +17,7 @@
 #include "app/ui/VqWinApp.h"
 #include "controls/OpenPrompt.h"
 #include "data/MarketInfo.h"
+#include "frames/ClosePromptRunner.h"
 #include "frames/FrameSubCodes.h"
 #include "frames/InfoServiceDialogHooks.h"
 #include "frames/KeyboardWizard.h"
@@ -85,7 +86,7 @@ void PromptUserGrade(LPARAM lParam) {
     int setting = GradePromptSetting();
     if (setting == 0) {
         BOOL ticked = FALSE;
-        const int answer = standin::RunClosePrompt(text->GetString(), 1000000, &ticked);
+        const int answer = RunClosePrompt(text->GetString(), 1000000, &ticked);
         setting = ticked ? 1 : 0;
         if (answer == IDOK) ShowUserGradeDialog(true);
     }

@@ -6,6 +6,7 @@
 #include "app/LargeSettings.h"
 #include "app/PacketRecords.h"
 #include "app/ui/VqWinApp.h"
+#include "controls/DlgWaitProgress.h"
 #include "frames/BlockStatisticsCodes.h"
 #include "frames/ChildFrame.h"
 #include "frames/FrameAnswerRoad.h"
@@ -13,7 +14,6 @@
 #include "frames/RangeExpansion.h"
 #include "frames/SelectionFrameCodes.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/TaskProgressWindow.h"
 #include "pages/ViewReportAnalysis.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/MessageBox.h"
@@ -66,23 +66,33 @@ LRESULT RunExchangeCalc(LPARAM parameter) {
     return WumExchCalc(reinterpret_cast<ExchCheckRecord*>(parameter));
 }
 
-void ShowProgress(int state) {
-    standin::TaskProgressWindow* window = standin::OpenTaskProgressWindow();
-    window->caption = "进行中...";
-    window->state = state;
+CDlgWaitProgress* LiveTaskWindow() {
+    CDlgWaitProgress* window = TaskWaitDialog();
+    return window && ::IsWindow(window->GetSafeHwnd()) ? window : nullptr;
+}
+
+// Window B of a started task: made when none is open (owned by the frame,
+// centred on the main frame); a batch task's stop ends the engine's task.
+void ShowProgress(CWnd& frame, int kind) {
+    CDlgWaitProgress* window = LiveTaskWindow();
+    if (!window) window = CDlgWaitProgress::Open(&TaskWaitDialog(), &frame, FALSE, "进行中...", kind);
+    if (!window) return;
+    window->SetStatusText("进行中...");
+    window->m_nKind = kind;
+    window->m_pfnStopTask = [] { StopFormulaTask(); };
 }
 
 LRESULT CloseProgress() {
-    const bool open = standin::CurrentTaskProgressWindow() != nullptr;
-    standin::CloseTaskProgressWindow();
-    return open ? 1 : 0;
+    CDlgWaitProgress* window = LiveTaskWindow();
+    if (window) window->DestroyWindow();
+    return window ? 1 : 0;
 }
 
 LRESULT StartFromFrame(CWnd& frame, CLargeSettings* descriptor) {
     if (!descriptor) return CloseProgress();
     ExpandRangeToStockList(descriptor->m_pRangeEntries.get(), nullptr);
     if (StartTask(*descriptor, &frame) != 1) return CloseProgress();
-    ShowProgress(3);
+    ShowProgress(frame, kWaitFormulaTask);
     return 1;
 }
 
@@ -98,7 +108,7 @@ LRESULT StartForResults(CWnd& frame, WPARAM code, CLargeSettings* descriptor) {
     if (grid && !::IsWindow(grid->GetSafeHwnd())) grid = ResultGridWindowSlot() = nullptr;
     CWnd* results = grid ? grid : LiveHost();
     if (StartTask(*descriptor, results ? results : &frame) != 1) return 0;
-    if (code != 29864) ShowProgress(6);
+    if (code != 29864) ShowProgress(frame, kWaitPartialTask);
     return 1;
 }
 
@@ -131,32 +141,34 @@ LRESULT StartReport(CWnd& frame, WPARAM code, LPARAM argument) {
         if (FormulaTaskState().load() == kTaskIdle) report->SendMessage(CompileDataMessage(), 5, descriptor->m_wKind);
         return 0;
     }
-    ShowProgress(6);
+    ShowProgress(frame, kWaitPartialTask);
     return 1;
 }
 
 LRESULT ShowCount(LPARAM parameter) {
-    standin::TaskProgressWindow* window = standin::CurrentTaskProgressWindow();
+    CDlgWaitProgress* window = LiveTaskWindow();
     const auto* record = reinterpret_cast<const RelayRecord*>(parameter);
     if (!window || !record) return 0;
     const int total = ProgressTotal(*record), done = ProgressIndex(*record);
-    window->caption = CString::Formatted("进行中: %i / %i", done, total).str();
-    window->position = total > 0 ? static_cast<double>(done) / total : 0;
+    window->SetStatusText(CString::Formatted("进行中: %i / %i", done, total));
+    window->SetProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f);
     return 1;
 }
 
+// The frame's own stop: no question, the window stops the task and goes.
 LRESULT CancelProgress() {
-    standin::TaskProgressWindow* window = standin::CurrentTaskProgressWindow();
+    CDlgWaitProgress* window = LiveTaskWindow();
     if (!window) return 0;
-    window->stopFlags[0] = window->stopFlags[1] = true;
-    window->cancelled = true;
+    window->m_bNoStopQuestion = 1;
+    window->m_bStopAllowed = 1;
+    window->SendMessage(WM_COMMAND, IDCANCEL, 0);
     return 1;
 }
 
 LRESULT PassToHost(WPARAM code, LPARAM parameter) {
     CWnd* host = LiveHost();
     const LRESULT result = host ? host->SendMessage(CompileDataMessage(), code, parameter) : 0;
-    if (code == 5) standin::CloseTaskProgressWindow();
+    if (code == 5) CloseProgress();
     return result;
 }
 

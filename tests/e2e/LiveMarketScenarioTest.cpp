@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -240,6 +241,7 @@ TEST_F(LiveMarketScenario, TheHotBlockReportRanksTheBlocksFromTheirMembersQuotes
         << session.ProbeField("analysis.report") << session.Log();
     EXPECT_EQ(session.ProbeField("page.class"), "CViewReportAnalysis");
     EXPECT_FALSE(e2e::ReadBytes(session.Path("Setting/BlockReport.dat")).empty());
+    EXPECT_EQ(session.ProbeField("wait.windows"), "") << "the refresh's wait window is gone";
     session.Screenshot("hot-blocks");
     // The first row's menu: 打开领涨股票 lies four rows below the pointer.
     constexpr int kRowX = 130, kRowY = 134, kLeaderItemY = kRowY + 57;
@@ -253,6 +255,51 @@ TEST_F(LiveMarketScenario, TheHotBlockReportRanksTheBlocksFromTheirMembersQuotes
     }
     EXPECT_NE(session.ProbeField("page.class"), "CViewReportAnalysis") << session.Log();
     session.Screenshot("hot-blocks-leader");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 重新计算 with a server that stopped answering: the refresh's wait window
+// stays on the quote request until the 30 s time-out closes it and says so;
+// the report's own menu still offers 重新计算 on the emptied grid.
+TEST_F(LiveMarketScenario, AStalledQuoteRequestKeepsTheWaitWindowUntilTheTimeOut) {
+    session.Keys({"Escape", "alt+b", "Up", "Up", "Return"});
+    ASSERT_TRUE(session.WaitUntil([&] { return HotBlockResults(session) > 0; }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report") << session.Log();
+    server.Pause();
+    // 重新计算 is the fifth item of the row menu.
+    constexpr int kRowX = 300, kRowY = 134, kRecomputeDx = 53, kRecomputeDy = 98;
+    const std::string fetching = e2e::Utf8(u8"正在刷新行情数据...");
+    bool waiting = false;
+    for (int i = 0; i < 3 && !waiting; ++i) {
+        session.Click(kRowX, kRowY, 3);
+        session.Click(kRowX + kRecomputeDx, kRowY + kRecomputeDy);
+        waiting = session.WaitForField("wait.windows", fetching, std::chrono::milliseconds(5000));
+    }
+    ASSERT_TRUE(waiting) << session.ProbeField("wait.windows") << session.Log();
+    session.Screenshot("hot-blocks-waiting");
+    const std::string caption = e2e::Utf8(u8"报表分析提示");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(caption); }, std::chrono::milliseconds(45000)))
+        << session.Log();
+    EXPECT_EQ(session.ProbeField("wait.windows"), "");
+    session.Screenshot("hot-blocks-timeout");
+    session.Key("Return");
+    server.Resume();
+    // The emptied grid's menu still recomputes once the terminal is back online.
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(caption); }, std::chrono::milliseconds(5000)));
+    const std::string saved = session.Path("Setting/BlockReport.dat");
+    const auto before = std::filesystem::last_write_time(saved);
+    auto savedAgain = [&] {
+        std::error_code error;
+        return std::filesystem::last_write_time(saved, error) != before && !error;
+    };
+    bool again = false;
+    for (int i = 0; i < 10 && !again; ++i) {
+        session.Click(500, 500, 3);
+        session.Click(500 + kRecomputeDx, 500 + kRecomputeDy);
+        again = session.WaitUntil(savedAgain, std::chrono::milliseconds(6000));
+        if (!again && session.HasWindow(caption)) session.Key("Return");
+    }
+    EXPECT_TRUE(again) << session.ProbeField("analysis.report") << session.Log();
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

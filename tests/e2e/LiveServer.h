@@ -75,6 +75,7 @@ public:
         if (m_input >= 0) close(m_input);
         m_input = -1;
         if (m_pid <= 0) return;
+        kill(m_pid, SIGCONT);  // a paused server takes its SIGTERM only once running
         kill(m_pid, SIGTERM);
         int status = 0;
         for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
@@ -84,6 +85,15 @@ public:
             waitpid(m_pid, &status, 0);
         }
         m_pid = -1;
+    }
+
+    // The server stops answering while the connection stays open (SIGSTOP),
+    // until Resume; Stop resumes it first.
+    void Pause() {
+        if (m_pid > 0) kill(m_pid, SIGSTOP);
+    }
+    void Resume() {
+        if (m_pid > 0) kill(m_pid, SIGCONT);
     }
 
     // A line on the server's input ("drop", "fault NAME").

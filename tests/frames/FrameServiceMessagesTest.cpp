@@ -4,6 +4,8 @@
 // user-grade prompts, prompt cells).
 #include <gtest/gtest.h>
 
+#include "frames/ClosePromptRunner.h"
+
 #include <cstring>
 #include <string>
 
@@ -130,21 +132,30 @@ TEST_F(FrameServiceMessagesTest, ReceivedCodeListsAreInstalled) {
 }
 
 TEST_F(FrameServiceMessagesTest, UserGradePromptRemembersItsBox) {
-    standin::InfoClient().closePromptTicked = TRUE;
-    standin::InfoClient().closePromptAnswer = IDCANCEL;
+    std::vector<std::string> texts;
+    BOOL ticked = TRUE;
+    int answer = IDCANCEL;
+    SetClosePromptRunner([&](const char* text, int waitMs, BOOL* box) {
+        texts.emplace_back(text);
+        EXPECT_EQ(waitMs, 1000000);
+        *box = ticked;
+        return answer;
+    });
     SubCode(109, reinterpret_cast<LPARAM>(new CString("升级?")));
-    ASSERT_EQ(1u, standin::InfoClient().closePromptTexts.size());
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(texts[0], "升级?");
     EXPECT_EQ(1, static_cast<int>(GetPrivateProfileInt("GradeAutoUpdatePrompt", "AutoUpdatePrompt", 0, GetMainProfilePath())));
     SubCode(108, 0);
     SubCode(109, reinterpret_cast<LPARAM>(new CString("升级?")));
     EXPECT_EQ(0, standin::InfoClient().userGradeShows);
-    EXPECT_EQ(1u, standin::InfoClient().closePromptTexts.size());
+    EXPECT_EQ(1u, texts.size());
 
     WritePrivateProfileString("GradeAutoUpdatePrompt", "AutoUpdatePrompt", "0", GetMainProfilePath());
-    standin::InfoClient().closePromptTicked = FALSE;
-    standin::InfoClient().closePromptAnswer = IDOK;
+    ticked = FALSE;
+    answer = IDOK;
     SubCode(109, reinterpret_cast<LPARAM>(new CString("升级?")));
     EXPECT_EQ(1, standin::InfoClient().userGradeShows);
+    SetClosePromptRunner(nullptr);
 }
 
 TEST_F(FrameServiceMessagesTest, PromptCellsAreFreed) {

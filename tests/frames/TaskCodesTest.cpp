@@ -15,11 +15,12 @@
 #include "frames/FrameAnswerRoad.h"
 #include "frames/FrameDataSinkBase.h"
 #include "frames/RangeExpansion.h"
-#include "frames/standin/TaskProgressWindow.h"
+#include "controls/DlgWaitProgress.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "tasks/ExchangeTable.h"
 #include "tasks/IntelligentSelectTask.h"
@@ -36,11 +37,12 @@ class TaskCodesTest : public MarketTest {
 protected:
     void SetUp() override {
         MarketTest::SetUp();
+        ASSERT_TRUE(AfxEnsureUiRuntime());  // the progress windows are real windows
         SetTaskThreadStarter([this](std::function<void()>) {
             ++started;
             return true;
         });
-        standin::CloseTaskProgressWindow();
+        delete TaskWaitDialog();
     }
     void TearDown() override {
         SetTaskThreadStarter(nullptr);
@@ -51,8 +53,8 @@ protected:
         SetTaskDescriptor(nullptr);
         SetTaskNotifyWindow(nullptr);
         RangeStockList().clear();
-        standin::CloseTaskProgressWindow();
-        standin::CloseBlockProgressWindow();
+        delete TaskWaitDialog();
+        delete BlockProgressWindow();
         BlockTree().clear();
         SelectionWindowSlot() = nullptr;
         MarketTest::TearDown();
@@ -85,7 +87,7 @@ TEST_F(TaskCodesTest, AnEmptyRangeIsRefusedWithAMessageUnlessAskedNotTo) {
     EXPECT_EQ(Code(29865, reinterpret_cast<LPARAM>(&descriptor)), 0);
     EXPECT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(started, 0);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow(), nullptr);
+    EXPECT_EQ(TaskWaitDialog(), nullptr);
 }
 
 TEST_F(TaskCodesTest, AStartedTaskOpensTheProgressWindowExceptFor29864) {
@@ -96,19 +98,19 @@ TEST_F(TaskCodesTest, AStartedTaskOpensTheProgressWindowExceptFor29864) {
     descriptor.m_pRangeEntries = std::make_shared<std::vector<RangeEntry>>(1, RangeEntry{"", 0x1101});
     EXPECT_EQ(Code(29864, reinterpret_cast<LPARAM>(&descriptor)), 1);
     EXPECT_EQ(started, 1);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow(), nullptr);
+    EXPECT_EQ(TaskWaitDialog(), nullptr);
     FormulaTaskState().store(kTaskIdle);
     EXPECT_EQ(Code(29866, reinterpret_cast<LPARAM>(&descriptor)), 1);
-    ASSERT_NE(standin::CurrentTaskProgressWindow(), nullptr);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow()->caption, "进行中...");
-    EXPECT_EQ(standin::CurrentTaskProgressWindow()->state, 6);
+    ASSERT_NE(TaskWaitDialog(), nullptr);
+    EXPECT_EQ(TaskWaitDialog()->GetStatusText(), "进行中...");
+    EXPECT_EQ(TaskWaitDialog()->m_nKind, kWaitPartialTask);
     FormulaTaskState().store(kTaskIdle);
     EXPECT_EQ(Code(16, reinterpret_cast<LPARAM>(&descriptor)), 1);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow()->state, 3);
+    EXPECT_EQ(TaskWaitDialog()->m_nKind, kWaitFormulaTask);
     // A start the engine refuses (it is busy) closes the window: result of 18.
     FormulaTaskState().store(kTaskStopRequested);
     EXPECT_EQ(Code(16, reinterpret_cast<LPARAM>(&descriptor)), 1);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow(), nullptr);
+    EXPECT_EQ(TaskWaitDialog(), nullptr);
     EXPECT_EQ(started, 3);
     EXPECT_TRUE(boxes.calls.empty());
 }
@@ -120,17 +122,39 @@ TEST_F(TaskCodesTest, ProgressAndCancelNeedTheProgressWindow) {
     SetProgressIndex(progress, 3);
     EXPECT_EQ(Code(17, reinterpret_cast<LPARAM>(&progress)), 0);
     EXPECT_EQ(Code(72, 0), 0);
-    standin::OpenTaskProgressWindow();
+    ASSERT_NE(CDlgWaitProgress::Open(&TaskWaitDialog(), nullptr, FALSE, "", kWaitPartialTask), nullptr);
     EXPECT_EQ(Code(17, reinterpret_cast<LPARAM>(&progress)), 1);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow()->caption, "进行中: 3 / 10");
-    EXPECT_DOUBLE_EQ(standin::CurrentTaskProgressWindow()->position, 0.3);
-    EXPECT_EQ(Code(72, 0), 1);
-    EXPECT_TRUE(standin::CurrentTaskProgressWindow()->cancelled);
+    EXPECT_EQ(TaskWaitDialog()->GetStatusText(), "进行中: 3 / 10");
+    EXPECT_FLOAT_EQ(TaskWaitDialog()->GetProgress(), 0.3f);
     EXPECT_EQ(Code(18, 0), 1);
-    EXPECT_EQ(standin::CurrentTaskProgressWindow(), nullptr);
+    EXPECT_EQ(TaskWaitDialog(), nullptr);
     bool handled = true;
     HandleTaskCode(frame, 0x10001, 0, handled);
     EXPECT_FALSE(handled);
+}
+
+// The frame's own stop (72) ends a task whose partial result is wrong
+// without asking; the trader's stop asks first and No keeps it running.
+TEST_F(TaskCodesTest, StoppingAPartialTaskAsksOnlyTheTrader) {
+    AddExchanges();
+    CFrameDataSinkBase sink;
+    CLargeSettings descriptor;
+    descriptor.m_wKind = CLargeSettings::kTaskSelect;
+    descriptor.m_pRangeEntries = std::make_shared<std::vector<RangeEntry>>(1, RangeEntry{"", 0x1101});
+    ASSERT_EQ(Code(29866, reinterpret_cast<LPARAM>(&descriptor)), 1);
+    ASSERT_NE(TaskWaitDialog(), nullptr);
+    FormulaTaskState().store(kTaskRunning);
+    boxes.QueueResult(IDNO);
+    TaskWaitDialog()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "这将导致计算结果不完整甚至错误!\n确实要停止吗?");
+    ASSERT_NE(TaskWaitDialog(), nullptr);
+    EXPECT_EQ(FormulaTaskState().load(), kTaskRunning);
+
+    EXPECT_EQ(Code(72, 0), 1);
+    EXPECT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(TaskWaitDialog(), nullptr);
+    EXPECT_EQ(FormulaTaskState().load(), kTaskStopRequested);
 }
 
 TEST_F(TaskCodesTest, ARangeExpandsToEachCodeOnceInCodeOrder) {
@@ -247,9 +271,9 @@ TEST_F(TaskCodesTest, TheBlockTreeListsEveryBlockThenOneGroupPerSectionAndFillsA
     ASSERT_NE(GetTaskDescriptor()->m_pBlocks, nullptr);
     EXPECT_EQ(GetTaskDescriptor()->m_pBlocks->m_blocks.size(), 2u);
     EXPECT_GT(GetTaskDescriptor()->m_lEndDate, 20240000);
-    ASSERT_NE(standin::CurrentBlockProgressWindow(), nullptr);
-    EXPECT_EQ(standin::CurrentBlockProgressWindow()->caption, "准备...");
-    EXPECT_EQ(standin::CurrentBlockProgressWindow()->state, 4);
+    ASSERT_NE(BlockProgressWindow(), nullptr);
+    EXPECT_EQ(BlockProgressWindow()->GetStatusText(), "准备...");
+    EXPECT_EQ(BlockProgressWindow()->m_nKind, kWaitBackgroundJob);
     EXPECT_EQ(CurrentBlockGroup(), 1);
     FormulaTaskState().store(kTaskIdle);
 
@@ -272,10 +296,10 @@ TEST_F(TaskCodesTest, TheBlockProgressCountsStocksThenBlocksAndTheResultsReportT
     EXPECT_EQ(Code(36, 40), 0) << "the import progress needs the window";
 
     Code(14, reinterpret_cast<LPARAM>("准备..."));
-    standin::TaskProgressWindow* progress = standin::CurrentBlockProgressWindow();
+    CDlgWaitProgress* progress = BlockProgressWindow();
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->owner, window.GetSafeHwnd());
-    EXPECT_EQ(progress->showCommand, 5);
+    EXPECT_EQ(progress->GetParent(), &window);
+    EXPECT_TRUE(progress->IsWindowVisible());
     struct Case {
         LPARAM value;
         const char* caption;
@@ -283,11 +307,11 @@ TEST_F(TaskCodesTest, TheBlockProgressCountsStocksThenBlocksAndTheResultsReportT
     } cases[] = {{50, "单股计算...", 0.5}, {150, "板块统计...", 0.5}, {100, "板块统计...", 0.0}};
     for (const Case& c : cases) {
         Code(13, c.value);
-        EXPECT_EQ(progress->caption, c.caption) << c.value;
-        EXPECT_DOUBLE_EQ(progress->position, c.position) << c.value;
+        EXPECT_EQ(progress->GetStatusText(), c.caption) << c.value;
+        EXPECT_FLOAT_EQ(progress->GetProgress(), static_cast<float>(c.position)) << c.value;
     }
     Code(36, 140);
-    EXPECT_EQ(progress->caption, "导入中: 100%...");
+    EXPECT_EQ(progress->GetStatusText(), "导入中: 100%...");
 
     // Results: a group of two blocks; a done count past it ends the run.
     BlockTree() = {BlockTreeGroup{"行业", {{"银行", {}}, {"地产", {}}}, true}};
@@ -305,7 +329,7 @@ TEST_F(TaskCodesTest, TheBlockProgressCountsStocksThenBlocksAndTheResultsReportT
     EXPECT_EQ(BlockStatisticsValues().size(), 1u);
 
     Code(14, 0);
-    EXPECT_EQ(standin::CurrentBlockProgressWindow(), nullptr);
+    EXPECT_EQ(BlockProgressWindow(), nullptr);
     Code(12, 0);
     window.DestroyWindow();
 }

@@ -12,7 +12,7 @@
 #include "formula/FormulaLibrary.h"
 #include "formula/FormulaValues.h"
 #include "formula/functions/FunctionTable.h"
-#include "frames/standin/TaskProgressWindow.h"
+#include "controls/DlgWaitProgress.h"
 #include "platform/GuiTask.h"
 #include "platform/IniFile.h"
 #include "tasks/IntelligentSelectFile.h"
@@ -61,7 +61,7 @@ struct TaskEndToEndTest : MainFrameFixture {
         SetTaskNotifyWindow(nullptr);
         SetTaskEvaluatorCount(0);
         RangeStockList().clear();
-        standin::CloseTaskProgressWindow();
+        delete TaskWaitDialog();
         CExpressionMap* none[3] = {nullptr, nullptr, nullptr};
         SetSharedObjects(none, 3);
         if (library) DestroyMap(library, TRUE);
@@ -92,9 +92,9 @@ TEST_F(TaskEndToEndTest, Code16SelectsFromTheBarFilesAndCode5ClosesTheProgressWi
         std::vector<RangeEntry>{{"", 0x1101}, {"", 0x1201}});
 
     ASSERT_EQ(frame->SendMessage(g_uMsgCompileData, 16, reinterpret_cast<LPARAM>(&descriptor)), 1);
-    ASSERT_NE(standin::CurrentTaskProgressWindow(), nullptr);
+    ASSERT_NE(TaskWaitDialog(), nullptr);
     EXPECT_TRUE(guitask::WaitServingGui(
-        [] { return FormulaTaskState().load() == kTaskIdle && !standin::CurrentTaskProgressWindow(); },
+        [] { return FormulaTaskState().load() == kTaskIdle && !TaskWaitDialog(); },
         std::chrono::seconds(30)));
 
     // The plain loop over the same stocks and bar files: the last close

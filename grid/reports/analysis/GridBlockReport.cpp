@@ -11,6 +11,7 @@
 #include "app/StockLabel.h"
 #include "chart/framework/RequestQuoteData.h"
 #include "comm/CommManager.h"
+#include "controls/DlgWaitProgress.h"
 #include "data/MarketInfo.h"
 #include "data/MarketLock.h"
 #include "data/MarketRegistry.h"
@@ -22,6 +23,9 @@
 #include "platform/Profile.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
+#include "pages/PageFrames.h"
+#include "pages/ViewCutPage.h"
+#include "platform/Thread.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "tasks/BuiltinDataColumn.h"
@@ -96,6 +100,9 @@ CGridBlockReport::CGridBlockReport() {
 }
 
 CGridBlockReport::~CGridBlockReport() {
+    // A worker still running stops at its next step; its sends find no window.
+    if (m_refresh) m_refresh->running.store(0);
+    delete m_refreshProgress;
     m_stats.SetOwner(nullptr);
     m_settings.m_pBlocks = nullptr;
     m_settings.m_pMembers = nullptr;
@@ -143,33 +150,101 @@ CString CGridBlockReport::GetStockRangeText() {
 
 // ---- blocks and categories ---------------------------------------------------------------
 
-void CGridBlockReport::RefreshBlocks() {
-    CWaitCursor wait;
+namespace {
+
+// The worker's bar moves go to the wait window as posted messages.
+void PostRefreshProgress(const HotBlockRefresh& refresh, double fraction) {
+    if (::IsWindow(refresh.progress))
+        ::PostMessage(refresh.progress, WaitProgressMessage(), static_cast<WPARAM>(fraction * 1e6), 0);
+}
+
+// The worker: the block list with every block's members, then the
+// categories, each built aside. It stops (code 33) when the report clears
+// its running flag or the wait window goes; the report takes what was built
+// with the last send.
+void RunBlockRefresh(HotBlockRefresh& refresh) {
+    auto finish = [&](WPARAM code) {
+        refresh.running.store(0);
+        refresh.done.store(true);
+        ::SendMessage(refresh.report, AnalysisCompileDataMessage(), code, 0);
+    };
     CEnvironment* env = GetEnvironment();
     std::vector<CString> names;
     if (env) env->GetBlockNames(kBlockFileNames, &names);
+    if (!::IsWindow(refresh.progress) || !refresh.running.load()) return finish(33);
+    PostRefreshProgress(refresh, 0.05);
     if (names.empty()) {
-        ShowMessage("对不起，没有板块定义文件。\n请用数据下载功能更新板块数据后再执行本功能！", kCaption);
-        return;
+        refresh.noBlockFiles = true;
+        return finish(33);
     }
-    // Built aside, then swapped in whole.
-    std::vector<HotBlock> blocks;
-    blocks.reserve(names.size());
-    for (const CString& name : names) {
+    const size_t n = names.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!refresh.running.load()) return finish(33);
         HotBlock block;
-        block.name = name;
+        block.name = names[i];
         std::vector<StockInfo*> stocks;
-        env->LoadBlockFile(&stocks, name.GetString(), FALSE, nullptr);
+        env->LoadBlockFile(&stocks, names[i].GetString(), FALSE, nullptr);
         for (const StockInfo* stock : stocks)
             if (stock) block.members.push_back(stock->m_code);
-        blocks.push_back(std::move(block));
+        refresh.blocks.push_back(std::move(block));
+        if (!::IsWindow(refresh.progress)) return finish(33);
+        PostRefreshProgress(refresh, 0.05 + 0.65 * static_cast<double>(i) / static_cast<double>(n));
     }
-    std::vector<HotBlockCategory> categories;
-    categories.push_back({kAllBlocks, false, {}});
-    for (const CString& section : BlockSections()) categories.push_back({section, false, {}});
-    GetHotBlockData().blocks = std::move(blocks);
-    m_categories = std::move(categories);
-    StartAnalysis();
+    const std::vector<CString> sections = BlockSections();
+    refresh.categories.push_back({CGridBlockReport::kAllBlocks, false, {}});
+    for (size_t j = 0; j < sections.size(); ++j) {
+        if (!refresh.running.load()) return finish(33);
+        refresh.categories.push_back({sections[j], false, {}});
+        if (!::IsWindow(refresh.progress)) return finish(33);
+        PostRefreshProgress(refresh, 0.70 + 0.15 * static_cast<double>(j) / static_cast<double>(sections.size()));
+    }
+    PostRefreshProgress(refresh, 0.85);
+    finish(12);
+}
+
+}  // namespace
+
+void CGridBlockReport::StartBlockRefreshThread() {
+    if (m_refresh) return;
+    delete m_refreshProgress;
+    CDlgWaitProgress::Open(&m_refreshProgress, GetActiveChildFrame(), FALSE, "正在刷新板块数据...", kWaitBackgroundJob);
+    if (!m_refreshProgress) return;
+    m_refreshProgress->SetStopAllowed(false);
+    auto refresh = std::make_shared<HotBlockRefresh>();
+    refresh->report = GetSafeHwnd();
+    refresh->progress = m_refreshProgress->GetSafeHwnd();
+    // Set before the start, so that a second start is refused at once.
+    refresh->running.store(1);
+    m_refresh = refresh;
+    CWorkerThread thread;
+    if (!thread.Start([refresh] { RunBlockRefresh(*refresh); })) {
+        m_refresh.reset();
+        delete m_refreshProgress;
+        ShowMessage("启动更新板块线程失败...", "板块分析提示");
+        return;
+    }
+    thread.Detach();
+}
+
+void CGridBlockReport::TakeRefreshedLists() {
+    if (!m_refresh || !m_refresh->done.load()) return;
+    const std::shared_ptr<HotBlockRefresh> refresh = std::move(m_refresh);
+    // A stopped refresh keeps what it built, as a finished one does.
+    GetHotBlockData().blocks = std::move(refresh->blocks);
+    m_categories = std::move(refresh->categories);
+    if (refresh->noBlockFiles)
+        ShowMessage("对不起，没有板块定义文件。\n请用数据下载功能更新板块数据后再执行本功能！", kCaption);
+}
+
+void CGridBlockReport::SendStopCode() {
+    if (GetSafeHwnd()) SendMessage(CompileDataMessage(), 33, 0);
+    else OnCompileData(33, 0);
+}
+
+void CGridBlockReport::ShowRefreshProgress(float fraction, const char* text) {
+    if (!m_refreshProgress || !::IsWindow(m_refreshProgress->GetSafeHwnd())) return;
+    if (text) m_refreshProgress->SetStatusText(text);
+    m_refreshProgress->SetProgress(fraction);
 }
 
 const HotBlockCategory* CGridBlockReport::FindCategory() {
@@ -252,12 +327,15 @@ bool CGridBlockReport::IsOnline() {
 
 void CGridBlockReport::StartAnalysis() {
     SetInfoText(kInfoStocks, GetStockRangeText());
+    ShowRefreshProgress(13.0f / 15.0f, "正在初始化表格...");
     DeleteNonFixedRows();
+    ShowRefreshProgress(53.0f / 60.0f);
     GridSetup setup;
     setup.rowCount = 1;
     setup.fixedRowCount = 1;
     setup.text = "缺省";
     CVqGridTable::SetupGrid(setup);
+    ShowRefreshProgress(0.9f);
     ApplyResultColumns(nullptr);
     StartOrReuse();
 }
@@ -268,12 +346,14 @@ LRESULT CGridBlockReport::StartOrReuse() {
         if (!m_hasData) OpenFrom(nullptr);
         if ((m_hasData && m_stats.HasFreshData()) || !online) {
             MarkStopped();
+            SendStopCode();
             return ShowCategoryRows();
         }
     }
     if (!online) {
         ShowMessage("对不起，只有在线的情况下才能运行此功能！", kCaption);
         MarkStopped();
+        SendStopCode();
         return ShowCategoryRows();
     }
     m_reportCode = 29896;
@@ -307,6 +387,7 @@ void CGridBlockReport::RequestQuotes() {
         packet[3] = static_cast<uint8_t>((packet[3] & 3) | 4);
         RequestPacketList packets;
         packets.push_back(RequestPacket(packet.begin(), packet.end()));
+        ShowRefreshProgress(0.95f, "正在刷新行情数据...");
         RequestQuoteData(serial, packets, RequestStockList{}, kRequestPlain | kRequestAtOnce);
     }
     if (GetSafeHwnd()) SetTimer(kQuoteTimer, kQuoteWaitMs, nullptr);
@@ -316,11 +397,14 @@ void CGridBlockReport::HandleAnswer(const CommNotify* notify) {
     if (!notify || !notify->m_pData || notify->m_dwReceived < 16) return CVqGridTable::HandleAnswer(notify);
     const BYTE* data = notify->m_pData;
     if (LoadUnaligned<uint16_t>(data) != kQuoteRequest || LoadUnaligned<uint32_t>(data + 4) != GetRequestKey()) return;
+    if (notify->m_dwTotal > 0)
+        ShowRefreshProgress(0.95f + 0.05f * static_cast<float>(notify->m_dwReceived) / static_cast<float>(notify->m_dwTotal));
     if (GetSafeHwnd()) KillTimer(kQuoteTimer);
     if (notify->m_state != kCommDataComplete) {
         if (GetSafeHwnd()) SetTimer(kQuoteTimer, kQuoteWaitMs, nullptr);
         return;
     }
+    delete m_refreshProgress;
     if (m_quotesPending) OnQuotesReceived(data, static_cast<int>(notify->m_dwReceived));
 }
 
@@ -543,9 +627,9 @@ LRESULT CGridBlockReport::OnCompileData(WPARAM code, LPARAM data) {
         if (static_cast<LONG>(data) < 0) {
             // A refresh while quotes are awaited or the engine runs starts
             // nothing (the first showing asks twice: the page and the frame).
-            if (m_fetching || IsRunning()) return 1;
+            if (m_fetching || IsRunning() || m_refresh) return 1;
             m_reportCode = static_cast<int>(code);
-            RefreshBlocks();
+            StartBlockRefreshThread();
             return 1;
         }
         return PrepareBlockRun();
@@ -563,7 +647,15 @@ LRESULT CGridBlockReport::OnCompileData(WPARAM code, LPARAM data) {
         CGridReportAnalysisBase::OnCompileData(code, data);
         SaveAs(nullptr);
         return 1;
-    case 12: StartAnalysis(); return 1;
+    case 33:
+        delete m_refreshProgress;
+        if (m_refresh) m_refresh->running.store(0);
+        TakeRefreshedLists();
+        return CGridReportAnalysisBase::OnCompileData(code, data);
+    case 12:
+        TakeRefreshedLists();
+        StartAnalysis();
+        return 1;
     default: return CGridReportAnalysisBase::OnCompileData(code, data);
     }
 }
@@ -574,12 +666,26 @@ void CGridBlockReport::OnTimer(UINT_PTR id) {
     // A late answer is still taken (the request stays pending), but the
     // trader may ask again.
     m_fetching = false;
+    if (!m_refreshProgress) return;
+    delete m_refreshProgress;
     CVqChildFrame* frame = GetActiveChildFrame();
     CCommManager* manager = GetCommManager();
     if (frame && manager && manager->CountConnected() > 0)
         ShowMessage("对不起，网络等待超时。请检查网络连接状态！", kCaption);
     else
         ShowMessage("对不起，与服务器的连接断开。请连接成功后再使用本功能！", kCaption);
+}
+
+void CGridBlockReport::OnRButtonUp(UINT flags, CPoint point) {
+    const CellId cell = GetCellFromPoint(point.x, point.y, TRUE);
+    auto* page = dynamic_cast<CViewCutPage*>(m_hostWindow);
+    if ((IsValidCell(cell.row, cell.col) && cell.row < GetFixedRowCount()) || !page || !::IsWindow(page->GetSafeHwnd()))
+        return CGridReportAnalysisBase::OnRButtonUp(flags, point);
+    PageFrames().SetSelectedPane(page->GetParentFrame(), page);
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_hostMenuRequest = {screen, 0u};
+    page->BuildBlockContextMenu(0, screen);
 }
 
 void CGridBlockReport::OnKeyDown(UINT key, UINT repeat, UINT flags) {

@@ -11,10 +11,14 @@
 //             again, else one 0x0202 request fetches every member's quote
 //             and the engine computes the blocks (results saved at the end).
 //
-// The refresh reads the block files on the GUI thread and swaps the lists
-// in whole, so no reader ever sees them half built. GUI thread only.
+// The refresh reads the block files on a worker behind a wait window; the
+// worker builds its lists aside and hands them over with its last send
+// ("Compile Data" 12 when done, 33 when stopped), which swaps them in on the
+// GUI thread, so no reader ever sees them half built. Everything else runs
+// on the GUI thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +46,19 @@ struct HotBlockCategory {
     CString name;
     bool indexed = false;
     std::vector<size_t> positions;
+};
+
+class CDlgWaitProgress;
+
+// What a refresh's worker builds and reports with.
+struct HotBlockRefresh {
+    std::atomic<int> running{0};
+    std::atomic<bool> done{false};  // the worker's last send is on its way
+    bool noBlockFiles = false;
+    std::vector<HotBlock> blocks;
+    std::vector<HotBlockCategory> categories;
+    HWND report = nullptr;
+    HWND progress = nullptr;  // the wait window: closing it stops the worker
 };
 
 class CGridBlockReport : public CGridReportAnalysisBase, public BlockReportOwner {
@@ -80,9 +97,12 @@ public:
     BlockCellMap* CellsForBlock(const StockInfo& blockIndexStock) override;
 
     // ---- the report's own operations ----------------------------------------------------
-    // Reads the block list and the categories again (the report code says
-    // which run follows: 29872 always fetches); then runs.
-    void RefreshBlocks();
+    // Reads the block list and the categories again on a worker, behind the
+    // wait window (the report code says which run follows: 29872 always
+    // fetches); then runs. Nothing starts while a refresh runs.
+    void StartBlockRefreshThread();
+    bool Refreshing() const { return m_refresh != nullptr; }
+    CDlgWaitProgress* GetRefreshProgress() const { return m_refreshProgress; }
     // The chosen category with its index built; null when unknown.
     const HotBlockCategory* FindCategory();
     const std::vector<HotBlockCategory>& GetCategories() const { return m_categories; }
@@ -112,9 +132,17 @@ public:
 protected:
     void OnTimer(UINT_PTR id) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The page's block menu with the report's items (重新计算 ...), also on
+    // an empty grid; the header keeps its column menu.
+    void OnRButtonUp(UINT flags, CPoint point) override;
 
 private:
     LRESULT PrepareBlockRun();
+    // The worker's lists, once it has sent its last code.
+    void TakeRefreshedLists();
+    void SendStopCode();
+    // The wait window's bar and text, when it is a window.
+    void ShowRefreshProgress(float fraction, const char* text = nullptr);
     LRESULT StartOrReuse();
     int ShowCategoryRows();
     void RequestQuotes();
@@ -128,6 +156,8 @@ private:
     bool m_quotesPending = false;
     bool m_fetching = false;  // a request sent, neither answered nor timed out
     bool m_hasData = false;
+    CDlgWaitProgress* m_refreshProgress = nullptr;
+    std::shared_ptr<HotBlockRefresh> m_refresh;  // while a worker runs
     BlockReportStore m_stats;
     std::map<const StockInfo*, BlockCellMap> m_blockCells;
     // What the engine reads during a run.

@@ -9,6 +9,7 @@
 #include "app/ui/PluginLibraries.h"
 #include "app/ui/PluginRecords.h"
 #include "chart/drawing/DlgSelDatetime.h"
+#include "controls/DlgWaitProgress.h"
 #include "data/MarketInfo.h"
 #include "data/MarketRegistry.h"
 #include "data/PriceRules.h"
@@ -19,7 +20,6 @@
 #include "formula/FormulaLibrary.h"
 #include "frames/ChildFrame.h"
 #include "frames/VqChildFrame.h"
-#include "frames/standin/TaskProgressWindow.h"
 #include "grid/ColumnCatalogue.h"
 #include "grid/GridColumn.h"
 #include "pages/SuperTitle.h"
@@ -678,19 +678,20 @@ LRESULT CGridReportAnalysisBase::OnCompileData(WPARAM code, LPARAM data) {
         const auto* record = reinterpret_cast<const RelayRecord*>(data);
         if (!record) return 1;
         const TaskValueRecord* values = ProgressValues(*record);
-        if (standin::TaskProgressWindow* window = standin::CurrentTaskProgressWindow()) {
+        if (CDlgWaitProgress* window = TaskWaitDialog(); window && ::IsWindow(window->GetSafeHwnd())) {
             const int total = ProgressTotal(*record), done = ProgressIndex(*record) + 1;
             const StockInfo* stock = values ? values->m_pStock : nullptr;
-            window->caption = stock ? CString::Formatted("进行中: %i / %i %s", done, total, stock->GetName().GetString()).str()
-                                    : CString::Formatted("进行中: %i / %i", done, total).str();
-            window->position = total > 0 ? static_cast<double>(done) / total : 0;
+            window->SetStatusText(stock ? CString::Formatted("进行中: %i / %i %s", done, total, stock->GetName().GetString())
+                                        : CString::Formatted("进行中: %i / %i", done, total));
+            window->SetProgress(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f);
         }
         if (values) ShowStockResult(values);
         return 1;
     }
     case 5:
         ShowResultRows();
-        standin::CloseTaskProgressWindow();
+        if (CDlgWaitProgress* window = TaskWaitDialog(); window && ::IsWindow(window->GetSafeHwnd()))
+            window->DestroyWindow();
         SetResultText();
         SortDefault(0);
         MarkStopped();

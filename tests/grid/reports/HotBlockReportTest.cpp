@@ -18,7 +18,9 @@
 #include "grid/reports/analysis/GridBlockReport.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteReader.h"
+#include "controls/DlgWaitProgress.h"
 #include "platform/FileSystem.h"
+#include "platform/GuiTask.h"
 #include "platform/Path.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/grid/reports/ReportFixture.h"
@@ -152,6 +154,12 @@ protected:
         SetProgressValues(progress, &result);
         report.OnCompileData(4, reinterpret_cast<LPARAM>(&progress));
     }
+    // Starts a refresh and waits for its worker's last send.
+    static LRESULT Refresh(CGridBlockReport& report, WPARAM code = 29896) {
+        const LRESULT result = report.OnCompileData(code, -1);
+        EXPECT_TRUE(guitask::WaitServingGui([&] { return !report.Refreshing(); }, std::chrono::seconds(30)));
+        return result;
+    }
     size_t Received(WPARAM code) const {
         const UINT compileData = RegisterWindowMessage("Compile Data");
         size_t n = 0;
@@ -167,7 +175,7 @@ protected:
 TEST_F(HotBlockReportTest, ARefreshListsTheBlocksAndCategoriesAndOfflineShowsTheRowsWithoutAMessage) {
     MessageBoxRecorder boxes;
     auto& report = Make();
-    ASSERT_EQ(report.OnCompileData(29896, -1), 1);
+    ASSERT_EQ(Refresh(report), 1);
     std::vector<CString> categories;
     for (const HotBlockCategory& category : report.GetCategories()) categories.push_back(category.name);
     ASSERT_GE(categories.size(), 4u);
@@ -192,7 +200,7 @@ TEST_F(HotBlockReportTest, ARefreshListsTheBlocksAndCategoriesAndOfflineShowsThe
     EXPECT_TRUE(report.Names().empty());
     // 重新计算 offline says so.
     report.SetCategoryName("地区");
-    ASSERT_EQ(report.OnCompileData(29872, -1), 1);
+    ASSERT_EQ(Refresh(report, 29872), 1);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, CString("对不起，只有在线的情况下才能运行此功能！"));
     EXPECT_EQ(boxes.calls[0].caption, CString("报表分析提示"));
@@ -202,7 +210,7 @@ TEST_F(HotBlockReportTest, ARefreshListsTheBlocksAndCategoriesAndOfflineShowsThe
 
 TEST_F(HotBlockReportTest, OnlineTheQuotesOfEveryMemberAreAskedOnceAndTheirAnswerStartsTheEngine) {
     auto& report = Make(true);
-    report.OnCompileData(29896, -1);
+    Refresh(report);
     ASSERT_TRUE(report.QuotesPending());
     const std::vector<BYTE> request =
         report.BuildQuoteRequest(report.CollectAllBlockStocks(), 7);
@@ -218,6 +226,19 @@ TEST_F(HotBlockReportTest, OnlineTheQuotesOfEveryMemberAreAskedOnceAndTheirAnswe
     EXPECT_EQ(At<StockCode>(request, 32).GetCode(), CString("600002"));
     EXPECT_EQ(At<StockCode>(request, 8).GetCode(), CString("600002"));
 
+    // Thirty seconds without an answer: the trader is told (no connection
+    // here) and its wait window goes; a late answer is still taken.
+    {
+        MessageBoxRecorder boxes;
+        report.OnTimer(CGridBlockReport::kQuoteTimer);
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, CString("对不起，与服务器的连接断开。请连接成功后再使用本功能！"));
+        EXPECT_EQ(boxes.calls[0].caption, CString("报表分析提示"));
+        EXPECT_TRUE(report.QuotesPending());
+        EXPECT_EQ(report.GetRefreshProgress(), nullptr);
+        report.OnTimer(CGridBlockReport::kQuoteTimer);
+        EXPECT_EQ(boxes.calls.size(), 1u) << "told once";
+    }
     // Another key, a short answer and a part answer start nothing.
     Deliver(report, Answer(report.GetRequestKey() + 1, {{"600000", 1, 2, 3, 4}}));
     std::vector<BYTE> shortAnswer = Answer(report.GetRequestKey(), {});
@@ -226,16 +247,6 @@ TEST_F(HotBlockReportTest, OnlineTheQuotesOfEveryMemberAreAskedOnceAndTheirAnswe
     Deliver(report, Answer(report.GetRequestKey(), {{"600000", 1, 2, 3, 4}}), false);
     EXPECT_TRUE(report.QuotesPending());
     EXPECT_EQ(Received(29896), 0u);
-    // Thirty seconds without an answer: the trader is told (no connection
-    // here); a late answer is still taken.
-    {
-        MessageBoxRecorder boxes;
-        report.OnTimer(CGridBlockReport::kQuoteTimer);
-        ASSERT_EQ(boxes.calls.size(), 1u);
-        EXPECT_EQ(boxes.calls[0].text, CString("对不起，与服务器的连接断开。请连接成功后再使用本功能！"));
-        EXPECT_EQ(boxes.calls[0].caption, CString("报表分析提示"));
-        EXPECT_TRUE(report.QuotesPending());
-    }
     // 50 bytes of records hold two; a code twice keeps the later one.
     std::vector<BYTE> answer =
         Answer(report.GetRequestKey(), {{"600000", 1000, 1010, 5, 1.5f}, {"600000", 1000, 1020, 6, 2.5f}, {"600001", 1, 1, 1, 1}},
@@ -274,7 +285,7 @@ TEST_F(HotBlockReportTest, OnlineTheQuotesOfEveryMemberAreAskedOnceAndTheirAnswe
 TEST_F(HotBlockReportTest, AFinishedRunIsSavedAndAnotherReportShowsItWithoutAskingTheServer) {
     {
         auto& report = Make(true);
-        report.OnCompileData(29896, -1);
+        Refresh(report);
         report.MarkRunning();
         SendBlock(report, "银行", {1.5, 1.2, 30000, 5e8, 0.5, 1.1, 20, 0, 0, 2}, "S1");
         SendBlock(report, "地产", {-0.5, -0.2, 1000, 2e6, 0.1, 0.3, 15, 0, 0, 1});
@@ -295,7 +306,7 @@ TEST_F(HotBlockReportTest, AFinishedRunIsSavedAndAnotherReportShowsItWithoutAski
     ASSERT_TRUE(files::Exists((GetDirectory(DIR_SETTING) + "BlockReport.dat").view()));
     m_frame->received.clear();
     auto& again = Make(true);
-    again.OnCompileData(29896, -1);
+    Refresh(again);
     EXPECT_FALSE(again.QuotesPending()) << "the saved results are fresh: no request";
     EXPECT_TRUE(again.HasData());
     EXPECT_EQ(again.Names(), (std::vector<CString>{"自选板块", "地产", "上海", "银行"}));
@@ -307,13 +318,13 @@ TEST_F(HotBlockReportTest, AFinishedRunIsSavedAndAnotherReportShowsItWithoutAski
     const int leader = again.FindColumnIndex(kFirstTaskColumnId + 7);
     EXPECT_EQ(again.GetItemText(4, leader), CString("S1"));
     // 重新计算 always fetches.
-    again.OnCompileData(29872, -1);
+    Refresh(again, 29872);
     EXPECT_TRUE(again.QuotesPending());
 }
 
 TEST_F(HotBlockReportTest, TheLeaderColumnsOpenTheirStockAndTheDetailKeysDoNothing) {
     auto& report = Make();
-    report.OnCompileData(29896, -1);
+    Refresh(report);
     report.MarkRunning();
     SendBlock(report, "银行", {1, 1, 1, 1, 1, 1, 1, 0, 0, 2}, "S1");
     report.OnCompileData(5, 0);
@@ -328,6 +339,47 @@ TEST_F(HotBlockReportTest, TheLeaderColumnsOpenTheirStockAndTheDetailKeysDoNothi
     m_frame->received.clear();
     EXPECT_EQ(report.OnSettingsCommand(29936), 1);  // no lagging stock: nothing opens
     EXPECT_TRUE(m_frame->received.empty());
+}
+
+// The refresh reads the block files behind a wait window without a stop
+// button; online the window stays, telling of the quote request, until the
+// answer comes; a second refresh meanwhile starts nothing.
+TEST_F(HotBlockReportTest, TheRefreshRunsBehindAWaitWindowThatTheAnswerCloses) {
+    MessageBoxRecorder boxes;
+    auto& report = Make(true);
+    ASSERT_EQ(report.OnCompileData(29872, -1), 1);
+    CDlgWaitProgress* wait = report.GetRefreshProgress();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->m_nKind, kWaitBackgroundJob);
+    EXPECT_FALSE(wait->GetDlgItem(IDCANCEL)->IsWindowVisible());
+    ASSERT_TRUE(guitask::WaitServingGui([&] { return !report.Refreshing(); }, std::chrono::seconds(30)));
+    ASSERT_EQ(GetHotBlockData().blocks.size(), 4u);
+    ASSERT_TRUE(report.QuotesPending());
+    ASSERT_EQ(report.GetRefreshProgress(), wait);
+    EXPECT_EQ(wait->GetStatusText(), CString("正在刷新行情数据..."));
+    EXPECT_FLOAT_EQ(wait->GetProgress(), 0.95f);
+    EXPECT_EQ(report.OnCompileData(29872, -1), 1);
+    EXPECT_FALSE(report.Refreshing()) << "quotes are awaited: no second refresh";
+    Deliver(report, Answer(report.GetRequestKey(), {{"600000", 1000, 1010, 5, 1.5f}}));
+    EXPECT_EQ(report.GetRefreshProgress(), nullptr);
+    EXPECT_FALSE(report.QuotesPending());
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+// A time-out leaves the report ready: 重新计算 refreshes again and, the
+// connection gone meanwhile, says so and shows the category's rows.
+TEST_F(HotBlockReportTest, AfterATimeOutRecomputingStartsAgain) {
+    MessageBoxRecorder boxes;
+    auto& report = Make(true);
+    Refresh(report, 29872);
+    ASSERT_TRUE(report.QuotesPending());
+    report.OnTimer(CGridBlockReport::kQuoteTimer);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    report.online = false;
+    ASSERT_EQ(Refresh(report, 29872), 1);
+    ASSERT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(boxes.calls[1].text, CString("对不起，只有在线的情况下才能运行此功能！"));
+    EXPECT_EQ(report.Names().size(), 4u);
 }
 
 }  // namespace
