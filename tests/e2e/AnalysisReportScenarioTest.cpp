@@ -48,14 +48,23 @@ bool AnswerWarning(e2e::Session& session) {
     return session.WaitUntil([&] { return !session.HasWindow(title); });
 }
 
+// 报价 → 沪深排名 → 区间分析-涨跌幅度, its warning answered. Under load the
+// keys may come before the menu is up: the menu is opened again then.
+bool OpenPeriodReport(e2e::Session& session) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        session.Keys({"Escape", "alt+q", "Down", "Right", "Return"});
+        if (AnswerWarning(session)) return true;
+        session.Key("Escape");
+    }
+    return false;
+}
+
 TEST(AnalysisReportScenario, PeriodStrengthAndIndicatorReportsRankTheMarket) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
 
-    // 报价 → 沪深排名 → 区间分析-涨跌幅度.
-    session.Keys({"Escape", "alt+q", "Down", "Right", "Return"});
-    ASSERT_TRUE(AnswerWarning(session)) << session.Log();
+    ASSERT_TRUE(OpenPeriodReport(session)) << session.Log();
     ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29913"); }, std::chrono::milliseconds(30000)))
         << session.ProbeField("analysis.report");
     EXPECT_EQ(session.ProbeField("page.class"), "CViewReportAnalysis");
@@ -89,9 +98,7 @@ TEST(AnalysisReportScenario, TheTitleBarsDateButtonOpensTheReportsSettings) {
     e2e::Session session;
     ASSERT_TRUE(session.Start()) << session.Error();
 
-    // 报价 → 沪深排名 → 区间分析-涨跌幅度.
-    session.Keys({"Escape", "alt+q", "Down", "Right", "Return"});
-    ASSERT_TRUE(AnswerWarning(session)) << session.Log();
+    ASSERT_TRUE(OpenPeriodReport(session)) << session.Log();
     ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29913"); }, std::chrono::milliseconds(30000)))
         << session.ProbeField("analysis.report");
 
