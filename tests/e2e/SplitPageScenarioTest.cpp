@@ -1,8 +1,11 @@
 // The demo's split page of four analysis units in the real window: each
-// unit shows its own content, the chart units with their bottom strips.
+// unit shows its own content, the chart units with their bottom strips; in
+// layout design a unit's 联动设置... links it to another unit, kept in the
+// page list.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -52,6 +55,60 @@ TEST(SplitPageScenario, TheDemoSplitPageShowsItsFourUnits) {
         if (!drawn) session.WaitUntil([] { return false; }, e2e::milliseconds(250));
     }
     EXPECT_TRUE(drawn);
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 窗口 → 演示拆分; the page tab's 开始设计版面; the report unit's right
+// button offers 联动设置..., whose dialog links the first other unit: the
+// page's section of SelfDir/页面设置.cfg then holds "<unit>=<other>,".
+TEST(SplitPageScenario, ALinkSetInLayoutDesignIsWrittenToThePageList) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    const std::string units = "沪深报价*;走势图*;日线图*;报*";
+    for (int attempt = 0; attempt < 3 && session.ProbeField("split.units") != units; ++attempt) {
+        session.Click(497, 10);   // 窗口
+        session.Click(540, 145);  // 3、演示拆分
+        session.WaitUntil([&] { return session.ProbeField("split.units") == units; }, e2e::milliseconds(4000));
+    }
+    ASSERT_EQ(session.ProbeField("split.units"), units) << session.Log();
+    // The linking dialog's title names the unit: "请给"<unit>"设定关联页面".
+    const std::string ending = e2e::Utf8(u8"设定关联页面");
+    auto linkDialog = [&](e2e::Window& found) {
+        for (const e2e::Window& w : session.Windows())
+            if (w.title.size() > ending.size() && w.title.compare(w.title.size() - ending.size(), ending.size(), ending) == 0) {
+                found = w;
+                return true;
+            }
+        return false;
+    };
+    e2e::Window dialog;
+    for (int attempt = 0; attempt < 3 && !linkDialog(dialog); ++attempt) {
+        session.Click(212, 962, 3);  // the page's tab
+        session.Click(270, 882);     // 开始设计版面
+        session.Click(300, 300, 3);  // the report unit
+        session.Click(370, 339);     // 联动设置...
+        session.WaitUntil([&] { return linkDialog(dialog); }, e2e::milliseconds(3000));
+    }
+    ASSERT_TRUE(linkDialog(dialog)) << session.Log();
+    // The dialog fills its lists once shown.
+    session.WaitUntil([] { return false; }, e2e::milliseconds(500));
+    session.Click(dialog.x + 52, dialog.y + 35);   // the first other unit
+    session.Click(dialog.x + 238, dialog.y + 43);  // 添加 ->
+    session.Screenshot("linked-pages");
+    session.Click(dialog.x + 357, dialog.y + 152);  // 确认
+    const std::string file = session.Path(e2e::Utf8(u8"SelfDir/页面设置.cfg"));
+    auto linked = [&] {
+        const std::string text = e2e::ReadBytes(file);
+        const size_t start = text.find("[演示拆分]");
+        if (start == std::string::npos) return false;
+        const size_t end = text.find("\n[", start);
+        const std::string section = text.substr(start, end == std::string::npos ? end : end + 1 - start);
+        return std::regex_search(section, std::regex("\n[0-9]+=[0-9]+,\r?\n"));
+    };
+    EXPECT_TRUE(session.WaitUntil(linked)) << e2e::ReadBytes(file);
+    EXPECT_FALSE(linkDialog(dialog)) << "确认 closes the dialog";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
