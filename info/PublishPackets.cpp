@@ -6,6 +6,7 @@
 #include "app/InfoServiceTable.h"
 #include "app/PacketRecords.h"
 #include "frames/RequestSending.h"
+#include "platform/ui/DefaultApplication.h"
 
 namespace {
 
@@ -151,6 +152,13 @@ CString VoidStateText(int32_t state) { return (state & kStateVoided) ? "已作�
 CString DepartmentNameOf(int32_t department, const std::map<int32_t, CString>& departments) {
     const auto found = departments.find(department);
     return found == departments.end() ? CString() : found->second;
+}
+
+BOOL HasOpenCommand(const char* nameOrExtension) {
+    if (!nameOrExtension || !*nameOrExtension) return FALSE;
+    const char* extension = std::strchr(nameOrExtension, '.');
+    if (!extension || !extension[1]) return FALSE;
+    return HasDefaultApplication(std::string("x") + extension) ? TRUE : FALSE;
 }
 
 PublishedEntry* PublishedEntryList::Add(int32_t serviceNo, const InfoTitleEntry& entry, int32_t position) {

@@ -76,6 +76,10 @@ CString ReviewStateText(int32_t state);  // "已审核" / "未审核"
 CString ReturnStateText(int32_t state);  // "已退回" or empty
 CString VoidStateText(int32_t state);    // "已作废" or empty
 CString DepartmentNameOf(int32_t department, const std::map<int32_t, CString>& departments);
+// Whether a program opens files of the name's type ("report.pdf", or an
+// extension ".pdf"): the extension from the first "." of a name; FALSE for
+// an empty text or one without a ".".
+BOOL HasOpenCommand(const char* nameOrExtension);
 
 // One published item of a list answer.
 struct PublishedEntry {

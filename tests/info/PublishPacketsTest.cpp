@@ -1,8 +1,12 @@
 // The publishing packets: the head and its padding, the submission's
 // layout and clock, the void packet, the trailers and the star levels.
 #include "info/PublishPackets.h"
+#include "platform/ui/DefaultApplication.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include <cstring>
 
@@ -116,3 +120,23 @@ TEST(PublishPacketsTest, TheHighestStarIsTakenFromTheWordOrTheSession) {
 }
 
 }  // namespace
+
+// A file type opens when the desktop names a default program for its MIME
+// type; the type comes from the extension (from the first dot of a name).
+TEST(PublishPacketsTest, AFileTypeOpensWhenTheDesktopHasAProgramForIt) {
+    std::vector<std::string> asked;
+    const DefaultApplicationLookup previous = SetDefaultApplicationLookup([&](const std::string& mime) {
+        asked.push_back(mime);
+        return mime == "application/pdf" ? std::string("reader.desktop") : std::string();
+    });
+    const struct {
+        const char* text;
+        BOOL opens;
+    } cases[] = {{"年报.pdf", TRUE}, {".PDF", TRUE}, {"pdf", FALSE}, {"", FALSE}, {"a.", FALSE},
+                 {"notes.txt", FALSE}, {"x.unknownkind", FALSE}};
+    for (const auto& c : cases) EXPECT_EQ(HasOpenCommand(c.text), c.opens) << c.text;
+    EXPECT_EQ(HasOpenCommand(nullptr), FALSE);
+    SetDefaultApplicationLookup(previous);
+    EXPECT_EQ(asked, (std::vector<std::string>{"application/pdf", "application/pdf", "text/plain"}))
+        << "a name without a known type asks nothing";
+}
