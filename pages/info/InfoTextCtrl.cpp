@@ -11,6 +11,10 @@
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/MemoBrowserEntry.h"
 #include "controls/FullScreenChildHost.h"
+#include "frames/ChildFrame.h"
+#include "pages/PageFrames.h"
+#include "pages/PageRegistry.h"
+#include "pages/ViewCutPage.h"
 #include "platform/ByteReader.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
@@ -56,7 +60,17 @@ CString WithWindowsBreaks(const char* text) {
 }  // namespace
 
 BOOL CInfoTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CEdit::Create(style | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, rect, parent, id);
+    if (!CEdit::Create(style | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, rect, parent, id))
+        return FALSE;
+    ApplyTextFont();
+    return TRUE;
+}
+
+void CInfoTextCtrl::ApplyTextFont() {
+    constexpr SHORT kInfoBrowseFont = 2009;  // 资讯浏览
+    CEnvironment* env = GetEnvironment();
+    if (CEnvValueItem* font = env ? env->FindFontItem(kInfoBrowseFont) : nullptr; font && font->font)
+        SetFont(font->font.get(), TRUE);
 }
 
 void CInfoTextCtrl::ShowText(const char* text) {
@@ -261,5 +275,54 @@ LRESULT CInfoTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // Enter and Escape belong to the page.
     if (message == WM_KEYDOWN && (wParam == VK_ESCAPE || wParam == VK_RETURN) && GetParent())
         return GetParent()->SendMessage(message, wParam, lParam);
+    if (message == WM_KEYDOWN && RunPageKey(static_cast<UINT>(wParam))) return 0;
+    if (message == WM_CHAR) {
+        // Typed characters go to the frame's keyboard wizard; Tab also to
+        // the page. The box itself takes none.
+        if (wParam == VK_TAB)
+            if (CViewCutPage* host = HostPage()) host->SendMessage(WM_CHAR, wParam, lParam);
+        if (CVqChildFrame* frame = GetActiveChildFrame())
+            frame->SendMessage(WM_CHAR, wParam, static_cast<LPARAM>(0xFFFF0000u));
+        return 0;
+    }
     return CEdit::WindowProc(message, wParam, lParam);
+}
+
+CViewCutPage* CInfoTextCtrl::HostPage() const {
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* page = dynamic_cast<CViewCutPage*>(w)) return page;
+    return nullptr;
+}
+
+bool CInfoTextCtrl::RunPageKey(UINT key) {
+    constexpr UINT kTradeCommand = 28912;
+    constexpr int kIntradayCommand = 30013;
+    if (key == VK_F12) {
+        if (CVqChildFrame* frame = GetActiveChildFrame()) frame->SendMessage(WM_COMMAND, kTradeCommand, 0);
+        return true;
+    }
+    const bool chartKey = (key >= VK_F1 && key <= VK_F4) || key == VK_F6;
+    if (!chartKey && key != VK_F5) return false;
+    CViewCutPage* host = HostPage();
+    const StockInfo* stock = host ? host->GetCurrentStock() : nullptr;
+    IPageFrames& frames = PageFrames();
+    if (key == VK_F5 && stock) {
+        // The user's intraday layout for the stock's market, when it has one.
+        CString name;
+        if (GetPageRegistry()->OpenByCommand(&stock->m_code, kIntradayCommand, name) && !name.IsEmpty())
+            if (CWnd* opened = frames.OpenLayout(name.GetString())) {
+                if (CViewCutPage* target = frames.CommandPage(opened)) target->ShowStockInPage(stock, TRUE);
+                return true;
+            }
+    }
+    // The chart page with the page's stock, which then takes the key.
+    CWnd* opened = frames.DefaultPageFrame(false);
+    if (!opened) opened = frames.DefaultPageFrame(true);
+    if (!opened) return true;
+    frames.ShowFrame(opened);
+    CViewCutPage* target = frames.CommandPage(opened);
+    if (!target || !stock) return true;
+    target->ShowStockInPage(stock, TRUE);
+    if (chartKey) target->SendMessage(WM_KEYDOWN, key, 0);
+    return true;
 }

@@ -4,7 +4,9 @@
 // request back to its owner. Its menu (the right button) goes back, copies,
 // selects all, scrolls by itself a line or a page at a time until the text's
 // first line or its end shows, and opens the memo browser for the page's
-// stock, starting a memo with the selected text.
+// stock, starting a memo with the selected text. Typed characters go to the
+// frame's keyboard wizard; F1-F6 show the page's stock on the chart pages,
+// F12 asks for trading.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "platform/ui/Controls.h"
 
 struct CommNotify;
+class CViewCutPage;
 
 // What the pane hands back to the page that owns it.
 class IInfoTextOwner {
@@ -61,6 +64,8 @@ public:
 
     // A read-only multi-line edit with a vertical scroll bar.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The environment's information font ("资讯浏览").
+    void ApplyTextFont();
     // Sets the text (line breaks made "\r\n") with the caret at the start.
     void ShowText(const char* text);
     // Answers carrying another serial are dropped.
@@ -92,6 +97,13 @@ public:
     bool RunCommand(UINT id);
     // The menu at a screen point.
     void ShowContextMenu(CPoint point);
+
+    // The page the pane sits in, or null (a dialog's pane).
+    CViewCutPage* HostPage() const;
+    // F1-F4 and F6: the chart page shows the page's stock and takes the
+    // key; F5: the user's intraday layout for it, else the chart page; F12:
+    // the trading command. False for another key.
+    bool RunPageKey(UINT key);
 
 private:
     void OnScrollTimer();

@@ -40,4 +40,41 @@ TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChapters) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// Keys over the page's text: F5 shows the page's stock on the chart page,
+// and typed characters reach the keyboard wizard (the text box used to
+// swallow both).
+TEST(InfoPageScenario, KeysOverTheTextReachTheChartPageAndTheWizard) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600001")) << session.ProbeField("page.stock");
+    auto openInfo = [&] {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            session.Key("F10");
+            opened = session.WaitUntil([&] { return session.ProbeField("page.class") == "CViewInfo"; });
+        }
+        // The text box takes the focus, as a click on the text gives it.
+        if (opened) session.Click(700, 500);
+        return opened;
+    };
+    ASSERT_TRUE(openInfo()) << session.ProbeField("page.class") << session.Log();
+    bool charted = false;
+    for (int attempt = 0; attempt < 3 && !charted; ++attempt) {
+        if (session.ProbeField("page.class") == "CViewInfo") session.Key("F5");
+        charted = session.WaitUntil([&] { return session.ProbeField("page.class") != "CViewInfo"; });
+    }
+    ASSERT_TRUE(charted) << session.ProbeField("page.class") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.stock"), "600001");
+    session.Screenshot("info-f5-chart");
+
+    ASSERT_TRUE(openInfo()) << session.ProbeField("page.class") << session.Log();
+    ASSERT_EQ(session.ProbeField("wizard.visible"), "0");
+    session.Type("6");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; }))
+        << session.ProbeField("wizard.visible");
+
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace
