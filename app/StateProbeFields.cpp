@@ -178,6 +178,38 @@ std::string SplitPanels() {
     return out;
 }
 
+// Per undivided unit of the split page its panel and how many of the
+// panel's cells hold a value, neither empty nor the empty placeholder
+// ("40019=8;..."; "-" for a unit without the right-hand panels): answers
+// that fill a panel raise the count.
+std::string SplitFilledCells() {
+    std::string out;
+    bool first = true;
+    for (CVqSplitViewBase* unit : UndividedUnits()) {
+        if (!first) out += ";";
+        first = false;
+        auto* right = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
+        CCutRMainManager* manager = right ? right->GetManager() : nullptr;
+        CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
+        if (!bottom) {
+            out += "-";
+            continue;
+        }
+        const int panel = right->GetCurrentPanel();
+        auto* table = dynamic_cast<CDrawRTable*>(bottom->GetTabPanel(panel));
+        int filled = 0;
+        for (int cell = 0; table && cell < table->GetCellCount(); ++cell) {
+            CString value;
+            table->GetCellText(cell, value);
+            value.Trim();
+            const CString placeholder = CString(GetEmptyValueText()).Trim();
+            if (!value.IsEmpty() && value != placeholder) ++filled;
+        }
+        out += std::to_string(panel) + "=" + std::to_string(filled);
+    }
+    return out;
+}
+
 CStockParam* ActiveRequest() {
     auto* view = dynamic_cast<CVqView*>(ActivePage());
     return view ? &view->GetPageRequest() : nullptr;
@@ -597,6 +629,7 @@ void InstallStateProbeFields() {
     RegisterField("hotspot.panes", [] { return HotSpotPanes(); });
     RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("split.panels", [] { return SplitPanels(); });
+    RegisterField("split.filled", [] { return SplitFilledCells(); });
     RegisterField("right.strip", [] { return RightStrip(); });
     RegisterField("right.button", [] { return RightPanelButton(); });
     RegisterField("right.tabs", [] { return RightTabs(); });

@@ -8,6 +8,10 @@
 //   measured once per font, against the same DrawText loop.
 // Each first checks that both sides draw the same lines at the same
 // heights, and reports its ratio measured in the same run.
+// - PushToFourHosts: a 0x0A01 push of 300 real-time records handed to the
+//   four table hosts of a stock (盘, 财, 值, 配: each grid takes it or walks
+//   it for its stock), against one walk of the records for that stock.
+//   Checked first: the value tab took the price the walk finds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,10 +24,20 @@
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/SystemUtils.h"
+#include "bench/BenchMarket.h"
 #include "bench/BenchSupport.h"
+#include "chart/framework/AnswerTests.h"
+#include "data/MarketRegistry.h"
 #include "grid/GridPaintSupport.h"
 #include "grid/VqGridCtrl.h"
+#include "grid/reports/right/DefBuySellOrder.h"
+#include "grid/reports/right/DefFinance.h"
+#include "grid/reports/right/DefRightChartValue.h"
+#include "grid/reports/right/DefRightPlacing.h"
 #include "grid/reports/right/GridBuySellOrder.h"
+#include "grid/reports/right/GridFinance.h"
+#include "grid/reports/right/GridRightPlacing.h"
+#include "platform/ByteReader.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinApp.h"
 
@@ -215,6 +229,108 @@ void LevelsPaintCachedMetrics(benchmark::State& state) {
     state.counters["ratio"] = plainSeconds > 0 ? cachedSeconds / plainSeconds : 0;
 }
 BENCHMARK(LevelsPaintCachedMetrics)->Unit(benchmark::kMillisecond);
+
+constexpr int kPushRecords = 300;
+constexpr int kRecordSize = 32 + 112;  // code, 24 bytes after it, the stock body
+constexpr int kHostStock = kPushRecords / 2;
+
+// A push of kPushRecords stock records, prices 10.000 + i.
+std::vector<BYTE> Push() {
+    std::vector<BYTE> p(20 + static_cast<size_t>(kPushRecords) * kRecordSize, 0);
+    StoreUnaligned<WORD>(&p[0], 0x0A01);
+    StoreUnaligned<int32_t>(&p[16], kPushRecords);
+    for (int i = 0; i < kPushRecords; ++i) {
+        BYTE* r = &p[20 + static_cast<size_t>(i) * kRecordSize];
+        const StockCode code = bench::StockCodeOf(i);
+        std::memcpy(r, &code, sizeof code);
+        StoreUnaligned<uint32_t>(r + 12, 100);  // the last trade
+        BYTE* body = r + 32;
+        for (int k = 0; k < 4; ++k) StoreUnaligned<int32_t>(body + 4 * k, 10000 + i);
+        StoreUnaligned<uint32_t>(body + 16, 1000000);
+        StoreUnaligned<float>(body + 20, 1.0e7f);
+        StoreUnaligned<int32_t>(body + 104, 100);
+    }
+    return p;
+}
+
+// The four table hosts of one stock in a parent window.
+struct Hosts {
+    CWnd parent;
+    CDefBuySellOrder order;
+    CDefFinance finance;
+    CDefRightChartValue value;
+    CDefRightPlacing placing;
+    std::vector<BYTE> push = Push();
+    CommNotify notify{};
+    const StockInfo* stock = nullptr;
+
+    bool Open() {
+        bench::AddStockMarket(kPushRecords, 10000);
+        const StockCode code = bench::StockCodeOf(kHostStock);
+        stock = FindStock(&code, false);
+        if (!stock || !parent.CreateEx(0, nullptr, "hosts", WS_POPUP, 0, 0, 260, 600, nullptr, nullptr)) return false;
+        const CRect place(0, 0, 226, 600);
+        UINT id = 40030;
+        for (CDefRightBase* host : All()) {
+            if (!host->CreatePane(&parent, place, id++)) return false;
+            host->SetStock(stock);
+        }
+        notify.m_dwEvent = kCommEventData;
+        notify.m_state = kCommDataComplete;
+        notify.m_pData = push.data();
+        notify.m_dwTotal = notify.m_dwReceived = static_cast<DWORD>(push.size());
+        return true;
+    }
+    std::vector<CDefRightBase*> All() { return {&order, &finance, &value, &placing}; }
+    void Deliver() {
+        order.GetOrderGrid()->HandleAnswer(&notify);
+        finance.GetFinanceGrid()->HandleAnswer(&notify);
+        value.GetFinanceGrid()->HandleAnswer(&notify);
+        placing.GetPlacingGrid()->HandleAnswer(&notify);
+    }
+    // One walk of the records for the stock: its last price, 0 when absent.
+    int32_t Walk() const {
+        const BYTE* record = nullptr;
+        if (FindRealTimeRecordIn(push.data(), static_cast<int>(push.size()), &record, stock->m_code, nullptr) < 0 ||
+            !record)
+            return 0;
+        return LoadUnaligned<int32_t>(record + 32 + 12);
+    }
+};
+
+void PushToFourHosts(benchmark::State& state) {
+    if (!Prepare()) {
+        state.SkipWithError("no window platform");
+        return;
+    }
+    Hosts hosts;
+    if (!hosts.Open()) {
+        state.SkipWithError("the hosts could not be opened");
+        return;
+    }
+    hosts.Deliver();
+    const StockStatistics* taken = hosts.value.GetFinanceGrid()->GetStatistics();
+    if (!taken || taken->tradeCount != 1 || taken->lastPrice != hosts.Walk() || hosts.Walk() != 10000 + kHostStock) {
+        state.SkipWithError("the value tab did not take the price the walk finds");
+        return;
+    }
+    double hostsSeconds = 0, walkSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        hosts.Deliver();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(hosts.Walk());
+        const auto t2 = Clock::now();
+        hostsSeconds += Seconds(t0, t1);
+        walkSeconds += Seconds(t1, t2);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["records"] = kPushRecords;
+    state.counters["hosts_us"] = hostsSeconds / n * 1e6;
+    state.counters["walk_us"] = walkSeconds / n * 1e6;
+    state.counters["ratio"] = walkSeconds > 0 ? hostsSeconds / walkSeconds : 0;
+}
+BENCHMARK(PushToFourHosts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

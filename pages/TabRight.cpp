@@ -21,6 +21,7 @@ constexpr WORD kClassHongKong = 0x2000;
 constexpr WORD kClassFutures = 0x4000;
 constexpr WORD kClassForeign = 0x5000;
 constexpr WORD kClassForex = 0x8000;
+constexpr DWORD kLeftFixedItem = 0x8000;
 
 WORD ClassOf(WORD market) { return market & 0xF000; }
 
@@ -53,7 +54,13 @@ bool CostTabAllowed() { return !GetEnvironment()->TestOptionMask(kNoCostTabOptio
 }  // namespace
 
 // The dark fill keeps the light captions readable beside the dark panels.
-CTabRight::CTabRight() : CNuvCoolTab(kTabTop | kTabDarkFill) { SetSkinPrefix("右小图-"); }
+// The fixed item 左 opens the left tree bar; the tabs sit 3 pixels closer
+// than the strip's own.
+CTabRight::CTabRight() : CNuvCoolTab(kTabTop | kTabDarkFill) {
+    AddFixedItems(kLeftFixedItem, nullptr);
+    SetItemOverlap(3);
+    SetSkinPrefix("右小图-");
+}
 
 int CTabRight::FindTabById(int panelId) const { return FindItemByData(panelId); }
 

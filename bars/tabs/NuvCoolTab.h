@@ -193,6 +193,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // Each next tab starts this many pixels earlier when below the default 6.
+    void SetItemOverlap(SHORT pixels) { m_overlap = pixels; }
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnLButtonDown(UINT flags, CPoint point) override;

@@ -317,12 +317,37 @@ void CNuvCoolTab::DrawItem(CDC* dc, CoolTabItem& item, DWORD state, DWORD drawFl
     DrawItemContent(dc, item, caption, state);
 }
 
+namespace {
+
+// A small filled triangle centred in the rectangle, pointing left (the tree
+// shown: a click hides it) or right.
+void DrawTreeArrow(CDC* dc, const CRect& rect, bool pointsLeft) {
+    const CPoint c = rect.CenterPoint();
+    const int h = std::max(2, std::min(rect.Height(), rect.Width()) / 4);
+    const int tip = pointsLeft ? c.x - h / 2 : c.x + h / 2, back = pointsLeft ? c.x + h / 2 : c.x - h / 2;
+    const POINT points[3] = {{tip, c.y}, {back, c.y - h}, {back, c.y + h}};
+    const COLORREF colour = dc->GetTextColor();
+    CPen pen(PS_SOLID, 1, colour);
+    CBrush brush(colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->Polygon(points, 3);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
+}  // namespace
+
 void CNuvCoolTab::DrawItemContent(CDC* dc, const CoolTabItem& item, const CRect& rect, DWORD state) {
     if ((state & kTabStateLeftItem) && (m_style & (kTabLeft | kTabTop))) {
-        // The tree arrow, read from the skin at every paint; none without the file.
+        // The tree arrow, read from the skin at every paint; without the
+        // file a drawn arrow in the text colour, so the item is seen.
         CBitmap arrow;
         const CString path = GetSkinImagePath(item.data ? "TreeLeft.bmp" : "TreeRight.bmp", 1);
-        if (path.IsEmpty() || !LoadBmpFile(&arrow, path)) return;
+        if (path.IsEmpty() || !LoadBmpFile(&arrow, path)) {
+            DrawTreeArrow(dc, item.rect, item.data != 0);
+            return;
+        }
         const CSize size = BitmapSize(arrow);
         const int x = item.rect.left + (item.rect.Width() - 16) / 2;
         const int y = item.rect.top + ((m_style & kTabTop) ? (item.rect.Height() - 16) / 2 : 0);

@@ -26,6 +26,7 @@ constexpr SHORT kColourFlat = 11;
 constexpr SHORT kColourBroker1 = 136;
 constexpr SHORT kColourBroker2 = 137;
 constexpr SHORT kColourBroker3 = 138;
+constexpr SHORT kColourBackground = 4;
 constexpr int kArrowWidth = 10;
 
 CFont* FontOf(CEnvValueItem* item) { return item ? item->font.get() : nullptr; }
@@ -341,14 +342,21 @@ CString CDrawRTable::ShownText(const CString& text, WORD kind) {
 }
 
 COLORREF CDrawRTable::CodeColour(char code) {
+    SHORT item = kColourFlat;
     switch (code) {
-        case '+': return *EnvColour(kColourUp);
-        case '-': return *EnvColour(kColourDown);
-        case '~': return *EnvColour(kColourBroker1);
-        case '`': return *EnvColour(kColourBroker2);
-        case '^': return *EnvColour(kColourBroker3);
-        default: return *EnvColour(kColourFlat);
+        case '+': item = kColourUp; break;
+        case '-': item = kColourDown; break;
+        case '~': item = kColourBroker1; break;
+        case '`': item = kColourBroker2; break;
+        case '^': item = kColourBroker3; break;
+        default: break;
     }
+    // Values are drawn over the background colour: one of the same colour
+    // (the first broker colour is black by default, as the background is)
+    // would not be seen, so it takes the background's inverse.
+    const COLORREF colour = *EnvColour(item);
+    const COLORREF background = *EnvColour(kColourBackground);
+    return colour == background ? (~background & 0x00FFFFFF) : colour;
 }
 
 void CDrawRTable::GetCellTextRect(CRect& rect, int index, CDC* dc) {

@@ -210,7 +210,7 @@ void CRSSDataBrowser::Shutdown() {
     Disarm(m_fetchTimer);
     Disarm(m_flushTimer);
     Disarm(m_redrawTimer);
-    for (CRSSFetchJob* job : m_jobs) CRSSFetchJob::Detach(job);
+    for (CRSSFetchJob* job : m_jobs) DetachRSSSearchReceiver(job);
     m_jobs.clear();
     while (!m_shown.empty()) m_shown.pop_back();
     m_pending.clear();

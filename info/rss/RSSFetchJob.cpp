@@ -134,6 +134,8 @@ int CRSSFetchJob::Detach(CRSSFetchJob* job) {
     return 1;
 }
 
+int DetachRSSSearchReceiver(CRSSFetchJob* job) { return CRSSFetchJob::Detach(job); }
+
 IRSSListSink* CRSSFetchJob::Owner() {
     std::lock_guard lock(m_lock);
     return m_owner;

@@ -57,6 +57,11 @@ private:
     IRSSListSink* m_owner;
 };
 
+// Clears the job's owner under the job's lock, waiting for a delivery under
+// way: 1, or 0 for a null job. A panel calls it for every job it started
+// when it is cleaned up.
+int DetachRSSSearchReceiver(CRSSFetchJob* job);
+
 // The feed address for a market text (see above).
 CString RSSFeedAddress(const char* marketText);
 // Starts a job for the request's market; null for a null request.

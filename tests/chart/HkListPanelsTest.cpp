@@ -196,8 +196,21 @@ TEST_F(HkListTest, TheBrokerQueuePaintsItsTitleAndColumnsInsideItsRectangle) {
     ASSERT_NE(Find(texts, "买入经纪"), nullptr);
     const DcRecord* broker = Find(texts, " 1000");
     ASSERT_NE(broker, nullptr) << Joined(texts);
-    EXPECT_EQ(broker->textColor, *EnvColour(136)) << "the first group's colour";
+    ASSERT_EQ(*EnvColour(136), *EnvColour(4)) << "the default first broker colour is the background's";
+    EXPECT_EQ(broker->textColor, ~*EnvColour(4) & 0xFFFFFF) << "so the first group reads in its inverse";
     for (const DcRecord& fill : dc.CallsOf("FillSolidRect")) EXPECT_LE(fill.args[2], 190) << "no fill past the panel";
+
+    // A first broker colour apart from the background is drawn as it is.
+    CLineAttr* first = GetEnvironment()->FindColorItem(136);
+    ASSERT_NE(first, nullptr);
+    const COLORREF kept = first->color;
+    first->color = RGB(0, 128, 255);
+    CRecordingDC recoloured(220, 220);
+    const auto recolouredTexts = Paint(buy, recoloured);
+    const DcRecord* again = Find(recolouredTexts, " 1000");
+    first->color = kept;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->textColor, RGB(0, 128, 255));
 }
 
 TEST_F(HkListTest, RelatedSecuritiesListTheStaticRecordsGroups) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
 
 namespace {
 
@@ -160,6 +161,53 @@ TEST(OtherMarketsScenario, ThePanelPagesShowEachPanelWithItsData) {
                 << c.page << " " << panel << " " << session.ProbeField("split.panels");
         session.Screenshot(std::string("panel-page-") + std::to_string(&c - cases));
         EXPECT_EQ(session.Stop(), 0) << session.Log();
+    }
+}
+
+// The number of cells with a number that split.filled gives the panel
+// (-1 without the panel).
+int FilledCells(const std::string& filled, const std::string& panel) {
+    const std::string value = PanelValue(filled, panel);
+    return value.empty() ? -1 : std::atoi(value.c_str());
+}
+
+// Connected to the loopback quote server, the panels whose figures only a
+// server gives fill: a Hong Kong stock's statistics (静: the averages, month
+// and 52-week extremes and volatility) and its broker queue (买-名), and a
+// contract's price statistics (值: seven prices). Offline they stay empty.
+TEST(OtherMarketsScenario, TheServerFillsTheStatisticsAndTheBrokerQueue) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    struct Case {
+        const char* page;
+        std::vector<std::pair<std::string, int>> least;  // panel, cells with a number at least
+    };
+    const Case cases[] = {
+        {"港股面板", {{"40019", 9}, {"40016", 4}}},
+        {"期货面板", {{"40024", 7}}},
+    };
+    for (const Case& c : cases) {
+        e2e::LiveServer server;
+        e2e::SessionOptions options;
+        options.prepareHome = [&](const std::string& home) {
+            const std::string command =
+                std::string(CORVEL_E2E_BINARY_DIR) + "/bin/corvel-demodata --other-markets '" + home + "' >/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            std::ofstream(home + "/Setting/FilterMenu.cfg", std::ios::binary)
+                << "[启动首页]\r\n定制页面=" << c.page << "\r\n";
+            ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+        };
+        options.arguments = {"/StartAutoConnect"};
+        e2e::Session session;
+        ASSERT_TRUE(session.Start(options)) << c.page << " " << session.Error();
+        EXPECT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
+        for (const auto& [panel, least] : c.least)
+            EXPECT_TRUE(session.WaitUntil([&, panel = panel, least = least] {
+                return FilledCells(session.ProbeField("split.filled"), panel) >= least;
+            }, e2e::milliseconds(20000)))
+                << c.page << " " << panel << " " << session.ProbeField("split.filled");
+        session.Screenshot(std::string("panel-page-live-") + std::to_string(&c - cases));
+        EXPECT_EQ(session.Stop(), 0) << session.Log();
+        server.Stop();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/LoginValues.h"
 #include "app/MainProfile.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
@@ -214,3 +215,44 @@ TEST_F(RSSPanelTest, TheArticleTemplateIsReadOnceAndTheWindowIsReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A news sink that is no panel.
+class ForeignSink : public IRSSListSink {
+public:
+    int SetStock(const StockInfo*) override { return 0; }
+    void SetRect(const CRect&) override {}
+    void AddItems(RSSItemList&) override {}
+    void ShowText(const char*) override {}
+    void JobFinished(CRSSFetchJob*) override {}
+    CWnd* GetWindow() override { return nullptr; }
+};
+
+}  // namespace
+
+// While the user's rights hold the news function (20), or allow everything,
+// no panel is made; only a panel is closed; a job's owner is cleared once
+// and stays cleared.
+TEST_F(RSSPanelTest, TheNewsRightWithholdsThePanelAndOnlyPanelsAreClosed) {
+    for (const auto& grant : std::vector<std::function<void(RightsTable&)>>{
+             [](RightsTable& r) { r.AddFunction(20); }, [](RightsTable& r) { r.flags |= 0x1000; }}) {
+        GetLoginValues().EditRights(grant);
+        EXPECT_EQ(CreateRSSDataBrowser(&host), nullptr);
+        EXPECT_EQ(CreateRSSDataBrowser(&host), nullptr) << "every time";
+        GetLoginValues().EditRights([](RightsTable& r) {
+            r.Clear();
+            r.flags = 0;
+        });
+    }
+    EXPECT_EQ(CloseRSSDataBrowser(nullptr), 0);
+    ForeignSink foreign;
+    EXPECT_EQ(CloseRSSDataBrowser(&foreign), 0) << "no panel: touched nothing";
+
+    CRSSFetchJob job("http://127.0.0.1/none.xml", nullptr, sink);
+    EXPECT_EQ(job.Owner(), sink);
+    EXPECT_EQ(DetachRSSSearchReceiver(&job), 1);
+    EXPECT_EQ(DetachRSSSearchReceiver(&job), 1);
+    EXPECT_EQ(job.Owner(), nullptr);
+    EXPECT_EQ(DetachRSSSearchReceiver(nullptr), 0);
+}

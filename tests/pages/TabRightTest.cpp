@@ -9,6 +9,7 @@
 #include "app/Environment.h"
 #include "pages/TabRight.h"
 #include "platform/Profile.h"
+#include "platform/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -108,3 +109,25 @@ TEST_F(TabRightTest, WithoutAHostNothingIsMadeOrRemoved) {
 }
 
 }  // namespace
+
+// The strip starts with its fixed item 左 and lays its tabs 3 pixels into
+// each other, where the strip's own spacing leaves them side by side.
+TEST(TabRightStrip, TheLeftItemComesFirstAndTheTabsOverlapByThreePixels) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    SetProgramFolder(testsupport::MakeScratchDir("tab_right_strip").c_str());
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "strip", WS_POPUP | WS_VISIBLE, 0, 0, 600, 200, nullptr, nullptr));
+    CTabRight tabs;
+    ASSERT_TRUE(tabs.Create(&parent, WS_CHILD | WS_VISIBLE, 7));
+    tabs.MoveWindow(0, 0, 400, 24);
+    tabs.SetPageKind(0, 1, 0x1101);
+    tabs.Layout();
+    ASSERT_EQ(tabs.GetFixedItemCount(), 1);
+    const CoolTabItem* left = tabs.GetFixedItem(0);
+    EXPECT_EQ(left->caption, "左");
+    ASSERT_GE(tabs.GetItemCount(), 2);
+    EXPECT_LT(left->rect.right, tabs.GetItemAt(0)->rect.left) << "the tabs follow the fixed item";
+    for (int i = 1; i < tabs.GetItemCount(); ++i)
+        EXPECT_EQ(tabs.GetItemAt(i)->rect.left, tabs.GetItemAt(i - 1)->rect.right - 3) << i;
+    parent.DestroyWindow();
+}

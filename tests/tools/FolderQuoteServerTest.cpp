@@ -25,6 +25,8 @@
 #include "tests/tools/WireClient.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
+#include "tools/quoteserver/PanelStatistics.h"
+#include "data/ReferenceLookups.h"
 #include "tools/quoteserver/QuoteServer.h"
 
 using localfixtures::Answers;
@@ -472,4 +474,175 @@ TEST_F(FolderQuoteServerTest, AnInformationColumnAndItsItemAreAnsweredAsTheLocal
     ASSERT_TRUE(client.NextData(got));
     EXPECT_TRUE(got == content[0]);
     EXPECT_NE(got.find("（演示"), std::string::npos);
+}
+
+// Day statistics of stored bars: averages of the last closes (of all when
+// fewer are stored), highs and lows within one month and one year of the
+// last bar; a wild stock's volatility, none for a flat one.
+TEST(PanelStatistics, DayStatisticsCountTheirWindowsFromTheLastBar) {
+    // Four bars a month from 2023-01-01 to 2024-08-22, closes 100, 101, ...
+    std::vector<BarRecord> days;
+    for (int k = 0; k < 80; ++k) {
+        BarRecord bar{};
+        bar.m_dwDate = static_cast<uint32_t>((2023 + k / 48) * 10000 + (1 + k / 4 % 12) * 100 + 1 + 7 * (k % 4));
+        bar.m_nOpen = bar.m_nClose = 100 + k;
+        bar.m_nHigh = 110 + k;
+        bar.m_nLow = 90 + k;
+        days.push_back(bar);
+    }
+    ASSERT_EQ(days.back().m_dwDate, 20240822u);
+    const quoteserver::DayStatistics s = quoteserver::ComputeDayStatistics(days);
+    EXPECT_EQ(s.average10, 175) << "170 ... 179, rounded";
+    EXPECT_EQ(s.average20, 170);
+    EXPECT_EQ(s.average50, 155);
+    EXPECT_EQ(s.monthHigh, 189);
+    EXPECT_EQ(s.monthLow, 90 + 75) << "from 2024-07-22 on";
+    EXPECT_EQ(s.yearHigh, 189);
+    EXPECT_EQ(s.yearLow, 90 + 31) << "from 2023-08-22 on";
+
+    const std::vector<BarRecord> three(days.begin(), days.begin() + 3);
+    EXPECT_EQ(quoteserver::ComputeDayStatistics(three).average50, 101) << "fewer bars: their own average";
+    EXPECT_EQ(quoteserver::ComputeDayStatistics({}).average10, 0);
+    std::vector<BarRecord> steady(30, days.front());
+    for (size_t i = 0; i < steady.size(); ++i) {
+        steady[i].m_dwDate = static_cast<uint32_t>(20240101 + i);
+        steady[i].m_nClose = 1000 * (1 << (i % 2));  // 1000, 2000, 1000, ...
+    }
+    EXPECT_GT(quoteserver::ComputeDayStatistics(steady).volatility, 1000000) << "a wild stock, in thousandths of a %";
+    for (BarRecord& bar : steady) bar.m_nClose = 1000;
+    EXPECT_EQ(quoteserver::ComputeDayStatistics(steady).volatility, 0);
+}
+
+// The price statistics (0x060A), the Hong Kong statistics (0x0609) and the
+// broker queue (0x0A05) that the panels beside a chart ask for come from
+// the folder's day bars, the stock's record and its broker table.
+TEST_F(FolderQuoteServerTest, ThePanelsStatisticsAndBrokerQueuesComeFromTheFolder) {
+    std::string report;
+    CloseAllFenFiles();
+    ClearMarkets();
+    ASSERT_TRUE(demodata::AddDemoOtherMarkets(home, demofolder::SmallOptions(), &report)) << report;
+    CloseAllFenFiles();
+    ClearMarkets();
+    std::string error;
+    ASSERT_TRUE(quoteserver::LoadFolderStore(home, error)) << error;
+    const StockCode hk = Code(0x2101, "00700");
+
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    auto ask = [&](uint16_t type, const StockCode& code) {
+        std::string got;
+        EXPECT_TRUE(client.Send(Packet(type, code, CodeBody(code), 1)));
+        EXPECT_TRUE(client.NextData(got));
+        return got;
+    };
+    auto i32 = [](const std::string& bytes, size_t at) {
+        int32_t v = 0;
+        if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto storedDays = [](const StockCode& code) {
+        const int16_t period = 1;
+        std::string bytes;
+        EXPECT_TRUE(files::ReadAll(BuildDataFilePath(&code, kDataDayBars, 0, "", &period).view(), bytes));
+        std::vector<BarRecord> bars(bytes.size() / sizeof(BarRecord));
+        std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BarRecord));
+        return bars;
+    };
+
+    for (const StockCode& code : {kShares, hk}) {
+        SCOPED_TRACE(code.GetCode().GetString());
+        const std::string stats = ask(0x060A, code);
+        ASSERT_EQ(stats.size(), 80u);
+        EXPECT_EQ(std::memcmp(stats.data() + 20, &code, 8), 0);
+        EXPECT_EQ(std::memcmp(stats.data() + 8, &code, 8), 0) << "the panels take only their stock's answers";
+        EXPECT_EQ(i32(stats, 28), FindStock(&code, false)->m_lPrevClose);
+        const quoteserver::DayStatistics s = quoteserver::ComputeDayStatistics(storedDays(code));
+        ASSERT_GT(s.average10, 0);
+        const int32_t expected[] = {s.average10, s.average20, s.average50, s.monthHigh, s.monthLow, s.yearHigh, s.yearLow};
+        for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(i32(stats, 52 + 4 * i), expected[i]) << i;
+    }
+
+    // A share's day statistics (the value tab): the day so far from its
+    // quote, its ticks counted as trades, the same averages.
+    const std::string day = ask(0x0606, kShares);
+    ASSERT_EQ(day.size(), 68u);
+    EXPECT_EQ(std::memcmp(day.data() + 8, &kShares, 8), 0);
+    const std::string quote = Local(Packet(0x0201, kShares, CodeBody(kShares), 1)).at(0);
+    EXPECT_EQ(i32(day, 28), i32(quote, 20 + 32 + 12)) << "the last price";
+    EXPECT_EQ(i32(day, 20), i32(quote, 20 + 32 + 16)) << "the volume";
+    const std::string ticks = Local(Packet(0x0601, kShares, CodeBody(kShares))).at(0);
+    EXPECT_EQ(i32(day, 32), i32(ticks, 16)) << "the trades are the day's ticks";
+    const std::string shareStats = ask(0x060A, kShares);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(i32(day, 36 + 4 * i), i32(shareStats, 52 + 4 * i)) << i;
+    EXPECT_EQ(ask(0x0606, hk).size(), 68u) << "other classes: the store's own answer";
+
+    const std::string hkStats = ask(0x0609, hk);
+    ASSERT_EQ(hkStats.size(), 80u);
+    EXPECT_EQ(std::memcmp(hkStats.data() + 8, &hk, 8), 0);
+    EXPECT_GT(i32(hkStats, 20), 0) << "today's volume";
+    EXPECT_GT(i32(hkStats, 32), 0) << "a trade count";
+    EXPECT_GT(i32(hkStats, 76), 0) << "a volatility";
+    EXPECT_EQ(i32(hkStats, 48), i32(ask(0x060A, hk), 52)) << "the same 10-day average";
+    EXPECT_EQ(ask(0x0609, kShares).size(), sizeof(RequestHeader)) << "no Hong Kong statistics for a Shanghai stock";
+
+    const std::string queue = ask(0x0A05, hk);
+    ASSERT_GE(queue.size(), 40u);
+    EXPECT_EQ(i32(queue, 16), 1) << "one record";
+    EXPECT_EQ(std::memcmp(queue.data() + 8, &hk, 8), 0);
+    EXPECT_EQ(std::memcmp(queue.data() + 20, &hk, 8), 0);
+    const int32_t entries = i32(queue, 36);
+    ASSERT_EQ(queue.size(), 40u + 8u * static_cast<size_t>(entries));
+    ASSERT_GT(entries, 0);
+    int sides[2] = {0, 0};
+    ReleaseBrokerTable(true);  // read again from this folder
+    for (int32_t k = 0; k < entries; ++k) {
+        const char* e = queue.data() + 40 + 8 * k;
+        int16_t side = 0;
+        std::memcpy(&side, e + 4, 2);
+        ++sides[side ? 1 : 0];
+        EXPECT_NE(FindBroker(std::string(e, 4).c_str()), nullptr) << "a seat of the broker table: " << std::string(e, 4);
+    }
+    ReleaseBrokerTable(true);
+    EXPECT_GT(sides[0], 0);
+    EXPECT_GT(sides[1], 0);
+    EXPECT_EQ(ask(0x0A05, hk), queue) << "a stock keeps its queue";
+    EXPECT_EQ(ask(0x0A05, kShares).size(), sizeof(RequestHeader));
+}
+
+// The demo files each stock's order ticks of the day (0x0602), which the
+// bid and ask level table and the order detail page show: one per trading
+// minute, the trade at the best bid or ask, the running volume ending at
+// the day's.
+TEST_F(FolderQuoteServerTest, TheDemoFilesEachStocksOrderTicksOfTheDay) {
+    std::string body = CodeBody(kShares);
+    Append(body, int16_t{-1});  // from the last
+    Append(body, int16_t{0});   // all
+    Append(body, int32_t{0});   // today
+    const std::vector<std::string> local = Local(Packet(0x0602, kShares, body, 2));
+    ASSERT_EQ(local.size(), 1u);
+    const std::string& answer = local[0];
+    ASSERT_GE(answer.size(), 28u);
+    int32_t count = 0;
+    std::memcpy(&count, answer.data() + 24, 4);
+    EXPECT_EQ(count, 240);
+    ASSERT_EQ(answer.size(), 28u + 96u * static_cast<size_t>(count));
+    uint32_t lastVolume = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* tick = answer.data() + 28 + 96 * i;
+        int32_t price = 0, bid1 = 0, ask1 = 0;
+        uint32_t volume = 0;
+        std::memcpy(&volume, tick + 4, 4);
+        std::memcpy(&price, tick + 8, 4);
+        std::memcpy(&bid1, tick + 16, 4);
+        std::memcpy(&ask1, tick + 56, 4);
+        ASSERT_TRUE(price == bid1 || price == ask1) << "minute " << i;
+        ASSERT_LT(bid1, ask1);
+        ASSERT_GE(volume, lastVolume);
+        lastVolume = volume;
+    }
+    const std::string quote = Local(Packet(0x0201, kShares, CodeBody(kShares), 1)).at(0);
+    uint32_t dayVolume = 0;
+    std::memcpy(&dayVolume, quote.data() + 20 + 32 + 16, 4);
+    EXPECT_EQ(lastVolume, dayVolume);
 }

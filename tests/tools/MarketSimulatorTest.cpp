@@ -189,3 +189,59 @@ TEST(ParseClockTest, TakesHoursMinutesAndSecondsOnly) {
     };
     for (const auto& [text, seconds] : cases) EXPECT_EQ(ParseClock(text), seconds) << text;
 }
+
+// A Hong Kong stock, a futures contract and a currency move in their own
+// record layouts: the price and the best bid and ask where each class
+// keeps them, the fields the walk does not move (lot, spreads, ratio,
+// open interest, closed positions) as the folder filed them.
+TEST_F(MarketSimulatorTest, OtherMarketsMoveInTheirOwnRecordLayouts) {
+    std::string report;
+    CloseAllFenFiles();
+    ClearMarkets();
+    ASSERT_TRUE(demodata::AddDemoOtherMarkets(home, demofolder::SmallOptions(), &report)) << report;
+    CloseAllFenFiles();
+    ClearMarkets();
+    std::string error;
+    ASSERT_TRUE(quoteserver::LoadFolderStore(home, error)) << error;
+    const StockCode hk = Code(0x2101, "00700"), futures = Code(0x4901, "CU01"), fx = Code(0x8101, "EURUSD");
+    const std::string hkCommon = QuoteCommon(hk), hkBody = QuoteBody(hk), futuresCommon = QuoteCommon(futures),
+                      futuresBody = QuoteBody(futures);
+    ASSERT_FALSE(hkBody.empty());
+    ASSERT_FALSE(futuresBody.empty());
+
+    auto simulator = Simulator(3, k0930);
+    simulator->AdvanceTo(10 * 3600);
+    {
+        SCOPED_TRACE("Hong Kong");
+        const std::string body = QuoteBody(hk), common = QuoteCommon(hk);
+        const int32_t last = At<int32_t>(body, 12);
+        EXPECT_EQ(last, simulator->LastPrice(hk));
+        EXPECT_EQ(At<int32_t>(body, 28), last) << "the best ask";
+        EXPECT_LT(At<int32_t>(body, 24), last) << "the best bid";
+        EXPECT_GT(At<int32_t>(body, 36), 0) << "bid volume of level 1";
+        EXPECT_EQ(At<int32_t>(body, 104), At<int32_t>(hkBody, 104)) << "the lot";
+        EXPECT_EQ(common.substr(8), hkCommon.substr(8)) << "spreads and price/earnings ratio";
+    }
+    {
+        SCOPED_TRACE("futures");
+        const std::string body = QuoteBody(futures), common = QuoteCommon(futures);
+        const int32_t last = At<int32_t>(body, 12);
+        EXPECT_EQ(At<int32_t>(body, 32), last) << "the ask";
+        EXPECT_LT(At<int32_t>(body, 24), last) << "the bid";
+        EXPECT_EQ(At<int32_t>(body, 20), At<int32_t>(futuresBody, 20)) << "open interest";
+        EXPECT_EQ(At<int32_t>(common, 20), At<int32_t>(futuresCommon, 20)) << "positions closed";
+        EXPECT_GT(At<int32_t>(body, 16), 0);
+        EXPECT_LE(At<int32_t>(body, 16), 30 * 1800) << "contracts, not hundreds of them";
+        EXPECT_LE(At<int32_t>(common, 4), 30) << "the last trade in contracts";
+    }
+    {
+        SCOPED_TRACE("foreign exchange");
+        const std::vector<std::string> answers = Local(Packet(0x0201, fx, CodeBytes(fx), 1));
+        ASSERT_FALSE(answers.empty());
+        ASSERT_GE(answers[0].size(), 52u + 24u);
+        const std::string body = answers[0].substr(52, 24);
+        const int32_t last = At<int32_t>(body, 12);
+        EXPECT_LT(At<int32_t>(body, 16), last) << "bid";
+        EXPECT_GT(At<int32_t>(body, 20), last) << "ask";
+    }
+}

@@ -660,10 +660,47 @@ void StoreIndexMinuteDetail(CVqDisk& store, const Stock& s) {
     Store(store, answer);
 }
 
+// A stock's order ticks of the day (0x0602), as the bid and ask level table
+// and the order detail page ask for them: per trading minute its last trade
+// (running volume in shares) with the five levels on each side as they
+// stood, the trade at the best ask when the price rose or held, at the best
+// bid when it fell.
+void StoreOrderTicks(CVqDisk& store, const Stock& s) {
+    const std::vector<BarRecord>& minutes = s.minutes.back();
+    const size_t n = s.days.size();
+    const int32_t prevClose = n > 1 ? s.days[n - 2].m_nClose : s.days.back().m_nOpen;
+    std::string answer = MakeAnswer(0x0602, s, std::string(8, '\0'));  // day 0 (today), the count
+    Put(answer, 24, static_cast<int32_t>(minutes.size()));
+    uint32_t running = 0;
+    int32_t previous = s.days.back().m_nOpen;
+    for (size_t m = 0; m < minutes.size(); ++m) {
+        running += minutes[m].m_dwVolume * 100;
+        const int32_t price = minutes[m].m_nClose;
+        const bool sold = price < previous;
+        previous = price;
+        Append(answer, static_cast<int16_t>(m + 1));
+        Append(answer, int16_t{100});
+        Append(answer, running);
+        Append(answer, price);
+        Append(answer, prevClose);
+        const int32_t bid1 = sold ? price : price - kTick, ask1 = sold ? price + kTick : price;
+        for (int k = 0; k < 5; ++k) {
+            Append(answer, bid1 - kTick * k);
+            Append(answer, static_cast<uint32_t>(100 * (10 * (k + 3) + 10 * static_cast<int>(m % 7))));
+        }
+        for (int k = 0; k < 5; ++k) {
+            Append(answer, ask1 + kTick * k);
+            Append(answer, static_cast<uint32_t>(100 * (10 * (k + 2) + 10 * static_cast<int>(m % 5))));
+        }
+    }
+    Store(store, answer);
+}
+
 // Today filed by the store as the server's answers would file it: the
 // quote (0x0201), the minute trend with the slot (0x0301), the book sums
-// (0x0303), the latest ticks (0x0603), the day's ticks (0x0601) and the
-// day trend (0x0304), all agreeing with today's bars.
+// (0x0303), the latest ticks (0x0603), the day's ticks (0x0601), the day
+// trend (0x0304) and a stock's order ticks (0x0602), all agreeing with
+// today's bars (StoreToday, below).
 // The quote body of a Hong Kong stock (108 bytes: the nominal price, one
 // bid and ask, five volumes and order counts a side, lot 500), a futures
 // contract (96 bytes: open interest, one level, the previous settlement
@@ -791,6 +828,7 @@ void StoreToday(CVqDisk& store, const Stock& s, int32_t date) {
     }
     Store(store, trend);
     if (!s.index) Store(store, BookSums(s));
+    if (!s.index && (s.code.m_wMarket & 0xF000) == 0x1000) StoreOrderTicks(store, s);
     else {
         StoreIndexMinutes(store, s, body);
         StoreIndexMinuteDetail(store, s);
@@ -1333,6 +1371,27 @@ bool WriteHkStaticFile(const std::string& file, const std::vector<Stock>& stocks
     return atomicfile::WriteFile(file, bytes);
 }
 
+// The Hong Kong brokers (Setting/broker.ini): eight made-up brokers with
+// two seats each, whose queues the quote server shows. A table the user
+// has is left alone.
+void WriteDemoBrokerTable(const std::string& file) {
+    if (files::Exists(file)) return;
+    static const char* const kNames[][2] = {
+        {"港演证券", "HK Demo Securities"}, {"维港演示", "Harbour Demo"},   {"九龙演示", "Kowloon Demo"},
+        {"中环演示", "Central Demo"},       {"湾仔演示", "Wan Chai Demo"},  {"铜锣演示", "Causeway Demo"},
+        {"旺角演示", "Mong Kok Demo"},      {"沙田演示", "Sha Tin Demo"},
+    };
+    std::string text = "[BROKER]\r\nNUM=8\r\n[DETAIL]\r\n";
+    for (int j = 0; j < 8; ++j) {
+        const std::string n = std::to_string(j);
+        const std::string seat = std::to_string(1001 + 2 * j);
+        text += "NC" + n + "=" + kNames[j][0] + "\r\nNE" + n + "=" + kNames[j][1] + "\r\nCS" + n + "=" + seat +
+                "\r\nCE" + n + "=" + std::to_string(1002 + 2 * j) + "\r\nCO" + n + "=\r\nTEL" + n +
+                "=2500" + seat + "\r\n";
+    }
+    WriteText(file, text);
+}
+
 bool AddDemoOtherMarkets(const std::string& home, const DemoOptions& options, std::string* report) {
     auto say = [&](const std::string& text) {
         if (report) *report += text + "\n";
@@ -1393,6 +1452,7 @@ bool AddDemoOtherMarkets(const std::string& home, const DemoOptions& options, st
             CloseAllFenFiles();
             return false;
         }
+        if ((plan.type & 0xF000) == 0x2000) WriteDemoBrokerTable(home + "Setting/broker.ini");
         firstCodes.push_back(stocks.front().code);
         // The board's tab of the kind, after the stock markets' tabs.
         char value[32];

@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-constexpr int kMakerVersion = 12;
+constexpr int kMakerVersion = 13;
 
 struct DemoOptions {
     uint64_t seed = 20241231;

@@ -48,10 +48,12 @@ struct MarketSimulator::Stock {
     int32_t prevClose = 0, limitUp = 0, limitDown = 0;
     int32_t storedOpen = 0;
     std::array<uint8_t, 112> storedBody{};  // fields the walk does not move keep these
+    std::array<uint8_t, 24> storedCommon{};  // the head after the code, the same
     bool opened = false;
     bool traded = false;  // in the current step
     int32_t open = 0, high = 0, low = 0, last = 0;
-    int64_t volume = 0;  // shares
+    int32_t unit = 100;  // volume per lot traded: shares, or one contract for futures
+    int64_t volume = 0;  // shares (contracts)
     double amount = 0;   // yuan
     int32_t lastVolume = 0;         // shares, as every volume the quote carries
     int64_t outer = 0, inner = 0;  // shares
@@ -71,6 +73,63 @@ struct MarketSimulator::Stock {
         return 0;
     }
 };
+
+namespace {
+
+// The moved fields after the price (open, high, low, last) in the record
+// layout of the stock's class; every other field keeps the stored record.
+// Stocks: volume, amount and five levels a side around the price (an
+// index: its amount in hundreds). Hong Kong: volume, turnover, the best
+// bid and ask and five queued volumes a side; the head's spreads and
+// price/earnings ratio stay. Futures and foreign markets: volume in
+// contracts, one level a side; open interest, settlement, lot and the
+// head's closed positions stay. Foreign exchange: bid and ask only.
+void WriteMovedFields(const MarketSimulator::Stock& s, uint8_t* common, uint8_t* body) {
+    const uint32_t shares = static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF));
+    const int32_t bid = std::max(s.limitDown, s.last - kTick);
+    switch (s.code.m_wMarket & 0xF000) {
+    case 0x2000:
+        std::memcpy(common + 8, s.storedCommon.data() + 8, 16);
+        Put<uint32_t>(body + 16, shares);
+        Put<float>(body + 20, static_cast<float>(s.amount));
+        Put<int32_t>(body + 24, bid);
+        Put<int32_t>(body + 28, s.last);
+        for (int k = 0; k < 5; ++k) {
+            Put<int32_t>(body + 36 + 4 * k, 500 * (4 * (5 - k) + static_cast<int>(s.volume / 100 % 7)));
+            Put<int32_t>(body + 56 + 4 * k, 500 * (3 * (k + 1) + static_cast<int>(s.volume / 100 % 5)));
+        }
+        return;
+    case 0x4000:
+    case 0x5000:
+        std::memcpy(common + 20, s.storedCommon.data() + 20, 4);
+        Put<int32_t>(body + 16, static_cast<int32_t>(std::min<int64_t>(s.volume, 0x7FFFFFFF)));
+        Put<int32_t>(body + 24, bid);
+        Put<int32_t>(body + 28, 3 + static_cast<int32_t>(s.volume % 17));
+        Put<int32_t>(body + 32, s.last);
+        Put<int32_t>(body + 36, 2 + static_cast<int32_t>(s.volume % 13));
+        return;
+    case 0x8000:
+        Put<int32_t>(body + 16, bid);
+        Put<int32_t>(body + 20, std::min(s.limitUp, s.last + kTick));
+        return;
+    default: break;
+    }
+    Put<uint32_t>(body + 16, shares);
+    Put<float>(body + 20, static_cast<float>(s.index ? s.amount / 100.0 : s.amount));
+    if (s.index) {
+        Put<int32_t>(body + 76, 100);
+        return;
+    }
+    for (int k = 0; k < 5; ++k) {
+        Put<int32_t>(body + 24 + 8 * k, std::max(s.limitDown, s.last - kTick * (k + 1)));
+        Put<int32_t>(body + 28 + 8 * k, 100 * (10 * (k + 3) + static_cast<int>(s.volume / 100 % 17)));
+        Put<int32_t>(body + 64 + 8 * k, std::min(s.limitUp, s.last + kTick * k));
+        Put<int32_t>(body + 68 + 8 * k, 100 * (10 * (k + 2) + static_cast<int>(s.volume / 100 % 13)));
+    }
+    Put<int32_t>(body + 104, 100);
+}
+
+}  // namespace
 
 MarketSimulator::MarketSimulator(const SimulatorOptions& options)
     : m_state(options.seed ^ 0x9E3779B97F4A7C15ull), m_second(std::clamp(options.startSecond, 0, 86399)) {}
@@ -108,6 +167,8 @@ int MarketSimulator::Load() {
             auto stock = std::make_unique<Stock>();
             stock->code = info->m_code;
             stock->index = (info->m_code.m_wMarket & 0x000F) == 0;
+            const WORD marketClass = info->m_code.m_wMarket & 0xF000;
+            if (marketClass == 0x4000 || marketClass == 0x5000) stock->unit = 1;
             stock->date = market->Head().m_lDate;
             int count = 0;
             const int16_t(*table)[2] = GetSessionTable(info->m_code.m_wMarket, &count);
@@ -118,6 +179,7 @@ int MarketSimulator::Load() {
             const int32_t storedLast = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset + 12) : 0;
             stock->storedOpen = stored ? LoadUnaligned<int32_t>(slot + kSlotBodyOffset) : 0;
             if (stored) std::memcpy(stock->storedBody.data(), slot + kSlotBodyOffset, stock->storedBody.size());
+            if (stored) std::memcpy(stock->storedCommon.data(), slot + kSlotCommonOffset, stock->storedCommon.size());
             stock->prevClose = info->m_lPrevClose > 0 ? info->m_lPrevClose : storedLast;
             if (stock->prevClose <= 0 || stock->sessions.empty()) continue;
             const int64_t band = int64_t{stock->prevClose} * kLimitPercent / 100;
@@ -193,19 +255,7 @@ std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
         Put<int32_t>(body + 4, s.high);
         Put<int32_t>(body + 8, s.low);
         Put<int32_t>(body + 12, s.last);
-        Put<uint32_t>(body + 16, static_cast<uint32_t>(std::min<int64_t>(s.volume, 0xFFFFFFFF)));
-        Put<float>(body + 20, static_cast<float>(s.index ? s.amount / 100.0 : s.amount));
-        if (!s.index) {
-            for (int k = 0; k < 5; ++k) {
-                Put<int32_t>(body + 24 + 8 * k, std::max(s.limitDown, s.last - kTick * (k + 1)));
-                Put<int32_t>(body + 28 + 8 * k, 100 * (10 * (k + 3) + static_cast<int>(s.volume / 100 % 17)));
-                Put<int32_t>(body + 64 + 8 * k, std::min(s.limitUp, s.last + kTick * k));
-                Put<int32_t>(body + 68 + 8 * k, 100 * (10 * (k + 2) + static_cast<int>(s.volume / 100 % 13)));
-            }
-            Put<int32_t>(body + 104, 100);
-        } else {
-            Put<int32_t>(body + 76, 100);
-        }
+        WriteMovedFields(s, common, body);
         const int size = std::min(RealtimeBodySize(s.code), 112);
         CVqDisk::WriteFenSlotPart(&s.code, body, 24, size);
         CVqDisk::WriteFenSlotPart(&s.code, common, 0, 24);
@@ -226,10 +276,10 @@ void MarketSimulator::Step(int i) {
         s.last = std::clamp(s.last + Range(m_state, -1, 1) * kTick, s.limitDown, s.limitUp);
     }
     const int32_t lots = s.index ? Range(m_state, 200, 2000) : Range(m_state, 1, 30);
-    s.lastVolume = lots * 100;
-    s.volume += int64_t{lots} * 100;
-    s.amount += static_cast<double>(lots) * 100.0 * s.last / 1000.0;
-    (s.last >= before ? s.outer : s.inner) += int64_t{lots} * 100;
+    s.lastVolume = lots * s.unit;
+    s.volume += int64_t{lots} * s.unit;
+    s.amount += static_cast<double>(lots) * s.unit * s.last / 1000.0;
+    (s.last >= before ? s.outer : s.inner) += int64_t{lots} * s.unit;
     s.high = std::max(s.high, s.last);
     s.low = std::min(s.low, s.last);
     s.minutePrice[static_cast<size_t>(s.minute)] = s.last;
@@ -298,7 +348,7 @@ void MarketSimulator::Flush(const StockCode& code) {
     day.m_nHigh = s.high;
     day.m_nLow = s.low;
     day.m_nClose = s.last;
-    day.m_dwVolume = static_cast<uint32_t>(std::min<int64_t>(s.volume / 100, 0xFFFFFFFF));
+    day.m_dwVolume = static_cast<uint32_t>(std::min<int64_t>(s.volume / s.unit, 0xFFFFFFFF));
     day.m_nAmount = static_cast<int32_t>(std::min(s.amount / 1000.0, 2147483647.0));
     day.m_dwExtraHandle = 0;
     BarRequestHead request{};

@@ -13,6 +13,7 @@
 #include "platform/ByteReader.h"
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
+#include "tools/quoteserver/PanelStatistics.h"
 #include "tools/quoteserver/PastDayTrend.h"
 
 struct QuoteServer::Client {
@@ -351,6 +352,13 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case kLeadDayTrend:
         if (m_store) return AnswerLeadDayTrend(request);
         break;
+    case quoteserver::kPriceStatisticsType:
+    case quoteserver::kHkStatisticsType:
+    case quoteserver::kBrokerQueueType:
+    case quoteserver::kDayStatisticsType:
+        if (m_store)
+            if (std::string answer = AnswerPanelStatistics(head, request); !answer.empty()) return {answer};
+        break;
     case quoteserver::kConditionStocksType:
         if (m_store) return {quoteserver::AnswerConditionStocks(request)};
         break;
@@ -370,6 +378,38 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     }
     const RequestHeader answer = AnswerHeadFor(head, head.m_wType);
     return {std::string(reinterpret_cast<const char*>(&answer), sizeof answer)};
+}
+
+// The statistics and broker queues of the panels beside a chart; a Hong
+// Kong stock's statistics read its real-time record as the quote request
+// answers it.
+std::string QuoteServer::AnswerPanelStatistics(const RequestHeader& head, const std::string& request) {
+    if (head.m_wType == quoteserver::kPriceStatisticsType) return quoteserver::AnswerPriceStatistics(request);
+    if (head.m_wType == quoteserver::kBrokerQueueType) return quoteserver::AnswerBrokerQueue(request);
+    RequestHeader quoteHead = head;
+    quoteHead.m_wType = 0x0201;
+    const std::string quote = m_store->Quotes(quoteHead, {head.m_code});
+    const int32_t trades = TradeCount(head.m_code);
+    if (head.m_wType == quoteserver::kDayStatisticsType) return quoteserver::AnswerDayStatistics(request, quote, trades);
+    return quoteserver::AnswerHkStatistics(request, quote, trades);
+}
+
+// The day's trade count of a stock: its ticks as the store answers them.
+int32_t QuoteServer::TradeCount(const StockCode& code) {
+    RequestHeader head{};
+    head.m_wType = 0x0601;
+    head.m_code = code;
+    head.m_nCount = 1;
+    std::string request(reinterpret_cast<const char*>(&head), sizeof head);
+    request.append(reinterpret_cast<const char*>(&code), sizeof code);
+    FlushRequestStocks(request);
+    for (const std::string& answer : m_store->Answer(request)) {
+        if (answer.size() < sizeof head + 4) continue;
+        int32_t count = 0;
+        std::memcpy(&count, answer.data() + 16, sizeof count);
+        return std::max(count, 0);
+    }
+    return 0;
 }
 
 // A lead index's day trend is the stored day trend under its own type: the

@@ -121,6 +121,8 @@ private:
     std::vector<std::string> Answers(Client& client, const std::string& request);
     std::vector<std::string> AnswerOne(Client& client, const std::string& request);
     std::vector<std::string> AnswerLeadDayTrend(const std::string& request);
+    std::string AnswerPanelStatistics(const RequestHeader& head, const std::string& request);
+    int32_t TradeCount(const StockCode& code);
     // The push subscription of the client grows by the request's codes.
     void Subscribe(Client& client, const RequestHeader& head, ByteReader& codes);
     // Clears the pending fault when it is this one (traced); whether it was.
