@@ -441,6 +441,28 @@ std::string HotSpotPanes() {
     return text;
 }
 
+// The hot-spot page's two tables: "<rows>:<first row's code>" of the upper
+// (block indexes) and the lower table (the block), ";"-separated; empty on
+// other pages.
+std::string HotSpotRows() {
+    CFLHomeView* home = nullptr;
+    for (CWnd* w = ActivePage(); w && !home; w = w->GetParent()) home = dynamic_cast<CFLHomeView*>(w);
+    if (!home || !home->GetSplitter()) return {};
+    const TableWindowOps& ops = GetTableWindowOps();
+    std::string text;
+    for (int row = 0; row < 2; ++row) {
+        if (row) text += ";";
+        CViewBlockPage* pane = home->GetPane(row, 0);
+        CWnd* table = pane ? pane->GetMainTable() : nullptr;
+        if (!table || !ops.rowStocks) continue;
+        std::vector<StockInfo*> rows = ops.rowStocks(table);
+        std::erase(rows, nullptr);
+        text += std::to_string(rows.size()) + ":";
+        if (!rows.empty()) text += rows.front()->m_code.GetCode().GetString();
+    }
+    return text;
+}
+
 }  // namespace
 
 namespace {
@@ -627,6 +649,7 @@ void InstallStateProbeFields() {
     });
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
     RegisterField("hotspot.panes", [] { return HotSpotPanes(); });
+    RegisterField("hotspot.rows", [] { return HotSpotRows(); });
     RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("split.filled", [] { return SplitFilledCells(); });

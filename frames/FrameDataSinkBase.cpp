@@ -159,11 +159,34 @@ StockInfo* CFrameDataSinkBase::ListKind(MarketType type, int& count, std::vector
     return nullptr;
 }
 
+namespace {
+
+// The block of a block index (kind 14 of an exchange) carries the index's
+// name; null when the text is no such index's code.
+const StockInfo* FindExchangeBlockIndex(const CString& text) {
+    if (text.GetLength() != 6) return nullptr;
+    for (WORD market : {WORD{0x110E}, WORD{0x120E}}) {
+        StockCode code{};
+        code.m_wMarket = market;
+        code.SetCodeText(text.GetString());
+        if (const StockInfo* stock = FindStock(&code, false)) return stock;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void CFrameDataSinkBase::ListBlock(const CStockParam& param, int& count, std::vector<StockInfo*>& list) {
     const CString name = param.GetName32();
     if (name.IsEmpty()) return;
     std::vector<StockCode> codes;
-    LoadBlockFile(name.GetString(), &codes, nullptr);
+    // A linked table names its block by the block index's code; without a
+    // block file of that name the index's name names the block.
+    if (!LoadBlockFile(name.GetString(), &codes, nullptr))
+        if (const StockInfo* index = FindExchangeBlockIndex(name)) {
+            const CString blockName = CString(index->GetName()).Trim();
+            if (!blockName.IsEmpty()) LoadBlockFile(blockName.GetString(), &codes, nullptr);
+        }
     for (const StockCode& code : codes) {
         if (StockInfo* stock = FindStock(&code, false)) list.push_back(stock);
     }

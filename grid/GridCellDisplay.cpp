@@ -66,6 +66,7 @@ BOOL CVqGridCtrl::GetDisplayItem(GridItem& item, CGridColumn* columnObject, int3
 CFont* CVqGridCtrl::GetCustomFont() { return nullptr; }
 BOOL CVqGridCtrl::HasCustomHeader() { return FALSE; }
 BOOL CVqGridCtrl::DrawCustomHeader(CDC*, int, int, int, int, CFont*) { return FALSE; }
+void CVqGridCtrl::DrawTitle(CDC*, const CRect&, CFont*) {}
 
 CFont* CVqGridCtrl::GetFontByKind(int kind) {
     if (CFont* custom = GetCustomFont()) return custom;

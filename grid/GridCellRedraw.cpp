@@ -67,7 +67,8 @@ void CVqGridCtrl::DrawCellRange(CDC* dc, int firstRow, int lastRow, BOOL select,
 BOOL CVqGridCtrl::RedrawCell(int row, int column, CDC* dc, BOOL draw) {
     CRect rect;
     if (!CanRedraw() || !IsCellVisible(row, column) || !GetCellRect(row, column, rect)) return FALSE;
-    if (m_columnBlocks > 1) {
+    // The title strip is drawn whole with the next paint.
+    if (m_columnBlocks > 1 || (row == 0 && m_fixedRows > 1 && HasTitleStrip())) {
         GetDrawWindow()->InvalidateRect(&rect, TRUE);
         return TRUE;
     }

@@ -216,9 +216,15 @@ void CVqGridCtrl::DrawCells(CDC* dc, int xOffset, int block) {
 
     // Header rows.
     const bool customHeader = HasCustomHeader() != FALSE;
+    const bool titleStrip = HasTitleStrip() && m_fixedRows > 1;
     int y = 0;
     for (int row = 0; row < m_fixedRows; ++row) {
         const int height = GetRowHeight(row);
+        if (row == 0 && titleStrip) {
+            if (block == 0) DrawTitle(dc, CRect(area.left, y, area.right, y + height - 1), headerFont);
+            y += std::max(0, height - 1);
+            continue;
+        }
         if (customHeader) {
             if (DrawCustomHeader(dc, area.left + 1, y, area.right - 1, y + height - 1, headerFont))
                 m_rowHeights[static_cast<size_t>(row)] = static_cast<UINT>(HeaderFontHeight(dc, headerFont) + 5);

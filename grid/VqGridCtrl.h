@@ -291,6 +291,10 @@ public:
     // Draws the header band between the edges; TRUE when it drew, and the
     // header row then takes the font's height plus 5.
     virtual BOOL DrawCustomHeader(CDC* dc, int left, int top, int right, int bottom, CFont* font);
+    // A grid with a title strip draws its first fixed row whole through
+    // DrawTitle (the column captions take the next fixed row).
+    virtual BOOL HasTitleStrip() { return FALSE; }
+    virtual void DrawTitle(CDC* dc, const CRect& strip, CFont* font);
     // The self-selected stock set: codes of the self-selected block's members.
     static void RefreshSelfSelectedStockMap();
     static BOOL IsSelfSelectedStock(const CString& code);

@@ -110,8 +110,11 @@ void RegisterPageContextMenus() {
     RegisterMenuResource(24603, ReportMenu("合约资料\tF10"));
     RegisterMenuResource(24605, ReportMenu("外汇资料\tF10"));
     RegisterMenuResource(31906, {Popup("返回", {Cmd("返回(&B)", 30009)})});
-    RegisterMenuResource(26030, {Popup("财务图示", {Cmd("技术分析\tEnter", 30012), Cmd("个股资料\tF10", 30014), Sep(),
-                                                    Cmd(kAddOwn, kOwnBlockItem), Popup(kAddToBlock, {})})});
+    // The multi-chart pop-up: the ranking grids' menu, also the finance
+    // pictures' page menu.
+    RegisterMenuResource(26030, {Popup("多图", {Cmd("返回\tEsc", 30009), Cmd("分时走势\tF5", 30013),
+                                                Cmd("技术分析\tF5", 30012), Cmd("个股资料\tF10", 30014),
+                                                Cmd("所属板块...\tCtrl+R", 30045), Cmd("加入到板块...\tCtrl+Z", 29998)})});
     RegisterMenuResource(26036, {Popup("指数", {Cmd("上证领先指标", 28467), Cmd("深证领先指标", 28476),
                                                  Cmd("上证分类指数", 28473), Cmd("深证分类指数", 28482), Sep(),
                                                  Cmd("技术分析\tF5", 30012), Sep(),

@@ -14,6 +14,9 @@
 #include "pages/PaneFocusTarget.h"
 #include "pages/RankingPane.h"
 
+class CMenu;
+class CViewSortReport;
+
 constexpr int kRankingRowHeight = 21;
 constexpr int kRankingValueColumn = 10067;
 
@@ -55,13 +58,58 @@ public:
 
     int MoveFocusFrom(CWnd* previous, UINT key) override;
 
+    // With a ranking the first fixed row is the title strip above the
+    // captions: a set-up asking one fixed row gets two.
+    int SetupGrid(const GridSetup& setup) override;
+    BOOL HasTitleStrip() override { return m_ranking != nullptr; }
+    // On a sort report page: the title (the block's name in front on a
+    // block ranking page), the kind button, 周期 on the N-minute rankings
+    // and 市场 unless the page ranks a block. Elsewhere the title centred.
+    void DrawTitle(CDC* dc, const CRect& strip, CFont* font) override;
+    // The strip's title: on a sort report page the N-minute rankings carry
+    // the page's N (5 when unset) and a block ranking the block's name in
+    // front; elsewhere the ranking's own title.
+    CString StripTitle();
+    const CRect& GetKindButton() const { return m_kindButton; }
+    const CRect& GetMarketButton() const { return m_marketButton; }
+    const CRect& GetPeriodButton() const { return m_periodButton; }
+
+    // The title strip's menus: a chosen ranking kind, market class or
+    // period is written into the sort report page's description, whose rows
+    // are then emptied and asked for again. FALSE when nothing changed (a
+    // cancelled menu, no sort report page, a class without a market).
+    BOOL ChooseRankingKind(UINT command);
+    BOOL ChooseMarket(UINT command);
+    BOOL ChoosePeriod(UINT command);
+    // The right-button menu (26030) with 加入到板块 filled when it is a
+    // pop-up; the command chosen goes to the active page frame.
+    void ShowRankingMenu(CPoint screen);
+
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+
 private:
+    // The sort report page the grid lies in, or null.
+    CViewSortReport* SortReportHost();
+    bool IsBlockRankingHost();
+    UINT TrackTitleMenu(CMenu& menu, const CRect& button);
+    void ResetAndRequest();
+    // Draws the text right-aligned at right, framed; its rectangle.
+    CRect PlaceButton(CDC* dc, const char* text, int& right, const CRect& strip, COLORREF frame);
+
     int Fill(const RankingBlock& block, int index, bool paged);
     void SetPriceCell(int row, const StockInfo* stock, LONG price);
 
     std::unique_ptr<RankingDescriptor> m_ranking;
     int m_firstRow = 0;
+    CRect m_kindButton, m_marketButton, m_periodButton;
 };
+
+// The market type of the first loaded market kind of the market class
+// (0x1000, 0x4000, 0x5000) that has codes (Shanghai's kinds count without);
+// -1 when none.
+int FindMarketTypeByKind(WORD marketClass);
 
 // The ranking grids become the panes of the multi-chart page's 3 x 3
 // ranking layout.

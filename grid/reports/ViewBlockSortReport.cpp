@@ -40,7 +40,7 @@ RequestPacket CViewBlockSortReport::BuildSortRequest(int serial) {
     std::memcpy(p.data() + 20, code, sizeof code);
     Put<WORD>(p, 52, static_cast<WORD>(grid->GetRanking()->kind));
     Put<WORD>(p, 54, static_cast<WORD>((static_cast<DWORD>(description.m_lKind) >> 24) & 0xFF));
-    Put<int16_t>(p, 56, static_cast<int16_t>(grid->GetTopLeftNonFixedCell().row - 1));
+    Put<int16_t>(p, 56, static_cast<int16_t>(grid->GetTopLeftNonFixedCell().row - grid->GetFixedRowCount()));
     Put<int16_t>(p, 58, static_cast<int16_t>(RowsPerPage()));
     return p;
 }
@@ -64,7 +64,7 @@ void CViewBlockSortReport::OnRowsFilled() {
     m_selectFirst = false;
     CNuvGridTableSpe* grid = GetGrid();
     const StockInfo* stock = grid->GetCurrentStockInfo();
-    if (!stock) stock = grid->GetRowStock(1);
+    if (!stock) stock = grid->GetRowStock(grid->GetFixedRowCount());
     if (!stock) return;
     // The linked views take the stock; the keyboard stays where it was.
     const HWND focus = ::GetFocus();

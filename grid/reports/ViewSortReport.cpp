@@ -81,7 +81,7 @@ RequestPacket CViewSortReport::BuildSortRequest(int serial) {
     Put<WORD>(p, 20, description.m_code.m_wMarket);
     Put<WORD>(p, 22, static_cast<WORD>(m_grid->GetRanking()->kind));
     Put<WORD>(p, 24, static_cast<WORD>((static_cast<DWORD>(description.m_lKind) >> 24) & 0xFF));
-    Put<int16_t>(p, 26, static_cast<int16_t>(m_grid->GetVisibleCellRange().minRow - 1));
+    Put<int16_t>(p, 26, static_cast<int16_t>(m_grid->GetVisibleCellRange().minRow - m_grid->GetFixedRowCount()));
     Put<int16_t>(p, 28, static_cast<int16_t>(RowsPerPage()));
     return p;
 }

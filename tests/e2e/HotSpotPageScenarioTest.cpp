@@ -1,12 +1,16 @@
 // 报价 → 板块热点追踪 through the real window: the page comes to the front
 // with its four panes (the block indexes' table, the selected block's table
-// and the two trends), and a double click on a block index row lists its
-// block below and shows its trend beside it.
+// and the two trends), the upper table lists the demo's block indexes
+// (Shanghai kind 14), and a double click on a block index row lists its
+// block below and shows its trend beside it. Connected to the loopback
+// quote server, the first answer hands the selected block index to the
+// lower table, which lists the block's members ranked by the server.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
 
 namespace {
 
@@ -54,6 +58,9 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
     ASSERT_FALSE(panes.empty()) << "the hot-spot page is not in front: " << session.ProbeField("page.class");
     EXPECT_EQ(Pane(panes, 0).rfind("272/0x100/0x110E/", 0), 0u) << panes;
     EXPECT_EQ(Pane(panes, 2).rfind("272/0x", 0), 0u) << panes;
+    // The block indexes, not the Shanghai indexes, head the upper table.
+    EXPECT_TRUE(session.WaitUntil([this] { return Pane(session.ProbeField("hotspot.rows"), 0).find(":1C") != std::string::npos; }))
+        << session.ProbeField("hotspot.rows");
     session.Screenshot("hotspot-page");
 
     // The second block index, double-clicked, goes to the trend beside it
@@ -74,6 +81,37 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
     EXPECT_NE(block.back(), '/') << block;
     session.Screenshot("hotspot-trend");
     EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST_F(HotSpotPageScenario, ConnectedTheLowerTableListsTheSelectedBlockIndexsMembers) {
+    e2e::LiveServer server;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
+    auto opened = [this] { return !session.ProbeField("hotspot.panes").empty(); };
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kQuoteMenuX, kMenuBarY);
+        session.Click(kHotSpotItemX, kHotSpotItemY);
+        session.WaitUntil(opened, e2e::milliseconds(4000));
+    }
+    ASSERT_TRUE(opened()) << session.ProbeField("page.class");
+    // The hand-over names the block by the index's code (1C....); the
+    // table lists the members of the index's block.
+    auto listed = [this] {
+        const std::string block = Pane(session.ProbeField("hotspot.panes"), 2);
+        const std::string rows = Pane(session.ProbeField("hotspot.rows"), 1);
+        return block.find("/1C") != std::string::npos && !rows.empty() && rows.rfind("0:", 0) != 0;
+    };
+    EXPECT_TRUE(session.WaitUntil(listed, e2e::milliseconds(20000)))
+        << session.ProbeField("hotspot.panes") << " | " << session.ProbeField("hotspot.rows");
+    session.Screenshot("hotspot-live");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+    server.Stop();
 }
 
 }  // namespace

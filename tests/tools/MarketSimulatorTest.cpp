@@ -81,7 +81,8 @@ TEST_F(MarketSimulatorTest, AMorningStaysOnTheTickWithinTheDailyLimits) {
             EXPECT_LE(last, high);
             EXPECT_EQ(last, simulator->LastPrice(stocks[i]));
             moved += last != open;
-            if ((stocks[i].m_wMarket & 0x000F) == 0) continue;  // indexes walk in points
+            // Indexes and block indexes (kind 14) walk in points.
+            if ((stocks[i].m_wMarket & 0x000F) == 0 || (stocks[i].m_wMarket & 0x000F) == 14) continue;
             const int32_t prevClose = FindStock(&stocks[i], false)->m_lPrevClose;
             EXPECT_EQ(last % 10, 0);
             EXPECT_LE(last, prevClose + prevClose / 10);

@@ -57,6 +57,17 @@ int WriteDemoButtons(const std::string& home) {
         if (!atomicfile::WriteFile(path, Picture(button.shape))) return -1;
         ++written;
     }
+    // The ranking grids' kind button (face 2): three lines over a down arrow.
+    const std::string faceFolder = home + "Face/2/images/";
+    const std::string sortType = faceFolder + "sortType.bmp";
+    if (!files::Exists(sortType)) {
+        files::CreateFolderTree(faceFolder);
+        const Shape shape = [](int x, int y) {
+            return (x >= 3 && x <= 12 && (y == 3 || y == 5)) || (y >= 8 && y <= 12 && std::abs(x - 7) <= 12 - y);
+        };
+        if (!atomicfile::WriteFile(sortType, Picture(shape))) return -1;
+        ++written;
+    }
     return written;
 }
 

@@ -293,7 +293,7 @@ void MakeStockBars(DemoRandom& random, Stock& s, const std::vector<int32_t>& day
 
 // Today's breadth of an index point by point (the open, then every minute)
 // from its members' minute bars.
-std::vector<IndexMinute> MinuteBreadth(const std::vector<Stock*>& members) {
+std::vector<IndexMinute> MinuteBreadth(const std::vector<const Stock*>& members) {
     std::vector<IndexMinute> points(static_cast<size_t>(kMinutesPerDay) + 1);
     int32_t adl = 0;
     for (size_t p = 0; p < points.size(); ++p) {
@@ -325,7 +325,7 @@ std::vector<IndexMinute> MinuteBreadth(const std::vector<Stock*>& members) {
 }
 
 // Indexes follow their members' changes weighted by the members' closes.
-void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<Stock*>& members,
+void MakeIndexBars(DemoRandom& random, Stock& index, const std::vector<const Stock*>& members,
                    const std::vector<int32_t>& days, int minuteDays) {
     int32_t close = 1000 * kPriceUnit;
     const size_t n = days.size();
@@ -391,28 +391,33 @@ void Append(std::string& s, const T& v) {
 // The market's code-table section applied and saved by the store's code.
 // A market without indexes has its share kind only; every kind shows its
 // prices in priceUnit.
+// Block indexes, when given, follow as the exchange's kind 14.
 MarketInfo* ApplyMarket(uint16_t type, const char* name, const char* indexKind, const char* shareKind, int32_t date,
                         const std::vector<Stock>& indexes, const std::vector<Stock>& stocks,
-                        int priceUnit = kPriceUnit) {
+                        int priceUnit = kPriceUnit, const std::vector<Stock>& blockIndexes = {}) {
     std::string section;
     MarketSectionHead head{};
     const std::string gbkName = std::string(name);
     std::strncpy(head.m_szName, gbkName.c_str(), sizeof head.m_szName - 1);
     head.m_wMarketType = type;
-    head.m_nKindCount = static_cast<int16_t>(indexes.empty() ? 1 : 2);
+    head.m_nKindCount = static_cast<int16_t>((indexes.empty() ? 1 : 2) + (blockIndexes.empty() ? 0 : 1));
     head.m_lDate = date;
     head.m_dwCrc = static_cast<uint32_t>(date);
     Append(section, head);
     MarketKindInfo indexInfo = Kind(indexKind, type, 0, static_cast<int>(indexes.size()));
     MarketKindInfo shareInfo = Kind(shareKind, static_cast<uint16_t>(type | 1), static_cast<int>(indexes.size()),
                                     static_cast<int>(stocks.size()));
-    indexInfo.m_nPriceUnit = shareInfo.m_nPriceUnit = priceUnit;
+    MarketKindInfo blockInfo = Kind("板块指数", static_cast<uint16_t>(type | 0xE),
+                                    static_cast<int>(indexes.size() + stocks.size()),
+                                    static_cast<int>(blockIndexes.size()));
+    indexInfo.m_nPriceUnit = shareInfo.m_nPriceUnit = blockInfo.m_nPriceUnit = priceUnit;
     if (!indexes.empty()) Append(section, indexInfo);
     Append(section, shareInfo);
-    const int count = static_cast<int>(indexes.size() + stocks.size());
+    if (!blockIndexes.empty()) Append(section, blockInfo);
+    const int count = static_cast<int>(indexes.size() + stocks.size() + blockIndexes.size());
     Append(section, static_cast<int16_t>(count));
     Append(section, int16_t{0});
-    for (const auto* list : {&indexes, &stocks}) {
+    for (const auto* list : {&indexes, &stocks, &blockIndexes}) {
         for (const Stock& s : *list) {
             MarketCodeRecord r{};
             std::memcpy(r.m_szName, s.name.data(), std::min(s.name.size(), sizeof r.m_szName));
@@ -968,26 +973,62 @@ struct DemoBlock {
     uint16_t onlyKind;  // 0: both markets
 };
 
+const DemoBlock kDemoBlocks[] = {
+    {"行业板块", "金融演示", 0, 5, 0},   {"行业板块", "地产演示", 1, 5, 0}, {"行业板块", "科技演示", 2, 4, 0},
+    {"行业板块", "消费演示", 3, 6, 0},   {"地区板块", "上海演示", 0, 3, 0x1101},
+    {"地区板块", "深圳演示", 0, 3, 0x1201}, {"概念板块", "新能源演示", 1, 7, 0}, {"概念板块", "蓝筹演示", 0, 2, 0},
+};
+
+// The block's members as (market kind, position in that market's stocks).
+std::vector<std::pair<uint16_t, int>> DemoBlockMembers(const DemoBlock& block, int stocksPerMarket) {
+    std::vector<std::pair<uint16_t, int>> members;
+    for (uint16_t kind : {uint16_t{0x1101}, uint16_t{0x1201}}) {
+        if (block.onlyKind && block.onlyKind != kind) continue;
+        for (int i = block.first; i < stocksPerMarket; i += block.step) members.emplace_back(kind, i);
+    }
+    return members;
+}
+
+// One block index (Shanghai kind 14, codes 1C0001 up) per demo block, named
+// as its block and following its members. A table linked to the index list
+// names the block by the index name's first 8 characters, so only blocks
+// whose names fit get an index.
+std::vector<Stock> MakeBlockIndexes(DemoRandom& random, const std::vector<Stock> (&markets)[2],
+                                    const std::vector<int32_t>& days, int minuteDays) {
+    std::vector<Stock> indexes;
+    for (const DemoBlock& block : kDemoBlocks) {
+        if (std::strlen(block.name) > 8) continue;
+        Stock index;
+        index.index = true;
+        index.code.m_wMarket = 0x110E;
+        char code[16];
+        std::snprintf(code, sizeof code, "1C%04d", static_cast<int>(indexes.size()) + 1);
+        index.code.SetCodeText(code);
+        index.name = block.name;
+        std::vector<const Stock*> members;
+        for (const auto& [kind, position] : DemoBlockMembers(block, static_cast<int>(markets[0].size()))) {
+            const std::vector<Stock>& market = markets[kind == 0x1101 ? 0 : 1];
+            if (position < static_cast<int>(market.size()))
+                members.push_back(&market[static_cast<size_t>(position)]);
+        }
+        MakeIndexBars(random, index, members, days, minuteDays);
+        indexes.push_back(std::move(index));
+    }
+    return indexes;
+}
+
 // The block list file and one member file per block; the number of blocks.
 int WriteDemoSystemBlocks(int stocksPerMarket) {
-    static const DemoBlock kBlocks[] = {
-        {"行业板块", "金融演示", 0, 5, 0},   {"行业板块", "地产演示", 1, 5, 0}, {"行业板块", "科技演示", 2, 4, 0},
-        {"行业板块", "消费演示", 3, 6, 0},   {"地区板块", "上海演示", 0, 3, 0x1101},
-        {"地区板块", "深圳演示", 0, 3, 0x1201}, {"概念板块", "新能源演示", 1, 7, 0}, {"概念板块", "蓝筹演示", 0, 2, 0},
-    };
     int written = 0;
-    for (const DemoBlock& block : kBlocks) {
+    for (const DemoBlock& block : kDemoBlocks) {
         std::vector<StockInfo*> members;
-        for (uint16_t kind : {uint16_t{0x1101}, uint16_t{0x1201}}) {
-            if (block.onlyKind && block.onlyKind != kind) continue;
-            for (int i = block.first; i < stocksPerMarket; i += block.step) {
-                StockCode code{};
-                code.m_wMarket = kind;
-                char text[16];
-                std::snprintf(text, sizeof text, "%06d", (kind == 0x1101 ? 600000 : 1) + i);
-                code.SetCodeText(text);
-                if (StockInfo* stock = FindStock(&code, false)) members.push_back(stock);
-            }
+        for (const auto& [kind, position] : DemoBlockMembers(block, stocksPerMarket)) {
+            StockCode code{};
+            code.m_wMarket = kind;
+            char text[16];
+            std::snprintf(text, sizeof text, "%06d", (kind == 0x1101 ? 600000 : 1) + position);
+            code.SetCodeText(text);
+            if (StockInfo* stock = FindStock(&code, false)) members.push_back(stock);
         }
         if (!GetEnvironment()->UpdateBlockFile(block.name, 2, nullptr, nullptr, block.category, TRUE)) continue;
         GetEnvironment()->UpdateBlockFile(block.name, 1, nullptr, &members, "", TRUE);
@@ -1104,6 +1145,7 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
         if (version == kMakerVersion) {
             // Pictures of the Setting folder are filled in whenever missing.
             if (WriteDemoTitlePictures(home) < 0) say("title pictures could not be written");
+            if (WriteDemoButtons(home) < 0) say("chart button pictures could not be written");
             if (!WriteDemoServerEntry(home)) say("the quote server entry could not be written");
             WriteDemoSchemes(home);
             WriteDemoPageGroup(home);
@@ -1188,8 +1230,12 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
     };
     const MarketPlan plans[] = {{0x1100, "上证演示", 600000, {"1A0001", "1A0002", "1A0003"}, "上证指数", "上证A股"},
                                 {0x1200, "深证演示", 1, {"2A01", "2A02", "2A03"}, "深证指数", "深证A股"}};
-    for (const MarketPlan& plan : plans) {
-        std::vector<Stock> stocks(static_cast<size_t>(options.stocksPerMarket));
+    // Both markets are made first: the block indexes follow members of both.
+    std::vector<Stock> marketStocks[std::size(plans)], marketIndexes[std::size(plans)];
+    for (size_t p = 0; p < std::size(plans); ++p) {
+        const MarketPlan& plan = plans[p];
+        std::vector<Stock>& stocks = marketStocks[p];
+        stocks.resize(static_cast<size_t>(options.stocksPerMarket));
         for (int i = 0; i < options.stocksPerMarket; ++i) {
             Stock& s = stocks[static_cast<size_t>(i)];
             s.code.m_wMarket = static_cast<uint16_t>(plan.type | 1);
@@ -1199,14 +1245,15 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             s.name = MakeName(random);
             MakeStockBars(random, s, days, options.minuteDays, i % 10 == 1);
         }
-        std::vector<Stock> indexes(3);
+        std::vector<Stock>& indexes = marketIndexes[p];
+        indexes.resize(3);
         for (int k = 0; k < 3; ++k) {
             Stock& index = indexes[static_cast<size_t>(k)];
             index.index = true;
             index.code.m_wMarket = plan.type;
             index.code.SetCodeText(plan.indexCodes[k]);
             index.name = std::string(std::string(k == 0 ? "综合" : k == 1 ? "成份" : "百强") + "演示");
-            std::vector<Stock*> members;
+            std::vector<const Stock*> members;
             for (size_t i = static_cast<size_t>(k); i < stocks.size(); i += static_cast<size_t>(k + 1))
                 members.push_back(&stocks[i]);
             MakeIndexBars(random, index, members, days, options.minuteDays);
@@ -1228,7 +1275,19 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             exRights += ExRightsBlock(s);
             eventCount += static_cast<int>(s.events.size());
         }
-        MarketInfo* market = ApplyMarket(plan.type, plan.name, plan.indexKind, plan.shareKind, options.date, indexes, stocks);
+    }
+    // The block indexes draw on their own numbers, so the markets' data
+    // stay as they were without them.
+    DemoRandom blockRandom(options.seed ^ 0x5A5A5A5Au);
+    const std::vector<Stock> blockIndexes = MakeBlockIndexes(blockRandom, marketStocks, days, options.minuteDays);
+    const std::vector<Stock> noBlockIndexes;
+    for (size_t p = 0; p < std::size(plans); ++p) {
+        const MarketPlan& plan = plans[p];
+        const std::vector<Stock>& stocks = marketStocks[p];
+        std::vector<Stock>& indexes = marketIndexes[p];
+        const std::vector<Stock>& blocks = plan.type == 0x1100 ? blockIndexes : noBlockIndexes;
+        MarketInfo* market = ApplyMarket(plan.type, plan.name, plan.indexKind, plan.shareKind, options.date, indexes,
+                                         stocks, kPriceUnit, blocks);
         if (!market) {
             say(std::string("market not applied: ") + plan.name);
             return DemoResult::Failed;
@@ -1237,14 +1296,14 @@ DemoResult MakeDemoFolder(const std::string& home, const DemoOptions& options, s
             say(std::string("snapshot file not opened: ") + plan.name);
             return DemoResult::Failed;
         }
-        for (auto* list : {&indexes, &stocks}) {
+        for (const std::vector<Stock>* list : {static_cast<const std::vector<Stock>*>(&indexes), &stocks, &blocks}) {
             for (const Stock& s : *list) {
                 SaveAllPeriods(s);
                 StoreToday(store, s, options.date);
             }
         }
         say(std::string(plan.name) + ": " + std::to_string(stocks.size()) + " stocks, 3 indexes, " +
-            std::to_string(days.size()) + " days");
+            std::to_string(blocks.size()) + " block indexes, " + std::to_string(days.size()) + " days");
     }
     const int financeStocks = InstallReferenceFile(home, "demo.fin", finance, &LoadFinanceFile);
     const int eventStocks = eventCount ? InstallReferenceFile(home, "demo.PWR", exRights, &LoadExRightsFile) : 0;

@@ -140,7 +140,10 @@ protected:
         grid->SetRanking(CreateRankingDescriptorByKind(kind));
         return grid;
     }
-    CString Text(CNuvGridTableSpe& grid, int row, int id) { return grid.GetItemText(row, grid.FindColumnIndex(id)); }
+    // Row 1 is the first data row, below the captions (and the title strip).
+    CString Text(CNuvGridTableSpe& grid, int row, int id) {
+        return grid.GetItemText(grid.GetFixedRowCount() - 1 + row, grid.FindColumnIndex(id));
+    }
     static int Deliver(CNuvGridTableSpe& grid, const std::vector<BYTE>& block, int index) {
         return grid.OnRankingBlock(block.data(), static_cast<int>(block.size()), index);
     }
@@ -213,15 +216,20 @@ TEST_F(RankingGridTest, AGridMadeByClassShowsItsHeaderRow) {
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), m_frame, 0xE900));
     ASSERT_TRUE(grid->ShowRankingRow(0));
-    ASSERT_EQ(grid->GetFixedRowCount(), 1);
-    EXPECT_EQ(grid->GetItemText(0, grid->FindColumnIndex(10047)), "名称");
+    ASSERT_EQ(grid->GetFixedRowCount(), 2) << "the title strip above the captions";
+    EXPECT_EQ(grid->GetItemText(1, grid->FindColumnIndex(10047)), "名称");
     const ImageData image = RenderWindowToImage(grid);
     ASSERT_FALSE(image.IsNull());
     int lit = 0;
     for (int y = 0; y < std::min(image.height, kRankingRowHeight); ++y)
         for (int x = 0; x < image.width; ++x)
             if ((image.Pixel(x, y) & 0xFFFFFF) != 0) ++lit;
-    EXPECT_GT(lit, 20);
+    EXPECT_GT(lit, 20) << "the title";
+    int captions = 0;
+    for (int y = grid->GetRowHeight(0); y < std::min(image.height, grid->GetRowHeight(0) + grid->GetRowHeight(1)); ++y)
+        for (int x = 0; x < image.width; ++x)
+            if ((image.Pixel(x, y) & 0xFFFFFF) != 0) ++captions;
+    EXPECT_GT(captions, 20) << "the captions below it";
     grid->DestroyWindow();
 }
 

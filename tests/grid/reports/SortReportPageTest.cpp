@@ -12,6 +12,7 @@
 #include "grid/reports/ViewBlockSortReport.h"
 #include "grid/reports/ViewSortReport.h"
 #include "pages/PageKinds.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace {
@@ -200,6 +201,84 @@ TEST_F(SortReportPageTest, OnlyABlockIndexBecomesTheBlockAndItsFirstAnswerMovesT
     EXPECT_FALSE(page->IsSelectFirstPending());
     Deliver(*page, Answer(key, 0x0001, {"600001", "600002"}, kBlockRankingRequest));
     EXPECT_EQ(page->handedOn.size(), 1u) << "a refresh moves nobody";
+    page->DestroyWindow();
+}
+
+// The title strip of a ranking grid on the sort report pages: its title,
+// the kind button right of it, 周期 on the N-minute rankings and 市场 except
+// on a block ranking page; a grid of another page shows its title alone.
+TEST_F(SortReportPageTest, TheTitleStripNamesTheRankingAndPlacesItsButtons) {
+    AddShanghai(2, 0x110E, 880001);
+    struct Case {
+        LONG option;
+        bool block;
+        const char* title;
+        bool period, market;
+    };
+    const Case cases[] = {
+        {0x03000004, false, "3分钟涨幅排名", true, true},
+        {0x00000008, false, "5分钟跌幅排名", true, true},
+        {0x00000001, false, "今日涨幅排名", false, true},
+        {0x00000080, true, "[ S1 ] 今日量比排名", false, false},
+    };
+    for (const Case& c : cases) {
+        CViewSortReport* page = nullptr;
+        if (c.block) {
+            BlockPage* blockPage = MakeBlockPage(c.option, 300);
+            ASSERT_EQ(blockPage->ShowStockRecord(Stock(0x110E, "880002"), 1), 1);
+            page = blockPage;
+        } else {
+            page = MakePage(c.option, 300);
+        }
+        CNuvGridTableSpe* grid = page->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetFixedRowCount(), 2) << "the title strip above the captions";
+        EXPECT_EQ(grid->StripTitle(), CString(c.title));
+        ASSERT_FALSE(RenderWindowToImage(grid).IsNull());
+        const CRect kind = grid->GetKindButton();
+        EXPECT_EQ(kind.Width(), 16) << c.title;
+        EXPECT_GT(kind.left, 0) << "right of the title";
+        EXPECT_LE(kind.bottom, grid->GetRowHeight(0) + 2) << "in the strip";
+        EXPECT_EQ(!grid->GetPeriodButton().IsRectEmpty(), c.period) << c.title;
+        EXPECT_EQ(!grid->GetMarketButton().IsRectEmpty(), c.market) << c.title;
+        if (c.period) EXPECT_GT(grid->GetPeriodButton().right, 280) << "at the strip's right end";
+        if (c.period && c.market) EXPECT_LT(grid->GetMarketButton().left, grid->GetPeriodButton().left);
+        page->DestroyWindow();
+    }
+}
+
+TEST_F(SortReportPageTest, TheTitleMenusWriteTheOptionWordAndAskForTheRowsAgain) {
+    AddShanghai(3);
+    CViewSortReport* page = MakePage(0x03AB0004, 300);
+    CNuvGridTableSpe* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    const uint32_t key = grid->GetRequestKey();
+    Deliver(*page, Answer(key, 0x0004, {"600000", "600001"}));
+    ASSERT_EQ(grid->GetRowCount(), grid->GetFixedRowCount() + 2);
+    LONG& option = page->GetPageRequest().m_lKind;
+
+    // A cancelled menu (0) or an entry no menu offers changes nothing.
+    EXPECT_FALSE(grid->ChooseRankingKind(0));
+    EXPECT_FALSE(grid->ChoosePeriod(0));
+    EXPECT_FALSE(grid->ChoosePeriod(7));
+    EXPECT_FALSE(grid->ChooseMarket(0));
+    EXPECT_FALSE(grid->ChooseMarket(2)) << "no futures market is loaded";
+    EXPECT_EQ(option, 0x03AB0004);
+    EXPECT_EQ(page->GetPageRequest().m_code.m_wMarket, 0x1101);
+    EXPECT_EQ(grid->GetRowCount(), grid->GetFixedRowCount() + 2);
+
+    // 今日涨幅排名: its bit in 0-15, 16-23 kept, N cleared; the rows go.
+    EXPECT_TRUE(grid->ChooseRankingKind(1));
+    EXPECT_EQ(option, 0x00AB0001);
+    EXPECT_EQ(grid->GetRanking()->kind, 0x0001);
+    EXPECT_EQ(grid->GetRowCount(), grid->GetFixedRowCount());
+    EXPECT_TRUE(page->IsRefreshArmed()) << "asked again";
+    // 10 minutes: N in 24-31, 16-23 cleared, the kind kept.
+    EXPECT_TRUE(grid->ChoosePeriod(10));
+    EXPECT_EQ(option, 0x0A000001);
+    EXPECT_TRUE(grid->ChooseMarket(1));
+    EXPECT_EQ(page->GetPageRequest().m_code.m_wMarket, FindMarketTypeByKind(0x1000));
+    EXPECT_EQ(page->GetPageRequest().m_code.m_wMarket & 0xF000, 0x1000);
     page->DestroyWindow();
 }
 

@@ -3,18 +3,25 @@
 // pane handing its selection to the panes linked to it.
 #include <gtest/gtest.h>
 
+#include "app/BlockFileNames.h"
+#include "app/DirectoryTable.h"
 #include "app/PacketRecords.h"
 #include "chart/framework/RequestQuoteData.h"
+#include "data/BlockFileReaders.h"
 #include "frames/RequestSending.h"
 #include "grid/reports/VqGridTable.h"
 #include "grid/table/TableBaseWnd.h"
 #include "pages/FLHomeView.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewBlockPage.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteReader.h"
+#include "platform/FileSystem.h"
 #include "tests/grid/reports/ReportFixture.h"
 
 namespace {
 
+using marketfixtures::Code;
 using marketfixtures::MakeCode;
 using marketfixtures::MakeKind;
 
@@ -143,6 +150,38 @@ TEST_F(BlockHotSpotPageTest, AnotherBlockSelectedAboveIsListedBelowAndItsTrendFo
     EXPECT_EQ(page->GetPane(0, 1)->GetPageRequest().GetCodeText(), CString("880002")) << "the trend beside follows";
     EXPECT_NE(PendingRequestTimerId(), 0u) << "one batch for the panes it asks for";
     EXPECT_EQ(grid->ShowLinkedBlock(TRUE), 0) << "the same block is not listed again";
+    page->DestroyWindow();
+}
+
+// The lower table names its block by the index's code (hand-over) or by
+// the index's name (double click): both list the block's members.
+TEST_F(BlockHotSpotPageTest, TheLowerTableListsTheMembersOfTheIndexsBlockByCodeOrByName) {
+    files::CreateFolderTree(GetDirectory(DIR_BLOCK, 0).view());
+    ByteWriter members;
+    members.Write(kBlockFileMarker);
+    members.Write(Code(0x1101, "600001"));
+    ASSERT_TRUE(atomicfile::WriteFile(BlockMemberFilePath("地产板块").view(), members.bytes()));
+    CFLHomeView* page = OpenPage();
+    CTableBaseWnd* indexTable = TableOf(page->GetPane(0, 0));
+    CTableBaseWnd* memberTable = TableOf(page->GetPane(1, 0));
+    ASSERT_NE(indexTable, nullptr);
+    ASSERT_NE(memberTable, nullptr);
+    CVqGridTable* grid = indexTable->GetGrid();
+    auto listed = [memberTable] {
+        std::vector<CString> codes;
+        // The block's list: the rows themselves come sorted from the channel.
+        for (const StockInfo* stock : memberTable->GetGrid()->m_blockStockList)
+            if (stock) codes.push_back(stock->m_code.GetCode());
+        return codes;
+    };
+    for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount(); ++r)
+        if (const StockInfo* stock = grid->GetRowStock(r); stock && stock->m_code.GetCode() == "880002")
+            grid->SetFocusCell(r, 1);
+    ASSERT_EQ(grid->ShowLinkedBlock(TRUE), 1);
+    EXPECT_EQ(listed(), std::vector<CString>{CString("600001")}) << "by the code 880002";
+    ASSERT_TRUE(grid->SyncLinkedSelection(FALSE));
+    EXPECT_EQ(memberTable->GetCurrentReportTab()->GetName32(), CString("地产板块"));
+    EXPECT_EQ(listed(), std::vector<CString>{CString("600001")}) << "by the name";
     page->DestroyWindow();
 }
 
