@@ -13,7 +13,8 @@ namespace {
 // Menu places on the 1600 x 1000 display.
 constexpr int kMenuBarY = 10;
 constexpr int kQuoteMenuX = 48, kCategoriesX = 70, kCategoriesY = 75;
-constexpr int kShenzhenAX = 200, kShenzhenAY = 143;
+// 深证A股: after the Shanghai kinds (上证指数, 上证A股, 板块指数) and 深证指数.
+constexpr int kShenzhenAX = 200, kShenzhenAY = 163;
 constexpr int kWindowMenuX = 498, kWindowItemX = 515, kSecondWindowY = 99;
 constexpr int kAnalysisMenuX = 176, kAnalysisItemX = 200, kColouringsY = 545;
 constexpr int kPopupItemX = 30, kFirstPopupItemY = 10;  // inside the pop-up, from its corner

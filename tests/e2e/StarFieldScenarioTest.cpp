@@ -76,10 +76,12 @@ TEST(StarFieldScenario, TheMarketItemsMenuChangesTheStarFieldsCategory) {
     ASSERT_TRUE(session.WaitUntil([&] { return StarCount(session) > 10; })) << session.ProbeField("starfield.stars");
     const std::string before = session.ProbeField("starfield.category");
     const std::string shenzhen = e2e::Utf8(u8"深证A股");
-    // 沪深 at the strip's left end: its menu lists 上证A股, then 深证A股.
+    // 沪深 at the strip's left end: its menu lists the Shanghai kinds
+    // (上证A股, 板块指数), then 深证A股.
     bool changed = false;
     for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
         session.Click(kMarketItemX, kMarketItemY);
+        session.Key("Down");
         session.Key("Down");
         session.Key("Down");
         session.Key("Return");

@@ -21,6 +21,8 @@ struct UnitContent {
     LONG kind;
     LONG kindBits;
     int contentId;
+    WORD market = 0;           // 0: the first demo stock's
+    const char* code = nullptr;
 };
 
 constexpr UnitContent kKLine{"CViewQuote", 105, 6 | (3 << 16), 40534};
@@ -51,6 +53,10 @@ PageFileRecord UnitRecord(const UnitContent& content, const StockCode* code = nu
     record.description.m_code.m_wMarket = 0x1101;
     record.description.m_code.SetCodeText(content.kind == 130 ? "000001" : "600000");
     if (code) record.description.m_code = *code;
+    if (content.market) {
+        record.description.m_code.m_wMarket = content.market;
+        record.description.m_code.SetCodeText(content.code ? content.code : "");
+    }
     record.className = content.className;
     record.hasExtra = true;
     record.isTabPage = true;
@@ -102,6 +108,16 @@ constexpr UnitContent kFuturesPosition{"CViewRight", 0, 40028, 40577};
 constexpr UnitContent kForexQuote{"CViewRight", 0, 40027, 40579};
 constexpr UnitContent kForexTicks{"CViewRight", 0, 40010, 40580};
 constexpr UnitContent kForexTrend{"CViewRight", 0, 40003, 40581};
+
+// Server rankings as the insert-content menu's 排名报价表 entries put them
+// into units: 今日涨幅排名 and 快速涨幅排名 of the Shanghai A shares, 今日量比排名,
+// and the first demo block index's 联动板块.
+constexpr UnitContent kRiseRanking{"CViewSortReport", 304, 0x0001, 40599, 0x1101, "000001"};
+constexpr UnitContent kFastRiseRanking{"CViewSortReport", 304, 0x0004, 40600, 0x1101, "000001"};
+constexpr UnitContent kVolumeRatioRanking{"CViewSortReport", 304, 0x0080, 40606, 0x1101, "000001"};
+constexpr UnitContent kBlockRanking{"CViewBlockSortReport", 320, 0x0001, 40608, 0x110E, "1C0001"};
+constexpr DemoPage kRankingPage{"演示排名", "涨幅、快速涨幅、量比和联动板块排名",
+                                {&kRiseRanking, &kFastRiseRanking, &kVolumeRatioRanking, &kBlockRanking}};
 
 // After the information page, so the pages listed before it keep their
 // places in the 窗口 menu.
@@ -197,7 +213,10 @@ int WriteDemoPages() {
     const int panels = WritePage(kStockPanelPage.name, kStockPanelPage.description, kSplitPageId,
                                  PageDocument(kStockPanelPage.units, &stock));
     if (panels < 0) return -1;
-    return written + info + panels;
+    const int rankings = WritePage(kRankingPage.name, kRankingPage.description, kSplitPageId,
+                                   PageDocument(kRankingPage.units));
+    if (rankings < 0) return -1;
+    return written + info + panels + rankings;
 }
 
 }  // namespace demodata
