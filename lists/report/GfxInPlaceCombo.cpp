@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "lists/report/GfxInPlaceEdit.h"
+#include "platform/GbkText.h"
 #include "platform/SysColors.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/OemBitmaps.h"
@@ -15,13 +17,32 @@ constexpr UINT kAfterTyping = WM_USER + 20;
 
 bool IsTypeAheadKey(UINT c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// Whether text begins with prefix, letters of either case alike; a
+// double-byte character matches only itself (its trail byte may look like
+// a letter).
 bool StartsWithNoCase(const CString& text, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (static_cast<size_t>(text.GetLength()) < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[static_cast<int>(i)])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+    const std::string_view whole = text.view(), start(prefix);
+    if (whole.size() < start.size()) return false;
+    for (size_t i = 0; i < start.size();) {
+        const size_t length = gbk::CharLength(start, i);
+        if (gbk::CharLength(whole, i) != length) return false;
+        if (length == 1) {
+            if (std::tolower(static_cast<unsigned char>(whole[i])) != std::tolower(static_cast<unsigned char>(start[i])))
+                return false;
+        } else if (whole.substr(i, length) != start.substr(i, length)) {
             return false;
+        }
+        i += length;
+    }
     return true;
+}
+
+// The number of characters of a GBK text (the editor's selection counts
+// characters).
+long CharacterCount(std::string_view text) {
+    long count = 0;
+    for (size_t i = 0; i < text.size(); i += gbk::CharLength(text, i)) ++count;
+    return count;
 }
 
 }  // namespace
@@ -319,7 +340,7 @@ void CGfxComboEdit::AutoComplete() {
     if (found < 0) return;
     const CString& choice = m_combo->Choices()[static_cast<size_t>(found)];
     if (choice == text) return;
-    const int typed = text.GetLength();
+    const long typed = CharacterCount(text.view());
     SetWindowText(choice);
     SetSel(typed, -1);
 }
@@ -348,7 +369,19 @@ LRESULT CGfxComboEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             if (wParam == VK_UP) return m_combo->SelectChoice(m_combo->Current() - 1), 0;
             if (wParam == VK_DOWN) return m_combo->SelectChoice(m_combo->Current() + 1), 0;
-            if (wParam == VK_DELETE || wParam == VK_BACK) m_justDeleted = true;
+            if (wParam == VK_DELETE) {
+                // Key-downs are taken before the control sees them: the
+                // part deletes the selection, else the next character.
+                m_justDeleted = true;
+                GetWindowText(m_seenText);
+                CHARRANGE sel{0, 0};
+                GetSel(sel);
+                if (sel.cpMin == sel.cpMax && sel.cpMax < GetTextLength()) SetSel(sel.cpMin, sel.cpMin + 1);
+                ReplaceSel("");
+                AfterTyping();
+                return 0;
+            }
+            if (wParam == VK_BACK) m_justDeleted = true;
             if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_LEFT || wParam == VK_RIGHT) {
                 if (wParam == VK_LEFT || wParam == VK_RIGHT) break;  // moves the caret in the text part
                 return m_combo->HandleKey(WM_CHAR, static_cast<UINT>(wParam)), 0;

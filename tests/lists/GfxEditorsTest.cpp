@@ -94,6 +94,51 @@ TEST_F(EditorTest, TypingCompletesToAChoiceButNotAfterADeletion) {
     combo->DestroyWindow();
 }
 
+// Delete removes the completed part and the next letter completes again;
+// a completion after a Chinese character selects by characters.
+TEST_F(EditorTest, DeleteRemovesTheCompletionAndCompletionCountsCharacters) {
+    CGfxInPlaceCombo* combo = OpenCombo({"Banana", "Apple", "宏a安华"}, true);
+    ASSERT_NE(nullptr, combo);
+    auto* edit = static_cast<CRichEditCtrl*>(combo->TextPart());
+    edit->SetFocus();
+    edit->SendMessage(WM_CHAR, 'a');
+    edit->SendMessage(WM_CHAR, 'p');
+    CString text;
+    edit->SendMessage(WM_KEYDOWN, VK_DELETE);
+    edit->GetWindowText(text);
+    EXPECT_EQ(CString("Ap"), text) << "the selected completion is deleted, nothing completes";
+    edit->SendMessage(WM_CHAR, 'p');
+    edit->GetWindowText(text);
+    EXPECT_EQ(CString("Apple"), text) << "the next letter completes again";
+    // Delete with nothing selected takes the next character.
+    edit->SetSel(1, 1);
+    edit->SendMessage(WM_KEYDOWN, VK_DELETE);
+    edit->GetWindowText(text);
+    EXPECT_EQ(CString("Aple"), text);
+
+    edit->SetWindowText("宏");
+    edit->SetSel(1, 1);
+    edit->SendMessage(WM_CHAR, 'a');
+    edit->GetWindowText(text);
+    EXPECT_EQ(CString("宏a安华"), text);
+    CHARRANGE sel{0, 0};
+    edit->GetSel(sel);
+    EXPECT_EQ(2, sel.cpMin) << "after the two characters typed";
+    EXPECT_EQ(4, sel.cpMax);
+    combo->DestroyWindow();
+}
+
+// A double-byte character's trail byte may look like a letter: it matches
+// only itself, never the other case.
+TEST_F(EditorTest, APrefixMatchesADoubleByteCharacterOnlyByItself) {
+    CGfxInPlaceCombo* combo = OpenCombo({"\xB0\x41x", "\xB0\x61y"}, true);
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(1, combo->FindPrefix(-1, "\xB0\x61"));
+    EXPECT_EQ(0, combo->FindPrefix(-1, "\xB0\x41X"));
+    EXPECT_EQ(-1, combo->FindPrefix(-1, "\xB0\x61X"));
+    combo->DestroyWindow();
+}
+
 TEST_F(EditorTest, EditorsEndWithTheirTextOrNotAtAll) {
     MakeList();
     AddRows({{"a", "1", "10", "x"}});
