@@ -55,6 +55,7 @@
 #include "dialogs/settings/KeyboardSet.h"
 #include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
+#include "dialogs/trading/DlgFuturesCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
 #include "frames/DlgToolBarRight.h"
@@ -1013,6 +1014,17 @@ void InstallStateProbeFields() {
             text += std::string(list.GetItemText(row, CMemoInfoDataBrowseDlg::kTitleColumn).GetString()) + "," +
                     list.GetItemText(row, CMemoInfoDataBrowseDlg::kDateColumn).GetString();
         return text + "|" + title.GetString() + "|" + body.GetString();
+    });
+    // The futures calculator while open: its ten results in control order
+    // (margins, fee, totals, profit and its rate, the three prices),
+    // "|"-separated.
+    RegisterField("calc.futures", [] {
+        CDlgFuturesCalc* dialog = CDlgFuturesCalc::Shown();
+        if (!dialog) return std::string();
+        std::string text;
+        for (int i = 0; i < CDlgFuturesCalc::kResults; ++i)
+            text += (i ? "|" : "") + gbk::ToUtf8(dialog->ResultText(i).GetString());
+        return text;
     });
     // The stock calculator while open: its code, then its results in the
     // order break-even, fees, invested, returned, profit, ratio, ex-rights

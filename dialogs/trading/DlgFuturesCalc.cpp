@@ -102,10 +102,20 @@ CDlgFuturesCalc::CDlgFuturesCalc(CWnd* parent, const CString& settingsPath) : CN
     m_settings.Load();
 }
 
-CDlgFuturesCalc::~CDlgFuturesCalc() { m_settings.Save(); }
+namespace {
+CDlgFuturesCalc* g_shown = nullptr;
+}  // namespace
+
+CDlgFuturesCalc::~CDlgFuturesCalc() {
+    if (g_shown == this) g_shown = nullptr;
+    m_settings.Save();
+}
+
+CDlgFuturesCalc* CDlgFuturesCalc::Shown() { return g_shown && g_shown->GetSafeHwnd() ? g_shown : nullptr; }
 
 BOOL CDlgFuturesCalc::OnInitDialog() {
     CNuvBaseDialog::OnInitDialog();
+    g_shown = this;
     CheckRadioButton(IDC_LONG, IDC_SHORT, m_settings.direction == 1 ? IDC_SHORT : IDC_LONG);
     FillContracts(m_settings.selected);
     UpdateData(FALSE);

@@ -54,6 +54,8 @@ public:
     FuturesCalcSettings& Settings() { return m_settings; }
     // The result texts in control order.
     CString ResultText(int index);
+    // The calculator on the screen, if any.
+    static CDlgFuturesCalc* Shown();
 
     float m_fOpen = 0;
     float m_fClose = 0;

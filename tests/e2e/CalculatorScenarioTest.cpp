@@ -1,9 +1,11 @@
 // 工具 → 股市计算器 through the real window: a code typed into the code box
 // goes through the keyboard wizard, the round trip of 1000 shares from
 // 10.00 to 11.00 shows its fees, capital and break-even price, and a second
-// open of the menu item shows the same window.
+// open of the menu item shows the same window. 工具 → 期货计算器 computes a
+// long and a short round trip of three lots of a contract of the settings.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int kToolsMenuX = 434, kMenuBarY = 10, kStockCalculatorX = 475, kStockCalculatorY = 32, kTries = 3;
 // Inside the window, from its top-left corner.
+constexpr int kFuturesCalculatorY = 411, kFuturesEditX = 135, kFuturesOpenY = 67, kFuturesCloseY = 95,
+              kFuturesLotsY = 122, kFuturesComputeX = 95, kFuturesComputeY = 348, kShortX = 336, kShortY = 40;
 constexpr int kQuantityX = 425, kPricesY = 70, kQuantityY = 42, kBuyX = 180, kSellX = 425, kCalculateX = 69,
               kCalculateY = 389;
 
@@ -70,6 +74,60 @@ TEST(CalculatorScenario, TheStockCalculatorComputesARoundTripForATypedCode) {
     EXPECT_EQ(session.ProbeField("calc.stock"), expected);
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.stock").empty(); })) << "Esc closes it";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// A contract "cu": margin 10 %, 2 yuan a lot, 10 tons a lot; at most 2 %
+// loss, at least 1 % profit. Three lots opened at 3000 and closed at 3100.
+TEST(CalculatorScenario, TheFuturesCalculatorComputesALongAndAShortRoundTrip) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    e2e::SessionOptions options;
+    options.prepareHome = [](const std::string& home) {
+        std::ofstream(home + "/Setting/FuturesCalc.ini", std::ios::binary)
+            << "[futures]\r\ncu=10.000;2.000;10.000000;1;0.000;0\r\n"
+               "[system]\r\nLoss=2.000\r\nminprofit=1.000\r\nType=0\r\nMarket=0\r\nT0=0\r\n";
+    };
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    session.MoveMouse(60, 960);
+    bool shown = false;
+    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kStockCalculatorX, kFuturesCalculatorY);
+        shown = session.WaitUntil([&] { return session.ProbeField("calc.futures") == "|||||||||"; },
+                                  std::chrono::milliseconds(5000));
+        if (!shown) session.Key("Escape");
+    }
+    ASSERT_TRUE(shown) << session.ProbeField("calc.futures") << session.Log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(e2e::Utf8(u8"期货计算器"), x, y));
+    const auto setEdit = [&](int editY, const char* text) {
+        session.DoubleClick(x + kFuturesEditX, y + editY);
+        session.Key("ctrl+a");
+        session.Type(text);
+    };
+    const auto compute = [&](const std::string& expected) {
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            setEdit(kFuturesOpenY, "3000");
+            setEdit(kFuturesCloseY, "3100");
+            setEdit(kFuturesLotsY, "3");
+            session.Click(x + kFuturesComputeX, y + kFuturesComputeY);
+            if (session.WaitUntil([&] { return session.ProbeField("calc.futures") == expected; },
+                                  std::chrono::milliseconds(3000)))
+                return true;
+        }
+        return false;
+    };
+    // Margins, fee, totals, profit, its rate, break-even, minimum-profit and stop-loss prices.
+    EXPECT_TRUE(compute("9000|9300|12|90000|93000|2988|16.3172|3004|3034|2944"))
+        << session.ProbeField("calc.futures");
+    session.Screenshot("futures-calculator");
+    session.Click(x + kShortX, y + kShortY);  // 做空
+    EXPECT_TRUE(compute("9000|9300|12|90000|93000|-3012|-16.4482|2996|2966|3056"))
+        << session.ProbeField("calc.futures");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.futures").empty(); })) << "Esc closes it";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
