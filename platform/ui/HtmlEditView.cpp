@@ -502,7 +502,11 @@ void CHtmlEditView::InsertPlainText(const std::string& text) {
 
 std::string CHtmlEditView::SelectedText() const {
     EditWidget* e = Widget(this);
-    return e ? gbk::FromUtf8(e->textCursor().selectedText().replace(QChar(0x2029), '\n').toStdString()) : std::string();
+    if (!e) return {};
+    // Pictures stand in the text as object characters: they have no text.
+    QString text = e->textCursor().selectedText();
+    text.replace(QChar(0x2029), '\n').remove(QChar::ObjectReplacementCharacter);
+    return gbk::FromUtf8(text.toStdString());
 }
 
 void CHtmlEditView::InsertHtml(const std::string& utf8) {

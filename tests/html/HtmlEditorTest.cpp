@@ -229,4 +229,13 @@ TEST_F(HtmlEditorTest, CopyPutsHtmlFormatAndTextOnTheClipboard) {
               std::string::npos)
         << clipboard.items[0].second;
     EXPECT_EQ(clipboard.items[1], (std::pair<UINT, std::string>{CF_TEXT, "abc"}));
+
+    // An image selected alone copies as its tag, with no text.
+    clipboard.items.clear();
+    Load("<p><img src=\"a.png\"></p>");
+    editor->ExecCommand(31, 0);
+    ASSERT_TRUE(editor->CopySelection());
+    ASSERT_EQ(clipboard.items.size(), 2u);
+    EXPECT_NE(clipboard.items[0].second.find("<IMG src="), std::string::npos) << clipboard.items[0].second;
+    EXPECT_EQ(clipboard.items[1], (std::pair<UINT, std::string>{CF_TEXT, ""}));
 }
