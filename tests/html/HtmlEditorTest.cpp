@@ -11,6 +11,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -239,3 +240,41 @@ TEST_F(HtmlEditorTest, CopyPutsHtmlFormatAndTextOnTheClipboard) {
     EXPECT_NE(clipboard.items[0].second.find("<IMG src="), std::string::npos) << clipboard.items[0].second;
     EXPECT_EQ(clipboard.items[1], (std::pair<UINT, std::string>{CF_TEXT, ""}));
 }
+
+namespace {
+
+// The editor's history of opened files: back and forward show them again;
+// opening a file after going back drops the ones ahead.
+TEST_F(HtmlEditorTest, BackAndForwardWalkTheOpenedFiles) {
+    Open();
+    const std::string folder = testsupport::MakeScratchDir("editor-history");
+    auto write = [&](const char* name, const char* body) {
+        const std::string path = folder + name;
+        testsupport::WriteFileBytes(path, std::string("<html><body><p>") + body + "</p></body></html>");
+        return CString(path.c_str());
+    };
+    const CString a = write("a.htm", "one"), b = write("b.htm", "two"), c = write("c.htm", "three");
+    auto shows = [&](const char* text) {
+        ProcessPendingEvents(30);
+        return BodyHtml().find(text) != std::string::npos;
+    };
+    EXPECT_FALSE(editor->GoBack());
+    ASSERT_TRUE(editor->OpenFile(a));
+    ASSERT_TRUE(editor->OpenFile(b));
+    EXPECT_TRUE(shows("two"));
+    EXPECT_TRUE(editor->GoBack());
+    EXPECT_TRUE(shows("one"));
+    EXPECT_FALSE(editor->GoBack());
+    EXPECT_TRUE(editor->GoForward());
+    EXPECT_TRUE(shows("two"));
+    EXPECT_FALSE(editor->GoForward());
+    EXPECT_TRUE(editor->GoBack());
+    ASSERT_TRUE(editor->OpenFile(c));
+    EXPECT_FALSE(editor->GoForward()) << "two was dropped";
+    EXPECT_TRUE(editor->GoBack());
+    EXPECT_TRUE(shows("one"));
+    EXPECT_FALSE(editor->OpenFile(CString((folder + "missing.htm").c_str())));
+    EXPECT_TRUE(shows("one"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "html/editor/view/HtmlEditor.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "html/editor/HtmlClipboardData.h"
@@ -8,6 +9,8 @@
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/HtmlTableBuilder.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
+#include "platform/HtmlDom.h"
 #include "platform/Path.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
@@ -138,6 +141,35 @@ void CHtmlEditor::ResetDocument() {
     const std::string html = std::string("<HTML><HEAD><META http-equiv=MSThemeCompatible content=") +
                              (m_themeCompatible ? "yes" : "no") + "></HEAD><BODY><P></P></BODY></HTML>";
     m_document.LoadHtml(html);
+}
+
+BOOL CHtmlEditor::LoadFile(const CString& path) {
+    const std::optional<uint64_t> size = files::FileSize(path.GetString());
+    std::string bytes;
+    return size && *size <= htmldom::kMaxInputBytes && files::ReadAll(path.GetString(), bytes) &&
+           m_document.LoadHtml(bytes);
+}
+
+BOOL CHtmlEditor::OpenFile(const CString& path) {
+    if (!LoadFile(path)) return FALSE;
+    m_history.resize(static_cast<size_t>(m_historyAt + 1));
+    m_history.push_back(path);
+    m_historyAt = static_cast<int>(m_history.size()) - 1;
+    return TRUE;
+}
+
+BOOL CHtmlEditor::GoBack() {
+    if (m_historyAt <= 0 || !LoadFile(m_history[static_cast<size_t>(m_historyAt - 1)])) return FALSE;
+    --m_historyAt;
+    return TRUE;
+}
+
+BOOL CHtmlEditor::GoForward() {
+    if (m_historyAt + 1 >= static_cast<int>(m_history.size()) ||
+        !LoadFile(m_history[static_cast<size_t>(m_historyAt + 1)]))
+        return FALSE;
+    ++m_historyAt;
+    return TRUE;
 }
 
 void CHtmlEditor::WriteSurfaceIntoDocument(BOOL always, BOOL marks) {

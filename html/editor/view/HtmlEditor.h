@@ -15,6 +15,8 @@
 // with their element, so a round trip loses nothing.
 #pragma once
 
+#include <vector>
+
 #include <string>
 
 #include "html/editor/HtmlDocument.h"
@@ -48,6 +50,13 @@ public:
     DWORD QueryCommandState(UINT command) const;
     BOOL QueryCommandValue(UINT command, std::string& value) const;
     void ResetDocument();
+    // Loads an HTML file (over 8 MiB refused) and puts it into the editor's
+    // history after the document shown, dropping the ones ahead of it.
+    BOOL OpenFile(const CString& path);
+    // Shows the file before or after the one shown in that history; FALSE
+    // (nothing changes) at its end or when the file cannot be read.
+    BOOL GoBack();
+    BOOL GoForward();
     // Cleans, then asks for a file ("DhtmlEdit.htm" proposed) and writes the
     // document there; "Error saving the file" when it cannot.
     BOOL SaveToFile();
@@ -91,6 +100,10 @@ private:
     BOOL OnEditKey(UINT key);
     void CleanAndShow();
 
+    BOOL LoadFile(const CString& path);
+
+    std::vector<CString> m_history;
+    int m_historyAt = -1;
     BOOL m_sourceMode = FALSE;
     BOOL m_shown = TRUE;
     CHtmlDocument m_document;

@@ -314,16 +314,12 @@ void CHyperToolBar::ExecuteCommand(UINT id) {
         case 32: {
             CFileDialog dialog(TRUE, "htm", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                                "HTML (*.htm;*.html)|*.htm;*.html|All (*.*)|*.*||", this);
-            if (dialog.DoModal() == IDOK) {
-                // A file too big for the document is refused before it is read.
-                const CString path = dialog.GetPathName();
-                const std::optional<uint64_t> size = files::FileSize(path.GetString());
-                std::string bytes;
-                ok = size && *size <= htmldom::kMaxInputBytes && files::ReadAll(path.GetString(), bytes) &&
-                     doc.LoadHtml(bytes);
-            }
+            // A file too big for the document is refused before it is read.
+            if (dialog.DoModal() == IDOK) ok = m_editor->OpenFile(dialog.GetPathName());
             break;
         }
+        case 4113: m_editor->GoBack(); break;
+        case 4114: m_editor->GoForward(); break;
         case 33:
             m_editor->WriteSurfaceIntoDocument(FALSE, FALSE);
             doc.CleanUpUnsupportedTags();
@@ -347,7 +343,7 @@ void CHyperToolBar::ExecuteCommand(UINT id) {
         case 4108: cell.SetBackgroundColor(m_colorTexts[3]); m_editor->ShowDocument(); break;
         case 4109: m_editor->ResetDocument(); break;
         case 4112: ok = m_editor->WrapSelection("<Nobr>", "</Nobr>"); break;
-        default: return;  // 13, 17, 18, 25, 28, 29, 4110, 4111, 4113, 4114 and the rest: nothing
+        default: return;  // 13, 17, 18, 25, 28, 29, 4110, 4111 and the rest: nothing
     }
     if (!ok) Error("The selection or cursor position is invalid for this function!");
 }
