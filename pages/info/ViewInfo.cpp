@@ -534,6 +534,7 @@ LRESULT CViewInfo::OnInfoTabNotify(WPARAM item, int code) {
     if (code == -3 || code == -5) {
         const auto* fixed = reinterpret_cast<const CoolTabItem*>(item);
         if (!fixed) return 0;
+        if (static_cast<DWORD>(fixed->image) == kIndexListItem) ShowIndexListMenu();
         if (static_cast<DWORD>(fixed->image) == kProviderItem) ShowProviderMenu();
         return 0;
     }
@@ -544,6 +545,14 @@ LRESULT CViewInfo::OnInfoTabNotify(WPARAM item, int code) {
     // Keys go on reaching the page after a tab click.
     if (GetSafeHwnd() && ::GetFocus() != GetSafeHwnd()) SetFocus();
     return 1;
+}
+
+void CViewInfo::ShowIndexListMenu() {
+    if (!m_tabs || m_tabs->GetItemCount() == 0) return;
+    if (m_tabs->ShowItemListMenu(0, -1) <= 0) return;
+    m_tabs->Invalidate();
+    RequestSelectedIndexItem();
+    m_rememberedTab = m_tabs->GetCurSel();
 }
 
 void CViewInfo::ShowProviderMenu() {

@@ -123,6 +123,8 @@ private:
     const InfoItem* GetSelectedIndexRecord() const;
     // The tab strip's notification; the answer of the message.
     LRESULT OnInfoTabNotify(WPARAM item, int code);
+    // The index items as a menu ("^"): a chosen item is asked for and remembered.
+    void ShowIndexListMenu();
     void ShowProviderMenu();
     void ReleasePanes();
     LONG PageId() { return GetPageRequest().m_lKind; }

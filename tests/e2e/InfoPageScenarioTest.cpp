@@ -1,6 +1,7 @@
 // The stock-information page in the real window: F10 on a stock's chart
-// shows the demo's information of that stock with its chapters as tabs, and
-// Esc goes back to the chart it was asked from.
+// shows the demo's information of that stock with its chapters as tabs, the
+// strip's "^" lists them and shows the one chosen, and Esc goes back to the
+// chart it was asked from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,19 @@ TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChapters) {
     EXPECT_EQ(session.ProbeField("page.class"), "CViewInfo");
     EXPECT_EQ(session.ProbeField("page.stock"), "600001");
     session.Screenshot("info-600001");
+
+    // The strip's "^" lists the chapters; the third one chosen is shown.
+    const std::string finance = "最新提示,公司概况,财务分析*,股本结构|【财务分析】";
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Click(20, 82);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, e2e::milliseconds(3000))) continue;
+        session.Click(90, 135);
+        chosen = session.WaitUntil([&] { return session.ProbeField("info.page") == finance; });
+    }
+    ASSERT_TRUE(chosen) << session.ProbeField("info.page");
+    session.Screenshot("info-600001-list");
 
     bool back = false;
     for (int attempt = 0; attempt < 2 && !back; ++attempt) {

@@ -14,6 +14,7 @@
 #include "app/ui/PageTemplates.h"
 #include "app/ui/ProgramGlobals.h"
 #include "app/ui/VqMultiDocTemplate.h"
+#include "bars/tabs/CoolTabItem.h"
 #include "bars/tabs/NuvCoolTab.h"
 #include "data/MarketRegistry.h"
 #include "frames/ChildFrame.h"
@@ -27,6 +28,7 @@
 #include "tests/app/EnvironmentFixture.h"
 #include "tests/data/MarketFixtures.h"
 #include "tests/pages/PageFramesSetup.h"
+#include "tests/support/PopupTexts.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -295,6 +297,34 @@ TEST_F(InfoPageTest, ARefillSelectsTheRememberedTabOnlyInsideTheCount) {
     Answer(IndexAnswer(sent.back().serial, {Item("一", "1"), Item("二", "2")}));
     EXPECT_EQ(page->GetIndexTabs()->GetCurSel(), 0);
     EXPECT_EQ(page->GetRememberedTab(), 0);
+}
+
+// The strip's "^" lists the index items; the chosen one is asked for and
+// remembered, as a click on its tab would.
+TEST_F(InfoPageTest, TheListItemOffersTheIndexItemsAndAsksForTheChosenOne) {
+    WriteSetting("infopath.ini", "[演示]\r\n上证F10资讯路径=%s.idx;%s\r\n");
+    page->ShowStockRecord(Stock(), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    Answer(IndexAnswer(sent[0].serial, {Item("一", "1.txt"), Item("二", "2.txt"), Item("三", "3.txt")}));
+    CNuvCoolTab* tabs = page->GetIndexTabs();
+    ASSERT_NE(tabs, nullptr);
+    const CoolTabItem* list = tabs->GetFixedItem(0);
+    ASSERT_NE(list, nullptr);
+    std::vector<CString> offered;
+    SetPopupTracker([&](const PopupRequest& request) -> UINT {
+        offered = testsupport::PopupTexts(request);
+        return 3;
+    });
+    sent.clear();
+    POINT info{-3, static_cast<LONG>(reinterpret_cast<intptr_t>(tabs->GetSafeHwnd()))};
+    page->SendMessage(g_uMsgTabActivated, reinterpret_cast<WPARAM>(list), reinterpret_cast<LPARAM>(&info));
+    SetPopupTracker(nullptr);
+    EXPECT_EQ(offered, (std::vector<CString>{"1、一", "2、二", "3、三"}));
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+    EXPECT_EQ(page->GetRememberedTab(), 2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 0x0503);
+    EXPECT_EQ(sent[0].fileName, "3.txt");
 }
 
 TEST_F(InfoPageTest, TheTitleFollowsTheContent) {
