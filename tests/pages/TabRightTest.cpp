@@ -3,12 +3,16 @@
 // page or a second tab of a command changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "pages/TabRight.h"
 #include "platform/Profile.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -129,5 +133,18 @@ TEST(TabRightStrip, TheLeftItemComesFirstAndTheTabsOverlapByThreePixels) {
     EXPECT_LT(left->rect.right, tabs.GetItemAt(0)->rect.left) << "the tabs follow the fixed item";
     for (int i = 1; i < tabs.GetItemCount(); ++i)
         EXPECT_EQ(tabs.GetItemAt(i)->rect.left, tabs.GetItemAt(i - 1)->rect.right - 3) << i;
+
+    // Pictures of the strip beside a share, a futures contract and a Hong
+    // Kong stock, each starting with the left item's arrow.
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string folder = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("right-tabs");
+    tabs.MoveWindow(0, 0, 260, 24);
+    for (const auto& [name, kind, market] : {std::tuple<const char*, int, WORD>{"stock", 1, 0x1101},
+                                             {"futures", 3, 0x4901}, {"hk", 1, 0x2101}}) {
+        tabs.SetPageKind(0, kind, market);
+        tabs.SetCurSel(0, TRUE);
+        tabs.Layout();
+        EXPECT_TRUE(RenderWindowToPng(&tabs, (folder + "right-tabs-" + name + ".png").c_str())) << name;
+    }
     parent.DestroyWindow();
 }

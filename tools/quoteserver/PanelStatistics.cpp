@@ -24,6 +24,7 @@ constexpr size_t kStatisticsSize = 80;
 constexpr uint16_t kHongKongClass = 0x2000;
 constexpr uint16_t kStockClass = 0x1000;
 constexpr size_t kDayStatisticsSize = 68;
+constexpr size_t kPriceLimitsSize = 36;
 constexpr int kVolatilityReturns = 20;
 constexpr double kTradingDaysAYear = 250.0;
 // Real-time record: 32-byte head, the Hong Kong body after it.
@@ -191,6 +192,24 @@ std::string AnswerDayStatistics(const std::string& request, const std::string& q
         Put(answer, at, value);
         at += 4;
     }
+    return answer;
+}
+
+std::string AnswerPriceLimits(const std::string& request) {
+    RequestHeader head{};
+    StockInfo stock;
+    std::vector<BarRecord> days;
+    if (!ReadRequest(request, head, stock, days) || (stock.m_code.m_wMarket & 0xF000) != kStockClass ||
+        (stock.m_code.m_wMarket & 0x000F) == 0 || stock.m_lPrevClose <= 0)
+        return {};
+    // As the market simulator keeps its prices: 10 % on the tick of 0.01.
+    constexpr int64_t kTick = 10, kLimitPercent = 10;
+    const int64_t band = int64_t{stock.m_lPrevClose} * kLimitPercent / 100;
+    const int64_t up = (stock.m_lPrevClose + band) / kTick * kTick;
+    const int64_t down = (stock.m_lPrevClose - band + kTick - 1) / kTick * kTick;
+    std::string answer = AnswerOf(head, kPriceLimitsSize);
+    Put(answer, 28, static_cast<float>(up));
+    Put(answer, 32, static_cast<float>(down));
     return answer;
 }
 

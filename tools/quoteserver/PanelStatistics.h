@@ -11,6 +11,9 @@
 // - 0x0606 (a stock's day statistics, the value tab beside a chart): the
 //   day so far from the stock's real-time record (minutes traded, volume,
 //   amount, last price) with the same averages and highs and lows.
+// - 0x0207 (a share's price limits, the value tab's first rows): the daily
+//   limits of 10 % around the previous close on the 0.01 tick, as the
+//   market moves within them.
 // - 0x0A05 (broker queue): for a Hong Kong stock, brokers of the folder's
 //   broker table (Setting/broker.ini, their first seats) queuing at the best
 //   price and one and two spreads from it on both sides, chosen by the code
@@ -33,6 +36,7 @@ constexpr uint16_t kHkStatisticsType = 0x0609;
 constexpr uint16_t kPriceStatisticsType = 0x060A;
 constexpr uint16_t kBrokerQueueType = 0x0A05;
 constexpr uint16_t kDayStatisticsType = 0x0606;
+constexpr uint16_t kPriceLimitsType = 0x0207;
 
 struct DayStatistics {
     int32_t average10 = 0, average20 = 0, average50 = 0;
@@ -55,6 +59,9 @@ std::string AnswerHkStatistics(const std::string& request, const std::string& qu
 // The 68-byte 0x0606 answer of a stock market's share (quote and trades as
 // above), or empty.
 std::string AnswerDayStatistics(const std::string& request, const std::string& quote, int32_t trades);
+// The 36-byte 0x0207 answer of a share (limit up and down as floats of
+// price units at 28 and 32), or empty.
+std::string AnswerPriceLimits(const std::string& request);
 // The 0x0A05 answer with the stock's one record, or empty (no Hong Kong
 // stock, or no broker table).
 std::string AnswerBrokerQueue(const std::string& request);

@@ -356,6 +356,7 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
     case quoteserver::kHkStatisticsType:
     case quoteserver::kBrokerQueueType:
     case quoteserver::kDayStatisticsType:
+    case quoteserver::kPriceLimitsType:
         if (m_store)
             if (std::string answer = AnswerPanelStatistics(head, request); !answer.empty()) return {answer};
         break;
@@ -386,6 +387,7 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
 std::string QuoteServer::AnswerPanelStatistics(const RequestHeader& head, const std::string& request) {
     if (head.m_wType == quoteserver::kPriceStatisticsType) return quoteserver::AnswerPriceStatistics(request);
     if (head.m_wType == quoteserver::kBrokerQueueType) return quoteserver::AnswerBrokerQueue(request);
+    if (head.m_wType == quoteserver::kPriceLimitsType) return quoteserver::AnswerPriceLimits(request);
     RequestHeader quoteHead = head;
     quoteHead.m_wType = 0x0201;
     const std::string quote = m_store->Quotes(quoteHead, {head.m_code});
