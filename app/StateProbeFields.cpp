@@ -26,6 +26,7 @@
 #include "chart/figures/DrawTNewsList.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSDetailInfo.h"
+#include "grid/reports/NuvGridTableSpe.h"
 #include "pages/info/standin/VqHtmlManView.h"
 #include "pages/FLHomeView.h"
 #include "pages/PageTableWindows.h"
@@ -442,6 +443,28 @@ std::string HotSpotPanes() {
     return text;
 }
 
+// The ranking grids under the window, in window order: each grid's title
+// strip text and the screen centre of its kind button ("title@x,y", or
+// "title@-" without one), ";"-separated.
+void CollectRankingGrids(CWnd* window, std::string& text) {
+    for (CWnd* child = window->GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+        if (!child->IsWindowVisible()) continue;
+        if (auto* grid = dynamic_cast<CNuvGridTableSpe*>(child)) {
+            if (!text.empty()) text += ';';
+            text += gbk::ToUtf8(grid->StripTitle().GetString());
+            const CRect button = grid->GetKindButton();
+            if (button.IsRectEmpty()) {
+                text += "@-";
+            } else {
+                CPoint centre = button.CenterPoint();
+                grid->ClientToScreen(&centre);
+                text += "@" + std::to_string(centre.x) + "," + std::to_string(centre.y);
+            }
+        }
+        CollectRankingGrids(child, text);
+    }
+}
+
 // The hot-spot page's two tables: "<rows>:<first row's code>" of the upper
 // (block indexes) and the lower table (the block), ";"-separated; empty on
 // other pages.
@@ -651,6 +674,11 @@ void InstallStateProbeFields() {
     RegisterField("multi.panes", [] { return MultiChartPanes(); });
     RegisterField("hotspot.panes", [] { return HotSpotPanes(); });
     RegisterField("hotspot.rows", [] { return HotSpotRows(); });
+    RegisterField("ranking.grids", [] {
+        std::string text;
+        if (CWnd* frame = GetActiveChildFrame(nullptr)) CollectRankingGrids(frame, text);
+        return text;
+    });
     RegisterField("split.units", [] { return SplitUnits(); });
     RegisterField("split.panels", [] { return SplitPanels(); });
     RegisterField("split.filled", [] { return SplitFilledCells(); });

@@ -1,0 +1,67 @@
+// 窗口 → 演示排名 through the real window: the demo's ranking page shows its
+// four server rankings, each under a title strip (the block ranking with
+// its block's name in front), and a ranking chosen from a strip's kind
+// button becomes that grid's ranking.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2ESession.h"
+
+namespace {
+
+constexpr int kMenuBarY = 10, kWindowMenuX = 498;
+// 6、演示排名: the sixth demo page under the open pages of the 窗口 menu.
+constexpr int kRankingPageX = 530, kRankingPageY = 211;
+constexpr int kTries = 3;
+
+// The "ranking.grids" entries: "title@x,y" (or "title@-").
+std::vector<std::string> Grids(const std::string& field) { return e2e::Split(field, ';'); }
+
+std::string TitleOf(const std::string& entry) { return entry.substr(0, entry.rfind('@')); }
+
+TEST(RankingPageScenario, TheDemoRankingPageShowsTitledRankingsAndAKindChosenInAStripTakes) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    auto shown = [&] { return Grids(session.ProbeField("ranking.grids")).size() == 4; };
+    for (int attempt = 0; attempt < kTries && !shown(); ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kWindowMenuX, kMenuBarY);
+        session.Click(kRankingPageX, kRankingPageY);
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("ranking.grids") << " " << session.ProbeField("page.class");
+    const std::vector<std::string> grids = Grids(session.ProbeField("ranking.grids"));
+    std::vector<std::string> titles;
+    for (const std::string& grid : grids) titles.push_back(TitleOf(grid));
+    const std::vector<std::string> expected = {e2e::Utf8(u8"今日涨幅排名"), e2e::Utf8(u8"5分钟涨幅排名"),
+                                               e2e::Utf8(u8"今日量比排名"), e2e::Utf8(u8"[ 金融演示 ] 今日涨幅排名")};
+    EXPECT_EQ(titles, expected) << session.ProbeField("ranking.grids");
+    session.Screenshot("ranking-page");
+
+    // The first grid's kind button: 今日震幅排名 is the menu's seventh entry.
+    const std::string first = grids.front();
+    const std::string at = first.substr(first.rfind('@') + 1);
+    ASSERT_NE(at, "-") << first;
+    const int x = std::atoi(at.c_str()), y = std::atoi(at.c_str() + at.find(',') + 1);
+    const std::string swing = e2e::Utf8(u8"今日震幅排名");
+    auto chosen = [&] {
+        const std::vector<std::string> now = Grids(session.ProbeField("ranking.grids"));
+        return !now.empty() && TitleOf(now.front()) == swing;
+    };
+    for (int attempt = 0; attempt < kTries && !chosen(); ++attempt) {
+        session.Click(x, y);
+        for (int i = 0; i < 7; ++i) session.Key("Down");
+        session.Key("Return");
+        session.WaitUntil(chosen, e2e::milliseconds(4000));
+    }
+    EXPECT_TRUE(chosen()) << session.ProbeField("ranking.grids");
+    session.Screenshot("ranking-page-swing");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+}  // namespace
