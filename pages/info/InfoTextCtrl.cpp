@@ -19,6 +19,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CInfoTextCtrl, CEdit)
 
@@ -58,6 +59,31 @@ CString WithWindowsBreaks(const char* text) {
     return out;
 }
 }  // namespace
+
+namespace {
+constexpr const char* kMarginSection = "信息浏览-设置";
+constexpr const char* kMarginEntry = "szPageMargin";
+const CRect kDefaultMargins(612, 1440, 1179, 1440);
+}  // namespace
+
+CInfoTextCtrl::CInfoTextCtrl(IInfoTextOwner* owner) : m_owner(owner), m_margins(kDefaultMargins) {
+    CWinApp* app = AfxGetApp();
+    BYTE* data = nullptr;
+    UINT bytes = 0;
+    if (app && app->GetProfileBinary(kMarginSection, kMarginEntry, &data, &bytes) && bytes == 4 * sizeof(int32_t)) {
+        const auto* v = reinterpret_cast<const int32_t*>(data);
+        m_margins = CRect(LoadUnaligned<int32_t>(v), LoadUnaligned<int32_t>(v + 1), LoadUnaligned<int32_t>(v + 2),
+                          LoadUnaligned<int32_t>(v + 3));
+    }
+    delete[] data;
+}
+
+CInfoTextCtrl::~CInfoTextCtrl() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    const int32_t v[4] = {m_margins.left, m_margins.top, m_margins.right, m_margins.bottom};
+    app->WriteProfileBinary(kMarginSection, kMarginEntry, reinterpret_cast<const BYTE*>(v), sizeof v);
+}
 
 BOOL CInfoTextCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!CEdit::Create(style | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, rect, parent, id))

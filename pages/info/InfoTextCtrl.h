@@ -60,7 +60,12 @@ public:
     };
     static constexpr UINT_PTR kScrollTimer = 0x2B15;
 
-    explicit CInfoTextCtrl(IInfoTextOwner* owner = nullptr) : m_owner(owner) {}
+    // The print margins (twips) come from the profile's 16-byte value and go
+    // back there when the pane goes; any other size gives the defaults.
+    explicit CInfoTextCtrl(IInfoTextOwner* owner = nullptr);
+    ~CInfoTextCtrl() override;
+    const CRect& GetPageMargins() const { return m_margins; }
+    void SetPageMargins(const CRect& margins) { m_margins = margins; }
 
     // A read-only multi-line edit with a vertical scroll bar.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -111,6 +116,7 @@ private:
     void OpenMemo();
     int m_scrollStep = 0;
     IInfoTextOwner* m_owner;
+    CRect m_margins;
     int m_serial = -1;
     CString m_title;
     StockCode m_stock{};

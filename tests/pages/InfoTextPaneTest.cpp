@@ -154,3 +154,29 @@ TEST_F(InfoTextPaneTest, TheMemoCommandOpensThePagesStockWithTheSelectedText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print margins: a stored 16-byte value comes back, another size gives
+// the defaults, and a pane that goes writes its margins.
+TEST_F(InfoTextPaneTest, ThePrintMarginsRoundTripThroughTheProfile) {
+    CWinApp app("信息浏览测试");
+    const std::string profile = testsupport::MakeScratchDir("info-margins") + "margins.ini";
+    app.m_pszProfileName = profile.c_str();
+    {
+        CInfoTextCtrl first;
+        EXPECT_EQ(first.GetPageMargins(), CRect(612, 1440, 1179, 1440)) << "nothing stored";
+        first.SetPageMargins(CRect(100, 200, 300, 400));
+    }
+    {
+        CInfoTextCtrl second;
+        EXPECT_EQ(second.GetPageMargins(), CRect(100, 200, 300, 400));
+    }
+    const BYTE twelve[12] = {1, 2, 3};
+    ASSERT_TRUE(app.WriteProfileBinary("信息浏览-设置", "szPageMargin", twelve, sizeof twelve));
+    CInfoTextCtrl third;
+    EXPECT_EQ(third.GetPageMargins(), CRect(612, 1440, 1179, 1440)) << "a value of another size";
+    app.m_pszProfileName = nullptr;
+}
+
+}  // namespace
