@@ -38,6 +38,7 @@
 #include "dialogs/settings/SystemSetProSheet.h"
 #include "dialogs/settings/TableParamSetting.h"
 #include "dialogs/common/ClosePromptDlg.h"
+#include "dialogs/common/PeriodSortDlg.h"
 #include "dialogs/common/DlgChangePassword.h"
 #include "dialogs/layout/LayoutDialogs.h"
 #include "dialogs/tools/MoveCostDlg.h"
@@ -185,6 +186,16 @@ int main(int argc, char** argv) {
     // The wizard's broker seats and stocks chosen without a typed number.
     GetAnalysisDialogOpeners().brokerList = [](const char* seat) {
         return CDlgBrokerList::OpenForSeat(AfxGetMainWnd(), seat) ? 1 : -1;
+    };
+    GetAnalysisDialogOpeners().periodSort = [](int start, int end, const std::vector<RangeEntry>* range, CWnd* parent) {
+        CPeriodSortDlg dialog(parent);
+        dialog.m_startTime = CTime(start / 10000, start / 100 % 100, start % 100, 0, 0, 0);
+        dialog.m_endTime = CTime(end / 10000, end / 100 % 100, end % 100, 0, 0, 0);
+        if (range) {
+            std::vector<RangeEntry> copies(range->begin(), range->end());
+            PeriodSortRange() = std::move(copies);
+        }
+        dialog.DoModal();
     };
     GetAnalysisDialogOpeners().stockPage = [](const StockInfo* stock) {
         return CVqGridTable::OpenStockFromList(stock, nullptr, nullptr, 0);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "app/RangeEntry.h"
 
 #include "platform/ui/Messages.h"
 
@@ -22,6 +25,9 @@ struct AnalysisDialogOpeners {
     // The broker list for a seat ("Compile Drag Data" 4111): 1 when shown,
     // -1 when the seat is unknown.
     std::function<int(const char* seat)> brokerList;
+    // 区间分析报表: the period-sort dialog on the dates (yyyymmdd), with the
+    // range of the period report in front when there is one.
+    std::function<void(int startDate, int endDate, const std::vector<RangeEntry>* range, CWnd* parent)> periodSort;
     // A stock opened in the page its market uses (as a list row opens it);
     // the frame, or null.
     std::function<CWnd*(const StockInfo* stock)> stockPage;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/BarTime.h"
+#include "data/MarketInfo.h"
+#include "data/MarketRegistry.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/PacketRecords.h"
@@ -187,7 +190,7 @@ constexpr PendingRow kPendingWindows[] = {
     // report, where 29872 computes the blocks again).
     {29872, "交易系统评价", 0},
     {29895, "区间排序", 0},
-    {29918, "区间分析报表", 0},
+    {29918, "区间分析报表", 0},  // without the period-sort dialog installed
     {29934, "更换图标", 0},
     {29991, "港股经纪追踪", 0},
     {29992, "指数自定义", 0},
@@ -229,7 +232,7 @@ constexpr LONG kHotBlockKind = 144;
 // report answers those it offers); 29872 there computes the hot blocks
 // again (the report fetches every quote anew).
 bool RouteToAnalysisReport(UINT id, CViewCutPage* page) {
-    const bool reportCommand = (id >= 29918 && id <= 29921) || id == 29935 || id == 29936;
+    const bool reportCommand = (id >= 29919 && id <= 29921) || id == 29935 || id == 29936;
     if (!reportCommand && id != 29872) return false;
     auto* view = dynamic_cast<CViewReportAnalysis*>(page);
     if (!view) return false;
@@ -240,6 +243,29 @@ bool RouteToAnalysisReport(UINT id, CViewCutPage* page) {
         report->SendMessage(RegisterWindowMessage("Compile Data"), 29872, static_cast<LPARAM>(-1));
     else
         report->SendMessage(WM_COMMAND, id, 0);
+    return true;
+}
+
+// 区间分析报表: the period-sort dialog over the month before the last
+// weekday; a period report in front hands it its range.
+bool OpenPeriodSort(UINT id, CViewCutPage* page, CWnd* frame) {
+    if (id != 29918) return false;
+    if (!GetAnalysisDialogOpeners().periodSort) return false;
+    const MarketInfo* market = GetMarketInfo(0x1100);
+    const CTime now = CTime::GetCurrentTime();
+    const int today = market && market->Head().m_lDate > 0 ? market->Head().m_lDate
+                                                           : now.GetYear() * 10000 + now.GetMonth() * 100 + now.GetDay();
+    const int end = GetPreviousWeekday(today);
+    const CTime endTime(end / 10000, end / 100 % 100, end % 100, 0, 0, 0);
+    const CTime startTime = endTime - CTimeSpan(30, 0, 0, 0);
+    const int start = startTime.GetYear() * 10000 + startTime.GetMonth() * 100 + startTime.GetDay();
+    const std::vector<RangeEntry>* range = nullptr;
+    auto* view = dynamic_cast<CViewReportAnalysis*>(page);
+    if (view && view->GetPageRequest().m_lId == kPeriodReportKind)
+        if (CWnd* report = view->GetReportWindow())
+            range = reinterpret_cast<const std::vector<RangeEntry>*>(
+                report->SendMessage(RegisterWindowMessage("Compile Data"), 3, 0));
+    GetAnalysisDialogOpeners().periodSort(start, end, range, frame);
     return true;
 }
 
@@ -344,7 +370,7 @@ void CVqChildFrame::OnMenuCommandRange(UINT nID) {
         if (figure) figure->OnPageKey(kDayCommandKey, nID, 0);
         return;
     }
-    if (RouteToAnalysisReport(nID, page) || RunAnalysisReport(nID, page) || RunFormulaWindow(nID) || RunExRightsCommand(nID, page) ||
+    if (OpenPeriodSort(nID, page, this) || RouteToAnalysisReport(nID, page) || RunAnalysisReport(nID, page) || RunFormulaWindow(nID) || RunExRightsCommand(nID, page) ||
         RunPageCommand(nID, page) ||
         RunDialogCommand(nID, page))
         return;

@@ -22,7 +22,13 @@ bool LeftOutOfStarField(int id) {
     return std::find(std::begin(kStarFieldLeftOut), std::end(kStarFieldLeftOut), id) != std::end(kStarFieldLeftOut);
 }
 
+// A field whose caption is only its id number (the ids without a text,
+// unless the property file names them) is never offered: the trader would
+// see a bare number.
+bool BareIdCaption(const CString& text, int id) { return text.IsEmpty() || text == CString::Formatted("%d", id); }
+
 void Append(CListBox& list, const CString& text, int id) {
+    if (BareIdCaption(text, id)) return;
     const int at = list.AddString(text);
     if (at >= 0) list.SetItemData(at, static_cast<DWORD_PTR>(id));
 }
@@ -60,7 +66,7 @@ void ListColumnGroup(CListBox& target, const char* name, CListBox* other, bool l
         if (!group->columns.count(id)) continue;
         if (leaveOutStarFieldKeys && LeftOutOfStarField(id)) continue;
         const CColumnDef* def = FindColumnDef(id);
-        if (!def) continue;
+        if (!def || BareIdCaption(def->m_caption, id)) continue;
         CString text = def->m_caption;
         if (other && FindColumnEntry(*other, id) >= 0) text += kChosenMark;
         Append(target, text, id);

@@ -11,7 +11,7 @@
 #include "app/PacketRecords.h"
 #include "app/RequestSerial.h"
 #include "app/ui/ProgramGlobals.h"
-#include "controls/PeriodSortDlg.h"
+#include "dialogs/common/PeriodSortDlg.h"
 #include "data/FinanceRecord.h"
 #include "data/MarketLock.h"
 #include "data/PriceRules.h"

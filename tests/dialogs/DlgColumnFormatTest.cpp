@@ -90,6 +90,16 @@ TEST_F(DlgColumnFormatTest, AnUnsetFieldLoadsBlankAndSavesTheAutomaticStyle) {
     EXPECT_EQ(PropertyLine(kVolume), "量;117;38;256;21;-1;8");
 }
 
+// A field whose caption is only its id number (an id without a text) is not
+// offered: the trader would see a bare number.
+TEST_F(DlgColumnFormatTest, AFieldCaptionedWithItsBareIdIsNotListed) {
+    Def(kVolume).m_caption = "10061";
+    Run("", [&](Scripted& d) {
+        EXPECT_EQ(ListTexts(d.Fields()), (Texts{"序", "代码", "名称", "量比", "雷", "现价"}));
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }, IDCANCEL);
+}
+
 TEST_F(DlgColumnFormatTest, ASingleFieldSaveStoresEveryControl) {
     Def(kPrice).m_columnMask = 0x420000 | 0x80000;  // best fit, a number, no style bits
     Def(kPrice).m_headerFormat = 0x25;

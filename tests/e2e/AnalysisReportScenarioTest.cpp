@@ -141,4 +141,52 @@ TEST(AnalysisReportScenario, TheTitleBarsDateButtonOpensTheReportsSettings) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// 板块 → 区间分析报表 opens 阶段排序 over the last month; 选择范围 takes the
+// chooser's ranges, 换手率 and 确定 rank them in the period report.
+TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    const std::string title = e2e::Utf8(u8"阶段排序");
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+        session.Keys({"Escape", "alt+b", "Up", "Up", "Up", "Return"});
+        open = session.WaitUntil([&] { return session.HasWindow(title); });
+    }
+    ASSERT_TRUE(open) << session.Log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(title, x, y));
+    session.Screenshot("period-sort");
+    // 选择范围, then 上证A股 and 科技演示 in the chooser (rows 2 and 8).
+    session.Click(x + 336, y + 176);
+    const std::string chooser = e2e::Utf8(u8"选择范围");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(chooser); })) << session.Log();
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(session.WindowAt(chooser, cx, cy));
+    session.Click(cx + 19, cy + 56);
+    session.Click(cx + 19, cy + 164);
+    session.Click(cx + 337, cy + 268);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(chooser); })) << session.Log();
+    session.Screenshot("period-sort-range");
+    // 换手率, 确定 (again when a click came too early); the report's history
+    // warning answered.
+    bool warned = false;
+    for (int attempt = 0; attempt < 3 && !warned; ++attempt) {
+        if (session.HasWindow(title)) {
+            session.Click(x + 272, y + 78);
+            session.Click(x + 249, y + 243);
+        }
+        warned = AnswerWarning(session);
+    }
+    ASSERT_TRUE(warned) << session.Log();
+    ASSERT_TRUE(session.WaitUntil([&] { return Finished(session, "29914"); }, std::chrono::milliseconds(30000)))
+        << session.ProbeField("analysis.report");
+    EXPECT_FALSE(session.HasWindow(title));
+    const std::string info = session.ProbeField("analysis.info");
+    EXPECT_NE(info.find("股票:上证A股,科技演示"), std::string::npos) << info;
+    EXPECT_NE(info.find("2024年11月30日"), std::string::npos) << info;
+    session.Screenshot("period-sort-report");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace

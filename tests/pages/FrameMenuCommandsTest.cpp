@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "frames/AnalysisDialogOpeners.h"
+#include "platform/Time.h"
 #include "app/DirectoryTable.h"
 #include "app/Environment.h"
 #include "app/ui/ProgramGlobals.h"
@@ -202,6 +204,29 @@ TEST_F(FrameMenuCommandsTest, WindowsNotBuiltYetSaySoInChinese) {
     EXPECT_EQ(standin::PendingWindowCalls()[4].title, "区间分析报表");
     ASSERT_EQ(boxes.calls.size(), 5u);
     EXPECT_EQ(std::string(boxes.calls[0].text.GetString()), "“股市计算器”窗口尚未提供。");
+}
+
+// 区间分析报表 opens the period sort over the month before the last weekday;
+// outside a period report it brings no range.
+TEST_F(FrameMenuCommandsTest, ThePeriodReportItemOpensThePeriodSortOverTheLastMonth) {
+    PageInFront(105, 4);
+    static int start = 0, end = 0;
+    static bool ranged = true;
+    GetAnalysisDialogOpeners().periodSort = [](int s, int e, const std::vector<RangeEntry>* range, CWnd*) {
+        start = s;
+        end = e;
+        ranged = range != nullptr;
+    };
+    Menu(29918);
+    GetAnalysisDialogOpeners().periodSort = nullptr;
+    EXPECT_TRUE(standin::PendingWindowCalls().empty());
+    ASSERT_GT(end, 19780101);
+    const CTime last(end / 10000, end / 100 % 100, end % 100, 0, 0, 0);
+    EXPECT_NE(last.GetDayOfWeek(), 1) << "a weekday";
+    EXPECT_NE(last.GetDayOfWeek(), 7) << "a weekday";
+    const CTime first = last - CTimeSpan(30, 0, 0, 0);
+    EXPECT_EQ(start, first.GetYear() * 10000 + first.GetMonth() * 100 + first.GetDay());
+    EXPECT_FALSE(ranged);
 }
 
 // The settings commands open the system settings sheet on their page.

@@ -7,17 +7,11 @@
 // 阶段排序 (ranked by the chosen indicator's first flagged output line).
 #pragma once
 
+#include "app/PeriodSortRequest.h"
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
 
 // What the period settings send through the frame.
-struct PeriodRequest {
-    int32_t endDate = 0;
-    int32_t beginDate = 0;
-    int32_t reportCode = 0;
-    int32_t exactExRights = 0;
-    const std::vector<RangeEntry>* range = nullptr;
-    const CExpression* formula = nullptr;  // 阶段排序's indicator, or null
-};
+using PeriodRequest = PeriodSortRequest;
 
 class CGridPhaseReport : public CGridReportAnalysisBase {
 public:

@@ -1,18 +1,32 @@
 // The period-sort dialog (template 398 "阶段排序"): ranks stocks over a date
-// range. The page frame and the interval-statistics dialog open it. Here are
-// its construction and template; its operations come with the analysis
-// dialogs.
+// range by change, swing, turnover, volume ratio or a chosen formula. OK
+// sends the ranking request ("Compile Data" 70) to the active page frame,
+// which shows the period report. The page frame (区间分析报表) and the
+// interval-statistics dialog open it.
+//
+// The stock range lives in one process-wide list between openings: the
+// range chooser ("选择范围", code 2 to the frame, the chosen list back with
+// code 1) and an opener may replace it; OK and Cancel empty it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "app/RangeEntry.h"
 
 #include "app/ui/PluginRecords.h"
 #include "controls/NuvBaseDialog.h"
 #include "platform/Time.h"
 #include "platform/ui/DateTimeCtrl.h"
 
+class CExpression;
+
+// The range the dialog ranks over (empty: none chosen yet).
+std::vector<RangeEntry>& PeriodSortRange();
+
 class CPeriodSortDlg : public CNuvBaseDialog {
     DECLARE_DYNAMIC(CPeriodSortDlg)
+    DECLARE_MESSAGE_MAP()
 public:
     enum {
         IDD = 398,
@@ -32,6 +46,23 @@ public:
 
     explicit CPeriodSortDlg(CWnd* pParent = nullptr);
     ~CPeriodSortDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnMeasure();
+    void OnChooseRange();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The report command of a measure (radio index 0-5).
+    static int ReportCommandOf(int measure);
+    // The range's names joined with ","; "目前空，请选择" for none.
+    static CString RangeText();
+    // The formula plug-in's chooser (null: nothing chosen); tests put their own.
+    using FormulaChooser = CExpression* (*)(CWnd* owner);
+    static FormulaChooser& Chooser();
+
+    const CExpression* m_pFormula = nullptr;
 
     CDateTimeCtrl m_startPicker;
     CDateTimeCtrl m_endPicker;
