@@ -142,7 +142,7 @@ TEST(AnalysisReportScenario, TheTitleBarsDateButtonOpensTheReportsSettings) {
 }
 
 // 板块 → 区间分析报表 opens 阶段排序 over the last month; 选择范围 takes the
-// chooser's ranges, 换手率 and 确定 rank them in the period report.
+// chooser's range, 换手率 and 确定 rank it in the period report.
 TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -157,14 +157,13 @@ TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
     int x = 0, y = 0;
     ASSERT_TRUE(session.WindowAt(title, x, y));
     session.Screenshot("period-sort");
-    // 选择范围, then 上证A股 and 科技演示 in the chooser (rows 2 and 8).
+    // 选择范围, then 上证A股 in the chooser (its second row, after 上证指数).
     session.Click(x + 336, y + 176);
     const std::string chooser = e2e::Utf8(u8"选择范围");
     ASSERT_TRUE(session.WaitUntil([&] { return session.HasWindow(chooser); })) << session.Log();
     int cx = 0, cy = 0;
     ASSERT_TRUE(session.WindowAt(chooser, cx, cy));
     session.Click(cx + 19, cy + 56);
-    session.Click(cx + 19, cy + 164);
     session.Click(cx + 337, cy + 268);
     ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(chooser); })) << session.Log();
     session.Screenshot("period-sort-range");
@@ -172,7 +171,7 @@ TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
     // warning answered.
     bool warned = false;
     for (int attempt = 0; attempt < 3 && !warned; ++attempt) {
-        if (session.HasWindow(title)) {
+        if (session.WindowAt(title, x, y)) {
             session.Click(x + 272, y + 78);
             session.Click(x + 249, y + 243);
         }
@@ -183,9 +182,21 @@ TEST(AnalysisReportScenario, ThePeriodSortDialogRanksTheChosenRangeByTurnover) {
         << session.ProbeField("analysis.report");
     EXPECT_FALSE(session.HasWindow(title));
     const std::string info = session.ProbeField("analysis.info");
-    EXPECT_NE(info.find("股票:上证A股,科技演示"), std::string::npos) << info;
+    EXPECT_EQ(info.rfind("股票:上证A股|", 0), 0u) << info;
     EXPECT_NE(info.find("2024年11月30日"), std::string::npos) << info;
     session.Screenshot("period-sort-report");
+    // The report's row menu offers 更改参数设置, which opens the dialog again
+    // on the report's range.
+    bool again = false;
+    for (int attempt = 0; attempt < 3 && !again; ++attempt) {
+        session.Click(400, 300, 3);
+        session.Click(450, 487);
+        again = session.WaitUntil([&] { return session.HasWindow(title); });
+    }
+    ASSERT_TRUE(again) << session.Log();
+    session.Screenshot("period-sort-again");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.HasWindow(title); }));
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

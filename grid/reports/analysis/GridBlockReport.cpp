@@ -30,7 +30,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "tasks/BuiltinDataColumn.h"
 
-IMPLEMENT_DYNAMIC(CGridBlockReport, CVqGridTable)
+IMPLEMENT_DYNAMIC(CGridBlockReport, CGridReportAnalysisBase)
 
 namespace {
 

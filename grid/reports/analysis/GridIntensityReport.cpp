@@ -23,6 +23,8 @@ int CatalogueOr(int id, int fallback) { return IsColumnDefined(id) ? *GetCellFor
 
 void CGridIntensityReport::SetDaysEditor(DaysEditor editor) { Editor() = editor; }
 
+IMPLEMENT_DYNAMIC(CGridIntensityReport, CGridReportAnalysisBase)
+
 CGridIntensityReport::CGridIntensityReport() {
     m_sectionName = "[强弱分析报表]";
     m_reportCode = kReportCode;

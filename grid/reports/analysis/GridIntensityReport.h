@@ -10,6 +10,7 @@
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
 
 class CGridIntensityReport : public CGridReportAnalysisBase {
+    DECLARE_DYNAMIC(CGridIntensityReport)
 public:
     static constexpr int kReportCode = 29897;
 

@@ -80,6 +80,8 @@ CString FirstDrawnLine(const CString& name, int type) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CGridPhaseReport, CGridReportAnalysisBase)
+
 CGridPhaseReport::CGridPhaseReport() {
     m_sectionName = "[区间分析报表]";
     if (m_settings.m_lEndDate > 0) m_settings.m_lStartDate = DaysBefore(m_settings.m_lEndDate, 30);

@@ -14,6 +14,7 @@
 using PeriodRequest = PeriodSortRequest;
 
 class CGridPhaseReport : public CGridReportAnalysisBase {
+    DECLARE_DYNAMIC(CGridPhaseReport)
 public:
     CGridPhaseReport();
 

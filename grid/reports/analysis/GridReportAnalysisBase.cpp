@@ -73,6 +73,8 @@ const CFunExpresion* FindLibraryFunction(const char* name) {
     return functions->Lookup(key, function) ? function : nullptr;
 }
 
+IMPLEMENT_DYNAMIC(CGridReportAnalysisBase, CVqGridTable)
+
 CGridReportAnalysisBase::CGridReportAnalysisBase() {
     m_pagedRows = TRUE;
     m_settings.m_pRangeEntries = m_range;

@@ -55,6 +55,7 @@ constexpr int kInfoResult = 10225;
 UINT AnalysisCompileDataMessage();
 
 class CGridReportAnalysisBase : public CVqGridTable {
+    DECLARE_DYNAMIC(CGridReportAnalysisBase)
 public:
     CGridReportAnalysisBase();
     ~CGridReportAnalysisBase() override;

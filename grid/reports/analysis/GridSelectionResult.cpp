@@ -20,6 +20,8 @@ constexpr int kDefaultColumns[] = {10073, 10075, 10058, 10047, 10048, 10049, 100
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CGridSelectionResult, CGridReportAnalysisBase)
+
 CGridSelectionResult::CGridSelectionResult() {
     m_sectionName = "[条件选股结果]";
     m_reportCode = kFirstKind;

@@ -10,6 +10,7 @@
 class CVqChildFrame;
 
 class CGridSelectionResult : public CGridReportAnalysisBase {
+    DECLARE_DYNAMIC(CGridSelectionResult)
 public:
     static constexpr UINT kControlId = 1001;
 

@@ -6,6 +6,8 @@
 #include "frames/VqChildFrame.h"
 #include "platform/ui/MessageBox.h"
 
+IMPLEMENT_DYNAMIC(CGridTechSortResult, CGridReportAnalysisBase)
+
 CGridTechSortResult::CGridTechSortResult() {
     m_sectionName = "[指标排列分析报表]";
     m_reportCode = kChooseCode;

@@ -9,6 +9,7 @@
 #include "grid/reports/analysis/GridReportAnalysisBase.h"
 
 class CGridTechSortResult : public CGridReportAnalysisBase {
+    DECLARE_DYNAMIC(CGridTechSortResult)
 public:
     static constexpr int kChooseCode = 29870;
     static constexpr int kAddCode = 29871;
