@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@
 #include "platform/Path.h"
 #include "platform/Sync.h"
 #include "platform/Time.h"
+#include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tools/httpserver/LoopbackHttpServer.h"
@@ -546,6 +548,20 @@ TEST_F(BrowseDialogTest, PointingAtAToolBarButtonShowsItsTip) {
     EXPECT_EQ(tip->GetText(), "查找") << "the text before the line break";
     EXPECT_EQ(tip->GetTitle(), "提示");
     DestroyDataTipWindow();
+}
+
+// A picture of the browse window for a person to look at (CORVEL_TEST_OUTPUT
+// keeps it): three notices, newest first, the first one's text below.
+TEST_F(BrowseDialogTest, PictureOfTheBrowseWindow) {
+    CDlgZiDuroDataBrowse* dialog = ShowEntries({EntryBytes("（演示）关于休市安排的通知", 20241227, 153000, 127, 3),
+                                                EntryBytes("（演示）交易系统例行维护提示", 20241230, 90000, 127, 3),
+                                                EntryBytes("（演示）年末数据报送提醒", 20241231, 160000, 127, 3)});
+    ASSERT_NE(dialog, nullptr);
+    dialog->MoveWindow(0, 0, 640, 420);
+    EXPECT_EQ(Answer(dialog, "【（演示）年末数据报送提醒】\r\n\r\n请各会员单位按时报送年末数据。"), 1);
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("info_png");
+    EXPECT_TRUE(RenderWindowToPng(dialog, (dir + "info-browse.png").c_str()));
 }
 
 }  // namespace

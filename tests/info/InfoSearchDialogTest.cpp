@@ -3,6 +3,8 @@
 // the provider settings (资讯配置).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/Sync.h"
 #include "platform/Time.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/RenderImage.h"
 #include "tests/frames/MainFrameFixture.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -288,6 +291,27 @@ TEST_F(InfoSearchWindowTest, ProviderSettingsShowTheProfilesChoicesAndOkStoresTh
     EXPECT_EQ(0u, GetPrivateProfileInt("资讯商配置", "券商A", 9, profile.GetString()));
     EXPECT_EQ(1u, GetPrivateProfileInt("资讯商配置", "券商AB", 9, profile.GetString()));
     EXPECT_EQ(CString("巨潮"), GetCurrentInfoProvider());
+}
+
+// Pictures for a person to look at (CORVEL_TEST_OUTPUT keeps them): the
+// search window with its history and the provider settings.
+TEST_F(InfoSearchWindowTest, PicturesOfTheSearchWindowAndTheProviderSettings) {
+    const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
+    const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("info_png");
+    Write("InfoData/Search/年报.fav", std::string(520, '\0'));
+    CDlgInfoSearch* search = CDlgInfoSearch::Open(main);
+    ASSERT_NE(nullptr, search);
+    EXPECT_TRUE(RenderWindowToPng(search, (dir + "info-search.png").c_str()));
+    search->DestroyWindow();
+
+    Write("Setting/infopath.ini", "[演示资讯]\r\nk=a;b\r\n[备用资讯]\r\nk=a;b\r\n");
+    SetCurrentInfoProvider("演示资讯", false);
+    testsupport::ScriptedModal<CVqDlgZiXunSetting> providers(main);
+    providers.step = [&](testsupport::ScriptedModal<CVqDlgZiXunSetting>& d) {
+        EXPECT_TRUE(RenderWindowToPng(&d, (dir + "info-providers.png").c_str()));
+        d.OnCancel();
+    };
+    EXPECT_EQ(IDCANCEL, providers.DoModal());
 }
 
 TEST_F(InfoSearchWindowTest, ProviderSettingsWithoutProvidersWriteNothing) {
