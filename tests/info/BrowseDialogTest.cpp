@@ -557,7 +557,6 @@ TEST_F(BrowseDialogTest, PictureOfTheBrowseWindow) {
                                                 EntryBytes("（演示）交易系统例行维护提示", 20241230, 90000, 127, 3),
                                                 EntryBytes("（演示）年末数据报送提醒", 20241231, 160000, 127, 3)});
     ASSERT_NE(dialog, nullptr);
-    dialog->MoveWindow(0, 0, 640, 420);
     EXPECT_EQ(Answer(dialog, "【（演示）年末数据报送提醒】\r\n\r\n请各会员单位按时报送年末数据。"), 1);
     const char* keep = std::getenv("CORVEL_TEST_OUTPUT");
     const std::string dir = keep ? std::string(keep) + "/" : testsupport::MakeScratchDir("info_png");
