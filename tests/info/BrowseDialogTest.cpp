@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/DirectoryTable.h"
+#include "app/MainProfile.h"
 #include "app/InfoRecordFiles.h"
 #include "app/InfoServiceTable.h"
 #include "app/PendingKeyInput.h"
@@ -99,6 +100,8 @@ protected:
     void SetUp() override {
         MainFrameFixture::SetUp();
         NewChild();
+        // The window's placement goes to the scratch folder's profile.
+        SetMainProfilePath((home + "CorvelStar.ini").c_str());
         GetInfoServiceTable().Reset();
         GetInfoServiceTable().SetInfoUserName("zhang");
         ContentFileCounter() = 0;
@@ -111,6 +114,7 @@ protected:
         SetServerRequestRecorder({});
         if (CDlgZiDuroDataBrowse* dialog = BrowseDialogInstance()) dialog->DestroyWindow();
         GetInfoServiceTable().Reset();
+        SetMainProfilePath("CorvelStar.ini");
         MainFrameFixture::TearDown();
     }
     CDlgZiDuroDataBrowse* Show(const InfoShowArgs& args, int target = 0) {
