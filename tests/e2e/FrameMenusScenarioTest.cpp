@@ -15,7 +15,7 @@ constexpr int kMenuBarY = 10;
 constexpr int kQuoteMenuX = 48, kCategoriesX = 70, kCategoriesY = 75;
 // 深证A股: after the Shanghai kinds (上证指数, 上证A股, 板块指数) and 深证指数.
 constexpr int kShenzhenAX = 200, kShenzhenAY = 163;
-constexpr int kWindowMenuX = 498, kWindowItemX = 515, kSecondWindowY = 99;
+constexpr int kWindowMenuX = 498, kWindowItemX = 515, kFirstWindowY = 77;
 constexpr int kAnalysisMenuX = 176, kAnalysisItemX = 200, kColouringsY = 545;
 constexpr int kPopupItemX = 30, kFirstPopupItemY = 10;  // inside the pop-up, from its corner
 
@@ -61,11 +61,12 @@ TEST_F(FrameMenusScenario, TheWindowMenuListsTheOpenPagesAndBringsTheChosenOneTo
     ASSERT_TRUE(session.WaitForField("page.class", "CViewReport"));
     ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
     ASSERT_NE(session.ProbeField("page.class"), "CViewReport");
-    // The stock's page first (a named page), then the board it came from.
+    // The list follows the pages' order: the board (the 动态显示牌 page) was
+    // opened first, the stock's page after it.
     for (int attempt = 0; attempt < 3 && session.ProbeField("page.class") != "CViewReport"; ++attempt) {
         session.Click(kWindowMenuX, kMenuBarY);
         if (attempt == 0) session.Screenshot("menu-windows");
-        session.Click(kWindowItemX, kSecondWindowY);
+        session.Click(kWindowItemX, kFirstWindowY);
         session.WaitForField("page.class", "CViewReport", e2e::milliseconds(4000));
     }
     EXPECT_EQ(session.ProbeField("page.class"), "CViewReport");
