@@ -1,6 +1,7 @@
 #include "comm/UpgradeCheck.h"
 
 #include "app/ProfileHelpers.h"
+#include "app/ServerFileNames.h"
 #include "platform/Path.h"
 
 namespace {
@@ -46,8 +47,11 @@ CString Trimmed(CString text)
 
 CString LocalFileVersion(const CString& settingFolder, const CString& name, const CString& mainProfile)
 {
-    const CString file = settingFolder + name;
-    CString version = ReadIniStringAnyLength("站点公共信息", "当前版本号", "", file);
+    // The name comes from the server's list: only a plain file name of the
+    // settings folder is read, never a path that leaves it.
+    CString version;
+    if (IsSafeServerFileName(name.view(), "upgrade list"))
+        version = ReadIniStringAnyLength("站点公共信息", "当前版本号", "", settingFolder + name);
     if (version.IsEmpty()) version = ReadIniStringAnyLength("站点公共信息", name, "", mainProfile);
     return version.IsEmpty() ? CString(kDefaultFileVersion) : version;
 }

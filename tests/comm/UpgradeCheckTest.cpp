@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/Path.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,6 +75,19 @@ TEST_F(UpgradeCheckTest, DataFilesNameTheirOwnVersionThenTheProfilesThenTheDefau
     EXPECT_EQ(Check(), UpgradeNeed::UpToDate);
     testsupport::WriteFileBytes(folder + "Market.cfg", "[站点公共信息]\r\n当前版本号=4.00.00.00\r\n");
     EXPECT_EQ(Check(), UpgradeNeed::Needed);  // the file's own version comes first
+}
+
+TEST_F(UpgradeCheckTest, ADataFileNameThatLeavesTheSettingsFolderIsNotRead) {
+    // The settings folder one level down; a file beside it claims to be new.
+    const std::string inner = folder + "Setting/";
+    std::filesystem::create_directories(inner);
+    setting = path::FromNative(inner).c_str();
+    testsupport::WriteFileBytes(folder + "Outside.cfg", "[站点公共信息]\r\n当前版本号=4.00.00.01\r\n");
+    for (const char* name : {"../Outside.cfg", "..\\Outside.cfg"}) {
+        testsupport::WriteFileBytes(inner + "clientversion.ini",
+                                    std::string("[version]\r\n") + name + "=4.00.00.01\r\n");
+        EXPECT_EQ(Check(), UpgradeNeed::Needed) << name;  // the default 4.00.00.00, not the outside file's
+    }
 }
 
 }  // namespace
