@@ -1162,6 +1162,14 @@ void InstallStateProbeFields() {
             text += (i ? "," : "") + std::to_string(figure->m_drawings[i]->GetTypeCode());
         return text;
     });
+    // The position of the selected drawing in that list (-1: none).
+    RegisterField("kline.drawing", [] {
+        CDrawTechKLine* figure = FrontKLineFigure();
+        if (!figure) return std::string();
+        for (size_t i = 0; i < figure->m_drawings.size(); ++i)
+            if (figure->m_drawings[i] == figure->m_pCurrentDrawing) return std::to_string(i);
+        return std::string("-1");
+    });
     // The drawing command the page in front waits to place (0: none).
     RegisterField("page.tool", [] {
         auto* view = dynamic_cast<CVqView*>(ActivePage());

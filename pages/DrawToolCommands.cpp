@@ -68,7 +68,10 @@ void CVqBaseView::OnDrawToolCommand(UINT id) {
     for (const FigureCommand& c : kFigureCommands) {
         if (c.id != id) continue;
         // The figure under the last click, else the page's figures in turn.
+        // A page passes no properties command on: the drawing selected on
+        // the page's price figure is the one meant.
         if (CVqDrawObj* figure = GetDrawingFigure()) figure->DrawToolCommand(this, c.code, c.flag);
+        else if (c.code == 0 && GetDrawingsFileFigure()) GetDrawingsFileFigure()->DrawToolCommand(this, c.code, c.flag);
         else if (m_pCurrentCut) m_pCurrentCut->DrawToolCommand(this, c.code, c.flag);
         if (c.saveAfter) SerializeFigureDrawings(1);
         return;

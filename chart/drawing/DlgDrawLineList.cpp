@@ -77,6 +77,10 @@ void CDlgDrawLineList::OnProperties() {
     const int selected = m_list.GetSafeHwnd() ? m_list.GetCurSel() : -1;
     if (selected < 0 || static_cast<size_t>(selected) >= m_pFigure->m_drawings.size()) return;
     m_pFigure->SetCurrentTool(m_pFigure->m_drawings[static_cast<size_t>(selected)], m_pHost, 0, 0);
+    // The entries show the pens: the edited one may have a new colour.
+    while (m_list.GetCount() > 0) m_list.DeleteStyleItem(0);
+    FillList();
+    if (selected < m_list.GetCount()) m_list.SetCurSel(selected);
 }
 
 void CDlgDrawLineList::OnDelete() {

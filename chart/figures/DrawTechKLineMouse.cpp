@@ -314,9 +314,14 @@ BOOL CDrawTechKLine::SelectDrawingAt(int x, int y) {
     CVqView* host = GetOwnHost();
     if (m_pCurrentDrawing && host) host->RedrawObject(m_pCurrentDrawing);
     m_pCurrentDrawing = nullptr;
-    for (auto it = m_drawings.rbegin(); it != m_drawings.rend(); ++it) {
-        if (!(*it)->GetBoundsRect().PtInRect(CPoint(x, y))) continue;
-        m_pCurrentDrawing = *it;
+    m_nDrawingHit = 0;
+    // The drawing's own hit test, as for a left press: a segment's bounds
+    // may be flipped (a rising line) and cover far more than the line.
+    for (CUserDrawing* drawing : m_drawings) {
+        const int hit = drawing ? drawing->MouseHit(CPoint(x, y), host, 1, 0) : 0;
+        if (!hit) continue;
+        m_nDrawingHit = hit;
+        m_pCurrentDrawing = drawing;
         if (host) host->RedrawObject(m_pCurrentDrawing);
         return TRUE;
     }

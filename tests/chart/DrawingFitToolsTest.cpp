@@ -9,6 +9,7 @@
 #include "chart/drawing/DlgDrawLineList.h"
 #include "chart/drawing/DrawFanLines.h"
 #include "chart/drawing/DrawRegression.h"
+#include "chart/framework/DrawingPropertyRecord.h"
 #include "platform/ui/Dc.h"
 
 using namespace drawingtest;
@@ -221,6 +222,19 @@ TEST_F(DrawingFitToolsTest, TheDrawnLineListFollowsTheFiguresDrawings) {
     ASSERT_TRUE(dialog.Create(CDlgDrawLineList::IDD, host.GetWindowObject()));
     EXPECT_EQ(captions(dialog), (std::vector<std::string>{"圆弧", "线段", "圆弧"}));
     EXPECT_EQ(dialog.m_list.GetCurSel(), 0);
+
+    // 属性... on the segment: the sheet's new colour shows in its entry.
+    host.properties = [](const DrawingPropertyRecord* records) -> INT_PTR {
+        for (; records && records->kind; ++records)
+            if (records->kind == kPropPenBlock) static_cast<LOGPEN*>(records->data)->lopnColor = RGB(0, 0, 128);
+        return IDOK;
+    };
+    dialog.m_list.SetCurSel(1);
+    dialog.OnProperties();
+    host.properties = nullptr;
+    EXPECT_EQ(reinterpret_cast<const ColorFontItem*>(dialog.m_list.GetItemData(1))->value, RGB(0, 0, 128));
+    EXPECT_EQ(captions(dialog), (std::vector<std::string>{"圆弧", "线段", "圆弧"}));
+    EXPECT_EQ(dialog.m_list.GetCurSel(), 1);
 
     // Deleting the second: the list and the figure agree, the file too.
     CUserDrawing* third = main->m_drawings[2];

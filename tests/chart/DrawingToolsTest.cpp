@@ -8,6 +8,7 @@
 #include "chart/drawing/DrawStraightLines.h"
 #include "chart/painter/ChartEnvironment.h"
 #include "platform/ui/KeyStateOverride.h"
+#include "tests/support/PopupTexts.h"
 
 using namespace drawingtest;
 
@@ -137,6 +138,44 @@ TEST_F(DrawingToolsTest, ALineIsHitTwoPixelsAwayNotThree) {
     EXPECT_EQ(line->MouseHit(CPoint(x, y + 2), &host, 0, 0), -1);
     EXPECT_EQ(line->MouseHit(CPoint(x, y + 3), &host, 0, 0), 0);
     EXPECT_EQ(line->MouseHit(line->GetHandlePoint(2), &host, 0, 0), 2);
+}
+
+// A right click picks the drawing under the point by its own hit test and
+// the release shows the drawing's menu; a click beside the line, even within
+// its box, is the chart's.
+TEST_F(DrawingToolsTest, RightClickOnASegmentSelectsItForItsMenu) {
+    std::vector<std::vector<CString>> shown;
+    SetPopupTracker([&](const PopupRequest& r) {
+        shown.push_back(testsupport::PopupTexts(r));
+        return 0u;
+    });
+    struct Case {
+        const char* name;
+        CPoint a, b;
+    } cases[] = {
+        {"rising", CPoint(plot.left + 40, plot.top + 120), CPoint(plot.left + 240, plot.top + 40)},
+        {"falling", CPoint(plot.left + 40, plot.top + 40), CPoint(plot.left + 240, plot.top + 120)},
+    };
+    for (const Case& c : cases) {
+        main->DrawToolCommand(&host, 3, 1);
+        CDrawLineBase* line = Draw(30084, c.a, c.b);
+        ASSERT_NE(line, nullptr) << c.name;
+        const RECT e = line->GetLine(1).GetEnds();
+        const CPoint on((e.left + e.right) / 2, (e.top + e.bottom) / 2);
+        host.m_nLastMouseMessage = WM_RBUTTONDOWN;
+        main->m_pCurrentDrawing = nullptr;
+        shown.clear();
+        EXPECT_EQ(main->OnRButtonDown(2, on.x, on.y, 0, 0), 1) << c.name;
+        EXPECT_EQ(main->m_pCurrentDrawing, line) << c.name;
+        EXPECT_EQ(main->OnContextMenu(0, on.x, on.y, 0, 0), 1) << c.name;
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0], (std::vector<CString>{"属性", "", "删除", "全部删除"})) << c.name;
+
+        // Inside the segment's box, 30 pixels off the line.
+        main->OnRButtonDown(2, on.x, on.y + 30, 0, 0);
+        EXPECT_EQ(main->m_pCurrentDrawing, nullptr) << c.name;
+    }
+    SetPopupTracker({});
 }
 
 TEST_F(DrawingToolsTest, KeysStepMoveAndRefuseACollapsedSpan) {

@@ -363,4 +363,57 @@ TEST(DrawingToolsScenario, TheListsPropertiesSheetChangesTheSegmentsColourAndWid
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// A left click on the segment selects it and the tool bar's 属 opens its
+// sheet; a right click on it shows the drawing's menu, whose first item
+// 属性 opens the sheet too; a click beside the line selects nothing.
+TEST(DrawingToolsScenario, AClickedSegmentOpensItsSheetFromTheToolBarAndItsMenu) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    DrawingPage page(session);
+    ASSERT_TRUE(page.ShowKLine()) << session.Log();
+    ASSERT_TRUE(page.OpenToolBar()) << session.Log();
+    ASSERT_TRUE(page.Draw(30084, 500, 450, 800, 354)) << session.ProbeField("kline.drawings");
+    const std::string sheet = e2e::Utf8(u8"属性");
+    const auto closeSheet = [&] {
+        for (int attempt = 0; attempt < 3 && session.HasWindow(sheet); ++attempt) {
+            session.Key("Escape");
+            session.WaitUntil([&] { return !session.HasWindow(sheet); }, e2e::milliseconds(3000));
+        }
+        return !session.HasWindow(sheet);
+    };
+
+    session.Click(300, 500);  // the price panel below the bars: nothing selected
+    ASSERT_TRUE(session.WaitForField("kline.drawing", "-1")) << session.ProbeField("kline.drawing");
+    session.Click(650, 402);  // the segment's middle
+    ASSERT_TRUE(session.WaitForField("kline.drawing", "0")) << session.ProbeField("kline.drawing");
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(sheet); ++attempt) {
+        page.ClickCommand(30105);
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, e2e::milliseconds(3000));
+    }
+    EXPECT_TRUE(session.HasWindow(sheet)) << "属 opens the selected segment's sheet";
+    session.Screenshot("segment-sheet-from-tool-bar");
+    ASSERT_TRUE(closeSheet());
+
+    session.Click(300, 500);
+    ASSERT_TRUE(session.WaitForField("kline.drawing", "-1"));
+    const size_t before = session.Windows().size();
+    for (int attempt = 0; attempt < 3 && !session.HasWindow(sheet); ++attempt) {
+        session.Click(650, 402, 3);
+        session.WaitUntil([&] { return session.Windows().size() > before; }, e2e::milliseconds(3000));
+        EXPECT_EQ(session.ProbeField("kline.drawing"), "0") << "the right button selects the segment";
+        if (attempt == 0) session.Screenshot("segment-menu");
+        session.Click(650 + 30, 402 + 10);  // 属性, the menu's first item
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, e2e::milliseconds(3000));
+    }
+    EXPECT_TRUE(session.HasWindow(sheet)) << "the drawing's menu offers its 属性";
+    ASSERT_TRUE(closeSheet());
+
+    // Inside the segment's box, well off the line: the chart's own menu.
+    session.Click(520, 370, 3);
+    EXPECT_TRUE(session.WaitForField("kline.drawing", "-1")) << session.ProbeField("kline.drawing");
+    session.Key("Escape");
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
 }  // namespace
