@@ -123,7 +123,27 @@ int CViewReport::ShowDefaultReport(int mode) {
 
 LRESULT CViewReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && wParam == VK_RETURN && lParam == kWizardConfirm && OpenWizardStock()) return 0;
+    // As the shown sub-page of a unit the page takes answers through its
+    // unit, which passes them to the other units of the page and back here.
+    if (message == g_uMsgCommData) {
+        auto* holder = dynamic_cast<CViewCutPage*>(GetParent());
+        if (holder && holder->GetContentPage() == this) return CViewCutPage::WindowProc(message, wParam, lParam);
+    }
     LRESULT result = 0;
     if (RouteTablePageMessage(this, message, wParam, lParam, result)) return result;
     return CViewCutPage::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CViewReport::DispatchAnswer(WPARAM wParam, LPARAM lParam) {
+    CWnd* table = GetMainTable();
+    if (!table || !::IsWindow(table->GetSafeHwnd())) return CViewCutPage::DispatchAnswer(wParam, lParam);
+    return table->SendMessage(g_uMsgCommData, wParam, lParam);
+}
+
+RequestPacket CViewReport::BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) {
+    RequestPacket own = CViewCutPage::BuildRequests(serial, codes, packets);
+    const TableWindowOps& ops = GetTableWindowOps();
+    if (CWnd* table = GetMainTable(); table && ::IsWindow(table->GetSafeHwnd()) && ops.appendRequests)
+        ops.appendRequests(table, serial, packets, codes);
+    return own;
 }

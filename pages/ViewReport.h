@@ -20,6 +20,13 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Answers handed on by the frame's other pages (a unit of a split page
+    // hands them to its shown sub-page) go to the table as well.
+    LRESULT DispatchAnswer(WPARAM wParam, LPARAM lParam) override;
+    // The page's requests carry the table's: when the frame collects the
+    // requests of all its pages (a split page's units) in one group, the
+    // table's own request would otherwise be replaced by the later ones.
+    RequestPacket BuildRequests(int serial, RequestStockList& codes, RequestPacketList& packets) override;
     // The wizard's confirmation (repeat 0x1000) of a two-digit number:
     // 1-6 are F1-F6 for the grid, 7 and 8 nothing, others Enter.
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;

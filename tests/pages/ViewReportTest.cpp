@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PendingKeyInput.h"
+#include "app/ui/ProgramGlobals.h"
 #include "data/MarketRegistry.h"
 #include "pages/PageTableWindows.h"
 #include "pages/ViewReport.h"
@@ -146,3 +147,29 @@ TEST_F(ViewReportTest, TheDefaultReportDropsTheNameAndLoadsKind130) {
 }
 
 }  // namespace
+
+// On a split page the frame collects the requests of every unit in one group
+// and another unit hands the answers on by DispatchAnswer: the table's
+// request must be in the page's requests and its answer must reach it.
+TEST_F(ViewReportTest, TheTableTakesPartInThePageRequestsAndAnswers) {
+    TableWindowOps ops = GetTableWindowOps();
+    std::vector<CWnd*> asked;
+    ops.appendRequests = [&](CWnd* t, int, RequestPacketList& packets, RequestStockList&) {
+        asked.push_back(t);
+        packets.push_back({1, 2});
+    };
+    TableWindowOps kept = SetTableWindowOps(std::move(ops));
+    RequestStockList codes;
+    RequestPacketList packets;
+    page->BuildRequests(1, codes, packets);
+    SetTableWindowOps(std::move(kept));
+    EXPECT_EQ(asked, std::vector<CWnd*>{&table});
+    EXPECT_EQ(packets, (RequestPacketList{{1, 2}}));
+
+    RecordingGrid answers;
+    ASSERT_TRUE(answers.Create(nullptr, "answers", WS_CHILD, CRect(0, 0, 10, 10), page, 103));
+    page->m_hMainTable = answers.GetSafeHwnd();
+    EXPECT_EQ(page->DispatchAnswer(0, 1), 77);
+    EXPECT_EQ(answers.messages, std::vector<UINT>{g_uMsgCommData});
+    page->m_hMainTable = table.GetSafeHwnd();
+}
