@@ -45,6 +45,16 @@ StockInfo* WizardStock(const PendingKeyInput& input, const CString& text) {
 
 void ClearWizardText() { ClearPendingKeyInput(); }
 
+// The information page shows the description's stock and asks for its
+// information; setting the request alone leaves the page empty.
+void ShowStockInInfoPage(CViewCutPage* self, const CStockParam& description) {
+    CViewCutPage* page = self->ShowInInfoPage(description);
+    if (!page) return;
+    page->ShowPageDescription(description, TRUE, TRUE);
+    page->RerequestData();
+    page->SetFocus();
+}
+
 }  // namespace
 
 int CViewCutPage::OnKeyEnter(CViewCutPage*) {
@@ -165,7 +175,7 @@ int CViewCutPage::OnKeyEnter(CViewCutPage*) {
         CStockParam copy = a;
         copy.m_code = stock->m_code;
         copy.m_lKind = 96;
-        ShowInInfoPage(copy);
+        ShowStockInInfoPage(this, copy);
         ClearWizardText();
         return 71;
     }
@@ -227,11 +237,7 @@ int CViewCutPage::OnKeyStockInfo(CViewCutPage*) {
         info.m_lId = 80;
         info.m_lKind = 96;
         info.m_code = stock->m_code;
-        if (CViewCutPage* page = ShowInInfoPage(info)) {
-            page->ShowPageDescription(info, TRUE, TRUE);
-            page->RerequestData();
-            page->SetFocus();
-        }
+        ShowStockInInfoPage(this, info);
         return kDone;
     }
     CStockLabel label;

@@ -105,6 +105,13 @@ BOOL CViewCutPage::IsEmbedded() {
     return FindParentSplitView() != nullptr || dynamic_cast<CVqSplitViewBase*>(this) != nullptr;
 }
 
+// An information page shows a stock's information itself: one opened
+// from a saved layout is not the template's page, and a page of the
+// template opened beside it would stay empty and out of sight.
+bool CViewCutPage::ShowsInfoItself() {
+    return !TestHostFlag(0x20000) && dynamic_cast<CViewInfo*>(this) != nullptr;
+}
+
 BOOL CViewCutPage::IsActiveView() {
     CVqChildFrame* frame = GetPageFrame();
     return frame && frame->GetActiveCutPage() == this ? TRUE : FALSE;
@@ -295,7 +302,7 @@ int CViewCutPage::FocusOpenedPage(int answer) {
         if (!own && !GetEnvironment()->TestOptionMask(1, 0)) return 1;
         templateId = 26201;
     } else if (answer == 76 || answer == 71) {
-        own = IsEmbedded() && dynamic_cast<CViewInfo*>(this);
+        own = answer == 71 ? ShowsInfoItself() : IsEmbedded() && dynamic_cast<CViewInfo*>(this);
         templateId = answer == 76 ? 28691 : 28491;
     } else {
         templateId = 29856;
@@ -353,7 +360,7 @@ BOOL CViewCutPage::ShowMultiRanking(const CStockParam& description) {
 }
 
 CViewCutPage* CViewCutPage::ShowInInfoPage(const CStockParam& description) {
-    CViewCutPage* target = PageOfTemplate(28491);
+    CViewCutPage* target = ShowsInfoItself() ? this : PageOfTemplate(28491);
     if (!target) return nullptr;
     target->SetPageRequest(description);
     return target;

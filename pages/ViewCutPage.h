@@ -325,6 +325,7 @@ public:
     // Linked: partner-linked (host bit 2) or in a split page.
     BOOL IsLinked() { return TestHostFlag(2) || TestHostFlag(kHostSplitPage); }
     BOOL IsEmbedded();
+    bool ShowsInfoItself();
     // The page is its frame's current page (else its active view).
     BOOL IsActiveView() override;
     // Also a split view, a page inside one, or a pane of a splitter that

@@ -1,7 +1,8 @@
 // The stock-information page in the real window: F10 on a stock's chart
 // shows the demo's information of that stock with its chapters as tabs, the
 // strip's "^" lists them and shows the one chosen, and Esc goes back to the
-// chart it was asked from.
+// chart it was asked from. A code typed there shows that stock's
+// information.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,40 @@ TEST(InfoPageScenario, F10ShowsTheStocksInformationWithItsChapters) {
     ASSERT_TRUE(back) << session.ProbeField("focus") << session.Log();
     EXPECT_EQ(session.ProbeField("page.class"), chartClass);
     EXPECT_EQ(session.ProbeField("page.stock"), "600001");
+
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// A code typed on the information page and Enter show that stock's
+// information there (the page used to stay empty).
+TEST(InfoPageScenario, ACodeTypedOnTheInformationPageShowsThatStock) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.ShowStock("600000")) << session.ProbeField("page.stock");
+    const std::string shown = "最新提示*,公司概况,财务分析,股本结构|【最新提示】";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        session.Key("F10");
+        opened = session.WaitUntil([&] {
+            return session.ProbeField("page.stock") == "600000" && session.ProbeField("info.page") == shown;
+        });
+    }
+    ASSERT_TRUE(opened) << session.ProbeField("info.page") << " " << session.ProbeField("page.class") << session.Log();
+    const std::string infoId = session.ProbeField("page.id");
+
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+        session.Type("600001");
+        session.Key("Return");
+        typed = session.WaitUntil([&] { return session.ProbeField("page.stock") == "600001"; });
+    }
+    ASSERT_TRUE(typed) << session.ProbeField("page.stock") << " " << session.ProbeField("page.id") << session.Log();
+    EXPECT_EQ(session.ProbeField("page.class"), "CViewInfo");
+    EXPECT_EQ(session.ProbeField("page.id"), infoId);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("info.page") == shown; }))
+        << session.ProbeField("info.page");
+    session.Screenshot("info-typed-600001");
 
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }

@@ -15,6 +15,7 @@
 #include "data/StockInfo.h"
 #include "pages/PageFrames.h"
 #include "pages/PageKeys.h"
+#include "pages/info/ViewInfo.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestInput.h"
 #include "tests/data/MarketFixtures.h"
@@ -358,6 +359,45 @@ TEST_F(PageKeysTest, EnterOfACodeOrInitialsShowsTheStock) {
     SimulateKeyDown(page, VK_CONTROL);
     EXPECT_EQ(0, Enter("600036"));
     SimulateKeyUp(page, VK_CONTROL);
+}
+
+// A page that keeps the descriptions it is shown and counts its data
+// requests.
+class ShownPage : public CViewCutPage {
+public:
+    std::vector<std::string> shown;
+    int requests = 0;
+    void ShowPageDescription(const CStockParam& description, BOOL keepStock, BOOL redraw) override {
+        shown.emplace_back(description.m_code.GetCode().GetString());
+        CViewCutPage::ShowPageDescription(description, keepStock, redraw);
+    }
+    void RerequestData() override { ++requests; }
+};
+
+// A code typed on the information page shows that stock's information
+// there and asks for it, as F10 does.
+TEST_F(PageKeysTest, EnterOfACodeOnTheInformationPageShowsThatStocksInformation) {
+    auto* info = PageInNewFrame<ShownPage>(28491);
+    main->MDIActivate(keyFrame);
+    page->SetPageRequest(Description(80, 96, 0x1101, "600000"));
+    EXPECT_EQ(71, Enter("600036"));
+    EXPECT_EQ(std::vector<std::string>{"600036"}, info->shown);
+    EXPECT_EQ(1, info->requests);
+    EXPECT_EQ(80, info->GetPageRequest().m_lId);
+    EXPECT_EQ(96, info->GetPageRequest().m_lKind);
+    EXPECT_EQ("", std::string(GetPendingKeyInput().GetText().GetString()));
+
+    // An information page in front (one opened from a saved layout) shows
+    // the stock itself; the template's page is left alone.
+    auto* own = NewPage<CViewInfo>(keyFrame);
+    keyFrame->m_hCurrentPage = own->GetSafeHwnd();
+    keyFrame->SetActiveView(own);
+    own->SetPageRequest(Description(80, 96, 0x1101, "600036"));
+    GetPendingKeyInput().SetText("600000");
+    EXPECT_EQ(71, own->OnKeyEnter(nullptr));
+    EXPECT_EQ("600000", std::string(own->GetPageRequest().m_code.GetCode().GetString()));
+    EXPECT_EQ(80, own->GetPageRequest().m_lId);
+    EXPECT_EQ(1u, info->shown.size());
 }
 
 TEST_F(PageKeysTest, F10OpensTheAddressOfTheStockFromTheSettings) {
