@@ -19,7 +19,6 @@ constexpr int kFirstItemX = 440, kFirstItemY = 86;
 constexpr int kFormatItemY = 200;
 // Places in the column format dialog from its top-left corner: the field
 // list's row of 现价, the width edit and 确认.
-constexpr int kFormatListX = 33, kFormatPriceY = 157;
 constexpr int kFormatWidthX = 348, kFormatWidthY = 102;
 constexpr int kFormatOkX = 480, kFormatOkY = 393;
 // Places in the field-group dialog from its top-left corner: the rows of
@@ -109,8 +108,9 @@ TEST(ColumnSetScenario, AnArrowKeyInTheColumnFormatEditsTheFieldItReaches) {
     }
     e2e::Window dialog;
     ASSERT_TRUE(session.FindWindow(format, dialog)) << session.Log();
-    // 现价 is selected; the entry above it is 开盘.
-    session.Click(dialog.x + kFormatListX, dialog.y + kFormatPriceY);
+    // 现价, the column under the pointer, is selected; the entry above it is
+    // 开盘. The list is reached by its label's key, not by a row's place.
+    session.Key("alt+v");
     session.Key("Up");
     session.Click(dialog.x + kFormatWidthX, dialog.y + kFormatWidthY);
     session.Key("ctrl+a");
