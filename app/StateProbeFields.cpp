@@ -147,10 +147,11 @@ std::string SplitUnits() {
     return out;
 }
 
-// The right-hand panel of each split unit that shows one: "panel=value"
-// with the first value of its table that holds a digit (empty without
-// one), units joined by ';' as split.units lists them ("-" for others).
-std::string SplitPanels() {
+// Joins, per undivided unit of the split page, what `describe` says of the
+// unit's right-hand panels (the current panel id and their bottom manager);
+// "-" for a unit without them.
+template <typename Describe>
+std::string EachUnitPanels(Describe describe) {
     std::string out;
     bool first = true;
     for (CVqSplitViewBase* unit : UndividedUnits()) {
@@ -159,25 +160,27 @@ std::string SplitPanels() {
         auto* right = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
         CCutRMainManager* manager = right ? right->GetManager() : nullptr;
         CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
-        if (!bottom) {
-            out += "-";
-            continue;
-        }
-        const int panel = right->GetCurrentPanel();
-        out += std::to_string(panel) + "=";
-        auto* table = dynamic_cast<CDrawRTable*>(bottom->GetTabPanel(panel));
-        if (!table && (panel == 40026 || panel == 40027)) table = dynamic_cast<CDrawRTable*>(bottom->GetTopPanel());
+        out += bottom ? describe(right->GetCurrentPanel(), *bottom) : std::string("-");
+    }
+    return out;
+}
+
+// The right-hand panel of each split unit that shows one: "panel=value"
+// with the first value of its table that holds a digit (empty without
+// one), units joined by ';' as split.units lists them ("-" for others).
+std::string SplitPanels() {
+    return EachUnitPanels([](int panel, CCutRBottom& bottom) {
+        std::string out = std::to_string(panel) + "=";
+        auto* table = dynamic_cast<CDrawRTable*>(bottom.GetTabPanel(panel));
+        if (!table && (panel == 40026 || panel == 40027)) table = dynamic_cast<CDrawRTable*>(bottom.GetTopPanel());
         for (int row = 0; table && row < table->m_nRows * std::max(1, table->m_nGroups); ++row) {
             CString value;
             table->GetCellTextAt(0, row, value);
             const std::string text = gbk::ToUtf8(value.Trim().GetString());
-            if (text.find_first_of("0123456789") != std::string::npos) {
-                out += text;
-                break;
-            }
+            if (text.find_first_of("0123456789") != std::string::npos) return out + text;
         }
-    }
-    return out;
+        return out;
+    });
 }
 
 // Per undivided unit of the split page its panel and how many of the
@@ -185,31 +188,18 @@ std::string SplitPanels() {
 // ("40019=8;..."; "-" for a unit without the right-hand panels): answers
 // that fill a panel raise the count.
 std::string SplitFilledCells() {
-    std::string out;
-    bool first = true;
-    for (CVqSplitViewBase* unit : UndividedUnits()) {
-        if (!first) out += ";";
-        first = false;
-        auto* right = dynamic_cast<CViewRight*>(unit->GetActiveSubPage());
-        CCutRMainManager* manager = right ? right->GetManager() : nullptr;
-        CCutRBottom* bottom = manager ? manager->GetBottomPanel() : nullptr;
-        if (!bottom) {
-            out += "-";
-            continue;
-        }
-        const int panel = right->GetCurrentPanel();
-        auto* table = dynamic_cast<CDrawRTable*>(bottom->GetTabPanel(panel));
+    return EachUnitPanels([](int panel, CCutRBottom& bottom) {
+        auto* table = dynamic_cast<CDrawRTable*>(bottom.GetTabPanel(panel));
+        const CString placeholder = CString(GetEmptyValueText()).Trim();
         int filled = 0;
         for (int cell = 0; table && cell < table->GetCellCount(); ++cell) {
             CString value;
             table->GetCellText(cell, value);
             value.Trim();
-            const CString placeholder = CString(GetEmptyValueText()).Trim();
             if (!value.IsEmpty() && value != placeholder) ++filled;
         }
-        out += std::to_string(panel) + "=" + std::to_string(filled);
-    }
-    return out;
+        return std::to_string(panel) + "=" + std::to_string(filled);
+    });
 }
 
 CStockParam* ActiveRequest() {
