@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -13,6 +15,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,6 +26,14 @@
 using namespace uidetail;
 
 namespace {
+
+// A rule's own look rides on its block: colour (none: the shaded grey),
+// thickness in pixels and whether it is drawn flat.
+constexpr int kRuleColorProperty = QTextFormat::UserProperty + 0x48;
+constexpr int kRuleSizeProperty = QTextFormat::UserProperty + 0x49;
+constexpr int kRuleFlatProperty = QTextFormat::UserProperty + 0x4A;
+
+bool IsRule(const QTextBlock& b) { return b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth); }
 
 class EditWidget : public Bridged<QTextEdit> {
 public:
@@ -49,6 +60,41 @@ protected:
             }
         }
         Bridged<QTextEdit>::mouseReleaseEvent(e);
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        Bridged<QTextEdit>::paintEvent(e);
+        QPainter painter(viewport());
+        const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            if (IsRule(b)) PaintRule(painter, b, scroll, palette().base());
+    }
+
+private:
+    // Over the text layout's one-pixel line, where the layout put it: the
+    // rule in its own colour and thickness; shaded rules as a groove.
+    static void PaintRule(QPainter& painter, const QTextBlock& b, const QPointF& scroll, const QBrush& base) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (!f.hasProperty(kRuleSizeProperty) || !b.layout()) return;
+        QRectF r = b.layout()->boundingRect();
+        r.translate(b.layout()->position() - scroll);
+        const qreal width = f.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(r.width());
+        const qreal mid = b.length() == 1 ? r.top() + r.height() / 2 : r.bottom();
+        const int size = std::clamp(f.intProperty(kRuleSizeProperty), 1, 100);
+        const QRectF bar(r.left() + (r.width() - width) / 2, mid - size / 2, width, size);
+        const QColor color = f.hasProperty(kRuleColorProperty) ? f.colorProperty(kRuleColorProperty) : QColor();
+        painter.fillRect(QRectF(bar.left(), mid - 1, bar.width(), 2), base);
+        if (color.isValid() || f.boolProperty(kRuleFlatProperty)) {
+            painter.fillRect(bar, color.isValid() ? color : QColor(0x80, 0x80, 0x80));
+            return;
+        }
+        painter.fillRect(bar, QColor(0xA0, 0xA0, 0xA0));
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawLine(bar.topLeft(), bar.topRight() - QPointF(1, 0));
+        painter.drawLine(bar.topLeft(), bar.bottomLeft() - QPointF(0, 1));
+        painter.setPen(Qt::white);
+        painter.drawLine(bar.bottomLeft() - QPointF(0, 1), bar.bottomRight() - QPointF(1, 1));
+        painter.drawLine(bar.topRight() - QPointF(1, 0), bar.bottomRight() - QPointF(1, 1));
     }
 };
 
@@ -103,8 +149,10 @@ void WriteFragment(std::string& out, const QTextFragment& fragment) {
         const QStringList families = f.fontFamilies().toStringList();
         if (!families.isEmpty()) font += " face=" + Quoted(families.front());
     }
-    // A link's colour is the surface's link colour, not the document's.
-    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush && !f.isAnchor())
+    // Every link shows in the link colour unless it has one of its own:
+    // only its own colour is the document's.
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush &&
+        (!f.isAnchor() || f.foreground().color() != QGuiApplication::palette().link().color()))
         font += " color=" + ColorText(f.foreground().color());
     std::string style;
     if (f.hasProperty(QTextFormat::FontPixelSize)) style += "FONT-SIZE: " + std::to_string(f.intProperty(QTextFormat::FontPixelSize)) + "px";
@@ -555,4 +603,29 @@ int CHtmlEditView::CaretRuleIndex() const {
     for (QTextBlock b = e->document()->begin(); b.isValid() && b != caret; b = b.next())
         if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) ++index;
     return index;
+}
+
+bool CHtmlEditView::SetRuleLook(int index, const std::string& color, int size, bool flat) {
+    EditWidget* e = Widget(this);
+    if (!e || index < 0) return false;
+    int at = 0;
+    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+        if (!IsRule(b) || at++ != index) continue;
+        QTextBlockFormat f = b.blockFormat();
+        const QColor c = ColorOf(color);
+        if (c.isValid()) f.setProperty(kRuleColorProperty, c);
+        else f.clearProperty(kRuleColorProperty);
+        f.setProperty(kRuleSizeProperty, std::clamp(size, 1, 100));
+        f.setProperty(kRuleFlatProperty, flat);
+        // A look is no edit of the user's: it is kept out of the undo
+        // history (which starts again) and leaves the modified flag.
+        const bool modified = e->document()->isModified();
+        e->document()->setUndoRedoEnabled(false);
+        QTextCursor(b).setBlockFormat(f);
+        e->document()->setUndoRedoEnabled(true);
+        e->document()->setModified(modified);
+        e->viewport()->update();
+        return true;
+    }
+    return false;
 }

@@ -69,4 +69,10 @@ public:
     // Which horizontal rule of the surface holds the caret (0 the first);
     // -1 when the caret is on none.
     int CaretRuleIndex() const;
+    // The look of the surface's index-th rule (0 the first): a colour
+    // ("#rrggbb"; empty for the shaded grey), its thickness in pixels and
+    // whether it is flat. The look stays with the rule while the text around
+    // it is edited; false when there is no such rule. Setting a look starts
+    // the undo history again (it belongs right after ShowHtml).
+    bool SetRuleLook(int index, const std::string& color, int size, bool flat);
 };

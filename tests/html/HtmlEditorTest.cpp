@@ -198,6 +198,22 @@ TEST_F(HtmlEditorTest, AnUneditedDocumentComesBackByteForByteAndAnEditedOneKeeps
     EXPECT_EQ(found[0].GetAttribute("href"), "http://x/");
 }
 
+// Every link shows in the link colour; a link with a colour of its own keeps
+// it when the surface is written back, a plain one gets none.
+TEST_F(HtmlEditorTest, ALinksOwnColourSurvivesTheSurface) {
+    Open();
+    Load("<p><a href=\"http://x/\"><font color=#ff0000>own</font></a> <a href=\"http://y/\">plain</a></p>");
+    editor->WriteSurfaceIntoDocument(TRUE, FALSE);
+    std::vector<CHtmlElement> found;
+    ASSERT_EQ(editor->GetDocument().GetElementsByTagName("FONT", found), 1) << BodyHtml();
+    EXPECT_EQ(found[0].GetAttribute("color"), "#FF0000");
+    EXPECT_EQ(found[0].GetInnerHtml(), "own");
+    ASSERT_EQ(editor->GetDocument().GetElementsByTagName("A", found), 2);
+    EXPECT_EQ(found[0].GetAttribute("href"), "http://x/");
+    EXPECT_NE(found[0].GetInnerHtml().find("<FONT"), std::string::npos) << BodyHtml();
+    EXPECT_EQ(found[1].GetInnerHtml(), "plain");
+}
+
 TEST_F(HtmlEditorTest, CtrlTPastesATwoByTwoTableAndCellCommandsFollowTheCaret) {
     Open();
     Load("<p>x</p>");

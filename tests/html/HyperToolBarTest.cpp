@@ -12,11 +12,13 @@
 #include "html/editor/view/HyperLinkDialogs.h"
 #include "html/editor/view/HyperProperties.h"
 #include "html/editor/view/HyperToolBar.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/RenderImage.h"
 #include "platform/ui/TestInput.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -136,6 +138,17 @@ TEST_F(HyperToolBarTest, TheEditorShowsATableARuleAndColouredTextUnderItsToolbar
         }
     EXPECT_GT(red, 30);
     EXPECT_GT(dark, 100);
+    // The rule is drawn in its own green, three pixels thick.
+    int greenRows = 0;
+    for (int y = 40; y < image.height && y < 500; ++y) {
+        int green = 0;
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = image.ColorAt(x, y);
+            green += GetRValue(c) < 40 && GetGValue(c) > 150 && GetGValue(c) < 190 && GetBValue(c) < 40;
+        }
+        greenRows += green > image.width / 2;
+    }
+    EXPECT_EQ(greenRows, 3);
     if (const char* shot = std::getenv("CORVEL_EDITOR_SHOT")) SaveImageDataToPng(image, shot);
     // What cannot show still rides along in the document.
     ASSERT_EQ(All("HR").size(), 1u);
@@ -357,4 +370,62 @@ TEST_F(HyperToolBarTest, TheLinkAndPictureDialogsPutTheirTagsAtTheSelection) {
     EXPECT_EQ(All("A").size(), 1u);
     EXPECT_EQ(All("IMG").size(), 1u);
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+
+// The save dialog answered by the test: it keeps what the dialog proposed and
+// the document as it stood while the dialog was open.
+class SaveAnswer : public ICommonDialogService {
+public:
+    std::function<std::string()> documentNow;
+    std::string answer;  // empty: cancelled
+    std::string proposed, documentWhileAsked;
+    BOOL ChooseColor(CHOOSECOLOR&) override { return FALSE; }
+    BOOL ChooseFont(CHOOSEFONT&) override { return FALSE; }
+    BOOL GetFileName(BOOL open, OPENFILENAME& ofn) override {
+        EXPECT_FALSE(open);
+        proposed = ofn.lpstrFile ? ofn.lpstrFile : "";
+        documentWhileAsked = documentNow();
+        if (answer.empty() || answer.size() >= ofn.nMaxFile) return FALSE;
+        std::copy(answer.begin(), answer.end(), ofn.lpstrFile);
+        ofn.lpstrFile[answer.size()] = 0;
+        return TRUE;
+    }
+};
+
+}  // namespace
+
+// Save (33) cleans the document before its dialog proposes "DhtmlEdit.htm",
+// writes the cleaned document where the user chose, writes nothing when the
+// dialog is cancelled and says so when the file cannot be written.
+TEST_F(HyperToolBarTest, SaveCleansFirstAndWritesTheDocumentWhereTheUserChose) {
+    SaveAnswer dialogs;
+    dialogs.documentNow = [this] { return editor().GetDocument().GetDocumentHtml(); };
+    ICommonDialogService* old = SetCommonDialogService(&dialogs);
+    const std::string folder = testsupport::MakeScratchDir("editor-save");
+    Load("<p>kept<script>alert(1)</script></p><hr color=#00aa00>");
+    struct Case {
+        std::string answer;
+        bool written;
+        size_t messages;
+    } cases[] = {{"", false, 0}, {folder + "saved.htm", true, 0}, {folder + "missing/x.htm", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        messages.clear();
+        dialogs.answer = c.answer;
+        bar().ExecuteCommand(33);
+        EXPECT_NE(dialogs.proposed.find("DhtmlEdit.htm"), std::string::npos) << dialogs.proposed;
+        EXPECT_EQ(dialogs.documentWhileAsked.find("SCRIPT"), std::string::npos) << dialogs.documentWhileAsked;
+        EXPECT_NE(dialogs.documentWhileAsked.find("kept"), std::string::npos);
+        const std::string saved = c.answer.empty() ? std::string() : testsupport::ReadFileBytes(c.answer);
+        if (c.written) {
+            EXPECT_EQ(saved, editor().GetDocument().GetDocumentHtml());
+        } else {
+            EXPECT_TRUE(saved.empty());
+        }
+        ASSERT_EQ(messages.size(), c.messages);
+        if (c.messages) EXPECT_EQ(messages[0], "Error saving the file");
+    }
+    SetCommonDialogService(old);
 }

@@ -6,6 +6,7 @@
 
 #include "html/editor/HtmlClipboardData.h"
 #include "html/editor/HtmlEditText.h"
+#include "html/editor/HtmlParagraph.h"
 #include "html/editor/HtmlSelection.h"
 #include "html/editor/HtmlTableBuilder.h"
 #include "platform/AtomicFile.h"
@@ -201,10 +202,21 @@ void CHtmlEditor::ShowDocument() {
         html.erase(at, end == std::string::npos ? std::string::npos : end + 8 - at);
     }
     ShowHtml(html);
+    ShowRuleLooks();
     RemoveSelectionMarks(m_document);
     SetBrowseMode(!m_document.IsDesignMode());
     // A new surface: its command states may have changed.
     Notify(5001, TRUE);
+}
+
+void CHtmlEditor::ShowRuleLooks() {
+    std::vector<CHtmlElement> rules;
+    m_document.GetElementsByTagName("HR", rules);
+    for (size_t k = 0; k < rules.size(); ++k) {
+        const CHtmlHr rule(rules[k]);
+        const int size = std::atoi(rule.GetAttribute(kHrSize).c_str());
+        SetRuleLook(static_cast<int>(k), rule.GetAttribute(kHrColor), size > 0 ? size : 2, !rule.IsShaded());
+    }
 }
 
 void CHtmlEditor::CleanAndShow() {

@@ -99,6 +99,8 @@ private:
     // A key while editing; TRUE when it was consumed.
     BOOL OnEditKey(UINT key);
     void CleanAndShow();
+    // The surface's rules take the document's colour, size and shading.
+    void ShowRuleLooks();
 
     BOOL LoadFile(const CString& path);
 
