@@ -3,6 +3,7 @@
 
 namespace {
 DataTipStyleHandler g_handler = nullptr;
+DataTipColorRelease g_release = nullptr;
 }
 
 void UpdateDataTip(CFont* textFont, CFont* titleFont, COLORREF& textBack, COLORREF& textFore, COLORREF& titleBack,
@@ -11,3 +12,9 @@ void UpdateDataTip(CFont* textFont, CFont* titleFont, COLORREF& textBack, COLORR
 }
 
 void SetDataTipStyleHandler(DataTipStyleHandler handler) { g_handler = handler; }
+
+void ReleaseDataTipColor(const COLORREF* colour) {
+    if (g_release && colour) g_release(colour);
+}
+
+void SetDataTipColorRelease(DataTipColorRelease release) { g_release = release; }

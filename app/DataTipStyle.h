@@ -14,3 +14,10 @@ using DataTipStyleHandler = void (*)(CFont* textFont, CFont* titleFont, COLORREF
 void UpdateDataTip(CFont* textFont, CFont* titleFont, COLORREF& textBack, COLORREF& textFore, COLORREF& titleBack,
                    COLORREF& titleFore);
 void SetDataTipStyleHandler(DataTipStyleHandler handler);
+
+// The tip follows the handed colours by reference; an owner that goes away
+// (the environment's destructor) hands each of its colours back here so the
+// tip stops reading them and returns to its default for that colour.
+using DataTipColorRelease = void (*)(const COLORREF* colour);
+void ReleaseDataTipColor(const COLORREF* colour);
+void SetDataTipColorRelease(DataTipColorRelease release);

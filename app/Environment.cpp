@@ -47,7 +47,14 @@ CEnvironment::CEnvironment() {
     ReadFontZoom();
 }
 
+// The data tip follows the tip colours by reference: it must stop before they go.
+static void ReleaseTipColors(const CEnvironment& env) {
+    for (SHORT id : {121, 122, 123, 124})
+        if (CLineAttr* item = env.FindColorItem(id)) ReleaseDataTipColor(&item->color);
+}
+
 CEnvironment::~CEnvironment() {
+    ReleaseTipColors(*this);
     DeleteSharedNameMap();
     m_reportTipBack = m_reportTipFore = nullptr;
     m_reportTipFont = nullptr;

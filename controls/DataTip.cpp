@@ -80,7 +80,16 @@ void ApplyTipStyle(CFont* textFont, CFont* titleFont, COLORREF& textBack, COLORR
         tip->SetFontsAndColors(textFont, titleFont, &textBack, &textFore, &titleBack, &titleFore);
 }
 
-ResourceRegistrar s_styleHandler([] { SetDataTipStyleHandler(&ApplyTipStyle); });
+// The owner of a followed colour is going: that override falls back to the default.
+void ForgetTipColor(const COLORREF* colour) {
+    for (const COLORREF*& kept : G().overrides)
+        if (kept == colour) kept = nullptr;
+}
+
+ResourceRegistrar s_styleHandler([] {
+    SetDataTipStyleHandler(&ApplyTipStyle);
+    SetDataTipColorRelease(&ForgetTipColor);
+});
 
 CRect DesktopRect() { return CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
 

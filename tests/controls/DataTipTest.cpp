@@ -1,5 +1,7 @@
 #include "controls/DataTip.h"
 
+#include <memory>
+
 #include "DialogFixture.h"
 #include "app/DataTipStyle.h"
 #include "app/DirectoryTable.h"
@@ -302,6 +304,18 @@ TEST_F(DataTipTest, OpenMessageAndStyleReachTheTip) {
     tip->GetTextFont()->GetLogFont(&copied);
     EXPECT_EQ(copied.lfHeight, -20);
     EXPECT_NE(tip->GetTextFont(), &font) << "a copy";
+}
+
+TEST_F(DataTipTest, AnEnvironmentThatGoesAwayTakesItsColoursFromTheTip) {
+    auto env = std::make_unique<CEnvironment>();
+    env->InitColorsAndFonts();  // hands its tip items to the tip by reference
+    env->FindColorItem(121)->color = RGB(70, 80, 90);  // tip提示标题背景
+    EXPECT_EQ(tip->GetTitleBackColor(), RGB(70, 80, 90));
+    env.reset();
+    // The tip no longer reads the freed item: it paints its own default.
+    EXPECT_EQ(tip->GetTitleBackColor(), GetSysColor(COLOR_INFOBK));
+    tip->ShowWindow(SW_SHOWNOACTIVATE);
+    tip->UpdateWindow();
 }
 
 TEST_F(DataTipTest, DialogTipsShowThroughTheEnvironmentAndCloseThere) {
