@@ -56,6 +56,7 @@
 #include "dialogs/settings/KeyboardSet.h"
 #include "dialogs/tools/Stock2HKDlg.h"
 #include "dialogs/tools/DlgInvestCalc.h"
+#include "dialogs/tools/DlgProfitLossCalc.h"
 #include "dialogs/trading/DlgFuturesCalc.h"
 #include "data/StockInfo.h"
 #include "frames/DlgToolBarInfoTree.h"
@@ -1042,6 +1043,23 @@ void InstallStateProbeFields() {
         std::string text;
         for (int i = 0; i < CDlgFuturesCalc::kResults; ++i)
             text += (i ? "|" : "") + gbk::ToUtf8(dialog->ResultText(i).GetString());
+        return text;
+    });
+    // The profit and loss calculator while open: the remaining capital, then
+    // each record row's code, buy price and quantity, sell price and
+    // quantity, comma-separated, "|" before each row.
+    RegisterField("calc.profitloss", [] {
+        CDlgProfitLossCalc* dialog = CDlgProfitLossCalc::Shown();
+        if (!dialog) return std::string();
+        CString remaining;
+        dialog->GetDlgItemText(CDlgProfitLossCalc::IDC_REMAINING, remaining);
+        std::string text = gbk::ToUtf8(remaining.GetString());
+        CListCtrl& list = dialog->TradeList();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            text += "|";
+            for (int column : {0, 2, 3, 4, 5})
+                text += (column ? "," : "") + gbk::ToUtf8(list.GetItemText(row, column).GetString());
+        }
         return text;
     });
     // The stock calculator while open: its code, then its results in the

@@ -56,7 +56,12 @@ ResourceRegistrar s_template([] {
     t.faceName = "宋体";
     t.pointSize = 9;
     t.rect = RECT{0, 0, 380, 250};
+    // The stock box is the first stop, so that the dialog opens on it: a
+    // code typed at once goes to the keyboard wizard and Enter adds the
+    // trade instead of pressing 调入.
     t.items = {
+        DialogItem("ComboBox", CDlgProfitLossCalc::IDC_STOCK, "",
+                   kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {126, 170, 110, 100}),
         DialogItem("Button", CDlgProfitLossCalc::IDC_LOAD, "&L 调入", kButton, {6, 6, 44, 14}),
         DialogItem("Button", CDlgProfitLossCalc::IDC_SAVE, "&S 保存", kButton, {54, 6, 44, 14}),
         DialogItem("Button", CDlgProfitLossCalc::IDC_SAVE_AS, "另存为", kButton, {102, 6, 44, 14}),
@@ -72,8 +77,6 @@ ResourceRegistrar s_template([] {
                    kShown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, {6, 44, 368, 120}),
         label(0xFFFF, "可用鼠标精灵操作", 6, 170, 70),
         DialogItem("Button", CDlgProfitLossCalc::IDC_CHOOSE, "&F 选择>>", kButton, {78, 169, 44, 14}),
-        DialogItem("ComboBox", CDlgProfitLossCalc::IDC_STOCK, "",
-                   kShown | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {126, 170, 110, 100}),
         label(0xFFFF, "价格:", 6, 190, 22),
         DialogItem("Edit", CDlgProfitLossCalc::IDC_PRICE, "", kEdit, {30, 190, 50, 12}),
         label(0xFFFF, "数量:", 86, 190, 22),
@@ -123,13 +126,22 @@ CString Today() {
 
 }  // namespace
 
+namespace {
+CDlgProfitLossCalc* g_shown = nullptr;
+}  // namespace
+
 CDlgProfitLossCalc::CDlgProfitLossCalc(CWnd* parent) : CNuvBaseDialog(IDD, parent) {}
 
-CDlgProfitLossCalc::~CDlgProfitLossCalc() = default;
+CDlgProfitLossCalc::~CDlgProfitLossCalc() {
+    if (g_shown == this) g_shown = nullptr;
+}
+
+CDlgProfitLossCalc* CDlgProfitLossCalc::Shown() { return g_shown && g_shown->GetSafeHwnd() ? g_shown : nullptr; }
 
 BOOL CDlgProfitLossCalc::OnInitDialog() {
     m_list.SubclassDlgItem(IDC_TRADES, this);
     CNuvBaseDialog::OnInitDialog();
+    g_shown = this;
     RegisterOpenDialog(GetSafeHwnd());
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     FillTradeList();

@@ -52,6 +52,9 @@ public:
     explicit CDlgProfitLossCalc(CWnd* parent = nullptr);
     ~CDlgProfitLossCalc() override;
 
+    // The calculator while its window is open, else null.
+    static CDlgProfitLossCalc* Shown();
+
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;

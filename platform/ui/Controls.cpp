@@ -222,7 +222,7 @@ public:
 // handler) and paints with them: the brush's colour behind, the DC's text
 // colour for the text (a hollow brush: nothing behind). Without an answer
 // the widget keeps its own look.
-void ApplyCtlColor(QWidget* widget, HWND h, UINT message) {
+void ApplyCtlColor(QWidget* widget, HWND h, UINT message, bool greyText = false) {
     CWnd* w = CWnd::FromHandle(h);
     CWnd* parent = w ? w->GetParent() : nullptr;
     if (!parent) return;
@@ -244,8 +244,23 @@ void ApplyCtlColor(QWidget* widget, HWND h, UINT message) {
     pal.setColor(QPalette::Window, backColour);
     pal.setColor(QPalette::Text, textColour);
     pal.setColor(QPalette::WindowText, textColour);
+    if (greyText) {
+        const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+        pal.setColor(QPalette::Disabled, QPalette::Text, QColor(GetRValue(grey), GetGValue(grey), GetBValue(grey)));
+    }
     if (pal != widget->palette()) widget->setPalette(pal);
     widget->setAutoFillBackground(!hollow);
+}
+
+// An edit box asks as an edit while enabled; disabled it asks as a static
+// (the dialog's face by default) and draws its text grey, so that it does
+// not look as if it took input.
+void ApplyEditColor(QWidget* widget, HWND h) {
+    if (widget->isEnabled()) {
+        ApplyCtlColor(widget, h, WM_CTLCOLOREDIT);
+        return;
+    }
+    ApplyCtlColor(widget, h, WM_CTLCOLORSTATIC, true);
 }
 
 class EditWidget : public Bridged<QLineEdit> {
@@ -262,7 +277,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override {
-        ApplyCtlColor(this, m_hwnd, WM_CTLCOLOREDIT);
+        ApplyEditColor(this, m_hwnd);
         Bridged<QLineEdit>::paintEvent(e);
     }
 };
@@ -301,7 +316,7 @@ protected:
         Bridged<QPlainTextEdit>::contextMenuEvent(e);
     }
     void paintEvent(QPaintEvent* e) override {
-        ApplyCtlColor(this, m_hwnd, WM_CTLCOLOREDIT);
+        ApplyEditColor(this, m_hwnd);
         Bridged<QPlainTextEdit>::paintEvent(e);
     }
 };

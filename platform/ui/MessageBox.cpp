@@ -1,5 +1,6 @@
 // Message boxes through one replaceable service.
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/ui/MessageBox.h"
@@ -31,6 +32,7 @@ public:
         CWnd* w = CWnd::FromHandle(owner);
         QWidget* parent = (w && w->Impl()->widget) ? w->Impl()->widget->window() : nullptr;
         QMessageBox box(parent);
+        const QPointer<QWidget> ownerWindow(parent);
         box.setWindowTitle(ToQt(caption));
         box.setText(ToQt(text));
         switch (type & MB_ICONMASK) {
@@ -51,6 +53,10 @@ public:
         if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         NoteActivity();
         box.exec();
+        // The owner's window is active again once the box is gone, so that
+        // its keys (Esc, its shortcuts) reach it as before the box.
+        CWnd* again = ownerWindow && ::IsWindow(owner) ? CWnd::FromHandle(owner) : nullptr;
+        if (again && ownerWindow->isVisible()) again->SetActiveWindow();
         for (const auto& [b, id] : made)
             if (box.clickedButton() == b) return id;
         // Closed with Esc or the close box.

@@ -1,8 +1,10 @@
 // 帮助 → 版本(A)... through the real window: the about box lists the
 // program's modules with their versions, and 关闭 closes it. 帮助 → 发送反馈意见
-// without a server says it cannot send and keeps the form open.
+// without a server says it cannot send and keeps the form open, which
+// takes its keys again once the message is gone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/e2e/E2ESession.h"
@@ -39,6 +41,23 @@ TEST(AboutBoxScenario, TheHelpMenusLastItemOpensTheAboutBox) {
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 
+// 帮助 → 用户反馈 until the form shows (count() forms).
+bool OpenFeedback(e2e::Session& session, const std::function<int()>& count) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const size_t windows = session.Windows().size();
+        session.Click(kHelpMenuX, kMenuBarY);
+        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, std::chrono::milliseconds(5000))) {
+            session.Key("Escape");
+            continue;
+        }
+        session.MoveMouse(kAboutX, kFeedbackY);
+        session.Click(kAboutX, kFeedbackY);
+        if (session.WaitUntil([&] { return count() == 1; }, std::chrono::milliseconds(5000))) return true;
+        session.Key("Escape");
+    }
+    return false;
+}
+
 TEST(AboutBoxScenario, FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm) {
     E2E_SKIP_UNLESS_AVAILABLE();
     e2e::Session session;
@@ -50,20 +69,7 @@ TEST(AboutBoxScenario, FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm) 
         for (const e2e::Window& w : session.Windows()) n += w.title == title;
         return n;
     };
-    bool opened = false;
-    for (int attempt = 0; attempt < kTries && !opened; ++attempt) {
-        const size_t windows = session.Windows().size();
-        session.Click(kHelpMenuX, kMenuBarY);
-        if (!session.WaitUntil([&] { return session.Windows().size() > windows; }, std::chrono::milliseconds(5000))) {
-            session.Key("Escape");
-            continue;
-        }
-        session.MoveMouse(kAboutX, kFeedbackY);
-        session.Click(kAboutX, kFeedbackY);
-        opened = session.WaitUntil([&] { return count() == 1; }, std::chrono::milliseconds(5000));
-        if (!opened) session.Key("Escape");
-    }
-    ASSERT_TRUE(opened) << session.Log();
+    ASSERT_TRUE(OpenFeedback(session, count)) << session.Log();
     // 提交 with nothing typed only puts the keyboard into the text.
     session.Key("alt+s");
     session.Type("quote board");
@@ -72,8 +78,14 @@ TEST(AboutBoxScenario, FeedbackWithoutAServerSaysItCannotBeSentAndKeepsTheForm) 
     EXPECT_TRUE(session.WaitUntil([&] { return count() == 2; })) << "the form and its message";
     session.Screenshot("feedback-offline");
     session.Key("Return");
-    EXPECT_TRUE(session.WaitUntil([&] { return count() == 1; })) << "the message closes, the form stays";
-    // 取消, at the form's lower right (template 300 x 252, the button's centre at 268, 238).
+    ASSERT_TRUE(session.WaitUntil([&] { return count() == 1; })) << "the message closes, the form stays";
+    // The form is active again: Esc in its text closes it.
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return count() == 0; })) << "Esc after the message closes the form";
+
+    // Opened again, 取消 at the form's lower right (template 300 x 252, the
+    // button's centre at 268, 238) closes it too.
+    ASSERT_TRUE(OpenFeedback(session, count)) << session.Log();
     e2e::Window form;
     ASSERT_TRUE(session.FindWindow(title, form));
     session.Click(form.x + form.width * 268 / 300, form.y + form.height * 238 / 252);

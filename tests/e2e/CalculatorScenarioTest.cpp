@@ -3,6 +3,7 @@
 // 10.00 to 11.00 shows its fees, capital and break-even price, and a second
 // open of the menu item shows the same window. 工具 → 期货计算器 computes a
 // long and a short round trip of three lots of a contract of the settings.
+// 工具 → 浮动盈亏计算器 takes a typed code and adds a buy on Enter.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,8 @@ constexpr int kToolsMenuX = 434, kMenuBarY = 10, kStockCalculatorX = 475, kStock
 // Inside the window, from its top-left corner.
 constexpr int kFuturesCalculatorY = 411, kFuturesEditX = 135, kFuturesOpenY = 67, kFuturesCloseY = 95,
               kFuturesLotsY = 122, kFuturesComputeX = 95, kFuturesComputeY = 348, kShortX = 336, kShortY = 40;
+// 浮动盈亏计算器 on the tools menu; its price and quantity edits inside it.
+constexpr int kProfitLossY = 433, kProfitLossPriceX = 95, kProfitLossQuantityX = 236, kProfitLossEditY = 342;
 constexpr int kQuantityX = 425, kPricesY = 70, kQuantityY = 42, kBuyX = 180, kSellX = 425, kCalculateX = 69,
               kCalculateY = 389;
 
@@ -128,6 +131,56 @@ TEST(CalculatorScenario, TheFuturesCalculatorComputesALongAndAShortRoundTrip) {
         << session.ProbeField("calc.futures");
     session.Key("Escape");
     EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.futures").empty(); })) << "Esc closes it";
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// 工具 → 浮动盈亏计算器 opens on its stock box: a typed code goes through the
+// keyboard wizard into the box, and Enter in the quantity adds the buy (it
+// never presses 调入 and its file dialog).
+TEST(CalculatorScenario, TheProfitAndLossCalculatorTakesATypedCodeAndEnterAddsTheTrade) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    session.MoveMouse(60, 960);
+    bool shown = false;
+    for (int attempt = 0; attempt < kTries && !shown; ++attempt) {
+        session.Click(kToolsMenuX, kMenuBarY);
+        session.Click(kStockCalculatorX, kProfitLossY);
+        shown = session.WaitUntil([&] { return !session.ProbeField("calc.profitloss").empty(); },
+                                  std::chrono::milliseconds(5000));
+        if (!shown) session.Key("Escape");
+    }
+    ASSERT_TRUE(shown) << session.Log();
+    const std::string chosen = e2e::Utf8(u8"浮动盈亏计算器 [ 600001 隆丰通达 ] ");
+    bool coded = false;
+    for (int attempt = 0; attempt < kTries && !coded; ++attempt) {
+        session.Type("600001");
+        session.WaitUntil([&] { return session.ProbeField("wizard.visible") == "1"; }, std::chrono::milliseconds(3000));
+        session.Key("Return");
+        coded = session.WaitUntil([&] { return session.HasWindow(chosen); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(coded) << "the typed code reaches the stock box";
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(chosen, x, y));
+    const size_t windows = session.Windows().size();
+    bool added = false;
+    for (int attempt = 0; attempt < kTries && !added; ++attempt) {
+        session.DoubleClick(x + kProfitLossPriceX, y + kProfitLossEditY);
+        session.Key("ctrl+a");
+        session.Type("10");
+        session.DoubleClick(x + kProfitLossQuantityX, y + kProfitLossEditY);
+        session.Key("ctrl+a");
+        session.Type("100");
+        session.Key("Return");
+        added = session.WaitUntil([&] { return session.ProbeField("calc.profitloss") == "-1010|600001,10.00,100,0.00,0"; },
+                                  std::chrono::milliseconds(3000));
+    }
+    EXPECT_TRUE(added) << session.ProbeField("calc.profitloss");
+    EXPECT_LE(session.Windows().size(), windows) << "no file dialog";
+    session.Screenshot("profit-loss-calculator");
+    session.Key("Escape");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.ProbeField("calc.profitloss").empty(); })) << "Esc closes it";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -28,6 +28,12 @@ constexpr SheetPoint kBasicTab{204, 25}, kQuickHideBox{191, 195};
 constexpr SheetPoint kAddProgram{441, 79};
 constexpr int kProgramFieldX = 244;
 constexpr SheetPoint kKeyboardTab{751, 25};
+// 工具 → 字体设置; on the font page the first row's 字体设置 button; in the
+// font dialog the size box and 确定.
+constexpr int kFontSettingsY = 121, kFontSizeX = 452, kFontSizeY = 36, kFontOkX = 362, kFontOkY = 336;
+constexpr SheetPoint kFirstFontButton{64, 88};
+// 指标组合设置: its tab, 保存 and 另存为.
+constexpr SheetPoint kCombinationTab{659, 25}, kCombinationSave{327, 60}, kCombinationSaveAs{461, 60};
 // The sample of the row 分时图，网格横线 (item 19); in its palette the line
 // style button; in 设置线条风格 the style and width pickers, the dash and
 // width-3 rows of their lists and 确定.
@@ -328,6 +334,101 @@ TEST(SettingsScenario, ALineRowsStyleAndWidthSetInItsDialogAreSaved) {
         scheme = testsupport::ReadFileBytes(session.Home() + "/Setting/ColorTempl.cfg");
         return scheme.find("=1;19;1;3;") != std::string::npos;
     })) << scheme.substr(0, 600);
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// Opens 工具 and the item at itemY until the settings sheet shows.
+bool OpenSheet(e2e::Session& session, int itemY) {
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && !session.HasWindow(sheet); ++tries) {
+        session.Click(433, 10);  // 工具
+        session.Click(467, itemY);
+        session.WaitUntil([&] { return session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    return session.HasWindow(sheet);
+}
+
+// 工具 → 字体设置 opens the sheet on its font page: the first row's 字体设置
+// button opens the font dialog, a size of 16 points chosen there is written
+// into the current font scheme by the sheet's 确定.
+TEST(SettingsScenario, AFontChosenOnTheFontPageIsWrittenIntoTheFontScheme) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    ASSERT_TRUE(OpenSheet(session, kFontSettingsY)) << "the settings sheet opens";
+    const std::string fonts = e2e::Utf8(u8"选择字体");
+    for (int tries = 0; tries < 3 && !session.HasWindow(fonts); ++tries) {
+        ClickSheet(session, kFirstFontButton);
+        session.WaitUntil([&] { return session.HasWindow(fonts); }, std::chrono::milliseconds(3000));
+    }
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.WindowAt(fonts, x, y)) << "the row's button opens the font dialog";
+    session.Click(x + kFontSizeX, y + kFontSizeY);
+    session.Key("ctrl+a");
+    session.Type("16");
+    session.Key("Tab");
+    session.Screenshot("font-dialog");
+    session.Click(x + kFontOkX, y + kFontOkY);
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(fonts); })) << "确定 closes it";
+    session.Screenshot("settings-30853");
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && session.HasWindow(sheet); ++tries) {
+        ClickSheet(session, kOk);
+        session.WaitUntil([&] { return !session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_FALSE(session.HasWindow(sheet)) << "确定 closes the sheet";
+    // 16 points are 21 pixels; the other rows keep their lines.
+    const std::string scheme = testsupport::ReadFileBytes(session.Home() + "/Setting/FontTempl.cfg");
+    EXPECT_NE(scheme.find("指数条-2001=2;2001;-21;"), std::string::npos) << scheme.substr(0, 400);
+    EXPECT_NE(scheme.find("固定文本-2003=2;2003;-16;"), std::string::npos) << scheme.substr(0, 400);
+    EXPECT_EQ(session.Stop(), 0) << session.Log();
+}
+
+// With the pocket bar open (工具 → 收藏栏), a combination saved as "AB" on
+// 指标组合设置 and saved again with 保存 is one entry of the favourites, and
+// the bar keeps its folders.
+TEST(SettingsScenario, ACombinationSavedTwiceIsOneFavourite) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::Session session;
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(session.WaitForField("board.top", "600000"));
+    for (int tries = 0; tries < 3 && session.ProbeField("pocket.bar").empty(); ++tries) {
+        session.Click(433, 10);   // 工具
+        session.Click(449, 523);  // 收藏栏
+        session.WaitUntil([&] { return !session.ProbeField("pocket.bar").empty(); }, std::chrono::milliseconds(3000));
+    }
+    const std::string bar = session.ProbeField("pocket.bar");
+    ASSERT_FALSE(bar.empty()) << "the pocket bar opens";
+    ASSERT_TRUE(OpenSheet(session, 99)) << "the settings sheet opens";
+    ClickSheet(session, kCombinationTab);
+    const std::string saveAs = e2e::Utf8(u8"指标组合另存为...");
+    for (int tries = 0; tries < 3 && !session.HasWindow(saveAs); ++tries) {
+        ClickSheet(session, kCombinationSaveAs);
+        session.WaitUntil([&] { return session.HasWindow(saveAs); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_TRUE(session.HasWindow(saveAs)) << "另存为 asks for the name";
+    session.Type("AB");
+    session.Key("Return");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.HasWindow(saveAs); }));
+    const std::string profile = session.Home() + "/Setting/CorvelStar.ini";
+    ASSERT_TRUE(session.WaitUntil([&] { return testsupport::ReadFileBytes(profile).find("\nAB=") != std::string::npos; }));
+    ClickSheet(session, kCombinationSave);  // 保存, enabled for "AB"
+    session.Screenshot("settings-10091");
+    const std::string sheet = e2e::Utf8(u8"系统设置");
+    for (int tries = 0; tries < 3 && session.HasWindow(sheet); ++tries) {
+        ClickSheet(session, kOk);
+        session.WaitUntil([&] { return !session.HasWindow(sheet); }, std::chrono::milliseconds(3000));
+    }
+    ASSERT_FALSE(session.HasWindow(sheet)) << "确定 closes the sheet";
+    const std::string twice = testsupport::ReadFileBytes(profile);
+    const size_t at = twice.find("\nAB=");
+    ASSERT_NE(at, std::string::npos) << twice;
+    EXPECT_EQ(twice.find("\nAB=", at + 1), std::string::npos) << "one entry";
+    EXPECT_EQ(twice.substr(at, twice.find_first_of("\r\n", at + 1) - at), "\nAB=VOL;MACD");
+    EXPECT_EQ(session.ProbeField("pocket.bar").substr(0, bar.find('|', bar.find('|') + 1)),
+              bar.substr(0, bar.find('|', bar.find('|') + 1)))
+        << "the bar keeps its folders";
     EXPECT_EQ(session.Stop(), 0) << session.Log();
 }
 

@@ -144,6 +144,49 @@ TEST(DialogTemplate, LabelsShowTheDialogsBackgroundOrWithAHollowBrushWhatTheDial
     dlg.DestroyWindow();
 }
 
+// A disabled edit box shows the dialog's face behind it, not the white of
+// one that takes input; enabled again it is white.
+TEST(DialogTemplate, ADisabledEditShowsTheDialogsFaceAndEnabledAgainIsWhite) {
+    ASSERT_TRUE(AfxEnsureUiRuntime());
+    DialogTemplate t;
+    t.id = 9305;
+    t.caption = "Edits";
+    t.rect = RECT{0, 0, 160, 60};
+    DialogItemTemplate open;
+    open.className = "Edit";
+    open.id = 7;
+    open.style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
+    open.rect = RECT{5, 5, 140, 13};
+    DialogItemTemplate shut = open;
+    shut.id = 8;
+    shut.style |= WS_DISABLED;
+    shut.rect = RECT{5, 30, 140, 13};
+    t.items = {open, shut};
+    RegisterDialogTemplate(t);
+    CDialog dlg(9305);
+    ASSERT_TRUE(dlg.Create(9305));
+    dlg.ShowWindow(SW_SHOW);
+    auto inside = [&](const ImageData& image, int id) {
+        CRect r;
+        dlg.GetDlgItem(id)->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        return image.Pixel(r.right - 4, (r.top + r.bottom) / 2) & 0xFFFFFF;
+    };
+    auto rgb = [](COLORREF c) { return static_cast<uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
+    const uint32_t face = rgb(GetSysColor(COLOR_BTNFACE)), white = rgb(GetSysColor(COLOR_WINDOW));
+    ASSERT_NE(face, white);
+    ImageData image = RenderWindowToImage(&dlg);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(inside(image, 7), white);
+    EXPECT_EQ(inside(image, 8), face);
+    dlg.GetDlgItem(8)->EnableWindow(TRUE);
+    dlg.GetDlgItem(7)->EnableWindow(FALSE);
+    image = RenderWindowToImage(&dlg);
+    EXPECT_EQ(inside(image, 8), white);
+    EXPECT_EQ(inside(image, 7), face);
+    dlg.DestroyWindow();
+}
+
 // A click on an automatic radio button checks it and clears the others of
 // its group (up to the next control with WS_GROUP); a second click keeps it
 // checked, and the next group is left alone.
