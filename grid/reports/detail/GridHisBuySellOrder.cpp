@@ -42,6 +42,17 @@ CString Join(const CString& a, const CString& b, const CString& c, const CString
     return a + "\r\n" + b + "\r\n" + c + "\r\n" + d;
 }
 
+// The length of the longest of a cell's lines.
+int LongestLine(const CString& text) {
+    int longest = 0, start = 0;
+    for (int at = text.Find("\r\n"); ; at = text.Find("\r\n", start)) {
+        const int end = at < 0 ? text.GetLength() : at;
+        longest = std::max(longest, end - start);
+        if (at < 0) return longest;
+        start = at + 2;
+    }
+}
+
 // The yyyymmdd date days away from a yyyymmdd date.
 int ShiftDay(int day, int days) {
     return static_cast<int>(DateOfDayNumber(CalendarDayNumber(day / 10000, day / 100 % 100, day % 100) + days));
@@ -287,12 +298,22 @@ int CGridHisBuySellOrder::FillDetailRow(int row, int number, CVqChildFrame*, LON
                                tick.price == tick.bid[0].price ? "-卖" : "+买");
     if (SetCellString(row, kTradeColumn, trade, kCellOptions, nullptr) < 0) row = InsertRow(trade, -1);
     if (row < 0) return 0;
-    for (int k = 1; k <= 5; ++k)
-        SetCellString(row, kTradeColumn + k,
-                      Join(price(tick.ask[k - 1].price), volume(tick.ask[k - 1].volume), price(tick.bid[k - 1].price),
-                           volume(tick.bid[k - 1].volume)),
-                      kCellOptions, nullptr);
+    RecordLinesWidth(kTradeColumn, trade);
+    for (int k = 1; k <= 5; ++k) {
+        const CString level = Join(price(tick.ask[k - 1].price), volume(tick.ask[k - 1].volume),
+                                   price(tick.bid[k - 1].price), volume(tick.bid[k - 1].volume));
+        SetCellString(row, kTradeColumn + k, level, kCellOptions, nullptr);
+        RecordLinesWidth(kTradeColumn + k, level);
+    }
     return 1;
+}
+
+// A cell of four lines is as wide as its longest line: the page fits each
+// column to what was recorded, which would otherwise be its caption only
+// (a four-digit price is wider than 成交).
+void CGridHisBuySellOrder::RecordLinesWidth(int columnId, const CString& text) {
+    const int index = FindColumnIndex(columnId);
+    if (index >= 0) RecordTextWidth(index, LongestLine(text));
 }
 
 void CGridHisBuySellOrder::SortDetailRows(int columnId) {

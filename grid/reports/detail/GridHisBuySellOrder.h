@@ -67,6 +67,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void RecordLinesWidth(int columnId, const CString& text);
+
     std::vector<StockOrderTick> m_orders;
     std::vector<BYTE> m_lastRequest;
     int m_day = 0;

@@ -5,11 +5,14 @@
 #include "data/ExRightsMap.h"
 #include "data/ExRightsRecord.h"
 #include "formula/FormulaText.h"
+#include "platform/ui/Dc.h"
 
 namespace {
 
 constexpr int kEventColumn = 11090;
 constexpr WORD kRowFlags = kCellById | kCellRedraw | kCellRecordWidth;
+// Room for the cell painter's one-pixel text margins.
+constexpr int kTextMargins = 4;
 
 // " 10送3" from " 10送%.3f" of 3.000: trailing zeros and a bare point go.
 CString Part(const char* format, double value) {
@@ -43,6 +46,43 @@ CString CGridRightPlacing::FormatEvent(const ExRightsRecord& record) {
     return line;
 }
 
+// The column fills the panel, so the lines end at its right edge.
+void CGridRightPlacing::FitEventColumn() {
+    const int column = FindColumnIndex(kEventColumn);
+    if (column < 0 || !GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() > 0) SetColumnWidth(column, client.Width());
+}
+
+void CGridRightPlacing::OnSize(UINT type, int cx, int cy) {
+    CGridRightBase::OnSize(type, cx, cy);
+    FitEventColumn();
+}
+
+// A line longer than the panel starts at its left edge: right-aligned, it
+// would lose its date (the table has no horizontal bar); the end of its
+// last amount goes instead.
+BOOL CGridRightPlacing::DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position,
+                                     CGridColumn* columnObject, int32_t* cellFormat, CFont* font, CFont* decimalFont,
+                                     GridItem& item, const GridCellStyle* style) {
+    int32_t leftFormat = 0;
+    void* const ownFormat = item.format;
+    if (dc && row >= GetFixedRowCount()) {
+        CFont* old = dc->SelectObject(font ? font : GetCellFont(row, column));
+        const int width = dc->GetTextExtent(item.text).cx;
+        if (old) dc->SelectObject(old);
+        if (width > rect.Width() - kTextMargins) {
+            leftFormat = static_cast<int32_t>(item.GetFormat() & ~static_cast<UINT>(DT_CENTER | DT_RIGHT));
+            item.format = &leftFormat;
+        }
+    }
+    const BOOL drawn = CGridRightBase::DrawTextCell(dc, row, column, rect, erase, position, columnObject, cellFormat,
+                                                    font, decimalFont, item, style);
+    item.format = ownFormat;
+    return drawn;
+}
+
 int CGridRightPlacing::ShowEvents(const StockCode& code) {
     const int before = GetRowCount();
     SetFocusCell(-1, -1);
@@ -60,6 +100,7 @@ int CGridRightPlacing::ShowEvents(const StockCode& code) {
     }
     const int end = std::max(row, GetFixedRowCount());
     for (int stale = GetRowCount() - 1; stale >= end; --stale) DeleteRow(stale);
+    FitEventColumn();
     if (GetSafeHwnd()) Invalidate();
     ResetScrollBars();
     return end - GetFixedRowCount();

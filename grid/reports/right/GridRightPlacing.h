@@ -24,4 +24,14 @@ public:
     int ShowEvents(const StockCode& code);
     // One event's line.
     static CString FormatEvent(const ExRightsRecord& record);
+
+    BOOL DrawTextCell(CDC* dc, int row, int column, CRect rect, BOOL erase, UINT position, CGridColumn* columnObject,
+                      int32_t* cellFormat, CFont* font, CFont* decimalFont, GridItem& item,
+                      const GridCellStyle* style) override;
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    void FitEventColumn();
 };

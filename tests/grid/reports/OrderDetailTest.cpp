@@ -133,6 +133,36 @@ TEST_F(OrderDetailTest, PictureOfAPastDay) {
     EXPECT_TRUE(RenderWindowToPng(&grid, (folder + "order-detail.png").c_str()));
 }
 
+// A four-digit price is wider than the 成交 caption: the trade and level
+// columns take their longest line, so no price is cut.
+TEST_F(OrderDetailTest, AFourDigitPriceFitsItsColumns) {
+    auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 8);
+    const StockCode code = marketfixtures::Code(0x1101, "600000");
+    grid.RefreshRequest(-1, -1, 0, 0);
+    StockOrderTick tick = Tick(0, 1234, 5000);
+    tick.prevClose = 1200;
+    for (int n = 0; n < 5; ++n) {
+        tick.bid[n] = {1233 - n, 100u};
+        tick.ask[n] = {1234 + n, 200u};
+    }
+    Deliver(grid, OrderAnswer(grid.GetRequestKey(), code, 0, {tick}, 1));
+    ASSERT_EQ(grid.Orders().size(), 1u);
+    CClientDC dc(&grid);
+    for (int id = 11082; id <= 11087; ++id) {
+        const int column = grid.FindColumnIndex(id);
+        ASSERT_GE(column, 0) << id;
+        std::vector<CString> lines;
+        SplitText(grid.Text(grid.GetFixedRowCount(), id), "\r\n", lines);
+        ASSERT_EQ(lines.size(), 4u) << id;
+        EXPECT_NE(lines[id == 11082 ? 1 : 0].Find(".00"), -1) << id << ": a four-digit price";
+        CFont* old = dc.SelectObject(grid.GetCellFont(grid.GetFixedRowCount(), column));
+        int widest = 0;
+        for (const CString& line : lines) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(line).cx));
+        if (old) dc.SelectObject(old);
+        EXPECT_GE(grid.GetColumnWidth(column), widest) << id;
+    }
+}
+
 TEST_F(OrderDetailTest, AnswersFillTheDayAndTodaysPushesAddNewRecordsOnly) {
     auto& grid = Make<CGridHisBuySellOrder>(104, 0x1101, "600000", 20);
     const StockCode code = marketfixtures::Code(0x1101, "600000");

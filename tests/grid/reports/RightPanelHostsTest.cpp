@@ -305,6 +305,68 @@ TEST_F(RightPanelHostsTest, RightsIssueLinesNameEachAmountAndFollowTheStock) {
     EXPECT_FALSE(grid->IsInertCell(nullptr, 0, 0, CRect(), item, nullptr)) << "the first event is drawn";
 }
 
+// The column fills the panel: a short line ends at its right edge, a line
+// longer than the panel starts at its left edge with its date (right-aligned
+// it lost the date: the table has no horizontal bar).
+TEST_F(RightPanelHostsTest, ARightsLineLongerThanThePanelKeepsItsDate) {
+    ExRightsRecord longEvent{};
+    longEvent.m_byKind = 1;
+    longEvent.m_nDate = 20230403;
+    longEvent.m_fBonus = 0.5f;
+    longEvent.m_fRights = 0.1f;
+    longEvent.m_fRightsPrice = 120.42f;
+    longEvent.m_fDividend = 0.13f;
+    ExRightsRecord shortEvent = longEvent;
+    shortEvent.m_fBonus = shortEvent.m_fRights = shortEvent.m_fRightsPrice = 0;
+    std::vector<ExRightsStock> stocks(1);
+    stocks[0].code = Stock(0x1101, "600000")->m_code;
+    stocks[0].records = {shortEvent, longEvent};
+    ReplaceExRightsMap(stocks);
+    auto& host = MakeHost<CDefRightPlacing>(40032, CRect(0, 0, 226, 300));
+    host.SetStock(Stock(0x1101, "600000"));
+    CGridRightPlacing* grid = host.GetPlacingGrid();
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    ASSERT_EQ(grid->GetItemText(1, 0), "23/04/03 10送5 10配1 配价120.42元 10派1.3元");
+    CRect client;
+    grid->GetClientRect(&client);
+    EXPECT_EQ(grid->GetColumnWidth(0), client.Width());
+
+    // Lit pixels of each row: the short line reaches the right edge, the
+    // long one starts within a few pixels of the left edge.
+    const ImageData image = RenderWindowToImage(&host);
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_TRUE(SaveImageDataToPng(image, (PictureFolder() + "right-placing-long.png").c_str()));
+    CRect shortRow, longRow;
+    ASSERT_TRUE(grid->GetCellRect(0, 0, shortRow));
+    ASSERT_TRUE(grid->GetCellRect(1, 0, longRow));
+    const int gridTop = 2;  // the grid sits 2 px below the host's top
+    const auto lit = [&](int x, int y) {
+        const COLORREF c = image.ColorAt(x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) > 384;
+    };
+    const auto firstLit = [&](const CRect& row) {
+        for (int x = 0; x < image.width; ++x)
+            for (int y = row.top + gridTop; y < row.bottom + gridTop; ++y)
+                if (lit(x, y)) return x;
+        return -1;
+    };
+    const int shortFirst = firstLit(shortRow);
+    const int longFirst = firstLit(longRow);
+    EXPECT_GT(shortFirst, client.Width() / 3) << "a short line stays right-aligned";
+    EXPECT_LE(longFirst, 6) << "the long line starts at the left edge";
+    // Both lines begin with the same date: the long row shows it whole.
+    CClientDC dc(grid);
+    CFont* old = dc.SelectObject(grid->GetCellFont(1, 0));
+    const int dateWidth = dc.GetTextExtent(CString("23/04/03")).cx;
+    if (old) dc.SelectObject(old);
+    int differing = 0;
+    for (int x = 0; x < dateWidth; ++x)
+        for (int y = 0; y < shortRow.Height(); ++y)
+            if (lit(shortFirst + x, shortRow.top + gridTop + y) != lit(longFirst + x, longRow.top + gridTop + y))
+                ++differing;
+    EXPECT_EQ(differing, 0) << "the long line's date as the short line's";
+}
+
 // The three table panels of a stock as a trader sees them beside a chart,
 // rendered for the eye: the finance fields, the day's limits and
 // statistics, and the rights-issue history.
