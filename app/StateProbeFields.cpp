@@ -456,6 +456,22 @@ void CollectRankingGrids(CWnd* window, std::string& text) {
     }
 }
 
+// The ranking grids under the window, in window order: the number of rows
+// showing a stock in each, ";"-separated.
+void CollectRankingRows(CWnd* window, std::string& text) {
+    for (CWnd* child = window->GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+        if (!child->IsWindowVisible()) continue;
+        if (auto* grid = dynamic_cast<CNuvGridTableSpe*>(child)) {
+            int rows = 0;
+            for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+                if (grid->GetRowStock(row)) ++rows;
+            if (!text.empty()) text += ';';
+            text += std::to_string(rows);
+        }
+        CollectRankingRows(child, text);
+    }
+}
+
 // The hot-spot page's two tables: "<rows>:<first row's code>" of the upper
 // (block indexes) and the lower table (the block), ";"-separated; empty on
 // other pages.
@@ -668,6 +684,11 @@ void InstallStateProbeFields() {
     RegisterField("ranking.grids", [] {
         std::string text;
         if (CWnd* frame = GetActiveChildFrame(nullptr)) CollectRankingGrids(frame, text);
+        return text;
+    });
+    RegisterField("ranking.rows", [] {
+        std::string text;
+        if (CWnd* frame = GetActiveChildFrame(nullptr)) CollectRankingRows(frame, text);
         return text;
     });
     RegisterField("split.units", [] { return SplitUnits(); });

@@ -60,11 +60,11 @@ public:
     // answers from the store); an empty sink restores the window.
     using AnswerSink = std::function<void(const uint8_t* answer, int length)>;
     void SetAnswerSink(AnswerSink sink) { m_sink = std::move(sink); }
-    // A server answering from the store ranks and reports what the terminal
-    // asks of a server: the listed codes (2048) and a block's codes (1024)
-    // without a market registered under the selector, and a kind over the
-    // stock markets (0x13xx, as the board asks for "所有A股"). The
-    // terminal's own channel answers only selectors naming a market.
+    // A server answering from the store also ranks and reports a kind over
+    // the stock markets (0x13xx, as the board asks for "所有A股"), which no
+    // market is registered under. Every channel answers the listed codes
+    // (2048) and a block's codes (1024); the terminal's own channel answers
+    // no other selector without a market of its own.
     void SetServesCombinedSelectors(bool serves) { m_combinedSelectors = serves; }
 
     // Merges the bars into the stock's bar file of the request's kind and

@@ -83,13 +83,15 @@ bool CollectRows(CFenFile* file, int16_t selector, const uint8_t* codes, int cod
 // market of its own.
 bool IsKindOverMarkets(int16_t selector) { return (selector & 0xFFF0) >= 0x1300 && (selector & 0xF000) == 0x1000; }
 
-// The selector's rows. The terminal's own channel needs the selector's
-// market, as ever; a server (combined) also answers 2048 and 1024 without a
-// market of their own, and a kind over the stock markets from the Shanghai
-// and Shenzhen markets in turn.
+// The selector's rows. Listed codes (2048) and a named block (1024) carry
+// their own stocks, so every channel answers them: a block's quote table
+// ranked by a column (the hot-spot page's member list) fills offline too.
+// A kind over the stock markets is answered only by a server (combined),
+// from the Shanghai and Shenzhen markets in turn; the terminal's own
+// channel needs the selector's market for it, as ever.
 bool CollectSelectorRows(bool combined, int16_t selector, const uint8_t* codes, int codeCount, const char* blockName,
                          std::vector<SlotRow>& rows) {
-    if (combined && (selector == 2048 || selector == 1024))
+    if (selector == 2048 || selector == 1024)
         return CollectRows(nullptr, selector, codes, codeCount, blockName, rows);
     if (combined && IsKindOverMarkets(selector)) {
         bool any = false;

@@ -78,7 +78,9 @@ CRect CNuvGridTableSpe::PlaceButton(CDC* dc, const char* text, int& right, const
     CBrush brush;
     brush.CreateSolidBrush(frame);
     dc->FrameRect(&button, &brush);
-    right -= width;
+    // The next button ends two pixels left of this one's frame, so that
+    // the two frames stand apart.
+    right = button.left - 3;
     return button;
 }
 

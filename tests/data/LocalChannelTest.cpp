@@ -290,9 +290,15 @@ TEST_F(LocalChannelTest, AServerRanksTheDerivedCategoriesAndListedCodes) {
     ask(ranking(0x1105, {}));                      // a kind without stocks
     EXPECT_TRUE(served.empty());
 
+    // The terminal's own channel ranks listed codes (a block's quote table
+    // sorted by 涨幅%) but no kind over both markets.
     Events().clear();
     Send(ranking(0x1301, {}));
     EXPECT_TRUE(Answers().empty());
+    Send(ranking(2048, {Code(0x1201, "000001"), Code(0x1101, "600001")}));
+    ASSERT_EQ(Answers().size(), 1u);
+    EXPECT_EQ(At<int16_t>(Answers()[0], 18), 2);
+    EXPECT_EQ(At<StockCode>(Answers()[0], 20).GetCode(), CString("600001"));
 }
 
 TEST_F(LocalChannelTest, ReportRowsFollowTheMasks) {

@@ -2,7 +2,7 @@
 // with its four panes (the block indexes' table, the selected block's table
 // and the two trends), the upper table lists the demo's block indexes
 // (Shanghai kind 14), and a double click on a block index row lists its
-// block below and shows its trend beside it. Connected to the loopback
+// block below, ranked by 涨幅%, and shows its trend beside it. Connected to the loopback
 // quote server, the first answer hands the selected block index to the
 // lower table, which lists the block's members ranked by the server.
 #include <gtest/gtest.h>
@@ -79,6 +79,12 @@ TEST_F(HotSpotPageScenario, TheBlockIndexesListTheirBlockAndTheTrendFollowsTheCh
     const std::string block = Pane(session.ProbeField("hotspot.panes"), 2);
     EXPECT_TRUE(block.rfind("272/0x200/", 0) == 0 || block.rfind("272/0x300/", 0) == 0) << block;
     EXPECT_NE(block.back(), '/') << block;
+    // The terminal's own channel ranks the block's members by 涨幅%: the
+    // lower table lists them offline too.
+    EXPECT_TRUE(session.WaitUntil([this] {
+        const std::string rows = Pane(session.ProbeField("hotspot.rows"), 1);
+        return !rows.empty() && rows.rfind("0:", 0) != 0;
+    })) << session.ProbeField("hotspot.rows");
     session.Screenshot("hotspot-trend");
     EXPECT_EQ(0, session.Stop()) << session.Log();
 }

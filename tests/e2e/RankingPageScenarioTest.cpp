@@ -1,7 +1,8 @@
 // 窗口 → 演示排名 through the real window: the demo's ranking page shows its
 // four server rankings, each under a title strip (the block ranking with
 // its block's name in front), and a ranking chosen from a strip's kind
-// button becomes that grid's ranking.
+// button becomes that grid's ranking. Connected to the loopback quote
+// server, every grid of 演示排名 and of 综合排名 lists the server's ranking.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/E2ESession.h"
+#include "tests/e2e/LiveServer.h"
 
 namespace {
 
@@ -16,11 +18,22 @@ constexpr int kMenuBarY = 10, kWindowMenuX = 498;
 // 6、演示排名: the sixth demo page under the open pages of the 窗口 menu.
 constexpr int kRankingPageX = 530, kRankingPageY = 211;
 constexpr int kTries = 3;
+// The 动态显示牌 page tab at the bottom left.
+constexpr int kBoardTabX = 38, kBoardTabY = 965;
 
 // The "ranking.grids" entries: "title@x,y" (or "title@-").
 std::vector<std::string> Grids(const std::string& field) { return e2e::Split(field, ';'); }
 
 std::string TitleOf(const std::string& entry) { return entry.substr(0, entry.rfind('@')); }
+
+// Whether the "ranking.rows" field names `grids` grids, each with rows.
+bool EveryGridListsRows(const std::string& field, size_t grids) {
+    const std::vector<std::string> rows = e2e::Split(field, ';');
+    if (rows.size() != grids) return false;
+    for (const std::string& count : rows)
+        if (std::atoi(count.c_str()) <= 0) return false;
+    return true;
+}
 
 TEST(RankingPageScenario, TheDemoRankingPageShowsTitledRankingsAndAKindChosenInAStripTakes) {
     E2E_SKIP_UNLESS_AVAILABLE();
@@ -62,6 +75,44 @@ TEST(RankingPageScenario, TheDemoRankingPageShowsTitledRankingsAndAKindChosenInA
     EXPECT_TRUE(chosen()) << session.ProbeField("ranking.grids");
     session.Screenshot("ranking-page-swing");
     EXPECT_EQ(0, session.Stop()) << session.Log();
+}
+
+TEST(RankingPageScenario, ConnectedEveryRankingGridListsTheServersRanking) {
+    E2E_SKIP_UNLESS_AVAILABLE();
+    e2e::LiveServer server;
+    e2e::Session session;
+    e2e::SessionOptions options;
+    options.prepareHome = [&](const std::string& home) {
+        ASSERT_TRUE(server.ServeSession(home)) << e2e::ReadBytes(server.TracePath());
+    };
+    options.arguments = {"/StartAutoConnect"};
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    ASSERT_TRUE(session.WaitUntil([&] { return server.Logins() >= 1; }, e2e::milliseconds(20000))) << session.Log();
+    // The sort reports and the block ranking of 演示排名.
+    auto shown = [&] { return Grids(session.ProbeField("ranking.grids")).size() == 4; };
+    for (int attempt = 0; attempt < kTries && !shown(); ++attempt) {
+        if (attempt > 0) session.Keys({"Escape", "Escape"});
+        session.Click(kWindowMenuX, kMenuBarY);
+        session.Click(kRankingPageX, kRankingPageY);
+        session.WaitUntil(shown, e2e::milliseconds(5000));
+    }
+    ASSERT_TRUE(shown()) << session.ProbeField("ranking.grids") << " " << session.ProbeField("page.class");
+    EXPECT_TRUE(session.WaitUntil([&] { return EveryGridListsRows(session.ProbeField("ranking.rows"), 4); },
+                                  e2e::milliseconds(20000)))
+        << session.ProbeField("ranking.rows");
+    session.Screenshot("ranking-page-live");
+
+    // 综合排名 from the board: nine grids from one comprehensive ranking.
+    session.Click(kBoardTabX, kBoardTabY);
+    ASSERT_TRUE(session.WaitForField("page.class", "CViewReport")) << session.ProbeField("page.class");
+    session.Type("81");
+    session.Key("Return");
+    EXPECT_TRUE(session.WaitUntil([&] { return EveryGridListsRows(session.ProbeField("ranking.rows"), 9); },
+                                  e2e::milliseconds(20000)))
+        << session.ProbeField("ranking.rows") << " " << session.ProbeField("page.class");
+    session.Screenshot("ranking-multi-live");
+    EXPECT_EQ(0, session.Stop()) << session.Log();
+    server.Stop();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "comm/WireFrame.h"
 #include "platform/ByteReader.h"
 #include "data/BarRecord.h"
+#include "data/BlockFileReaders.h"
 #include "data/DataPaths.h"
 #include "data/DownloadProtocol.h"
 #include "data/MarketRegistry.h"
@@ -658,4 +659,107 @@ TEST_F(FolderQuoteServerTest, TheDemoFilesEachStocksOrderTicksOfTheDay) {
     uint32_t dayVolume = 0;
     std::memcpy(&dayVolume, quote.data() + 20 + 32 + 16, 4);
     EXPECT_EQ(lastVolume, dayVolume);
+}
+
+// The rankings the ranking pages ask for (0x0205 of 综合排名, 0x020D of a
+// sort report, 0x020E of a block ranking) are ranked from the folder's
+// quotes: best first, in the answer layouts the pages read.
+TEST_F(FolderQuoteServerTest, TheRankingsAreRankedFromTheFoldersQuotes) {
+    wireclient::WireClient client;
+    ASSERT_TRUE(client.Connect(Server().Port()));
+    ASSERT_TRUE(client.LogIn());
+    auto ask = [&](const std::string& packet) {
+        std::string got;
+        EXPECT_TRUE(client.Send(packet));
+        EXPECT_TRUE(client.NextData(got));
+        return got;
+    };
+    auto request = [](uint16_t type, size_t size, std::initializer_list<std::pair<size_t, int16_t>> fields) {
+        std::string packet(size, '\0');
+        std::memcpy(packet.data(), &type, 2);
+        packet[2] = 7;
+        const uint32_t key = 0xC0DE;
+        std::memcpy(packet.data() + 4, &key, 4);
+        for (const auto& [at, value] : fields) std::memcpy(packet.data() + at, &value, 2);
+        return packet;
+    };
+    // The rise of a stock in thousandths of a percent, from its quote.
+    auto rise = [&](const StockCode& code) {
+        const std::string quote = Local(Packet(0x0201, code, CodeBody(code), 1)).at(0);
+        const int64_t last = At<int32_t>(quote, 20 + 32 + 12), ref = FindStock(&code, false)->m_lPrevClose;
+        return static_cast<int32_t>((last - ref) * 100000 / ref);
+    };
+    struct Entry {
+        StockCode code;
+        int32_t price, value;
+    };
+    auto entries = [](const std::string& answer, size_t from, int count) {
+        std::vector<Entry> out;
+        for (int i = 0; i < count && from + 16 * (i + 1) <= answer.size(); ++i)
+            out.push_back({At<StockCode>(answer, from + 16 * i), At<int32_t>(answer, from + 16 * i + 8),
+                           At<int32_t>(answer, from + 16 * i + 12)});
+        return out;
+    };
+
+    // 今日涨幅 of 上证A股, all rows: each value its stock's rise, falling.
+    const std::string up = ask(request(0x020D, 36, {{20, 0x1101}, {22, 0x0001}, {26, 0}, {28, 20}}));
+    ASSERT_GE(up.size(), 28u);
+    EXPECT_EQ(At<uint16_t>(up, 0), 0x020D);
+    EXPECT_EQ(At<uint32_t>(up, 4), 0xC0DEu) << "the key comes back";
+    EXPECT_EQ(At<uint16_t>(up, 16), 0x0001);
+    const int total = At<int16_t>(up, 20);
+    ASSERT_EQ(At<int16_t>(up, 18), total);
+    ASSERT_EQ(total, 3) << "the three shares, no index";
+    ASSERT_EQ(up.size(), 28u + 16 * total);
+    const std::vector<Entry> rising = entries(up, 28, total);
+    for (size_t i = 0; i < rising.size(); ++i) {
+        EXPECT_EQ(rising[i].code.m_wMarket, 0x1101);
+        EXPECT_EQ(rising[i].value, rise(rising[i].code)) << i;
+        if (i > 0) {
+            EXPECT_GE(rising[i - 1].value, rising[i].value) << i;
+        }
+    }
+    // 今日跌幅 ranks the same stocks the other way; a page from row 1.
+    const std::string down = ask(request(0x020D, 36, {{20, 0x1101}, {22, 0x0002}, {26, 1}, {28, 5}}));
+    EXPECT_EQ(At<int16_t>(down, 18), 2);
+    EXPECT_EQ(At<int16_t>(down, 24), 1) << "the first row's position";
+    const std::vector<Entry> falling = entries(down, 28, 2);
+    ASSERT_EQ(falling.size(), 2u);
+    EXPECT_EQ(falling[0].code.GetCode(), rising[1].code.GetCode());
+    EXPECT_EQ(falling[1].code.GetCode(), rising[0].code.GetCode());
+
+    // All nine rankings of both exchanges' A shares, four rows each: a
+    // ranking of six stocks fills four, in ascending kind bit.
+    const std::string all = ask(request(0x0205, 36, {{8, 0x1301}, {16, 2}, {20, 0x1301}, {22, 4}, {24, 0x01FF}}));
+    ASSERT_EQ(all.size(), 24u + 9 * 4 * 16);
+    EXPECT_EQ(At<uint16_t>(all, 16), 0x01FF);
+    EXPECT_EQ(At<int16_t>(all, 18), 4);
+    const std::vector<Entry> firstRanking = entries(all, 24, 4);
+    for (size_t i = 1; i < firstRanking.size(); ++i) EXPECT_GE(firstRanking[i - 1].value, firstRanking[i].value);
+    const std::vector<Entry> secondRanking = entries(all, 24 + 4 * 16, 4);
+    for (size_t i = 1; i < secondRanking.size(); ++i) EXPECT_LE(secondRanking[i - 1].value, secondRanking[i].value);
+    bool both = false;
+    for (const Entry& e : firstRanking) both |= e.code.m_wMarket == 0x1201;
+    EXPECT_TRUE(both) << "Shenzhen's shares rank with Shanghai's";
+
+    // A block index's block: only the members of the block named after it.
+    const StockCode indexCode = Code(0x110E, "1C0001");
+    const StockInfo* index = FindStock(&indexCode, false);
+    ASSERT_NE(index, nullptr);
+    std::vector<StockCode> members;
+    ASSERT_TRUE(ReadBlockMembers(CString(index->GetName()).Trim().GetString(), members));
+    std::string byBlock = request(0x020E, 68, {{16, 6}, {52, 0x0001}, {54, 0}, {56, 0}, {58, 9}});
+    std::memcpy(byBlock.data() + 20, "1C0001", 6);
+    const std::string block = ask(byBlock);
+    ASSERT_GE(block.size(), 28u);
+    EXPECT_EQ(At<uint16_t>(block, 0), 0x020E);
+    const int listed = At<int16_t>(block, 18);
+    EXPECT_EQ(listed, static_cast<int>(members.size()));
+    for (const Entry& e : entries(block, 28, listed))
+        EXPECT_TRUE(std::any_of(members.begin(), members.end(), [&](const StockCode& m) {
+            return std::memcmp(&m, &e.code, sizeof m) == 0;
+        })) << e.code.GetCode().GetString();
+    // A kind no ranking has and a short request are not ranked.
+    EXPECT_LT(ask(request(0x020D, 36, {{20, 0x1101}, {22, 0x0200}, {28, 5}})).size(), 28u);
+    EXPECT_LT(ask(request(0x020E, 40, {{20, 0x4331}})).size(), 28u);
 }

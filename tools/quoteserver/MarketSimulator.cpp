@@ -204,6 +204,18 @@ int32_t MarketSimulator::LastPrice(const StockCode& code) const {
     return s ? s->last : 0;
 }
 
+int32_t MarketSimulator::PriceMinutesBefore(const StockCode& code, int minutes) const {
+    const Stock* s = Find(code);
+    if (!s || !s->opened || s->minutePrice.empty() || minutes < 0) return 0;
+    const size_t now = std::min(static_cast<size_t>(std::max(s->minute, 0)), s->minutePrice.size() - 1);
+    return s->minutePrice[now > static_cast<size_t>(minutes) ? now - static_cast<size_t>(minutes) : 0];
+}
+
+int MarketSimulator::MinutesTraded(const StockCode& code) const {
+    const Stock* s = Find(code);
+    return s && s->opened ? std::max(s->minute, 0) : 0;
+}
+
 std::vector<StockCode> MarketSimulator::AdvanceTo(int second) {
     second = std::min(second, 86399);
     std::vector<char> changed(m_stocks.size(), 0);

@@ -52,6 +52,12 @@ public:
     void Flush(const StockCode& code);
     // The stock's last price, 0 for an unknown code (for tests).
     int32_t LastPrice(const StockCode& code) const;
+    // The stock's price the given number of trading minutes before its
+    // current minute (the day's open when it has traded fewer); 0 for an
+    // unknown code or before the day opened.
+    int32_t PriceMinutesBefore(const StockCode& code, int minutes) const;
+    // The trading minutes the stock's day has run; 0 before it opened.
+    int MinutesTraded(const StockCode& code) const;
 
     struct Stock;
 

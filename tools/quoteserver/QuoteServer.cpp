@@ -14,6 +14,7 @@
 #include "tools/quoteserver/FolderStore.h"
 #include "tools/quoteserver/MarketSimulator.h"
 #include "tools/quoteserver/PanelStatistics.h"
+#include "tools/quoteserver/RankingAnswers.h"
 #include "tools/quoteserver/PastDayTrend.h"
 
 struct QuoteServer::Client {
@@ -360,6 +361,12 @@ std::vector<std::string> QuoteServer::AnswerOne(Client& client, const std::strin
         if (m_store)
             if (std::string answer = AnswerPanelStatistics(head, request); !answer.empty()) return {answer};
         break;
+    case quoteserver::kComprehensiveRankingType:
+    case quoteserver::kMarketRankingType:
+    case quoteserver::kBlockRankingType:
+        if (m_store)
+            if (std::string answer = AnswerRanking(head.m_wType, request); !answer.empty()) return {answer};
+        break;
     case quoteserver::kConditionStocksType:
         if (m_store) return {quoteserver::AnswerConditionStocks(request)};
         break;
@@ -394,6 +401,22 @@ std::string QuoteServer::AnswerPanelStatistics(const RequestHeader& head, const 
     const int32_t trades = TradeCount(head.m_code);
     if (head.m_wType == quoteserver::kDayStatisticsType) return quoteserver::AnswerDayStatistics(request, quote, trades);
     return quoteserver::AnswerHkStatistics(request, quote, trades);
+}
+
+// The rankings, from the quotes in the store; the fast rankings read the
+// moving market's minutes, or without one the stored minute trends.
+std::string QuoteServer::AnswerRanking(uint16_t type, const std::string& request) {
+    std::lock_guard<std::recursive_mutex> guard(quoteserver::StoreLock());
+    quoteserver::MinuteSource source = quoteserver::StoredMinutes();
+    if (quoteserver::MarketSimulator* simulator = m_options.simulator) {
+        source.priceBefore = [simulator](const StockCode& code, int minutes) {
+            return simulator->PriceMinutesBefore(code, minutes);
+        };
+        source.minutesTraded = [simulator](const StockCode& code) { return simulator->MinutesTraded(code); };
+    }
+    if (type == quoteserver::kComprehensiveRankingType) return quoteserver::AnswerComprehensiveRanking(request, source);
+    if (type == quoteserver::kMarketRankingType) return quoteserver::AnswerMarketRanking(request, source);
+    return quoteserver::AnswerBlockRanking(request, source);
 }
 
 // The day's trade count of a stock: its ticks as the store answers them.

@@ -122,6 +122,7 @@ private:
     std::vector<std::string> AnswerOne(Client& client, const std::string& request);
     std::vector<std::string> AnswerLeadDayTrend(const std::string& request);
     std::string AnswerPanelStatistics(const RequestHeader& head, const std::string& request);
+    std::string AnswerRanking(uint16_t type, const std::string& request);
     int32_t TradeCount(const StockCode& code);
     // The push subscription of the client grows by the request's codes.
     void Subscribe(Client& client, const RequestHeader& head, ByteReader& codes);

@@ -242,7 +242,7 @@ TEST_F(SortReportPageTest, TheTitleStripNamesTheRankingAndPlacesItsButtons) {
         EXPECT_EQ(!grid->GetPeriodButton().IsRectEmpty(), c.period) << c.title;
         EXPECT_EQ(!grid->GetMarketButton().IsRectEmpty(), c.market) << c.title;
         if (c.period) EXPECT_GT(grid->GetPeriodButton().right, 280) << "at the strip's right end";
-        if (c.period && c.market) EXPECT_LT(grid->GetMarketButton().left, grid->GetPeriodButton().left);
+        if (c.period && c.market) EXPECT_LT(grid->GetMarketButton().right, grid->GetPeriodButton().left) << "frames apart";
         page->DestroyWindow();
     }
 }
