@@ -48,6 +48,11 @@ TEST(RankingPageScenario, TheDemoRankingPageShowsTitledRankingsAndAKindChosenInA
         session.WaitUntil(shown, e2e::milliseconds(5000));
     }
     ASSERT_TRUE(shown()) << session.ProbeField("ranking.grids") << " " << session.ProbeField("page.class");
+    // The kind button is placed when the strip is first drawn.
+    EXPECT_TRUE(session.WaitUntil([&] {
+        const std::vector<std::string> now = Grids(session.ProbeField("ranking.grids"));
+        return !now.empty() && now.front().substr(now.front().rfind('@')) != "@-";
+    })) << session.ProbeField("ranking.grids");
     const std::vector<std::string> grids = Grids(session.ProbeField("ranking.grids"));
     std::vector<std::string> titles;
     for (const std::string& grid : grids) titles.push_back(TitleOf(grid));
