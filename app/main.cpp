@@ -82,6 +82,7 @@
 #include "info/reports/PimStockYjbg.h"
 #include "info/rss/RSSDataBrowser.h"
 #include "info/rss/RSSFetchJob.h"
+#include "html/browser/HtmlBarPageDlg.h"
 #include "html/browser/HtmlInfoDlg.h"
 #include "info/PimPrompList.h"
 #include "pages/PageFrames.h"
@@ -281,8 +282,10 @@ int main(int argc, char** argv) {
     InstallCommentaryWindow();
     // 资讯信息 and the grade application open the information service's dialogs.
     InstallInfoServiceDialogs();
-    // The HTML pop-up pages (messages, coins) open as information dialogs.
+    // The HTML pop-up pages (messages, coins) and the bars' HTML pages open
+    // as information dialogs.
     InstallHtmlPopups();
+    InstallHtmlBarPages();
     // Pushed items, address notices and alarm hits show in the information
     // pop-up.
     InstallInfoPrompt();

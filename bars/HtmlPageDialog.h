@@ -14,6 +14,7 @@
 
 class CHtmlViewCtrl;
 class CWnd;
+struct TickerCell;
 
 class IHtmlPageDialog {
 public:
@@ -29,6 +30,12 @@ public:
     virtual int GetViewMode() const = 0;
     // Whether the page gave anything to show (an empty dialog stays hidden).
     virtual bool HasPage() const = 0;
+    // The index ticker's cells into the page's ticker cell, and the
+    // bulletins of Setting\dynnews.ini into its marquee; false when the
+    // dialog has no such page (the least one: the bar writes its own table
+    // into the page).
+    virtual bool UpdateQuoteTicker(const TickerCell* /*cells*/, int /*count*/) { return false; }
+    virtual bool UpdateNewsMarquee() { return false; }
 };
 
 struct HtmlPageDialogParams {

@@ -183,8 +183,10 @@ void CIndexStatusBar::InvalidateTickers() {
 void CIndexStatusBar::OnTickersUpdated() {
     InvalidateTickers();
     IndexTickerTable* table = GetIndexTickerTable();
-    if (m_htmlTop && ::IsWindow(m_htmlTop->GetSafeHwnd()) && table && table->HasCells())
+    if (m_htmlTop && ::IsWindow(m_htmlTop->GetSafeHwnd()) && table && table->HasCells()) {
         m_htmlTop->ShowIndexCells(table->Cells().data(), static_cast<int>(table->Cells().size()));
+        m_htmlTop->UpdateNewsMarquee();
+    }
     if (m_holdingPicture) {
         m_holdingPicture = false;
         ReleaseScreenshot();

@@ -411,7 +411,13 @@ void CMainFrmTopTitle::SetTitleItems(const char* page) {
 void CMainFrmTopTitle::Refresh() { SetTitleItems(CString(m_name).GetString()); }
 
 void CMainFrmTopTitle::ShowIndexCells(const TickerCell* cells, int count) {
+    if (!m_pageDialog || !cells || count <= 0) return;
+    if (m_pageDialog->UpdateQuoteTicker(cells, count)) return;
     CHtmlViewCtrl* view = GetHtmlView();
-    if (!view || !cells || count <= 0) return;
+    if (!view) return;
     view->SetHtml(WithCells(m_page, CellsTable(cells, count)).GetString());
+}
+
+void CMainFrmTopTitle::UpdateNewsMarquee() {
+    if (m_pageDialog) m_pageDialog->UpdateNewsMarquee();
 }

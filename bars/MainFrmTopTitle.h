@@ -12,9 +12,10 @@
 // status bar's "status_top.htm" and "status_bottom.htm" ...) shown in the
 // window layer's HTML view; a name with "://" is an address the view cannot
 // fetch, so the bar then stays empty. The top status page also shows the
-// index tickers: ShowIndexCells puts the ticker cells into the page as a
-// table of coloured cells, in place of an element with the id "indexcells"
-// when the page has one, else at its end.
+// index tickers: ShowIndexCells hands the ticker cells to the page dialog,
+// which puts them into its page's ticker cell; a dialog that cannot (the
+// least one) gets a table of coloured cells in place of an element with the
+// id "indexcells" when the page has one, else at its end.
 //
 // Link buttons and page links become program commands (OnClickUrl): the
 // active page frame is sent "Compile Drag Data" with a CStockLabel.
@@ -60,6 +61,8 @@ public:
     // Reads the page file again (its download may have replaced it).
     void Refresh();
     void ShowIndexCells(const TickerCell* cells, int count);
+    // The bulletins of Setting\dynnews.ini into the page's marquee.
+    void UpdateNewsMarquee();
     // The page dialog's view; null without a page.
     CHtmlViewCtrl* GetHtmlView() const;
     IHtmlPageDialog* GetPageDialog() const { return m_pageDialog; }

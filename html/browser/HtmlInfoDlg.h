@@ -75,6 +75,7 @@ public:
     BOOL IsLoaded() const { return m_loaded; }
     const CString& StatusText() const { return m_status; }
     int Kind() const { return m_kind; }
+    int Face() const { return m_face; }
     void SetDisplayText(const CString& text) { m_displayText = text; }
     const CString& DisplayText() const { return m_displayText; }
     void SetMessageRecord(const BYTE* record);

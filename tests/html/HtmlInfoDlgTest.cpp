@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "app/LoginValues.h"
 #include "app/NameMap.h"
 #include "app/ui/HtmlMessages.h"
+#include "bars/IndexTickerTable.h"
+#include "bars/MainFrmTopTitle.h"
+#include "html/browser/HtmlBarPageDlg.h"
 #include "html/browser/InfoLinkCommands.h"
 #include "html/views/VqHtmlView.h"
 #include "platform/Profile.h"
@@ -270,3 +274,46 @@ TEST_F(HtmlInfoDlgTest, TheMenuColumnLinkAndTheCoinPagesSystemRecord) {
 }
 
 }  // namespace
+
+// A bar's HTML page is an information dialog once installed: it shows the
+// bar's page file, the index ticker's cells go into its ticker cell and the
+// bulletins into its marquee; a missing page is no page; the bar's slot is
+// cleared when the dialog goes.
+TEST_F(HtmlInfoDlgTest, ABarsPageIsAnInformationDialogFedByTheTickerAndTheBulletins) {
+    Face(2, "status_top.htm",
+         "<html><body><table><tr><td id=vq>old</td><td><MARQUEE>stale</MARQUEE></td></tr></table></body></html>");
+    testsupport::WriteFileBytes(home + "Setting/dynnews.ini", "[a]\n1=标题\n2=内容\n");
+    InstallHtmlBarPages();
+    struct Restore {
+        ~Restore() { SetHtmlPageDialogMaker(nullptr); }
+    } restore;
+    auto bar = std::make_unique<CMainFrmTopTitle>(1, 1, "status_top.htm", 1, 2, 1);
+    ASSERT_TRUE(bar->CreateBar(main, CMainFrmTopTitle::kHtmlBarId));
+    auto* dialog = dynamic_cast<CHtmlBarPageDlg*>(bar->GetPageDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->HasPage());
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(dialog->GetParent(), bar.get());
+    ASSERT_NE(dialog->GetView(), nullptr);
+    EXPECT_TRUE(dialog->IsLoaded());
+
+    TickerCell cells[5];
+    cells[0].text = "上证";
+    cells[1].text = "+12.5";
+    cells[2].text = "+0.3%";
+    cells[4].text = "2345";
+    bar->ShowIndexCells(cells, 5);
+    bar->UpdateNewsMarquee();
+    const CString body = dialog->GetView()->GetBodyText();
+    EXPECT_NE(body.Find("<td id=vq>上证<span style=\"color:#ff0000\"> 12.5▲0.3%</span>2345</td>"), -1) << body.GetString();
+    EXPECT_NE(body.Find("标题 内容"), -1) << body.GetString();
+    EXPECT_EQ(body.Find("stale"), -1);
+
+    // The bar's next page is looked for in the same folder.
+    bar->SetTitleItems("none.htm");
+    EXPECT_FALSE(dialog->HasPage());
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    dialog->DestroyWindow();
+    EXPECT_EQ(bar->GetPageDialog(), nullptr);
+    bar->DestroyWindow();
+}
